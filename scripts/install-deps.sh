@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, every Debian package that building, running and
+# testing the system needs. Does nothing when all of them are present.
+set -euo pipefail
+
+PACKAGES=(
+  # build tools
+  build-essential cmake ninja-build ccache pkg-config git
+  clang-14 libclang-rt-14-dev
+  # libraries
+  libssl-dev libcrypto++-dev
+  libboost-regex-dev libboost-filesystem-dev libboost-locale-dev libboost-thread-dev
+  libicu-dev libwebsockets-dev zlib1g-dev libxxhash-dev
+  qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools
+  libgtest-dev libgmock-dev libbenchmark-dev
+  locales-all
+  # outside tools the tests compare against
+  openssl openssh-client putty-tools rsync xxhash python3 python3-cryptography python3-bcrypt
+  # headless GUI tests
+  xvfb
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,110 @@
+#include "testsupport/RunCommand.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace zyrtest {
+
+CommandResult runCommand(const std::vector<std::string>& argv, const std::string& input) {
+    int in[2], out[2], err[2];
+    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC))
+        throw std::runtime_error("pipe failed");
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    signal(SIGPIPE, SIG_IGN);
+    CommandResult r;
+    size_t written = 0;
+    if (input.empty()) {
+        close(in[1]);
+        in[1] = -1;
+    }
+    bool outOpen = true, errOpen = true;
+    char buf[65536];
+    while (outOpen || errOpen) {
+        pollfd fds[3];
+        int n = 0;
+        int iOut = -1, iErr = -1, iIn = -1;
+        if (outOpen) { fds[n] = {out[0], POLLIN, 0}; iOut = n++; }
+        if (errOpen) { fds[n] = {err[0], POLLIN, 0}; iErr = n++; }
+        if (in[1] >= 0) { fds[n] = {in[1], POLLOUT, 0}; iIn = n++; }
+        if (poll(fds, n, -1) < 0) continue;
+        if (iIn >= 0 && fds[iIn].revents) {
+            ssize_t w = write(in[1], input.data() + written, input.size() - written);
+            if (w > 0) written += static_cast<size_t>(w);
+            if (w < 0 || written == input.size()) { close(in[1]); in[1] = -1; }
+        }
+        if (iOut >= 0 && fds[iOut].revents) {
+            ssize_t k = read(out[0], buf, sizeof buf);
+            if (k > 0) r.out.append(buf, static_cast<size_t>(k)); else outOpen = false;
+        }
+        if (iErr >= 0 && fds[iErr].revents) {
+            ssize_t k = read(err[0], buf, sizeof buf);
+            if (k > 0) r.err.append(buf, static_cast<size_t>(k)); else errOpen = false;
+        }
+    }
+    if (in[1] >= 0) close(in[1]);
+    close(out[0]);
+    close(err[0]);
+    int st = 0;
+    while (waitpid(pid, &st, 0) < 0) {}
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+bool haveProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    if (!path) return false;
+    std::string p(path);
+    size_t start = 0;
+    while (start <= p.size()) {
+        size_t end = p.find(':', start);
+        if (end == std::string::npos) end = p.size();
+        std::string cand = p.substr(start, end - start) + "/" + name;
+        if (access(cand.c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string toHex(const std::string& bytes) {
+    static const char* d = "0123456789abcdef";
+    std::string s;
+    s.reserve(bytes.size() * 2);
+    for (unsigned char c : bytes) { s += d[c >> 4]; s += d[c & 15]; }
+    return s;
+}
+
+std::string fromHex(const std::string& hex) {
+    auto v = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        throw std::runtime_error("bad hex");
+    };
+    std::string s;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        s += static_cast<char>(v(hex[i]) << 4 | v(hex[i + 1]));
+    return s;
+}
+
+}  // namespace zyrtest

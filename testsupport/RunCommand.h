@@ -1,0 +1,25 @@
+#pragma once
+// Runs an outside program (openssl, python3, xxhsum, ...) with an explicit
+// argument vector, feeding it bytes on standard input and collecting its
+// standard output, so that tests can compare our results with a real peer.
+#include <string>
+#include <vector>
+
+namespace zyrtest {
+
+struct CommandResult {
+    int status = -1;       // exit status, or -1 when it did not exit normally
+    std::string out;       // standard output
+    std::string err;       // standard error
+};
+
+CommandResult runCommand(const std::vector<std::string>& argv, const std::string& input = "");
+
+// True when the program can be found on PATH.
+bool haveProgram(const std::string& name);
+
+// Lower-case hexadecimal of bytes, and back.
+std::string toHex(const std::string& bytes);
+std::string fromHex(const std::string& hex);
+
+}  // namespace zyrtest
