@@ -1,0 +1,77 @@
+#pragma once
+// Rolling file appender: the sink under every log file. An appender owns one
+// path and one descriptor, appends complete lines under its own mutex, and
+// rolls its file by size (numbered backups) or by calendar period (backups
+// named after the period). In shared mode several processes write one file:
+// writes take a shared file lock, rolls an exclusive one and copy-then-truncate
+// instead of renaming. Every appender is entered in the process-wide registry.
+#include <cstdint>
+#include <ctime>
+#include <pthread.h>
+
+extern "C" {
+
+struct SEFOFileAppender;
+
+// Rolling function: 0 or -1; *rolled is 1 when the file was rolled.
+typedef int (*SEFOFileAppenderRollingFunction)(SEFOFileAppender* appender, int* rolled);
+
+struct SEFOFileAppender {
+    int32_t fd;               // -1 closed; 1 for "-", 2 for "!"
+    uint8_t opened;           // the descriptor has been opened once
+    uint8_t truncate;         // open truncating instead of appending
+    char* path;               // heap copy of the path
+    int64_t rollingFileSize;  // bytes
+    int32_t backups;
+    int32_t dateKind;         // 1 month, 2 day, 3 hour, 4 minute
+    struct tm periodStart;    // local time at which the current period began
+    time_t nextRoll;
+    int32_t rollingKind;      // 0 none, 1 file size, 2 date pattern
+    uint8_t rollOnWrite;
+    uint8_t shared;
+    SEFOFileAppenderRollingFunction rolling;
+    pthread_mutex_t mutex;
+};
+
+SEFOFileAppender* SEFOFileAppenderNew(const char* path, bool truncate, bool lazyOpen, bool rollOnWrite, bool shared);
+void SEFOFileAppenderSetRollingInFileSize(SEFOFileAppender* appender, int64_t fileSize, int32_t backups);
+void SEFOFileAppenderSetRollingInDatePattern(SEFOFileAppender* appender, const char* pattern);
+void SEFOFileAppenderClearRolling(SEFOFileAppender* appender);
+void SEFOFileAppenderPerformRolling(SEFOFileAppender* appender);
+// Writes one ready-made line (the caller supplies the line break). Always 0.
+int SEFOFileAppenderLog(SEFOFileAppender* appender, const char* line);
+int64_t SEFOFileAppenderGetLength(SEFOFileAppender* appender);
+bool SEFOFileAppenderLock(SEFOFileAppender* appender);
+bool SEFOFileAppenderUnlock(SEFOFileAppender* appender);
+bool SEFOFileAppenderEquals(SEFOFileAppender* appender, const char* path);
+// Unregisters and closes; the owner releases the record with free().
+void SEFOFileAppenderDispose(SEFOFileAppender* appender);
+
+struct SefoFileAppenderRegistryNode {
+    SefoFileAppenderRegistryNode* previous;
+    SefoFileAppenderRegistryNode* next;
+    SEFOFileAppender* appender;
+};
+
+struct SefoFileAppenderRegistry {
+    pthread_mutex_t mutex;
+    int64_t count;
+    SefoFileAppenderRegistryNode* first;
+    SefoFileAppenderRegistryNode* last;
+};
+
+// The process-wide registry.
+extern SefoFileAppenderRegistry _FA_REG;
+
+int SefoFileAppenderRegistryAdd(SefoFileAppenderRegistry* registry, SEFOFileAppender* appender);
+int SefoFileAppenderRegistryRemove(SefoFileAppenderRegistry* registry, SEFOFileAppender* appender);
+int SefoFileAppenderRegistryPerformRolling(SefoFileAppenderRegistry* registry);
+int SEFOFileAppenderPerformRollingOnRegistry(void);
+
+// Internal steps, exposed for the state transfer and for tests.
+int _rolling_in_file_size(SEFOFileAppender* appender, int* rolled);
+int _rolling_in_date_pattern(SEFOFileAppender* appender, int* rolled);
+int _rolling_in_date_pattern_next(int32_t dateKind, time_t time, struct tm* periodOut, time_t* nextOut);
+int _copy_file(const char* source, const char* target);
+
+}  // extern "C"

@@ -1,0 +1,820 @@
+// The logging library: loggers, writer tables, the output log, log handlers
+// and the sleep and stopwatch statistics.
+#include "sefo/_std/log.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <pthread.h>
+#include <syslog.h>
+#include <unistd.h>
+
+#include "sefo/_std/logprivate.h"
+#include "sefo/_std/portable.h"
+
+namespace {
+
+// A message holds at most 2,048 characters, a built line at most 2,047.
+constexpr size_t kBufferSize = 2049;
+constexpr size_t kLineCapacity = 2048;
+
+enum Slot { kLog = 0, kTrace, kDebug, kInfo, kWarn, kErr, kCrit, kAlert, kEmerg };
+
+constexpr int kPriority[9] = {5, 7, 7, 6, 4, 3, 2, 1, 0};
+constexpr uint8_t kLevel[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+
+std::atomic<uint8_t> consoleOff{0};
+
+std::atomic<SEFOSystemLogSink> systemLogSink{nullptr};
+std::once_flag systemLogOpened;
+
+void toSystemLog(int slot, const char* text)
+{
+    if (SEFOSystemLogSink sink = systemLogSink.load(std::memory_order_acquire)) {
+        sink(kPriority[slot], text);
+        return;
+    }
+    std::call_once(systemLogOpened, [] { ::openlog(nullptr, LOG_NDELAY | LOG_PID, LOG_USER); });
+    ::syslog(kPriority[slot], "%s", text);
+}
+
+struct GlobalLock {
+    GlobalLock() { locked = pthread_mutex_lock(&_LOG_GLB) == 0; }
+    ~GlobalLock()
+    {
+        if (locked) {
+            pthread_mutex_unlock(&_LOG_GLB);
+        }
+    }
+    GlobalLock(const GlobalLock&) = delete;
+    GlobalLock& operator=(const GlobalLock&) = delete;
+    bool locked;
+};
+
+const char* orEmpty(const char* s)
+{
+    return s != nullptr ? s : "";
+}
+
+unsigned long threadHandle()
+{
+    return static_cast<unsigned long>(pthread_self());
+}
+
+// Finishes a line built with snprintf into a buffer of kLineCapacity: when
+// it was cut, its line break (if its form has one) is kept as the last
+// character so that the next line does not run on.
+void keepLineEnd(char* line, int n, bool formEndsWithBreak)
+{
+    if (formEndsWithBreak && n >= int(kLineCapacity)) {
+        line[kLineCapacity - 2] = '\n';
+        line[kLineCapacity - 1] = '\0';
+    }
+}
+
+bool localNow(struct tm* out)
+{
+    const time_t now = ::time(nullptr);
+    return _localtime_s(out, &now) == 0;
+}
+
+// ---------------------------------------------------------------- table writers
+
+void stdWriter(int slot, const char* tag, int32_t line, const char* text)
+{
+    text = orEmpty(text);
+    GlobalLock lock;
+    if (!consoleOff.load(std::memory_order_relaxed)) {
+        if (slot == kTrace || slot == kDebug) {
+            std::printf("%s:L%d:%s\n", orEmpty(tag), line, text);
+        } else {
+            std::printf("%s\n", text);
+        }
+    }
+    toSystemLog(slot, text);
+}
+
+void faWriter(int slot, const char* tag, int32_t line, const char* text)
+{
+    text = orEmpty(text);
+    GlobalLock lock;
+    if (_FA.appender != nullptr) {
+        struct tm t;
+        const bool haveTime = localNow(&t);
+        const bool withTag = slot == kTrace || slot == kDebug;
+        char buffer[kBufferSize];
+        buffer[0] = '\0';
+        int n;
+        if (haveTime && withTag) {
+            n = std::snprintf(buffer, kLineCapacity, "%04d/%02d/%02d %02d:%02d:%02d %016lx: %s:L%d:%s\n",
+                              t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
+                              threadHandle(), orEmpty(tag), line, text);
+        } else if (haveTime) {
+            n = std::snprintf(buffer, kLineCapacity, "%04d/%02d/%02d %02d:%02d:%02d %016lx: %s\n", t.tm_year + 1900,
+                              t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, threadHandle(), text);
+        } else if (withTag) {
+            n = std::snprintf(buffer, kLineCapacity, "%016lx: %s:L%d:%s\n", threadHandle(), orEmpty(tag), line, text);
+        } else {
+            n = std::snprintf(buffer, kLineCapacity, "%016lx: %s\n", threadHandle(), text);
+        }
+        keepLineEnd(buffer, n, true);
+        SEFOFileAppenderLog(_FA.appender, n > 0 ? buffer : text);
+    }
+    toSystemLog(slot, text);
+}
+
+// Level names of the E forms, standard output and file.
+constexpr const char* kEStdName[9] = {"     ", "E:TRACE", "E:DEBUG", "E:INFO ", "E:WARN ",
+                                      "E:ERR  ", "E:CRIT ", "E:ALERT", "E:EMERG"};
+constexpr const char* kEFileName[9] = {"E:     ", "E:TRACE", "E:DEBUG", "E:INFO ", "E:WARN ",
+                                       "E:ERR  ", "E:CRIT ", "E:ALERT ", "E:EMERG "};
+
+void printEStd(int slot, const char* tag, int32_t line, const char* text, bool shortForm)
+{
+    if (consoleOff.load(std::memory_order_relaxed)) {
+        return;
+    }
+    if (shortForm) {
+        std::printf("%s:%s\n", kEStdName[slot], text);
+    } else {
+        std::printf("%s:%s:L%d:%s\n", kEStdName[slot], orEmpty(tag), line, text);
+    }
+}
+
+void eStdWriter(int slot, const char* tag, int32_t line, const char* text, bool shortForm)
+{
+    text = orEmpty(text);
+    GlobalLock lock;
+    printEStd(slot, tag, line, text, shortForm);
+    toSystemLog(slot, text);
+}
+
+void eFaWriter(int slot, const char* tag, int32_t line, const char* text, bool shortForm)
+{
+    text = orEmpty(text);
+    GlobalLock lock;
+    if (_FA.appender != nullptr) {
+        struct tm t;
+        char buffer[kBufferSize];
+        buffer[0] = '\0';
+        int prefix = 0;
+        if (localNow(&t)) {
+            prefix = std::snprintf(buffer, kLineCapacity, "%04d/%02d/%02d %02d:%02d:%02d ", t.tm_year + 1900,
+                                   t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+            if (prefix < 0) {
+                prefix = 0;
+            }
+        }
+        const size_t room = kLineCapacity - size_t(prefix);
+        int n;
+        if (shortForm) {
+            n = std::snprintf(buffer + prefix, room, "%016lx:%s: %s\n", threadHandle(), kEFileName[slot], text);
+        } else {
+            n = std::snprintf(buffer + prefix, room, "%016lx:%s: %s:L%d:%s\n", threadHandle(), kEFileName[slot],
+                              orEmpty(tag), line, text);
+        }
+        if (n >= 0) {
+            n += prefix;
+        }
+        keepLineEnd(buffer, n, true);
+        SEFOFileAppenderLog(_FA.appender, n > 0 ? buffer : text);
+    }
+    toSystemLog(slot, text);
+}
+
+// ---------------------------------------------------------------- leveled writes
+
+void leveled(_SEFOLoggerState& logger, int slot, bool checkThreshold, bool shortFlag, const char* tag,
+             uint64_t reserved, int32_t line, const char* format, va_list args)
+{
+    const SEFOLogging* table = logger.active.load(std::memory_order_acquire);
+    if (table == nullptr) {
+        return;
+    }
+    if (checkThreshold && logger.threshold.load(std::memory_order_relaxed) > kLevel[slot]) {
+        return;
+    }
+    if (format == nullptr) {
+        return;
+    }
+    char message[kBufferSize];
+    message[0] = '\0';
+    const char* text = message;
+    if (std::vsnprintf(message, kLineCapacity + 1, format, args) < 0) {
+        text = format;
+    }
+    const SEFOLogWriter writers[9] = {table->log,  table->trace, table->debug, table->info, table->warn,
+                                      table->err,  table->crit,  table->alert, table->emerg};
+    if (writers[slot] != nullptr) {
+        writers[slot](tag, reserved, line, text, shortFlag);
+    }
+}
+
+void directE(int slot, const char* tag, int32_t line, const char* format, va_list args)
+{
+    if (format == nullptr) {
+        return;
+    }
+    char message[kBufferSize];
+    message[0] = '\0';
+    const char* text = message;
+    if (std::vsnprintf(message, kLineCapacity + 1, format, args) < 0) {
+        text = format;
+    }
+    GlobalLock lock;
+    printEStd(slot, tag, line, text, true);
+    toSystemLog(slot, text);
+}
+
+// ---------------------------------------------------------------- output log
+
+// Serialises the output writers that use the library's output handler with
+// the calls that re-route it, so that no writer uses a released appender.
+pthread_mutex_t outputLock = PTHREAD_MUTEX_INITIALIZER;
+
+SEFOLogHandler outputHandler = {0, nullptr, nullptr};
+
+enum OutputForm { kLineBreak, kNoLineBreak, kCarriageReturn };
+
+void writeOutput(SEFOLogHandler* h, OutputForm form, bool useSecond, const char* format, va_list args)
+{
+    char message[kBufferSize];
+    message[0] = '\0';
+    if (format == nullptr || std::vsnprintf(message, kLineCapacity + 1, format, args) < 0) {
+        message[0] = '\0';
+    }
+    if (h->first != nullptr) {
+        char buffer[kBufferSize];
+        buffer[0] = '\0';
+        int n;
+        switch (form) {
+        case kLineBreak:
+            n = std::snprintf(buffer, kLineCapacity, "%s\n", message);
+            break;
+        case kNoLineBreak:
+            n = std::snprintf(buffer, kLineCapacity, "%s", message);
+            break;
+        default:
+            n = std::snprintf(buffer, kLineCapacity, "\r%s", message);
+            break;
+        }
+        keepLineEnd(buffer, n, form == kLineBreak);
+        const char* out = n > 0 ? buffer : message;
+        SEFOFileAppenderLog(h->first, out);
+        if (useSecond && h->second != nullptr) {
+            SEFOFileAppenderLog(h->second, out);
+        }
+    } else if (h->toStdout) {
+        switch (form) {
+        case kLineBreak:
+            std::puts(message);
+            break;
+        case kNoLineBreak:
+            std::printf("%s", message);
+            break;
+        default:
+            std::printf("\r%s", message);
+            break;
+        }
+    }
+}
+
+void output(SEFOLogHandler* handler, OutputForm form, const char* format, va_list args)
+{
+    if (handler != nullptr) {
+        writeOutput(handler, form, true, format, args);
+        return;
+    }
+    pthread_mutex_lock(&outputLock);
+    writeOutput(&outputHandler, form, true, format, args);
+    pthread_mutex_unlock(&outputLock);
+}
+
+void releaseAppender(SEFOFileAppender*& appender)
+{
+    if (appender != nullptr) {
+        SEFOFileAppenderDispose(appender);
+        std::free(appender);
+        appender = nullptr;
+    }
+}
+
+void applyRolling(SEFOFileAppender* appender, const SEFOLogRollingConf* conf)
+{
+    if (conf == nullptr) {
+        return;
+    }
+    if (conf->kind == 2) {
+        SEFOFileAppenderSetRollingInDatePattern(appender, conf->datePattern);
+        SEFOFileAppenderPerformRolling(appender);
+    } else if (conf->kind == 1) {
+        SEFOFileAppenderSetRollingInFileSize(appender, conf->fileSize, conf->backups);
+        SEFOFileAppenderPerformRolling(appender);
+    }
+}
+
+// Installs a configured table, and makes it the active one when the logger is on.
+void configure(_SEFOLoggerState& logger, const SEFOLogging* table)
+{
+    logger.configured.store(table, std::memory_order_release);
+    if (logger.active.load(std::memory_order_acquire) != nullptr) {
+        logger.active.store(table, std::memory_order_release);
+    }
+}
+
+// ---------------------------------------------------------------- statistics
+
+pthread_mutex_t statisticsMutex = PTHREAD_MUTEX_INITIALIZER;
+uint32_t usleepPeriod[16];
+uint32_t usleepTimes[16];
+uint32_t swPeriod[16];
+uint32_t swTimes[16];
+uint32_t swMax[16];
+
+void recordSplit(struct timeval* watch, int32_t slot, bool restart)
+{
+    if (watch == nullptr) {
+        return;
+    }
+    struct timeval now;
+    ::gettimeofday(&now, nullptr);
+    if (slot >= 0 && slot < 16) {
+        const int64_t elapsed =
+            (int64_t(now.tv_sec) - int64_t(watch->tv_sec)) * 1000000 + (int64_t(now.tv_usec) - int64_t(watch->tv_usec));
+        const uint32_t us = static_cast<uint32_t>(elapsed);
+        pthread_mutex_lock(&statisticsMutex);
+        swPeriod[slot] += us;
+        swTimes[slot] += 1;
+        if (us > swMax[slot]) {
+            swMax[slot] = us;
+        }
+        pthread_mutex_unlock(&statisticsMutex);
+    }
+    if (restart) {
+        *watch = now;
+    }
+}
+
+double average(uint32_t total, uint32_t count)
+{
+    return count == 0 ? 0.0 : double(total) / double(count);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- state
+
+_SEFOLoggerState _LOGGER = {{&_STD_LOGGING}, {&_STD_LOGGING}, {3}};
+_SEFOLoggerState _VLOGGER = {{&_VSTD_LOGGING}, {&_VSTD_LOGGING}, {3}};
+_SEFOFileAppenderState _FA = {nullptr, &_FA_LOGGING, &_FA_VLOGGING, &_FA_ELOGGING, 0};
+pthread_mutex_t _LOG_GLB = PTHREAD_MUTEX_INITIALIZER;
+
+void _SEFOLogSetSystemLogSink(SEFOSystemLogSink sink)
+{
+    systemLogSink.store(sink, std::memory_order_release);
+}
+
+extern "C" {
+
+#define SEFO_TABLE_WRITERS(prefix, impl)                                                                     \
+    void prefix(const char* tag, uint64_t, int32_t line, const char* text, bool shortFlag)                 \
+    {                                                                                                        \
+        impl(kLog, tag, line, text, shortFlag);                                                              \
+    }                                                                                                        \
+    void prefix##Trace(const char* tag, uint64_t, int32_t line, const char* text, bool shortFlag)          \
+    {                                                                                                        \
+        impl(kTrace, tag, line, text, shortFlag);                                                            \
+    }                                                                                                        \
+    void prefix##Debug(const char* tag, uint64_t, int32_t line, const char* text, bool shortFlag)          \
+    {                                                                                                        \
+        impl(kDebug, tag, line, text, shortFlag);                                                            \
+    }                                                                                                        \
+    void prefix##Info(const char* tag, uint64_t, int32_t line, const char* text, bool shortFlag)           \
+    {                                                                                                        \
+        impl(kInfo, tag, line, text, shortFlag);                                                             \
+    }                                                                                                        \
+    void prefix##Warn(const char* tag, uint64_t, int32_t line, const char* text, bool shortFlag)           \
+    {                                                                                                        \
+        impl(kWarn, tag, line, text, shortFlag);                                                             \
+    }                                                                                                        \
+    void prefix##Err(const char* tag, uint64_t, int32_t line, const char* text, bool shortFlag)            \
+    {                                                                                                        \
+        impl(kErr, tag, line, text, shortFlag);                                                              \
+    }                                                                                                        \
+    void prefix##Crit(const char* tag, uint64_t, int32_t line, const char* text, bool shortFlag)           \
+    {                                                                                                        \
+        impl(kCrit, tag, line, text, shortFlag);                                                             \
+    }                                                                                                        \
+    void prefix##Alert(const char* tag, uint64_t, int32_t line, const char* text, bool shortFlag)          \
+    {                                                                                                        \
+        impl(kAlert, tag, line, text, shortFlag);                                                            \
+    }                                                                                                        \
+    void prefix##Emerg(const char* tag, uint64_t, int32_t line, const char* text, bool shortFlag)          \
+    {                                                                                                        \
+        impl(kEmerg, tag, line, text, shortFlag);                                                            \
+    }
+
+#define SEFO_STD(slot, tag, line, text, shortFlag) ((void)(shortFlag), stdWriter(slot, tag, line, text))
+#define SEFO_FA(slot, tag, line, text, shortFlag) ((void)(shortFlag), faWriter(slot, tag, line, text))
+
+SEFO_TABLE_WRITERS(_SEFOLogStd, SEFO_STD)
+SEFO_TABLE_WRITERS(_SEFOLogFA, SEFO_FA)
+SEFO_TABLE_WRITERS(_SEFOVLogStd, SEFO_STD)
+SEFO_TABLE_WRITERS(_SEFOVLogFA, SEFO_FA)
+SEFO_TABLE_WRITERS(_SEFOELogStd, eStdWriter)
+SEFO_TABLE_WRITERS(_SEFOELogFA, eFaWriter)
+
+const SEFOLogging _STD_LOGGING = {_SEFOLogStd,     _SEFOLogStdTrace, _SEFOLogStdDebug, _SEFOLogStdInfo, _SEFOLogStdWarn,
+                                  _SEFOLogStdErr,  _SEFOLogStdCrit,  _SEFOLogStdAlert, _SEFOLogStdEmerg};
+const SEFOLogging _FA_LOGGING = {_SEFOLogFA,     _SEFOLogFATrace, _SEFOLogFADebug, _SEFOLogFAInfo, _SEFOLogFAWarn,
+                                 _SEFOLogFAErr,  _SEFOLogFACrit,  _SEFOLogFAAlert, _SEFOLogFAEmerg};
+const SEFOLogging _VSTD_LOGGING = {_SEFOVLogStd,     _SEFOVLogStdTrace, _SEFOVLogStdDebug,
+                                   _SEFOVLogStdInfo, _SEFOVLogStdWarn,  _SEFOVLogStdErr,
+                                   _SEFOVLogStdCrit, _SEFOVLogStdAlert, _SEFOVLogStdEmerg};
+const SEFOLogging _FA_VLOGGING = {_SEFOVLogFA,     _SEFOVLogFATrace, _SEFOVLogFADebug, _SEFOVLogFAInfo, _SEFOVLogFAWarn,
+                                  _SEFOVLogFAErr,  _SEFOVLogFACrit,  _SEFOVLogFAAlert, _SEFOVLogFAEmerg};
+const SEFOLogging _FA_ELOGGING = {_SEFOELogFA,     _SEFOELogFATrace, _SEFOELogFADebug, _SEFOELogFAInfo, _SEFOELogFAWarn,
+                                  _SEFOELogFAErr,  _SEFOELogFACrit,  _SEFOELogFAAlert, _SEFOELogFAEmerg};
+
+#define SEFO_LEVELED(name, logger, slot, check, shortFlag)                                    \
+    void name(const char* tag, uint64_t reserved, int32_t line, const char* format, ...)      \
+    {                                                                                         \
+        va_list args;                                                                         \
+        va_start(args, format);                                                               \
+        leveled(logger, slot, check, shortFlag, tag, reserved, line, format, args);           \
+        va_end(args);                                                                         \
+    }
+
+SEFO_LEVELED(_SEFOLog, _LOGGER, kLog, false, true)
+SEFO_LEVELED(_SEFOLogTrace, _LOGGER, kTrace, true, true)
+SEFO_LEVELED(_SEFOLogDebug, _LOGGER, kDebug, true, true)
+SEFO_LEVELED(_SEFOLogInfo, _LOGGER, kInfo, true, true)
+SEFO_LEVELED(_SEFOLogWarn, _LOGGER, kWarn, true, true)
+SEFO_LEVELED(_SEFOLogErr, _LOGGER, kErr, true, true)
+SEFO_LEVELED(_SEFOLogCrit, _LOGGER, kCrit, true, true)
+SEFO_LEVELED(_SEFOLogAlert, _LOGGER, kAlert, true, true)
+SEFO_LEVELED(_SEFOLogEmerg, _LOGGER, kEmerg, true, true)
+SEFO_LEVELED(_SEFOLogUnexpected, _LOGGER, kInfo, false, false)
+
+SEFO_LEVELED(_SEFOVLog, _VLOGGER, kLog, false, false)
+SEFO_LEVELED(_SEFOVLogTrace, _VLOGGER, kTrace, true, false)
+SEFO_LEVELED(_SEFOVLogDebug, _VLOGGER, kDebug, true, false)
+SEFO_LEVELED(_SEFOVLogInfo, _VLOGGER, kInfo, true, false)
+SEFO_LEVELED(_SEFOVLogWarn, _VLOGGER, kWarn, true, false)
+SEFO_LEVELED(_SEFOVLogErr, _VLOGGER, kErr, true, false)
+SEFO_LEVELED(_SEFOVLogCrit, _VLOGGER, kCrit, true, false)
+SEFO_LEVELED(_SEFOVLogAlert, _VLOGGER, kAlert, true, false)
+SEFO_LEVELED(_SEFOVLogEmerg, _VLOGGER, kEmerg, true, false)
+
+#define SEFO_DIRECT_E(name, slot)                                                          \
+    void name(const char* tag, uint64_t, int32_t line, const char* format, ...)            \
+    {                                                                                      \
+        va_list args;                                                                      \
+        va_start(args, format);                                                            \
+        directE(slot, tag, line, format, args);                                            \
+        va_end(args);                                                                      \
+    }
+
+SEFO_DIRECT_E(_SEFOELog, kLog)
+SEFO_DIRECT_E(_SEFOELogInfo, kInfo)
+SEFO_DIRECT_E(_SEFOELogWarn, kWarn)
+SEFO_DIRECT_E(_SEFOELogErr, kErr)
+SEFO_DIRECT_E(_SEFOELogCrit, kCrit)
+SEFO_DIRECT_E(_SEFOELogAlert, kAlert)
+SEFO_DIRECT_E(_SEFOELogEmerg, kEmerg)
+
+void _SEFOELogTrace(const char*, uint64_t, int32_t, const char*, ...) {}
+void _SEFOELogDebug(const char*, uint64_t, int32_t, const char*, ...) {}
+
+// ---------------------------------------------------------------- output-log writers
+
+void _SEFOOLog(SEFOLogHandler* handler, const char*, uint64_t, int32_t, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    output(handler, kLineBreak, format, args);
+    va_end(args);
+}
+
+void _SEFOOLogNoLB(SEFOLogHandler* handler, const char*, uint64_t, int32_t, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    output(handler, kNoLineBreak, format, args);
+    va_end(args);
+}
+
+void _SEFOOLogCRPrefixedNoLB(SEFOLogHandler* handler, const char*, uint64_t, int32_t, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    output(handler, kCarriageReturn, format, args);
+    va_end(args);
+}
+
+void _SEFOSLog(SEFOLogHandler* handler, const char*, uint64_t, int32_t, const char* format, ...)
+{
+    if (handler == nullptr) {
+        return;
+    }
+    va_list args;
+    va_start(args, format);
+    writeOutput(handler, kLineBreak, false, format, args);
+    va_end(args);
+}
+
+// ---------------------------------------------------------------- configuration
+
+bool SEFOLogLoadRollingConf(SEFOLogRollingConf* conf, int32_t kind, int64_t fileSize, int32_t backups,
+                            const char* datePattern)
+{
+    if (conf == nullptr) {
+        return false;
+    }
+    if (datePattern != nullptr && std::strlen(datePattern) > sizeof conf->datePattern - 1) {
+        return false;
+    }
+    if (kind == 2 && datePattern == nullptr) {
+        return false;
+    }
+    std::memset(conf, 0, sizeof *conf);
+    conf->kind = kind;
+    conf->fileSize = fileSize;
+    conf->backups = backups;
+    if (datePattern != nullptr) {
+        std::strcpy(conf->datePattern, datePattern);
+    }
+    return true;
+}
+
+int64_t SEFOLogSetFileAppender(const char* path, const SEFOLogRollingConf* conf, bool lazyOpen, bool rollOnWrite,
+                               bool shared)
+{
+    GlobalLock lock;
+    if (path != nullptr) {
+        SEFOFileAppender* appender = SEFOFileAppenderNew(path, false, lazyOpen, rollOnWrite, shared);
+        if (appender == nullptr) {
+            return 0;
+        }
+        if (_FA.appender != nullptr) {
+            releaseAppender(_FA.appender);
+            _FA.useCount = 0;
+        }
+        _FA.appender = appender;
+        applyRolling(appender, conf);
+        configure(_LOGGER, _FA.fa);
+        configure(_VLOGGER, _FA.fva);
+        _FA.useCount += 2;
+        return _FA.useCount;
+    }
+    releaseAppender(_FA.appender);
+    _FA.useCount = 0;
+    configure(_LOGGER, &_STD_LOGGING);
+    configure(_VLOGGER, &_VSTD_LOGGING);
+    return 1;
+}
+
+int32_t SEFOLogPerformRollingFileAppender(void)
+{
+    GlobalLock lock;
+    if (!lock.locked) {
+        return -1;
+    }
+    return SEFOFileAppenderPerformRollingOnRegistry() == 0 ? 0 : -1;
+}
+
+void SEFOLogDisableStdout(void)
+{
+    consoleOff.store(1, std::memory_order_relaxed);
+}
+
+void SEFOLogEnableStdout(void)
+{
+    consoleOff.store(0, std::memory_order_relaxed);
+}
+
+void SEFOLogEnableOutput(void)
+{
+    GlobalLock lock;
+    pthread_mutex_lock(&outputLock);
+    releaseAppender(outputHandler.first);
+    releaseAppender(outputHandler.second);
+    outputHandler.toStdout = 1;
+    pthread_mutex_unlock(&outputLock);
+}
+
+void SEFOLogDisableOutput(const char* path, bool truncate, const char* secondPath)
+{
+    if (path == nullptr || path[0] == '\0') {
+        path = ".zyr.out";
+    }
+    GlobalLock lock;
+    pthread_mutex_lock(&outputLock);
+    if (!SEFOFileAppenderEquals(outputHandler.first, path)) {
+        SEFOFileAppender* appender = SEFOFileAppenderNew(path, truncate, false, true, false);
+        releaseAppender(outputHandler.first);
+        outputHandler.first = appender;
+    }
+    if (secondPath == nullptr) {
+        releaseAppender(outputHandler.second);
+    } else if (::strcasecmp(secondPath, path) != 0 && !SEFOFileAppenderEquals(outputHandler.second, secondPath)) {
+        SEFOFileAppender* appender = SEFOFileAppenderNew(secondPath, true, false, true, false);
+        releaseAppender(outputHandler.second);
+        outputHandler.second = appender;
+    }
+    outputHandler.toStdout = 0;
+    pthread_mutex_unlock(&outputLock);
+}
+
+static void setCallback(_SEFOLoggerState& logger, const SEFOLogging* table, const SEFOLogging* standard)
+{
+    GlobalLock lock;
+    if (table != nullptr) {
+        configure(logger, table);
+        return;
+    }
+    configure(logger, standard);
+    if (_FA.appender != nullptr) {
+        _FA.useCount -= 1;
+        if (_FA.useCount <= 0) {
+            releaseAppender(_FA.appender);
+            _FA.useCount = 0;
+        }
+    }
+}
+
+void SEFOLogSetCallbackLogging(const SEFOLogging* table)
+{
+    setCallback(_LOGGER, table, &_STD_LOGGING);
+}
+
+void SEFOLogSetVerboseCallbackLogging(const SEFOLogging* table)
+{
+    setCallback(_VLOGGER, table, &_VSTD_LOGGING);
+}
+
+void SEFOLogSetLevel(int32_t level)
+{
+    const uint8_t value = static_cast<uint8_t>(level & 0xff);
+    if (value <= 8) {
+        _LOGGER.threshold.store(value, std::memory_order_relaxed);
+    }
+}
+
+uint8_t SEFOLogGetLevel(void)
+{
+    return _LOGGER.threshold.load(std::memory_order_relaxed);
+}
+
+void SEFOLogSetVerboseLevel(int32_t level)
+{
+    const uint8_t value = static_cast<uint8_t>(level & 0xff);
+    if (value <= 8) {
+        _VLOGGER.threshold.store(value, std::memory_order_relaxed);
+    }
+}
+
+const SEFOLogging* SEFOLogEnableVerbose(void)
+{
+    GlobalLock lock;
+    const SEFOLogging* table = _VLOGGER.configured.load(std::memory_order_acquire);
+    _VLOGGER.active.store(table, std::memory_order_release);
+    return table;
+}
+
+void SEFOLogDisableVerbose(void)
+{
+    GlobalLock lock;
+    _VLOGGER.active.store(nullptr, std::memory_order_release);
+}
+
+bool SEFOLogVerboseEnabled(void)
+{
+    return _VLOGGER.active.load(std::memory_order_acquire) != nullptr;
+}
+
+// ---------------------------------------------------------------- log handlers
+
+SEFOLogHandler* SEFOLogHandlerCreate(const char* path, const SEFOLogRollingConf* conf, bool lazyOpen, bool rollOnWrite,
+                                     bool shared)
+{
+    auto* handler = static_cast<SEFOLogHandler*>(std::calloc(1, sizeof(SEFOLogHandler)));
+    if (handler == nullptr) {
+        return nullptr;
+    }
+    if (path == nullptr) {
+        handler->toStdout = 1;
+        return handler;
+    }
+    handler->first = SEFOFileAppenderNew(path, false, lazyOpen, rollOnWrite, shared);
+    if (handler->first == nullptr) {
+        std::free(handler);
+        return nullptr;
+    }
+    applyRolling(handler->first, conf);
+    return handler;
+}
+
+int64_t SEFOLogHandlerGetLength(SEFOLogHandler* handler)
+{
+    if (handler == nullptr || handler->first == nullptr) {
+        return 0;
+    }
+    return SEFOFileAppenderGetLength(handler->first);
+}
+
+bool SEFOLogHandlerLock(SEFOLogHandler* handler)
+{
+    return handler != nullptr && handler->first != nullptr && SEFOFileAppenderLock(handler->first);
+}
+
+bool SEFOLogHandlerUnlock(SEFOLogHandler* handler)
+{
+    return handler != nullptr && handler->first != nullptr && SEFOFileAppenderUnlock(handler->first);
+}
+
+void SEFOLogHandlerRelease(SEFOLogHandler* handler)
+{
+    if (handler == nullptr) {
+        return;
+    }
+    releaseAppender(handler->first);
+    releaseAppender(handler->second);
+    std::free(handler);
+}
+
+void SEFOLogQueryConfiguration(void) {}
+
+void SEFOLogSaveConfiguration(void) {}
+
+// ---------------------------------------------------------------- statistics
+
+void Sefo_usleep(uint32_t microseconds, int32_t slot)
+{
+    if (microseconds == 0) {
+        return;
+    }
+    struct timeval before;
+    struct timeval after;
+    ::gettimeofday(&before, nullptr);
+    struct timespec request = {time_t(microseconds / 1000000), long(microseconds % 1000000) * 1000};
+    struct timespec remaining;
+    while (::nanosleep(&request, &remaining) != 0 && errno == EINTR) {
+        request = remaining;
+    }
+    ::gettimeofday(&after, nullptr);
+    if (slot < 0 || slot >= 16) {
+        return;
+    }
+    const uint32_t elapsed = static_cast<uint32_t>((after.tv_sec - before.tv_sec) * 1000000 +
+                                                   (after.tv_usec - before.tv_usec));
+    pthread_mutex_lock(&statisticsMutex);
+    usleepPeriod[slot] += elapsed;
+    usleepTimes[slot] += 1;
+    pthread_mutex_unlock(&statisticsMutex);
+}
+
+void Sefo_usleep_print_stat(void)
+{
+    pthread_mutex_lock(&statisticsMutex);
+    std::printf("USLEEP_STAT ..\n");
+    for (int i = 0; i < 16; ++i) {
+        std::printf("USLEEP_STAT[%d]:%u usec / %d times (%f)\n", i, usleepPeriod[i], int(usleepTimes[i]),
+                    average(usleepPeriod[i], usleepTimes[i]));
+    }
+    pthread_mutex_unlock(&statisticsMutex);
+}
+
+void Sefo_sw_start_(struct timeval* watch)
+{
+    if (watch != nullptr) {
+        ::gettimeofday(watch, nullptr);
+    }
+}
+
+void Sefo_sw_split_(struct timeval* watch, int32_t slot)
+{
+    recordSplit(watch, slot, false);
+}
+
+void Sefo_sw_goal_(struct timeval* watch, int32_t slot)
+{
+    recordSplit(watch, slot, true);
+}
+
+void Sefo_sw_print_stat(void)
+{
+    pthread_mutex_lock(&statisticsMutex);
+    std::printf("SW_STAT ..\n");
+    for (int i = 0; i < 16; ++i) {
+        std::printf("SW_STAT[%d]:%u usec / %d times (%f, max=%u)\n", i, swPeriod[i], int(swTimes[i]),
+                    average(swPeriod[i], swTimes[i]), swMax[i]);
+    }
+    pthread_mutex_unlock(&statisticsMutex);
+}
+
+}  // extern "C"

@@ -1,0 +1,39 @@
+#pragma once
+// State of the logging library shared with the logging state transfer and
+// with tests. Not for other callers: use the operations of log.h.
+#include <atomic>
+#include <cstdint>
+#include <pthread.h>
+
+#include "sefo/_std/fileappender.h"
+#include "sefo/_std/log.h"
+
+// A logger: the table writers use (none: the logger is off), the table
+// installed when it is switched on, and the threshold.
+struct _SEFOLoggerState {
+    std::atomic<const SEFOLogging*> active;
+    std::atomic<const SEFOLogging*> configured;
+    std::atomic<uint8_t> threshold;
+};
+
+// The global file appender, its tables and the count of loggers using it.
+struct _SEFOFileAppenderState {
+    SEFOFileAppender* appender;
+    const SEFOLogging* fa;
+    const SEFOLogging* fva;
+    const SEFOLogging* fea;
+    int32_t useCount;
+};
+
+extern _SEFOLoggerState _LOGGER;
+extern _SEFOLoggerState _VLOGGER;
+// Read and changed only under _LOG_GLB.
+extern _SEFOFileAppenderState _FA;
+// Held by every standard-output and file writer for one message, and by the
+// configuration operations.
+extern pthread_mutex_t _LOG_GLB;
+
+// Where system-log entries go; by default the platform's system log. Tests
+// replace it to see the entries (none restores the default).
+typedef void (*SEFOSystemLogSink)(int priority, const char* text);
+void _SEFOLogSetSystemLogSink(SEFOSystemLogSink sink);

@@ -1,0 +1,23 @@
+#pragma once
+// The process umask values: the umask saved at start (or set for an
+// authenticated user) and two extra masks, for files and for directories,
+// applied on top of it. The effective mask of a new file or directory is
+// Sefo_umask_get() joined with the extra mask when one is set.
+#include <cstdint>
+
+extern "C" {
+
+// Reads the process umask (by setting it to 0 and back at once) and saves it.
+void Sefo_umask_save(void);
+// Saves the given mask; the process umask is not changed.
+void Sefo_umask_save_given(uint16_t mask);
+uint16_t Sefo_umask_get(void);
+int Sefo_umask_set_extras(uint16_t fileMask, uint16_t directoryMask);
+void Sefo_umask_clear_extras(void);
+bool Sefo_umask_has_extras(void);
+bool Sefo_umask_has_extra_fumask(void);
+bool Sefo_umask_has_extra_dumask(void);
+uint16_t Sefo_umask_get_extra_fumask(void);
+uint16_t Sefo_umask_get_extra_dumask(void);
+
+}  // extern "C"

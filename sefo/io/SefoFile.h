@@ -1,0 +1,153 @@
+#pragma once
+// The foundation's file object: one path string and the operations that
+// derive other forms of it, ask the file system what it names, create and
+// change file-system objects there and iterate over a directory's entries.
+// Nothing is cached: every test asks the file system again, and no
+// operation ever changes the stored path.
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <boost/filesystem.hpp>
+#include <boost/system/error_code.hpp>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+
+namespace sefo {
+namespace io {
+
+class SefoFileAttributes;
+class SefoFilenameFilter;
+
+class SefoFile {
+public:
+    // Factories; the caller owns the result.
+    static SefoFile* createInstance(const boost::filesystem::path& path);
+    static SefoFile* createInstance(const std::string& path);
+    static SefoFile* createInstance(const char* path);
+    // Joins parent and child with one "/" unless the child is empty or the
+    // parent already ends in "/"; the child's first character is not looked at.
+    static SefoFile* createInstance(const std::string& parent, const std::string& child);
+
+    SefoFile();
+    explicit SefoFile(const boost::filesystem::path& path);
+    explicit SefoFile(const std::string& path);
+    explicit SefoFile(const char* path);
+    SefoFile(const std::string& parent, const std::string& child);
+    // Copies take the path only; the iteration starts afresh.
+    SefoFile(const SefoFile& other);
+    SefoFile& operator=(const SefoFile& other);
+    virtual ~SefoFile();
+
+    // ---- static path operations (no file-system access) ----
+    static std::string normalizeTrailingDirectorySeparator(const std::string& path, bool keepDot);
+    static bool endsWithSeparator(const std::string& path);
+    static std::string removeRootPath(const std::string& path, std::string& root);
+    static bool compareNames(const std::string& a, const std::string& b);
+    static bool nameStartsWith(const std::string& name, const std::string& prefix);
+    // The lexically normal form of a path (collapsed separators, "." and ".."
+    // resolved on the text alone, a trailing separator kept as "/.").
+    static std::string lexicallyNormal(const std::string& path);
+
+    // ---- path forms ----
+    virtual SefoFile* createClone() const;
+    virtual SefoFile* createParent() const;
+    virtual bool equals(const SefoFile& other) const;
+    virtual std::string getPath() const;
+    virtual std::string getNormalizedPath() const;
+    virtual std::string getAbsolutePath() const;
+    virtual std::string getNormalizedAbsolutePath() const;
+    virtual std::string getCanonicalPath() const;
+    virtual std::string getName() const;
+    virtual std::string getSymlinkTargetName() const;
+
+    // ---- tests ----
+    virtual uint64_t length() const;
+    virtual bool exists(bool nonRef = false) const;
+    virtual bool isAbsolute() const;
+    virtual bool isRelative() const;
+    virtual bool isFile(bool nonRef = false) const;
+    virtual bool isDirectory(bool nonRef = false) const;
+    virtual bool isSymlink() const;
+    virtual bool isDevice(bool nonRef = false) const;
+    virtual bool isSpecial(bool nonRef = false) const;
+    virtual bool isHidden() const;
+    virtual bool isArchive() const;
+    virtual bool isEmpty() const;
+    virtual int64_t lastModified() const;
+    // Access tests answer for the process's effective user and groups and for
+    // the file a symbolic link points to.
+    virtual bool canExecute(bool effective = false) const;
+    virtual bool canRead(bool effective = false) const;
+    virtual bool canWrite(bool effective = false) const;
+
+    // ---- creation and change ----
+    virtual bool mkdir() const;
+    virtual bool mkdirs() const;
+    virtual bool mklink(const std::string& existing) const;
+    virtual bool mksymlink(const std::string& target) const;
+    // The device number is the packed form (major << 24 | minor).
+    virtual bool mkdevice(uint16_t mode, int32_t deviceNumber) const;
+    virtual bool mkspecial(uint16_t mode) const;
+    virtual bool renameTo(const SefoFile& target);
+    virtual bool _delete();
+
+    // ---- directory iteration ----
+    virtual void resetDirectoryIterator();
+    virtual void resetDirectoryIterator(SefoFilenameFilter* filter);
+    virtual void abortDirectoryIterator();
+    virtual bool hasNext();
+    virtual SefoFile* createNext();
+
+    // ---- attributes ----
+    void readAttributes(SefoFileAttributes& attributes, bool follow, uint32_t loadFlags) const;
+    SefoFileAttributes* createFileAttributes() const;
+    void writeAttributes(uint8_t kind, const uint8_t* packed, uint64_t length) const;
+    void writeUnixOwners(uint32_t uid, uint32_t gid) const;
+    void writeUnixModes(uint16_t mode) const;
+    void writeTimestamps(const struct timespec* accessTime, const struct timespec* modificationTime) const;
+    void touch() const;
+    bool residesInDeviceOf(const SefoFile& other, bool directoryLink) const;
+
+private:
+    // The stored path up to its first NUL, as every derived form uses it.
+    std::string _text() const;
+
+    bool _isSymlink() const;
+    bool _isFile() const;
+    bool _isDirectory() const;
+    bool _isDevice() const;
+    bool _isSpecial() const;
+    bool _exists() const;
+    bool _canAccess(int mode, const char* name, bool effective) const;
+    void _statOrThrow(struct stat& st, bool follow, int line) const;
+
+    bool _mksock(uint16_t mode) const;
+    [[noreturn]] void _raiseRead(const char* const* texts, const boost::system::error_code& ec, int line) const;
+    bool _classifyChange(const boost::system::error_code& ec, const char* const* texts, int line) const;
+    bool _classifyErrno(int err, const char* const* texts, int line) const;
+    // mkdir through the umask-aware call; answers true when created and
+    // leaves the error (0 for none) in err.
+    bool _umaskMkdir(const std::string& path, int& err) const;
+    bool _umaskMkdirs(const boost::filesystem::path& path, int& err) const;
+    void _saveOwnAttributes(uint32_t flags, uint16_t mode, uint32_t uid, uint32_t gid,
+                            const struct timespec* atime, const struct timespec* mtime) const;
+
+    void _fetchNext();
+    void _destruct();
+    void _copyInDepp(const SefoFile& other);
+
+    std::string _makeExceptionMessage(const std::string& text, const boost::system::error_code& ec) const;
+    std::string _makeExceptionMessage(const std::string& text, int err) const;
+
+    std::string _path;
+    bool _iterationStarted = false;
+    boost::filesystem::directory_iterator _iterator;
+    boost::filesystem::directory_iterator _end;
+    SefoFilenameFilter* _filter = nullptr;
+    std::unique_ptr<SefoFile> _next;
+};
+
+}  // namespace io
+}  // namespace sefo

@@ -1,0 +1,1002 @@
+#include "sefo/io/SefoFileAttributes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "sefo/_std/log.h"
+#include "sefo/_std/portable.h"
+#include "sefo/_std/uprof/uprof.h"
+#include "sefo/io/SefoFileNotFoundException.h"
+#include "sefo/io/SefoIOException.h"
+#include "sefo/rt/SefoDateTime.h"
+#include "sefo/rt/SefoException.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoSecurityException.h"
+#include "sefo/rt/SefoStdException.h"
+#include "sefo/rt/SefoUnpermittedOperationException.h"
+
+namespace sefo::io {
+
+using sefo::_rt::SefoException;
+using sefo::_rt::SefoIllegalArgumentException;
+using sefo::_rt::SefoIllegalStateException;
+using sefo::_rt::SefoNullPointerException;
+using sefo::_rt::SefoSecurityException;
+using sefo::_rt::SefoStdException;
+using sefo::_rt::SefoUnpermittedOperationException;
+
+namespace {
+
+const char* const CLAZZ = "sefo::io::SefoFileAttributes";
+
+void putBE16(uint8_t* p, uint16_t v) {
+    p[0] = static_cast<uint8_t>(v >> 8);
+    p[1] = static_cast<uint8_t>(v);
+}
+
+void putBE32(uint8_t* p, uint32_t v) {
+    for (int i = 3; i >= 0; --i) {
+        p[i] = static_cast<uint8_t>(v);
+        v >>= 8;
+    }
+}
+
+void putBE64(uint8_t* p, uint64_t v) {
+    for (int i = 7; i >= 0; --i) {
+        p[i] = static_cast<uint8_t>(v);
+        v >>= 8;
+    }
+}
+
+uint16_t getBE16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+
+uint32_t getBE32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+uint64_t getBE64(const uint8_t* p) { return (uint64_t(getBE32(p)) << 32) | getBE32(p + 4); }
+
+// Length field of the packed form for the given optional parts; it always
+// counts the eight bytes of the size field.
+size_t packedLengthField(uint32_t flags, size_t ownerLength, size_t groupLength) {
+    size_t length = 64;
+    if (flags & SefoFileAttributes::ATTR_OWNER_NAME) length += 2 + ownerLength;
+    if (flags & SefoFileAttributes::ATTR_GROUP_NAME) length += 2 + groupLength;
+    if (flags & SefoFileAttributes::ATTR_DEVICE) length += 8;
+    return length;
+}
+
+const char* const NAMES_TOO_LONG = "The owner and group names are too long for the packed attribute form.";
+
+}  // namespace
+
+SefoFileAttributes::SefoFileAttributes() = default;
+
+SefoFileAttributes::SefoFileAttributes(uint8_t kind, const uint8_t* bytes, uint64_t length) {
+    _load(kind, bytes, length);
+}
+
+SefoFileAttributes::~SefoFileAttributes() { _destruct(); }
+
+// ---------------------------------------------------------------- loading
+
+void SefoFileAttributes::load(uint8_t kind, const uint8_t* bytes, uint64_t length) {
+    _reset();
+    _load(kind, bytes, length);
+}
+
+SefoFileAttributes* SefoFileAttributes::createInstance(uint8_t kind, const uint8_t* bytes, uint64_t length) {
+    std::unique_ptr<SefoFileAttributes> record;
+    try {
+        record.reset(new SefoFileAttributes());
+    } catch (const std::bad_alloc& e) {
+        throw SefoStdException(CLAZZ, __LINE__, e);
+    }
+    record->_load(kind, bytes, length);
+    return record.release();
+}
+
+void SefoFileAttributes::_load(uint8_t kind, const uint8_t* bytes, uint64_t length) {
+    _kind = kind;
+    _received = true;
+    _packedLength = 0;
+    _packed.reset();
+    if (bytes != nullptr) {
+        try {
+            // At least one byte so that a zero-length copy is still "a form".
+            _packed.reset(new uint8_t[length > 0 ? length : 1]);
+        } catch (const std::bad_alloc& e) {
+            throw SefoStdException(CLAZZ, __LINE__, e);
+        }
+        if (length > 0) std::memcpy(_packed.get(), bytes, length);
+        _packedLength = length;
+    }
+    _unpack();
+}
+
+void SefoFileAttributes::_unpack() {
+    const uint8_t* p = _packed.get();
+    if (p == nullptr) throw SefoIllegalStateException(CLAZZ, __LINE__, "File attribute buffer is null.");
+    if (_packedLength <= 55) throw SefoIOException(CLAZZ, __LINE__, "Unexpected length of attribute.");
+    if (p[0] != 1) throw SefoIOException(CLAZZ, __LINE__, "Unexpected revision of attribute.");
+    if (p[1] != TYPE_STAT && p[1] != TYPE_LSTAT && p[1] != TYPE_PACKED)
+        throw SefoIOException(CLAZZ, __LINE__, "Unexpected type of attribute.");
+    _kind = p[1];
+    if (getBE16(p + 2) <= 55) throw SefoIOException(CLAZZ, __LINE__, "Unexpected length of attribute.");
+
+    _flags = getBE32(p + 4);
+    _mode = static_cast<uint16_t>(getBE32(p + 8));
+    _uid = getBE32(p + 12);
+    _gid = getBE32(p + 16);
+    _mtime = static_cast<int64_t>(getBE64(p + 20));
+    _atime = static_cast<int64_t>(getBE64(p + 28));
+    _ctime = static_cast<int64_t>(getBE64(p + 36));
+    _extraTime = getBE64(p + 44);
+    _winAttributes = getBE32(p + 52);
+
+    size_t remaining = _packedLength - PACKED_FIXED_LENGTH;
+    size_t cursor = PACKED_FIXED_LENGTH;
+    if (_flags & ATTR_SIZE) {
+        if (remaining < 8)
+            throw SefoIOException(CLAZZ, __LINE__, "Unexpected length of attribute for size field.");
+        _size = getBE64(p + cursor);
+        cursor += 8;
+        remaining -= 8;
+        if (remaining == 0) return;
+    }
+    if (_flags & ATTR_OWNER_NAME) {
+        if (remaining < 2)
+            throw SefoIOException(CLAZZ, __LINE__, "Unexpected length of attribute for size field.");
+        const uint16_t n = getBE16(p + cursor);
+        if (remaining < size_t(2) + n)
+            throw SefoIOException(CLAZZ, __LINE__, "Unexpected length of attribute for size field.");
+        _ownerNameLength = n;
+        _ownerName = reinterpret_cast<const char*>(p + cursor + 2);
+        cursor += 2 + size_t(n);
+        remaining -= 2 + size_t(n);
+        if (remaining == 0) return;
+    }
+    if (_flags & ATTR_GROUP_NAME) {
+        if (remaining < 2)
+            throw SefoIOException(CLAZZ, __LINE__, "Unexpected length of attribute for size field.");
+        const uint16_t m = getBE16(p + cursor);
+        if (remaining < size_t(2) + m)
+            throw SefoIOException(CLAZZ, __LINE__, "Unexpected length of attribute for size field.");
+        _groupNameLength = m;
+        _groupName = reinterpret_cast<const char*>(p + cursor + 2);
+        cursor += 2 + size_t(m);
+        remaining -= 2 + size_t(m);
+        if (remaining == 0) return;
+    }
+    if (_flags & ATTR_DEVICE) {
+        if (remaining < 8)
+            throw SefoIOException(CLAZZ, __LINE__, "Unexpected length of attribute for dev field.");
+        _device = getBE32(p + cursor + 4);
+    }
+}
+
+void SefoFileAttributes::loadAttributes(uint32_t flags, uint16_t mode, uint32_t uid, uint32_t gid,
+                                        const struct timespec* atime, const struct timespec* mtime,
+                                        const struct timespec* ctime, uint64_t extraTime,
+                                        uint32_t winAttributes, bool notFollow, const char* ownerName,
+                                        uint16_t ownerLength, const char* groupName,
+                                        uint16_t groupLength) {
+    _loadAttributes(flags, mode, uid, gid, atime, mtime, ctime, extraTime, winAttributes, notFollow,
+                    ownerName, ownerLength, groupName, groupLength);
+}
+
+SefoFileAttributes* SefoFileAttributes::createByLoadAttributes(
+    uint32_t flags, uint16_t mode, uint32_t uid, uint32_t gid, const struct timespec* atime,
+    const struct timespec* mtime, const struct timespec* ctime, uint64_t extraTime, uint32_t winAttributes,
+    bool notFollow, const char* ownerName, uint16_t ownerLength, const char* groupName,
+    uint16_t groupLength) {
+    std::unique_ptr<SefoFileAttributes> record;
+    try {
+        record.reset(new SefoFileAttributes());
+    } catch (const std::bad_alloc& e) {
+        throw SefoStdException(CLAZZ, __LINE__, e);
+    }
+    record->_loadAttributes(flags, mode, uid, gid, atime, mtime, ctime, extraTime, winAttributes, notFollow,
+                            ownerName, ownerLength, groupName, groupLength);
+    return record.release();
+}
+
+void SefoFileAttributes::_loadAttributes(uint32_t flags, uint16_t mode, uint32_t uid, uint32_t gid,
+                                         const struct timespec* atime, const struct timespec* mtime,
+                                         const struct timespec* ctime, uint64_t extraTime,
+                                         uint32_t winAttributes, bool notFollow, const char* ownerName,
+                                         uint16_t ownerLength, const char* groupName,
+                                         uint16_t groupLength) {
+    if ((flags & ATTR_ATIME) && atime == nullptr) throw SefoNullPointerException(CLAZZ, __LINE__);
+    if ((flags & ATTR_MTIME) && mtime == nullptr) throw SefoNullPointerException(CLAZZ, __LINE__);
+    if ((flags & ATTR_CTIME) && ctime == nullptr) throw SefoNullPointerException(CLAZZ, __LINE__);
+    if ((flags & ATTR_OWNER_NAME) && (ownerName == nullptr || ownerLength == 0))
+        throw SefoNullPointerException(CLAZZ, __LINE__);
+    if ((flags & ATTR_GROUP_NAME) && (groupName == nullptr || groupLength == 0))
+        throw SefoNullPointerException(CLAZZ, __LINE__);
+    // The 16-bit length field must hold the whole form; refuse before changing anything.
+    if (packedLengthField(flags, ownerLength, groupLength) > PACKED_MAX_LENGTH)
+        throw SefoIllegalArgumentException(CLAZZ, __LINE__, NAMES_TOO_LONG);
+
+    _clearLoaded();
+    _kind = notFollow ? TYPE_LSTAT : TYPE_STAT;
+    _flags = flags;
+    _mode = mode;
+    _uid = uid;
+    _gid = gid;
+    if (atime != nullptr) _atime = atime->tv_sec;
+    if (mtime != nullptr) _mtime = mtime->tv_sec;
+    if (ctime != nullptr) _ctime = ctime->tv_sec;
+    _extraTime = extraTime;
+    _winAttributes = winAttributes;
+    if (ownerName != nullptr && ownerLength != 0) _setOwnerName(ownerName, ownerLength);
+    if (groupName != nullptr && groupLength != 0) _setGroupName(groupName, groupLength);
+    _pack();
+}
+
+void SefoFileAttributes::loadAsStat(const std::string& path, uint32_t loadFlags) { _loadStat(path, loadFlags); }
+
+SefoFileAttributes* SefoFileAttributes::createByLoadStat(const std::string& path, uint32_t loadFlags) {
+    std::unique_ptr<SefoFileAttributes> record;
+    try {
+        record.reset(new SefoFileAttributes());
+    } catch (const std::bad_alloc& e) {
+        throw SefoStdException(CLAZZ, __LINE__, e);
+    }
+    record->_loadStat(path, loadFlags);
+    return record.release();
+}
+
+void SefoFileAttributes::loadAsLstat(const std::string& path, uint32_t loadFlags) { _loadLstat(path, loadFlags); }
+
+SefoFileAttributes* SefoFileAttributes::createByLoadLstat(const std::string& path, uint32_t loadFlags) {
+    std::unique_ptr<SefoFileAttributes> record;
+    try {
+        record.reset(new SefoFileAttributes());
+    } catch (const std::bad_alloc& e) {
+        throw SefoStdException(CLAZZ, __LINE__, e);
+    }
+    record->_loadLstat(path, loadFlags);
+    return record.release();
+}
+
+void SefoFileAttributes::_loadStat(const std::string& path, uint32_t loadFlags) {
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_stat %s ...", path.c_str());
+    struct stat st {};
+    if (sefo::_std::tstat(path.c_str(), &st) != 0) {
+        if (errno == EACCES)
+            throw SefoSecurityException(CLAZZ, __LINE__, "Taking information of a file by stat was failed.");
+        throw SefoFileNotFoundException(CLAZZ, __LINE__, "Taking information of a file by stat was failed.");
+    }
+    _loadFromStat(st, TYPE_STAT, loadFlags);
+}
+
+void SefoFileAttributes::_loadLstat(const std::string& path, uint32_t loadFlags) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        throw SefoFileNotFoundException(CLAZZ, __LINE__, "Taking information of a file by lstat was failed.");
+    _loadFromStat(st, TYPE_LSTAT, loadFlags);
+}
+
+void SefoFileAttributes::_loadFromStat(const struct stat& st, uint8_t kind, uint32_t loadFlags) {
+    uint32_t device = 0;
+    if ((loadFlags & ATTR_DEVICE) && !packDeviceNumbers(st.st_rdev, device))
+        throw SefoIOException(CLAZZ, __LINE__, "The device numbers do not fit the packed attribute form.");
+
+    _clearLoaded();
+    _kind = kind;
+    _mode = static_cast<uint16_t>(st.st_mode);
+    _uid = st.st_uid;
+    _gid = st.st_gid;
+    _mtime = st.st_mtime;
+    _atime = st.st_atime;
+    _ctime = st.st_ctime;
+    _flags = ATTR_MODE | ATTR_UID | ATTR_GID | ATTR_MTIME | ATTR_ATIME | ATTR_CTIME;
+    if (loadFlags & ATTR_SIZE) {
+        _size = static_cast<uint64_t>(st.st_size);
+        _flags |= ATTR_SIZE;
+    }
+    if (loadFlags & ATTR_OWNER_NAME) _loadXStatUsername();
+    if (loadFlags & ATTR_GROUP_NAME) _loadXStatGroupname();
+    if (loadFlags & ATTR_DEVICE) {
+        _device = device;
+        _flags |= ATTR_DEVICE;
+    }
+    _pack();
+}
+
+void SefoFileAttributes::_loadXStatUsername() {
+    if (!(_flags & ATTR_UID) || _uid == 0) return;
+    size_t length = 0;
+    if (Sefo_uprof_get_username(_uid, nullptr, &length) != 1 || length == 0) return;
+    std::unique_ptr<char[]> buffer;
+    try {
+        buffer.reset(new char[length]());
+    } catch (const std::bad_alloc& e) {
+        throw SefoStdException(CLAZZ, __LINE__, e);
+    }
+    size_t capacity = length;
+    if (Sefo_uprof_get_username(_uid, buffer.get(), &capacity) != 0 || capacity == 0 || capacity >= length ||
+        capacity > 0xFFFF)
+        return;
+    _ownerNameCopy = std::move(buffer);
+    _ownerName = _ownerNameCopy.get();
+    _ownerNameLength = static_cast<uint16_t>(capacity);
+    _flags |= ATTR_OWNER_NAME;
+}
+
+void SefoFileAttributes::_loadXStatGroupname() {
+    if (!(_flags & ATTR_GID) || _gid == 0) return;
+    size_t length = 0;
+    if (Sefo_uprof_get_groupname(_gid, nullptr, &length) != 1 || length == 0) return;
+    std::unique_ptr<char[]> buffer;
+    try {
+        buffer.reset(new char[length]());
+    } catch (const std::bad_alloc& e) {
+        throw SefoStdException(CLAZZ, __LINE__, e);
+    }
+    size_t capacity = length;
+    if (Sefo_uprof_get_groupname(_gid, buffer.get(), &capacity) != 0 || capacity == 0 || capacity >= length ||
+        capacity > 0xFFFF)
+        return;
+    _groupNameCopy = std::move(buffer);
+    _groupName = _groupNameCopy.get();
+    _groupNameLength = static_cast<uint16_t>(capacity);
+    _flags |= ATTR_GROUP_NAME;
+}
+
+void SefoFileAttributes::loadMode(uint16_t mode, bool notFollow) {
+    _clearLoaded();
+    _kind = notFollow ? TYPE_LSTAT : TYPE_STAT;
+    _flags = ATTR_MODE;
+    _mode = mode;
+    _pack();
+}
+
+void SefoFileAttributes::_pack() {
+    size_t length = 64;
+    if (_flags & ATTR_OWNER_NAME) {
+        if (_ownerName == nullptr) throw SefoIllegalStateException(CLAZZ, __LINE__);
+        length = 66 + size_t(_ownerNameLength);
+    }
+    if (_flags & ATTR_GROUP_NAME) {
+        if (_groupName == nullptr) throw SefoIllegalStateException(CLAZZ, __LINE__);
+        length += size_t(_groupNameLength) + 2;
+    }
+    if (_flags & ATTR_DEVICE) length += 8;
+    // The length field is 16 bits: a longer form could not be read back.
+    if (length > PACKED_MAX_LENGTH) throw SefoIllegalArgumentException(CLAZZ, __LINE__, NAMES_TOO_LONG);
+
+    std::unique_ptr<uint8_t[]> form;
+    try {
+        form.reset(new uint8_t[length]());
+    } catch (const std::bad_alloc& e) {
+        throw SefoStdException(CLAZZ, __LINE__, e);
+    }
+    uint8_t* p = form.get();
+    p[0] = 1;
+    p[1] = _kind;
+    putBE16(p + 2, static_cast<uint16_t>(length));
+    putBE32(p + 4, _flags);
+    putBE32(p + 8, _mode);
+    putBE32(p + 12, _uid);
+    putBE32(p + 16, _gid);
+    putBE64(p + 20, static_cast<uint64_t>(_mtime));
+    putBE64(p + 28, static_cast<uint64_t>(_atime));
+    putBE64(p + 36, static_cast<uint64_t>(_ctime));
+    putBE64(p + 44, _extraTime);
+    putBE32(p + 52, _winAttributes);
+    size_t cursor = PACKED_FIXED_LENGTH;
+    size_t packedLength = length - 8;
+    if (_flags & ATTR_SIZE) {
+        putBE64(p + 56, _size);
+        cursor = 64;
+        packedLength = length;
+    }
+    if (_flags & ATTR_OWNER_NAME) {
+        putBE16(p + cursor, _ownerNameLength);
+        std::memcpy(p + cursor + 2, _ownerName, _ownerNameLength);
+        cursor += 2 + size_t(_ownerNameLength);
+    }
+    if (_flags & ATTR_GROUP_NAME) {
+        putBE16(p + cursor, _groupNameLength);
+        std::memcpy(p + cursor + 2, _groupName, _groupNameLength);
+        cursor += 2 + size_t(_groupNameLength);
+    }
+    if (_flags & ATTR_DEVICE) putBE32(p + cursor + 4, _device);
+    _packed = std::move(form);
+    _packedLength = packedLength;
+}
+
+// ---------------------------------------------------------------- state
+
+void SefoFileAttributes::_setOwnerName(const char* name, uint16_t length) {
+    std::unique_ptr<char[]> copy;
+    try {
+        copy.reset(new char[size_t(length) + 1]());
+    } catch (const std::bad_alloc& e) {
+        throw SefoStdException(CLAZZ, __LINE__, e);
+    }
+    if (length > 0) std::memcpy(copy.get(), name, length);
+    _ownerNameCopy = std::move(copy);
+    _ownerName = _ownerNameCopy.get();
+    _ownerNameLength = length;
+}
+
+void SefoFileAttributes::_setGroupName(const char* name, uint16_t length) {
+    std::unique_ptr<char[]> copy;
+    try {
+        copy.reset(new char[size_t(length) + 1]());
+    } catch (const std::bad_alloc& e) {
+        throw SefoStdException(CLAZZ, __LINE__, e);
+    }
+    if (length > 0) std::memcpy(copy.get(), name, length);
+    _groupNameCopy = std::move(copy);
+    _groupName = _groupNameCopy.get();
+    _groupNameLength = length;
+}
+
+void SefoFileAttributes::_clearOwnerName() {
+    _ownerNameCopy.reset();
+    _ownerName = nullptr;
+    _ownerNameLength = 0;
+    _clearFlags(ATTR_OWNER_NAME);
+}
+
+void SefoFileAttributes::_clearGroupName() {
+    _groupNameCopy.reset();
+    _groupName = nullptr;
+    _groupNameLength = 0;
+    _clearFlags(ATTR_GROUP_NAME);
+}
+
+// What every loader discards; the modification mode and the execute
+// adjustment base mode stay.
+void SefoFileAttributes::_clearLoaded() {
+    _packed.reset();
+    _packedLength = 0;
+    _ownerNameCopy.reset();
+    _groupNameCopy.reset();
+    _ownerName = nullptr;
+    _groupName = nullptr;
+    _ownerNameLength = 0;
+    _groupNameLength = 0;
+    _size = 0;
+    _device = 0;
+    _mtime = _atime = _ctime = 0;
+    _extraTime = 0;
+    _winAttributes = 0;
+    _flags = 0;
+    _mode = 0;
+    _uid = _gid = 0;
+    _received = false;
+}
+
+void SefoFileAttributes::_reset() {
+    _destruct();
+}
+
+void SefoFileAttributes::_destruct() {
+    _clearLoaded();
+    _kind = TYPE_EMPTY;
+    _baseModeSpecified = false;
+    _baseMode = 0;
+    _modificationMode = MODIFICATION_LOG;
+}
+
+// ---------------------------------------------------------------- accessors
+
+void SefoFileAttributes::_checkPacked() const {
+    if (!_packed)
+        throw SefoIllegalStateException(CLAZZ, __LINE__, "A buffer where the information should be saved is null.");
+}
+
+uint16_t SefoFileAttributes::getMode() const {
+    _checkPacked();
+    return _mode;
+}
+
+uint32_t SefoFileAttributes::getUID() const {
+    _checkPacked();
+    return _uid;
+}
+
+uint32_t SefoFileAttributes::getGID() const {
+    _checkPacked();
+    return _gid;
+}
+
+int64_t SefoFileAttributes::getATime(struct timespec* out) const {
+    if (out == nullptr) throw SefoIllegalArgumentException(CLAZZ, __LINE__, "The input of a timespec is null.");
+    _checkPacked();
+    out->tv_sec = static_cast<time_t>(_atime);
+    out->tv_nsec = 0;
+    return _atime;
+}
+
+int64_t SefoFileAttributes::getMTime(struct timespec* out) const {
+    if (out == nullptr) throw SefoIllegalArgumentException(CLAZZ, __LINE__, "The input of a timespec is null.");
+    _checkPacked();
+    out->tv_sec = static_cast<time_t>(_mtime);
+    out->tv_nsec = 0;
+    return _mtime;
+}
+
+int64_t SefoFileAttributes::getCTime(struct timespec* out) const {
+    if (out == nullptr) throw SefoIllegalArgumentException(CLAZZ, __LINE__, "The input of a timespec is null.");
+    _checkPacked();
+    out->tv_sec = static_cast<time_t>(_ctime);
+    out->tv_nsec = 0;
+    return _ctime;
+}
+
+bool SefoFileAttributes::isReadOnly() const {
+    if (_flags & ATTR_WIN_ATTRIBUTES) return (_winAttributes & 1) != 0;
+    if (_flags & ATTR_MODE) return (_mode & 0600) == 0400;
+    return false;
+}
+
+bool SefoFileAttributes::packDeviceNumbers(dev_t device, uint32_t& packed) {
+    const unsigned long long ma = major(device);
+    const unsigned long long mi = minor(device);
+    if (ma > 0xFF || mi > 0xFFFFFF) return false;
+    packed = static_cast<uint32_t>((ma << 24) | mi);
+    return true;
+}
+
+dev_t SefoFileAttributes::unpackDeviceNumbers(uint32_t packed) { return makedev(packed >> 24, packed & 0xFFFFFF); }
+
+// ---------------------------------------------------------------- changes
+
+void SefoFileAttributes::replaceByUID(uint32_t uid) {
+    if (!(_flags & ATTR_UID)) throw SefoIllegalStateException(CLAZZ, __LINE__);
+    _clearOwnerName();
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "replace_by_uid replaced=%d, by=%d.", static_cast<int>(_uid),
+                  static_cast<int>(uid));
+    _uid = uid;
+}
+
+void SefoFileAttributes::replaceByGID(uint32_t gid) {
+    if (!(_flags & ATTR_GID)) throw SefoIllegalStateException(CLAZZ, __LINE__);
+    _clearGroupName();
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "replace_by_gid replaced=%d, by=%d.", static_cast<int>(_gid),
+                  static_cast<int>(gid));
+    _gid = gid;
+}
+
+void SefoFileAttributes::replaceByOwnerName(const char* name, uint16_t length) {
+    if (!(_flags & ATTR_UID)) throw SefoIllegalStateException(CLAZZ, __LINE__);
+    if (name == nullptr && length > 0) throw SefoNullPointerException(CLAZZ, __LINE__);
+    const std::string by(name != nullptr ? name : "", length);
+    if (_ownerName != nullptr) {
+        const std::string old(_ownerName, _ownerNameLength);
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "replace_by_owner_name replaced=%s, by=%s.", old.c_str(), by.c_str());
+    } else {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "replace_by_owner_name replaced=null, by=%s.", by.c_str());
+    }
+    _setOwnerName(by.data(), length);
+    _flags |= ATTR_OWNER_NAME;
+}
+
+void SefoFileAttributes::replaceByGroupName(const char* name, uint16_t length) {
+    if (!(_flags & ATTR_GID)) throw SefoIllegalStateException(CLAZZ, __LINE__);
+    if (name == nullptr && length > 0) throw SefoNullPointerException(CLAZZ, __LINE__);
+    const std::string by(name != nullptr ? name : "", length);
+    if (_groupName != nullptr) {
+        const std::string old(_groupName, _groupNameLength);
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "replace_by_group_name replaced=%s, by=%s.", old.c_str(), by.c_str());
+    } else {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "replace_by_group_name replaced=(null), by=%s.", by.c_str());
+    }
+    _setGroupName(by.data(), length);
+    _flags |= ATTR_GROUP_NAME;
+}
+
+void SefoFileAttributes::replaceMode(uint16_t mode) {
+    if (!(_flags & ATTR_MODE)) throw SefoIllegalStateException(CLAZZ, __LINE__);
+    _mode = mode;
+    _flags = ATTR_MODE;
+}
+
+void SefoFileAttributes::setExecniseBaseMode(uint16_t baseMode) {
+    if (!(_flags & ATTR_MODE_EXECNISE)) throw SefoIllegalStateException(CLAZZ, __LINE__);
+    _baseMode = baseMode;
+    _baseModeSpecified = true;
+}
+
+void SefoFileAttributes::setWinAttributes(uint32_t word) {
+    _winAttributes = word;
+    _flags |= ATTR_WIN_ATTRIBUTES;
+}
+
+// ---------------------------------------------------------------- description
+
+std::string SefoFileAttributes::toModeString(uint16_t mode, bool withSpecialBits) {
+    std::string text;
+    text.reserve(12);
+    if (withSpecialBits) {
+        text += (mode & 04000) ? 's' : '-';
+        text += (mode & 02000) ? 'S' : '-';
+        text += (mode & 01000) ? 't' : '-';
+    }
+    static const char letters[] = "rwxrwxrwx";
+    for (int i = 0; i < 9; ++i) text += (mode & (0400 >> i)) ? letters[i] : '-';
+    return text;
+}
+
+std::string SefoFileAttributes::getDescription() const { return _getDescription(); }
+
+std::string SefoFileAttributes::_getDescription() const {
+    std::string text = "type(" + std::to_string(_kind) + ")";
+    auto timeItem = [&text](const char* label, int64_t seconds) {
+        try {
+            const std::string dt = sefo::_rt::SefoDateTime::toDateTimeString(static_cast<time_t>(seconds), ' ', true);
+            text += ", ";
+            text += label;
+            text += "(" + dt + ")";
+        } catch (const SefoException& e) {
+            if (SEFOLogGetLevel() <= 2)
+                _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s", e.what());
+            else
+                _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessage().c_str());
+        }
+    };
+    if (_flags & ATTR_MODE) text += ", mode(" + toModeString(_mode, true) + ")";
+    if (_flags & ATTR_MODE_EXECNISE)
+        text += ", mode_execnise(specified_base[" + std::string(_baseModeSpecified ? "1" : "0") + " " +
+                toModeString(_baseMode, true) + "] " + toModeString(_mode, true) + ")";
+    if (_flags & ATTR_UID) text += ", owner(" + std::to_string(_uid) + ")";
+    if (_flags & ATTR_OWNER_NAME)
+        text += ", owner_name(" + std::string(_ownerName != nullptr ? _ownerName : "", _ownerNameLength) + ")";
+    if (_flags & ATTR_GID) text += ", group(" + std::to_string(_gid) + ")";
+    if (_flags & ATTR_GROUP_NAME)
+        text += ", group_name(" + std::string(_groupName != nullptr ? _groupName : "", _groupNameLength) + ")";
+    if (_flags & ATTR_MTIME) timeItem("mtime", _mtime);
+    if (_flags & ATTR_CTIME) timeItem("ux_ctime", _ctime);
+    if (_flags & ATTR_ATIME) timeItem("atime", _atime);
+    if (_flags & ATTR_SIZE) text += ", fsize(" + std::to_string(_size) + ")";
+    return text;
+}
+
+// ---------------------------------------------------------------- applying
+
+void SefoFileAttributes::save(const std::string& path) {
+    bool modeChanged = false;
+    save(path, modeChanged);
+}
+
+void SefoFileAttributes::save(const std::string& path, bool& modeChanged) {
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "save %s ...", path.c_str());
+    if (path.empty())
+        throw SefoIllegalStateException(CLAZZ, __LINE__, "The path length is empty where to read attributes of a file.");
+    switch (_kind) {
+    case TYPE_STAT:
+    case TYPE_PACKED:
+        _saveAsStatPosix(path, modeChanged);
+        break;
+    case TYPE_LSTAT:
+        _saveAsLstat(path);
+        break;
+    case TYPE_WINDOWS:
+        _saveAsWin(path);
+    default:
+        throw SefoIllegalStateException(CLAZZ, __LINE__, "A type of file attributes is unknown.");
+    }
+}
+
+void SefoFileAttributes::_saveAsWin(const std::string&) { throw SefoException(CLAZZ, __LINE__); }
+
+// The stat-based way. The owner is applied before the mode because changing
+// the owner clears the set-user-id and set-group-id bits on Linux; the times
+// come last so that nothing after them touches the file. A record received
+// as a packed form never follows a symbolic link at the path: a link that
+// replaced the file must not redirect the changes to its target.
+void SefoFileAttributes::_saveAsStatPosix(const std::string& path, bool& modeChanged) {
+    const bool noFollow = _received;
+    struct stat st {};
+    int statErrno = 0;
+    const int rc = noFollow ? ::fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW)
+                            : sefo::_std::tstat(path.c_str(), &st);
+    if (rc != 0) statErrno = errno != 0 ? errno : EIO;
+    const bool statOk = rc == 0;
+
+    int firstErrno = 0;
+    std::string firstCall;
+
+    // Owner.
+    const bool hasUid = (_flags & ATTR_UID) != 0;
+    const bool hasGid = (_flags & ATTR_GID) != 0;
+    if (hasUid || hasGid) {
+        if ((!hasUid || !hasGid) && !statOk) {
+            _handleErrorOnSave(path, statErrno, "stat", firstErrno, firstCall, false, false);
+        } else {
+            uint32_t uid = hasUid ? _uid : st.st_uid;
+            uint32_t gid = hasGid ? _gid : st.st_gid;
+            _saveAsStatPosixResolveUidByName(uid);
+            _saveAsStatPosixResolveGidByName(gid);
+            if (noFollow)
+                _saveAsStatPosixLchown(path, uid, gid, firstErrno, firstCall);
+            else
+                _saveAsStatPosixChown(path, uid, gid, firstErrno, firstCall);
+        }
+    }
+
+    // Mode.
+    bool doChmod = false;
+    uint32_t newMode = 0;
+    if (_flags & ATTR_MODE) {
+        doChmod = true;
+        newMode = _mode;
+    } else if (_flags & (ATTR_MODE_READ | ATTR_MODE_WRITE | ATTR_MODE_EXECUTE)) {
+        if (!statOk) {
+            _handleErrorOnSave(path, statErrno, "stat", firstErrno, firstCall, false, false);
+        } else {
+            newMode = st.st_mode;
+            if (_flags & ATTR_MODE_READ) newMode |= _mode & 0444;
+            if (_flags & ATTR_MODE_WRITE) newMode |= _mode & 0222;
+            if (_flags & ATTR_MODE_EXECUTE) newMode |= _mode & 0111;
+            doChmod = true;
+        }
+    } else if (_flags & ATTR_MODE_EXECNISE) {
+        bool haveBase = true;
+        uint32_t base = _baseMode;
+        if (!_baseModeSpecified) {
+            if (!statOk) {
+                _handleErrorOnSave(path, statErrno, "stat", firstErrno, firstCall, false, false);
+                haveBase = false;
+            } else {
+                base = st.st_mode;
+            }
+        }
+        if (haveBase) {
+            const bool recordExec = (_mode & 0111) != 0;
+            const bool baseExec = (base & 0111) != 0;
+            if (recordExec != baseExec) {
+                newMode = recordExec ? (base | ((base & 0444) >> 2)) : (base & ~uint32_t(0111));
+                doChmod = true;
+            }
+        }
+    }
+    if (doChmod) {
+        newMode &= 07777;
+        if (_received && !_preserveSetIdBits) newMode &= ~uint32_t(S_ISUID | S_ISGID);
+        _saveAsStatPosixChmod(path, static_cast<uint16_t>(newMode), modeChanged, firstErrno, firstCall);
+    }
+
+    // Times.
+    const bool hasA = (_flags & ATTR_ATIME) != 0;
+    const bool hasM = (_flags & ATTR_MTIME) != 0;
+    if (hasA || hasM) {
+        if ((!hasA || !hasM) && !statOk) {
+            _handleErrorOnSave(path, statErrno, "stat", firstErrno, firstCall, false, false);
+        } else {
+            struct timespec times[2];
+            if (hasA) {
+                times[0].tv_sec = static_cast<time_t>(_atime);
+                times[0].tv_nsec = 0;
+            } else {
+                times[0] = st.st_atim;
+            }
+            if (hasM) {
+                times[1].tv_sec = static_cast<time_t>(_mtime);
+                times[1].tv_nsec = 0;
+            } else {
+                times[1] = st.st_mtim;
+            }
+            if (noFollow)
+                _saveAsStatPosixLutime(path, times, firstErrno, firstCall);
+            else
+                _saveAsStatPosixUtime(path, times, firstErrno, firstCall);
+        }
+    }
+
+    _handleErrorOnSave(path, 0, "", firstErrno, firstCall, true, false);
+}
+
+// The lstat-based way: the path itself, never a mode change.
+void SefoFileAttributes::_saveAsLstat(const std::string& path) {
+    struct stat st {};
+    int statErrno = 0;
+    const int rc = ::lstat(path.c_str(), &st);
+    if (rc != 0) statErrno = errno != 0 ? errno : EIO;
+    const bool statOk = rc == 0;
+
+    int firstErrno = 0;
+    std::string firstCall;
+
+    const bool hasUid = (_flags & ATTR_UID) != 0;
+    const bool hasGid = (_flags & ATTR_GID) != 0;
+    if (hasUid || hasGid) {
+        if ((!hasUid || !hasGid) && !statOk) {
+            _handleErrorOnSave(path, statErrno, "lstat", firstErrno, firstCall, false, false);
+        } else {
+            uint32_t uid = hasUid ? _uid : st.st_uid;
+            uint32_t gid = hasGid ? _gid : st.st_gid;
+            _saveAsStatPosixResolveUidByName(uid);
+            _saveAsStatPosixResolveGidByName(gid);
+            _saveAsStatPosixLchown(path, uid, gid, firstErrno, firstCall);
+        }
+    }
+
+    const bool hasA = (_flags & ATTR_ATIME) != 0;
+    const bool hasM = (_flags & ATTR_MTIME) != 0;
+    if (hasA || hasM) {
+        if ((!hasA || !hasM) && !statOk) {
+            _handleErrorOnSave(path, statErrno, "lstat", firstErrno, firstCall, false, false);
+        } else {
+            struct timespec times[2];
+            times[0].tv_sec = hasA ? static_cast<time_t>(_atime) : st.st_atim.tv_sec;
+            times[0].tv_nsec = 0;
+            times[1].tv_sec = hasM ? static_cast<time_t>(_mtime) : st.st_mtim.tv_sec;
+            times[1].tv_nsec = 0;
+            _saveAsStatPosixLutime(path, times, firstErrno, firstCall);
+        }
+    }
+
+    _handleErrorOnSave(path, 0, "", firstErrno, firstCall, true, false);
+}
+
+void SefoFileAttributes::_saveAsStatPosixChmod(const std::string& path, uint16_t mode, bool& modeChanged,
+                                               int& firstErrno, std::string& firstCall) {
+    modeChanged = true;
+    const int rc = _received ? ::fchmodat(AT_FDCWD, path.c_str(), mode, AT_SYMLINK_NOFOLLOW)
+                             : ::chmod(path.c_str(), mode);
+    if (rc != 0) {
+        _handleErrorOnSave(path, errno, "chmod", firstErrno, firstCall, false, false);
+        return;
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "save_as_stat_posix_chmod done %08o(%d, %d%d%d, %d), %s", unsigned(mode),
+                  hasAttribute(ATTR_MODE) ? 1 : 0, hasAttribute(ATTR_MODE_READ) ? 1 : 0,
+                  hasAttribute(ATTR_MODE_WRITE) ? 1 : 0, hasAttribute(ATTR_MODE_EXECUTE) ? 1 : 0,
+                  hasAttribute(ATTR_MODE_EXECNISE) ? 1 : 0, path.c_str());
+}
+
+void SefoFileAttributes::_saveAsStatPosixChown(const std::string& path, uint32_t uid, uint32_t gid,
+                                               int& firstErrno, std::string& firstCall) {
+    if (::chown(path.c_str(), uid, gid) != 0) {
+        _handleErrorOnSave(path, errno, "chown", firstErrno, firstCall, false, false);
+        return;
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "save_as_stat_posix_chown done uid=%u(%d), gid=%u(%d), %s", uid,
+                  hasAttribute(ATTR_UID) ? 1 : 0, gid, hasAttribute(ATTR_GID) ? 1 : 0, path.c_str());
+}
+
+void SefoFileAttributes::_saveAsStatPosixLchown(const std::string& path, uint32_t uid, uint32_t gid,
+                                                int& firstErrno, std::string& firstCall) {
+    if (::lchown(path.c_str(), uid, gid) != 0) {
+        _handleErrorOnSave(path, errno, _kind == TYPE_LSTAT ? "lchown" : "chown", firstErrno, firstCall, false,
+                           false);
+        return;
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "save_as_stat_posix_lchown done uid=%u(%d), gid=%u(%d), %s", uid,
+                  hasAttribute(ATTR_UID) ? 1 : 0, gid, hasAttribute(ATTR_GID) ? 1 : 0, path.c_str());
+}
+
+void SefoFileAttributes::_saveAsStatPosixUtime(const std::string& path, const struct timespec* times,
+                                               int& firstErrno, std::string& firstCall) {
+    if (times == nullptr) throw SefoNullPointerException(CLAZZ, __LINE__);
+    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
+        _handleErrorOnSave(path, errno, "utime", firstErrno, firstCall, false, false);
+        return;
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "save_as_stat_posix_utime done mtime=%lld(%d), atime=%lld(%d), %s",
+                  static_cast<long long>(times[1].tv_sec), hasAttribute(ATTR_MTIME) ? 1 : 0,
+                  static_cast<long long>(times[0].tv_sec), hasAttribute(ATTR_ATIME) ? 1 : 0, path.c_str());
+}
+
+void SefoFileAttributes::_saveAsStatPosixLutime(const std::string& path, const struct timespec* times,
+                                                int& firstErrno, std::string& firstCall) {
+    if (times == nullptr) throw SefoNullPointerException(CLAZZ, __LINE__);
+    if (::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+        _handleErrorOnSave(path, errno, _kind == TYPE_LSTAT ? "lutimes" : "utime", firstErrno, firstCall, false,
+                           false);
+        return;
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "save_as_stat_posix_lutimes done mtime=%lld(%d), atime=%lld(%d), %s",
+                  static_cast<long long>(times[1].tv_sec), hasAttribute(ATTR_MTIME) ? 1 : 0,
+                  static_cast<long long>(times[0].tv_sec), hasAttribute(ATTR_ATIME) ? 1 : 0, path.c_str());
+}
+
+// A name holding a NUL byte would be looked up as a different, shorter name;
+// such a name is not resolved.
+void SefoFileAttributes::_saveAsStatPosixResolveUidByName(uint32_t& uid) const {
+    if (!(_flags & ATTR_UID) || !(_flags & ATTR_OWNER_NAME) || _ownerName == nullptr) return;
+    const std::string name(_ownerName, _ownerNameLength);
+    uid_t found = 0;
+    gid_t primary = 0;
+    if (!name.empty() && name.find('\0') == std::string::npos &&
+        Sefo_uprof_get_uid(name.c_str(), &found, &primary) == 0) {
+        uid = found;
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "save_as_stat_posix_resolve_uid_by_name done (uid=%d, owner=%s).",
+                      static_cast<int>(uid), name.c_str());
+    } else {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                      "save_as_stat_posix_resolve_uid_by_name skipped [uid_cannot_resolved_from_owner_name] (owner=%s).",
+                      name.c_str());
+    }
+}
+
+void SefoFileAttributes::_saveAsStatPosixResolveGidByName(uint32_t& gid) const {
+    if (!(_flags & ATTR_GID) || !(_flags & ATTR_GROUP_NAME) || _groupName == nullptr) return;
+    const std::string name(_groupName, _groupNameLength);
+    gid_t found = 0;
+    if (!name.empty() && name.find('\0') == std::string::npos && Sefo_uprof_get_gid(name.c_str(), &found) == 0) {
+        gid = found;
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "save_as_stat_posix_resolve_gid_by_name done (gid=%d, group=%s).",
+                      static_cast<int>(gid), name.c_str());
+    } else {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                      "save_as_stat_posix_resolve_gid_by_name [gid_cannot_resolved_from_group_name] (group=%s).",
+                      name.c_str());
+    }
+}
+
+void SefoFileAttributes::_handleErrorOnSave(const std::string& path, int error, const std::string& callName,
+                                            int& firstErrno, std::string& firstCall, bool final,
+                                            bool ignoreAccessErrors) {
+    int reportErrno = error;
+    std::string reportCall = callName;
+    if (_modificationMode == MODIFICATION_RAISE_AT_END) {
+        if (!final) {
+            if (firstErrno <= 0) {
+                firstErrno = error;
+                firstCall = callName;
+            }
+            return;
+        }
+        if (firstErrno <= 0) return;
+        reportErrno = firstErrno;
+        reportCall = firstCall;
+    } else if (final) {
+        return;
+    }
+
+    enum class Kind { Unpermitted, NotFound, Security, IO } kind;
+    std::string text;
+    switch (reportErrno) {
+    case EPERM:
+    case EROFS:
+        kind = Kind::Unpermitted;
+        text = "An operation permission error was occurred in in calling " + reportCall;
+        break;
+    case ENOENT:
+        kind = Kind::NotFound;
+        text = "A file was not found in calling " + reportCall;
+        break;
+    case EACCES:
+        if (ignoreAccessErrors) return;
+        kind = Kind::Security;
+        text = "A security error was occurred in calling " + reportCall;
+        break;
+    default:
+        kind = Kind::IO;
+        text = "An IO error was occurred in calling " + reportCall;
+        break;
+    }
+
+    if (_modificationMode == MODIFICATION_RAISE || _modificationMode == MODIFICATION_RAISE_AT_END) {
+        text += ".";
+        switch (kind) {
+        case Kind::Unpermitted:
+            throw SefoUnpermittedOperationException(CLAZZ, __LINE__, text);
+        case Kind::NotFound:
+            throw SefoFileNotFoundException(CLAZZ, __LINE__, text);
+        case Kind::Security:
+            throw SefoSecurityException(CLAZZ, __LINE__, text);
+        case Kind::IO:
+            throw SefoIOException(CLAZZ, __LINE__, text);
+        }
+    }
+    text += " (" + path + ").";
+    _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", text.c_str());
+}
+
+}  // namespace sefo::io

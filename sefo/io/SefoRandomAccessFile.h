@@ -1,0 +1,110 @@
+#pragma once
+// An open file read and written at chosen positions, with one whole-file
+// advisory lock at a time taken through its channel. Every operation is
+// serialised on the object's mutex; the first failure of a position, read,
+// write or truncate call closes the file.
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+namespace sefo {
+namespace nio {
+namespace channels {
+class SefoFileChannel_;
+class SefoFileLock_;
+}  // namespace channels
+}  // namespace nio
+namespace io {
+
+class SefoFile;
+class SefoFileDescriptor;
+class SefoRandomAccessFileAsynchronousIOManager;
+
+class SefoRandomAccessFile {
+public:
+    // How long a waiting lock keeps trying before it gives up.
+    static const int64_t DEFAULT_LOCK_WAIT_MILLIS_ = 120000;
+    static const int64_t LOCK_RETRY_MICROS_ = 250000;
+
+    static SefoRandomAccessFile* createInstance();
+    static SefoRandomAccessFile* createInstance(const SefoFile& file, const char* mode, int32_t openFlags = 0);
+    static SefoRandomAccessFile* createInstance(const char* path, const char* mode, int32_t openFlags = 0);
+    static SefoRandomAccessFile* createInstanceAsAsync(const SefoFile& file, const char* mode, int32_t v1,
+                                                       int32_t v2, int64_t v3, int64_t v4);
+    static SefoRandomAccessFile* createInstanceAsAsync(const char* path, const char* mode, int32_t v1,
+                                                       int32_t v2, int64_t v3, int64_t v4);
+
+    SefoRandomAccessFile();
+    SefoRandomAccessFile(const SefoFile& file, const char* mode, int32_t openFlags = 0);
+    SefoRandomAccessFile(const char* path, const char* mode, int32_t openFlags = 0);
+    virtual ~SefoRandomAccessFile();
+    SefoRandomAccessFile(const SefoRandomAccessFile&) = delete;
+    SefoRandomAccessFile& operator=(const SefoRandomAccessFile&) = delete;
+
+    int64_t pointer();
+    int64_t length();
+    void seek(int64_t offset) { seek(offset, SEEK_SET); }
+    void seek(int64_t offset, int whence);
+
+    // Reads up to length bytes; answers the count, 0 at end of file.
+    int64_t _read(void* buffer, int64_t length);
+    // Writes the whole block.
+    void _write(const void* buffer, int64_t length);
+    // Sets the file length; buffered data is written out first.
+    void _truncate(int64_t length);
+    // Closes the file; closing a closed file does nothing.
+    void __close();
+
+    // Whole-file lock, waiting up to maxWaitMillis (SefoIOException after that).
+    sefo::nio::channels::SefoFileLock_* _lock();
+    sefo::nio::channels::SefoFileLock_* _lock(int64_t position, int64_t size, bool shared,
+                                              int64_t maxWaitMillis = DEFAULT_LOCK_WAIT_MILLIS_);
+    // Whole-file lock without waiting: null when another holder has it.
+    sefo::nio::channels::SefoFileLock_* _tryLock();
+    sefo::nio::channels::SefoFileLock_* _tryLock(int64_t position, int64_t size, bool shared);
+    void _release();
+
+    sefo::nio::channels::SefoFileChannel_& getChannel() { return *_channel; }
+    SefoFileDescriptor* getFD() { return _fdObject; }
+    bool hasDirectIO() const { return true; }
+    bool hasSynchronousIO() const { return true; }
+    bool hasAsynchronousIO() const { return _asyncManager != nullptr; }
+
+    void _writeAsync(const void* buffer, int64_t length);
+    void _readAsync(void* buffer, int64_t length);
+    void _completeAsync(int64_t& done, int64_t& result);
+    void _allocate(int64_t offset, int64_t length, int32_t mode);
+    void _std_allocate(int64_t offset, int64_t length);
+
+private:
+    void _fopen(const char* path, const char* mode, int32_t openFlags);
+    void _setupFp(int32_t openFlags);
+    void _setupAsync(const char* path, int32_t v1, int32_t v2, int64_t v3, int64_t v4);
+    int _close__();
+    void _release__();
+    void _checkAsyncIOManager();
+    void _checkOpen();
+    void _destruct();
+    [[noreturn]] void _closeAndThrow(int line, const char* message, int error);
+
+    int64_t _ftello();
+    int _fseeko(int64_t offset, int whence);
+    int64_t _fread(void* buffer, int64_t length, bool& endOfFile);
+    bool _fwrite(const void* buffer, int64_t length);
+    int _fclose();
+    void _fallocate();
+
+    std::mutex _mutex;
+    FILE* _fp = nullptr;
+    int32_t _fd = 0;
+    int32_t _openFlags = 0;
+    sefo::nio::channels::SefoFileChannel_* _channel = nullptr;
+    SefoFileDescriptor* _fdObject = nullptr;
+    sefo::nio::channels::SefoFileLock_* _heldLock = nullptr;
+    SefoRandomAccessFileAsynchronousIOManager* _asyncManager = nullptr;
+    std::string _path;
+};
+
+}  // namespace io
+}  // namespace sefo

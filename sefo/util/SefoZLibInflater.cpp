@@ -1,0 +1,178 @@
+#include "sefo/util/SefoZLibInflater.h"
+
+#include <climits>
+#include <cstring>
+#include <new>
+
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoStdException.h"
+#include "sefo/util/SefoDataFormatException.h"
+
+namespace sefo {
+namespace util {
+namespace zip {
+namespace _spi {
+namespace zlib {
+
+namespace {
+
+const char* const CLAZZ = "sefo::util::zip::_spi::zlib::SefoZLibInflater";
+
+}  // namespace
+
+SefoZLibInflater* SefoZLibInflater::createInstance(unsigned long bufferSize) {
+    try {
+        return new SefoZLibInflater(bufferSize);
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
+    }
+}
+
+SefoZLibInflater::SefoZLibInflater(unsigned long bufferSize) {
+    // zlib counts buffer space in 32 bits, and a stream without output space
+    // could never make progress.
+    if (bufferSize == 0 || bufferSize > UINT_MAX) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
+    std::memset(&_stream, 0, sizeof(_stream));
+    _stream.zalloc = Z_NULL;
+    _stream.zfree = Z_NULL;
+    _stream.opaque = Z_NULL;
+    if (inflateInit_(&_stream, ZLIB_VERSION, static_cast<int>(sizeof(z_stream))) != Z_OK) {
+        _ended = true;
+        _internalError(__LINE__);
+    }
+    _inputBuffer = new (std::nothrow) unsigned char[bufferSize]();
+    _outputBuffer = _inputBuffer ? new (std::nothrow) unsigned char[bufferSize]() : nullptr;
+    if (!_outputBuffer) {
+        delete[] _inputBuffer;
+        inflateEnd(&_stream);
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
+    }
+    _inputCapacity = bufferSize;
+    _outputCapacity = bufferSize;
+}
+
+SefoZLibInflater::~SefoZLibInflater() {
+    end();
+    delete[] _inputBuffer;
+    delete[] _outputBuffer;
+}
+
+void SefoZLibInflater::_internalError(int line) const {
+    _SEFOLogUnexpected(CLAZZ, 0, line, "Internal error.");
+    throw sefo::_rt::SefoStdException(CLAZZ, line);
+}
+
+void SefoZLibInflater::setInput(const unsigned char* input, unsigned long length) {
+    if (length > _inputCapacity)
+        throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__,
+                                                      "The given input buffer length is over one you set.");
+    if (length > 0) {
+        if (!input) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+        std::memcpy(_inputBuffer, input, length);
+    }
+    std::memset(_inputBuffer + length, 0, _inputCapacity - length);
+    _stream.next_in = _inputBuffer;
+    _stream.avail_in = static_cast<uInt>(length);
+    _stream.next_out = Z_NULL;
+    _stream.avail_out = 0;
+    _nextOutput = nullptr;
+    _handedOut = 0;
+    _produced = 0;
+}
+
+bool SefoZLibInflater::_step() {
+    std::memset(_outputBuffer, 0, _outputCapacity);
+    _stream.next_out = _outputBuffer;
+    _stream.avail_out = static_cast<uInt>(_outputCapacity);
+    const uInt inBefore = _stream.avail_in;
+    int rc = ::inflate(&_stream, Z_NO_FLUSH);
+    _bytesRead += inBefore - _stream.avail_in;
+    switch (rc) {
+    case Z_STREAM_END:
+        _streamEnd = true;
+        break;
+    case Z_NEED_DICT:
+        _needsDictionary = true;
+        return false;
+    case Z_DATA_ERROR:
+        throw SefoDataFormatException(CLAZZ, __LINE__);
+    case Z_STREAM_ERROR:
+    case Z_MEM_ERROR:
+        // Out of memory is a failure too: taking it as progress would end the
+        // stream early and report the truncated output as complete.
+        _internalError(__LINE__);
+    default:
+        break;
+    }
+    _produced = _outputCapacity - _stream.avail_out;
+    _bytesWritten += _produced;
+    _nextOutput = _outputBuffer;
+    _handedOut = 0;
+    return true;
+}
+
+unsigned long SefoZLibInflater::inflate(unsigned char* output, unsigned long length) {
+    if (needsInput() || _finished) return 0;
+    if (!_nextOutput || (_handedOut == _produced && _stream.avail_out == 0)) {
+        if (!_step()) return 0;
+    }
+    uint64_t waiting = _produced - _handedOut;
+    if (waiting == 0) {
+        if (_streamEnd) _finished = true;
+        return 0;
+    }
+    uint64_t n = length < waiting ? length : waiting;
+    if (n > 0) {
+        if (!output) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+        std::memcpy(output, _nextOutput, n);
+        _nextOutput += n;
+        _handedOut += n;
+    }
+    if (_streamEnd && _handedOut == _produced) _finished = true;
+    return static_cast<unsigned long>(n);
+}
+
+bool SefoZLibInflater::needsInput() const {
+    if (_streamEnd) return false;
+    if (_stream.next_in == Z_NULL) return true;
+    if (!_nextOutput) return false;
+    if (_produced != _handedOut) return false;
+    if (_stream.avail_out == 0) return false;
+    if (_stream.avail_in == 0) return true;
+    _internalError(__LINE__);
+}
+
+void SefoZLibInflater::setDictionary(const unsigned char* dictionary, unsigned long length) {
+    if (!_needsDictionary) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    if (length > UINT_MAX || (length > 0 && !dictionary)) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
+    if (inflateSetDictionary(&_stream, dictionary, static_cast<uInt>(length)) != Z_OK) _internalError(__LINE__);
+    // The stream has what it asked for; the next inflate() continues it.
+    _needsDictionary = false;
+}
+
+void SefoZLibInflater::reset() {
+    _stream.next_in = Z_NULL;
+    _stream.avail_in = 0;
+    if (inflateReset(&_stream) != Z_OK) _internalError(__LINE__);
+    _streamEnd = false;
+    _finished = false;
+    _nextOutput = nullptr;
+    _handedOut = 0;
+    _produced = 0;
+}
+
+void SefoZLibInflater::end() {
+    if (!_ended) {
+        inflateEnd(&_stream);
+        _ended = true;
+    }
+}
+
+}  // namespace zlib
+}  // namespace _spi
+}  // namespace zip
+}  // namespace util
+}  // namespace sefo
