@@ -98,6 +98,18 @@ int fileLock(int fd, int operation)
     return rc;
 }
 
+// The appender's own locking around a write or a roll. While the caller holds
+// the file through SEFOFileAppenderLock, that exclusive lock already covers
+// the step; taking and dropping a lock on the same descriptor would convert
+// and then release the caller's lock.
+int appenderLock(const SEFOFileAppender* a, int operation)
+{
+    if (a->callerLocked) {
+        return 0;
+    }
+    return fileLock(a->fd, operation);
+}
+
 bool backupName(char* out, size_t size, const char* path, const char* suffix)
 {
     const int n = std::snprintf(out, size, "%s.%s", path, suffix);
@@ -162,14 +174,14 @@ void disableRollingAfterFailure(SEFOFileAppender* a, int error, bool sharedLockR
         return;
     }
     if (sharedLockRequired) {
-        if (fileLock(a->fd, LOCK_SH) != 0) {
+        if (appenderLock(a, LOCK_SH) != 0) {
             if (lockFailed != nullptr) {
                 *lockFailed = true;
             }
             return;
         }
         writeAll(a->fd, text, size_t(n));
-        fileLock(a->fd, LOCK_UN);
+        appenderLock(a, LOCK_UN);
         return;
     }
     writeAll(a->fd, text, size_t(n));
@@ -322,9 +334,9 @@ int SEFOFileAppenderLog(SEFOFileAppender* appender, const char* line)
     if (appender->fd >= 0) {
         const size_t length = std::strlen(line);
         if (sharedWithRolling(appender)) {
-            if (fileLock(appender->fd, LOCK_SH) == 0) {
+            if (appenderLock(appender, LOCK_SH) == 0) {
                 writeAll(appender->fd, line, length);
-                fileLock(appender->fd, LOCK_UN);
+                appenderLock(appender, LOCK_UN);
             }
         } else {
             writeAll(appender->fd, line, length);
@@ -354,6 +366,9 @@ bool SEFOFileAppenderLock(SEFOFileAppender* appender)
         return false;
     }
     const bool ok = appender->fd < 0 || fileLock(appender->fd, LOCK_EX | LOCK_NB) == 0;
+    if (ok && appender->fd >= 0) {
+        appender->callerLocked = 1;
+    }
     pthread_mutex_unlock(&appender->mutex);
     return ok;
 }
@@ -364,6 +379,9 @@ bool SEFOFileAppenderUnlock(SEFOFileAppender* appender)
         return false;
     }
     const bool ok = appender->fd < 0 || fileLock(appender->fd, LOCK_UN) == 0;
+    if (ok) {
+        appender->callerLocked = 0;
+    }
     pthread_mutex_unlock(&appender->mutex);
     return ok;
 }
@@ -410,21 +428,21 @@ int _rolling_in_file_size(SEFOFileAppender* a, int* rolled)
     // In shared mode the size test and the roll happen under one exclusive
     // lock, so that a second process that saw the same full file does not
     // roll it again and shift away the backup just made.
-    if (a->shared && fileLock(a->fd, LOCK_EX) != 0) {
+    if (a->shared && appenderLock(a, LOCK_EX) != 0) {
         return -1;
     }
     struct stat st;
     if (::fstat(a->fd, &st) != 0 || st.st_size < 0) {
         const int error = errno;
         if (a->shared) {
-            fileLock(a->fd, LOCK_UN);
+            appenderLock(a, LOCK_UN);
         }
         errno = error;
         return -1;
     }
     if (st.st_size < a->rollingFileSize) {
         if (a->shared) {
-            fileLock(a->fd, LOCK_UN);
+            appenderLock(a, LOCK_UN);
         }
         return 0;
     }
@@ -486,7 +504,7 @@ int _rolling_in_file_size(SEFOFileAppender* a, int* rolled)
 
     if (!ok) {
         if (a->shared) {
-            fileLock(a->fd, LOCK_UN);
+            appenderLock(a, LOCK_UN);
         } else {
             a->fd = openPath(a->path, false);
         }
@@ -496,7 +514,7 @@ int _rolling_in_file_size(SEFOFileAppender* a, int* rolled)
     if (a->shared) {
         const int rc = ::ftruncate(a->fd, 0);
         const int truncError = errno;
-        fileLock(a->fd, LOCK_UN);
+        appenderLock(a, LOCK_UN);
         if (rc != 0) {
             errno = truncError;
             return -1;
@@ -547,7 +565,7 @@ int _rolling_in_date_pattern(SEFOFileAppender* a, int* rolled)
             errno = EBADF;
             return -1;
         }
-        if (fileLock(a->fd, LOCK_EX) != 0) {
+        if (appenderLock(a, LOCK_EX) != 0) {
             return -1;
         }
         // A backup of this period that already exists was made by another
@@ -555,17 +573,17 @@ int _rolling_in_date_pattern(SEFOFileAppender* a, int* rolled)
         // and must be neither copied over that backup nor emptied.
         struct stat st;
         if (sefo::_std::tlstat(backup, &st) == 0) {
-            fileLock(a->fd, LOCK_UN);
+            appenderLock(a, LOCK_UN);
         } else {
             if (errno != ENOENT || _copy_file(a->path, backup) != 0) {
                 const int error = errno != 0 ? errno : EIO;
-                fileLock(a->fd, LOCK_UN);
+                appenderLock(a, LOCK_UN);
                 errno = error;
                 return -1;
             }
             const int trc = ::ftruncate(a->fd, 0);
             const int error = errno;
-            fileLock(a->fd, LOCK_UN);
+            appenderLock(a, LOCK_UN);
             if (trc != 0) {
                 errno = error;
                 return -1;

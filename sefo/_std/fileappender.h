@@ -31,6 +31,7 @@ struct SEFOFileAppender {
     uint8_t shared;
     SEFOFileAppenderRollingFunction rolling;
     pthread_mutex_t mutex;
+    uint8_t callerLocked;     // SEFOFileAppenderLock holds the file exclusively
 };
 
 SEFOFileAppender* SEFOFileAppenderNew(const char* path, bool truncate, bool lazyOpen, bool rollOnWrite, bool shared);

@@ -605,7 +605,9 @@ void SefoFile::writeAttributes(uint8_t kind, const uint8_t* packed, uint64_t len
     SefoFileAttributes attributes(kind, packed, length);
     if (!attributes.canSave()) throw SefoException(CLAZZ, __LINE__);
     if (attributes.shouldConvert()) attributes.convert();
-    attributes.save(getNormalizedPath());
+    // The path as given: a lexically normalised form can name another file
+    // when a component is a symbolic link ("link/../x").
+    attributes.save(path);
 }
 
 void SefoFile::_saveOwnAttributes(uint32_t flags, uint16_t mode, uint32_t uid, uint32_t gid,
@@ -619,7 +621,7 @@ void SefoFile::_saveOwnAttributes(uint32_t flags, uint16_t mode, uint32_t uid, u
     std::unique_ptr<SefoFileAttributes> attributes(SefoFileAttributes::createByLoadAttributes(
         flags, mode, uid, gid, atime, mtime, nullptr, 0, 0, link, nullptr, 0, nullptr, 0));
     attributes->setModificationMode(SefoFileAttributes::MODIFICATION_RAISE);
-    attributes->save(getNormalizedPath());
+    attributes->save(_text());
 }
 
 void SefoFile::writeUnixOwners(uint32_t uid, uint32_t gid) const {
@@ -662,7 +664,7 @@ void SefoFile::touch() const {
     std::unique_ptr<SefoFileAttributes> attributes(SefoFileAttributes::createByLoadAttributes(
         ATTR_MTIME, 0, 0, 0, nullptr, &mtime, nullptr, 0, 0, link, nullptr, 0, nullptr, 0));
     attributes->setModificationMode(SefoFileAttributes::MODIFICATION_LOG);
-    attributes->save(getNormalizedPath());
+    attributes->save(path);
 }
 
 bool SefoFile::residesInDeviceOf(const SefoFile& other, bool directoryLink) const {

@@ -490,6 +490,7 @@ void SefoFileAttributes::_destruct() {
     _baseModeSpecified = false;
     _baseMode = 0;
     _modificationMode = MODIFICATION_LOG;
+    _preserveSetIdBits = false;
 }
 
 // ---------------------------------------------------------------- accessors
@@ -687,6 +688,7 @@ void SefoFileAttributes::save(const std::string& path, bool& modeChanged) {
         break;
     case TYPE_WINDOWS:
         _saveAsWin(path);
+        break;
     default:
         throw SefoIllegalStateException(CLAZZ, __LINE__, "A type of file attributes is unknown.");
     }

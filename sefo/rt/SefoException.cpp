@@ -14,6 +14,12 @@ constexpr const char* TAG = "sefo::_rt::SefoException";
 
 const SefoException SefoException::NULL_CAUSE_;
 
+namespace {
+// The shared "no cause" object is read by every thread; its what() cache is
+// filled here, at start-up, so that later calls only read it.
+const bool nullCauseWhatFilled = (SefoException::NULL_CAUSE_.what(), true);
+}  // namespace
+
 SefoException::SefoException() noexcept = default;
 
 SefoException::SefoException(const SefoException& other) noexcept : std::exception(other) {

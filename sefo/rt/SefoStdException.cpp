@@ -8,7 +8,7 @@ namespace sefo::_rt {
 SefoStdException::SefoStdException() noexcept = default;
 
 SefoStdException::SefoStdException(const SefoStdException& other) noexcept : SefoException(other) {
-    _copyInDeep(other);
+    _copyOwnFields(other);
 }
 
 SefoStdException::SefoStdException(std::string clazzName, int32_t lineNumber) noexcept
@@ -124,6 +124,10 @@ std::string SefoStdException::_makeMessageWithError() const {
 
 void SefoStdException::_copyInDeep(const SefoStdException& other) noexcept {
     SefoException::_copyInDeep(other);
+    _copyOwnFields(other);
+}
+
+void SefoStdException::_copyOwnFields(const SefoStdException& other) noexcept {
     _stdException = other._stdException != nullptr ? new (std::nothrow) std::exception() : nullptr;
     _hasErrorCode = other._hasErrorCode;
     _errorCode = other._errorCode;

@@ -51,6 +51,7 @@ protected:
     void _destruct() noexcept;
 
 private:
+    void _copyOwnFields(const SefoStdException& other) noexcept;
     void _setSignal(int signum, bool stopped) noexcept;
     void _appendErrorText(bool separated) noexcept;
 

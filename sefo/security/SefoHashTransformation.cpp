@@ -184,7 +184,9 @@ void SefoHashTransformation::_XXH_update(const void* data, uint64_t length) {
 }
 
 void SefoHashTransformation::_MM32_update(const void* data, uint64_t length) {
-    const unsigned char* p = static_cast<const unsigned char*>(data);
+    // An empty update still re-mixes; it hashes no bytes at a valid address.
+    static const unsigned char none = 0;
+    const unsigned char* p = data != nullptr ? static_cast<const unsigned char*>(data) : &none;
     do {
         const uint64_t chunk = length < kMurmurChunk ? length : kMurmurChunk;
         uint32_t result = 0;
@@ -196,7 +198,8 @@ void SefoHashTransformation::_MM32_update(const void* data, uint64_t length) {
 }
 
 void SefoHashTransformation::_MM128_update(const void* data, uint64_t length) {
-    const unsigned char* p = static_cast<const unsigned char*>(data);
+    static const unsigned char none = 0;
+    const unsigned char* p = data != nullptr ? static_cast<const unsigned char*>(data) : &none;
     do {
         const uint64_t chunk = length < kMurmurChunk ? length : kMurmurChunk;
         const uint32_t seed = loadLE32(_value) ^ loadLE32(_value + 4) ^ loadLE32(_value + 8) ^ loadLE32(_value + 12);
@@ -285,6 +288,9 @@ uint64_t SefoHashTransformation::_MM128_digest(void* out, uint64_t capacity) {
 }
 
 uint64_t SefoHashTransformation::digest(void* out, uint64_t capacity) {
+    if (out == nullptr) {
+        capacity = 0;  // no buffer holds no digest
+    }
     switch (_kind) {
         case KIND_LIBRARY: {
             if (_hash == nullptr) {

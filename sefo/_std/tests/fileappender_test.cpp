@@ -372,6 +372,27 @@ TEST(FileAppender, LockIsExclusiveAcrossDescriptions)
     ::close(other);
 }
 
+// Writes and rolls of a shared, rolling appender must not give away the
+// exclusive lock that the caller took with SEFOFileAppenderLock.
+TEST(FileAppender, CallersLockSurvivesSharedWritesAndRolls)
+{
+    TempDir dir;
+    const std::string path = dir.write("h.log", std::string(20, 'x'));
+    auto a = make(path, false, true, /*shared=*/true);
+    SEFOFileAppenderSetRollingInFileSize(a.get(), 10, 1);
+    ASSERT_TRUE(SEFOFileAppenderLock(a.get()));
+    SEFOFileAppenderLog(a.get(), "a\n");  // rolls, then writes
+    SEFOFileAppenderLog(a.get(), "b\n");
+    const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(::flock(other, LOCK_SH | LOCK_NB), 0);
+    EXPECT_TRUE(SEFOFileAppenderUnlock(a.get()));
+    EXPECT_EQ(::flock(other, LOCK_SH | LOCK_NB), 0);
+    ::close(other);
+    EXPECT_EQ(readFile(path + ".1"), std::string(20, 'x'));
+    EXPECT_EQ(readFile(path), "a\nb\n");
+}
+
 TEST(FileAppenderRegistry, AddRemoveAndOrder)
 {
     SefoFileAppenderRegistry reg = {PTHREAD_MUTEX_INITIALIZER, 0, nullptr, nullptr};

@@ -346,6 +346,10 @@ TEST_F(Logging, LogHandlers)
     EXPECT_EQ(SEFOLogHandlerGetLength(h), 18);
     EXPECT_TRUE(SEFOLogHandlerLock(h));
     EXPECT_TRUE(SEFOLogHandlerUnlock(h));
+    // An over-long output line is cut but keeps its line break.
+    _SEFOSLog(h, "t", 0, 1, "%s", std::string(3000, 'o').c_str());
+    _SEFOSLog(h, "t", 0, 1, "next");
+    EXPECT_EQ(readFile(path), "line one\ntwo\rthree" + std::string(2046, 'o') + "\nnext\n");
     SEFOLogHandlerRelease(h);
 
     EXPECT_EQ(SEFOLogHandlerCreate(dir.file("missing/h.log").c_str(), nullptr, false, true, false), nullptr);

@@ -64,7 +64,7 @@ TEST(SefoFilterUtility, ExceptionMessageNamesTheErrorType) {
         {E::INVALID_DATA_FORMAT, "INVALID_DATA_FORMAT "},
         {E::IO_ERROR, "IO_ERROR "},
         {E::OTHER_ERROR, "OTHER_ERROR "},
-        {static_cast<E::ErrorType>(99), "UNKNOWN_TYPE "},
+        {static_cast<E::ErrorType>(7), "UNKNOWN_TYPE "},  // past OTHER_ERROR, still a value of the type
     };
     for (const auto& [type, word] : cases) {
         EXPECT_EQ(SefoFilterUtility::toExceptionMessage(E(type, "x")), std::string("CryptoPP::Exception ") + word + "x");

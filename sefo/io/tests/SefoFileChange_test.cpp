@@ -367,6 +367,21 @@ TEST_F(SefoFileChange, WritingAPackedForm) {
     EXPECT_EQ(st.st_mtime, 1234567890);
 }
 
+// "link/../f" names the f beside the link's target, not the f that the
+// lexical form "f" names: attributes go to the path as given.
+TEST_F(SefoFileChange, AttributesGoToThePathAsGiven) {
+    ASSERT_EQ(mkdir(dir.file("real").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.file("real/sub").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("real/sub", dir.file("link").c_str()), 0);
+    const std::string beside = dir.write("real/f", "x");
+    const std::string lexical = dir.write("f", "x");
+    chmod(beside.c_str(), 0600);
+    chmod(lexical.c_str(), 0600);
+    SefoFile(dir.file("link/../f")).writeUnixModes(0640);
+    EXPECT_EQ(modeOf(beside) & 07777, 0640u);
+    EXPECT_EQ(modeOf(lexical) & 07777, 0600u);
+}
+
 TEST_F(SefoFileChange, TouchSetsTheCurrentTimeAndCreatesNothing) {
     const std::string f = dir.write("f", "x");
     const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};

@@ -1,5 +1,7 @@
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,25 @@ TEST(SefoException, DefaultConstructedIsEmpty) {
     EXPECT_TRUE(e.getMessages().empty());
     EXPECT_FALSE(e.hasCause());
     EXPECT_EQ(&e.getCause(), &SefoException::NULL_CAUSE_);
+}
+
+TEST(SefoException, SharedNullCauseIsSafeToReadFromManyThreads) {
+    std::vector<std::thread> threads;
+    std::vector<int> good(8, 0);
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&good, t] {
+            for (int i = 0; i < 200; ++i) {
+                SefoRuntimeException e("c", i);
+                good[t] += std::strcmp(e.getCause().what(), "sefo::_rt::SefoException @ :L0 : ") == 0;
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    for (int count : good) {
+        EXPECT_EQ(count, 200);
+    }
 }
 
 TEST(SefoException, MessagesJoinTheChainOutermostFirst) {
@@ -259,6 +280,13 @@ TEST(SefoStdException, AllocationFailureAndCauseForms) {
     SefoStdException wrapped("c", 2, &inner);
     EXPECT_EQ(wrapped.getMessages(), "T");
     EXPECT_TRUE(wrapped.hasCause());
+    // Copies hold exactly one cause clone each (a leak check under the
+    // sanitizer build).
+    SefoStdException copied(wrapped);
+    EXPECT_EQ(copied.getMessages(), "T");
+    EXPECT_NE(&copied.getCause(), &wrapped.getCause());
+    copied = alloc;
+    EXPECT_FALSE(copied.hasCause());
 
     EXPECT_EQ(SefoStdException::toErrorMessage(2), errorText(2));
 }

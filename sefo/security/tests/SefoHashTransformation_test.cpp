@@ -256,6 +256,8 @@ TEST(SefoHashTransformation, ShortBufferWritesNothingAndKeepsTheState) {
         EXPECT_EQ(h->digest(out.data(), out.size()), length) << name;
         EXPECT_EQ(zyrtest::toHex(std::string(out.begin(), out.begin() + length)), hashOf(name, "abc")) << name;
         EXPECT_EQ(out[length], 0xee) << name;
+        // No buffer at all counts as no room.
+        EXPECT_THROW(h->digest(nullptr, 64), SefoDigestException) << name;
     }
 }
 

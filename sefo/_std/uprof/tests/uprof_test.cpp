@@ -2,6 +2,10 @@
 #include "sefo/_std/uprof/uprof.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
@@ -10,6 +14,7 @@
 #include <vector>
 
 #include "testsupport/RunCommand.h"
+#include "testsupport/TempDir.h"
 
 namespace {
 
@@ -220,6 +225,49 @@ TEST(Uprof, LookupNobody)
     EXPECT_EQ(0, Sefo_uprof_lookup_nobody(false, &uid, &gid));
     EXPECT_EQ(std::stoul(pw[2]), uid);
     EXPECT_EQ(std::stoul(pw[3]), gid);
+}
+
+}  // namespace
+
+namespace {
+
+// A group entry larger than the first work buffer (many members) is still
+// found. The child sees its own /etc/group through a private bind mount.
+TEST(Uprof, LargeGroupEntryIsFound)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root for a private mount";
+    }
+    zyrtest::TempDir dir;
+    std::string members;
+    for (int i = 0; i < 2000; ++i) {
+        members += (i ? "," : "") + std::string("member") + std::to_string(i);
+    }
+    const std::string groupFile =
+        dir.write("group", "root:x:0:\nzqbig:x:3999999300:" + members + "\n");
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(groupFile.c_str(), "/etc/group", nullptr, MS_BIND, nullptr) != 0) {
+            _exit(77);
+        }
+        char name[64] = {};
+        size_t len = sizeof(name);
+        if (Sefo_uprof_get_groupname(3999999300u, name, &len) != 0 || std::string(name) != "zqbig") _exit(1);
+        gid_t gid = 0;
+        if (Sefo_uprof_get_gid("zqbig", &gid) != 0 || gid != 3999999300u) _exit(2);
+        bool exists = false;
+        if (Sefo_uprof_has_group(3999999300u, &exists) != 0 || !exists) _exit(3);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) {
+        GTEST_SKIP() << "no private mount namespace here";
+    }
+    EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
 }  // namespace

@@ -1,0 +1,383 @@
+#include "sefo/_ssh/argon2.h"
+
+#include <cstring>
+
+#include "sefo/_ssh/memory.h"
+#include "sefo/_ssh/sshhash.h"
+
+namespace {
+
+constexpr uint32_t kVersion = 0x13;
+constexpr size_t kWords = 128;  // 64-bit words in a 1024-byte block
+constexpr uint32_t kSyncPoints = 4;
+
+struct Block {
+    uint64_t v[kWords];
+};
+
+void putLE32(BinarySink* bs, uint32_t value)
+{
+    const unsigned char b[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+                                static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+    BinarySink_put_data(bs, b, 4);
+}
+
+void putLenData(BinarySink* bs, ptrlen pl)
+{
+    putLE32(bs, static_cast<uint32_t>(pl.len));
+    BinarySink_put_datapl(bs, pl);
+}
+
+// The tail of H': BLAKE2b chaining for lengths above 64 bytes. h already
+// holds everything to hash (the length prefix and the data).
+void hprime_final(ssh_hash* h, unsigned length, unsigned char* out)
+{
+    if (length <= 64) {
+        h->vt->digest(h, out);
+        ssh_hash_free(h);
+        return;
+    }
+    unsigned char v[64];
+    h->vt->digest(h, v);
+    ssh_hash_free(h);
+    while (length > 64) {
+        std::memcpy(out, v, 32);
+        out += 32;
+        length -= 32;
+        const unsigned next = length > 64 ? 64 : length;
+        ssh_hash* hn = blake2b_new_general(next);
+        BinarySink_put_data(hn->binarysink_, v, 64);
+        hn->vt->digest(hn, length > 64 ? v : out);
+        ssh_hash_free(hn);
+    }
+    smemclr(v, sizeof v);
+}
+
+ssh_hash* hprimeStart(unsigned length)
+{
+    ssh_hash* h = blake2b_new_general(length > 64 ? 64 : length);
+    putLE32(h->binarysink_, length);
+    return h;
+}
+
+uint64_t rotr(uint64_t x, unsigned n)
+{
+    return (x >> n) | (x << (64 - n));
+}
+
+// BLAKE2b's G with the multiplications of Argon2.
+inline void GB(uint64_t& a, uint64_t& b, uint64_t& c, uint64_t& d)
+{
+    constexpr uint64_t m = 0xFFFFFFFFu;
+    a = a + b + 2 * (a & m) * (b & m);
+    d = rotr(d ^ a, 32);
+    c = c + d + 2 * (c & m) * (d & m);
+    b = rotr(b ^ c, 24);
+    a = a + b + 2 * (a & m) * (b & m);
+    d = rotr(d ^ a, 16);
+    c = c + d + 2 * (c & m) * (d & m);
+    b = rotr(b ^ c, 63);
+}
+
+// The permutation P over sixteen words picked by their indices.
+inline void P(uint64_t* v, const int* idx)
+{
+    GB(v[idx[0]], v[idx[4]], v[idx[8]], v[idx[12]]);
+    GB(v[idx[1]], v[idx[5]], v[idx[9]], v[idx[13]]);
+    GB(v[idx[2]], v[idx[6]], v[idx[10]], v[idx[14]]);
+    GB(v[idx[3]], v[idx[7]], v[idx[11]], v[idx[15]]);
+    GB(v[idx[0]], v[idx[5]], v[idx[10]], v[idx[15]]);
+    GB(v[idx[1]], v[idx[6]], v[idx[11]], v[idx[12]]);
+    GB(v[idx[2]], v[idx[7]], v[idx[8]], v[idx[13]]);
+    GB(v[idx[3]], v[idx[4]], v[idx[9]], v[idx[14]]);
+}
+
+// out = G(x, y), or out ^= G(x, y) when combining into an old block. R and
+// Q are work blocks of the caller.
+void G_xor(Block* out, const Block* x, const Block* y, bool combine, Block* R, Block* Q)
+{
+    for (size_t i = 0; i < kWords; ++i) {
+        R->v[i] = x->v[i] ^ y->v[i];
+    }
+    std::memcpy(Q, R, sizeof *Q);
+    int idx[16];
+    for (int row = 0; row < 8; ++row) {
+        for (int k = 0; k < 16; ++k) {
+            idx[k] = 16 * row + k;
+        }
+        P(Q->v, idx);
+    }
+    for (int col = 0; col < 8; ++col) {
+        for (int k = 0; k < 8; ++k) {
+            idx[2 * k] = 2 * col + 16 * k;
+            idx[2 * k + 1] = 2 * col + 16 * k + 1;
+        }
+        P(Q->v, idx);
+    }
+    if (combine) {
+        for (size_t i = 0; i < kWords; ++i) {
+            out->v[i] ^= Q->v[i] ^ R->v[i];
+        }
+    } else {
+        for (size_t i = 0; i < kWords; ++i) {
+            out->v[i] = Q->v[i] ^ R->v[i];
+        }
+    }
+}
+
+void blockFromBytes(Block* b, const unsigned char* bytes)
+{
+    for (size_t i = 0; i < kWords; ++i) {
+        uint64_t w = 0;
+        for (int k = 7; k >= 0; --k) {
+            w = (w << 8) | bytes[8 * i + static_cast<size_t>(k)];
+        }
+        b->v[i] = w;
+    }
+}
+
+void blockToBytes(unsigned char* bytes, const Block* b)
+{
+    for (size_t i = 0; i < kWords; ++i) {
+        for (int k = 0; k < 8; ++k) {
+            bytes[8 * i + static_cast<size_t>(k)] = static_cast<unsigned char>(b->v[i] >> (8 * k));
+        }
+    }
+}
+
+bool tooLong(ptrlen pl)
+{
+    return pl.len > 0xFFFFFFFFu || (pl.ptr == nullptr && pl.len != 0);
+}
+
+ptrlen orEmpty(ptrlen pl)
+{
+    return pl.ptr == nullptr ? ptrlen{"", 0} : pl;
+}
+
+void runArgon2(int flavour, uint32_t mem, uint32_t passes, uint32_t parallel, uint32_t taglen, ptrlen P_,
+               ptrlen S, ptrlen K, ptrlen X, unsigned char* tag)
+{
+    // H0.
+    unsigned char h0[72];
+    {
+        ssh_hash* h = blake2b_new_general(64);
+        BinarySink* bs = h->binarysink_;
+        putLE32(bs, parallel);
+        putLE32(bs, taglen);
+        putLE32(bs, mem);
+        putLE32(bs, passes);
+        putLE32(bs, kVersion);
+        putLE32(bs, static_cast<uint32_t>(flavour));
+        putLenData(bs, orEmpty(P_));
+        putLenData(bs, orEmpty(S));
+        putLenData(bs, orEmpty(K));
+        putLenData(bs, orEmpty(X));
+        h->vt->digest(h, h0);
+        ssh_hash_free(h);
+    }
+
+    const uint32_t segment = mem / (kSyncPoints * parallel);
+    const uint32_t laneLength = segment * kSyncPoints;
+    const size_t nblocks = static_cast<size_t>(laneLength) * parallel;
+    Block* B = static_cast<Block*>(safemalloc(nblocks, sizeof(Block), 0));
+    std::memset(B, 0, nblocks * sizeof(Block));
+    Block* work = static_cast<Block*>(safemalloc(4, sizeof(Block), 0));
+    Block* R = &work[0];
+    Block* Q = &work[1];
+    Block* addresses = &work[2];
+    Block* input = &work[3];
+    unsigned char bytes[1024];
+
+    // The first two blocks of each lane.
+    for (uint32_t lane = 0; lane < parallel; ++lane) {
+        for (uint32_t j = 0; j < 2; ++j) {
+            ssh_hash* h = hprimeStart(1024);
+            BinarySink_put_data(h->binarysink_, h0, 64);
+            putLE32(h->binarysink_, j);
+            putLE32(h->binarysink_, lane);
+            hprime_final(h, 1024, bytes);
+            blockFromBytes(&B[static_cast<size_t>(lane) * laneLength + j], bytes);
+        }
+    }
+
+    const Block zero{};
+    for (uint32_t pass = 0; pass < passes; ++pass) {
+        for (uint32_t slice = 0; slice < kSyncPoints; ++slice) {
+            for (uint32_t lane = 0; lane < parallel; ++lane) {
+                const bool independent =
+                    flavour == Argon2i || (flavour == Argon2id && pass == 0 && slice < kSyncPoints / 2);
+                if (independent) {
+                    std::memset(input, 0, sizeof *input);
+                    input->v[0] = pass;
+                    input->v[1] = lane;
+                    input->v[2] = slice;
+                    input->v[3] = nblocks;
+                    input->v[4] = passes;
+                    input->v[5] = static_cast<uint64_t>(flavour);
+                }
+                uint32_t start = 0;
+                if (pass == 0 && slice == 0) {
+                    start = 2;
+                    if (independent) {
+                        input->v[6]++;
+                        G_xor(addresses, &zero, input, false, R, Q);
+                        G_xor(addresses, &zero, addresses, false, R, Q);
+                    }
+                }
+                const size_t laneBase = static_cast<size_t>(lane) * laneLength;
+                for (uint32_t i = start; i < segment; ++i) {
+                    const uint32_t col = slice * segment + i;
+                    const size_t cur = laneBase + col;
+                    const size_t prev = col == 0 ? laneBase + laneLength - 1 : cur - 1;
+                    uint64_t pseudo;
+                    if (independent) {
+                        if (i % kWords == 0) {
+                            input->v[6]++;
+                            G_xor(addresses, &zero, input, false, R, Q);
+                            G_xor(addresses, &zero, addresses, false, R, Q);
+                        }
+                        pseudo = addresses->v[i % kWords];
+                    } else {
+                        pseudo = B[prev].v[0];
+                    }
+                    const uint64_t j1 = pseudo & 0xFFFFFFFFu;
+                    const uint64_t j2 = pseudo >> 32;
+                    uint32_t refLane = static_cast<uint32_t>(j2 % parallel);
+                    if (pass == 0 && slice == 0) {
+                        refLane = lane;
+                    }
+                    const bool sameLane = refLane == lane;
+                    uint64_t area;
+                    if (pass == 0) {
+                        if (slice == 0) {
+                            area = i - 1;
+                        } else if (sameLane) {
+                            area = static_cast<uint64_t>(slice) * segment + i - 1;
+                        } else {
+                            area = static_cast<uint64_t>(slice) * segment - (i == 0 ? 1 : 0);
+                        }
+                    } else {
+                        if (sameLane) {
+                            area = laneLength - segment + i - 1;
+                        } else {
+                            area = laneLength - segment - (i == 0 ? 1 : 0);
+                        }
+                    }
+                    uint64_t rel = (j1 * j1) >> 32;
+                    rel = area - 1 - ((area * rel) >> 32);
+                    uint64_t startPos = 0;
+                    if (pass != 0) {
+                        startPos = slice == kSyncPoints - 1 ? 0 : static_cast<uint64_t>(slice + 1) * segment;
+                    }
+                    const uint64_t refCol = (startPos + rel) % laneLength;
+                    const Block* ref = &B[static_cast<size_t>(refLane) * laneLength + refCol];
+                    G_xor(&B[cur], &B[prev], ref, pass != 0, R, Q);
+                }
+            }
+        }
+    }
+
+    // The tag: H' of the exclusive or of every lane's last block.
+    Block* final = R;
+    std::memcpy(final, &B[laneLength - 1], sizeof *final);
+    for (uint32_t lane = 1; lane < parallel; ++lane) {
+        const Block* last = &B[static_cast<size_t>(lane) * laneLength + laneLength - 1];
+        for (size_t k = 0; k < kWords; ++k) {
+            final->v[k] ^= last->v[k];
+        }
+    }
+    blockToBytes(bytes, final);
+    ssh_hash* h = hprimeStart(taglen);
+    BinarySink_put_data(h->binarysink_, bytes, sizeof bytes);
+    hprime_final(h, taglen, tag);
+
+    smemclr(bytes, sizeof bytes);
+    smemclr(h0, sizeof h0);
+    smemclr(B, nblocks * sizeof(Block));
+    safefree(B);
+    smemclr(work, 4 * sizeof(Block));
+    safefree(work);
+}
+
+}  // namespace
+
+extern "C" {
+
+const char* argon2_check_params(int flavour, uint32_t mem, uint32_t passes, uint32_t parallel, uint32_t taglen,
+                                ptrlen P_, ptrlen S, ptrlen K, ptrlen X)
+{
+    if (flavour != Argon2d && flavour != Argon2i && flavour != Argon2id) {
+        return "unknown Argon2 flavour";
+    }
+    if (parallel == 0 || parallel > ARGON2_MAX_PARALLELISM) {
+        return "Argon2 parallelism out of range";
+    }
+    if (mem < 8u * parallel || mem > ARGON2_MAX_MEMORY_KIB) {
+        return "Argon2 memory out of range";
+    }
+    if (passes > ARGON2_MAX_PASSES || static_cast<uint64_t>(passes) * mem > ARGON2_MAX_WORK_KIB) {
+        return "Argon2 pass count out of range";
+    }
+    if (taglen < ARGON2_MIN_TAG || taglen > ARGON2_MAX_TAG) {
+        return "Argon2 tag length out of range";
+    }
+    if (tooLong(P_) || tooLong(S) || tooLong(K) || tooLong(X)) {
+        return "Argon2 input too long";
+    }
+    return nullptr;
+}
+
+int argon2(int flavour, uint32_t mem, uint32_t passes, uint32_t parallel, uint32_t taglen, ptrlen P_, ptrlen S,
+           ptrlen K, ptrlen X, ptty_strbuf* out)
+{
+    if (out == nullptr || argon2_check_params(flavour, mem, passes, parallel, taglen, P_, S, K, X) != nullptr) {
+        return -1;
+    }
+    unsigned char* tag = static_cast<unsigned char*>(strbuf_append(out, taglen));
+    runArgon2(flavour, mem, passes, parallel, taglen, P_, S, K, X, tag);
+    return 0;
+}
+
+int argon2_choose_passes(int flavour, uint32_t mem, uint32_t milliseconds, uint32_t* passes, uint32_t parallel,
+                         uint32_t taglen, ptrlen P_, ptrlen S, ptrlen K, ptrlen X, ptty_strbuf* out)
+{
+    if (passes == nullptr || out == nullptr ||
+        argon2_check_params(flavour, mem, 1, parallel, taglen, P_, S, K, X) != nullptr) {
+        return -1;
+    }
+    uint32_t a = 1;
+    uint32_t b = 1;
+    for (;;) {
+        strbuf_shrink_to(out, 0);
+        const unsigned long begin = getticks();
+        if (argon2(flavour, mem, a, parallel, taglen, P_, S, K, X, out) != 0) {
+            // The work bound stops the growth before it is exceeded.
+            return -1;
+        }
+        const unsigned long took = getticks() - begin;
+        const uint64_t next = static_cast<uint64_t>(a) + b;
+        if (took >= milliseconds || next > 0xFFFFFFFFu ||
+            argon2_check_params(flavour, mem, static_cast<uint32_t>(next), parallel, taglen, P_, S, K, X) != nullptr) {
+            break;
+        }
+        b = a;
+        a = static_cast<uint32_t>(next);
+    }
+    *passes = a;
+    return 0;
+}
+
+ptty_strbuf* argon2_long_hash(unsigned length, ptrlen data)
+{
+    ptty_strbuf* out = strbuf_new_nm();
+    if (length == 0) {
+        return out;
+    }
+    ssh_hash* h = hprimeStart(length);
+    BinarySink_put_datapl(h->binarysink_, data);
+    hprime_final(h, length, static_cast<unsigned char*>(strbuf_append(out, length)));
+    return out;
+}
+
+}  // extern "C"

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "sefo/crypto/SefoStreamTransformationFilter.h"
+
+namespace sefo::crypto::_filter {
+
+// Builds the Blowfish filter of a mode name (ECB, CBC, CTR, any letter case).
+class SefoBlowfishFilterFactory {
+public:
+    SefoBlowfishFilterFactory() = default;
+    virtual ~SefoBlowfishFilterFactory() = default;
+
+    // A new filter owned by the caller; an unknown mode throws SefoNoSuchAlgorithmException.
+    static SefoStreamTransformationFilter* make(const std::string& mode, const std::string& padding);
+};
+
+}  // namespace sefo::crypto::_filter

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "sefo/security/_pki/SefoPKIRawCredential.h"
+
+namespace sefo::security::_pki::key {
+
+// Base of the public-key readers: the base64 body collected so far and the
+// public key blob decoded from it. A public key holds no decrypted private
+// key.
+class SefoRawBasePublicKey : public SefoPKIRawCredential {
+public:
+    ~SefoRawBasePublicKey() override;
+
+    bool hasDecryptedBinaryPrivateKey() const override { return false; }
+    // Always SefoIllegalStateException.
+    const unsigned char* getDecryptedBinaryPrivateKeyPtr() const override;
+    uint64_t getDecryptedBinaryPrivateKeyLength() const override;
+
+protected:
+    SefoRawBasePublicKey(const char* signature, int32_t loadMode);
+
+    // Decodes the base64 text into the public blob; answers its length.
+    uint64_t _decodeRawPublicKeyFromBase64();
+
+    std::string _base64Text;
+    unsigned char* _publicBlob = nullptr;
+    uint64_t _publicBlobLength = 0;
+};
+
+}  // namespace sefo::security::_pki::key

@@ -1,0 +1,33 @@
+#include "sefo/security/_pki/SefoRawPrivateKey.h"
+
+#include <new>
+
+#include "sefo/rt/SefoStdException.h"
+
+namespace sefo::security::_pki::key {
+
+namespace {
+constexpr const char* CLAZZ = "sefo::security::_pki::key::SefoRawPrivateKey";
+}
+
+SefoRawPrivateKey* SefoRawPrivateKey::createInstance()
+{
+    try {
+        return new SefoRawPrivateKey();
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
+    }
+}
+
+SefoRawPrivateKey::SefoRawPrivateKey() : SefoRawBasePrivateKey(BEGIN_LINE, 3)
+{
+}
+
+SefoRawPrivateKey::~SefoRawPrivateKey() = default;
+
+void SefoRawPrivateKey::loadLine(const std::string& line, bool& finished)
+{
+    _takeLineUntil(line, END_LINE, finished);
+}
+
+}  // namespace sefo::security::_pki::key

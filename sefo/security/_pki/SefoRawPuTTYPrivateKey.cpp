@@ -1,0 +1,231 @@
+#include "sefo/security/_pki/SefoRawPuTTYPrivateKey.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoStdException.h"
+
+namespace sefo::security::_pki::key {
+
+namespace {
+
+constexpr const char* CLAZZ = "sefo::security::_pki::key::SefoRawPuTTYPrivateKey";
+constexpr const char* VERSION2_HEADER = "PuTTY-User-Key-File-2";
+
+int hexDigit(char c) noexcept
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+}  // namespace
+
+SefoRawPuTTYPrivateKey::SefoRawPuTTYPrivateKey(const std::string& passphrase, int32_t loadMode,
+                                               const char* headerName)
+    : SefoRawBasePrivateKey(headerName, passphrase, loadMode), _headerName(headerName)
+{
+}
+
+SefoRawPuTTYPrivateKey::~SefoRawPuTTYPrivateKey()
+{
+    _releaseBuffer(_publicBlob, _publicBlobLength);
+    _releaseBuffer(_mac, _macLength);
+    _wipe(_publicBase64Text);
+}
+
+void SefoRawPuTTYPrivateKey::loadLine(const std::string& line, bool& finished)
+{
+    if (_isFixed()) {
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    }
+    _loadLineIntoTextEncoded(line);
+    if (_isJustDetectSignatureAsPossible()) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_line [just_detect_sig] public=%d private=%d",
+                      _publicLinesRemaining, _privateLinesRemaining);
+    }
+    finished = false;
+    _loadLine(line);
+    if (!_isComplete()) {
+        return;
+    }
+    finished = true;
+    _fix();
+    _parseBinaryPrivateKey();
+}
+
+bool SefoRawPuTTYPrivateKey::_isComplete() const noexcept
+{
+    return _publicLinesRemaining == 0 && _privateLinesRemaining == 0 && _publicBlob != nullptr &&
+           _publicBlobLength != 0 && _mac != nullptr && _macLength != 0;
+}
+
+void SefoRawPuTTYPrivateKey::_loadLine(const std::string& line)
+{
+    if (_publicLinesRemaining > 0) {
+        _loadPublicLine(line);
+    } else if (_privateLinesRemaining > 0) {
+        _loadPrivateLine(line);
+    } else if (_startsWith(line, _headerName.c_str())) {
+        _loadKeyType(line);
+    } else if (_startsWith(line, "Encryption")) {
+        _loadEncryption(line);
+    } else if (_startsWith(line, "Comment")) {
+        _loadComment(line);
+    } else if (_startsWith(line, "Public-Lines")) {
+        _loadPublicLines(line);
+    } else if (_startsWith(line, "Private-Lines")) {
+        _loadPrivateLines(line);
+    } else if (_startsWith(line, "Private-MAC")) {
+        _loadPrivateMAC(line);
+    }
+}
+
+void SefoRawPuTTYPrivateKey::_loadKeyType(const std::string& line)
+{
+    const size_t colon = line.find(':', _headerName.size());
+    if (colon == std::string::npos) {
+        return;
+    }
+    const size_t first = line.find_first_not_of(" \t", colon + 1);
+    if (first == std::string::npos) {
+        _keyType.clear();
+        return;
+    }
+    const size_t last = line.find_last_not_of(" \t");
+    _keyType.assign(line, first, last - first + 1);
+}
+
+void SefoRawPuTTYPrivateKey::_loadEncryption(const std::string& line)
+{
+    _takeValue(line, "Encryption", _encryptionName);
+    if (_equalsIgnoreCase(_encryptionName, "none")) {
+        _cipherKind = 0;
+        _kdfKind = 0;
+    } else if (_equalsIgnoreCase(_encryptionName, "aes256-cbc")) {
+        _cipherKind = 2;
+        _kdfKind = _headerName == VERSION2_HEADER ? 3 : 4;
+    } else {
+        throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
+    }
+}
+
+void SefoRawPuTTYPrivateKey::_loadComment(const std::string& line)
+{
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) {
+        return;
+    }
+    const size_t first = line.find_first_not_of(" \t", colon + 1);
+    if (first == std::string::npos) {
+        _comment.clear();
+    } else {
+        _comment.assign(line, first, std::string::npos);
+    }
+}
+
+int32_t SefoRawPuTTYPrivateKey::_toInt32(const std::string& value) noexcept
+{
+    errno = 0;
+    const long n = std::strtol(value.c_str(), nullptr, 10);
+    if (errno == ERANGE || n > INT32_MAX || n < INT32_MIN) {
+        return 0;
+    }
+    return static_cast<int32_t>(n);
+}
+
+void SefoRawPuTTYPrivateKey::_loadPublicLines(const std::string& line)
+{
+    std::string value;
+    _takeValue(line, "Public-Lines", value);
+    _publicLinesRemaining = _toInt32(value);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_public_lines %d", _publicLinesRemaining);
+}
+
+void SefoRawPuTTYPrivateKey::_loadPrivateLines(const std::string& line)
+{
+    std::string value;
+    _takeValue(line, "Private-Lines", value);
+    _privateLinesRemaining = _toInt32(value);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_private_lines %d", _privateLinesRemaining);
+}
+
+void SefoRawPuTTYPrivateKey::_loadPrivateMAC(const std::string& line)
+{
+    _takeValue(line, "Private-MAC", _privateMACText);
+    _loadHexValue(_privateMACText, _mac, _macLength, CLAZZ);
+}
+
+void SefoRawPuTTYPrivateKey::_loadHexValue(const std::string& value, unsigned char*& buffer, uint64_t& length,
+                                           const char* clazz)
+{
+    if (value.size() % 8 != 0) {
+        throw sefo::_rt::SefoStdException(clazz, __LINE__);
+    }
+    unsigned char* bytes = nullptr;
+    const size_t count = value.size() / 2;
+    if (count != 0) {
+        bytes = static_cast<unsigned char*>(std::calloc(count, 1));
+        if (bytes == nullptr) {
+            throw sefo::_rt::SefoStdException(clazz, __LINE__, std::bad_alloc());
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const int high = hexDigit(value[2 * i]);
+            const int low = hexDigit(value[2 * i + 1]);
+            if (high < 0 || low < 0) {
+                std::free(bytes);
+                throw sefo::_rt::SefoStdException(clazz, __LINE__);
+            }
+            bytes[i] = static_cast<unsigned char>(high << 4 | low);
+        }
+    }
+    _releaseBuffer(buffer, length);
+    buffer = bytes;
+    length = count;
+}
+
+void SefoRawPuTTYPrivateKey::_loadPublicLine(const std::string& line)
+{
+    _appendBase64Line(_publicBase64Text, line);
+    if (--_publicLinesRemaining == 0) {
+        _decodeRawFromBase64(_publicBase64Text, &_publicBlob, _publicBlobLength);
+        if (_keyType.empty()) {
+            throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+        }
+    }
+}
+
+void SefoRawPuTTYPrivateKey::_loadPrivateLine(const std::string& line)
+{
+    _appendBase64Line(_base64Text, line);
+    if (--_privateLinesRemaining == 0) {
+        _decodeRawPrivateKeyFromBase64();
+    }
+}
+
+void SefoRawPuTTYPrivateKey::_parseBinaryPrivateKey()
+{
+    if (_binaryPrivateKey == nullptr || _binaryPrivateKeyLength == 0 || _keyType.empty()) {
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    }
+    if (_isJustDetectSignatureAsPossible()) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "parse_bin_raw_privkey skipped [just_detect_sig].");
+        return;
+    }
+    _throwKeyMaterialUnavailable(CLAZZ, __LINE__);
+}
+
+}  // namespace sefo::security::_pki::key

@@ -1,0 +1,33 @@
+#include "sefo/security/_pki/SefoRawPublicKey.h"
+
+#include <new>
+
+#include "sefo/rt/SefoStdException.h"
+
+namespace sefo::security::_pki::key {
+
+namespace {
+constexpr const char* CLAZZ = "sefo::security::_pki::key::SefoRawPublicKey";
+}
+
+SefoRawPublicKey* SefoRawPublicKey::createInstance()
+{
+    try {
+        return new SefoRawPublicKey();
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
+    }
+}
+
+SefoRawPublicKey::SefoRawPublicKey() : SefoRawBasePublicKey(BEGIN_LINE, 3)
+{
+}
+
+SefoRawPublicKey::~SefoRawPublicKey() = default;
+
+void SefoRawPublicKey::loadLine(const std::string& line, bool& finished)
+{
+    _takeLineUntil(line, END_LINE, finished);
+}
+
+}  // namespace sefo::security::_pki::key

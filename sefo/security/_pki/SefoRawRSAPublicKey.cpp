@@ -1,0 +1,33 @@
+#include "sefo/security/_pki/SefoRawRSAPublicKey.h"
+
+#include <new>
+
+#include "sefo/rt/SefoStdException.h"
+
+namespace sefo::security::_pki::key {
+
+namespace {
+constexpr const char* CLAZZ = "sefo::security::_pki::key::SefoRawRSAPublicKey";
+}
+
+SefoRawRSAPublicKey* SefoRawRSAPublicKey::createInstance()
+{
+    try {
+        return new SefoRawRSAPublicKey();
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
+    }
+}
+
+SefoRawRSAPublicKey::SefoRawRSAPublicKey() : SefoRawBasePublicKey(BEGIN_LINE, 3)
+{
+}
+
+SefoRawRSAPublicKey::~SefoRawRSAPublicKey() = default;
+
+void SefoRawRSAPublicKey::loadLine(const std::string& line, bool& finished)
+{
+    _takeLineUntil(line, END_LINE, finished);
+}
+
+}  // namespace sefo::security::_pki::key

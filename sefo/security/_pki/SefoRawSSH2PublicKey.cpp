@@ -1,0 +1,41 @@
+#include "sefo/security/_pki/SefoRawSSH2PublicKey.h"
+
+#include <new>
+
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoStdException.h"
+
+namespace sefo::security::_pki::key {
+
+namespace {
+constexpr const char* CLAZZ = "sefo::security::_pki::key::SefoRawSSH2PublicKey";
+}
+
+SefoRawSSH2PublicKey* SefoRawSSH2PublicKey::createInstance(int32_t loadMode)
+{
+    try {
+        return new SefoRawSSH2PublicKey(loadMode);
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
+    }
+}
+
+SefoRawSSH2PublicKey::SefoRawSSH2PublicKey(int32_t loadMode) : SefoRawBasePublicKey(BEGIN_LINE, loadMode)
+{
+}
+
+SefoRawSSH2PublicKey::~SefoRawSSH2PublicKey() = default;
+
+void SefoRawSSH2PublicKey::loadLine(const std::string& line, bool& finished)
+{
+    const bool last = _takeLineUntil(line, END_LINE, finished);
+    if (_isJustDetectSignatureAsPossible()) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_line skipped [just_detect_sig].");
+        return;
+    }
+    if (last) {
+        _throwKeyMaterialUnavailable(CLAZZ, __LINE__);
+    }
+}
+
+}  // namespace sefo::security::_pki::key

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "sefo/security/_pki/SefoRawBasePublicKey.h"
+
+namespace sefo::security::_pki::key {
+
+// Reader of an RFC 4716 public key block. It collects the block's lines up to the end
+// line. In load mode 3 that is all it does; decoding the key material
+// (load modes 0 to 2) is not available in this build and is refused at the
+// end line with SefoStdException.
+class SefoRawSSH2PublicKey : public SefoRawBasePublicKey {
+public:
+    static constexpr const char BEGIN_LINE[] = "---- BEGIN SSH2 PUBLIC KEY ----";
+    static constexpr const char END_LINE[] = "---- END SSH2 PUBLIC KEY ----";
+
+    // A new reader, owned by the caller; no memory gives SefoStdException.
+    static SefoRawSSH2PublicKey* createInstance(int32_t loadMode);
+
+    ~SefoRawSSH2PublicKey() override;
+
+    // Keeps the line; the end line (any letter case) finishes the block.
+    // A further line gives SefoIllegalStateException.
+    void loadLine(const std::string& line, bool& finished) override;
+
+private:
+    SefoRawSSH2PublicKey(int32_t loadMode);
+};
+
+}  // namespace sefo::security::_pki::key

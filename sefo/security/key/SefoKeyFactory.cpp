@@ -1,0 +1,82 @@
+#include "sefo/security/key/SefoKeyFactory.h"
+
+#include <memory>
+#include <new>
+#include <strings.h>
+#include <typeinfo>
+
+#include "sefo/rt/SefoStdException.h"
+#include "sefo/security/SefoNoSuchAlgorithmException.h"
+#include "sefo/security/_pki/SefoPKIUtility.h"
+#include "sefo/security/key/SefoPKCS8PrivateKey.h"
+#include "sefo/security/key/SefoX509PublicKey.h"
+#include "sefo/security/spec/SefoInvalidKeySpecException.h"
+#include "sefo/security/spec/SefoPKCS8EncodedKeySpec.h"
+#include "sefo/security/spec/SefoX509EncodedKeySpec.h"
+
+namespace sefo::security::key {
+
+namespace {
+
+constexpr const char* CLAZZ = "sefo::security::key::SefoKeyFactory";
+
+using sefo::security::_pki::SefoPKIUtility;
+using sefo::security::spec::SefoInvalidKeySpecException;
+
+// Steps shared by createPrivate and createPublic: exact specification class,
+// a clone to work on, matching algorithm, then the key class's factory.
+template <typename Spec, typename Key>
+Key* createFromSpec(const SefoKeyFactory& factory, const sefo::security::spec::SefoKeySpec& spec) {
+    if (typeid(spec) != typeid(Spec)) {
+        throw SefoInvalidKeySpecException(CLAZZ, __LINE__, "The given type of a key specification is not supported.");
+    }
+    std::unique_ptr<Spec> clone;
+    try {
+        clone.reset(static_cast<const Spec&>(spec).createClone());
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
+    }
+    if (!clone) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
+    }
+    if (!factory._validateKeySpecAlgorithm(clone->getAlgorithm())) {
+        throw SefoInvalidKeySpecException(
+            CLAZZ, __LINE__, "A key algorithm of the given key specification dose not match to one of this key factory.");
+    }
+    return Key::createInstance(*clone);
+}
+
+}  // namespace
+
+SefoKeyFactory* SefoKeyFactory::createInstance(const std::string& algorithm) {
+    if (!SefoPKIUtility::isRSAKeyAlg(algorithm) && !SefoPKIUtility::isECKeyAlg(algorithm) &&
+        !SefoPKIUtility::isEdDSAKeyAlg(algorithm) && !SefoPKIUtility::isEd25519KeyAlg(algorithm) &&
+        !SefoPKIUtility::isXDHKeyAlg(algorithm) && !SefoPKIUtility::isX25519KeyAlg(algorithm)) {
+        throw sefo::security::SefoNoSuchAlgorithmException(CLAZZ, __LINE__,
+                                                            "The given algorithm for key factory is unknown.");
+    }
+    try {
+        return new SefoKeyFactory(algorithm);
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
+    }
+}
+
+SefoKeyFactory::SefoKeyFactory(const std::string& algorithm) : _algorithm(algorithm) {}
+
+SefoKeyFactory::~SefoKeyFactory() = default;
+
+SefoPrivateKey* SefoKeyFactory::createPrivate(const sefo::security::spec::SefoKeySpec& spec) const {
+    return createFromSpec<sefo::security::spec::SefoPKCS8EncodedKeySpec, _factory::SefoPKCS8PrivateKey>(*this, spec);
+}
+
+SefoPublicKey* SefoKeyFactory::createPublic(const sefo::security::spec::SefoKeySpec& spec) const {
+    return createFromSpec<sefo::security::spec::SefoX509EncodedKeySpec, _factory::SefoX509PublicKey>(*this, spec);
+}
+
+bool SefoKeyFactory::_validateKeySpecAlgorithm(const std::string& algorithm) const noexcept {
+    return algorithm.size() == _algorithm.size() &&
+           ::strncasecmp(algorithm.data(), _algorithm.data(), algorithm.size()) == 0;
+}
+
+}  // namespace sefo::security::key
