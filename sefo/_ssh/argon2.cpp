@@ -1,5 +1,6 @@
 #include "sefo/_ssh/argon2.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "sefo/_ssh/memory.h"
@@ -155,9 +156,19 @@ ptrlen orEmpty(ptrlen pl)
     return pl.ptr == nullptr ? ptrlen{"", 0} : pl;
 }
 
-void runArgon2(int flavour, uint32_t mem, uint32_t passes, uint32_t parallel, uint32_t taglen, ptrlen P_,
+// False when the block memory cannot be had: a key file may ask for more
+// than the machine can give, and that must be an error, not an abort.
+bool runArgon2(int flavour, uint32_t mem, uint32_t passes, uint32_t parallel, uint32_t taglen, ptrlen P_,
                ptrlen S, ptrlen K, ptrlen X, unsigned char* tag)
 {
+    const uint32_t segment = mem / (kSyncPoints * parallel);
+    const uint32_t laneLength = segment * kSyncPoints;
+    const size_t nblocks = static_cast<size_t>(laneLength) * parallel;
+    Block* B = static_cast<Block*>(std::calloc(nblocks, sizeof(Block)));
+    if (B == nullptr) {
+        return false;
+    }
+
     // H0.
     unsigned char h0[72];
     {
@@ -177,11 +188,6 @@ void runArgon2(int flavour, uint32_t mem, uint32_t passes, uint32_t parallel, ui
         ssh_hash_free(h);
     }
 
-    const uint32_t segment = mem / (kSyncPoints * parallel);
-    const uint32_t laneLength = segment * kSyncPoints;
-    const size_t nblocks = static_cast<size_t>(laneLength) * parallel;
-    Block* B = static_cast<Block*>(safemalloc(nblocks, sizeof(Block), 0));
-    std::memset(B, 0, nblocks * sizeof(Block));
     Block* work = static_cast<Block*>(safemalloc(4, sizeof(Block), 0));
     Block* R = &work[0];
     Block* Q = &work[1];
@@ -298,6 +304,7 @@ void runArgon2(int flavour, uint32_t mem, uint32_t passes, uint32_t parallel, ui
     safefree(B);
     smemclr(work, 4 * sizeof(Block));
     safefree(work);
+    return true;
 }
 
 }  // namespace
@@ -334,8 +341,12 @@ int argon2(int flavour, uint32_t mem, uint32_t passes, uint32_t parallel, uint32
     if (out == nullptr || argon2_check_params(flavour, mem, passes, parallel, taglen, P_, S, K, X) != nullptr) {
         return -1;
     }
+    const size_t before = out->len;
     unsigned char* tag = static_cast<unsigned char*>(strbuf_append(out, taglen));
-    runArgon2(flavour, mem, passes, parallel, taglen, P_, S, K, X, tag);
+    if (!runArgon2(flavour, mem, passes, parallel, taglen, P_, S, K, X, tag)) {
+        strbuf_shrink_to(out, before);
+        return -1;
+    }
     return 0;
 }
 

@@ -29,7 +29,8 @@ const char* argon2_check_params(int flavour, uint32_t mem, uint32_t passes, uint
                                 ptrlen P, ptrlen S, ptrlen K, ptrlen X);
 
 // Appends the taglen-byte tag to out. Answers 0, or -1 (nothing appended)
-// when argon2_check_params refuses the parameters.
+// when argon2_check_params refuses the parameters or the memory they ask
+// for cannot be allocated.
 int argon2(int flavour, uint32_t mem, uint32_t passes, uint32_t parallel, uint32_t taglen, ptrlen P, ptrlen S,
            ptrlen K, ptrlen X, ptty_strbuf* out);
 

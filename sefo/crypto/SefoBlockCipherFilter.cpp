@@ -21,6 +21,10 @@ namespace sefo::crypto::_filter::impl {
 
 namespace {
 
+bool isSecretKey(const sefo::security::key::SefoKey& key) {
+    return typeid(key) == typeid(sefo::crypto::key::SefoSecretKey);
+}
+
 const char* modeName(SefoBlockCipherFilter::Mode mode) {
     switch (mode) {
         case SefoBlockCipherFilter::Mode::ECB: return "ECB";
@@ -98,7 +102,7 @@ void SefoBlockCipherFilter::init(int operationMode, const sefo::security::key::S
     }
 
     std::unique_ptr<sefo::security::key::SefoKey> clone(key.createClone());
-    if (!clone || typeid(*clone) != typeid(sefo::crypto::key::SefoSecretKey)) {
+    if (!clone || !isSecretKey(*clone)) {
         throw sefo::security::SefoInvalidKeyException(_clazzName, __LINE__,
                                                       "The given key object is not for symmetric cipher.");
     }

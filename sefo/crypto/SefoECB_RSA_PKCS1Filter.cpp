@@ -88,7 +88,8 @@ void SefoECB_RSA_PKCS1Filter::init(int operationMode, const sefo::security::key:
                                                       "Invalid IV vector size (neither null nor zero).");
     }
     std::unique_ptr<SefoKey> clone(key.createClone());
-    const std::type_info& type = clone ? typeid(*clone) : typeid(void);
+    const SefoKey* cloned = clone.get();
+    const std::type_info& type = cloned != nullptr ? typeid(*cloned) : typeid(void);
     bool isPrivate = false;
     if (type == typeid(SefoPrivateKey) || type == typeid(_factory::SefoPKCS8PrivateKey)) {
         isPrivate = true;

@@ -1,10 +1,12 @@
 #include "sefo/crypto/SefoEvpAESModeFilter.h"
 
 #include <climits>
+#include <cstring>
 #include <new>
 
 #include <cryptopp/cryptlib.h>
 #include <cryptopp/simple.h>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include "sefo/crypto/SefoEvpAESCiphers.h"
@@ -23,6 +25,7 @@ SefoEvpAESModeFilter::SefoEvpAESModeFilter(const char* clazzName, Mode mode, con
 SefoEvpAESModeFilter::~SefoEvpAESModeFilter() {
     EVP_CIPHER_CTX_free(_ctx);  // wipes the key schedule
     _ctx = nullptr;
+    OPENSSL_cleanse(_lastKey, sizeof(_lastKey));
 }
 
 void SefoEvpAESModeFilter::_key(bool encrypt, const uint8_t* key, uint64_t keyLength, const uint8_t* iv) {
@@ -37,12 +40,24 @@ void SefoEvpAESModeFilter::_key(bool encrypt, const uint8_t* key, uint64_t keyLe
     }
     const EVP_CIPHER* cipher = SefoEvpAESCiphers::get(kind, keyLength);
     if (cipher == nullptr) {
+        _keyedDirection = -1;
         throw CryptoPP::InvalidKeyLength(name, static_cast<size_t>(keyLength));
     }
-    if (EVP_CipherInit_ex(_ctx, cipher, nullptr, key, iv, encrypt ? 1 : 0) != 1 ||
-        EVP_CIPHER_CTX_set_padding(_ctx, 0) != 1) {
+    const int direction = encrypt ? 1 : 0;
+    const bool sameKey = _keyedDirection == direction && _lastKeyLength == keyLength &&
+                         CRYPTO_memcmp(_lastKey, key, keyLength) == 0;
+    _keyedDirection = -1;
+    // Re-initialising with only an IV restarts the chaining or the counter
+    // and keeps the expanded key.
+    const bool ok = sameKey ? EVP_CipherInit_ex(_ctx, nullptr, nullptr, nullptr, iv, direction) == 1
+                            : EVP_CipherInit_ex(_ctx, cipher, nullptr, key, iv, direction) == 1 &&
+                                  EVP_CIPHER_CTX_set_padding(_ctx, 0) == 1;
+    if (!ok) {
         throw CryptoPP::Exception(CryptoPP::Exception::OTHER_ERROR, "EVP: cipher set-up failed");
     }
+    std::memcpy(_lastKey, key, keyLength);
+    _lastKeyLength = keyLength;
+    _keyedDirection = direction;
 }
 
 void SefoEvpAESModeFilter::_transform(const uint8_t* in, uint8_t* out, uint64_t length) {

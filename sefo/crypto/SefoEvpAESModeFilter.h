@@ -24,6 +24,11 @@ protected:
 
 private:
     evp_cipher_ctx_st* _ctx = nullptr;
+    // The key of the last keying: the next message under the same key and
+    // direction sets only its IV instead of expanding the key again.
+    uint8_t _lastKey[32] = {};
+    uint64_t _lastKeyLength = 0;
+    int _keyedDirection = -1;
 };
 
 }  // namespace sefo::crypto::_filter::impl

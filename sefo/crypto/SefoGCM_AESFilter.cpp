@@ -29,6 +29,10 @@ namespace sefo::crypto::_filter::impl {
 
 namespace {
 
+bool isSecretKey(const sefo::security::key::SefoKey& key) {
+    return typeid(key) == typeid(sefo::crypto::key::SefoSecretKey);
+}
+
 constexpr const char* kClazz = "sefo::crypto::_filter::impl::SefoGCM_AESFilter";
 constexpr const char* kBaseClazz = "sefo::crypto::_filter::SefoStreamTransformationFilter";
 constexpr const char* kIvSize = "Invalid IV vector size (not 16 in bytes).";
@@ -69,7 +73,7 @@ void SefoGCM_AESFilter::_setUp() {
 
 SefoGCM_AESFilter::~SefoGCM_AESFilter() {
     EVP_CIPHER_CTX_free(_ctx);
-    OPENSSL_cleanse(_key_, sizeof(_key_));
+    OPENSSL_cleanse(_lastKey, sizeof(_lastKey));
     if (_collected != nullptr) {
         OPENSSL_cleanse(_collected, _collectedCapacity);
         std::free(_collected);
@@ -104,7 +108,7 @@ void SefoGCM_AESFilter::initWithAuth(int operationMode, const sefo::security::ke
         throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__, kIvSize);
     }
     std::unique_ptr<sefo::security::key::SefoKey> clone(key.createClone());
-    if (!clone || typeid(*clone) != typeid(sefo::crypto::key::SefoSecretKey)) {
+    if (!clone || !isSecretKey(*clone)) {
         throw sefo::security::SefoInvalidKeyException(kClazz, __LINE__,
                                                       "The given key object is not for symmetric cipher.");
     }
@@ -157,7 +161,7 @@ void SefoGCM_AESFilter::_key(bool encrypt, const uint8_t* key, uint64_t keyLengt
     }
     const int direction = encrypt ? 1 : 0;
     const bool sameKey = _keyedDirection == direction && _keyLength == keyLength &&
-                         CRYPTO_memcmp(_key_, key, keyLength) == 0;
+                         CRYPTO_memcmp(_lastKey, key, keyLength) == 0;
     bool ok = true;
     if (sameKey) {
         ok = EVP_CipherInit_ex(_ctx, nullptr, nullptr, nullptr, _iv, direction) == 1;
@@ -167,7 +171,7 @@ void SefoGCM_AESFilter::_key(bool encrypt, const uint8_t* key, uint64_t keyLengt
              EVP_CIPHER_CTX_ctrl(_ctx, EVP_CTRL_GCM_SET_IVLEN, 16, nullptr) == 1 &&
              EVP_CipherInit_ex(_ctx, nullptr, nullptr, key, _iv, direction) == 1;
         if (ok) {
-            std::memcpy(_key_, key, keyLength);
+            std::memcpy(_lastKey, key, keyLength);
             _keyLength = keyLength;
             _keyedDirection = direction;
         }

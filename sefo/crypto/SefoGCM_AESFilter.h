@@ -48,7 +48,7 @@ private:
     uint8_t _iv[16] = {};
     // The key of the last keying, so that the next message under the same
     // key sets only its IV instead of expanding the key again.
-    uint8_t _key_[32] = {};
+    uint8_t _lastKey[32] = {};
     uint64_t _keyLength = 0;
     int _keyedDirection = -1;
     bool _channelMode = false;   // additional data was given

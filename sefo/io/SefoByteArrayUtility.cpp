@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include <openssl/crypto.h>
+
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
 
@@ -19,7 +21,9 @@ const char* const CLAZZ = "sefo::io::_util::SefoByteArrayUtility";
 bool SefoByteArrayUtility::isEqual(const uint8_t* a, uint64_t aLength, const uint8_t* b, uint64_t bLength) {
     if (aLength != bLength) return false;
     if (aLength == 0) return true;
-    return std::memcmp(a, b, aLength) == 0;
+    // MACs and digests are compared through here: the time taken must not
+    // tell how many leading bytes matched.
+    return CRYPTO_memcmp(a, b, aLength) == 0;
 }
 
 uint8_t* SefoByteArrayUtility::createBytes(const uint8_t* source, uint64_t length, uint64_t* resultLength) {

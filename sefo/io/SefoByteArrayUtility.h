@@ -11,7 +11,8 @@ class SefoByteArrayUtility {
 public:
     virtual ~SefoByteArrayUtility() = default;
 
-    // True when both ranges have the same length and bytes.
+    // True when both ranges have the same length and bytes; the bytes are
+    // compared in constant time.
     static bool isEqual(const uint8_t* a, uint64_t aLength, const uint8_t* b, uint64_t bLength);
     // A copy of the source in a buffer from malloc, freed by the caller with free.
     static uint8_t* createBytes(const uint8_t* source, uint64_t length, uint64_t* resultLength);

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "sefo/_ssh/argon2.h"
@@ -115,6 +118,31 @@ TEST(Argon2, ParametersFromAFileAreBoundedBeforeUse)
         strbuf_free(out);
     }
     EXPECT_EQ(nullptr, argon2_check_params(Argon2id, 8192, 21, 1, 80, pl("p"), pl("s"), pl(""), pl("")));
+}
+
+TEST(Argon2, MemoryTheMachineCannotGiveIsAnError)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator cannot run under an address-space cap";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer's allocator cannot run under an address-space cap";
+#endif
+#endif
+    // In a child whose address space is capped well below the 1 GiB asked for.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        rlimit lim{256u << 20, 256u << 20};
+        setrlimit(RLIMIT_AS, &lim);
+        ptty_strbuf* out = strbuf_new();
+        const int rc = argon2(Argon2id, ARGON2_MAX_MEMORY_KIB, 1, 1, 32, pl("p"), pl("saltsalt"), pl(""), pl(""), out);
+        const bool clean = rc == -1 && out->len == 0;
+        strbuf_free(out);
+        _exit(clean ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST(Argon2, LongHashChainsDigests)

@@ -232,7 +232,7 @@ TEST(Tree234, UnsortedListByIndex)
     freetree234(t);
 }
 
-TEST(Memory, HelpersBehave)
+TEST(SshMemory, HelpersBehave)
 {
     size_t cap = 0;
     int* arr = static_cast<int*>(safegrowarray(nullptr, &cap, sizeof(int), 0, 10, false));

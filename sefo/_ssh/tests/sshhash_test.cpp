@@ -49,9 +49,9 @@ TEST(SshHash, PiecewiseWritesAndCopiesKeepTheState)
     const std::string whole = digestOf(&ssh_blake2b, data);
     ssh_hash* h = ssh_hash_new(&ssh_blake2b);
     size_t at = 0;
-    for (size_t piece : {1u, 127u, 128u, 129u}) {
-        BinarySink_put_data(h->binarysink_, data.data() + at, piece);
-        at += piece;
+    for (size_t chunk : {1u, 127u, 128u, 129u}) {
+        BinarySink_put_data(h->binarysink_, data.data() + at, chunk);
+        at += chunk;
     }
     ssh_hash* copy = ssh_hash_new(&ssh_blake2b);
     copy->vt->copyfrom(copy, h);

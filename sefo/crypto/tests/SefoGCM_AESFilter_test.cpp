@@ -43,24 +43,34 @@ std::string gcm(int mode, const std::string& k, const std::string& iv, const std
 TEST(SefoGCM_AESFilter, AgreesWithPythonCryptography) {
     const auto probe = zyrtest::runCommand({"python3", "-c", "import cryptography"});
     if (probe.status != 0) GTEST_SKIP() << "python3 cryptography missing";
+    // One interpreter for all cases: a line of hex fields in, a line of hex out.
     const char* script =
         "import sys\n"
         "from cryptography.hazmat.primitives.ciphers.aead import AESGCM\n"
-        "k, iv, aad, p = (bytes.fromhex(x) for x in sys.argv[1:5])\n"
-        "print(AESGCM(k).encrypt(iv, p, aad or None).hex())\n";
+        "for line in sys.stdin:\n"
+        "    k, iv, aad, p = (bytes.fromhex(x) for x in line.split(','))\n"
+        "    print(AESGCM(k).encrypt(iv, p, aad or None).hex())\n";
     struct Case {
         size_t keyLength, aadLength, plainLength;
     };
-    for (const Case& c : {Case{16, 0, 0}, Case{16, 13, 100}, Case{24, 1, 17}, Case{32, 13, 100}, Case{32, 0, 1000}}) {
+    const Case cases[] = {{16, 0, 0}, {16, 13, 100}, {24, 1, 17}, {32, 13, 100}, {32, 0, 1000}};
+    std::string request;
+    for (const Case& c : cases) {
+        request += toHex(bytes(c.keyLength, 1)) + "," + toHex(bytes(16, 2)) + "," + toHex(bytes(c.aadLength, 3)) +
+                   "," + toHex(bytes(c.plainLength, 4)) + "\n";
+    }
+    const auto theirs = zyrtest::runCommand({"python3", "-c", script}, request);
+    ASSERT_EQ(theirs.status, 0) << theirs.err;
+    size_t at = 0;
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.keyLength) + "/" + std::to_string(c.aadLength) + "/" +
                      std::to_string(c.plainLength));
+        const size_t end = theirs.out.find('\n', at);
+        ASSERT_NE(end, std::string::npos);
+        const std::string expected = theirs.out.substr(at, end - at);
+        at = end + 1;
         const std::string k = bytes(c.keyLength, 1), iv = bytes(16, 2), aad = bytes(c.aadLength, 3),
                           plain = bytes(c.plainLength, 4);
-        const auto theirs =
-            zyrtest::runCommand({"python3", "-c", script, toHex(k), toHex(iv), toHex(aad), toHex(plain)});
-        ASSERT_EQ(theirs.status, 0) << theirs.err;
-        std::string expected = theirs.out;
-        while (!expected.empty() && (expected.back() == '\n' || expected.back() == '\r')) expected.pop_back();
         const std::string ours = gcm(1, k, iv, aad, plain);
         EXPECT_EQ(ours.size(), plain.size() + 16);
         EXPECT_EQ(toHex(ours), expected);

@@ -166,7 +166,12 @@ TEST(SefoMac, VmacPerMessageNonceMatchesFreshKeying) {
         fresh->init(k, nonce, 8);
         EXPECT_EQ(code(*reused, data), code(*fresh, data));
     }
-    EXPECT_EQ(code(*mac("VmacAES"), "") == "", false);  // an unkeyed MAC has no code
+    reused->init(other, "nonce-02", 8);
+    auto fresh = mac("VmacAES");
+    fresh->init(other, "nonce-02", 8);
+    EXPECT_EQ(code(*reused, data), code(*fresh, data));
+    reused->init(k, "nonce-02", 8);
+    EXPECT_NE(code(*reused, data), code(*fresh, data));
 }
 
 TEST(SefoMac, NamesAndRefusals) {

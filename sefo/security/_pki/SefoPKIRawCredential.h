@@ -5,6 +5,17 @@
 #include <string>
 #include <string_view>
 
+namespace sefo::crypto {
+class SefoCipher;
+}
+namespace sefo::crypto::key {
+class SefoSecretKey;
+}
+namespace sefo::security {
+class SefoMessageDigest;
+}
+struct ptty_strbuf;
+
 namespace sefo::security::_pki {
 
 // Common base of every reader of a key or certificate file in text form.
@@ -129,6 +140,48 @@ protected:
     bool _isNoDecryption() const noexcept { return _loadMode >= 1 && _loadMode <= 3; }
     bool _isJustDetectSignatureAsPossible() const noexcept { return _loadMode == 3; }
     bool _hasPassphrase() const noexcept { return !_passphrase.empty(); }
+
+    // Parses an SSH public-key blob (RFC 4253) into the parameter slots and
+    // keeps a copy of the blob; with an expected key type, another type is
+    // refused (defined in SefoPKIRawCredentialRFC4253.cpp).
+    void _parseBinaryPublicKeyAsRFC4253(const char* expectedKeyType, const unsigned char* blob, uint64_t length);
+    void _parseBinaryRSAPublicKeyAsRFC4253(const unsigned char* rest, uint64_t length);
+    void _parseBinaryECDSAPublicKeyAsRFC4253(const unsigned char* rest, uint64_t length);
+    void _parseBinaryEdDSAPublicKeyAsRFC4253(const unsigned char* rest, uint64_t length);
+
+    // Key-file decryption (defined in SefoPKIRawCredentialDecryption.cpp).
+    // Derives key and IV from the passphrase by the key-derivation kind,
+    // decrypts with the cipher kind and answers a new malloc'ed buffer of the
+    // plaintext (outLength bytes), owned by the caller.
+    virtual unsigned char* _decrypt(const unsigned char* in, uint64_t length, int32_t cipherKind, int32_t kdfKind,
+                                    const unsigned char* salt, uint64_t saltLength, uint32_t rounds,
+                                    const unsigned char* iv, uint64_t ivLength, int32_t argon2Flavour,
+                                    int32_t argon2Memory, int32_t argon2Parallelism, bool noPadding,
+                                    uint64_t& outLength);
+    bool _queryIV(int32_t kdfKind, const unsigned char* ivSource, uint64_t ivSourceLength, const unsigned char* salt,
+                  uint64_t saltLength, uint32_t rounds, int32_t argon2Flavour, int32_t argon2Memory,
+                  int32_t argon2Parallelism, unsigned char* dest, uint64_t& destLength) const;
+    sefo::crypto::key::SefoSecretKey* _createKey(int32_t cipherKind, int32_t kdfKind, const unsigned char* salt,
+                                                 uint64_t saltLength, uint32_t rounds, const unsigned char* iv,
+                                                 uint64_t ivLength, int32_t argon2Flavour, int32_t argon2Memory,
+                                                 int32_t argon2Parallelism) const;
+    sefo::crypto::SefoCipher* _createCipher(int32_t cipherKind, bool noPadding);
+    sefo::crypto::key::SefoSecretKey* _createPEMDEKInfoKey(int32_t cipherKind, const unsigned char* iv,
+                                                           uint64_t ivLength) const;
+    bool _queryPEMDEKInfoKey(int32_t cipherKind, sefo::security::SefoMessageDigest& digest,
+                             const unsigned char* saltSource, uint64_t saltSourceLength,
+                             const unsigned char* passphrase, uint64_t passphraseLength, int count,
+                             unsigned char* dest, uint64_t& destLength) const;
+    sefo::crypto::key::SefoSecretKey* _createBCryptKey(const unsigned char* salt, uint64_t saltLength,
+                                                       uint32_t rounds) const;
+    bool _queryBCryptKey(const unsigned char* salt, uint64_t saltLength, uint32_t rounds, unsigned char* dest,
+                         uint64_t destLength) const;
+    sefo::crypto::key::SefoSecretKey* _createPuTTYKey() const;
+    sefo::crypto::key::SefoSecretKey* _createPuTTYArgon2Key(const unsigned char* salt, uint64_t saltLength,
+                                                            uint32_t passes, int32_t flavour, int32_t memory,
+                                                            int32_t parallelism) const;
+    void _queryArgon2(const unsigned char* salt, uint64_t saltLength, uint32_t passes, int32_t flavour,
+                      int32_t memory, int32_t parallelism, ptty_strbuf* out) const;
 
     // Takes the value of a header line "name: value" into value: the first
     // field must equal name ignoring case (untrimmed); the field behind the

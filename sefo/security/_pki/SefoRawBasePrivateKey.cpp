@@ -1,6 +1,12 @@
 #include "sefo/security/_pki/SefoRawBasePrivateKey.h"
 
+#include <openssl/crypto.h>
+
+#include <cstdlib>
+
+#include "sefo/_ssh/openssh_marshal.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoStdException.h"
 
 namespace sefo::security::_pki::key {
 
@@ -65,6 +71,42 @@ void SefoRawBasePrivateKey::_appendBase64Line(std::string& target, const std::st
     }
     const size_t last = line.find_last_not_of(" \t");
     _appendWiping(target, std::string_view(line.data() + first, last - first + 1));
+}
+
+SefoRawBasePrivateKey::Field::~Field()
+{
+    if (bytes != nullptr) {
+        OPENSSL_cleanse(bytes, length);
+        std::free(bytes);
+    }
+}
+
+void SefoRawBasePrivateKey::_readField(unsigned char*& pos, uint64_t& left, Field& field, const char* clazz)
+{
+    unsigned char* bytes = nullptr;
+    uint32_t length = 0;
+    unsigned char* next = pos == nullptr ? nullptr : Sefo_openssh_marshal_get_string(pos, &left, &bytes, &length);
+    if (next == nullptr) {
+        throw sefo::_rt::SefoStdException(clazz, __LINE__);
+    }
+    if (field.bytes != nullptr) {
+        OPENSSL_cleanse(field.bytes, field.length);
+        std::free(field.bytes);
+    }
+    field.bytes = bytes;
+    field.length = length;
+    pos = next;
+}
+
+uint32_t SefoRawBasePrivateKey::_readUint32(unsigned char*& pos, uint64_t& left, const char* clazz)
+{
+    uint32_t value = 0;
+    unsigned char* next = pos == nullptr ? nullptr : Sefo_openssh_marshal_get_uint32(pos, &left, &value);
+    if (next == nullptr) {
+        throw sefo::_rt::SefoStdException(clazz, __LINE__);
+    }
+    pos = next;
+    return value;
 }
 
 }  // namespace sefo::security::_pki::key

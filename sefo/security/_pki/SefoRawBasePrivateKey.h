@@ -30,6 +30,22 @@ protected:
     // Appends one body line, blanks and tabs at both ends removed.
     void _appendBase64Line(std::string& target, const std::string& line);
 
+    // One SSH string read from a decoded key: a fresh malloc'ed copy that is
+    // wiped and freed when the field goes out of scope.
+    struct Field {
+        unsigned char* bytes = nullptr;
+        uint32_t length = 0;
+        Field() = default;
+        Field(const Field&) = delete;
+        Field& operator=(const Field&) = delete;
+        ~Field();
+    };
+    // Read one field at pos, with left bytes remaining, and advance both; a
+    // field longer than what remains raises SefoStdException naming clazz
+    // (nothing is allocated for it).
+    static void _readField(unsigned char*& pos, uint64_t& left, Field& field, const char* clazz);
+    static uint32_t _readUint32(unsigned char*& pos, uint64_t& left, const char* clazz);
+
     std::string _base64Text;
     unsigned char* _binaryPrivateKey = nullptr;
     uint64_t _binaryPrivateKeyLength = 0;

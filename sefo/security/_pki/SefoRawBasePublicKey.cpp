@@ -34,4 +34,22 @@ uint64_t SefoRawBasePublicKey::_decodeRawPublicKeyFromBase64()
     return _publicBlobLength;
 }
 
+void SefoRawBasePublicKey::_parseBinaryPublicKeyAsRFC4253(const char* expectedKeyType)
+{
+    if (_publicBlob == nullptr || _publicBlobLength == 0) {
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    }
+    _parseBinaryPublicKeyAsRFC4253(expectedKeyType, _publicBlob, _publicBlobLength);
+}
+
+void SefoRawBasePublicKey::_appendBase64Line(const std::string& line)
+{
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return;
+    }
+    const size_t last = line.find_last_not_of(" \t");
+    _base64Text.append(line, first, last - first + 1);
+}
+
 }  // namespace sefo::security::_pki::key

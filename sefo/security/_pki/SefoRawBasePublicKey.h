@@ -24,6 +24,13 @@ protected:
 
     // Decodes the base64 text into the public blob; answers its length.
     uint64_t _decodeRawPublicKeyFromBase64();
+    // Parses the public blob as an RFC 4253 key, checking its key type
+    // against expectedKeyType when one is given. No blob:
+    // SefoIllegalStateException.
+    using SefoPKIRawCredential::_parseBinaryPublicKeyAsRFC4253;
+    void _parseBinaryPublicKeyAsRFC4253(const char* expectedKeyType);
+    // Appends one body line, blanks and tabs at both ends removed.
+    void _appendBase64Line(const std::string& line);
 
     std::string _base64Text;
     unsigned char* _publicBlob = nullptr;

@@ -7,10 +7,11 @@
 
 namespace sefo::security::_pki::key {
 
-// Reader of an OpenSSH "openssh-key-v1" private key block. It collects the block's lines up to the end
-// line. In load mode 3 that is all it does; decoding the key material
-// (load modes 0 to 2) is not available in this build and is refused at the
-// end line with SefoStdException.
+// Reader of an OpenSSH "openssh-key-v1" private key block. It collects the
+// base64 body up to the end line; then (load modes 0 to 2) it decodes the
+// file, stores the public key, decrypts the private section (bcrypt-pbkdf,
+// AES-256 CBC or CTR; load mode 0 only) and stores the key numbers. A wrong
+// passphrase shows as differing check integers: SefoStdException.
 class SefoRawOpenSSHPrivateKey : public SefoRawBasePrivateKey {
 public:
     static constexpr const char BEGIN_LINE[] = "-----BEGIN OPENSSH PRIVATE KEY-----";
@@ -27,6 +28,20 @@ public:
 
 private:
     SefoRawOpenSSHPrivateKey(const std::string& passphrase, int32_t loadMode);
+
+    void _loadRawPrivateKey(const std::string& line);
+    void _parseBinaryRawPrivateKey();
+    void _parseKDFOptions(unsigned char* options, uint64_t length);
+    void _parsePrivateKeyPart();
+    void _parseRSAPrivateKeyPart(unsigned char* pos, uint64_t left);
+    void _parseECDSAPrivateKeyPart(unsigned char* pos, uint64_t left);
+    void _parseEdDSAPrivateKeyPart(unsigned char* pos, uint64_t left);
+
+    int32_t _cipherKind = 0;
+    int32_t _kdfKind = 0;
+    unsigned char* _salt = nullptr;
+    uint64_t _saltLength = 0;
+    uint32_t _rounds = 0;
 };
 
 }  // namespace sefo::security::_pki::key

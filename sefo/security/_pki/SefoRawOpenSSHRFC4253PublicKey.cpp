@@ -1,5 +1,7 @@
 #include "sefo/security/_pki/SefoRawOpenSSHRFC4253PublicKey.h"
+#include "sefo/security/_pki/SefoRawLineEnd.h"
 
+#include <cstring>
 #include <new>
 
 #include "sefo/_std/log.h"
@@ -42,11 +44,16 @@ SefoRawOpenSSHRFC4253PublicKey::~SefoRawOpenSSHRFC4253PublicKey() = default;
 
 void SefoRawOpenSSHRFC4253PublicKey::loadLine(const std::string& line, bool& finished)
 {
+    if (SefoRawLineEnd::endsWithCR(line)) {
+        SefoRawLineEnd::withoutCR(line, [&](const std::string& bare) { loadLine(bare, finished); });
+        return;
+    }
     if (_isFixed()) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     }
     _loadLineIntoTextEncoded(line);
-    if (findKeyType(line) == nullptr) {
+    const char* keyType = findKeyType(line);
+    if (keyType == nullptr) {
         finished = false;
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__);
     }
@@ -56,7 +63,14 @@ void SefoRawOpenSSHRFC4253PublicKey::loadLine(const std::string& line, bool& fin
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_line skipped [just_detect_sig].");
         return;
     }
-    _throwKeyMaterialUnavailable(CLAZZ, __LINE__);
+    _loadRawPublicKey(line, keyType);
+}
+
+void SefoRawOpenSSHRFC4253PublicKey::_loadRawPublicKey(const std::string& line, const char* keyType)
+{
+    _appendBase64Line(line.substr(std::strlen(keyType)));
+    _decodeRawPublicKeyFromBase64();
+    _parseBinaryPublicKeyAsRFC4253(keyType);
 }
 
 }  // namespace sefo::security::_pki::key

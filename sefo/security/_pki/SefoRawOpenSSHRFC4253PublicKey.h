@@ -31,6 +31,7 @@ public:
     void loadLine(const std::string& line, bool& finished) override;
 
 private:
+    void _loadRawPublicKey(const std::string& line, const char* keyType);
     explicit SefoRawOpenSSHRFC4253PublicKey(int32_t loadMode);
 };
 

@@ -1,10 +1,15 @@
 #include "sefo/security/_pki/SefoRawPuTTYPrivateKey.h"
+#include "sefo/security/_pki/SefoRawLineEnd.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
@@ -38,6 +43,7 @@ SefoRawPuTTYPrivateKey::SefoRawPuTTYPrivateKey(const std::string& passphrase, in
                                                const char* headerName)
     : SefoRawBasePrivateKey(headerName, passphrase, loadMode), _headerName(headerName)
 {
+    _appendWiping(_passphraseCopy, passphrase);
 }
 
 SefoRawPuTTYPrivateKey::~SefoRawPuTTYPrivateKey()
@@ -45,10 +51,15 @@ SefoRawPuTTYPrivateKey::~SefoRawPuTTYPrivateKey()
     _releaseBuffer(_publicBlob, _publicBlobLength);
     _releaseBuffer(_mac, _macLength);
     _wipe(_publicBase64Text);
+    _wipe(_passphraseCopy);
 }
 
 void SefoRawPuTTYPrivateKey::loadLine(const std::string& line, bool& finished)
 {
+    if (SefoRawLineEnd::endsWithCR(line)) {
+        SefoRawLineEnd::withoutCR(line, [&](const std::string& bare) { loadLine(bare, finished); });
+        return;
+    }
     if (_isFixed()) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     }
@@ -202,9 +213,7 @@ void SefoRawPuTTYPrivateKey::_loadPublicLine(const std::string& line)
     _appendBase64Line(_publicBase64Text, line);
     if (--_publicLinesRemaining == 0) {
         _decodeRawFromBase64(_publicBase64Text, &_publicBlob, _publicBlobLength);
-        if (_keyType.empty()) {
-            throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
-        }
+        _parseBinaryPublicKey();
     }
 }
 
@@ -216,16 +225,136 @@ void SefoRawPuTTYPrivateKey::_loadPrivateLine(const std::string& line)
     }
 }
 
+void SefoRawPuTTYPrivateKey::_parseBinaryPublicKey()
+{
+    if (_keyType.empty()) {
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    }
+    _parseBinaryPublicKeyAsRFC4253(_keyType.c_str(), _publicBlob, _publicBlobLength);
+}
+
 void SefoRawPuTTYPrivateKey::_parseBinaryPrivateKey()
 {
     if (_binaryPrivateKey == nullptr || _binaryPrivateKeyLength == 0 || _keyType.empty()) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     }
-    if (_isJustDetectSignatureAsPossible()) {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "parse_bin_raw_privkey skipped [just_detect_sig].");
-        return;
+    if (_cipherKind != 0) {
+        if (_isNoDecryption()) {
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "parse_bin_raw_privkey skipped [no_decryption].");
+            return;
+        }
+        if (!_hasPassphrase()) {
+            throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
+        }
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "parse_bin_raw_privkey key_len=%zu",
+                      static_cast<size_t>(_binaryPrivateKeyLength));
+        uint64_t outLength = 0;
+        unsigned char* plain = _ptty_decrypt(_binaryPrivateKey, _binaryPrivateKeyLength, _cipherKind, _kdfKind,
+                                             outLength);
+        _releaseBuffer(_binaryPrivateKey, _binaryPrivateKeyLength);
+        _binaryPrivateKey = plain;
+        _binaryPrivateKeyLength = outLength;
+        _decrypted = true;
     }
-    _throwKeyMaterialUnavailable(CLAZZ, __LINE__);
+    _verifyPrivateMAC();
+    if (_equalsIgnoreCase(_keyType, "ssh-rsa")) {
+        _parseBinaryRSAPrivateKey();
+    } else if (_equalsIgnoreCase(_keyType, "ecdsa-sha2-nistp256") || _equalsIgnoreCase(_keyType, "ecdsa-sha2-nistp384") ||
+               _equalsIgnoreCase(_keyType, "ecdsa-sha2-nistp521")) {
+        _parseBinaryECDSAPrivateKey();
+    } else if (_equalsIgnoreCase(_keyType, "ssh-ed25519")) {
+        _loadEdDSACurveName("ed25519");
+        _parseBinaryEdDSAPrivateKey();
+    } else {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__);
+    }
+}
+
+void SefoRawPuTTYPrivateKey::_verifyPrivateMAC() const
+{
+    // The MAC covers, as SSH strings: key type, encryption name, comment,
+    // public blob and the (decrypted) private blob.
+    std::string data;
+    auto putString = [&data](const void* bytes, uint64_t length) {
+        const unsigned char prefix[4] = {static_cast<unsigned char>(length >> 24),
+                                         static_cast<unsigned char>(length >> 16),
+                                         static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length)};
+        _appendWiping(data, std::string_view(reinterpret_cast<const char*>(prefix), sizeof prefix));
+        _appendWiping(data, std::string_view(static_cast<const char*>(bytes), static_cast<size_t>(length)));
+    };
+    if (_publicBlobLength > UINT32_MAX || _binaryPrivateKeyLength > UINT32_MAX) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__);
+    }
+    try {
+        data.reserve(64 + _keyType.size() + _encryptionName.size() + _comment.size() + _publicBlobLength +
+                     _binaryPrivateKeyLength);
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
+    }
+    putString(_keyType.data(), _keyType.size());
+    putString(_encryptionName.data(), _encryptionName.size());
+    putString(_comment.data(), _comment.size());
+    putString(_publicBlob, _publicBlobLength);
+    putString(_binaryPrivateKey, _binaryPrivateKeyLength);
+
+    std::string key;
+    _queryMACKey(key);
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int macLength = 0;
+    const EVP_MD* md = EVP_get_digestbyname(_macDigestName());
+    const bool computed = md != nullptr &&
+                          HMAC(md, key.data(), static_cast<int>(key.size()),
+                               reinterpret_cast<const unsigned char*>(data.data()), data.size(), mac,
+                               &macLength) != nullptr;
+    _wipe(key);
+    _wipe(data);
+    const bool same = computed && macLength == _macLength && CRYPTO_memcmp(mac, _mac, macLength) == 0;
+    OPENSSL_cleanse(mac, sizeof mac);
+    if (!same) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__);
+    }
+}
+
+void SefoRawPuTTYPrivateKey::_parseBinaryRSAPrivateKey()
+{
+    if (_binaryPrivateKey == nullptr) {
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    }
+    unsigned char* pos = _binaryPrivateKey;
+    uint64_t left = _binaryPrivateKeyLength;
+    Field d, p, q, iqmp;
+    _readField(pos, left, d, CLAZZ);
+    _readField(pos, left, p, CLAZZ);
+    _readField(pos, left, q, CLAZZ);
+    _readField(pos, left, iqmp, CLAZZ);
+    _loadPrivateExponent(d.bytes, d.length);
+    _loadPrimeNumberP(p.bytes, p.length);
+    _loadPrimeNumberQ(q.bytes, q.length);
+    _loadInverseQModP(iqmp.bytes, iqmp.length);
+}
+
+void SefoRawPuTTYPrivateKey::_parseBinaryECDSAPrivateKey()
+{
+    if (_binaryPrivateKey == nullptr) {
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    }
+    unsigned char* pos = _binaryPrivateKey;
+    uint64_t left = _binaryPrivateKeyLength;
+    Field scalar;
+    _readField(pos, left, scalar, CLAZZ);
+    _loadECDSAPrivateExponent(scalar.bytes, scalar.length);
+}
+
+void SefoRawPuTTYPrivateKey::_parseBinaryEdDSAPrivateKey()
+{
+    if (_binaryPrivateKey == nullptr) {
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    }
+    unsigned char* pos = _binaryPrivateKey;
+    uint64_t left = _binaryPrivateKeyLength;
+    Field key;
+    _readField(pos, left, key, CLAZZ);
+    _loadEdDSAPrivateExponent(key.bytes, key.length);
 }
 
 }  // namespace sefo::security::_pki::key

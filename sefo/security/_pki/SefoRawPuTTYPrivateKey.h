@@ -13,10 +13,11 @@ namespace sefo::security::_pki::key {
 // may come in any order outside the counted blocks. The file is complete once
 // both blocks have been taken and decoded and the MAC is known.
 //
-// In load mode 3 the reader reads the headers, decodes both blocks and the
-// MAC and detects completion; it does not parse the key numbers or check the
-// MAC. Those steps and decryption (load modes 0 to 2) are not available in
-// this build and are refused with SefoStdException when the file completes.
+// The reader parses in every load mode: the public blob as soon as its block
+// is complete, the private blob when the file completes. An encrypted private
+// blob is decrypted in load mode 0 only; the MAC is then checked over the
+// decrypted blob (in constant time) and a mismatch, which is also how a wrong
+// passphrase shows, raises SefoStdException.
 class SefoRawPuTTYPrivateKey : public SefoRawBasePrivateKey {
 public:
     ~SefoRawPuTTYPrivateKey() override;
@@ -30,6 +31,15 @@ protected:
 
     // The header and block dispatch for one line.
     virtual void _loadLine(const std::string& line);
+    // Decrypts the private blob; answers a new malloc'ed buffer of outLength bytes.
+    virtual unsigned char* _ptty_decrypt(const unsigned char* blob, uint64_t length, int32_t cipherKind,
+                                         int32_t kdfKind, uint64_t& outLength) = 0;
+    // The MAC algorithm's digest name ("SHA-1" or "SHA-256") and its key,
+    // derived from the passphrase as the file's format version defines.
+    virtual const char* _macDigestName() const noexcept = 0;
+    virtual void _queryMACKey(std::string& key) const = 0;
+    // The passphrase as given, for the MAC key derivations.
+    const std::string& _macPassphrase() const noexcept { return _passphraseCopy; }
 
     // Reads a value of whole groups of eight hexadecimal digits into a new
     // buffer (four bytes per group, in order); an empty value gives no bytes.
@@ -63,7 +73,14 @@ private:
     void _loadPublicLine(const std::string& line);
     void _loadPrivateLine(const std::string& line);
     bool _isComplete() const noexcept;
+    void _parseBinaryPublicKey();
     void _parseBinaryPrivateKey();
+    void _verifyPrivateMAC() const;
+    void _parseBinaryRSAPrivateKey();
+    void _parseBinaryECDSAPrivateKey();
+    void _parseBinaryEdDSAPrivateKey();
+
+    std::string _passphraseCopy;
 };
 
 }  // namespace sefo::security::_pki::key

@@ -17,6 +17,13 @@ public:
 
     ~SefoRawPuTTYVersion2PrivateKey() override;
 
+protected:
+    unsigned char* _ptty_decrypt(const unsigned char* blob, uint64_t length, int32_t cipherKind, int32_t kdfKind,
+                                 uint64_t& outLength) override;
+    const char* _macDigestName() const noexcept override { return "SHA1"; }
+    // SHA-1 of the format's MAC-key label and the passphrase.
+    void _queryMACKey(std::string& key) const override;
+
 private:
     SefoRawPuTTYVersion2PrivateKey(const std::string& passphrase, int32_t loadMode);
 };

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "sefo/_ssh/strbuf.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoStdException.h"
@@ -75,6 +76,34 @@ int32_t SefoRawPuTTYVersion3PrivateKey::_loadDecimal(const std::string& line, co
     const int32_t n = _toInt32(value);
     _SEFOLogDebug(CLAZZ, 0, __LINE__, debugFormat, n);
     return n;
+}
+
+unsigned char* SefoRawPuTTYVersion3PrivateKey::_ptty_decrypt(const unsigned char* blob, uint64_t length,
+                                                             int32_t cipherKind, int32_t kdfKind, uint64_t& outLength)
+{
+    return _decrypt(blob, length, cipherKind, kdfKind, _salt, _saltLength, static_cast<uint32_t>(_argon2Passes),
+                    nullptr, 0, _argon2Flavor, _argon2Memory, _argon2Parallelism, true, outLength);
+}
+
+void SefoRawPuTTYVersion3PrivateKey::_queryMACKey(std::string& key) const
+{
+    _wipe(key);
+    if (_cipherKind == 0) {
+        return;
+    }
+    if (_argon2Flavor == -1 || _argon2Passes < 0) {
+        throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
+    }
+    ptty_strbuf* buf = strbuf_new_nm();
+    try {
+        _queryArgon2(_salt, _saltLength, static_cast<uint32_t>(_argon2Passes), _argon2Flavor, _argon2Memory,
+                     _argon2Parallelism, buf);
+        _appendWiping(key, std::string_view(buf->s + 48, 32));
+    } catch (...) {
+        strbuf_free(buf);
+        throw;
+    }
+    strbuf_free(buf);
 }
 
 }  // namespace sefo::security::_pki::key

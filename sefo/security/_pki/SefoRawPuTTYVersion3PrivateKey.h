@@ -21,6 +21,11 @@ public:
 
 protected:
     void _loadLine(const std::string& line) override;
+    unsigned char* _ptty_decrypt(const unsigned char* blob, uint64_t length, int32_t cipherKind, int32_t kdfKind,
+                                 uint64_t& outLength) override;
+    const char* _macDigestName() const noexcept override { return "SHA256"; }
+    // Bytes 48 to 79 of the Argon2 output for an encrypted file, else empty.
+    void _queryMACKey(std::string& key) const override;
 
 private:
     SefoRawPuTTYVersion3PrivateKey(const std::string& passphrase, int32_t loadMode);

@@ -1,4 +1,5 @@
 #include "sefo/security/_pki/SefoRawPublicKey.h"
+#include "sefo/security/_pki/SefoRawLineEnd.h"
 
 #include <new>
 
@@ -27,6 +28,10 @@ SefoRawPublicKey::~SefoRawPublicKey() = default;
 
 void SefoRawPublicKey::loadLine(const std::string& line, bool& finished)
 {
+    if (SefoRawLineEnd::endsWithCR(line)) {
+        SefoRawLineEnd::withoutCR(line, [&](const std::string& bare) { loadLine(bare, finished); });
+        return;
+    }
     _takeLineUntil(line, END_LINE, finished);
 }
 

@@ -1,4 +1,5 @@
 #include "sefo/security/_pki/SefoRawSSH2PublicKey.h"
+#include "sefo/security/_pki/SefoRawLineEnd.h"
 
 #include <new>
 
@@ -28,14 +29,30 @@ SefoRawSSH2PublicKey::~SefoRawSSH2PublicKey() = default;
 
 void SefoRawSSH2PublicKey::loadLine(const std::string& line, bool& finished)
 {
+    if (SefoRawLineEnd::endsWithCR(line)) {
+        SefoRawLineEnd::withoutCR(line, [&](const std::string& bare) { loadLine(bare, finished); });
+        return;
+    }
     const bool last = _takeLineUntil(line, END_LINE, finished);
     if (_isJustDetectSignatureAsPossible()) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_line skipped [just_detect_sig].");
         return;
     }
-    if (last) {
-        _throwKeyMaterialUnavailable(CLAZZ, __LINE__);
+    if (!last) {
+        _loadRawPublicKey(line);
+        return;
     }
+    _decodeRawPublicKeyFromBase64();
+    _parseBinaryPublicKeyAsRFC4253(nullptr);
+}
+
+void SefoRawSSH2PublicKey::_loadRawPublicKey(const std::string& line)
+{
+    // Header lines ("Comment: ...", "Subject: ...") hold a colon.
+    if (_equalsIgnoreCase(line, BEGIN_LINE) || line.find(':') != std::string::npos) {
+        return;
+    }
+    _appendBase64Line(line);
 }
 
 }  // namespace sefo::security::_pki::key

@@ -26,6 +26,7 @@ public:
     void loadLine(const std::string& line, bool& finished) override;
 
 private:
+    void _loadRawPublicKey(const std::string& line);
     SefoRawSSH2PublicKey(int32_t loadMode);
 };
 

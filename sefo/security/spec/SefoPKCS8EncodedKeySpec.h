@@ -18,6 +18,21 @@ public:
     SefoPKCS8EncodedKeySpec& operator=(const SefoPKCS8EncodedKeySpec& other);
 
     SefoPKCS8EncodedKeySpec* createClone() const override;
+
+    // A specification from the text of a private-key file (PEM PKCS#8,
+    // traditional RSA or EC PEM, OpenSSH, PuTTY 2 or 3), decrypted with the
+    // passphrase where the file is encrypted. Owned by the caller.
+    static SefoPKCS8EncodedKeySpec* createInstanceFromPEM(const void* text, size_t length);
+    static SefoPKCS8EncodedKeySpec* createInstanceFromPEM(const void* text, size_t length,
+                                                          const std::string& passphrase);
+    // A specification of a DER PrivateKeyInfo, its algorithm read from it.
+    static SefoPKCS8EncodedKeySpec* createInstanceFromPKCS8PrivateKeyInfo(const void* der, size_t length);
+
+    // PEM text of the encoding. Options: 0x10 the "PRIVATE KEY" form, else
+    // 0x20 the RSA form (also written as "PRIVATE KEY"); 0x01 the complete
+    // text, 0x02 the base64 lines each with a line feed, neither the bare
+    // base64 on one line. Answers the length without the NUL.
+    size_t getEncodedAsPEM(int options, char* output, size_t size) const;
 };
 
 }  // namespace sefo::security::spec

@@ -227,7 +227,7 @@ TEST(SefoHashTransformation, NamesMatchIgnoringCaseOnly) {
     EXPECT_EQ(hashOf("Sha-256", "abc"), hashOf("SHA-256", "abc"));
     EXPECT_EQ(hashOf("adler32", "abc"), "024d0127");
     EXPECT_EQ(hashOf("xxh-64", ""), "ef46db3751d8e999");
-    for (const char* bad : {"SHA256", " SHA-256", "SHA-256 ", "", "SHA1", "XXH3", "MM32", "HmacSHA256", "sha-2\xc3\xa56"}) {
+    for (const char* bad : {"SHA256", " SHA-256", "SHA-256 ", "", "SHA1", "XXH3", "MM32", "HmacSHA256", "SHA-2\xc3\xa5" "6"}) {
         try {
             make(bad);
             ADD_FAILURE() << "accepted " << bad;

@@ -9,7 +9,7 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/_pki/SefoDERConverter.h"
-#include "testsupport/RunCommand.h"
+#include "sefo/security/_pki/tests/DERConverterFixtures.h"
 #include "testsupport/TempDir.h"
 
 using sefo::security::_pki::SefoDERConverter;
@@ -20,40 +20,15 @@ constexpr int CERTIFICATE = 1;
 constexpr int PRIVATE_KEY = 2;
 constexpr int PUBLIC_KEY = 3;
 
-struct Encodings {
-    std::string privateKey;   // PKCS#8 DER
-    std::string publicKey;    // SubjectPublicKeyInfo DER
-    std::string certificate;  // self-signed X.509 DER
-};
-
-void run(const std::vector<std::string>& argv) {
-    const zyrtest::CommandResult r = zyrtest::runCommand(argv);
-    ASSERT_EQ(r.status, 0) << r.err;
-}
-
-// A key made by openssl genpkey, its public half and a certificate for it.
-Encodings make(const zyrtest::TempDir& dir, const std::string& name, std::vector<std::string> genpkeyArgs) {
-    const std::string key = dir.file(name + ".key");
-    std::vector<std::string> argv{"openssl", "genpkey"};
-    argv.insert(argv.end(), genpkeyArgs.begin(), genpkeyArgs.end());
-    argv.insert(argv.end(), {"-out", key});
-    run(argv);
-    // pkey -outform DER writes RSA and EC keys in their traditional form.
-    run({"openssl", "pkcs8", "-topk8", "-nocrypt", "-in", key, "-outform", "DER", "-out", key + ".der"});
-    run({"openssl", "pkey", "-in", key, "-pubout", "-outform", "DER", "-out", key + ".pub"});
-    run({"openssl", "req", "-new", "-x509", "-key", key, "-subj", "/CN=" + name, "-days", "1", "-outform", "DER",
-         "-out", key + ".crt"});
-    return {zyrtest::readFile(key + ".der"), zyrtest::readFile(key + ".pub"), zyrtest::readFile(key + ".crt")};
-}
-
-Encodings makeEC(const zyrtest::TempDir& dir, const std::string& curve) {
-    return make(dir, curve, {"-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:" + curve});
-}
+using dertest::Key;
+using dertest::makeEC;
+using dertest::makeKey;
+using dertest::run;
 
 TEST(OpenSSLDERConverter, CurveNamesAndFieldsOfEveryKeyForm) {
     const zyrtest::TempDir dir;
     struct Case {
-        Encodings enc;
+        Key enc;
         const char* curve;
         bool prime;
         bool binary;
@@ -64,9 +39,9 @@ TEST(OpenSSLDERConverter, CurveNamesAndFieldsOfEveryKeyForm) {
         {makeEC(dir, "secp256k1"), "secp256k1", true, false},
         {makeEC(dir, "sect233k1"), "sect233k1", false, true},
         {makeEC(dir, "brainpoolP256r1"), "", false, false},
-        {make(dir, "ed25519", {"-algorithm", "ED25519"}), "Curve25519", false, false},
-        {make(dir, "ed448", {"-algorithm", "ED448"}), "Curve448", false, false},
-        {make(dir, "rsa", {"-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:1024"}), "", false, false},
+        {makeKey(dir, "ed25519", {"-algorithm", "ED25519"}), "Curve25519", false, false},
+        {makeKey(dir, "ed448", {"-algorithm", "ED448"}), "Curve448", false, false},
+        {makeKey(dir, "rsa", {"-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:1024"}), "", false, false},
     };
     std::unique_ptr<SefoDERConverter> converter(SefoDERConverter::createInstance());
     for (const Case& c : cases) {

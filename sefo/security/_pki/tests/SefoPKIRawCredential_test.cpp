@@ -127,7 +127,8 @@ protected:
         tool({"puttygen", f("id_ed25519"), "-O", "private", "-o", f("v3.ppk")});
         s["putty3_ed25519"] = {zyrtest::readFile(f("v3.ppk")), SIG_PUTTY3, false};
         dir->write("pass.txt", "secret\n");
-        tool({"puttygen", f("id_ed25519"), "-O", "private", "--new-passphrase", f("pass.txt"), "-o", f("enc.ppk")});
+        tool({"puttygen", f("id_ed25519"), "-O", "private", "--new-passphrase", f("pass.txt"), "--ppk-param",
+              "memory=64,passes=1", "-o", f("enc.ppk")});
         s["putty3_encrypted"] = {zyrtest::readFile(f("enc.ppk")), SIG_PUTTY3, false};
     }
     static void TearDownTestSuite() {

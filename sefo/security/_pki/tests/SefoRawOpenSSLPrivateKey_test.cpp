@@ -1,0 +1,147 @@
+// Traditional PEM private keys (RSA and EC), plain and encrypted by openssl:
+// the decrypted bytes must be the DER encoding openssl itself writes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sefo/rt/SefoException.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoStdException.h"
+#include "sefo/security/_pki/SefoPKIRawCredential.h"
+#include "testsupport/RunCommand.h"
+#include "testsupport/TempDir.h"
+
+using sefo::_rt::SefoIllegalArgumentException;
+using sefo::_rt::SefoIllegalStateException;
+using sefo::_rt::SefoStdException;
+using sefo::security::_pki::SefoPKIRawCredential;
+using zyrtest::runCommand;
+using zyrtest::TempDir;
+
+namespace {
+
+std::unique_ptr<SefoPKIRawCredential> load(const std::string& text, const std::string& pass, int mode)
+{
+    return std::unique_ptr<SefoPKIRawCredential>(SefoPKIRawCredential::createByTextEncoded(text, "", pass, mode));
+}
+
+std::string toCRLF(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') {
+            out += '\r';
+        }
+        out += c;
+    }
+    return out;
+}
+
+std::string run(const std::vector<std::string>& argv)
+{
+    const auto r = runCommand(argv);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+}
+
+std::string decrypted(const SefoPKIRawCredential& raw)
+{
+    return std::string(reinterpret_cast<const char*>(raw.getDecryptedBinaryPrivateKeyPtr()),
+                       raw.getDecryptedBinaryPrivateKeyLength());
+}
+
+}  // namespace
+
+TEST(SefoRawOpenSSLPrivateKey, EncryptedRSAAndECKeysDecryptToOpensslsDER)
+{
+    if (!zyrtest::haveProgram("openssl")) {
+        GTEST_SKIP() << "openssl missing";
+    }
+    TempDir dir;
+    const std::string rsa = dir.file("rsa.pem");
+    const std::string ec = dir.file("ec.pem");
+    run({"openssl", "genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:1024", "-out", rsa});
+    run({"openssl", "genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256", "-out", ec});
+    const std::string rsaDer = run({"openssl", "rsa", "-in", rsa, "-traditional", "-outform", "DER"});
+    const std::string ecDer = run({"openssl", "ec", "-in", ec, "-outform", "DER"});
+    struct Case {
+        const char* tool;
+        const std::string* in;
+        const std::string* der;
+        const char* cipher;
+    };
+    const Case cases[] = {{"rsa", &rsa, &rsaDer, "-aes256"}, {"rsa", &rsa, &rsaDer, "-aes128"},
+                          {"rsa", &rsa, &rsaDer, "-des3"},   {"ec", &ec, &ecDer, "-aes256"},
+                          {"ec", &ec, &ecDer, "-aes192"}};
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {"openssl", c.tool, "-in", *c.in, c.cipher, "-passout", "pass:s3cret"};
+        if (std::string(c.tool) == "rsa") {
+            argv.push_back("-traditional");
+        }
+        const std::string pem = run(argv);
+        for (const std::string& text : {pem, toCRLF(pem)}) {
+            SCOPED_TRACE(std::string(c.tool) + c.cipher + (text.find('\r') != std::string::npos ? " CRLF" : " LF"));
+            auto raw = load(text, "s3cret", 0);
+            ASSERT_TRUE(raw->hasDecryptedBinaryPrivateKey());
+            EXPECT_EQ(decrypted(*raw), *c.der);
+            // Without decryption the key stays encrypted and is not offered.
+            EXPECT_FALSE(load(text, "", 1)->hasDecryptedBinaryPrivateKey());
+        }
+        // A wrong passphrase fails in the cipher's padding check; an absent one
+        // is refused before anything is derived.
+        try {
+            load(pem, "wrong", 0);
+            ADD_FAILURE() << "a wrong passphrase was accepted";
+        } catch (const SefoStdException& e) {
+            ADD_FAILURE() << "a wrong passphrase was reported as a plain failure";
+        } catch (const sefo::_rt::SefoException&) {
+        }
+        EXPECT_THROW(load(pem, "", 0), SefoIllegalArgumentException);
+    }
+}
+
+TEST(SefoRawOpenSSLPrivateKey, PlainKeyKeepsItsBodyAndOffersNoDecryptedKey)
+{
+    if (!zyrtest::haveProgram("openssl")) {
+        GTEST_SKIP() << "openssl missing";
+    }
+    TempDir dir;
+    const std::string ec = dir.file("ec.pem");
+    run({"openssl", "genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-384", "-out", ec});
+    const std::string pem = run({"openssl", "ec", "-in", ec});
+    auto raw = load(pem, "", 0);
+    EXPECT_FALSE(raw->hasDecryptedBinaryPrivateKey());
+    EXPECT_THROW(raw->getDecryptedBinaryPrivateKeyPtr(), SefoIllegalStateException);
+}
+
+TEST(SefoRawOpenSSLPrivateKey, HeadersAreCheckedBeforeTheBody)
+{
+    const std::string begin = "-----BEGIN RSA PRIVATE KEY-----\n";
+    const std::string end = "\nAAAAAAAAAAAAAAAAAAAAAA==\n-----END RSA PRIVATE KEY-----\n";
+    const std::string proc = "Proc-Type: 4,ENCRYPTED\n";
+    struct Case {
+        const char* what;
+        std::string headers;
+        bool argument;  // SefoIllegalArgumentException, else SefoStdException
+    };
+    const Case cases[] = {
+        {"unknown cipher", proc + "DEK-Info: AES-256-GCM,00112233445566778899aabbccddeeff\n", true},
+        {"iv of 12 digits", proc + "DEK-Info: DES-EDE3-CBC,001122334455\n", true},
+        {"no iv", proc + "DEK-Info: AES-128-CBC\n", true},
+        {"iv not hexadecimal", proc + "DEK-Info: AES-128-CBC,0011223344556677zz99aabbccddeeff\n", false},
+        {"bad proc-type", "Proc-Type: 5,ENCRYPTED\n", true},
+        {"iv of 4 bytes", proc + "DEK-Info: AES-128-CBC,00112233\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = begin + c.headers + end;
+        if (c.argument) {
+            EXPECT_THROW(load(text, "pw", 0), SefoIllegalArgumentException);
+        } else {
+            EXPECT_THROW(load(text, "pw", 0), SefoStdException);
+        }
+    }
+}

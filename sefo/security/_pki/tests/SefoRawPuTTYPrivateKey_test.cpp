@@ -1,0 +1,196 @@
+// PuTTY key files of versions 2 and 3 made by puttygen are read; the public
+// key must equal puttygen's OpenSSH export and the private numbers those read
+// from puttygen's OpenSSH private export of the same key.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sefo/rt/SefoIllegalArgumentException.h"
+#include "sefo/rt/SefoStdException.h"
+#include "sefo/security/_pki/SefoPKIRawCredential.h"
+#include "testsupport/RunCommand.h"
+#include "testsupport/TempDir.h"
+
+using sefo::_rt::SefoIllegalArgumentException;
+using sefo::_rt::SefoStdException;
+using sefo::security::_pki::SefoPKIRawCredential;
+using zyrtest::runCommand;
+using zyrtest::TempDir;
+
+namespace {
+
+std::unique_ptr<SefoPKIRawCredential> load(const std::string& text, const std::string& pass, int mode)
+{
+    return std::unique_ptr<SefoPKIRawCredential>(SefoPKIRawCredential::createByTextEncoded(text, "", pass, mode));
+}
+
+std::string toCRLF(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') {
+            out += '\r';
+        }
+        out += c;
+    }
+    return out;
+}
+
+std::string bytes(const unsigned char* p, uint64_t n) { return std::string(reinterpret_cast<const char*>(p), n); }
+
+// The private numbers a reader holds, in one comparable string.
+std::string privateNumbers(const SefoPKIRawCredential& raw)
+{
+    if (raw.hasRSAPrivateKeyParameters()) {
+        return bytes(raw.getPrivateExponentPtr(), raw.getPrivateExponentLength()) + "|" +
+               bytes(raw.getPrimeNumberPPtr(), raw.getPrimeNumberPLength()) + "|" +
+               bytes(raw.getPrimeNumberQPtr(), raw.getPrimeNumberQLength()) + "|" +
+               bytes(raw.getInverseQModPPtr(), raw.getInverseQModPLength());
+    }
+    if (raw.hasECDSAPrivateKeyParameters()) {
+        return raw.getECDSACurveName() + "|" +
+               bytes(raw.getECDSAPrivateExponentPtr(), raw.getECDSAPrivateExponentLength());
+    }
+    if (raw.hasEdDSAPrivateKeyParameters()) {
+        // PuTTY keeps the 32-byte seed, OpenSSH the seed followed by the public key.
+        return raw.getEdDSACurveName() + "|" +
+               bytes(raw.getEdDSAPrivateExponentPtr(), 32);
+    }
+    return "";
+}
+
+struct Generated {
+    std::string ppk;
+    std::string publicBlob;
+    std::string opensshPrivate;
+};
+
+Generated generate(const TempDir& dir, const std::vector<std::string>& type, const std::string& ppkParams,
+                   const std::string& pass)
+{
+    const std::string passFile = dir.write("pass", pass);
+    const std::string ppk = dir.file("key.ppk");
+    std::vector<std::string> argv = type;
+    argv.insert(argv.begin(), "puttygen");
+    argv.insert(argv.end(), {"-q", "-C", "a comment: with colon", "-o", ppk, "--new-passphrase", passFile,
+                             "--ppk-param", ppkParams});
+    auto r = runCommand(argv);
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = runCommand({"puttygen", ppk, "--old-passphrase", passFile, "-O", "public-openssh", "-o", dir.file("pub")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string pubLine = zyrtest::readFile(dir.file("pub"));
+    const size_t a = pubLine.find(' ');
+    const size_t b = pubLine.find_first_of(" \n", a + 1);
+    r = runCommand({"puttygen", ppk, "--old-passphrase", passFile, "-O", "private-openssh-new", "-o",
+                    dir.file("openssh"), "--new-passphrase", dir.write("empty", "")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return {zyrtest::readFile(ppk), runCommand({"base64", "-d"}, pubLine.substr(a + 1, b - a - 1)).out,
+            zyrtest::readFile(dir.file("openssh"))};
+}
+
+const char* const CHEAP_ARGON2 = ",memory=256,passes=1";
+
+}  // namespace
+
+TEST(SefoRawPuTTYPrivateKey, FilesOfBothVersionsAndEveryKindLoadAndAgreeWithPuttygen)
+{
+    if (!zyrtest::haveProgram("puttygen")) {
+        GTEST_SKIP() << "puttygen missing";
+    }
+    struct Case {
+        std::vector<std::string> type;
+        std::string params;
+        std::string pass;
+    };
+    const std::string v3 = std::string("version=3") + CHEAP_ARGON2;
+    const Case cases[] = {
+        {{"-t", "rsa", "-b", "1024"}, "version=2", ""},
+        {{"-t", "rsa", "-b", "1024"}, "version=2", "pw2"},
+        {{"-t", "ecdsa", "-b", "256"}, "version=2", "pw2"},
+        {{"-t", "ed25519"}, "version=2", "pw2"},
+        {{"-t", "rsa", "-b", "1024"}, v3 + ",kdf=argon2id", "pw3"},
+        {{"-t", "ecdsa", "-b", "384"}, v3 + ",kdf=argon2i", "pw3"},
+        {{"-t", "ecdsa", "-b", "521"}, v3 + ",kdf=argon2d", ""},
+        {{"-t", "ed25519"}, v3 + ",kdf=argon2id", "pw3"},
+        {{"-t", "ed25519"}, v3 + ",kdf=argon2d", "pw3"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const Generated g = generate(dir, c.type, c.params, c.pass);
+        auto reference = load(g.opensshPrivate, "", 0);
+        for (const std::string& text : {g.ppk, toCRLF(g.ppk)}) {
+            SCOPED_TRACE(c.type[1] + " " + c.params + " pass=" + c.pass +
+                         (text.find('\r') != std::string::npos ? " CRLF" : " LF"));
+            auto raw = load(text, c.pass, 0);
+            ASSERT_TRUE(raw->hasRFC4253PublicKey());
+            EXPECT_EQ(bytes(raw->getRFC4253PublicKeyPtr(), raw->getRFC4253PublicKeyLength()), g.publicBlob);
+            EXPECT_EQ(raw->hasDecryptedBinaryPrivateKey(), !c.pass.empty());
+            const std::string numbers = privateNumbers(*raw);
+            EXPECT_FALSE(numbers.empty());
+            EXPECT_EQ(numbers, privateNumbers(*reference));
+        }
+    }
+}
+
+TEST(SefoRawPuTTYPrivateKey, WrongPassphraseTamperedMACAndMissingPassphraseAreRefused)
+{
+    if (!zyrtest::haveProgram("puttygen")) {
+        GTEST_SKIP() << "puttygen missing";
+    }
+    TempDir dir;
+    for (const std::string params : {std::string("version=2"), std::string("version=3,kdf=argon2id") + CHEAP_ARGON2}) {
+        SCOPED_TRACE(params);
+        const Generated g = generate(dir, {"-t", "ed25519"}, params, "secret");
+        EXPECT_THROW(load(g.ppk, "not the secret", 0), SefoStdException);
+        EXPECT_THROW(load(g.ppk, "", 0), SefoIllegalArgumentException);
+
+        std::string tampered = g.ppk;
+        const size_t comment = tampered.find("Comment: ") + 9;
+        tampered[comment] = tampered[comment] == 'x' ? 'y' : 'x';
+        EXPECT_THROW(load(tampered, "secret", 0), SefoStdException);
+
+        std::string badMac = g.ppk;
+        const size_t mac = badMac.find("Private-MAC: ") + 13;
+        badMac[mac] = badMac[mac] == '0' ? '1' : '0';
+        EXPECT_THROW(load(badMac, "secret", 0), SefoStdException);
+
+        // Without decryption only the public key is read.
+        auto raw = load(g.ppk, "", 1);
+        EXPECT_TRUE(raw->hasEdDSAPublicKeyParameters());
+        EXPECT_FALSE(raw->hasEdDSAPrivateKeyParameters());
+    }
+}
+
+TEST(SefoRawPuTTYPrivateKey, HostileHeaderValuesAreRefusedBeforeAnyWork)
+{
+    if (!zyrtest::haveProgram("puttygen")) {
+        GTEST_SKIP() << "puttygen missing";
+    }
+    TempDir dir;
+    const Generated g = generate(dir, {"-t", "ed25519"}, std::string("version=3,kdf=argon2id") + CHEAP_ARGON2, "pw");
+    struct Case {
+        const char* header;
+        const char* value;
+    };
+    // Memory, passes and lanes from the file are bounded; a negative or huge
+    // value is refused instead of allocated or run.
+    const Case cases[] = {{"Argon2-Memory: ", "2147483647"}, {"Argon2-Memory: ", "-5"},
+                          {"Argon2-Passes: ", "2000000000"}, {"Argon2-Parallelism: ", "0"},
+                          {"Argon2-Parallelism: ", "100000"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.header) + c.value);
+        std::string text = g.ppk;
+        const size_t at = text.find(c.header) + std::strlen(c.header);
+        text.replace(at, text.find('\n', at) - at, c.value);
+        EXPECT_THROW(load(text, "pw", 0), SefoIllegalArgumentException);
+    }
+    std::string unknown = g.ppk;
+    unknown.replace(unknown.find("Argon2id"), 8, "scrypt");
+    EXPECT_THROW(load(unknown, "pw", 0), SefoIllegalArgumentException);
+    std::string shortMac = g.ppk;
+    shortMac.replace(shortMac.find("Private-MAC: ") + 13, 4, "");
+    EXPECT_THROW(load(shortMac, "pw", 0), SefoStdException);
+}
