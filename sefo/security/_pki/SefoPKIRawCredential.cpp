@@ -253,13 +253,6 @@ bool SefoPKIRawCredential::_takeLineUntil(const std::string& line, const char* e
     return true;
 }
 
-void SefoPKIRawCredential::_throwKeyMaterialUnavailable(const char* clazz, int32_t lineNumber) const
-{
-    throw SefoStdException(clazz, lineNumber,
-                           std::string("Reading the key material of this block is not supported in load mode ") +
-                               std::to_string(_loadMode) + "; load mode 3 collects the block's text.");
-}
-
 void SefoPKIRawCredential::_takeValue(const std::string& line, const char* name, std::string& value) const
 {
     if (name == nullptr) {

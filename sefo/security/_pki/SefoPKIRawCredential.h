@@ -194,10 +194,6 @@ protected:
     // is then fixed and finished set).
     bool _takeLineUntil(const std::string& line, const char* endLine, bool& finished);
 
-    // Raised in load modes 0 to 2 where the key material of a block would be
-    // decoded: that reading is not available in this build.
-    [[noreturn]] void _throwKeyMaterialUnavailable(const char* clazz, int32_t lineNumber) const;
-
     // Appends to a string holding secret text; when the string must grow, the
     // old storage is wiped before it is released.
     static void _appendWiping(std::string& target, std::string_view text);

@@ -92,10 +92,6 @@ void loadRSA(RawKey& raw, EVP_PKEY* key) {
     raw.set(RawKey::QINV, mpint(key, OSSL_PKEY_PARAM_RSA_COEFFICIENT1));
 }
 
-struct Result {
-    std::string der;
-};
-
 std::string privateDER(SefoOpenSSLDERConverter& c, const RawKey& raw) {
     unsigned long length = 0;
     unsigned char* der = c._fromPrivateKeyParemeters(&raw, &length);
@@ -156,8 +152,8 @@ TEST(OpenSSLDERConverterRawKey, EncodingsEqualTheOpensslTool) {
 }
 
 // The numbers are written as given: a modulus that is not p*q and a wrong
-// inverse are kept, the CRT exponents are computed from d, p and q, and an
-// integer without its mpint zero byte reads the same.
+// inverse are kept, the CRT exponents are computed from d, p and q, and
+// extra leading zero bytes change nothing.
 TEST(OpenSSLDERConverterRawKey, RSANumbersAreWrittenAsGiven) {
     const zyrtest::TempDir dir;
     const dertest::Key k = dertest::makeRSA(dir, "rsa", 1024);
@@ -166,9 +162,13 @@ TEST(OpenSSLDERConverterRawKey, RSANumbersAreWrittenAsGiven) {
     loadRSA(raw, key.get());
     std::string n = mpint(key.get(), OSSL_PKEY_PARAM_RSA_N);
     ASSERT_EQ(n[0], '\0');
-    raw.set(RawKey::N, n.substr(1));  // no zero byte in front
+    raw.set(RawKey::N, std::string(1, '\0') + n);  // a second zero byte changes nothing
     SefoOpenSSLDERConverter converter;
     EXPECT_EQ(privateDER(converter, raw), k.privateKey);
+    // Without the mpint's zero byte the set top bit makes the modulus
+    // negative, which no key may have.
+    raw.set(RawKey::N, n.substr(1));
+    EXPECT_THROW(privateDER(converter, raw), sefo::_rt::SefoStdException);
 
     n.back() ^= 0x02;
     raw.set(RawKey::N, n);
@@ -301,8 +301,8 @@ TEST(OpenSSLDERConverterRawKey, PlainPKCS8PEM) {
         dertest::run({"openssl", "pkcs8", "-topk8", "-nocrypt", "-in", k.pem});
     SefoOpenSSLDERConverter converter;
     unsigned long length = 0;
-    const std::string pem = dertest::take(
-        converter._toPEM_PKCS8AsPlain(k.privateKey.data(), k.privateKey.size(), &length), length);
+    unsigned char* plain = converter._toPEM_PKCS8AsPlain(k.privateKey.data(), k.privateKey.size(), &length);
+    const std::string pem = dertest::take(plain, length);
     EXPECT_EQ(pem, expected);
     EXPECT_EQ(pem.rfind("-----BEGIN PRIVATE KEY-----\n", 0), 0u);
 

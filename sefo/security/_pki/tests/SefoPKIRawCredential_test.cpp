@@ -156,7 +156,9 @@ TEST_F(SefoPKIRawCredentialToolTexts, WholeTextWithLFOrCRLFGivesKindAndTheBlockR
             EXPECT_EQ(raw->getTextEncoded(), s.text);
             EXPECT_FALSE(raw->hasDecryptedBinaryPrivateKey());
             EXPECT_THROW(raw->getDecryptedBinaryPrivateKeyPtr(), SefoIllegalStateException);
-            EXPECT_FALSE(raw->hasRFC4253PublicKey());
+            // Load mode 3 decodes nothing, except that PuTTY files are read in
+            // every mode and yield their public key.
+            EXPECT_EQ(raw->hasRFC4253PublicKey(), s.signature.rfind("PuTTY", 0) == 0);
         }
     }
 }
@@ -194,18 +196,18 @@ TEST_F(SefoPKIRawCredentialToolTexts, ExpectedSignatureMatchesIgnoringCaseAndLin
     EXPECT_EQ(oneLine->getSignature(), SIG_ONE_LINE);
 }
 
-// PEM text holders always collect; for the other kinds decoding key material
-// is not available here and must be refused, never reported as a success.
-TEST_F(SefoPKIRawCredentialToolTexts, LoadModesZeroToTwoCollectPemHoldersAndRefuseKeyMaterialElsewhere) {
+// Plain PEM keys, certificates and CRLs are only collected, whatever the mode.
+TEST_F(SefoPKIRawCredentialToolTexts, PemHoldersCollectAlikeInEveryLoadMode) {
     for (const auto& [name, s] : *samples) {
+        if (!s.alwaysMode3) {
+            continue;
+        }
         for (const int mode : {0, 1, 2}) {
             SCOPED_TRACE(name + " mode " + std::to_string(mode));
-            if (s.alwaysMode3) {
-                Raw raw(SefoPKIRawCredential::createByTextEncoded(s.text, "", "", mode));
-                EXPECT_EQ(raw->getTextEncoded(), s.text);
-            } else {
-                EXPECT_THROW(SefoPKIRawCredential::createByTextEncoded(s.text, "", "secret", mode), SefoStdException);
-            }
+            Raw raw(SefoPKIRawCredential::createByTextEncoded(s.text, "", "secret", mode));
+            EXPECT_EQ(raw->getTextEncoded(), s.text);
+            EXPECT_FALSE(raw->hasRFC4253PublicKey());
+            EXPECT_FALSE(raw->hasRSAPublicKeyParameters());
         }
     }
 }

@@ -20,8 +20,8 @@
 using sefo::_rt::SefoIllegalArgumentException;
 using sefo::_rt::SefoInsufficientBufferException;
 using sefo::security::_pki::SefoPKIUtility;
-using sefo::security::key::SefoPKCS8PrivateKey;
-using sefo::security::key::SefoX509PublicKey;
+using sefo::security::key::_factory::SefoPKCS8PrivateKey;
+using sefo::security::key::_factory::SefoX509PublicKey;
 
 namespace {
 
@@ -67,9 +67,12 @@ OpensslKey makeKey(const std::vector<std::string>& genArgs) {
     argv.insert(argv.end(), {"-outform", "DER"});
     const auto gen = zyrtest::runCommand(argv);
     EXPECT_EQ(gen.status, 0) << gen.err;
+    const auto p8 = zyrtest::runCommand({"openssl", "pkcs8", "-topk8", "-nocrypt", "-inform", "DER", "-outform", "DER"},
+                                        gen.out);
+    EXPECT_EQ(p8.status, 0) << p8.err;
     const auto pub = zyrtest::runCommand({"openssl", "pkey", "-inform", "DER", "-pubout", "-outform", "DER"}, gen.out);
     EXPECT_EQ(pub.status, 0) << pub.err;
-    return {gen.out, pub.out};
+    return {p8.out, pub.out};
 }
 
 const OpensslKey& rsa2048() {
@@ -164,7 +167,7 @@ TEST(PKIUtilityQueryPEM, OutputBoundsRespected) {
 TEST(PKIUtilityPEM, ShapesOfRsaKeyAgreeWithOpenssl) {
     const OpensslKey& key = rsa2048();
     const std::string full = encodedAsPEM(3, true, true, key.privateDer);
-    const auto parsed = zyrtest::runCommand({"openssl", "pkey", "-outform", "DER"}, full);
+    const auto parsed = zyrtest::runCommand({"openssl", "pkcs8", "-nocrypt", "-topk8", "-outform", "DER"}, full);
     ASSERT_EQ(parsed.status, 0) << parsed.err;
     EXPECT_EQ(parsed.out, key.privateDer);
     EXPECT_EQ(full.rfind("-----BEGIN PRIVATE KEY-----\n", 0), 0u);

@@ -90,14 +90,16 @@ TEST(SefoRawOpenSSLPrivateKey, EncryptedRSAAndECKeysDecryptToOpensslsDER)
             // Without decryption the key stays encrypted and is not offered.
             EXPECT_FALSE(load(text, "", 1)->hasDecryptedBinaryPrivateKey());
         }
-        // A wrong passphrase fails in the cipher's padding check; an absent one
-        // is refused before anything is derived.
+        // A wrong passphrase fails in the cipher's padding check (the cipher
+        // library's message), never as an allocation failure; an absent one is
+        // refused before anything is derived. About one wrong key in 256 ends
+        // in valid padding by chance: that yields bytes that are not the key.
         try {
-            load(pem, "wrong", 0);
-            ADD_FAILURE() << "a wrong passphrase was accepted";
+            auto wrong = load(pem, "wrong", 0);
+            EXPECT_NE(decrypted(*wrong), *c.der);
         } catch (const SefoStdException& e) {
-            ADD_FAILURE() << "a wrong passphrase was reported as a plain failure";
-        } catch (const sefo::_rt::SefoException&) {
+            EXPECT_EQ(e.getMessage().rfind("CryptoPP::Exception ", 0), 0u) << e.what();
+            EXPECT_EQ(std::string(e.what()).find("bad_alloc"), std::string::npos) << e.what();
         }
         EXPECT_THROW(load(pem, "", 0), SefoIllegalArgumentException);
     }
