@@ -1,8 +1,10 @@
 #pragma once
 
-#include "engine/runtime/ZyrInterProcessIOFilter.h"
-
 namespace _zyr::ipc {
+
+// The channel through which an object's state would pass to another process.
+// No engine object hands its state over, so the filter has no operations.
+class ZyrInterProcessIOFilter;
 
 // Base of the engine objects that declare a hand-over of their state to
 // another process. Every implementation refuses it with

@@ -39,7 +39,10 @@ unsigned char* SefoRawPuTTYVersion2PrivateKey::_ptty_decrypt(const unsigned char
 void SefoRawPuTTYVersion2PrivateKey::_queryMACKey(std::string& key) const
 {
     static constexpr char LABEL[] = "putty-private-key-file-mac-key";
-    const std::string& passphrase = _macPassphrase();
+    // An unencrypted file is authenticated with the empty passphrase,
+    // whatever passphrase the caller gave.
+    static const std::string NO_PASSPHRASE;
+    const std::string& passphrase = _cipherKind == 0 ? NO_PASSPHRASE : _macPassphrase();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int digestLength = 0;
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();

@@ -310,7 +310,7 @@ void SefoKeyPairGenerator::_createKeyPair_X25519(SefoPrivateKey** privateKey, Se
     queue.Clear();
     CryptoPP::ed25519PublicKey pub;
     pub.AssignFrom(CryptoPP::MakeParameters(CryptoPP::Name::PublicElement(),
-                                            CryptoPP::ConstByteArrayParameter(element.data(), element.size()))(
+                                            CryptoPP::ConstByteArrayParameter(element.data(), static_cast<size_t>(element.size()), false))(
         CryptoPP::Name::GroupOID(), CryptoPP::ASN1::X25519()));
     pub.DEREncode(queue);
     keys.publicKey = _createPublic(queue, _algorithm);

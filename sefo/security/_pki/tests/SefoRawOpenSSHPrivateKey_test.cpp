@@ -121,8 +121,16 @@ TEST(SefoRawOpenSSHPrivateKey, EncryptedKeyRefusesAWrongOrMissingPassphraseAndKe
     }
     TempDir dir;
     const Generated g = generate(dir, {"-t", "ed25519"}, "right");
-    // A wrong passphrase shows as differing check integers.
-    EXPECT_THROW(load(g.text, "wrong", 0), SefoStdException);
+    // A wrong passphrase shows as differing check integers, not as an
+    // allocation failure caused by garbage lengths.
+    try {
+        load(g.text, "wrong", 0);
+        ADD_FAILURE() << "a wrong passphrase was accepted";
+    } catch (const SefoStdException& e) {
+        // The reader's own check refuses it, with no message.
+        EXPECT_EQ(e.getClazzName(), "sefo::security::_pki::key::SefoRawOpenSSHPrivateKey") << e.what();
+        EXPECT_TRUE(e.getMessage().empty()) << e.what();
+    }
     EXPECT_THROW(load(g.text, "", 0), SefoIllegalArgumentException);
     for (int mode : {1, 2}) {
         auto raw = load(g.text, "", mode);

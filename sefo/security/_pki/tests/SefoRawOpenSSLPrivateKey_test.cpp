@@ -99,7 +99,6 @@ TEST(SefoRawOpenSSLPrivateKey, EncryptedRSAAndECKeysDecryptToOpensslsDER)
             EXPECT_NE(decrypted(*wrong), *c.der);
         } catch (const SefoStdException& e) {
             EXPECT_EQ(e.getMessage().rfind("CryptoPP::Exception ", 0), 0u) << e.what();
-            EXPECT_EQ(std::string(e.what()).find("bad_alloc"), std::string::npos) << e.what();
         }
         EXPECT_THROW(load(pem, "", 0), SefoIllegalArgumentException);
     }

@@ -144,7 +144,15 @@ TEST(SefoRawPuTTYPrivateKey, WrongPassphraseTamperedMACAndMissingPassphraseAreRe
     for (const std::string params : {std::string("version=2"), std::string("version=3,kdf=argon2id") + CHEAP_ARGON2}) {
         SCOPED_TRACE(params);
         const Generated g = generate(dir, {"-t", "ed25519"}, params, "secret");
-        EXPECT_THROW(load(g.ppk, "not the secret", 0), SefoStdException);
+        // A wrong passphrase shows as a MAC mismatch, not as an allocation failure.
+        try {
+            load(g.ppk, "not the secret", 0);
+            ADD_FAILURE() << "a wrong passphrase was accepted";
+        } catch (const SefoStdException& e) {
+            // The reader's own check refuses it, with no message.
+        EXPECT_EQ(e.getClazzName(), "sefo::security::_pki::key::SefoRawPuTTYPrivateKey") << e.what();
+        EXPECT_TRUE(e.getMessage().empty()) << e.what();
+        }
         EXPECT_THROW(load(g.ppk, "", 0), SefoIllegalArgumentException);
 
         std::string tampered = g.ppk;
@@ -156,6 +164,11 @@ TEST(SefoRawPuTTYPrivateKey, WrongPassphraseTamperedMACAndMissingPassphraseAreRe
         const size_t mac = badMac.find("Private-MAC: ") + 13;
         badMac[mac] = badMac[mac] == '0' ? '1' : '0';
         EXPECT_THROW(load(badMac, "secret", 0), SefoStdException);
+
+        // An unencrypted file is authenticated without the passphrase, so a
+        // passphrase given anyway changes nothing.
+        const Generated plain = generate(dir, {"-t", "ed25519"}, params, "");
+        EXPECT_TRUE(load(plain.ppk, "unused", 0)->hasEdDSAPrivateKeyParameters());
 
         // Without decryption only the public key is read.
         auto raw = load(g.ppk, "", 1);
