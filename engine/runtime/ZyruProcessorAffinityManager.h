@@ -33,11 +33,10 @@ public:
     static unsigned _memoryTransferThreadsFor(unsigned physical);
     static unsigned _multipleConnectionDegreeFor(unsigned physical, unsigned logical);
 
+protected:
     // The processors Kelv may take for a request: two stay for the
     // application. SefoIllegalArgumentException with fewer than 3 available.
     uint32_t _roundNumberOfAssignmentsForKelv(uint32_t requested, uint32_t available);
-
-protected:
     void _setup(uint32_t first, uint32_t second, bool flag);
     void _destruct();
 

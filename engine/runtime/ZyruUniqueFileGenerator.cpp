@@ -10,7 +10,7 @@
 
 #include "sefo/_std/portable.h"
 #include "sefo/_std/tfile.h"
-#include "sefo/io/SefoFile.h"
+#include "engine/runtime/ZyrFile.h"
 #include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoStdException.h"
@@ -55,9 +55,9 @@ std::string ZyruUniqueFileGenerator::generate(const std::string& directory, cons
     const std::string fileName = lock ? name + ".lock" : name;
     std::string path = fileName;
     if (!directory.empty()) {
-        std::unique_ptr<sefo::io::SefoFile> dir(sefo::io::SefoFile::createInstance(directory));
+        std::unique_ptr<_zyr::_rt::ZyrFile> dir(_zyr::_rt::ZyrFile::createInstance(directory));
         if (!dir->exists(false)) {
-            if (dir->isRelative()) dir.reset(sefo::io::SefoFile::createInstance(dir->getAbsolutePath()));
+            if (dir->isRelative()) dir.reset(_zyr::_rt::ZyrFile::createInstance(dir->getAbsolutePath()));
             bool made = false;
             try {
                 made = dir->mkdirs();
@@ -70,7 +70,7 @@ std::string ZyruUniqueFileGenerator::generate(const std::string& directory, cons
                     "Creating a parent directory for " + purpose + " was failed (dir=" + dir->getPath() + ").");
             }
         }
-        std::unique_ptr<sefo::io::SefoFile> file(sefo::io::SefoFile::createInstance(dir->getPath(), fileName));
+        std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(dir->getPath(), fileName));
         path = file->getPath();
     }
 

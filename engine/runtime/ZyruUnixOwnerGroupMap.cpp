@@ -113,6 +113,10 @@ void ZyruUnixOwnerGroupMap::setTo(const std::string& to) {
     if (_isNumber(to) && !readId(to, &ignored)) {
         throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__, "id does not fit in 32 bits");
     }
+    // Names travel with a 16-bit length.
+    if (to.size() > 0xFFFF) {
+        throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__, "name too long");
+    }
     _to = to;
 }
 

@@ -62,7 +62,7 @@ boost::regex ZyruWildcardRegex::compile(const std::string& wildcard) {
 bool ZyruWildcardRegex::matchesWithRegex(const boost::regex& expression, const std::string& text) {
     try {
         return boost::regex_match(text, expression);
-    } catch (const std::runtime_error&) {
+    } catch (const std::exception&) {
         return false;
     }
 }

@@ -773,6 +773,12 @@ unsigned char* SefoOpenSSLDERConverter::_toPEM_PKCS8(const void* der, size_t len
         *outLength = size;
         return result;
     }
+    // An "encrypted" key under an empty passphrase protects nothing but looks
+    // protected: refuse to write one.
+    if (passphrase.empty()) {
+        throw sefo::_rt::SefoIllegalArgumentException(
+            CLAZZ, __LINE__, "An encrypted private key needs a passphrase that is not empty.");
+    }
     Pkey key(_PKCS82PKEY(der, length));
     if (!key) {
         throwUnreadable(__LINE__);

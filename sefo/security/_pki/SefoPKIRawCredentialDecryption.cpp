@@ -155,7 +155,10 @@ unsigned char* SefoPKIRawCredential::_decrypt(const unsigned char* in, uint64_t 
         const uint64_t updated = cipher->update(in, length, out, outSize);
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "decrypt update %u, %u", static_cast<uint32_t>(updated),
                       static_cast<uint32_t>(outSize - updated));
-        const uint64_t finished = cipher->doFinal(nullptr, 0, out + updated, outSize - updated);
+        // No further input; a valid pointer with length 0 keeps the filter's
+        // copy of held-back bytes well defined.
+        const unsigned char none = 0;
+        const uint64_t finished = cipher->doFinal(&none, 0, out + updated, outSize - updated);
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "decrypt doFinal %u, %u", static_cast<uint32_t>(finished),
                       static_cast<uint32_t>(outSize - updated - finished));
         outLength = updated + finished;

@@ -70,7 +70,8 @@ void SefoKeySpecPEMReader::read(const char* clazz, const void* text, size_t leng
             result.algorithm = converter->getKeyAlgorithm(KEY_INFO_PRIVATE, result.bytes, result.length);
             break;
         case Output::X509:
-            result.bytes = converter->createEncodedFromPEM(pemType, copy.value.data(), copy.value.size(), &result.length);
+            result.bytes =
+                converter->createEncodedFromPEM(pemType, copy.value.data(), copy.value.size(), &result.length);
             result.algorithm = converter->getKeyAlgorithm(KEY_INFO_PUBLIC, result.bytes, result.length);
             break;
         case Output::RFC4253:
@@ -83,8 +84,8 @@ void SefoKeySpecPEMReader::read(const char* clazz, const void* text, size_t leng
 
 // The PEM text of a specification's encoding; the PEM type code follows
 // bit 0x10 (generic form) or else bit 0x20 (RSA form) of the options.
-size_t SefoKeySpecPEMReader::encodedAsPEM(const char* clazz, const SefoEncodedKeySpec& spec, int options, int genericType, int rsaType,
-                    char* output, size_t size) {
+size_t SefoKeySpecPEMReader::encodedAsPEM(const char* clazz, const SefoEncodedKeySpec& spec, int options,
+                                          int genericType, int rsaType, char* output, size_t size) {
     int type = 0;
     if (options & 0x10) type = genericType;
     else if (options & 0x20) type = rsaType;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -39,7 +41,11 @@ SSHKey sshKeygen(const zyrtest::TempDir& dir, const std::string& name, const std
                  const std::string& passphrase) {
     SSHKey k;
     k.path = dir.file(name);
-    dertest::run({"ssh-keygen", "-q", "-t", type, "-N", passphrase, "-C", "test", "-f", k.path});
+    std::vector<std::string> argv{"ssh-keygen", "-q", "-t", type, "-N", passphrase, "-C", "test", "-f", k.path};
+    if (type == "rsa") {
+        argv.insert(argv.end(), {"-b", "1024"});
+    }
+    dertest::run(argv);
     k.line = zyrtest::readFile(k.path + ".pub");
     k.blob = base64Decode(blobBase64(k.line));
     return k;
@@ -139,6 +145,7 @@ TEST_F(DERConverterTest, SSHFilesToDER) {
         SCOPED_TRACE(type);
         const SSHKey k = sshKeygen(dir, type, type, pass);
         const std::string copy = dir.write(std::string(type) + ".pkcs8", zyrtest::readFile(k.path));
+        ::chmod(copy.c_str(), 0600);  // ssh-keygen refuses a readable private key
         dertest::run({"ssh-keygen", "-q", "-p", "-P", pass, "-N", "", "-m", "PKCS8", "-f", copy});
         const std::string privateDER =
             dertest::run({"openssl", "pkcs8", "-topk8", "-nocrypt", "-in", copy, "-outform", "DER"});

@@ -162,6 +162,9 @@ TEST_F(PEMTest, EncryptedPKCS8Output) {
     } catch (const sefo::_rt::SefoStdException& e) {
         EXPECT_TRUE(e.getMessage().empty());
     }
+    // A cipher under an empty passphrase would only look protected.
+    EXPECT_THROW(toPEM(PRIVATE_KEY, k.privateKey, "aes-256-cbc", ""), sefo::_rt::SefoIllegalArgumentException);
+    EXPECT_THROW(toPEM(RSA_PRIVATE_KEY, k.privateKey, "aes-256-cbc", ""), sefo::_rt::SefoIllegalArgumentException);
 }
 
 TEST_F(PEMTest, PublicKeysInBothForms) {

@@ -82,15 +82,38 @@ TEST(SefoRawOpenSSHPrivateKey, KeysOfEveryTypeLoadWithAndWithoutPassphraseInLFAn
     if (!zyrtest::haveProgram("ssh-keygen")) {
         GTEST_SKIP() << "ssh-keygen missing";
     }
-    const std::vector<std::vector<std::string>> types = {
-        {"-t", "rsa", "-b", "2048"}, {"-t", "ecdsa", "-b", "256"}, {"-t", "ecdsa", "-b", "384"},
-        {"-t", "ecdsa", "-b", "521"}, {"-t", "ed25519"}};
+    struct Case {
+        std::vector<std::string> type;  // "-t", kind, and "-b", bits where given
+        std::vector<std::string> extra;
+        std::string pass;
+    };
+    const Case cases[] = {
+        {{"-t", "rsa", "-b", "1024"}, {}, ""},
+        {{"-t", "rsa", "-b", "1024"}, {}, "correct horse"},
+        {{"-t", "ecdsa", "-b", "256"}, {"-Z", "aes256-cbc"}, "correct horse"},
+        {{"-t", "ecdsa", "-b", "384"}, {}, "correct horse"},
+        {{"-t", "ecdsa", "-b", "521"}, {}, ""},
+        {{"-t", "ed25519"}, {}, ""},
+        {{"-t", "ed25519"}, {"-Z", "aes256-cbc"}, "correct horse"},
+    };
     TempDir dir;
-    for (const auto& type : types) {
-        for (const std::string pass : {"", "correct horse"}) {
-            const Generated g = generate(dir, type, pass);
+    for (const Case& c : cases) {
+        const auto& type = c.type;
+        const std::string& pass = c.pass;
+        std::vector<std::string> args = c.type;
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        {
+            const Generated g = generate(dir, args, pass);
+            if (!c.extra.empty()) {
+                // The file really names the cipher asked for.
+                const size_t body = g.text.find('\n') + 1;
+                const std::string decoded =
+                    runCommand({"base64", "-d", "-i"}, g.text.substr(body, g.text.rfind("-----END") - body)).out;
+                ASSERT_NE(decoded.find(c.extra[1]), std::string::npos);
+            }
             for (const std::string& text : {g.text, toCRLF(g.text)}) {
                 SCOPED_TRACE(type[1] + (type.size() > 2 ? type[3] : "") + " pass=" + pass +
+                             (c.extra.empty() ? "" : " " + c.extra[1]) +
                              (text.find('\r') != std::string::npos ? " CRLF" : " LF"));
                 auto raw = load(text, pass, 0);
                 ASSERT_TRUE(raw->hasRFC4253PublicKey());

@@ -146,3 +146,28 @@ TEST(SefoRawOpenSSLPrivateKey, HeadersAreCheckedBeforeTheBody)
         }
     }
 }
+
+TEST(SefoRawOpenSSLPrivateKey, SshKeygenPEMKeysDecryptToOpensslsDER)
+{
+    if (!zyrtest::haveProgram("ssh-keygen") || !zyrtest::haveProgram("openssl")) {
+        GTEST_SKIP() << "ssh-keygen or openssl missing";
+    }
+    TempDir dir;
+    for (const std::vector<std::string>& type : {std::vector<std::string>{"rsa", "1024"}, {"ecdsa", "256"}}) {
+        SCOPED_TRACE(type[0]);
+        const std::string key = dir.file("id_" + type[0]);
+        run({"ssh-keygen", "-q", "-m", "PEM", "-t", type[0], "-b", type[1], "-N", "kg pass", "-f", key});
+        const std::string pem = zyrtest::readFile(key);
+        ASSERT_NE(pem.find("DEK-Info:"), std::string::npos);
+        std::vector<std::string> argv = {"openssl", type[0] == "rsa" ? "rsa" : "ec", "-in", key, "-passin",
+                                         "pass:kg pass", "-outform", "DER"};
+        if (type[0] == "rsa") {
+            argv.push_back("-traditional");
+        }
+        const std::string der = run(argv);
+        for (const std::string& text : {pem, toCRLF(pem)}) {
+            auto raw = load(text, "kg pass", 0);
+            EXPECT_EQ(decrypted(*raw), der);
+        }
+    }
+}

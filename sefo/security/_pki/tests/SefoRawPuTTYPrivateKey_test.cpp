@@ -141,7 +141,7 @@ TEST(SefoRawPuTTYPrivateKey, WrongPassphraseTamperedMACAndMissingPassphraseAreRe
         GTEST_SKIP() << "puttygen missing";
     }
     TempDir dir;
-    for (const std::string params : {std::string("version=2"), std::string("version=3,kdf=argon2id") + CHEAP_ARGON2}) {
+    for (const std::string& params : {std::string("version=2"), std::string("version=3,kdf=argon2id") + CHEAP_ARGON2}) {
         SCOPED_TRACE(params);
         const Generated g = generate(dir, {"-t", "ed25519"}, params, "secret");
         // A wrong passphrase shows as a MAC mismatch, not as an allocation failure.

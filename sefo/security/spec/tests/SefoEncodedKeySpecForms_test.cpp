@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "sefo/_std/log.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
@@ -25,6 +28,12 @@ using sefo::security::spec::SefoEncodedKeySpec;
 using sefo::security::spec::SefoPKCS8EncodedKeySpec;
 using sefo::security::spec::SefoRFC4253EncodedKeySpec;
 using sefo::security::spec::SefoX509EncodedKeySpec;
+
+// The passphrase is taken by constant reference: no copy of it is left
+// behind in a by-value parameter.
+using PassphraseReader = SefoPKCS8EncodedKeySpec* (*)(const void*, size_t, const std::string&);
+static_assert(std::is_same_v<decltype(static_cast<PassphraseReader>(&SefoPKCS8EncodedKeySpec::createInstanceFromPEM)),
+                             PassphraseReader>);
 
 namespace {
 
@@ -290,7 +299,8 @@ TEST_F(KeySpecForms, OpensslKeysAndHandedOutPEM) {
         const std::string der = run({"openssl", "pkcs8", "-topk8", "-nocrypt", "-outform", "DER"}, pem);
         const std::string spki = run({"openssl", "pkey", "-pubout", "-outform", "DER"}, pem);
 
-        std::unique_ptr<SefoPKCS8EncodedKeySpec> priv(SefoPKCS8EncodedKeySpec::createInstanceFromPEM(pem.data(), pem.size()));
+        std::unique_ptr<SefoPKCS8EncodedKeySpec> priv(
+            SefoPKCS8EncodedKeySpec::createInstanceFromPEM(pem.data(), pem.size()));
         EXPECT_EQ(priv->getAlgorithm(), c.algorithm);
         EXPECT_EQ(publicOfPKCS8(encoded(*priv)), spki);
 
@@ -378,6 +388,48 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeySpecFormsPerKey,
                                            std::make_pair(std::string("ecdsa"), std::string("521")),
                                            std::make_pair(std::string("ed25519"), std::string())),
                          [](const auto& info) { return info.param.first + info.param.second; });
+
+TEST_F(KeySpecForms, NoKeyMaterialInDebugLog) {
+    const SshKey& k = key("ecdsa", "384");
+    const std::string text = converted(k, ".logenc", "PEM", kPass);
+    const zyrtest::TempDir logDir;
+    const std::string logPath = logDir.file("debug.log");
+    ASSERT_NE(SEFOLogSetFileAppender(logPath.c_str(), nullptr, false, true, false), 0);
+    SEFOLogSetLevel(0);
+    std::string der;
+    try {
+        std::unique_ptr<SefoPKCS8EncodedKeySpec> spec(
+            SefoPKCS8EncodedKeySpec::createInstanceFromPEM(text.data(), text.size(), kPass));
+        der = encoded(*spec);
+        char out[4096];
+        spec->getEncodedAsPEM(0x11, out, sizeof out);
+    } catch (const sefo::_rt::SefoException& e) {
+        ADD_FAILURE() << e.what();
+    }
+    SEFOLogSetLevel(3);
+    SEFOLogSetFileAppender(nullptr, nullptr, false, false, false);
+    const std::string log = zyrtest::readFile(logPath);
+    EXPECT_NE(log.find("sefo::security"), std::string::npos) << "the debug log stayed empty";
+    EXPECT_EQ(log.find(kPass), std::string::npos);
+    // No body line of the encrypted file, nor of the plain key's PEM.
+    const std::string plain = run({"openssl", "pkey", "-inform", "DER"}, der);
+    for (const std::string& pem : {text, plain}) {
+        size_t at = 0;
+        while ((at = pem.find('\n', at)) != std::string::npos && at + 1 < pem.size()) {
+            const std::string line = pem.substr(at + 1, pem.find('\n', at + 1) - at - 1);
+            ++at;
+            if (line.size() < 32 || line[0] == '-' || line.find(':') != std::string::npos) continue;
+            EXPECT_EQ(log.find(line.substr(0, 32)), std::string::npos) << line;
+        }
+    }
+    // Nor the key bytes in hexadecimal.
+    std::string hex = zyrtest::toHex(der.substr(der.size() - 24));
+    for (char& ch : hex) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    std::string logHex;
+    for (char ch : log)
+        if (std::isxdigit(static_cast<unsigned char>(ch))) logHex += static_cast<char>(std::tolower(ch));
+    EXPECT_EQ(logHex.find(hex), std::string::npos);
+}
 
 TEST(RFC4253ParseAlgorithm, KeyTypeNames) {
     auto blob = [](const std::string& name) {

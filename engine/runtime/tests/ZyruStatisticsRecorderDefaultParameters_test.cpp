@@ -1,0 +1,180 @@
+#include "engine/runtime/ZyruStatisticsRecorderDefaultParameters.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "engine/runtime/ZyrInterProcessException.h"
+#include "sefo/io/SefoIOException.h"
+#include "testsupport/TempDir.h"
+
+using _zyr::util::ZyruStatisticsRecorderDefaultParameters;
+using _zyr::util::ZyruStatisticsRecorderParameters;
+
+namespace {
+
+bool isDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string real(const std::string& path) {
+    char buffer[PATH_MAX];
+    return ::realpath(path.c_str(), buffer) != nullptr ? std::string(buffer) : std::string();
+}
+
+// Runs body in a child whose working directory is dir; the child's exit
+// status is the test result.
+void inChildAt(const std::string& dir, const std::function<bool()>& body) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        bool ok = false;
+        try {
+            ok = ::chdir(dir.c_str()) == 0 && body();
+        } catch (...) {
+            ok = false;
+        }
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(ZyruStatisticsRecorderDefaultParametersTest, DefaultsAreAllOffAndEmpty) {
+    ZyruStatisticsRecorderDefaultParameters p;
+    EXPECT_FALSE(p.isMultiRun());
+    EXPECT_TRUE(p.getMultiRunIdentifier().empty() && p.getBaseDestination().empty() &&
+                p.getInstanceSpecifier().empty());
+    EXPECT_FALSE(p.isRecordApplicationStatistics() || p.isRecordApplicationStatisticsRollingInFileSize() ||
+                 p.isRecordApplicationStatisticsRollingInDatePattern());
+    EXPECT_FALSE(p.isRecordTransportStatistics() || p.isRecordSystemStatistics());
+    EXPECT_EQ(p.getRecordApplicationStatisticsRollingFileSize() + p.getRecordTransportStatisticsRollingFileSize() +
+                  p.getRecordSystemStatisticsRollingFileSize(),
+              0);
+    EXPECT_EQ(p.getRecordTransportStatisticsAmountOfCache(), 0);
+    EXPECT_EQ(p.getChannelIndex(), 0);
+    EXPECT_EQ(p.getApplicationStatisticsListener(), nullptr);
+    EXPECT_EQ(p.getSocketStatisticsListener(), nullptr);
+}
+
+TEST(ZyruStatisticsRecorderDefaultParametersTest, NamesWithoutBaseDestination) {
+    ZyruStatisticsRecorderDefaultParameters plain;
+    EXPECT_EQ(plain.makeDestination("x", false, true), "./.zyr.statistics.x");
+    EXPECT_EQ(plain.makeDestination("x", true, false), "./.zyr.statistics.x");
+    ZyruStatisticsRecorderDefaultParameters multi("", true, "A");
+    EXPECT_EQ(multi.makeDestination("x", false, false), "./A..statistics.x");
+    ZyruStatisticsRecorderDefaultParameters instance("", "i1");
+    EXPECT_EQ(instance.makeDestination("x", false, false), "./.zyr.statistics.x.i1");
+    EXPECT_EQ(instance.makeDestination("x", false, true), "./.zyr.statistics.x");
+}
+
+TEST(ZyruStatisticsRecorderDefaultParametersTest, RelativeBaseDestinationIsAPrefixUnderTheWorkingDirectory) {
+    zyrtest::TempDir dir;
+    const std::string root = real(dir.path());
+    inChildAt(dir.path(), [&]() {
+        ZyruStatisticsRecorderDefaultParameters p("logs/run");
+        const std::string path = p.makeDestination("x", false, false);
+        return path[0] == '/' && isDirectory(root + "/logs") && real(path.substr(0, path.rfind('/'))) ==
+                                                                    root + "/logs" &&
+               path.substr(path.rfind('/') + 1) == "run.x";
+    });
+}
+
+TEST(ZyruStatisticsRecorderDefaultParametersTest, MultiRunBaseDestinationIsADirectory) {
+    zyrtest::TempDir dir;
+    const std::string base = dir.file("stat");
+    ZyruStatisticsRecorderDefaultParameters p(base, true, "A");
+    EXPECT_EQ(p.makeDestination("x", false, false), base + "/A.statistics.x");
+    EXPECT_TRUE(isDirectory(base));
+}
+
+TEST(ZyruStatisticsRecorderDefaultParametersTest, ParentThatIsAFileFails) {
+    zyrtest::TempDir dir;
+    const std::string file = dir.write("plain", "");
+    ZyruStatisticsRecorderDefaultParameters p(file + "/sub/run");
+    try {
+        p.makeDestination("x", false, false);
+        FAIL() << "no exception";
+    } catch (const sefo::io::SefoIOException& e) {
+        EXPECT_NE(std::string(e.what()).find("Creating a parent directory for statistics as a file was failed."),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+TEST(ZyruStatisticsRecorderDefaultParametersTest, CopiesCarryEveryFieldAndTheListeners) {
+    ZyruStatisticsRecorderDefaultParameters p("/b", true, "id");
+    p.setApplicationRecording(true, true, false, 100, 3, "");
+    p.setTransportRecording(true, false, true, 0, 0, "yyyy-MM-dd");
+    p.setSystemRecording(true, true, true, 5, 6, "p");
+    p.setChannelIndex(9);
+    auto* listener = reinterpret_cast<_zyr::transport::ZyrtKelvUtilStatisticsListener*>(&p);
+    p.setKelvStatisticsListener(listener);
+
+    std::unique_ptr<ZyruStatisticsRecorderParameters> clone(p.createClone());
+    auto* c = dynamic_cast<ZyruStatisticsRecorderDefaultParameters*>(clone.get());
+    ASSERT_NE(c, nullptr);
+    ZyruStatisticsRecorderDefaultParameters assigned("/other", "inst");
+    assigned.setSystemRecording(false, false, false, 1, 1, "");
+    assigned = p;
+    for (const ZyruStatisticsRecorderDefaultParameters* q : {c, &assigned}) {
+        EXPECT_TRUE(q->isMultiRun());
+        EXPECT_EQ(q->getMultiRunIdentifier(), "id");
+        EXPECT_EQ(q->getBaseDestination(), "/b");
+        EXPECT_EQ(q->getInstanceSpecifier(), "");
+        EXPECT_EQ(q->getRecordApplicationStatisticsRollingFileSize(), 100);
+        EXPECT_EQ(q->getRecordApplicationStatisticsRollingFileSizeNumberOfBackups(), 3);
+        EXPECT_TRUE(q->isRecordTransportStatisticsRollingInDatePattern());
+        EXPECT_EQ(q->getRecordTransportStatisticsRollingDatePattern(), "yyyy-MM-dd");
+        EXPECT_EQ(q->getRecordSystemStatisticsRollingFileSizeNumberOfBackups(), 6);
+        EXPECT_EQ(q->getRecordSystemStatisticsRollingDatePattern(), "p");
+        EXPECT_EQ(q->getChannelIndex(), 9);
+        EXPECT_EQ(q->getKelvStatisticsListener(), listener);
+    }
+}
+
+struct FakeProperties {
+    bool isStatisticsLogApplication() const { return true; }
+    bool isStatisticsLogApplicationRollingInFileSize() const { return true; }
+    bool isStatisticsLogApplicationRollingInDatePattern() const { return false; }
+    int64_t getStatisticsLogApplicationRollingFileSize() const { return 1024; }
+    int32_t getStatisticsLogApplicationRollingFileSizeNumberOfbackups() const { return 2; }
+    std::string getStatisticsLogApplicationRollingDatePattern() const { return "a"; }
+    bool isStatisticsLogTransport() const { return true; }
+    bool isStatisticsLogTransportRollingInFileSize() const { return false; }
+    bool isStatisticsLogTransportRollingInDatePattern() const { return true; }
+    int64_t getStatisticsLogTransportRollingFileSize() const { return 7; }
+    int32_t getStatisticsLogTransportRollingFileSizeNumberOfbackups() const { return 8; }
+    std::string getStatisticsLogTransportRollingDatePattern() const { return "t"; }
+};
+
+TEST(ZyruStatisticsRecorderDefaultParametersTest, LoadingPropertiesSetsApplicationAndTransportOnly) {
+    ZyruStatisticsRecorderDefaultParameters p("/b", "i");
+    p.setSystemRecording(true, false, false, 11, 12, "s");
+    p.setChannelIndex(4);
+    ZyruStatisticsRecorderDefaultParameters::loadRecordingProperties(p, FakeProperties());
+    EXPECT_TRUE(p.isRecordApplicationStatistics());
+    EXPECT_EQ(p.getRecordApplicationStatisticsRollingFileSize(), 1024);
+    EXPECT_EQ(p.getRecordApplicationStatisticsRollingDatePattern(), "a");
+    EXPECT_EQ(p.getRecordTransportStatisticsRollingFileSizeNumberOfBackups(), 8);
+    EXPECT_EQ(p.getRecordTransportStatisticsRollingDatePattern(), "t");
+    EXPECT_EQ(p.getRecordSystemStatisticsRollingFileSize(), 11);
+    EXPECT_EQ(p.getChannelIndex(), 4);
+    EXPECT_EQ(p.getBaseDestination(), "/b");
+}
+
+TEST(ZyruStatisticsRecorderDefaultParametersTest, HandOverIsRefused) {
+    ZyruStatisticsRecorderDefaultParameters p;
+    EXPECT_THROW(p.exportViaIPCIOFilter(nullptr), _zyr::ipc::ZyrInterProcessException);
+    EXPECT_THROW(p.importViaIPCIOFilter(nullptr), _zyr::ipc::ZyrInterProcessException);
+}
+
+}  // namespace

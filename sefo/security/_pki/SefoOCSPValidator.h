@@ -1,0 +1,31 @@
+#pragma once
+
+namespace sefo::security::cert {
+class SefoCertificate;
+class SefoCertStore;
+}  // namespace sefo::security::cert
+
+namespace sefo::security::_pki {
+
+// The OCSP revocation check of a certificate. The certificate store it may
+// consult is borrowed: the validator never frees it and must not outlive it.
+class SefoOCSPValidator {
+public:
+    virtual ~SefoOCSPValidator();
+
+    // Returns when the certificate passes the check; a failed or negative
+    // check throws.
+    virtual void verify(const sefo::security::cert::SefoCertificate& certificate) const = 0;
+
+    SefoOCSPValidator(const SefoOCSPValidator&) = delete;
+    SefoOCSPValidator& operator=(const SefoOCSPValidator&) = delete;
+
+protected:
+    explicit SefoOCSPValidator(sefo::security::cert::SefoCertStore* store) noexcept : _store(store) {}
+    sefo::security::cert::SefoCertStore* getCertStore() const noexcept { return _store; }
+
+private:
+    sefo::security::cert::SefoCertStore* _store = nullptr;
+};
+
+}  // namespace sefo::security::_pki
