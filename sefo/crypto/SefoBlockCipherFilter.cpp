@@ -157,7 +157,7 @@ uint64_t SefoBlockCipherFilter::_process(const uint8_t* in, uint64_t length, uin
     uint64_t written = 0;
     if (_partialLength != 0) {
         const uint64_t take = length < b - _partialLength ? length : b - _partialLength;
-        std::memcpy(_partial + _partialLength, in, take);
+        if (take != 0) std::memcpy(_partial + _partialLength, in, take);
         _partialLength += static_cast<uint32_t>(take);
         in += take;
         length -= take;

@@ -29,7 +29,7 @@ std::unique_ptr<ZyruHashWrapper> wrap(const std::string& kind, const std::string
 }
 
 std::string hashOf(ZyruHashWrapper& w, const std::string& data) {
-    // Fed in two pieces to exercise the incremental path.
+    // Fed in two halves to exercise the incremental path.
     const size_t half = data.size() / 2;
     w.update(data.data(), half);
     w.update(data.data() + half, data.size() - half);

@@ -6,6 +6,9 @@
 #include <openssl/crypto.h>
 #include <openssl/ec.h>
 #include <openssl/err.h>
+#include <openssl/evperr.h>
+#include <openssl/pemerr.h>
+#include <openssl/proverr.h>
 #include <openssl/obj_mac.h>
 #include <openssl/objects.h>
 #include <openssl/param_build.h>
@@ -86,6 +89,32 @@ using Group = std::unique_ptr<EC_GROUP, GroupFree>;
 [[noreturn]] void throwUnreadable(int line) {
     ERR_clear_error();
     throw sefo::_rt::SefoStdException(CLAZZ, line, std::bad_alloc());
+}
+
+// A private-key block that OpenSSL could not decrypt: the passphrase was
+// wrong or missing. Told apart from unreadable input so that the user hears
+// which of the two it was.
+bool isDecryptionFailure() {
+    const char* file = nullptr;
+    int lineNo = 0;
+    unsigned long e;
+    bool found = false;
+    while ((e = ERR_get_error_all(&file, &lineNo, nullptr, nullptr, nullptr)) != 0) {
+        const int lib = ERR_GET_LIB(e);
+        const int reason = ERR_GET_REASON(e);
+        if ((lib == ERR_LIB_EVP && reason == EVP_R_BAD_DECRYPT) || (lib == ERR_LIB_PROV && reason == PROV_R_BAD_DECRYPT) ||
+            (lib == ERR_LIB_PEM && (reason == PEM_R_BAD_DECRYPT || reason == PEM_R_BAD_PASSWORD_READ ||
+                                    reason == PEM_R_PROBLEMS_GETTING_PASSWORD))) {
+            found = true;
+        }
+    }
+    return found;
+}
+
+[[noreturn]] void throwWrongPassphrase(int line) {
+    ERR_clear_error();
+    throw sefo::_rt::SefoStdException(CLAZZ, line,
+                                      std::string("The passphrase of the private key is wrong or missing."));
 }
 
 // A failed OpenSSL call of the raw-parameter conversions: the message is
@@ -561,6 +590,7 @@ unsigned char* SefoOpenSSLDERConverter::_fromPEM_PKCS8_PrivateKey(const void* te
         raw = PEM_read_bio_PrivateKey(bio.get(), nullptr, _pem_password_cb_dummy, passphraseData(passphrase));
     }
     if (raw == nullptr) {
+        if (isDecryptionFailure()) throwWrongPassphrase(__LINE__);
         throwUnreadable(__LINE__);
     }
     Pkey key(raw);

@@ -77,6 +77,9 @@ SefoPKIRawCredential* createReaderFor(const std::string& line, const std::string
     if (equals(SefoRawPrivateKey::BEGIN_LINE)) {
         return SefoRawPrivateKey::createInstance();
     }
+    if (equals(SefoRawPrivateKey::BEGIN_ENCRYPTED_LINE)) {
+        return SefoRawPrivateKey::createInstance(true);
+    }
     if (equals(SefoRawRSAPrivateKey::BEGIN_LINE)) {
         return SefoRawRSAPrivateKey::createInstance(passphrase, loadMode);
     }

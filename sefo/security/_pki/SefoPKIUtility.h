@@ -12,6 +12,11 @@ class SefoPrivateKey;
 class SefoPublicKey;
 }  // namespace sefo::security::key
 
+namespace sefo::security::cert {
+class SefoCertificate;
+class SefoCRL;
+}  // namespace sefo::security::cert
+
 namespace sefo::security::_pki {
 
 // Static PKI helpers: key-algorithm and SSH signature name tests, PEM
@@ -108,6 +113,11 @@ public:
     static size_t getRSASigSize(const sefo::security::key::SefoPrivateKey& key);
     static size_t getRSASigSize(const sefo::security::key::SefoPublicKey& key);
     static size_t _getRSASigSize(int keyInfoType, const sefo::security::key::SefoKey& key);
+
+    // The display name of an X.509 certificate's subject or an X.509 CRL's
+    // issuer (type "X.509", any case); empty for any other type.
+    static std::string getSubjectName(const sefo::security::cert::SefoCertificate& certificate);
+    static std::string getIssuerName(const sefo::security::cert::SefoCRL& crl);
 
 private:
     // Successful startupPKI calls not yet matched by cleanupPKI.

@@ -173,7 +173,9 @@ void SefoRawOpenSSHPrivateKey::_parsePrivateKeyPart()
     const uint32_t check1 = _readUint32(pos, left, CLAZZ);
     const uint32_t check2 = _readUint32(pos, left, CLAZZ);
     if (check1 != check2) {
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__);
+        // Decryption under a wrong passphrase succeeds and yields noise; the
+        // two check integers are where that shows.
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::string("The passphrase of the private key is wrong or the key file is damaged."));
     }
     Field keyType;
     _readField(pos, left, keyType, CLAZZ);

@@ -9,9 +9,9 @@ namespace sefo::security::_pki::key {
 
 // Reader of a one-line OpenSSH public key: key type, white space, base64 blob
 // and an optional comment. Its signature is "ssh-rsa" whatever the key type.
-// The one line completes it. In load mode 3 it only detects the key type;
-// decoding the blob (load modes 0 to 2) is not available in this build and is
-// refused with SefoStdException.
+// The one line completes it. In load mode 3 it only detects the key type; in
+// load modes 0 to 2 it decodes the blob (the comment is cut off) and parses
+// it, expecting the key type the line begins with.
 class SefoRawOpenSSHRFC4253PublicKey : public SefoRawBasePublicKey {
 public:
     static constexpr const char SIGNATURE[] = "ssh-rsa";

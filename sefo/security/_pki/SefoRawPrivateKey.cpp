@@ -11,16 +11,17 @@ namespace {
 constexpr const char* CLAZZ = "sefo::security::_pki::key::SefoRawPrivateKey";
 }
 
-SefoRawPrivateKey* SefoRawPrivateKey::createInstance()
+SefoRawPrivateKey* SefoRawPrivateKey::createInstance(bool encrypted)
 {
     try {
-        return new SefoRawPrivateKey();
+        return new SefoRawPrivateKey(encrypted);
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
     }
 }
 
-SefoRawPrivateKey::SefoRawPrivateKey() : SefoRawBasePrivateKey(BEGIN_LINE, 3)
+SefoRawPrivateKey::SefoRawPrivateKey(bool encrypted)
+    : SefoRawBasePrivateKey(BEGIN_LINE, 3), _endLine(encrypted ? END_ENCRYPTED_LINE : END_LINE)
 {
 }
 
@@ -32,7 +33,7 @@ void SefoRawPrivateKey::loadLine(const std::string& line, bool& finished)
         SefoRawLineEnd::withoutCR(line, [&](const std::string& bare) { loadLine(bare, finished); });
         return;
     }
-    _takeLineUntil(line, END_LINE, finished);
+    _takeLineUntil(line, _endLine, finished);
 }
 
 }  // namespace sefo::security::_pki::key

@@ -311,7 +311,7 @@ void SefoRawPuTTYPrivateKey::_verifyPrivateMAC() const
     const bool same = computed && macLength == _macLength && CRYPTO_memcmp(mac, _mac, macLength) == 0;
     OPENSSL_cleanse(mac, sizeof mac);
     if (!same) {
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__);
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::string("The passphrase of the private key is wrong or the key file is damaged."));
     }
 }
 

@@ -7,10 +7,10 @@
 
 namespace sefo::security::_pki::key {
 
-// Reader of an RFC 4716 public key block. It collects the block's lines up to the end
-// line. In load mode 3 that is all it does; decoding the key material
-// (load modes 0 to 2) is not available in this build and is refused at the
-// end line with SefoStdException.
+// Reader of an RFC 4716 public key block. It collects the body lines up to
+// the end line, passing over header lines (those holding a colon). In load
+// mode 3 that is all it does; in load modes 0 to 2 the body is decoded and
+// parsed as an RFC 4253 key blob at the end line.
 class SefoRawSSH2PublicKey : public SefoRawBasePublicKey {
 public:
     static constexpr const char BEGIN_LINE[] = "---- BEGIN SSH2 PUBLIC KEY ----";

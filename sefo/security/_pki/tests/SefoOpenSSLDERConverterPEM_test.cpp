@@ -128,16 +128,25 @@ TEST_F(PEMTest, PrivateKeyBlocksOfOneKey) {
             EXPECT_EQ(fromPEM(code, encryptedPKCS8, &right), k.privateKey);
             EXPECT_EQ(toPEM(code, k.privateKey), pkcs8);
         }
-        // A wrong or missing passphrase reads as unreadable input (and
-        // never prompts on the terminal).
+        // A wrong or missing passphrase is reported as such, not as
+        // unreadable input or lack of memory (and never prompts on the
+        // terminal).
         const std::string wrong = "wrong";
-        for (const std::string* pass : {&wrong, static_cast<const std::string*>(nullptr)}) {
-            try {
-                fromPEM(PRIVATE_KEY, encryptedPKCS8, pass);
-                ADD_FAILURE() << "read without the right passphrase";
-            } catch (const sefo::_rt::SefoStdException& e) {
-                EXPECT_TRUE(isUnreadable(e)) << e.what();
+        for (const std::string* text : {&encryptedPKCS8, &encryptedTraditional}) {
+            for (const std::string* pass : {&wrong, static_cast<const std::string*>(nullptr)}) {
+                try {
+                    fromPEM(PRIVATE_KEY, *text, pass);
+                    ADD_FAILURE() << "read without the right passphrase";
+                } catch (const sefo::_rt::SefoStdException& e) {
+                    EXPECT_EQ(e.getMessage(), "The passphrase of the private key is wrong or missing.") << e.what();
+                }
             }
+        }
+        try {
+            fromPEM(PRIVATE_KEY, "-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n");
+            ADD_FAILURE() << "read a damaged block";
+        } catch (const sefo::_rt::SefoStdException& e) {
+            EXPECT_TRUE(isUnreadable(e)) << e.what();
         }
     }
 }

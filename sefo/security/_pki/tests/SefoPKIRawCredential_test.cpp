@@ -262,7 +262,7 @@ TEST(SefoPKIRawCredentialDetection, FirstLinesChooseTheKindOrNothing) {
         {"-----begin rsa private key-----", SIG_RSA_PRIV, false},
         {"-----BEGIN RSA PRIVATE KEY----- ", "", false},
         {"-----BEGIN RSA PRIVATE KEY-----\r", "", false},
-        {"-----BEGIN ENCRYPTED PRIVATE KEY-----", "", false},
+        {"-----BEGIN ENCRYPTED PRIVATE KEY-----", SIG_PKCS8, false},
         {"-----Begin Openssh Private Key-----", SIG_OPENSSH, false},
         {"ssh-rsa", SIG_ONE_LINE, true},
         {"ssh-rsa-cert-v01@openssh.com AAAA", SIG_ONE_LINE, true},

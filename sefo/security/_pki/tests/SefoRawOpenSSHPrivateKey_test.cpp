@@ -150,9 +150,9 @@ TEST(SefoRawOpenSSHPrivateKey, EncryptedKeyRefusesAWrongOrMissingPassphraseAndKe
         load(g.text, "wrong", 0);
         ADD_FAILURE() << "a wrong passphrase was accepted";
     } catch (const SefoStdException& e) {
-        // The reader's own check refuses it, with no message.
+        // The reader's own check refuses it and says what is likely wrong.
         EXPECT_EQ(e.getClazzName(), "sefo::security::_pki::key::SefoRawOpenSSHPrivateKey") << e.what();
-        EXPECT_TRUE(e.getMessage().empty()) << e.what();
+        EXPECT_EQ(e.getMessage(), "The passphrase of the private key is wrong or the key file is damaged.") << e.what();
     }
     EXPECT_THROW(load(g.text, "", 0), SefoIllegalArgumentException);
     for (int mode : {1, 2}) {

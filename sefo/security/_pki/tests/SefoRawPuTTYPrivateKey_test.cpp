@@ -149,9 +149,9 @@ TEST(SefoRawPuTTYPrivateKey, WrongPassphraseTamperedMACAndMissingPassphraseAreRe
             load(g.ppk, "not the secret", 0);
             ADD_FAILURE() << "a wrong passphrase was accepted";
         } catch (const SefoStdException& e) {
-            // The reader's own check refuses it, with no message.
-        EXPECT_EQ(e.getClazzName(), "sefo::security::_pki::key::SefoRawPuTTYPrivateKey") << e.what();
-        EXPECT_TRUE(e.getMessage().empty()) << e.what();
+            // The reader's own check refuses it and says what is likely wrong.
+            EXPECT_EQ(e.getClazzName(), "sefo::security::_pki::key::SefoRawPuTTYPrivateKey") << e.what();
+            EXPECT_EQ(e.getMessage(), "The passphrase of the private key is wrong or the key file is damaged.") << e.what();
         }
         EXPECT_THROW(load(g.ppk, "", 0), SefoIllegalArgumentException);
 

@@ -331,10 +331,14 @@ TEST_F(KeySpecForms, OpensslKeysAndHandedOutPEM) {
         pubText.resize(pub->getEncodedAsPEM(0x11, pubText.data(), pubText.size()));
         EXPECT_EQ(run({"openssl", "pkey", "-pubin", "-outform", "DER"}, pubText), spki);
 
-        // Encrypted PKCS#8 is not among the recognised first lines.
+        // Encrypted PKCS#8, as our own PEM writer makes it, loads with its
+        // passphrase and is refused without it.
         const std::string encrypted =
             run({"openssl", "pkcs8", "-topk8", "-v2", "aes256", "-passout", "pass:" + kPass}, pem);
-        EXPECT_EQ(expectRefused(encrypted, kPass), "refused");
+        std::unique_ptr<SefoPKCS8EncodedKeySpec> decrypted(
+            SefoPKCS8EncodedKeySpec::createInstanceFromPEM(encrypted.data(), encrypted.size(), kPass));
+        EXPECT_EQ(encoded(*decrypted), der);
+        EXPECT_NE(expectRefused(encrypted, "wrong"), "accepted");
         EXPECT_EQ(expectRefused(der, ""), "refused");
     }
 }

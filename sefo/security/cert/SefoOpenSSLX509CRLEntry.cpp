@@ -1,0 +1,223 @@
+#include "sefo/security/cert/SefoOpenSSLX509CRLEntry.h"
+
+#include <openssl/asn1.h>
+#include <openssl/objects.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoInsufficientBufferException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoStdException.h"
+#include "sefo/rt/string.h"
+#include "sefo/security/cert/SefoOpenSSLASN1Integer.h"
+#include "sefo/security/cert/SefoOpenSSLCompatCRL.h"
+
+namespace sefo::security::_pki::openssl {
+
+namespace {
+constexpr const char* CLAZZ = "sefo::security::_pki::openssl::SefoOpenSSLX509CRLEntry";
+
+[[noreturn]] void internalError(int line)
+{
+    _SEFOLogUnexpected(CLAZZ, 0, line, "Internal error.");
+    throw sefo::_rt::SefoStdException(CLAZZ, line);
+}
+
+X509_REVOKED* _x509_revoked_dup(const X509_REVOKED* revoked)
+{
+    return Sefo_openssl_compat_X509_REVOKED_dup(revoked);
+}
+}  // namespace
+
+SefoOpenSSLX509CRLEntry* SefoOpenSSLX509CRLEntry::createInstance(const X509_REVOKED* revoked)
+{
+    try {
+        return new SefoOpenSSLX509CRLEntry(revoked);
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
+    }
+}
+
+SefoOpenSSLX509CRLEntry* SefoOpenSSLX509CRLEntry::createInstance(const unsigned char* der, size_t length)
+{
+    try {
+        return new SefoOpenSSLX509CRLEntry(der, length);
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
+    }
+}
+
+SefoOpenSSLX509CRLEntry::SefoOpenSSLX509CRLEntry(const X509_REVOKED* revoked)
+{
+    if (revoked == nullptr) {
+        throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    }
+    _loadFrom(revoked);
+}
+
+SefoOpenSSLX509CRLEntry::SefoOpenSSLX509CRLEntry(const unsigned char* der, size_t length)
+{
+    // d2i takes a long; anything longer, or nothing at all, is not an entry.
+    if (der == nullptr || length == 0 || length > static_cast<size_t>(LONG_MAX)) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
+    }
+    _store(der, length);
+    const unsigned char* cursor = der;
+    _revoked = d2i_X509_REVOKED(nullptr, &cursor, static_cast<long>(length));
+    if (_revoked == nullptr) {
+        _destruct();
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
+    }
+}
+
+SefoOpenSSLX509CRLEntry::SefoOpenSSLX509CRLEntry(const SefoOpenSSLX509CRLEntry& other) : SefoX509CRLEntryImpl(other)
+{
+    if (other._revoked == nullptr) {
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    }
+    _loadFrom(other._revoked);
+}
+
+SefoOpenSSLX509CRLEntry& SefoOpenSSLX509CRLEntry::operator=(const SefoOpenSSLX509CRLEntry& other)
+{
+    if (this != &other) {
+        _release();
+        SefoX509CRLEntryImpl::operator=(other);
+        if (other._revoked != nullptr) {
+            _loadFrom(other._revoked);
+        }
+    }
+    return *this;
+}
+
+SefoOpenSSLX509CRLEntry::~SefoOpenSSLX509CRLEntry()
+{
+    _release();
+}
+
+void SefoOpenSSLX509CRLEntry::_release() noexcept
+{
+    X509_REVOKED_free(_revoked);
+    _revoked = nullptr;
+    delete _serialNumber;
+    _serialNumber = nullptr;
+}
+
+// Takes a duplicate of the element and stores OpenSSL's encoding of it.
+void SefoOpenSSLX509CRLEntry::_loadFrom(const X509_REVOKED* revoked)
+{
+    X509_REVOKED* copy = _x509_revoked_dup(revoked);
+    if (copy == nullptr) {
+        internalError(__LINE__);
+    }
+    const int length = i2d_X509_REVOKED(copy, nullptr);
+    if (length <= 0) {
+        X509_REVOKED_free(copy);
+        internalError(__LINE__);
+    }
+    unsigned char* block = static_cast<unsigned char*>(std::calloc(static_cast<size_t>(length), 1));
+    if (block == nullptr) {
+        X509_REVOKED_free(copy);
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
+    }
+    unsigned char* cursor = block;
+    if (i2d_X509_REVOKED(copy, &cursor) != length) {
+        std::free(block);
+        X509_REVOKED_free(copy);
+        internalError(__LINE__);
+    }
+    try {
+        _store(block, static_cast<uint64_t>(length));
+    } catch (...) {
+        std::free(block);
+        X509_REVOKED_free(copy);
+        throw;
+    }
+    std::free(block);
+    _revoked = copy;
+}
+
+void SefoOpenSSLX509CRLEntry::_checkRevoked() const
+{
+    if (_revoked == nullptr) {
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    }
+}
+
+sefo::security::cert::SefoX509CRLEntry* SefoOpenSSLX509CRLEntry::createClone() const
+{
+    try {
+        return new SefoOpenSSLX509CRLEntry(*this);
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
+    }
+}
+
+const sefo::_rt::SefoBigInteger& SefoOpenSSLX509CRLEntry::getSerialNumber() const
+{
+    if (_serialNumber == nullptr) {
+        _checkRevoked();
+        const ASN1_INTEGER* serial = Sefo_openssl_compat_X509_REVOKED_get0_serialNumber(_revoked);
+        if (serial == nullptr) {
+            internalError(__LINE__);
+        }
+        _serialNumber = SefoOpenSSLASN1Integer::createInstance(serial);
+    }
+    return *_serialNumber;
+}
+
+void SefoOpenSSLX509CRLEntry::getRevocationDate(struct tm* date) const
+{
+    if (date == nullptr) {
+        throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    }
+    _checkRevoked();
+    const ASN1_TIME* when = Sefo_openssl_compat_X509_REVOKED_get0_revocationDate(_revoked);
+    if (when == nullptr) {
+        internalError(__LINE__);
+    }
+    struct tm converted {};
+    if (ASN1_TIME_to_tm(when, &converted) != 1) {
+        internalError(__LINE__);
+    }
+    *date = converted;
+}
+
+size_t SefoOpenSSLX509CRLEntry::getExtensionValue(const std::string& oid, unsigned char* buffer,
+                                                  size_t capacity) const
+{
+    _checkRevoked();
+    const int count = X509_REVOKED_get_ext_count(_revoked);
+    for (int i = 0; i < count; ++i) {
+        X509_EXTENSION* extension = X509_REVOKED_get_ext(_revoked, i);
+        if (extension == nullptr) {
+            continue;
+        }
+        char text[128];
+        const int textLength = OBJ_obj2txt(text, sizeof(text), X509_EXTENSION_get_object(extension), 1);
+        if (textLength <= 0 || textLength >= static_cast<int>(sizeof(text))) {
+            continue;
+        }
+        if (sefo::_rt::tcscasecmp(text, oid.c_str()) != 0) {
+            continue;
+        }
+        const ASN1_OCTET_STRING* value = X509_EXTENSION_get_data(extension);
+        if (value == nullptr) {
+            return 0;
+        }
+        const size_t valueLength = static_cast<size_t>(ASN1_STRING_length(value));
+        if (buffer == nullptr || capacity < valueLength) {
+            throw sefo::_rt::SefoInsufficientBufferException(CLAZZ, __LINE__, valueLength);
+        }
+        std::memcpy(buffer, ASN1_STRING_get0_data(value), valueLength);
+        return valueLength;
+    }
+    return 0;
+}
+
+}  // namespace sefo::security::_pki::openssl

@@ -1,0 +1,107 @@
+#include "sefo/security/cert/SefoX509CRLEntryImpl.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "sefo/io/SefoByteArrayUtility.h"
+#include "sefo/rt/SefoInsufficientBufferException.h"
+#include "sefo/rt/SefoStdException.h"
+
+namespace sefo::security::_pki {
+
+namespace {
+constexpr const char* CLAZZ = "sefo::security::_pki::SefoX509CRLEntryImpl";
+}
+
+SefoX509CRLEntryImpl::SefoX509CRLEntryImpl(const SefoX509CRLEntryImpl& other) : SefoX509CRLEntry(other)
+{
+    _copyInDeep(other);
+}
+
+SefoX509CRLEntryImpl& SefoX509CRLEntryImpl::operator=(const SefoX509CRLEntryImpl& other)
+{
+    if (this != &other) {
+        SefoX509CRLEntry::operator=(other);
+        _destruct();
+        _copyInDeep(other);
+    }
+    return *this;
+}
+
+SefoX509CRLEntryImpl::~SefoX509CRLEntryImpl()
+{
+    _destruct();
+}
+
+void SefoX509CRLEntryImpl::_load(const unsigned char* der, uint64_t length)
+{
+    if (length == 0) {
+        return;
+    }
+    _der = static_cast<unsigned char*>(std::malloc(length));
+    if (_der == nullptr) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
+    }
+    std::memcpy(_der, der, length);
+    _derLength = length;
+}
+
+void SefoX509CRLEntryImpl::_store(const unsigned char* der, uint64_t length)
+{
+    _destruct();
+    _load(der, length);
+}
+
+void SefoX509CRLEntryImpl::_copyInDeep(const SefoX509CRLEntryImpl& other)
+{
+    _load(other._der, other._derLength);
+}
+
+void SefoX509CRLEntryImpl::_destruct() noexcept
+{
+    std::free(_der);
+    _der = nullptr;
+    _derLength = 0;
+}
+
+size_t SefoX509CRLEntryImpl::getEncoded(void* buffer, size_t capacity) const
+{
+    if (buffer == nullptr || capacity < _derLength) {
+        throw sefo::_rt::SefoInsufficientBufferException(CLAZZ, __LINE__, _derLength,
+                                                         "The given length is less than the length encoded.");
+    }
+    if (_derLength != 0) {
+        std::memcpy(buffer, _der, _derLength);
+    }
+    return _derLength;
+}
+
+bool SefoX509CRLEntryImpl::equals(const sefo::security::cert::SefoX509CRLEntry& other) const
+{
+    size_t required = 0;
+    try {
+        other.getEncoded(nullptr, 0);
+    } catch (const sefo::_rt::SefoInsufficientBufferException& e) {
+        required = e.getRequired();
+    }
+    unsigned char* block = static_cast<unsigned char*>(std::calloc(required == 0 ? 1 : required, 1));
+    if (block == nullptr) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
+    }
+    size_t length = 0;
+    try {
+        length = other.getEncoded(block, required);
+    } catch (const sefo::_rt::SefoInsufficientBufferException&) {
+        std::free(block);
+        return false;
+    } catch (...) {
+        std::free(block);
+        throw;
+    }
+    const bool same = sefo::io::_util::SefoByteArrayUtility::isEqual(_der, _derLength, block, length);
+    std::free(block);
+    return same;
+}
+
+}  // namespace sefo::security::_pki
