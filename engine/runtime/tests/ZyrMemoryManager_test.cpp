@@ -11,11 +11,18 @@
 #include <memory>
 #include <thread>
 
+#include "engine/runtime/ZyrInterProcessUtility.h"
+#include "sefo/io/SefoSharedMemoryObject.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoRuntimeException.h"
 
 using _zyr::_rt::ZyrMemoryManager;
+
+// The tests ask the heap for SIZE_MAX bytes to see a failed allocation:
+// under AddressSanitizer that must answer null as the plain heap does.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
 
 namespace {
 
@@ -219,6 +226,17 @@ TEST(ZyrMemoryManagerTest, AttachingUnderAForeignNameIsRefused) {
     ZyrMemoryManager::MANAGER_SHM_NAME_.clear();
     EXPECT_THROW(ZyrMemoryManager(0, true, false), sefo::_rt::SefoIllegalStateException);
     ZyrMemoryManager::MANAGER_SHM_NAME_ = saved;
+}
+
+TEST(ZyrMemoryManagerTest, AttachedBlockTooSmallForTheAccountingIsRefused) {
+    std::string name;
+    std::unique_ptr<sefo::io::SefoSharedMemoryObject> small(
+        _zyr::ipc::ZyrInterProcessUtility::createSharedMemoryObject(ZyrMemoryManager::MANAGER_SHM_NAME_BASE_, 8, name));
+    const std::string saved = ZyrMemoryManager::MANAGER_SHM_NAME_;
+    ZyrMemoryManager::MANAGER_SHM_NAME_ = name;
+    EXPECT_THROW(ZyrMemoryManager(0, true, false), sefo::_rt::SefoRuntimeException);
+    ZyrMemoryManager::MANAGER_SHM_NAME_ = saved;
+    small->unlink();
 }
 
 }  // namespace

@@ -60,14 +60,14 @@ size_t copyOut(const unsigned char* source, size_t length, void* buffer, size_t 
 
 SefoOpenSSLX509CRL::SefoOpenSSLX509CRL() = default;
 
-SefoOpenSSLX509CRL::SefoOpenSSLX509CRL(const unsigned char* der, size_t length)
+SefoOpenSSLX509CRL::SefoOpenSSLX509CRL(const void* der, size_t length)
 {
     // d2i takes a long and checks every inner length against it.
     if (der == nullptr || length == 0 || length > static_cast<size_t>(LONG_MAX)) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
     }
-    _store(der, length);
-    const unsigned char* cursor = der;
+    _store(static_cast<const unsigned char*>(der), length);
+    const unsigned char* cursor = static_cast<const unsigned char*>(der);
     _crl = d2i_X509_CRL(nullptr, &cursor, static_cast<long>(length));
     if (_crl == nullptr) {
         _release();

@@ -20,7 +20,7 @@ class SefoOpenSSLX509CRL : public sefo::security::_pki::SefoX509CRLImpl {
 public:
     SefoOpenSSLX509CRL();
     // Decodes the DER bytes; bytes that are not a CRL: SefoStdException.
-    SefoOpenSSLX509CRL(const unsigned char* der, size_t length);
+    SefoOpenSSLX509CRL(const void* der, size_t length);
     SefoOpenSSLX509CRL(const SefoOpenSSLX509CRL& other);
     SefoOpenSSLX509CRL& operator=(const SefoOpenSSLX509CRL& other);
     ~SefoOpenSSLX509CRL() override;

@@ -43,7 +43,7 @@ SefoOpenSSLX509CRLEntry* SefoOpenSSLX509CRLEntry::createInstance(const X509_REVO
     }
 }
 
-SefoOpenSSLX509CRLEntry* SefoOpenSSLX509CRLEntry::createInstance(const unsigned char* der, size_t length)
+SefoOpenSSLX509CRLEntry* SefoOpenSSLX509CRLEntry::createInstance(const void* der, size_t length)
 {
     try {
         return new SefoOpenSSLX509CRLEntry(der, length);
@@ -60,14 +60,14 @@ SefoOpenSSLX509CRLEntry::SefoOpenSSLX509CRLEntry(const X509_REVOKED* revoked)
     _loadFrom(revoked);
 }
 
-SefoOpenSSLX509CRLEntry::SefoOpenSSLX509CRLEntry(const unsigned char* der, size_t length)
+SefoOpenSSLX509CRLEntry::SefoOpenSSLX509CRLEntry(const void* der, size_t length)
 {
     // d2i takes a long; anything longer, or nothing at all, is not an entry.
     if (der == nullptr || length == 0 || length > static_cast<size_t>(LONG_MAX)) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
     }
-    _store(der, length);
-    const unsigned char* cursor = der;
+    _store(static_cast<const unsigned char*>(der), length);
+    const unsigned char* cursor = static_cast<const unsigned char*>(der);
     _revoked = d2i_X509_REVOKED(nullptr, &cursor, static_cast<long>(length));
     if (_revoked == nullptr) {
         _destruct();

@@ -18,10 +18,10 @@ public:
     // From an OpenSSL element, which stays the caller's.
     static SefoOpenSSLX509CRLEntry* createInstance(const X509_REVOKED* revoked);
     // From the DER encoding of one revokedCertificates element.
-    static SefoOpenSSLX509CRLEntry* createInstance(const unsigned char* der, size_t length);
+    static SefoOpenSSLX509CRLEntry* createInstance(const void* der, size_t length);
 
     explicit SefoOpenSSLX509CRLEntry(const X509_REVOKED* revoked);
-    SefoOpenSSLX509CRLEntry(const unsigned char* der, size_t length);
+    SefoOpenSSLX509CRLEntry(const void* der, size_t length);
     SefoOpenSSLX509CRLEntry(const SefoOpenSSLX509CRLEntry& other);
     SefoOpenSSLX509CRLEntry& operator=(const SefoOpenSSLX509CRLEntry& other);
     ~SefoOpenSSLX509CRLEntry() override;

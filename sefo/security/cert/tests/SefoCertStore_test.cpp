@@ -166,6 +166,14 @@ TEST(SefoCertStoreTest, EmptyStoreCountsZeroAndRefusesEveryFetch) {
     EXPECT_THROW(store->getCRL(NameCRLSelector(), 0), SefoIllegalStateException);
 }
 
+TEST(SefoCertStoreTest, StoreWithoutImplementationRefusesEveryOperation) {
+    SefoCertStore store(nullptr);
+    EXPECT_THROW(store.getType(), SefoIllegalStateException);
+    EXPECT_THROW(store.hasCertStoreParameters(), SefoIllegalStateException);
+    EXPECT_THROW(store.getNumberOfCertificates(NameCertSelector()), SefoIllegalStateException);
+    EXPECT_THROW(store.getCRL(NameCRLSelector(), 0), SefoIllegalStateException);
+}
+
 TEST(SefoCollectionCertStoreParametersTest, PositionsAndKinds) {
     auto p = mixedParameters();
     EXPECT_TRUE(p->isCertificate(0));

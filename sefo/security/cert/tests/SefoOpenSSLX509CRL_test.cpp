@@ -157,8 +157,21 @@ TEST_F(CrlTest, QueriesAgreeWithOpenSSL)
         EXPECT_NO_THROW(crl->verify(ca->getPublicKey()));
         const auto other = certificate("other.pem");
         EXPECT_THROW(crl->verify(other->getPublicKey()), sefo::security::SefoSignatureException);
+        EXPECT_TRUE(crl->getIssuerX500Principal().equals(ca->getSubjectX500Principal()));
+        EXPECT_FALSE(crl->getIssuerX500Principal().equals(other->getSubjectX500Principal()));
     }
 }
+
+// A certificate of another type.
+class OtherCertificate : public sefo::security::cert::SefoCertificate {
+public:
+    OtherCertificate() : SefoCertificate("PGP") {}
+    SefoCertificate* createClone() const override { return new OtherCertificate(); }
+    bool equals(const SefoCertificate&) override { return false; }
+    size_t getEncoded(void*, size_t) const override { return 0; }
+    const sefo::security::key::SefoPublicKey& getPublicKey() const override { throw 0; }
+    void verify(const sefo::security::key::SefoPublicKey&) const override {}
+};
 
 TEST_F(CrlTest, RevocationLooksAtSerialNumbersOnly)
 {
@@ -166,6 +179,7 @@ TEST_F(CrlTest, RevocationLooksAtSerialNumbersOnly)
     // Another issuer's certificate with a listed serial number counts as revoked.
     EXPECT_TRUE(crl->isRevoked(*certificate("foreign1001.pem")));
     EXPECT_FALSE(crl->isRevoked(*certificate("leaf1002.pem")));
+    EXPECT_FALSE(crl->isRevoked(OtherCertificate()));
 }
 
 TEST_F(CrlTest, TamperedSignatureIsRefused)
@@ -229,6 +243,20 @@ TEST_F(CrlTest, EncodingEqualityAndClones)
     std::vector<unsigned char> signature(length);
     EXPECT_EQ(first.getSignature(signature.data(), signature.size()), length);
     EXPECT_EQ(signature[0], 0x30);  // an ECDSA signature is a DER SEQUENCE
+
+    // The to-be-signed part is the first element of the CRL's SEQUENCE.
+    size_t tbsLength = 0;
+    try {
+        first.getTBSCertList(nullptr, 0);
+    } catch (const sefo::_rt::SefoInsufficientBufferException& e) {
+        tbsLength = e.getRequired();
+    }
+    ASSERT_GT(tbsLength, 0u);
+    std::string tbs(tbsLength, '\0');
+    EXPECT_EQ(first.getTBSCertList(tbs.data(), tbs.size()), tbsLength);
+    const size_t at = der.find(tbs);
+    EXPECT_TRUE(at == 2 || at == 3 || at == 4) << at;
+    EXPECT_NO_THROW(first.verify(certificate("ca.pem")->getPublicKey()));
 }
 
 TEST_F(CrlTest, NullPointersAndBadInput)

@@ -4,6 +4,9 @@
 // so that certificate queries can be checked against openssl's own view.
 
 #include <gtest/gtest.h>
+#include <openssl/bio.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 
 #include <map>
 #include <memory>
@@ -57,14 +60,10 @@ private:
         return r.status == 0;
     }
 
-    void ecKey(const std::string& name) {
-        run({"openssl", "genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256", "-out",
-             _dir.file(name + ".key")});
-    }
-
+    // A new P-256 key and its certificate request, in one run.
     void request(const std::string& name, const std::string& subject) {
-        run({"openssl", "req", "-new", "-key", _dir.file(name + ".key"), "-out", _dir.file(name + ".csr"), "-subj",
-             subject});
+        run({"openssl", "req", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout",
+             _dir.file(name + ".key"), "-out", _dir.file(name + ".csr"), "-subj", subject});
     }
 
     // Signs with `openssl x509 -req` (validity from now for 30 days).
@@ -80,7 +79,7 @@ private:
                    const std::string& end) {
         run({"openssl", "ca", "-batch", "-config", _dir.file("ca.cnf"), "-cert", pem(issuer), "-keyfile",
              _dir.file(issuer + ".key"), "-in", _dir.file(name + ".csr"), "-out", pem(name), "-startdate", start,
-             "-enddate", end, "-notext", "-preserveDN", "-extensions", "leaf_ext", "-extfile", _dir.file("leaf.ext")});
+             "-enddate", end, "-notext", "-preserveDN", "-extensions", "leaf_ext", "-extfile", _dir.file("dated.ext")});
     }
 
     void _make() {
@@ -95,38 +94,45 @@ private:
                        "\ndefault_md = sha256\npolicy = p\nunique_subject = no\n[p]\ncommonName = supplied\n");
         _dir.write("index.txt", "");
         _dir.write("serial", "2000\n");
-        _dir.write("leaf.ext", "[leaf_ext]\nbasicConstraints = CA:FALSE\n");
+        _dir.write("dated.ext", "[leaf_ext]\nbasicConstraints = CA:FALSE\n");
 
         run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", _dir.file("root.key"), "-out",
              pem("root"), "-subj", "/C=DE/O=Test Org/CN=Test Root", "-days", "3650", "-sha256", "-set_serial", "1",
              "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
-        ecKey("inter");
         request("inter", "/C=DE/O=Test Org/OU=Issuing/CN=Test Intermediate");
         sign("inter", "root", "basicConstraints=critical,CA:TRUE,pathlen:0\nkeyUsage=critical,keyCertSign,cRLSign\n");
-        ecKey("leaf");
         request("leaf", "/C=US/ST=Test State/L=Test City/O=Leaf Org/OU=Unit/CN=host.example.test/"
                         "emailAddress=admin@example.test");
         sign("leaf", "inter",
              "subjectAltName=DNS:host.example.test,DNS:*.example.test\n"
              "extendedKeyUsage=serverAuth,clientAuth\nkeyUsage=critical,digitalSignature,keyAgreement\n");
         for (const char* name : {"expired", "notyet", "far"}) {
-            ecKey(name);
             request(name, std::string("/O=Dated/CN=") + name);
         }
         signDated("expired", "inter", "20200101000000Z", "20210101000000Z");
         signDated("notyet", "inter", "20400101000000Z", "20410101000000Z");
         signDated("far", "inter", "20240101000000Z", "20550101120000Z");
-        ecKey("dc");
         request("dc", "/DC=test/DC=example");
         sign("dc", "root", "basicConstraints=CA:FALSE\n");
         if (!_ok) {
             return;
         }
+        // The DER form of each PEM file that openssl wrote.
         for (const std::string& name : names()) {
-            const std::string out = _dir.file(name + ".der");
-            if (run({"openssl", "x509", "-in", pem(name), "-outform", "DER", "-out", out})) {
-                _der[name] = readFile(out);
+            const std::string text = readFile(pem(name));
+            std::unique_ptr<BIO, decltype(&BIO_free)> in(BIO_new_mem_buf(text.data(), static_cast<int>(text.size())),
+                                                        &BIO_free);
+            std::unique_ptr<X509, decltype(&X509_free)> cert(PEM_read_bio_X509(in.get(), nullptr, nullptr, nullptr),
+                                                            &X509_free);
+            unsigned char* der = nullptr;
+            const int length = cert ? i2d_X509(cert.get(), &der) : -1;
+            if (length <= 0) {
+                _ok = false;
+                _error += "no certificate in " + pem(name);
+                continue;
             }
+            _der[name] = std::string(reinterpret_cast<char*>(der), static_cast<size_t>(length));
+            OPENSSL_free(der);
         }
     }
 

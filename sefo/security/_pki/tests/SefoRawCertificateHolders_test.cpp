@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/security/_pki/SefoRawCertificate.h"
+#include "sefo/security/_pki/SefoRawTrustedCertificate.h"
+#include "sefo/security/_pki/SefoRawX509CRL.h"
+
+namespace {
+
+using sefo::security::_pki::SefoPKIRawCredential;
+using namespace sefo::security::_pki::cert;
+
+struct Holder {
+    const char* name;
+    std::function<SefoPKIRawCredential*()> create;
+    std::string begin;
+    std::string end;
+    std::string foreignEnd;  // the END line of another kind
+};
+
+const std::vector<Holder>& holders()
+{
+    static const std::vector<Holder> all = {
+        {"certificate", [] { return SefoRawCertificate::createInstance(); }, "-----BEGIN CERTIFICATE-----",
+         "-----END CERTIFICATE-----", "-----END TRUSTED CERTIFICATE-----"},
+        {"trusted", [] { return SefoRawTrustedCertificate::createInstance(); },
+         "-----BEGIN TRUSTED CERTIFICATE-----", "-----END TRUSTED CERTIFICATE-----", "-----END CERTIFICATE-----"},
+        {"crl", [] { return SefoRawX509CRL::createInstance(); }, "-----BEGIN X509 CRL-----",
+         "-----END X509 CRL-----", "-----END CERTIFICATE-----"},
+    };
+    return all;
+}
+
+std::string lower(std::string text)
+{
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+TEST(RawCertificateHolders, CollectTheBlockUpToItsEndLine)
+{
+    for (const Holder& h : holders()) {
+        SCOPED_TRACE(h.name);
+        std::unique_ptr<SefoPKIRawCredential> holder(h.create());
+        EXPECT_EQ(holder->getSignature(), h.begin);
+        const std::vector<std::string> lines = {h.begin, "MIIBszCCAVmgAwIBAgIUJ", h.foreignEnd, "Zm9vYmFy", h.end};
+        std::string expected;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            bool finished = true;
+            holder->loadLine(lines[i], finished);
+            expected += lines[i] + "\n";
+            EXPECT_EQ(finished, i + 1 == lines.size()) << lines[i];
+            EXPECT_FALSE(holder->hasDecryptedBinaryPrivateKey());
+        }
+        EXPECT_EQ(holder->getTextEncoded(), expected);
+
+        // A complete holder refuses more lines and keeps its content.
+        bool finished = false;
+        EXPECT_THROW(holder->loadLine("extra", finished), sefo::_rt::SefoIllegalStateException);
+        EXPECT_EQ(holder->getTextEncoded(), expected);
+        EXPECT_THROW(holder->getDecryptedBinaryPrivateKeyPtr(), sefo::_rt::SefoIllegalStateException);
+        EXPECT_THROW(holder->getDecryptedBinaryPrivateKeyLength(), sefo::_rt::SefoIllegalStateException);
+    }
+}
+
+TEST(RawCertificateHolders, EndLineMatchesIgnoringCaseButNotBlanks)
+{
+    for (const Holder& h : holders()) {
+        SCOPED_TRACE(h.name);
+        std::unique_ptr<SefoPKIRawCredential> holder(h.create());
+        bool finished = true;
+        holder->loadLine(h.begin, finished);
+        holder->loadLine(h.end + "\r", finished);
+        EXPECT_FALSE(finished);
+        holder->loadLine(h.end + " ", finished);
+        EXPECT_FALSE(finished);
+        holder->loadLine(lower(h.end), finished);
+        EXPECT_TRUE(finished);
+    }
+}
+
+}  // namespace
