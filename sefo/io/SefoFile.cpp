@@ -308,10 +308,9 @@ std::string SefoFile::lexicallyNormal(const std::string& input) {
         } else if (element == "..") {
             if (!elements.empty() && elements.back() != "..") {
                 elements.pop_back();
-            } else if (elements.empty() && rootDirectory) {
-                // Nothing beyond the root: the ".." stays, as the text gives it.
-                elements.push_back(element);
             } else {
+                // Nothing to step back over (also right after the root): the
+                // ".." stays as it was written.
                 elements.push_back(element);
             }
             trailingDot = endsInSeparator;
