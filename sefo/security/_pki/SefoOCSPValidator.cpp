@@ -1,6 +1,12 @@
 #include "sefo/security/_pki/SefoOCSPValidator.h"
 
+#include "sefo/security/_pki/SefoOpenSSLOCSPValidator.h"
+
 namespace sefo::security::_pki {
+
+SefoOCSPValidator* SefoOCSPValidator::createInstance(sefo::security::cert::SefoCertStore* store) {
+    return openssl::SefoOpenSSLOCSPValidator::createInstance(store);
+}
 
 // The store is borrowed; only the pointer is forgotten.
 SefoOCSPValidator::~SefoOCSPValidator() { _store = nullptr; }

@@ -11,6 +11,9 @@ namespace sefo::security::_pki {
 // consult is borrowed: the validator never frees it and must not outlive it.
 class SefoOCSPValidator {
 public:
+    // A new OpenSSL-based validator over the borrowed store, owned by the caller.
+    static SefoOCSPValidator* createInstance(sefo::security::cert::SefoCertStore* store);
+
     virtual ~SefoOCSPValidator();
 
     // Returns when the certificate passes the check; a failed or negative
