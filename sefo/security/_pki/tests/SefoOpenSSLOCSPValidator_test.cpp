@@ -338,38 +338,49 @@ TEST_F(OCSPValidatorTest, EveryResponderIsAskedAndAnyRefusalWins) {
     EXPECT_EQ(revoked.connections(), 1);
 }
 
-TEST_F(OCSPValidatorTest, UntrustedAnswersAreRefused) {
-    struct Case {
-        const char* what;
-        std::function<LoopbackResponder::Answer(OCSPValidatorTest&)> answer;
-    };
-    const std::vector<Case> cases = {
-        {"signed by another CA's responder", [](OCSPValidatorTest&) { return openssl("rogueresp"); }},
-        {"signed by a CA certificate not meant for OCSP", [](OCSPValidatorTest&) { return openssl("plain"); }},
-        {"unsuccessful status (try later)",
-         [](OCSPValidatorTest&) { return fixed(std::string("\x30\x03\x0a\x01\x03", 5)); }},
-        {"not an OCSP answer", [](OCSPValidatorTest&) { return fixed("hello"); }},
-        {"stale update times", [](OCSPValidatorTest& t) { return t.python("stale"); }},
-        {"about another certificate", [](OCSPValidatorTest& t) { return t.python("other", "resp"); }},
-    };
+// Each answer is refused as an exchange failure, and "Internal error." is logged.
+struct UntrustedCase {
+    const char* what;
+    std::function<LoopbackResponder::Answer(OCSPValidatorTest&)> answer;
+};
+const UntrustedCase kUntrusted[] = {
+    {"signed by another CA's responder", [](OCSPValidatorTest&) { return OCSPValidatorTest::openssl("rogueresp"); }},
+    {"signed by a CA certificate not meant for OCSP",
+     [](OCSPValidatorTest&) { return OCSPValidatorTest::openssl("plain"); }},
+    {"unsuccessful status (try later)",
+     [](OCSPValidatorTest&) { return OCSPValidatorTest::fixed(std::string("\x30\x03\x0a\x01\x03", 5)); }},
+    {"not an OCSP answer", [](OCSPValidatorTest&) { return OCSPValidatorTest::fixed("hello"); }},
+    {"stale update times", [](OCSPValidatorTest& t) { return t.python("stale"); }},
+    {"about another certificate", [](OCSPValidatorTest& t) { return t.python("other", "resp"); }},
+};
+
+class UntrustedAnswerTest : public OCSPValidatorTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(UntrustedAnswerTest, IsRefused) {
+    const UntrustedCase& c = kUntrusted[GetParam()];
     auto v = validator();
-    SEFOLogSetCallbackLogging(&kRecording);
-    for (const Case& c : cases) {
-        LoopbackResponder r(c.answer(*this));
-        {
-            std::lock_guard<std::mutex> g(logMutex);
-            logged.clear();
-        }
-        EXPECT_THROW(v->verify(*leaf("1001", {url(r)})), SefoStdException) << c.what;
-        EXPECT_EQ(r.connections(), 1) << c.what;
+    LoopbackResponder r(c.answer(*this));
+    auto cert = leaf("1001", {url(r)});
+    {
         std::lock_guard<std::mutex> g(logMutex);
-        EXPECT_EQ(logged, std::vector<std::string>{"sefo::security::_pki::openssl::SefoOpenSSLOCSPValidator: Internal error."})
-            << c.what;
+        logged.clear();
     }
+    SEFOLogSetCallbackLogging(&kRecording);
+    EXPECT_THROW(v->verify(*cert), SefoStdException) << c.what;
     SEFOLogSetCallbackLogging(nullptr);
-    // The python answers are accepted when nothing is wrong with them.
+    EXPECT_EQ(r.connections(), 1) << c.what;
+    std::lock_guard<std::mutex> g(logMutex);
+    EXPECT_EQ(logged, std::vector<std::string>{"sefo::security::_pki::openssl::SefoOpenSSLOCSPValidator: Internal error."})
+        << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, UntrustedAnswerTest,
+                         ::testing::Range<size_t>(0, sizeof kUntrusted / sizeof kUntrusted[0]));
+
+TEST_F(OCSPValidatorTest, PythonAnswersAreAcceptedWhenSound) {
+    // The control for the python-made refusals above.
     LoopbackResponder fresh(python("fresh"));
-    EXPECT_NO_THROW(v->verify(*leaf("1001", {url(fresh)})));
+    EXPECT_NO_THROW(validator()->verify(*leaf("1001", {url(fresh)})));
 }
 
 TEST_F(OCSPValidatorTest, ReplayedAnswersWithoutOurNonceAreRefused) {
