@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <random>
 #include <vector>
 
@@ -27,6 +29,17 @@ size_t threadCount() {
     for (const auto& e : std::filesystem::directory_iterator("/proc/self/task")) {
         (void)e;
         ++n;
+    }
+    return n;
+}
+
+// The thread count once it has settled at `expected`: a joined thread can
+// still be listed for a moment while the kernel finishes removing it.
+size_t threadCountSettlingAt(size_t expected) {
+    size_t n = threadCount();
+    for (int i = 0; i < 200 && n != expected; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        n = threadCount();
     }
     return n;
 }
@@ -140,7 +153,7 @@ TEST(pmemcpy, PoolLivesUntilTheLastTeardownWithTheFirstSettings) {
     EXPECT_EQ(_mt_teardown(), 0);
     EXPECT_EQ(threadCount(), base + 3);
     EXPECT_EQ(_mt_teardown(), 0);
-    EXPECT_EQ(threadCount(), base);
+    EXPECT_EQ(threadCountSettlingAt(base), base);
     // Without users the copy is plain, and an extra teardown changes nothing.
     EXPECT_EQ(_mt_teardown(), 0);
     std::fill(b.begin(), b.end(), 0);
