@@ -1,4 +1,4 @@
-// PEM text from outside through the line filter and the key-specification
+// PEM text from outside through the line filter and the key-spec
 // readers: every shape either fits the size it announced or is refused with
 // a foundation exception; nothing is written past the output.
 #include <cstddef>

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "sefo/io/SefoByteArrayUtility.h"
+#include "sefo/security/cert/SefoEncodedEquality.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoStdException.h"
 
@@ -79,29 +79,7 @@ size_t SefoX509CRLEntryImpl::getEncoded(void* buffer, size_t capacity) const
 
 bool SefoX509CRLEntryImpl::equals(const sefo::security::cert::SefoX509CRLEntry& other) const
 {
-    size_t required = 0;
-    try {
-        other.getEncoded(nullptr, 0);
-    } catch (const sefo::_rt::SefoInsufficientBufferException& e) {
-        required = e.getRequired();
-    }
-    unsigned char* block = static_cast<unsigned char*>(std::calloc(required == 0 ? 1 : required, 1));
-    if (block == nullptr) {
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
-    }
-    size_t length = 0;
-    try {
-        length = other.getEncoded(block, required);
-    } catch (const sefo::_rt::SefoInsufficientBufferException&) {
-        std::free(block);
-        return false;
-    } catch (...) {
-        std::free(block);
-        throw;
-    }
-    const bool same = sefo::io::_util::SefoByteArrayUtility::isEqual(_der, _derLength, block, length);
-    std::free(block);
-    return same;
+    return sefo::security::cert::hasEncoding(other, _der, _derLength, CLAZZ, __LINE__);
 }
 
 }  // namespace sefo::security::_pki

@@ -1,13 +1,13 @@
 #include "sefo/security/cert/SefoX509CertificateImpl.h"
 
+#include "sefo/security/cert/SefoEncodedEquality.h"
+
 #include <strings.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
 
-#include "sefo/io/SefoByteArrayUtility.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoStdException.h"
 
@@ -16,10 +16,6 @@ namespace sefo::security::_pki {
 namespace {
 
 constexpr const char* CLAZZ = "sefo::security::_pki::SefoX509CertificateImpl";
-
-struct FreeBlock {
-    void operator()(void* p) const noexcept { std::free(p); }
-};
 
 bool startsWith(const char* text, const std::string& header) noexcept {
     return text != nullptr && strncasecmp(text, header.c_str(), header.size()) == 0;
@@ -53,25 +49,7 @@ SefoX509CertificateImpl::~SefoX509CertificateImpl() {
 }
 
 bool SefoX509CertificateImpl::equals(const sefo::security::cert::SefoCertificate& other) {
-    size_t size = 0;
-    try {
-        size = other.getEncoded(nullptr, 0);
-    } catch (const sefo::_rt::SefoInsufficientBufferException& e) {
-        size = static_cast<size_t>(e.getRequired());
-    }
-    std::unique_ptr<uint8_t, FreeBlock> buffer(static_cast<uint8_t*>(std::calloc(size == 0 ? 1 : size, 1)));
-    if (!buffer) {
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
-    }
-    size_t written = 0;
-    if (size > 0) {
-        try {
-            written = other.getEncoded(buffer.get(), size);
-        } catch (const sefo::_rt::SefoInsufficientBufferException&) {
-            return false;
-        }
-    }
-    return sefo::io::_util::SefoByteArrayUtility::isEqual(_bytes, _length, buffer.get(), written);
+    return sefo::security::cert::hasEncoding(other, _bytes, static_cast<size_t>(_length), CLAZZ, __LINE__);
 }
 
 size_t SefoX509CertificateImpl::getEncoded(void* buffer, size_t capacity) const {

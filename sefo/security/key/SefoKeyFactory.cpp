@@ -23,7 +23,7 @@ constexpr const char* CLAZZ = "sefo::security::key::SefoKeyFactory";
 using sefo::security::_pki::SefoPKIUtility;
 using sefo::security::spec::SefoInvalidKeySpecException;
 
-// Steps shared by createPrivate and createPublic: exact specification class,
+// Steps shared by createPrivate and createPublic: exact key spec class,
 // a clone to work on, matching algorithm, then the key class's factory.
 template <typename Spec, typename Key>
 Key* createFromSpec(const SefoKeyFactory& factory, const sefo::security::spec::SefoKeySpec& spec) {

@@ -12,7 +12,7 @@ class SefoPrivateKey;
 class SefoPublicKey;
 
 // Makes PKCS#8 private keys and X.509 public keys from encoded key
-// specifications of one key algorithm.
+// key specs of one key algorithm.
 class SefoKeyFactory {
 public:
     // Accepts "RSA", "EC", "EdDSA", "Ed25519", "XDH" and "X25519" in any
@@ -24,7 +24,7 @@ public:
 
     const std::string& getAlgorithm() const noexcept { return _algorithm; }
 
-    // The specification must be exactly a SefoPKCS8EncodedKeySpec
+    // The key spec must be exactly a SefoPKCS8EncodedKeySpec
     // (createPrivate) or SefoX509EncodedKeySpec (createPublic) of this
     // factory's algorithm; the caller owns the new key.
     SefoPrivateKey* createPrivate(const sefo::security::spec::SefoKeySpec& spec) const;

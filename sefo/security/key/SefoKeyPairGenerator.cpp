@@ -66,7 +66,7 @@ void checkOut(SefoPrivateKey** privateKey, SefoPublicKey** publicKey, int line) 
 }
 
 // Takes the queue's bytes into a wiped-on-release C buffer, makes the
-// specification of them and turns it into a key through the key factory.
+// key spec of them and turns it into a key through the key factory.
 template <typename Spec, typename Key, typename Make>
 Key* createFromQueue(CryptoPP::ByteQueue& queue, const std::string& algorithm, Make make) {
     const size_t length = static_cast<size_t>(queue.MaxRetrievable());

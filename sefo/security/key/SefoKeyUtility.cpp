@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* CLAZZ = "sefo::security::key::_factory::SefoKeyUtility";
 
-// Copies the encoding of a key or a specification: sizes it with a null
+// Copies the encoding of a key or a key spec: sizes it with a null
 // buffer first, then copies into a zeroed C-heap buffer of that size.
 template <typename Source, typename Invalid>
 uint8_t* copyEncoded(const Source& source, size_t* length) {

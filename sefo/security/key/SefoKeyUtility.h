@@ -13,8 +13,8 @@ class SefoEncodedKeySpec;
 
 namespace sefo::security::key::_factory {
 
-// Copies of key and specification encodings in C-heap buffers, and the
-// shared steps of making a key from a specification.
+// Copies of key and key spec encodings in C-heap buffers, and the
+// shared steps of making a key from a key spec.
 class SefoKeyUtility {
 public:
     virtual ~SefoKeyUtility();
@@ -24,7 +24,7 @@ public:
     static uint8_t* getEncoded(const sefo::security::key::SefoKey& key, size_t* length);
     static const uint8_t* getEncoded(const sefo::security::spec::SefoEncodedKeySpec& spec, size_t* length);
 
-    // Makes a key of class K from a specification of the expected format:
+    // Makes a key of class K from a key spec of the expected format:
     // a mismatch is logged as an internal error and raises
     // SefoInvalidKeySpecException with the message given.
     template <typename K>

@@ -8,7 +8,7 @@
 
 namespace sefo::security::key::_factory {
 
-// The private key the key factory makes from a PKCS#8 specification.
+// The private key the key factory makes from a PKCS#8 key spec.
 class SefoPKCS8PrivateKey : public sefo::security::key::SefoPrivateKey {
 public:
     SefoPKCS8PrivateKey() noexcept;
@@ -20,7 +20,7 @@ public:
 
     SefoPKCS8PrivateKey* createClone() const override;
 
-    // A new key, owned by the caller, from a specification whose format is
+    // A new key, owned by the caller, from a key spec whose format is
     // "PKCS#8"; Ed25519/Ed448 names become "EdDSA", X25519/X448 "XDH".
     static SefoPKCS8PrivateKey* createInstance(const sefo::security::spec::SefoPKCS8EncodedKeySpec& spec);
 };

@@ -8,7 +8,7 @@
 
 namespace sefo::security::key::_factory {
 
-// The public key the key factory makes from an X.509 specification.
+// The public key the key factory makes from an X.509 key spec.
 class SefoX509PublicKey : public sefo::security::key::SefoPublicKey {
 public:
     SefoX509PublicKey() noexcept;
@@ -20,7 +20,7 @@ public:
 
     SefoX509PublicKey* createClone() const override;
 
-    // A new key, owned by the caller, from a specification whose format is
+    // A new key, owned by the caller, from a key spec whose format is
     // "X.509"; Ed25519/Ed448 names become "EdDSA", X25519/X448 "XDH".
     static SefoX509PublicKey* createInstance(const sefo::security::spec::SefoX509EncodedKeySpec& spec);
 };

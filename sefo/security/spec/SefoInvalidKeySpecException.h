@@ -4,7 +4,7 @@
 
 namespace sefo::security::spec {
 
-// A key specification that does not fit the key asked of it.
+// A key spec that does not fit the key asked of it.
 class SefoInvalidKeySpecException : public sefo::security::SefoGeneralSecurityException {
 public:
     SefoInvalidKeySpecException() noexcept;

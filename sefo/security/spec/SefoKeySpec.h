@@ -2,7 +2,7 @@
 
 namespace sefo::security::spec {
 
-// Base of every key specification: the material a key is made from.
+// Base of every key spec: the material a key is made from.
 class SefoKeySpec {
 public:
     SefoKeySpec() = default;

@@ -82,7 +82,7 @@ void SefoKeySpecPEMReader::read(const char* clazz, const void* text, size_t leng
     }
 }
 
-// The PEM text of a specification's encoding; the PEM type code follows
+// The PEM text of a key spec's encoding; the PEM type code follows
 // bit 0x10 (generic form) or else bit 0x20 (RSA form) of the options.
 size_t SefoKeySpecPEMReader::encodedAsPEM(const char* clazz, const SefoEncodedKeySpec& spec, int options,
                                           int genericType, int rsaType, char* output, size_t size) {

@@ -7,10 +7,10 @@ namespace sefo::security::spec {
 
 class SefoEncodedKeySpec;
 
-// Turns the text of a key file into the encoding of one specification
+// Turns the text of a key file into the encoding of one key spec
 // class: recognises the text by its first line, picks the converter's PEM
 // type code from the class's table and lets the DER converter produce the
-// bytes. Shared by the three encoded key specifications.
+// bytes. Shared by the three encoded key specs.
 class SefoKeySpecPEMReader {
 public:
     // What the class produces from the recognised text.
@@ -38,7 +38,7 @@ public:
     // Raises SefoIllegalArgumentException (naming clazz) when the text is of a
     // kind the table does not hold; errors of the credential and the
     // converter pass on unchanged.
-    // The PEM text of a specification's encoding; the PEM type code is
+    // The PEM text of a key spec's encoding; the PEM type code is
     // genericType with option bit 0x10, else rsaType with bit 0x20, else
     // SefoIllegalArgumentException. Bit 0x01 keeps the begin and end lines,
     // bit 0x01 or 0x02 keeps a line feed after each line.

@@ -19,13 +19,13 @@ public:
 
     SefoPKCS8EncodedKeySpec* createClone() const override;
 
-    // A specification from the text of a private-key file (PEM PKCS#8,
+    // A key spec from the text of a private-key file (PEM PKCS#8,
     // traditional RSA or EC PEM, OpenSSH, PuTTY 2 or 3), decrypted with the
     // passphrase where the file is encrypted. Owned by the caller.
     static SefoPKCS8EncodedKeySpec* createInstanceFromPEM(const void* text, size_t length);
     static SefoPKCS8EncodedKeySpec* createInstanceFromPEM(const void* text, size_t length,
                                                           const std::string& passphrase);
-    // A specification of a DER PrivateKeyInfo, its algorithm read from it.
+    // A key spec of a DER PrivateKeyInfo, its algorithm read from it.
     static SefoPKCS8EncodedKeySpec* createInstanceFromPKCS8PrivateKeyInfo(const void* der, size_t length);
 
     // PEM text of the encoding. Options: 0x10 the "PRIVATE KEY" form, else

@@ -19,7 +19,7 @@ public:
 
     SefoRFC4253EncodedKeySpec* createClone() const override;
 
-    // A specification of the blob unchanged, with an empty algorithm name;
+    // A key spec of the blob unchanged, with an empty algorithm name;
     // owned by the caller.
     static SefoRFC4253EncodedKeySpec* createInstanceFromRFC4253PublicKeyInfo(const void* blob, size_t length);
 

@@ -19,10 +19,10 @@ public:
 
     SefoX509EncodedKeySpec* createClone() const override;
 
-    // A specification from the text of a public-key file ("PUBLIC KEY" or
+    // A key spec from the text of a public-key file ("PUBLIC KEY" or
     // "RSA PUBLIC KEY" PEM, one-line OpenSSH, RFC 4716). Owned by the caller.
     static SefoX509EncodedKeySpec* createInstanceFromPEM(const void* text, size_t length);
-    // A specification of a DER SubjectPublicKeyInfo, its algorithm read from it.
+    // A key spec of a DER SubjectPublicKeyInfo, its algorithm read from it.
     static SefoX509EncodedKeySpec* createInstanceFromX509PublicKeyInfo(const void* der, size_t length);
 
     // PEM text of the encoding. Options: 0x10 "PUBLIC KEY", else 0x20

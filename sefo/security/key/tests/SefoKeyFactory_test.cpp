@@ -43,7 +43,7 @@ std::string encoded(const sefo::security::key::SefoKey& key) {
     return out;
 }
 
-// A specification of a class derived from the PKCS#8 one: not accepted.
+// A key spec of a class derived from the PKCS#8 one: not accepted.
 class DerivedSpec : public SefoPKCS8EncodedKeySpec {
 public:
     using SefoPKCS8EncodedKeySpec::SefoPKCS8EncodedKeySpec;
@@ -77,7 +77,7 @@ TEST(KeyFactory, AcceptsTheKeyAlgorithmsOnly) {
     }
 }
 
-TEST(KeyFactory, RefusesSpecificationsOfWrongClassOrAlgorithm) {
+TEST(KeyFactory, RefusesKeySpecsOfWrongClassOrAlgorithm) {
     const zyrtest::TempDir dir;
     const sigtest::KeyPair ed = sigtest::generate(dir, "ed", {"-algorithm", "ED25519"});
     const SefoPKCS8EncodedKeySpec priv(ed.privateDer.data(), ed.privateDer.size(), "EdDSA");

@@ -187,7 +187,7 @@ TEST(SefoKey, PublicKeyCertificateOwnership) {
     EXPECT_EQ(CountingCertificate::live, 0);
 }
 
-TEST(SefoKey, KeysFromSpecificationsNormaliseTheAlgorithm) {
+TEST(SefoKey, KeysFromKeySpecsNormaliseTheAlgorithm) {
     const struct {
         const char* given;
         const char* expected;
@@ -212,7 +212,7 @@ TEST(SefoKey, KeysFromSpecificationsNormaliseTheAlgorithm) {
     }
 }
 
-TEST(SefoKey, KeysFromSpecificationsOfTheWrongFormatAreRefused) {
+TEST(SefoKey, KeysFromKeySpecsOfTheWrongFormatAreRefused) {
     try {
         SefoPKCS8PrivateKey::createInstance(SefoPKCS8EncodedKeySpec());
         ADD_FAILURE() << "no exception";

@@ -1,4 +1,4 @@
-// Key specifications read from key files made by openssl, ssh-keygen and
+// Key specs read from key files made by openssl, ssh-keygen and
 // puttygen, and the PEM and one-line SSH text they hand out, checked against
 // the same tools.
 
@@ -143,7 +143,7 @@ protected:
         return zyrtest::readFile(path);
     }
 
-    // The PKCS#8 specification of a private-key text must hold the same key.
+    // The PKCS#8 key spec of a private-key text must hold the same key.
     static void expectSameKey(const SshKey& k, const SefoPKCS8EncodedKeySpec& spec) {
         EXPECT_EQ(spec.getFormat(), "PKCS#8");
         EXPECT_EQ(spec.getAlgorithm(), k.algorithm);
