@@ -401,14 +401,20 @@ bool SefoFile::isRelative() const { return !isAbsolute(); }
 // ---------------------------------------------------------------------------
 // tests
 
-bool SefoFile::_exists() const {
+int SefoFile::_fileType(bool follow, const char* const* texts, int line) const {
     error_code ec;
-    const fs::file_status st = fs::status(fs::path(_text()), ec);
+    const fs::path path(_text());
+    const fs::file_status st = follow ? fs::status(path, ec) : fs::symlink_status(path, ec);
     if (ec) {
-        if (isNotFound(ec.value())) return false;
-        SEFO_THROW_READ(EXISTS_TEXTS, ec);
+        if (follow ? isNotFound(ec.value()) : isNotSymlink(ec.value())) return fs::file_not_found;
+        _raiseRead(texts, ec, line);
     }
-    return st.type() != fs::file_not_found && st.type() != fs::status_error;
+    return st.type();
+}
+
+bool SefoFile::_exists() const {
+    const int type = _fileType(true, EXISTS_TEXTS, __LINE__);
+    return type != fs::file_not_found && type != fs::status_error;
 }
 
 bool SefoFile::exists(bool nonRef) const {
@@ -418,15 +424,7 @@ bool SefoFile::exists(bool nonRef) const {
     return nonRef && _isSymlink();
 }
 
-bool SefoFile::_isFile() const {
-    error_code ec;
-    const fs::file_status st = fs::status(fs::path(_text()), ec);
-    if (ec) {
-        if (isNotFound(ec.value())) return false;
-        SEFO_THROW_READ(IS_FILE_TEXTS, ec);
-    }
-    return st.type() == fs::regular_file;
-}
+bool SefoFile::_isFile() const { return _fileType(true, IS_FILE_TEXTS, __LINE__) == fs::regular_file; }
 
 bool SefoFile::isFile(bool nonRef) const {
     const std::string path = _text();
@@ -435,15 +433,7 @@ bool SefoFile::isFile(bool nonRef) const {
     return _isFile();
 }
 
-bool SefoFile::_isDirectory() const {
-    error_code ec;
-    const fs::file_status st = fs::status(fs::path(_text()), ec);
-    if (ec) {
-        if (isNotFound(ec.value())) return false;
-        SEFO_THROW_READ(IS_DIR_TEXTS, ec);
-    }
-    return st.type() == fs::directory_file;
-}
+bool SefoFile::_isDirectory() const { return _fileType(true, IS_DIR_TEXTS, __LINE__) == fs::directory_file; }
 
 bool SefoFile::isDirectory(bool nonRef) const {
     const std::string path = _text();
@@ -452,15 +442,7 @@ bool SefoFile::isDirectory(bool nonRef) const {
     return _isDirectory();
 }
 
-bool SefoFile::_isSymlink() const {
-    error_code ec;
-    const fs::file_status st = fs::symlink_status(fs::path(_text()), ec);
-    if (ec) {
-        if (isNotSymlink(ec.value())) return false;
-        SEFO_THROW_READ(IS_SYMLINK_TEXTS, ec);
-    }
-    return st.type() == fs::symlink_file;
-}
+bool SefoFile::_isSymlink() const { return _fileType(false, IS_SYMLINK_TEXTS, __LINE__) == fs::symlink_file; }
 
 bool SefoFile::isSymlink() const {
     const std::string path = _text();

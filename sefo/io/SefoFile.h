@@ -124,6 +124,9 @@ private:
     void _statOrThrow(struct stat& st, bool follow, int line) const;
 
     bool _mksock(uint16_t mode) const;
+    // The file's type (a boost::filesystem::file_type), following a symbolic
+    // link or not; file_not_found when it is absent.
+    int _fileType(bool follow, const char* const* texts, int line) const;
     [[noreturn]] void _raiseRead(const char* const* texts, const boost::system::error_code& ec, int line) const;
     bool _classifyChange(const boost::system::error_code& ec, const char* const* texts, int line) const;
     bool _classifyErrno(int err, const char* const* texts, int line) const;

@@ -313,10 +313,14 @@ void SefoFileAttributes::_loadFromStat(const struct stat& st, uint8_t kind, uint
     _pack();
 }
 
-void SefoFileAttributes::_loadXStatUsername() {
-    if (!(_flags & ATTR_UID) || _uid == 0) return;
+namespace {
+
+// Looks the name of an owner or group id up; null when the id has no name or
+// the name does not fit the attribute form.
+template <class Id>
+std::unique_ptr<char[]> lookUpName(Id id, int (*lookUp)(Id, char*, size_t*), uint16_t& nameLength) {
     size_t length = 0;
-    if (Sefo_uprof_get_username(_uid, nullptr, &length) != 1 || length == 0) return;
+    if (lookUp(id, nullptr, &length) != 1 || length == 0) return nullptr;
     std::unique_ptr<char[]> buffer;
     try {
         buffer.reset(new char[length]());
@@ -324,32 +328,29 @@ void SefoFileAttributes::_loadXStatUsername() {
         throw SefoStdException(CLAZZ, __LINE__, e);
     }
     size_t capacity = length;
-    if (Sefo_uprof_get_username(_uid, buffer.get(), &capacity) != 0 || capacity == 0 || capacity >= length ||
-        capacity > 0xFFFF)
-        return;
-    _ownerNameCopy = std::move(buffer);
+    if (lookUp(id, buffer.get(), &capacity) != 0 || capacity == 0 || capacity >= length || capacity > 0xFFFF)
+        return nullptr;
+    nameLength = static_cast<uint16_t>(capacity);
+    return buffer;
+}
+
+}  // namespace
+
+void SefoFileAttributes::_loadXStatUsername() {
+    if (!(_flags & ATTR_UID) || _uid == 0) return;
+    std::unique_ptr<char[]> name = lookUpName<uid_t>(_uid, Sefo_uprof_get_username, _ownerNameLength);
+    if (!name) return;
+    _ownerNameCopy = std::move(name);
     _ownerName = _ownerNameCopy.get();
-    _ownerNameLength = static_cast<uint16_t>(capacity);
     _flags |= ATTR_OWNER_NAME;
 }
 
 void SefoFileAttributes::_loadXStatGroupname() {
     if (!(_flags & ATTR_GID) || _gid == 0) return;
-    size_t length = 0;
-    if (Sefo_uprof_get_groupname(_gid, nullptr, &length) != 1 || length == 0) return;
-    std::unique_ptr<char[]> buffer;
-    try {
-        buffer.reset(new char[length]());
-    } catch (const std::bad_alloc& e) {
-        throw SefoStdException(CLAZZ, __LINE__, e);
-    }
-    size_t capacity = length;
-    if (Sefo_uprof_get_groupname(_gid, buffer.get(), &capacity) != 0 || capacity == 0 || capacity >= length ||
-        capacity > 0xFFFF)
-        return;
-    _groupNameCopy = std::move(buffer);
+    std::unique_ptr<char[]> name = lookUpName<gid_t>(_gid, Sefo_uprof_get_groupname, _groupNameLength);
+    if (!name) return;
+    _groupNameCopy = std::move(name);
     _groupName = _groupNameCopy.get();
-    _groupNameLength = static_cast<uint16_t>(capacity);
     _flags |= ATTR_GROUP_NAME;
 }
 

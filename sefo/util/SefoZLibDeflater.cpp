@@ -32,11 +32,9 @@ SefoZLibDeflater* SefoZLibDeflater::createInstance(int level, unsigned long buff
     }
 }
 
-SefoZLibDeflater::SefoZLibDeflater(int level, unsigned long bufferSize) : _level(level), _appliedLevel(level) {
+SefoZLibDeflater::SefoZLibDeflater(int level, unsigned long bufferSize)
+    : _buffers(CLAZZ, bufferSize), _level(level), _appliedLevel(level) {
     if (!validLevel(level)) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
-    // zlib counts buffer space in 32 bits, and a stream without output space
-    // could never make progress.
-    if (bufferSize == 0 || bufferSize > UINT_MAX) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
     std::memset(&_stream, 0, sizeof(_stream));
     _stream.zalloc = Z_NULL;
     _stream.zfree = Z_NULL;
@@ -45,22 +43,9 @@ SefoZLibDeflater::SefoZLibDeflater(int level, unsigned long bufferSize) : _level
         _ended = true;
         _internalError(__LINE__);
     }
-    _inputBuffer = new (std::nothrow) unsigned char[bufferSize]();
-    _outputBuffer = _inputBuffer ? new (std::nothrow) unsigned char[bufferSize]() : nullptr;
-    if (!_outputBuffer) {
-        delete[] _inputBuffer;
-        deflateEnd(&_stream);
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
-    }
-    _inputCapacity = bufferSize;
-    _outputCapacity = bufferSize;
 }
 
-SefoZLibDeflater::~SefoZLibDeflater() {
-    end();
-    delete[] _inputBuffer;
-    delete[] _outputBuffer;
-}
+SefoZLibDeflater::~SefoZLibDeflater() { end(); }
 
 void SefoZLibDeflater::_internalError(int line) const {
     _SEFOLogUnexpected(CLAZZ, 0, line, "Internal error.");
@@ -70,21 +55,7 @@ void SefoZLibDeflater::_internalError(int line) const {
 void SefoZLibDeflater::setInput(const unsigned char* input, unsigned long length) {
     if (_finishing)
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__, "The deflater already set into finishing sate.");
-    if (length > _inputCapacity)
-        throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__,
-                                                      "The given input buffer length is over one you set.");
-    if (length > 0) {
-        if (!input) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
-        std::memcpy(_inputBuffer, input, length);
-    }
-    std::memset(_inputBuffer + length, 0, _inputCapacity - length);
-    _stream.next_in = _inputBuffer;
-    _stream.avail_in = static_cast<uInt>(length);
-    _stream.next_out = Z_NULL;
-    _stream.avail_out = 0;
-    _nextOutput = nullptr;
-    _handedOut = 0;
-    _produced = 0;
+    _buffers.load(_stream, input, length);
 }
 
 void SefoZLibDeflater::_applyParams() {
@@ -101,9 +72,7 @@ void SefoZLibDeflater::_applyParams() {
 }
 
 void SefoZLibDeflater::_step() {
-    std::memset(_outputBuffer, 0, _outputCapacity);
-    _stream.next_out = _outputBuffer;
-    _stream.avail_out = static_cast<uInt>(_outputCapacity);
+    _buffers.beginStep(_stream);
     const uInt inBefore = _stream.avail_in;
     // A change of parameters flushes with the old ones, which zlib refuses
     // once the stream is finishing; it then reaches the next stream.
@@ -115,37 +84,27 @@ void SefoZLibDeflater::_step() {
     } else if (rc == Z_STREAM_ERROR) {
         _internalError(__LINE__);
     }
-    _produced = _outputCapacity - _stream.avail_out;
     _bytesRead += inBefore - _stream.avail_in;
-    _bytesWritten += _produced;
-    _nextOutput = _outputBuffer;
-    _handedOut = 0;
+    _bytesWritten += _buffers.endStep(_stream);
 }
 
 unsigned long SefoZLibDeflater::deflate(unsigned char* output, unsigned long length) {
     if (needsInput()) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
-    if (!_nextOutput || _handedOut == _produced) _step();
-    uint64_t waiting = _produced - _handedOut;
-    uint64_t n = length < waiting ? length : waiting;
-    if (n > 0) {
-        if (!output) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
-        std::memcpy(output, _nextOutput, n);
-        _nextOutput += n;
-        _handedOut += n;
-    }
-    if (_finishing && _handedOut == _produced) {
+    if (!_buffers.stepped() || _buffers.waiting() == 0) _step();
+    const unsigned long n = _buffers.handOut(output, length);
+    if (_finishing && _buffers.waiting() == 0) {
         if (_streamEnd)
             _finished = true;
         else if (needsInput())
             _internalError(__LINE__);
     }
-    return static_cast<unsigned long>(n);
+    return n;
 }
 
 bool SefoZLibDeflater::needsInput() const {
     if (_stream.next_in == Z_NULL) return true;
-    if (!_nextOutput) return false;
-    if (_produced != _handedOut) return false;
+    if (!_buffers.stepped()) return false;
+    if (_buffers.waiting() != 0) return false;
     if (_stream.avail_out == 0) return false;
     if (_stream.avail_in == 0) return true;
     _internalError(__LINE__);
@@ -164,9 +123,7 @@ void SefoZLibDeflater::reset() {
     _streamEnd = false;
     _finished = false;
     _flushMode = Z_NO_FLUSH;
-    _nextOutput = nullptr;
-    _handedOut = 0;
-    _produced = 0;
+    _buffers.clearOutput();
 }
 
 void SefoZLibDeflater::end() {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <zlib.h>
 
+#include "sefo/util/SefoZLibStreamBuffers.h"
+
 namespace sefo {
 namespace util {
 namespace zip {
@@ -42,6 +44,7 @@ private:
     [[noreturn]] void _internalError(int line) const;
 
     z_stream _stream;
+    SefoZLibStreamBuffers _buffers;
     int32_t _level;
     int32_t _strategy = Z_DEFAULT_STRATEGY;
     int32_t _flushMode = Z_NO_FLUSH;
@@ -50,13 +53,6 @@ private:
     bool _finished = false;
     bool _ended = false;
     bool _deflated = false;
-    unsigned char* _inputBuffer = nullptr;
-    uint64_t _inputCapacity = 0;
-    unsigned char* _outputBuffer = nullptr;
-    uint64_t _outputCapacity = 0;
-    unsigned char* _nextOutput = nullptr;
-    uint64_t _handedOut = 0;
-    uint64_t _produced = 0;
     uint64_t _bytesRead = 0;
     uint64_t _bytesWritten = 0;
     // The level and strategy the running zlib stream uses.

@@ -31,10 +31,7 @@ SefoZLibInflater* SefoZLibInflater::createInstance(unsigned long bufferSize) {
     }
 }
 
-SefoZLibInflater::SefoZLibInflater(unsigned long bufferSize) {
-    // zlib counts buffer space in 32 bits, and a stream without output space
-    // could never make progress.
-    if (bufferSize == 0 || bufferSize > UINT_MAX) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
+SefoZLibInflater::SefoZLibInflater(unsigned long bufferSize) : _buffers(CLAZZ, bufferSize) {
     std::memset(&_stream, 0, sizeof(_stream));
     _stream.zalloc = Z_NULL;
     _stream.zfree = Z_NULL;
@@ -43,22 +40,9 @@ SefoZLibInflater::SefoZLibInflater(unsigned long bufferSize) {
         _ended = true;
         _internalError(__LINE__);
     }
-    _inputBuffer = new (std::nothrow) unsigned char[bufferSize]();
-    _outputBuffer = _inputBuffer ? new (std::nothrow) unsigned char[bufferSize]() : nullptr;
-    if (!_outputBuffer) {
-        delete[] _inputBuffer;
-        inflateEnd(&_stream);
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
-    }
-    _inputCapacity = bufferSize;
-    _outputCapacity = bufferSize;
 }
 
-SefoZLibInflater::~SefoZLibInflater() {
-    end();
-    delete[] _inputBuffer;
-    delete[] _outputBuffer;
-}
+SefoZLibInflater::~SefoZLibInflater() { end(); }
 
 void SefoZLibInflater::_internalError(int line) const {
     _SEFOLogUnexpected(CLAZZ, 0, line, "Internal error.");
@@ -66,27 +50,11 @@ void SefoZLibInflater::_internalError(int line) const {
 }
 
 void SefoZLibInflater::setInput(const unsigned char* input, unsigned long length) {
-    if (length > _inputCapacity)
-        throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__,
-                                                      "The given input buffer length is over one you set.");
-    if (length > 0) {
-        if (!input) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
-        std::memcpy(_inputBuffer, input, length);
-    }
-    std::memset(_inputBuffer + length, 0, _inputCapacity - length);
-    _stream.next_in = _inputBuffer;
-    _stream.avail_in = static_cast<uInt>(length);
-    _stream.next_out = Z_NULL;
-    _stream.avail_out = 0;
-    _nextOutput = nullptr;
-    _handedOut = 0;
-    _produced = 0;
+    _buffers.load(_stream, input, length);
 }
 
 bool SefoZLibInflater::_step() {
-    std::memset(_outputBuffer, 0, _outputCapacity);
-    _stream.next_out = _outputBuffer;
-    _stream.avail_out = static_cast<uInt>(_outputCapacity);
+    _buffers.beginStep(_stream);
     const uInt inBefore = _stream.avail_in;
     int rc = ::inflate(&_stream, Z_NO_FLUSH);
     _bytesRead += inBefore - _stream.avail_in;
@@ -107,39 +75,29 @@ bool SefoZLibInflater::_step() {
     default:
         break;
     }
-    _produced = _outputCapacity - _stream.avail_out;
-    _bytesWritten += _produced;
-    _nextOutput = _outputBuffer;
-    _handedOut = 0;
+    _bytesWritten += _buffers.endStep(_stream);
     return true;
 }
 
 unsigned long SefoZLibInflater::inflate(unsigned char* output, unsigned long length) {
     if (needsInput() || _finished) return 0;
-    if (!_nextOutput || (_handedOut == _produced && _stream.avail_out == 0)) {
+    if (!_buffers.stepped() || (_buffers.waiting() == 0 && _stream.avail_out == 0)) {
         if (!_step()) return 0;
     }
-    uint64_t waiting = _produced - _handedOut;
-    if (waiting == 0) {
+    if (_buffers.waiting() == 0) {
         if (_streamEnd) _finished = true;
         return 0;
     }
-    uint64_t n = length < waiting ? length : waiting;
-    if (n > 0) {
-        if (!output) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
-        std::memcpy(output, _nextOutput, n);
-        _nextOutput += n;
-        _handedOut += n;
-    }
-    if (_streamEnd && _handedOut == _produced) _finished = true;
-    return static_cast<unsigned long>(n);
+    const unsigned long n = _buffers.handOut(output, length);
+    if (_streamEnd && _buffers.waiting() == 0) _finished = true;
+    return n;
 }
 
 bool SefoZLibInflater::needsInput() const {
     if (_streamEnd) return false;
     if (_stream.next_in == Z_NULL) return true;
-    if (!_nextOutput) return false;
-    if (_produced != _handedOut) return false;
+    if (!_buffers.stepped()) return false;
+    if (_buffers.waiting() != 0) return false;
     if (_stream.avail_out == 0) return false;
     if (_stream.avail_in == 0) return true;
     _internalError(__LINE__);
@@ -159,9 +117,7 @@ void SefoZLibInflater::reset() {
     if (inflateReset(&_stream) != Z_OK) _internalError(__LINE__);
     _streamEnd = false;
     _finished = false;
-    _nextOutput = nullptr;
-    _handedOut = 0;
-    _produced = 0;
+    _buffers.clearOutput();
 }
 
 void SefoZLibInflater::end() {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <zlib.h>
 
+#include "sefo/util/SefoZLibStreamBuffers.h"
+
 namespace sefo {
 namespace util {
 namespace zip {
@@ -40,17 +42,11 @@ private:
     [[noreturn]] void _internalError(int line) const;
 
     z_stream _stream;
+    SefoZLibStreamBuffers _buffers;
     bool _streamEnd = false;
     bool _finished = false;
     bool _ended = false;
     bool _needsDictionary = false;
-    unsigned char* _inputBuffer = nullptr;
-    uint64_t _inputCapacity = 0;
-    unsigned char* _outputBuffer = nullptr;
-    uint64_t _outputCapacity = 0;
-    unsigned char* _nextOutput = nullptr;
-    uint64_t _handedOut = 0;
-    uint64_t _produced = 0;
     uint64_t _bytesRead = 0;
     uint64_t _bytesWritten = 0;
 };

@@ -1,0 +1,52 @@
+#pragma once
+// The owned input and output buffers of one zlib stream, and the cursor over
+// the output that the last zlib step produced, which is handed out in pieces
+// of the caller's size. The deflater and the inflater each hold one.
+#include <cstdint>
+#include <zlib.h>
+
+namespace sefo {
+namespace util {
+namespace zip {
+namespace _spi {
+namespace zlib {
+
+class SefoZLibStreamBuffers {
+public:
+    // Both buffers get bufferSize bytes, zero-filled; clazz names the owner
+    // in the exceptions raised here.
+    SefoZLibStreamBuffers(const char* clazz, unsigned long bufferSize);
+    ~SefoZLibStreamBuffers();
+    SefoZLibStreamBuffers(const SefoZLibStreamBuffers&) = delete;
+    SefoZLibStreamBuffers& operator=(const SefoZLibStreamBuffers&) = delete;
+
+    // Copies the input into the input buffer, zero-fills the rest, points the
+    // stream at it and forgets any output still waiting.
+    void load(z_stream& stream, const unsigned char* input, unsigned long length);
+    // Gives the stream the whole, zero-filled output buffer for one step.
+    void beginStep(z_stream& stream);
+    // Takes what the step wrote as the output to hand out; returns its size.
+    uint64_t endStep(const z_stream& stream);
+    // Copies up to length waiting bytes to output; returns how many.
+    unsigned long handOut(unsigned char* output, unsigned long length);
+    void clearOutput();
+
+    bool stepped() const { return _nextOutput != nullptr; }
+    uint64_t waiting() const { return _produced - _handedOut; }
+
+private:
+    const char* _clazz;
+    unsigned char* _inputBuffer = nullptr;
+    uint64_t _inputCapacity = 0;
+    unsigned char* _outputBuffer = nullptr;
+    uint64_t _outputCapacity = 0;
+    unsigned char* _nextOutput = nullptr;
+    uint64_t _handedOut = 0;
+    uint64_t _produced = 0;
+};
+
+}  // namespace zlib
+}  // namespace _spi
+}  // namespace zip
+}  // namespace util
+}  // namespace sefo
