@@ -1,6 +1,7 @@
 #include "sefo/security/key/SefoKeyUtility.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <strings.h>
 
 #include <openssl/crypto.h>
@@ -19,17 +20,22 @@ namespace {
 
 constexpr const char* CLAZZ = "sefo::security::key::_factory::SefoKeyUtility";
 
-// Copies the encoding of a key or a key spec: sizes it with a null
-// buffer first, then copies into a zeroed C-heap buffer of that size.
+// Copies the encoding of a key or a key spec into a zeroed C-heap buffer of
+// its size. Most encodings (secret keys above all) fit a small stack buffer
+// on the first call; only larger ones are sized through the insufficient-
+// buffer answer, which spares an exception on every cipher set-up.
 template <typename Source, typename Invalid>
 uint8_t* copyEncoded(const Source& source, size_t* length) {
     if (length == nullptr) {
         throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__,
                                                       "The given pointer for storing a length is null.");
     }
+    uint8_t small[64];
     size_t size = 0;
+    bool copied = false;
     try {
-        source.getEncoded(nullptr, 0);
+        size = source.getEncoded(small, sizeof small);
+        copied = true;
     } catch (const sefo::_rt::SefoInsufficientBufferException& e) {
         size = static_cast<size_t>(e.getRequired());
     }
@@ -37,16 +43,22 @@ uint8_t* copyEncoded(const Source& source, size_t* length) {
     // the caller can free.
     auto* buffer = static_cast<uint8_t*>(std::calloc(size != 0 ? size : 1, 1));
     if (buffer == nullptr) {
+        OPENSSL_cleanse(small, sizeof small);
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
     }
-    try {
-        source.getEncoded(buffer, size);
-    } catch (const sefo::_rt::SefoInsufficientBufferException& e) {
-        std::free(buffer);
-        throw Invalid(CLAZZ, __LINE__, &e);
-    } catch (...) {
-        std::free(buffer);
-        throw;
+    if (copied) {
+        std::memcpy(buffer, small, size);
+        OPENSSL_cleanse(small, sizeof small);
+    } else {
+        try {
+            source.getEncoded(buffer, size);
+        } catch (const sefo::_rt::SefoInsufficientBufferException& e) {
+            std::free(buffer);
+            throw Invalid(CLAZZ, __LINE__, &e);
+        } catch (...) {
+            std::free(buffer);
+            throw;
+        }
     }
     *length = size;
     return buffer;

@@ -99,6 +99,15 @@ TEST(SefoKey, GetEncodedNeedsABufferOfTheEncodedLength) {
     std::free(copy);
 }
 
+TEST(SefoKey, KeyUtilityCopiesEncodingsOfEveryLength) {
+    for (size_t n : {size_t{1}, size_t{63}, size_t{64}, size_t{65}, size_t{300}, size_t{4096}}) {
+        std::string bytes(n, '\0');
+        for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(i * 7 + 1);
+        SefoKey key(bytes.data(), n, "RAW", "AES");
+        EXPECT_EQ(encodedOf(key), bytes) << n;
+    }
+}
+
 TEST(SefoKey, KeyUtilityFailures) {
     SefoKey key(kDer, sizeof kDer, "X.509", "EC");
     try {
