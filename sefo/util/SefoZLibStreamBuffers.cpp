@@ -41,7 +41,6 @@ void SefoZLibStreamBuffers::load(z_stream& stream, const unsigned char* input, u
         if (!input) throw sefo::_rt::SefoNullPointerException(_clazz, __LINE__);
         std::memcpy(_inputBuffer, input, length);
     }
-    std::memset(_inputBuffer + length, 0, _inputCapacity - length);
     stream.next_in = _inputBuffer;
     stream.avail_in = static_cast<uInt>(length);
     stream.next_out = Z_NULL;
@@ -50,7 +49,6 @@ void SefoZLibStreamBuffers::load(z_stream& stream, const unsigned char* input, u
 }
 
 void SefoZLibStreamBuffers::beginStep(z_stream& stream) {
-    std::memset(_outputBuffer, 0, _outputCapacity);
     stream.next_out = _outputBuffer;
     stream.avail_out = static_cast<uInt>(_outputCapacity);
 }

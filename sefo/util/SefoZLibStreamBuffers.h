@@ -20,10 +20,11 @@ public:
     SefoZLibStreamBuffers(const SefoZLibStreamBuffers&) = delete;
     SefoZLibStreamBuffers& operator=(const SefoZLibStreamBuffers&) = delete;
 
-    // Copies the input into the input buffer, zero-fills the rest, points the
-    // stream at it and forgets any output still waiting.
+    // Copies the input into the input buffer, points the stream at it and
+    // forgets any output still waiting. Only the bytes given and the bytes a
+    // step produced are ever read, so neither buffer is cleared in between.
     void load(z_stream& stream, const unsigned char* input, unsigned long length);
-    // Gives the stream the whole, zero-filled output buffer for one step.
+    // Gives the stream the whole output buffer for one step.
     void beginStep(z_stream& stream);
     // Takes what the step wrote as the output to hand out; returns its size.
     uint64_t endStep(const z_stream& stream);
