@@ -5,6 +5,9 @@
 #include <cstring>
 #include <new>
 
+#include "engine/protocol/auth/ZyrsaAuthException.h"
+#include "engine/protocol/security/ZyrpProtocolVersionClientManager.h"
+#include "engine/protocol/security/ZyrpProtocolVersionServerManager.h"
 #include "engine/runtime/ZyrLog.h"
 #include "engine/runtime/ZyrMemoryManager.h"
 #include "engine/runtime/ZyruProcessorAffinityManager.h"
@@ -108,6 +111,11 @@ ZyrSystem* ZyrSystem::_requireInstance(int32_t line) {
 ZyrMemoryManager& ZyrSystem::_requireMemoryManager(int32_t line) {
     if (_memoryManager == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, line);
     return *_memoryManager;
+}
+
+_zyr::proto::ZyrpProtocolVersionManager& ZyrSystem::_requireVersionManager(int32_t line) {
+    if (_versionManager == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, line);
+    return *_versionManager;
 }
 
 _zyr::util::ZyruProcessorAffinityManager& ZyrSystem::_requireAffinityManager(int32_t line) {
@@ -266,6 +274,13 @@ void ZyrSystem::_resetProcessShared() noexcept {
     _statistics.resetProcessShared();
 }
 
+// ---- protocol versions ----
+
+uint16_t ZyrSystem::negotiate(uint8_t version) { return _requireInstance(__LINE__)->_negotiate(version); }
+bool ZyrSystem::validate(uint8_t version) { return _requireInstance(__LINE__)->_validate(version); }
+uint16_t ZyrSystem::_negotiate(uint8_t version) { return _requireVersionManager(__LINE__).negotiate(version); }
+bool ZyrSystem::_validate(uint8_t version) { return _requireVersionManager(__LINE__).validate(version); }
+
 // ---- affinity ----
 
 bool ZyrSystem::hasNextKelvAffinityIndex() { return _requireInstance(__LINE__)->_hasNextKelvAffinityIndex(); }
@@ -300,6 +315,16 @@ void ZyrSystem::_setup(uint32_t affinity1, uint32_t affinity2, bool kelvVerbose,
     }
     _memoryManager = ZyrMemoryManager::createWithSetup(static_cast<uint64_t>(memoryLimit), useProcessSeparation,
                                                        processSeparationInitialized);
+
+    // An accepting server answers the versions a client offers; a client
+    // checks the one the server chose.
+    delete _versionManager;
+    _versionManager = nullptr;
+    if (IS_DAEMON_) {
+        _versionManager = _zyr::proto::ZyrpProtocolVersionServerManager::createInstance();
+    } else {
+        _versionManager = _zyr::proto::ZyrpProtocolVersionClientManager::createInstance();
+    }
 
     if (_affinityManager != nullptr) {
         _affinityManager->teardown();
@@ -361,6 +386,8 @@ ZyrSystem::~ZyrSystem() {
     _memoryManager = nullptr;
     delete _affinityManager;
     _affinityManager = nullptr;
+    delete _versionManager;
+    _versionManager = nullptr;
     delete _groupsResolver;
     _groupsResolver = nullptr;
     delete[] _processSeparationCommand;
@@ -391,7 +418,7 @@ void ZyrSystem::_fetchUsernameAndGroups(const std::string& userName, std::string
     int count = MAX_GROUPS;
     const int result = _groupsResolver->getGroups(name.c_str(), &primary, ids.data(), &count);
     if (count > MAX_GROUPS) {
-        throw sefo::_rt::SefoRuntimeException(
+        throw _zyr::auth::ZyrsaAuthException(
             CLAZZ, __LINE__, "A number of supplemental groups is got over the maximum to query unexpectedly.");
     }
     if (result != 0 || count < 0) {

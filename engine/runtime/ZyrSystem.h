@@ -18,6 +18,9 @@ class ZyrsaUnixGroupsResolver;
 namespace _zyr::util {
 class ZyruProcessorAffinityManager;
 }
+namespace _zyr::proto {
+class ZyrpProtocolVersionManager;
+}
 
 namespace _zyr::_rt {
 
@@ -77,6 +80,12 @@ public:
     static bool canLogin(const std::string& userName, const uint8_t* address, size_t addressLength);
     static void resetProcessShared() noexcept;
 
+    // ---- protocol versions ----
+    // The version range this side accepts for an offered version byte, and
+    // whether it accepts the byte; both refuse an unsupported version.
+    static uint16_t negotiate(uint8_t version);
+    static bool validate(uint8_t version);
+
     // ---- affinity ----
     static bool hasNextKelvAffinityIndex();
     static uint16_t getNextKelvAffinityIndex();
@@ -109,6 +118,8 @@ public:
     void _releasePayloadBuffer(void* buffer);
     bool _reservePayloadBuffer(int64_t size);
     void _releasePayloadBufferReservation(int64_t size);
+    uint16_t _negotiate(uint8_t version);
+    bool _validate(uint8_t version);
     bool _hasNextKelvAffinityIndex();
     uint16_t _getNextKelvAffinityIndex();
     void _updateTx(uint64_t bytes);
@@ -139,6 +150,7 @@ private:
     static ZyrSystem* _requireInstance(int32_t line);
     ZyrMemoryManager& _requireMemoryManager(int32_t line);
     _zyr::util::ZyruProcessorAffinityManager& _requireAffinityManager(int32_t line);
+    _zyr::proto::ZyrpProtocolVersionManager& _requireVersionManager(int32_t line);
     void _fetchUsernameAndGroups(const std::string& userName, std::string& name, std::vector<std::string>& groups);
     bool _checkLoginLists(const std::string& name, const std::vector<std::string>& groups, const uint8_t* address,
                           size_t addressLength);
@@ -154,6 +166,7 @@ private:
     bool _withoutSupplementaryGroup = false;
     char* _processSeparationCommand = nullptr;
     ZyrMemoryManager* _memoryManager = nullptr;
+    _zyr::proto::ZyrpProtocolVersionManager* _versionManager = nullptr;
     _zyr::util::ZyruProcessorAffinityManager* _affinityManager = nullptr;
     uint32_t _minimumUID = 1;
     uint32_t _minimumGID = 1;

@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/protocol/security/ZyrpIncompatibleProtocolVersionException.h"
 #include "engine/runtime/ZyrMemoryManager.h"
 #include "engine/runtime/ZyrsaUnixGroupsResolver.h"
+#include "sefo/_std/log.h"
+#include "sefo/_std/logprivate.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
@@ -196,6 +199,34 @@ TEST_F(ZyrSystemTest, DaemonModeUsesTheManagerAndCounters) {
     EXPECT_EQ(stats.rxAcquired(), 6u);
 }
 
+// The side decides the version manager: a client outside daemon mode, the
+// accepting server in it. Both answer through the system object.
+TEST_F(ZyrSystemTest, VersionsAreAnsweredByTheManagerOfTheSide) {
+    try {
+        ZyrSystem::negotiate(0x19);
+        ADD_FAILURE() << "no instance, no answer";
+    } catch (const sefo::_rt::SefoIllegalStateException& e) {
+        EXPECT_EQ(e.getMessage(), "System is not initialized yet.");
+    }
+    const auto refusedBy = [](const char* manager) {
+        try {
+            ZyrSystem::validate(0x02);
+        } catch (const _zyr::proto::msg::ZyrpIncompatibleProtocolVersionException& e) {
+            return e.getClazzName() == manager;
+        }
+        return false;
+    };
+    ZyrSystem::setup(0, 0, false);
+    EXPECT_EQ(ZyrSystem::negotiate(0x19), 0x1919);
+    EXPECT_TRUE(ZyrSystem::validate(0x08));
+    EXPECT_TRUE(refusedBy("_zyr::proto::ZyrpProtocolVersionClientManager"));
+    ZyrSystem::teardown();
+
+    startDaemon({}, {}, {}, {}, false, nullptr, 100);
+    EXPECT_EQ(ZyrSystem::negotiate(0x12), 0x1212);
+    EXPECT_TRUE(refusedBy("_zyr::proto::ZyrpProtocolVersionServerManager"));
+}
+
 TEST_F(ZyrSystemTest, DisabledMemoryManagerServesDaemonFromTheHeap) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -284,6 +315,34 @@ TEST_F(ZyrSystemTest, LoginCheckWithoutRestrictionsOrResolver) {
     startDaemon({}, {}, {}, {}, true, nullptr);
     EXPECT_FALSE(ZyrSystem::canLogin("alice", nullptr, 0));  // nothing to resolve groups with
     EXPECT_THROW(ZyrSystem::_getInstance()->_checkUnixGroupsResolver(), sefo::_rt::SefoIllegalStateException);
+}
+
+namespace {
+std::vector<std::string> loggedLines;
+void recordLine(const char*, uint64_t, int32_t, const char* text, bool) { loggedLines.emplace_back(text); }
+void noSystemLog(int, const char*) {}
+}  // namespace
+
+TEST_F(ZyrSystemTest, LoginCheckRefusesTooManyGroupsAsAnAuthenticationFailure) {
+    const SEFOLogging recording = {recordLine, recordLine, recordLine, recordLine, recordLine,
+                                   recordLine, recordLine, recordLine, recordLine};
+    loggedLines.clear();
+    _SEFOLogSetSystemLogSink(noSystemLog);
+    SEFOLogSetCallbackLogging(&recording);
+    SEFOLogSetLevel(1);  // below INFO the refusal is logged with its full text
+    startDaemon({}, {}, {}, {}, true, new FixedGroups(0, {1}, ZyrSystem::MAX_GROUPS + 1));
+    const bool allowed = ZyrSystem::canLogin("alice", nullptr, 0);
+    SEFOLogSetCallbackLogging(nullptr);
+    SEFOLogSetLevel(3);
+    _SEFOLogSetSystemLogSink(nullptr);
+    EXPECT_FALSE(allowed);
+    const std::string expected = "_zyr::auth::ZyrsaAuthException @ _zyr::_rt::ZyrSystem:L";
+    const std::string message = " : A number of supplemental groups is got over the maximum to query unexpectedly.";
+    int found = 0;
+    for (const std::string& line : loggedLines) {
+        found += line.rfind(expected, 0) == 0 && line.find(message) != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(found, 1);
 }
 
 TEST_F(ZyrSystemTest, MinimumIdsHoldWhateverTheLoginRestrictions) {

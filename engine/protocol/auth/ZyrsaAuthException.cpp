@@ -1,0 +1,62 @@
+#include "engine/protocol/auth/ZyrsaAuthException.h"
+
+#include <new>
+#include <utility>
+
+#include "sefo/rt/SefoStdException.h"
+
+namespace _zyr::auth {
+
+ZyrsaAuthException::ZyrsaAuthException() noexcept = default;
+
+ZyrsaAuthException::ZyrsaAuthException(const ZyrsaAuthException& other) noexcept : ZyrException() {
+    _copyInDeep(other);
+}
+
+ZyrsaAuthException::ZyrsaAuthException(std::string clazzName, int32_t lineNumber) noexcept
+    : ZyrException(std::move(clazzName), lineNumber) {}
+
+ZyrsaAuthException::ZyrsaAuthException(std::string clazzName, int32_t lineNumber,
+                                       const sefo::_rt::SefoException* cause) noexcept
+    : ZyrException(std::move(clazzName), lineNumber, cause) {}
+
+ZyrsaAuthException::ZyrsaAuthException(std::string clazzName, int32_t lineNumber, std::string message) noexcept
+    : ZyrException(std::move(clazzName), lineNumber, std::move(message)) {}
+
+ZyrsaAuthException::ZyrsaAuthException(std::string clazzName, int32_t lineNumber, std::string message,
+                                       const sefo::_rt::SefoException* cause) noexcept
+    : ZyrException(std::move(clazzName), lineNumber, std::move(message), cause) {}
+
+ZyrsaAuthException::~ZyrsaAuthException() noexcept {
+    _destruct();
+}
+
+ZyrsaAuthException& ZyrsaAuthException::operator=(const ZyrsaAuthException& other) noexcept {
+    ZyrException::operator=(other);
+    return *this;
+}
+
+void ZyrsaAuthException::_copyInDeep(const ZyrsaAuthException& other) noexcept {
+    ZyrException::_copyInDeep(other);
+}
+
+void ZyrsaAuthException::_destruct() noexcept {}
+
+const char* ZyrsaAuthException::what() const noexcept {
+    return _what("_zyr::auth::ZyrsaAuthException");
+}
+
+sefo::_rt::SefoException* ZyrsaAuthException::createClone() const noexcept {
+    try {
+        auto* clone = new (std::nothrow) ZyrsaAuthException();
+        if (clone == nullptr) {
+            throw sefo::_rt::SefoStdException("_zyr::auth::ZyrsaAuthException", __LINE__, std::bad_alloc());
+        }
+        clone->_copyInDeep(*this);
+        return clone;
+    } catch (const sefo::_rt::SefoStdException&) {
+        return nullptr;
+    }
+}
+
+}  // namespace _zyr::auth

@@ -1,0 +1,84 @@
+#include "engine/protocol/auth/ZyrsaAuthException.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "engine/protocol/auth/ZyrsaUnsupportedAuthKeyException.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+
+using _zyr::auth::ZyrsaAuthException;
+using _zyr::auth::ZyrsaUnsupportedAuthKeyException;
+using sefo::_rt::SefoException;
+
+namespace {
+
+template <class E>
+const char* nameOf();
+template <>
+const char* nameOf<ZyrsaAuthException>() {
+    return "_zyr::auth::ZyrsaAuthException";
+}
+template <>
+const char* nameOf<ZyrsaUnsupportedAuthKeyException>() {
+    return "_zyr::auth::ZyrsaUnsupportedAuthKeyException";
+}
+
+template <class E>
+class AuthExceptions : public ::testing::Test {};
+using Classes = ::testing::Types<ZyrsaAuthException, ZyrsaUnsupportedAuthKeyException>;
+TYPED_TEST_SUITE(AuthExceptions, Classes);
+
+}  // namespace
+
+TYPED_TEST(AuthExceptions, WhatNamesTheClassAndEveryShapeKeepsItsParts) {
+    sefo::_rt::SefoIllegalStateException cause("C", 2, std::string("inner"));
+    const std::string name = nameOf<TypeParam>();
+    EXPECT_EQ(std::string(TypeParam("T", 7).what()), name + " @ T:L7 : ");
+    EXPECT_EQ(std::string(TypeParam("T", 7, std::string("m")).what()), name + " @ T:L7 : m");
+    EXPECT_EQ(std::string(TypeParam("T", 7, std::string("m"), &cause).what()), name + " @ T:L7 : m > " + cause.what());
+    const TypeParam withCause("T", 7, &cause);
+    EXPECT_TRUE(withCause.hasCause());
+    EXPECT_EQ(withCause.getCause().getMessage(), "inner");
+    EXPECT_FALSE(TypeParam().hasCause());
+    EXPECT_EQ(TypeParam().getLineNumber(), 0);
+}
+
+TYPED_TEST(AuthExceptions, ClonesCopiesAndAssignmentsOwnTheirCause) {
+    std::unique_ptr<SefoException> clone;
+    std::unique_ptr<TypeParam> copy;
+    TypeParam assigned("T", 1, std::string("old"),
+                       std::make_unique<sefo::_rt::SefoIllegalStateException>("C0", 1).get());
+    std::string sourceWhat;
+    {
+        sefo::_rt::SefoIllegalStateException cause("C", 2);
+        const TypeParam source("S", 9, std::string("msg"), &cause);
+        sourceWhat = source.what();
+        clone.reset(source.createClone());
+        copy = std::make_unique<TypeParam>(source);
+        assigned = source;
+    }
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(typeid(*clone), typeid(TypeParam));
+    for (const SefoException* e :
+         {clone.get(), static_cast<SefoException*>(copy.get()), static_cast<SefoException*>(&assigned)}) {
+        EXPECT_EQ(std::string(e->what()), sourceWhat);
+        EXPECT_EQ(e->getCause().getClazzName(), "C");
+    }
+}
+
+TYPED_TEST(AuthExceptions, CaughtAsTheAuthenticationFailure) {
+    try {
+        throw TypeParam("T", 3, std::string("m"));
+    } catch (const ZyrsaAuthException& e) {
+        EXPECT_EQ(typeid(e), typeid(TypeParam));
+        EXPECT_EQ(e.getMessage(), "m");
+    }
+    try {
+        throw TypeParam("T", 3);
+    } catch (const _zyr::_rt::ZyrException& e) {
+        EXPECT_EQ(typeid(e), typeid(TypeParam));
+    }
+}

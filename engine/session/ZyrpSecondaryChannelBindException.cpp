@@ -1,0 +1,76 @@
+#include "engine/session/ZyrpSecondaryChannelBindException.h"
+
+#include <new>
+#include <utility>
+
+#include "sefo/rt/SefoStdException.h"
+
+namespace _zyr::proto {
+
+ZyrpSecondaryChannelBindException::ZyrpSecondaryChannelBindException() noexcept = default;
+
+ZyrpSecondaryChannelBindException::ZyrpSecondaryChannelBindException(
+    const ZyrpSecondaryChannelBindException& other) noexcept
+    : ZyrpException() {
+    _copyInDeep(other);
+}
+
+ZyrpSecondaryChannelBindException::ZyrpSecondaryChannelBindException(std::string clazzName, int32_t lineNumber,
+                                                                     bool alreadyShutdown) noexcept
+    : ZyrpException(std::move(clazzName), lineNumber, 0), _alreadyShutdown(alreadyShutdown) {}
+
+ZyrpSecondaryChannelBindException::ZyrpSecondaryChannelBindException(std::string clazzName, int32_t lineNumber,
+                                                                     const sefo::_rt::SefoException* cause,
+                                                                     bool alreadyShutdown) noexcept
+    : ZyrpException(std::move(clazzName), lineNumber, cause, 0), _alreadyShutdown(alreadyShutdown) {}
+
+ZyrpSecondaryChannelBindException::ZyrpSecondaryChannelBindException(std::string clazzName, int32_t lineNumber,
+                                                                     std::string message, bool alreadyShutdown) noexcept
+    : ZyrpException(std::move(clazzName), lineNumber, std::move(message), 0), _alreadyShutdown(alreadyShutdown) {}
+
+ZyrpSecondaryChannelBindException::ZyrpSecondaryChannelBindException(std::string clazzName, int32_t lineNumber,
+                                                                     std::string message,
+                                                                     const sefo::_rt::SefoException* cause,
+                                                                     bool alreadyShutdown) noexcept
+    : ZyrpException(std::move(clazzName), lineNumber, std::move(message), cause, 0),
+      _alreadyShutdown(alreadyShutdown) {}
+
+ZyrpSecondaryChannelBindException::~ZyrpSecondaryChannelBindException() noexcept {
+    _destruct();
+}
+
+ZyrpSecondaryChannelBindException& ZyrpSecondaryChannelBindException::operator=(
+    const ZyrpSecondaryChannelBindException& other) noexcept {
+    ZyrpException::operator=(other);
+    _alreadyShutdown = other._alreadyShutdown;
+    return *this;
+}
+
+void ZyrpSecondaryChannelBindException::_copyInDeep(const ZyrpSecondaryChannelBindException& other) noexcept {
+    ZyrpException::_copyInDeep(other);
+    _alreadyShutdown = other._alreadyShutdown;
+}
+
+void ZyrpSecondaryChannelBindException::_destruct() noexcept {
+    _alreadyShutdown = false;
+}
+
+const char* ZyrpSecondaryChannelBindException::what() const noexcept {
+    return _what("_zyr::proto::ZyrpSecondaryChannelBindException");
+}
+
+sefo::_rt::SefoException* ZyrpSecondaryChannelBindException::createClone() const noexcept {
+    try {
+        auto* clone = new (std::nothrow) ZyrpSecondaryChannelBindException();
+        if (clone == nullptr) {
+            throw sefo::_rt::SefoStdException("_zyr::proto::ZyrpSecondaryChannelBindException", __LINE__,
+                                              std::bad_alloc());
+        }
+        clone->_copyInDeep(*this);
+        return clone;
+    } catch (const sefo::_rt::SefoStdException&) {
+        return nullptr;
+    }
+}
+
+}  // namespace _zyr::proto
