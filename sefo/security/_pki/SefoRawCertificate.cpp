@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"
 
 namespace sefo::security::_pki::cert {
@@ -20,7 +19,7 @@ SefoRawCertificate* SefoRawCertificate::createInstance()
     }
 }
 
-SefoRawCertificate::SefoRawCertificate() : SefoPKIRawCredential(BEGIN_LINE, 3)
+SefoRawCertificate::SefoRawCertificate() : SefoRawBaseCertificate(BEGIN_LINE, 3)
 {
 }
 
@@ -29,16 +28,6 @@ SefoRawCertificate::~SefoRawCertificate() = default;
 void SefoRawCertificate::loadLine(const std::string& line, bool& finished)
 {
     _takeLineUntil(line, END_LINE, finished);
-}
-
-const unsigned char* SefoRawCertificate::getDecryptedBinaryPrivateKeyPtr() const
-{
-    throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
-}
-
-uint64_t SefoRawCertificate::getDecryptedBinaryPrivateKeyLength() const
-{
-    throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
 }
 
 }  // namespace sefo::security::_pki::cert

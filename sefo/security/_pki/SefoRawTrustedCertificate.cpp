@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"
 
 namespace sefo::security::_pki::cert {
@@ -20,7 +19,7 @@ SefoRawTrustedCertificate* SefoRawTrustedCertificate::createInstance()
     }
 }
 
-SefoRawTrustedCertificate::SefoRawTrustedCertificate() : SefoPKIRawCredential(BEGIN_LINE, 3)
+SefoRawTrustedCertificate::SefoRawTrustedCertificate() : SefoRawBaseCertificate(BEGIN_LINE, 3)
 {
 }
 
@@ -29,16 +28,6 @@ SefoRawTrustedCertificate::~SefoRawTrustedCertificate() = default;
 void SefoRawTrustedCertificate::loadLine(const std::string& line, bool& finished)
 {
     _takeLineUntil(line, END_LINE, finished);
-}
-
-const unsigned char* SefoRawTrustedCertificate::getDecryptedBinaryPrivateKeyPtr() const
-{
-    throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
-}
-
-uint64_t SefoRawTrustedCertificate::getDecryptedBinaryPrivateKeyLength() const
-{
-    throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
 }
 
 }  // namespace sefo::security::_pki::cert

@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"
 
 namespace sefo::security::_pki::cert {
@@ -20,7 +19,7 @@ SefoRawX509CRL* SefoRawX509CRL::createInstance()
     }
 }
 
-SefoRawX509CRL::SefoRawX509CRL() : SefoPKIRawCredential(BEGIN_LINE, 3)
+SefoRawX509CRL::SefoRawX509CRL() : SefoRawBaseCRL(BEGIN_LINE, 3)
 {
 }
 
@@ -29,16 +28,6 @@ SefoRawX509CRL::~SefoRawX509CRL() = default;
 void SefoRawX509CRL::loadLine(const std::string& line, bool& finished)
 {
     _takeLineUntil(line, END_LINE, finished);
-}
-
-const unsigned char* SefoRawX509CRL::getDecryptedBinaryPrivateKeyPtr() const
-{
-    throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
-}
-
-uint64_t SefoRawX509CRL::getDecryptedBinaryPrivateKeyLength() const
-{
-    throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
 }
 
 }  // namespace sefo::security::_pki::cert

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 
-#include "sefo/security/_pki/SefoPKIRawCredential.h"
+#include "sefo/security/_pki/SefoRawBaseCRL.h"
 
 namespace sefo::security::_pki::cert {
 
 // Holder of a PEM X.509 certificate revocation list block: it collects the block's text up to the end
 // line and never decodes it; the classes that parse the block take the text.
 // It always works in load mode 3.
-class SefoRawX509CRL : public sefo::security::_pki::SefoPKIRawCredential {
+class SefoRawX509CRL : public SefoRawBaseCRL {
 public:
     static constexpr const char BEGIN_LINE[] = "-----BEGIN X509 CRL-----";
     static constexpr const char END_LINE[] = "-----END X509 CRL-----";
@@ -22,12 +21,6 @@ public:
 
     // Keeps the line; the end line (any letter case) finishes the block.
     void loadLine(const std::string& line, bool& finished) override;
-
-    // A certificate or CRL holds no private key.
-    bool hasDecryptedBinaryPrivateKey() const override { return false; }
-    // Always SefoIllegalStateException.
-    const unsigned char* getDecryptedBinaryPrivateKeyPtr() const override;
-    uint64_t getDecryptedBinaryPrivateKeyLength() const override;
 
 private:
     SefoRawX509CRL();

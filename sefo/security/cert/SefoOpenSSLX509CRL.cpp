@@ -2,7 +2,6 @@
 
 #include <openssl/bio.h>
 #include <openssl/evp.h>
-#include <openssl/objects.h>
 
 #include <climits>
 #include <cstdlib>
@@ -14,11 +13,11 @@
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
-#include "sefo/rt/string.h"
 #include "sefo/security/SefoInvalidKeyException.h"
 #include "sefo/security/SefoSignatureException.h"
 #include "sefo/security/cert/SefoCRLException.h"
 #include "sefo/security/cert/SefoOpenSSLCompatCRL.h"
+#include "sefo/security/cert/SefoOpenSSLExtensionValue.h"
 #include "sefo/security/cert/SefoOpenSSLUtility.h"
 #include "sefo/security/cert/SefoOpenSSLX500Principal.h"
 #include "sefo/security/cert/SefoOpenSSLX509CRLEntry.h"
@@ -435,28 +434,7 @@ int SefoOpenSSLX509CRL::getVersion() const
 size_t SefoOpenSSLX509CRL::getExtensionValue(const std::string& oid, unsigned char* buffer, size_t capacity) const
 {
     _checkCrl();
-    const int count = X509_CRL_get_ext_count(_crl);
-    for (int i = 0; i < count; ++i) {
-        X509_EXTENSION* extension = X509_CRL_get_ext(_crl, i);
-        if (extension == nullptr) {
-            continue;
-        }
-        char text[128];
-        const int textLength = OBJ_obj2txt(text, sizeof(text), X509_EXTENSION_get_object(extension), 1);
-        if (textLength <= 0 || textLength >= static_cast<int>(sizeof(text))) {
-            continue;
-        }
-        if (sefo::_rt::tcscasecmp(text, oid.c_str()) != 0) {
-            continue;
-        }
-        const ASN1_OCTET_STRING* value = X509_EXTENSION_get_data(extension);
-        if (value == nullptr) {
-            return 0;
-        }
-        return copyOut(ASN1_STRING_get0_data(value), static_cast<size_t>(ASN1_STRING_length(value)), buffer,
-                       capacity, __LINE__);
-    }
-    return 0;
+    return copyExtensionValue(X509_CRL_get0_extensions(_crl), oid, buffer, capacity, CLAZZ, __LINE__);
 }
 
 void SefoOpenSSLX509CRL::verify(const sefo::security::key::SefoPublicKey& key) const

@@ -1,21 +1,18 @@
 #include "sefo/security/cert/SefoOpenSSLX509CRLEntry.h"
 
 #include <openssl/asn1.h>
-#include <openssl/objects.h>
 
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
-#include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
-#include "sefo/rt/string.h"
 #include "sefo/security/cert/SefoOpenSSLASN1Integer.h"
 #include "sefo/security/cert/SefoOpenSSLCompatCRL.h"
+#include "sefo/security/cert/SefoOpenSSLExtensionValue.h"
 
 namespace sefo::security::_pki::openssl {
 
@@ -192,32 +189,7 @@ size_t SefoOpenSSLX509CRLEntry::getExtensionValue(const std::string& oid, unsign
                                                   size_t capacity) const
 {
     _checkRevoked();
-    const int count = X509_REVOKED_get_ext_count(_revoked);
-    for (int i = 0; i < count; ++i) {
-        X509_EXTENSION* extension = X509_REVOKED_get_ext(_revoked, i);
-        if (extension == nullptr) {
-            continue;
-        }
-        char text[128];
-        const int textLength = OBJ_obj2txt(text, sizeof(text), X509_EXTENSION_get_object(extension), 1);
-        if (textLength <= 0 || textLength >= static_cast<int>(sizeof(text))) {
-            continue;
-        }
-        if (sefo::_rt::tcscasecmp(text, oid.c_str()) != 0) {
-            continue;
-        }
-        const ASN1_OCTET_STRING* value = X509_EXTENSION_get_data(extension);
-        if (value == nullptr) {
-            return 0;
-        }
-        const size_t valueLength = static_cast<size_t>(ASN1_STRING_length(value));
-        if (buffer == nullptr || capacity < valueLength) {
-            throw sefo::_rt::SefoInsufficientBufferException(CLAZZ, __LINE__, valueLength);
-        }
-        std::memcpy(buffer, ASN1_STRING_get0_data(value), valueLength);
-        return valueLength;
-    }
-    return 0;
+    return copyExtensionValue(X509_REVOKED_get0_extensions(_revoked), oid, buffer, capacity, CLAZZ, __LINE__);
 }
 
 }  // namespace sefo::security::_pki::openssl

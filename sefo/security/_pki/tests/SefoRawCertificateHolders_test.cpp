@@ -22,17 +22,20 @@ struct Holder {
     std::string begin;
     std::string end;
     std::string foreignEnd;  // the END line of another kind
+    std::string base;        // the class that refuses the private-key getters
 };
 
 const std::vector<Holder>& holders()
 {
     static const std::vector<Holder> all = {
         {"certificate", [] { return SefoRawCertificate::createInstance(); }, "-----BEGIN CERTIFICATE-----",
-         "-----END CERTIFICATE-----", "-----END TRUSTED CERTIFICATE-----"},
+         "-----END CERTIFICATE-----", "-----END TRUSTED CERTIFICATE-----",
+         "sefo::security::_pki::cert::SefoRawBaseCertificate"},
         {"trusted", [] { return SefoRawTrustedCertificate::createInstance(); },
-         "-----BEGIN TRUSTED CERTIFICATE-----", "-----END TRUSTED CERTIFICATE-----", "-----END CERTIFICATE-----"},
+         "-----BEGIN TRUSTED CERTIFICATE-----", "-----END TRUSTED CERTIFICATE-----", "-----END CERTIFICATE-----",
+         "sefo::security::_pki::cert::SefoRawBaseCertificate"},
         {"crl", [] { return SefoRawX509CRL::createInstance(); }, "-----BEGIN X509 CRL-----",
-         "-----END X509 CRL-----", "-----END CERTIFICATE-----"},
+         "-----END X509 CRL-----", "-----END CERTIFICATE-----", "sefo::security::_pki::cert::SefoRawBaseCRL"},
     };
     return all;
 }
@@ -66,8 +69,18 @@ TEST(RawCertificateHolders, CollectTheBlockUpToItsEndLine)
         bool finished = false;
         EXPECT_THROW(holder->loadLine("extra", finished), sefo::_rt::SefoIllegalStateException);
         EXPECT_EQ(holder->getTextEncoded(), expected);
-        EXPECT_THROW(holder->getDecryptedBinaryPrivateKeyPtr(), sefo::_rt::SefoIllegalStateException);
-        EXPECT_THROW(holder->getDecryptedBinaryPrivateKeyLength(), sefo::_rt::SefoIllegalStateException);
+        const std::vector<std::function<void()>> privateKeyGetters = {
+            [&] { holder->getDecryptedBinaryPrivateKeyPtr(); },
+            [&] { holder->getDecryptedBinaryPrivateKeyLength(); },
+        };
+        for (const auto& get : privateKeyGetters) {
+            try {
+                get();
+                ADD_FAILURE() << "a private key was handed out";
+            } catch (const sefo::_rt::SefoIllegalStateException& e) {
+                EXPECT_EQ(e.getClazzName(), h.base);
+            }
+        }
     }
 }
 

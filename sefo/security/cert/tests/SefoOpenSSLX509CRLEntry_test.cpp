@@ -89,8 +89,11 @@ TEST_F(CrlEntryTest, EntriesAgreeWithOpenSSL)
         ADD_FAILURE() << "no size report";
     } catch (const sefo::_rt::SefoInsufficientBufferException& e) {
         EXPECT_EQ(e.getRequired(), 3u);
+        EXPECT_EQ(e.getClazzName(), "sefo::security::_pki::openssl::SefoOpenSSLX509CRLEntry");
     }
     unsigned char reason[3] = {};
+    EXPECT_THROW(first.getExtensionValue("2.5.29.21", reason, sizeof(reason) - 1),
+                 sefo::_rt::SefoInsufficientBufferException);
     EXPECT_EQ(first.getExtensionValue("2.5.29.21", reason, sizeof(reason)), 3u);
     EXPECT_EQ(std::memcmp(reason, "\x0a\x01\x01", 3), 0);
     EXPECT_EQ(second.getExtensionValue("2.5.29.21", nullptr, 0), 0u);

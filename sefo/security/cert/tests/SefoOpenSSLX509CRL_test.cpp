@@ -115,6 +115,7 @@ TEST_F(CrlTest, QueriesAgreeWithOpenSSL)
                 ADD_FAILURE() << "no size report";
             } catch (const sefo::_rt::SefoInsufficientBufferException& e) {
                 EXPECT_EQ(e.getRequired(), 3u);
+                EXPECT_EQ(e.getClazzName(), "sefo::security::_pki::openssl::SefoOpenSSLX509CRL");
             }
             unsigned char value[3] = {};
             ASSERT_EQ(crl->getExtensionValue("2.5.29.20", value, sizeof(value)), 3u);
