@@ -21,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string_view>
 
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
@@ -109,6 +110,16 @@ bool isDecryptionFailure() {
         }
     }
     return found;
+}
+
+// Whether a PEM private-key block is encrypted (PKCS#8 or the traditional
+// form's header). A wrong passphrase now and then leaves valid padding behind,
+// and the garbage then fails to parse rather than to decrypt: for such a block
+// any failure is still the passphrase's.
+bool isEncryptedBlock(const void* text, size_t length) {
+    const std::string_view block(static_cast<const char*>(text), length);
+    return block.find("-----BEGIN ENCRYPTED PRIVATE KEY-----") != std::string_view::npos ||
+           block.find("Proc-Type: 4,ENCRYPTED") != std::string_view::npos;
 }
 
 [[noreturn]] void throwWrongPassphrase(int line) {
@@ -590,7 +601,7 @@ unsigned char* SefoOpenSSLDERConverter::_fromPEM_PKCS8_PrivateKey(const void* te
         raw = PEM_read_bio_PrivateKey(bio.get(), nullptr, _pem_password_cb_dummy, passphraseData(passphrase));
     }
     if (raw == nullptr) {
-        if (isDecryptionFailure()) throwWrongPassphrase(__LINE__);
+        if (isDecryptionFailure() || isEncryptedBlock(text, length)) throwWrongPassphrase(__LINE__);
         throwUnreadable(__LINE__);
     }
     Pkey key(raw);

@@ -151,6 +151,30 @@ TEST_F(PEMTest, PrivateKeyBlocksOfOneKey) {
     }
 }
 
+// Encrypted under "right"; the wrong passphrase "w1729" happens to leave valid
+// padding, so the block decrypts to bytes that are no key. That is still a
+// wrong passphrase, not a damaged block.
+const char* const LUCKY_PADDING_BLOCK =
+    "-----BEGIN ENCRYPTED PRIVATE KEY-----\n"
+    "MIHsMFcGCSqGSIb3DQEFDTBKMCkGCSqGSIb3DQEFDDAcBAj+Ejstm98ZKAICCAAw\n"
+    "DAYIKoZIhvcNAgkFADAdBglghkgBZQMEASoEEPWcMvAUCoqkE939lEHF34gEgZCD\n"
+    "HoC/9s3QWc70kOQ1cD86eCWxkSH3J1Evcf/NLcyi4ZA0FpKBG0P5EF0q++kCZm5H\n"
+    "CSE0lPa22pSV2aORjt2UvxJXZvPap5kh1LbJTuEUsyoXeF2lDSlwyAGxmZu4mYFm\n"
+    "uIb9W+NSUnfAvuKAE/ikTWSgZBsBd4zyTTNn1J8obRJJKxKV5qTVaNCI2Qa4j5M=\n"
+    "-----END ENCRYPTED PRIVATE KEY-----\n";
+
+TEST_F(PEMTest, WrongPassphraseThatPassesThePaddingIsStillWrong) {
+    const std::string right = "right";
+    EXPECT_FALSE(fromPEM(PRIVATE_KEY, LUCKY_PADDING_BLOCK, &right).empty());
+    const std::string lucky = "w1729";
+    try {
+        fromPEM(PRIVATE_KEY, LUCKY_PADDING_BLOCK, &lucky);
+        ADD_FAILURE() << "read with a wrong passphrase";
+    } catch (const sefo::_rt::SefoStdException& e) {
+        EXPECT_EQ(e.getMessage(), "The passphrase of the private key is wrong or missing.") << e.what();
+    }
+}
+
 // Written encrypted, the block reads back with openssl and with us.
 TEST_F(PEMTest, EncryptedPKCS8Output) {
     const zyrtest::TempDir dir;
