@@ -9,6 +9,8 @@
 #include "engine/protocol/security/ZyrpProtocolVersionClientManager.h"
 #include "engine/protocol/security/ZyrpProtocolVersionServerManager.h"
 #include "engine/runtime/ZyrLog.h"
+#include "engine/transport/ZyrtBandwidthManager.h"
+#include "engine/transport/kelv/kelv_env_func.h"
 #include "engine/runtime/ZyrMemoryManager.h"
 #include "engine/runtime/ZyruProcessorAffinityManager.h"
 #include "engine/runtime/ZyrsaUnixGroupsResolver.h"
@@ -271,6 +273,8 @@ ZyrApplicationStatisticsLogHandler* ZyrSystem::_getApplicationStatisticsLogHandl
 
 void ZyrSystem::_resetProcessShared() noexcept {
     if (_memoryManager != nullptr) _memoryManager->_resetAllocation();
+    _zyr::transport::ZyrtBandwidthManager::s_resetProcessShared(false);
+    _zyr::transport::ZyrtBandwidthManager::s_resetProcessShared(true);
     _statistics.resetProcessShared();
 }
 
@@ -302,11 +306,14 @@ void ZyrSystem::_setup(uint32_t affinity1, uint32_t affinity2, bool kelvVerbose,
     _statLogPerUser = statLogPerUser;
     // A separated child process never switches Kelv verbose logging on.
     if (kelvVerbose && !(useProcessSeparation && !processSeparationInitialized)) {
+        kelv_global_set_verbose();
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "Verbose log for Kelv is on.");
     }
     // A repeated set-up leaves the blocks of the earlier one first.
     _statistics.teardown();
     _statistics.setup(useProcessSeparation, processSeparationInitialized);
+    _zyr::transport::ZyrtBandwidthManager::s_setup(true, useProcessSeparation, processSeparationInitialized);
+    _zyr::transport::ZyrtBandwidthManager::s_setup(false, useProcessSeparation, processSeparationInitialized);
 
     if (_memoryManager != nullptr) {
         _memoryManager->teardown();
@@ -378,6 +385,8 @@ void ZyrSystem::_setup(uint32_t affinity1, uint32_t affinity2, bool kelvVerbose,
 void ZyrSystem::_teardown() {
     if (_memoryManager != nullptr) _memoryManager->teardown();
     if (_affinityManager != nullptr) _affinityManager->teardown();
+    _zyr::transport::ZyrtBandwidthManager::s_teardown(false);
+    _zyr::transport::ZyrtBandwidthManager::s_teardown(true);
     _statistics.teardown();
 }
 

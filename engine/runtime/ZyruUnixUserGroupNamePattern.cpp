@@ -3,18 +3,23 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
-#include "engine/runtime/ZyruWildcardRegex.h"
+#include <cstring>
+
+#include "engine/operations/VuriUtility.h"
+#include "engine/transport/ZyrtUtility.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
 namespace _zyr::util {
 
+using _zyr::transport::ZyrtUtility;
+
 namespace {
 
 constexpr const char* kClazz = "_zyr::util::ZyruUnixUserGroupNamePattern";
 
-std::string addressText(const uint8_t* address, size_t length) {
+std::string addressText(const void* address, size_t length) {
     char text[INET6_ADDRSTRLEN] = {};
     if (address == nullptr) {
         return "";
@@ -69,14 +74,23 @@ void ZyruUnixUserGroupNamePattern::_setupNetmask() {
         prefix = _hostNetwork.substr(slash + 1);
         _SEFOLogDebug(kClazz, 0, __LINE__, "setup_netmask addr %s", address.c_str());
     }
-    // Numeric addresses only; host names are not resolved.
+    // Numeric addresses only; host names are not resolved. The search tells
+    // the family, the conversion checks the address itself.
+    std::string found;
+    std::string rest;
     Address network;
-    if (inet_pton(AF_INET, address.c_str(), network.v4) == 1) {
+    int converted = 0;
+    if (ZyrtUtility::findInetAddressString(address, '\0', found, rest)) {
+        converted = inet_pton(AF_INET, address.c_str(), &network.v4);
         network.length = 4;
-    } else if (inet_pton(AF_INET6, address.c_str(), network.v6) == 1) {
+    } else if (ZyrtUtility::findInet6AddressString(address, '\0', found, rest, false)) {
+        converted = inet_pton(AF_INET6, address.c_str(), &network.v6);
         network.length = 16;
     } else {
         throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__, "not a numeric address");
+    }
+    if (converted != 1) {
+        throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__, "invalid address");
     }
     _network = network;
     _setupCidrMask(prefix);
@@ -100,7 +114,7 @@ void ZyruUnixUserGroupNamePattern::_setupCidrMask(const std::string& prefix) {
             }
         }
     }
-    uint8_t* mask = _network.length == 4 ? _mask.v4 : _mask.v6;
+    uint8_t* mask = _network.length == 4 ? reinterpret_cast<uint8_t*>(&_mask.v4) : _mask.v6.s6_addr;
     size_t i = 0;
     for (; i < bits / 8; ++i) {
         mask[i] = 0xFF;
@@ -113,7 +127,7 @@ void ZyruUnixUserGroupNamePattern::_setupCidrMask(const std::string& prefix) {
 
 void ZyruUnixUserGroupNamePattern::_setupRegex() {
     _setupNetmask();
-    const std::string expression = ZyruWildcardRegex::makeRegexAsWildcard(_namePattern);
+    const std::string expression = _zyr::driver::VuriUtility::makeRegexAsWildcard(_namePattern);
     try {
         _expression = boost::regex(expression);
     } catch (const boost::regex_error&) {
@@ -125,7 +139,7 @@ void ZyruUnixUserGroupNamePattern::_setupRegex() {
 
 bool ZyruUnixUserGroupNamePattern::_matches(const std::string& name, const uint8_t* address,
                                             size_t addressLength) const {
-    if (!ZyruWildcardRegex::matchesWithRegex(_expression, name)) {
+    if (!_zyr::driver::VuriUtility::matchesWithRegex(name, _expression)) {
         return false;
     }
     if (_network.length == 0 || _mask.length == 0) {
@@ -134,26 +148,20 @@ bool ZyruUnixUserGroupNamePattern::_matches(const std::string& name, const uint8
     if (address == nullptr || addressLength == 0) {
         return false;
     }
-    const uint8_t* network = nullptr;
-    const uint8_t* mask = nullptr;
-    if (_network.length == 16) {
-        network = _network.v6;
-        mask = _mask.v6;
-    } else if (_network.length == 4) {
-        network = _network.v4;
-        mask = _mask.v4;
-    } else {
+    if (_network.length != 4 && _network.length != 16) {
         throw sefo::_rt::SefoIllegalStateException(kClazz, __LINE__);
     }
     if (addressLength != _network.length) {
         return false;
     }
-    for (size_t i = 0; i < addressLength; ++i) {
-        if ((address[i] & mask[i]) != (network[i] & mask[i])) {
-            return false;
-        }
+    if (_network.length == 16) {
+        in6_addr given;
+        std::memcpy(&given, address, sizeof(given));
+        return ZyrtUtility::includesInet6Address(&_network.v6, &_mask.v6, &given);
     }
-    return true;
+    in_addr given;
+    std::memcpy(&given, address, sizeof(given));
+    return ZyrtUtility::includesInetAddress(&_network.v4, &_mask.v4, &given);
 }
 
 bool ZyruUnixUserGroupNamePattern::matches(const std::string& name, const uint8_t* address,
@@ -174,10 +182,10 @@ std::string ZyruUnixUserGroupNamePattern::toString() const {
 }
 
 void ZyruUnixUserGroupNamePattern::_print() const {
-    _SEFOLogDebug(kClazz, 0, __LINE__, "print address_v4 %s", addressText(_network.v4, 4).c_str());
-    _SEFOLogDebug(kClazz, 0, __LINE__, "print netmask_v4 %s", addressText(_mask.v4, 4).c_str());
-    _SEFOLogDebug(kClazz, 0, __LINE__, "print address_v6 %s", addressText(_network.v6, 16).c_str());
-    _SEFOLogDebug(kClazz, 0, __LINE__, "print netmask_v6 %s", addressText(_mask.v6, 16).c_str());
+    _SEFOLogDebug(kClazz, 0, __LINE__, "print address_v4 %s", addressText(&_network.v4, 4).c_str());
+    _SEFOLogDebug(kClazz, 0, __LINE__, "print netmask_v4 %s", addressText(&_mask.v4, 4).c_str());
+    _SEFOLogDebug(kClazz, 0, __LINE__, "print address_v6 %s", addressText(&_network.v6, 16).c_str());
+    _SEFOLogDebug(kClazz, 0, __LINE__, "print netmask_v6 %s", addressText(&_mask.v6, 16).c_str());
 }
 
 }  // namespace _zyr::util

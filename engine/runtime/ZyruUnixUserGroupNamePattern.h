@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include <netinet/in.h>
+
 #include <boost/regex.hpp>
 
 namespace _zyr::util {
@@ -32,9 +34,10 @@ public:
     void _print() const;
 
 private:
+    // Both forms in network byte order; length 0 (none), 4 or 16.
     struct Address {
-        uint8_t v4[4] = {};
-        uint8_t v6[16] = {};
+        in_addr v4 = {};
+        in6_addr v6 = {};
         size_t length = 0;
     };
 

@@ -12,6 +12,8 @@
 #include "engine/protocol/security/ZyrpIncompatibleProtocolVersionException.h"
 #include "engine/runtime/ZyrMemoryManager.h"
 #include "engine/runtime/ZyrsaUnixGroupsResolver.h"
+#include "engine/transport/ZyrtBandwidthManager.h"
+#include "engine/transport/kelv/kelv_env_func.h"
 #include "sefo/_std/log.h"
 #include "sefo/_std/logprivate.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
@@ -227,6 +229,20 @@ TEST_F(ZyrSystemTest, VersionsAreAnsweredByTheManagerOfTheSide) {
     EXPECT_TRUE(refusedBy("_zyr::proto::ZyrpProtocolVersionServerManager"));
 }
 
+// A separated child that is not initialised yet never switches Kelv's
+// verbose log on; any other set-up that asks for it does (for good).
+TEST_F(ZyrSystemTest, KelvVerboseLogIsSwitchedOnOutsideSeparatedChildren) {
+    ZyrSystem::setup(0, 0, false);
+    // The child's set-up then fails to attach to blocks no parent made here;
+    // the Kelv step comes before that.
+    EXPECT_THROW(ZyrSystem::_getInstance()->_setup(0, 0, true, 1, 1, true, false, false, false, "", -1, false),
+                 sefo::_rt::SefoIllegalStateException);
+    EXPECT_EQ(kelv_global_is_verbose(), 0);
+    ZyrSystem::teardown();
+    ZyrSystem::setup(0, 0, true);
+    EXPECT_EQ(kelv_global_is_verbose(), 1);
+}
+
 TEST_F(ZyrSystemTest, DisabledMemoryManagerServesDaemonFromTheHeap) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -259,15 +275,21 @@ TEST_F(ZyrSystemTest, ProcessSeparationSharesBlocksUntilTeardown) {
     EXPECT_TRUE(ZyrSystem::isProcessSeparationInitialized());
     const std::string memName = ZyrMemoryManager::MANAGER_SHM_NAME_;
     const std::string txName = _zyr::_rt::ZyrSystemStatistics::SYS_STAT_TX_SHM_NAME_;
+    // The bandwidth buckets of both directions are shared the same way.
+    const std::string inName = _zyr::transport::ZyrtBandwidthManager::DEFAULT_MANAGER_INBOUND_SHM_NAME_;
+    const std::string outName = _zyr::transport::ZyrtBandwidthManager::DEFAULT_MANAGER_OUTBOUND_SHM_NAME_;
     struct stat st {};
-    ASSERT_EQ(::stat(("/dev/shm" + memName).c_str(), &st), 0);
-    ASSERT_EQ(::stat(("/dev/shm" + txName).c_str(), &st), 0);
+    for (const std::string* name : {&memName, &txName, &inName, &outName}) {
+        ASSERT_FALSE(name->empty());
+        ASSERT_EQ(::stat(("/dev/shm" + *name).c_str(), &st), 0) << *name;
+    }
     ZyrSystem::updateTx(9);
     EXPECT_EQ(ZyrSystem::_getInstance()->_getStatistics().tx(), 9u);
     ZyrSystem::resetProcessShared();
     ZyrSystem::teardown();
-    EXPECT_NE(::stat(("/dev/shm" + memName).c_str(), &st), 0);
-    EXPECT_NE(::stat(("/dev/shm" + txName).c_str(), &st), 0);
+    for (const std::string* name : {&memName, &txName, &inName, &outName}) {
+        EXPECT_NE(::stat(("/dev/shm" + *name).c_str(), &st), 0) << *name;
+    }
     ZyrMemoryManager::MANAGER_SHM_NAME_.clear();
     _zyr::_rt::ZyrSystemStatistics::SYS_STAT_TX_SHM_NAME_.clear();
     _zyr::_rt::ZyrSystemStatistics::SYS_STAT_RX_SHM_NAME_.clear();

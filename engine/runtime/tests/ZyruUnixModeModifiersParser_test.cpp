@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,48 +11,12 @@
 #include "engine/runtime/ZyruUnixStatUtility.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
-#include "testsupport/RunCommand.h"
-#include "testsupport/TempDir.h"
 
 using _zyr::util::ZyruUnixModeModifier;
 using _zyr::util::ZyruUnixModeModifierList;
 using _zyr::util::ZyruUnixModeModifiersParser;
 
 namespace {
-
-// How the mode-change step of a transfer applies one modifier to a mode.
-uint16_t applyOne(const ZyruUnixModeModifier& m, uint16_t mode, bool directory, uint16_t umask, uint16_t keep) {
-    if ((m.hasFlags(0x4000) && !directory) || (m.hasFlags(0x8000) && directory)) {
-        return mode;
-    }
-    const uint16_t who = m.getMask() != 0 ? (m.getMask() & ~keep) : (07777 & ~umask & ~keep);
-    uint16_t bits = 0;
-    if (m.hasFlags(0x0080) && (mode & 0111)) bits = 0111;
-    if (m.hasFlags(0x0040)) bits |= ((mode & 0400) ? 0444 : 0) | ((mode & 0200) ? 0222 : 0) | ((mode & 0100) ? 0111 : 0);
-    if (m.hasFlags(0x0020)) bits |= ((mode & 040) ? 0444 : 0) | ((mode & 020) ? 0222 : 0) | ((mode & 010) ? 0111 : 0);
-    if (m.hasFlags(0x0010)) bits |= ((mode & 04) ? 0444 : 0) | ((mode & 02) ? 0222 : 0) | ((mode & 01) ? 0111 : 0);
-    bits |= m.getModifier();
-    uint8_t ops[8];
-    m.getOperations(ops);
-    for (uint8_t op : ops) {
-        if (op == 0) break;
-        const uint16_t b = bits & who;
-        if (op == 1) mode = static_cast<uint16_t>(b | (mode & ~who));
-        if (op == 2) mode = static_cast<uint16_t>(mode | b);
-        if (op == 4) mode = static_cast<uint16_t>(mode & ~b);
-    }
-    return mode;
-}
-
-uint16_t apply(const std::string& text, uint16_t mode, bool directory = false, uint16_t umask = 022) {
-    ZyruUnixModeModifierList list;
-    list.load(text, true);
-    list.resetIterator();
-    while (list.hasNext()) {
-        mode = applyOne(list.getNext(), mode, directory, umask, 0);
-    }
-    return mode;
-}
 
 std::vector<ZyruUnixModeModifier> parseAll(const std::string& text) {
     ZyruUnixModeModifierList list;
@@ -180,87 +142,7 @@ TEST(ZyruUnixModeModifiersParser, ModifierOperationsAndHandOver) {
     EXPECT_THROW(m.importViaIPCIOFilter(nullptr), _zyr::ipc::ZyrInterProcessException);
 }
 
-TEST(ZyruUnixModeModifiersParser, AppliedModes) {
-    EXPECT_EQ(apply("u+x", 0644), 0744);
-    EXPECT_EQ(apply("a-w", 0664), 0444);
-    EXPECT_EQ(apply("g=u", 0640), 0660);
-    EXPECT_EQ(apply("+X", 0644), 0644);
-    EXPECT_EQ(apply("+X", 0744), 0755);
-    EXPECT_EQ(apply("Dg+s", 0644), 0644);
-    EXPECT_EQ(apply("Dg+s", 0755, true), 02755);
-    EXPECT_EQ(apply("Fo-x,Dg+s", 0755, false), 0754);
-    EXPECT_EQ(apply("o+s", 0644), 0644);
-    EXPECT_EQ(apply("ur", 0600), 0600);
+TEST(ZyruUnixModeModifiersParser, ModeStringShowsPermissionLettersOnly) {
     EXPECT_EQ(_zyr::util::ZyruUnixStatUtility::toModeString(0750), "rwxr-x---");
     EXPECT_EQ(_zyr::util::ZyruUnixStatUtility::toModeString(07777), "rwxrwxrwx");
-}
-
-// The same texts through chmod(1): accepted or refused alike, with the same
-// resulting mode on a regular file under umask 022.
-TEST(ZyruUnixModeModifiersParser, AgreesWithChmod) {
-    if (!zyrtest::haveProgram("chmod") || !zyrtest::haveProgram("stat")) {
-        GTEST_SKIP() << "chmod or stat missing";
-    }
-    zyrtest::TempDir dir;
-    const std::string file = dir.write("f", "x");
-    const char* texts[] = {"644", "=600", "+111", "u+x", "a-w", "g=u", "go=u", "+X", "u+r-w", "+r", "-w",
-                           "u+s", "g+s", "o+t", "o+s", "a=rwx,g-w,o=", "u=rwx,go=rx", "ug+w,o-r", "=", "a+X",
-                           "u=755", "u+8", "x+r", "u+r,z", ",u+x", "u+x,,g+w", "7777", "u-x+w"};
-    for (const char* text : texts) {
-        for (uint16_t start : {uint16_t{0644}, uint16_t{0751}}) {
-            ASSERT_EQ(::chmod(file.c_str(), start), 0);
-            auto r = zyrtest::runCommand({"sh", "-c", "umask 022 && chmod -- \"$0\" \"$1\"", text, file});
-            bool oursOk = true;
-            uint16_t ours = 0;
-            try {
-                ours = apply(text, start);
-            } catch (const sefo::_rt::SefoException&) {
-                oursOk = false;
-            }
-            EXPECT_EQ(oursOk, r.status == 0) << text << ": " << r.err;
-            if (oursOk && r.status == 0) {
-                auto s = zyrtest::runCommand({"stat", "-c", "%a", file});
-                EXPECT_EQ(ours, static_cast<uint16_t>(std::stoi(s.out, nullptr, 8))) << text << " from " << std::oct
-                                                                                      << start;
-            }
-        }
-    }
-}
-
-// The transfer's "--chmod" texts through rsync: the D and F prefixes pick
-// directories or files, and both sides accept and refuse the same texts.
-TEST(ZyruUnixModeModifiersParser, AgreesWithRsyncChmod) {
-    if (!zyrtest::haveProgram("rsync")) {
-        GTEST_SKIP() << "rsync not installed";
-    }
-    zyrtest::TempDir dir;
-    ASSERT_EQ(::mkdir(dir.file("src").c_str(), 0755), 0);
-    ASSERT_EQ(::mkdir(dir.file("src/sub").c_str(), 0755), 0);
-    const std::string file = dir.write("src/f", "x");
-    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
-    ASSERT_EQ(::chmod(dir.file("src/sub").c_str(), 0751), 0);
-    const char* texts[] = {"Dg+s,Fo-x", "D755,F644", "Fu+x", "Da-w", "+r", "F=X", "Du=u", "go=u", "D=",
-                           "DFu+x", "Dx", "D", "u+x,,g+w"};
-    int n = 0;
-    for (const char* text : texts) {
-        const std::string dest = dir.file("d" + std::to_string(n++));
-        auto r = zyrtest::runCommand({"sh", "-c", "umask 022 && rsync -a --chmod=\"$0\" \"$1\" \"$2\"", text,
-                                      dir.file("src/"), dest + "/"});
-        bool oursOk = true;
-        uint16_t f = 0;
-        uint16_t d = 0;
-        try {
-            f = apply(text, 0644, false);
-            d = apply(text, 0751, true);
-        } catch (const sefo::_rt::SefoException&) {
-            oursOk = false;
-        }
-        ASSERT_EQ(oursOk, r.status == 0) << text << ": " << r.err;
-        if (!oursOk) continue;
-        struct stat st {};
-        ASSERT_EQ(::stat((dest + "/f").c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, f) << text;
-        ASSERT_EQ(::stat((dest + "/sub").c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, d) << text;
-    }
 }

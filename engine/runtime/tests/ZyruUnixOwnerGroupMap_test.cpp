@@ -11,6 +11,7 @@
 #include "engine/runtime/ZyruUnixGroupMapList.h"
 #include "engine/runtime/ZyruUnixOwnerGroupMapsParser.h"
 #include "engine/runtime/ZyruUnixOwnerMapList.h"
+#include "engine/runtime/tests/RsyncMapTexts.h"
 #include "sefo/io/SefoFileAttributes.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -180,10 +181,9 @@ TEST(ZyruUnixOwnerGroupMap, AgreesWithRsync) {
     zyrtest::TempDir dir;
     ASSERT_EQ(::mkdir(dir.file("src").c_str(), 0755), 0);
     dir.write("src/f", "x");
-    const char* texts[] = {"0:65534", "*:nobody", "root:nobody", "r*:nobody", "x*:nobody", "1000-1999:nobody",
-                           "0-10:nobody", "root", ",root:nobody", "root:nobody,,x:nobody"};
-    for (const char* text : texts) {
-        const std::string dest = dir.path() + "/d" + std::to_string(&text - texts);
+    int n = 0;
+    for (const char* text : zyrtest::kUsermapTexts) {
+        const std::string dest = dir.file("d" + std::to_string(n++));
         auto r = zyrtest::runCommand({"rsync", "-a", std::string("--usermap=") + text, dir.path() + "/src/", dest + "/"});
         std::unique_ptr<ZyruUnixOwnerMapList> list;
         bool oursOk = true;
@@ -216,7 +216,7 @@ TEST(ZyruUnixOwnerGroupMap, GroupmapAgreesWithRsync) {
     const std::string file = dir.write("src/f", "x");
     ASSERT_EQ(::chown(file.c_str(), 0, 0), 0);
     int n = 0;
-    for (const char* text : {"0:65534", "*:nogroup", "root:nogroup", "1-9:nogroup", "root", "a:b,,root:nogroup"}) {
+    for (const char* text : zyrtest::kGroupmapTexts) {
         const std::string dest = dir.file("d" + std::to_string(n++));
         auto r = zyrtest::runCommand({"rsync", "-a", std::string("--groupmap=") + text, dir.file("src/"), dest + "/"});
         std::unique_ptr<ZyruUnixGroupMapList> list;

@@ -55,7 +55,7 @@ TEST(ZyruUnixUserGroupNamePattern, UserEntries) {
         {"user?", "user10", "", false},
         {"a.c", "abc", "", false},  // "." is literal
         {"[ab]ob", "bob", "", true},
-        {"[!ab]ob", "bob", "", false},
+        {"[!ab]ob", "bob", "", true},  // "!" is a member of the class, not a negation
         {"alice@192.168.1.0/24", "alice", "192.168.1.77", true},
         {"alice@192.168.1.0/24", "alice", "192.168.2.1", false},
         {"alice@192.168.1.0/24", "alice", "::1", false},
@@ -68,7 +68,8 @@ TEST(ZyruUnixUserGroupNamePattern, UserEntries) {
         {"*@2001:db8::/32", "x", "2001:db9::5", false},
         {"*@10.0.0.0/20", "x", "10.0.15.255", true},
         {"*@10.0.0.0/20", "x", "10.0.16.0", false},
-        {"*@::ffff:10.0.0.0/104", "x", "10.0.0.1", false},  // families never mix
+        {"*@::ffff:a00:0/104", "x", "10.0.0.1", false},  // families never mix
+        {"*@::ffff:a00:0/104", "x", "::ffff:10.0.0.1", true},
         {"*@10.0.0.0/32", "x", "10.0.0.0", true},
         {"*@::/128", "x", "::", true},
         {"alice@", "alice", "", true},  // an empty host part matches by name alone
@@ -80,7 +81,12 @@ TEST(ZyruUnixUserGroupNamePattern, UserEntries) {
 
 TEST(ZyruUnixUserGroupNamePattern, BadEntriesAreRefusedWhenAdded) {
     for (const char* entry : {"bob@example.com", "bob@10.0.0.0/8x", "bob@10.0.0.0/33", "bob@::/129",
-                              "bob@10.0.0.0/99999999999999999999", "bob@10.0.0.0/-1", "[z-a]"}) {
+                              "bob@10.0.0.0/99999999999999999999", "bob@10.0.0.0/-1", "[z-a]",
+                              // the search finds the family, the conversion refuses the address
+                              "bob@1..2.3", "bob@010.0.0.1", "bob@1:2:3:4:5:6:7:8:9", "bob@1::2::3",
+                              // dotted IPv6 tails, zones and brackets are not numeric addresses here
+                              "bob@::ffff:10.0.0.0/104", "bob@fe80::1%eth0", "bob@[::1]",
+                              "bob@10.0.0.1.5"}) {
         ZyruUnixUserGroupNamePatternList list;
         list.setForUser(true);
         EXPECT_THROW(list.add(entry), sefo::_rt::SefoIllegalArgumentException) << entry;

@@ -41,7 +41,9 @@ std::string constraintsOf(const SefoTrustAnchor& anchor) {
         n = static_cast<size_t>(e.getRequired());
     }
     std::string out(n, '\0');
-    if (n != 0) EXPECT_EQ(anchor.getNameConstraints(out.data(), out.size()), n);
+    if (n != 0) {
+        EXPECT_EQ(anchor.getNameConstraints(out.data(), out.size()), n);
+    }
     return out;
 }
 

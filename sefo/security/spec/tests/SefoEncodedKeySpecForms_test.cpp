@@ -107,7 +107,10 @@ protected:
     static const SshKey& key(const std::string& type, const std::string& bits) {
         auto found = keys_->find(type + bits);
         if (found != keys_->end()) return found->second;
-        SshKey k{type, bits, type == "rsa" ? "RSA" : type == "ecdsa" ? "EC" : "EdDSA"};
+        SshKey k;
+        k.type = type;
+        k.bits = bits;
+        k.algorithm = type == "rsa" ? "RSA" : type == "ecdsa" ? "EC" : "EdDSA";
         k.base = dir_->file(type + bits);
         std::vector<std::string> argv = {"ssh-keygen", "-q", "-t", type, "-N", "", "-C", "c", "-f", k.base};
         if (!bits.empty()) argv.insert(argv.begin() + 4, {"-b", bits});

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <boost/regex.hpp>
+
+namespace sefo::io {
+class SefoFileAttributes;
+}
+
+namespace _zyr::_rt {
+class ZyrFile;
+}
+
+namespace _zyr::util {
+class ZyruUnixGroupMapList;
+class ZyruUnixModeModifier;
+class ZyruUnixModeModifierList;
+class ZyruUnixOwnerMapList;
+}  // namespace _zyr::util
+
+namespace _zyr::driver {
+
+// Helpers the drivers share: shell-style wildcards as regular expressions,
+// home and working directories of paths, directory trees, and applying
+// received file attributes with owner and group maps and chmod-style mode
+// modifiers. Every operation is static; a null list means an empty one.
+class VuriUtility {
+public:
+    virtual ~VuriUtility() = default;
+
+    // Wildcards.
+    static bool hasWildcards(const std::string& text);
+    // "*" any run of characters, "?" one character, "[...]" a bracket
+    // expression ("!" and "^" inside it do not negate), "\[" and "\]" (or
+    // "![" and "!]") literal brackets, every other character literal; the
+    // result is anchored at both ends.
+    static std::string makeRegexAsWildcard(const std::string& wildcard);
+    // Whether the expression matches the whole text. A match the expression
+    // library gives up on (too complex) counts as no match.
+    static bool matchesWithRegex(const std::string& text, const boost::regex& expression);
+
+    // Paths.
+    // False for a missing directory; true when it holds no entry.
+    static bool isDirectoryEmpty(_zyr::_rt::ZyrFile& directory);
+    // A leading "~" becomes the home directory; text after it is kept.
+    static std::string replaceTildeAsHomeDirectory(const std::string& path, const std::string& homeDirectory);
+    // The path with its tilde replaced, resolved against the working
+    // directory when relative; a new object owned by the caller. A relative
+    // path without a working directory throws VuriException marked thrown by
+    // another reason.
+    static _zyr::_rt::ZyrFile* createFileWithHomeAndWorkDir(const std::string& path,
+                                                            const std::string& homeDirectory,
+                                                            const std::string& workingDirectory);
+    // Whether the path is the root or lies below it (an empty root holds
+    // every absolute path; a root with a trailing "/" only itself).
+    static bool includesPathUnderDirectoryTree(const std::string& path, const std::string& root);
+
+    // Attributes.
+    // Applies received packed attributes to the file: owner and group maps
+    // first, then the mode modifiers, then either all attributes or those
+    // asked for. modeModified tells whether the mode was (or may have been)
+    // written.
+    static void modifyFileAttributes(const _zyr::_rt::ZyrFile& file, uint8_t kind, const uint8_t* buffer,
+                                     uint64_t length, bool all, bool mode, bool ownerAndGroup, bool timestamps,
+                                     bool winAttributes, bool executability, bool executabilityFromBaseMode,
+                                     uint16_t baseMode, bool owner, bool group, bool modificationTime,
+                                     bool accessTime, bool changeTime,
+                                     const _zyr::util::ZyruUnixOwnerMapList* ownerMaps,
+                                     const _zyr::util::ZyruUnixGroupMapList* groupMaps, bool mappingFlag,
+                                     const _zyr::util::ZyruUnixModeModifierList* modifiers, bool isDirectory,
+                                     bool& modeModified);
+    // Changes the file's mode by modifiers, else by a substitute mode, else
+    // by plus and minus bits; the start is the source's mode (under the
+    // source umask) or the file's own.
+    static void modifyMode(const _zyr::_rt::ZyrFile& file, const sefo::io::SefoFileAttributes* source,
+                           bool substitute, bool plus, bool minus, uint32_t substituteMode, uint32_t plusMode,
+                           uint32_t minusMode, const _zyr::util::ZyruUnixModeModifierList* modifiers,
+                           bool isDirectory, bool umaskAfterCalculation, uint16_t sourceUmask,
+                           uint16_t modifierUmask);
+    // Changes owner and group, each by number or by name (looked up
+    // locally); the one not asked for keeps the file's current id.
+    static void modifyOwnerGroup(const _zyr::_rt::ZyrFile& file, bool ownerByNumber, bool groupByNumber,
+                                 bool ownerByName, bool groupByName, uint32_t uid, uint32_t gid,
+                                 const std::string& ownerName, const std::string& groupName);
+    // The Windows read-only attribute has no meaning here: does nothing.
+    static void modifyWin32ReadOnlyFromFileAttributes(const _zyr::_rt::ZyrFile& file, uint8_t kind,
+                                                      const uint8_t* buffer, uint64_t length);
+
+    // The modifiers of the list in order, each applied to the result of the
+    // one before. umask is the mask in force, fixedUmask the bits never changed.
+    static uint16_t _makeModeModification(uint16_t mode, const _zyr::util::ZyruUnixModeModifierList& modifiers,
+                                          bool isDirectory, uint16_t umask, uint16_t fixedUmask);
+    static uint16_t _applyModeModifier(uint16_t mode, const _zyr::util::ZyruUnixModeModifier& modifier,
+                                       bool isDirectory, uint16_t umask, uint16_t fixedUmask);
+    // The first mapping of the list that applies rewrites the attributes;
+    // each is asked with the negated mapping flag. Answers whether one did;
+    // null attributes or list: nothing happens.
+    static bool _makeOwnerMapping(sefo::io::SefoFileAttributes* attributes,
+                                  const _zyr::util::ZyruUnixOwnerMapList* maps, bool mappingFlag);
+    static bool _makeGroupMapping(sefo::io::SefoFileAttributes* attributes,
+                                  const _zyr::util::ZyruUnixGroupMapList* maps, bool mappingFlag);
+    // The process umask joined with the extra directory or file umask.
+    static uint16_t _getUmask(bool isDirectory);
+};
+
+}  // namespace _zyr::driver

@@ -1,0 +1,87 @@
+#include "engine/operations/VuriWildcardsFilenameFilter.h"
+
+#include "engine/operations/VuriUtility.h"
+#include "engine/runtime/ZyrFile.h"
+#include "engine/runtime/string.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
+
+using _zyr::_rt::ZyrFile;
+
+namespace _zyr::driver {
+
+namespace {
+constexpr const char* kClazz = "_zyr::driver::VuriWildcardsFilenameFilter";
+}
+
+VuriWildcardsFilenameFilter::~VuriWildcardsFilenameFilter() {
+    _m_destruct();
+}
+
+void VuriWildcardsFilenameFilter::_m_destruct() {
+    _directory.reset();
+}
+
+bool VuriWildcardsFilenameFilter::accept(const ZyrFile&, const std::string& name) {
+    return _regex && VuriUtility::matchesWithRegex(name, *_regex);
+}
+
+bool VuriWildcardsFilenameFilter::loadWildcardsPattern(const std::string& pattern, const std::string& specifier,
+                                                       const ZyrFile& file) {
+    _SEFOLogDebug(kClazz, 0, __LINE__, "load_wcard_pattern pattern %s specifier %s file %s wcard_it_ %p ...",
+                  pattern.c_str(), specifier.c_str(), file.getPath().c_str(), static_cast<void*>(_directory.get()));
+    _m_destruct();
+    if (!VuriUtility::hasWildcards(pattern)) {
+        _SEFOLogDebug(kClazz, 0, __LINE__, "load_wcard_pattern skipped [no_wcard].");
+        return false;
+    }
+    std::string base = specifier;
+    if (!_zyr::_rt::tstring_replace_tail(base, pattern, "")) {
+        _SEFOLogDebug(kClazz, 0, __LINE__, "load_wcard_pattern skipped_to_throw [cannot_replace_tail] (%s pattern %s).",
+                      specifier.c_str(), pattern.c_str());
+        throw sefo::_rt::SefoIllegalArgumentException(
+            kClazz, __LINE__,
+            "The given path specifier dose not contain the given pattern at the tail (" + specifier +
+                ", pattern=" + pattern + ").");
+    }
+    const std::string expression = VuriUtility::makeRegexAsWildcard(pattern);
+    std::shared_ptr<const boost::regex> regex;
+    try {
+        regex = std::make_shared<const boost::regex>(expression);
+    } catch (const boost::regex_error&) {
+        // The pattern comes from the user or the peer: a bad argument.
+        throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__, "The given pattern is invalid (" + pattern +
+                                                                            ").");
+    }
+    std::unique_ptr<ZyrFile> directory(file.createParent());
+    if (!directory) {
+        throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__,
+                                                      "The given path specifier has no directory (" + specifier +
+                                                          ").");
+    }
+    _regex = std::move(regex);
+    _baseSpecifier = base;
+    _directory = std::move(directory);
+    _directory->resetDirectoryIterator(this);
+    _SEFOLogDebug(kClazz, 0, __LINE__, "load_wcard_pattern done (regex %s base_specifier %s wcard_it_ %p).",
+                  expression.c_str(), _baseSpecifier.c_str(), static_cast<void*>(_directory.get()));
+    return true;
+}
+
+bool VuriWildcardsFilenameFilter::hasNext() {
+    return _directory && _directory->hasNext();
+}
+
+ZyrFile* VuriWildcardsFilenameFilter::createNext() {
+    return _directory ? _directory->createNext() : nullptr;
+}
+
+std::string VuriWildcardsFilenameFilter::getSpecifier(const std::string& name) const {
+    _SEFOLogDebug(kClazz, 0, __LINE__, "get_specifier fname %s base_specifier %s ...", name.c_str(),
+                  _baseSpecifier.c_str());
+    const std::string specifier = _baseSpecifier + name;
+    _SEFOLogDebug(kClazz, 0, __LINE__, "get_specifier done (%s).", specifier.c_str());
+    return specifier;
+}
+
+}  // namespace _zyr::driver

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <sys/time.h>
+
+namespace _zyr::transport {
+
+// The clock of the bandwidth buckets and the throughput queues: the system's
+// monotonic clock at microsecond resolution, so that rates are not disturbed
+// by changes of the wall clock. It is the same in every process of the host,
+// which lets several processes share one bucket.
+class ZyrtClock {
+public:
+    // Reads the clock into now; 0 on success, else an error number.
+    using Source = int (*)(struct timeval* now);
+
+    static int now(struct timeval* now) noexcept;
+
+    // Microseconds from since to now (negative when now lies before since).
+    static long long elapsedMicros(const struct timeval& since, const struct timeval& now) noexcept {
+        return (static_cast<long long>(now.tv_sec) - since.tv_sec) * 1000000LL + (now.tv_usec - since.tv_usec);
+    }
+
+    // Replaces the clock (tests drive time with it); null restores the
+    // monotonic clock.
+    static void _setSource(Source source) noexcept;
+};
+
+}  // namespace _zyr::transport

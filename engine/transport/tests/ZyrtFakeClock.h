@@ -1,0 +1,32 @@
+#pragma once
+
+#include <sys/time.h>
+
+#include "engine/transport/ZyrtClock.h"
+
+// A clock that moves only when the test moves it; installed for the life of
+// the object.
+class ZyrtFakeClock {
+public:
+    ZyrtFakeClock() {
+        s_now = {1000, 0};
+        _zyr::transport::ZyrtClock::_setSource(&read);
+    }
+    ~ZyrtFakeClock() { _zyr::transport::ZyrtClock::_setSource(nullptr); }
+    ZyrtFakeClock(const ZyrtFakeClock&) = delete;
+    ZyrtFakeClock& operator=(const ZyrtFakeClock&) = delete;
+
+    // Moves the clock by micros (negative: backwards).
+    void advance(long long micros) {
+        long long total = static_cast<long long>(s_now.tv_sec) * 1000000LL + s_now.tv_usec + micros;
+        s_now.tv_sec = static_cast<time_t>(total / 1000000LL);
+        s_now.tv_usec = static_cast<suseconds_t>(total % 1000000LL);
+    }
+
+private:
+    static int read(struct timeval* now) {
+        *now = s_now;
+        return 0;
+    }
+    static inline struct timeval s_now {};
+};
