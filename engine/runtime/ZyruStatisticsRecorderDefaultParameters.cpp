@@ -1,5 +1,7 @@
 #include "engine/runtime/ZyruStatisticsRecorderDefaultParameters.h"
 
+#include "engine/runtime/ZyrSystem.h"
+
 #include <unistd.h>
 
 #include <memory>
@@ -20,10 +22,9 @@ namespace {
 const char* const CLAZZ = "_zyr::util::ZyruStatisticsRecorderDefaultParameters";
 
 // Whether per-user statistics file names apply: only under privilege
-// separation with per-user statistics logs switched on. The engine runs
-// without privilege separation, so the names carry no user.
+// separation with per-user statistics logs switched on.
 bool perUserStatisticsLogs() {
-    return false;
+    return _zyr::_rt::ZyrSystem::usePrivilegeSeparation() && _zyr::_rt::ZyrSystem::isStatLogPerUserInPrivilegeSeparation();
 }
 
 }  // namespace

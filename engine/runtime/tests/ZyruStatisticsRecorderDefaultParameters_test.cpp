@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "engine/runtime/ZyrInterProcessException.h"
+#include "engine/runtime/ZyrSystem.h"
 #include "sefo/io/SefoIOException.h"
 #include "testsupport/TempDir.h"
 
@@ -74,6 +75,24 @@ TEST(ZyruStatisticsRecorderDefaultParametersTest, NamesWithoutBaseDestination) {
     ZyruStatisticsRecorderDefaultParameters instance("", "i1");
     EXPECT_EQ(instance.makeDestination("x", false, false), "./.zyr.statistics.x.i1");
     EXPECT_EQ(instance.makeDestination("x", false, true), "./.zyr.statistics.x");
+}
+
+// Under privilege separation with per-user logs on, names asked per user
+// carry the effective ids, unless both are root's.
+TEST(ZyruStatisticsRecorderDefaultParametersTest, PerUserNamesCarryTheEffectiveIds) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to take other effective ids";
+    using _zyr::_rt::ZyrSystem;
+    zyrtest::TempDir dir;
+    inChildAt(dir.path(), [] {
+        ZyrSystem::__init(true);
+        ZyrSystem::setup(0, 0, false);
+        ZyrSystem::_getInstance()->_setup(0, 0, false, 1, 1, false, false, true, false, "", -1, true);
+        ZyruStatisticsRecorderDefaultParameters p;
+        const bool rootKeepsPlainNames = p.makeDestination("x", true, true) == "./.zyr.statistics.x";
+        if (::setegid(4321) != 0 || ::seteuid(1234) != 0) return false;
+        return rootKeepsPlainNames && p.makeDestination("x", true, true) == "./.zyr.statistics.x.1234_4321" &&
+               p.makeDestination("x", false, true) == "./.zyr.statistics.x";
+    });
 }
 
 TEST(ZyruStatisticsRecorderDefaultParametersTest, RelativeBaseDestinationIsAPrefixUnderTheWorkingDirectory) {
