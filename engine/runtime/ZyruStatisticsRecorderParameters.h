@@ -1,15 +1,10 @@
 #pragma once
 
+#include "engine/operations/ZyrnApplicationStatisticsListener.h"
 #include "engine/runtime/ZyrInterProcessSharedData.h"
-
-namespace _zyr::node {
-class ZyrnApplicationStatisticsListener;
-}
-namespace _zyr::transport {
-class ZyrtWebSocketUtilStatisticsListener;
-class ZyrtKelvUtilStatisticsListener;
-class ZyrtSocketUtilStatisticsListener;
-}  // namespace _zyr::transport
+#include "engine/transport/ZyrtKelvUtilStatisticsListener.h"
+#include "engine/transport/ZyrtSocketUtilStatisticsListener.h"
+#include "engine/transport/ZyrtWebSocketUtilStatisticsListener.h"
 
 namespace _zyr::util {
 
