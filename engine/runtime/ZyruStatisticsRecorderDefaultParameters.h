@@ -8,6 +8,9 @@
 namespace _zyr::_rt {
 class ZyrFile;
 }
+namespace _zyr::node {
+class ZyrnProperties;
+}
 
 namespace _zyr::util {
 
@@ -68,22 +71,8 @@ public:
 
     // Sets the application and transport groups from a node property set;
     // everything else is left as it is.
-    template <class Properties>
     static void loadRecordingProperties(ZyruStatisticsRecorderDefaultParameters& parameters,
-                                        const Properties& properties) {
-        parameters.setApplicationRecording(properties.isStatisticsLogApplication(),
-                                           properties.isStatisticsLogApplicationRollingInFileSize(),
-                                           properties.isStatisticsLogApplicationRollingInDatePattern(),
-                                           properties.getStatisticsLogApplicationRollingFileSize(),
-                                           properties.getStatisticsLogApplicationRollingFileSizeNumberOfbackups(),
-                                           properties.getStatisticsLogApplicationRollingDatePattern());
-        parameters.setTransportRecording(properties.isStatisticsLogTransport(),
-                                         properties.isStatisticsLogTransportRollingInFileSize(),
-                                         properties.isStatisticsLogTransportRollingInDatePattern(),
-                                         properties.getStatisticsLogTransportRollingFileSize(),
-                                         properties.getStatisticsLogTransportRollingFileSizeNumberOfbackups(),
-                                         properties.getStatisticsLogTransportRollingDatePattern());
-    }
+                                        const _zyr::node::ZyrnProperties& properties);
 
     // The path of the statistics file of the given name. A base destination
     // is a path prefix of the files (a directory in multi-run mode) and its
