@@ -1,0 +1,91 @@
+#include "engine/protocol/framing/ZyrpMessageException.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "engine/protocol/framing/ZyrpStructException.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+
+using _zyr::proto::ZyrpException;
+using _zyr::proto::msg::ZyrpMessageException;
+using _zyr::proto::msg::_struct::ZyrpStructException;
+using sefo::_rt::SefoException;
+
+namespace {
+
+template <class E>
+struct Kind;
+
+template <>
+struct Kind<ZyrpMessageException> {
+    static constexpr const char* NAME = "_zyr::proto::msg::ZyrpMessageException";
+};
+
+template <>
+struct Kind<ZyrpStructException> {
+    static constexpr const char* NAME = "_zyr::proto::msg::_struct::ZyrpStructException";
+};
+
+template <class E>
+class FramingExceptions : public ::testing::Test {};
+using Classes = ::testing::Types<ZyrpMessageException, ZyrpStructException>;
+TYPED_TEST_SUITE(FramingExceptions, Classes);
+
+}  // namespace
+
+TYPED_TEST(FramingExceptions, EveryShapeNamesTheClassAndCarriesNoReason) {
+    sefo::_rt::SefoIllegalStateException cause("C", 2, std::string("inner"));
+    const std::string prefix = std::string(Kind<TypeParam>::NAME) + " @ T:L5 : ";
+    const struct {
+        TypeParam e;
+        std::string what;
+    } cases[] = {
+        {{"T", 5}, prefix},
+        {{"T", 5, &cause}, prefix + " > " + cause.what()},
+        {{"T", 5, std::string("m")}, prefix + "m"},
+        {{"T", 5, std::string("m"), &cause}, prefix + "m > " + cause.what()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(std::string(c.e.what()), c.what);
+        EXPECT_EQ(c.e.getReason(), 0);
+        const SefoException& base = c.e;
+        EXPECT_STREQ(base.what(), c.e.what());
+    }
+}
+
+TYPED_TEST(FramingExceptions, ClonesCopiesAndAssignmentsOwnTheirCause) {
+    std::unique_ptr<SefoException> clone;
+    std::string sourceWhat;
+    TypeParam assigned("old", 1, std::make_unique<sefo::_rt::SefoIllegalStateException>("C0", 1).get());
+    std::unique_ptr<TypeParam> copy;
+    {
+        sefo::_rt::SefoIllegalStateException cause("C", 2);
+        const TypeParam source("T", 5, std::string("m"), &cause);
+        sourceWhat = source.what();
+        clone.reset(source.createClone());
+        copy = std::make_unique<TypeParam>(source);
+        assigned = source;
+    }
+    // The source and its cause are gone; every copy still answers the same.
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(typeid(*clone), typeid(TypeParam));
+    for (const SefoException* e :
+         {clone.get(), static_cast<SefoException*>(copy.get()), static_cast<SefoException*>(&assigned)}) {
+        EXPECT_EQ(std::string(e->what()), sourceWhat);
+        EXPECT_EQ(e->getCause().getClazzName(), "C");
+    }
+}
+
+TYPED_TEST(FramingExceptions, CaughtAsTheProtocolException) {
+    sefo::_rt::SefoIllegalStateException cause("C", 2);
+    try {
+        throw TypeParam("_zyr::proto::msg::ZyrpMessageHeader", 9, &cause);
+    } catch (const ZyrpException& e) {
+        EXPECT_NE(dynamic_cast<const TypeParam*>(&e), nullptr);
+        EXPECT_EQ(e.getClazzName(), "_zyr::proto::msg::ZyrpMessageHeader");
+        EXPECT_EQ(e.getCause().getClazzName(), "C");
+    }
+}
