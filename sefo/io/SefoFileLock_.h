@@ -18,10 +18,10 @@ class SefoFileChannel_;
 class SefoFileLock_ {
 public:
     // Operation codes of the whole-file lock call.
-    static const int32_t LOCK_SH_ = 1;
-    static const int32_t LOCK_EX_ = 2;
-    static const int32_t LOCK_NB_ = 4;
-    static const int32_t LOCK_UN_ = 8;
+    static constexpr int32_t LOCK_SH_ = 1;
+    static constexpr int32_t LOCK_EX_ = 2;
+    static constexpr int32_t LOCK_NB_ = 4;
+    static constexpr int32_t LOCK_UN_ = 8;
 
     SefoFileLock_(sefo::io::SefoRandomAccessFile& file, int64_t position, int64_t size, bool shared)
         : _file(&file), _shared(shared), _position(position), _size(size) {}

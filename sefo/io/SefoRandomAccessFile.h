@@ -24,8 +24,8 @@ class SefoRandomAccessFileAsynchronousIOManager;
 class SefoRandomAccessFile {
 public:
     // How long a waiting lock keeps trying before it gives up.
-    static const int64_t DEFAULT_LOCK_WAIT_MILLIS_ = 120000;
-    static const int64_t LOCK_RETRY_MICROS_ = 250000;
+    static constexpr int64_t DEFAULT_LOCK_WAIT_MILLIS_ = 120000;
+    static constexpr int64_t LOCK_RETRY_MICROS_ = 250000;
 
     static SefoRandomAccessFile* createInstance();
     static SefoRandomAccessFile* createInstance(const SefoFile& file, const char* mode, int32_t openFlags = 0);

@@ -18,7 +18,7 @@ namespace posix {
 
 class SefoPosixUserSecurityContext : public SefoUserSecurityContext {
 public:
-    static const int32_t MAX_GROUPS = 1000;
+    static constexpr int32_t MAX_GROUPS = 1000;
 
     static SefoPosixUserSecurityContext* createInstance(uint32_t uid, uint32_t gid);
     static SefoPosixUserSecurityContext* createInstance(uint32_t uid, uint32_t gid, int32_t numberOfGroups,

@@ -68,12 +68,14 @@ void SefoOpenSSLDigest::Restart() {
 }
 
 const EVP_MD* SefoOpenSSLDigest::fetchDigest(const char* opensslName) {
+    // Fetched once per process and kept for its whole life; the cache itself
+    // is never destroyed, so no digest in use outlives it at exit.
     static std::mutex mutex;
-    static std::map<std::string, EVP_MD*> fetched;
+    static auto* fetched = new std::map<std::string, EVP_MD*>();
     std::lock_guard<std::mutex> lock(mutex);
-    auto it = fetched.find(opensslName);
-    if (it == fetched.end()) {
-        it = fetched.emplace(opensslName, EVP_MD_fetch(nullptr, opensslName, nullptr)).first;
+    auto it = fetched->find(opensslName);
+    if (it == fetched->end()) {
+        it = fetched->emplace(opensslName, EVP_MD_fetch(nullptr, opensslName, nullptr)).first;
     }
     return it->second;
 }

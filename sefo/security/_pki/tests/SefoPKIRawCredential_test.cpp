@@ -300,7 +300,7 @@ TEST(SefoPKIRawCredentialText, TextsWithoutACompleteBlockAreRefused) {
         "\n" + cert,
         "-----BEGIN CERTIFICATE-----\nMIIB\n",
         "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----  \n",
-        std::string("-----BEGIN CERTIFICATE-----\nMIIB\n\0-----END CERTIFICATE-----\n", 62),
+        std::string("-----BEGIN CERTIFICATE-----\nMIIB\n") + '\0' + "-----END CERTIFICATE-----\n",
         "not a key\n" + cert,
     };
     for (const std::string& text : texts) {
