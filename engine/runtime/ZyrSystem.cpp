@@ -20,7 +20,6 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
-#include "sefo/rt/SefoRuntimeException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/rt/string.h"
 
@@ -431,7 +430,7 @@ void ZyrSystem::_fetchUsernameAndGroups(const std::string& userName, std::string
             CLAZZ, __LINE__, "A number of supplemental groups is got over the maximum to query unexpectedly.");
     }
     if (result != 0 || count < 0) {
-        throw sefo::_rt::SefoRuntimeException(CLAZZ, __LINE__, "The groups of the user could not be resolved.");
+        throw _zyr::auth::ZyrsaAuthException(CLAZZ, __LINE__, "The groups of the user could not be resolved.");
     }
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "ngroups %d(%d)", count, 0);
     auto appendName = [&groups](gid_t gid) {
