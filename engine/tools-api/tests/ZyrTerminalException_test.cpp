@@ -25,7 +25,15 @@ bool failNextAllocation = false;
 // Allocation in this test program only, so that running out of memory can be
 // staged; release stays the library's, which frees malloc'ed blocks. Under
 // AddressSanitizer the sanitizer owns the allocator and the staging is off.
-#ifndef __SANITIZE_ADDRESS__
+#if defined(__SANITIZE_ADDRESS__)
+#define ZYR_UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZYR_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#ifndef ZYR_UNDER_ADDRESS_SANITIZER
 namespace {
 
 void* allocate(std::size_t n) noexcept {
@@ -115,7 +123,8 @@ TYPED_TEST(TerminalExceptions, ClonesCopiesAndAssignmentsOwnTheirCauseAndCarryTh
     }
     // The source and its cause are gone; every copy still answers the same.
     ASSERT_NE(clone, nullptr);
-    EXPECT_EQ(typeid(*clone), typeid(TypeParam));
+    const SefoException& cloned = *clone;
+    EXPECT_EQ(typeid(cloned), typeid(TypeParam));
     const auto* typed = dynamic_cast<const TypeParam*>(clone.get());
     ASSERT_NE(typed, nullptr);
     for (const TypeParam* e :
@@ -139,7 +148,7 @@ TYPED_TEST(TerminalExceptions, CaughtAsTheBaseOfItsLayer) {
 }
 
 TYPED_TEST(TerminalExceptions, CloneAnswersNullWhenMemoryRunsOut) {
-#ifdef __SANITIZE_ADDRESS__
+#ifdef ZYR_UNDER_ADDRESS_SANITIZER
     GTEST_SKIP() << "allocation failures cannot be staged under the sanitizer";
 #endif
     const TypeParam source("T", 5, std::string("m"), 3, 0xB002);

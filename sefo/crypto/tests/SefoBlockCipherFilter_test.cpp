@@ -322,7 +322,7 @@ TEST(SefoBlockCipherFilter, StateBeforeInitAndAfterFinal) {
     EXPECT_EQ(ctr.getAlgorithm(), "AES/CTR/NoPadding");
     EXPECT_EQ(ctr.getBlockSize(), 16u);
     char out[1];
-    for (auto call : {+[](sefo::crypto::_filter::SefoStreamTransformationFilter& f, char* o) { f.getOutputSize(1); },
+    for (auto call : {+[](sefo::crypto::_filter::SefoStreamTransformationFilter& f, char*) { f.getOutputSize(1); },
                       +[](sefo::crypto::_filter::SefoStreamTransformationFilter& f, char* o) { f.doFinal("a", 1, o, 0); },
                       +[](sefo::crypto::_filter::SefoStreamTransformationFilter& f, char* o) { f.update("a", 1, o, 1); }}) {
         try {

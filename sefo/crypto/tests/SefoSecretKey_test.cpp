@@ -41,7 +41,8 @@ TEST(SefoSecretKey, HoldsRawBytesAndTheNameAsGiven) {
     EXPECT_EQ(empty.getFormat(), "");
     EXPECT_EQ(empty.getAlgorithm(), "");
     std::unique_ptr<sefo::security::key::SefoKey> clone(empty.createClone());
-    EXPECT_EQ(typeid(*clone), typeid(SefoSecretKey));
+    const sefo::security::key::SefoKey& cloned = *clone;
+    EXPECT_EQ(typeid(cloned), typeid(SefoSecretKey));
     EXPECT_EQ(bytesOf(*clone), "");
     EXPECT_EQ(clone->getFormat(), "");
 }

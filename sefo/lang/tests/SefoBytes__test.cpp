@@ -78,7 +78,8 @@ TEST(SefoBytes, CopiesAreDeepAndEmptyHoldsNothing)
     EXPECT_EQ(0u, b.length());
     EXPECT_EQ(nullptr, b.array());
     b = a;
-    b = b;
+    const auto& self = b;
+    b = self;
     EXPECT_EQ(0, memcmp(src, b.array(), 3));
 }
 

@@ -123,7 +123,8 @@ TEST(SefoBigInteger, CopiesOwnTheirBytes) {
     BigInteger assigned(other, 1);
     assigned = a;
     EXPECT_EQ(assigned.bytes(), a.bytes());
-    assigned = assigned;
+    const auto& self = assigned;
+    assigned = self;
     EXPECT_EQ(assigned.bytes(), a.bytes());
 
     delete clone;

@@ -50,7 +50,8 @@ TEST(SignatureFilterFactory, NamesMakeTheirFilterInAnyCase) {
         SCOPED_TRACE(c.name);
         auto filter = make(c.name);
         ASSERT_NE(filter, nullptr);
-        EXPECT_EQ(typeid(*filter), c.type);
+        const auto& made = *filter;
+        EXPECT_EQ(typeid(made), c.type);
         if (c.digest != nullptr) {
             EXPECT_EQ(static_cast<SefoECDSAFilter&>(*filter).getDigestName(), c.digest);
         }

@@ -119,8 +119,9 @@ TEST_F(DERConverterTest, KeyTextsToBlob) {
             texts.emplace_back(std::string("putty v") + version, zyrtest::readFile(ppk));
         }
     }
-    for (const auto& [what, text] : texts) {
+    for (const auto& [what, keyText] : texts) {
         SCOPED_TRACE(what);
+        const std::string& text = keyText;  // a plain reference, so that lambdas can capture it
         size_t length = 0;
         unsigned char* blob = nullptr;
         if (!readersAvailable([&] { blob = converter->createRFC4253EncodedFromPEM(9, text.data(), text.size(), &length); })) {

@@ -158,7 +158,8 @@ TEST(OpenSSLDERConverter, KeyAlgorithmsAndSizes) {
         if (!c.key.certificate.empty()) {
             forms.emplace_back(CERTIFICATE, &c.key.certificate);
         }
-        for (const auto& [type, der] : forms) {
+        for (const auto& [formType, der] : forms) {
+            const int type = formType;  // a plain variable, so that lambdas can capture it
             SCOPED_TRACE(type);
             const void* d = der->data();
             const size_t n = der->size();

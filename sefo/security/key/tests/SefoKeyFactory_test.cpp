@@ -130,8 +130,10 @@ TEST(KeyFactory, LoadsOpensslKeysThatSignAndVerify) {
         const SefoX509EncodedKeySpec pubSpec(k.publicDer.data(), k.publicDer.size(), c.keyAlgorithm);
         std::unique_ptr<SefoPrivateKey> priv(f->createPrivate(privSpec));
         std::unique_ptr<SefoPublicKey> pub(f->createPublic(pubSpec));
-        EXPECT_EQ(typeid(*priv), typeid(sefo::security::key::_factory::SefoPKCS8PrivateKey));
-        EXPECT_EQ(typeid(*pub), typeid(sefo::security::key::_factory::SefoX509PublicKey));
+        const auto& privateKey = *priv;
+        const auto& publicKey = *pub;
+        EXPECT_EQ(typeid(privateKey), typeid(sefo::security::key::_factory::SefoPKCS8PrivateKey));
+        EXPECT_EQ(typeid(publicKey), typeid(sefo::security::key::_factory::SefoX509PublicKey));
         EXPECT_EQ(priv->getFormat(), "PKCS#8");
         EXPECT_EQ(pub->getFormat(), "X.509");
         EXPECT_EQ(priv->getAlgorithm(), c.keyAlgorithm);

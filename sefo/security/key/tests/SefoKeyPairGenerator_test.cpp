@@ -249,6 +249,7 @@ TEST(KeyPair, HoldsItsOwnClones) {
     assigned._load(nullptr, &copy.getPrivate());
     EXPECT_FALSE(assigned.hasPublic());
     EXPECT_EQ(encoded(assigned.getPrivate()), b);
-    assigned = assigned;
+    const auto& self = assigned;
+    assigned = self;
     EXPECT_EQ(encoded(assigned.getPrivate()), b);
 }

@@ -167,8 +167,10 @@ TEST(KeyStore, ReadingOperationsAnswerByEntryKind) {
     EXPECT_THROW(store->getCertificateInChain("private", 3), SefoIllegalStateException);
     EXPECT_THROW(store->getCertificateInChain("trusted", 0), SefoIllegalStateException);
     EXPECT_THROW(store->getCertificateInChain("public", 0), SefoIllegalStateException);
-    EXPECT_EQ(typeid(store->getKey("secret", nullptr, 0)), typeid(sefo::crypto::key::SefoSecretKey));
-    EXPECT_EQ(typeid(store->getKey("bare", nullptr, 0)), typeid(sefo::security::key::SefoRSAPrivateKey));
+    const auto& secretKey = store->getKey("secret", nullptr, 0);
+    const auto& bareKey = store->getKey("bare", nullptr, 0);
+    EXPECT_EQ(typeid(secretKey), typeid(sefo::crypto::key::SefoSecretKey));
+    EXPECT_EQ(typeid(bareKey), typeid(sefo::security::key::SefoRSAPrivateKey));
 
     // The refusals of the entry itself name the entry's class.
     try {
@@ -312,7 +314,8 @@ TEST(KeyStoreEntry, FixedEntriesRefuseChangesAndAttributesWalkInOrder) {
     EXPECT_THROW(entry.getCertificate(), SefoIllegalStateException);
     entry.setPrivateKey(k.pkcs8);
     entry.setPrivateKey(k.rsaPrivate);
-    EXPECT_EQ(typeid(entry.getPrivateKey()), typeid(sefo::security::key::SefoRSAPrivateKey));
+    const auto& privateKey = entry.getPrivateKey();
+    EXPECT_EQ(typeid(privateKey), typeid(sefo::security::key::SefoRSAPrivateKey));
     entry.addAttribute(CountingAttribute(1));
     entry.addAttribute(CountingAttribute(2));
     EXPECT_FALSE(entry.hasNextAttribute());
