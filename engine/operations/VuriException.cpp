@@ -62,11 +62,8 @@ const char* VuriException::what() const noexcept {
 }
 
 sefo::_rt::SefoException* VuriException::createClone() const noexcept {
-    auto* clone = new (std::nothrow) VuriException();
-    if (clone != nullptr) {
-        clone->_copyInDeep(*this);
-    }
-    return clone;
+    // Null when memory runs out; the copy takes the cause in deep.
+    return new (std::nothrow) VuriException(*this);
 }
 
 }  // namespace _zyr::driver

@@ -3,7 +3,6 @@
 #include <new>
 #include <utility>
 
-#include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::node {
 
@@ -50,16 +49,8 @@ const char* ZyrnException::what() const noexcept {
 }
 
 sefo::_rt::SefoException* ZyrnException::createClone() const noexcept {
-    try {
-        auto* clone = new (std::nothrow) ZyrnException();
-        if (clone == nullptr) {
-            throw sefo::_rt::SefoStdException(kClazz, __LINE__, std::bad_alloc());
-        }
-        clone->_copyInDeep(*this);
-        return clone;
-    } catch (const sefo::_rt::SefoStdException&) {
-        return nullptr;
-    }
+    // Null when memory runs out; the copy takes the cause in deep.
+    return new (std::nothrow) ZyrnException(*this);
 }
 
 }  // namespace _zyr::node

@@ -3,7 +3,6 @@
 #include <new>
 #include <utility>
 
-#include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::_rt {
 
@@ -49,16 +48,8 @@ const char* ZyrException::what() const noexcept {
 }
 
 sefo::_rt::SefoException* ZyrException::createClone() const noexcept {
-    try {
-        auto* clone = new (std::nothrow) ZyrException();
-        if (clone == nullptr) {
-            throw sefo::_rt::SefoStdException("_zyr::ZyrException", 81, std::bad_alloc());
-        }
-        clone->_copyInDeep(*this);
-        return clone;
-    } catch (const sefo::_rt::SefoStdException&) {
-        return nullptr;
-    }
+    // Null when memory runs out; the copy takes the cause in deep.
+    return new (std::nothrow) ZyrException(*this);
 }
 
 }  // namespace _zyr::_rt

@@ -3,7 +3,6 @@
 #include <new>
 #include <utility>
 
-#include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::ipc {
 
@@ -45,16 +44,8 @@ const char* ZyrInterProcessException::what() const noexcept {
 }
 
 sefo::_rt::SefoException* ZyrInterProcessException::createClone() const noexcept {
-    try {
-        auto* clone = new (std::nothrow) ZyrInterProcessException();
-        if (clone == nullptr) {
-            throw sefo::_rt::SefoStdException("_zyr::ipc::ZyrInterProcessException", 73, std::bad_alloc());
-        }
-        clone->_copyInDeep(*this);
-        return clone;
-    } catch (const sefo::_rt::SefoStdException&) {
-        return nullptr;
-    }
+    // Null when memory runs out; the copy takes the cause in deep.
+    return new (std::nothrow) ZyrInterProcessException(*this);
 }
 
 }  // namespace _zyr::ipc

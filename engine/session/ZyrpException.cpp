@@ -3,7 +3,6 @@
 #include <new>
 #include <utility>
 
-#include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::proto {
 
@@ -49,16 +48,8 @@ const char* ZyrpException::what() const noexcept {
 }
 
 sefo::_rt::SefoException* ZyrpException::createClone() const noexcept {
-    try {
-        auto* clone = new (std::nothrow) ZyrpException();
-        if (clone == nullptr) {
-            throw sefo::_rt::SefoStdException("_zyr::proto::ZyrpException", __LINE__, std::bad_alloc());
-        }
-        clone->_copyInDeep(*this);
-        return clone;
-    } catch (const sefo::_rt::SefoStdException&) {
-        return nullptr;
-    }
+    // Null when memory runs out; the copy takes the cause in deep.
+    return new (std::nothrow) ZyrpException(*this);
 }
 
 }  // namespace _zyr::proto

@@ -3,7 +3,6 @@
 #include <new>
 #include <utility>
 
-#include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::proto {
 
@@ -60,17 +59,8 @@ const char* ZyrpSecondaryChannelBindException::what() const noexcept {
 }
 
 sefo::_rt::SefoException* ZyrpSecondaryChannelBindException::createClone() const noexcept {
-    try {
-        auto* clone = new (std::nothrow) ZyrpSecondaryChannelBindException();
-        if (clone == nullptr) {
-            throw sefo::_rt::SefoStdException("_zyr::proto::ZyrpSecondaryChannelBindException", __LINE__,
-                                              std::bad_alloc());
-        }
-        clone->_copyInDeep(*this);
-        return clone;
-    } catch (const sefo::_rt::SefoStdException&) {
-        return nullptr;
-    }
+    // Null when memory runs out; the copy takes the cause in deep.
+    return new (std::nothrow) ZyrpSecondaryChannelBindException(*this);
 }
 
 }  // namespace _zyr::proto

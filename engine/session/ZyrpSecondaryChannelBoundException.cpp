@@ -3,7 +3,6 @@
 #include <new>
 #include <utility>
 
-#include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::proto {
 
@@ -55,17 +54,8 @@ const char* ZyrpSecondaryChannelBoundException::what() const noexcept {
 }
 
 sefo::_rt::SefoException* ZyrpSecondaryChannelBoundException::createClone() const noexcept {
-    try {
-        auto* clone = new (std::nothrow) ZyrpSecondaryChannelBoundException();
-        if (clone == nullptr) {
-            throw sefo::_rt::SefoStdException("_zyr::proto::ZyrpSecondaryChannelBoundException", __LINE__,
-                                              std::bad_alloc());
-        }
-        clone->_copyInDeep(*this);
-        return clone;
-    } catch (const sefo::_rt::SefoStdException&) {
-        return nullptr;
-    }
+    // Null when memory runs out; the copy takes the cause in deep.
+    return new (std::nothrow) ZyrpSecondaryChannelBoundException(*this);
 }
 
 }  // namespace _zyr::proto

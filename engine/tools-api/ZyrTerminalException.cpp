@@ -3,7 +3,6 @@
 #include <new>
 #include <utility>
 
-#include "sefo/rt/SefoStdException.h"
 
 namespace zyr::terminal {
 
@@ -59,16 +58,8 @@ const char* ZyrTerminalException::what() const noexcept {
 }
 
 sefo::_rt::SefoException* ZyrTerminalException::createClone() const noexcept {
-    try {
-        auto* clone = new (std::nothrow) ZyrTerminalException();
-        if (clone == nullptr) {
-            throw sefo::_rt::SefoStdException(kClazz, __LINE__, std::bad_alloc());
-        }
-        clone->_copyInDeep(*this);
-        return clone;
-    } catch (const sefo::_rt::SefoStdException&) {
-        return nullptr;
-    }
+    // Null when memory runs out; the copy takes the cause in deep.
+    return new (std::nothrow) ZyrTerminalException(*this);
 }
 
 }  // namespace zyr::terminal

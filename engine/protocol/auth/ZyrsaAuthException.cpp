@@ -3,7 +3,6 @@
 #include <new>
 #include <utility>
 
-#include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::auth {
 
@@ -47,16 +46,8 @@ const char* ZyrsaAuthException::what() const noexcept {
 }
 
 sefo::_rt::SefoException* ZyrsaAuthException::createClone() const noexcept {
-    try {
-        auto* clone = new (std::nothrow) ZyrsaAuthException();
-        if (clone == nullptr) {
-            throw sefo::_rt::SefoStdException("_zyr::auth::ZyrsaAuthException", __LINE__, std::bad_alloc());
-        }
-        clone->_copyInDeep(*this);
-        return clone;
-    } catch (const sefo::_rt::SefoStdException&) {
-        return nullptr;
-    }
+    // Null when memory runs out; the copy takes the cause in deep.
+    return new (std::nothrow) ZyrsaAuthException(*this);
 }
 
 }  // namespace _zyr::auth

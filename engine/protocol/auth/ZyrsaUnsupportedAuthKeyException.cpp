@@ -3,7 +3,6 @@
 #include <new>
 #include <utility>
 
-#include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::auth {
 
@@ -52,17 +51,8 @@ const char* ZyrsaUnsupportedAuthKeyException::what() const noexcept {
 }
 
 sefo::_rt::SefoException* ZyrsaUnsupportedAuthKeyException::createClone() const noexcept {
-    try {
-        auto* clone = new (std::nothrow) ZyrsaUnsupportedAuthKeyException();
-        if (clone == nullptr) {
-            throw sefo::_rt::SefoStdException("_zyr::auth::ZyrsaUnsupportedAuthKeyException", __LINE__,
-                                              std::bad_alloc());
-        }
-        clone->_copyInDeep(*this);
-        return clone;
-    } catch (const sefo::_rt::SefoStdException&) {
-        return nullptr;
-    }
+    // Null when memory runs out; the copy takes the cause in deep.
+    return new (std::nothrow) ZyrsaUnsupportedAuthKeyException(*this);
 }
 
 }  // namespace _zyr::auth

@@ -3,7 +3,6 @@
 #include <new>
 #include <utility>
 
-#include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::proto::msg::_struct {
 
@@ -51,16 +50,8 @@ const char* ZyrpStructException::what() const noexcept {
 }
 
 sefo::_rt::SefoException* ZyrpStructException::createClone() const noexcept {
-    try {
-        auto* clone = new (std::nothrow) ZyrpStructException();
-        if (clone == nullptr) {
-            throw sefo::_rt::SefoStdException(kClazz, __LINE__, std::bad_alloc());
-        }
-        clone->_copyInDeep(*this);
-        return clone;
-    } catch (const sefo::_rt::SefoStdException&) {
-        return nullptr;
-    }
+    // Null when memory runs out; the copy takes the cause in deep.
+    return new (std::nothrow) ZyrpStructException(*this);
 }
 
 }  // namespace _zyr::proto::msg::_struct

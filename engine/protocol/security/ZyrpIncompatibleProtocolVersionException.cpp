@@ -3,7 +3,6 @@
 #include <new>
 #include <utility>
 
-#include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::proto::msg {
 
@@ -54,17 +53,8 @@ const char* ZyrpIncompatibleProtocolVersionException::what() const noexcept {
 }
 
 sefo::_rt::SefoException* ZyrpIncompatibleProtocolVersionException::createClone() const noexcept {
-    try {
-        auto* clone = new (std::nothrow) ZyrpIncompatibleProtocolVersionException();
-        if (clone == nullptr) {
-            throw sefo::_rt::SefoStdException("_zyr::proto::msg::ZyrpIncompatibleProtocolVersionException", __LINE__,
-                                              std::bad_alloc());
-        }
-        clone->_copyInDeep(*this);
-        return clone;
-    } catch (const sefo::_rt::SefoStdException&) {
-        return nullptr;
-    }
+    // Null when memory runs out; the copy takes the cause in deep.
+    return new (std::nothrow) ZyrpIncompatibleProtocolVersionException(*this);
 }
 
 }  // namespace _zyr::proto::msg
