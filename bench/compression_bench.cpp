@@ -1,4 +1,4 @@
-// Deflating and inflating 1 MiB through the engine's streams (16 KiB pieces,
+// Deflating and inflating 1 MiB through the engine's streams (16 KiB chunks,
 // as the protocol's filters use them) beside zlib called directly.
 #include <benchmark/benchmark.h>
 #include <zlib.h>

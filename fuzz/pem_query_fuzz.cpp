@@ -1,4 +1,4 @@
-// PEM text from outside through the line filter and the key-spec
+// PEM text from outside through the line filter and the encoded-key
 // readers: every shape either fits the size it announced or is refused with
 // a foundation exception; nothing is written past the output.
 #include <cstddef>
@@ -11,8 +11,8 @@
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/security/_pki/SefoPKIUtility.h"
-#include "sefo/security/spec/SefoRFC4253EncodedKeySpec.h"
-#include "sefo/security/spec/SefoX509EncodedKeySpec.h"
+#include "sefo/security/keyspec/SefoRFC4253EncodedKeySpec.h"
+#include "sefo/security/keyspec/SefoX509EncodedKeySpec.h"
 
 using sefo::security::_pki::SefoPKIUtility;
 
@@ -40,10 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     try {
-        std::unique_ptr<sefo::security::spec::SefoX509EncodedKeySpec> spec(
-            sefo::security::spec::SefoX509EncodedKeySpec::createInstanceFromPEM(data, size));
+        std::unique_ptr<sefo::security::keyspec::SefoX509EncodedKeySpec> keySpec(
+            sefo::security::keyspec::SefoX509EncodedKeySpec::createInstanceFromPEM(data, size));
     } catch (const sefo::_rt::SefoException&) {
     }
-    (void)sefo::security::spec::SefoRFC4253EncodedKeySpec::parseAlgorithm(size ? data : nullptr, size);
+    (void)sefo::security::keyspec::SefoRFC4253EncodedKeySpec::parseAlgorithm(size ? data : nullptr, size);
     return 0;
 }

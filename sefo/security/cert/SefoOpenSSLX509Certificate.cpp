@@ -29,7 +29,7 @@
 #include "sefo/security/cert/SefoOpenSSLX500Principal.h"
 #include "sefo/security/key/SefoKeyFactory.h"
 #include "sefo/security/key/SefoPublicKey.h"
-#include "sefo/security/spec/SefoX509EncodedKeySpec.h"
+#include "sefo/security/keyspec/SefoX509EncodedKeySpec.h"
 
 namespace sefo::security::_pki::openssl {
 
@@ -252,12 +252,12 @@ void SefoOpenSSLX509Certificate::_loadPublicKey() {
     if (written <= 0) {
         _internalError(__LINE__);
     }
-    std::unique_ptr<sefo::security::spec::SefoX509EncodedKeySpec> spec(
-        sefo::security::spec::SefoX509EncodedKeySpec::createInstanceFromX509PublicKeyInfo(buffer.get(),
+    std::unique_ptr<sefo::security::keyspec::SefoX509EncodedKeySpec> keySpec(
+        sefo::security::keyspec::SefoX509EncodedKeySpec::createInstanceFromX509PublicKeyInfo(buffer.get(),
                                                                                            static_cast<size_t>(written)));
     std::unique_ptr<sefo::security::key::SefoKeyFactory> factory(
-        sefo::security::key::SefoKeyFactory::createInstance(spec->getAlgorithm()));
-    _publicKey = factory->createPublic(*spec);
+        sefo::security::key::SefoKeyFactory::createInstance(keySpec->getAlgorithm()));
+    _publicKey = factory->createPublic(*keySpec);
 }
 
 void SefoOpenSSLX509Certificate::_loadX500Subject() {

@@ -20,7 +20,7 @@
 #include "sefo/security/cert/SefoX509Certificate.h"
 #include "sefo/security/key/SefoKeyFactory.h"
 #include "sefo/security/key/SefoPublicKey.h"
-#include "sefo/security/spec/SefoX509EncodedKeySpec.h"
+#include "sefo/security/keyspec/SefoX509EncodedKeySpec.h"
 
 namespace sefo::security::cert {
 
@@ -374,11 +374,11 @@ void SefoX509CertSelector::setSubjectPublicKeyAsBytes(const void* bytes, size_t 
     if (bytes == nullptr) throw SefoNullPointerException(kClazz, __LINE__);
     if (length == 0) throw SefoIllegalArgumentException(kClazz, __LINE__);
     using sefo::security::key::SefoKeyFactory;
-    using sefo::security::spec::SefoX509EncodedKeySpec;
-    std::unique_ptr<SefoX509EncodedKeySpec> spec(SefoX509EncodedKeySpec::createInstanceFromX509PublicKeyInfo(bytes, length));
-    std::unique_ptr<SefoKeyFactory> factory(SefoKeyFactory::createInstance(spec->getAlgorithm()));
+    using sefo::security::keyspec::SefoX509EncodedKeySpec;
+    std::unique_ptr<SefoX509EncodedKeySpec> keySpec(SefoX509EncodedKeySpec::createInstanceFromX509PublicKeyInfo(bytes, length));
+    std::unique_ptr<SefoKeyFactory> factory(SefoKeyFactory::createInstance(keySpec->getAlgorithm()));
     _subjectPublicKey.reset();
-    _subjectPublicKey.reset(factory->createPublic(*spec));
+    _subjectPublicKey.reset(factory->createPublic(*keySpec));
 }
 
 void SefoX509CertSelector::setSubjectPublicKeyAlgID(const std::string& algID) {

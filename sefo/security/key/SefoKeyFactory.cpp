@@ -10,9 +10,9 @@
 #include "sefo/security/_pki/SefoPKIUtility.h"
 #include "sefo/security/key/SefoPKCS8PrivateKey.h"
 #include "sefo/security/key/SefoX509PublicKey.h"
-#include "sefo/security/spec/SefoInvalidKeySpecException.h"
-#include "sefo/security/spec/SefoPKCS8EncodedKeySpec.h"
-#include "sefo/security/spec/SefoX509EncodedKeySpec.h"
+#include "sefo/security/keyspec/SefoInvalidKeySpecException.h"
+#include "sefo/security/keyspec/SefoPKCS8EncodedKeySpec.h"
+#include "sefo/security/keyspec/SefoX509EncodedKeySpec.h"
 
 namespace sefo::security::key {
 
@@ -21,18 +21,18 @@ namespace {
 constexpr const char* CLAZZ = "sefo::security::key::SefoKeyFactory";
 
 using sefo::security::_pki::SefoPKIUtility;
-using sefo::security::spec::SefoInvalidKeySpecException;
+using sefo::security::keyspec::SefoInvalidKeySpecException;
 
-// Steps shared by createPrivate and createPublic: exact key spec class,
+// Steps shared by createPrivate and createPublic: exact encoded key class,
 // a clone to work on, matching algorithm, then the key class's factory.
-template <typename Spec, typename Key>
-Key* createFromSpec(const SefoKeyFactory& factory, const sefo::security::spec::SefoKeySpec& spec) {
-    if (typeid(spec) != typeid(Spec)) {
-        throw SefoInvalidKeySpecException(CLAZZ, __LINE__, "The given type of a key specification is not supported.");
+template <typename KeySpecType, typename Key>
+Key* createFromSpec(const SefoKeyFactory& factory, const sefo::security::keyspec::SefoKeySpec& keySpec) {
+    if (typeid(keySpec) != typeid(KeySpecType)) {
+        throw SefoInvalidKeySpecException(CLAZZ, __LINE__, "The given type of an encoded key is not supported.");
     }
-    std::unique_ptr<Spec> clone;
+    std::unique_ptr<KeySpecType> clone;
     try {
-        clone.reset(static_cast<const Spec&>(spec).createClone());
+        clone.reset(static_cast<const KeySpecType&>(keySpec).createClone());
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
     }
@@ -41,7 +41,7 @@ Key* createFromSpec(const SefoKeyFactory& factory, const sefo::security::spec::S
     }
     if (!factory._validateKeySpecAlgorithm(clone->getAlgorithm())) {
         throw SefoInvalidKeySpecException(
-            CLAZZ, __LINE__, "A key algorithm of the given key specification dose not match to one of this key factory.");
+            CLAZZ, __LINE__, "A key algorithm of the given encoded key dose not match to one of this key factory.");
     }
     return Key::createInstance(*clone);
 }
@@ -66,12 +66,12 @@ SefoKeyFactory::SefoKeyFactory(const std::string& algorithm) : _algorithm(algori
 
 SefoKeyFactory::~SefoKeyFactory() = default;
 
-SefoPrivateKey* SefoKeyFactory::createPrivate(const sefo::security::spec::SefoKeySpec& spec) const {
-    return createFromSpec<sefo::security::spec::SefoPKCS8EncodedKeySpec, _factory::SefoPKCS8PrivateKey>(*this, spec);
+SefoPrivateKey* SefoKeyFactory::createPrivate(const sefo::security::keyspec::SefoKeySpec& keySpec) const {
+    return createFromSpec<sefo::security::keyspec::SefoPKCS8EncodedKeySpec, _factory::SefoPKCS8PrivateKey>(*this, keySpec);
 }
 
-SefoPublicKey* SefoKeyFactory::createPublic(const sefo::security::spec::SefoKeySpec& spec) const {
-    return createFromSpec<sefo::security::spec::SefoX509EncodedKeySpec, _factory::SefoX509PublicKey>(*this, spec);
+SefoPublicKey* SefoKeyFactory::createPublic(const sefo::security::keyspec::SefoKeySpec& keySpec) const {
+    return createFromSpec<sefo::security::keyspec::SefoX509EncodedKeySpec, _factory::SefoX509PublicKey>(*this, keySpec);
 }
 
 bool SefoKeyFactory::_validateKeySpecAlgorithm(const std::string& algorithm) const noexcept {

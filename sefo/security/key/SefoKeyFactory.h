@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace sefo::security::spec {
+namespace sefo::security::keyspec {
 class SefoKeySpec;
 }
 
@@ -11,8 +11,8 @@ namespace sefo::security::key {
 class SefoPrivateKey;
 class SefoPublicKey;
 
-// Makes PKCS#8 private keys and X.509 public keys from encoded key
-// key specs of one key algorithm.
+// Makes PKCS#8 private keys and X.509 public keys from the encoded keys of
+// one key algorithm.
 class SefoKeyFactory {
 public:
     // Accepts "RSA", "EC", "EdDSA", "Ed25519", "XDH" and "X25519" in any
@@ -24,11 +24,11 @@ public:
 
     const std::string& getAlgorithm() const noexcept { return _algorithm; }
 
-    // The key spec must be exactly a SefoPKCS8EncodedKeySpec
+    // The encoded key must be exactly a SefoPKCS8EncodedKeySpec
     // (createPrivate) or SefoX509EncodedKeySpec (createPublic) of this
     // factory's algorithm; the caller owns the new key.
-    SefoPrivateKey* createPrivate(const sefo::security::spec::SefoKeySpec& spec) const;
-    SefoPublicKey* createPublic(const sefo::security::spec::SefoKeySpec& spec) const;
+    SefoPrivateKey* createPrivate(const sefo::security::keyspec::SefoKeySpec& keySpec) const;
+    SefoPublicKey* createPublic(const sefo::security::keyspec::SefoKeySpec& keySpec) const;
 
     bool _validateKeySpecAlgorithm(const std::string& algorithm) const noexcept;
 

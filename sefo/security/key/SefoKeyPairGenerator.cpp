@@ -29,8 +29,8 @@
 #include "sefo/security/key/SefoKeyPair.h"
 #include "sefo/security/key/SefoPrivateKey.h"
 #include "sefo/security/key/SefoPublicKey.h"
-#include "sefo/security/spec/SefoPKCS8EncodedKeySpec.h"
-#include "sefo/security/spec/SefoX509EncodedKeySpec.h"
+#include "sefo/security/keyspec/SefoPKCS8EncodedKeySpec.h"
+#include "sefo/security/keyspec/SefoX509EncodedKeySpec.h"
 
 namespace sefo::security::key {
 
@@ -66,8 +66,8 @@ void checkOut(SefoPrivateKey** privateKey, SefoPublicKey** publicKey, int line) 
 }
 
 // Takes the queue's bytes into a wiped-on-release C buffer, makes the
-// key spec of them and turns it into a key through the key factory.
-template <typename Spec, typename Key, typename Make>
+// encoded key of them and turns it into a key through the key factory.
+template <typename KeySpecType, typename Key, typename Make>
 Key* createFromQueue(CryptoPP::ByteQueue& queue, const std::string& algorithm, Make make) {
     const size_t length = static_cast<size_t>(queue.MaxRetrievable());
     uint8_t* bytes = static_cast<uint8_t*>(std::malloc(length == 0 ? 1 : length));
@@ -85,9 +85,9 @@ Key* createFromQueue(CryptoPP::ByteQueue& queue, const std::string& algorithm, M
     } wipe{bytes, length};
     try {
         queue.Get(bytes, length);
-        std::unique_ptr<Spec> spec(new Spec(bytes, length, algorithm));
-        std::unique_ptr<SefoKeyFactory> factory(SefoKeyFactory::createInstance(spec->getAlgorithm()));
-        return make(*factory, *spec);
+        std::unique_ptr<KeySpecType> keySpec(new KeySpecType(bytes, length, algorithm));
+        std::unique_ptr<SefoKeyFactory> factory(SefoKeyFactory::createInstance(keySpec->getAlgorithm()));
+        return make(*factory, *keySpec);
     } catch (const sefo::security::SefoNoSuchAlgorithmException& e) {
         throw sefo::_rt::SefoRuntimeException(CLAZZ, __LINE__, &e);
     } catch (const SefoStdException&) {
@@ -321,15 +321,15 @@ void SefoKeyPairGenerator::_createKeyPair_X25519(SefoPrivateKey** privateKey, Se
 }
 
 SefoPrivateKey* SefoKeyPairGenerator::_createPrivate(CryptoPP::ByteQueue& queue, const std::string& algorithm) {
-    return createFromQueue<sefo::security::spec::SefoPKCS8EncodedKeySpec, SefoPrivateKey>(
-        queue, algorithm, [](const SefoKeyFactory& f, const sefo::security::spec::SefoKeySpec& s) {
+    return createFromQueue<sefo::security::keyspec::SefoPKCS8EncodedKeySpec, SefoPrivateKey>(
+        queue, algorithm, [](const SefoKeyFactory& f, const sefo::security::keyspec::SefoKeySpec& s) {
             return f.createPrivate(s);
         });
 }
 
 SefoPublicKey* SefoKeyPairGenerator::_createPublic(CryptoPP::ByteQueue& queue, const std::string& algorithm) {
-    return createFromQueue<sefo::security::spec::SefoX509EncodedKeySpec, SefoPublicKey>(
-        queue, algorithm, [](const SefoKeyFactory& f, const sefo::security::spec::SefoKeySpec& s) {
+    return createFromQueue<sefo::security::keyspec::SefoX509EncodedKeySpec, SefoPublicKey>(
+        queue, algorithm, [](const SefoKeyFactory& f, const sefo::security::keyspec::SefoKeySpec& s) {
             return f.createPublic(s);
         });
 }

@@ -12,7 +12,7 @@
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/SefoInvalidKeyException.h"
 #include "sefo/security/key/SefoKey.h"
-#include "sefo/security/spec/SefoInvalidKeySpecException.h"
+#include "sefo/security/keyspec/SefoInvalidKeySpecException.h"
 
 namespace sefo::security::key::_factory {
 
@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* CLAZZ = "sefo::security::key::_factory::SefoKeyUtility";
 
-// Copies the encoding of a key or a key spec into a zeroed C-heap buffer of
+// Copies the encoding of a key or an encoded key into a zeroed C-heap buffer of
 // its size. Most encodings (secret keys above all) fit a small stack buffer
 // on the first call; only larger ones are sized through the insufficient-
 // buffer answer, which spares an exception on every cipher set-up.
@@ -72,9 +72,9 @@ uint8_t* SefoKeyUtility::getEncoded(const sefo::security::key::SefoKey& key, siz
     return copyEncoded<sefo::security::key::SefoKey, sefo::security::SefoInvalidKeyException>(key, length);
 }
 
-const uint8_t* SefoKeyUtility::getEncoded(const sefo::security::spec::SefoEncodedKeySpec& spec, size_t* length) {
-    return copyEncoded<sefo::security::spec::SefoEncodedKeySpec, sefo::security::spec::SefoInvalidKeySpecException>(
-        spec, length);
+const uint8_t* SefoKeyUtility::getEncoded(const sefo::security::keyspec::SefoEncodedKeySpec& keySpec, size_t* length) {
+    return copyEncoded<sefo::security::keyspec::SefoEncodedKeySpec, sefo::security::keyspec::SefoInvalidKeySpecException>(
+        keySpec, length);
 }
 
 std::string SefoKeyUtility::_normalizeAlgorithm(const std::string& algorithm) {
@@ -88,11 +88,11 @@ std::string SefoKeyUtility::_normalizeAlgorithm(const std::string& algorithm) {
     return algorithm;
 }
 
-void SefoKeyUtility::_checkFormat(const sefo::security::spec::SefoEncodedKeySpec& spec, const char* format,
+void SefoKeyUtility::_checkFormat(const sefo::security::keyspec::SefoEncodedKeySpec& keySpec, const char* format,
                                   const char* clazzName, int32_t lineNumber, const char* mismatchMessage) {
-    if (strcasecmp(spec.getFormat().c_str(), format) != 0) {
+    if (strcasecmp(keySpec.getFormat().c_str(), format) != 0) {
         _SEFOLogUnexpected(clazzName, 0, lineNumber, "Internal error.");
-        throw sefo::security::spec::SefoInvalidKeySpecException(clazzName, lineNumber, mismatchMessage);
+        throw sefo::security::keyspec::SefoInvalidKeySpecException(clazzName, lineNumber, mismatchMessage);
     }
 }
 

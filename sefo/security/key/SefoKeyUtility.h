@@ -7,14 +7,14 @@
 namespace sefo::security::key {
 class SefoKey;
 }
-namespace sefo::security::spec {
+namespace sefo::security::keyspec {
 class SefoEncodedKeySpec;
 }
 
 namespace sefo::security::key::_factory {
 
-// Copies of key and key spec encodings in C-heap buffers, and the
-// shared steps of making a key from a key spec.
+// Copies of the encodings of keys and encoded keys in C-heap buffers, and the
+// shared steps of making a key from an encoded key.
 class SefoKeyUtility {
 public:
     virtual ~SefoKeyUtility();
@@ -22,13 +22,13 @@ public:
     // A new zero-filled C-heap copy of the encoding (release with free),
     // its length stored through the pointer.
     static uint8_t* getEncoded(const sefo::security::key::SefoKey& key, size_t* length);
-    static const uint8_t* getEncoded(const sefo::security::spec::SefoEncodedKeySpec& spec, size_t* length);
+    static const uint8_t* getEncoded(const sefo::security::keyspec::SefoEncodedKeySpec& keySpec, size_t* length);
 
-    // Makes a key of class K from a key spec of the expected format:
+    // Makes a key of class K from an encoded key of the expected format:
     // a mismatch is logged as an internal error and raises
     // SefoInvalidKeySpecException with the message given.
     template <typename K>
-    static K* _createKeyFromSpec(const sefo::security::spec::SefoEncodedKeySpec& spec, const char* format,
+    static K* _createKeyFromSpec(const sefo::security::keyspec::SefoEncodedKeySpec& keySpec, const char* format,
                                  const char* clazzName, int32_t lineNumber, const char* mismatchMessage);
 
     // "Ed25519" and "Ed448" become "EdDSA", "X25519" and "X448" "XDH",
@@ -36,7 +36,7 @@ public:
     static std::string _normalizeAlgorithm(const std::string& algorithm);
 
 private:
-    static void _checkFormat(const sefo::security::spec::SefoEncodedKeySpec& spec, const char* format,
+    static void _checkFormat(const sefo::security::keyspec::SefoEncodedKeySpec& keySpec, const char* format,
                              const char* clazzName, int32_t lineNumber, const char* mismatchMessage);
     static void _releaseEncoded(const uint8_t* bytes, size_t length) noexcept;
     [[noreturn]] static void _throwAllocationFailure(const char* clazzName, int32_t lineNumber);
@@ -46,20 +46,20 @@ private:
 
 #include <new>
 
-#include "sefo/security/spec/SefoEncodedKeySpec.h"
+#include "sefo/security/keyspec/SefoEncodedKeySpec.h"
 
 namespace sefo::security::key::_factory {
 
 template <typename K>
-K* SefoKeyUtility::_createKeyFromSpec(const sefo::security::spec::SefoEncodedKeySpec& spec, const char* format,
+K* SefoKeyUtility::_createKeyFromSpec(const sefo::security::keyspec::SefoEncodedKeySpec& keySpec, const char* format,
                                       const char* clazzName, int32_t lineNumber, const char* mismatchMessage) {
-    _checkFormat(spec, format, clazzName, lineNumber, mismatchMessage);
-    const std::string algorithm = _normalizeAlgorithm(spec.getAlgorithm());
+    _checkFormat(keySpec, format, clazzName, lineNumber, mismatchMessage);
+    const std::string algorithm = _normalizeAlgorithm(keySpec.getAlgorithm());
     size_t length = 0;
-    const uint8_t* bytes = getEncoded(spec, &length);
+    const uint8_t* bytes = getEncoded(keySpec, &length);
     K* key = nullptr;
     try {
-        key = new K(bytes, length, spec.getFormat(), algorithm);
+        key = new K(bytes, length, keySpec.getFormat(), algorithm);
     } catch (const std::bad_alloc&) {
         _releaseEncoded(bytes, length);
         _throwAllocationFailure(clazzName, lineNumber);

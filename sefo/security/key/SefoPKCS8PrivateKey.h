@@ -4,11 +4,11 @@
 #include <string>
 
 #include "sefo/security/key/SefoPrivateKey.h"
-#include "sefo/security/spec/SefoPKCS8EncodedKeySpec.h"
+#include "sefo/security/keyspec/SefoPKCS8EncodedKeySpec.h"
 
 namespace sefo::security::key::_factory {
 
-// The private key the key factory makes from a PKCS#8 key spec.
+// The private key the key factory makes from a PKCS#8 encoded key.
 class SefoPKCS8PrivateKey : public sefo::security::key::SefoPrivateKey {
 public:
     SefoPKCS8PrivateKey() noexcept;
@@ -20,9 +20,9 @@ public:
 
     SefoPKCS8PrivateKey* createClone() const override;
 
-    // A new key, owned by the caller, from a key spec whose format is
+    // A new key, owned by the caller, from an encoded key whose format is
     // "PKCS#8"; Ed25519/Ed448 names become "EdDSA", X25519/X448 "XDH".
-    static SefoPKCS8PrivateKey* createInstance(const sefo::security::spec::SefoPKCS8EncodedKeySpec& spec);
+    static SefoPKCS8PrivateKey* createInstance(const sefo::security::keyspec::SefoPKCS8EncodedKeySpec& keySpec);
 };
 
 }  // namespace sefo::security::key::_factory

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "sefo/security/key/SefoPublicKey.h"
-#include "sefo/security/spec/SefoX509EncodedKeySpec.h"
+#include "sefo/security/keyspec/SefoX509EncodedKeySpec.h"
 
 namespace sefo::security::key::_factory {
 
-// The public key the key factory makes from an X.509 key spec.
+// The public key the key factory makes from an X.509 encoded key.
 class SefoX509PublicKey : public sefo::security::key::SefoPublicKey {
 public:
     SefoX509PublicKey() noexcept;
@@ -20,9 +20,9 @@ public:
 
     SefoX509PublicKey* createClone() const override;
 
-    // A new key, owned by the caller, from a key spec whose format is
+    // A new key, owned by the caller, from an encoded key whose format is
     // "X.509"; Ed25519/Ed448 names become "EdDSA", X25519/X448 "XDH".
-    static SefoX509PublicKey* createInstance(const sefo::security::spec::SefoX509EncodedKeySpec& spec);
+    static SefoX509PublicKey* createInstance(const sefo::security::keyspec::SefoX509EncodedKeySpec& keySpec);
 };
 
 }  // namespace sefo::security::key::_factory

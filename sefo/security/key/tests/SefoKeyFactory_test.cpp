@@ -12,9 +12,9 @@
 #include "sefo/security/SefoSignature.h"
 #include "sefo/security/key/SefoPKCS8PrivateKey.h"
 #include "sefo/security/key/SefoX509PublicKey.h"
-#include "sefo/security/spec/SefoInvalidKeySpecException.h"
-#include "sefo/security/spec/SefoPKCS8EncodedKeySpec.h"
-#include "sefo/security/spec/SefoX509EncodedKeySpec.h"
+#include "sefo/security/keyspec/SefoInvalidKeySpecException.h"
+#include "sefo/security/keyspec/SefoPKCS8EncodedKeySpec.h"
+#include "sefo/security/keyspec/SefoX509EncodedKeySpec.h"
 #include "sefo/security/tests/SignatureTestKit.h"
 #include "testsupport/TempDir.h"
 
@@ -22,9 +22,9 @@ using sefo::security::SefoSignature;
 using sefo::security::key::SefoKeyFactory;
 using sefo::security::key::SefoPrivateKey;
 using sefo::security::key::SefoPublicKey;
-using sefo::security::spec::SefoInvalidKeySpecException;
-using sefo::security::spec::SefoPKCS8EncodedKeySpec;
-using sefo::security::spec::SefoX509EncodedKeySpec;
+using sefo::security::keyspec::SefoInvalidKeySpecException;
+using sefo::security::keyspec::SefoPKCS8EncodedKeySpec;
+using sefo::security::keyspec::SefoX509EncodedKeySpec;
 
 namespace {
 
@@ -43,7 +43,7 @@ std::string encoded(const sefo::security::key::SefoKey& key) {
     return out;
 }
 
-// A key spec of a class derived from the PKCS#8 one: not accepted.
+// An encoded key of a class derived from the PKCS#8 one: not accepted.
 class DerivedSpec : public SefoPKCS8EncodedKeySpec {
 public:
     using SefoPKCS8EncodedKeySpec::SefoPKCS8EncodedKeySpec;
@@ -86,8 +86,8 @@ TEST(KeyFactory, RefusesKeySpecsOfWrongClassOrAlgorithm) {
     const SefoPKCS8EncodedKeySpec ed25519Name(ed.privateDer.data(), ed.privateDer.size(), "Ed25519");
     auto f = factory("EdDSA");
 
-    const std::string wrongType = "The given type of a key specification is not supported.";
-    const std::string wrongAlg = "A key algorithm of the given key specification dose not match to one of this key factory.";
+    const std::string wrongType = "The given type of an encoded key is not supported.";
+    const std::string wrongAlg = "A key algorithm of the given encoded key dose not match to one of this key factory.";
     EXPECT_EQ(messageOf([&] { delete f->createPrivate(pub); }), wrongType);
     EXPECT_EQ(messageOf([&] { delete f->createPublic(priv); }), wrongType);
     EXPECT_EQ(messageOf([&] { delete f->createPrivate(derived); }), wrongType);

@@ -10,7 +10,7 @@
 
 #include "sefo/crypto/SefoSecretKey.h"
 #include "sefo/security/key/SefoPrivateKey.h"
-#include "sefo/security/spec/SefoPKCS8EncodedKeySpec.h"
+#include "sefo/security/keyspec/SefoPKCS8EncodedKeySpec.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ TEST(SefoKeyWipe, KeyBytesAreZeroWhenReleased) {
         sefo::crypto::key::SefoSecretKey assigned(secret.data(), secret.size(), "AES");
         assigned = key;  // releases the first buffer of the target
         sefo::security::key::SefoPrivateKey privateKey(secret.data(), secret.size(), "PKCS#8", "RSA");
-        sefo::security::spec::SefoPKCS8EncodedKeySpec spec(secret.data(), secret.size(), "RSA");
+        sefo::security::keyspec::SefoPKCS8EncodedKeySpec keySpec(secret.data(), secret.size(), "RSA");
     }
     EXPECT_EQ(released, 5);
     EXPECT_EQ(releasedDirty, 0);

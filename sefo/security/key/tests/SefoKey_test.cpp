@@ -18,14 +18,14 @@
 #include "sefo/security/key/SefoRSAPrivateKey.h"
 #include "sefo/security/key/SefoRSAPublicKey.h"
 #include "sefo/security/key/SefoX509PublicKey.h"
-#include "sefo/security/spec/SefoInvalidKeySpecException.h"
-#include "sefo/security/spec/SefoPKCS8EncodedKeySpec.h"
-#include "sefo/security/spec/SefoRFC4253EncodedKeySpec.h"
-#include "sefo/security/spec/SefoX509EncodedKeySpec.h"
+#include "sefo/security/keyspec/SefoInvalidKeySpecException.h"
+#include "sefo/security/keyspec/SefoPKCS8EncodedKeySpec.h"
+#include "sefo/security/keyspec/SefoRFC4253EncodedKeySpec.h"
+#include "sefo/security/keyspec/SefoX509EncodedKeySpec.h"
 
 using namespace sefo::security::key;
 using namespace sefo::security::key::_factory;
-using namespace sefo::security::spec;
+using namespace sefo::security::keyspec;
 using sefo::_rt::SefoInsufficientBufferException;
 
 namespace {
@@ -127,8 +127,8 @@ TEST(SefoKey, KeyUtilityFailures) {
         EXPECT_EQ(cause->getRequired(), 4u);
         EXPECT_EQ(e.getMessages(), "no");
     }
-    SefoX509EncodedKeySpec spec(kDer, sizeof kDer, "RSA");
-    const uint8_t* bytes = SefoKeyUtility::getEncoded(spec, &length);
+    SefoX509EncodedKeySpec keySpec(kDer, sizeof kDer, "RSA");
+    const uint8_t* bytes = SefoKeyUtility::getEncoded(keySpec, &length);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), length),
               std::string(reinterpret_cast<const char*>(kDer), sizeof kDer));
     std::free(const_cast<uint8_t*>(bytes));
@@ -226,7 +226,7 @@ TEST(SefoKey, KeysFromKeySpecsOfTheWrongFormatAreRefused) {
         SefoPKCS8PrivateKey::createInstance(SefoPKCS8EncodedKeySpec());
         ADD_FAILURE() << "no exception";
     } catch (const SefoInvalidKeySpecException& e) {
-        EXPECT_EQ(e.getMessage(), "A key format of the given key specification is not 'PKCS#8'.");
+        EXPECT_EQ(e.getMessage(), "A key format of the given encoded key is not 'PKCS#8'.");
         EXPECT_EQ(std::string(e.what()).rfind("sefo::security::SefoInvalidKeySpecException @ "
                                               "sefo::security::key::_factory::SefoPKCS8PrivateKey:L",
                                               0),
@@ -236,7 +236,7 @@ TEST(SefoKey, KeysFromKeySpecsOfTheWrongFormatAreRefused) {
         SefoX509PublicKey::createInstance(SefoX509EncodedKeySpec());
         ADD_FAILURE() << "no exception";
     } catch (const sefo::security::SefoGeneralSecurityException& e) {
-        EXPECT_EQ(e.getMessage(), "A key format of the given key specification is not 'X.509'.");
+        EXPECT_EQ(e.getMessage(), "A key format of the given encoded key is not 'X.509'.");
     }
 }
 
@@ -248,11 +248,11 @@ TEST(SefoEncodedKeySpec, FormatsCopiesAndTheSshBlob) {
     EXPECT_EQ(x509.getFormat(), "X.509");
     EXPECT_EQ(rfc.getFormat(), "RFC#4253");
 
-    const SefoEncodedKeySpec* specs[] = {&pkcs8, &x509, &rfc};
-    for (const SefoEncodedKeySpec* spec : specs) {
-        SefoEncodedKeySpec* clone = spec->createClone();
-        EXPECT_EQ(typeid(*clone), typeid(*spec));
-        EXPECT_EQ(clone->getAlgorithm(), spec->getAlgorithm());
+    const SefoEncodedKeySpec* keySpecs[] = {&pkcs8, &x509, &rfc};
+    for (const SefoEncodedKeySpec* keySpec : keySpecs) {
+        SefoEncodedKeySpec* clone = keySpec->createClone();
+        EXPECT_EQ(typeid(*clone), typeid(*keySpec));
+        EXPECT_EQ(clone->getAlgorithm(), keySpec->getAlgorithm());
         uint8_t buffer[sizeof kDer];
         EXPECT_EQ(clone->getEncoded(buffer, sizeof buffer), sizeof kDer);
         EXPECT_EQ(std::memcmp(buffer, kDer, sizeof kDer), 0);
@@ -281,7 +281,7 @@ TEST(SefoEncodedKeySpec, FormatsCopiesAndTheSshBlob) {
         SefoEncodedKeySpec().getEncoded(nullptr, 0);
         ADD_FAILURE() << "no exception";
     } catch (const SefoInsufficientBufferException& e) {
-        EXPECT_EQ(e.getClazzName(), "sefo::security::spec::SefoEncodedKeySpec");
+        EXPECT_EQ(e.getClazzName(), "sefo::security::keyspec::SefoEncodedKeySpec");
         EXPECT_EQ(e.getRequired(), 0u);
     }
 }

@@ -1,4 +1,4 @@
-// Key specs read from key files made by openssl, ssh-keygen and
+// Encoded keys read from key files made by openssl, ssh-keygen and
 // puttygen, and the PEM and one-line SSH text they hand out, checked against
 // the same tools.
 
@@ -16,18 +16,18 @@
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
-#include "sefo/security/spec/SefoPKCS8EncodedKeySpec.h"
-#include "sefo/security/spec/SefoRFC4253EncodedKeySpec.h"
-#include "sefo/security/spec/SefoX509EncodedKeySpec.h"
+#include "sefo/security/keyspec/SefoPKCS8EncodedKeySpec.h"
+#include "sefo/security/keyspec/SefoRFC4253EncodedKeySpec.h"
+#include "sefo/security/keyspec/SefoX509EncodedKeySpec.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
 using sefo::_rt::SefoIllegalArgumentException;
 using sefo::_rt::SefoInsufficientBufferException;
-using sefo::security::spec::SefoEncodedKeySpec;
-using sefo::security::spec::SefoPKCS8EncodedKeySpec;
-using sefo::security::spec::SefoRFC4253EncodedKeySpec;
-using sefo::security::spec::SefoX509EncodedKeySpec;
+using sefo::security::keyspec::SefoEncodedKeySpec;
+using sefo::security::keyspec::SefoPKCS8EncodedKeySpec;
+using sefo::security::keyspec::SefoRFC4253EncodedKeySpec;
+using sefo::security::keyspec::SefoX509EncodedKeySpec;
 
 // The passphrase is taken by constant reference: no copy of it is left
 // behind in a by-value parameter.
@@ -45,15 +45,15 @@ std::string run(const std::vector<std::string>& argv, const std::string& input =
     return r.out;
 }
 
-std::string encoded(const SefoEncodedKeySpec& spec) {
+std::string encoded(const SefoEncodedKeySpec& keySpec) {
     size_t n = 0;
     try {
-        spec.getEncoded(nullptr, 0);
+        keySpec.getEncoded(nullptr, 0);
     } catch (const SefoInsufficientBufferException& e) {
         n = e.getRequired();
     }
     std::string out(n, '\0');
-    out.resize(spec.getEncoded(out.data(), out.size()));
+    out.resize(keySpec.getEncoded(out.data(), out.size()));
     return out;
 }
 
@@ -75,7 +75,7 @@ std::string publicOfPKCS8(const std::string& der) {
 struct SshKey {
     std::string type;       // ssh-keygen -t
     std::string bits;       // ssh-keygen -b, or ""
-    std::string algorithm;  // spec algorithm of the PKCS#8 / X.509 forms
+    std::string algorithm;  // key algorithm of the PKCS#8 / X.509 forms
     std::string base;       // path of the plain OpenSSH private key
     std::string line;       // "type base64" from ssh-keygen -y
     std::string blob;       // RFC 4253 public-key blob
@@ -146,11 +146,11 @@ protected:
         return zyrtest::readFile(path);
     }
 
-    // The PKCS#8 key spec of a private-key text must hold the same key.
-    static void expectSameKey(const SshKey& k, const SefoPKCS8EncodedKeySpec& spec) {
-        EXPECT_EQ(spec.getFormat(), "PKCS#8");
-        EXPECT_EQ(spec.getAlgorithm(), k.algorithm);
-        const std::string spki = publicOfPKCS8(encoded(spec));
+    // The PKCS#8 encoded key of a private-key text must hold the same key.
+    static void expectSameKey(const SshKey& k, const SefoPKCS8EncodedKeySpec& keySpec) {
+        EXPECT_EQ(keySpec.getFormat(), "PKCS#8");
+        EXPECT_EQ(keySpec.getAlgorithm(), k.algorithm);
+        const std::string spki = publicOfPKCS8(encoded(keySpec));
         if (!k.spki.empty()) {
             EXPECT_EQ(spki, k.spki);
         } else {
@@ -175,7 +175,7 @@ protected:
 
 std::string expectRefused(const std::string& text, const std::string& pass) {
     try {
-        std::unique_ptr<SefoPKCS8EncodedKeySpec> spec(
+        std::unique_ptr<SefoPKCS8EncodedKeySpec> keySpec(
             SefoPKCS8EncodedKeySpec::createInstanceFromPEM(text.data(), text.size(), pass));
     } catch (const SefoIllegalArgumentException&) {
         return "refused";
@@ -208,14 +208,14 @@ TEST_P(KeySpecFormsPerKey, PrivateKeyFilesOfSshKeygenAndPuttygen) {
         }
         for (const Form& f : forms) {
             SCOPED_TRACE(f.name);
-            std::unique_ptr<SefoPKCS8EncodedKeySpec> spec;
+            std::unique_ptr<SefoPKCS8EncodedKeySpec> keySpec;
             try {
-                spec.reset(SefoPKCS8EncodedKeySpec::createInstanceFromPEM(f.text.data(), f.text.size(), f.pass));
+                keySpec.reset(SefoPKCS8EncodedKeySpec::createInstanceFromPEM(f.text.data(), f.text.size(), f.pass));
             } catch (const sefo::_rt::SefoException& e) {
                 ADD_FAILURE() << e.what();
                 continue;
             }
-            expectSameKey(k, *spec);
+            expectSameKey(k, *keySpec);
 
             // The public blob of the SSH files needs no passphrase.
             if (f.name.rfind("openssh", 0) == 0 || f.name.rfind("putty", 0) == 0) {
@@ -243,11 +243,11 @@ TEST_P(KeySpecFormsPerKey, PublicKeyFilesOfSshKeygen) {
         for (const auto& [name, text] : forms) {
             SCOPED_TRACE(name);
             try {
-                std::unique_ptr<SefoX509EncodedKeySpec> spec(
+                std::unique_ptr<SefoX509EncodedKeySpec> keySpec(
                     SefoX509EncodedKeySpec::createInstanceFromPEM(text.data(), text.size()));
-                EXPECT_EQ(spec->getFormat(), "X.509");
-                EXPECT_EQ(spec->getAlgorithm(), k.algorithm);
-                const std::string der = encoded(*spec);
+                EXPECT_EQ(keySpec->getFormat(), "X.509");
+                EXPECT_EQ(keySpec->getAlgorithm(), k.algorithm);
+                const std::string der = encoded(*keySpec);
                 const std::string again = run({"openssl", "pkey", "-pubin", "-inform", "DER", "-outform", "DER"}, der);
                 EXPECT_EQ(again, der);
                 if (!k.spki.empty()) EXPECT_EQ(der, k.spki);
@@ -268,15 +268,15 @@ TEST_P(KeySpecFormsPerKey, OneLineTextEqualsSshKeygen) {
     {
         const SshKey& k = param();
         const std::string text = zyrtest::readFile(k.base);
-        std::unique_ptr<SefoRFC4253EncodedKeySpec> spec(
+        std::unique_ptr<SefoRFC4253EncodedKeySpec> keySpec(
             SefoRFC4253EncodedKeySpec::createInstanceFromPEM(text.data(), text.size()));
-        EXPECT_EQ(spec->getAlgorithm(), k.type == "rsa" ? "RSA" : k.type == "ecdsa" ? "EC" : "Ed25519");
+        EXPECT_EQ(keySpec->getAlgorithm(), k.type == "rsa" ? "RSA" : k.type == "ecdsa" ? "EC" : "Ed25519");
         const size_t length = k.line.size();
         std::string out(length + 1, '#');
-        EXPECT_EQ(spec->getEncodedAsText(out.data(), out.size()), length);
+        EXPECT_EQ(keySpec->getEncodedAsText(out.data(), out.size()), length);
         EXPECT_EQ(out, k.line + '\0');
         try {
-            spec->getEncodedAsText(out.data(), length);
+            keySpec->getEncodedAsText(out.data(), length);
             ADD_FAILURE() << "one byte short accepted";
         } catch (const SefoInsufficientBufferException& e) {
             EXPECT_EQ(e.getRequired(), length + 1);
@@ -405,11 +405,11 @@ TEST_F(KeySpecForms, NoKeyMaterialInDebugLog) {
     SEFOLogSetLevel(0);
     std::string der;
     try {
-        std::unique_ptr<SefoPKCS8EncodedKeySpec> spec(
+        std::unique_ptr<SefoPKCS8EncodedKeySpec> keySpec(
             SefoPKCS8EncodedKeySpec::createInstanceFromPEM(text.data(), text.size(), kPass));
-        der = encoded(*spec);
+        der = encoded(*keySpec);
         char out[4096];
-        spec->getEncodedAsPEM(0x11, out, sizeof out);
+        keySpec->getEncodedAsPEM(0x11, out, sizeof out);
     } catch (const sefo::_rt::SefoException& e) {
         ADD_FAILURE() << e.what();
     }

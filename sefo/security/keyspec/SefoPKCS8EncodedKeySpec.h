@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <string>
 
-#include "sefo/security/spec/SefoEncodedKeySpec.h"
+#include "sefo/security/keyspec/SefoEncodedKeySpec.h"
 
-namespace sefo::security::spec {
+namespace sefo::security::keyspec {
 
 // A DER PKCS#8 PrivateKeyInfo (format "PKCS#8").
 class SefoPKCS8EncodedKeySpec : public SefoEncodedKeySpec {
@@ -19,13 +19,13 @@ public:
 
     SefoPKCS8EncodedKeySpec* createClone() const override;
 
-    // A key spec from the text of a private-key file (PEM PKCS#8,
+    // An encoded key from the text of a private-key file (PEM PKCS#8,
     // traditional RSA or EC PEM, OpenSSH, PuTTY 2 or 3), decrypted with the
     // passphrase where the file is encrypted. Owned by the caller.
     static SefoPKCS8EncodedKeySpec* createInstanceFromPEM(const void* text, size_t length);
     static SefoPKCS8EncodedKeySpec* createInstanceFromPEM(const void* text, size_t length,
                                                           const std::string& passphrase);
-    // A key spec of a DER PrivateKeyInfo, its algorithm read from it.
+    // An encoded key of a DER PrivateKeyInfo, its algorithm read from it.
     static SefoPKCS8EncodedKeySpec* createInstanceFromPKCS8PrivateKeyInfo(const void* der, size_t length);
 
     // PEM text of the encoding. Options: 0x10 the "PRIVATE KEY" form, else
@@ -35,4 +35,4 @@ public:
     size_t getEncodedAsPEM(int options, char* output, size_t size) const;
 };
 
-}  // namespace sefo::security::spec
+}  // namespace sefo::security::keyspec

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "sefo/security/spec/SefoKeySpec.h"
+#include "sefo/security/keyspec/SefoKeySpec.h"
 
-namespace sefo::security::spec {
+namespace sefo::security::keyspec {
 
 // A key's encoding with its format and algorithm names, before a key exists.
 // The bytes may be private-key material, so they are wiped before release.
@@ -39,4 +39,4 @@ private:
     std::string _algorithm;
 };
 
-}  // namespace sefo::security::spec
+}  // namespace sefo::security::keyspec

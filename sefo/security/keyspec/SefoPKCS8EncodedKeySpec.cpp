@@ -1,4 +1,4 @@
-#include "sefo/security/spec/SefoPKCS8EncodedKeySpec.h"
+#include "sefo/security/keyspec/SefoPKCS8EncodedKeySpec.h"
 
 #include <iterator>
 #include <memory>
@@ -7,13 +7,13 @@
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/SefoPKITextEncodedCredential.h"
 #include "sefo/security/_pki/SefoDERConverter.h"
-#include "sefo/security/spec/SefoKeySpecPEMReader.h"
+#include "sefo/security/keyspec/SefoKeySpecPEMReader.h"
 
-namespace sefo::security::spec {
+namespace sefo::security::keyspec {
 
 namespace {
 
-const char* const CLAZZ = "sefo::security::spec::SefoPKCS8EncodedKeySpec";
+const char* const CLAZZ = "sefo::security::keyspec::SefoPKCS8EncodedKeySpec";
 
 }  // namespace
 
@@ -32,7 +32,7 @@ SefoPKCS8EncodedKeySpec* SefoPKCS8EncodedKeySpec::createClone() const {
     try {
         return new SefoPKCS8EncodedKeySpec(*this);
     } catch (const std::bad_alloc& e) {
-        throw sefo::_rt::SefoStdException("sefo::security::spec::SefoPKCS8EncodedKeySpec", __LINE__, e);
+        throw sefo::_rt::SefoStdException("sefo::security::keyspec::SefoPKCS8EncodedKeySpec", __LINE__, e);
     }
 }
 
@@ -74,4 +74,4 @@ size_t SefoPKCS8EncodedKeySpec::getEncodedAsPEM(int options, char* output, size_
     return SefoKeySpecPEMReader::encodedAsPEM(CLAZZ, *this, options, 3, 5, output, size);
 }
 
-}  // namespace sefo::security::spec
+}  // namespace sefo::security::keyspec

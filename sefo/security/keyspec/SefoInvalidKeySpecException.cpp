@@ -1,9 +1,9 @@
-#include "sefo/security/spec/SefoInvalidKeySpecException.h"
+#include "sefo/security/keyspec/SefoInvalidKeySpecException.h"
 
 #include <new>
 #include <utility>
 
-namespace sefo::security::spec {
+namespace sefo::security::keyspec {
 
 SefoInvalidKeySpecException::SefoInvalidKeySpecException() noexcept = default;
 
@@ -43,4 +43,4 @@ sefo::_rt::SefoException* SefoInvalidKeySpecException::createClone() const noexc
     return clone;
 }
 
-}  // namespace sefo::security::spec
+}  // namespace sefo::security::keyspec

@@ -1,8 +1,8 @@
 #pragma once
 
-namespace sefo::security::spec {
+namespace sefo::security::keyspec {
 
-// Base of every key spec: the material a key is made from.
+// Base of every encoded key: the material a key is made from.
 class SefoKeySpec {
 public:
     SefoKeySpec() = default;
@@ -14,4 +14,4 @@ public:
     virtual SefoKeySpec* createClone() const;
 };
 
-}  // namespace sefo::security::spec
+}  // namespace sefo::security::keyspec

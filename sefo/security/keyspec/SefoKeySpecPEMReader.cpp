@@ -1,4 +1,4 @@
-#include "sefo/security/spec/SefoKeySpecPEMReader.h"
+#include "sefo/security/keyspec/SefoKeySpecPEMReader.h"
 
 #include <openssl/crypto.h>
 
@@ -12,10 +12,10 @@
 #include "sefo/security/SefoPKITextEncodedCredential.h"
 #include "sefo/security/_pki/SefoDERConverter.h"
 #include "sefo/security/_pki/SefoPKIUtility.h"
-#include "sefo/security/spec/SefoEncodedKeySpec.h"
-#include "sefo/security/spec/SefoRFC4253EncodedKeySpec.h"
+#include "sefo/security/keyspec/SefoEncodedKeySpec.h"
+#include "sefo/security/keyspec/SefoRFC4253EncodedKeySpec.h"
 
-namespace sefo::security::spec {
+namespace sefo::security::keyspec {
 
 namespace {
 
@@ -82,9 +82,9 @@ void SefoKeySpecPEMReader::read(const char* clazz, const void* text, size_t leng
     }
 }
 
-// The PEM text of a key spec's encoding; the PEM type code follows
+// The PEM text of an encoded key's encoding; the PEM type code follows
 // bit 0x10 (generic form) or else bit 0x20 (RSA form) of the options.
-size_t SefoKeySpecPEMReader::encodedAsPEM(const char* clazz, const SefoEncodedKeySpec& spec, int options,
+size_t SefoKeySpecPEMReader::encodedAsPEM(const char* clazz, const SefoEncodedKeySpec& keySpec, int options,
                                           int genericType, int rsaType, char* output, size_t size) {
     int type = 0;
     if (options & 0x10) type = genericType;
@@ -95,7 +95,7 @@ size_t SefoKeySpecPEMReader::encodedAsPEM(const char* clazz, const SefoEncodedKe
 
     size_t length = 0;
     try {
-        spec.getEncoded(nullptr, 0);
+        keySpec.getEncoded(nullptr, 0);
     } catch (const sefo::_rt::SefoInsufficientBufferException& e) {
         length = static_cast<size_t>(e.getRequired());
     }
@@ -109,10 +109,10 @@ size_t SefoKeySpecPEMReader::encodedAsPEM(const char* clazz, const SefoEncodedKe
             std::free(p);
         }
     } release{der, length};
-    if (length) spec.getEncoded(der, length);
+    if (length) keySpec.getEncoded(der, length);
     return sefo::security::_pki::SefoPKIUtility::getEncodedAsPEM(type, boundaryLines, lineBreaks, der, length,
                                                                 output, size);
 }
 
 
-}  // namespace sefo::security::spec
+}  // namespace sefo::security::keyspec

@@ -2,9 +2,9 @@
 
 #include "sefo/security/SefoGeneralSecurityException.h"
 
-namespace sefo::security::spec {
+namespace sefo::security::keyspec {
 
-// A key spec that does not fit the key asked of it.
+// An encoded key that does not fit the key asked of it.
 class SefoInvalidKeySpecException : public sefo::security::SefoGeneralSecurityException {
 public:
     SefoInvalidKeySpecException() noexcept;
@@ -23,4 +23,4 @@ public:
     sefo::_rt::SefoException* createClone() const noexcept override;
 };
 
-}  // namespace sefo::security::spec
+}  // namespace sefo::security::keyspec

@@ -1,4 +1,4 @@
-#include "sefo/security/spec/SefoEncodedKeySpec.h"
+#include "sefo/security/keyspec/SefoEncodedKeySpec.h"
 
 #include <cstring>
 #include <new>
@@ -10,10 +10,10 @@
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
 
-namespace sefo::security::spec {
+namespace sefo::security::keyspec {
 
 namespace {
-constexpr const char* CLAZZ = "sefo::security::spec::SefoEncodedKeySpec";
+constexpr const char* CLAZZ = "sefo::security::keyspec::SefoEncodedKeySpec";
 }
 
 SefoEncodedKeySpec::SefoEncodedKeySpec() noexcept = default;
@@ -99,4 +99,4 @@ void SefoEncodedKeySpec::_destruct() noexcept {
     _length = 0;
 }
 
-}  // namespace sefo::security::spec
+}  // namespace sefo::security::keyspec

@@ -1,4 +1,4 @@
-#include "sefo/security/spec/SefoX509EncodedKeySpec.h"
+#include "sefo/security/keyspec/SefoX509EncodedKeySpec.h"
 
 #include <iterator>
 #include <memory>
@@ -7,12 +7,12 @@
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/SefoPKITextEncodedCredential.h"
 #include "sefo/security/_pki/SefoDERConverter.h"
-#include "sefo/security/spec/SefoKeySpecPEMReader.h"
+#include "sefo/security/keyspec/SefoKeySpecPEMReader.h"
 
-namespace sefo::security::spec {
+namespace sefo::security::keyspec {
 
 namespace {
-const char* const CLAZZ = "sefo::security::spec::SefoX509EncodedKeySpec";
+const char* const CLAZZ = "sefo::security::keyspec::SefoX509EncodedKeySpec";
 }
 
 SefoX509EncodedKeySpec::SefoX509EncodedKeySpec() noexcept = default;
@@ -30,7 +30,7 @@ SefoX509EncodedKeySpec* SefoX509EncodedKeySpec::createClone() const {
     try {
         return new SefoX509EncodedKeySpec(*this);
     } catch (const std::bad_alloc& e) {
-        throw sefo::_rt::SefoStdException("sefo::security::spec::SefoX509EncodedKeySpec", __LINE__, e);
+        throw sefo::_rt::SefoStdException("sefo::security::keyspec::SefoX509EncodedKeySpec", __LINE__, e);
     }
 }
 
@@ -67,4 +67,4 @@ size_t SefoX509EncodedKeySpec::getEncodedAsPEM(int options, char* output, size_t
     return SefoKeySpecPEMReader::encodedAsPEM(CLAZZ, *this, options, 4, 6, output, size);
 }
 
-}  // namespace sefo::security::spec
+}  // namespace sefo::security::keyspec

@@ -1,10 +1,10 @@
-#include "sefo/security/spec/SefoKeySpec.h"
+#include "sefo/security/keyspec/SefoKeySpec.h"
 
 #include <new>
 
 #include "sefo/rt/SefoStdException.h"
 
-namespace sefo::security::spec {
+namespace sefo::security::keyspec {
 
 SefoKeySpec::~SefoKeySpec() = default;
 
@@ -16,4 +16,4 @@ SefoKeySpec* SefoKeySpec::createClone() const {
     }
 }
 
-}  // namespace sefo::security::spec
+}  // namespace sefo::security::keyspec

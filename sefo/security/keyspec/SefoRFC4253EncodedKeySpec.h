@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <string>
 
-#include "sefo/security/spec/SefoEncodedKeySpec.h"
+#include "sefo/security/keyspec/SefoEncodedKeySpec.h"
 
-namespace sefo::security::spec {
+namespace sefo::security::keyspec {
 
 // An SSH public-key blob (format "RFC#4253").
 class SefoRFC4253EncodedKeySpec : public SefoEncodedKeySpec {
@@ -19,7 +19,7 @@ public:
 
     SefoRFC4253EncodedKeySpec* createClone() const override;
 
-    // A key spec of the blob unchanged, with an empty algorithm name;
+    // An encoded key of the blob unchanged, with an empty algorithm name;
     // owned by the caller.
     static SefoRFC4253EncodedKeySpec* createInstanceFromRFC4253PublicKeyInfo(const void* blob, size_t length);
 
@@ -36,4 +36,4 @@ public:
     size_t getEncodedAsText(char* output, size_t size) const;
 };
 
-}  // namespace sefo::security::spec
+}  // namespace sefo::security::keyspec

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <string>
 
-#include "sefo/security/spec/SefoEncodedKeySpec.h"
+#include "sefo/security/keyspec/SefoEncodedKeySpec.h"
 
-namespace sefo::security::spec {
+namespace sefo::security::keyspec {
 
 // A DER X.509 SubjectPublicKeyInfo (format "X.509").
 class SefoX509EncodedKeySpec : public SefoEncodedKeySpec {
@@ -19,10 +19,10 @@ public:
 
     SefoX509EncodedKeySpec* createClone() const override;
 
-    // A key spec from the text of a public-key file ("PUBLIC KEY" or
+    // An encoded key from the text of a public-key file ("PUBLIC KEY" or
     // "RSA PUBLIC KEY" PEM, one-line OpenSSH, RFC 4716). Owned by the caller.
     static SefoX509EncodedKeySpec* createInstanceFromPEM(const void* text, size_t length);
-    // A key spec of a DER SubjectPublicKeyInfo, its algorithm read from it.
+    // An encoded key of a DER SubjectPublicKeyInfo, its algorithm read from it.
     static SefoX509EncodedKeySpec* createInstanceFromX509PublicKeyInfo(const void* der, size_t length);
 
     // PEM text of the encoding. Options: 0x10 "PUBLIC KEY", else 0x20
@@ -30,4 +30,4 @@ public:
     size_t getEncodedAsPEM(int options, char* output, size_t size) const;
 };
 
-}  // namespace sefo::security::spec
+}  // namespace sefo::security::keyspec
