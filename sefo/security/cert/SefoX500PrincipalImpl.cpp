@@ -7,6 +7,7 @@
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/cert/SefoOpenSSLX500Principal.h"
+#include "sefo/security/cert/SefoEncodingCopy.h"
 
 namespace sefo::security::_pki {
 
@@ -36,12 +37,7 @@ void SefoX500PrincipalImpl::_load(const void* bytes, uint64_t length) {
     if (length == 0) {
         return;
     }
-    auto* block = static_cast<uint8_t*>(std::malloc(length));
-    if (block == nullptr) {
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
-    }
-    std::memcpy(block, bytes, length);
-    _bytes = block;
+    _bytes = sefo::security::cert::copyOfEncoding(bytes, length, CLAZZ, __LINE__);
     _length = length;
 }
 

@@ -7,6 +7,7 @@
 #include "sefo/security/cert/SefoEncodedEquality.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoStdException.h"
+#include "sefo/security/cert/SefoEncodingCopy.h"
 
 namespace sefo::security::_pki {
 
@@ -39,11 +40,7 @@ void SefoX509CRLEntryImpl::_load(const unsigned char* der, uint64_t length)
     if (length == 0) {
         return;
     }
-    _der = static_cast<unsigned char*>(std::malloc(length));
-    if (_der == nullptr) {
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
-    }
-    std::memcpy(_der, der, length);
+    _der = sefo::security::cert::copyOfEncoding(der, length, CLAZZ, __LINE__);
     _derLength = length;
 }
 
