@@ -2,9 +2,13 @@
 #   One static library made of the C and C++ sources directly inside each
 #   listed directory (relative to the calling CMakeLists.txt). Includes are
 #   written from the repository root: #include "sefo/rt/SefoException.h".
-#   Tests are <dir>/tests/*_test.cpp (default run) and *_slow_test.cpp
-#   (label "slow", outside the default run), one executable per file,
-#   named <target>_<file name>.
+#   DEPS are the layers (and outside libraries) this layer's sources use; a
+#   layer lists only layers below it (scripts/check-layers.py checks the
+#   include lines against these lists).
+#   Tests are <dir>/tests/*_test.cpp (default run, label "unit") and
+#   *_slow_test.cpp (label "slow", outside the default run). All test files of
+#   a layer make one executable, <target>_tests (and <target>_slow_tests), so
+#   that a layer costs one link step; CTest still lists every test by name.
 function(zyr_layer target)
   cmake_parse_arguments(L "" "" "DIRS;DEPS;TEST_DEPS" ${ARGN})
   set(srcs)
@@ -15,7 +19,9 @@ function(zyr_layer target)
     list(APPEND srcs ${s})
     file(GLOB t CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/tests/*_test.cpp)
     file(GLOB st CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/tests/*_slow_test.cpp)
-    list(REMOVE_ITEM t ${st})
+    if(st)
+      list(REMOVE_ITEM t ${st})
+    endif()
     list(APPEND tests ${t})
     list(APPEND slow_tests ${st})
   endforeach()
@@ -28,20 +34,21 @@ function(zyr_layer target)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} INTERFACE ${L_DEPS})
   endif()
-  # One executable per test file, so that one layer's tests build alone.
-  foreach(t IN LISTS tests)
-    get_filename_component(n ${t} NAME_WE)
-    _zyr_test_exe(${target}_${n} "unit" "${target};${L_TEST_DEPS}" ${t})
-  endforeach()
-  foreach(t IN LISTS slow_tests)
-    get_filename_component(n ${t} NAME_WE)
-    _zyr_test_exe(${target}_${n} "slow" "${target};${L_TEST_DEPS}" ${t})
-  endforeach()
+  if(NOT ZYR_TESTS)
+    return()
+  endif()
+  if(tests)
+    _zyr_test_exe(${target}_tests "unit" "${target};${L_TEST_DEPS}" ${tests})
+  endif()
+  if(slow_tests)
+    _zyr_test_exe(${target}_slow_tests "slow" "${target};${L_TEST_DEPS}" ${slow_tests})
+  endif()
 endfunction()
 
-# Test helpers shared by every layer's tests live in testsupport/.
+# Test helpers shared by every layer's tests live in testsupport/. Every test
+# has a time-out: 120 s in the default run, 900 s for slow tests.
 function(_zyr_test_exe exe label layer)
-  add_executable(${exe} ${ARGN})
+  add_executable(${exe} ${ARGN} ${PROJECT_SOURCE_DIR}/testsupport/SanitizerOptions.cpp)
   target_link_libraries(${exe} PRIVATE ${layer} zyr_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   if(label STREQUAL "slow")
     set(timeout 900)

@@ -1,5 +1,7 @@
 #include "testsupport/RunCommand.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -71,7 +73,14 @@ CommandResult runCommand(const std::vector<std::string>& argv, const std::string
     return r;
 }
 
-bool haveProgram(const std::string& name) {
+bool inCI() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && (std::strcmp(ci, "true") == 0 || std::strcmp(ci, "1") == 0);
+}
+
+namespace {
+
+bool onPath(const std::string& name) {
     const char* path = std::getenv("PATH");
     if (!path) return false;
     std::string p(path);
@@ -84,6 +93,20 @@ bool haveProgram(const std::string& name) {
         start = end + 1;
     }
     return false;
+}
+
+bool present(bool found, const std::string& what) {
+    if (!found && inCI()) ADD_FAILURE() << what << " is missing; scripts/install-deps.sh should have installed it";
+    return found;
+}
+
+}  // namespace
+
+bool haveProgram(const std::string& name) { return present(onPath(name), name); }
+
+bool havePythonModule(const std::string& module) {
+    const bool found = onPath("python3") && runCommand({"python3", "-c", "import " + module}).status == 0;
+    return present(found, "python3 module " + module);
 }
 
 std::string toHex(const std::string& bytes) {

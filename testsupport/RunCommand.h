@@ -15,8 +15,16 @@ struct CommandResult {
 
 CommandResult runCommand(const std::vector<std::string>& argv, const std::string& input = "");
 
-// True when the program can be found on PATH.
+// True when the program can be found on PATH. A test that needs the program
+// skips when it is missing; in CI (CI=true), where the dependency script must
+// have installed it, a missing program is also recorded as a test failure.
 bool haveProgram(const std::string& name);
+
+// True when python3 can import the module; missing in CI fails as above.
+bool havePythonModule(const std::string& module);
+
+// True when the environment says this is a CI run (CI=true or CI=1).
+bool inCI();
 
 // Lower-case hexadecimal of bytes, and back.
 std::string toHex(const std::string& bytes);

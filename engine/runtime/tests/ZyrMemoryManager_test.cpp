@@ -20,10 +20,6 @@
 
 using _zyr::_rt::ZyrMemoryManager;
 
-// The tests ask the heap for SIZE_MAX bytes to see a failed allocation:
-// under AddressSanitizer that must answer null as the plain heap does.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
-
 namespace {
 
 std::unique_ptr<ZyrMemoryManager> privateManager(int64_t limit) {

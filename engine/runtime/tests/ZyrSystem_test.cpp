@@ -24,10 +24,6 @@ using _zyr::_rt::ZyrMemoryManager;
 using _zyr::_rt::ZyrSystem;
 using _zyr::util::ZyruUnixUserGroupNamePatternList;
 
-// The tests ask the heap for SIZE_MAX bytes to see a failed allocation:
-// under AddressSanitizer that must answer null as the plain heap does.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
-
 namespace {
 
 // Resolver answering fixed group ids for every user.

@@ -42,6 +42,7 @@ TEST(OpensshBcrypt, AgreesWithPythonBcrypt)
 {
     const std::string python = pythonWithBcrypt();
     if (python.empty()) {
+        EXPECT_FALSE(zyrtest::inCI()) << "python3 bcrypt is missing; scripts/install-deps.sh should have installed it";
         GTEST_SKIP() << "no python3 with bcrypt";
     }
     struct Case {

@@ -41,8 +41,7 @@ std::string gcm(int mode, const std::string& k, const std::string& iv, const std
 // The 16-byte IV goes through GHASH as NIST SP 800-38D prescribes; a real
 // peer (python3 cryptography) must produce the same ciphertext and tag.
 TEST(SefoGCM_AESFilter, AgreesWithPythonCryptography) {
-    const auto probe = zyrtest::runCommand({"python3", "-c", "import cryptography"});
-    if (probe.status != 0) GTEST_SKIP() << "python3 cryptography missing";
+    if (!zyrtest::havePythonModule("cryptography")) GTEST_SKIP() << "python3 cryptography missing";
     // One interpreter for all cases: a line of hex fields in, a line of hex out.
     const char* script =
         "import sys\n"
