@@ -41,7 +41,7 @@ int hexDigit(char c) noexcept
 
 SefoRawPuTTYPrivateKey::SefoRawPuTTYPrivateKey(const std::string& passphrase, int32_t loadMode,
                                                const char* headerName)
-    : SefoRawBasePrivateKey(headerName, passphrase, loadMode), _headerName(headerName)
+    : SefoRawBasePrivateKey(CLAZZ, headerName, passphrase, loadMode), _headerName(headerName)
 {
     _appendWiping(_passphraseCopy, passphrase);
 }
@@ -65,8 +65,7 @@ void SefoRawPuTTYPrivateKey::loadLine(const std::string& line, bool& finished)
     }
     _loadLineIntoTextEncoded(line);
     if (_isJustDetectSignatureAsPossible()) {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_line [just_detect_sig] public=%d private=%d",
-                      _publicLinesRemaining, _privateLinesRemaining);
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_line [just_detect_sig] ...");
     }
     finished = false;
     _loadLine(line);
