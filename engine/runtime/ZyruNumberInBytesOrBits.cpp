@@ -199,7 +199,6 @@ int _to_human_readable(char* buffer, size_t bufferSize, int length) {
         char* point = std::strchr(buffer, '.');
         if (point != nullptr) {
             *point = '\0';
-            return static_cast<int>(point - buffer);
         }
         return length;
     }

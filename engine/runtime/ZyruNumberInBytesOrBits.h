@@ -35,7 +35,9 @@ public:
     static int64_t parseAsRsyncFormat(const char* text, int defaultPower);
 };
 
-// Shortens a grouped number text in place ("1,234,567" becomes "1.23M").
+// Shortens a grouped number text in place ("1,234,567" becomes "1.23M") and
+// answers the new length. A text without a group separator only loses its
+// fraction ("1.500000" becomes "1"), and the length given is answered as it is.
 int _to_human_readable(char* buffer, size_t bufferSize, int length);
 
 }  // namespace _zyr::util

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
+#include <cstring>
 #include <cstdint>
 #include <locale.h>
 #include <string>
@@ -100,6 +102,27 @@ TEST(ZyruNumberInBytesOrBits, GroupedKindsFollowTheLocale) {
     });
     if (!haveLocale) {
         GTEST_SKIP() << "en_US.UTF-8 not installed";
+    }
+}
+
+TEST(ZyruNumberInBytesOrBits, GroupedTextIsShortenedInPlace) {
+    struct Case {
+        const char* text;
+        const char* shortened;
+        int result;
+    };
+    // A text without a separator keeps the length it was given, even when its
+    // fraction is cut off.
+    const Case cases[] = {
+        {"1,234,567", "1.23M", 5}, {"12,345", "12.34K", 6}, {"18,446,744,073,709,551,615", "18.44E", 6},
+        {"999", "999", 3},         {"1.500000", "1", 8},    {"1,234.500000", "1.23K", 5},
+    };
+    for (const Case& c : cases) {
+        char buf[100];
+        std::snprintf(buf, sizeof(buf), "%s", c.text);
+        const int length = static_cast<int>(std::strlen(c.text));
+        EXPECT_EQ(_zyr::util::_to_human_readable(buf, sizeof(buf), length), c.result) << c.text;
+        EXPECT_STREQ(buf, c.shortened) << c.text;
     }
 }
 

@@ -241,10 +241,11 @@ void SefoPKIRawCredential::_loadLineIntoTextEncoded(const std::string& line)
     _appendWiping(_textEncoded, "\n");
 }
 
-bool SefoPKIRawCredential::_takeLineUntil(const std::string& line, const char* endLine, bool& finished)
+bool SefoPKIRawCredential::_takeLineUntil(const std::string& line, const char* endLine, bool& finished,
+                                          const char* clazz)
 {
     if (_fixed) {
-        throw SefoIllegalStateException(CLAZZ, __LINE__);
+        throw SefoIllegalStateException(clazz, __LINE__);
     }
     finished = false;
     _loadLineIntoTextEncoded(line);

@@ -10,17 +10,14 @@
 
 namespace sefo::security::_pki::key {
 
-namespace {
-constexpr const char* CLAZZ = "sefo::security::_pki::key::SefoRawBasePrivateKey";
-}
-
-SefoRawBasePrivateKey::SefoRawBasePrivateKey(const char* signature, int32_t loadMode)
-    : SefoPKIRawCredential(signature, loadMode)
+SefoRawBasePrivateKey::SefoRawBasePrivateKey(const char* clazz, const char* signature, int32_t loadMode)
+    : SefoPKIRawCredential(signature, loadMode), _clazz(clazz)
 {
 }
 
-SefoRawBasePrivateKey::SefoRawBasePrivateKey(const char* signature, const std::string& passphrase, int32_t loadMode)
-    : SefoPKIRawCredential(signature, passphrase, loadMode)
+SefoRawBasePrivateKey::SefoRawBasePrivateKey(const char* clazz, const char* signature, const std::string& passphrase,
+                                             int32_t loadMode)
+    : SefoPKIRawCredential(signature, passphrase, loadMode), _clazz(clazz)
 {
 }
 
@@ -38,7 +35,7 @@ bool SefoRawBasePrivateKey::hasDecryptedBinaryPrivateKey() const
 const unsigned char* SefoRawBasePrivateKey::getDecryptedBinaryPrivateKeyPtr() const
 {
     if (!hasDecryptedBinaryPrivateKey()) {
-        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+        throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
     }
     return _binaryPrivateKey;
 }
@@ -46,7 +43,7 @@ const unsigned char* SefoRawBasePrivateKey::getDecryptedBinaryPrivateKeyPtr() co
 uint64_t SefoRawBasePrivateKey::getDecryptedBinaryPrivateKeyLength() const
 {
     if (!hasDecryptedBinaryPrivateKey()) {
-        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+        throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
     }
     return _binaryPrivateKeyLength;
 }
@@ -60,7 +57,7 @@ uint64_t SefoRawBasePrivateKey::_decodeRawPrivateKeyFromBase64()
 void SefoRawBasePrivateKey::_decodeRawFromBase64(const std::string& text, unsigned char** buffer,
                                                  uint64_t& length) const
 {
-    _decodeBase64(text, buffer, length, CLAZZ);
+    _decodeBase64(text, buffer, length, _clazz);
 }
 
 void SefoRawBasePrivateKey::_appendBase64Line(std::string& target, const std::string& line)

@@ -9,7 +9,8 @@ namespace sefo::security::_pki::key {
 
 // Base of the private-key readers: the base64 body collected so far and the
 // binary private key decoded from it (replaced by the decrypted bytes once a
-// key has been decrypted).
+// key has been decrypted). Its exceptions name the reader's class, given at
+// construction.
 class SefoRawBasePrivateKey : public SefoPKIRawCredential {
 public:
     ~SefoRawBasePrivateKey() override;
@@ -21,8 +22,8 @@ public:
     uint64_t getDecryptedBinaryPrivateKeyLength() const override;
 
 protected:
-    SefoRawBasePrivateKey(const char* signature, int32_t loadMode);
-    SefoRawBasePrivateKey(const char* signature, const std::string& passphrase, int32_t loadMode);
+    SefoRawBasePrivateKey(const char* clazz, const char* signature, int32_t loadMode);
+    SefoRawBasePrivateKey(const char* clazz, const char* signature, const std::string& passphrase, int32_t loadMode);
 
     // Decodes the base64 text into the binary private key; answers its length.
     uint64_t _decodeRawPrivateKeyFromBase64();
@@ -50,6 +51,9 @@ protected:
     unsigned char* _binaryPrivateKey = nullptr;
     uint64_t _binaryPrivateKeyLength = 0;
     bool _decrypted = false;
+
+private:
+    const char* _clazz;
 };
 
 }  // namespace sefo::security::_pki::key

@@ -4,12 +4,8 @@
 
 namespace sefo::security::_pki::key {
 
-namespace {
-constexpr const char* CLAZZ = "sefo::security::_pki::key::SefoRawBasePublicKey";
-}
-
-SefoRawBasePublicKey::SefoRawBasePublicKey(const char* signature, int32_t loadMode)
-    : SefoPKIRawCredential(signature, loadMode)
+SefoRawBasePublicKey::SefoRawBasePublicKey(const char* clazz, const char* signature, int32_t loadMode)
+    : SefoPKIRawCredential(signature, loadMode), _clazz(clazz)
 {
 }
 
@@ -20,24 +16,24 @@ SefoRawBasePublicKey::~SefoRawBasePublicKey()
 
 const unsigned char* SefoRawBasePublicKey::getDecryptedBinaryPrivateKeyPtr() const
 {
-    throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
 }
 
 uint64_t SefoRawBasePublicKey::getDecryptedBinaryPrivateKeyLength() const
 {
-    throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
 }
 
 uint64_t SefoRawBasePublicKey::_decodeRawPublicKeyFromBase64()
 {
-    _decodeBase64(_base64Text, &_publicBlob, _publicBlobLength, CLAZZ);
+    _decodeBase64(_base64Text, &_publicBlob, _publicBlobLength, _clazz);
     return _publicBlobLength;
 }
 
 void SefoRawBasePublicKey::_parseBinaryPublicKeyAsRFC4253(const char* expectedKeyType)
 {
     if (_publicBlob == nullptr || _publicBlobLength == 0) {
-        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+        throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
     }
     _parseBinaryPublicKeyAsRFC4253(expectedKeyType, _publicBlob, _publicBlobLength);
 }

@@ -9,7 +9,7 @@ namespace sefo::security::_pki::key {
 
 // Base of the public-key readers: the base64 body collected so far and the
 // public key blob decoded from it. A public key holds no decrypted private
-// key.
+// key. Its exceptions name the reader's class, given at construction.
 class SefoRawBasePublicKey : public SefoPKIRawCredential {
 public:
     ~SefoRawBasePublicKey() override;
@@ -20,7 +20,7 @@ public:
     uint64_t getDecryptedBinaryPrivateKeyLength() const override;
 
 protected:
-    SefoRawBasePublicKey(const char* signature, int32_t loadMode);
+    SefoRawBasePublicKey(const char* clazz, const char* signature, int32_t loadMode);
 
     // Decodes the base64 text into the public blob; answers its length.
     uint64_t _decodeRawPublicKeyFromBase64();
@@ -35,6 +35,9 @@ protected:
     std::string _base64Text;
     unsigned char* _publicBlob = nullptr;
     uint64_t _publicBlobLength = 0;
+
+private:
+    const char* _clazz;
 };
 
 }  // namespace sefo::security::_pki::key

@@ -28,7 +28,7 @@ SefoRawOpenSSHPrivateKey* SefoRawOpenSSHPrivateKey::createInstance(const std::st
     }
 }
 
-SefoRawOpenSSHPrivateKey::SefoRawOpenSSHPrivateKey(const std::string& passphrase, int32_t loadMode) : SefoRawBasePrivateKey(BEGIN_LINE, passphrase, loadMode)
+SefoRawOpenSSHPrivateKey::SefoRawOpenSSHPrivateKey(const std::string& passphrase, int32_t loadMode) : SefoRawBasePrivateKey(CLAZZ, BEGIN_LINE, passphrase, loadMode)
 {
 }
 
@@ -43,7 +43,7 @@ void SefoRawOpenSSHPrivateKey::loadLine(const std::string& line, bool& finished)
         SefoRawLineEnd::withoutCR(line, [&](const std::string& bare) { loadLine(bare, finished); });
         return;
     }
-    const bool last = _takeLineUntil(line, END_LINE, finished);
+    const bool last = _takeLineUntil(line, END_LINE, finished, CLAZZ);
     if (_isJustDetectSignatureAsPossible()) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_line skipped [just_detect_sig].");
         return;

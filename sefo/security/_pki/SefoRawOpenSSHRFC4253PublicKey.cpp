@@ -36,7 +36,7 @@ SefoRawOpenSSHRFC4253PublicKey* SefoRawOpenSSHRFC4253PublicKey::createInstance(i
 }
 
 SefoRawOpenSSHRFC4253PublicKey::SefoRawOpenSSHRFC4253PublicKey(int32_t loadMode)
-    : SefoRawBasePublicKey(SIGNATURE, loadMode)
+    : SefoRawBasePublicKey(CLAZZ, SIGNATURE, loadMode)
 {
 }
 

@@ -48,7 +48,7 @@ int hexDigit(char c) noexcept
 
 SefoRawOpenSSLPrivateKey::SefoRawOpenSSLPrivateKey(const char* beginLine, const std::string& passphrase,
                                                    int32_t loadMode, const char* endLine)
-    : SefoRawBasePrivateKey(beginLine, passphrase, loadMode), _beginLine(beginLine), _endLine(endLine)
+    : SefoRawBasePrivateKey(CLAZZ, beginLine, passphrase, loadMode), _beginLine(beginLine), _endLine(endLine)
 {
 }
 
@@ -63,9 +63,9 @@ void SefoRawOpenSSLPrivateKey::loadLine(const std::string& line, bool& finished)
         SefoRawLineEnd::withoutCR(line, [&](const std::string& bare) { loadLine(bare, finished); });
         return;
     }
-    const bool last = _takeLineUntil(line, _endLine.c_str(), finished);
+    const bool last = _takeLineUntil(line, _endLine.c_str(), finished, CLAZZ);
     if (_isJustDetectSignatureAsPossible()) {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_line just_detect_sig.");
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_line just_detect_sig ...");
         if (last) {
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_line skipped [just_detect_sig].");
         }

@@ -21,7 +21,7 @@ SefoRawPrivateKey* SefoRawPrivateKey::createInstance(bool encrypted)
 }
 
 SefoRawPrivateKey::SefoRawPrivateKey(bool encrypted)
-    : SefoRawBasePrivateKey(BEGIN_LINE, 3), _endLine(encrypted ? END_ENCRYPTED_LINE : END_LINE)
+    : SefoRawBasePrivateKey(CLAZZ, BEGIN_LINE, 3), _endLine(encrypted ? END_ENCRYPTED_LINE : END_LINE)
 {
 }
 
@@ -33,7 +33,7 @@ void SefoRawPrivateKey::loadLine(const std::string& line, bool& finished)
         SefoRawLineEnd::withoutCR(line, [&](const std::string& bare) { loadLine(bare, finished); });
         return;
     }
-    _takeLineUntil(line, _endLine, finished);
+    _takeLineUntil(line, _endLine, finished, CLAZZ);
 }
 
 }  // namespace sefo::security::_pki::key

@@ -41,7 +41,7 @@ int hexDigit(char c) noexcept
 
 SefoRawPuTTYPrivateKey::SefoRawPuTTYPrivateKey(const std::string& passphrase, int32_t loadMode,
                                                const char* headerName)
-    : SefoRawBasePrivateKey(headerName, passphrase, loadMode), _headerName(headerName)
+    : SefoRawBasePrivateKey(CLAZZ, headerName, passphrase, loadMode), _headerName(headerName)
 {
     _appendWiping(_passphraseCopy, passphrase);
 }
@@ -65,8 +65,7 @@ void SefoRawPuTTYPrivateKey::loadLine(const std::string& line, bool& finished)
     }
     _loadLineIntoTextEncoded(line);
     if (_isJustDetectSignatureAsPossible()) {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_line [just_detect_sig] public=%d private=%d",
-                      _publicLinesRemaining, _privateLinesRemaining);
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_line [just_detect_sig] ...");
     }
     finished = false;
     _loadLine(line);
@@ -95,7 +94,7 @@ void SefoRawPuTTYPrivateKey::_loadLine(const std::string& line)
     } else if (_startsWith(line, "Encryption")) {
         _loadEncryption(line);
     } else if (_startsWith(line, "Comment")) {
-        _loadComment(line);
+        _takeHeaderValue(line, "Comment", _comment);
     } else if (_startsWith(line, "Public-Lines")) {
         _loadPublicLines(line);
     } else if (_startsWith(line, "Private-Lines")) {
@@ -107,22 +106,12 @@ void SefoRawPuTTYPrivateKey::_loadLine(const std::string& line)
 
 void SefoRawPuTTYPrivateKey::_loadKeyType(const std::string& line)
 {
-    const size_t colon = line.find(':', _headerName.size());
-    if (colon == std::string::npos) {
-        return;
-    }
-    const size_t first = line.find_first_not_of(" \t", colon + 1);
-    if (first == std::string::npos) {
-        _keyType.clear();
-        return;
-    }
-    const size_t last = line.find_last_not_of(" \t");
-    _keyType.assign(line, first, last - first + 1);
+    _takeHeaderValue(line, _headerName, _keyType);
 }
 
 void SefoRawPuTTYPrivateKey::_loadEncryption(const std::string& line)
 {
-    _takeValue(line, "Encryption", _encryptionName);
+    _takeHeaderValue(line, "Encryption", _encryptionName);
     if (_equalsIgnoreCase(_encryptionName, "none")) {
         _cipherKind = 0;
         _kdfKind = 0;
@@ -134,18 +123,14 @@ void SefoRawPuTTYPrivateKey::_loadEncryption(const std::string& line)
     }
 }
 
-void SefoRawPuTTYPrivateKey::_loadComment(const std::string& line)
+void SefoRawPuTTYPrivateKey::_takeHeaderValue(const std::string& line, std::string_view name, std::string& value)
 {
-    const size_t colon = line.find(':');
-    if (colon == std::string::npos) {
+    const size_t n = name.size();
+    if (line.size() < n + 2 || line.compare(0, n, name) != 0 || line[n] != ':' || line[n + 1] != ' ') {
         return;
     }
-    const size_t first = line.find_first_not_of(" \t", colon + 1);
-    if (first == std::string::npos) {
-        _comment.clear();
-    } else {
-        _comment.assign(line, first, std::string::npos);
-    }
+    value.assign(line, n + 2, std::string::npos);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "take_value %.*s %s", static_cast<int>(n), name.data(), value.c_str());
 }
 
 int32_t SefoRawPuTTYPrivateKey::_toInt32(const std::string& value) noexcept
@@ -161,7 +146,7 @@ int32_t SefoRawPuTTYPrivateKey::_toInt32(const std::string& value) noexcept
 void SefoRawPuTTYPrivateKey::_loadPublicLines(const std::string& line)
 {
     std::string value;
-    _takeValue(line, "Public-Lines", value);
+    _takeHeaderValue(line, "Public-Lines", value);
     _publicLinesRemaining = _toInt32(value);
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_public_lines %d", _publicLinesRemaining);
 }
@@ -169,14 +154,14 @@ void SefoRawPuTTYPrivateKey::_loadPublicLines(const std::string& line)
 void SefoRawPuTTYPrivateKey::_loadPrivateLines(const std::string& line)
 {
     std::string value;
-    _takeValue(line, "Private-Lines", value);
+    _takeHeaderValue(line, "Private-Lines", value);
     _privateLinesRemaining = _toInt32(value);
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_private_lines %d", _privateLinesRemaining);
 }
 
 void SefoRawPuTTYPrivateKey::_loadPrivateMAC(const std::string& line)
 {
-    _takeValue(line, "Private-MAC", _privateMACText);
+    _takeHeaderValue(line, "Private-MAC", _privateMACText);
     _loadHexValue(_privateMACText, _mac, _macLength, CLAZZ);
 }
 

@@ -2,16 +2,18 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "sefo/security/_pki/SefoRawBasePrivateKey.h"
 
 namespace sefo::security::_pki::key {
 
 // Common reader of PuTTY private key files (format versions 2 and 3): header
-// lines "name: value", a counted block of base64 lines for the public key
-// blob, another for the private blob, and a "Private-MAC" line. Header lines
-// may come in any order outside the counted blocks. The file is complete once
-// both blocks have been taken and decoded and the MAC is known.
+// lines "name: value" (one space after the colon), a counted block of base64
+// lines for the public key blob, another for the private blob, and a
+// "Private-MAC" line. Header lines may come in any order outside the counted
+// blocks. The file is complete once both blocks have been taken and decoded
+// and the MAC is known.
 //
 // The reader parses in every load mode: the public blob as soon as its block
 // is complete, the private blob when the file completes. An encrypted private
@@ -41,6 +43,11 @@ protected:
     // The passphrase as given, for the MAC key derivations.
     const std::string& _macPassphrase() const noexcept { return _passphraseCopy; }
 
+    // Takes the value of a header line "name: value". The name, a colon and
+    // exactly one space separate the value, which is the whole rest of the
+    // line, blanks at either end included: the MAC covers the comment as
+    // written. A line of any other form leaves value unchanged.
+    static void _takeHeaderValue(const std::string& line, std::string_view name, std::string& value);
     // Reads a value of whole groups of eight hexadecimal digits into a new
     // buffer (four bytes per group, in order); an empty value gives no bytes.
     // Any other text gives SefoStdException naming clazz.
@@ -66,7 +73,6 @@ protected:
 private:
     void _loadKeyType(const std::string& line);
     void _loadEncryption(const std::string& line);
-    void _loadComment(const std::string& line);
     void _loadPublicLines(const std::string& line);
     void _loadPrivateLines(const std::string& line);
     void _loadPrivateMAC(const std::string& line);

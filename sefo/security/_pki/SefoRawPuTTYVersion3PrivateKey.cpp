@@ -45,7 +45,7 @@ void SefoRawPuTTYVersion3PrivateKey::_loadLine(const std::string& line)
         _argon2Parallelism = _loadDecimal(line, "Argon2-Parallelism", "load_argon2_parallelism %d");
     } else if (_startsWith(line, "Argon2-Salt")) {
         std::string value;
-        _takeValue(line, "Argon2-Salt", value);
+        _takeHeaderValue(line, "Argon2-Salt", value);
         _loadHexValue(value, _salt, _saltLength, CLAZZ);
     } else {
         SefoRawPuTTYPrivateKey::_loadLine(line);
@@ -55,7 +55,7 @@ void SefoRawPuTTYVersion3PrivateKey::_loadLine(const std::string& line)
 void SefoRawPuTTYVersion3PrivateKey::_loadKeyDerivation(const std::string& line)
 {
     std::string value;
-    _takeValue(line, "Key-Derivation", value);
+    _takeHeaderValue(line, "Key-Derivation", value);
     if (_equalsIgnoreCase(value, "Argon2d")) {
         _argon2Flavor = 0;
     } else if (_equalsIgnoreCase(value, "Argon2i")) {
@@ -72,7 +72,7 @@ int32_t SefoRawPuTTYVersion3PrivateKey::_loadDecimal(const std::string& line, co
                                                      const char* debugFormat)
 {
     std::string value;
-    _takeValue(line, name, value);
+    _takeHeaderValue(line, name, value);
     const int32_t n = _toInt32(value);
     _SEFOLogDebug(CLAZZ, 0, __LINE__, debugFormat, n);
     return n;

@@ -20,7 +20,7 @@ SefoRawPublicKey* SefoRawPublicKey::createInstance()
     }
 }
 
-SefoRawPublicKey::SefoRawPublicKey() : SefoRawBasePublicKey(BEGIN_LINE, 3)
+SefoRawPublicKey::SefoRawPublicKey() : SefoRawBasePublicKey(CLAZZ, BEGIN_LINE, 3)
 {
 }
 
@@ -32,7 +32,7 @@ void SefoRawPublicKey::loadLine(const std::string& line, bool& finished)
         SefoRawLineEnd::withoutCR(line, [&](const std::string& bare) { loadLine(bare, finished); });
         return;
     }
-    _takeLineUntil(line, END_LINE, finished);
+    _takeLineUntil(line, END_LINE, finished, CLAZZ);
 }
 
 }  // namespace sefo::security::_pki::key

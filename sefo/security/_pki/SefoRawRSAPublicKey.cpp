@@ -20,7 +20,7 @@ SefoRawRSAPublicKey* SefoRawRSAPublicKey::createInstance()
     }
 }
 
-SefoRawRSAPublicKey::SefoRawRSAPublicKey() : SefoRawBasePublicKey(BEGIN_LINE, 3)
+SefoRawRSAPublicKey::SefoRawRSAPublicKey() : SefoRawBasePublicKey(CLAZZ, BEGIN_LINE, 3)
 {
 }
 
@@ -32,7 +32,7 @@ void SefoRawRSAPublicKey::loadLine(const std::string& line, bool& finished)
         SefoRawLineEnd::withoutCR(line, [&](const std::string& bare) { loadLine(bare, finished); });
         return;
     }
-    _takeLineUntil(line, END_LINE, finished);
+    _takeLineUntil(line, END_LINE, finished, CLAZZ);
 }
 
 }  // namespace sefo::security::_pki::key

@@ -21,7 +21,7 @@ SefoRawSSH2PublicKey* SefoRawSSH2PublicKey::createInstance(int32_t loadMode)
     }
 }
 
-SefoRawSSH2PublicKey::SefoRawSSH2PublicKey(int32_t loadMode) : SefoRawBasePublicKey(BEGIN_LINE, loadMode)
+SefoRawSSH2PublicKey::SefoRawSSH2PublicKey(int32_t loadMode) : SefoRawBasePublicKey(CLAZZ, BEGIN_LINE, loadMode)
 {
 }
 
@@ -33,7 +33,7 @@ void SefoRawSSH2PublicKey::loadLine(const std::string& line, bool& finished)
         SefoRawLineEnd::withoutCR(line, [&](const std::string& bare) { loadLine(bare, finished); });
         return;
     }
-    const bool last = _takeLineUntil(line, END_LINE, finished);
+    const bool last = _takeLineUntil(line, END_LINE, finished, CLAZZ);
     if (_isJustDetectSignatureAsPossible()) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_line skipped [just_detect_sig].");
         return;

@@ -27,7 +27,7 @@ SefoRawTrustedCertificate::~SefoRawTrustedCertificate() = default;
 
 void SefoRawTrustedCertificate::loadLine(const std::string& line, bool& finished)
 {
-    _takeLineUntil(line, END_LINE, finished);
+    _takeLineUntil(line, END_LINE, finished, CLAZZ);
 }
 
 }  // namespace sefo::security::_pki::cert

@@ -27,7 +27,7 @@ SefoRawX509CRL::~SefoRawX509CRL() = default;
 
 void SefoRawX509CRL::loadLine(const std::string& line, bool& finished)
 {
-    _takeLineUntil(line, END_LINE, finished);
+    _takeLineUntil(line, END_LINE, finished, CLAZZ);
 }
 
 }  // namespace sefo::security::_pki::cert

@@ -23,6 +23,7 @@ struct Holder {
     std::string end;
     std::string foreignEnd;  // the END line of another kind
     std::string base;        // the class that refuses the private-key getters
+    std::string clazz;       // the holder's own class, which refuses a line too many
 };
 
 const std::vector<Holder>& holders()
@@ -30,12 +31,13 @@ const std::vector<Holder>& holders()
     static const std::vector<Holder> all = {
         {"certificate", [] { return SefoRawCertificate::createInstance(); }, "-----BEGIN CERTIFICATE-----",
          "-----END CERTIFICATE-----", "-----END TRUSTED CERTIFICATE-----",
-         "sefo::security::_pki::cert::SefoRawBaseCertificate"},
+         "sefo::security::_pki::cert::SefoRawBaseCertificate", "sefo::security::_pki::cert::SefoRawCertificate"},
         {"trusted", [] { return SefoRawTrustedCertificate::createInstance(); },
          "-----BEGIN TRUSTED CERTIFICATE-----", "-----END TRUSTED CERTIFICATE-----", "-----END CERTIFICATE-----",
-         "sefo::security::_pki::cert::SefoRawBaseCertificate"},
+         "sefo::security::_pki::cert::SefoRawBaseCertificate", "sefo::security::_pki::cert::SefoRawTrustedCertificate"},
         {"crl", [] { return SefoRawX509CRL::createInstance(); }, "-----BEGIN X509 CRL-----",
-         "-----END X509 CRL-----", "-----END CERTIFICATE-----", "sefo::security::_pki::cert::SefoRawBaseCRL"},
+         "-----END X509 CRL-----", "-----END CERTIFICATE-----", "sefo::security::_pki::cert::SefoRawBaseCRL",
+         "sefo::security::_pki::cert::SefoRawX509CRL"},
     };
     return all;
 }
@@ -67,7 +69,12 @@ TEST(RawCertificateHolders, CollectTheBlockUpToItsEndLine)
 
         // A complete holder refuses more lines and keeps its content.
         bool finished = false;
-        EXPECT_THROW(holder->loadLine("extra", finished), sefo::_rt::SefoIllegalStateException);
+        try {
+            holder->loadLine("extra", finished);
+            ADD_FAILURE() << "a line after the end line was taken";
+        } catch (const sefo::_rt::SefoIllegalStateException& e) {
+            EXPECT_EQ(e.getClazzName(), h.clazz);
+        }
         EXPECT_EQ(holder->getTextEncoded(), expected);
         const std::vector<std::function<void()>> privateKeyGetters = {
             [&] { holder->getDecryptedBinaryPrivateKeyPtr(); },

@@ -3,6 +3,7 @@
 // from puttygen's OpenSSH private export of the same key.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -174,6 +175,45 @@ TEST(SefoRawPuTTYPrivateKey, WrongPassphraseTamperedMACAndMissingPassphraseAreRe
         auto raw = load(g.ppk, "", 1);
         EXPECT_TRUE(raw->hasEdDSAPublicKeyParameters());
         EXPECT_FALSE(raw->hasEdDSAPrivateKeyParameters());
+    }
+}
+
+TEST(SefoRawPuTTYPrivateKey, CommentsWithOuterBlanksFromSshKeygenKeysLoad)
+{
+    if (!zyrtest::haveProgram("puttygen") || !zyrtest::haveProgram("ssh-keygen")) {
+        GTEST_SKIP() << "puttygen or ssh-keygen missing";
+    }
+    // puttygen writes the comment behind "Comment: " as it stands, so a
+    // comment that begins or ends with a blank shows as more blanks. The MAC
+    // covers the comment, so the key loads only when every blank is kept.
+    TempDir dir;
+    const std::string passFile = dir.write("pass", "pw");
+    for (const char* type : {"rsa", "ed25519"}) {
+        for (const std::string comment : {" lead", "trail ", "a plain comment"}) {
+            const std::string key = dir.file("id");
+            std::remove(key.c_str());
+            std::remove((key + ".pub").c_str());
+            auto r = runCommand({"ssh-keygen", "-q", "-t", type, "-b", std::string(type) == "rsa" ? "1024" : "256",
+                                 "-N", "", "-C", comment, "-f", key});
+            ASSERT_EQ(r.status, 0) << r.err;
+            for (const std::string params : {std::string("version=2"), std::string("version=3") + CHEAP_ARGON2}) {
+                for (const std::string pass : {"", "pw"}) {
+                    SCOPED_TRACE(std::string(type) + " '" + comment + "' " + params + " pass=" + pass);
+                    std::vector<std::string> argv = {"puttygen", key, "-O", "private", "-o", dir.file("key.ppk"),
+                                                     "--ppk-param", params};
+                    if (!pass.empty()) {
+                        argv.insert(argv.end(), {"--new-passphrase", passFile});
+                    }
+                    r = runCommand(argv);
+                    ASSERT_EQ(r.status, 0) << r.err;
+                    const std::string ppk = zyrtest::readFile(dir.file("key.ppk"));
+                    ASSERT_NE(ppk.find("\nComment: " + comment + "\n"), std::string::npos);
+                    auto raw = load(ppk, pass, 0);
+                    EXPECT_FALSE(privateNumbers(*raw).empty());
+                    EXPECT_EQ(raw->hasDecryptedBinaryPrivateKey(), !pass.empty());
+                }
+            }
+        }
     }
 }
 
