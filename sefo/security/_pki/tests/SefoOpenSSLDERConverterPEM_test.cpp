@@ -153,7 +153,7 @@ TEST_F(PEMTest, PrivateKeyBlocksOfOneKey) {
 
 // Encrypted under "right"; the wrong passphrase "w1729" happens to leave valid
 // padding, so the block decrypts to bytes that are no key. That is still a
-// wrong passphrase, not a damaged block.
+// wrong passphrase, not a damaged block. Made and checked by make-lucky-padding-block.py.
 const char* const LUCKY_PADDING_BLOCK =
     "-----BEGIN ENCRYPTED PRIVATE KEY-----\n"
     "MIHsMFcGCSqGSIb3DQEFDTBKMCkGCSqGSIb3DQEFDDAcBAj+Ejstm98ZKAICCAAw\n"

@@ -1,0 +1,673 @@
+#!/usr/bin/python3
+"""Writes the seed corpus of every fuzz target: fuzz/corpus/<name>/<seed>.
+
+Run from anywhere with Debian's interpreter: fuzz/make-corpus.py. It needs
+python3-cryptography, python3-bcrypt and the openssl command. Every key is
+derived from a fixed label, every date and serial is fixed, and P-256 ECDSA
+signs here with a nonce derived from key and message, so a rerun writes the
+same bytes (zlib output follows the zlib release Python links against). The
+one exception is the sect233r1 signature: the openssl command signs it with
+a random nonce, so a rerun keeps the signature already in the seed as long as
+it verifies and makes a new one otherwise.
+"""
+
+import base64
+import datetime
+import hashlib
+import hmac
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+import bcrypt
+from cryptography import x509
+from cryptography.hazmat.primitives import hashes, serialization
+from cryptography.hazmat.primitives.asymmetric import ec, ed25519, padding, rsa
+from cryptography.hazmat.primitives.asymmetric.utils import decode_dss_signature, encode_dss_signature
+from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
+from cryptography.hazmat.primitives.ciphers.aead import AESGCM
+from cryptography.x509.oid import ExtendedKeyUsageOID, NameOID
+
+CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
+Enc = serialization.Encoding
+Pub = serialization.PublicFormat
+Priv = serialization.PrivateFormat
+NONE = serialization.NoEncryption()
+SHA256 = hashes.SHA256()
+
+
+# ------------------------------------------------------------ deterministic keys
+
+def stream(label, n):
+    """n bytes drawn from SHA-256 of the label and a counter."""
+    out = b""
+    counter = 0
+    while len(out) < n:
+        out += hashlib.sha256(b"%s/%d" % (label.encode(), counter)).digest()
+        counter += 1
+    return out[:n]
+
+
+def ed25519_key(label):
+    return ed25519.Ed25519PrivateKey.from_private_bytes(stream(label, 32))
+
+
+def p256_key(label):
+    return ec.derive_private_key(1 + int.from_bytes(stream(label, 40), "big") % (P256_N - 1), ec.SECP256R1())
+
+
+def is_probable_prime(n):
+    if n % 2 == 0:
+        return n == 2
+    d, r = n - 1, 0
+    while d % 2 == 0:
+        d //= 2
+        r += 1
+    for a in (2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53):
+        x = pow(a, d, n)
+        if x in (1, n - 1):
+            continue
+        for _ in range(r - 1):
+            x = x * x % n
+            if x == n - 1:
+                break
+        else:
+            return False
+    return True
+
+
+def prime(label, bits):
+    counter = 0
+    while True:
+        p = int.from_bytes(stream("%s#%d" % (label, counter), bits // 8), "big")
+        p |= (3 << (bits - 2)) | 1  # top two bits set: p*q has exactly 2*bits bits
+        if is_probable_prime(p) and p % 65537 != 1:
+            return p
+        counter += 1
+
+
+def rsa_key(label, bits):
+    p, q = prime(label + "/p", bits // 2), prime(label + "/q", bits // 2)
+    e = 65537
+    d = pow(e, -1, (p - 1) * (q - 1))
+    public = rsa.RSAPublicNumbers(e, p * q)
+    return rsa.RSAPrivateNumbers(p, q, d, rsa.rsa_crt_dmp1(d, p), rsa.rsa_crt_dmq1(d, q),
+                                 rsa.rsa_crt_iqmp(p, q), public).private_key()
+
+
+def spki(key):
+    return key.public_key().public_bytes(Enc.DER, Pub.SubjectPublicKeyInfo)
+
+
+P256_P = 2**256 - 2**224 + 2**192 + 2**96 - 1
+P256_N = 0xFFFFFFFF00000000FFFFFFFFFFFFFFFFBCE6FAADA7179E84F3B9CAC2FC632551
+_G = ec.derive_private_key(1, ec.SECP256R1()).public_key().public_numbers()
+P256_G = (_G.x, _G.y)
+
+
+def p256_multiply(k, point):
+    """k times point on P-256, affine coordinates (None is infinity)."""
+    def add(a, b):
+        if a is None:
+            return b
+        if b is None:
+            return a
+        if a[0] == b[0] and (a[1] + b[1]) % P256_P == 0:
+            return None
+        if a == b:
+            slope = (3 * a[0] * a[0] - 3) * pow(2 * a[1], -1, P256_P)
+        else:
+            slope = (b[1] - a[1]) * pow(b[0] - a[0], -1, P256_P)
+        x = (slope * slope - a[0] - b[0]) % P256_P
+        return x, (slope * (a[0] - x) - a[1]) % P256_P
+    result = None
+    while k:
+        if k & 1:
+            result = add(result, point)
+        point = add(point, point)
+        k >>= 1
+    return result
+
+
+def ecdsa_sign(key, data):
+    """SHA-256 ECDSA over P-256 with a nonce derived from the key and the data;
+    the library only signs with random nonces."""
+    d = key.private_numbers().private_value
+    e = int.from_bytes(hashlib.sha256(data).digest(), "big")
+    k = 1 + int.from_bytes(stream("nonce %x %s" % (d, hashlib.sha256(data).hexdigest()), 40), "big") % (P256_N - 1)
+    r = p256_multiply(k, P256_G)[0] % P256_N
+    s = pow(k, -1, P256_N) * (e + r * d) % P256_N
+    signature = encode_dss_signature(r, s)
+    key.public_key().verify(signature, data, ec.ECDSA(SHA256))
+    return signature
+
+
+def der(tag, body):
+    n = len(body)
+    length = bytes([n]) if n < 0x80 else bytes([0x80 | ((n.bit_length() + 7) // 8)]) + n.to_bytes((n.bit_length() + 7) // 8, "big")
+    return bytes([tag]) + length + body
+
+
+def openssl(*args, data):
+    return subprocess.run(["openssl", *args], input=data, stdout=subprocess.PIPE, check=True).stdout
+
+
+def sect233r1_key(label):
+    """SEC1 DER of a sect233r1 key; openssl fills in the public point."""
+    secret = b"\x00" + stream(label, 29)  # below the 233-bit group order
+    oid = bytes.fromhex("06052b8104001b")
+    body = bytes.fromhex("020101") + b"\x04\x1e" + secret + b"\xa0" + bytes([len(oid)]) + oid
+    der = b"\x30" + bytes([len(body)]) + body
+    return openssl("pkey", "-inform", "DER", "-outform", "DER", data=der)
+
+
+# ------------------------------------------------------------ certificates
+
+def name(*pairs):
+    return x509.Name([x509.NameAttribute(oid, value) for oid, value in pairs])
+
+
+def when(year, month=1, day=1):
+    return datetime.datetime(year, month, day, tzinfo=datetime.timezone.utc)
+
+
+def ca_extensions(builder, key):
+    """What `openssl req -x509` adds: key identifiers and a critical CA flag."""
+    ski = x509.SubjectKeyIdentifier.from_public_key(key.public_key())
+    return (builder.add_extension(ski, critical=False)
+            .add_extension(x509.AuthorityKeyIdentifier(ski.digest, None, None), critical=False)
+            .add_extension(x509.BasicConstraints(ca=True, path_length=None), critical=True))
+
+
+ECDSA_WITH_SHA256 = bytes.fromhex("300a06082a8648ce3d040302")
+
+
+def resign(tbs, key):
+    """The signed DER of a to-be-signed part, under ecdsa_sign."""
+    return der(0x30, tbs + ECDSA_WITH_SHA256 + der(0x03, b"\x00" + ecdsa_sign(key, tbs)))
+
+
+def sign(builder, key):
+    """Ed25519 signs deterministically already; ECDSA is signed again here."""
+    if isinstance(key, ed25519.Ed25519PrivateKey):
+        return builder.sign(key, None).public_bytes(Enc.DER)
+    return resign(builder.sign(key, SHA256).tbs_certificate_bytes, key)
+
+
+def certificate(key, subject, serial, not_before, not_after, issuer=None, issuer_key=None, ca=True):
+    builder = (x509.CertificateBuilder().subject_name(subject).issuer_name(issuer or subject)
+               .public_key(key.public_key()).serial_number(serial)
+               .not_valid_before(not_before).not_valid_after(not_after))
+    if ca:
+        builder = ca_extensions(builder, key)
+    return sign(builder, issuer_key or key)
+
+
+def crl(key, issuer, this_update, next_update, revoked, number=None):
+    builder = (x509.CertificateRevocationListBuilder().issuer_name(issuer)
+               .last_update(this_update).next_update(next_update))
+    for serial, date, reason in revoked:
+        entry = (x509.RevokedCertificateBuilder().serial_number(serial).revocation_date(date)
+                 .add_extension(x509.CRLReason(reason), critical=False).build())
+        builder = builder.add_revoked_certificate(entry)
+    if number is not None:
+        builder = builder.add_extension(x509.CRLNumber(number), critical=False)
+    return resign(builder.sign(key, SHA256).tbs_certlist_bytes, key)
+
+
+# ------------------------------------------------------------ ssh and putty forms
+
+def u32(n):
+    return struct.pack(">I", n)
+
+
+def sshstr(b):
+    return u32(len(b)) + b
+
+
+def mpint(n):
+    return sshstr(n.to_bytes(n.bit_length() // 8 + 1, "big") if n else b"")
+
+
+def ssh_public_blob(key):
+    return key.public_key().public_bytes(Enc.OpenSSH, Pub.OpenSSH).split()[1]
+
+
+def ssh_parts(key):
+    """Key type, public blob and the private fields of the openssh-key-v1 form."""
+    blob = base64.b64decode(ssh_public_blob(key))
+    if isinstance(key, ed25519.Ed25519PrivateKey):
+        seed = key.private_bytes(Enc.Raw, Priv.Raw, NONE)
+        raw = key.public_key().public_bytes(Enc.Raw, Pub.Raw)
+        return b"ssh-ed25519", blob, sshstr(raw) + sshstr(seed + raw)
+    if isinstance(key, rsa.RSAPrivateKey):
+        n = key.private_numbers()
+        return (b"ssh-rsa", blob, mpint(n.public_numbers.n) + mpint(n.public_numbers.e) + mpint(n.d) +
+                mpint(n.iqmp) + mpint(n.p) + mpint(n.q))
+    point = key.public_key().public_bytes(Enc.X962, Pub.UncompressedPoint)
+    return (b"ecdsa-sha2-nistp256", blob,
+            sshstr(b"nistp256") + sshstr(point) + mpint(key.private_numbers().private_value))
+
+
+def openssh_binary(key, comment, passphrase=None):
+    """The decoded body of an OpenSSH private key file, with a fixed check word
+    (ssh-keygen picks a random one) and, when encrypted, a fixed salt."""
+    kind, blob, fields = ssh_parts(key)
+    block = 16 if passphrase else 8
+    private = b"\x5e\xed\x5e\xed" * 2 + sshstr(kind) + fields + sshstr(comment)
+    private += bytes(range(1, 1 + (-len(private)) % block))
+    if passphrase:
+        # One bcrypt round keeps the fuzzer quick should it ever derive the key.
+        salt, rounds = stream("openssh salt", 16), 1
+        derived = bcrypt.kdf(passphrase, salt, 48, rounds, ignore_few_rounds=True)
+        encryptor = Cipher(algorithms.AES(derived[:32]), modes.CTR(derived[32:])).encryptor()
+        private = encryptor.update(private) + encryptor.finalize()
+        head = sshstr(b"aes256-ctr") + sshstr(b"bcrypt") + sshstr(sshstr(salt) + u32(rounds))
+    else:
+        head = sshstr(b"none") + sshstr(b"none") + sshstr(b"")
+    return b"openssh-key-v1\x00" + head + u32(1) + sshstr(blob) + sshstr(private)
+
+
+def wrap(text, width):
+    return "".join(text[i:i + width] + "\n" for i in range(0, len(text), width))
+
+
+def openssh_text(key, comment):
+    body = base64.b64encode(openssh_binary(key, comment)).decode()
+    return ("-----BEGIN OPENSSH PRIVATE KEY-----\n" + wrap(body, 70) +
+            "-----END OPENSSH PRIVATE KEY-----\n").encode()
+
+
+def ssh_one_line(key, comment):
+    return b"%s %s %s\n" % (ssh_parts(key)[0], ssh_public_blob(key), comment)
+
+
+def ppk(key, comment, version):
+    """An unencrypted PuTTY key file: v2 MACs with HMAC-SHA-1 under the SHA-1 of
+    a fixed string, v3 with HMAC-SHA-256 under an empty key."""
+    kind, blob, _ = ssh_parts(key)
+    private = sshstr(key.private_bytes(Enc.Raw, Priv.Raw, NONE))
+    macked = sshstr(kind) + sshstr(b"none") + sshstr(comment) + sshstr(blob) + sshstr(private)
+    if version == 2:
+        mac = hmac.new(hashlib.sha1(b"putty-private-key-file-mac-key").digest(), macked, "sha1")
+    else:
+        mac = hmac.new(b"", macked, "sha256")
+    pub = wrap(base64.b64encode(blob).decode(), 64)
+    priv = wrap(base64.b64encode(private).decode(), 64)
+    return ("PuTTY-User-Key-File-%d: %s\nEncryption: none\nComment: %s\nPublic-Lines: %d\n%sPrivate-Lines: %d\n%s"
+            "Private-MAC: %s\n" % (version, kind.decode(), comment.decode(), pub.count("\n"), pub,
+                                   priv.count("\n"), priv, mac.hexdigest())).encode()
+
+
+def pem(label, der):
+    return ("-----BEGIN %s-----\n%s-----END %s-----\n" % (label, wrap(base64.b64encode(der).decode(), 64), label)).encode()
+
+
+def legacy_encrypted_pem(label, der, passphrase, iv):
+    """Traditional OpenSSL PEM encryption, AES-128-CBC under MD5(passphrase || iv[:8])."""
+    key = hashlib.md5(passphrase + iv[:8]).digest()
+    pad = 16 - len(der) % 16
+    encryptor = Cipher(algorithms.AES(key), modes.CBC(iv)).encryptor()
+    body = encryptor.update(der + bytes([pad]) * pad) + encryptor.finalize()
+    return ("-----BEGIN %s-----\nProc-Type: 4,ENCRYPTED\nDEK-Info: AES-128-CBC,%s\n\n%s-----END %s-----\n"
+            % (label, iv.hex().upper(), wrap(base64.b64encode(body).decode(), 64), label)).encode()
+
+
+# ------------------------------------------------------------ the corpora
+
+def text_corpora():
+    return {
+        "address_search": {
+            "v4_prefix": b"10.1.2.3/24",            # a bare address with a prefix length
+            "v4_network": b"alice@192.168.1.0/24",  # user@network rule
+            "v4_long_prefix": b"bob@10.0.0.0/33",   # prefix longer than 32 bits: rejected
+            "v4_empty_group": b"bob@1..2.3",        # an empty dotted group
+            "v6_bracketed": b"[fe80::1]:22",        # bracketed address with a port
+            "v6_dotted_tail": b"bob@::ffff:192.0.2.1",  # IPv6 with an IPv4 tail
+            "v6_network": b"*@2001:db8::/32",       # wildcard user, IPv6 network
+        },
+        "base64_decode": {
+            "empty": b"",
+            "plain": b"QUJD",                  # one full quantum
+            "pad1": b"QUI=",                   # one pad character
+            "pad2": b"QQ==",                   # two pad characters
+            "single": b"Q",                    # a lone character: too short
+            "midpad": b"QQ==QUJD",             # padding before more data
+            "highbyte": b"QU\xc3JD",           # a byte outside the alphabet
+            "trailing": b"QUJDRA\nnext line",  # the data ends at a line break
+            "url": b"q-_w",                    # the URL-safe alphabet
+        },
+        "file_path": {
+            "climb": b"../../etc/passwd",          # relative path climbing up
+            "above_root": b"/../..//a",            # climbing above the root, doubled slash
+            "dots": b"a/./b/../c/",                # dot parts and a trailing slash
+            "embedded_nul": b"dir/sub\x00/../hidden",  # a zero byte inside the path
+            "rootname": b"//host/share/../x",      # a network root name
+        },
+        "locale_name": {
+            "codeset": b".UTF-8",              # code set alone
+            "full": b"ja_JP.eucJP@mod",        # language, territory, code set, modifier
+            "dot_after_at": b"en@euro.UTF-8",  # a dot inside the modifier
+            "umask": b"0022",                  # an octal umask
+            "umask_long": b"00022",            # the same with a further leading zero
+        },
+        "mode_modifier": {
+            "octal": b"644",
+            "symbolic": b"u+rwx,go-w",
+            "chained": b"u+r-w,a=u",        # several operations, copy from the user bits
+            "prefixed": b"Dg+s,Fo-x",       # directory-only and file-only items
+            "empty_item": b"u+x,,g+w",      # an empty item between commas
+        },
+        "owner_map": {
+            "all": b"*:nobody",
+            "names": b"web*:www,ROOT:admin",     # patterns over names
+            "ids": b"1000-1999:guest,0:1000",    # a range of ids and a single id
+            "empty_from": b":nobody",            # nothing before the colon
+            "empty_item": b"a:b,,c:d",
+            "bad_pattern": b"[z-a]*:x",          # an inverted character range
+        },
+        "ssh_wire": {
+            # A one-byte op (0 uint32, 1 string, 2 ntstring, 3/4 mpint) before each field.
+            "empty": b"",
+            "uint32": b"\x00" + u32(0x01020304),
+            "string": b"\x01" + sshstr(b"ssh-ed25519") + b"\x01" + sshstr(b""),
+            "ntstring": b"\x02openssh-key-v1\x00\x01" + sshstr(b"none"),
+            "mpint_signed": b"\x03" + sshstr(b"\x00\x80\x01") + b"\x03" + sshstr(b"\xff\x01") +
+                            b"\x04" + sshstr(b"\x00\x80"),  # positive, negative, unsigned
+            "overlong": b"\x01\xff\xff\xff\xff abc",          # a length far past the end
+            "truncated": b"\x03" + u32(9) + b"\x01\x02",     # an mpint cut short
+        },
+        "codepage_conversion": {
+            # The first byte picks the code set: 0 UTF-8, 1 Latin-1, 2 CP932, 3 EUC-JP, 4 UTF-16, 5 UTF-32.
+            "utf8": b"\x00" + "café".encode(),
+            "utf8_bad": b"\x00a\xffb",                         # an invalid UTF-8 byte
+            "latin1": b"\x01" + "café".encode("latin-1"),
+            "cp932": b"\x02" + "日本".encode("cp932"),
+            "eucjp": b"\x03" + "漢字".encode("euc-jp"),
+            "utf16": b"\x04" + "A\U0001F600".encode("utf-16-le"),  # a surrogate pair
+            "utf32": b"\x05" + "\U0001F600".encode("utf-32-le"),
+        },
+        "pem_query": {
+            "empty": b"",
+            "crlf": b"-----BEGIN X-----\r\nQUJD\r\n-----END X-----\r\n",  # CRLF line ends
+            "two_begins": b"-----BEGIN X-----\nAB\n-----BEGIN Y-----\n",   # a second BEGIN, no END
+        },
+    }
+
+
+def cipher_corpus():
+    """First byte: bit 0 GCM, bit 1 a 32-byte key, bits 2-5 where the input is
+    split between update and doFinal, bit 6 a 3-byte update output, bit 7 AAD.
+    The key is 0x42 then zeros, the IV 0x24 then zeros (see the target)."""
+    key = b"\x42" + bytes(31)
+    iv = b"\x24" + bytes(15)
+    aad = bytes(range(1, 14))
+
+    def cbc(plain):
+        padded = plain + bytes([16 - len(plain) % 16]) * (16 - len(plain) % 16)
+        encryptor = Cipher(algorithms.AES(key[:16]), modes.CBC(iv)).encryptor()
+        return encryptor.update(padded) + encryptor.finalize()
+
+    valid = cbc(b"cbc message here!")
+    return {
+        "cbc_valid": b"\x0c" + valid,                                   # split after 3 bytes
+        "cbc_badpad": b"\x40" + valid[:-1] + bytes([valid[-1] ^ 1]),    # last byte flipped: bad padding
+        "cbc_odd_length": b"\x00" + valid[:29],                         # not a whole block
+        "gcm_valid": b"\x15" + AESGCM(key[:16]).encrypt(iv, b"hello fuzz world", None),
+        "gcm_aad_valid": b"\xa7" + AESGCM(key).encrypt(iv, b"with additional data", aad),
+        "gcm_short": b"\x81short",                                      # shorter than the tag
+    }
+
+
+def inflate_corpus():
+    """Two leading bytes set the input piece and output buffer sizes (n*64+1);
+    the rest is a zlib stream."""
+    text = b"alpha beta gamma delta epsilon zeta " * 40
+    default = zlib.compress(text)
+    best = zlib.compressobj(9)
+    with_dictionary = zlib.compressobj(6, zdict=b"alpha beta gamma delta")
+    bomb = zlib.compressobj(9)
+    return {
+        "text_default": b"\xff\xff" + default,
+        "text_tiny_chunks": b"\x00\x00" + best.compress(text) + best.flush(),  # one byte at a time
+        "stored": b"\x0a\x03" + zlib.compress(text[:300], 0),                # stored blocks
+        "empty_stream": b"\xff\xff" + zlib.compress(b""),
+        "dictionary": b"\xff\xff" + with_dictionary.compress(text) + with_dictionary.flush(),
+        "truncated": b"\x03\x01" + default[:27],                              # the stream stops early
+        "trailing_bytes": b"\xff\xff" + zlib.compress(text[:100]) + b"TRAILER",  # bytes after the end
+        "bad_checksum": b"\xff\xff" + default[:-1] + bytes([default[-1] ^ 1]),   # Adler-32 off by a bit
+        "bad_header": b"\xff\xff" + default[:1] + bytes([default[1] + 1]) + default[2:],  # FCHECK wrong
+        "zeros_bomb": b"\xff\xff" + bomb.compress(bytes(2000000)) + bomb.flush(),  # 2 MB of zeros
+    }
+
+
+def logstate_corpus():
+    """Host-order records: an appender is fd, path length, path and its zero,
+    rolling size, backups, date kind, a 56-byte struct tm, next roll, rolling
+    kind and four flag bytes; a handler is a flag byte (0x80 stdout, 0x40 and
+    0x20 the two appenders), each appender after a 16-bit length."""
+    path = b"seed.log"
+    appender = (struct.pack("<iH", -1, len(path)) + path + b"\x00" + struct.pack("<qii", 1000, 2, 0) +
+                bytes(56) + struct.pack("<qi", 0, 1) + bytes([0, 0, 1, 0]))
+    part = struct.pack("<H", len(appender)) + appender
+    return {
+        "appender_size_rolling": appender,          # rolling by file size, two backups
+        "handler_stdout": b"\x80",                  # standard output only
+        "handler_one_appender": b"\x40" + part,
+        "handler_two_appenders": b"\x60" + part + part,
+    }
+
+
+def packed_attributes_corpus():
+    """First byte: the kind the caller names. Then the packed form: revision 1,
+    type, 16-bit length, flags, mode, uid, gid, three times, extra time and
+    Windows attributes (56 bytes, big-endian), then size, names and device as
+    the flags say."""
+    MODE, UID, GID, MTIME, ATIME, CTIME = 0x80000000, 0x40000000, 0x20000000, 0x10000000, 0x08000000, 0x04000000
+    SIZE, DEVICE, OWNER, GROUP = 0x00800000, 0x00400000, 0x00080000, 0x00040000
+    STAT = MODE | UID | GID | MTIME | ATIME | CTIME
+    t = 0x6553F100
+
+    def form(kind, flags, tail=b""):
+        body = struct.pack(">IIIIqqqQI", flags, 0o644, 1000, 100, t, t + 1, t + 2, 0, 0)
+        # The length field always counts the eight bytes of a size, given or not.
+        length = 64 + len(tail) - (8 if flags & SIZE else 0)
+        return b"\x01" + bytes([1, kind]) + struct.pack(">H", length) + body + tail
+
+    return {
+        "mode_only": form(1, MODE),
+        "bad_kind": form(5, MODE),                                         # Windows type: rejected
+        "stat_size": form(1, STAT | SIZE, struct.pack(">Q", 12)),
+        "size_then_end": form(2, STAT | SIZE | OWNER, struct.pack(">Q", 5)),  # owner flagged, form ends
+        "names_device": form(255, STAT | OWNER | GROUP | DEVICE,
+                             struct.pack(">H", 5) + b"alice" + struct.pack(">H", 5) + b"staff" +
+                             struct.pack(">II", 0, (1 << 24) | 3)),        # device 1,3
+        "truncated_name": form(1, MODE | OWNER, struct.pack(">H", 9) + b"ab"),  # name of 9 bytes, 2 given
+    }
+
+
+def kept_sect233r1_signature(public, key_path, message):
+    """The signature of the current sect233r1 seed as DER if it still verifies
+    under this key, so that a rerun leaves the seed alone."""
+    try:
+        with open(os.path.join(CORPUS, "signature_verify", "sect233r1_valid"), "rb") as f:
+            seed = f.read()
+    except FileNotFoundError:
+        return None
+    head = b"\x01" + struct.pack(">H", len(public)) + public
+    if not seed.startswith(head) or len(seed) != len(head) + 60:
+        return None
+    signature = encode_dss_signature(int.from_bytes(seed[-60:-30], "big"), int.from_bytes(seed[-30:], "big"))
+    with tempfile.NamedTemporaryFile() as sig:
+        sig.write(signature)
+        sig.flush()
+        checked = subprocess.run(["openssl", "pkeyutl", "-verify", "-inkey", key_path, "-keyform", "DER",
+                                  "-sigfile", sig.name], input=hashlib.sha384(message).digest(),
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return signature if checked.returncode == 0 else None
+
+
+def key_corpora():
+    out = {}
+    # --- keys shared by several corpora
+    ed_fuzz = ed25519_key("ed25519 fuzz")
+    ec_fuzz = p256_key("p256 fuzz")
+    ec_acme = p256_key("p256 acme")
+    ec_zyr = p256_key("p256 zyr")
+    ec_root = p256_key("p256 test root")
+    ec_ca = p256_key("p256 test ca")
+    rsa1024 = rsa_key("rsa 1024", 1024)
+
+    acme = x509.Name([
+        x509.RelativeDistinguishedName([x509.NameAttribute(NameOID.COUNTRY_NAME, "US")]),
+        x509.RelativeDistinguishedName([x509.NameAttribute(NameOID.ORGANIZATIONAL_UNIT_NAME, "R/D"),
+                                        x509.NameAttribute(NameOID.ORGANIZATION_NAME, "Acme, Inc.")]),
+        x509.RelativeDistinguishedName([x509.NameAttribute(NameOID.COMMON_NAME, '#a=b "q" <x>;\u00e9 ')]),
+        x509.RelativeDistinguishedName([x509.NameAttribute(NameOID.EMAIL_ADDRESS, "x@y.z")]),
+    ])  # a two-valued RDN and a common name full of characters that need escaping
+    acme_cert = certificate(ec_acme, acme, 0x1001, when(2026), when(2027))
+    fuzz_cert = certificate(ec_fuzz, name((NameOID.COMMON_NAME, "fuzz")), 0x2001, when(2026), when(2027))
+    seed_cert = certificate(ec_zyr, name((NameOID.COMMON_NAME, "Seed"), (NameOID.ORGANIZATION_NAME, "Zyr")),
+                            0x3001, when(2026), when(2027))
+    ed_cert = certificate(ed_fuzz, name((NameOID.COMMON_NAME, "seed")), 0x4001, when(2026),
+                          when(2027))
+    root_name = name((NameOID.COUNTRY_NAME, "DE"), (NameOID.ORGANIZATION_NAME, "Test Org"),
+                     (NameOID.COMMON_NAME, "Test Root"))
+    root_cert = certificate(ec_root, root_name, 0x5001, when(2026), when(2036))
+    ca_name = name((NameOID.COMMON_NAME, "Test CA"), (NameOID.ORGANIZATION_NAME, "Example"))
+    revoked = [(0x1001, when(2026, 6, 1), x509.ReasonFlags.key_compromise)]
+    numbered_crl = crl(ec_ca, ca_name, when(2026), when(2059), revoked, number=42)
+    plain_crl = crl(ec_ca, ca_name, when(2026), when(2026, 2), revoked)
+
+    out["certificate_factory"] = {
+        "one.der": seed_cert,                                             # a self-signed CA certificate
+        "truncated.der": seed_cert[:200],                                 # the same cut inside the key
+        "two.pem": pem("CERTIFICATE", seed_cert) * 2,                     # two PEM blocks in a row
+    }
+    out["x509_certificate"] = {
+        "ec_root.der": root_cert,                                         # self-signed root, ten years
+        "generalized_time.der": certificate(ec_fuzz, name((NameOID.COMMON_NAME, "leaf")), 0x1000, when(2020),
+                                            when(2055), root_name, ec_root, ca=False),
+        "name.der": name((NameOID.COUNTRY_NAME, "DE"), (NameOID.COMMON_NAME, "abc")).public_bytes(),
+        "truncated.der": root_cert[:100],
+    }  # generalized_time: a leaf of the root expiring after 2049, so in GeneralizedTime
+    out["x509_crl"] = {
+        "numbered_reason.der": numbered_crl,  # CRL number, a revoked entry with a reason, next update after 2049
+        "plain_v1.der": plain_crl,            # no CRL extensions
+        "truncated.der": plain_crl[:40],
+    }
+    out["der_key_query"] = {
+        "ed25519_certificate": ed_cert,
+        "p256_pkcs8": ec_fuzz.private_bytes(Enc.DER, Priv.PKCS8, NONE),
+        "rsa_spki": spki(rsa1024),
+        "sect233r1_spki": openssl("pkey", "-inform", "DER", "-pubout", "-outform", "DER",
+                                  data=sect233r1_key("sect233r1")),   # a binary-field curve
+        "truncated_certificate": ed_cert[:40],
+        "x500_name": acme.public_bytes(),
+    }
+
+    # Selector (0 P-256/SHA-256, 1 EC/SHA-384, 2 Ed25519, 3 RSA/SHA-256), a 16-bit
+    # length of the DER public key, the key, the signature of "fuzzed message".
+    message = b"fuzzed message"
+
+    def verify_seed(selector, public, signature):
+        return bytes([selector]) + struct.pack(">H", len(public)) + public + signature
+
+    ed_sig = ed_fuzz.sign(message)
+    p256_der = ecdsa_sign(ec_fuzz, message)
+    r, s = decode_dss_signature(p256_der)
+    rsa_sig = rsa1024.sign(message, padding.PKCS1v15(), SHA256)
+    with tempfile.TemporaryDirectory() as tmp:
+        key_path = os.path.join(tmp, "sect233r1.der")
+        with open(key_path, "wb") as f:
+            f.write(sect233r1_key("sect233r1"))
+        sect_public = openssl("pkey", "-in", key_path, "-inform", "DER", "-pubout", "-outform", "DER", data=b"")
+        sect_der = kept_sect233r1_signature(sect_public, key_path, message)
+        if sect_der is None:
+            # A random nonce: OpenSSL 3.0 signs no other way.
+            sect_der = openssl("pkeyutl", "-sign", "-inkey", key_path, "-keyform", "DER",
+                               data=hashlib.sha384(message).digest())
+    sr, ss = decode_dss_signature(sect_der)
+    out["signature_verify"] = {
+        "ed25519_valid": verify_seed(2, spki(ed_fuzz), ed_sig),
+        "ed25519_short": verify_seed(2, spki(ed_fuzz), ed_sig[:63]),             # one byte missing
+        "p256_valid": verify_seed(0, spki(ec_fuzz), r.to_bytes(32, "big") + s.to_bytes(32, "big")),  # raw r||s
+        "p256_der_signature": verify_seed(0, spki(ec_fuzz), p256_der),           # DER, not the raw form
+        "sect233r1_valid": verify_seed(1, sect_public, sr.to_bytes(30, "big") + ss.to_bytes(30, "big")),
+        "rsa_valid": verify_seed(3, spki(rsa1024), rsa_sig),
+        "rsa_long": verify_seed(3, spki(rsa1024), b"\x00" + rsa_sig),            # one byte longer than the modulus
+    }
+
+    ed_pub = ed_fuzz.public_key().public_bytes(Enc.PEM, Pub.SubjectPublicKeyInfo)
+    out["pem_query"] = {
+        "one_line": ssh_one_line(ed_fuzz, b"c"),   # an OpenSSH one-line public key
+        "spki_ed25519": ed_pub,
+    }
+
+    ec_p8 = p256_key("p256 pem")
+    out["pem_to_der"] = {
+        "certificate.pem": pem("CERTIFICATE", acme_cert),
+        "trusted_certificate.pem": pem("TRUSTED CERTIFICATE", acme_cert + bytes.fromhex("300c300a06082b06010505070301")),
+        # ^ with OpenSSL's trust record: trusted for server authentication
+        "crl.pem": pem("X509 CRL", crl(ec_acme, acme, when(2026), when(2026, 2), [])),
+        "ec_encrypted.pem": legacy_encrypted_pem("EC PRIVATE KEY",
+                                                 ec_p8.private_bytes(Enc.DER, Priv.TraditionalOpenSSL, NONE),
+                                                 b"passphrase", stream("pem iv", 16)),  # the target's passphrase
+        "one_line_ecdsa.pub": ssh_one_line(ec_p8, b"root@vm"),
+        "rsa_public.pem": rsa_key("rsa 512", 512).public_key().public_bytes(Enc.PEM, Pub.PKCS1),
+        "truncated_public.pem": pem("PUBLIC KEY", spki(ed_fuzz)[:12]),  # the key bits missing
+    }
+
+    # OpenSSH private key bodies; the target wraps them in PEM and PuTTY forms itself.
+    out["key_file_binary"] = {
+        "openssh_ed25519.bin": openssh_binary(ed25519_key("ed25519 seed"), b"seed"),
+        "openssh_rsa.bin": openssh_binary(rsa1024, b"seed"),
+        "openssh_ecdsa_encrypted.bin": openssh_binary(ec_fuzz, b"seed", b"passphrase"),  # aes256-ctr, bcrypt
+    }
+
+    ec_pem = ec_fuzz.private_bytes(Enc.PEM, Priv.TraditionalOpenSSL, NONE)
+    one_line = ssh_one_line(ed_fuzz, b"fuzz")
+    cert_pem = pem("CERTIFICATE", fuzz_cert)
+    blob = ssh_public_blob(ed_fuzz).decode()
+    putty3 = ppk(ed_fuzz, b"fuzz", 3)
+    out["text_credential"] = {
+        "certificate.pem": cert_pem,
+        "ec_traditional.pem": ec_pem,                          # SEC1 "EC PRIVATE KEY"
+        "spki.pem": ec_fuzz.public_key().public_bytes(Enc.PEM, Pub.SubjectPublicKeyInfo),
+        "bundle.txt": cert_pem + ec_pem + one_line,            # certificate, its key and an SSH key in one text
+        "pkcs8_ed25519.pem": ed25519_key("ed25519 pkcs8").private_bytes(Enc.PEM, Priv.PKCS8, NONE),
+        "one_line_ed25519.pub": one_line,
+        "openssh_private": openssh_text(ed_fuzz, b"fuzz"),
+        "rfc4716.pub": ('---- BEGIN SSH2 PUBLIC KEY ----\nComment: "256-bit ED25519, converted by root@vm from '
+                        'OpenSSH"\n' + wrap(blob, 70) + "---- END SSH2 PUBLIC KEY ----\n").encode(),
+        "putty2.ppk": ppk(ed_fuzz, b"fuzz", 2),
+        "putty3.ppk": putty3,
+        "putty3_crlf.ppk": putty3.replace(b"\n", b"\r\n"),     # the same with CRLF line ends
+    }
+    return out
+
+
+def main():
+    corpora = text_corpora()
+    corpora["cipher_decrypt"] = cipher_corpus()
+    corpora["inflate"] = inflate_corpus()
+    corpora["logstate_import"] = logstate_corpus()
+    corpora["packed_attributes"] = packed_attributes_corpus()
+    for corpus, seeds in key_corpora().items():
+        corpora.setdefault(corpus, {}).update(seeds)
+    for corpus, seeds in sorted(corpora.items()):
+        folder = os.path.join(CORPUS, corpus)
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        for seed, data in seeds.items():
+            with open(os.path.join(folder, seed), "wb") as f:
+                f.write(data)
+    print("wrote %d seeds in %d corpora" % (sum(len(s) for s in corpora.values()), len(corpora)))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
