@@ -319,8 +319,8 @@ void ZyrSystem::_setup(uint32_t affinity1, uint32_t affinity2, bool kelvVerbose,
     _memoryManager = ZyrMemoryManager::createWithSetup(static_cast<uint64_t>(memoryLimit), useProcessSeparation,
                                                        processSeparationInitialized);
 
-    // An accepting server answers the versions a client offers; a client
-    // checks the one the server chose.
+    // The version manager of this side comes from the protocol layer; the
+    // runtime alone has none and refuses to answer versions.
     delete _versionManager;
     _versionManager = nullptr;
     if (services.createVersionNegotiator) _versionManager = services.createVersionNegotiator(IS_DAEMON_);
