@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/runtime/ZyruInetAddressUtility.h"
 #include "engine/runtime/ZyruUnixUserGroupNamePatternList.h"
-#include "engine/transport/ZyrtUtility.h"
 #include "sefo/rt/SefoException.h"
 
 namespace {
 
-using _zyr::transport::ZyrtUtility;
+using _zyr::util::ZyruInetAddressUtility;
 
 void check(bool condition) {
     if (!condition) {
@@ -25,7 +25,7 @@ void check(bool condition) {
 void searchV4(const std::string& text, char separator) {
     std::string address = "untouched";
     std::string rest;
-    if (!ZyrtUtility::findInetAddressString(text, separator, address, rest)) {
+    if (!ZyruInetAddressUtility::findInetAddressString(text, separator, address, rest)) {
         check(rest == text && address == "untouched");
         return;
     }
@@ -41,7 +41,7 @@ void searchV4(const std::string& text, char separator) {
 void searchV6(const std::string& text, char separator, bool bracketed) {
     std::string address = "untouched";
     std::string rest;
-    if (!ZyrtUtility::findInet6AddressString(text, separator, address, rest, bracketed)) {
+    if (!ZyruInetAddressUtility::findInet6AddressString(text, separator, address, rest, bracketed)) {
         check(rest == text && address == "untouched");
         return;
     }

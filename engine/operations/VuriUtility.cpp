@@ -3,9 +3,6 @@
 #include <time.h>
 
 #include <memory>
-#include <stdexcept>
-
-#include <boost/algorithm/string/replace.hpp>
 
 #include "engine/operations/VuriException.h"
 #include "engine/runtime/ZyrFile.h"
@@ -92,39 +89,6 @@ uint16_t currentMode(const ZyrFile& file) {
 }
 
 }  // namespace
-
-bool VuriUtility::hasWildcards(const std::string& text) {
-    return text.find_first_of("*?") != std::string::npos;
-}
-
-std::string VuriUtility::makeRegexAsWildcard(const std::string& wildcard) {
-    using boost::algorithm::replace_all;
-    std::string text = wildcard;
-    // Escaped brackets are set aside first, so that they survive the
-    // doubling of backslashes and come back as literal brackets.
-    replace_all(text, "\\[", "![");
-    replace_all(text, "\\]", "!]");
-    replace_all(text, "\\", "\\\\");
-    for (const char* special : {".", "+", "^", "$", "|", "{", "}", "(", ")"}) {
-        replace_all(text, special, std::string("\\") + special);
-    }
-    replace_all(text, "![", "\\[");
-    replace_all(text, "!]", "\\]");
-    replace_all(text, "*", ".*");
-    replace_all(text, "?", ".");
-    return "^" + text + "$";
-}
-
-bool VuriUtility::matchesWithRegex(const std::string& text, const boost::regex& expression) {
-    try {
-        return boost::regex_match(text, expression);
-    } catch (const std::runtime_error& e) {
-        // Patterns such as "*a*a*a*a*b" against a long name exhaust the
-        // matcher; a name that cannot be decided is not matched.
-        _SEFOLogDebug(kClazz, 0, __LINE__, "matches_with_regex gave up (%s).", e.what());
-        return false;
-    }
-}
 
 bool VuriUtility::isDirectoryEmpty(ZyrFile& directory) {
     if (!directory.exists()) {

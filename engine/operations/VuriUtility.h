@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include <boost/regex.hpp>
-
 namespace sefo::io {
 class SefoFileAttributes;
 }
@@ -22,24 +20,12 @@ class ZyruUnixOwnerMapList;
 
 namespace _zyr::driver {
 
-// Helpers the drivers share: shell-style wildcards as regular expressions,
-// home and working directories of paths, directory trees, and applying
-// received file attributes with owner and group maps and chmod-style mode
-// modifiers. Every operation is static; a null list means an empty one.
+// Helpers the drivers share: home and working directories of paths,
+// directory trees, and applying received file attributes with owner and
+// group maps and chmod-style mode modifiers. Every operation is static; a null list means an empty one.
 class VuriUtility {
 public:
     virtual ~VuriUtility() = default;
-
-    // Wildcards.
-    static bool hasWildcards(const std::string& text);
-    // "*" any run of characters, "?" one character, "[...]" a bracket
-    // expression ("!" and "^" inside it do not negate), "\[" and "\]" (or
-    // "![" and "!]") literal brackets, every other character literal; the
-    // result is anchored at both ends.
-    static std::string makeRegexAsWildcard(const std::string& wildcard);
-    // Whether the expression matches the whole text. A match the expression
-    // library gives up on (too complex) counts as no match.
-    static bool matchesWithRegex(const std::string& text, const boost::regex& expression);
 
     // Paths.
     // False for a missing directory; true when it holds no entry.

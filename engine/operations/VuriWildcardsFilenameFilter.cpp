@@ -1,12 +1,13 @@
 #include "engine/operations/VuriWildcardsFilenameFilter.h"
 
-#include "engine/operations/VuriUtility.h"
 #include "engine/runtime/ZyrFile.h"
+#include "engine/runtime/ZyruWildcard.h"
 #include "engine/runtime/string.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 
 using _zyr::_rt::ZyrFile;
+using _zyr::util::ZyruWildcard;
 
 namespace _zyr::driver {
 
@@ -23,7 +24,7 @@ void VuriWildcardsFilenameFilter::_m_destruct() {
 }
 
 bool VuriWildcardsFilenameFilter::accept(const ZyrFile&, const std::string& name) {
-    return _regex && VuriUtility::matchesWithRegex(name, *_regex);
+    return _regex && ZyruWildcard::matchesWithRegex(name, *_regex);
 }
 
 bool VuriWildcardsFilenameFilter::loadWildcardsPattern(const std::string& pattern, const std::string& specifier,
@@ -31,7 +32,7 @@ bool VuriWildcardsFilenameFilter::loadWildcardsPattern(const std::string& patter
     _SEFOLogDebug(kClazz, 0, __LINE__, "load_wcard_pattern pattern %s specifier %s file %s wcard_it_ %p ...",
                   pattern.c_str(), specifier.c_str(), file.getPath().c_str(), static_cast<void*>(_directory.get()));
     _m_destruct();
-    if (!VuriUtility::hasWildcards(pattern)) {
+    if (!ZyruWildcard::hasWildcards(pattern)) {
         _SEFOLogDebug(kClazz, 0, __LINE__, "load_wcard_pattern skipped [no_wcard].");
         return false;
     }
@@ -44,7 +45,7 @@ bool VuriWildcardsFilenameFilter::loadWildcardsPattern(const std::string& patter
             "The given path specifier dose not contain the given pattern at the tail (" + specifier +
                 ", pattern=" + pattern + ").");
     }
-    const std::string expression = VuriUtility::makeRegexAsWildcard(pattern);
+    const std::string expression = ZyruWildcard::makeRegexAsWildcard(pattern);
     std::shared_ptr<const boost::regex> regex;
     try {
         regex = std::make_shared<const boost::regex>(expression);

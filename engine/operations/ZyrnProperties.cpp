@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/runtime/ZyrInterProcessException.h"
+#include "engine/runtime/ZyruStatisticsRecorderDefaultParameters.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoStdException.h"
 
@@ -108,6 +109,22 @@ ZyrnDocumentRootProperty& ZyrnProperties::_appendDocumentRoot(const std::string&
         throw sefo::_rt::SefoStdException(kClazz, __LINE__, e);
     }
     return *_documentRoots.back();
+}
+
+void loadRecordingProperties(_zyr::util::ZyruStatisticsRecorderDefaultParameters& parameters,
+                             const ZyrnProperties& properties) {
+    parameters.setApplicationRecording(properties.isStatisticsLogApplication(),
+                                       properties.isStatisticsLogApplicationRollingInFileSize(),
+                                       properties.isStatisticsLogApplicationRollingInDatePattern(),
+                                       properties.getStatisticsLogApplicationRollingFileSize(),
+                                       properties.getStatisticsLogApplicationRollingFileSizeNumberOfbackups(),
+                                       properties.getStatisticsLogApplicationRollingDatePattern());
+    parameters.setTransportRecording(properties.isStatisticsLogTransport(),
+                                     properties.isStatisticsLogTransportRollingInFileSize(),
+                                     properties.isStatisticsLogTransportRollingInDatePattern(),
+                                     properties.getStatisticsLogTransportRollingFileSize(),
+                                     properties.getStatisticsLogTransportRollingFileSizeNumberOfbackups(),
+                                     properties.getStatisticsLogTransportRollingDatePattern());
 }
 
 }  // namespace _zyr::node

@@ -10,6 +10,10 @@
 
 struct SEFOLogHandler;
 
+namespace _zyr::util {
+class ZyruStatisticsRecorderDefaultParameters;
+}
+
 namespace _zyr::node {
 
 // The settings that both sides of every operation share. A plain value
@@ -321,5 +325,10 @@ private:
     Settings _s;
     std::vector<std::unique_ptr<ZyrnDocumentRootProperty>> _documentRoots;
 };
+
+// Sets a statistics recorder's application and transport groups from a
+// property set; everything else in the parameters is left as it is.
+void loadRecordingProperties(_zyr::util::ZyruStatisticsRecorderDefaultParameters& parameters,
+                             const ZyrnProperties& properties);
 
 }  // namespace _zyr::node

@@ -5,14 +5,12 @@
 #include <cstring>
 #include <new>
 
-#include "engine/protocol/auth/ZyrsaAuthException.h"
-#include "engine/protocol/security/ZyrpProtocolVersionClientManager.h"
-#include "engine/protocol/security/ZyrpProtocolVersionServerManager.h"
+#include "engine/runtime/ZyrEngineServices.h"
 #include "engine/runtime/ZyrLog.h"
-#include "engine/transport/ZyrtBandwidthManager.h"
-#include "engine/transport/kelv/kelv_env_func.h"
 #include "engine/runtime/ZyrMemoryManager.h"
+#include "engine/runtime/ZyrVersionNegotiator.h"
 #include "engine/runtime/ZyruProcessorAffinityManager.h"
+#include "engine/runtime/ZyrsaAuthException.h"
 #include "engine/runtime/ZyrsaUnixGroupsResolver.h"
 #include "sefo/_std/log.h"
 #include "sefo/_std/uprof/uprof.h"
@@ -114,7 +112,7 @@ ZyrMemoryManager& ZyrSystem::_requireMemoryManager(int32_t line) {
     return *_memoryManager;
 }
 
-_zyr::proto::ZyrpProtocolVersionManager& ZyrSystem::_requireVersionManager(int32_t line) {
+ZyrVersionNegotiator& ZyrSystem::_requireVersionManager(int32_t line) {
     if (_versionManager == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, line);
     return *_versionManager;
 }
@@ -272,8 +270,7 @@ ZyrApplicationStatisticsLogHandler* ZyrSystem::_getApplicationStatisticsLogHandl
 
 void ZyrSystem::_resetProcessShared() noexcept {
     if (_memoryManager != nullptr) _memoryManager->_resetAllocation();
-    _zyr::transport::ZyrtBandwidthManager::s_resetProcessShared(false);
-    _zyr::transport::ZyrtBandwidthManager::s_resetProcessShared(true);
+    if (auto reset = ZyrEngineServices::installed().resetSharedBlocks) reset();
     _statistics.resetProcessShared();
 }
 
@@ -303,16 +300,16 @@ void ZyrSystem::_setup(uint32_t affinity1, uint32_t affinity2, bool kelvVerbose,
     _minimumUID = minimumUID;
     _minimumGID = minimumGID;
     _statLogPerUser = statLogPerUser;
+    const ZyrEngineServices& services = ZyrEngineServices::installed();
     // A separated child process never switches Kelv verbose logging on.
-    if (kelvVerbose && !(useProcessSeparation && !processSeparationInitialized)) {
-        kelv_global_set_verbose();
+    if (kelvVerbose && !(useProcessSeparation && !processSeparationInitialized) && services.setKelvVerbose) {
+        services.setKelvVerbose();
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "Verbose log for Kelv is on.");
     }
     // A repeated set-up leaves the blocks of the earlier one first.
     _statistics.teardown();
     _statistics.setup(useProcessSeparation, processSeparationInitialized);
-    _zyr::transport::ZyrtBandwidthManager::s_setup(true, useProcessSeparation, processSeparationInitialized);
-    _zyr::transport::ZyrtBandwidthManager::s_setup(false, useProcessSeparation, processSeparationInitialized);
+    if (services.setupSharedBlocks) services.setupSharedBlocks(useProcessSeparation, processSeparationInitialized);
 
     if (_memoryManager != nullptr) {
         _memoryManager->teardown();
@@ -322,15 +319,11 @@ void ZyrSystem::_setup(uint32_t affinity1, uint32_t affinity2, bool kelvVerbose,
     _memoryManager = ZyrMemoryManager::createWithSetup(static_cast<uint64_t>(memoryLimit), useProcessSeparation,
                                                        processSeparationInitialized);
 
-    // An accepting server answers the versions a client offers; a client
-    // checks the one the server chose.
+    // The version manager of this side comes from the protocol layer; the
+    // runtime alone has none and refuses to answer versions.
     delete _versionManager;
     _versionManager = nullptr;
-    if (IS_DAEMON_) {
-        _versionManager = _zyr::proto::ZyrpProtocolVersionServerManager::createInstance();
-    } else {
-        _versionManager = _zyr::proto::ZyrpProtocolVersionClientManager::createInstance();
-    }
+    if (services.createVersionNegotiator) _versionManager = services.createVersionNegotiator(IS_DAEMON_);
 
     if (_affinityManager != nullptr) {
         _affinityManager->teardown();
@@ -384,8 +377,7 @@ void ZyrSystem::_setup(uint32_t affinity1, uint32_t affinity2, bool kelvVerbose,
 void ZyrSystem::_teardown() {
     if (_memoryManager != nullptr) _memoryManager->teardown();
     if (_affinityManager != nullptr) _affinityManager->teardown();
-    _zyr::transport::ZyrtBandwidthManager::s_teardown(false);
-    _zyr::transport::ZyrtBandwidthManager::s_teardown(true);
+    if (auto teardown = ZyrEngineServices::installed().teardownSharedBlocks) teardown();
     _statistics.teardown();
 }
 

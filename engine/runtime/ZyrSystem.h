@@ -18,13 +18,10 @@ class ZyrsaUnixGroupsResolver;
 namespace _zyr::util {
 class ZyruProcessorAffinityManager;
 }
-namespace _zyr::proto {
-class ZyrpProtocolVersionManager;
-}
-
 namespace _zyr::_rt {
 
 class ZyrMemoryManager;
+class ZyrVersionNegotiator;
 // Handlers a derived daemon system supplies; this system has none.
 class ZyrFileOperationLogHandler;
 class ZyrApplicationStatisticsLogHandler;
@@ -150,7 +147,7 @@ private:
     static ZyrSystem* _requireInstance(int32_t line);
     ZyrMemoryManager& _requireMemoryManager(int32_t line);
     _zyr::util::ZyruProcessorAffinityManager& _requireAffinityManager(int32_t line);
-    _zyr::proto::ZyrpProtocolVersionManager& _requireVersionManager(int32_t line);
+    ZyrVersionNegotiator& _requireVersionManager(int32_t line);
     void _fetchUsernameAndGroups(const std::string& userName, std::string& name, std::vector<std::string>& groups);
     bool _checkLoginLists(const std::string& name, const std::vector<std::string>& groups, const uint8_t* address,
                           size_t addressLength);
@@ -166,7 +163,7 @@ private:
     bool _withoutSupplementaryGroup = false;
     char* _processSeparationCommand = nullptr;
     ZyrMemoryManager* _memoryManager = nullptr;
-    _zyr::proto::ZyrpProtocolVersionManager* _versionManager = nullptr;
+    ZyrVersionNegotiator* _versionManager = nullptr;
     _zyr::util::ZyruProcessorAffinityManager* _affinityManager = nullptr;
     uint32_t _minimumUID = 1;
     uint32_t _minimumGID = 1;

@@ -1,6 +1,6 @@
 #include "engine/runtime/ZyrUtility.h"
 
-#include "engine/transport/ZyrtWebSocketUtil.h"
+#include "engine/runtime/ZyrEngineServices.h"
 #include "sefo/security/_pki/SefoPKIUtility.h"
 
 namespace _zyr::_rt {
@@ -8,7 +8,7 @@ namespace _zyr::_rt {
 ZyrUtility::~ZyrUtility() = default;
 
 bool ZyrUtility::startupLibraries() {
-    _zyr::transport::ZyrtWebSocketUtil::_init_openssl_options();
+    if (auto initTlsOptions = ZyrEngineServices::installed().initTlsOptions) initTlsOptions();
     return sefo::security::_pki::SefoPKIUtility::startupPKI();
 }
 

@@ -7,7 +7,6 @@
 #include <memory>
 #include <new>
 
-#include "engine/operations/ZyrnProperties.h"
 #include "engine/runtime/ZyrInterProcessException.h"
 #include "sefo/_std/log.h"
 #include "engine/runtime/ZyrFile.h"
@@ -104,22 +103,6 @@ void ZyruStatisticsRecorderDefaultParameters::setSystemRecording(bool record, bo
                                                                  const std::string& datePattern) {
     _system = Recording{record, rollingInFileSize, rollingInDatePattern, rollingFileSize, numberOfBackups,
                         datePattern};
-}
-
-void ZyruStatisticsRecorderDefaultParameters::loadRecordingProperties(
-    ZyruStatisticsRecorderDefaultParameters& parameters, const _zyr::node::ZyrnProperties& properties) {
-    parameters.setApplicationRecording(properties.isStatisticsLogApplication(),
-                                       properties.isStatisticsLogApplicationRollingInFileSize(),
-                                       properties.isStatisticsLogApplicationRollingInDatePattern(),
-                                       properties.getStatisticsLogApplicationRollingFileSize(),
-                                       properties.getStatisticsLogApplicationRollingFileSizeNumberOfbackups(),
-                                       properties.getStatisticsLogApplicationRollingDatePattern());
-    parameters.setTransportRecording(properties.isStatisticsLogTransport(),
-                                     properties.isStatisticsLogTransportRollingInFileSize(),
-                                     properties.isStatisticsLogTransportRollingInDatePattern(),
-                                     properties.getStatisticsLogTransportRollingFileSize(),
-                                     properties.getStatisticsLogTransportRollingFileSizeNumberOfbackups(),
-                                     properties.getStatisticsLogTransportRollingDatePattern());
 }
 
 std::string ZyruStatisticsRecorderDefaultParameters::makeDestination(const std::string& name, bool perUser,

@@ -8,9 +8,6 @@
 namespace _zyr::_rt {
 class ZyrFile;
 }
-namespace _zyr::node {
-class ZyrnProperties;
-}
 
 namespace _zyr::util {
 
@@ -68,11 +65,6 @@ public:
 
     void setChannelIndex(uint16_t index) { _channelIndex = index; }
     uint16_t getChannelIndex() const { return _channelIndex; }
-
-    // Sets the application and transport groups from a node property set;
-    // everything else is left as it is.
-    static void loadRecordingProperties(ZyruStatisticsRecorderDefaultParameters& parameters,
-                                        const _zyr::node::ZyrnProperties& properties);
 
     // The path of the statistics file of the given name. A base destination
     // is a path prefix of the files (a directory in multi-run mode) and its

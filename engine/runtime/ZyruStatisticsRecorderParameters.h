@@ -1,10 +1,17 @@
 #pragma once
 
-#include "engine/operations/ZyrnApplicationStatisticsListener.h"
 #include "engine/runtime/ZyrInterProcessSharedData.h"
-#include "engine/transport/ZyrtKelvUtilStatisticsListener.h"
-#include "engine/transport/ZyrtSocketUtilStatisticsListener.h"
-#include "engine/transport/ZyrtWebSocketUtilStatisticsListener.h"
+
+// The listeners are implemented in the layers that take the samples; the
+// parameters only carry them.
+namespace _zyr::node {
+class ZyrnApplicationStatisticsListener;
+}
+namespace _zyr::transport {
+class ZyrtKelvUtilStatisticsListener;
+class ZyrtSocketUtilStatisticsListener;
+class ZyrtWebSocketUtilStatisticsListener;
+}  // namespace _zyr::transport
 
 namespace _zyr::util {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/operations/VuriUtility.h"
+#include "engine/runtime/ZyruWildcard.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -127,7 +127,7 @@ uint32_t ZyruUnixOwnerGroupMap::_numericTo() const {
 }
 
 void ZyruUnixOwnerGroupMap::_setupRegexFrom() {
-    const std::string expression = _zyr::driver::VuriUtility::makeRegexAsWildcard(_from);
+    const std::string expression = ZyruWildcard::makeRegexAsWildcard(_from);
     _SEFOLogDebug(kClazz, 0, __LINE__, "setup_regex_from %s", expression.c_str());
     try {
         _regex = std::make_shared<const boost::regex>(expression);
@@ -163,7 +163,7 @@ bool ZyruUnixOwnerGroupMap::_applies(uint32_t id, const char* name, uint16_t nam
             _SEFOLogUnexpected(kClazz, 0, __LINE__, "Internal error.");
             throw sefo::_rt::SefoIllegalStateException(kClazz, __LINE__);
         }
-        return _zyr::driver::VuriUtility::matchesWithRegex(text, *expression);
+        return ZyruWildcard::matchesWithRegex(text, *expression);
     }
     return sefo::_rt::tcscasecmp(_from.c_str(), text.c_str()) == 0;
 }

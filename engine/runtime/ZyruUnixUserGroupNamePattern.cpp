@@ -5,15 +5,13 @@
 
 #include <cstring>
 
-#include "engine/operations/VuriUtility.h"
-#include "engine/transport/ZyrtUtility.h"
+#include "engine/runtime/ZyruInetAddressUtility.h"
+#include "engine/runtime/ZyruWildcard.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
 namespace _zyr::util {
-
-using _zyr::transport::ZyrtUtility;
 
 namespace {
 
@@ -80,10 +78,10 @@ void ZyruUnixUserGroupNamePattern::_setupNetmask() {
     std::string rest;
     Address network;
     int converted = 0;
-    if (ZyrtUtility::findInetAddressString(address, '\0', found, rest)) {
+    if (ZyruInetAddressUtility::findInetAddressString(address, '\0', found, rest)) {
         converted = inet_pton(AF_INET, address.c_str(), &network.v4);
         network.length = 4;
-    } else if (ZyrtUtility::findInet6AddressString(address, '\0', found, rest, false)) {
+    } else if (ZyruInetAddressUtility::findInet6AddressString(address, '\0', found, rest, false)) {
         converted = inet_pton(AF_INET6, address.c_str(), &network.v6);
         network.length = 16;
     } else {
@@ -127,7 +125,7 @@ void ZyruUnixUserGroupNamePattern::_setupCidrMask(const std::string& prefix) {
 
 void ZyruUnixUserGroupNamePattern::_setupRegex() {
     _setupNetmask();
-    const std::string expression = _zyr::driver::VuriUtility::makeRegexAsWildcard(_namePattern);
+    const std::string expression = ZyruWildcard::makeRegexAsWildcard(_namePattern);
     try {
         _expression = boost::regex(expression);
     } catch (const boost::regex_error&) {
@@ -139,7 +137,7 @@ void ZyruUnixUserGroupNamePattern::_setupRegex() {
 
 bool ZyruUnixUserGroupNamePattern::_matches(const std::string& name, const uint8_t* address,
                                             size_t addressLength) const {
-    if (!_zyr::driver::VuriUtility::matchesWithRegex(name, _expression)) {
+    if (!ZyruWildcard::matchesWithRegex(name, _expression)) {
         return false;
     }
     if (_network.length == 0 || _mask.length == 0) {
@@ -157,11 +155,11 @@ bool ZyruUnixUserGroupNamePattern::_matches(const std::string& name, const uint8
     if (_network.length == 16) {
         in6_addr given;
         std::memcpy(&given, address, sizeof(given));
-        return ZyrtUtility::includesInet6Address(&_network.v6, &_mask.v6, &given);
+        return ZyruInetAddressUtility::includesInet6Address(&_network.v6, &_mask.v6, &given);
     }
     in_addr given;
     std::memcpy(&given, address, sizeof(given));
-    return ZyrtUtility::includesInetAddress(&_network.v4, &_mask.v4, &given);
+    return ZyruInetAddressUtility::includesInetAddress(&_network.v4, &_mask.v4, &given);
 }
 
 bool ZyruUnixUserGroupNamePattern::matches(const std::string& name, const uint8_t* address,

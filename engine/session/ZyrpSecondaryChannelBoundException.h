@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/session/ZyrpException.h"
+#include "engine/runtime/ZyrpException.h"
 
 namespace _zyr::proto {
 

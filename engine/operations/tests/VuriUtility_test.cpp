@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <boost/regex.hpp>
-
 #include "engine/operations/VuriException.h"
 #include "engine/operations/VuriUtility.h"
 #include "engine/runtime/ZyrFile.h"
@@ -33,10 +31,6 @@ using _zyr::util::ZyruUnixOwnerMapList;
 using sefo::io::SefoFileAttributes;
 
 namespace {
-
-bool wildcardMatches(const std::string& wildcard, const std::string& name) {
-    return VuriUtility::matchesWithRegex(name, boost::regex(VuriUtility::makeRegexAsWildcard(wildcard)));
-}
 
 uint16_t apply(const std::string& text, uint16_t mode, bool directory = false, uint16_t umask = 022) {
     ZyruUnixModeModifierList list;
@@ -81,63 +75,6 @@ private:
 };
 
 }  // namespace
-
-TEST(VuriUtility, WildcardsBecomeAnchoredExpressions) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"*.txt", "^.*\\.txt$"},
-        {"?", "^.$"},
-        {"a+(b){c}", "^a\\+\\(b\\)\\{c\\}$"},
-        {"^x$|y", "^\\^x\\$\\|y$"},
-        {"[ab]c", "^[ab]c$"},
-        {"\\[a\\]", "^\\[a\\]$"},
-        {"a\\b", "^a\\\\b$"},
-        {"![x!]", "^\\[x\\]$"},
-        {"", "^$"},
-    };
-    for (const auto& [wildcard, expression] : cases) {
-        EXPECT_EQ(VuriUtility::makeRegexAsWildcard(wildcard), expression) << wildcard;
-    }
-}
-
-TEST(VuriUtility, WildcardMatching) {
-    struct Case {
-        const char* wildcard;
-        const char* name;
-        bool matches;
-    };
-    const Case cases[] = {
-        {"*.txt", "notes.txt", true},
-        {"*.txt", "notes.txt.bak", false},
-        {"*.txt", "notesXtxt", false},  // "." is literal
-        {"user?", "user1", true},
-        {"user?", "user10", false},
-        {"*", "", true},
-        {"[ab]ob", "bob", true},
-        {"[ab]ob", "rob", false},
-        {"[!ab]ob", "bob", true},  // "!" and "^" are members of a class, not negations
-        {"[!ab]ob", "!ob", true},
-        {"[^a]x", "^x", true},
-        {"\\[a\\]", "[a]", true},
-        {"\\[a\\]", "a", false},
-        {"a\\b", "a\\b", true},
-        {"Web*", "webadmin", false},  // case-sensitive
-        {"a(b)", "a(b)", true},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(wildcardMatches(c.wildcard, c.name), c.matches) << c.wildcard << " ~ " << c.name;
-    }
-    // An unclosed class is no valid expression.
-    EXPECT_THROW(boost::regex(VuriUtility::makeRegexAsWildcard("[ab")), boost::regex_error);
-
-    for (const char* text : {"a*", "?", "*?", "dir/*.c"}) EXPECT_TRUE(VuriUtility::hasWildcards(text)) << text;
-    for (const char* text : {"", "plain", "[ab]", "a\\b"}) EXPECT_FALSE(VuriUtility::hasWildcards(text)) << text;
-}
-
-TEST(VuriUtility, MatchingGivesUpOnPathologicalPatterns) {
-    const boost::regex expression(VuriUtility::makeRegexAsWildcard("*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b"));
-    EXPECT_FALSE(VuriUtility::matchesWithRegex(std::string(5000, 'a'), expression));
-    EXPECT_TRUE(VuriUtility::matchesWithRegex(std::string(20, 'a') + "b", expression));
-}
 
 TEST(VuriUtility, DirectoryTrees) {
     struct Case {

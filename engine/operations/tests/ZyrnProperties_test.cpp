@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/runtime/ZyrInterProcessException.h"
+#include "engine/runtime/ZyruStatisticsRecorderDefaultParameters.h"
 #include "sefo/_std/log.h"
 #include "sefo/_std/logprivate.h"
 
@@ -371,5 +372,37 @@ TEST_F(ZyrnPropertiesTest, HandOverIsRefusedLoggedAndLeavesTheObjectAlone) {
     EXPECT_EQ(roots(p), (std::vector<std::string>{"pub:/srv/pub:01000"}));
     EXPECT_EQ(describe(entry), "n:/p:00000");
 }
+
+TEST(ZyrnPropertiesRecording, LoadingSetsTheApplicationAndTransportGroupsOnly) {
+    _zyr::util::ZyruStatisticsRecorderDefaultParameters p("/b", "i");
+    p.setSystemRecording(true, false, false, 11, 12, "s");
+    p.setChannelIndex(4);
+    ZyrnProperties properties;
+    properties.setStatisticsLogApplication(true);
+    properties.setStatisticsLogApplicationRolling(true, false, 1024, 2, "a");
+    properties.setStatisticsLogTransport(true);
+    properties.setStatisticsLogTransportRolling(false, true, 7, 8, "t");
+    properties.setStatisticsLogSystem(true);
+    properties.setStatisticsLogTransportAmountOfCache(5);
+    _zyr::node::loadRecordingProperties(p, properties);
+    EXPECT_TRUE(p.isRecordApplicationStatistics());
+    EXPECT_TRUE(p.isRecordApplicationStatisticsRollingInFileSize());
+    EXPECT_FALSE(p.isRecordApplicationStatisticsRollingInDatePattern());
+    EXPECT_EQ(p.getRecordApplicationStatisticsRollingFileSize(), 1024);
+    EXPECT_EQ(p.getRecordApplicationStatisticsRollingFileSizeNumberOfBackups(), 2);
+    EXPECT_EQ(p.getRecordApplicationStatisticsRollingDatePattern(), "a");
+    EXPECT_TRUE(p.isRecordTransportStatistics());
+    EXPECT_FALSE(p.isRecordTransportStatisticsRollingInFileSize());
+    EXPECT_TRUE(p.isRecordTransportStatisticsRollingInDatePattern());
+    EXPECT_EQ(p.getRecordTransportStatisticsRollingFileSize(), 7);
+    EXPECT_EQ(p.getRecordTransportStatisticsRollingFileSizeNumberOfBackups(), 8);
+    EXPECT_EQ(p.getRecordTransportStatisticsRollingDatePattern(), "t");
+    EXPECT_EQ(p.getRecordTransportStatisticsAmountOfCache(), 0);
+    EXPECT_TRUE(p.isRecordSystemStatistics());
+    EXPECT_EQ(p.getRecordSystemStatisticsRollingFileSize(), 11);
+    EXPECT_EQ(p.getChannelIndex(), 4);
+    EXPECT_EQ(p.getBaseDestination(), "/b");
+}
+
 
 }  // namespace

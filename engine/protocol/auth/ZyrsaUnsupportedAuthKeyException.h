@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/protocol/auth/ZyrsaAuthException.h"
+#include "engine/runtime/ZyrsaAuthException.h"
 
 namespace _zyr::auth {
 

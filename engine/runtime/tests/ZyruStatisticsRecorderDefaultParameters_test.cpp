@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 
-#include "engine/operations/ZyrnProperties.h"
 #include "engine/runtime/ZyrInterProcessException.h"
 #include "engine/runtime/ZyrSystem.h"
 #include "sefo/io/SefoIOException.h"
@@ -30,18 +29,6 @@ std::string real(const std::string& path) {
     char buffer[PATH_MAX];
     return ::realpath(path.c_str(), buffer) != nullptr ? std::string(buffer) : std::string();
 }
-
-// A listener that records nothing: the parameters only keep its pointer.
-class NoKelvListener : public _zyr::transport::ZyrtKelvUtilStatisticsListener {
-public:
-    const std::string& getDestination() const override { return _destination; }
-    bool onSetup(const ZyruStatisticsRecorderParameters&, const std::string&) override { return false; }
-    void onUpdate(struct tm*, int, const _zyr::transport::ZyrtKelvUtilStatistics&,
-                  const _zyr::transport::ZyrtKelvUtilStatistics&, long long, bool) override {}
-
-private:
-    std::string _destination;
-};
 
 // Runs body in a child whose working directory is dir; the child's exit
 // status is the test result.
@@ -148,8 +135,9 @@ TEST(ZyruStatisticsRecorderDefaultParametersTest, CopiesCarryEveryFieldAndTheLis
     p.setTransportRecording(true, false, true, 0, 0, "yyyy-MM-dd");
     p.setSystemRecording(true, true, true, 5, 6, "p");
     p.setChannelIndex(9);
-    NoKelvListener kelv;
-    auto* listener = &kelv;
+    // The parameters only carry the pointer: any address stands for a listener.
+    int marker = 0;
+    auto* listener = reinterpret_cast<_zyr::transport::ZyrtKelvUtilStatisticsListener*>(&marker);
     p.setKelvStatisticsListener(listener);
 
     std::unique_ptr<ZyruStatisticsRecorderParameters> clone(p.createClone());
@@ -172,37 +160,6 @@ TEST(ZyruStatisticsRecorderDefaultParametersTest, CopiesCarryEveryFieldAndTheLis
         EXPECT_EQ(q->getChannelIndex(), 9);
         EXPECT_EQ(q->getKelvStatisticsListener(), listener);
     }
-}
-
-TEST(ZyruStatisticsRecorderDefaultParametersTest, LoadingPropertiesSetsApplicationAndTransportOnly) {
-    ZyruStatisticsRecorderDefaultParameters p("/b", "i");
-    p.setSystemRecording(true, false, false, 11, 12, "s");
-    p.setChannelIndex(4);
-    _zyr::node::ZyrnProperties properties;
-    properties.setStatisticsLogApplication(true);
-    properties.setStatisticsLogApplicationRolling(true, false, 1024, 2, "a");
-    properties.setStatisticsLogTransport(true);
-    properties.setStatisticsLogTransportRolling(false, true, 7, 8, "t");
-    properties.setStatisticsLogSystem(true);
-    properties.setStatisticsLogTransportAmountOfCache(5);
-    ZyruStatisticsRecorderDefaultParameters::loadRecordingProperties(p, properties);
-    EXPECT_TRUE(p.isRecordApplicationStatistics());
-    EXPECT_TRUE(p.isRecordApplicationStatisticsRollingInFileSize());
-    EXPECT_FALSE(p.isRecordApplicationStatisticsRollingInDatePattern());
-    EXPECT_EQ(p.getRecordApplicationStatisticsRollingFileSize(), 1024);
-    EXPECT_EQ(p.getRecordApplicationStatisticsRollingFileSizeNumberOfBackups(), 2);
-    EXPECT_EQ(p.getRecordApplicationStatisticsRollingDatePattern(), "a");
-    EXPECT_TRUE(p.isRecordTransportStatistics());
-    EXPECT_FALSE(p.isRecordTransportStatisticsRollingInFileSize());
-    EXPECT_TRUE(p.isRecordTransportStatisticsRollingInDatePattern());
-    EXPECT_EQ(p.getRecordTransportStatisticsRollingFileSize(), 7);
-    EXPECT_EQ(p.getRecordTransportStatisticsRollingFileSizeNumberOfBackups(), 8);
-    EXPECT_EQ(p.getRecordTransportStatisticsRollingDatePattern(), "t");
-    EXPECT_EQ(p.getRecordTransportStatisticsAmountOfCache(), 0);
-    EXPECT_TRUE(p.isRecordSystemStatistics());
-    EXPECT_EQ(p.getRecordSystemStatisticsRollingFileSize(), 11);
-    EXPECT_EQ(p.getChannelIndex(), 4);
-    EXPECT_EQ(p.getBaseDestination(), "/b");
 }
 
 TEST(ZyruStatisticsRecorderDefaultParametersTest, HandOverIsRefused) {

@@ -1,4 +1,4 @@
-#include "engine/session/ZyrpException.h"
+#include "engine/runtime/ZyrpException.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/protocol/auth/ZyrsaAuthException.h"
+#include "engine/runtime/ZyrsaAuthException.h"
 
 #include <gtest/gtest.h>
 
