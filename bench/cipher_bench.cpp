@@ -12,7 +12,7 @@
 
 #include "sefo/crypto/SefoCipher.h"
 #include "sefo/crypto/SefoMac.h"
-#include "sefo/crypto/SefoSecretKey.h"
+#include "sefo/security/base/SefoSecretKey.h"
 
 namespace {
 

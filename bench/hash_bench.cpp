@@ -17,10 +17,10 @@
 #define XXH_STATIC_LINKING_ONLY
 #include <xxhash.h>
 
-#include "sefo/crypto/SefoSecretKey.h"
 #include "sefo/security/SefoAuthenticationMessageCode.h"
 #include "sefo/security/SefoHashTransformation.h"
 #include "sefo/security/SefoHashTransformationFactory.h"
+#include "sefo/security/base/SefoSecretKey.h"
 
 namespace {
 

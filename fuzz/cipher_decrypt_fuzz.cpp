@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "sefo/crypto/SefoCipher.h"
-#include "sefo/crypto/SefoSecretKey.h"
 #include "sefo/rt/SefoException.h"
+#include "sefo/security/base/SefoSecretKey.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

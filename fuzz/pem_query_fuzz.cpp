@@ -10,9 +10,9 @@
 
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
-#include "sefo/security/_pki/SefoPKIUtility.h"
+#include "sefo/security/base/SefoPKIUtility.h"
+#include "sefo/security/base/SefoX509EncodedKeySpec.h"
 #include "sefo/security/keyspec/SefoRFC4253EncodedKeySpec.h"
-#include "sefo/security/keyspec/SefoX509EncodedKeySpec.h"
 
 using sefo::security::_pki::SefoPKIUtility;
 

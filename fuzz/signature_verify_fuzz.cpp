@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "sefo/rt/SefoException.h"
-#include "sefo/security/SefoSignature.h"
-#include "sefo/security/key/SefoPublicKey.h"
+#include "sefo/security/base/SefoPublicKey.h"
+#include "sefo/security/signature/SefoSignature.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "sefo/rt/SefoException.h"
-#include "sefo/security/SefoPKITextEncodedCredential.h"
+#include "sefo/security/_pki/SefoPKITextEncodedCredential.h"
 
 using sefo::security::SefoPKITextEncodedCredential;
 

@@ -14,6 +14,7 @@
 #include "engine/runtime/ZyrsaUnixGroupsResolver.h"
 #include "sefo/_std/log.h"
 #include "sefo/_std/uprof/uprof.h"
+#include "sefo/lang/codepage.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"

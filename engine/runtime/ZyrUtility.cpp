@@ -1,7 +1,7 @@
 #include "engine/runtime/ZyrUtility.h"
 
 #include "engine/runtime/ZyrEngineServices.h"
-#include "sefo/security/_pki/SefoPKIUtility.h"
+#include "sefo/security/base/SefoPKIUtility.h"
 
 namespace _zyr::_rt {
 

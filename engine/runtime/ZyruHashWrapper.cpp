@@ -9,7 +9,7 @@
 #include "sefo/rt/SefoRuntimeException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/SefoMessageDigest.h"
-#include "sefo/security/SefoNoSuchAlgorithmException.h"
+#include "sefo/security/base/SefoNoSuchAlgorithmException.h"
 #include "sefo/util/SefoChecksum.h"
 #include "sefo/util/SefoNonCryptographicHash.h"
 

@@ -2,6 +2,7 @@
 // The engine's names for the foundation's text helpers. The engine works with
 // narrow text, so every helper is the foundation's own function brought into
 // this namespace: same arguments, same results, same exceptions.
+#include "sefo/lang/codepage.h"
 #include "sefo/rt/string.h"
 
 namespace _zyr::_rt {

@@ -4,12 +4,12 @@
 
 #include <new>
 
-#include "sefo/crypto/SefoECB_AESFilter.h"
 #include "sefo/crypto/SefoCBC_AESFilter.h"
 #include "sefo/crypto/SefoCTR_AESFilter.h"
+#include "sefo/crypto/SefoECB_AESFilter.h"
 #include "sefo/crypto/SefoGCM_AESFilter.h"
 #include "sefo/rt/SefoStdException.h"
-#include "sefo/security/SefoNoSuchAlgorithmException.h"
+#include "sefo/security/base/SefoNoSuchAlgorithmException.h"
 
 namespace sefo::crypto::_filter {
 

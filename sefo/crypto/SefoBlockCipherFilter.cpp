@@ -8,14 +8,14 @@
 #include <cryptopp/cryptlib.h>
 #include <openssl/crypto.h>
 
-#include "sefo/crypto/SefoNoSuchPaddingException.h"
-#include "sefo/crypto/SefoSecretKey.h"
 #include "sefo/crypto/SefoShortBufferException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoUnsupportedOperationException.h"
-#include "sefo/security/SefoInvalidKeyException.h"
-#include "sefo/security/key/SefoKey.h"
-#include "sefo/security/key/SefoKeyUtility.h"
+#include "sefo/security/base/SefoInvalidKeyException.h"
+#include "sefo/security/base/SefoKey.h"
+#include "sefo/security/base/SefoKeyUtility.h"
+#include "sefo/security/base/SefoNoSuchPaddingException.h"
+#include "sefo/security/base/SefoSecretKey.h"
 
 namespace sefo::crypto::_filter::impl {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "sefo/crypto/SefoFilterUtility.h"
 #include "sefo/crypto/SefoStreamTransformationFilter.h"
+#include "sefo/security/base/SefoFilterUtility.h"
 
 namespace sefo::crypto::_filter::impl {
 

@@ -4,11 +4,11 @@
 
 #include <new>
 
-#include "sefo/crypto/SefoECB_BlowfishFilter.h"
 #include "sefo/crypto/SefoCBC_BlowfishFilter.h"
 #include "sefo/crypto/SefoCTR_BlowfishFilter.h"
+#include "sefo/crypto/SefoECB_BlowfishFilter.h"
 #include "sefo/rt/SefoStdException.h"
-#include "sefo/security/SefoNoSuchAlgorithmException.h"
+#include "sefo/security/base/SefoNoSuchAlgorithmException.h"
 
 namespace sefo::crypto::_filter {
 

@@ -4,11 +4,11 @@
 
 #include <new>
 
-#include "sefo/crypto/SefoECB_DESFilter.h"
 #include "sefo/crypto/SefoCBC_DESFilter.h"
 #include "sefo/crypto/SefoCTR_DESFilter.h"
+#include "sefo/crypto/SefoECB_DESFilter.h"
 #include "sefo/rt/SefoStdException.h"
-#include "sefo/security/SefoNoSuchAlgorithmException.h"
+#include "sefo/security/base/SefoNoSuchAlgorithmException.h"
 
 namespace sefo::crypto::_filter {
 

@@ -8,17 +8,17 @@
 #include <cryptopp/queue.h>
 #include <openssl/crypto.h>
 
-#include "sefo/crypto/SefoFilterUtility.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoUnsupportedOperationException.h"
-#include "sefo/security/SefoInvalidKeyException.h"
-#include "sefo/security/key/SefoKey.h"
-#include "sefo/security/key/SefoKeyUtility.h"
-#include "sefo/security/key/SefoPKCS8PrivateKey.h"
-#include "sefo/security/key/SefoPrivateKey.h"
-#include "sefo/security/key/SefoPublicKey.h"
-#include "sefo/security/key/SefoX509PublicKey.h"
+#include "sefo/security/base/SefoFilterUtility.h"
+#include "sefo/security/base/SefoInvalidKeyException.h"
+#include "sefo/security/base/SefoKey.h"
+#include "sefo/security/base/SefoKeyUtility.h"
+#include "sefo/security/base/SefoPKCS8PrivateKey.h"
+#include "sefo/security/base/SefoPrivateKey.h"
+#include "sefo/security/base/SefoPublicKey.h"
+#include "sefo/security/base/SefoX509PublicKey.h"
 
 namespace sefo::crypto::_filter::impl {
 

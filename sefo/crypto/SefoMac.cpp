@@ -14,8 +14,6 @@
 #include <openssl/crypto.h>
 
 #include "sefo/_std/log.h"
-#include "sefo/crypto/SefoFilterUtility.h"
-#include "sefo/crypto/SefoSecretKey.h"
 #include "sefo/crypto/SefoShortBufferException.h"
 #include "sefo/io/SefoByteArrayUtility.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
@@ -26,12 +24,14 @@
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/SefoAuthenticationMessageCode.h"
 #include "sefo/security/SefoHashTransformationFactory.h"
-#include "sefo/security/SefoInvalidKeyException.h"
 #include "sefo/security/SefoKeyRequiredMac.h"
 #include "sefo/security/SefoMessageDigest.h"
-#include "sefo/security/SefoNoSuchAlgorithmException.h"
-#include "sefo/security/key/SefoKey.h"
-#include "sefo/security/key/SefoKeyUtility.h"
+#include "sefo/security/base/SefoFilterUtility.h"
+#include "sefo/security/base/SefoInvalidKeyException.h"
+#include "sefo/security/base/SefoKey.h"
+#include "sefo/security/base/SefoKeyUtility.h"
+#include "sefo/security/base/SefoNoSuchAlgorithmException.h"
+#include "sefo/security/base/SefoSecretKey.h"
 
 namespace sefo::crypto {
 

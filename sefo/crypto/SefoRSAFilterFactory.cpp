@@ -5,9 +5,9 @@
 #include <new>
 
 #include "sefo/crypto/SefoECB_RSA_PKCS1Filter.h"
-#include "sefo/crypto/SefoNoSuchPaddingException.h"
 #include "sefo/rt/SefoStdException.h"
-#include "sefo/security/SefoNoSuchAlgorithmException.h"
+#include "sefo/security/base/SefoNoSuchAlgorithmException.h"
+#include "sefo/security/base/SefoNoSuchPaddingException.h"
 
 namespace sefo::crypto::_filter {
 

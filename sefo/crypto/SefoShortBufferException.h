@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sefo/security/SefoGeneralSecurityException.h"
+#include "sefo/security/base/SefoGeneralSecurityException.h"
 
 namespace sefo::crypto {
 

@@ -7,10 +7,10 @@
 #include <cryptopp/cryptlib.h>
 #include <openssl/crypto.h>
 
-#include "sefo/crypto/SefoFilterUtility.h"
 #include "sefo/crypto/SefoShortBufferException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"
+#include "sefo/security/base/SefoFilterUtility.h"
 
 namespace sefo::crypto::_filter {
 

@@ -7,7 +7,7 @@
 #include "sefo/crypto/SefoDESFilterFactory.h"
 #include "sefo/crypto/SefoDES_EDE3FilterFactory.h"
 #include "sefo/crypto/SefoRSAFilterFactory.h"
-#include "sefo/security/SefoNoSuchAlgorithmException.h"
+#include "sefo/security/base/SefoNoSuchAlgorithmException.h"
 
 namespace sefo::crypto::_filter {
 

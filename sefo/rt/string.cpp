@@ -1,4 +1,4 @@
-// The portable string layer and the process code page.
+// The portable string layer.
 #include "sefo/rt/string.h"
 
 #include <cstdlib>
@@ -10,10 +10,6 @@
 
 #include "sefo/_std/log.h"
 #include "sefo/_std/portable.h"
-#include "sefo/lang/SefoBytes_.h"
-#include "sefo/lang/SefoLocale.h"
-#include "sefo/lang/SefoStringBytesGeneralConverter.h"
-#include "sefo/lang/SefoWideString_.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
@@ -24,40 +20,9 @@ namespace {
 
 const char* const CLAZZ = "sefo::_rt::string";
 
-// The process code page. Read and written without a lock: a change must not
-// overlap conversions on other threads.
-std::string& codePage()
-{
-    static std::string cp("UTF-8");
-    return cp;
-}
-
 constexpr int EINVAL_CODE = 22;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-// The code page as a locale name with only the code set; false when the
-// locale class refuses it.
-bool codePageLocale(std::unique_ptr<sefo::lang::SefoLocale>& out)
-{
-    try {
-        out = std::make_unique<sefo::lang::SefoLocale>("." + codePage());
-        return true;
-    } catch (const SefoIllegalArgumentException&) {
-        return false;
-    }
-}
-
-std::string wideToText(const wchar_t* text, size_t n)
-{
-    std::unique_ptr<sefo::lang::SefoLocale> locale;
-    if (!codePageLocale(locale)) {
-        return std::string();
-    }
-    sefo::lang::SefoWideString_ wide(std::wstring(text, n));
-    std::unique_ptr<sefo::lang::SefoBytes_> bytes(wide.createBytes(*locale));
-    return std::string(reinterpret_cast<const char*>(bytes->array()), bytes->length());
-}
 
 // Allocation of a work buffer; SefoStdException when there is no memory.
 std::unique_ptr<char[]> workBuffer(size_t size)
@@ -97,22 +62,6 @@ int pad(char* buffer, size_t size, size_t width, char fill, bool head)
 
 }  // namespace
 
-// ---- code page ----
-
-void _init_codepage() { codePage() = "UTF-8"; }
-
-void _set_codepage(const std::string& name)
-{
-    codePage() = strcasecmp(name.c_str(), "UTF8") == 0 ? std::string("UTF-8") : name;
-}
-
-void _query_codepage(std::string& out) { out = codePage(); }
-
-bool _is_widecodepage(const std::string& name)
-{
-    return sefo::lang::_sbconv::SefoStringBytesGeneralConverter::isWideCodePage(name);
-}
-
 // ---- conversions ----
 
 std::string to_tstring(int value) { return std::to_string(value); }
@@ -127,21 +76,6 @@ std::string to_tstring(long double value) { return std::to_string(value); }
 std::string to_tstring(const char* text) { return std::string(text); }
 std::string to_tstring(const char* text, size_t n) { return std::string(text, n); }
 std::string to_string(const std::string& text) { return text; }
-
-std::wstring to_wstring(const std::string& text)
-{
-    std::unique_ptr<sefo::lang::SefoLocale> locale;
-    if (!codePageLocale(locale)) {
-        return std::wstring();
-    }
-    sefo::lang::SefoBytes_ bytes(text.size(), reinterpret_cast<const uint8_t*>(text.data()));
-    sefo::lang::SefoWideString_ wide(bytes, *locale);
-    return wide.getStandardString();
-}
-
-std::string to_tstring(const wchar_t* text) { return wideToText(text, wcslen(text)); }
-
-std::string to_tstring(const wchar_t* text, size_t n) { return wideToText(text, n); }
 
 std::string to_hex_tstring(const unsigned char* bytes, size_t n)
 {

@@ -1,9 +1,9 @@
 #pragma once
 // The portable string layer: one vocabulary for text ("t" is the platform's
 // 8-bit string type). Forwarders to the standard C string routines under
-// portable names, conversions between numbers, bytes, wide strings and text,
-// small exactly defined edits of buffers and strings, two line readers, and
-// the process code page used for every conversion to and from wide strings.
+// portable names, conversions between numbers, bytes and text, small exactly
+// defined edits of buffers and strings, and two line readers. The process code
+// page and the wide-string conversions are in sefo/lang/codepage.h.
 //
 // Each operation with a t form and an underscore form behaves identically in
 // both: the t form is the text form, the underscore form the 8-bit one.
@@ -14,14 +14,6 @@
 #include <string>
 
 namespace sefo::_rt {
-
-// ---- the process code page (starts as "UTF-8") ----
-void _init_codepage();
-// Stores the name; "UTF8" in any letter case is stored as "UTF-8".
-void _set_codepage(const std::string& name);
-void _query_codepage(std::string& out);
-// True for the 16- and 32-bit code pages (UTF16, UTF-16, UTF32, UTF-32).
-bool _is_widecodepage(const std::string& name);
 
 // ---- conversions ----
 std::string to_tstring(int value);
@@ -38,15 +30,6 @@ std::string to_tstring(const char* text);
 // Exactly the first n bytes.
 std::string to_tstring(const char* text, size_t n);
 std::string to_string(const std::string& text);
-// Decoded in the process code page. Bytes the code page cannot decode raise
-// boost::locale::conv::conversion_error; an empty result when the code page
-// name is not a usable locale name.
-std::wstring to_wstring(const std::string& text);
-// Encoded in the process code page (up to the terminator, or the first n
-// characters); characters it cannot represent raise
-// boost::locale::conv::conversion_error.
-std::string to_tstring(const wchar_t* text);
-std::string to_tstring(const wchar_t* text, size_t n);
 // Two lower-case hexadecimal digits per byte.
 std::string to_hex_tstring(const unsigned char* bytes, size_t n);
 

@@ -7,14 +7,14 @@
 #include <cryptopp/cryptlib.h>
 #include <openssl/crypto.h>
 
-#include "sefo/crypto/SefoFilterUtility.h"
-#include "sefo/crypto/SefoSecretKey.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoRuntimeException.h"
 #include "sefo/rt/SefoStdException.h"
-#include "sefo/security/SefoInvalidKeyException.h"
-#include "sefo/security/key/SefoKey.h"
+#include "sefo/security/base/SefoFilterUtility.h"
+#include "sefo/security/base/SefoInvalidKeyException.h"
+#include "sefo/security/base/SefoKey.h"
+#include "sefo/security/base/SefoSecretKey.h"
 
 namespace sefo::security::_hash {
 

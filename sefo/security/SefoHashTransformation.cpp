@@ -8,11 +8,11 @@
 #include <cryptopp/cryptlib.h>
 
 #include "sefo/_std/portable.h"
-#include "sefo/crypto/SefoFilterUtility.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"
-#include "sefo/security/SefoDigestException.h"
+#include "sefo/security/base/SefoDigestException.h"
+#include "sefo/security/base/SefoFilterUtility.h"
 
 namespace sefo::security::_hash {
 

@@ -19,13 +19,13 @@
 #include <cryptopp/vmac.h>
 #include <cryptopp/whrlpool.h>
 
-#include "sefo/crypto/SefoFilterUtility.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/SefoKeyRequiredMac.h"
-#include "sefo/security/SefoNoSuchAlgorithmException.h"
 #include "sefo/security/SefoOpenSSLDigest.h"
 #include "sefo/security/SefoOpenSSLHmac.h"
 #include "sefo/security/SefoZLibChecksum.h"
+#include "sefo/security/base/SefoFilterUtility.h"
+#include "sefo/security/base/SefoNoSuchAlgorithmException.h"
 
 namespace sefo::security::_hash {
 

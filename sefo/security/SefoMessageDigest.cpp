@@ -12,7 +12,7 @@
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/SefoHashTransformationFactory.h"
 #include "sefo/security/SefoHashTransformationHardwareAvailability.h"
-#include "sefo/security/SefoNoSuchAlgorithmException.h"
+#include "sefo/security/base/SefoNoSuchAlgorithmException.h"
 
 namespace sefo::security {
 

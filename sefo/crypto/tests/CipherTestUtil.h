@@ -6,7 +6,7 @@
 #include <string>
 
 #include "sefo/crypto/SefoCipher.h"
-#include "sefo/crypto/SefoSecretKey.h"
+#include "sefo/security/base/SefoSecretKey.h"
 
 namespace ciphertest {
 

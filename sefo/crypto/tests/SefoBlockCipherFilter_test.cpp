@@ -6,15 +6,15 @@
 #include "sefo/crypto/SefoCBC_AESFilter.h"
 #include "sefo/crypto/SefoCTR_AESFilter.h"
 #include "sefo/crypto/SefoECB_AESFilter.h"
-#include "sefo/crypto/SefoNoSuchPaddingException.h"
 #include "sefo/crypto/SefoShortBufferException.h"
 #include "sefo/crypto/tests/CipherTestUtil.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/rt/SefoUnsupportedOperationException.h"
-#include "sefo/security/SefoInvalidKeyException.h"
-#include "sefo/security/key/SefoPublicKey.h"
+#include "sefo/security/base/SefoInvalidKeyException.h"
+#include "sefo/security/base/SefoNoSuchPaddingException.h"
+#include "sefo/security/base/SefoPublicKey.h"
 #include "testsupport/RunCommand.h"
 
 using namespace ciphertest;

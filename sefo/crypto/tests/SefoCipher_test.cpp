@@ -3,10 +3,10 @@
 #include <string>
 
 #include "sefo/crypto/SefoCipher.h"
-#include "sefo/crypto/SefoNoSuchPaddingException.h"
 #include "sefo/crypto/tests/CipherTestUtil.h"
 #include "sefo/rt/SefoIllegalStateException.h"
-#include "sefo/security/SefoNoSuchAlgorithmException.h"
+#include "sefo/security/base/SefoNoSuchAlgorithmException.h"
+#include "sefo/security/base/SefoNoSuchPaddingException.h"
 
 using namespace ciphertest;
 using sefo::crypto::SefoCipher;

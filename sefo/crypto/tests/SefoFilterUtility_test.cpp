@@ -4,10 +4,10 @@
 #include <cryptopp/cryptlib.h>
 #include <gtest/gtest.h>
 
-#include "sefo/crypto/SefoFilterUtility.h"
-#include "sefo/crypto/SefoNoSuchPaddingException.h"
 #include "sefo/crypto/SefoShortBufferException.h"
-#include "sefo/security/SefoGeneralSecurityException.h"
+#include "sefo/security/base/SefoFilterUtility.h"
+#include "sefo/security/base/SefoGeneralSecurityException.h"
+#include "sefo/security/base/SefoNoSuchPaddingException.h"
 
 using sefo::crypto::SefoNoSuchPaddingException;
 using sefo::crypto::SefoShortBufferException;

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "sefo/crypto/SefoGCM_AESFilter.h"
-#include "sefo/crypto/SefoNoSuchPaddingException.h"
 #include "sefo/crypto/SefoShortBufferException.h"
 #include "sefo/crypto/tests/CipherTestUtil.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"
-#include "sefo/security/SefoInvalidKeyException.h"
+#include "sefo/security/base/SefoInvalidKeyException.h"
+#include "sefo/security/base/SefoNoSuchPaddingException.h"
 #include "testsupport/RunCommand.h"
 
 using namespace ciphertest;

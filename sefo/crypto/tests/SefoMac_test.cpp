@@ -4,13 +4,13 @@
 #include <string>
 
 #include "sefo/crypto/SefoMac.h"
-#include "sefo/crypto/SefoSecretKey.h"
 #include "sefo/crypto/SefoShortBufferException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
-#include "sefo/security/SefoDigestException.h"
-#include "sefo/security/SefoInvalidKeyException.h"
-#include "sefo/security/key/SefoPublicKey.h"
+#include "sefo/security/base/SefoDigestException.h"
+#include "sefo/security/base/SefoInvalidKeyException.h"
+#include "sefo/security/base/SefoPublicKey.h"
+#include "sefo/security/base/SefoSecretKey.h"
 #include "testsupport/RunCommand.h"
 
 using sefo::crypto::SefoMac;

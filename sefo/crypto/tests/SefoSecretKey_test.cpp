@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "sefo/crypto/SefoSecretKey.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
-#include "sefo/security/key/SefoKeyUtility.h"
+#include "sefo/security/base/SefoKeyUtility.h"
+#include "sefo/security/base/SefoSecretKey.h"
 
 using sefo::crypto::key::SefoSecretKey;
 using sefo::security::key::_factory::SefoKeyUtility;

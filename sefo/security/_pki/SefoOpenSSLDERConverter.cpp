@@ -28,9 +28,9 @@
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/rt/string.h"
-#include "sefo/security/_pki/SefoNamedCurveTable.h"
 #include "sefo/security/_pki/SefoPKIRawCredential.h"
-#include "sefo/security/_pki/SefoPKIUtility.h"
+#include "sefo/security/base/SefoNamedCurveTable.h"
+#include "sefo/security/base/SefoPKIUtility.h"
 
 namespace sefo::security::_pki::openssl {
 

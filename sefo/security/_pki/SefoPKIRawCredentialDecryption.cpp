@@ -14,13 +14,13 @@
 #include "sefo/_ssh/strbuf.h"
 #include "sefo/_std/log.h"
 #include "sefo/crypto/SefoCipher.h"
-#include "sefo/crypto/SefoSecretKey.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoRuntimeException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/SefoMessageDigest.h"
 #include "sefo/security/_pki/SefoPKIRawCredential.h"
+#include "sefo/security/base/SefoSecretKey.h"
 
 namespace sefo::security::_pki {
 

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <strings.h>
 
 #include "sefo/_ssh/uxsel.h"
 #include "sefo/_std/log.h"
@@ -19,14 +18,10 @@
 #include "sefo/rt/SefoRuntimeException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/_pki/SefoDERConverter.h"
-#include "sefo/security/_pki/SefoPKIUtility.h"
-#include "sefo/security/cert/SefoCRL.h"
-#include "sefo/security/cert/SefoX500Principal.h"
-#include "sefo/security/cert/SefoX509CRL.h"
-#include "sefo/security/cert/SefoX509Certificate.h"
-#include "sefo/security/key/SefoKey.h"
-#include "sefo/security/key/SefoPrivateKey.h"
-#include "sefo/security/key/SefoPublicKey.h"
+#include "sefo/security/base/SefoKey.h"
+#include "sefo/security/base/SefoPKIUtility.h"
+#include "sefo/security/base/SefoPrivateKey.h"
+#include "sefo/security/base/SefoPublicKey.h"
 
 namespace sefo::security::_pki {
 
@@ -324,22 +319,6 @@ size_t SefoPKIUtility::_getRSASigSize(int keyInfoType, const sefo::security::key
     if (encodedLength == 0) throw sefo::_rt::SefoRuntimeException(CLAZZ, __LINE__);
     std::unique_ptr<SefoDERConverter> converter(SefoDERConverter::createInstance());
     return converter->getRSASignatureSize(keyInfoType, encoding->data, encodedLength);
-}
-
-std::string SefoPKIUtility::getSubjectName(const sefo::security::cert::SefoCertificate& certificate) {
-    const auto* x509 = dynamic_cast<const sefo::security::cert::SefoX509Certificate*>(&certificate);
-    if (x509 == nullptr || strcasecmp(certificate.getType().c_str(), "X.509") != 0) {
-        return std::string();
-    }
-    return x509->getSubjectX500Principal().getName();
-}
-
-std::string SefoPKIUtility::getIssuerName(const sefo::security::cert::SefoCRL& crl) {
-    const auto* x509 = dynamic_cast<const sefo::security::cert::SefoX509CRL*>(&crl);
-    if (x509 == nullptr || strcasecmp(crl.getType().c_str(), "X.509") != 0) {
-        return std::string();
-    }
-    return x509->getIssuerX500Principal().getName();
 }
 
 }  // namespace sefo::security::_pki

@@ -10,6 +10,7 @@
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"
+#include "sefo/security/base/SefoPublicKey.h"
 #include "sefo/security/cert/SefoCertPathValidatorException.h"
 #include "sefo/security/cert/SefoCertificateExpiredException.h"
 #include "sefo/security/cert/SefoCertificateNotYetValidException.h"
@@ -17,7 +18,6 @@
 #include "sefo/security/cert/SefoTrustAnchor.h"
 #include "sefo/security/cert/SefoX500Principal.h"
 #include "sefo/security/cert/SefoX509Certificate.h"
-#include "sefo/security/key/SefoPublicKey.h"
 
 namespace sefo::security::_pki {
 

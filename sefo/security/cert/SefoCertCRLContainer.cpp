@@ -5,8 +5,8 @@
 
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"
+#include "sefo/security/base/SefoCertificate.h"
 #include "sefo/security/cert/SefoCRL.h"
-#include "sefo/security/cert/SefoCertificate.h"
 
 namespace sefo::security::cert::_mod {
 

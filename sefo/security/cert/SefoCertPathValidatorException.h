@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sefo/security/SefoGeneralSecurityException.h"
+#include "sefo/security/base/SefoGeneralSecurityException.h"
 
 namespace sefo::security::cert {
 

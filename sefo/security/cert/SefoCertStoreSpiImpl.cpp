@@ -9,10 +9,10 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/rt/string.h"
+#include "sefo/security/base/SefoCertificate.h"
 #include "sefo/security/cert/SefoCRL.h"
 #include "sefo/security/cert/SefoCRLSelector.h"
 #include "sefo/security/cert/SefoCertSelector.h"
-#include "sefo/security/cert/SefoCertificate.h"
 #include "sefo/security/cert/SefoCollectionCertStoreParameters.h"
 
 namespace sefo::security::_pki {

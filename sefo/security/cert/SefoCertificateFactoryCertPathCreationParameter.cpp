@@ -7,7 +7,7 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"
-#include "sefo/security/cert/SefoCertificate.h"
+#include "sefo/security/base/SefoCertificate.h"
 
 namespace sefo::security::cert::param {
 

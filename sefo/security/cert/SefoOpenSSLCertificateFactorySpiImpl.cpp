@@ -8,8 +8,8 @@
 
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/rt/string.h"
-#include "sefo/security/SefoNoSuchAlgorithmException.h"
 #include "sefo/security/_pki/SefoDERConverter.h"
+#include "sefo/security/base/SefoNoSuchAlgorithmException.h"
 #include "sefo/security/cert/SefoCRLException.h"
 #include "sefo/security/cert/SefoCertPathImpl.h"
 #include "sefo/security/cert/SefoCertificateException.h"

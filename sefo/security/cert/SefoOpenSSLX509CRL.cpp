@@ -13,15 +13,15 @@
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
-#include "sefo/security/SefoInvalidKeyException.h"
-#include "sefo/security/SefoSignatureException.h"
+#include "sefo/security/base/SefoInvalidKeyException.h"
+#include "sefo/security/base/SefoPublicKey.h"
+#include "sefo/security/base/SefoSignatureException.h"
 #include "sefo/security/cert/SefoCRLException.h"
 #include "sefo/security/cert/SefoOpenSSLCompatCRL.h"
 #include "sefo/security/cert/SefoOpenSSLExtensionValue.h"
 #include "sefo/security/cert/SefoOpenSSLUtility.h"
 #include "sefo/security/cert/SefoOpenSSLX500Principal.h"
 #include "sefo/security/cert/SefoOpenSSLX509CRLEntry.h"
-#include "sefo/security/key/SefoPublicKey.h"
 
 namespace sefo::security::_pki::openssl {
 

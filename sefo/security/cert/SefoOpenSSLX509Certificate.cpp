@@ -19,8 +19,10 @@
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoRuntimeException.h"
 #include "sefo/rt/SefoStdException.h"
-#include "sefo/security/SefoInvalidKeyException.h"
-#include "sefo/security/SefoSignatureException.h"
+#include "sefo/security/base/SefoInvalidKeyException.h"
+#include "sefo/security/base/SefoPublicKey.h"
+#include "sefo/security/base/SefoSignatureException.h"
+#include "sefo/security/base/SefoX509EncodedKeySpec.h"
 #include "sefo/security/cert/SefoCertificateException.h"
 #include "sefo/security/cert/SefoCertificateExpiredException.h"
 #include "sefo/security/cert/SefoCertificateNotYetValidException.h"
@@ -28,8 +30,6 @@
 #include "sefo/security/cert/SefoOpenSSLUtility.h"
 #include "sefo/security/cert/SefoOpenSSLX500Principal.h"
 #include "sefo/security/key/SefoKeyFactory.h"
-#include "sefo/security/key/SefoPublicKey.h"
-#include "sefo/security/keyspec/SefoX509EncodedKeySpec.h"
 
 namespace sefo::security::_pki::openssl {
 

@@ -5,8 +5,8 @@
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"
+#include "sefo/security/base/SefoPublicKey.h"
 #include "sefo/security/cert/SefoTrustAnchor.h"
-#include "sefo/security/key/SefoPublicKey.h"
 
 namespace sefo::security::cert {
 

@@ -8,20 +8,20 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"
-#include "sefo/security/_pki/SefoOCSPValidator.h"
+#include "sefo/security/base/SefoCertificate.h"
+#include "sefo/security/base/SefoPublicKey.h"
 #include "sefo/security/cert/SefoCRL.h"
 #include "sefo/security/cert/SefoCertPath.h"
 #include "sefo/security/cert/SefoCertPathValidatorException.h"
 #include "sefo/security/cert/SefoCertStore.h"
-#include "sefo/security/cert/SefoCertificate.h"
 #include "sefo/security/cert/SefoCollectionCertStoreParameters.h"
+#include "sefo/security/cert/SefoOCSPValidator.h"
 #include "sefo/security/cert/SefoPKIXParameters.h"
 #include "sefo/security/cert/SefoX500Principal.h"
 #include "sefo/security/cert/SefoX509CRL.h"
 #include "sefo/security/cert/SefoX509CRLSelector.h"
 #include "sefo/security/cert/SefoX509CertSelector.h"
 #include "sefo/security/cert/SefoX509Certificate.h"
-#include "sefo/security/key/SefoPublicKey.h"
 
 namespace sefo::security::_pki {
 

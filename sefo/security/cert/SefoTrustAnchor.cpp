@@ -9,9 +9,9 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoStdException.h"
+#include "sefo/security/base/SefoPublicKey.h"
 #include "sefo/security/cert/SefoX500Principal.h"
 #include "sefo/security/cert/SefoX509Certificate.h"
-#include "sefo/security/key/SefoPublicKey.h"
 
 namespace sefo::security::cert {
 

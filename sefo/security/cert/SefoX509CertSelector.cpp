@@ -13,14 +13,14 @@
 #include "sefo/rt/SefoRuntimeException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/rt/string.h"
+#include "sefo/security/base/SefoPublicKey.h"
+#include "sefo/security/base/SefoX509EncodedKeySpec.h"
 #include "sefo/security/cert/SefoOpenSSLX500NameComparator.h"
 #include "sefo/security/cert/SefoPathToName.h"
 #include "sefo/security/cert/SefoSubjectAlternativeName.h"
 #include "sefo/security/cert/SefoX500Principal.h"
 #include "sefo/security/cert/SefoX509Certificate.h"
 #include "sefo/security/key/SefoKeyFactory.h"
-#include "sefo/security/key/SefoPublicKey.h"
-#include "sefo/security/keyspec/SefoX509EncodedKeySpec.h"
 
 namespace sefo::security::cert {
 

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <string>
 
-#include "sefo/security/cert/SefoCertificate.h"
+#include "sefo/security/base/SefoCertificate.h"
 #include "sefo/security/cert/SefoX509Extension.h"
 
 namespace sefo::_rt {

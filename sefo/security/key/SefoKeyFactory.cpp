@@ -6,13 +6,13 @@
 #include <typeinfo>
 
 #include "sefo/rt/SefoStdException.h"
-#include "sefo/security/SefoNoSuchAlgorithmException.h"
-#include "sefo/security/_pki/SefoPKIUtility.h"
-#include "sefo/security/key/SefoPKCS8PrivateKey.h"
-#include "sefo/security/key/SefoX509PublicKey.h"
-#include "sefo/security/keyspec/SefoInvalidKeySpecException.h"
-#include "sefo/security/keyspec/SefoPKCS8EncodedKeySpec.h"
-#include "sefo/security/keyspec/SefoX509EncodedKeySpec.h"
+#include "sefo/security/base/SefoInvalidKeySpecException.h"
+#include "sefo/security/base/SefoNoSuchAlgorithmException.h"
+#include "sefo/security/base/SefoPKCS8EncodedKeySpec.h"
+#include "sefo/security/base/SefoPKCS8PrivateKey.h"
+#include "sefo/security/base/SefoPKIUtility.h"
+#include "sefo/security/base/SefoX509EncodedKeySpec.h"
+#include "sefo/security/base/SefoX509PublicKey.h"
 
 namespace sefo::security::key {
 

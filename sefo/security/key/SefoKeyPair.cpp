@@ -5,8 +5,8 @@
 
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"
-#include "sefo/security/key/SefoPrivateKey.h"
-#include "sefo/security/key/SefoPublicKey.h"
+#include "sefo/security/base/SefoPrivateKey.h"
+#include "sefo/security/base/SefoPublicKey.h"
 
 namespace sefo::security::key {
 

@@ -16,21 +16,21 @@
 #include <new>
 
 #include "sefo/_std/log.h"
-#include "sefo/crypto/SefoFilterUtility.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoRuntimeException.h"
 #include "sefo/rt/SefoStdException.h"
-#include "sefo/security/SefoInvalidKeyException.h"
-#include "sefo/security/SefoNoSuchAlgorithmException.h"
-#include "sefo/security/_pki/SefoPKIUtility.h"
+#include "sefo/security/base/SefoFilterUtility.h"
+#include "sefo/security/base/SefoInvalidKeyException.h"
+#include "sefo/security/base/SefoNoSuchAlgorithmException.h"
+#include "sefo/security/base/SefoPKCS8EncodedKeySpec.h"
+#include "sefo/security/base/SefoPKIUtility.h"
+#include "sefo/security/base/SefoPrivateKey.h"
+#include "sefo/security/base/SefoPublicKey.h"
+#include "sefo/security/base/SefoX509EncodedKeySpec.h"
 #include "sefo/security/key/SefoKeyFactory.h"
 #include "sefo/security/key/SefoKeyPair.h"
-#include "sefo/security/key/SefoPrivateKey.h"
-#include "sefo/security/key/SefoPublicKey.h"
-#include "sefo/security/keyspec/SefoPKCS8EncodedKeySpec.h"
-#include "sefo/security/keyspec/SefoX509EncodedKeySpec.h"
 
 namespace sefo::security::key {
 

@@ -3,20 +3,20 @@
 #include <new>
 #include <typeinfo>
 
-#include "sefo/crypto/SefoSecretKey.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNoSuchElementException.h"
 #include "sefo/rt/SefoStdException.h"
-#include "sefo/security/cert/SefoCertificate.h"
+#include "sefo/security/base/SefoCertificate.h"
+#include "sefo/security/base/SefoPKCS8PrivateKey.h"
+#include "sefo/security/base/SefoSecretKey.h"
+#include "sefo/security/base/SefoX509PublicKey.h"
 #include "sefo/security/key/SefoKeyStoreException.h"
 #include "sefo/security/key/SefoKeyStorePrivateKeyEntry.h"
 #include "sefo/security/key/SefoKeyStorePublicKeyEntry.h"
 #include "sefo/security/key/SefoKeyStoreSecretKeyEntry.h"
 #include "sefo/security/key/SefoKeyStoreTrustedCertificateEntry.h"
-#include "sefo/security/key/SefoPKCS8PrivateKey.h"
 #include "sefo/security/key/SefoRSAPrivateKey.h"
 #include "sefo/security/key/SefoRSAPublicKey.h"
-#include "sefo/security/key/SefoX509PublicKey.h"
 
 namespace sefo::security::key {
 

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "sefo/rt/SefoStdException.h"
-#include "sefo/security/cert/SefoCertificate.h"
-#include "sefo/security/key/SefoPrivateKey.h"
+#include "sefo/security/base/SefoCertificate.h"
+#include "sefo/security/base/SefoPrivateKey.h"
 
 namespace sefo::security::key::ks {
 

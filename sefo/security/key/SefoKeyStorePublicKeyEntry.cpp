@@ -1,6 +1,6 @@
 #include "sefo/security/key/SefoKeyStorePublicKeyEntry.h"
 
-#include "sefo/security/key/SefoPublicKey.h"
+#include "sefo/security/base/SefoPublicKey.h"
 
 namespace sefo::security::key::ks {
 

@@ -1,6 +1,6 @@
 #include "sefo/security/key/SefoKeyStoreSecretKeyEntry.h"
 
-#include "sefo/crypto/SefoSecretKey.h"
+#include "sefo/security/base/SefoSecretKey.h"
 
 namespace sefo::security::key::ks {
 

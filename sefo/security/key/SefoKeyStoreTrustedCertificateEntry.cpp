@@ -1,6 +1,6 @@
 #include "sefo/security/key/SefoKeyStoreTrustedCertificateEntry.h"
 
-#include "sefo/security/cert/SefoCertificate.h"
+#include "sefo/security/base/SefoCertificate.h"
 
 namespace sefo::security::key::ks {
 

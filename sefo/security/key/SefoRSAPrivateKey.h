@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "sefo/security/key/SefoPrivateKey.h"
+#include "sefo/security/base/SefoPrivateKey.h"
 
 namespace sefo::security::key {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "sefo/security/key/SefoPublicKey.h"
+#include "sefo/security/base/SefoPublicKey.h"
 
 namespace sefo::security::key {
 

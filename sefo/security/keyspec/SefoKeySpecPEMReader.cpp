@@ -9,10 +9,10 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoStdException.h"
-#include "sefo/security/SefoPKITextEncodedCredential.h"
 #include "sefo/security/_pki/SefoDERConverter.h"
-#include "sefo/security/_pki/SefoPKIUtility.h"
-#include "sefo/security/keyspec/SefoEncodedKeySpec.h"
+#include "sefo/security/_pki/SefoPKITextEncodedCredential.h"
+#include "sefo/security/base/SefoEncodedKeySpec.h"
+#include "sefo/security/base/SefoPKIUtility.h"
 #include "sefo/security/keyspec/SefoRFC4253EncodedKeySpec.h"
 
 namespace sefo::security::keyspec {

@@ -13,8 +13,8 @@
 #include "sefo/_ssh/openssh_marshal.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoStdException.h"
-#include "sefo/security/SefoPKITextEncodedCredential.h"
 #include "sefo/security/_pki/SefoDERConverter.h"
+#include "sefo/security/_pki/SefoPKITextEncodedCredential.h"
 #include "sefo/security/keyspec/SefoKeySpecPEMReader.h"
 
 namespace sefo::security::keyspec {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "sefo/security/keyspec/SefoEncodedKeySpec.h"
+#include "sefo/security/base/SefoEncodedKeySpec.h"
 
 namespace sefo::security::keyspec {
 

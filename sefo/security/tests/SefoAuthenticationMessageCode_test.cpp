@@ -8,16 +8,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "sefo/crypto/SefoSecretKey.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/SefoAuthenticationMessageCode.h"
-#include "sefo/security/SefoDigestException.h"
 #include "sefo/security/SefoHashTransformationFactory.h"
 #include "sefo/security/SefoHashTransformationHardwareAvailability.h"
-#include "sefo/security/SefoInvalidKeyException.h"
-#include "sefo/security/SefoNoSuchAlgorithmException.h"
-#include "sefo/security/key/SefoPrivateKey.h"
+#include "sefo/security/base/SefoDigestException.h"
+#include "sefo/security/base/SefoInvalidKeyException.h"
+#include "sefo/security/base/SefoNoSuchAlgorithmException.h"
+#include "sefo/security/base/SefoPrivateKey.h"
+#include "sefo/security/base/SefoSecretKey.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 

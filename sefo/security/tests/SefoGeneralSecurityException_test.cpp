@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "sefo/rt/SefoIllegalArgumentException.h"
-#include "sefo/security/SefoDigestException.h"
-#include "sefo/security/SefoGeneralSecurityException.h"
-#include "sefo/security/SefoInvalidKeyException.h"
-#include "sefo/security/SefoNoSuchAlgorithmException.h"
-#include "sefo/security/SefoSignatureException.h"
+#include "sefo/security/base/SefoDigestException.h"
+#include "sefo/security/base/SefoGeneralSecurityException.h"
+#include "sefo/security/base/SefoInvalidKeyException.h"
+#include "sefo/security/base/SefoNoSuchAlgorithmException.h"
+#include "sefo/security/base/SefoSignatureException.h"
 
 using namespace sefo::security;
 using sefo::_rt::SefoException;

@@ -15,10 +15,10 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"
-#include "sefo/security/SefoDigestException.h"
 #include "sefo/security/SefoHashTransformation.h"
 #include "sefo/security/SefoHashTransformationFactory.h"
-#include "sefo/security/SefoNoSuchAlgorithmException.h"
+#include "sefo/security/base/SefoDigestException.h"
+#include "sefo/security/base/SefoNoSuchAlgorithmException.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "sefo/security/SefoDigestException.h"
 #include "sefo/security/SefoMessageDigest.h"
-#include "sefo/security/SefoNoSuchAlgorithmException.h"
+#include "sefo/security/base/SefoDigestException.h"
+#include "sefo/security/base/SefoNoSuchAlgorithmException.h"
 #include "testsupport/RunCommand.h"
 
 using sefo::security::SefoMessageDigest;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "sefo/rt/SefoInsufficientBufferException.h"
-#include "sefo/security/SefoNoSuchAlgorithmException.h"
+#include "sefo/security/base/SefoNoSuchAlgorithmException.h"
 #include "sefo/util/SefoNonCryptographicHash.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"

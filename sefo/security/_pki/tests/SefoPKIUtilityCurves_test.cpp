@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "sefo/security/_pki/SefoNamedCurveTable.h"
-#include "sefo/security/_pki/SefoPKIUtility.h"
+#include "sefo/security/base/SefoNamedCurveTable.h"
+#include "sefo/security/base/SefoPKIUtility.h"
 
 using sefo::security::_pki::SefoNamedCurveTable;
 using sefo::security::_pki::SefoPKIUtility;

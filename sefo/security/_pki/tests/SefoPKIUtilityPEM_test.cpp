@@ -11,9 +11,9 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoNullPointerException.h"
-#include "sefo/security/_pki/SefoPKIUtility.h"
-#include "sefo/security/key/SefoPKCS8PrivateKey.h"
-#include "sefo/security/key/SefoX509PublicKey.h"
+#include "sefo/security/base/SefoPKCS8PrivateKey.h"
+#include "sefo/security/base/SefoPKIUtility.h"
+#include "sefo/security/base/SefoX509PublicKey.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "sefo/security/_pki/SefoPKIUtility.h"
+#include "sefo/security/base/SefoPKIUtility.h"
 
 #include <gtest/gtest.h>
 

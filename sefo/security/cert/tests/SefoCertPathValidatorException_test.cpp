@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "sefo/rt/SefoStdException.h"
+#include "sefo/security/base/SefoCertificate.h"
 #include "sefo/security/cert/SefoCertPath.h"
-#include "sefo/security/cert/SefoCertificate.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/security/base/SefoPublicKey.h"
 #include "sefo/security/cert/SefoBaseCertPathChecker.h"
 #include "sefo/security/cert/SefoCertPathImpl.h"
 #include "sefo/security/cert/SefoCertPathValidator.h"
@@ -24,7 +25,6 @@
 #include "sefo/security/cert/SefoPKIXParameters.h"
 #include "sefo/security/cert/SefoRevocationChecker.h"
 #include "sefo/security/cert/SefoTrustAnchor.h"
-#include "sefo/security/key/SefoPublicKey.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 

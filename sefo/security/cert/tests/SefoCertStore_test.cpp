@@ -7,13 +7,13 @@
 
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/security/base/SefoCertificate.h"
+#include "sefo/security/base/SefoPublicKey.h"
 #include "sefo/security/cert/SefoCRL.h"
 #include "sefo/security/cert/SefoCRLSelector.h"
 #include "sefo/security/cert/SefoCertCRLContainer.h"
 #include "sefo/security/cert/SefoCertSelector.h"
-#include "sefo/security/cert/SefoCertificate.h"
 #include "sefo/security/cert/SefoCollectionCertStoreParameters.h"
-#include "sefo/security/key/SefoPublicKey.h"
 
 namespace {
 

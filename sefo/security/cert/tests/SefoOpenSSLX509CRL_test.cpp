@@ -17,9 +17,9 @@
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
-#include "sefo/security/SefoSignatureException.h"
-#include "sefo/security/cert/SefoOpenSSLX509Certificate.h"
+#include "sefo/security/base/SefoSignatureException.h"
 #include "sefo/security/cert/SefoOpenSSLX509CRLEntry.h"
+#include "sefo/security/cert/SefoOpenSSLX509Certificate.h"
 #include "sefo/security/cert/SefoX500Principal.h"
 #include "sefo/security/cert/tests/CrlFixture.h"
 

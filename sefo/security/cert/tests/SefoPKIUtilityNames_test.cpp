@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "sefo/security/_pki/SefoPKIUtility.h"
+#include "sefo/security/base/SefoPKIUtility.h"
 #include "sefo/security/cert/SefoOpenSSLX509Certificate.h"
 #include "sefo/security/cert/tests/X509TestPKI.h"
 

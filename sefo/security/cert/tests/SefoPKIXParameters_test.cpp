@@ -14,6 +14,8 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/security/base/SefoPKCS8PrivateKey.h"
+#include "sefo/security/base/SefoPublicKey.h"
 #include "sefo/security/cert/SefoCertSelector.h"
 #include "sefo/security/cert/SefoCertStore.h"
 #include "sefo/security/cert/SefoCollectionCertStoreParameters.h"
@@ -22,8 +24,6 @@
 #include "sefo/security/cert/SefoPKIXCertPathChecker.h"
 #include "sefo/security/cert/SefoTrustAnchor.h"
 #include "sefo/security/key/SefoKeyStore.h"
-#include "sefo/security/key/SefoPKCS8PrivateKey.h"
-#include "sefo/security/key/SefoPublicKey.h"
 
 namespace {
 

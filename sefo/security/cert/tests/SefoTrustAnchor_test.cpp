@@ -10,8 +10,8 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
+#include "sefo/security/base/SefoPublicKey.h"
 #include "sefo/security/cert/SefoOpenSSLX509Certificate.h"
-#include "sefo/security/key/SefoPublicKey.h"
 
 namespace {
 

@@ -17,13 +17,13 @@
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoRuntimeException.h"
+#include "sefo/security/base/SefoPublicKey.h"
 #include "sefo/security/cert/SefoCertificateFactory.h"
 #include "sefo/security/cert/SefoOpenSSLASN1Integer.h"
 #include "sefo/security/cert/SefoX500Principal.h"
 #include "sefo/security/cert/SefoX500PrincipalImpl.h"
 #include "sefo/security/cert/SefoX509CertSelector.h"
 #include "sefo/security/cert/SefoX509Certificate.h"
-#include "sefo/security/key/SefoPublicKey.h"
 #include "sefo/security/cert/tests/PkiFixture.h"
 
 using namespace sefo::security::cert;

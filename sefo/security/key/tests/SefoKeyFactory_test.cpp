@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "sefo/rt/SefoInsufficientBufferException.h"
-#include "sefo/security/SefoNoSuchAlgorithmException.h"
-#include "sefo/security/SefoSignature.h"
-#include "sefo/security/key/SefoPKCS8PrivateKey.h"
-#include "sefo/security/key/SefoX509PublicKey.h"
-#include "sefo/security/keyspec/SefoInvalidKeySpecException.h"
-#include "sefo/security/keyspec/SefoPKCS8EncodedKeySpec.h"
-#include "sefo/security/keyspec/SefoX509EncodedKeySpec.h"
-#include "sefo/security/tests/SignatureTestKit.h"
+#include "sefo/security/base/SefoInvalidKeySpecException.h"
+#include "sefo/security/base/SefoNoSuchAlgorithmException.h"
+#include "sefo/security/base/SefoPKCS8EncodedKeySpec.h"
+#include "sefo/security/base/SefoPKCS8PrivateKey.h"
+#include "sefo/security/base/SefoX509EncodedKeySpec.h"
+#include "sefo/security/base/SefoX509PublicKey.h"
+#include "sefo/security/signature/SefoSignature.h"
+#include "sefo/security/signature/tests/SignatureTestKit.h"
 #include "testsupport/TempDir.h"
 
 using sefo::security::SefoSignature;

@@ -7,19 +7,19 @@
 #include <set>
 #include <string>
 
-#include "sefo/crypto/SefoSecretKey.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNoSuchElementException.h"
 #include "sefo/rt/SefoStdException.h"
-#include "sefo/security/cert/SefoCertificate.h"
+#include "sefo/security/base/SefoCertificate.h"
+#include "sefo/security/base/SefoPKCS8PrivateKey.h"
+#include "sefo/security/base/SefoSecretKey.h"
+#include "sefo/security/base/SefoX509PublicKey.h"
 #include "sefo/security/key/SefoKeyStoreEntryAttribute.h"
 #include "sefo/security/key/SefoKeyStoreException.h"
 #include "sefo/security/key/SefoKeyStorePrivateKeyEntry.h"
 #include "sefo/security/key/SefoKeyStoreTrustedCertificateEntry.h"
-#include "sefo/security/key/SefoPKCS8PrivateKey.h"
 #include "sefo/security/key/SefoRSAPrivateKey.h"
 #include "sefo/security/key/SefoRSAPublicKey.h"
-#include "sefo/security/key/SefoX509PublicKey.h"
 
 using sefo::_rt::SefoIllegalStateException;
 using sefo::security::key::SefoKey;

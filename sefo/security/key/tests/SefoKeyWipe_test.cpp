@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "sefo/crypto/SefoSecretKey.h"
-#include "sefo/security/key/SefoPrivateKey.h"
-#include "sefo/security/keyspec/SefoPKCS8EncodedKeySpec.h"
+#include "sefo/security/base/SefoPKCS8EncodedKeySpec.h"
+#include "sefo/security/base/SefoPrivateKey.h"
+#include "sefo/security/base/SefoSecretKey.h"
 
 namespace {
 

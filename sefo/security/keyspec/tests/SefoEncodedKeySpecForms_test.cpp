@@ -16,9 +16,9 @@
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
-#include "sefo/security/keyspec/SefoPKCS8EncodedKeySpec.h"
+#include "sefo/security/base/SefoPKCS8EncodedKeySpec.h"
+#include "sefo/security/base/SefoX509EncodedKeySpec.h"
 #include "sefo/security/keyspec/SefoRFC4253EncodedKeySpec.h"
-#include "sefo/security/keyspec/SefoX509EncodedKeySpec.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "sefo/security/base/SefoKeySpec.h"
+
+namespace sefo::security::keyspec {
+
+// A key's encoding with its format and algorithm names, before a key exists.
+// The bytes may be private-key material, so they are wiped before release.
+class SefoEncodedKeySpec : public SefoKeySpec {
+public:
+    SefoEncodedKeySpec() noexcept;
+    SefoEncodedKeySpec(const void* bytes, size_t length, const std::string& format, const std::string& algorithm);
+    SefoEncodedKeySpec(const SefoEncodedKeySpec& other);
+    ~SefoEncodedKeySpec() override;
+
+    SefoEncodedKeySpec& operator=(const SefoEncodedKeySpec& other);
+
+    SefoEncodedKeySpec* createClone() const override;
+
+    // Copies the encoding into the buffer and answers its length; a null or
+    // short buffer raises SefoInsufficientBufferException with the length.
+    size_t getEncoded(void* buffer, size_t capacity) const;
+    const std::string& getFormat() const noexcept { return _format; }
+    const std::string& getAlgorithm() const noexcept { return _algorithm; }
+
+protected:
+    void _load(const void* bytes, size_t length, const std::string& format, const std::string& algorithm);
+    void _copyInDeep(const SefoEncodedKeySpec& other);
+    void _destruct() noexcept;
+
+private:
+    size_t _length = 0;
+    uint8_t* _bytes = nullptr;
+    std::string _format;
+    std::string _algorithm;
+};
+
+}  // namespace sefo::security::keyspec
