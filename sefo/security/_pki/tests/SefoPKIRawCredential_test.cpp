@@ -275,6 +275,7 @@ TEST(SefoPKIRawCredentialDetection, FirstLinesChooseTheKindOrNothing) {
         {"---- begin ssh2 public key ----", SIG_SSH2, false},
         {"", "", false},
         {"# comment", "", false},
+        // Made by sefo/security/_pki/tests/make-fixtures.sh (rsa2048_spki_line).
         {"MIIBIjANBgkqhkiG9w0BAQEFAAOCAQ8AMIIBCgKCAQEA", "", false},
     };
     for (const Case& c : cases) {

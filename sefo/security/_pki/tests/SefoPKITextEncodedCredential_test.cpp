@@ -91,6 +91,7 @@ TEST(SefoPKITextEncodedCredential, SignatureConstantsAreTheOpeningLines) {
 }
 
 TEST(SefoPKITextEncodedCredential, LinesOutsideBlocksAnswerNullAndLeaveTheFlag) {
+    // Made by sefo/security/_pki/tests/make-fixtures.sh (rsa2048_spki_line).
     for (const std::string line : {"", "# keys of the test", "MIIBIjANBgkqhkiG9w0BAQEFAAOCAQ8A", "-----END CERTIFICATE-----"}) {
         bool finished = true;
         EXPECT_EQ(SefoPKITextEncodedCredential::createByLoadLine(line, finished, "", 3), nullptr) << line;

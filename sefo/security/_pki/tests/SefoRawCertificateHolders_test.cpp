@@ -56,6 +56,7 @@ TEST(RawCertificateHolders, CollectTheBlockUpToItsEndLine)
         SCOPED_TRACE(h.name);
         std::unique_ptr<SefoPKIRawCredential> holder(h.create());
         EXPECT_EQ(holder->getSignature(), h.begin);
+        // Made by sefo/security/_pki/tests/make-fixtures.sh (certificate_line).
         const std::vector<std::string> lines = {h.begin, "MIIBszCCAVmgAwIBAgIUJ", h.foreignEnd, "Zm9vYmFy", h.end};
         std::string expected;
         for (size_t i = 0; i < lines.size(); ++i) {

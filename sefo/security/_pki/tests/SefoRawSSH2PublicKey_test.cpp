@@ -79,6 +79,7 @@ TEST(SefoRawSSH2PublicKey, DamagedKeysAreRefused)
     // "ssh-rsa" as the prefix of a certificate type: the text behind it is no base64.
     EXPECT_THROW(load("ssh-rsa-cert-v01@openssh.com AAAA\n", 0), SefoStdException);
     // The line's key type and the blob's must agree.
+    // Made by sefo/security/_pki/tests/make-fixtures.sh (ed25519_blob).
     const std::string edBlob = "AAAAC3NzaC1lZDI1NTE5AAAAIOv+9LBA3872QwjPpsrdXf0xhLJQs6Bo/IulBLG3lM27";
     EXPECT_THROW(load("ssh-rsa " + edBlob + "\n", 0), SefoIllegalArgumentException);
     EXPECT_TRUE(load("ssh-ed25519 " + edBlob + " comment\n", 0)->hasEdDSAPublicKeyParameters());
