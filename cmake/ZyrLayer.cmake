@@ -46,9 +46,12 @@ function(zyr_layer target)
 endfunction()
 
 # Test helpers shared by every layer's tests live in testsupport/. Every test
-# has a time-out: 120 s in the default run, 900 s for slow tests.
+# has a time-out: 120 s in the default run, 900 s for slow tests. Test code is
+# compiled without optimisation, which halves its compile time; the code under
+# test keeps the build type's optimisation.
 function(_zyr_test_exe exe label layer)
   add_executable(${exe} ${ARGN} ${PROJECT_SOURCE_DIR}/testsupport/SanitizerOptions.cpp)
+  target_compile_options(${exe} PRIVATE -O0)
   target_link_libraries(${exe} PRIVATE ${layer} zyr_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   if(label STREQUAL "slow")
     set(timeout 900)
