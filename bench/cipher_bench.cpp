@@ -25,7 +25,7 @@ const std::vector<unsigned char>& message() {
     return data;
 }
 
-const unsigned char kKey[32] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+const unsigned char kKey[32] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
                                 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
 
 void ours(benchmark::State& state, const char* transformation, size_t keyLength) {
@@ -106,8 +106,8 @@ void evpHmac(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
 }
 
-#define CIPHER_PAIR(label, transformation, keyLength, evpName, padding, gcm)                              \
-    BENCHMARK_CAPTURE(ours, label, transformation, keyLength)->Arg(64 << 10)->Arg(1 << 20);               \
+#define CIPHER_PAIR(label, transformation, keyLength, evpName, padding, gcm)                \
+    BENCHMARK_CAPTURE(ours, label, transformation, keyLength)->Arg(64 << 10)->Arg(1 << 20); \
     BENCHMARK_CAPTURE(evp, label, evpName, padding, gcm)->Arg(64 << 10)->Arg(1 << 20);
 
 CIPHER_PAIR(aes128_ctr, "AES/CTR/NoPadding", 16, "AES-128-CTR", false, false)

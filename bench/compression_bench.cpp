@@ -29,7 +29,9 @@ const std::string& sample() {
     return s;
 }
 
-const unsigned char* bytes(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+const unsigned char* bytes(const std::string& s) {
+    return reinterpret_cast<const unsigned char*>(s.data());
+}
 
 void deflateOurs(sefo::util::zip::SefoDeflater& d, const std::string& in, std::string& out,
                  std::vector<unsigned char>& scratch) {

@@ -128,7 +128,7 @@ void BM_CRC32_Zlib(benchmark::State& state) {
 
 // ---- HMAC-SHA-256: our MAC object against OpenSSL's and Crypto++'s HMAC ----
 
-const unsigned char kKey[32] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+const unsigned char kKey[32] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
                                 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
 
 void BM_Ours_HmacSHA256(benchmark::State& state) {

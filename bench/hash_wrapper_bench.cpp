@@ -28,7 +28,9 @@ const std::vector<unsigned char>& wrapperInput() {
     return data;
 }
 
-void wrapperSizes(benchmark::internal::Benchmark* b) { b->Arg(64 << 10)->Arg(1 << 20); }
+void wrapperSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(64 << 10)->Arg(1 << 20);
+}
 
 ZyruHashWrapper* makeWrapper(const std::string& name) {
     if (name == "SHA-256") {

@@ -6,8 +6,7 @@
 
 namespace {
 
-void BM_SuppressedDebug(benchmark::State& state)
-{
+void BM_SuppressedDebug(benchmark::State& state) {
     SEFOLogSetLevel(3);
     for (auto _ : state) {
         _SEFOLogDebug("sefo::bench", 0, __LINE__, "step=%d value=%s", 42, "x");

@@ -8,8 +8,7 @@
 
 namespace {
 
-std::vector<unsigned char> block(size_t n)
-{
+std::vector<unsigned char> block(size_t n) {
     std::vector<unsigned char> data(n);
     for (size_t i = 0; i < n; ++i) {
         data[i] = static_cast<unsigned char>(i * 131 + 7);
@@ -17,8 +16,7 @@ std::vector<unsigned char> block(size_t n)
     return data;
 }
 
-void BM_Base64Encode(benchmark::State& state)
-{
+void BM_Base64Encode(benchmark::State& state) {
     const auto data = block(size_t(state.range(0)));
     std::vector<char> out(data.size() / 3 * 4 + 4);
     for (auto _ : state) {
@@ -30,8 +28,7 @@ void BM_Base64Encode(benchmark::State& state)
 }
 BENCHMARK(BM_Base64Encode)->Arg(64 << 10);
 
-void BM_Base64Decode(benchmark::State& state)
-{
+void BM_Base64Decode(benchmark::State& state) {
     const auto data = block(size_t(state.range(0)));
     std::vector<char> text(data.size() / 3 * 4 + 4);
     size_t textLength = text.size();
@@ -46,8 +43,7 @@ void BM_Base64Decode(benchmark::State& state)
 }
 BENCHMARK(BM_Base64Decode)->Arg(64 << 10);
 
-void BM_Murmur3_128(benchmark::State& state)
-{
+void BM_Murmur3_128(benchmark::State& state) {
     const auto data = block(size_t(state.range(0)));
     uint64_t h[2];
     for (auto _ : state) {
@@ -58,8 +54,7 @@ void BM_Murmur3_128(benchmark::State& state)
 }
 BENCHMARK(BM_Murmur3_128)->Arg(64 << 10);
 
-void BM_Murmur3_32(benchmark::State& state)
-{
+void BM_Murmur3_32(benchmark::State& state) {
     const auto data = block(size_t(state.range(0)));
     uint32_t h;
     for (auto _ : state) {

@@ -9,8 +9,7 @@
 
 #include "sefo/_std/portable.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The text lives in its own allocation so that an over-read is caught.
     std::vector<char> text(data, data + size);
     const char* p = size != 0 ? text.data() : "";

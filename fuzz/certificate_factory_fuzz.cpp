@@ -11,8 +11,7 @@
 #include "sefo/security/cert/SefoX509Certificate.h"
 #include "sefo/security/cert/SefoX509CertSelector.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace sefo::security::cert;
     static SefoCertificateFactory* factory = SefoCertificateFactory::createInstance("X.509");
     try {
@@ -20,13 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         SefoX509CertSelector selector;
         selector.setSubject(cert->getIssuerX500Principal());
         selector.match(*cert);
-    } catch (const sefo::_rt::SefoException&) {
-    }
+    } catch (const sefo::_rt::SefoException&) {}
     try {
         std::unique_ptr<SefoCertificateFactoryCertificatesCreationContext> ctx(
             factory->createCreateCertificatesContext(data, size));
         for (int i = 0; i < 64 && ctx->hasNext(); ++i) ctx->createNextCertificate();
-    } catch (const sefo::_rt::SefoException&) {
-    }
+    } catch (const sefo::_rt::SefoException&) {}
     return 0;
 }

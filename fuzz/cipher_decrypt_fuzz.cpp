@@ -36,7 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (need > out.size() - written) return 0;
         written += cipher->doFinal(data + split, size - split, out.data() + written, out.size() - written);
         if (written > size) __builtin_trap();  // decryption never grows the data
-    } catch (const sefo::_rt::SefoException&) {
-    }
+    } catch (const sefo::_rt::SefoException&) {}
     return 0;
 }

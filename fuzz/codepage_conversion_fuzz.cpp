@@ -14,8 +14,7 @@
 #include "sefo/lang/SefoLocale.h"
 #include "sefo/lang/SefoStringBytesConverter.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char* const codeSets[] = {"UTF-8", "ISO-8859-1", "CP932", "EUC-JP", "UTF-16", "UTF-32"};
     if (size == 0) {
         return 0;

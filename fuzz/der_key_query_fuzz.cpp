@@ -20,36 +20,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             converter->hasECOverBinaryField(type, data, size);
             converter->getKeyAlgorithm(type, data, size);
             converter->hasKeyAsAlgorithm(type, data, size, 2);
-        } catch (const sefo::_rt::SefoException&) {
-        }
+        } catch (const sefo::_rt::SefoException&) {}
         try {
             converter->getECurveSize(type, data, size);
-        } catch (const sefo::_rt::SefoException&) {
-        }
+        } catch (const sefo::_rt::SefoException&) {}
         try {
             converter->getECDSAMaximumDigestSize(type, data, size);
-        } catch (const sefo::_rt::SefoException&) {
-        }
+        } catch (const sefo::_rt::SefoException&) {}
         try {
             converter->getRSASignatureSize(type, data, size);
-        } catch (const sefo::_rt::SefoException&) {
-        }
+        } catch (const sefo::_rt::SefoException&) {}
     }
     try {
         converter->getX500Name(data, size);
-    } catch (const sefo::_rt::SefoException&) {
-    }
+    } catch (const sefo::_rt::SefoException&) {}
     for (int type : {1, 2, 3, 4, 6, 7}) {
         try {
             size_t length = 0;
             std::free(converter->createEncodedAsPEM(type, data, size, &length));
-        } catch (const sefo::_rt::SefoException&) {
-        }
+        } catch (const sefo::_rt::SefoException&) {}
     }
     try {
         size_t length = 0;
         std::free(converter->createRFC4253EncodedAsText(8, data, size, &length));
-    } catch (const sefo::_rt::SefoException&) {
-    }
+    } catch (const sefo::_rt::SefoException&) {}
     return 0;
 }

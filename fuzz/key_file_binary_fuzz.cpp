@@ -17,8 +17,7 @@ using sefo::security::_pki::SefoPKIRawCredential;
 
 namespace {
 
-std::string base64(const std::string& bytes)
-{
+std::string base64(const std::string& bytes) {
     std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
     const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
                                   reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
@@ -26,18 +25,15 @@ std::string base64(const std::string& bytes)
     return out;
 }
 
-void read(const std::string& text, int mode)
-{
+void read(const std::string& text, int mode) {
     try {
         std::unique_ptr<SefoPKIRawCredential> raw(SefoPKIRawCredential::createByTextEncoded(text, "", "", mode));
-    } catch (const sefo::_rt::SefoException&) {
-    }
+    } catch (const sefo::_rt::SefoException&) {}
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const std::string openssh =
         "-----BEGIN OPENSSH PRIVATE KEY-----\n" + base64(bytes) + "\n-----END OPENSSH PRIVATE KEY-----\n";
@@ -51,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string priv = base64(bytes.substr(size / 2));
     for (const char* type : {"ssh-ed25519", "ssh-rsa", "ecdsa-sha2-nistp256"}) {
         const std::string putty = std::string("PuTTY-User-Key-File-2: ") + type +
-                                  "\nEncryption: none\nComment: c\nPublic-Lines: 1\n" + pub +
-                                  "\nPrivate-Lines: 1\n" + priv + "\nPrivate-MAC: 00000000\n";
+                                  "\nEncryption: none\nComment: c\nPublic-Lines: 1\n" + pub + "\nPrivate-Lines: 1\n" +
+                                  priv + "\nPrivate-MAC: 00000000\n";
         read(putty, 0);
     }
     return 0;

@@ -13,8 +13,7 @@
 #include "sefo/lang/SefoLocale.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     try {
         sefo::lang::SefoLocale l(text);

@@ -12,8 +12,7 @@ namespace {
 
 // The descriptors in a record are numbers of the sending process: forget
 // them before release so that none of ours is closed.
-void release(SEFOFileAppender* a)
-{
+void release(SEFOFileAppender* a) {
     if (a != nullptr) {
         a->fd = -1;
         SEFOFileAppenderDispose(a);
@@ -23,8 +22,7 @@ void release(SEFOFileAppender* a)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<unsigned char> record(data, data + size);
     SEFOFileAppender* appender = nullptr;
     if (SEFOFileAppenderImportViaIPC(record.data(), size, &appender) == 0) {

@@ -9,14 +9,12 @@
 #include "engine/runtime/ZyruUnixModeModifierList.h"
 #include "sefo/rt/SefoException.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     _zyr::util::ZyruUnixModeModifierList list;
     try {
         list.load(text, true);
-    } catch (const sefo::_rt::SefoException&) {
-    }
+    } catch (const sefo::_rt::SefoException&) {}
     list.resetIterator();
     while (list.hasNext()) {
         const auto& m = list.getNext();

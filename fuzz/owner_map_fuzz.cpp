@@ -14,8 +14,7 @@
 namespace {
 
 template <typename List>
-void run(const std::string& text)
-{
+void run(const std::string& text) {
     std::unique_ptr<List> list;
     try {
         list.reset(List::createInstanceByLoad(text));
@@ -39,8 +38,7 @@ void run(const std::string& text)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     run<_zyr::util::ZyruUnixOwnerMapList>(text);
     run<_zyr::util::ZyruUnixGroupMapList>(text);

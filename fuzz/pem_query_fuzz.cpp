@@ -16,8 +16,7 @@
 
 using sefo::security::_pki::SefoPKIUtility;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* text = reinterpret_cast<const char*>(data);
     for (int shape = 0; shape < 4; ++shape) {
         const bool boundary = (shape & 1) != 0;
@@ -42,8 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         std::unique_ptr<sefo::security::keyspec::SefoX509EncodedKeySpec> keySpec(
             sefo::security::keyspec::SefoX509EncodedKeySpec::createInstanceFromPEM(data, size));
-    } catch (const sefo::_rt::SefoException&) {
-    }
+    } catch (const sefo::_rt::SefoException&) {}
     (void)sefo::security::keyspec::SefoRFC4253EncodedKeySpec::parseAlgorithm(size ? data : nullptr, size);
     return 0;
 }

@@ -19,20 +19,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         try {
             size_t length = 0;
             std::free(converter->createEncodedFromPEM(type, data, size, &length));
-        } catch (const sefo::_rt::SefoException&) {
-        }
+        } catch (const sefo::_rt::SefoException&) {}
     }
     for (int type : {3, 8, 10, 12}) {
         try {
             size_t length = 0;
             std::free(converter->createEncodedFromPEM(type, data, size, passphrase, &length));
-        } catch (const sefo::_rt::SefoException&) {
-        }
+        } catch (const sefo::_rt::SefoException&) {}
     }
     try {
         size_t length = 0;
         std::free(converter->createRFC4253EncodedFromPEM(9, data, size, &length));
-    } catch (const sefo::_rt::SefoException&) {
-    }
+    } catch (const sefo::_rt::SefoException&) {}
     return 0;
 }

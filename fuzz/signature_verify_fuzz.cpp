@@ -25,11 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char kMessage[] = "fuzzed message";
     try {
         sefo::security::key::SefoPublicKey key(data, keyLength, "X.509", kAlgorithms[selector]);
-        std::unique_ptr<sefo::security::SefoSignature> signature(sefo::security::SefoSignature::createInstance(kSchemes[selector]));
+        std::unique_ptr<sefo::security::SefoSignature> signature(
+            sefo::security::SefoSignature::createInstance(kSchemes[selector]));
         signature->initVerify(key);
         signature->update(kMessage, sizeof kMessage - 1);
         signature->verify(data + keyLength, size - keyLength);
-    } catch (const sefo::_rt::SefoException&) {
-    }
+    } catch (const sefo::_rt::SefoException&) {}
     return 0;
 }

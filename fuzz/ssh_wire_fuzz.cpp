@@ -10,8 +10,7 @@
 #include "sefo/_ssh/binarysink.h"
 #include "sefo/_ssh/openssh_marshal.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The mpint reader may clear a sign bit in place, so it reads a copy.
     std::vector<unsigned char> buf(data, data + size);
     unsigned char* p = size != 0 ? buf.data() : nullptr;
@@ -27,34 +26,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const uint64_t before = left;
         unsigned char* out = nullptr;
         switch (op % 5) {
-        case 0: {
-            uint32_t v = 0;
-            next = Sefo_openssh_marshal_get_uint32(p, &left, &v);
-            break;
-        }
-        case 1: {
-            uint32_t n = 0;
-            next = Sefo_openssh_marshal_get_string(p, &left, &out, &n);
-            if (next != nullptr && (out[n] != 0 || std::memcmp(out, p + 4, n) != 0)) {
-                std::abort();
+            case 0: {
+                uint32_t v = 0;
+                next = Sefo_openssh_marshal_get_uint32(p, &left, &v);
+                break;
             }
-            break;
-        }
-        case 2: {
-            uint64_t n = 0;
-            next = Sefo_openssh_marshal_get_ntstring(p, &left, &out, &n);
-            if (next != nullptr && (out[n] != 0 || std::strlen(reinterpret_cast<char*>(out)) != n)) {
-                std::abort();
+            case 1: {
+                uint32_t n = 0;
+                next = Sefo_openssh_marshal_get_string(p, &left, &out, &n);
+                if (next != nullptr && (out[n] != 0 || std::memcmp(out, p + 4, n) != 0)) {
+                    std::abort();
+                }
+                break;
             }
-            break;
-        }
-        case 3:
-        case 4: {
-            uint32_t n = 0;
-            unsigned char negative = 0;
-            next = Sefo_openssh_marshal_get_mpint(p, &left, &out, &n, op % 5 == 3 ? &negative : nullptr);
-            break;
-        }
+            case 2: {
+                uint64_t n = 0;
+                next = Sefo_openssh_marshal_get_ntstring(p, &left, &out, &n);
+                if (next != nullptr && (out[n] != 0 || std::strlen(reinterpret_cast<char*>(out)) != n)) {
+                    std::abort();
+                }
+                break;
+            }
+            case 3:
+            case 4: {
+                uint32_t n = 0;
+                unsigned char negative = 0;
+                next = Sefo_openssh_marshal_get_mpint(p, &left, &out, &n, op % 5 == 3 ? &negative : nullptr);
+                break;
+            }
         }
         std::free(out);
         if (next == nullptr) {
@@ -63,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             break;
         }
-        if (next > end || static_cast<uint64_t>(end - next) != left || static_cast<uint64_t>(next - p) != before - left) {
+        if (next > end || static_cast<uint64_t>(end - next) != left ||
+            static_cast<uint64_t>(next - p) != before - left) {
             std::abort();
         }
         p = next;

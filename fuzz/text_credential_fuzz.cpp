@@ -22,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (c->getContent().empty() || c->getSignature().empty()) {
                 __builtin_trap();
             }
-        } catch (const sefo::_rt::SefoException&) {
-        }
+        } catch (const sefo::_rt::SefoException&) {}
     }
 
     std::unique_ptr<SefoPKITextEncodedCredential> current;

@@ -22,12 +22,10 @@ void query(const SefoOpenSSLX509Certificate& cert) {
     try {
         cert.getNotBefore(&moment);
         cert.getNotAfter(&moment);
-    } catch (const sefo::_rt::SefoException&) {
-    }
+    } catch (const sefo::_rt::SefoException&) {}
     try {
         cert.checkValidity();
-    } catch (const sefo::_rt::SefoException&) {
-    }
+    } catch (const sefo::_rt::SefoException&) {}
     (void)cert.getBasicConstraints();
     const size_t usages = cert.getNumberOfExtendedKeyUsages();
     for (size_t i = 0; i < usages; ++i) {
@@ -43,12 +41,10 @@ void query(const SefoOpenSSLX509Certificate& cert) {
         cert.getTBSCertificate(buffer.data(), buffer.size());
         cert.getSignature(buffer.data(), buffer.size());
         cert.getExtensionValue("2.5.29.17", buffer.data(), buffer.size());
-    } catch (const sefo::_rt::SefoInsufficientBufferException&) {
-    }
+    } catch (const sefo::_rt::SefoInsufficientBufferException&) {}
     try {
         cert.verify(cert.getPublicKey());
-    } catch (const sefo::_rt::SefoException&) {
-    }
+    } catch (const sefo::_rt::SefoException&) {}
     std::unique_ptr<sefo::security::cert::SefoCertificate> clone(cert.createClone());
 }
 
@@ -58,14 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         std::unique_ptr<SefoOpenSSLX509Certificate> cert(SefoOpenSSLX509Certificate::createInstance(data, size));
         query(*cert);
-    } catch (const sefo::_rt::SefoException&) {
-    }
+    } catch (const sefo::_rt::SefoException&) {}
     try {
         std::unique_ptr<sefo::security::auth::x500::SefoX500Principal> name(
             sefo::security::_pki::SefoX500PrincipalImpl::createInstance(data, size));
         std::unique_ptr<sefo::security::auth::x500::SefoX500Principal> clone(name->createClone());
         (void)clone->getName();
-    } catch (const sefo::_rt::SefoException&) {
-    }
+    } catch (const sefo::_rt::SefoException&) {}
     return 0;
 }

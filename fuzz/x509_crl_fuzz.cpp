@@ -16,18 +16,15 @@
 namespace {
 
 template <typename F>
-void quietly(F&& f)
-{
+void quietly(F&& f) {
     try {
         f();
-    } catch (const sefo::_rt::SefoException&) {
-    }
+    } catch (const sefo::_rt::SefoException&) {}
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<unsigned char> der(data, data + size);
     try {
         sefo::security::_pki::openssl::SefoOpenSSLX509CRL crl(der.data(), der.size());
@@ -52,7 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 quietly([&] { entry.getExtensionValue("2.5.29.21", nullptr, 0); });
             }
         });
-    } catch (const sefo::_rt::SefoException&) {
-    }
+    } catch (const sefo::_rt::SefoException&) {}
     return 0;
 }

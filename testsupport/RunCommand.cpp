@@ -16,8 +16,7 @@ namespace zyrtest {
 
 CommandResult runCommand(const std::vector<std::string>& argv, const std::string& input) {
     int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC))
-        throw std::runtime_error("pipe failed");
+    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) throw std::runtime_error("pipe failed");
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
@@ -46,22 +45,40 @@ CommandResult runCommand(const std::vector<std::string>& argv, const std::string
         pollfd fds[3];
         int n = 0;
         int iOut = -1, iErr = -1, iIn = -1;
-        if (outOpen) { fds[n] = {out[0], POLLIN, 0}; iOut = n++; }
-        if (errOpen) { fds[n] = {err[0], POLLIN, 0}; iErr = n++; }
-        if (in[1] >= 0) { fds[n] = {in[1], POLLOUT, 0}; iIn = n++; }
+        if (outOpen) {
+            fds[n] = {out[0], POLLIN, 0};
+            iOut = n++;
+        }
+        if (errOpen) {
+            fds[n] = {err[0], POLLIN, 0};
+            iErr = n++;
+        }
+        if (in[1] >= 0) {
+            fds[n] = {in[1], POLLOUT, 0};
+            iIn = n++;
+        }
         if (poll(fds, n, -1) < 0) continue;
         if (iIn >= 0 && fds[iIn].revents) {
             ssize_t w = write(in[1], input.data() + written, input.size() - written);
             if (w > 0) written += static_cast<size_t>(w);
-            if (w < 0 || written == input.size()) { close(in[1]); in[1] = -1; }
+            if (w < 0 || written == input.size()) {
+                close(in[1]);
+                in[1] = -1;
+            }
         }
         if (iOut >= 0 && fds[iOut].revents) {
             ssize_t k = read(out[0], buf, sizeof buf);
-            if (k > 0) r.out.append(buf, static_cast<size_t>(k)); else outOpen = false;
+            if (k > 0)
+                r.out.append(buf, static_cast<size_t>(k));
+            else
+                outOpen = false;
         }
         if (iErr >= 0 && fds[iErr].revents) {
             ssize_t k = read(err[0], buf, sizeof buf);
-            if (k > 0) r.err.append(buf, static_cast<size_t>(k)); else errOpen = false;
+            if (k > 0)
+                r.err.append(buf, static_cast<size_t>(k));
+            else
+                errOpen = false;
         }
     }
     if (in[1] >= 0) close(in[1]);
@@ -102,7 +119,9 @@ bool present(bool found, const std::string& what) {
 
 }  // namespace
 
-bool haveProgram(const std::string& name) { return present(onPath(name), name); }
+bool haveProgram(const std::string& name) {
+    return present(onPath(name), name);
+}
 
 bool havePythonModule(const std::string& module) {
     const bool found = onPath("python3") && runCommand({"python3", "-c", "import " + module}).status == 0;
@@ -113,7 +132,10 @@ std::string toHex(const std::string& bytes) {
     static const char* d = "0123456789abcdef";
     std::string s;
     s.reserve(bytes.size() * 2);
-    for (unsigned char c : bytes) { s += d[c >> 4]; s += d[c & 15]; }
+    for (unsigned char c : bytes) {
+        s += d[c >> 4];
+        s += d[c & 15];
+    }
     return s;
 }
 
@@ -125,8 +147,7 @@ std::string fromHex(const std::string& hex) {
         throw std::runtime_error("bad hex");
     };
     std::string s;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        s += static_cast<char>(v(hex[i]) << 4 | v(hex[i + 1]));
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) s += static_cast<char>(v(hex[i]) << 4 | v(hex[i + 1]));
     return s;
 }
 

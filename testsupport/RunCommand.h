@@ -8,9 +8,9 @@
 namespace zyrtest {
 
 struct CommandResult {
-    int status = -1;       // exit status, or -1 when it did not exit normally
-    std::string out;       // standard output
-    std::string err;       // standard error
+    int status = -1;  // exit status, or -1 when it did not exit normally
+    std::string out;  // standard output
+    std::string err;  // standard error
 };
 
 CommandResult runCommand(const std::vector<std::string>& argv, const std::string& input = "");

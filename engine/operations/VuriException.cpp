@@ -26,8 +26,7 @@ VuriException::VuriException(std::string clazzName, int32_t lineNumber, std::str
                              const sefo::_rt::SefoException* cause, uint16_t reason) noexcept
     : ZyrException(std::move(clazzName), lineNumber, std::move(message), cause), _reason(reason) {}
 
-VuriException::VuriException(std::string clazzName, int32_t lineNumber, std::string message,
-                             uint16_t reason) noexcept
+VuriException::VuriException(std::string clazzName, int32_t lineNumber, std::string message, uint16_t reason) noexcept
     : ZyrException(std::move(clazzName), lineNumber, std::move(message)), _reason(reason) {}
 
 VuriException::VuriException(std::string clazzName, int32_t lineNumber, bool thrownByAnotherReason) noexcept

@@ -18,8 +18,8 @@ public:
     VuriException(std::string clazzName, int32_t lineNumber, uint16_t reason) noexcept;
     VuriException(std::string clazzName, int32_t lineNumber, const sefo::_rt::SefoException* cause,
                   uint16_t reason) noexcept;
-    VuriException(std::string clazzName, int32_t lineNumber, std::string message,
-                  const sefo::_rt::SefoException* cause, uint16_t reason) noexcept;
+    VuriException(std::string clazzName, int32_t lineNumber, std::string message, const sefo::_rt::SefoException* cause,
+                  uint16_t reason) noexcept;
     VuriException(std::string clazzName, int32_t lineNumber, std::string message, uint16_t reason) noexcept;
     VuriException(std::string clazzName, int32_t lineNumber, bool thrownByAnotherReason) noexcept;
     ~VuriException() noexcept override;

@@ -156,10 +156,9 @@ bool VuriUtility::includesPathUnderDirectoryTree(const std::string& path, const 
 void VuriUtility::modifyFileAttributes(const ZyrFile& file, uint8_t kind, const uint8_t* buffer, uint64_t length,
                                        bool all, bool mode, bool ownerAndGroup, bool timestamps, bool winAttributes,
                                        bool executability, bool executabilityFromBaseMode, uint16_t baseMode,
-                                       bool owner, bool group, bool modificationTime, bool accessTime,
-                                       bool changeTime, const ZyruUnixOwnerMapList* ownerMaps,
-                                       const ZyruUnixGroupMapList* groupMaps, bool mappingFlag,
-                                       const ZyruUnixModeModifierList* modifiers, bool isDirectory,
+                                       bool owner, bool group, bool modificationTime, bool accessTime, bool changeTime,
+                                       const ZyruUnixOwnerMapList* ownerMaps, const ZyruUnixGroupMapList* groupMaps,
+                                       bool mappingFlag, const ZyruUnixModeModifierList* modifiers, bool isDirectory,
                                        bool& modeModified) {
     std::unique_ptr<SefoFileAttributes> received(SefoFileAttributes::createInstance(kind, buffer, length));
     _SEFOLogDebug(kClazz, 0, __LINE__, "mod_fattr orig %s", received->getDescription().c_str());
@@ -233,8 +232,8 @@ void VuriUtility::modifyFileAttributes(const ZyrFile& file, uint8_t kind, const 
 
 void VuriUtility::modifyMode(const ZyrFile& file, const SefoFileAttributes* source, bool substitute, bool plus,
                              bool minus, uint32_t substituteMode, uint32_t plusMode, uint32_t minusMode,
-                             const ZyruUnixModeModifierList* modifiers, bool isDirectory,
-                             bool umaskAfterCalculation, uint16_t sourceUmask, uint16_t modifierUmask) {
+                             const ZyruUnixModeModifierList* modifiers, bool isDirectory, bool umaskAfterCalculation,
+                             uint16_t sourceUmask, uint16_t modifierUmask) {
     const uint16_t umask = _getUmask(isDirectory);
     const uint16_t finalMask = umaskAfterCalculation ? static_cast<uint16_t>(~umask) : 0xFFFF;
     const uint16_t sourceMask = static_cast<uint16_t>(~(sourceUmask | umask));
@@ -279,8 +278,8 @@ void VuriUtility::modifyMode(const ZyrFile& file, const SefoFileAttributes* sour
 void VuriUtility::modifyOwnerGroup(const ZyrFile& file, bool ownerByNumber, bool groupByNumber, bool ownerByName,
                                    bool groupByName, uint32_t uid, uint32_t gid, const std::string& ownerName,
                                    const std::string& groupName) {
-    _SEFOLogDebug(kClazz, 0, __LINE__, "mod_owner_group opts %d, %d, %d, %d", ownerByNumber, groupByNumber,
-                  ownerByName, groupByName);
+    _SEFOLogDebug(kClazz, 0, __LINE__, "mod_owner_group opts %d, %d, %d, %d", ownerByNumber, groupByNumber, ownerByName,
+                  groupByName);
     if (!ownerByNumber && !groupByNumber && !ownerByName && !groupByName) {
         return;
     }
@@ -325,8 +324,8 @@ void VuriUtility::modifyOwnerGroup(const ZyrFile& file, bool ownerByNumber, bool
 
 void VuriUtility::modifyWin32ReadOnlyFromFileAttributes(const ZyrFile&, uint8_t, const uint8_t*, uint64_t) {}
 
-uint16_t VuriUtility::_makeModeModification(uint16_t mode, const ZyruUnixModeModifierList& modifiers,
-                                            bool isDirectory, uint16_t umask, uint16_t fixedUmask) {
+uint16_t VuriUtility::_makeModeModification(uint16_t mode, const ZyruUnixModeModifierList& modifiers, bool isDirectory,
+                                            uint16_t umask, uint16_t fixedUmask) {
     modifiers.resetIterator();
     while (modifiers.hasNext()) {
         mode = _applyModeModifier(mode, modifiers.getNext(), isDirectory, umask, fixedUmask);
@@ -340,9 +339,8 @@ uint16_t VuriUtility::_applyModeModifier(uint16_t mode, const ZyruUnixModeModifi
         (modifier.hasFlags(ZyruUnixModeModifier::FLAG_FILES_ONLY) && isDirectory)) {
         return mode;
     }
-    const uint16_t affected = modifier.getMask() != 0
-                                  ? static_cast<uint16_t>(modifier.getMask() & ~fixedUmask)
-                                  : static_cast<uint16_t>(07777 & ~fixedUmask & ~umask);
+    const uint16_t affected = modifier.getMask() != 0 ? static_cast<uint16_t>(modifier.getMask() & ~fixedUmask)
+                                                      : static_cast<uint16_t>(07777 & ~fixedUmask & ~umask);
     // Each set bit of a copied class gives that bit to all three classes.
     auto copyClass = [mode](unsigned read, unsigned write, unsigned execute) {
         return static_cast<uint16_t>(((mode & read) ? 0444 : 0) | ((mode & write) ? 0222 : 0) |
@@ -379,20 +377,20 @@ uint16_t VuriUtility::_applyModeModifier(uint16_t mode, const ZyruUnixModeModifi
             break;
         }
         switch (operation) {
-        case ZyruUnixModeModifier::OPERATION_ASSIGN:
-            mode = static_cast<uint16_t>(bits | (mode & ~affected));
-            _SEFOLogDebug(kClazz, 0, __LINE__, "apply_mod_modifier subst, mode=%04o", static_cast<unsigned>(mode));
-            break;
-        case ZyruUnixModeModifier::OPERATION_ADD:
-            mode = static_cast<uint16_t>(bits | mode);
-            _SEFOLogDebug(kClazz, 0, __LINE__, "apply_mod_modifier plus, mode=%04o", static_cast<unsigned>(mode));
-            break;
-        case ZyruUnixModeModifier::OPERATION_REMOVE:
-            mode = static_cast<uint16_t>(mode & ~bits);
-            _SEFOLogDebug(kClazz, 0, __LINE__, "apply_mod_modifier minus, mode=%04o", static_cast<unsigned>(mode));
-            break;
-        default:
-            throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__);
+            case ZyruUnixModeModifier::OPERATION_ASSIGN:
+                mode = static_cast<uint16_t>(bits | (mode & ~affected));
+                _SEFOLogDebug(kClazz, 0, __LINE__, "apply_mod_modifier subst, mode=%04o", static_cast<unsigned>(mode));
+                break;
+            case ZyruUnixModeModifier::OPERATION_ADD:
+                mode = static_cast<uint16_t>(bits | mode);
+                _SEFOLogDebug(kClazz, 0, __LINE__, "apply_mod_modifier plus, mode=%04o", static_cast<unsigned>(mode));
+                break;
+            case ZyruUnixModeModifier::OPERATION_REMOVE:
+                mode = static_cast<uint16_t>(mode & ~bits);
+                _SEFOLogDebug(kClazz, 0, __LINE__, "apply_mod_modifier minus, mode=%04o", static_cast<unsigned>(mode));
+                break;
+            default:
+                throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__);
         }
         _SEFOLogDebug(kClazz, 0, __LINE__, "apply_mod_modifier applied, mode=%04o", static_cast<unsigned>(mode));
     }

@@ -36,8 +36,7 @@ public:
     // directory when relative; a new object owned by the caller. A relative
     // path without a working directory throws VuriException marked thrown by
     // another reason.
-    static _zyr::_rt::ZyrFile* createFileWithHomeAndWorkDir(const std::string& path,
-                                                            const std::string& homeDirectory,
+    static _zyr::_rt::ZyrFile* createFileWithHomeAndWorkDir(const std::string& path, const std::string& homeDirectory,
                                                             const std::string& workingDirectory);
     // Whether the path is the root or lies below it (an empty root holds
     // every absolute path; a root with a trailing "/" only itself).
@@ -51,20 +50,18 @@ public:
     static void modifyFileAttributes(const _zyr::_rt::ZyrFile& file, uint8_t kind, const uint8_t* buffer,
                                      uint64_t length, bool all, bool mode, bool ownerAndGroup, bool timestamps,
                                      bool winAttributes, bool executability, bool executabilityFromBaseMode,
-                                     uint16_t baseMode, bool owner, bool group, bool modificationTime,
-                                     bool accessTime, bool changeTime,
-                                     const _zyr::util::ZyruUnixOwnerMapList* ownerMaps,
+                                     uint16_t baseMode, bool owner, bool group, bool modificationTime, bool accessTime,
+                                     bool changeTime, const _zyr::util::ZyruUnixOwnerMapList* ownerMaps,
                                      const _zyr::util::ZyruUnixGroupMapList* groupMaps, bool mappingFlag,
                                      const _zyr::util::ZyruUnixModeModifierList* modifiers, bool isDirectory,
                                      bool& modeModified);
     // Changes the file's mode by modifiers, else by a substitute mode, else
     // by plus and minus bits; the start is the source's mode (under the
     // source umask) or the file's own.
-    static void modifyMode(const _zyr::_rt::ZyrFile& file, const sefo::io::SefoFileAttributes* source,
-                           bool substitute, bool plus, bool minus, uint32_t substituteMode, uint32_t plusMode,
-                           uint32_t minusMode, const _zyr::util::ZyruUnixModeModifierList* modifiers,
-                           bool isDirectory, bool umaskAfterCalculation, uint16_t sourceUmask,
-                           uint16_t modifierUmask);
+    static void modifyMode(const _zyr::_rt::ZyrFile& file, const sefo::io::SefoFileAttributes* source, bool substitute,
+                           bool plus, bool minus, uint32_t substituteMode, uint32_t plusMode, uint32_t minusMode,
+                           const _zyr::util::ZyruUnixModeModifierList* modifiers, bool isDirectory,
+                           bool umaskAfterCalculation, uint16_t sourceUmask, uint16_t modifierUmask);
     // Changes owner and group, each by number or by name (looked up
     // locally); the one not asked for keeps the file's current id.
     static void modifyOwnerGroup(const _zyr::_rt::ZyrFile& file, bool ownerByNumber, bool groupByNumber,

@@ -51,14 +51,13 @@ bool VuriWildcardsFilenameFilter::loadWildcardsPattern(const std::string& patter
         regex = std::make_shared<const boost::regex>(expression);
     } catch (const boost::regex_error&) {
         // The pattern comes from the user or the peer: a bad argument.
-        throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__, "The given pattern is invalid (" + pattern +
-                                                                            ").");
+        throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__,
+                                                      "The given pattern is invalid (" + pattern + ").");
     }
     std::unique_ptr<ZyrFile> directory(file.createParent());
     if (!directory) {
         throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__,
-                                                      "The given path specifier has no directory (" + specifier +
-                                                          ").");
+                                                      "The given path specifier has no directory (" + specifier + ").");
     }
     _regex = std::move(regex);
     _baseSpecifier = base;

@@ -30,8 +30,7 @@ public:
     // the pattern; false, and nothing listed, when the pattern holds no
     // wildcard. A specifier that does not end with the pattern, or a pattern
     // that is no valid expression, throws SefoIllegalArgumentException.
-    bool loadWildcardsPattern(const std::string& pattern, const std::string& specifier,
-                              const _zyr::_rt::ZyrFile& file);
+    bool loadWildcardsPattern(const std::string& pattern, const std::string& specifier, const _zyr::_rt::ZyrFile& file);
     bool hasNext();
     // The next matching entry, owned by the caller; null at the end.
     _zyr::_rt::ZyrFile* createNext();

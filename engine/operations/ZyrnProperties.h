@@ -40,7 +40,9 @@ public:
 
     // Lists keep the order of the calls and duplicates; a getter's index at
     // or beyond the count throws std::out_of_range.
-    virtual void addCharacterTransferEncoding(const std::string& name) { _s.characterTransferEncodings.push_back(name); }
+    virtual void addCharacterTransferEncoding(const std::string& name) {
+        _s.characterTransferEncodings.push_back(name);
+    }
     virtual uint32_t getNumberOfCharacterTransferEncodings() const {
         return static_cast<uint32_t>(_s.characterTransferEncodings.size());
     }
@@ -108,12 +110,8 @@ public:
     }
     virtual int64_t getAtomicLikeSavingThreshold() const { return _s.atomicLikeSavingThreshold; }
     virtual bool getAtomicLikeSavingKeepOnAbort() const { return _s.atomicLikeSavingKeepOnAbort; }
-    virtual bool getAtomicLikeSavingKeepOnPartialDirectory() const {
-        return _s.atomicLikeSavingKeepOnPartialDirectory;
-    }
-    virtual bool isAtomicLikeSavingRejectOverwriteRequest() const {
-        return _s.atomicLikeSavingRejectOverwriteRequest;
-    }
+    virtual bool getAtomicLikeSavingKeepOnPartialDirectory() const { return _s.atomicLikeSavingKeepOnPartialDirectory; }
+    virtual bool isAtomicLikeSavingRejectOverwriteRequest() const { return _s.atomicLikeSavingRejectOverwriteRequest; }
     // The twelve atomic-like saving settings at once, in the getters' order.
     virtual void setAtomicLikeSaving(bool use, bool exchangeParameters, const std::string& prefix,
                                      const std::string& suffix, uint16_t randomPrefixLength,
@@ -124,9 +122,7 @@ public:
     // A new entry owned by the set, appended at the end.
     virtual void addDocumentRootProperty(const std::string& name, const std::string& path, bool homeIsolation,
                                          bool canRead, bool canWrite, bool canOverwrite, bool canDelete);
-    virtual uint32_t getNumberOfDocumentRootProperties() const {
-        return static_cast<uint32_t>(_documentRoots.size());
-    }
+    virtual uint32_t getNumberOfDocumentRootProperties() const { return static_cast<uint32_t>(_documentRoots.size()); }
     // The stored entry itself, still owned by the set; std::out_of_range at
     // or beyond the count.
     virtual ZyrnDocumentRootProperty* getDocumentRootProperty(uint32_t index) const {
@@ -155,9 +151,7 @@ public:
     virtual bool isStatisticsLogApplication() const { return _s.application.record; }
     virtual void setStatisticsLogApplication(bool record) { _s.application.record = record; }
     virtual bool isStatisticsLogApplicationRollingInFileSize() const { return _s.application.rollingInFileSize; }
-    virtual bool isStatisticsLogApplicationRollingInDatePattern() const {
-        return _s.application.rollingInDatePattern;
-    }
+    virtual bool isStatisticsLogApplicationRollingInDatePattern() const { return _s.application.rollingInDatePattern; }
     virtual int64_t getStatisticsLogApplicationRollingFileSize() const { return _s.application.rollingFileSize; }
     virtual int32_t getStatisticsLogApplicationRollingFileSizeNumberOfbackups() const {
         return _s.application.numberOfBackups;
@@ -179,9 +173,7 @@ public:
     virtual int32_t getStatisticsLogTransportRollingFileSizeNumberOfbackups() const {
         return _s.transport.numberOfBackups;
     }
-    virtual const std::string& getStatisticsLogTransportRollingDatePattern() const {
-        return _s.transport.datePattern;
-    }
+    virtual const std::string& getStatisticsLogTransportRollingDatePattern() const { return _s.transport.datePattern; }
     virtual void setStatisticsLogTransportRolling(bool inFileSize, bool inDatePattern, int64_t fileSize,
                                                   int32_t numberOfBackups, const std::string& datePattern) {
         _s.transport.setRolling(inFileSize, inDatePattern, fileSize, numberOfBackups, datePattern);
@@ -319,8 +311,7 @@ private:
     };
 
     // Appends a new entry from (name, path, home isolation) and returns it.
-    ZyrnDocumentRootProperty& _appendDocumentRoot(const std::string& name, const std::string& path,
-                                                  bool homeIsolation);
+    ZyrnDocumentRootProperty& _appendDocumentRoot(const std::string& name, const std::string& path, bool homeIsolation);
 
     Settings _s;
     std::vector<std::unique_ptr<ZyrnDocumentRootProperty>> _documentRoots;

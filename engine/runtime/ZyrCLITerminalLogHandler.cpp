@@ -35,10 +35,18 @@ struct TerminalHandler {
 // Written only by set-up and teardown, which the engine runs once per process.
 TerminalHandler* handler = nullptr;
 
-void writeLine(SEFOLogHandler* h, const char* text) { _SEFOOLog(h, TAG, 0, __LINE__, "%s", text); }
-void writeText(SEFOLogHandler* h, const char* text) { _SEFOOLogNoLB(h, TAG, 0, __LINE__, "%s", text); }
-void writeRewritten(SEFOLogHandler* h, const char* text) { _SEFOOLogCRPrefixedNoLB(h, TAG, 0, __LINE__, "%s", text); }
-void writeLineEnd(SEFOLogHandler* h) { _SEFOOLog(h, TAG, 0, __LINE__, "%s", ""); }
+void writeLine(SEFOLogHandler* h, const char* text) {
+    _SEFOOLog(h, TAG, 0, __LINE__, "%s", text);
+}
+void writeText(SEFOLogHandler* h, const char* text) {
+    _SEFOOLogNoLB(h, TAG, 0, __LINE__, "%s", text);
+}
+void writeRewritten(SEFOLogHandler* h, const char* text) {
+    _SEFOOLogCRPrefixedNoLB(h, TAG, 0, __LINE__, "%s", text);
+}
+void writeLineEnd(SEFOLogHandler* h) {
+    _SEFOOLog(h, TAG, 0, __LINE__, "%s", "");
+}
 
 // Ends a progress text standing on the terminal; lock held.
 void endPrintingLocked(TerminalHandler* t) {
@@ -164,11 +172,21 @@ void ZYRCLITerminalLogHandlerTeardown(void) {
     delete t;
 }
 
-bool ZYRCLITerminalLogHandlerGetWorking(void) { return handler != nullptr; }
-bool ZYRCLITerminalLogHandlerHasStdout(void) { return handler != nullptr && handler->out != nullptr; }
-bool ZYRCLITerminalLogHandlerHasStderr(void) { return handler != nullptr && handler->err != nullptr; }
-SEFOLogHandler* ZYRCLITerminalLogHandlerGetStdout(void) { return handler != nullptr ? handler->out : nullptr; }
-SEFOLogHandler* ZYRCLITerminalLogHandlerGetStderr(void) { return handler != nullptr ? handler->err : nullptr; }
+bool ZYRCLITerminalLogHandlerGetWorking(void) {
+    return handler != nullptr;
+}
+bool ZYRCLITerminalLogHandlerHasStdout(void) {
+    return handler != nullptr && handler->out != nullptr;
+}
+bool ZYRCLITerminalLogHandlerHasStderr(void) {
+    return handler != nullptr && handler->err != nullptr;
+}
+SEFOLogHandler* ZYRCLITerminalLogHandlerGetStdout(void) {
+    return handler != nullptr ? handler->out : nullptr;
+}
+SEFOLogHandler* ZYRCLITerminalLogHandlerGetStderr(void) {
+    return handler != nullptr ? handler->err : nullptr;
+}
 
 void ZYRCLITerminalLogHandlerSetQuiet(bool quiet) {
     if (handler != nullptr) {
@@ -179,11 +197,15 @@ void ZYRCLITerminalLogHandlerSetQuiet(bool quiet) {
 bool ZYRCLITerminalLogHandlerGetQuiet(void) {
     return handler != nullptr && handler->quiet.load(std::memory_order_relaxed);
 }
-bool ZYRCLITerminalLogHandlerGetStdoutNotTTY(void) { return handler != nullptr && handler->notTTY; }
+bool ZYRCLITerminalLogHandlerGetStdoutNotTTY(void) {
+    return handler != nullptr && handler->notTTY;
+}
 bool ZYRCLITerminalLogHandlerGetAcceptAnimationProgress(void) {
     return handler != nullptr && handler->acceptProgress;
 }
-bool ZYRCLITerminalLogHandlerGetAcceptAnimationResult(void) { return handler != nullptr && handler->acceptResult; }
+bool ZYRCLITerminalLogHandlerGetAcceptAnimationResult(void) {
+    return handler != nullptr && handler->acceptResult;
+}
 
 void ZYRCLITerminalLogHandlerStartAnimation(void) {
     readLocked([](TerminalHandler* t) {

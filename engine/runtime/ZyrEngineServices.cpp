@@ -8,8 +8,12 @@ ZyrEngineServices services;
 
 }  // namespace
 
-void ZyrEngineServices::install(const ZyrEngineServices& table) { services = table; }
+void ZyrEngineServices::install(const ZyrEngineServices& table) {
+    services = table;
+}
 
-const ZyrEngineServices& ZyrEngineServices::installed() { return services; }
+const ZyrEngineServices& ZyrEngineServices::installed() {
+    return services;
+}
 
 }  // namespace _zyr::_rt

@@ -3,7 +3,6 @@
 #include <new>
 #include <utility>
 
-
 namespace _zyr::_rt {
 
 ZyrException::ZyrException() noexcept = default;
@@ -15,8 +14,7 @@ ZyrException::ZyrException(const ZyrException& other) noexcept : SefoException()
 ZyrException::ZyrException(std::string clazzName, int32_t lineNumber) noexcept
     : SefoException(std::move(clazzName), lineNumber) {}
 
-ZyrException::ZyrException(std::string clazzName, int32_t lineNumber,
-                           const sefo::_rt::SefoException* cause) noexcept
+ZyrException::ZyrException(std::string clazzName, int32_t lineNumber, const sefo::_rt::SefoException* cause) noexcept
     : SefoException(std::move(clazzName), lineNumber, cause) {}
 
 ZyrException::ZyrException(std::string clazzName, int32_t lineNumber, std::string message) noexcept

@@ -32,19 +32,24 @@ ZyrFile* allocate(int line, A&&... args) {
 
 }  // namespace
 
-ZyrFile* ZyrFile::createInstance(const boost::filesystem::path& path) { return allocate(47, path); }
-ZyrFile* ZyrFile::createInstance(const std::string& path) { return allocate(57, path); }
+ZyrFile* ZyrFile::createInstance(const boost::filesystem::path& path) {
+    return allocate(47, path);
+}
+ZyrFile* ZyrFile::createInstance(const std::string& path) {
+    return allocate(57, path);
+}
 ZyrFile* ZyrFile::createInstance(const std::string& parent, const std::string& name) {
     return allocate(68, parent, name);
 }
-ZyrFile* ZyrFile::createInstance(const ZyrFile* other) { return allocate(78, other); }
+ZyrFile* ZyrFile::createInstance(const ZyrFile* other) {
+    return allocate(78, other);
+}
 
 ZyrFile::ZyrFile() = default;
 ZyrFile::ZyrFile(const boost::filesystem::path& path) : _file(SefoFile::createInstance(path)) {}
 ZyrFile::ZyrFile(const std::string& path) : _file(SefoFile::createInstance(path)) {}
 ZyrFile::ZyrFile(const char* path) : _file(SefoFile::createInstance(path)) {}
-ZyrFile::ZyrFile(const std::string& parent, const std::string& name)
-    : _file(SefoFile::createInstance(parent, name)) {}
+ZyrFile::ZyrFile(const std::string& parent, const std::string& name) : _file(SefoFile::createInstance(parent, name)) {}
 ZyrFile::ZyrFile(SefoFile* file) : _file(file) {}
 
 ZyrFile::ZyrFile(const ZyrFile* other) {
@@ -57,7 +62,9 @@ ZyrFile::ZyrFile(const ZyrFile* other) {
     _file = other->_file->createClone();
 }
 
-ZyrFile::~ZyrFile() { _destruct(); }
+ZyrFile::~ZyrFile() {
+    _destruct();
+}
 
 void ZyrFile::_destruct() {
     delete _prefetched;
@@ -85,8 +92,12 @@ void ZyrFile::_takeFile(SefoFile* file) {
     _file = file;
 }
 
-void ZyrFile::_loadFile(const std::string& path) { _takeFile(SefoFile::createInstance(path)); }
-void ZyrFile::_loadFile(const boost::filesystem::path& path) { _takeFile(SefoFile::createInstance(path)); }
+void ZyrFile::_loadFile(const std::string& path) {
+    _takeFile(SefoFile::createInstance(path));
+}
+void ZyrFile::_loadFile(const boost::filesystem::path& path) {
+    _takeFile(SefoFile::createInstance(path));
+}
 
 void ZyrFile::_copyInDeep(const ZyrFile& other) {
     if (other._file != nullptr) {
@@ -217,7 +228,9 @@ bool ZyrFile::isDeadSymlink() const {
     return _file->exists(true) && _file->isSymlink() && !_file->exists(false);
 }
 
-void ZyrFile::resetDirectoryIterator() { resetDirectoryIterator(nullptr); }
+void ZyrFile::resetDirectoryIterator() {
+    resetDirectoryIterator(nullptr);
+}
 
 void ZyrFile::resetDirectoryIterator(ZyrFilenameFilter* filter) {
     _checkFile();
@@ -280,14 +293,20 @@ void ZyrFile::writeAttributes(unsigned char kind, const unsigned char* packed, u
     _getFile().writeAttributes(kind, packed, length);
 }
 
-void ZyrFile::writeUnixOwners(unsigned int uid, unsigned int gid) const { _getFile().writeUnixOwners(uid, gid); }
-void ZyrFile::writeUnixModes(unsigned short mode) const { _getFile().writeUnixModes(mode); }
+void ZyrFile::writeUnixOwners(unsigned int uid, unsigned int gid) const {
+    _getFile().writeUnixOwners(uid, gid);
+}
+void ZyrFile::writeUnixModes(unsigned short mode) const {
+    _getFile().writeUnixModes(mode);
+}
 
 void ZyrFile::writeTimestamps(const struct timespec* accessTime, const struct timespec* modificationTime) const {
     _getFile().writeTimestamps(accessTime, modificationTime);
 }
 
-void ZyrFile::touch() const { _getFile().touch(); }
+void ZyrFile::touch() const {
+    _getFile().touch();
+}
 
 bool ZyrFile::residesInDeviceOf(const ZyrFile& other, bool flag) const {
     return _getFile().residesInDeviceOf(other._getFile(), flag);

@@ -10,7 +10,7 @@
 namespace sefo::io {
 class SefoFile;
 class SefoFileAttributes;
-}
+}  // namespace sefo::io
 
 namespace _zyr::_rt {
 

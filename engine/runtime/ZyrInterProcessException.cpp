@@ -3,13 +3,11 @@
 #include <new>
 #include <utility>
 
-
 namespace _zyr::ipc {
 
 ZyrInterProcessException::ZyrInterProcessException() noexcept = default;
 
-ZyrInterProcessException::ZyrInterProcessException(const ZyrInterProcessException& other) noexcept
-    : ZyrException() {
+ZyrInterProcessException::ZyrInterProcessException(const ZyrInterProcessException& other) noexcept : ZyrException() {
     _copyInDeep(other);
 }
 

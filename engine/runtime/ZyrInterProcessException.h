@@ -10,8 +10,7 @@ public:
     ZyrInterProcessException() noexcept;
     ZyrInterProcessException(const ZyrInterProcessException& other) noexcept;
     ZyrInterProcessException(std::string clazzName, int32_t lineNumber) noexcept;
-    ZyrInterProcessException(std::string clazzName, int32_t lineNumber,
-                             const sefo::_rt::SefoException* cause) noexcept;
+    ZyrInterProcessException(std::string clazzName, int32_t lineNumber, const sefo::_rt::SefoException* cause) noexcept;
     ZyrInterProcessException(std::string clazzName, int32_t lineNumber, std::string message) noexcept;
     ~ZyrInterProcessException() noexcept override;
 

@@ -65,10 +65,8 @@ std::string ZyrInterProcessUtility::generateSharedName(const std::string& name, 
 }
 
 sefo::io::SefoSharedMemoryObject* ZyrInterProcessUtility::createSharedMemoryObject(const std::string& base,
-                                                                                   uint64_t size,
-                                                                                   std::string& name) {
-    return _createSharedMemoryObject([&base]() { return generateSharedName(std::string(), base, true); }, size,
-                                     name);
+                                                                                   uint64_t size, std::string& name) {
+    return _createSharedMemoryObject([&base]() { return generateSharedName(std::string(), base, true); }, size, name);
 }
 
 sefo::io::SefoSharedMemoryObject* ZyrInterProcessUtility::_createSharedMemoryObject(

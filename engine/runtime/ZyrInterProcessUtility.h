@@ -31,8 +31,8 @@ public:
 
     // The same with the candidate names taken from nextName (tests use it to
     // force a collision).
-    static sefo::io::SefoSharedMemoryObject* _createSharedMemoryObject(
-        const std::function<std::string()>& nextName, uint64_t size, std::string& name);
+    static sefo::io::SefoSharedMemoryObject* _createSharedMemoryObject(const std::function<std::string()>& nextName,
+                                                                       uint64_t size, std::string& name);
 };
 
 }  // namespace _zyr::ipc

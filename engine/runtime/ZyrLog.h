@@ -26,8 +26,8 @@ void ZYRLogSetVerboseCallbackLogging(const SEFOLogging* table);
 void ZYRLogSetVerboseLevel(int32_t level);
 // A handler over a file appender for path. The standard streams' names "-"
 // and "!" give null here: use the two functions below for them.
-SEFOLogHandler* ZYRLogHandlerCreate(const char* path, const SEFOLogRollingConf* conf, bool lazyOpen,
-                                    bool rollOnWrite, bool shared);
+SEFOLogHandler* ZYRLogHandlerCreate(const char* path, const SEFOLogRollingConf* conf, bool lazyOpen, bool rollOnWrite,
+                                    bool shared);
 SEFOLogHandler* ZYRStdoutLogHandlerCreate(void);
 SEFOLogHandler* ZYRStderrLogHandlerCreate(void);
 int64_t ZYRLogHandlerGetLength(SEFOLogHandler* handler);

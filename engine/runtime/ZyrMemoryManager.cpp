@@ -33,7 +33,9 @@ void logCaught(const sefo::_rt::SefoException& e, int32_t line, const char* pref
 }
 
 // Heap block of at least one byte, so that null always means failure.
-void* heapAllocate(size_t size) { return std::malloc(size == 0 ? 1 : size); }
+void* heapAllocate(size_t size) {
+    return std::malloc(size == 0 ? 1 : size);
+}
 
 }  // namespace
 
@@ -65,7 +67,9 @@ ZyrMemoryManager::ZyrMemoryManager(int64_t limit, bool shared, bool initial) {
     _initial = initial;
 }
 
-ZyrMemoryManager::~ZyrMemoryManager() { _destruct(); }
+ZyrMemoryManager::~ZyrMemoryManager() {
+    _destruct();
+}
 
 void ZyrMemoryManager::_setupPrivate(int64_t limit) {
     _initZYR__RT_MEM_MAN(&_privateBlock);

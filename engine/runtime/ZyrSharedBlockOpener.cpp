@@ -29,8 +29,8 @@ void checkMapping(const char* clazz, SefoSharedMemoryObject* object, uint64_t si
 
 }  // namespace
 
-ZyrSharedBlockOpener::Opening ZyrSharedBlockOpener::open(const char* clazz, const std::string& base,
-                                                         std::string& name, bool initial, uint64_t size) {
+ZyrSharedBlockOpener::Opening ZyrSharedBlockOpener::open(const char* clazz, const std::string& base, std::string& name,
+                                                         bool initial, uint64_t size) {
     Opening result;
     if (initial) {
         std::string fresh;

@@ -25,8 +25,7 @@ public:
     // name: the current name of the block; set to the fresh name when a
     // block is created in the initial process. size: bytes the caller's
     // block needs; an attached block smaller than that is refused.
-    static Opening open(const char* clazz, const std::string& base, std::string& name, bool initial,
-                        uint64_t size);
+    static Opening open(const char* clazz, const std::string& base, std::string& name, bool initial, uint64_t size);
 };
 
 }  // namespace _zyr::_rt

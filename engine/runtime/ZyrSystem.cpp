@@ -30,7 +30,9 @@ const char* const CLAZZ = "_zyr::_rt::ZyrSystem";
 const char* const NOT_INITIALIZED = "System is not initialized yet.";
 
 // Daemon mode as far as payload buffers are concerned.
-bool payloadFromManager(bool daemon, bool disabled) { return daemon && !disabled; }
+bool payloadFromManager(bool daemon, bool disabled) {
+    return daemon && !disabled;
+}
 
 }  // namespace
 
@@ -71,9 +73,13 @@ void ZyrSystem::teardown() {
     SYSTEM_ = nullptr;
 }
 
-bool ZyrSystem::isDaemon() { return IS_DAEMON_; }
+bool ZyrSystem::isDaemon() {
+    return IS_DAEMON_;
+}
 
-ZyrSystem* ZyrSystem::_getInstance() { return SYSTEM_; }
+ZyrSystem* ZyrSystem::_getInstance() {
+    return SYSTEM_;
+}
 
 void ZyrSystem::initHostEncoding() noexcept {
     try {
@@ -93,9 +99,13 @@ void ZyrSystem::setHostEncoding(const std::string& codePage) {
     sefo::_rt::_set_codepage(codePage);
 }
 
-void ZyrSystem::setupLocale() { _setupLocale(); }
+void ZyrSystem::setupLocale() {
+    _setupLocale();
+}
 
-void ZyrSystem::_setupLocale() { (void)std::setlocale(LC_ALL, "en_US.UTF-8"); }
+void ZyrSystem::_setupLocale() {
+    (void)std::setlocale(LC_ALL, "en_US.UTF-8");
+}
 
 void ZyrSystem::disableMemoryManager() {
     IS_MEM_MAN_DISABLED_ = true;
@@ -161,14 +171,18 @@ void ZyrSystem::releasePayloadBufferReservation(int64_t size) {
     _requireInstance(__LINE__)->_releasePayloadBufferReservation(size);
 }
 
-void* ZyrSystem::_acquirePayloadBuffer(size_t size) { return _requireMemoryManager(__LINE__)._malloc(size); }
+void* ZyrSystem::_acquirePayloadBuffer(size_t size) {
+    return _requireMemoryManager(__LINE__)._malloc(size);
+}
 
 void* ZyrSystem::_tryToAcquirePayloadBuffer(size_t size, bool* granted, size_t alignment) {
     if (granted == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     return _requireMemoryManager(__LINE__)._tryMalloc(size, alignment, granted);
 }
 
-void ZyrSystem::_releasePayloadBuffer(void* buffer) { _requireMemoryManager(__LINE__)._free(buffer); }
+void ZyrSystem::_releasePayloadBuffer(void* buffer) {
+    _requireMemoryManager(__LINE__)._free(buffer);
+}
 
 bool ZyrSystem::_reservePayloadBuffer(int64_t size) {
     ZyrMemoryManager& manager = _requireMemoryManager(__LINE__);
@@ -197,17 +211,27 @@ void ZyrSystem::updateRxAcquired(uint64_t bytes) {
     if (IS_DAEMON_) _requireInstance(__LINE__)->_updateRxAcquired(bytes);
 }
 
-void ZyrSystem::_updateTx(uint64_t bytes) { _statistics.updateTx(bytes); }
-void ZyrSystem::_updateRx(uint64_t bytes) { _statistics.updateRx(bytes); }
-void ZyrSystem::_updateTxAcquired(uint64_t bytes) { _statistics.updateTxAcquired(bytes); }
-void ZyrSystem::_updateRxAcquired(uint64_t bytes) { _statistics.updateRxAcquired(bytes); }
+void ZyrSystem::_updateTx(uint64_t bytes) {
+    _statistics.updateTx(bytes);
+}
+void ZyrSystem::_updateRx(uint64_t bytes) {
+    _statistics.updateRx(bytes);
+}
+void ZyrSystem::_updateTxAcquired(uint64_t bytes) {
+    _statistics.updateTxAcquired(bytes);
+}
+void ZyrSystem::_updateRxAcquired(uint64_t bytes) {
+    _statistics.updateRxAcquired(bytes);
+}
 
 // ---- separation settings and hooks ----
 
 bool ZyrSystem::usePrivilegeSeparation() {
     return IS_DAEMON_ && _requireInstance(__LINE__)->_usePrivilegeSeparation();
 }
-bool ZyrSystem::useProcessSeparation() { return IS_DAEMON_ && _requireInstance(__LINE__)->_useProcessSeparation(); }
+bool ZyrSystem::useProcessSeparation() {
+    return IS_DAEMON_ && _requireInstance(__LINE__)->_useProcessSeparation();
+}
 bool ZyrSystem::isProcessSeparationInitialized() {
     return IS_DAEMON_ && _requireInstance(__LINE__)->_isProcessSeparationInitialized();
 }
@@ -253,21 +277,45 @@ void ZyrSystem::resetProcessShared() noexcept {
     if (system != nullptr) system->_resetProcessShared();
 }
 
-bool ZyrSystem::_usePrivilegeSeparation() const { return _usePrivilegeSeparationFlag; }
-bool ZyrSystem::_useProcessSeparation() const { return _useProcessSeparationFlag; }
-bool ZyrSystem::_isProcessSeparationInitialized() const { return _processSeparationInitialized; }
-const char* ZyrSystem::_getProcessSeparationCommand() const { return _processSeparationCommand; }
-uint32_t ZyrSystem::_getMinimumUIDPrivilegeSeparation() const { return _minimumUID; }
-uint32_t ZyrSystem::_getMinimumGIDPrivilegeSeparation() const { return _minimumGID; }
-bool ZyrSystem::_isStatLogPerUserInPrivilegeSeparation() const { return _statLogPerUser; }
-bool ZyrSystem::_canPrivilegeSeparationWithoutSupplementalGroup() const { return _withoutSupplementaryGroup; }
+bool ZyrSystem::_usePrivilegeSeparation() const {
+    return _usePrivilegeSeparationFlag;
+}
+bool ZyrSystem::_useProcessSeparation() const {
+    return _useProcessSeparationFlag;
+}
+bool ZyrSystem::_isProcessSeparationInitialized() const {
+    return _processSeparationInitialized;
+}
+const char* ZyrSystem::_getProcessSeparationCommand() const {
+    return _processSeparationCommand;
+}
+uint32_t ZyrSystem::_getMinimumUIDPrivilegeSeparation() const {
+    return _minimumUID;
+}
+uint32_t ZyrSystem::_getMinimumGIDPrivilegeSeparation() const {
+    return _minimumGID;
+}
+bool ZyrSystem::_isStatLogPerUserInPrivilegeSeparation() const {
+    return _statLogPerUser;
+}
+bool ZyrSystem::_canPrivilegeSeparationWithoutSupplementalGroup() const {
+    return _withoutSupplementaryGroup;
+}
 // The minimum ids hold whether or not login restrictions are on: the login
 // lists decide who may log in, not which ids a session may switch to.
-bool ZyrSystem::_canPrivilegeSeparationByUID(uid_t uid) const { return _minimumUID <= uid; }
-bool ZyrSystem::_canPrivilegeSeparationByGID(gid_t gid) const { return _minimumGID <= gid; }
+bool ZyrSystem::_canPrivilegeSeparationByUID(uid_t uid) const {
+    return _minimumUID <= uid;
+}
+bool ZyrSystem::_canPrivilegeSeparationByGID(gid_t gid) const {
+    return _minimumGID <= gid;
+}
 
-ZyrFileOperationLogHandler* ZyrSystem::_getFileOperationLogHandler() { return nullptr; }
-ZyrApplicationStatisticsLogHandler* ZyrSystem::_getApplicationStatisticsLogHandler() { return nullptr; }
+ZyrFileOperationLogHandler* ZyrSystem::_getFileOperationLogHandler() {
+    return nullptr;
+}
+ZyrApplicationStatisticsLogHandler* ZyrSystem::_getApplicationStatisticsLogHandler() {
+    return nullptr;
+}
 
 void ZyrSystem::_resetProcessShared() noexcept {
     if (_memoryManager != nullptr) _memoryManager->_resetAllocation();
@@ -277,16 +325,30 @@ void ZyrSystem::_resetProcessShared() noexcept {
 
 // ---- protocol versions ----
 
-uint16_t ZyrSystem::negotiate(uint8_t version) { return _requireInstance(__LINE__)->_negotiate(version); }
-bool ZyrSystem::validate(uint8_t version) { return _requireInstance(__LINE__)->_validate(version); }
-uint16_t ZyrSystem::_negotiate(uint8_t version) { return _requireVersionManager(__LINE__).negotiate(version); }
-bool ZyrSystem::_validate(uint8_t version) { return _requireVersionManager(__LINE__).validate(version); }
+uint16_t ZyrSystem::negotiate(uint8_t version) {
+    return _requireInstance(__LINE__)->_negotiate(version);
+}
+bool ZyrSystem::validate(uint8_t version) {
+    return _requireInstance(__LINE__)->_validate(version);
+}
+uint16_t ZyrSystem::_negotiate(uint8_t version) {
+    return _requireVersionManager(__LINE__).negotiate(version);
+}
+bool ZyrSystem::_validate(uint8_t version) {
+    return _requireVersionManager(__LINE__).validate(version);
+}
 
 // ---- affinity ----
 
-bool ZyrSystem::hasNextKelvAffinityIndex() { return _requireInstance(__LINE__)->_hasNextKelvAffinityIndex(); }
-uint16_t ZyrSystem::getNextKelvAffinityIndex() { return _requireInstance(__LINE__)->_getNextKelvAffinityIndex(); }
-bool ZyrSystem::_hasNextKelvAffinityIndex() { return _requireAffinityManager(__LINE__).hasNextKelvAffinityIndex(); }
+bool ZyrSystem::hasNextKelvAffinityIndex() {
+    return _requireInstance(__LINE__)->_hasNextKelvAffinityIndex();
+}
+uint16_t ZyrSystem::getNextKelvAffinityIndex() {
+    return _requireInstance(__LINE__)->_getNextKelvAffinityIndex();
+}
+bool ZyrSystem::_hasNextKelvAffinityIndex() {
+    return _requireAffinityManager(__LINE__).hasNextKelvAffinityIndex();
+}
 uint16_t ZyrSystem::_getNextKelvAffinityIndex() {
     return _requireAffinityManager(__LINE__).getNextKelvAffinityIndex();
 }

@@ -24,7 +24,9 @@ void logCaught(const sefo::_rt::SefoException& e, int32_t line, const char* form
     }
 }
 
-void zero(ZyrSystemStatisticsBlock& block) { block = ZyrSystemStatisticsBlock{}; }
+void zero(ZyrSystemStatisticsBlock& block) {
+    block = ZyrSystemStatisticsBlock{};
+}
 
 }  // namespace
 
@@ -40,7 +42,9 @@ ZyrSystemStatistics::ZyrSystemStatistics() {
     }
 }
 
-ZyrSystemStatistics::~ZyrSystemStatistics() { _destruct(); }
+ZyrSystemStatistics::~ZyrSystemStatistics() {
+    _destruct();
+}
 
 ZyrSystemStatistics& ZyrSystemStatistics::operator=(const ZyrSystemStatistics& other) {
     if (this != &other) {
@@ -80,10 +84,9 @@ void ZyrSystemStatistics::_setupPrivate() {
 }
 
 void ZyrSystemStatistics::_setupShared(Direction& d, bool tx, bool initial) {
-    ZyrSharedBlockOpener::Opening opening =
-        ZyrSharedBlockOpener::open(CLAZZ, tx ? SYS_STAT_TX_SHM_NAME_BASE_ : SYS_STAT_RX_SHM_NAME_BASE_,
-                                   tx ? SYS_STAT_TX_SHM_NAME_ : SYS_STAT_RX_SHM_NAME_, initial,
-                                   sizeof(ZyrSystemStatisticsBlock));
+    ZyrSharedBlockOpener::Opening opening = ZyrSharedBlockOpener::open(
+        CLAZZ, tx ? SYS_STAT_TX_SHM_NAME_BASE_ : SYS_STAT_RX_SHM_NAME_BASE_,
+        tx ? SYS_STAT_TX_SHM_NAME_ : SYS_STAT_RX_SHM_NAME_, initial, sizeof(ZyrSystemStatisticsBlock));
     sefo::io::SefoSharedMemoryObject* object = opening.object;
     auto* block = static_cast<ZyrSystemStatisticsBlock*>(object->mapped());
     object->lock();
@@ -175,15 +178,31 @@ uint64_t ZyrSystemStatistics::_read(const Direction& d, uint64_t ZyrSystemStatis
     return value;
 }
 
-void ZyrSystemStatistics::updateTx(uint64_t bytes) { _add(_tx, &ZyrSystemStatisticsBlock::bytes, bytes); }
-void ZyrSystemStatistics::updateRx(uint64_t bytes) { _add(_rx, &ZyrSystemStatisticsBlock::bytes, bytes); }
-void ZyrSystemStatistics::updateTxAcquired(uint64_t bytes) { _add(_tx, &ZyrSystemStatisticsBlock::acquired, bytes); }
-void ZyrSystemStatistics::updateRxAcquired(uint64_t bytes) { _add(_rx, &ZyrSystemStatisticsBlock::acquired, bytes); }
+void ZyrSystemStatistics::updateTx(uint64_t bytes) {
+    _add(_tx, &ZyrSystemStatisticsBlock::bytes, bytes);
+}
+void ZyrSystemStatistics::updateRx(uint64_t bytes) {
+    _add(_rx, &ZyrSystemStatisticsBlock::bytes, bytes);
+}
+void ZyrSystemStatistics::updateTxAcquired(uint64_t bytes) {
+    _add(_tx, &ZyrSystemStatisticsBlock::acquired, bytes);
+}
+void ZyrSystemStatistics::updateRxAcquired(uint64_t bytes) {
+    _add(_rx, &ZyrSystemStatisticsBlock::acquired, bytes);
+}
 
-uint64_t ZyrSystemStatistics::tx() const { return _read(_tx, &ZyrSystemStatisticsBlock::bytes); }
-uint64_t ZyrSystemStatistics::rx() const { return _read(_rx, &ZyrSystemStatisticsBlock::bytes); }
-uint64_t ZyrSystemStatistics::txAcquired() const { return _read(_tx, &ZyrSystemStatisticsBlock::acquired); }
-uint64_t ZyrSystemStatistics::rxAcquired() const { return _read(_rx, &ZyrSystemStatisticsBlock::acquired); }
+uint64_t ZyrSystemStatistics::tx() const {
+    return _read(_tx, &ZyrSystemStatisticsBlock::bytes);
+}
+uint64_t ZyrSystemStatistics::rx() const {
+    return _read(_rx, &ZyrSystemStatisticsBlock::bytes);
+}
+uint64_t ZyrSystemStatistics::txAcquired() const {
+    return _read(_tx, &ZyrSystemStatisticsBlock::acquired);
+}
+uint64_t ZyrSystemStatistics::rxAcquired() const {
+    return _read(_rx, &ZyrSystemStatisticsBlock::acquired);
+}
 
 uint32_t ZyrSystemStatistics::txReferenceCount() const {
     _lock(_tx, false);
@@ -239,9 +258,10 @@ void ZyrSystemStatistics::_printState(const Direction& d, bool tx) const {
     _lock(d, false);
     const ZyrSystemStatisticsBlock copy = d.block != nullptr ? *d.block : ZyrSystemStatisticsBlock{};
     _unlock(d, false);
-    _SEFOLogDebug(CLAZZ, 0, __LINE__,
-                  tx ? "SystemStatTx[ref=%u, %" PRIu64 ", %" PRIu64 "]" : "SystemStatRx[ref=%u, %" PRIu64 ", %" PRIu64 "]",
-                  copy.refCount, copy.acquired, copy.bytes);
+    _SEFOLogDebug(
+        CLAZZ, 0, __LINE__,
+        tx ? "SystemStatTx[ref=%u, %" PRIu64 ", %" PRIu64 "]" : "SystemStatRx[ref=%u, %" PRIu64 ", %" PRIu64 "]",
+        copy.refCount, copy.acquired, copy.bytes);
 }
 
 void ZyrSystemStatistics::resetProcessShared() noexcept {

@@ -46,9 +46,15 @@ ZyruHashWrapper* make(T* object, int nullLine, int allocLine) {
 
 }  // namespace
 
-ZyruHashWrapper* ZyruHashWrapper::createInstance(SefoMessageDigest* digest) { return make(digest, 33, 38); }
-ZyruHashWrapper* ZyruHashWrapper::createInstance(SefoChecksum* checksum) { return make(checksum, 48, 53); }
-ZyruHashWrapper* ZyruHashWrapper::createInstance(SefoNonCryptographicHash* hash) { return make(hash, 63, 68); }
+ZyruHashWrapper* ZyruHashWrapper::createInstance(SefoMessageDigest* digest) {
+    return make(digest, 33, 38);
+}
+ZyruHashWrapper* ZyruHashWrapper::createInstance(SefoChecksum* checksum) {
+    return make(checksum, 48, 53);
+}
+ZyruHashWrapper* ZyruHashWrapper::createInstance(SefoNonCryptographicHash* hash) {
+    return make(hash, 63, 68);
+}
 
 ZyruHashWrapper::ZyruHashWrapper(SefoMessageDigest* digest) {
     if (digest == nullptr) {
@@ -74,7 +80,9 @@ ZyruHashWrapper::ZyruHashWrapper(SefoNonCryptographicHash* hash) {
     _nonCryptographicHash = hash;
 }
 
-ZyruHashWrapper::~ZyruHashWrapper() { _destruct(); }
+ZyruHashWrapper::~ZyruHashWrapper() {
+    _destruct();
+}
 
 void ZyruHashWrapper::_destruct() {
     delete _nonCryptographicHash;

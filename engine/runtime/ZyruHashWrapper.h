@@ -9,7 +9,7 @@ class SefoMessageDigest;
 namespace sefo::util::hash {
 class SefoChecksum;
 class SefoNonCryptographicHash;
-}
+}  // namespace sefo::util::hash
 
 namespace _zyr::util {
 

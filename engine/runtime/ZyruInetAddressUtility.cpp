@@ -13,9 +13,13 @@ namespace {
 
 constexpr const char* kClazz = "_zyr::util::ZyruInetAddressUtility";
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-bool isHexDigit(char c) { return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+bool isHexDigit(char c) {
+    return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
 
 // The text after position, less one leading separator.
 std::string restAfter(const std::string& text, size_t position, char separator) {
@@ -28,7 +32,7 @@ std::string restAfter(const std::string& text, size_t position, char separator) 
 }  // namespace
 
 bool ZyruInetAddressUtility::findInetAddressString(const std::string& text, char separator, std::string& address,
-                                        std::string& rest) {
+                                                   std::string& rest) {
     size_t position = 0;
     for (int group = 0; group < 4; ++group) {
         unsigned int value = 0;
@@ -61,7 +65,7 @@ bool ZyruInetAddressUtility::findInetAddressString(const std::string& text, char
 }
 
 bool ZyruInetAddressUtility::findInet6AddressString(const std::string& text, char separator, std::string& address,
-                                         std::string& rest, bool bracketed) {
+                                                    std::string& rest, bool bracketed) {
     rest.clear();
     std::string candidate = text;
     size_t end = text.size();
@@ -103,7 +107,8 @@ bool ZyruInetAddressUtility::includesInetAddress(const in_addr* network, const i
     return included;
 }
 
-bool ZyruInetAddressUtility::includesInet6Address(const in6_addr* network, const in6_addr* mask, const in6_addr* address) {
+bool ZyruInetAddressUtility::includesInet6Address(const in6_addr* network, const in6_addr* mask,
+                                                  const in6_addr* address) {
     if (network == nullptr || mask == nullptr || address == nullptr) {
         throw sefo::_rt::SefoNullPointerException(kClazz, __LINE__);
     }

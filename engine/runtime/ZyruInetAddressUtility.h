@@ -20,8 +20,7 @@ public:
     // separator; on failure rest gets the whole text and address is left
     // alone. This is a lexical test: callers that need the address convert
     // the text with inet_pton afterwards.
-    static bool findInetAddressString(const std::string& text, char separator, std::string& address,
-                                      std::string& rest);
+    static bool findInetAddressString(const std::string& text, char separator, std::string& address, std::string& rest);
     // Whether the text (bracketed false) or the part between a leading "["
     // and the first "]" (bracketed true) is 2 to 39 characters of
     // ":"-separated groups of at most four hexadecimal digits. Neither the
@@ -30,8 +29,8 @@ public:
     // and rest what follows it (after "]" less one separator, or empty for a
     // bare text); on failure rest gets the whole text and address is left
     // alone.
-    static bool findInet6AddressString(const std::string& text, char separator, std::string& address,
-                                       std::string& rest, bool bracketed);
+    static bool findInet6AddressString(const std::string& text, char separator, std::string& address, std::string& rest,
+                                       bool bracketed);
 
     // Whether (address XOR network) AND mask is zero; all three in network
     // byte order. A null argument throws SefoNullPointerException.

@@ -23,22 +23,26 @@ const char* const kUnitsKi[] = {"", "Ki", "Mi", "Gi", "Ti", "Pi", "Ei"};
 const char* const kUnitsLowerK[] = {"", "k", "M", "G", "T", "P", "E"};
 const char* const kUnitsUpperK[] = {"", "K", "M", "G", "T", "P", "E"};
 
-bool isScaledKind(int kind) { return kind >= 3 && kind <= 7; }
+bool isScaledKind(int kind) {
+    return kind >= 3 && kind <= 7;
+}
 
-int64_t baseOfKind(int kind) { return (kind == 6 || kind == 7) ? 1000 : 1024; }
+int64_t baseOfKind(int kind) {
+    return (kind == 6 || kind == 7) ? 1000 : 1024;
+}
 
 const char* unitOf(int kind, int divisions) {
     if (divisions < 1) {
         return "";
     }
     switch (kind) {
-    case 3:
-        return kUnitsKi[divisions];
-    case 4:
-    case 6:
-        return kUnitsLowerK[divisions];
-    default:
-        return kUnitsUpperK[divisions];
+        case 3:
+            return kUnitsKi[divisions];
+        case 4:
+        case 6:
+            return kUnitsLowerK[divisions];
+        default:
+            return kUnitsUpperK[divisions];
     }
 }
 
@@ -76,20 +80,18 @@ int printScaled(T value, int kind, char* buffer, size_t bufferSize) {
         return -1;
     }
     const double shown = static_cast<double>(value) / static_cast<double>(base);
-    return finishPrint(std::snprintf(buffer, bufferSize, "%.2f%s", shown, unitOf(kind, divisions)),
-                       buffer, bufferSize);
+    return finishPrint(std::snprintf(buffer, bufferSize, "%.2f%s", shown, unitOf(kind, divisions)), buffer, bufferSize);
 }
 
 template <typename T>
-int formatInteger(T value, int kind, char* buffer, size_t bufferSize, const char* grouped,
-                  const char* plain) {
+int formatInteger(T value, int kind, char* buffer, size_t bufferSize, const char* grouped, const char* plain) {
     if (buffer == nullptr || bufferSize == 0) {
         return -1;
     }
     if (isScaledKind(kind)) {
         if (value < static_cast<T>(baseOfKind(kind))) {
-            return finishPrint(std::snprintf(buffer, bufferSize, "%.2f%s", static_cast<double>(value), ""),
-                               buffer, bufferSize);
+            return finishPrint(std::snprintf(buffer, bufferSize, "%.2f%s", static_cast<double>(value), ""), buffer,
+                               bufferSize);
         }
         return printScaled(value, kind, buffer, bufferSize);
     }
@@ -187,8 +189,7 @@ int ZyruNumberInBytesOrBits::_toHumanReadableKxbase(int kind, char* buffer, size
         clear(buffer, bufferSize);
         return -1;
     }
-    return finishPrint(std::snprintf(buffer, bufferSize, "%.2f%s", value, unitOf(kind, divisions)), buffer,
-                       bufferSize);
+    return finishPrint(std::snprintf(buffer, bufferSize, "%.2f%s", value, unitOf(kind, divisions)), buffer, bufferSize);
 }
 
 int _to_human_readable(char* buffer, size_t bufferSize, int length) {
@@ -232,9 +233,9 @@ int _to_human_readable(char* buffer, size_t bufferSize, int length) {
         clear(buffer, bufferSize);
         return -1;
     }
-    return finishPrint(std::snprintf(buffer, bufferSize, "%s.%s%s", first.c_str(), second.c_str(),
-                                     kUnitsUpperK[groups]),
-                       buffer, bufferSize);
+    return finishPrint(
+        std::snprintf(buffer, bufferSize, "%s.%s%s", first.c_str(), second.c_str(), kUnitsUpperK[groups]), buffer,
+        bufferSize);
 }
 
 uint64_t ZyruNumberInBytesOrBits::parse(const char* text, bool clamp) {
@@ -254,11 +255,10 @@ uint64_t ZyruNumberInBytesOrBits::parse(const char* text, bool clamp) {
         int power;  // shift for bytes, power of ten for bits
     };
     static const Unit kUnits[] = {
-        {"", false, 0},      {"B", false, 0},     {"KB", false, 10},  {"K", false, 10},
-        {"MB", false, 20},   {"M", false, 20},    {"GB", false, 30},  {"G", false, 30},
-        {"TB", false, 40},   {"T", false, 40},    {"PB", false, 50},  {"P", false, 50},
-        {"EB", false, 60},   {"E", false, 60},    {"bit", true, 0},   {"kbit", true, 3},
-        {"Mbit", true, 6},   {"Gbit", true, 9},   {"Tbit", true, 12}, {"Pbit", true, 15},
+        {"", false, 0},     {"B", false, 0},   {"KB", false, 10}, {"K", false, 10},   {"MB", false, 20},
+        {"M", false, 20},   {"GB", false, 30}, {"G", false, 30},  {"TB", false, 40},  {"T", false, 40},
+        {"PB", false, 50},  {"P", false, 50},  {"EB", false, 60}, {"E", false, 60},   {"bit", true, 0},
+        {"kbit", true, 3},  {"Mbit", true, 6}, {"Gbit", true, 9}, {"Tbit", true, 12}, {"Pbit", true, 15},
         {"Ebit", true, 18},
     };
     const char* rest = text + digits;
@@ -424,9 +424,8 @@ int64_t ZyruNumberInBytesOrBits::parseAsRsyncFormat(const char* text, int defaul
     _SEFOLogDebug(kClazz, 0, __LINE__,
                   "parse_number_in_rsync_format %lld, number[%lld, %f], base=%lld, multi_times=%d(def %d), "
                   "offset=%lld, found[u=%d, 1024b=%d, b=%d, moff=%d]",
-                  static_cast<long long>(result), integer, floating, static_cast<long long>(base), power,
-                  defaultPower, static_cast<long long>(offset), foundUnit ? 1 : 0, foundI ? 1 : 0,
-                  foundB ? 1 : 0, minus ? 1 : 0);
+                  static_cast<long long>(result), integer, floating, static_cast<long long>(base), power, defaultPower,
+                  static_cast<long long>(offset), foundUnit ? 1 : 0, foundI ? 1 : 0, foundB ? 1 : 0, minus ? 1 : 0);
     if (result < 0) {
         throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__);
     }

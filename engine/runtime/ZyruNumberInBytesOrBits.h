@@ -25,8 +25,7 @@ public:
     static double parseUnits(int64_t value, int64_t base, int& divisions);
     static double parseUnits(uint64_t value, int64_t base, int& divisions);
 
-    static int _toHumanReadableKxbase(int kind, char* buffer, size_t bufferSize, double value,
-                                      int divisions);
+    static int _toHumanReadableKxbase(int kind, char* buffer, size_t bufferSize, double value, int divisions);
 
     // Digits followed by a byte or bit unit; 0 for every refusal.
     static uint64_t parse(const char* text, bool clamp);

@@ -15,8 +15,8 @@ namespace {
 const char* const CLAZZ = "_zyr::util::ZyruProcessorAffinityManager";
 }
 
-ZyruProcessorAffinityManager* ZyruProcessorAffinityManager::createWithSetup(uint32_t first, uint32_t second,
-                                                                            bool flag1, bool flag2) {
+ZyruProcessorAffinityManager* ZyruProcessorAffinityManager::createWithSetup(uint32_t first, uint32_t second, bool flag1,
+                                                                            bool flag2) {
     try {
         return new ZyruProcessorAffinityManager(first, second, flag1, flag2);
     } catch (const std::bad_alloc& e) {

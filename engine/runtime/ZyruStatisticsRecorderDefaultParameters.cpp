@@ -24,7 +24,8 @@ const char* const CLAZZ = "_zyr::util::ZyruStatisticsRecorderDefaultParameters";
 // Whether per-user statistics file names apply: only under privilege
 // separation with per-user statistics logs switched on.
 bool perUserStatisticsLogs() {
-    return _zyr::_rt::ZyrSystem::usePrivilegeSeparation() && _zyr::_rt::ZyrSystem::isStatLogPerUserInPrivilegeSeparation();
+    return _zyr::_rt::ZyrSystem::usePrivilegeSeparation() &&
+           _zyr::_rt::ZyrSystem::isStatLogPerUserInPrivilegeSeparation();
 }
 
 }  // namespace
@@ -38,8 +39,9 @@ ZyruStatisticsRecorderDefaultParameters::ZyruStatisticsRecorderDefaultParameters
                                                                                  const std::string& instanceSpecifier)
     : _baseDestination(baseDestination), _instanceSpecifier(instanceSpecifier) {}
 
-ZyruStatisticsRecorderDefaultParameters::ZyruStatisticsRecorderDefaultParameters(
-    const std::string& baseDestination, bool multiRun, const std::string& multiRunIdentifier)
+ZyruStatisticsRecorderDefaultParameters::ZyruStatisticsRecorderDefaultParameters(const std::string& baseDestination,
+                                                                                 bool multiRun,
+                                                                                 const std::string& multiRunIdentifier)
     : _multiRun(multiRun), _multiRunIdentifier(multiRunIdentifier), _baseDestination(baseDestination) {}
 
 ZyruStatisticsRecorderDefaultParameters::ZyruStatisticsRecorderDefaultParameters(
@@ -82,27 +84,25 @@ ZyruStatisticsRecorderParameters* ZyruStatisticsRecorderDefaultParameters::creat
 
 void ZyruStatisticsRecorderDefaultParameters::setApplicationRecording(bool record, bool rollingInFileSize,
                                                                       bool rollingInDatePattern,
-                                                                      int64_t rollingFileSize,
-                                                                      int32_t numberOfBackups,
+                                                                      int64_t rollingFileSize, int32_t numberOfBackups,
                                                                       const std::string& datePattern) {
-    _application = Recording{record, rollingInFileSize, rollingInDatePattern, rollingFileSize, numberOfBackups,
-                             datePattern};
+    _application =
+        Recording{record, rollingInFileSize, rollingInDatePattern, rollingFileSize, numberOfBackups, datePattern};
 }
 
 void ZyruStatisticsRecorderDefaultParameters::setTransportRecording(bool record, bool rollingInFileSize,
-                                                                    bool rollingInDatePattern,
-                                                                    int64_t rollingFileSize, int32_t numberOfBackups,
+                                                                    bool rollingInDatePattern, int64_t rollingFileSize,
+                                                                    int32_t numberOfBackups,
                                                                     const std::string& datePattern) {
-    _transport = Recording{record, rollingInFileSize, rollingInDatePattern, rollingFileSize, numberOfBackups,
-                           datePattern};
+    _transport =
+        Recording{record, rollingInFileSize, rollingInDatePattern, rollingFileSize, numberOfBackups, datePattern};
 }
 
 void ZyruStatisticsRecorderDefaultParameters::setSystemRecording(bool record, bool rollingInFileSize,
                                                                  bool rollingInDatePattern, int64_t rollingFileSize,
                                                                  int32_t numberOfBackups,
                                                                  const std::string& datePattern) {
-    _system = Recording{record, rollingInFileSize, rollingInDatePattern, rollingFileSize, numberOfBackups,
-                        datePattern};
+    _system = Recording{record, rollingInFileSize, rollingInDatePattern, rollingFileSize, numberOfBackups, datePattern};
 }
 
 std::string ZyruStatisticsRecorderDefaultParameters::makeDestination(const std::string& name, bool perUser,

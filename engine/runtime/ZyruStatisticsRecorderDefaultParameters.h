@@ -58,8 +58,8 @@ public:
 
     void setApplicationRecording(bool record, bool rollingInFileSize, bool rollingInDatePattern,
                                  int64_t rollingFileSize, int32_t numberOfBackups, const std::string& datePattern);
-    void setTransportRecording(bool record, bool rollingInFileSize, bool rollingInDatePattern,
-                               int64_t rollingFileSize, int32_t numberOfBackups, const std::string& datePattern);
+    void setTransportRecording(bool record, bool rollingInFileSize, bool rollingInDatePattern, int64_t rollingFileSize,
+                               int32_t numberOfBackups, const std::string& datePattern);
     void setSystemRecording(bool record, bool rollingInFileSize, bool rollingInDatePattern, int64_t rollingFileSize,
                             int32_t numberOfBackups, const std::string& datePattern);
 

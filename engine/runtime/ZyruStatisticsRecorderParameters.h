@@ -40,9 +40,7 @@ public:
     void setKelvStatisticsListener(_zyr::transport::ZyrtKelvUtilStatisticsListener* listener) {
         _kelvListener = listener;
     }
-    _zyr::transport::ZyrtSocketUtilStatisticsListener* getSocketStatisticsListener() const {
-        return _socketListener;
-    }
+    _zyr::transport::ZyrtSocketUtilStatisticsListener* getSocketStatisticsListener() const { return _socketListener; }
     void setSocketStatisticsListener(_zyr::transport::ZyrtSocketUtilStatisticsListener* listener) {
         _socketListener = listener;
     }

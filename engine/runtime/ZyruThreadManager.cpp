@@ -48,7 +48,9 @@ void reapLater(SefoThread* thread) {
 
 ZyruThreadManager::ZyruThreadManager() = default;
 
-ZyruThreadManager::~ZyruThreadManager() { _destruct(); }
+ZyruThreadManager::~ZyruThreadManager() {
+    _destruct();
+}
 
 void ZyruThreadManager::start(sefo::_rt::SefoRunnable* runnable, const std::string& name) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "start (%p, %s) ...", static_cast<void*>(this), name.c_str());
@@ -148,16 +150,15 @@ bool ZyruThreadManager::_try_join() {
         }
         _joinDone.wait_for(guard, std::chrono::milliseconds(16));
     }
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "try_join no join (%p, %d, %d, %s)", static_cast<void*>(this),
-                  _joining ? 1 : 0, _joined ? 1 : 0, _name.c_str());
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "try_join no join (%p, %d, %d, %s)", static_cast<void*>(this), _joining ? 1 : 0,
+                  _joined ? 1 : 0, _name.c_str());
     return false;
 }
 
 bool ZyruThreadManager::_is_myself() const {
     try {
         if (_thread != nullptr && _thread == SefoThread::getCurrentThread()) {
-            _SEFOLogDebug(CLAZZ, 0, __LINE__, "_is_myself skipped [myself] (%p).",
-                          static_cast<const void*>(this));
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "_is_myself skipped [myself] (%p).", static_cast<const void*>(this));
             return true;
         }
         return false;

@@ -8,7 +8,7 @@
 namespace sefo::_rt {
 class SefoRunnable;
 class SefoThread;
-}
+}  // namespace sefo::_rt
 
 namespace _zyr::util {
 

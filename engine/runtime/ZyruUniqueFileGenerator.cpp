@@ -76,16 +76,15 @@ std::string ZyruUniqueFileGenerator::generate(const std::string& directory, cons
 
     // The exclusive creation is the reservation: no check before it, so two
     // callers racing for one name cannot both succeed.
-    const int fd = Sefo_umask_open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                   lock ? 0400 : 0640);
+    const int fd =
+        Sefo_umask_open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, lock ? 0400 : 0640);
     if (fd < 0) {
         const int error = errno;
         if (error == EEXIST) return std::string();
         throw sefo::_rt::SefoStdException(
             CLAZZ, 151,
             "Locking a file for " + purpose + " was failed. " +
-                "Neither creation of a file nor detection of a file already existing are detected (path=" + path +
-                ").",
+                "Neither creation of a file nor detection of a file already existing are detected (path=" + path + ").",
             error);
     }
     ::close(fd);

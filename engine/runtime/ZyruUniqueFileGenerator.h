@@ -14,8 +14,8 @@ public:
 
     // The reserved name (without directory and ".lock"), or the empty text
     // when a file of that name exists already. The reservation file stays.
-    static std::string generate(const std::string& directory, const std::string& prefix,
-                                const std::string& suffix, const std::string& purpose, bool lock);
+    static std::string generate(const std::string& directory, const std::string& prefix, const std::string& suffix,
+                                const std::string& purpose, bool lock);
 
     // value in decimal, left-padded with "0" to width (a longer text stays
     // whole).

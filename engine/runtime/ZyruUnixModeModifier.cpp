@@ -37,14 +37,14 @@ bool ZyruUnixModeModifier::supportsOperation(uint8_t operation) {
 
 uint8_t ZyruUnixModeModifier::addOperationAsChar(char operation) {
     switch (operation) {
-    case '=':
-        return addOperation(OPERATION_ASSIGN);
-    case '+':
-        return addOperation(OPERATION_ADD);
-    case '-':
-        return addOperation(OPERATION_REMOVE);
-    default:
-        throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__);
+        case '=':
+            return addOperation(OPERATION_ASSIGN);
+        case '+':
+            return addOperation(OPERATION_ADD);
+        case '-':
+            return addOperation(OPERATION_REMOVE);
+        default:
+            throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__);
     }
 }
 
@@ -90,9 +90,8 @@ bool ZyruUnixModeModifier::hasOperations() const {
 
 std::string ZyruUnixModeModifier::toString() const {
     char buffer[100];
-    std::snprintf(buffer, sizeof(buffer), "flags=%08X, mask=%04o, op=%d, modifier=%04o",
-                  static_cast<unsigned>(_flags), static_cast<unsigned>(_mask), static_cast<int>(_operations[0]),
-                  static_cast<unsigned>(_modifier));
+    std::snprintf(buffer, sizeof(buffer), "flags=%08X, mask=%04o, op=%d, modifier=%04o", static_cast<unsigned>(_flags),
+                  static_cast<unsigned>(_mask), static_cast<int>(_operations[0]), static_cast<unsigned>(_modifier));
     return buffer;
 }
 

@@ -19,7 +19,8 @@ void ZyruUnixOwnerGroupMapList::_validate(const std::string& text, bool ownerKin
 }
 
 void ZyruUnixOwnerGroupMapList::_load(const std::string& text) {
-    std::unique_ptr<ZyruUnixOwnerGroupMapsParser> parser(ZyruUnixOwnerGroupMapsParser::createInstance(text, _ownerKind));
+    std::unique_ptr<ZyruUnixOwnerGroupMapsParser> parser(
+        ZyruUnixOwnerGroupMapsParser::createInstance(text, _ownerKind));
     parser->init();
     while (parser->hasNext()) {
         std::unique_ptr<ZyruUnixOwnerGroupMap> mapping(parser->createNext());

@@ -3,7 +3,6 @@
 #include <new>
 #include <utility>
 
-
 namespace zyr::terminal {
 
 namespace {

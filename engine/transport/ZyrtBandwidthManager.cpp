@@ -75,7 +75,9 @@ void ZyrtBandwidthManager::s_setup(bool inbound, bool shared, bool unique) {
     manager->_setup(shared, unique);
 }
 
-void ZyrtBandwidthManager::s_teardown(bool inbound) { getDefaultInstance(inbound)->_teardown(); }
+void ZyrtBandwidthManager::s_teardown(bool inbound) {
+    getDefaultInstance(inbound)->_teardown();
+}
 
 void ZyrtBandwidthManager::s_resetProcessShared(bool inbound) noexcept {
     try {

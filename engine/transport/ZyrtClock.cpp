@@ -21,7 +21,9 @@ std::atomic<ZyrtClock::Source> g_source{&monotonicNow};
 
 }  // namespace
 
-int ZyrtClock::now(struct timeval* now) noexcept { return g_source.load(std::memory_order_relaxed)(now); }
+int ZyrtClock::now(struct timeval* now) noexcept {
+    return g_source.load(std::memory_order_relaxed)(now);
+}
 
 void ZyrtClock::_setSource(Source source) noexcept {
     g_source.store(source != nullptr ? source : &monotonicNow, std::memory_order_relaxed);

@@ -26,9 +26,13 @@ std::string addressText(int family, const void* address) {
 
 ZyrtUtility::~ZyrtUtility() = default;
 
-std::string ZyrtUtility::getInetAddressAsString(in_addr address) { return addressText(AF_INET, &address); }
+std::string ZyrtUtility::getInetAddressAsString(in_addr address) {
+    return addressText(AF_INET, &address);
+}
 
-std::string ZyrtUtility::getInet6AddressAsString(in6_addr address) { return addressText(AF_INET6, &address); }
+std::string ZyrtUtility::getInet6AddressAsString(in6_addr address) {
+    return addressText(AF_INET6, &address);
+}
 
 std::string ZyrtUtility::getInetAddressAndPortAsString(const sockaddr_in* address) {
     if (address == nullptr) {

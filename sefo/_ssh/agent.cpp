@@ -34,30 +34,26 @@ constexpr size_t kMaxSocketPath = 103;
 std::atomic<int> timeoutMs{AGENT_DEFAULT_TIMEOUT_MS};
 tree234* agent_pending_queries = nullptr;
 
-int comparePending(void* a, void* b)
-{
+int comparePending(void* a, void* b) {
     const int fa = static_cast<agent_pending_query*>(a)->fd;
     const int fb = static_cast<agent_pending_query*>(b)->fd;
     return fa < fb ? -1 : (fa > fb ? 1 : 0);
 }
 
-int comparePendingKey(void* key, void* elem)
-{
+int comparePendingKey(void* key, void* elem) {
     const int fa = *static_cast<int*>(key);
     const int fb = static_cast<agent_pending_query*>(elem)->fd;
     return fa < fb ? -1 : (fa > fb ? 1 : 0);
 }
 
-long long nowMs()
-{
+long long nowMs() {
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 // Waits until fd is ready for events or the deadline passes.
-bool waitFor(int fd, short events, long long deadline)
-{
+bool waitFor(int fd, short events, long long deadline) {
     for (;;) {
         const long long left = deadline - nowMs();
         if (left <= 0) {
@@ -75,8 +71,7 @@ bool waitFor(int fd, short events, long long deadline)
 }
 
 // Drops any partial reply, wiping it: an agent reply may hold key material.
-void dropReply(agent_pending_query* conn)
-{
+void dropReply(agent_pending_query* conn) {
     if (conn->retbuf != conn->sizebuf && conn->retbuf != nullptr) {
         smemclr(conn->retbuf, static_cast<size_t>(conn->retsize));
         safefree(conn->retbuf);
@@ -87,8 +82,7 @@ void dropReply(agent_pending_query* conn)
 
 // Reads what is still expected. Answers true when the query is complete,
 // with the reply in retbuf (null on failure, then retlen is 0).
-bool agent_try_read(agent_pending_query* conn)
-{
+bool agent_try_read(agent_pending_query* conn) {
     const ssize_t got = read(conn->fd, conn->retbuf + conn->retlen, static_cast<size_t>(conn->retsize - conn->retlen));
     if (got <= 0) {
         if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -113,23 +107,20 @@ bool agent_try_read(agent_pending_query* conn)
     return conn->retlen == conn->retsize;
 }
 
-agent_pending_query* findPending(int fd)
-{
+agent_pending_query* findPending(int fd) {
     if (agent_pending_queries == nullptr) {
         return nullptr;
     }
     return static_cast<agent_pending_query*>(find234(agent_pending_queries, &fd, comparePendingKey));
 }
 
-void releaseConnection(agent_pending_query* conn)
-{
+void releaseConnection(agent_pending_query* conn) {
     smemclr(conn, sizeof *conn);
     safefree(conn);
 }
 
 // Connects to the agent and sends the whole request. Answers the socket or -1.
-int connectAndSend(ptty_strbuf* query, long long deadline)
-{
+int connectAndSend(ptty_strbuf* query, long long deadline) {
     const char* name = std::getenv("SSH_AUTH_SOCK");
     if (name == nullptr || std::strlen(name) > kMaxSocketPath) {
         return -1;
@@ -186,21 +177,18 @@ int connectAndSend(ptty_strbuf* query, long long deadline)
 
 extern "C" {
 
-bool agent_exists(void)
-{
+bool agent_exists(void) {
     const char* name = std::getenv("SSH_AUTH_SOCK");
     return name != nullptr && name[0] != '\0';
 }
 
-ptty_strbuf* strbuf_new_for_agent_query(void)
-{
+ptty_strbuf* strbuf_new_for_agent_query(void) {
     ptty_strbuf* buf = strbuf_new();
     strbuf_append(buf, 4);
     return buf;
 }
 
-void strbuf_finalise_agent_query(ptty_strbuf* query)
-{
+void strbuf_finalise_agent_query(ptty_strbuf* query) {
     assert(query->len >= 5);
     if (query->len < 5) {
         std::abort();
@@ -213,8 +201,7 @@ void strbuf_finalise_agent_query(ptty_strbuf* query)
 }
 
 agent_pending_query* agent_query(ptty_strbuf* query, void** out, int* outlen, agent_query_callback callback,
-                                 void* callback_ctx)
-{
+                                 void* callback_ctx) {
     *out = nullptr;
     *outlen = 0;
     const long long deadline = nowMs() + timeoutMs.load();
@@ -257,8 +244,7 @@ agent_pending_query* agent_query(ptty_strbuf* query, void** out, int* outlen, ag
     return nullptr;
 }
 
-void agent_cancel_query(agent_pending_query* pending)
-{
+void agent_cancel_query(agent_pending_query* pending) {
     if (pending == nullptr) {
         return;
     }
@@ -271,8 +257,7 @@ void agent_cancel_query(agent_pending_query* pending)
     releaseConnection(pending);
 }
 
-void agent_select_result(int fd, int event)
-{
+void agent_select_result(int fd, int event) {
     assert(event == 1);
     if (event != 1) {
         std::abort();
@@ -295,13 +280,11 @@ void agent_select_result(int fd, int event)
     releaseConnection(conn);
 }
 
-void* agent_connect(void)
-{
+void* agent_connect(void) {
     return nullptr;
 }
 
-int agent_set_timeout(int milliseconds)
-{
+int agent_set_timeout(int milliseconds) {
     return timeoutMs.exchange(milliseconds < 1 ? 1 : milliseconds);
 }
 

@@ -16,23 +16,20 @@ struct Block {
     uint64_t v[kWords];
 };
 
-void putLE32(BinarySink* bs, uint32_t value)
-{
+void putLE32(BinarySink* bs, uint32_t value) {
     const unsigned char b[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
                                 static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
     BinarySink_put_data(bs, b, 4);
 }
 
-void putLenData(BinarySink* bs, ptrlen pl)
-{
+void putLenData(BinarySink* bs, ptrlen pl) {
     putLE32(bs, static_cast<uint32_t>(pl.len));
     BinarySink_put_datapl(bs, pl);
 }
 
 // The tail of H': BLAKE2b chaining for lengths above 64 bytes. h already
 // holds everything to hash (the length prefix and the data).
-void hprime_final(ssh_hash* h, unsigned length, unsigned char* out)
-{
+void hprime_final(ssh_hash* h, unsigned length, unsigned char* out) {
     if (length <= 64) {
         h->vt->digest(h, out);
         ssh_hash_free(h);
@@ -54,21 +51,18 @@ void hprime_final(ssh_hash* h, unsigned length, unsigned char* out)
     smemclr(v, sizeof v);
 }
 
-ssh_hash* hprimeStart(unsigned length)
-{
+ssh_hash* hprimeStart(unsigned length) {
     ssh_hash* h = blake2b_new_general(length > 64 ? 64 : length);
     putLE32(h->binarysink_, length);
     return h;
 }
 
-uint64_t rotr(uint64_t x, unsigned n)
-{
+uint64_t rotr(uint64_t x, unsigned n) {
     return (x >> n) | (x << (64 - n));
 }
 
 // BLAKE2b's G with the multiplications of Argon2.
-inline void GB(uint64_t& a, uint64_t& b, uint64_t& c, uint64_t& d)
-{
+inline void GB(uint64_t& a, uint64_t& b, uint64_t& c, uint64_t& d) {
     constexpr uint64_t m = 0xFFFFFFFFu;
     a = a + b + 2 * (a & m) * (b & m);
     d = rotr(d ^ a, 32);
@@ -81,8 +75,7 @@ inline void GB(uint64_t& a, uint64_t& b, uint64_t& c, uint64_t& d)
 }
 
 // The permutation P over sixteen words picked by their indices.
-inline void P(uint64_t* v, const int* idx)
-{
+inline void P(uint64_t* v, const int* idx) {
     GB(v[idx[0]], v[idx[4]], v[idx[8]], v[idx[12]]);
     GB(v[idx[1]], v[idx[5]], v[idx[9]], v[idx[13]]);
     GB(v[idx[2]], v[idx[6]], v[idx[10]], v[idx[14]]);
@@ -95,8 +88,7 @@ inline void P(uint64_t* v, const int* idx)
 
 // out = G(x, y), or out ^= G(x, y) when combining into an old block. R and
 // Q are work blocks of the caller.
-void G_xor(Block* out, const Block* x, const Block* y, bool combine, Block* R, Block* Q)
-{
+void G_xor(Block* out, const Block* x, const Block* y, bool combine, Block* R, Block* Q) {
     for (size_t i = 0; i < kWords; ++i) {
         R->v[i] = x->v[i] ^ y->v[i];
     }
@@ -126,8 +118,7 @@ void G_xor(Block* out, const Block* x, const Block* y, bool combine, Block* R, B
     }
 }
 
-void blockFromBytes(Block* b, const unsigned char* bytes)
-{
+void blockFromBytes(Block* b, const unsigned char* bytes) {
     for (size_t i = 0; i < kWords; ++i) {
         uint64_t w = 0;
         for (int k = 7; k >= 0; --k) {
@@ -137,8 +128,7 @@ void blockFromBytes(Block* b, const unsigned char* bytes)
     }
 }
 
-void blockToBytes(unsigned char* bytes, const Block* b)
-{
+void blockToBytes(unsigned char* bytes, const Block* b) {
     for (size_t i = 0; i < kWords; ++i) {
         for (int k = 0; k < 8; ++k) {
             bytes[8 * i + static_cast<size_t>(k)] = static_cast<unsigned char>(b->v[i] >> (8 * k));
@@ -146,21 +136,18 @@ void blockToBytes(unsigned char* bytes, const Block* b)
     }
 }
 
-bool tooLong(ptrlen pl)
-{
+bool tooLong(ptrlen pl) {
     return pl.len > 0xFFFFFFFFu || (pl.ptr == nullptr && pl.len != 0);
 }
 
-ptrlen orEmpty(ptrlen pl)
-{
+ptrlen orEmpty(ptrlen pl) {
     return pl.ptr == nullptr ? ptrlen{"", 0} : pl;
 }
 
 // False when the block memory cannot be had: a key file may ask for more
 // than the machine can give, and that must be an error, not an abort.
-bool runArgon2(int flavour, uint32_t mem, uint32_t passes, uint32_t parallel, uint32_t taglen, ptrlen P_,
-               ptrlen S, ptrlen K, ptrlen X, unsigned char* tag)
-{
+bool runArgon2(int flavour, uint32_t mem, uint32_t passes, uint32_t parallel, uint32_t taglen, ptrlen P_, ptrlen S,
+               ptrlen K, ptrlen X, unsigned char* tag) {
     const uint32_t segment = mem / (kSyncPoints * parallel);
     const uint32_t laneLength = segment * kSyncPoints;
     const size_t nblocks = static_cast<size_t>(laneLength) * parallel;
@@ -312,8 +299,7 @@ bool runArgon2(int flavour, uint32_t mem, uint32_t passes, uint32_t parallel, ui
 extern "C" {
 
 const char* argon2_check_params(int flavour, uint32_t mem, uint32_t passes, uint32_t parallel, uint32_t taglen,
-                                ptrlen P_, ptrlen S, ptrlen K, ptrlen X)
-{
+                                ptrlen P_, ptrlen S, ptrlen K, ptrlen X) {
     if (flavour != Argon2d && flavour != Argon2i && flavour != Argon2id) {
         return "unknown Argon2 flavour";
     }
@@ -336,8 +322,7 @@ const char* argon2_check_params(int flavour, uint32_t mem, uint32_t passes, uint
 }
 
 int argon2(int flavour, uint32_t mem, uint32_t passes, uint32_t parallel, uint32_t taglen, ptrlen P_, ptrlen S,
-           ptrlen K, ptrlen X, ptty_strbuf* out)
-{
+           ptrlen K, ptrlen X, ptty_strbuf* out) {
     if (out == nullptr || argon2_check_params(flavour, mem, passes, parallel, taglen, P_, S, K, X) != nullptr) {
         return -1;
     }
@@ -351,8 +336,7 @@ int argon2(int flavour, uint32_t mem, uint32_t passes, uint32_t parallel, uint32
 }
 
 int argon2_choose_passes(int flavour, uint32_t mem, uint32_t milliseconds, uint32_t* passes, uint32_t parallel,
-                         uint32_t taglen, ptrlen P_, ptrlen S, ptrlen K, ptrlen X, ptty_strbuf* out)
-{
+                         uint32_t taglen, ptrlen P_, ptrlen S, ptrlen K, ptrlen X, ptty_strbuf* out) {
     if (passes == nullptr || out == nullptr ||
         argon2_check_params(flavour, mem, 1, parallel, taglen, P_, S, K, X) != nullptr) {
         return -1;
@@ -379,8 +363,7 @@ int argon2_choose_passes(int flavour, uint32_t mem, uint32_t milliseconds, uint3
     return 0;
 }
 
-ptty_strbuf* argon2_long_hash(unsigned length, ptrlen data)
-{
+ptty_strbuf* argon2_long_hash(unsigned length, ptrlen data) {
     ptty_strbuf* out = strbuf_new_nm();
     if (length == 0) {
         return out;

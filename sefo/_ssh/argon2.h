@@ -13,9 +13,9 @@ enum Argon2Flavour { Argon2d = 0, Argon2i = 1, Argon2id = 2 };
 // Bounds on what a key file may ask for, so that a hostile file cannot make
 // us allocate or compute without limit.
 enum {
-    ARGON2_MAX_MEMORY_KIB = 1u << 20,     // 1 GiB
+    ARGON2_MAX_MEMORY_KIB = 1u << 20,  // 1 GiB
     ARGON2_MAX_PASSES = 1024,
-    ARGON2_MAX_WORK_KIB = 1u << 25,       // passes times memory
+    ARGON2_MAX_WORK_KIB = 1u << 25,  // passes times memory
     ARGON2_MAX_PARALLELISM = 255,
     ARGON2_MIN_TAG = 4,
     ARGON2_MAX_TAG = 1024,
@@ -31,8 +31,8 @@ const char* argon2_check_params(int flavour, uint32_t mem, uint32_t passes, uint
 // Appends the taglen-byte tag to out. Answers 0, or -1 (nothing appended)
 // when argon2_check_params refuses the parameters or the memory they ask
 // for cannot be allocated.
-int argon2(int flavour, uint32_t mem, uint32_t passes, uint32_t parallel, uint32_t taglen, ptrlen P, ptrlen S,
-           ptrlen K, ptrlen X, ptty_strbuf* out);
+int argon2(int flavour, uint32_t mem, uint32_t passes, uint32_t parallel, uint32_t taglen, ptrlen P, ptrlen S, ptrlen K,
+           ptrlen X, ptty_strbuf* out);
 
 // Runs Argon2 with pass counts 1, 2, 3, 5, 8, ... until one run takes at
 // least milliseconds; *passes receives the count used and out holds that

@@ -13,8 +13,7 @@ constexpr size_t kBlock = 32;
 const unsigned char kMagic[kBlock + 1] = "OxychromaticBlowfishSwatDynamite";
 
 // One bcrypt hash of the hashed passphrase under the salt hash.
-void bcryptHash(const unsigned char* hashedPass, const unsigned char* hashedSalt, unsigned char* out)
-{
+void bcryptHash(const unsigned char* hashedPass, const unsigned char* hashedSalt, unsigned char* out) {
     BlowfishContext* ctx = blowfish_make_context();
     blowfish_initkey(ctx);
     blowfish_expandkey(ctx, hashedPass, 64, hashedSalt, 64);
@@ -45,8 +44,7 @@ void bcryptHash(const unsigned char* hashedPass, const unsigned char* hashedSalt
 extern "C" {
 
 int openssh_bcrypt(const char* passphrase, size_t passlen, const unsigned char* salt, size_t saltlen, int rounds,
-                   unsigned char* out, int outbytes)
-{
+                   unsigned char* out, int outbytes) {
     if (rounds < 1 || rounds > OPENSSH_BCRYPT_MAX_ROUNDS || outbytes < 1 || outbytes > OPENSSH_BCRYPT_MAX_OUTPUT ||
         saltlen == 0 || saltlen > OPENSSH_BCRYPT_MAX_SALT || salt == nullptr || out == nullptr ||
         (passphrase == nullptr && passlen != 0)) {

@@ -10,18 +10,15 @@
 
 extern "C" {
 
-void BinarySink_put_data(BinarySink* sink, const void* data, size_t len)
-{
+void BinarySink_put_data(BinarySink* sink, const void* data, size_t len) {
     sink->write(sink, data, len);
 }
 
-void BinarySink_put_datapl(BinarySink* sink, ptrlen pl)
-{
+void BinarySink_put_datapl(BinarySink* sink, ptrlen pl) {
     sink->write(sink, pl.ptr, pl.len);
 }
 
-void BinarySink_put_padding(BinarySink* sink, size_t len, unsigned char padbyte)
-{
+void BinarySink_put_padding(BinarySink* sink, size_t len, unsigned char padbyte) {
     unsigned char chunk[16];
     std::memset(chunk, padbyte, sizeof chunk);
     while (len > 0) {
@@ -31,37 +28,31 @@ void BinarySink_put_padding(BinarySink* sink, size_t len, unsigned char padbyte)
     }
 }
 
-void BinarySink_put_byte(BinarySink* sink, unsigned char value)
-{
+void BinarySink_put_byte(BinarySink* sink, unsigned char value) {
     sink->write(sink, &value, 1);
 }
 
-void BinarySink_put_bool(BinarySink* sink, bool value)
-{
+void BinarySink_put_bool(BinarySink* sink, bool value) {
     BinarySink_put_byte(sink, value ? 1 : 0);
 }
 
-void BinarySink_put_uint16(BinarySink* sink, unsigned value)
-{
+void BinarySink_put_uint16(BinarySink* sink, unsigned value) {
     const unsigned char b[2] = {static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
     sink->write(sink, b, 2);
 }
 
-void BinarySink_put_uint32(BinarySink* sink, unsigned long value)
-{
+void BinarySink_put_uint32(BinarySink* sink, unsigned long value) {
     const unsigned char b[4] = {static_cast<unsigned char>(value >> 24), static_cast<unsigned char>(value >> 16),
                                 static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
     sink->write(sink, b, 4);
 }
 
-void BinarySink_put_uint64(BinarySink* sink, uint64_t value)
-{
+void BinarySink_put_uint64(BinarySink* sink, uint64_t value) {
     BinarySink_put_uint32(sink, static_cast<unsigned long>(value >> 32));
     BinarySink_put_uint32(sink, static_cast<unsigned long>(value & 0xFFFFFFFFu));
 }
 
-void BinarySink_put_string(BinarySink* sink, const void* data, size_t len)
-{
+void BinarySink_put_string(BinarySink* sink, const void* data, size_t len) {
     assert(len <= 0xFFFFFFFFu);
     if (len > 0xFFFFFFFFu) {
         std::abort();
@@ -70,29 +61,24 @@ void BinarySink_put_string(BinarySink* sink, const void* data, size_t len)
     sink->write(sink, data, len);
 }
 
-void BinarySink_put_stringpl(BinarySink* sink, ptrlen pl)
-{
+void BinarySink_put_stringpl(BinarySink* sink, ptrlen pl) {
     BinarySink_put_string(sink, pl.ptr, pl.len);
 }
 
-void BinarySink_put_stringz(BinarySink* sink, const char* text)
-{
+void BinarySink_put_stringz(BinarySink* sink, const char* text) {
     BinarySink_put_string(sink, text, std::strlen(text));
 }
 
-void BinarySink_put_stringsb(BinarySink* sink, ptty_strbuf* buf)
-{
+void BinarySink_put_stringsb(BinarySink* sink, ptty_strbuf* buf) {
     BinarySink_put_string(sink, buf->u, buf->len);
     strbuf_free(buf);
 }
 
-void BinarySink_put_asciz(BinarySink* sink, const char* text)
-{
+void BinarySink_put_asciz(BinarySink* sink, const char* text) {
     sink->write(sink, text, std::strlen(text) + 1);
 }
 
-bool BinarySink_put_pstring(BinarySink* sink, const char* text)
-{
+bool BinarySink_put_pstring(BinarySink* sink, const char* text) {
     const size_t len = std::strlen(text);
     if (len > 255) {
         return false;
@@ -102,8 +88,7 @@ bool BinarySink_put_pstring(BinarySink* sink, const char* text)
     return true;
 }
 
-void BinarySink_put_fmtv(BinarySink* sink, const char* fmt, va_list ap)
-{
+void BinarySink_put_fmtv(BinarySink* sink, const char* fmt, va_list ap) {
     if (sink->writefmtv != nullptr) {
         sink->writefmtv(sink, fmt, ap);
         return;
@@ -113,36 +98,32 @@ void BinarySink_put_fmtv(BinarySink* sink, const char* fmt, va_list ap)
     burnstr(text);
 }
 
-void BinarySink_put_fmt(BinarySink* sink, const char* fmt, ...)
-{
+void BinarySink_put_fmt(BinarySink* sink, const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
     BinarySink_put_fmtv(sink, fmt, ap);
     va_end(ap);
 }
 
-static void stdio_sink_write(BinarySink* bs, const void* data, size_t len)
-{
+static void stdio_sink_write(BinarySink* bs, const void* data, size_t len) {
     stdio_sink* sink = reinterpret_cast<stdio_sink*>(reinterpret_cast<char*>(bs) - offsetof(stdio_sink, binarysink_));
     std::fwrite(data, 1, len, sink->fp);
 }
 
-void stdio_sink_init(stdio_sink* sink, FILE* fp)
-{
+void stdio_sink_init(stdio_sink* sink, FILE* fp) {
     sink->fp = fp;
     sink->binarysink_->write = stdio_sink_write;
     sink->binarysink_->writefmtv = nullptr;
     sink->binarysink_->binarysink_ = sink->binarysink_;
 }
 
-static void bufchain_sink_write(BinarySink* bs, const void* data, size_t len)
-{
-    bufchain_sink* sink = reinterpret_cast<bufchain_sink*>(reinterpret_cast<char*>(bs) - offsetof(bufchain_sink, binarysink_));
+static void bufchain_sink_write(BinarySink* bs, const void* data, size_t len) {
+    bufchain_sink* sink =
+        reinterpret_cast<bufchain_sink*>(reinterpret_cast<char*>(bs) - offsetof(bufchain_sink, binarysink_));
     bufchain_add(sink->ch, data, len);
 }
 
-void bufchain_sink_init(bufchain_sink* sink, bufchain* ch)
-{
+void bufchain_sink_init(bufchain_sink* sink, bufchain* ch) {
     sink->ch = ch;
     sink->binarysink_->write = bufchain_sink_write;
     sink->binarysink_->writefmtv = nullptr;
@@ -153,24 +134,20 @@ void bufchain_sink_init(bufchain_sink* sink, bufchain* ch)
 
 static const unsigned char emptyData[1] = {0};
 
-static ptrlen emptyPl()
-{
+static ptrlen emptyPl() {
     return ptrlen{emptyData, 0};
 }
 
-static const unsigned char* here(const BinarySource* src)
-{
+static const unsigned char* here(const BinarySource* src) {
     return static_cast<const unsigned char*>(src->data) + src->pos;
 }
 
-static size_t avail(const BinarySource* src)
-{
+static size_t avail(const BinarySource* src) {
     return src->err != BSE_NO_ERROR ? 0 : src->len - src->pos;
 }
 
 // Takes n bytes, or sets the error state and answers null.
-static const unsigned char* take(BinarySource* src, size_t n)
-{
+static const unsigned char* take(BinarySource* src, size_t n) {
     if (src->err != BSE_NO_ERROR) {
         return nullptr;
     }
@@ -183,8 +160,7 @@ static const unsigned char* take(BinarySource* src, size_t n)
     return p;
 }
 
-void BinarySource_init(BinarySource* src, const void* data, size_t len)
-{
+void BinarySource_init(BinarySource* src, const void* data, size_t len) {
     src->data = data;
     src->pos = 0;
     src->len = len;
@@ -192,31 +168,26 @@ void BinarySource_init(BinarySource* src, const void* data, size_t len)
     src->binarysource_ = src;
 }
 
-ptrlen BinarySource_get_data(BinarySource* src, size_t n)
-{
+ptrlen BinarySource_get_data(BinarySource* src, size_t n) {
     const unsigned char* p = take(src, n);
     return p == nullptr ? emptyPl() : ptrlen{p, n};
 }
 
-unsigned char BinarySource_get_byte(BinarySource* src)
-{
+unsigned char BinarySource_get_byte(BinarySource* src) {
     const unsigned char* p = take(src, 1);
     return p == nullptr ? 0 : p[0];
 }
 
-bool BinarySource_get_bool(BinarySource* src)
-{
+bool BinarySource_get_bool(BinarySource* src) {
     return BinarySource_get_byte(src) != 0;
 }
 
-unsigned BinarySource_get_uint16(BinarySource* src)
-{
+unsigned BinarySource_get_uint16(BinarySource* src) {
     const unsigned char* p = take(src, 2);
     return p == nullptr ? 0 : (static_cast<unsigned>(p[0]) << 8) | p[1];
 }
 
-unsigned long BinarySource_get_uint32(BinarySource* src)
-{
+unsigned long BinarySource_get_uint32(BinarySource* src) {
     const unsigned char* p = take(src, 4);
     if (p == nullptr) {
         return 0;
@@ -225,8 +196,7 @@ unsigned long BinarySource_get_uint32(BinarySource* src)
            (static_cast<unsigned long>(p[2]) << 8) | p[3];
 }
 
-uint64_t BinarySource_get_uint64(BinarySource* src)
-{
+uint64_t BinarySource_get_uint64(BinarySource* src) {
     const unsigned char* p = take(src, 8);
     if (p == nullptr) {
         return 0;
@@ -238,8 +208,7 @@ uint64_t BinarySource_get_uint64(BinarySource* src)
     return v;
 }
 
-ptrlen BinarySource_get_string(BinarySource* src)
-{
+ptrlen BinarySource_get_string(BinarySource* src) {
     const size_t start = src->pos;
     const unsigned long len = BinarySource_get_uint32(src);
     if (src->err != BSE_NO_ERROR) {
@@ -253,8 +222,7 @@ ptrlen BinarySource_get_string(BinarySource* src)
     return ptrlen{p, len};
 }
 
-const char* BinarySource_get_asciz(BinarySource* src)
-{
+const char* BinarySource_get_asciz(BinarySource* src) {
     const size_t n = avail(src);
     if (src->err != BSE_NO_ERROR) {
         return reinterpret_cast<const char*>(emptyData);
@@ -269,8 +237,7 @@ const char* BinarySource_get_asciz(BinarySource* src)
     return text;
 }
 
-static ptrlen getRun(BinarySource* src, const char* set, bool inside)
-{
+static ptrlen getRun(BinarySource* src, const char* set, bool inside) {
     if (src->err != BSE_NO_ERROR) {
         return emptyPl();
     }
@@ -288,18 +255,15 @@ static ptrlen getRun(BinarySource* src, const char* set, bool inside)
     return ptrlen{start, n};
 }
 
-ptrlen BinarySource_get_chars(BinarySource* src, const char* set)
-{
+ptrlen BinarySource_get_chars(BinarySource* src, const char* set) {
     return getRun(src, set, true);
 }
 
-ptrlen BinarySource_get_nonchars(BinarySource* src, const char* set)
-{
+ptrlen BinarySource_get_nonchars(BinarySource* src, const char* set) {
     return getRun(src, set, false);
 }
 
-ptrlen BinarySource_get_chomped_line(BinarySource* src)
-{
+ptrlen BinarySource_get_chomped_line(BinarySource* src) {
     if (src->err != BSE_NO_ERROR) {
         return emptyPl();
     }
@@ -314,8 +278,7 @@ ptrlen BinarySource_get_chomped_line(BinarySource* src)
     return ptrlen{start, n};
 }
 
-ptrlen BinarySource_get_pstring(BinarySource* src)
-{
+ptrlen BinarySource_get_pstring(BinarySource* src) {
     const size_t startPos = src->pos;
     const unsigned char len = BinarySource_get_byte(src);
     if (src->err != BSE_NO_ERROR) {
@@ -329,8 +292,7 @@ ptrlen BinarySource_get_pstring(BinarySource* src)
     return ptrlen{p, len};
 }
 
-void BinarySource_REWIND_TO__(BinarySource* src, size_t pos)
-{
+void BinarySource_REWIND_TO__(BinarySource* src, size_t pos) {
     if (pos <= src->len) {
         src->pos = pos;
         src->err = BSE_NO_ERROR;

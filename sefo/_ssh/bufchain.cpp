@@ -17,14 +17,12 @@ static_assert(sizeof(bufchain_granule) == 32, "block header is 32 bytes");
 
 namespace {
 
-[[noreturn]] void uninitialisedCallback(void*)
-{
+[[noreturn]] void uninitialisedCallback(void*) {
     assert(false && "bufchain callback used while uninitialised");
     std::abort();
 }
 
-void queueCallbackTrampoline(void* ctx)
-{
+void queueCallbackTrampoline(void* ctx) {
     uninitialisedCallback(ctx);
 }
 
@@ -32,8 +30,7 @@ void queueCallbackTrampoline(void* ctx)
 
 extern "C" {
 
-void bufchain_init(bufchain* ch)
-{
+void bufchain_init(bufchain* ch) {
     ch->head = nullptr;
     ch->tail = nullptr;
     ch->buffersize = 0;
@@ -41,8 +38,7 @@ void bufchain_init(bufchain* ch)
     ch->ic = nullptr;
 }
 
-void bufchain_clear(bufchain* ch)
-{
+void bufchain_clear(bufchain* ch) {
     while (ch->head != nullptr) {
         bufchain_granule* b = ch->head;
         ch->head = b->next;
@@ -53,19 +49,16 @@ void bufchain_clear(bufchain* ch)
     ch->buffersize = 0;
 }
 
-size_t bufchain_size(bufchain* ch)
-{
+size_t bufchain_size(bufchain* ch) {
     return ch->buffersize;
 }
 
-void bufchain_set_callback_inner(bufchain* ch, bufchain_queue_fn fn, void* ctx)
-{
+void bufchain_set_callback_inner(bufchain* ch, bufchain_queue_fn fn, void* ctx) {
     ch->queue_idempotent_callback = fn;
     ch->ic = ctx;
 }
 
-void bufchain_add(bufchain* ch, const void* data, size_t len)
-{
+void bufchain_add(bufchain* ch, const void* data, size_t len) {
     if (len == 0) {
         return;
     }
@@ -100,16 +93,14 @@ void bufchain_add(bufchain* ch, const void* data, size_t len)
     }
 }
 
-ptrlen bufchain_prefix(bufchain* ch)
-{
+ptrlen bufchain_prefix(bufchain* ch) {
     if (ch->head == nullptr) {
         return ptrlen{"", 0};
     }
     return ptrlen{ch->head->bufpos, static_cast<size_t>(ch->head->bufend - ch->head->bufpos)};
 }
 
-void bufchain_consume(bufchain* ch, size_t len)
-{
+void bufchain_consume(bufchain* ch, size_t len) {
     assert(len <= ch->buffersize);
     if (len > ch->buffersize) {
         std::abort();
@@ -132,8 +123,7 @@ void bufchain_consume(bufchain* ch, size_t len)
     }
 }
 
-void bufchain_fetch(bufchain* ch, void* data, size_t len)
-{
+void bufchain_fetch(bufchain* ch, void* data, size_t len) {
     assert(len <= ch->buffersize);
     if (len > ch->buffersize) {
         std::abort();
@@ -148,14 +138,12 @@ void bufchain_fetch(bufchain* ch, void* data, size_t len)
     }
 }
 
-void bufchain_fetch_consume(bufchain* ch, void* data, size_t len)
-{
+void bufchain_fetch_consume(bufchain* ch, void* data, size_t len) {
     bufchain_fetch(ch, data, len);
     bufchain_consume(ch, len);
 }
 
-bool bufchain_try_fetch(bufchain* ch, void* data, size_t len)
-{
+bool bufchain_try_fetch(bufchain* ch, void* data, size_t len) {
     if (len > ch->buffersize) {
         return false;
     }
@@ -163,8 +151,7 @@ bool bufchain_try_fetch(bufchain* ch, void* data, size_t len)
     return true;
 }
 
-bool bufchain_try_consume(bufchain* ch, size_t len)
-{
+bool bufchain_try_consume(bufchain* ch, size_t len) {
     if (len > ch->buffersize) {
         return false;
     }
@@ -172,8 +159,7 @@ bool bufchain_try_consume(bufchain* ch, size_t len)
     return true;
 }
 
-bool bufchain_try_fetch_consume(bufchain* ch, void* data, size_t len)
-{
+bool bufchain_try_fetch_consume(bufchain* ch, void* data, size_t len) {
     if (len > ch->buffersize) {
         return false;
     }
@@ -181,8 +167,7 @@ bool bufchain_try_fetch_consume(bufchain* ch, void* data, size_t len)
     return true;
 }
 
-size_t bufchain_fetch_consume_up_to(bufchain* ch, void* data, size_t len)
-{
+size_t bufchain_fetch_consume_up_to(bufchain* ch, void* data, size_t len) {
     if (len > ch->buffersize) {
         len = ch->buffersize;
     }

@@ -10,8 +10,7 @@
 
 namespace {
 
-[[noreturn]] void outOfMemory()
-{
+[[noreturn]] void outOfMemory() {
     std::abort();
 }
 
@@ -19,8 +18,7 @@ namespace {
 
 extern "C" {
 
-void* safemalloc(size_t count, size_t size, size_t extra)
-{
+void* safemalloc(size_t count, size_t size, size_t extra) {
     if (size == 0) {
         outOfMemory();
     }
@@ -38,8 +36,7 @@ void* safemalloc(size_t count, size_t size, size_t extra)
     return p;
 }
 
-void* saferealloc(void* ptr, size_t count, size_t size)
-{
+void* saferealloc(void* ptr, size_t count, size_t size) {
     if (size == 0 || count > 2147483647u / size) {
         outOfMemory();
     }
@@ -51,13 +48,11 @@ void* saferealloc(void* ptr, size_t count, size_t size)
     return p;
 }
 
-void safefree(void* ptr)
-{
+void safefree(void* ptr) {
     std::free(ptr);
 }
 
-void* safegrowarray(void* ptr, size_t* capacity, size_t eltsize, size_t oldlen, size_t extralen, bool secret)
-{
+void* safegrowarray(void* ptr, size_t* capacity, size_t eltsize, size_t oldlen, size_t extralen, bool secret) {
     if (eltsize == 0) {
         std::abort();
     }
@@ -91,37 +86,32 @@ void* safegrowarray(void* ptr, size_t* capacity, size_t eltsize, size_t oldlen, 
     return grown;
 }
 
-void smemclr(void* ptr, size_t len)
-{
+void smemclr(void* ptr, size_t len) {
     if (ptr != nullptr && len != 0) {
         OPENSSL_cleanse(ptr, len);
     }
 }
 
-void burnstr(char* text)
-{
+void burnstr(char* text) {
     if (text != nullptr) {
         smemclr(text, std::strlen(text));
         std::free(text);
     }
 }
 
-void memxor(unsigned char* out, const unsigned char* a, const unsigned char* b, size_t len)
-{
+void memxor(unsigned char* out, const unsigned char* a, const unsigned char* b, size_t len) {
     for (size_t i = 0; i < len; ++i) {
         out[i] = static_cast<unsigned char>(a[i] ^ b[i]);
     }
 }
 
-char* dupvprintf(const char* fmt, va_list ap)
-{
+char* dupvprintf(const char* fmt, va_list ap) {
     size_t size = 0;
     size_t textlen = 0;
     return sefo_ssh_dupvprintf_inner(nullptr, 0, &size, &textlen, fmt, ap);
 }
 
-char* dupprintf(const char* fmt, ...)
-{
+char* dupprintf(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
     char* text = dupvprintf(fmt, ap);
@@ -129,8 +119,7 @@ char* dupprintf(const char* fmt, ...)
     return text;
 }
 
-unsigned long getticks(void)
-{
+unsigned long getticks(void) {
     struct timeval tv;
     gettimeofday(&tv, nullptr);
     return static_cast<unsigned long>(tv.tv_sec) * 1000ul + static_cast<unsigned long>(tv.tv_usec) / 1000ul;
@@ -138,8 +127,7 @@ unsigned long getticks(void)
 
 }  // extern "C"
 
-char* sefo_ssh_dupvprintf_inner(char* buf, size_t oldlen, size_t* size, size_t* textlen, const char* fmt, va_list ap)
-{
+char* sefo_ssh_dupvprintf_inner(char* buf, size_t oldlen, size_t* size, size_t* textlen, const char* fmt, va_list ap) {
     buf = static_cast<char*>(safegrowarray(buf, size, 1, oldlen, 512, true));
     for (;;) {
         va_list aq;

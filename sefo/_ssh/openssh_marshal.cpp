@@ -5,16 +5,14 @@
 
 namespace {
 
-uint32_t loadBE32(const unsigned char* p)
-{
+uint32_t loadBE32(const unsigned char* p) {
     return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
            (static_cast<uint32_t>(p[2]) << 8) | p[3];
 }
 
 // A zero-filled copy in a fresh allocation of size bytes (at least one byte
 // is allocated, so that an empty result is still a valid buffer).
-unsigned char* copyOut(const unsigned char* from, size_t n, size_t size)
-{
+unsigned char* copyOut(const unsigned char* from, size_t n, size_t size) {
     unsigned char* buffer = static_cast<unsigned char*>(std::calloc(size == 0 ? 1 : size, 1));
     if (buffer != nullptr && n != 0) {
         std::memcpy(buffer, from, n);
@@ -26,8 +24,7 @@ unsigned char* copyOut(const unsigned char* from, size_t n, size_t size)
 
 extern "C" {
 
-unsigned char* Sefo_openssh_marshal_get_uint8(unsigned char* pos, uint64_t* left, uint8_t* out)
-{
+unsigned char* Sefo_openssh_marshal_get_uint8(unsigned char* pos, uint64_t* left, uint8_t* out) {
     if (pos == nullptr || left == nullptr || out == nullptr || *left == 0) {
         return nullptr;
     }
@@ -36,8 +33,7 @@ unsigned char* Sefo_openssh_marshal_get_uint8(unsigned char* pos, uint64_t* left
     return pos + 1;
 }
 
-unsigned char* Sefo_openssh_marshal_get_uint32(unsigned char* pos, uint64_t* left, uint32_t* out)
-{
+unsigned char* Sefo_openssh_marshal_get_uint32(unsigned char* pos, uint64_t* left, uint32_t* out) {
     if (pos == nullptr || left == nullptr || out == nullptr || *left < 4) {
         return nullptr;
     }
@@ -47,8 +43,7 @@ unsigned char* Sefo_openssh_marshal_get_uint32(unsigned char* pos, uint64_t* lef
 }
 
 unsigned char* Sefo_openssh_marshal_get_string(unsigned char* pos, uint64_t* left, unsigned char** out,
-                                               uint32_t* outLength)
-{
+                                               uint32_t* outLength) {
     if (pos == nullptr || left == nullptr || out == nullptr || outLength == nullptr || *left < 4) {
         return nullptr;
     }
@@ -67,8 +62,7 @@ unsigned char* Sefo_openssh_marshal_get_string(unsigned char* pos, uint64_t* lef
 }
 
 unsigned char* Sefo_openssh_marshal_get_ntstring(unsigned char* pos, uint64_t* left, unsigned char** out,
-                                                 uint64_t* outLength)
-{
+                                                 uint64_t* outLength) {
     if (pos == nullptr || left == nullptr || out == nullptr || outLength == nullptr) {
         return nullptr;
     }
@@ -89,8 +83,7 @@ unsigned char* Sefo_openssh_marshal_get_ntstring(unsigned char* pos, uint64_t* l
 }
 
 unsigned char* Sefo_openssh_marshal_get_mpint(unsigned char* pos, uint64_t* left, unsigned char** out,
-                                              uint32_t* outSize, unsigned char* negative)
-{
+                                              uint32_t* outSize, unsigned char* negative) {
     if (pos == nullptr || left == nullptr || out == nullptr || outSize == nullptr || *left < 4) {
         return nullptr;
     }

@@ -16,7 +16,7 @@ struct ssh_hashalg {
     void (*reset)(ssh_hash* h);
     void (*copyfrom)(ssh_hash* dest, ssh_hash* src);
     void (*digest)(ssh_hash* h, unsigned char* out);  // also resets the object
-    void (*free)(ssh_hash* h);                         // wipes the object
+    void (*free)(ssh_hash* h);                        // wipes the object
     size_t hlen;
     size_t blocklen;
     const char* text_basename;

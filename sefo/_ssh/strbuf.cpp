@@ -14,31 +14,26 @@ struct StrbufImpl {
     ptty_strbuf visible;
 };
 
-StrbufImpl* implOf(ptty_strbuf* buf)
-{
+StrbufImpl* implOf(ptty_strbuf* buf) {
     return reinterpret_cast<StrbufImpl*>(reinterpret_cast<char*>(buf) - offsetof(StrbufImpl, visible));
 }
 
-const StrbufImpl* implOf(const ptty_strbuf* buf)
-{
+const StrbufImpl* implOf(const ptty_strbuf* buf) {
     return reinterpret_cast<const StrbufImpl*>(reinterpret_cast<const char*>(buf) - offsetof(StrbufImpl, visible));
 }
 
-ptty_strbuf* sinkOwner(BinarySink* bs)
-{
+ptty_strbuf* sinkOwner(BinarySink* bs) {
     return reinterpret_cast<ptty_strbuf*>(reinterpret_cast<char*>(bs) - offsetof(ptty_strbuf, binarysink_));
 }
 
-void strbufWrite(BinarySink* bs, const void* data, size_t len)
-{
+void strbufWrite(BinarySink* bs, const void* data, size_t len) {
     if (len == 0) {
         return;
     }
     std::memcpy(strbuf_append(sinkOwner(bs), len), data, len);
 }
 
-void strbufWriteFmtv(BinarySink* bs, const char* fmt, va_list ap)
-{
+void strbufWriteFmtv(BinarySink* bs, const char* fmt, va_list ap) {
     ptty_strbuf* buf = sinkOwner(bs);
     StrbufImpl* impl = implOf(buf);
     size_t textlen = 0;
@@ -47,8 +42,7 @@ void strbufWriteFmtv(BinarySink* bs, const char* fmt, va_list ap)
     buf->s[buf->len] = '\0';
 }
 
-ptty_strbuf* newBuffer(bool nm)
-{
+ptty_strbuf* newBuffer(bool nm) {
     StrbufImpl* impl = static_cast<StrbufImpl*>(safemalloc(1, sizeof(StrbufImpl), 0));
     std::memset(impl, 0, sizeof *impl);
     impl->size = 512;
@@ -67,32 +61,27 @@ ptty_strbuf* newBuffer(bool nm)
 
 extern "C" {
 
-ptty_strbuf* strbuf_new(void)
-{
+ptty_strbuf* strbuf_new(void) {
     return newBuffer(false);
 }
 
-ptty_strbuf* strbuf_new_nm(void)
-{
+ptty_strbuf* strbuf_new_nm(void) {
     return newBuffer(true);
 }
 
-ptty_strbuf* strbuf_dup(const void* data, size_t len)
-{
+ptty_strbuf* strbuf_dup(const void* data, size_t len) {
     ptty_strbuf* buf = newBuffer(false);
     BinarySink_put_data(buf->binarysink_, data, len);
     return buf;
 }
 
-ptty_strbuf* strbuf_dup_nm(const void* data, size_t len)
-{
+ptty_strbuf* strbuf_dup_nm(const void* data, size_t len) {
     ptty_strbuf* buf = newBuffer(true);
     BinarySink_put_data(buf->binarysink_, data, len);
     return buf;
 }
 
-void strbuf_free(ptty_strbuf* buf)
-{
+void strbuf_free(ptty_strbuf* buf) {
     if (buf == nullptr) {
         return;
     }
@@ -103,8 +92,7 @@ void strbuf_free(ptty_strbuf* buf)
     safefree(impl);
 }
 
-char* strbuf_to_str(ptty_strbuf* buf)
-{
+char* strbuf_to_str(ptty_strbuf* buf) {
     char* text = buf->s;
     StrbufImpl* impl = implOf(buf);
     smemclr(impl, sizeof *impl);
@@ -112,8 +100,7 @@ char* strbuf_to_str(ptty_strbuf* buf)
     return text;
 }
 
-void* strbuf_append(ptty_strbuf* buf, size_t n)
-{
+void* strbuf_append(ptty_strbuf* buf, size_t n) {
     StrbufImpl* impl = implOf(buf);
     buf->s = static_cast<char*>(safegrowarray(buf->s, &impl->size, 1, buf->len + 1, n, buf->nm));
     char* at = buf->s + buf->len;
@@ -122,8 +109,7 @@ void* strbuf_append(ptty_strbuf* buf, size_t n)
     return at;
 }
 
-void strbuf_shrink_to(ptty_strbuf* buf, size_t newlen)
-{
+void strbuf_shrink_to(ptty_strbuf* buf, size_t newlen) {
     assert(newlen <= buf->len);
     if (newlen > buf->len) {
         std::abort();
@@ -132,8 +118,7 @@ void strbuf_shrink_to(ptty_strbuf* buf, size_t newlen)
     buf->s[newlen] = '\0';
 }
 
-void strbuf_shrink_by(ptty_strbuf* buf, size_t amount)
-{
+void strbuf_shrink_by(ptty_strbuf* buf, size_t amount) {
     assert(amount <= buf->len);
     if (amount > buf->len) {
         std::abort();
@@ -141,8 +126,7 @@ void strbuf_shrink_by(ptty_strbuf* buf, size_t amount)
     strbuf_shrink_to(buf, buf->len - amount);
 }
 
-bool strbuf_chomp(ptty_strbuf* buf, char ch)
-{
+bool strbuf_chomp(ptty_strbuf* buf, char ch) {
     if (buf->len > 0 && buf->s[buf->len - 1] == ch) {
         strbuf_shrink_by(buf, 1);
         return true;
@@ -150,8 +134,7 @@ bool strbuf_chomp(ptty_strbuf* buf, char ch)
     return false;
 }
 
-size_t strbuf_capacity(const ptty_strbuf* buf)
-{
+size_t strbuf_capacity(const ptty_strbuf* buf) {
     return implOf(buf)->size;
 }
 

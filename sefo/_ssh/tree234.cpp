@@ -18,19 +18,16 @@ struct Node {
     int count;
 };
 
-int sizeOf(const Node* n)
-{
+int sizeOf(const Node* n) {
     return n == nullptr ? 0 : n->count;
 }
 
-void update(Node* n)
-{
+void update(Node* n) {
     n->count = 1 + sizeOf(n->left) + sizeOf(n->right);
 }
 
 // Splits into the first k elements and the rest.
-void split(Node* n, int k, Node** l, Node** r)
-{
+void split(Node* n, int k, Node** l, Node** r) {
     if (n == nullptr) {
         *l = *r = nullptr;
         return;
@@ -45,8 +42,7 @@ void split(Node* n, int k, Node** l, Node** r)
     update(n);
 }
 
-Node* merge(Node* l, Node* r)
-{
+Node* merge(Node* l, Node* r) {
     if (l == nullptr) {
         return r;
     }
@@ -63,8 +59,7 @@ Node* merge(Node* l, Node* r)
     return r;
 }
 
-void freeNodes(Node* n)
-{
+void freeNodes(Node* n) {
     while (n != nullptr) {
         freeNodes(n->left);
         Node* right = n->right;
@@ -83,8 +78,7 @@ struct tree234 {
 
 namespace {
 
-uint32_t nextPrio(tree234* t)
-{
+uint32_t nextPrio(tree234* t) {
     uint32_t x = t->seed;
     x ^= x << 13;
     x ^= x >> 17;
@@ -93,8 +87,7 @@ uint32_t nextPrio(tree234* t)
     return x;
 }
 
-void insertAt(tree234* t, void* e, int index)
-{
+void insertAt(tree234* t, void* e, int index) {
     Node* n = static_cast<Node*>(safemalloc(1, sizeof(Node), 0));
     n->left = n->right = nullptr;
     n->elem = e;
@@ -110,8 +103,7 @@ void insertAt(tree234* t, void* e, int index)
 
 extern "C" {
 
-tree234* newtree234(cmpfn234 cmp)
-{
+tree234* newtree234(cmpfn234 cmp) {
     tree234* t = static_cast<tree234*>(safemalloc(1, sizeof(tree234), 0));
     t->root = nullptr;
     t->cmp = cmp;
@@ -119,8 +111,7 @@ tree234* newtree234(cmpfn234 cmp)
     return t;
 }
 
-void freetree234(tree234* t)
-{
+void freetree234(tree234* t) {
     if (t == nullptr) {
         return;
     }
@@ -128,13 +119,11 @@ void freetree234(tree234* t)
     safefree(t);
 }
 
-int count234(tree234* t)
-{
+int count234(tree234* t) {
     return t == nullptr ? 0 : sizeOf(t->root);
 }
 
-void* add234(tree234* t, void* e)
-{
+void* add234(tree234* t, void* e) {
     if (t->cmp == nullptr) {
         return nullptr;
     }
@@ -155,8 +144,7 @@ void* add234(tree234* t, void* e)
     return e;
 }
 
-void* addpos234(tree234* t, void* e, int index)
-{
+void* addpos234(tree234* t, void* e, int index) {
     if (t->cmp != nullptr || index < 0 || index > count234(t)) {
         return nullptr;
     }
@@ -164,8 +152,7 @@ void* addpos234(tree234* t, void* e, int index)
     return e;
 }
 
-void* index234(tree234* t, int index)
-{
+void* index234(tree234* t, int index) {
     if (t == nullptr || index < 0 || index >= count234(t)) {
         return nullptr;
     }
@@ -183,8 +170,7 @@ void* index234(tree234* t, int index)
     }
 }
 
-void* findrelpos234(tree234* t, void* e, cmpfn234 cmp, int relation, int* index)
-{
+void* findrelpos234(tree234* t, void* e, cmpfn234 cmp, int relation, int* index) {
     if (t == nullptr) {
         return nullptr;
     }
@@ -222,26 +208,26 @@ void* findrelpos234(tree234* t, void* e, cmpfn234 cmp, int relation, int* index)
             }
         }
         switch (relation) {
-        case REL234_EQ:
-            if (!equal) {
+            case REL234_EQ:
+                if (!equal) {
+                    return nullptr;
+                }
+                pos = below;
+                break;
+            case REL234_LT:
+                pos = below - 1;
+                break;
+            case REL234_LE:
+                pos = equal ? below : below - 1;
+                break;
+            case REL234_GT:
+                pos = equal ? below + 1 : below;
+                break;
+            case REL234_GE:
+                pos = below;
+                break;
+            default:
                 return nullptr;
-            }
-            pos = below;
-            break;
-        case REL234_LT:
-            pos = below - 1;
-            break;
-        case REL234_LE:
-            pos = equal ? below : below - 1;
-            break;
-        case REL234_GT:
-            pos = equal ? below + 1 : below;
-            break;
-        case REL234_GE:
-            pos = below;
-            break;
-        default:
-            return nullptr;
         }
     }
     if (pos < 0 || pos >= count) {
@@ -253,23 +239,19 @@ void* findrelpos234(tree234* t, void* e, cmpfn234 cmp, int relation, int* index)
     return index234(t, pos);
 }
 
-void* find234(tree234* t, void* e, cmpfn234 cmp)
-{
+void* find234(tree234* t, void* e, cmpfn234 cmp) {
     return findrelpos234(t, e, cmp, REL234_EQ, nullptr);
 }
 
-void* findrel234(tree234* t, void* e, cmpfn234 cmp, int relation)
-{
+void* findrel234(tree234* t, void* e, cmpfn234 cmp, int relation) {
     return findrelpos234(t, e, cmp, relation, nullptr);
 }
 
-void* findpos234(tree234* t, void* e, cmpfn234 cmp, int* index)
-{
+void* findpos234(tree234* t, void* e, cmpfn234 cmp, int* index) {
     return findrelpos234(t, e, cmp, REL234_EQ, index);
 }
 
-void* delpos234(tree234* t, int index)
-{
+void* delpos234(tree234* t, int index) {
     if (t == nullptr || index < 0 || index >= count234(t)) {
         return nullptr;
     }
@@ -284,8 +266,7 @@ void* delpos234(tree234* t, int index)
     return e;
 }
 
-void* del234(tree234* t, void* e)
-{
+void* del234(tree234* t, void* e) {
     int index = 0;
     if (findrelpos234(t, e, nullptr, REL234_EQ, &index) == nullptr) {
         return nullptr;
@@ -293,8 +274,7 @@ void* del234(tree234* t, void* e)
     return delpos234(t, index);
 }
 
-void search234_start(search234_state* state, tree234* t)
-{
+void search234_start(search234_state* state, tree234* t) {
     Node* n = t == nullptr ? nullptr : t->root;
     state->_node = n;
     state->_base = 0;
@@ -302,8 +282,7 @@ void search234_start(search234_state* state, tree234* t)
     state->index = n == nullptr ? 0 : sizeOf(n->left);
 }
 
-void search234_step(search234_state* state, int direction)
-{
+void search234_step(search234_state* state, int direction) {
     assert(direction != 0);
     if (direction == 0) {
         std::abort();

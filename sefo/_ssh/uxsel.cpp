@@ -21,33 +21,28 @@ struct fd_entry {
 
 tree234* fds = nullptr;
 
-int compareEntries(void* a, void* b)
-{
+int compareEntries(void* a, void* b) {
     const int fa = static_cast<fd_entry*>(a)->fd;
     const int fb = static_cast<fd_entry*>(b)->fd;
     return fa < fb ? -1 : (fa > fb ? 1 : 0);
 }
 
-int compareKey(void* key, void* elem)
-{
+int compareKey(void* key, void* elem) {
     const int fa = *static_cast<int*>(key);
     const int fb = static_cast<fd_entry*>(elem)->fd;
     return fa < fb ? -1 : (fa > fb ? 1 : 0);
 }
 
-fd_entry* findEntry(int fd)
-{
+fd_entry* findEntry(int fd) {
     return fds == nullptr ? nullptr : static_cast<fd_entry*>(find234(fds, &fd, compareKey));
 }
 
-int reportFcntl(int fd, const char* what)
-{
+int reportFcntl(int fd, const char* what) {
     std::fprintf(stderr, "%d: fcntl(%s): %s\n", fd, what, std::strerror(errno));
     return -1;
 }
 
-int setFdFlag(int fd, bool on)
-{
+int setFdFlag(int fd, bool on) {
     const int flags = fcntl(fd, F_GETFD);
     if (flags < 0) {
         return reportFcntl(fd, "F_GETFD");
@@ -59,8 +54,7 @@ int setFdFlag(int fd, bool on)
     return 0;
 }
 
-int setFlFlag(int fd, bool on)
-{
+int setFlFlag(int fd, bool on) {
     const int flags = fcntl(fd, F_GETFL);
     if (flags < 0) {
         return reportFcntl(fd, "F_GETFL");
@@ -76,15 +70,13 @@ int setFlFlag(int fd, bool on)
 
 extern "C" {
 
-void uxsel_init(void)
-{
+void uxsel_init(void) {
     if (fds == nullptr) {
         fds = newtree234(compareEntries);
     }
 }
 
-void uxsel_set(int fd, int rwx, uxsel_callback_fn callback)
-{
+void uxsel_set(int fd, int rwx, uxsel_callback_fn callback) {
     assert(fd >= 0);
     if (fd < 0) {
         std::abort();
@@ -101,8 +93,7 @@ void uxsel_set(int fd, int rwx, uxsel_callback_fn callback)
     }
 }
 
-void uxsel_del(int fd)
-{
+void uxsel_del(int fd) {
     fd_entry* e = findEntry(fd);
     if (e != nullptr) {
         uxsel_input_remove(e->id);
@@ -111,14 +102,12 @@ void uxsel_del(int fd)
     }
 }
 
-int first_fd(int* state, int* rwx)
-{
+int first_fd(int* state, int* rwx) {
     *state = 0;
     return next_fd(state, rwx);
 }
 
-int next_fd(int* state, int* rwx)
-{
+int next_fd(int* state, int* rwx) {
     fd_entry* e = fds == nullptr ? nullptr : static_cast<fd_entry*>(index234(fds, (*state)++));
     if (e == nullptr) {
         return -1;
@@ -127,40 +116,32 @@ int next_fd(int* state, int* rwx)
     return e->fd;
 }
 
-void select_result(int fd, int event)
-{
+void select_result(int fd, int event) {
     fd_entry* e = findEntry(fd);
     if (e != nullptr && e->callback != nullptr) {
         e->callback(fd, event);
     }
 }
 
-int uxsel_input_add(int, int)
-{
+int uxsel_input_add(int, int) {
     return 0;
 }
 
-void uxsel_input_remove(int)
-{
-}
+void uxsel_input_remove(int) {}
 
-int cloexec(int fd)
-{
+int cloexec(int fd) {
     return setFdFlag(fd, true);
 }
 
-int noncloexec(int fd)
-{
+int noncloexec(int fd) {
     return setFdFlag(fd, false);
 }
 
-int nonblock(int fd)
-{
+int nonblock(int fd) {
     return setFlFlag(fd, true);
 }
 
-int no_nonblock(int fd)
-{
+int no_nonblock(int fd) {
     return setFlFlag(fd, false);
 }
 

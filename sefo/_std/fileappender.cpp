@@ -24,26 +24,22 @@ namespace {
 
 constexpr size_t kNameMax = 4096 + 64;
 
-bool isStdout(const char* path)
-{
+bool isStdout(const char* path) {
     return path != nullptr && std::strcmp(path, "-") == 0;
 }
 
-bool isStderr(const char* path)
-{
+bool isStderr(const char* path) {
     return path != nullptr && std::strcmp(path, "!") == 0;
 }
 
-bool isStream(const char* path)
-{
+bool isStream(const char* path) {
     return isStdout(path) || isStderr(path);
 }
 
 // Opening rule: "-" is standard output, "!" standard error; any other path is
 // opened write-only, created when missing, appending or truncating, with the
 // mode 0640 less the extra file umask.
-int openPath(const char* path, bool truncate)
-{
+int openPath(const char* path, bool truncate) {
     if (isStdout(path)) {
         return STDOUT_FILENO;
     }
@@ -63,8 +59,7 @@ int openPath(const char* path, bool truncate)
 }
 
 // Closes the appender's descriptor; the standard streams are only forgotten.
-int closeDescriptor(SEFOFileAppender* a)
-{
+int closeDescriptor(SEFOFileAppender* a) {
     const int fd = a->fd;
     a->fd = -1;
     if (fd < 0 || isStream(a->path)) {
@@ -73,8 +68,7 @@ int closeDescriptor(SEFOFileAppender* a)
     return ::close(fd);
 }
 
-bool writeAll(int fd, const char* data, size_t length)
-{
+bool writeAll(int fd, const char* data, size_t length) {
     while (length > 0) {
         const ssize_t n = ::write(fd, data, length);
         if (n < 0) {
@@ -89,8 +83,7 @@ bool writeAll(int fd, const char* data, size_t length)
     return true;
 }
 
-int fileLock(int fd, int operation)
-{
+int fileLock(int fd, int operation) {
     int rc;
     do {
         rc = ::flock(fd, operation);
@@ -102,54 +95,49 @@ int fileLock(int fd, int operation)
 // the file through SEFOFileAppenderLock, that exclusive lock already covers
 // the step; taking and dropping a lock on the same descriptor would convert
 // and then release the caller's lock.
-int appenderLock(const SEFOFileAppender* a, int operation)
-{
+int appenderLock(const SEFOFileAppender* a, int operation) {
     if (a->callerLocked) {
         return 0;
     }
     return fileLock(a->fd, operation);
 }
 
-bool backupName(char* out, size_t size, const char* path, const char* suffix)
-{
+bool backupName(char* out, size_t size, const char* path, const char* suffix) {
     const int n = std::snprintf(out, size, "%s.%s", path, suffix);
     return n > 0 && size_t(n) < size;
 }
 
-bool numberedName(char* out, size_t size, const char* path, long number)
-{
+bool numberedName(char* out, size_t size, const char* path, long number) {
     const int n = std::snprintf(out, size, "%s.%ld", path, number);
     return n > 0 && size_t(n) < size;
 }
 
 // Suffix of a date-pattern backup, formed from the period start.
-bool periodSuffix(char* out, size_t size, int32_t dateKind, const struct tm& start)
-{
+bool periodSuffix(char* out, size_t size, int32_t dateKind, const struct tm& start) {
     int n = 0;
     const int year = start.tm_year + 1900;
     const int month = start.tm_mon + 1;
     switch (dateKind) {
-    case 1:
-        n = std::snprintf(out, size, "%04d-%02d", year, month);
-        break;
-    case 2:
-        n = std::snprintf(out, size, "%04d-%02d-%02d", year, month, start.tm_mday);
-        break;
-    case 3:
-        n = std::snprintf(out, size, "%04d-%02d-%02d-%02d", year, month, start.tm_mday, start.tm_hour);
-        break;
-    case 4:
-        n = std::snprintf(out, size, "%04d-%02d-%02d-%02d-%02d", year, month, start.tm_mday, start.tm_hour,
-                          start.tm_min);
-        break;
-    default:
-        return false;
+        case 1:
+            n = std::snprintf(out, size, "%04d-%02d", year, month);
+            break;
+        case 2:
+            n = std::snprintf(out, size, "%04d-%02d-%02d", year, month, start.tm_mday);
+            break;
+        case 3:
+            n = std::snprintf(out, size, "%04d-%02d-%02d-%02d", year, month, start.tm_mday, start.tm_hour);
+            break;
+        case 4:
+            n = std::snprintf(out, size, "%04d-%02d-%02d-%02d-%02d", year, month, start.tm_mday, start.tm_hour,
+                              start.tm_min);
+            break;
+        default:
+            return false;
     }
     return n > 0 && size_t(n) < size;
 }
 
-int32_t dateKindOf(const char* pattern)
-{
+int32_t dateKindOf(const char* pattern) {
     static const char* const patterns[] = {"yyyy-MM", "yyyy-MM-dd", "yyyy-MM-dd-HH", "yyyy-MM-dd-HH-mm"};
     for (int i = 0; i < 4; ++i) {
         if (::strcasecmp(pattern, patterns[i]) == 0) {
@@ -161,15 +149,14 @@ int32_t dateKindOf(const char* pattern)
 
 // Reports a failed roll inside the file, without a line break, so that the
 // line being written follows on the same line, and switches rolling off.
-void disableRollingAfterFailure(SEFOFileAppender* a, int error, bool sharedLockRequired, bool* lockFailed)
-{
+void disableRollingAfterFailure(SEFOFileAppender* a, int error, bool sharedLockRequired, bool* lockFailed) {
     a->rolling = nullptr;
     if (a->fd < 0) {
         return;
     }
     char text[128];
-    const int n = std::snprintf(text, sizeof text, "Log rotation was failed and the rotation will be disabled (err=%d).",
-                                error);
+    const int n =
+        std::snprintf(text, sizeof text, "Log rotation was failed and the rotation will be disabled (err=%d).", error);
     if (n <= 0) {
         return;
     }
@@ -187,8 +174,7 @@ void disableRollingAfterFailure(SEFOFileAppender* a, int error, bool sharedLockR
     writeAll(a->fd, text, size_t(n));
 }
 
-bool sharedWithRolling(const SEFOFileAppender* a)
-{
+bool sharedWithRolling(const SEFOFileAppender* a) {
     return a->shared && a->rollingKind != 0;
 }
 
@@ -196,8 +182,7 @@ bool sharedWithRolling(const SEFOFileAppender* a)
 
 extern "C" {
 
-SEFOFileAppender* SEFOFileAppenderNew(const char* path, bool truncate, bool lazyOpen, bool rollOnWrite, bool shared)
-{
+SEFOFileAppender* SEFOFileAppenderNew(const char* path, bool truncate, bool lazyOpen, bool rollOnWrite, bool shared) {
     if (path == nullptr) {
         return nullptr;
     }
@@ -234,8 +219,7 @@ SEFOFileAppender* SEFOFileAppenderNew(const char* path, bool truncate, bool lazy
     return a;
 }
 
-void SEFOFileAppenderSetRollingInFileSize(SEFOFileAppender* appender, int64_t fileSize, int32_t backups)
-{
+void SEFOFileAppenderSetRollingInFileSize(SEFOFileAppender* appender, int64_t fileSize, int32_t backups) {
     if (appender == nullptr || pthread_mutex_lock(&appender->mutex) != 0) {
         return;
     }
@@ -249,8 +233,7 @@ void SEFOFileAppenderSetRollingInFileSize(SEFOFileAppender* appender, int64_t fi
     pthread_mutex_unlock(&appender->mutex);
 }
 
-void SEFOFileAppenderSetRollingInDatePattern(SEFOFileAppender* appender, const char* pattern)
-{
+void SEFOFileAppenderSetRollingInDatePattern(SEFOFileAppender* appender, const char* pattern) {
     if (appender == nullptr || pattern == nullptr || pthread_mutex_lock(&appender->mutex) != 0) {
         return;
     }
@@ -277,8 +260,7 @@ void SEFOFileAppenderSetRollingInDatePattern(SEFOFileAppender* appender, const c
     pthread_mutex_unlock(&appender->mutex);
 }
 
-void SEFOFileAppenderClearRolling(SEFOFileAppender* appender)
-{
+void SEFOFileAppenderClearRolling(SEFOFileAppender* appender) {
     if (appender == nullptr || pthread_mutex_lock(&appender->mutex) != 0) {
         return;
     }
@@ -290,8 +272,7 @@ void SEFOFileAppenderClearRolling(SEFOFileAppender* appender)
     pthread_mutex_unlock(&appender->mutex);
 }
 
-void SEFOFileAppenderPerformRolling(SEFOFileAppender* appender)
-{
+void SEFOFileAppenderPerformRolling(SEFOFileAppender* appender) {
     if (appender == nullptr || pthread_mutex_lock(&appender->mutex) != 0) {
         return;
     }
@@ -306,8 +287,7 @@ void SEFOFileAppenderPerformRolling(SEFOFileAppender* appender)
     pthread_mutex_unlock(&appender->mutex);
 }
 
-int SEFOFileAppenderLog(SEFOFileAppender* appender, const char* line)
-{
+int SEFOFileAppenderLog(SEFOFileAppender* appender, const char* line) {
     if (appender == nullptr || line == nullptr || pthread_mutex_lock(&appender->mutex) != 0) {
         return 0;
     }
@@ -346,8 +326,7 @@ int SEFOFileAppenderLog(SEFOFileAppender* appender, const char* line)
     return 0;
 }
 
-int64_t SEFOFileAppenderGetLength(SEFOFileAppender* appender)
-{
+int64_t SEFOFileAppenderGetLength(SEFOFileAppender* appender) {
     if (appender == nullptr || pthread_mutex_lock(&appender->mutex) != 0) {
         return -1;
     }
@@ -360,8 +339,7 @@ int64_t SEFOFileAppenderGetLength(SEFOFileAppender* appender)
     return length;
 }
 
-bool SEFOFileAppenderLock(SEFOFileAppender* appender)
-{
+bool SEFOFileAppenderLock(SEFOFileAppender* appender) {
     if (appender == nullptr || pthread_mutex_lock(&appender->mutex) != 0) {
         return false;
     }
@@ -373,8 +351,7 @@ bool SEFOFileAppenderLock(SEFOFileAppender* appender)
     return ok;
 }
 
-bool SEFOFileAppenderUnlock(SEFOFileAppender* appender)
-{
+bool SEFOFileAppenderUnlock(SEFOFileAppender* appender) {
     if (appender == nullptr || pthread_mutex_lock(&appender->mutex) != 0) {
         return false;
     }
@@ -386,8 +363,7 @@ bool SEFOFileAppenderUnlock(SEFOFileAppender* appender)
     return ok;
 }
 
-bool SEFOFileAppenderEquals(SEFOFileAppender* appender, const char* path)
-{
+bool SEFOFileAppenderEquals(SEFOFileAppender* appender, const char* path) {
     if (appender == nullptr || path == nullptr || pthread_mutex_lock(&appender->mutex) != 0) {
         return false;
     }
@@ -396,8 +372,7 @@ bool SEFOFileAppenderEquals(SEFOFileAppender* appender, const char* path)
     return equal;
 }
 
-void SEFOFileAppenderDispose(SEFOFileAppender* appender)
-{
+void SEFOFileAppenderDispose(SEFOFileAppender* appender) {
     if (appender == nullptr) {
         return;
     }
@@ -414,8 +389,7 @@ void SEFOFileAppenderDispose(SEFOFileAppender* appender)
 
 // ---------------------------------------------------------------- rolling
 
-int _rolling_in_file_size(SEFOFileAppender* a, int* rolled)
-{
+int _rolling_in_file_size(SEFOFileAppender* a, int* rolled) {
     if (a == nullptr || rolled == nullptr || a->path == nullptr) {
         errno = EINVAL;
         return -1;
@@ -529,8 +503,7 @@ int _rolling_in_file_size(SEFOFileAppender* a, int* rolled)
     return 0;
 }
 
-int _rolling_in_date_pattern(SEFOFileAppender* a, int* rolled)
-{
+int _rolling_in_date_pattern(SEFOFileAppender* a, int* rolled) {
     if (a == nullptr || rolled == nullptr || a->path == nullptr) {
         errno = EINVAL;
         return -1;
@@ -618,8 +591,7 @@ int _rolling_in_date_pattern(SEFOFileAppender* a, int* rolled)
     return 0;
 }
 
-int _rolling_in_date_pattern_next(int32_t dateKind, time_t time, struct tm* periodOut, time_t* nextOut)
-{
+int _rolling_in_date_pattern_next(int32_t dateKind, time_t time, struct tm* periodOut, time_t* nextOut) {
     if (dateKind < 1 || dateKind > 4 || periodOut == nullptr || nextOut == nullptr) {
         return -1;
     }
@@ -645,31 +617,31 @@ int _rolling_in_date_pattern_next(int32_t dateKind, time_t time, struct tm* peri
     struct tm next = start;
     next.tm_isdst = -1;
     switch (dateKind) {
-    case 1:
-        next.tm_mday = 1;
-        next.tm_mon += 1;
-        if (next.tm_mon > 11) {
-            next.tm_mon = 0;
-            next.tm_year += 1;
+        case 1:
+            next.tm_mday = 1;
+            next.tm_mon += 1;
+            if (next.tm_mon > 11) {
+                next.tm_mon = 0;
+                next.tm_year += 1;
+            }
+            break;
+        case 2:
+            // A calendar day, not 86,400 seconds: days around a daylight-saving
+            // change are 23 or 25 hours long.
+            next.tm_mday += 1;
+            break;
+        case 3:
+        case 4: {
+            const time_t later = startTime + (dateKind == 3 ? 3600 : 60);
+            if (_localtime_s(&next, &later) != 0) {
+                return -1;
+            }
+            next.tm_sec = 0;
+            if (dateKind == 3) {
+                next.tm_min = 0;
+            }
+            break;
         }
-        break;
-    case 2:
-        // A calendar day, not 86,400 seconds: days around a daylight-saving
-        // change are 23 or 25 hours long.
-        next.tm_mday += 1;
-        break;
-    case 3:
-    case 4: {
-        const time_t later = startTime + (dateKind == 3 ? 3600 : 60);
-        if (_localtime_s(&next, &later) != 0) {
-            return -1;
-        }
-        next.tm_sec = 0;
-        if (dateKind == 3) {
-            next.tm_min = 0;
-        }
-        break;
-    }
     }
     time_t nextTime;
     _mktime(&next, &nextTime);
@@ -681,8 +653,7 @@ int _rolling_in_date_pattern_next(int32_t dateKind, time_t time, struct tm* peri
     return 0;
 }
 
-int _copy_file(const char* source, const char* target)
-{
+int _copy_file(const char* source, const char* target) {
     if (source == nullptr || target == nullptr) {
         errno = EINVAL;
         return -1;
@@ -734,8 +705,7 @@ int _copy_file(const char* source, const char* target)
 
 // ---------------------------------------------------------------- registry
 
-int SefoFileAppenderRegistryAdd(SefoFileAppenderRegistry* registry, SEFOFileAppender* appender)
-{
+int SefoFileAppenderRegistryAdd(SefoFileAppenderRegistry* registry, SEFOFileAppender* appender) {
     if (registry == nullptr || appender == nullptr) {
         return -1;
     }
@@ -768,8 +738,7 @@ int SefoFileAppenderRegistryAdd(SefoFileAppenderRegistry* registry, SEFOFileAppe
     return rc;
 }
 
-int SefoFileAppenderRegistryRemove(SefoFileAppenderRegistry* registry, SEFOFileAppender* appender)
-{
+int SefoFileAppenderRegistryRemove(SefoFileAppenderRegistry* registry, SEFOFileAppender* appender) {
     if (registry == nullptr || appender == nullptr) {
         return -1;
     }
@@ -804,8 +773,7 @@ int SefoFileAppenderRegistryRemove(SefoFileAppenderRegistry* registry, SEFOFileA
     return rc;
 }
 
-int SefoFileAppenderRegistryPerformRolling(SefoFileAppenderRegistry* registry)
-{
+int SefoFileAppenderRegistryPerformRolling(SefoFileAppenderRegistry* registry) {
     if (registry == nullptr || pthread_mutex_lock(&registry->mutex) != 0) {
         return -1;
     }
@@ -816,8 +784,7 @@ int SefoFileAppenderRegistryPerformRolling(SefoFileAppenderRegistry* registry)
     return 0;
 }
 
-int SEFOFileAppenderPerformRollingOnRegistry(void)
-{
+int SEFOFileAppenderPerformRollingOnRegistry(void) {
     return SefoFileAppenderRegistryPerformRolling(&_FA_REG);
 }
 

@@ -23,15 +23,15 @@ struct SEFOFileAppender {
     char* path;               // heap copy of the path
     int64_t rollingFileSize;  // bytes
     int32_t backups;
-    int32_t dateKind;         // 1 month, 2 day, 3 hour, 4 minute
-    struct tm periodStart;    // local time at which the current period began
+    int32_t dateKind;       // 1 month, 2 day, 3 hour, 4 minute
+    struct tm periodStart;  // local time at which the current period began
     time_t nextRoll;
-    int32_t rollingKind;      // 0 none, 1 file size, 2 date pattern
+    int32_t rollingKind;  // 0 none, 1 file size, 2 date pattern
     uint8_t rollOnWrite;
     uint8_t shared;
     SEFOFileAppenderRollingFunction rolling;
     pthread_mutex_t mutex;
-    uint8_t callerLocked;     // SEFOFileAppenderLock holds the file exclusively
+    uint8_t callerLocked;  // SEFOFileAppenderLock holds the file exclusively
 };
 
 SEFOFileAppender* SEFOFileAppenderNew(const char* path, bool truncate, bool lazyOpen, bool rollOnWrite, bool shared);

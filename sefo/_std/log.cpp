@@ -32,8 +32,7 @@ std::atomic<uint8_t> consoleOff{0};
 std::atomic<SEFOSystemLogSink> systemLogSink{nullptr};
 std::once_flag systemLogOpened;
 
-void toSystemLog(int slot, const char* text)
-{
+void toSystemLog(int slot, const char* text) {
     if (SEFOSystemLogSink sink = systemLogSink.load(std::memory_order_acquire)) {
         sink(kPriority[slot], text);
         return;
@@ -44,8 +43,7 @@ void toSystemLog(int slot, const char* text)
 
 struct GlobalLock {
     GlobalLock() { locked = pthread_mutex_lock(&_LOG_GLB) == 0; }
-    ~GlobalLock()
-    {
+    ~GlobalLock() {
         if (locked) {
             pthread_mutex_unlock(&_LOG_GLB);
         }
@@ -55,37 +53,32 @@ struct GlobalLock {
     bool locked;
 };
 
-const char* orEmpty(const char* s)
-{
+const char* orEmpty(const char* s) {
     return s != nullptr ? s : "";
 }
 
-unsigned long threadHandle()
-{
+unsigned long threadHandle() {
     return static_cast<unsigned long>(pthread_self());
 }
 
 // Finishes a line built with snprintf into a buffer of kLineCapacity: when
 // it was cut, its line break (if its form has one) is kept as the last
 // character so that the next line does not run on.
-void keepLineEnd(char* line, int n, bool formEndsWithBreak)
-{
+void keepLineEnd(char* line, int n, bool formEndsWithBreak) {
     if (formEndsWithBreak && n >= int(kLineCapacity)) {
         line[kLineCapacity - 2] = '\n';
         line[kLineCapacity - 1] = '\0';
     }
 }
 
-bool localNow(struct tm* out)
-{
+bool localNow(struct tm* out) {
     const time_t now = ::time(nullptr);
     return _localtime_s(out, &now) == 0;
 }
 
 // ---------------------------------------------------------------- table writers
 
-void stdWriter(int slot, const char* tag, int32_t line, const char* text)
-{
+void stdWriter(int slot, const char* tag, int32_t line, const char* text) {
     text = orEmpty(text);
     GlobalLock lock;
     if (!consoleOff.load(std::memory_order_relaxed)) {
@@ -98,8 +91,7 @@ void stdWriter(int slot, const char* tag, int32_t line, const char* text)
     toSystemLog(slot, text);
 }
 
-void faWriter(int slot, const char* tag, int32_t line, const char* text)
-{
+void faWriter(int slot, const char* tag, int32_t line, const char* text) {
     text = orEmpty(text);
     GlobalLock lock;
     if (_FA.appender != nullptr) {
@@ -111,8 +103,8 @@ void faWriter(int slot, const char* tag, int32_t line, const char* text)
         int n;
         if (haveTime && withTag) {
             n = std::snprintf(buffer, kLineCapacity, "%04d/%02d/%02d %02d:%02d:%02d %016lx: %s:L%d:%s\n",
-                              t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
-                              threadHandle(), orEmpty(tag), line, text);
+                              t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, threadHandle(),
+                              orEmpty(tag), line, text);
         } else if (haveTime) {
             n = std::snprintf(buffer, kLineCapacity, "%04d/%02d/%02d %02d:%02d:%02d %016lx: %s\n", t.tm_year + 1900,
                               t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, threadHandle(), text);
@@ -128,13 +120,12 @@ void faWriter(int slot, const char* tag, int32_t line, const char* text)
 }
 
 // Level names of the E forms, standard output and file.
-constexpr const char* kEStdName[9] = {"     ", "E:TRACE", "E:DEBUG", "E:INFO ", "E:WARN ",
+constexpr const char* kEStdName[9] = {"     ",   "E:TRACE", "E:DEBUG", "E:INFO ", "E:WARN ",
                                       "E:ERR  ", "E:CRIT ", "E:ALERT", "E:EMERG"};
-constexpr const char* kEFileName[9] = {"E:     ", "E:TRACE", "E:DEBUG", "E:INFO ", "E:WARN ",
+constexpr const char* kEFileName[9] = {"E:     ", "E:TRACE", "E:DEBUG",  "E:INFO ", "E:WARN ",
                                        "E:ERR  ", "E:CRIT ", "E:ALERT ", "E:EMERG "};
 
-void printEStd(int slot, const char* tag, int32_t line, const char* text, bool shortForm)
-{
+void printEStd(int slot, const char* tag, int32_t line, const char* text, bool shortForm) {
     if (consoleOff.load(std::memory_order_relaxed)) {
         return;
     }
@@ -145,16 +136,14 @@ void printEStd(int slot, const char* tag, int32_t line, const char* text, bool s
     }
 }
 
-void eStdWriter(int slot, const char* tag, int32_t line, const char* text, bool shortForm)
-{
+void eStdWriter(int slot, const char* tag, int32_t line, const char* text, bool shortForm) {
     text = orEmpty(text);
     GlobalLock lock;
     printEStd(slot, tag, line, text, shortForm);
     toSystemLog(slot, text);
 }
 
-void eFaWriter(int slot, const char* tag, int32_t line, const char* text, bool shortForm)
-{
+void eFaWriter(int slot, const char* tag, int32_t line, const char* text, bool shortForm) {
     text = orEmpty(text);
     GlobalLock lock;
     if (_FA.appender != nullptr) {
@@ -189,8 +178,7 @@ void eFaWriter(int slot, const char* tag, int32_t line, const char* text, bool s
 // ---------------------------------------------------------------- leveled writes
 
 void leveled(_SEFOLoggerState& logger, int slot, bool checkThreshold, bool shortFlag, const char* tag,
-             uint64_t reserved, int32_t line, const char* format, va_list args)
-{
+             uint64_t reserved, int32_t line, const char* format, va_list args) {
     const SEFOLogging* table = logger.active.load(std::memory_order_acquire);
     if (table == nullptr) {
         return;
@@ -207,15 +195,14 @@ void leveled(_SEFOLoggerState& logger, int slot, bool checkThreshold, bool short
     if (std::vsnprintf(message, kLineCapacity + 1, format, args) < 0) {
         text = format;
     }
-    const SEFOLogWriter writers[9] = {table->log,  table->trace, table->debug, table->info, table->warn,
-                                      table->err,  table->crit,  table->alert, table->emerg};
+    const SEFOLogWriter writers[9] = {table->log, table->trace, table->debug, table->info, table->warn,
+                                      table->err, table->crit,  table->alert, table->emerg};
     if (writers[slot] != nullptr) {
         writers[slot](tag, reserved, line, text, shortFlag);
     }
 }
 
-void directE(int slot, const char* tag, int32_t line, const char* format, va_list args)
-{
+void directE(int slot, const char* tag, int32_t line, const char* format, va_list args) {
     if (format == nullptr) {
         return;
     }
@@ -240,8 +227,7 @@ SEFOLogHandler outputHandler = {0, nullptr, nullptr};
 
 enum OutputForm { kLineBreak, kNoLineBreak, kCarriageReturn };
 
-void writeOutput(SEFOLogHandler* h, OutputForm form, bool useSecond, const char* format, va_list args)
-{
+void writeOutput(SEFOLogHandler* h, OutputForm form, bool useSecond, const char* format, va_list args) {
     char message[kBufferSize];
     message[0] = '\0';
     if (format == nullptr || std::vsnprintf(message, kLineCapacity + 1, format, args) < 0) {
@@ -252,15 +238,15 @@ void writeOutput(SEFOLogHandler* h, OutputForm form, bool useSecond, const char*
         buffer[0] = '\0';
         int n;
         switch (form) {
-        case kLineBreak:
-            n = std::snprintf(buffer, kLineCapacity, "%s\n", message);
-            break;
-        case kNoLineBreak:
-            n = std::snprintf(buffer, kLineCapacity, "%s", message);
-            break;
-        default:
-            n = std::snprintf(buffer, kLineCapacity, "\r%s", message);
-            break;
+            case kLineBreak:
+                n = std::snprintf(buffer, kLineCapacity, "%s\n", message);
+                break;
+            case kNoLineBreak:
+                n = std::snprintf(buffer, kLineCapacity, "%s", message);
+                break;
+            default:
+                n = std::snprintf(buffer, kLineCapacity, "\r%s", message);
+                break;
         }
         keepLineEnd(buffer, n, form == kLineBreak);
         const char* out = n > 0 ? buffer : message;
@@ -270,21 +256,20 @@ void writeOutput(SEFOLogHandler* h, OutputForm form, bool useSecond, const char*
         }
     } else if (h->toStdout) {
         switch (form) {
-        case kLineBreak:
-            std::puts(message);
-            break;
-        case kNoLineBreak:
-            std::printf("%s", message);
-            break;
-        default:
-            std::printf("\r%s", message);
-            break;
+            case kLineBreak:
+                std::puts(message);
+                break;
+            case kNoLineBreak:
+                std::printf("%s", message);
+                break;
+            default:
+                std::printf("\r%s", message);
+                break;
         }
     }
 }
 
-void output(SEFOLogHandler* handler, OutputForm form, const char* format, va_list args)
-{
+void output(SEFOLogHandler* handler, OutputForm form, const char* format, va_list args) {
     if (handler != nullptr) {
         writeOutput(handler, form, true, format, args);
         return;
@@ -294,8 +279,7 @@ void output(SEFOLogHandler* handler, OutputForm form, const char* format, va_lis
     pthread_mutex_unlock(&outputLock);
 }
 
-void releaseAppender(SEFOFileAppender*& appender)
-{
+void releaseAppender(SEFOFileAppender*& appender) {
     if (appender != nullptr) {
         SEFOFileAppenderDispose(appender);
         std::free(appender);
@@ -303,8 +287,7 @@ void releaseAppender(SEFOFileAppender*& appender)
     }
 }
 
-void applyRolling(SEFOFileAppender* appender, const SEFOLogRollingConf* conf)
-{
+void applyRolling(SEFOFileAppender* appender, const SEFOLogRollingConf* conf) {
     if (conf == nullptr) {
         return;
     }
@@ -318,8 +301,7 @@ void applyRolling(SEFOFileAppender* appender, const SEFOLogRollingConf* conf)
 }
 
 // Installs a configured table, and makes it the active one when the logger is on.
-void configure(_SEFOLoggerState& logger, const SEFOLogging* table)
-{
+void configure(_SEFOLoggerState& logger, const SEFOLogging* table) {
     logger.configured.store(table, std::memory_order_release);
     if (logger.active.load(std::memory_order_acquire) != nullptr) {
         logger.active.store(table, std::memory_order_release);
@@ -335,8 +317,7 @@ uint32_t swPeriod[16];
 uint32_t swTimes[16];
 uint32_t swMax[16];
 
-void recordSplit(struct timeval* watch, int32_t slot, bool restart)
-{
+void recordSplit(struct timeval* watch, int32_t slot, bool restart) {
     if (watch == nullptr) {
         return;
     }
@@ -359,8 +340,7 @@ void recordSplit(struct timeval* watch, int32_t slot, bool restart)
     }
 }
 
-double average(uint32_t total, uint32_t count)
-{
+double average(uint32_t total, uint32_t count) {
     return count == 0 ? 0.0 : double(total) / double(count);
 }
 
@@ -373,49 +353,39 @@ _SEFOLoggerState _VLOGGER = {{&_VSTD_LOGGING}, {&_VSTD_LOGGING}, {3}};
 _SEFOFileAppenderState _FA = {nullptr, &_FA_LOGGING, &_FA_VLOGGING, &_FA_ELOGGING, 0};
 pthread_mutex_t _LOG_GLB = PTHREAD_MUTEX_INITIALIZER;
 
-void _SEFOLogSetSystemLogSink(SEFOSystemLogSink sink)
-{
+void _SEFOLogSetSystemLogSink(SEFOSystemLogSink sink) {
     systemLogSink.store(sink, std::memory_order_release);
 }
 
 extern "C" {
 
-#define SEFO_TABLE_WRITERS(prefix, impl)                                                                     \
-    void prefix(const char* tag, uint64_t, int32_t line, const char* text, bool shortFlag)                 \
-    {                                                                                                        \
-        impl(kLog, tag, line, text, shortFlag);                                                              \
-    }                                                                                                        \
-    void prefix##Trace(const char* tag, uint64_t, int32_t line, const char* text, bool shortFlag)          \
-    {                                                                                                        \
-        impl(kTrace, tag, line, text, shortFlag);                                                            \
-    }                                                                                                        \
-    void prefix##Debug(const char* tag, uint64_t, int32_t line, const char* text, bool shortFlag)          \
-    {                                                                                                        \
-        impl(kDebug, tag, line, text, shortFlag);                                                            \
-    }                                                                                                        \
-    void prefix##Info(const char* tag, uint64_t, int32_t line, const char* text, bool shortFlag)           \
-    {                                                                                                        \
-        impl(kInfo, tag, line, text, shortFlag);                                                             \
-    }                                                                                                        \
-    void prefix##Warn(const char* tag, uint64_t, int32_t line, const char* text, bool shortFlag)           \
-    {                                                                                                        \
-        impl(kWarn, tag, line, text, shortFlag);                                                             \
-    }                                                                                                        \
-    void prefix##Err(const char* tag, uint64_t, int32_t line, const char* text, bool shortFlag)            \
-    {                                                                                                        \
-        impl(kErr, tag, line, text, shortFlag);                                                              \
-    }                                                                                                        \
-    void prefix##Crit(const char* tag, uint64_t, int32_t line, const char* text, bool shortFlag)           \
-    {                                                                                                        \
-        impl(kCrit, tag, line, text, shortFlag);                                                             \
-    }                                                                                                        \
-    void prefix##Alert(const char* tag, uint64_t, int32_t line, const char* text, bool shortFlag)          \
-    {                                                                                                        \
-        impl(kAlert, tag, line, text, shortFlag);                                                            \
-    }                                                                                                        \
-    void prefix##Emerg(const char* tag, uint64_t, int32_t line, const char* text, bool shortFlag)          \
-    {                                                                                                        \
-        impl(kEmerg, tag, line, text, shortFlag);                                                            \
+#define SEFO_TABLE_WRITERS(prefix, impl)                                                            \
+    void prefix(const char* tag, uint64_t, int32_t line, const char* text, bool shortFlag) {        \
+        impl(kLog, tag, line, text, shortFlag);                                                     \
+    }                                                                                               \
+    void prefix##Trace(const char* tag, uint64_t, int32_t line, const char* text, bool shortFlag) { \
+        impl(kTrace, tag, line, text, shortFlag);                                                   \
+    }                                                                                               \
+    void prefix##Debug(const char* tag, uint64_t, int32_t line, const char* text, bool shortFlag) { \
+        impl(kDebug, tag, line, text, shortFlag);                                                   \
+    }                                                                                               \
+    void prefix##Info(const char* tag, uint64_t, int32_t line, const char* text, bool shortFlag) {  \
+        impl(kInfo, tag, line, text, shortFlag);                                                    \
+    }                                                                                               \
+    void prefix##Warn(const char* tag, uint64_t, int32_t line, const char* text, bool shortFlag) {  \
+        impl(kWarn, tag, line, text, shortFlag);                                                    \
+    }                                                                                               \
+    void prefix##Err(const char* tag, uint64_t, int32_t line, const char* text, bool shortFlag) {   \
+        impl(kErr, tag, line, text, shortFlag);                                                     \
+    }                                                                                               \
+    void prefix##Crit(const char* tag, uint64_t, int32_t line, const char* text, bool shortFlag) {  \
+        impl(kCrit, tag, line, text, shortFlag);                                                    \
+    }                                                                                               \
+    void prefix##Alert(const char* tag, uint64_t, int32_t line, const char* text, bool shortFlag) { \
+        impl(kAlert, tag, line, text, shortFlag);                                                   \
+    }                                                                                               \
+    void prefix##Emerg(const char* tag, uint64_t, int32_t line, const char* text, bool shortFlag) { \
+        impl(kEmerg, tag, line, text, shortFlag);                                                   \
     }
 
 #define SEFO_STD(slot, tag, line, text, shortFlag) ((void)(shortFlag), stdWriter(slot, tag, line, text))
@@ -428,25 +398,24 @@ SEFO_TABLE_WRITERS(_SEFOVLogFA, SEFO_FA)
 SEFO_TABLE_WRITERS(_SEFOELogStd, eStdWriter)
 SEFO_TABLE_WRITERS(_SEFOELogFA, eFaWriter)
 
-const SEFOLogging _STD_LOGGING = {_SEFOLogStd,     _SEFOLogStdTrace, _SEFOLogStdDebug, _SEFOLogStdInfo, _SEFOLogStdWarn,
-                                  _SEFOLogStdErr,  _SEFOLogStdCrit,  _SEFOLogStdAlert, _SEFOLogStdEmerg};
-const SEFOLogging _FA_LOGGING = {_SEFOLogFA,     _SEFOLogFATrace, _SEFOLogFADebug, _SEFOLogFAInfo, _SEFOLogFAWarn,
-                                 _SEFOLogFAErr,  _SEFOLogFACrit,  _SEFOLogFAAlert, _SEFOLogFAEmerg};
+const SEFOLogging _STD_LOGGING = {_SEFOLogStd,    _SEFOLogStdTrace, _SEFOLogStdDebug, _SEFOLogStdInfo, _SEFOLogStdWarn,
+                                  _SEFOLogStdErr, _SEFOLogStdCrit,  _SEFOLogStdAlert, _SEFOLogStdEmerg};
+const SEFOLogging _FA_LOGGING = {_SEFOLogFA,    _SEFOLogFATrace, _SEFOLogFADebug, _SEFOLogFAInfo, _SEFOLogFAWarn,
+                                 _SEFOLogFAErr, _SEFOLogFACrit,  _SEFOLogFAAlert, _SEFOLogFAEmerg};
 const SEFOLogging _VSTD_LOGGING = {_SEFOVLogStd,     _SEFOVLogStdTrace, _SEFOVLogStdDebug,
                                    _SEFOVLogStdInfo, _SEFOVLogStdWarn,  _SEFOVLogStdErr,
                                    _SEFOVLogStdCrit, _SEFOVLogStdAlert, _SEFOVLogStdEmerg};
-const SEFOLogging _FA_VLOGGING = {_SEFOVLogFA,     _SEFOVLogFATrace, _SEFOVLogFADebug, _SEFOVLogFAInfo, _SEFOVLogFAWarn,
-                                  _SEFOVLogFAErr,  _SEFOVLogFACrit,  _SEFOVLogFAAlert, _SEFOVLogFAEmerg};
-const SEFOLogging _FA_ELOGGING = {_SEFOELogFA,     _SEFOELogFATrace, _SEFOELogFADebug, _SEFOELogFAInfo, _SEFOELogFAWarn,
-                                  _SEFOELogFAErr,  _SEFOELogFACrit,  _SEFOELogFAAlert, _SEFOELogFAEmerg};
+const SEFOLogging _FA_VLOGGING = {_SEFOVLogFA,    _SEFOVLogFATrace, _SEFOVLogFADebug, _SEFOVLogFAInfo, _SEFOVLogFAWarn,
+                                  _SEFOVLogFAErr, _SEFOVLogFACrit,  _SEFOVLogFAAlert, _SEFOVLogFAEmerg};
+const SEFOLogging _FA_ELOGGING = {_SEFOELogFA,    _SEFOELogFATrace, _SEFOELogFADebug, _SEFOELogFAInfo, _SEFOELogFAWarn,
+                                  _SEFOELogFAErr, _SEFOELogFACrit,  _SEFOELogFAAlert, _SEFOELogFAEmerg};
 
-#define SEFO_LEVELED(name, logger, slot, check, shortFlag)                                    \
-    void name(const char* tag, uint64_t reserved, int32_t line, const char* format, ...)      \
-    {                                                                                         \
-        va_list args;                                                                         \
-        va_start(args, format);                                                               \
-        leveled(logger, slot, check, shortFlag, tag, reserved, line, format, args);           \
-        va_end(args);                                                                         \
+#define SEFO_LEVELED(name, logger, slot, check, shortFlag)                                 \
+    void name(const char* tag, uint64_t reserved, int32_t line, const char* format, ...) { \
+        va_list args;                                                                      \
+        va_start(args, format);                                                            \
+        leveled(logger, slot, check, shortFlag, tag, reserved, line, format, args);        \
+        va_end(args);                                                                      \
     }
 
 SEFO_LEVELED(_SEFOLog, _LOGGER, kLog, false, true)
@@ -470,13 +439,12 @@ SEFO_LEVELED(_SEFOVLogCrit, _VLOGGER, kCrit, true, false)
 SEFO_LEVELED(_SEFOVLogAlert, _VLOGGER, kAlert, true, false)
 SEFO_LEVELED(_SEFOVLogEmerg, _VLOGGER, kEmerg, true, false)
 
-#define SEFO_DIRECT_E(name, slot)                                                          \
-    void name(const char* tag, uint64_t, int32_t line, const char* format, ...)            \
-    {                                                                                      \
-        va_list args;                                                                      \
-        va_start(args, format);                                                            \
-        directE(slot, tag, line, format, args);                                            \
-        va_end(args);                                                                      \
+#define SEFO_DIRECT_E(name, slot)                                                 \
+    void name(const char* tag, uint64_t, int32_t line, const char* format, ...) { \
+        va_list args;                                                             \
+        va_start(args, format);                                                   \
+        directE(slot, tag, line, format, args);                                   \
+        va_end(args);                                                             \
     }
 
 SEFO_DIRECT_E(_SEFOELog, kLog)
@@ -492,32 +460,28 @@ void _SEFOELogDebug(const char*, uint64_t, int32_t, const char*, ...) {}
 
 // ---------------------------------------------------------------- output-log writers
 
-void _SEFOOLog(SEFOLogHandler* handler, const char*, uint64_t, int32_t, const char* format, ...)
-{
+void _SEFOOLog(SEFOLogHandler* handler, const char*, uint64_t, int32_t, const char* format, ...) {
     va_list args;
     va_start(args, format);
     output(handler, kLineBreak, format, args);
     va_end(args);
 }
 
-void _SEFOOLogNoLB(SEFOLogHandler* handler, const char*, uint64_t, int32_t, const char* format, ...)
-{
+void _SEFOOLogNoLB(SEFOLogHandler* handler, const char*, uint64_t, int32_t, const char* format, ...) {
     va_list args;
     va_start(args, format);
     output(handler, kNoLineBreak, format, args);
     va_end(args);
 }
 
-void _SEFOOLogCRPrefixedNoLB(SEFOLogHandler* handler, const char*, uint64_t, int32_t, const char* format, ...)
-{
+void _SEFOOLogCRPrefixedNoLB(SEFOLogHandler* handler, const char*, uint64_t, int32_t, const char* format, ...) {
     va_list args;
     va_start(args, format);
     output(handler, kCarriageReturn, format, args);
     va_end(args);
 }
 
-void _SEFOSLog(SEFOLogHandler* handler, const char*, uint64_t, int32_t, const char* format, ...)
-{
+void _SEFOSLog(SEFOLogHandler* handler, const char*, uint64_t, int32_t, const char* format, ...) {
     if (handler == nullptr) {
         return;
     }
@@ -530,8 +494,7 @@ void _SEFOSLog(SEFOLogHandler* handler, const char*, uint64_t, int32_t, const ch
 // ---------------------------------------------------------------- configuration
 
 bool SEFOLogLoadRollingConf(SEFOLogRollingConf* conf, int32_t kind, int64_t fileSize, int32_t backups,
-                            const char* datePattern)
-{
+                            const char* datePattern) {
     if (conf == nullptr) {
         return false;
     }
@@ -552,8 +515,7 @@ bool SEFOLogLoadRollingConf(SEFOLogRollingConf* conf, int32_t kind, int64_t file
 }
 
 int64_t SEFOLogSetFileAppender(const char* path, const SEFOLogRollingConf* conf, bool lazyOpen, bool rollOnWrite,
-                               bool shared)
-{
+                               bool shared) {
     GlobalLock lock;
     if (path != nullptr) {
         SEFOFileAppender* appender = SEFOFileAppenderNew(path, false, lazyOpen, rollOnWrite, shared);
@@ -578,8 +540,7 @@ int64_t SEFOLogSetFileAppender(const char* path, const SEFOLogRollingConf* conf,
     return 1;
 }
 
-int32_t SEFOLogPerformRollingFileAppender(void)
-{
+int32_t SEFOLogPerformRollingFileAppender(void) {
     GlobalLock lock;
     if (!lock.locked) {
         return -1;
@@ -587,18 +548,15 @@ int32_t SEFOLogPerformRollingFileAppender(void)
     return SEFOFileAppenderPerformRollingOnRegistry() == 0 ? 0 : -1;
 }
 
-void SEFOLogDisableStdout(void)
-{
+void SEFOLogDisableStdout(void) {
     consoleOff.store(1, std::memory_order_relaxed);
 }
 
-void SEFOLogEnableStdout(void)
-{
+void SEFOLogEnableStdout(void) {
     consoleOff.store(0, std::memory_order_relaxed);
 }
 
-void SEFOLogEnableOutput(void)
-{
+void SEFOLogEnableOutput(void) {
     GlobalLock lock;
     pthread_mutex_lock(&outputLock);
     releaseAppender(outputHandler.first);
@@ -607,8 +565,7 @@ void SEFOLogEnableOutput(void)
     pthread_mutex_unlock(&outputLock);
 }
 
-void SEFOLogDisableOutput(const char* path, bool truncate, const char* secondPath)
-{
+void SEFOLogDisableOutput(const char* path, bool truncate, const char* secondPath) {
     if (path == nullptr || path[0] == '\0') {
         path = ".zyr.out";
     }
@@ -630,8 +587,7 @@ void SEFOLogDisableOutput(const char* path, bool truncate, const char* secondPat
     pthread_mutex_unlock(&outputLock);
 }
 
-static void setCallback(_SEFOLoggerState& logger, const SEFOLogging* table, const SEFOLogging* standard)
-{
+static void setCallback(_SEFOLoggerState& logger, const SEFOLogging* table, const SEFOLogging* standard) {
     GlobalLock lock;
     if (table != nullptr) {
         configure(logger, table);
@@ -647,61 +603,52 @@ static void setCallback(_SEFOLoggerState& logger, const SEFOLogging* table, cons
     }
 }
 
-void SEFOLogSetCallbackLogging(const SEFOLogging* table)
-{
+void SEFOLogSetCallbackLogging(const SEFOLogging* table) {
     setCallback(_LOGGER, table, &_STD_LOGGING);
 }
 
-void SEFOLogSetVerboseCallbackLogging(const SEFOLogging* table)
-{
+void SEFOLogSetVerboseCallbackLogging(const SEFOLogging* table) {
     setCallback(_VLOGGER, table, &_VSTD_LOGGING);
 }
 
-void SEFOLogSetLevel(int32_t level)
-{
+void SEFOLogSetLevel(int32_t level) {
     const uint8_t value = static_cast<uint8_t>(level & 0xff);
     if (value <= 8) {
         _LOGGER.threshold.store(value, std::memory_order_relaxed);
     }
 }
 
-uint8_t SEFOLogGetLevel(void)
-{
+uint8_t SEFOLogGetLevel(void) {
     return _LOGGER.threshold.load(std::memory_order_relaxed);
 }
 
-void SEFOLogSetVerboseLevel(int32_t level)
-{
+void SEFOLogSetVerboseLevel(int32_t level) {
     const uint8_t value = static_cast<uint8_t>(level & 0xff);
     if (value <= 8) {
         _VLOGGER.threshold.store(value, std::memory_order_relaxed);
     }
 }
 
-const SEFOLogging* SEFOLogEnableVerbose(void)
-{
+const SEFOLogging* SEFOLogEnableVerbose(void) {
     GlobalLock lock;
     const SEFOLogging* table = _VLOGGER.configured.load(std::memory_order_acquire);
     _VLOGGER.active.store(table, std::memory_order_release);
     return table;
 }
 
-void SEFOLogDisableVerbose(void)
-{
+void SEFOLogDisableVerbose(void) {
     GlobalLock lock;
     _VLOGGER.active.store(nullptr, std::memory_order_release);
 }
 
-bool SEFOLogVerboseEnabled(void)
-{
+bool SEFOLogVerboseEnabled(void) {
     return _VLOGGER.active.load(std::memory_order_acquire) != nullptr;
 }
 
 // ---------------------------------------------------------------- log handlers
 
 SEFOLogHandler* SEFOLogHandlerCreate(const char* path, const SEFOLogRollingConf* conf, bool lazyOpen, bool rollOnWrite,
-                                     bool shared)
-{
+                                     bool shared) {
     auto* handler = static_cast<SEFOLogHandler*>(std::calloc(1, sizeof(SEFOLogHandler)));
     if (handler == nullptr) {
         return nullptr;
@@ -719,26 +666,22 @@ SEFOLogHandler* SEFOLogHandlerCreate(const char* path, const SEFOLogRollingConf*
     return handler;
 }
 
-int64_t SEFOLogHandlerGetLength(SEFOLogHandler* handler)
-{
+int64_t SEFOLogHandlerGetLength(SEFOLogHandler* handler) {
     if (handler == nullptr || handler->first == nullptr) {
         return 0;
     }
     return SEFOFileAppenderGetLength(handler->first);
 }
 
-bool SEFOLogHandlerLock(SEFOLogHandler* handler)
-{
+bool SEFOLogHandlerLock(SEFOLogHandler* handler) {
     return handler != nullptr && handler->first != nullptr && SEFOFileAppenderLock(handler->first);
 }
 
-bool SEFOLogHandlerUnlock(SEFOLogHandler* handler)
-{
+bool SEFOLogHandlerUnlock(SEFOLogHandler* handler) {
     return handler != nullptr && handler->first != nullptr && SEFOFileAppenderUnlock(handler->first);
 }
 
-void SEFOLogHandlerRelease(SEFOLogHandler* handler)
-{
+void SEFOLogHandlerRelease(SEFOLogHandler* handler) {
     if (handler == nullptr) {
         return;
     }
@@ -753,8 +696,7 @@ void SEFOLogSaveConfiguration(void) {}
 
 // ---------------------------------------------------------------- statistics
 
-void Sefo_usleep(uint32_t microseconds, int32_t slot)
-{
+void Sefo_usleep(uint32_t microseconds, int32_t slot) {
     if (microseconds == 0) {
         return;
     }
@@ -770,16 +712,15 @@ void Sefo_usleep(uint32_t microseconds, int32_t slot)
     if (slot < 0 || slot >= 16) {
         return;
     }
-    const uint32_t elapsed = static_cast<uint32_t>((after.tv_sec - before.tv_sec) * 1000000 +
-                                                   (after.tv_usec - before.tv_usec));
+    const uint32_t elapsed =
+        static_cast<uint32_t>((after.tv_sec - before.tv_sec) * 1000000 + (after.tv_usec - before.tv_usec));
     pthread_mutex_lock(&statisticsMutex);
     usleepPeriod[slot] += elapsed;
     usleepTimes[slot] += 1;
     pthread_mutex_unlock(&statisticsMutex);
 }
 
-void Sefo_usleep_print_stat(void)
-{
+void Sefo_usleep_print_stat(void) {
     pthread_mutex_lock(&statisticsMutex);
     std::printf("USLEEP_STAT ..\n");
     for (int i = 0; i < 16; ++i) {
@@ -789,25 +730,21 @@ void Sefo_usleep_print_stat(void)
     pthread_mutex_unlock(&statisticsMutex);
 }
 
-void Sefo_sw_start_(struct timeval* watch)
-{
+void Sefo_sw_start_(struct timeval* watch) {
     if (watch != nullptr) {
         ::gettimeofday(watch, nullptr);
     }
 }
 
-void Sefo_sw_split_(struct timeval* watch, int32_t slot)
-{
+void Sefo_sw_split_(struct timeval* watch, int32_t slot) {
     recordSplit(watch, slot, false);
 }
 
-void Sefo_sw_goal_(struct timeval* watch, int32_t slot)
-{
+void Sefo_sw_goal_(struct timeval* watch, int32_t slot) {
     recordSplit(watch, slot, true);
 }
 
-void Sefo_sw_print_stat(void)
-{
+void Sefo_sw_print_stat(void) {
     pthread_mutex_lock(&statisticsMutex);
     std::printf("SW_STAT ..\n");
     for (int i = 0; i < 16; ++i) {

@@ -115,7 +115,8 @@ void _SEFOLogErr(const char* tag, uint64_t reserved, int32_t line, const char* f
 void _SEFOLogCrit(const char* tag, uint64_t reserved, int32_t line, const char* format, ...) SEFO_LOG_PRINTF(4, 5);
 void _SEFOLogAlert(const char* tag, uint64_t reserved, int32_t line, const char* format, ...) SEFO_LOG_PRINTF(4, 5);
 void _SEFOLogEmerg(const char* tag, uint64_t reserved, int32_t line, const char* format, ...) SEFO_LOG_PRINTF(4, 5);
-void _SEFOLogUnexpected(const char* tag, uint64_t reserved, int32_t line, const char* format, ...) SEFO_LOG_PRINTF(4, 5);
+void _SEFOLogUnexpected(const char* tag, uint64_t reserved, int32_t line, const char* format, ...)
+    SEFO_LOG_PRINTF(4, 5);
 
 // Leveled writers of the verbose logger (short flag 0).
 void _SEFOVLog(const char* tag, uint64_t reserved, int32_t line, const char* format, ...) SEFO_LOG_PRINTF(4, 5);
@@ -149,10 +150,14 @@ struct SEFOLogHandler {
 
 // Output-log writers. Without a handler the library's output handler is used
 // (_SEFOSLog then writes nothing).
-void _SEFOOLog(SEFOLogHandler* handler, const char* tag, uint64_t reserved, int32_t line, const char* format, ...) SEFO_LOG_PRINTF(5, 6);
-void _SEFOOLogNoLB(SEFOLogHandler* handler, const char* tag, uint64_t reserved, int32_t line, const char* format, ...) SEFO_LOG_PRINTF(5, 6);
-void _SEFOOLogCRPrefixedNoLB(SEFOLogHandler* handler, const char* tag, uint64_t reserved, int32_t line, const char* format, ...) SEFO_LOG_PRINTF(5, 6);
-void _SEFOSLog(SEFOLogHandler* handler, const char* tag, uint64_t reserved, int32_t line, const char* format, ...) SEFO_LOG_PRINTF(5, 6);
+void _SEFOOLog(SEFOLogHandler* handler, const char* tag, uint64_t reserved, int32_t line, const char* format, ...)
+    SEFO_LOG_PRINTF(5, 6);
+void _SEFOOLogNoLB(SEFOLogHandler* handler, const char* tag, uint64_t reserved, int32_t line, const char* format, ...)
+    SEFO_LOG_PRINTF(5, 6);
+void _SEFOOLogCRPrefixedNoLB(SEFOLogHandler* handler, const char* tag, uint64_t reserved, int32_t line,
+                             const char* format, ...) SEFO_LOG_PRINTF(5, 6);
+void _SEFOSLog(SEFOLogHandler* handler, const char* tag, uint64_t reserved, int32_t line, const char* format, ...)
+    SEFO_LOG_PRINTF(5, 6);
 
 // Rolling configuration: kind 1 by file size, 2 by date pattern, else none.
 struct SEFOLogRollingConf {
@@ -162,10 +167,12 @@ struct SEFOLogRollingConf {
     char datePattern[40];
 };
 
-bool SEFOLogLoadRollingConf(SEFOLogRollingConf* conf, int32_t kind, int64_t fileSize, int32_t backups, const char* datePattern);
+bool SEFOLogLoadRollingConf(SEFOLogRollingConf* conf, int32_t kind, int64_t fileSize, int32_t backups,
+                            const char* datePattern);
 // Switches both loggers to a file appender for path (none: back to standard
 // output). 0 when the appender cannot be created, otherwise non-zero.
-int64_t SEFOLogSetFileAppender(const char* path, const SEFOLogRollingConf* conf, bool lazyOpen, bool rollOnWrite, bool shared);
+int64_t SEFOLogSetFileAppender(const char* path, const SEFOLogRollingConf* conf, bool lazyOpen, bool rollOnWrite,
+                               bool shared);
 int32_t SEFOLogPerformRollingFileAppender(void);
 void SEFOLogDisableStdout(void);
 void SEFOLogEnableStdout(void);
@@ -181,7 +188,8 @@ const SEFOLogging* SEFOLogEnableVerbose(void);
 void SEFOLogDisableVerbose(void);
 bool SEFOLogVerboseEnabled(void);
 
-SEFOLogHandler* SEFOLogHandlerCreate(const char* path, const SEFOLogRollingConf* conf, bool lazyOpen, bool rollOnWrite, bool shared);
+SEFOLogHandler* SEFOLogHandlerCreate(const char* path, const SEFOLogRollingConf* conf, bool lazyOpen, bool rollOnWrite,
+                                     bool shared);
 int64_t SEFOLogHandlerGetLength(SEFOLogHandler* handler);
 bool SEFOLogHandlerLock(SEFOLogHandler* handler);
 bool SEFOLogHandlerUnlock(SEFOLogHandler* handler);

@@ -21,30 +21,26 @@ constexpr size_t kRecordFixed = 95;
 constexpr size_t kLoggersHeader = 9;
 
 template <typename T>
-void put(unsigned char*& p, T value)
-{
+void put(unsigned char*& p, T value) {
     std::memcpy(p, &value, sizeof value);
     p += sizeof value;
 }
 
 template <typename T>
-T get(const unsigned char*& p)
-{
+T get(const unsigned char*& p) {
     T value;
     std::memcpy(&value, p, sizeof value);
     p += sizeof value;
     return value;
 }
 
-void say(const char* line)
-{
+void say(const char* line) {
     std::fputs(line, stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
 
-void releaseAppender(SEFOFileAppender*& appender)
-{
+void releaseAppender(SEFOFileAppender*& appender) {
     if (appender != nullptr) {
         SEFOFileAppenderDispose(appender);
         std::free(appender);
@@ -61,8 +57,7 @@ struct GlobalLock {
 
 // Sets a logger from its flags byte: its configured table, and on or off.
 void applyLogger(_SEFOLoggerState& logger, uint8_t flags, uint8_t threshold, const SEFOLogging* standard,
-                 const SEFOLogging* file)
-{
+                 const SEFOLogging* file) {
     const SEFOLogging* table = (flags & 0x01) ? standard : file;
     logger.configured.store(table, std::memory_order_release);
     logger.active.store((flags & 0x80) ? table : nullptr, std::memory_order_release);
@@ -72,8 +67,7 @@ void applyLogger(_SEFOLoggerState& logger, uint8_t flags, uint8_t threshold, con
 }
 
 // The flags byte of a logger, or -1 when it uses a caller-supplied table.
-int loggerFlags(const _SEFOLoggerState& logger, const SEFOLogging* standard, const SEFOLogging* file)
-{
+int loggerFlags(const _SEFOLoggerState& logger, const SEFOLogging* standard, const SEFOLogging* file) {
     const SEFOLogging* configured = logger.configured.load(std::memory_order_acquire);
     int flags;
     if (configured == standard) {
@@ -90,16 +84,14 @@ int loggerFlags(const _SEFOLoggerState& logger, const SEFOLogging* standard, con
 }
 
 // Exactly one of the two table bits.
-bool validLoggerFlags(uint8_t flags)
-{
+bool validLoggerFlags(uint8_t flags) {
     return ((flags & 0x01) != 0) != ((flags & 0x02) != 0);
 }
 
 // Releases a handler whose import failed. Its descriptors are numbers of
 // the sending process that were never replaced: they are forgotten, not
 // closed, since here they may belong to something else.
-void releaseImported(SEFOLogHandler* handler)
-{
+void releaseImported(SEFOLogHandler* handler) {
     SEFOFileAppender* appenders[] = {handler->first, handler->second};
     for (SEFOFileAppender* a : appenders) {
         if (a != nullptr) {
@@ -113,8 +105,7 @@ void releaseImported(SEFOLogHandler* handler)
 
 extern "C" {
 
-int SEFOFileAppenderExportViaIPC(SEFOFileAppender* appender, unsigned char* buffer, size_t* length)
-{
+int SEFOFileAppenderExportViaIPC(SEFOFileAppender* appender, unsigned char* buffer, size_t* length) {
     if (appender == nullptr || length == nullptr || pthread_mutex_lock(&appender->mutex) != 0) {
         return -1;
     }
@@ -150,8 +141,7 @@ int SEFOFileAppenderExportViaIPC(SEFOFileAppender* appender, unsigned char* buff
     return rc;
 }
 
-int SEFOFileAppenderImportViaIPC(const unsigned char* buffer, size_t length, SEFOFileAppender** appenderOut)
-{
+int SEFOFileAppenderImportViaIPC(const unsigned char* buffer, size_t length, SEFOFileAppender** appenderOut) {
     if (buffer == nullptr || appenderOut == nullptr || length < 6) {
         return -1;
     }
@@ -194,8 +184,7 @@ int SEFOFileAppenderImportViaIPC(const unsigned char* buffer, size_t length, SEF
     return 0;
 }
 
-int SEFOLogExportViaIPC(unsigned char* buffer, size_t* length)
-{
+int SEFOLogExportViaIPC(unsigned char* buffer, size_t* length) {
     if (length == nullptr) {
         return -1;
     }
@@ -242,8 +231,7 @@ int SEFOLogExportViaIPC(unsigned char* buffer, size_t* length)
     return 0;
 }
 
-int SEFOLogImportViaIPC(const unsigned char* buffer, size_t length)
-{
+int SEFOLogImportViaIPC(const unsigned char* buffer, size_t length) {
     if (buffer == nullptr || length <= 1) {
         say("SEFOLogImportViaIPC : ERROR01");
         return -1;
@@ -284,8 +272,7 @@ int SEFOLogImportViaIPC(const unsigned char* buffer, size_t length)
     return 0;
 }
 
-int SEFOLogHandlerExportViaIPC(SEFOLogHandler* handler, unsigned char* buffer, size_t* length)
-{
+int SEFOLogHandlerExportViaIPC(SEFOLogHandler* handler, unsigned char* buffer, size_t* length) {
     if (handler == nullptr || length == nullptr) {
         say("SEFOLogHandlerExportViaIPC : ERROR01");
         return -1;
@@ -352,8 +339,7 @@ int SEFOLogHandlerExportViaIPC(SEFOLogHandler* handler, unsigned char* buffer, s
     return 0;
 }
 
-int SEFOLogHandlerExportViaIPCGetFileDescriptors(SEFOLogHandler* handler, int* firstFd, int* secondFd)
-{
+int SEFOLogHandlerExportViaIPCGetFileDescriptors(SEFOLogHandler* handler, int* firstFd, int* secondFd) {
     if (handler == nullptr || firstFd == nullptr || secondFd == nullptr) {
         say("SEFOLogHandlerExportViaIPC : ERROR01");
         return -1;
@@ -363,8 +349,7 @@ int SEFOLogHandlerExportViaIPCGetFileDescriptors(SEFOLogHandler* handler, int* f
     return 0;
 }
 
-int SEFOLogHandlerImportViaIPC(const unsigned char* buffer, size_t length, SEFOLogHandler** handlerOut)
-{
+int SEFOLogHandlerImportViaIPC(const unsigned char* buffer, size_t length, SEFOLogHandler** handlerOut) {
     if (buffer == nullptr || handlerOut == nullptr || length < 1) {
         return -1;
     }
@@ -398,8 +383,7 @@ int SEFOLogHandlerImportViaIPC(const unsigned char* buffer, size_t length, SEFOL
     return 0;
 }
 
-int SEFOLogHandlerImportViaIPCSetFileDsecriptors(SEFOLogHandler* handler, int firstFd, int secondFd)
-{
+int SEFOLogHandlerImportViaIPCSetFileDsecriptors(SEFOLogHandler* handler, int firstFd, int secondFd) {
     if (handler == nullptr) {
         return -1;
     }

@@ -50,7 +50,9 @@ struct _MT_MGT {
 
 _MT_MGT g_pool;
 
-void printError(unsigned int step, int error) { std::printf("error L%u : %u\n", step, static_cast<unsigned int>(error)); }
+void printError(unsigned int step, int error) {
+    std::printf("error L%u : %u\n", step, static_cast<unsigned int>(error));
+}
 
 // Deadline of one timed wait: now plus the expiration, on the monotonic
 // clock the conditions wait on.

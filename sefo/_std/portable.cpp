@@ -17,45 +17,30 @@ const char Sefo_encode_table[65] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqr
 const char Sefo_encode_table_base64_url[65] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
 const signed char Sefo_decode_table[256] = {
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 62, -1, -1, -1, 63,
-    52, 53, 54, 55, 56, 57, 58, 59, 60, 61, -1, -1, -1, -1, -1, -1,
-    -1,  0,  1,  2,  3,  4,  5,  6,  7,  8,  9, 10, 11, 12, 13, 14,
-    15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, -1, -1, -1, -1, -1,
-    -1, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
-    41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 62, -1, -1, -1, 63, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61,
+    -1, -1, -1, -1, -1, -1, -1, 0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+    22, 23, 24, 25, -1, -1, -1, -1, -1, -1, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44,
+    45, 46, 47, 48, 49, 50, 51, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
 };
 
 const signed char Sefo_decode_table_base64_url[256] = {
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 62, -1, -1,
-    52, 53, 54, 55, 56, 57, 58, 59, 60, 61, -1, -1, -1, -1, -1, -1,
-    -1,  0,  1,  2,  3,  4,  5,  6,  7,  8,  9, 10, 11, 12, 13, 14,
-    15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, -1, -1, -1, -1, 63,
-    -1, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
-    41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 62, -1, -1, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61,
+    -1, -1, -1, -1, -1, -1, -1, 0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+    22, 23, 24, 25, -1, -1, -1, -1, 63, -1, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44,
+    45, 46, 47, 48, 49, 50, 51, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
 };
 
-uint64_t __htonll(uint64_t value)
-{
+uint64_t __htonll(uint64_t value) {
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     return __builtin_bswap64(value);
 #else
@@ -63,15 +48,13 @@ uint64_t __htonll(uint64_t value)
 #endif
 }
 
-uint64_t __ntohll(uint64_t value)
-{
+uint64_t __ntohll(uint64_t value) {
     return __htonll(value);
 }
 
 // ---------------------------------------------------------------- Base64
 
-int Sefo_base64_encode(const unsigned char* in, size_t inLength, char* out, size_t* outLength, int urlSafe)
-{
+int Sefo_base64_encode(const unsigned char* in, size_t inLength, char* out, size_t* outLength, int urlSafe) {
     if (outLength == nullptr) {
         return -1;
     }
@@ -123,8 +106,7 @@ int Sefo_base64_encode(const unsigned char* in, size_t inLength, char* out, size
     return 0;
 }
 
-int Sefo_base64_estimate_decode_input(const char* text, size_t length, int alphabet, size_t* lengthOut)
-{
+int Sefo_base64_estimate_decode_input(const char* text, size_t length, int alphabet, size_t* lengthOut) {
     if (text == nullptr || lengthOut == nullptr) {
         return -1;
     }
@@ -141,8 +123,7 @@ int Sefo_base64_estimate_decode_input(const char* text, size_t length, int alpha
     return 0;
 }
 
-int Sefo_base64_decode(const char* text, size_t textLength, unsigned char* out, size_t* outLength, int urlSafe)
-{
+int Sefo_base64_decode(const char* text, size_t textLength, unsigned char* out, size_t* outLength, int urlSafe) {
     if (text == nullptr || outLength == nullptr) {
         return -1;
     }
@@ -222,18 +203,15 @@ int Sefo_base64_decode(const char* text, size_t textLength, unsigned char* out, 
 
 // ---------------------------------------------------------------- MurmurHash3
 
-static inline uint32_t rotl32(uint32_t x, int r)
-{
+static inline uint32_t rotl32(uint32_t x, int r) {
     return (x << r) | (x >> (32 - r));
 }
 
-static inline uint64_t rotl64(uint64_t x, int r)
-{
+static inline uint64_t rotl64(uint64_t x, int r) {
     return (x << r) | (x >> (64 - r));
 }
 
-static inline uint32_t fmix32(uint32_t h)
-{
+static inline uint32_t fmix32(uint32_t h) {
     h ^= h >> 16;
     h *= 0x85ebca6bU;
     h ^= h >> 13;
@@ -242,8 +220,7 @@ static inline uint32_t fmix32(uint32_t h)
     return h;
 }
 
-static inline uint64_t fmix64(uint64_t k)
-{
+static inline uint64_t fmix64(uint64_t k) {
     k ^= k >> 33;
     k *= 0xff51afd7ed558ccdULL;
     k ^= k >> 33;
@@ -252,8 +229,7 @@ static inline uint64_t fmix64(uint64_t k)
     return k;
 }
 
-void Sefo_generate_hash_Murmur3_32(const void* data, uint32_t length, uint32_t seed, uint32_t* out)
-{
+void Sefo_generate_hash_Murmur3_32(const void* data, uint32_t length, uint32_t seed, uint32_t* out) {
     if (out == nullptr || (data == nullptr && length != 0)) {
         return;
     }
@@ -275,25 +251,24 @@ void Sefo_generate_hash_Murmur3_32(const void* data, uint32_t length, uint32_t s
     const unsigned char* tail = bytes + size_t(blocks) * 4;
     uint32_t k1 = 0;
     switch (length & 3) {
-    case 3:
-        k1 ^= uint32_t(tail[2]) << 16;
-        [[fallthrough]];
-    case 2:
-        k1 ^= uint32_t(tail[1]) << 8;
-        [[fallthrough]];
-    case 1:
-        k1 ^= tail[0];
-        k1 *= c1;
-        k1 = rotl32(k1, 15);
-        k1 *= c2;
-        h1 ^= k1;
+        case 3:
+            k1 ^= uint32_t(tail[2]) << 16;
+            [[fallthrough]];
+        case 2:
+            k1 ^= uint32_t(tail[1]) << 8;
+            [[fallthrough]];
+        case 1:
+            k1 ^= tail[0];
+            k1 *= c1;
+            k1 = rotl32(k1, 15);
+            k1 *= c2;
+            h1 ^= k1;
     }
     h1 ^= length;
     *out = fmix32(h1);
 }
 
-void Sefo_generate_hash_Murmur3_128(const void* data, uint32_t length, uint32_t seed, uint64_t out[2])
-{
+void Sefo_generate_hash_Murmur3_128(const void* data, uint32_t length, uint32_t seed, uint64_t out[2]) {
     if (out == nullptr || (data == nullptr && length != 0)) {
         return;
     }
@@ -327,32 +302,58 @@ void Sefo_generate_hash_Murmur3_128(const void* data, uint32_t length, uint32_t 
     uint64_t k1 = 0;
     uint64_t k2 = 0;
     switch (length & 15) {
-    case 15: k2 ^= uint64_t(tail[14]) << 48; [[fallthrough]];
-    case 14: k2 ^= uint64_t(tail[13]) << 40; [[fallthrough]];
-    case 13: k2 ^= uint64_t(tail[12]) << 32; [[fallthrough]];
-    case 12: k2 ^= uint64_t(tail[11]) << 24; [[fallthrough]];
-    case 11: k2 ^= uint64_t(tail[10]) << 16; [[fallthrough]];
-    case 10: k2 ^= uint64_t(tail[9]) << 8; [[fallthrough]];
-    case 9:
-        k2 ^= uint64_t(tail[8]);
-        k2 *= c2;
-        k2 = rotl64(k2, 33);
-        k2 *= c1;
-        h2 ^= k2;
-        [[fallthrough]];
-    case 8: k1 ^= uint64_t(tail[7]) << 56; [[fallthrough]];
-    case 7: k1 ^= uint64_t(tail[6]) << 48; [[fallthrough]];
-    case 6: k1 ^= uint64_t(tail[5]) << 40; [[fallthrough]];
-    case 5: k1 ^= uint64_t(tail[4]) << 32; [[fallthrough]];
-    case 4: k1 ^= uint64_t(tail[3]) << 24; [[fallthrough]];
-    case 3: k1 ^= uint64_t(tail[2]) << 16; [[fallthrough]];
-    case 2: k1 ^= uint64_t(tail[1]) << 8; [[fallthrough]];
-    case 1:
-        k1 ^= uint64_t(tail[0]);
-        k1 *= c1;
-        k1 = rotl64(k1, 31);
-        k1 *= c2;
-        h1 ^= k1;
+        case 15:
+            k2 ^= uint64_t(tail[14]) << 48;
+            [[fallthrough]];
+        case 14:
+            k2 ^= uint64_t(tail[13]) << 40;
+            [[fallthrough]];
+        case 13:
+            k2 ^= uint64_t(tail[12]) << 32;
+            [[fallthrough]];
+        case 12:
+            k2 ^= uint64_t(tail[11]) << 24;
+            [[fallthrough]];
+        case 11:
+            k2 ^= uint64_t(tail[10]) << 16;
+            [[fallthrough]];
+        case 10:
+            k2 ^= uint64_t(tail[9]) << 8;
+            [[fallthrough]];
+        case 9:
+            k2 ^= uint64_t(tail[8]);
+            k2 *= c2;
+            k2 = rotl64(k2, 33);
+            k2 *= c1;
+            h2 ^= k2;
+            [[fallthrough]];
+        case 8:
+            k1 ^= uint64_t(tail[7]) << 56;
+            [[fallthrough]];
+        case 7:
+            k1 ^= uint64_t(tail[6]) << 48;
+            [[fallthrough]];
+        case 6:
+            k1 ^= uint64_t(tail[5]) << 40;
+            [[fallthrough]];
+        case 5:
+            k1 ^= uint64_t(tail[4]) << 32;
+            [[fallthrough]];
+        case 4:
+            k1 ^= uint64_t(tail[3]) << 24;
+            [[fallthrough]];
+        case 3:
+            k1 ^= uint64_t(tail[2]) << 16;
+            [[fallthrough]];
+        case 2:
+            k1 ^= uint64_t(tail[1]) << 8;
+            [[fallthrough]];
+        case 1:
+            k1 ^= uint64_t(tail[0]);
+            k1 *= c1;
+            k1 = rotl64(k1, 31);
+            k1 *= c2;
+            h1 ^= k1;
     }
     h1 ^= length;
     h2 ^= length;
@@ -368,8 +369,7 @@ void Sefo_generate_hash_Murmur3_128(const void* data, uint32_t length, uint32_t 
 
 // ---------------------------------------------------------------- terminal
 
-static bool writeAll(int fd, const char* text, size_t length)
-{
+static bool writeAll(int fd, const char* text, size_t length) {
     while (length > 0) {
         const ssize_t n = ::write(fd, text, length);
         if (n < 0) {
@@ -384,8 +384,7 @@ static bool writeAll(int fd, const char* text, size_t length)
     return true;
 }
 
-int tputprompt(const char* text)
-{
+int tputprompt(const char* text) {
     if (text == nullptr) {
         return -1;
     }
@@ -400,8 +399,7 @@ int tputprompt(const char* text)
     return ok ? 0 : -1;
 }
 
-int tgetpass(char* buffer, size_t* size)
-{
+int tgetpass(char* buffer, size_t* size) {
     if (size == nullptr || buffer == nullptr || *size == 0) {
         return -1;
     }
@@ -454,8 +452,7 @@ int tgetpass(char* buffer, size_t* size)
     return 0;
 }
 
-int sefo_term_get_width(void)
-{
+int sefo_term_get_width(void) {
     const int fds[] = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
     for (int fd : fds) {
         struct winsize ws;
@@ -468,8 +465,7 @@ int sefo_term_get_width(void)
 
 // ---------------------------------------------------------------- environment and random
 
-int _getenv_s(size_t* length, char* buffer, size_t size, const char* name)
-{
+int _getenv_s(size_t* length, char* buffer, size_t size, const char* name) {
     if (length == nullptr || name == nullptr || (buffer == nullptr && size != 0)) {
         return EINVAL;
     }
@@ -491,8 +487,7 @@ int _getenv_s(size_t* length, char* buffer, size_t size, const char* name)
     return buffer != nullptr ? ERANGE : 0;
 }
 
-int _rand_s(uint32_t* out)
-{
+int _rand_s(uint32_t* out) {
     if (out == nullptr) {
         return -1;
     }
@@ -510,8 +505,7 @@ int _rand_s(uint32_t* out)
 
 // ---------------------------------------------------------------- time
 
-int _localtime_s(struct tm* out, const time_t* time)
-{
+int _localtime_s(struct tm* out, const time_t* time) {
     if (out == nullptr || time == nullptr) {
         return EINVAL;
     }
@@ -522,8 +516,7 @@ int _localtime_s(struct tm* out, const time_t* time)
     return 0;
 }
 
-int _mktime(const struct tm* tm, time_t* out)
-{
+int _mktime(const struct tm* tm, time_t* out) {
     if (tm == nullptr || out == nullptr) {
         return EINVAL;
     }
@@ -532,8 +525,7 @@ int _mktime(const struct tm* tm, time_t* out)
     return 0;
 }
 
-int _tm_current(struct tm* out)
-{
+int _tm_current(struct tm* out) {
     if (out == nullptr) {
         return EINVAL;
     }
@@ -541,8 +533,7 @@ int _tm_current(struct tm* out)
     return _localtime_s(out, &now);
 }
 
-int _tm_copy(struct tm* target, const struct tm* source)
-{
+int _tm_copy(struct tm* target, const struct tm* source) {
     if (target == nullptr || source == nullptr) {
         return EINVAL;
     }
@@ -559,8 +550,7 @@ int _tm_copy(struct tm* target, const struct tm* source)
     return 0;
 }
 
-int _tm_compare(const struct tm* first, const struct tm* second, int* result)
-{
+int _tm_compare(const struct tm* first, const struct tm* second, int* result) {
     if (first == nullptr || second == nullptr || result == nullptr) {
         return EINVAL;
     }
@@ -578,8 +568,7 @@ int _tm_compare(const struct tm* first, const struct tm* second, int* result)
 
 namespace sefo::_std {
 
-int tstat(const char* path, struct stat* status)
-{
+int tstat(const char* path, struct stat* status) {
     if (path == nullptr || status == nullptr) {
         errno = EINVAL;
         return -1;
@@ -587,8 +576,7 @@ int tstat(const char* path, struct stat* status)
     return ::stat(path, status);
 }
 
-int tlstat(const char* path, struct stat* status)
-{
+int tlstat(const char* path, struct stat* status) {
     if (path == nullptr || status == nullptr) {
         errno = EINVAL;
         return -1;
@@ -596,8 +584,7 @@ int tlstat(const char* path, struct stat* status)
     return ::lstat(path, status);
 }
 
-int tremove(const char* path)
-{
+int tremove(const char* path) {
     if (path == nullptr) {
         errno = EINVAL;
         return -1;
@@ -605,8 +592,7 @@ int tremove(const char* path)
     return std::remove(path);
 }
 
-char* tgetcwd(char* buffer, size_t size)
-{
+char* tgetcwd(char* buffer, size_t size) {
     if (buffer == nullptr) {
         errno = EINVAL;
         return nullptr;
@@ -614,8 +600,7 @@ char* tgetcwd(char* buffer, size_t size)
     return ::getcwd(buffer, size);
 }
 
-char* _fgets(char* buffer, int size, FILE* stream)
-{
+char* _fgets(char* buffer, int size, FILE* stream) {
     if (buffer == nullptr || stream == nullptr || size <= 0) {
         return nullptr;
     }

@@ -18,29 +18,30 @@ namespace {
 
 const char* const TAG = "sefo/_std/umask";
 
-const char* orEmpty(const char* s) { return s ? s : ""; }
+const char* orEmpty(const char* s) {
+    return s ? s : "";
+}
 
 // Open flags for a stdio mode text: the first of r, w and a chooses the
 // kind, a "+" anywhere makes it read-write, so that "rb+" and "wb+" open
 // for reading and writing as they do with fopen. -1 when the text names
 // none of r, w and a.
-int rwmodeToFlags(const char* mode)
-{
+int rwmodeToFlags(const char* mode) {
     _SEFOLogDebug(TAG, 0, __LINE__, "rwmode_to_flags %s ...", orEmpty(mode));
     int flags = -1;
     const char* kind = mode != nullptr ? strpbrk(mode, "rwa") : nullptr;
     if (kind != nullptr) {
         const bool update = strchr(mode, '+') != nullptr;
         switch (*kind) {
-        case 'r':
-            flags = update ? O_RDWR : O_RDONLY;
-            break;
-        case 'w':
-            flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
-            break;
-        default:
-            flags = (update ? O_RDWR : O_WRONLY) | O_APPEND | O_CREAT;
-            break;
+            case 'r':
+                flags = update ? O_RDWR : O_RDONLY;
+                break;
+            case 'w':
+                flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+                break;
+            default:
+                flags = (update ? O_RDWR : O_WRONLY) | O_APPEND | O_CREAT;
+                break;
         }
     }
     if (flags == -1) {
@@ -53,8 +54,7 @@ int rwmodeToFlags(const char* mode)
 
 }  // namespace
 
-int Sefo_umask_scan(const char* text, mode_t* mask)
-{
+int Sefo_umask_scan(const char* text, mode_t* mask) {
     if (text == nullptr || mask == nullptr || text[0] < '0' || text[0] > '7') {
         return -1;
     }
@@ -83,10 +83,9 @@ int Sefo_umask_scan(const char* text, mode_t* mask)
     return -1;
 }
 
-int Sefo_umask_open(const char* path, int flags, mode_t mode)
-{
-    _SEFOLogDebug(TAG, 0, __LINE__, "Sefo_umask_open %s %08o %08o ...", orEmpty(path),
-                  static_cast<unsigned>(flags), static_cast<unsigned>(mode));
+int Sefo_umask_open(const char* path, int flags, mode_t mode) {
+    _SEFOLogDebug(TAG, 0, __LINE__, "Sefo_umask_open %s %08o %08o ...", orEmpty(path), static_cast<unsigned>(flags),
+                  static_cast<unsigned>(mode));
     const mode_t effective = mode & ~static_cast<mode_t>(Sefo_umask_get_extra_fumask());
     // Descriptors never leak into child processes.
     int fd = open(path, flags | O_CLOEXEC, effective);
@@ -94,13 +93,11 @@ int Sefo_umask_open(const char* path, int flags, mode_t mode)
     return fd;
 }
 
-FILE* Sefo_umask_fopen(const char* path, const char* mode)
-{
+FILE* Sefo_umask_fopen(const char* path, const char* mode) {
     return Sefo_umask_fopen_oflags(path, mode, 0);
 }
 
-FILE* Sefo_umask_fopen_oflags(const char* path, const char* mode, int extra)
-{
+FILE* Sefo_umask_fopen_oflags(const char* path, const char* mode, int extra) {
     _SEFOLogDebug(TAG, 0, __LINE__, "Sefo_umask_fopen_oflags %s %s %08o ...", orEmpty(path), orEmpty(mode),
                   static_cast<unsigned>(extra));
     FILE* fp = nullptr;
@@ -132,15 +129,13 @@ FILE* Sefo_umask_fopen_oflags(const char* path, const char* mode, int extra)
     return fp;
 }
 
-int Sefo_umask_mkdir(const char* path, mode_t mode)
-{
+int Sefo_umask_mkdir(const char* path, mode_t mode) {
     return mkdir(path, mode & ~static_cast<mode_t>(Sefo_umask_get_extra_dumask()));
 }
 
 namespace sefo::_std {
 
-FILE* tfopen(const char* path, const char* mode)
-{
+FILE* tfopen(const char* path, const char* mode) {
     return Sefo_umask_fopen(path, mode);
 }
 

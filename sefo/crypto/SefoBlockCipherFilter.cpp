@@ -27,9 +27,12 @@ bool isSecretKey(const sefo::security::key::SefoKey& key) {
 
 const char* modeName(SefoBlockCipherFilter::Mode mode) {
     switch (mode) {
-        case SefoBlockCipherFilter::Mode::ECB: return "ECB";
-        case SefoBlockCipherFilter::Mode::CBC: return "CBC";
-        default: return "CTR";
+        case SefoBlockCipherFilter::Mode::ECB:
+            return "ECB";
+        case SefoBlockCipherFilter::Mode::CBC:
+            return "CBC";
+        default:
+            return "CTR";
     }
 }
 
@@ -133,8 +136,8 @@ void SefoBlockCipherFilter::init(int operationMode, const sefo::security::key::S
     _startMessage(encrypt);
 }
 
-void SefoBlockCipherFilter::initWithAuth(int, const sefo::security::key::SefoKey&, const void*, uint64_t,
-                                         const void*, uint64_t, const void*, uint64_t) {
+void SefoBlockCipherFilter::initWithAuth(int, const sefo::security::key::SefoKey&, const void*, uint64_t, const void*,
+                                         uint64_t, const void*, uint64_t) {
     throw sefo::_rt::SefoUnsupportedOperationException(_clazzName, __LINE__);
 }
 

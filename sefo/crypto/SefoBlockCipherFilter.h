@@ -23,8 +23,7 @@ public:
     void getIV(void* out, uint64_t outLength) override;
     uint64_t getOutputSize(uint64_t inLength) override;
     bool canAuthenticateMessage() const override { return false; }
-    void init(int operationMode, const sefo::security::key::SefoKey& key, const void* iv,
-              uint64_t ivLength) override;
+    void init(int operationMode, const sefo::security::key::SefoKey& key, const void* iv, uint64_t ivLength) override;
     void initWithAuth(int operationMode, const sefo::security::key::SefoKey& key, const void* iv, uint64_t ivLength,
                       const void* aad, uint64_t aadLength, const void* tag, uint64_t tagLength) override;
 

@@ -10,7 +10,8 @@
 namespace sefo::crypto::_filter::impl {
 
 // Blowfish in CBC mode.
-class SefoCBC_BlowfishFilter : public SefoCryptoppModeFilter<CryptoPP::CBC_Mode<CryptoPP::Blowfish>::Encryption, CryptoPP::CBC_Mode<CryptoPP::Blowfish>::Decryption> {
+class SefoCBC_BlowfishFilter : public SefoCryptoppModeFilter<CryptoPP::CBC_Mode<CryptoPP::Blowfish>::Encryption,
+                                                             CryptoPP::CBC_Mode<CryptoPP::Blowfish>::Decryption> {
 public:
     // Refuses a padding name that the padding lookup does not know.
     explicit SefoCBC_BlowfishFilter(const std::string& padding);

@@ -10,7 +10,8 @@
 namespace sefo::crypto::_filter::impl {
 
 // DES in CBC mode.
-class SefoCBC_DESFilter : public SefoCryptoppModeFilter<CryptoPP::CBC_Mode<CryptoPP::DES>::Encryption, CryptoPP::CBC_Mode<CryptoPP::DES>::Decryption> {
+class SefoCBC_DESFilter : public SefoCryptoppModeFilter<CryptoPP::CBC_Mode<CryptoPP::DES>::Encryption,
+                                                        CryptoPP::CBC_Mode<CryptoPP::DES>::Decryption> {
 public:
     // Refuses a padding name that the padding lookup does not know.
     explicit SefoCBC_DESFilter(const std::string& padding);

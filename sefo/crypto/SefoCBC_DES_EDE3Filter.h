@@ -10,7 +10,8 @@
 namespace sefo::crypto::_filter::impl {
 
 // DES-EDE3 in CBC mode.
-class SefoCBC_DES_EDE3Filter : public SefoCryptoppModeFilter<CryptoPP::CBC_Mode<CryptoPP::DES_EDE3>::Encryption, CryptoPP::CBC_Mode<CryptoPP::DES_EDE3>::Decryption> {
+class SefoCBC_DES_EDE3Filter : public SefoCryptoppModeFilter<CryptoPP::CBC_Mode<CryptoPP::DES_EDE3>::Encryption,
+                                                             CryptoPP::CBC_Mode<CryptoPP::DES_EDE3>::Decryption> {
 public:
     // Refuses a padding name that the padding lookup does not know.
     explicit SefoCBC_DES_EDE3Filter(const std::string& padding);

@@ -10,7 +10,8 @@
 namespace sefo::crypto::_filter::impl {
 
 // Blowfish in CTR mode.
-class SefoCTR_BlowfishFilter : public SefoCryptoppModeFilter<CryptoPP::CTR_Mode<CryptoPP::Blowfish>::Encryption, CryptoPP::CTR_Mode<CryptoPP::Blowfish>::Encryption> {
+class SefoCTR_BlowfishFilter : public SefoCryptoppModeFilter<CryptoPP::CTR_Mode<CryptoPP::Blowfish>::Encryption,
+                                                             CryptoPP::CTR_Mode<CryptoPP::Blowfish>::Encryption> {
 public:
     // Refuses a padding name that the padding lookup does not know, and any but NoPadding.
     explicit SefoCTR_BlowfishFilter(const std::string& padding);

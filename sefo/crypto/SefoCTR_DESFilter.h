@@ -10,7 +10,8 @@
 namespace sefo::crypto::_filter::impl {
 
 // DES in CTR mode.
-class SefoCTR_DESFilter : public SefoCryptoppModeFilter<CryptoPP::CTR_Mode<CryptoPP::DES>::Encryption, CryptoPP::CTR_Mode<CryptoPP::DES>::Encryption> {
+class SefoCTR_DESFilter : public SefoCryptoppModeFilter<CryptoPP::CTR_Mode<CryptoPP::DES>::Encryption,
+                                                        CryptoPP::CTR_Mode<CryptoPP::DES>::Encryption> {
 public:
     // Refuses a padding name that the padding lookup does not know, and any but NoPadding.
     explicit SefoCTR_DESFilter(const std::string& padding);

@@ -10,7 +10,8 @@
 namespace sefo::crypto::_filter::impl {
 
 // DES-EDE3 in CTR mode.
-class SefoCTR_DES_EDE3Filter : public SefoCryptoppModeFilter<CryptoPP::CTR_Mode<CryptoPP::DES_EDE3>::Encryption, CryptoPP::CTR_Mode<CryptoPP::DES_EDE3>::Encryption> {
+class SefoCTR_DES_EDE3Filter : public SefoCryptoppModeFilter<CryptoPP::CTR_Mode<CryptoPP::DES_EDE3>::Encryption,
+                                                             CryptoPP::CTR_Mode<CryptoPP::DES_EDE3>::Encryption> {
 public:
     // Refuses a padding name that the padding lookup does not know, and any but NoPadding.
     explicit SefoCTR_DES_EDE3Filter(const std::string& padding);

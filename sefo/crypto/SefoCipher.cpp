@@ -83,8 +83,7 @@ bool SefoCipher::canAuthenticateMessage() const {
     return _checkFilter().canAuthenticateMessage();
 }
 
-void SefoCipher::init(int operationMode, const sefo::security::key::SefoKey& key, const void* iv,
-                      uint64_t ivLength) {
+void SefoCipher::init(int operationMode, const sefo::security::key::SefoKey& key, const void* iv, uint64_t ivLength) {
     _checkFilter().init(operationMode, key, iv, ivLength);
 }
 

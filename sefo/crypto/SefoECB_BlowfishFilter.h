@@ -10,7 +10,8 @@
 namespace sefo::crypto::_filter::impl {
 
 // Blowfish in ECB mode.
-class SefoECB_BlowfishFilter : public SefoCryptoppModeFilter<CryptoPP::ECB_Mode<CryptoPP::Blowfish>::Encryption, CryptoPP::ECB_Mode<CryptoPP::Blowfish>::Decryption> {
+class SefoECB_BlowfishFilter : public SefoCryptoppModeFilter<CryptoPP::ECB_Mode<CryptoPP::Blowfish>::Encryption,
+                                                             CryptoPP::ECB_Mode<CryptoPP::Blowfish>::Decryption> {
 public:
     // Refuses a padding name that the padding lookup does not know.
     explicit SefoECB_BlowfishFilter(const std::string& padding);

@@ -10,7 +10,8 @@
 namespace sefo::crypto::_filter::impl {
 
 // DES in ECB mode.
-class SefoECB_DESFilter : public SefoCryptoppModeFilter<CryptoPP::ECB_Mode<CryptoPP::DES>::Encryption, CryptoPP::ECB_Mode<CryptoPP::DES>::Decryption> {
+class SefoECB_DESFilter : public SefoCryptoppModeFilter<CryptoPP::ECB_Mode<CryptoPP::DES>::Encryption,
+                                                        CryptoPP::ECB_Mode<CryptoPP::DES>::Decryption> {
 public:
     // Refuses a padding name that the padding lookup does not know.
     explicit SefoECB_DESFilter(const std::string& padding);

@@ -10,7 +10,8 @@
 namespace sefo::crypto::_filter::impl {
 
 // DES-EDE3 in ECB mode.
-class SefoECB_DES_EDE3Filter : public SefoCryptoppModeFilter<CryptoPP::ECB_Mode<CryptoPP::DES_EDE3>::Encryption, CryptoPP::ECB_Mode<CryptoPP::DES_EDE3>::Decryption> {
+class SefoECB_DES_EDE3Filter : public SefoCryptoppModeFilter<CryptoPP::ECB_Mode<CryptoPP::DES_EDE3>::Encryption,
+                                                             CryptoPP::ECB_Mode<CryptoPP::DES_EDE3>::Decryption> {
 public:
     // Refuses a padding name that the padding lookup does not know.
     explicit SefoECB_DES_EDE3Filter(const std::string& padding);

@@ -144,8 +144,8 @@ void SefoECB_RSA_PKCS1Filter::init(int operationMode, const sefo::security::key:
     _startMessage(encrypt);
 }
 
-void SefoECB_RSA_PKCS1Filter::initWithAuth(int, const sefo::security::key::SefoKey&, const void*, uint64_t,
-                                           const void*, uint64_t, const void*, uint64_t) {
+void SefoECB_RSA_PKCS1Filter::initWithAuth(int, const sefo::security::key::SefoKey&, const void*, uint64_t, const void*,
+                                           uint64_t, const void*, uint64_t) {
     throw sefo::_rt::SefoUnsupportedOperationException(kClazz, __LINE__);
 }
 

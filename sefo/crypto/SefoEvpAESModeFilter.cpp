@@ -44,8 +44,8 @@ void SefoEvpAESModeFilter::_key(bool encrypt, const uint8_t* key, uint64_t keyLe
         throw CryptoPP::InvalidKeyLength(name, static_cast<size_t>(keyLength));
     }
     const int direction = encrypt ? 1 : 0;
-    const bool sameKey = _keyedDirection == direction && _lastKeyLength == keyLength &&
-                         CRYPTO_memcmp(_lastKey, key, keyLength) == 0;
+    const bool sameKey =
+        _keyedDirection == direction && _lastKeyLength == keyLength && CRYPTO_memcmp(_lastKey, key, keyLength) == 0;
     _keyedDirection = -1;
     // Re-initialising with only an IV restarts the chaining or the counter
     // and keeps the expanded key.

@@ -160,8 +160,8 @@ void SefoGCM_AESFilter::_key(bool encrypt, const uint8_t* key, uint64_t keyLengt
         throw CryptoPP::InvalidKeyLength("AES", static_cast<size_t>(keyLength));
     }
     const int direction = encrypt ? 1 : 0;
-    const bool sameKey = _keyedDirection == direction && _keyLength == keyLength &&
-                         CRYPTO_memcmp(_lastKey, key, keyLength) == 0;
+    const bool sameKey =
+        _keyedDirection == direction && _keyLength == keyLength && CRYPTO_memcmp(_lastKey, key, keyLength) == 0;
     bool ok = true;
     if (sameKey) {
         ok = EVP_CipherInit_ex(_ctx, nullptr, nullptr, nullptr, _iv, direction) == 1;

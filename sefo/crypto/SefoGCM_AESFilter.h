@@ -25,8 +25,7 @@ public:
     void getIV(void* out, uint64_t outLength) override;
     uint64_t getOutputSize(uint64_t inLength) override;
     bool canAuthenticateMessage() const override { return true; }
-    void init(int operationMode, const sefo::security::key::SefoKey& key, const void* iv,
-              uint64_t ivLength) override;
+    void init(int operationMode, const sefo::security::key::SefoKey& key, const void* iv, uint64_t ivLength) override;
     void initWithAuth(int operationMode, const sefo::security::key::SefoKey& key, const void* iv, uint64_t ivLength,
                       const void* aad, uint64_t aadLength, const void* tag, uint64_t tagLength) override;
 
@@ -51,9 +50,9 @@ private:
     uint8_t _lastKey[32] = {};
     uint64_t _keyLength = 0;
     int _keyedDirection = -1;
-    bool _channelMode = false;   // additional data was given
-    bool _tagInStream = true;    // the last 16 bytes fed are the tag
-    uint8_t _tag[16] = {};       // a tag given up front
+    bool _channelMode = false;  // additional data was given
+    bool _tagInStream = true;   // the last 16 bytes fed are the tag
+    uint8_t _tag[16] = {};      // a tag given up front
     bool _tagGivenValid = false;
     uint8_t* _collected = nullptr;  // ciphertext fed to a decrypting update
     uint64_t _collectedLength = 0;

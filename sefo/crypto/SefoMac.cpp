@@ -76,10 +76,10 @@ namespace {
 
 const Entry* lookup(const std::string& name) {
     static const Entry table[] = {
-        {&SefoMac::HmacMD5, "MD5", 64},        {&SefoMac::HmacSHA1, "SHA-1", 64},
-        {&SefoMac::HmacSHA224, "SHA-224", 64}, {&SefoMac::HmacSHA256, "SHA-256", 64},
+        {&SefoMac::HmacMD5, "MD5", 64},         {&SefoMac::HmacSHA1, "SHA-1", 64},
+        {&SefoMac::HmacSHA224, "SHA-224", 64},  {&SefoMac::HmacSHA256, "SHA-256", 64},
         {&SefoMac::HmacSHA384, "SHA-384", 128}, {&SefoMac::HmacSHA512, "SHA-512", 128},
-        {&SefoMac::VmacAES, nullptr, 0},       {&SefoMac::VmacAES64, nullptr, 0},
+        {&SefoMac::VmacAES, nullptr, 0},        {&SefoMac::VmacAES64, nullptr, 0},
     };
     for (const Entry& e : table) {
         if (same(name, *e.name)) {
@@ -107,7 +107,7 @@ bool SefoMac::isVmac(const std::string& name) {
 
 bool SefoMac::isEqual(const void* a, uint64_t aLength, const void* b, uint64_t bLength) {
     return sefo::io::_util::SefoByteArrayUtility::isEqual(static_cast<const uint8_t*>(a), aLength,
-                                                         static_cast<const uint8_t*>(b), bLength);
+                                                          static_cast<const uint8_t*>(b), bLength);
 }
 
 SefoMac* SefoMac::createInstance(const std::string& name, bool useHashMac) {

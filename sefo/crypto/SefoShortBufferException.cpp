@@ -12,7 +12,8 @@ SefoShortBufferException::SefoShortBufferException(const SefoShortBufferExceptio
 SefoShortBufferException::SefoShortBufferException(std::string clazzName, int32_t lineNumber) noexcept
     : SefoGeneralSecurityException(std::move(clazzName), lineNumber) {}
 
-SefoShortBufferException::SefoShortBufferException(std::string clazzName, int32_t lineNumber, std::string message) noexcept
+SefoShortBufferException::SefoShortBufferException(std::string clazzName, int32_t lineNumber,
+                                                   std::string message) noexcept
     : SefoGeneralSecurityException(std::move(clazzName), lineNumber, std::move(message)) {}
 
 SefoShortBufferException::~SefoShortBufferException() noexcept = default;

@@ -40,9 +40,12 @@ void SefoByteArrayUtility::dumpAndDigest(const char* title, const uint8_t* bytes
     int32_t count = static_cast<int32_t>(length & 0xFFFFFFFFu);
     for (int32_t i = 0; i < count && bytes; ++i) {
         if (i % 16 == 0) std::printf("%04x  ", i);
-        if (i % 16 == 15) std::printf("%02x\n", bytes[i]);
-        else if (i % 16 == 7) std::printf("%02x  ", bytes[i]);
-        else std::printf("%02x ", bytes[i]);
+        if (i % 16 == 15)
+            std::printf("%02x\n", bytes[i]);
+        else if (i % 16 == 7)
+            std::printf("%02x  ", bytes[i]);
+        else
+            std::printf("%02x ", bytes[i]);
     }
     std::printf("\n");
 }

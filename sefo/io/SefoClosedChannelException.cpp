@@ -20,7 +20,8 @@ SefoClosedChannelException::SefoClosedChannelException(std::string clazzName, in
 
 SefoClosedChannelException::~SefoClosedChannelException() noexcept = default;
 
-SefoClosedChannelException& SefoClosedChannelException::operator=(const SefoClosedChannelException& other) noexcept = default;
+SefoClosedChannelException& SefoClosedChannelException::operator=(const SefoClosedChannelException& other) noexcept =
+    default;
 
 const char* SefoClosedChannelException::what() const noexcept {
     return _what("sefo::io::SefoClosedChannelException");

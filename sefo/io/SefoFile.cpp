@@ -60,9 +60,15 @@ constexpr size_t MAX_SOCKET_PATH = 103;
 
 // ---- failure classes, by errno value ----
 
-bool isSecurityError(int e) { return e == EACCES; }
-bool isOperationNotPermittedError(int e) { return e == EPERM || e == EROFS; }
-bool isIOError(int e) { return e == EIO || e == EPIPE; }
+bool isSecurityError(int e) {
+    return e == EACCES;
+}
+bool isOperationNotPermittedError(int e) {
+    return e == EPERM || e == EROFS;
+}
+bool isIOError(int e) {
+    return e == EIO || e == EPIPE;
+}
 bool isNetworkError(int e, bool withHostUnreach) {
     return e == ENETDOWN || e == ENETUNREACH || e == ENETRESET || e == ECONNABORTED || e == ECONNRESET ||
            e == ECONNREFUSED || (withHostUnreach && e == EHOSTUNREACH);
@@ -70,7 +76,9 @@ bool isNetworkError(int e, bool withHostUnreach) {
 bool isNetworkModuleError(int e) {
     return e == ENOTSOCK || e == EPROTOTYPE || e == EPROTONOSUPPORT || e == ENOTCONN || e == EPROTO;
 }
-bool isIOOperationError(int e) { return e == ENOTTY || e == ETIMEDOUT || e == ETIME; }
+bool isIOOperationError(int e) {
+    return e == ENOTTY || e == ETIMEDOUT || e == ETIME;
+}
 // The error-code form counts EHOSTUNREACH as a network error; the errno form
 // used by the direct POSIX calls does not.
 bool isIOKindErrors(int e, bool withHostUnreach) {
@@ -79,8 +87,12 @@ bool isIOKindErrors(int e, bool withHostUnreach) {
 bool isStandardAPIError(int e) {
     return e == ENXIO || e == ENOMEM || e == EBUSY || e == ENODEV || e == EINVAL || e == EAGAIN || e == ENOTSUP;
 }
-bool isNotFound(int e) { return e == ENOENT || e == ENOTDIR; }
-bool isNotSymlink(int e) { return isNotFound(e) || e == ENOLINK; }
+bool isNotFound(int e) {
+    return e == ENOENT || e == ENOTDIR;
+}
+bool isNotSymlink(int e) {
+    return isNotFound(e) || e == ENOLINK;
+}
 
 // True when the path has a root directory: a leading separator that is not
 // the start of a root name (exactly two separators and a name, as in //host),
@@ -96,7 +108,9 @@ bool hasRootDirectory(const std::string& path) {
     return true;
 }
 
-error_code errnoCode(int e) { return error_code(e, boost::system::system_category()); }
+error_code errnoCode(int e) {
+    return error_code(e, boost::system::system_category());
+}
 
 // The message texts of one reading operation, in the order they are
 // checked: security, I/O kind, standard kind, any other error.
@@ -138,7 +152,8 @@ ReadTexts LENGTH_TEXTS = {
     "A standard error occurred in reading a length of a file.",
     "An error occurred in reading a length of a file.",
 };
-ReadTexts SYMLINK_NAME_TEXTS = {  // the last class is reported as a standard error
+ReadTexts SYMLINK_NAME_TEXTS = {
+    // the last class is reported as a standard error
     "A security error occurred in reading a symbolic link name.",
     "An I/O error occurred in reading a symbolic link name.",
     "A standard error occurred in reading a symbolic link name.",
@@ -149,10 +164,12 @@ ReadTexts SYMLINK_NAME_TEXTS = {  // the last class is reported as a standard er
 // operation permission, I/O kind, standard kind, and the INFO line.
 using ChangeTexts = const char* const[5];
 
-#define SEFO_CHANGE_TEXTS(what)                                                                         \
-    {"A security error occurred in " what ".", "An operation permission error occurred in " what ".", \
-     "An I/O error occurred in " what ".", "A standard error occurred in " what ".",                   \
-     "An error occurred in " what "."}
+#define SEFO_CHANGE_TEXTS(what)                                                                          \
+    {                                                                                                    \
+        "A security error occurred in " what ".", "An operation permission error occurred in " what ".", \
+            "An I/O error occurred in " what ".", "A standard error occurred in " what ".",              \
+            "An error occurred in " what "."                                                             \
+    }
 
 ChangeTexts MKDIR_TEXTS = SEFO_CHANGE_TEXTS("making a directory");
 ChangeTexts MKDIRS_TEXTS = SEFO_CHANGE_TEXTS("making a directories");
@@ -193,11 +210,17 @@ void SefoFile::_raiseRead(const char* const* texts, const error_code& ec, int li
 // ---------------------------------------------------------------------------
 // construction
 
-SefoFile* SefoFile::createInstance(const fs::path& path) { return newFile(__LINE__, path); }
+SefoFile* SefoFile::createInstance(const fs::path& path) {
+    return newFile(__LINE__, path);
+}
 
-SefoFile* SefoFile::createInstance(const std::string& path) { return newFile(__LINE__, path); }
+SefoFile* SefoFile::createInstance(const std::string& path) {
+    return newFile(__LINE__, path);
+}
 
-SefoFile* SefoFile::createInstance(const char* path) { return newFile(__LINE__, std::string(path ? path : "")); }
+SefoFile* SefoFile::createInstance(const char* path) {
+    return newFile(__LINE__, std::string(path ? path : ""));
+}
 
 SefoFile* SefoFile::createInstance(const std::string& parent, const std::string& child) {
     return newFile(__LINE__, parent, child);
@@ -217,7 +240,9 @@ SefoFile::SefoFile(const std::string& parent, const std::string& child) : _path(
     _path += child;
 }
 
-SefoFile::SefoFile(const SefoFile& other) { _copyInDepp(other); }
+SefoFile::SefoFile(const SefoFile& other) {
+    _copyInDepp(other);
+}
 
 SefoFile& SefoFile::operator=(const SefoFile& other) {
     if (this != &other) {
@@ -228,7 +253,9 @@ SefoFile& SefoFile::operator=(const SefoFile& other) {
     return *this;
 }
 
-SefoFile::~SefoFile() { _destruct(); }
+SefoFile::~SefoFile() {
+    _destruct();
+}
 
 void SefoFile::_destruct() {
     _next.reset();
@@ -236,9 +263,13 @@ void SefoFile::_destruct() {
     _iterationStarted = false;
 }
 
-void SefoFile::_copyInDepp(const SefoFile& other) { _path = other._path; }
+void SefoFile::_copyInDepp(const SefoFile& other) {
+    _path = other._path;
+}
 
-std::string SefoFile::_text() const { return std::string(_path.c_str()); }
+std::string SefoFile::_text() const {
+    return std::string(_path.c_str());
+}
 
 // ---------------------------------------------------------------------------
 // static path operations
@@ -269,7 +300,9 @@ std::string SefoFile::removeRootPath(const std::string& path, std::string& root)
     return path;
 }
 
-bool SefoFile::compareNames(const std::string& a, const std::string& b) { return strcmp(a.c_str(), b.c_str()) == 0; }
+bool SefoFile::compareNames(const std::string& a, const std::string& b) {
+    return strcmp(a.c_str(), b.c_str()) == 0;
+}
 
 bool SefoFile::nameStartsWith(const std::string& name, const std::string& prefix) {
     return strstr(name.c_str(), prefix.c_str()) == name.c_str();
@@ -338,7 +371,9 @@ std::string SefoFile::lexicallyNormal(const std::string& input) {
 // ---------------------------------------------------------------------------
 // path forms
 
-SefoFile* SefoFile::createClone() const { return newFile(__LINE__, _path); }
+SefoFile* SefoFile::createClone() const {
+    return newFile(__LINE__, _path);
+}
 
 SefoFile* SefoFile::createParent() const {
     const fs::path p(_text());
@@ -346,11 +381,17 @@ SefoFile* SefoFile::createParent() const {
     return newFile(__LINE__, p.parent_path().native());
 }
 
-bool SefoFile::equals(const SefoFile& other) const { return strcmp(getPath().c_str(), other.getPath().c_str()) == 0; }
+bool SefoFile::equals(const SefoFile& other) const {
+    return strcmp(getPath().c_str(), other.getPath().c_str()) == 0;
+}
 
-std::string SefoFile::getPath() const { return _text(); }
+std::string SefoFile::getPath() const {
+    return _text();
+}
 
-std::string SefoFile::getNormalizedPath() const { return lexicallyNormal(_text()); }
+std::string SefoFile::getNormalizedPath() const {
+    return lexicallyNormal(_text());
+}
 
 std::string SefoFile::getAbsolutePath() const {
     const std::string path = _text();
@@ -362,7 +403,9 @@ std::string SefoFile::getAbsolutePath() const {
     return cwd + "/" + path;
 }
 
-std::string SefoFile::getNormalizedAbsolutePath() const { return lexicallyNormal(getAbsolutePath()); }
+std::string SefoFile::getNormalizedAbsolutePath() const {
+    return lexicallyNormal(getAbsolutePath());
+}
 
 std::string SefoFile::getCanonicalPath() const {
     error_code ec;
@@ -381,7 +424,9 @@ std::string SefoFile::getCanonicalPath() const {
     return getNormalizedPath();
 }
 
-std::string SefoFile::getName() const { return fs::path(_text()).filename().native(); }
+std::string SefoFile::getName() const {
+    return fs::path(_text()).filename().native();
+}
 
 std::string SefoFile::getSymlinkTargetName() const {
     error_code ec;
@@ -394,9 +439,13 @@ std::string SefoFile::getSymlinkTargetName() const {
     throw SefoStdException(CLAZZ, __LINE__, _makeExceptionMessage(SYMLINK_NAME_TEXTS[2], ec));
 }
 
-bool SefoFile::isAbsolute() const { return hasRootDirectory(_text()); }
+bool SefoFile::isAbsolute() const {
+    return hasRootDirectory(_text());
+}
 
-bool SefoFile::isRelative() const { return !isAbsolute(); }
+bool SefoFile::isRelative() const {
+    return !isAbsolute();
+}
 
 // ---------------------------------------------------------------------------
 // tests
@@ -424,7 +473,9 @@ bool SefoFile::exists(bool nonRef) const {
     return nonRef && _isSymlink();
 }
 
-bool SefoFile::_isFile() const { return _fileType(true, IS_FILE_TEXTS, __LINE__) == fs::regular_file; }
+bool SefoFile::_isFile() const {
+    return _fileType(true, IS_FILE_TEXTS, __LINE__) == fs::regular_file;
+}
 
 bool SefoFile::isFile(bool nonRef) const {
     const std::string path = _text();
@@ -433,7 +484,9 @@ bool SefoFile::isFile(bool nonRef) const {
     return _isFile();
 }
 
-bool SefoFile::_isDirectory() const { return _fileType(true, IS_DIR_TEXTS, __LINE__) == fs::directory_file; }
+bool SefoFile::_isDirectory() const {
+    return _fileType(true, IS_DIR_TEXTS, __LINE__) == fs::directory_file;
+}
 
 bool SefoFile::isDirectory(bool nonRef) const {
     const std::string path = _text();
@@ -442,7 +495,9 @@ bool SefoFile::isDirectory(bool nonRef) const {
     return _isDirectory();
 }
 
-bool SefoFile::_isSymlink() const { return _fileType(false, IS_SYMLINK_TEXTS, __LINE__) == fs::symlink_file; }
+bool SefoFile::_isSymlink() const {
+    return _fileType(false, IS_SYMLINK_TEXTS, __LINE__) == fs::symlink_file;
+}
 
 bool SefoFile::isSymlink() const {
     const std::string path = _text();
@@ -484,9 +539,13 @@ bool SefoFile::isSpecial(bool nonRef) const {
     return _isSpecial();
 }
 
-bool SefoFile::isHidden() const { return false; }
+bool SefoFile::isHidden() const {
+    return false;
+}
 
-bool SefoFile::isArchive() const { return false; }
+bool SefoFile::isArchive() const {
+    return false;
+}
 
 bool SefoFile::isEmpty() const {
     const std::string path = _text();
@@ -808,7 +867,7 @@ bool SefoFile::mkspecial(uint16_t mode) const {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "mkfifo %s mode %lu ...", path.c_str(), static_cast<unsigned long>(mode));
         const int rc = ::mkfifo(path.c_str(), static_cast<mode_t>(mode & 07777));
         if (rc == 0) return true;
-    return _classifyErrno(errno, MKFIFO_TEXTS, __LINE__);
+        return _classifyErrno(errno, MKFIFO_TEXTS, __LINE__);
     }
     throw SefoIllegalArgumentException(CLAZZ, __LINE__, std::string("The given mode is not for special files."));
 }
@@ -869,7 +928,9 @@ bool SefoFile::_delete() {
 // ---------------------------------------------------------------------------
 // directory iteration
 
-void SefoFile::resetDirectoryIterator() { resetDirectoryIterator(nullptr); }
+void SefoFile::resetDirectoryIterator() {
+    resetDirectoryIterator(nullptr);
+}
 
 void SefoFile::resetDirectoryIterator(SefoFilenameFilter* filter) {
     const std::string path = _text();

@@ -134,8 +134,8 @@ private:
     // leaves the error (0 for none) in err.
     bool _umaskMkdir(const std::string& path, int& err) const;
     bool _umaskMkdirs(const boost::filesystem::path& path, int& err) const;
-    void _saveOwnAttributes(uint32_t flags, uint16_t mode, uint32_t uid, uint32_t gid,
-                            const struct timespec* atime, const struct timespec* mtime) const;
+    void _saveOwnAttributes(uint32_t flags, uint16_t mode, uint32_t uid, uint32_t gid, const struct timespec* atime,
+                            const struct timespec* mtime) const;
 
     void _fetchNext();
     void _destruct();

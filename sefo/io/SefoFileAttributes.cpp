@@ -56,13 +56,17 @@ void putBE64(uint8_t* p, uint64_t v) {
     }
 }
 
-uint16_t getBE16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+uint16_t getBE16(const uint8_t* p) {
+    return static_cast<uint16_t>((p[0] << 8) | p[1]);
+}
 
 uint32_t getBE32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
-uint64_t getBE64(const uint8_t* p) { return (uint64_t(getBE32(p)) << 32) | getBE32(p + 4); }
+uint64_t getBE64(const uint8_t* p) {
+    return (uint64_t(getBE32(p)) << 32) | getBE32(p + 4);
+}
 
 // Length field of the packed form for the given optional parts; it always
 // counts the eight bytes of the size field.
@@ -84,7 +88,9 @@ SefoFileAttributes::SefoFileAttributes(uint8_t kind, const uint8_t* bytes, uint6
     _load(kind, bytes, length);
 }
 
-SefoFileAttributes::~SefoFileAttributes() { _destruct(); }
+SefoFileAttributes::~SefoFileAttributes() {
+    _destruct();
+}
 
 // ---------------------------------------------------------------- loading
 
@@ -145,16 +151,14 @@ void SefoFileAttributes::_unpack() {
     size_t remaining = _packedLength - PACKED_FIXED_LENGTH;
     size_t cursor = PACKED_FIXED_LENGTH;
     if (_flags & ATTR_SIZE) {
-        if (remaining < 8)
-            throw SefoIOException(CLAZZ, __LINE__, "Unexpected length of attribute for size field.");
+        if (remaining < 8) throw SefoIOException(CLAZZ, __LINE__, "Unexpected length of attribute for size field.");
         _size = getBE64(p + cursor);
         cursor += 8;
         remaining -= 8;
         if (remaining == 0) return;
     }
     if (_flags & ATTR_OWNER_NAME) {
-        if (remaining < 2)
-            throw SefoIOException(CLAZZ, __LINE__, "Unexpected length of attribute for size field.");
+        if (remaining < 2) throw SefoIOException(CLAZZ, __LINE__, "Unexpected length of attribute for size field.");
         const uint16_t n = getBE16(p + cursor);
         if (remaining < size_t(2) + n)
             throw SefoIOException(CLAZZ, __LINE__, "Unexpected length of attribute for size field.");
@@ -165,8 +169,7 @@ void SefoFileAttributes::_unpack() {
         if (remaining == 0) return;
     }
     if (_flags & ATTR_GROUP_NAME) {
-        if (remaining < 2)
-            throw SefoIOException(CLAZZ, __LINE__, "Unexpected length of attribute for size field.");
+        if (remaining < 2) throw SefoIOException(CLAZZ, __LINE__, "Unexpected length of attribute for size field.");
         const uint16_t m = getBE16(p + cursor);
         if (remaining < size_t(2) + m)
             throw SefoIOException(CLAZZ, __LINE__, "Unexpected length of attribute for size field.");
@@ -177,44 +180,40 @@ void SefoFileAttributes::_unpack() {
         if (remaining == 0) return;
     }
     if (_flags & ATTR_DEVICE) {
-        if (remaining < 8)
-            throw SefoIOException(CLAZZ, __LINE__, "Unexpected length of attribute for dev field.");
+        if (remaining < 8) throw SefoIOException(CLAZZ, __LINE__, "Unexpected length of attribute for dev field.");
         _device = getBE32(p + cursor + 4);
     }
 }
 
 void SefoFileAttributes::loadAttributes(uint32_t flags, uint16_t mode, uint32_t uid, uint32_t gid,
                                         const struct timespec* atime, const struct timespec* mtime,
-                                        const struct timespec* ctime, uint64_t extraTime,
-                                        uint32_t winAttributes, bool notFollow, const char* ownerName,
-                                        uint16_t ownerLength, const char* groupName,
-                                        uint16_t groupLength) {
-    _loadAttributes(flags, mode, uid, gid, atime, mtime, ctime, extraTime, winAttributes, notFollow,
-                    ownerName, ownerLength, groupName, groupLength);
+                                        const struct timespec* ctime, uint64_t extraTime, uint32_t winAttributes,
+                                        bool notFollow, const char* ownerName, uint16_t ownerLength,
+                                        const char* groupName, uint16_t groupLength) {
+    _loadAttributes(flags, mode, uid, gid, atime, mtime, ctime, extraTime, winAttributes, notFollow, ownerName,
+                    ownerLength, groupName, groupLength);
 }
 
 SefoFileAttributes* SefoFileAttributes::createByLoadAttributes(
     uint32_t flags, uint16_t mode, uint32_t uid, uint32_t gid, const struct timespec* atime,
     const struct timespec* mtime, const struct timespec* ctime, uint64_t extraTime, uint32_t winAttributes,
-    bool notFollow, const char* ownerName, uint16_t ownerLength, const char* groupName,
-    uint16_t groupLength) {
+    bool notFollow, const char* ownerName, uint16_t ownerLength, const char* groupName, uint16_t groupLength) {
     std::unique_ptr<SefoFileAttributes> record;
     try {
         record.reset(new SefoFileAttributes());
     } catch (const std::bad_alloc& e) {
         throw SefoStdException(CLAZZ, __LINE__, e);
     }
-    record->_loadAttributes(flags, mode, uid, gid, atime, mtime, ctime, extraTime, winAttributes, notFollow,
-                            ownerName, ownerLength, groupName, groupLength);
+    record->_loadAttributes(flags, mode, uid, gid, atime, mtime, ctime, extraTime, winAttributes, notFollow, ownerName,
+                            ownerLength, groupName, groupLength);
     return record.release();
 }
 
 void SefoFileAttributes::_loadAttributes(uint32_t flags, uint16_t mode, uint32_t uid, uint32_t gid,
                                          const struct timespec* atime, const struct timespec* mtime,
-                                         const struct timespec* ctime, uint64_t extraTime,
-                                         uint32_t winAttributes, bool notFollow, const char* ownerName,
-                                         uint16_t ownerLength, const char* groupName,
-                                         uint16_t groupLength) {
+                                         const struct timespec* ctime, uint64_t extraTime, uint32_t winAttributes,
+                                         bool notFollow, const char* ownerName, uint16_t ownerLength,
+                                         const char* groupName, uint16_t groupLength) {
     if ((flags & ATTR_ATIME) && atime == nullptr) throw SefoNullPointerException(CLAZZ, __LINE__);
     if ((flags & ATTR_MTIME) && mtime == nullptr) throw SefoNullPointerException(CLAZZ, __LINE__);
     if ((flags & ATTR_CTIME) && ctime == nullptr) throw SefoNullPointerException(CLAZZ, __LINE__);
@@ -242,7 +241,9 @@ void SefoFileAttributes::_loadAttributes(uint32_t flags, uint16_t mode, uint32_t
     _pack();
 }
 
-void SefoFileAttributes::loadAsStat(const std::string& path, uint32_t loadFlags) { _loadStat(path, loadFlags); }
+void SefoFileAttributes::loadAsStat(const std::string& path, uint32_t loadFlags) {
+    _loadStat(path, loadFlags);
+}
 
 SefoFileAttributes* SefoFileAttributes::createByLoadStat(const std::string& path, uint32_t loadFlags) {
     std::unique_ptr<SefoFileAttributes> record;
@@ -255,7 +256,9 @@ SefoFileAttributes* SefoFileAttributes::createByLoadStat(const std::string& path
     return record.release();
 }
 
-void SefoFileAttributes::loadAsLstat(const std::string& path, uint32_t loadFlags) { _loadLstat(path, loadFlags); }
+void SefoFileAttributes::loadAsLstat(const std::string& path, uint32_t loadFlags) {
+    _loadLstat(path, loadFlags);
+}
 
 SefoFileAttributes* SefoFileAttributes::createByLoadLstat(const std::string& path, uint32_t loadFlags) {
     std::unique_ptr<SefoFileAttributes> record;
@@ -554,7 +557,9 @@ bool SefoFileAttributes::packDeviceNumbers(dev_t device, uint32_t& packed) {
     return true;
 }
 
-dev_t SefoFileAttributes::unpackDeviceNumbers(uint32_t packed) { return makedev(packed >> 24, packed & 0xFFFFFF); }
+dev_t SefoFileAttributes::unpackDeviceNumbers(uint32_t packed) {
+    return makedev(packed >> 24, packed & 0xFFFFFF);
+}
 
 // ---------------------------------------------------------------- changes
 
@@ -634,7 +639,9 @@ std::string SefoFileAttributes::toModeString(uint16_t mode, bool withSpecialBits
     return text;
 }
 
-std::string SefoFileAttributes::getDescription() const { return _getDescription(); }
+std::string SefoFileAttributes::getDescription() const {
+    return _getDescription();
+}
 
 std::string SefoFileAttributes::_getDescription() const {
     std::string text = "type(" + std::to_string(_kind) + ")";
@@ -678,24 +685,27 @@ void SefoFileAttributes::save(const std::string& path) {
 void SefoFileAttributes::save(const std::string& path, bool& modeChanged) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "save %s ...", path.c_str());
     if (path.empty())
-        throw SefoIllegalStateException(CLAZZ, __LINE__, "The path length is empty where to read attributes of a file.");
+        throw SefoIllegalStateException(CLAZZ, __LINE__,
+                                        "The path length is empty where to read attributes of a file.");
     switch (_kind) {
-    case TYPE_STAT:
-    case TYPE_PACKED:
-        _saveAsStatPosix(path, modeChanged);
-        break;
-    case TYPE_LSTAT:
-        _saveAsLstat(path);
-        break;
-    case TYPE_WINDOWS:
-        _saveAsWin(path);
-        break;
-    default:
-        throw SefoIllegalStateException(CLAZZ, __LINE__, "A type of file attributes is unknown.");
+        case TYPE_STAT:
+        case TYPE_PACKED:
+            _saveAsStatPosix(path, modeChanged);
+            break;
+        case TYPE_LSTAT:
+            _saveAsLstat(path);
+            break;
+        case TYPE_WINDOWS:
+            _saveAsWin(path);
+            break;
+        default:
+            throw SefoIllegalStateException(CLAZZ, __LINE__, "A type of file attributes is unknown.");
     }
 }
 
-void SefoFileAttributes::_saveAsWin(const std::string&) { throw SefoException(CLAZZ, __LINE__); }
+void SefoFileAttributes::_saveAsWin(const std::string&) {
+    throw SefoException(CLAZZ, __LINE__);
+}
 
 // The stat-based way. The owner is applied before the mode because changing
 // the owner clears the set-user-id and set-group-id bits on Linux; the times
@@ -706,8 +716,8 @@ void SefoFileAttributes::_saveAsStatPosix(const std::string& path, bool& modeCha
     const bool noFollow = _received;
     struct stat st {};
     int statErrno = 0;
-    const int rc = noFollow ? ::fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW)
-                            : sefo::_std::tstat(path.c_str(), &st);
+    const int rc =
+        noFollow ? ::fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) : sefo::_std::tstat(path.c_str(), &st);
     if (rc != 0) statErrno = errno != 0 ? errno : EIO;
     const bool statOk = rc == 0;
 
@@ -850,8 +860,8 @@ void SefoFileAttributes::_saveAsLstat(const std::string& path) {
 void SefoFileAttributes::_saveAsStatPosixChmod(const std::string& path, uint16_t mode, bool& modeChanged,
                                                int& firstErrno, std::string& firstCall) {
     modeChanged = true;
-    const int rc = _received ? ::fchmodat(AT_FDCWD, path.c_str(), mode, AT_SYMLINK_NOFOLLOW)
-                             : ::chmod(path.c_str(), mode);
+    const int rc =
+        _received ? ::fchmodat(AT_FDCWD, path.c_str(), mode, AT_SYMLINK_NOFOLLOW) : ::chmod(path.c_str(), mode);
     if (rc != 0) {
         _handleErrorOnSave(path, errno, "chmod", firstErrno, firstCall, false, false);
         return;
@@ -862,8 +872,8 @@ void SefoFileAttributes::_saveAsStatPosixChmod(const std::string& path, uint16_t
                   hasAttribute(ATTR_MODE_EXECNISE) ? 1 : 0, path.c_str());
 }
 
-void SefoFileAttributes::_saveAsStatPosixChown(const std::string& path, uint32_t uid, uint32_t gid,
-                                               int& firstErrno, std::string& firstCall) {
+void SefoFileAttributes::_saveAsStatPosixChown(const std::string& path, uint32_t uid, uint32_t gid, int& firstErrno,
+                                               std::string& firstCall) {
     if (::chown(path.c_str(), uid, gid) != 0) {
         _handleErrorOnSave(path, errno, "chown", firstErrno, firstCall, false, false);
         return;
@@ -872,19 +882,18 @@ void SefoFileAttributes::_saveAsStatPosixChown(const std::string& path, uint32_t
                   hasAttribute(ATTR_UID) ? 1 : 0, gid, hasAttribute(ATTR_GID) ? 1 : 0, path.c_str());
 }
 
-void SefoFileAttributes::_saveAsStatPosixLchown(const std::string& path, uint32_t uid, uint32_t gid,
-                                                int& firstErrno, std::string& firstCall) {
+void SefoFileAttributes::_saveAsStatPosixLchown(const std::string& path, uint32_t uid, uint32_t gid, int& firstErrno,
+                                                std::string& firstCall) {
     if (::lchown(path.c_str(), uid, gid) != 0) {
-        _handleErrorOnSave(path, errno, _kind == TYPE_LSTAT ? "lchown" : "chown", firstErrno, firstCall, false,
-                           false);
+        _handleErrorOnSave(path, errno, _kind == TYPE_LSTAT ? "lchown" : "chown", firstErrno, firstCall, false, false);
         return;
     }
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "save_as_stat_posix_lchown done uid=%u(%d), gid=%u(%d), %s", uid,
                   hasAttribute(ATTR_UID) ? 1 : 0, gid, hasAttribute(ATTR_GID) ? 1 : 0, path.c_str());
 }
 
-void SefoFileAttributes::_saveAsStatPosixUtime(const std::string& path, const struct timespec* times,
-                                               int& firstErrno, std::string& firstCall) {
+void SefoFileAttributes::_saveAsStatPosixUtime(const std::string& path, const struct timespec* times, int& firstErrno,
+                                               std::string& firstCall) {
     if (times == nullptr) throw SefoNullPointerException(CLAZZ, __LINE__);
     if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
         _handleErrorOnSave(path, errno, "utime", firstErrno, firstCall, false, false);
@@ -895,12 +904,11 @@ void SefoFileAttributes::_saveAsStatPosixUtime(const std::string& path, const st
                   static_cast<long long>(times[0].tv_sec), hasAttribute(ATTR_ATIME) ? 1 : 0, path.c_str());
 }
 
-void SefoFileAttributes::_saveAsStatPosixLutime(const std::string& path, const struct timespec* times,
-                                                int& firstErrno, std::string& firstCall) {
+void SefoFileAttributes::_saveAsStatPosixLutime(const std::string& path, const struct timespec* times, int& firstErrno,
+                                                std::string& firstCall) {
     if (times == nullptr) throw SefoNullPointerException(CLAZZ, __LINE__);
     if (::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
-        _handleErrorOnSave(path, errno, _kind == TYPE_LSTAT ? "lutimes" : "utime", firstErrno, firstCall, false,
-                           false);
+        _handleErrorOnSave(path, errno, _kind == TYPE_LSTAT ? "lutimes" : "utime", firstErrno, firstCall, false, false);
         return;
     }
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "save_as_stat_posix_lutimes done mtime=%lld(%d), atime=%lld(%d), %s",
@@ -921,9 +929,10 @@ void SefoFileAttributes::_saveAsStatPosixResolveUidByName(uint32_t& uid) const {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "save_as_stat_posix_resolve_uid_by_name done (uid=%d, owner=%s).",
                       static_cast<int>(uid), name.c_str());
     } else {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__,
-                      "save_as_stat_posix_resolve_uid_by_name skipped [uid_cannot_resolved_from_owner_name] (owner=%s).",
-                      name.c_str());
+        _SEFOLogDebug(
+            CLAZZ, 0, __LINE__,
+            "save_as_stat_posix_resolve_uid_by_name skipped [uid_cannot_resolved_from_owner_name] (owner=%s).",
+            name.c_str());
     }
 }
 
@@ -965,37 +974,37 @@ void SefoFileAttributes::_handleErrorOnSave(const std::string& path, int error, 
     enum class Kind { Unpermitted, NotFound, Security, IO } kind;
     std::string text;
     switch (reportErrno) {
-    case EPERM:
-    case EROFS:
-        kind = Kind::Unpermitted;
-        text = "An operation permission error was occurred in in calling " + reportCall;
-        break;
-    case ENOENT:
-        kind = Kind::NotFound;
-        text = "A file was not found in calling " + reportCall;
-        break;
-    case EACCES:
-        if (ignoreAccessErrors) return;
-        kind = Kind::Security;
-        text = "A security error was occurred in calling " + reportCall;
-        break;
-    default:
-        kind = Kind::IO;
-        text = "An IO error was occurred in calling " + reportCall;
-        break;
+        case EPERM:
+        case EROFS:
+            kind = Kind::Unpermitted;
+            text = "An operation permission error was occurred in in calling " + reportCall;
+            break;
+        case ENOENT:
+            kind = Kind::NotFound;
+            text = "A file was not found in calling " + reportCall;
+            break;
+        case EACCES:
+            if (ignoreAccessErrors) return;
+            kind = Kind::Security;
+            text = "A security error was occurred in calling " + reportCall;
+            break;
+        default:
+            kind = Kind::IO;
+            text = "An IO error was occurred in calling " + reportCall;
+            break;
     }
 
     if (_modificationMode == MODIFICATION_RAISE || _modificationMode == MODIFICATION_RAISE_AT_END) {
         text += ".";
         switch (kind) {
-        case Kind::Unpermitted:
-            throw SefoUnpermittedOperationException(CLAZZ, __LINE__, text);
-        case Kind::NotFound:
-            throw SefoFileNotFoundException(CLAZZ, __LINE__, text);
-        case Kind::Security:
-            throw SefoSecurityException(CLAZZ, __LINE__, text);
-        case Kind::IO:
-            throw SefoIOException(CLAZZ, __LINE__, text);
+            case Kind::Unpermitted:
+                throw SefoUnpermittedOperationException(CLAZZ, __LINE__, text);
+            case Kind::NotFound:
+                throw SefoFileNotFoundException(CLAZZ, __LINE__, text);
+            case Kind::Security:
+                throw SefoSecurityException(CLAZZ, __LINE__, text);
+            case Kind::IO:
+                throw SefoIOException(CLAZZ, __LINE__, text);
         }
     }
     text += " (" + path + ").";

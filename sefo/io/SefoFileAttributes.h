@@ -63,16 +63,16 @@ public:
     void load(uint8_t kind, const uint8_t* bytes, uint64_t length);
     static SefoFileAttributes* createInstance(uint8_t kind, const uint8_t* bytes, uint64_t length);
 
-    void loadAttributes(uint32_t flags, uint16_t mode, uint32_t uid, uint32_t gid,
-                        const struct timespec* atime, const struct timespec* mtime,
-                        const struct timespec* ctime, uint64_t extraTime, uint32_t winAttributes,
-                        bool notFollow, const char* ownerName, uint16_t ownerLength,
+    void loadAttributes(uint32_t flags, uint16_t mode, uint32_t uid, uint32_t gid, const struct timespec* atime,
+                        const struct timespec* mtime, const struct timespec* ctime, uint64_t extraTime,
+                        uint32_t winAttributes, bool notFollow, const char* ownerName, uint16_t ownerLength,
                         const char* groupName, uint16_t groupLength);
-    static SefoFileAttributes* createByLoadAttributes(
-        uint32_t flags, uint16_t mode, uint32_t uid, uint32_t gid, const struct timespec* atime,
-        const struct timespec* mtime, const struct timespec* ctime, uint64_t extraTime,
-        uint32_t winAttributes, bool notFollow, const char* ownerName, uint16_t ownerLength,
-        const char* groupName, uint16_t groupLength);
+    static SefoFileAttributes* createByLoadAttributes(uint32_t flags, uint16_t mode, uint32_t uid, uint32_t gid,
+                                                      const struct timespec* atime, const struct timespec* mtime,
+                                                      const struct timespec* ctime, uint64_t extraTime,
+                                                      uint32_t winAttributes, bool notFollow, const char* ownerName,
+                                                      uint16_t ownerLength, const char* groupName,
+                                                      uint16_t groupLength);
 
     void loadAsStat(const std::string& path, uint32_t loadFlags);
     static SefoFileAttributes* createByLoadStat(const std::string& path, uint32_t loadFlags);
@@ -140,10 +140,9 @@ public:
 
 private:
     void _load(uint8_t kind, const uint8_t* bytes, uint64_t length);
-    void _loadAttributes(uint32_t flags, uint16_t mode, uint32_t uid, uint32_t gid,
-                         const struct timespec* atime, const struct timespec* mtime,
-                         const struct timespec* ctime, uint64_t extraTime, uint32_t winAttributes,
-                         bool notFollow, const char* ownerName, uint16_t ownerLength,
+    void _loadAttributes(uint32_t flags, uint16_t mode, uint32_t uid, uint32_t gid, const struct timespec* atime,
+                         const struct timespec* mtime, const struct timespec* ctime, uint64_t extraTime,
+                         uint32_t winAttributes, bool notFollow, const char* ownerName, uint16_t ownerLength,
                          const char* groupName, uint16_t groupLength);
     void _loadStat(const std::string& path, uint32_t loadFlags);
     void _loadLstat(const std::string& path, uint32_t loadFlags);
@@ -166,21 +165,20 @@ private:
     void _saveAsStatPosix(const std::string& path, bool& modeChanged);
     void _saveAsLstat(const std::string& path);
     [[noreturn]] void _saveAsWin(const std::string& path);
-    void _saveAsStatPosixChmod(const std::string& path, uint16_t mode, bool& modeChanged,
-                               int& firstErrno, std::string& firstCall);
-    void _saveAsStatPosixChown(const std::string& path, uint32_t uid, uint32_t gid,
-                               int& firstErrno, std::string& firstCall);
-    void _saveAsStatPosixLchown(const std::string& path, uint32_t uid, uint32_t gid,
-                                int& firstErrno, std::string& firstCall);
-    void _saveAsStatPosixUtime(const std::string& path, const struct timespec* times,
-                               int& firstErrno, std::string& firstCall);
-    void _saveAsStatPosixLutime(const std::string& path, const struct timespec* times,
-                                int& firstErrno, std::string& firstCall);
+    void _saveAsStatPosixChmod(const std::string& path, uint16_t mode, bool& modeChanged, int& firstErrno,
+                               std::string& firstCall);
+    void _saveAsStatPosixChown(const std::string& path, uint32_t uid, uint32_t gid, int& firstErrno,
+                               std::string& firstCall);
+    void _saveAsStatPosixLchown(const std::string& path, uint32_t uid, uint32_t gid, int& firstErrno,
+                                std::string& firstCall);
+    void _saveAsStatPosixUtime(const std::string& path, const struct timespec* times, int& firstErrno,
+                               std::string& firstCall);
+    void _saveAsStatPosixLutime(const std::string& path, const struct timespec* times, int& firstErrno,
+                                std::string& firstCall);
     void _saveAsStatPosixResolveUidByName(uint32_t& uid) const;
     void _saveAsStatPosixResolveGidByName(uint32_t& gid) const;
-    void _handleErrorOnSave(const std::string& path, int error, const std::string& callName,
-                            int& firstErrno, std::string& firstCall, bool final,
-                            bool ignoreAccessErrors);
+    void _handleErrorOnSave(const std::string& path, int error, const std::string& callName, int& firstErrno,
+                            std::string& firstCall, bool final, bool ignoreAccessErrors);
 
     uint8_t _kind = TYPE_EMPTY;
     uint32_t _flags = 0;

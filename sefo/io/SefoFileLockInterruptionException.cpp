@@ -9,7 +9,8 @@ namespace sefo::io {
 
 SefoFileLockInterruptionException::SefoFileLockInterruptionException() noexcept = default;
 
-SefoFileLockInterruptionException::SefoFileLockInterruptionException(const SefoFileLockInterruptionException& other) noexcept = default;
+SefoFileLockInterruptionException::SefoFileLockInterruptionException(
+    const SefoFileLockInterruptionException& other) noexcept = default;
 
 SefoFileLockInterruptionException::SefoFileLockInterruptionException(std::string clazzName, int32_t lineNumber) noexcept
     : SefoIOException(std::move(clazzName), lineNumber) {}
@@ -20,7 +21,8 @@ SefoFileLockInterruptionException::SefoFileLockInterruptionException(std::string
 
 SefoFileLockInterruptionException::~SefoFileLockInterruptionException() noexcept = default;
 
-SefoFileLockInterruptionException& SefoFileLockInterruptionException::operator=(const SefoFileLockInterruptionException& other) noexcept = default;
+SefoFileLockInterruptionException& SefoFileLockInterruptionException::operator=(
+    const SefoFileLockInterruptionException& other) noexcept = default;
 
 const char* SefoFileLockInterruptionException::what() const noexcept {
     return _what("sefo::io::SefoFileLockInterruptionException");

@@ -24,7 +24,8 @@ SefoFileNotFoundException::SefoFileNotFoundException(std::string clazzName, int3
 
 SefoFileNotFoundException::~SefoFileNotFoundException() noexcept = default;
 
-SefoFileNotFoundException& SefoFileNotFoundException::operator=(const SefoFileNotFoundException& other) noexcept = default;
+SefoFileNotFoundException& SefoFileNotFoundException::operator=(const SefoFileNotFoundException& other) noexcept =
+    default;
 
 const char* SefoFileNotFoundException::what() const noexcept {
     return _what("sefo::io::SefoFileNotFoundException");

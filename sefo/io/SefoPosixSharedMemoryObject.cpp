@@ -47,8 +47,7 @@ bool objectFileName(const std::string& name, std::string& file) {
     if (start == std::string::npos) return false;
     file = name.substr(start);
     // Room for the suffix of the temporary name.
-    if (file.find('/') != std::string::npos || file == "." || file == ".." || file.size() > NAME_MAX - 40)
-        return false;
+    if (file.find('/') != std::string::npos || file == "." || file == ".." || file.size() > NAME_MAX - 40) return false;
     return true;
 }
 
@@ -118,9 +117,8 @@ SefoPosixSharedMemoryObject* SefoPosixSharedMemoryObject::createInstance(
 // Builds the object under a temporary name and links it to its real name
 // once its header is ready. Answers null with exists set when the name is
 // taken.
-SefoPosixSharedMemoryObject* SefoPosixSharedMemoryObject::_create(const std::string& name,
-                                                                  const SefoSharedMemoryObjectCreationParameters& params,
-                                                                  uint64_t size, bool& exists) {
+SefoPosixSharedMemoryObject* SefoPosixSharedMemoryObject::_create(
+    const std::string& name, const SefoSharedMemoryObjectCreationParameters& params, uint64_t size, bool& exists) {
     std::string file;
     objectFileName(name, file);
     std::string temporary;
@@ -223,11 +221,12 @@ SefoPosixSharedMemoryObject* SefoPosixSharedMemoryObject::_openExisting(
     return object.release();
 }
 
-void SefoPosixSharedMemoryObject::resize(uint64_t size) { _resize(size, false); }
+void SefoPosixSharedMemoryObject::resize(uint64_t size) {
+    _resize(size, false);
+}
 
 void SefoPosixSharedMemoryObject::_resize(uint64_t size, bool initialize) {
-    if (size > uint64_t(INT64_MAX) - HEADER_LENGTH)
-        throw sefo::io::SefoIOException(CLAZZ, __LINE__, "", EFBIG);
+    if (size > uint64_t(INT64_MAX) - HEADER_LENGTH) throw sefo::io::SefoIOException(CLAZZ, __LINE__, "", EFBIG);
     _unmap();
     if (::ftruncate(_fd, static_cast<off_t>(size + HEADER_LENGTH)) != 0)
         throw sefo::io::SefoIOException(CLAZZ, __LINE__, "", errno);

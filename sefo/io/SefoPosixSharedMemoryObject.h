@@ -51,8 +51,8 @@ private:
                                                 const sefo::io::param::SefoSharedMemoryObjectCreationParameters& params,
                                                 uint64_t size, bool& exists);
     static SefoPosixSharedMemoryObject* _openExisting(
-        const std::string& name, const sefo::io::param::SefoSharedMemoryObjectCreationParameters& params,
-        uint64_t size, bool& missing);
+        const std::string& name, const sefo::io::param::SefoSharedMemoryObjectCreationParameters& params, uint64_t size,
+        bool& missing);
 
     void _resize(uint64_t size, bool initialize);
     void _map(uint64_t length, bool initialize);

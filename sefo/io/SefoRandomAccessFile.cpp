@@ -136,9 +136,13 @@ void SefoRandomAccessFile::_setupAsync(const char*, int32_t, int32_t, int64_t, i
 
 // ---- per-mode primitives -------------------------------------------------
 
-int64_t SefoRandomAccessFile::_ftello() { return ftello(_fp); }
+int64_t SefoRandomAccessFile::_ftello() {
+    return ftello(_fp);
+}
 
-int SefoRandomAccessFile::_fseeko(int64_t offset, int whence) { return fseeko(_fp, offset, whence); }
+int SefoRandomAccessFile::_fseeko(int64_t offset, int whence) {
+    return fseeko(_fp, offset, whence);
+}
 
 int64_t SefoRandomAccessFile::_fread(void* buffer, int64_t length, bool& endOfFile) {
     endOfFile = false;
@@ -256,8 +260,7 @@ int SefoRandomAccessFile::_close__() {
     if (_heldLock) {
         try {
             _release__();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     int r = _fclose();
     int e = errno;
@@ -313,7 +316,8 @@ SefoFileLock_* SefoRandomAccessFile::_lock(int64_t position, int64_t size, bool 
         if (attempt == 0)
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "Acquiring a lock to the file was rejected at the first trial.");
         else if (attempt == 12)
-            _SEFOLogInfo(CLAZZ, 0, __LINE__, "Acquiring a lock to the file continues to be rejected about few seconds.");
+            _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                         "Acquiring a lock to the file continues to be rejected about few seconds.");
         auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         if (waited.count() >= maxWaitMillis)
             throw SefoIOException(CLAZZ, __LINE__, "Acquiring a lock to the file timed out.", ETIMEDOUT);

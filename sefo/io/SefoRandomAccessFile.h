@@ -30,10 +30,10 @@ public:
     static SefoRandomAccessFile* createInstance();
     static SefoRandomAccessFile* createInstance(const SefoFile& file, const char* mode, int32_t openFlags = 0);
     static SefoRandomAccessFile* createInstance(const char* path, const char* mode, int32_t openFlags = 0);
-    static SefoRandomAccessFile* createInstanceAsAsync(const SefoFile& file, const char* mode, int32_t v1,
-                                                       int32_t v2, int64_t v3, int64_t v4);
-    static SefoRandomAccessFile* createInstanceAsAsync(const char* path, const char* mode, int32_t v1,
-                                                       int32_t v2, int64_t v3, int64_t v4);
+    static SefoRandomAccessFile* createInstanceAsAsync(const SefoFile& file, const char* mode, int32_t v1, int32_t v2,
+                                                       int64_t v3, int64_t v4);
+    static SefoRandomAccessFile* createInstanceAsAsync(const char* path, const char* mode, int32_t v1, int32_t v2,
+                                                       int64_t v3, int64_t v4);
 
     SefoRandomAccessFile();
     SefoRandomAccessFile(const SefoFile& file, const char* mode, int32_t openFlags = 0);

@@ -11,10 +11,17 @@ namespace {
 const char* const CLAZZ = "sefo::io::SefoRandomAccessFileAsynchronousIOManager";
 }
 
-SefoRandomAccessFileAsynchronousIOManager::SefoRandomAccessFileAsynchronousIOManager(
-    int32_t fd, bool reading, int32_t parameter, int64_t startOffset, int64_t step, int64_t limit)
-    : _fd(fd), _reading(reading), _parameter(parameter), _startOffset(startOffset),
-      _currentOffset(startOffset), _preAllocationStep(step), _preAllocationLimit(limit) {}
+SefoRandomAccessFileAsynchronousIOManager::SefoRandomAccessFileAsynchronousIOManager(int32_t fd, bool reading,
+                                                                                     int32_t parameter,
+                                                                                     int64_t startOffset, int64_t step,
+                                                                                     int64_t limit)
+    : _fd(fd),
+      _reading(reading),
+      _parameter(parameter),
+      _startOffset(startOffset),
+      _currentOffset(startOffset),
+      _preAllocationStep(step),
+      _preAllocationLimit(limit) {}
 
 SefoRandomAccessFileAsynchronousIOManager* SefoRandomAccessFileAsynchronousIOManager::createInstanceToWrite(
     int32_t fd, int32_t, int32_t parameter, int64_t step, int64_t limit, int64_t startOffset) {

@@ -10,11 +10,13 @@ namespace io {
 
 class SefoRandomAccessFileAsynchronousIOManager {
 public:
-    static SefoRandomAccessFileAsynchronousIOManager* createInstanceToWrite(
-        int32_t fd, int32_t ignored, int32_t parameter, int64_t preAllocationStep,
-        int64_t preAllocationLimit, int64_t startOffset);
-    static SefoRandomAccessFileAsynchronousIOManager* createInstanceToRead(
-        int32_t fd, int32_t ignored, int64_t startOffset);
+    static SefoRandomAccessFileAsynchronousIOManager* createInstanceToWrite(int32_t fd, int32_t ignored,
+                                                                            int32_t parameter,
+                                                                            int64_t preAllocationStep,
+                                                                            int64_t preAllocationLimit,
+                                                                            int64_t startOffset);
+    static SefoRandomAccessFileAsynchronousIOManager* createInstanceToRead(int32_t fd, int32_t ignored,
+                                                                           int64_t startOffset);
 
     virtual ~SefoRandomAccessFileAsynchronousIOManager() = default;
 
@@ -28,8 +30,8 @@ public:
     int64_t _runIncrementalPreAllocation();
 
 protected:
-    SefoRandomAccessFileAsynchronousIOManager(int32_t fd, bool reading, int32_t parameter,
-                                              int64_t startOffset, int64_t step, int64_t limit);
+    SefoRandomAccessFileAsynchronousIOManager(int32_t fd, bool reading, int32_t parameter, int64_t startOffset,
+                                              int64_t step, int64_t limit);
     void _setup();
     void _fallocate(int32_t fd, int64_t offset, int64_t length, bool keepSize);
 

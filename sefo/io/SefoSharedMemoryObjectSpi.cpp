@@ -9,15 +9,24 @@ posix::SefoPosixSharedMemoryObject& SefoSharedMemoryObjectSpi::_posix() {
     return static_cast<posix::SefoPosixSharedMemoryObject&>(*this);
 }
 
-void SefoSharedMemoryObjectSpi::_lockPosix() { _posix()._lock(); }
-void SefoSharedMemoryObjectSpi::_unlockPosix() { _posix()._unlock(); }
-void SefoSharedMemoryObjectSpi::_waitPosix(uint32_t timeoutMillis) { _posix()._wait(timeoutMillis); }
-void SefoSharedMemoryObjectSpi::_notifyPosix() { _posix()._notify(); }
-void SefoSharedMemoryObjectSpi::_notifyAllPosix() { _posix()._notifyAll(); }
+void SefoSharedMemoryObjectSpi::_lockPosix() {
+    _posix()._lock();
+}
+void SefoSharedMemoryObjectSpi::_unlockPosix() {
+    _posix()._unlock();
+}
+void SefoSharedMemoryObjectSpi::_waitPosix(uint32_t timeoutMillis) {
+    _posix()._wait(timeoutMillis);
+}
+void SefoSharedMemoryObjectSpi::_notifyPosix() {
+    _posix()._notify();
+}
+void SefoSharedMemoryObjectSpi::_notifyAllPosix() {
+    _posix()._notifyAll();
+}
 
 SefoSharedMemoryObjectSpi* SefoSharedMemoryObjectSpi::createInstance(
-    const std::string& name, const sefo::io::param::SefoSharedMemoryObjectCreationParameters& params,
-    uint64_t size) {
+    const std::string& name, const sefo::io::param::SefoSharedMemoryObjectCreationParameters& params, uint64_t size) {
     return posix::SefoPosixSharedMemoryObject::createInstance(name, params, size);
 }
 

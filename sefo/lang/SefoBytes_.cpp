@@ -10,18 +10,15 @@ namespace sefo::lang {
 
 SefoBytes_::SefoBytes_() : _array(nullptr), _length(0) {}
 
-SefoBytes_::SefoBytes_(uint64_t length, const uint8_t* bytes) : _array(nullptr), _length(0)
-{
+SefoBytes_::SefoBytes_(uint64_t length, const uint8_t* bytes) : _array(nullptr), _length(0) {
     _assign(length, bytes);
 }
 
-SefoBytes_::SefoBytes_(const SefoBytes_& other) : _array(nullptr), _length(0)
-{
+SefoBytes_::SefoBytes_(const SefoBytes_& other) : _array(nullptr), _length(0) {
     _assign(other._length, other._array);
 }
 
-SefoBytes_& SefoBytes_::operator=(const SefoBytes_& other)
-{
+SefoBytes_& SefoBytes_::operator=(const SefoBytes_& other) {
     if (this != &other) {
         // Build the copy first so that a failed allocation leaves this intact.
         SefoBytes_ copy(other);
@@ -34,10 +31,11 @@ SefoBytes_& SefoBytes_::operator=(const SefoBytes_& other)
     return *this;
 }
 
-SefoBytes_::~SefoBytes_() { _release(); }
+SefoBytes_::~SefoBytes_() {
+    _release();
+}
 
-void SefoBytes_::_assign(uint64_t length, const uint8_t* bytes)
-{
+void SefoBytes_::_assign(uint64_t length, const uint8_t* bytes) {
     if (length == 0) {
         return;
     }
@@ -52,8 +50,7 @@ void SefoBytes_::_assign(uint64_t length, const uint8_t* bytes)
     }
 }
 
-void SefoBytes_::_release()
-{
+void SefoBytes_::_release() {
     if (_array != nullptr) {
         explicit_bzero(_array, _length);
         delete[] _array;

@@ -8,8 +8,7 @@ namespace sefo::lang {
 
 SefoLocale::SefoLocale() : SefoLocale(LC_ALL) {}
 
-SefoLocale::SefoLocale(int category)
-{
+SefoLocale::SefoLocale(int category) {
     // Queried, never set.
     const char* name = setlocale(category, nullptr);
     if (name != nullptr) {
@@ -17,12 +16,13 @@ SefoLocale::SefoLocale(int category)
     }
 }
 
-SefoLocale::SefoLocale(const std::string& name) { _parse(name); }
+SefoLocale::SefoLocale(const std::string& name) {
+    _parse(name);
+}
 
 SefoLocale::~SefoLocale() = default;
 
-void SefoLocale::_parse(const std::string& name)
-{
+void SefoLocale::_parse(const std::string& name) {
     _formatted = name;
     if (name.empty()) {
         return;
@@ -51,8 +51,7 @@ void SefoLocale::_parse(const std::string& name)
     }
 }
 
-void SefoLocale::_splitLanguage(const std::string& part)
-{
+void SefoLocale::_splitLanguage(const std::string& part) {
     const size_t us = part.find('_');
     if (us == std::string::npos) {
         _language = part;
@@ -62,8 +61,7 @@ void SefoLocale::_splitLanguage(const std::string& part)
     _territory = part.substr(us + 1);
 }
 
-void SefoLocale::_splitCodeSet(const std::string& part)
-{
+void SefoLocale::_splitCodeSet(const std::string& part) {
     const size_t at = part.find('@');
     if (at == std::string::npos) {
         _codeSet = part;

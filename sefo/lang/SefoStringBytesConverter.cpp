@@ -12,8 +12,7 @@ SefoStringBytesConverter* SefoStringBytesConverter::CACHE_ = nullptr;
 
 SefoStringBytesConverter::~SefoStringBytesConverter() = default;
 
-SefoStringBytesConverter* SefoStringBytesConverter::getInstance()
-{
+SefoStringBytesConverter* SefoStringBytesConverter::getInstance() {
     {
         std::lock_guard<std::mutex> guard(MUTEX_);
         if (CACHE_ != nullptr) {

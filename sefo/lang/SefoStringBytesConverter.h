@@ -14,12 +14,10 @@ public:
     virtual ~SefoStringBytesConverter();
 
     // Decodes the bytes in the locale's code set.
-    virtual std::wstring convert2wide(const sefo::lang::SefoBytes_& bytes,
-                                      const sefo::lang::SefoLocale& locale) = 0;
+    virtual std::wstring convert2wide(const sefo::lang::SefoBytes_& bytes, const sefo::lang::SefoLocale& locale) = 0;
     // Encodes the wide string in the locale's code set; the result belongs to
     // the caller.
-    virtual sefo::lang::SefoBytes_* convert2bytes(const std::wstring& wide,
-                                                  const sefo::lang::SefoLocale& locale) = 0;
+    virtual sefo::lang::SefoBytes_* convert2bytes(const std::wstring& wide, const sefo::lang::SefoLocale& locale) = 0;
 
     // The shared converter, created on first use and kept until the process
     // ends.

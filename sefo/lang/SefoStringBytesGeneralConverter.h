@@ -15,10 +15,8 @@ public:
     SefoStringBytesGeneralConverter() = default;
     ~SefoStringBytesGeneralConverter() override;
 
-    std::wstring convert2wide(const sefo::lang::SefoBytes_& bytes,
-                              const sefo::lang::SefoLocale& locale) override;
-    sefo::lang::SefoBytes_* convert2bytes(const std::wstring& wide,
-                                          const sefo::lang::SefoLocale& locale) override;
+    std::wstring convert2wide(const sefo::lang::SefoBytes_& bytes, const sefo::lang::SefoLocale& locale) override;
+    sefo::lang::SefoBytes_* convert2bytes(const std::wstring& wide, const sefo::lang::SefoLocale& locale) override;
 
     // True for UTF16, UTF-16, UTF32 and UTF-32, ignoring ASCII case.
     static bool isWideCodePage(const std::string& name);

@@ -18,16 +18,14 @@ namespace {
 
 // The process code page. Read and written without a lock: a change must not
 // overlap conversions on other threads.
-std::string& codePage()
-{
+std::string& codePage() {
     static std::string cp("UTF-8");
     return cp;
 }
 
 // The code page as a locale name with only the code set; false when the
 // locale class refuses it.
-bool codePageLocale(std::unique_ptr<sefo::lang::SefoLocale>& out)
-{
+bool codePageLocale(std::unique_ptr<sefo::lang::SefoLocale>& out) {
     try {
         out = std::make_unique<sefo::lang::SefoLocale>("." + codePage());
         return true;
@@ -36,8 +34,7 @@ bool codePageLocale(std::unique_ptr<sefo::lang::SefoLocale>& out)
     }
 }
 
-std::string wideToText(const wchar_t* text, size_t n)
-{
+std::string wideToText(const wchar_t* text, size_t n) {
     std::unique_ptr<sefo::lang::SefoLocale> locale;
     if (!codePageLocale(locale)) {
         return std::string();
@@ -49,22 +46,23 @@ std::string wideToText(const wchar_t* text, size_t n)
 
 }  // namespace
 
-void _init_codepage() { codePage() = "UTF-8"; }
+void _init_codepage() {
+    codePage() = "UTF-8";
+}
 
-void _set_codepage(const std::string& name)
-{
+void _set_codepage(const std::string& name) {
     codePage() = strcasecmp(name.c_str(), "UTF8") == 0 ? std::string("UTF-8") : name;
 }
 
-void _query_codepage(std::string& out) { out = codePage(); }
+void _query_codepage(std::string& out) {
+    out = codePage();
+}
 
-bool _is_widecodepage(const std::string& name)
-{
+bool _is_widecodepage(const std::string& name) {
     return sefo::lang::_sbconv::SefoStringBytesGeneralConverter::isWideCodePage(name);
 }
 
-std::wstring to_wstring(const std::string& text)
-{
+std::wstring to_wstring(const std::string& text) {
     std::unique_ptr<sefo::lang::SefoLocale> locale;
     if (!codePageLocale(locale)) {
         return std::wstring();
@@ -74,8 +72,12 @@ std::wstring to_wstring(const std::string& text)
     return wide.getStandardString();
 }
 
-std::string to_tstring(const wchar_t* text) { return wideToText(text, wcslen(text)); }
+std::string to_tstring(const wchar_t* text) {
+    return wideToText(text, wcslen(text));
+}
 
-std::string to_tstring(const wchar_t* text, size_t n) { return wideToText(text, n); }
+std::string to_tstring(const wchar_t* text, size_t n) {
+    return wideToText(text, n);
+}
 
 }  // namespace sefo::_rt

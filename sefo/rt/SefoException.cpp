@@ -29,8 +29,7 @@ SefoException::SefoException(const SefoException& other) noexcept : std::excepti
 SefoException::SefoException(std::string clazzName, int32_t lineNumber) noexcept
     : _clazzName(std::move(clazzName)), _lineNumber(lineNumber) {}
 
-SefoException::SefoException(std::string clazzName, int32_t lineNumber,
-                             const SefoException* cause) noexcept
+SefoException::SefoException(std::string clazzName, int32_t lineNumber, const SefoException* cause) noexcept
     : _clazzName(std::move(clazzName)), _lineNumber(lineNumber) {
     _adoptCause(cause);
     if (_cause != nullptr) {

@@ -19,8 +19,7 @@ public:
     SefoException(std::string clazzName, int32_t lineNumber) noexcept;
     SefoException(std::string clazzName, int32_t lineNumber, const SefoException* cause) noexcept;
     SefoException(std::string clazzName, int32_t lineNumber, std::string message) noexcept;
-    SefoException(std::string clazzName, int32_t lineNumber, std::string message,
-                  const SefoException* cause) noexcept;
+    SefoException(std::string clazzName, int32_t lineNumber, std::string message, const SefoException* cause) noexcept;
     ~SefoException() noexcept override;
 
     SefoException& operator=(const SefoException& other) noexcept;

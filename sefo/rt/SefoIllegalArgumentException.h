@@ -10,7 +10,8 @@ public:
     SefoIllegalArgumentException() noexcept;
     SefoIllegalArgumentException(const SefoIllegalArgumentException& other) noexcept;
     SefoIllegalArgumentException(std::string clazzName, int32_t lineNumber) noexcept;
-    SefoIllegalArgumentException(std::string clazzName, int32_t lineNumber, const sefo::_rt::SefoException* cause) noexcept;
+    SefoIllegalArgumentException(std::string clazzName, int32_t lineNumber,
+                                 const sefo::_rt::SefoException* cause) noexcept;
     SefoIllegalArgumentException(std::string clazzName, int32_t lineNumber, std::string message) noexcept;
     SefoIllegalArgumentException(std::string clazzName, int32_t lineNumber, std::string message,
                                  const sefo::_rt::SefoException* cause) noexcept;

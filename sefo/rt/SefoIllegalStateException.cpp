@@ -16,7 +16,8 @@ SefoIllegalStateException::SefoIllegalStateException(std::string clazzName, int3
                                                      const sefo::_rt::SefoException* cause) noexcept
     : SefoRuntimeException(std::move(clazzName), lineNumber, cause) {}
 
-SefoIllegalStateException::SefoIllegalStateException(std::string clazzName, int32_t lineNumber, std::string message) noexcept
+SefoIllegalStateException::SefoIllegalStateException(std::string clazzName, int32_t lineNumber,
+                                                     std::string message) noexcept
     : SefoRuntimeException(std::move(clazzName), lineNumber, std::move(message)) {}
 
 SefoIllegalStateException::SefoIllegalStateException(std::string clazzName, int32_t lineNumber, std::string message,
@@ -25,7 +26,8 @@ SefoIllegalStateException::SefoIllegalStateException(std::string clazzName, int3
 
 SefoIllegalStateException::~SefoIllegalStateException() noexcept = default;
 
-SefoIllegalStateException& SefoIllegalStateException::operator=(const SefoIllegalStateException& other) noexcept = default;
+SefoIllegalStateException& SefoIllegalStateException::operator=(const SefoIllegalStateException& other) noexcept =
+    default;
 
 const char* SefoIllegalStateException::what() const noexcept {
     return _what("sefo::_rt::SefoIllegalStateException");

@@ -10,7 +10,8 @@ public:
     SefoIllegalStateException() noexcept;
     SefoIllegalStateException(const SefoIllegalStateException& other) noexcept;
     SefoIllegalStateException(std::string clazzName, int32_t lineNumber) noexcept;
-    SefoIllegalStateException(std::string clazzName, int32_t lineNumber, const sefo::_rt::SefoException* cause) noexcept;
+    SefoIllegalStateException(std::string clazzName, int32_t lineNumber,
+                              const sefo::_rt::SefoException* cause) noexcept;
     SefoIllegalStateException(std::string clazzName, int32_t lineNumber, std::string message) noexcept;
     SefoIllegalStateException(std::string clazzName, int32_t lineNumber, std::string message,
                               const sefo::_rt::SefoException* cause) noexcept;

@@ -7,12 +7,10 @@ namespace sefo::_rt {
 
 SefoInsufficientBufferException::SefoInsufficientBufferException() noexcept = default;
 
-SefoInsufficientBufferException::SefoInsufficientBufferException(
-    const SefoInsufficientBufferException& other) noexcept
+SefoInsufficientBufferException::SefoInsufficientBufferException(const SefoInsufficientBufferException& other) noexcept
     : SefoRuntimeException(other), _required(other._required) {}
 
-SefoInsufficientBufferException::SefoInsufficientBufferException(std::string clazzName,
-                                                                 int32_t lineNumber) noexcept
+SefoInsufficientBufferException::SefoInsufficientBufferException(std::string clazzName, int32_t lineNumber) noexcept
     : SefoRuntimeException(std::move(clazzName), lineNumber) {}
 
 SefoInsufficientBufferException::SefoInsufficientBufferException(std::string clazzName, int32_t lineNumber,
@@ -20,20 +18,17 @@ SefoInsufficientBufferException::SefoInsufficientBufferException(std::string cla
     : SefoRuntimeException(std::move(clazzName), lineNumber), _required(required) {}
 
 SefoInsufficientBufferException::SefoInsufficientBufferException(std::string clazzName, int32_t lineNumber,
-                                                                 uint64_t required,
-                                                                 const SefoException* cause) noexcept
+                                                                 uint64_t required, const SefoException* cause) noexcept
     : SefoRuntimeException(std::move(clazzName), lineNumber, cause), _required(required) {}
 
 SefoInsufficientBufferException::SefoInsufficientBufferException(std::string clazzName, int32_t lineNumber,
-                                                                 uint64_t required,
-                                                                 std::string message) noexcept
+                                                                 uint64_t required, std::string message) noexcept
     : SefoRuntimeException(std::move(clazzName), lineNumber, std::move(message)), _required(required) {}
 
 SefoInsufficientBufferException::SefoInsufficientBufferException(std::string clazzName, int32_t lineNumber,
                                                                  uint64_t required, std::string message,
                                                                  const SefoException* cause) noexcept
-    : SefoRuntimeException(std::move(clazzName), lineNumber, std::move(message), cause),
-      _required(required) {}
+    : SefoRuntimeException(std::move(clazzName), lineNumber, std::move(message), cause), _required(required) {}
 
 SefoInsufficientBufferException::~SefoInsufficientBufferException() noexcept {
     _destruct();

@@ -17,8 +17,8 @@ public:
                                     const SefoException* cause) noexcept;
     SefoInsufficientBufferException(std::string clazzName, int32_t lineNumber, uint64_t required,
                                     std::string message) noexcept;
-    SefoInsufficientBufferException(std::string clazzName, int32_t lineNumber, uint64_t required,
-                                    std::string message, const SefoException* cause) noexcept;
+    SefoInsufficientBufferException(std::string clazzName, int32_t lineNumber, uint64_t required, std::string message,
+                                    const SefoException* cause) noexcept;
     ~SefoInsufficientBufferException() noexcept override;
 
     SefoInsufficientBufferException& operator=(const SefoInsufficientBufferException& other) noexcept;

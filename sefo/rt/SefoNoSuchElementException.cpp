@@ -16,7 +16,8 @@ SefoNoSuchElementException::SefoNoSuchElementException(std::string clazzName, in
                                                        const sefo::_rt::SefoException* cause) noexcept
     : SefoRuntimeException(std::move(clazzName), lineNumber, cause) {}
 
-SefoNoSuchElementException::SefoNoSuchElementException(std::string clazzName, int32_t lineNumber, std::string message) noexcept
+SefoNoSuchElementException::SefoNoSuchElementException(std::string clazzName, int32_t lineNumber,
+                                                       std::string message) noexcept
     : SefoRuntimeException(std::move(clazzName), lineNumber, std::move(message)) {}
 
 SefoNoSuchElementException::SefoNoSuchElementException(std::string clazzName, int32_t lineNumber, std::string message,
@@ -25,7 +26,8 @@ SefoNoSuchElementException::SefoNoSuchElementException(std::string clazzName, in
 
 SefoNoSuchElementException::~SefoNoSuchElementException() noexcept = default;
 
-SefoNoSuchElementException& SefoNoSuchElementException::operator=(const SefoNoSuchElementException& other) noexcept = default;
+SefoNoSuchElementException& SefoNoSuchElementException::operator=(const SefoNoSuchElementException& other) noexcept =
+    default;
 
 const char* SefoNoSuchElementException::what() const noexcept {
     return _what("sefo::_rt::SefoNoSuchElementException");

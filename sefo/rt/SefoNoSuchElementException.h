@@ -10,7 +10,8 @@ public:
     SefoNoSuchElementException() noexcept;
     SefoNoSuchElementException(const SefoNoSuchElementException& other) noexcept;
     SefoNoSuchElementException(std::string clazzName, int32_t lineNumber) noexcept;
-    SefoNoSuchElementException(std::string clazzName, int32_t lineNumber, const sefo::_rt::SefoException* cause) noexcept;
+    SefoNoSuchElementException(std::string clazzName, int32_t lineNumber,
+                               const sefo::_rt::SefoException* cause) noexcept;
     SefoNoSuchElementException(std::string clazzName, int32_t lineNumber, std::string message) noexcept;
     SefoNoSuchElementException(std::string clazzName, int32_t lineNumber, std::string message,
                                const sefo::_rt::SefoException* cause) noexcept;

@@ -16,7 +16,8 @@ SefoNullPointerException::SefoNullPointerException(std::string clazzName, int32_
                                                    const sefo::_rt::SefoException* cause) noexcept
     : SefoRuntimeException(std::move(clazzName), lineNumber, cause) {}
 
-SefoNullPointerException::SefoNullPointerException(std::string clazzName, int32_t lineNumber, std::string message) noexcept
+SefoNullPointerException::SefoNullPointerException(std::string clazzName, int32_t lineNumber,
+                                                   std::string message) noexcept
     : SefoRuntimeException(std::move(clazzName), lineNumber, std::move(message)) {}
 
 SefoNullPointerException::SefoNullPointerException(std::string clazzName, int32_t lineNumber, std::string message,

@@ -7,13 +7,17 @@ namespace _rt {
 namespace _thread {
 namespace posix {
 
-SefoPosixThreadImpl::~SefoPosixThreadImpl() { _waitForBody(); }
+SefoPosixThreadImpl::~SefoPosixThreadImpl() {
+    _waitForBody();
+}
 
 void SefoPosixThreadImpl::applyUserSecurityContext(const SefoUserSecurityContext&, bool) {}
 
 void SefoPosixThreadImpl::revertUserSecurityContext() {}
 
-void SefoPosixThreadImpl::_beforeRun() { _setId(static_cast<unsigned long long>(pthread_self())); }
+void SefoPosixThreadImpl::_beforeRun() {
+    _setId(static_cast<unsigned long long>(pthread_self()));
+}
 
 void SefoPosixThreadImpl::_afterRun() {}
 

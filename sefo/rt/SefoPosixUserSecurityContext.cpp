@@ -83,7 +83,9 @@ SefoUserSecurityContext* SefoPosixUserSecurityContext::createClone() const {
     }
 }
 
-void SefoPosixUserSecurityContext::dumpInformation() { logCurrentGroups(); }
+void SefoPosixUserSecurityContext::dumpInformation() {
+    logCurrentGroups();
+}
 
 void SefoPosixUserSecurityContext::applyToProcess() const {
     gid_t applied[MAX_GROUPS];

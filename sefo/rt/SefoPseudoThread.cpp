@@ -29,13 +29,21 @@ SefoPseudoThread::~SefoPseudoThread() = default;
 
 void SefoPseudoThread::run() {}
 
-void SefoPseudoThread::join() { throw SefoRuntimeException(CLAZZ, __LINE__); }
+void SefoPseudoThread::join() {
+    throw SefoRuntimeException(CLAZZ, __LINE__);
+}
 
-void SefoPseudoThread::join(int) { throw SefoRuntimeException(CLAZZ, __LINE__); }
+void SefoPseudoThread::join(int) {
+    throw SefoRuntimeException(CLAZZ, __LINE__);
+}
 
-void SefoPseudoThread::join(int, int) { throw SefoRuntimeException(CLAZZ, __LINE__); }
+void SefoPseudoThread::join(int, int) {
+    throw SefoRuntimeException(CLAZZ, __LINE__);
+}
 
-void SefoPseudoThread::start() { throw SefoRuntimeException(CLAZZ, __LINE__); }
+void SefoPseudoThread::start() {
+    throw SefoRuntimeException(CLAZZ, __LINE__);
+}
 
 }  // namespace _thread
 }  // namespace _rt

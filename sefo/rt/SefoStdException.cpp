@@ -39,8 +39,7 @@ SefoStdException::SefoStdException(std::string clazzName, int32_t lineNumber, in
     _appendErrorText(false);
 }
 
-SefoStdException::SefoStdException(std::string clazzName, int32_t lineNumber,
-                                   const std::string& message) noexcept
+SefoStdException::SefoStdException(std::string clazzName, int32_t lineNumber, const std::string& message) noexcept
     : SefoException(std::move(clazzName), lineNumber) {
     _setMessage(message);
 }
@@ -52,8 +51,8 @@ SefoStdException::SefoStdException(std::string clazzName, int32_t lineNumber, co
     _appendErrorText(true);
 }
 
-SefoStdException::SefoStdException(std::string clazzName, int32_t lineNumber, const std::string& message,
-                                   int signum, bool stopped) noexcept
+SefoStdException::SefoStdException(std::string clazzName, int32_t lineNumber, const std::string& message, int signum,
+                                   bool stopped) noexcept
     : SefoException(std::move(clazzName), lineNumber) {
     _setSignal(signum, stopped);
     _addMessage(message);

@@ -22,8 +22,7 @@ public:
     SefoStdException(std::string clazzName, int32_t lineNumber, int errorCode) noexcept;
     SefoStdException(std::string clazzName, int32_t lineNumber, int signum, bool stopped) noexcept;
     SefoStdException(std::string clazzName, int32_t lineNumber, const std::string& message) noexcept;
-    SefoStdException(std::string clazzName, int32_t lineNumber, const std::string& message,
-                     int errorCode) noexcept;
+    SefoStdException(std::string clazzName, int32_t lineNumber, const std::string& message, int errorCode) noexcept;
     SefoStdException(std::string clazzName, int32_t lineNumber, const std::string& message, int signum,
                      bool stopped) noexcept;
     ~SefoStdException() noexcept override;

@@ -23,37 +23,33 @@ constexpr size_t CWD_BUFFER = 8192;
 
 }  // namespace
 
-SefoSystem::~SefoSystem()
-{
+SefoSystem::~SefoSystem() {
     _environment.clear();
     _properties.clear();
 }
 
-SefoSystem* SefoSystem::getInstance()
-{
+SefoSystem* SefoSystem::getInstance() {
     static SefoSystem instance;
     return &instance;
 }
 
-bool SefoSystem::getEnv(const std::string& name, std::string& value) { return getInstance()->_getEnv(name, value); }
+bool SefoSystem::getEnv(const std::string& name, std::string& value) {
+    return getInstance()->_getEnv(name, value);
+}
 
-bool SefoSystem::getProperty(const std::string& name, std::string& value)
-{
+bool SefoSystem::getProperty(const std::string& name, std::string& value) {
     return getInstance()->_getProperty(name, value);
 }
 
-void SefoSystem::setProperty(const std::string& name, const std::string& value)
-{
+void SefoSystem::setProperty(const std::string& name, const std::string& value) {
     getInstance()->_setProperty(name, value);
 }
 
-bool SefoSystem::removeProperty(const std::string& name, std::string& value)
-{
+bool SefoSystem::removeProperty(const std::string& name, std::string& value) {
     return getInstance()->_removeProperty(name, value);
 }
 
-bool SefoSystem::_getEnv(const std::string& name, std::string& value)
-{
+bool SefoSystem::_getEnv(const std::string& name, std::string& value) {
     std::lock_guard<std::mutex> guard(_lock);
     auto it = _environment.find(name);
     if (it != _environment.end()) {
@@ -81,8 +77,7 @@ bool SefoSystem::_getEnv(const std::string& name, std::string& value)
     return true;
 }
 
-bool SefoSystem::_getProperty(const std::string& name, std::string& value)
-{
+bool SefoSystem::_getProperty(const std::string& name, std::string& value) {
     std::lock_guard<std::mutex> guard(_lock);
     auto it = _properties.find(name);
     if (it == _properties.end()) {
@@ -92,14 +87,12 @@ bool SefoSystem::_getProperty(const std::string& name, std::string& value)
     return true;
 }
 
-void SefoSystem::_setProperty(const std::string& name, const std::string& value)
-{
+void SefoSystem::_setProperty(const std::string& name, const std::string& value) {
     std::lock_guard<std::mutex> guard(_lock);
     _properties.emplace(name, value);
 }
 
-bool SefoSystem::_removeProperty(const std::string& name, std::string& value)
-{
+bool SefoSystem::_removeProperty(const std::string& name, std::string& value) {
     std::lock_guard<std::mutex> guard(_lock);
     auto it = _properties.find(name);
     if (it == _properties.end()) {
@@ -110,8 +103,7 @@ bool SefoSystem::_removeProperty(const std::string& name, std::string& value)
     return true;
 }
 
-std::string SefoSystem::getHomeDirectory(const char* username)
-{
+std::string SefoSystem::getHomeDirectory(const char* username) {
     std::string home;
     if (_getHomeDirectoryByStdAPI(username, home) || _getHomeDirectoryFromEnv(username, home)) {
         return home;
@@ -119,8 +111,7 @@ std::string SefoSystem::getHomeDirectory(const char* username)
     return std::string();
 }
 
-bool SefoSystem::_getHomeDirectoryByStdAPI(const char* username, std::string& home)
-{
+bool SefoSystem::_getHomeDirectoryByStdAPI(const char* username, std::string& home) {
     char buffer[NAME_BUFFER] = {};
     size_t length = sizeof(buffer);
     if (Sefo_get_uprof_home_dir(username, buffer, &length) != 0) {
@@ -130,8 +121,7 @@ bool SefoSystem::_getHomeDirectoryByStdAPI(const char* username, std::string& ho
     return true;
 }
 
-bool SefoSystem::_getHomeDirectoryFromEnv(const char* username, std::string& home)
-{
+bool SefoSystem::_getHomeDirectoryFromEnv(const char* username, std::string& home) {
     if (username != nullptr && username[0] != '\0') {
         std::string user;
         if (!getEnv("USER", user) || strcasecmp(user.c_str(), username) != 0) {
@@ -146,8 +136,7 @@ bool SefoSystem::_getHomeDirectoryFromEnv(const char* username, std::string& hom
     return true;
 }
 
-std::string SefoSystem::getCurrentDirectory()
-{
+std::string SefoSystem::getCurrentDirectory() {
     std::unique_ptr<char[]> buffer;
     try {
         buffer.reset(new char[CWD_BUFFER]());
@@ -160,8 +149,7 @@ std::string SefoSystem::getCurrentDirectory()
     return std::string(buffer.get());
 }
 
-std::string SefoSystem::getCurrentUsername()
-{
+std::string SefoSystem::getCurrentUsername() {
     std::string name;
     if (_getCurrentUsernameByStdAPI(name) || _getCurrentUsernameFromEnv(name)) {
         return name;
@@ -169,8 +157,7 @@ std::string SefoSystem::getCurrentUsername()
     return std::string();
 }
 
-bool SefoSystem::_getCurrentUsernameByStdAPI(std::string& name)
-{
+bool SefoSystem::_getCurrentUsernameByStdAPI(std::string& name) {
     char buffer[NAME_BUFFER] = {};
     size_t length = sizeof(buffer);
     if (Sefo_get_uprof_cur_uname(buffer, &length) != 0) {
@@ -180,8 +167,7 @@ bool SefoSystem::_getCurrentUsernameByStdAPI(std::string& name)
     return true;
 }
 
-bool SefoSystem::_getCurrentUsernameFromEnv(std::string& name)
-{
+bool SefoSystem::_getCurrentUsernameFromEnv(std::string& name) {
     std::string value;
     if (!getEnv("USER", value) || value.empty()) {
         return false;
@@ -190,12 +176,20 @@ bool SefoSystem::_getCurrentUsernameFromEnv(std::string& name)
     return true;
 }
 
-void SefoSystem::lockStdout() { _lockStdout(); }
+void SefoSystem::lockStdout() {
+    _lockStdout();
+}
 
-void SefoSystem::unlockStdout() { _unlockStdout(); }
+void SefoSystem::unlockStdout() {
+    _unlockStdout();
+}
 
-void SefoSystem::_lockStdout() { flockfile(stdout); }
+void SefoSystem::_lockStdout() {
+    flockfile(stdout);
+}
 
-void SefoSystem::_unlockStdout() { funlockfile(stdout); }
+void SefoSystem::_unlockStdout() {
+    funlockfile(stdout);
+}
 
 }  // namespace sefo::_rt

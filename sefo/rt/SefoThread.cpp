@@ -22,7 +22,9 @@ const char* const CLAZZ = "sefo::_rt::SefoThread";
 SefoThread::SefoThread(SefoThreadGroup* group, SefoRunnable* runnable, const std::string& name)
     : _name(name), _runnable(runnable), _group(group), _implementation(_thread::SefoThreadImpl::createInstance()) {}
 
-SefoThread* SefoThread::createInstance(SefoRunnable* runnable) { return createInstance(nullptr, runnable, ""); }
+SefoThread* SefoThread::createInstance(SefoRunnable* runnable) {
+    return createInstance(nullptr, runnable, "");
+}
 
 SefoThread* SefoThread::createInstance(SefoRunnable* runnable, const std::string& name) {
     return createInstance(nullptr, runnable, name);
@@ -89,29 +91,53 @@ void SefoThread::applyUserSecurityContext(const SefoUserSecurityContext& context
     _impl().applyUserSecurityContext(context, isExactClass<_thread::SefoPseudoThread>(*this));
 }
 
-void SefoThread::revertUserSecurityContext() { _impl().revertUserSecurityContext(); }
+void SefoThread::revertUserSecurityContext() {
+    _impl().revertUserSecurityContext();
+}
 
-bool SefoThread::hasUserSecurityContextApplied() const { return _impl().hasUserSecurityContextApplied(); }
+bool SefoThread::hasUserSecurityContextApplied() const {
+    return _impl().hasUserSecurityContextApplied();
+}
 
-SefoUserSecurityContext* SefoThread::getUserSecurityContextApplied() { return _impl().getUserSecurityContextApplied(); }
+SefoUserSecurityContext* SefoThread::getUserSecurityContextApplied() {
+    return _impl().getUserSecurityContextApplied();
+}
 
-uint64_t SefoThread::getId() const { return _impl().getId(); }
+uint64_t SefoThread::getId() const {
+    return _impl().getId();
+}
 
-const std::string& SefoThread::getName() const { return _name; }
+const std::string& SefoThread::getName() const {
+    return _name;
+}
 
-void SefoThread::setName(const std::string& name) { _name = name; }
+void SefoThread::setName(const std::string& name) {
+    _name = name;
+}
 
-void SefoThread::join() { join(0); }
+void SefoThread::join() {
+    join(0);
+}
 
-void SefoThread::join(int millis) { join(millis, 0); }
+void SefoThread::join(int millis) {
+    join(millis, 0);
+}
 
-void SefoThread::join(int millis, int nanos) { _impl().join(millis, nanos); }
+void SefoThread::join(int millis, int nanos) {
+    _impl().join(millis, nanos);
+}
 
-void SefoThread::start() { _impl().start(this); }
+void SefoThread::start() {
+    _impl().start(this);
+}
 
-void SefoThread::interrupt() { throw SefoRuntimeException(CLAZZ, __LINE__); }
+void SefoThread::interrupt() {
+    throw SefoRuntimeException(CLAZZ, __LINE__);
+}
 
-bool SefoThread::isInterrupted() { throw SefoRuntimeException(CLAZZ, __LINE__); }
+bool SefoThread::isInterrupted() {
+    throw SefoRuntimeException(CLAZZ, __LINE__);
+}
 
 }  // namespace _rt
 }  // namespace sefo

@@ -45,14 +45,18 @@ SefoThreadImpl::~SefoThreadImpl() {
     delete _userSecurityContext;
 }
 
-bool SefoThreadImpl::hasUserSecurityContextApplied() const { return _userSecurityContext != nullptr; }
+bool SefoThreadImpl::hasUserSecurityContextApplied() const {
+    return _userSecurityContext != nullptr;
+}
 
 SefoUserSecurityContext* SefoThreadImpl::getUserSecurityContextApplied() {
     if (!_userSecurityContext) throw SefoIllegalStateException(CLAZZ, __LINE__);
     return _userSecurityContext;
 }
 
-uint64_t SefoThreadImpl::getId() const { return _id.load(std::memory_order_acquire); }
+uint64_t SefoThreadImpl::getId() const {
+    return _id.load(std::memory_order_acquire);
+}
 
 void SefoThreadImpl::join(int, int) {
     if (_nativeThread) _nativeThread->join();
@@ -81,15 +85,25 @@ void SefoThreadImpl::_body() {
     _currentThread = nullptr;
 }
 
-void SefoThreadImpl::_setId(unsigned long long id) { _id.store(id, std::memory_order_release); }
+void SefoThreadImpl::_setId(unsigned long long id) {
+    _id.store(id, std::memory_order_release);
+}
 
-void SefoThreadImpl::_setUserSecurityContext(SefoUserSecurityContext* context) { _userSecurityContext = context; }
+void SefoThreadImpl::_setUserSecurityContext(SefoUserSecurityContext* context) {
+    _userSecurityContext = context;
+}
 
-SefoUserSecurityContext* SefoThreadImpl::_getUserSecurityContext() { return _userSecurityContext; }
+SefoUserSecurityContext* SefoThreadImpl::_getUserSecurityContext() {
+    return _userSecurityContext;
+}
 
-SefoThread* SefoThreadImpl::_getInitiatorThread() { return _initiatorThread; }
+SefoThread* SefoThreadImpl::_getInitiatorThread() {
+    return _initiatorThread;
+}
 
-SefoThread* SefoThreadImpl::_getCurrentThread() { return _currentThreadObject; }
+SefoThread* SefoThreadImpl::_getCurrentThread() {
+    return _currentThreadObject;
+}
 
 }  // namespace _thread
 }  // namespace _rt

@@ -9,7 +9,8 @@ namespace sefo::_rt {
 
 SefoUnpermittedOperationException::SefoUnpermittedOperationException() noexcept = default;
 
-SefoUnpermittedOperationException::SefoUnpermittedOperationException(const SefoUnpermittedOperationException& other) noexcept = default;
+SefoUnpermittedOperationException::SefoUnpermittedOperationException(
+    const SefoUnpermittedOperationException& other) noexcept = default;
 
 SefoUnpermittedOperationException::SefoUnpermittedOperationException(std::string clazzName, int32_t lineNumber) noexcept
     : SefoRuntimeException(std::move(clazzName), lineNumber) {}
@@ -18,16 +19,19 @@ SefoUnpermittedOperationException::SefoUnpermittedOperationException(std::string
                                                                      const sefo::_rt::SefoException* cause) noexcept
     : SefoRuntimeException(std::move(clazzName), lineNumber, cause) {}
 
-SefoUnpermittedOperationException::SefoUnpermittedOperationException(std::string clazzName, int32_t lineNumber, std::string message) noexcept
+SefoUnpermittedOperationException::SefoUnpermittedOperationException(std::string clazzName, int32_t lineNumber,
+                                                                     std::string message) noexcept
     : SefoRuntimeException(std::move(clazzName), lineNumber, std::move(message)) {}
 
-SefoUnpermittedOperationException::SefoUnpermittedOperationException(std::string clazzName, int32_t lineNumber, std::string message,
+SefoUnpermittedOperationException::SefoUnpermittedOperationException(std::string clazzName, int32_t lineNumber,
+                                                                     std::string message,
                                                                      const sefo::_rt::SefoException* cause) noexcept
     : SefoRuntimeException(std::move(clazzName), lineNumber, std::move(message), cause) {}
 
 SefoUnpermittedOperationException::~SefoUnpermittedOperationException() noexcept = default;
 
-SefoUnpermittedOperationException& SefoUnpermittedOperationException::operator=(const SefoUnpermittedOperationException& other) noexcept = default;
+SefoUnpermittedOperationException& SefoUnpermittedOperationException::operator=(
+    const SefoUnpermittedOperationException& other) noexcept = default;
 
 const char* SefoUnpermittedOperationException::what() const noexcept {
     return _what("sefo::_rt::SefoUnpermittedOperationException");

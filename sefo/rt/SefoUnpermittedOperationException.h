@@ -10,7 +10,8 @@ public:
     SefoUnpermittedOperationException() noexcept;
     SefoUnpermittedOperationException(const SefoUnpermittedOperationException& other) noexcept;
     SefoUnpermittedOperationException(std::string clazzName, int32_t lineNumber) noexcept;
-    SefoUnpermittedOperationException(std::string clazzName, int32_t lineNumber, const sefo::_rt::SefoException* cause) noexcept;
+    SefoUnpermittedOperationException(std::string clazzName, int32_t lineNumber,
+                                      const sefo::_rt::SefoException* cause) noexcept;
     SefoUnpermittedOperationException(std::string clazzName, int32_t lineNumber, std::string message) noexcept;
     SefoUnpermittedOperationException(std::string clazzName, int32_t lineNumber, std::string message,
                                       const sefo::_rt::SefoException* cause) noexcept;

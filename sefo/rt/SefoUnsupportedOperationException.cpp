@@ -9,7 +9,8 @@ namespace sefo::_rt {
 
 SefoUnsupportedOperationException::SefoUnsupportedOperationException() noexcept = default;
 
-SefoUnsupportedOperationException::SefoUnsupportedOperationException(const SefoUnsupportedOperationException& other) noexcept = default;
+SefoUnsupportedOperationException::SefoUnsupportedOperationException(
+    const SefoUnsupportedOperationException& other) noexcept = default;
 
 SefoUnsupportedOperationException::SefoUnsupportedOperationException(std::string clazzName, int32_t lineNumber) noexcept
     : SefoRuntimeException(std::move(clazzName), lineNumber) {}
@@ -18,16 +19,19 @@ SefoUnsupportedOperationException::SefoUnsupportedOperationException(std::string
                                                                      const sefo::_rt::SefoException* cause) noexcept
     : SefoRuntimeException(std::move(clazzName), lineNumber, cause) {}
 
-SefoUnsupportedOperationException::SefoUnsupportedOperationException(std::string clazzName, int32_t lineNumber, std::string message) noexcept
+SefoUnsupportedOperationException::SefoUnsupportedOperationException(std::string clazzName, int32_t lineNumber,
+                                                                     std::string message) noexcept
     : SefoRuntimeException(std::move(clazzName), lineNumber, std::move(message)) {}
 
-SefoUnsupportedOperationException::SefoUnsupportedOperationException(std::string clazzName, int32_t lineNumber, std::string message,
+SefoUnsupportedOperationException::SefoUnsupportedOperationException(std::string clazzName, int32_t lineNumber,
+                                                                     std::string message,
                                                                      const sefo::_rt::SefoException* cause) noexcept
     : SefoRuntimeException(std::move(clazzName), lineNumber, std::move(message), cause) {}
 
 SefoUnsupportedOperationException::~SefoUnsupportedOperationException() noexcept = default;
 
-SefoUnsupportedOperationException& SefoUnsupportedOperationException::operator=(const SefoUnsupportedOperationException& other) noexcept = default;
+SefoUnsupportedOperationException& SefoUnsupportedOperationException::operator=(
+    const SefoUnsupportedOperationException& other) noexcept = default;
 
 const char* SefoUnsupportedOperationException::what() const noexcept {
     return _what("sefo::_rt::SefoUnsupportedOperationException");

@@ -10,7 +10,8 @@ public:
     SefoUnsupportedOperationException() noexcept;
     SefoUnsupportedOperationException(const SefoUnsupportedOperationException& other) noexcept;
     SefoUnsupportedOperationException(std::string clazzName, int32_t lineNumber) noexcept;
-    SefoUnsupportedOperationException(std::string clazzName, int32_t lineNumber, const sefo::_rt::SefoException* cause) noexcept;
+    SefoUnsupportedOperationException(std::string clazzName, int32_t lineNumber,
+                                      const sefo::_rt::SefoException* cause) noexcept;
     SefoUnsupportedOperationException(std::string clazzName, int32_t lineNumber, std::string message) noexcept;
     SefoUnsupportedOperationException(std::string clazzName, int32_t lineNumber, std::string message,
                                       const sefo::_rt::SefoException* cause) noexcept;

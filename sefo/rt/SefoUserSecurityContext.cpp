@@ -16,7 +16,9 @@ SefoUserSecurityContext* SefoUserSecurityContext::createInstance(uint32_t uid, u
                                                                           userName);
 }
 
-void SefoUserSecurityContext::dumpInformation() { _security::posix::SefoPosixUserSecurityContext::dumpInformation(); }
+void SefoUserSecurityContext::dumpInformation() {
+    _security::posix::SefoPosixUserSecurityContext::dumpInformation();
+}
 
 }  // namespace _rt
 }  // namespace sefo

@@ -16,8 +16,7 @@ public:
     // With lookUp set, the groups come from the user database by userName
     // instead.
     static SefoUserSecurityContext* createInstance(uint32_t uid, uint32_t gid, int32_t numberOfGroups,
-                                                   const uint32_t* groups, bool lookUp,
-                                                   const std::string& userName);
+                                                   const uint32_t* groups, bool lookUp, const std::string& userName);
     // Logs the process's effective group and supplementary groups at DEBUG.
     static void dumpInformation();
 

@@ -22,11 +22,12 @@ const char* const CLAZZ = "sefo::_rt::string";
 
 constexpr int EINVAL_CODE = 22;
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // Allocation of a work buffer; SefoStdException when there is no memory.
-std::unique_ptr<char[]> workBuffer(size_t size)
-{
+std::unique_ptr<char[]> workBuffer(size_t size) {
     try {
         return std::unique_ptr<char[]>(new char[size]());
     } catch (const std::bad_alloc& e) {
@@ -34,8 +35,7 @@ std::unique_ptr<char[]> workBuffer(size_t size)
     }
 }
 
-int pad(char* buffer, size_t size, size_t width, char fill, bool head)
-{
+int pad(char* buffer, size_t size, size_t width, char fill, bool head) {
     if (buffer == nullptr || width >= size) {
         return -1;
     }
@@ -64,21 +64,44 @@ int pad(char* buffer, size_t size, size_t width, char fill, bool head)
 
 // ---- conversions ----
 
-std::string to_tstring(int value) { return std::to_string(value); }
-std::string to_tstring(long value) { return std::to_string(value); }
-std::string to_tstring(long long value) { return std::to_string(value); }
-std::string to_tstring(unsigned int value) { return std::to_string(value); }
-std::string to_tstring(unsigned long value) { return std::to_string(value); }
-std::string to_tstring(unsigned long long value) { return std::to_string(value); }
-std::string to_tstring(float value) { return std::to_string(value); }
-std::string to_tstring(double value) { return std::to_string(value); }
-std::string to_tstring(long double value) { return std::to_string(value); }
-std::string to_tstring(const char* text) { return std::string(text); }
-std::string to_tstring(const char* text, size_t n) { return std::string(text, n); }
-std::string to_string(const std::string& text) { return text; }
+std::string to_tstring(int value) {
+    return std::to_string(value);
+}
+std::string to_tstring(long value) {
+    return std::to_string(value);
+}
+std::string to_tstring(long long value) {
+    return std::to_string(value);
+}
+std::string to_tstring(unsigned int value) {
+    return std::to_string(value);
+}
+std::string to_tstring(unsigned long value) {
+    return std::to_string(value);
+}
+std::string to_tstring(unsigned long long value) {
+    return std::to_string(value);
+}
+std::string to_tstring(float value) {
+    return std::to_string(value);
+}
+std::string to_tstring(double value) {
+    return std::to_string(value);
+}
+std::string to_tstring(long double value) {
+    return std::to_string(value);
+}
+std::string to_tstring(const char* text) {
+    return std::string(text);
+}
+std::string to_tstring(const char* text, size_t n) {
+    return std::string(text, n);
+}
+std::string to_string(const std::string& text) {
+    return text;
+}
 
-std::string to_hex_tstring(const unsigned char* bytes, size_t n)
-{
+std::string to_hex_tstring(const unsigned char* bytes, size_t n) {
     static const char digits[] = "0123456789abcdef";
     std::string out(n * 2, '\0');
     for (size_t i = 0; i < n; ++i) {
@@ -90,30 +113,67 @@ std::string to_hex_tstring(const unsigned char* bytes, size_t n)
 
 // ---- forwarders ----
 
-size_t tcslen(const char* s) { return strlen(s); }
-size_t _strlen(const char* s) { return strlen(s); }
-int tcscmp(const char* a, const char* b) { return strcmp(a, b); }
-int _strcmp(const char* a, const char* b) { return strcmp(a, b); }
-int tcsncmp(const char* a, const char* b, size_t n) { return strncmp(a, b, n); }
-int _strncmp(const char* a, const char* b, size_t n) { return strncmp(a, b, n); }
-int tcscasecmp(const char* a, const char* b) { return strcasecmp(a, b); }
-int _strcasecmp(const char* a, const char* b) { return strcasecmp(a, b); }
-int tcsncasecmp(const char* a, const char* b, size_t n) { return strncasecmp(a, b, n); }
-int _strncasecmp(const char* a, const char* b, size_t n) { return strncasecmp(a, b, n); }
-const char* tcsstr(const char* haystack, const char* needle) { return strstr(haystack, needle); }
-const char* _strstr(const char* haystack, const char* needle) { return strstr(haystack, needle); }
-const char* tstrcasestr(const char* haystack, const char* needle) { return strcasestr(haystack, needle); }
-const char* tcschr(const char* s, int c) { return strchr(s, c); }
-char* tcstok_s(char* str, const char* delimiters, char** context) { return strtok_r(str, delimiters, context); }
-char* _strtok_s(char* str, const char* delimiters, char** context) { return strtok_r(str, delimiters, context); }
-int ttoi(const char* s) { return atoi(s); }
-long long ttoll(const char* s) { return atoll(s); }
-unsigned long long tcstoull(const char* s, char** end, int base) { return strtoull(s, end, base); }
+size_t tcslen(const char* s) {
+    return strlen(s);
+}
+size_t _strlen(const char* s) {
+    return strlen(s);
+}
+int tcscmp(const char* a, const char* b) {
+    return strcmp(a, b);
+}
+int _strcmp(const char* a, const char* b) {
+    return strcmp(a, b);
+}
+int tcsncmp(const char* a, const char* b, size_t n) {
+    return strncmp(a, b, n);
+}
+int _strncmp(const char* a, const char* b, size_t n) {
+    return strncmp(a, b, n);
+}
+int tcscasecmp(const char* a, const char* b) {
+    return strcasecmp(a, b);
+}
+int _strcasecmp(const char* a, const char* b) {
+    return strcasecmp(a, b);
+}
+int tcsncasecmp(const char* a, const char* b, size_t n) {
+    return strncasecmp(a, b, n);
+}
+int _strncasecmp(const char* a, const char* b, size_t n) {
+    return strncasecmp(a, b, n);
+}
+const char* tcsstr(const char* haystack, const char* needle) {
+    return strstr(haystack, needle);
+}
+const char* _strstr(const char* haystack, const char* needle) {
+    return strstr(haystack, needle);
+}
+const char* tstrcasestr(const char* haystack, const char* needle) {
+    return strcasestr(haystack, needle);
+}
+const char* tcschr(const char* s, int c) {
+    return strchr(s, c);
+}
+char* tcstok_s(char* str, const char* delimiters, char** context) {
+    return strtok_r(str, delimiters, context);
+}
+char* _strtok_s(char* str, const char* delimiters, char** context) {
+    return strtok_r(str, delimiters, context);
+}
+int ttoi(const char* s) {
+    return atoi(s);
+}
+long long ttoll(const char* s) {
+    return atoll(s);
+}
+unsigned long long tcstoull(const char* s, char** end, int base) {
+    return strtoull(s, end, base);
+}
 
 // ---- parsing, copying and editing ----
 
-int txtoi(const char* text)
-{
+int txtoi(const char* text) {
     if (text == nullptr) {
         return 0;
     }
@@ -124,8 +184,7 @@ int txtoi(const char* text)
     return static_cast<int>(value);
 }
 
-int tcscpy_s(char* dest, size_t size, const char* src)
-{
+int tcscpy_s(char* dest, size_t size, const char* src) {
     if (dest == nullptr || size == 0) {
         return EINVAL_CODE;
     }
@@ -142,8 +201,7 @@ int tcscpy_s(char* dest, size_t size, const char* src)
     return 0;
 }
 
-int tcsncpy_s(char* dest, size_t size, const char* src, size_t count)
-{
+int tcsncpy_s(char* dest, size_t size, const char* src, size_t count) {
     if (dest == nullptr || src == nullptr || count > size) {
         return EINVAL_CODE;
     }
@@ -151,13 +209,11 @@ int tcsncpy_s(char* dest, size_t size, const char* src, size_t count)
     return 0;
 }
 
-int _strncpy_s(char* dest, size_t size, const char* src, size_t count)
-{
+int _strncpy_s(char* dest, size_t size, const char* src, size_t count) {
     return tcsncpy_s(dest, size, src, count);
 }
 
-char* tcstok_e(char* buffer, const char* delimiters, char** cursor)
-{
+char* tcstok_e(char* buffer, const char* delimiters, char** cursor) {
     if (delimiters == nullptr || cursor == nullptr) {
         return nullptr;
     }
@@ -180,13 +236,11 @@ char* tcstok_e(char* buffer, const char* delimiters, char** cursor)
     return p;
 }
 
-char* _strtok_e(char* buffer, const char* delimiters, char** cursor)
-{
+char* _strtok_e(char* buffer, const char* delimiters, char** cursor) {
     return tcstok_e(buffer, delimiters, cursor);
 }
 
-void ttrim_line_breaks(char* buffer, bool* cutAtBreak)
-{
+void ttrim_line_breaks(char* buffer, bool* cutAtBreak) {
     if (buffer == nullptr) {
         return;
     }
@@ -197,18 +251,18 @@ void ttrim_line_breaks(char* buffer, bool* cutAtBreak)
     *p = '\0';
 }
 
-void _trim_line_breaks(char* buffer, bool* cutAtBreak) { ttrim_line_breaks(buffer, cutAtBreak); }
+void _trim_line_breaks(char* buffer, bool* cutAtBreak) {
+    ttrim_line_breaks(buffer, cutAtBreak);
+}
 
-std::string tstring_trim_line_breaks(const std::string& text)
-{
+std::string tstring_trim_line_breaks(const std::string& text) {
     auto work = workBuffer(text.size() + 1);
     memcpy(work.get(), text.data(), text.size());
     ttrim_line_breaks(work.get());
     return std::string(work.get());
 }
 
-char* ttrim_white_spaces(char* buffer, size_t length)
-{
+char* ttrim_white_spaces(char* buffer, size_t length) {
     if (buffer == nullptr) {
         return nullptr;
     }
@@ -226,18 +280,18 @@ char* ttrim_white_spaces(char* buffer, size_t length)
     return first;
 }
 
-char* _trim_white_spaces(char* buffer, size_t length) { return ttrim_white_spaces(buffer, length); }
+char* _trim_white_spaces(char* buffer, size_t length) {
+    return ttrim_white_spaces(buffer, length);
+}
 
-std::string tstring_trim_white_spaces(const std::string& text)
-{
+std::string tstring_trim_white_spaces(const std::string& text) {
     const size_t len = strnlen(text.c_str(), text.size());
     auto work = workBuffer(len + 1);
     memcpy(work.get(), text.data(), len);
     return std::string(ttrim_white_spaces(work.get(), len));
 }
 
-void treplace_path_separators(char* buffer, size_t length, char separator)
-{
+void treplace_path_separators(char* buffer, size_t length, char separator) {
     if (buffer == nullptr || separator == '/') {
         return;
     }
@@ -250,20 +304,22 @@ void treplace_path_separators(char* buffer, size_t length, char separator)
     buffer[i] = '\0';
 }
 
-std::string tcut_curdir_description(const std::string& path)
-{
+std::string tcut_curdir_description(const std::string& path) {
     if (path.size() >= 3 && path.compare(0, 2, "./") == 0) {
         return path.substr(2);
     }
     return path;
 }
 
-int tcspadhead(char* buffer, size_t size, size_t width, char fill) { return pad(buffer, size, width, fill, true); }
+int tcspadhead(char* buffer, size_t size, size_t width, char fill) {
+    return pad(buffer, size, width, fill, true);
+}
 
-int tcspadtail(char* buffer, size_t size, size_t width, char fill) { return pad(buffer, size, width, fill, false); }
+int tcspadtail(char* buffer, size_t size, size_t width, char fill) {
+    return pad(buffer, size, width, fill, false);
+}
 
-bool tstring_replace(std::string& text, const std::string& search, const std::string& replacement)
-{
+bool tstring_replace(std::string& text, const std::string& search, const std::string& replacement) {
     const size_t pos = text.find(search);
     if (pos == std::string::npos) {
         return false;
@@ -272,8 +328,7 @@ bool tstring_replace(std::string& text, const std::string& search, const std::st
     return true;
 }
 
-bool tstring_rreplace(std::string& text, const std::string& search, const std::string& replacement)
-{
+bool tstring_rreplace(std::string& text, const std::string& search, const std::string& replacement) {
     const size_t pos = text.rfind(search);
     if (pos == std::string::npos) {
         return false;
@@ -282,8 +337,7 @@ bool tstring_rreplace(std::string& text, const std::string& search, const std::s
     return true;
 }
 
-bool tstring_replace_head(std::string& text, const std::string& search, const std::string& replacement)
-{
+bool tstring_replace_head(std::string& text, const std::string& search, const std::string& replacement) {
     if (text.find(search) != 0) {
         return false;
     }
@@ -291,8 +345,7 @@ bool tstring_replace_head(std::string& text, const std::string& search, const st
     return true;
 }
 
-bool tstring_replace_tail(std::string& text, const std::string& search, const std::string& replacement)
-{
+bool tstring_replace_tail(std::string& text, const std::string& search, const std::string& replacement) {
     const size_t pos = text.rfind(search);
     if (pos == std::string::npos || pos + search.size() != text.size()) {
         return false;
@@ -301,8 +354,7 @@ bool tstring_replace_tail(std::string& text, const std::string& search, const st
     return true;
 }
 
-size_t tstring_replace_all(std::string& text, const std::string& search, const std::string& replacement)
-{
+size_t tstring_replace_all(std::string& text, const std::string& search, const std::string& replacement) {
     // An empty search text would match endlessly: nothing to replace.
     if (search.empty()) {
         return 0;
@@ -317,24 +369,25 @@ size_t tstring_replace_all(std::string& text, const std::string& search, const s
     return count;
 }
 
-size_t string_replace_all(std::string& text, const std::string& search, const std::string& replacement)
-{
+size_t string_replace_all(std::string& text, const std::string& search, const std::string& replacement) {
     return tstring_replace_all(text, search, replacement);
 }
 
-void tstring_pad_tail(std::string& text, size_t count, char fill) { text.append(count, fill); }
+void tstring_pad_tail(std::string& text, size_t count, char fill) {
+    text.append(count, fill);
+}
 
-void tsclear(std::string& text)
-{
+void tsclear(std::string& text) {
     if (!text.empty()) {
         explicit_bzero(text.data(), text.size());
     }
 }
 
-void _sclear(std::string& text) { tsclear(text); }
+void _sclear(std::string& text) {
+    tsclear(text);
+}
 
-void _getline(FILE* stream, std::string& line, bool& read, bool& end, char* buffer, int size)
-{
+void _getline(FILE* stream, std::string& line, bool& read, bool& end, char* buffer, int size) {
     if (stream == nullptr || buffer == nullptr) {
         throw SefoNullPointerException(CLAZZ, __LINE__);
     }
@@ -362,8 +415,7 @@ void _getline(FILE* stream, std::string& line, bool& read, bool& end, char* buff
 }
 
 void _getline_str_is(std::istream& stream, std::string& line, bool& read, bool& eofOrError, char* buffer,
-                     std::streamsize size)
-{
+                     std::streamsize size) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "getline_str_is ...");
     if (buffer == nullptr) {
         throw SefoNullPointerException(CLAZZ, __LINE__);
@@ -371,8 +423,8 @@ void _getline_str_is(std::istream& stream, std::string& line, bool& read, bool& 
     if (size <= 0) {
         throw SefoIllegalArgumentException(CLAZZ, __LINE__);
     }
-    _SEFOVLogDebug(CLAZZ, 0, __LINE__, "getline_str_is found=%d, eof=%d, fail=%d, bad=%d", 0,
-                   stream.eof() ? 1 : 0, stream.fail() ? 1 : 0, stream.bad() ? 1 : 0);
+    _SEFOVLogDebug(CLAZZ, 0, __LINE__, "getline_str_is found=%d, eof=%d, fail=%d, bad=%d", 0, stream.eof() ? 1 : 0,
+                   stream.fail() ? 1 : 0, stream.bad() ? 1 : 0);
     bool found = false;
     bool eof = false;
     bool failed = false;
@@ -412,8 +464,8 @@ void _getline_str_is(std::istream& stream, std::string& line, bool& read, bool& 
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "getline_str_is skipped [ios_base_failure].");
     }
     _SEFOLogDebug(CLAZZ, 0, __LINE__,
-                  "getline_str_is done (len=%zu, read=%d, eofOrError=%d, lb_found=%d, eof=%d, fail=%d).",
-                  line.size(), read ? 1 : 0, eofOrError ? 1 : 0, found ? 1 : 0, eof ? 1 : 0, failed ? 1 : 0);
+                  "getline_str_is done (len=%zu, read=%d, eofOrError=%d, lb_found=%d, eof=%d, fail=%d).", line.size(),
+                  read ? 1 : 0, eofOrError ? 1 : 0, found ? 1 : 0, eof ? 1 : 0, failed ? 1 : 0);
 }
 
 }  // namespace sefo::_rt

@@ -67,8 +67,7 @@ void SefoAuthenticationMessageCode::_checkMac() const {
     }
 }
 
-void SefoAuthenticationMessageCode::init(const sefo::security::key::SefoKey& key, const void* iv,
-                                         uint64_t ivLength) {
+void SefoAuthenticationMessageCode::init(const sefo::security::key::SefoKey& key, const void* iv, uint64_t ivLength) {
     _checkMac();
     if (typeid(key) != typeid(sefo::crypto::key::SefoSecretKey)) {
         throw sefo::security::SefoInvalidKeyException(kClazz, __LINE__);
@@ -76,8 +75,7 @@ void SefoAuthenticationMessageCode::init(const sefo::security::key::SefoKey& key
     __init(key, iv, ivLength);
 }
 
-void SefoAuthenticationMessageCode::__init(const sefo::security::key::SefoKey& key, const void* iv,
-                                           uint64_t ivLength) {
+void SefoAuthenticationMessageCode::__init(const sefo::security::key::SefoKey& key, const void* iv, uint64_t ivLength) {
     // The key reports its length through the insufficient-buffer exception.
     uint64_t keyLength = 0;
     bool sized = false;

@@ -26,7 +26,8 @@ constexpr const char* kShortBuffer = "Insufficient buffer to save digest value."
 constexpr uint64_t kMurmurChunk = static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
 
 [[noreturn]] void throwLibrary(const CryptoPP::Exception& e, int32_t line) {
-    throw sefo::_rt::SefoStdException(kClazz, line, sefo::crypto::_filter::impl::SefoFilterUtility::toExceptionMessage(e));
+    throw sefo::_rt::SefoStdException(kClazz, line,
+                                      sefo::crypto::_filter::impl::SefoFilterUtility::toExceptionMessage(e));
 }
 
 // A library kind without its library object (a MAC object made from no MAC).
@@ -57,8 +58,7 @@ inline void storeLE64(unsigned char* p, uint64_t v) {
 
 }  // namespace
 
-SefoHashTransformation::SefoHashTransformation(CryptoPP::HashTransformation* hash)
-    : _hash(hash), _kind(KIND_LIBRARY) {
+SefoHashTransformation::SefoHashTransformation(CryptoPP::HashTransformation* hash) : _hash(hash), _kind(KIND_LIBRARY) {
     XXH3_INITSTATE(&_xxh3);
 }
 
@@ -120,13 +120,20 @@ uint32_t SefoHashTransformation::getDigestLength() {
             } catch (const CryptoPP::Exception& e) {
                 throwLibrary(e, __LINE__);
             }
-        case KIND_MM_32: return _MM32_getDigestLength();
-        case KIND_MM_128: return _MM128_getDigestLength();
-        case KIND_XXH_3: return 8;
-        case KIND_XXH_128: return 16;
-        case KIND_XXH_64: return 8;
-        case KIND_XXH_32: return 4;
-        default: return 0;
+        case KIND_MM_32:
+            return _MM32_getDigestLength();
+        case KIND_MM_128:
+            return _MM128_getDigestLength();
+        case KIND_XXH_3:
+            return 8;
+        case KIND_XXH_128:
+            return 16;
+        case KIND_XXH_64:
+            return 8;
+        case KIND_XXH_32:
+            return 4;
+        default:
+            return 0;
     }
 }
 
@@ -134,11 +141,20 @@ uint32_t SefoHashTransformation::getDigestLength() {
 
 void SefoHashTransformation::_XXH_reset() {
     switch (_kind) {
-        case KIND_XXH_3: XXH3_64bits_reset(&_xxh3); break;
-        case KIND_XXH_128: XXH3_128bits_reset(&_xxh3); break;
-        case KIND_XXH_64: XXH64_reset(&_xxh64, 0); break;
-        case KIND_XXH_32: XXH32_reset(&_xxh32, 0); break;
-        default: break;
+        case KIND_XXH_3:
+            XXH3_64bits_reset(&_xxh3);
+            break;
+        case KIND_XXH_128:
+            XXH3_128bits_reset(&_xxh3);
+            break;
+        case KIND_XXH_64:
+            XXH64_reset(&_xxh64, 0);
+            break;
+        case KIND_XXH_32:
+            XXH32_reset(&_xxh32, 0);
+            break;
+        default:
+            break;
     }
 }
 
@@ -162,9 +178,15 @@ void SefoHashTransformation::reset() {
                 throwLibrary(e, __LINE__);
             }
             break;
-        case KIND_MM_32: _MM32_reset(); break;
-        case KIND_MM_128: _MM128_reset(); break;
-        default: _XXH_reset(); break;
+        case KIND_MM_32:
+            _MM32_reset();
+            break;
+        case KIND_MM_128:
+            _MM128_reset();
+            break;
+        default:
+            _XXH_reset();
+            break;
     }
 }
 
@@ -175,11 +197,20 @@ void SefoHashTransformation::_XXH_update(const void* data, uint64_t length) {
         return;
     }
     switch (_kind) {
-        case KIND_XXH_3: XXH3_64bits_update(&_xxh3, data, length); break;
-        case KIND_XXH_128: XXH3_128bits_update(&_xxh3, data, length); break;
-        case KIND_XXH_64: XXH64_update(&_xxh64, data, length); break;
-        case KIND_XXH_32: XXH32_update(&_xxh32, data, length); break;
-        default: break;
+        case KIND_XXH_3:
+            XXH3_64bits_update(&_xxh3, data, length);
+            break;
+        case KIND_XXH_128:
+            XXH3_128bits_update(&_xxh3, data, length);
+            break;
+        case KIND_XXH_64:
+            XXH64_update(&_xxh64, data, length);
+            break;
+        case KIND_XXH_32:
+            XXH32_update(&_xxh32, data, length);
+            break;
+        default:
+            break;
     }
 }
 
@@ -213,8 +244,8 @@ void SefoHashTransformation::_MM128_update(const void* data, uint64_t length) {
 }
 
 void SefoHashTransformation::update(const void* data, uint64_t length) {
-    if (data == nullptr && length != 0 && _kind != KIND_XXH_3 && _kind != KIND_XXH_128 &&
-        _kind != KIND_XXH_64 && _kind != KIND_XXH_32) {
+    if (data == nullptr && length != 0 && _kind != KIND_XXH_3 && _kind != KIND_XXH_128 && _kind != KIND_XXH_64 &&
+        _kind != KIND_XXH_32) {
         // The libraries would read through the null pointer.
         throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__);
     }
@@ -229,9 +260,15 @@ void SefoHashTransformation::update(const void* data, uint64_t length) {
                 throwLibrary(e, __LINE__);
             }
             break;
-        case KIND_MM_32: _MM32_update(data, length); break;
-        case KIND_MM_128: _MM128_update(data, length); break;
-        default: _XXH_update(data, length); break;
+        case KIND_MM_32:
+            _MM32_update(data, length);
+            break;
+        case KIND_MM_128:
+            _MM128_update(data, length);
+            break;
+        default:
+            _XXH_update(data, length);
+            break;
     }
 }
 
@@ -263,11 +300,16 @@ uint64_t SefoHashTransformation::_XXH_digest(void* out, uint64_t capacity) {
     }
     unsigned char* o = static_cast<unsigned char*>(out);
     switch (_kind) {
-        case KIND_XXH_3: return _XXH3_digest(o);
-        case KIND_XXH_128: return _XXH128_digest(o);
-        case KIND_XXH_64: return _XXH64_digest(o);
-        case KIND_XXH_32: return _XXH32_digest(o);
-        default: return 0;
+        case KIND_XXH_3:
+            return _XXH3_digest(o);
+        case KIND_XXH_128:
+            return _XXH128_digest(o);
+        case KIND_XXH_64:
+            return _XXH64_digest(o);
+        case KIND_XXH_32:
+            return _XXH32_digest(o);
+        default:
+            return 0;
     }
 }
 
@@ -312,13 +354,17 @@ uint64_t SefoHashTransformation::digest(void* out, uint64_t capacity) {
             }
             return size;
         }
-        case KIND_MM_32: return _MM32_digest(out, capacity);
-        case KIND_MM_128: return _MM128_digest(out, capacity);
+        case KIND_MM_32:
+            return _MM32_digest(out, capacity);
+        case KIND_MM_128:
+            return _MM128_digest(out, capacity);
         case KIND_XXH_3:
         case KIND_XXH_128:
         case KIND_XXH_64:
-        case KIND_XXH_32: return _XXH_digest(out, capacity);
-        default: return 0;
+        case KIND_XXH_32:
+            return _XXH_digest(out, capacity);
+        default:
+            return 0;
     }
 }
 

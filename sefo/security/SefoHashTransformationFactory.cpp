@@ -70,24 +70,65 @@ namespace {
 constexpr const char* kClazz = "sefo::security::_hash::SefoHashTransformationFactory";
 
 enum class Kind {
-    Sha512, Sha384, Sha256, Sha224, Sha1, Sha3_512, Sha3_384, Sha3_256, Sha3_224, Md5, Md4, Md2,
-    Tiger, Whirlpool, Ripemd128, Ripemd160, Ripemd256, Ripemd320, Crc32, Adler32,
-    Mm32, Mm128, Xxh3, Xxh128, Xxh64, Xxh32, None
+    Sha512,
+    Sha384,
+    Sha256,
+    Sha224,
+    Sha1,
+    Sha3_512,
+    Sha3_384,
+    Sha3_256,
+    Sha3_224,
+    Md5,
+    Md4,
+    Md2,
+    Tiger,
+    Whirlpool,
+    Ripemd128,
+    Ripemd160,
+    Ripemd256,
+    Ripemd320,
+    Crc32,
+    Adler32,
+    Mm32,
+    Mm128,
+    Xxh3,
+    Xxh128,
+    Xxh64,
+    Xxh32,
+    None
 };
 
 Kind lookup(const std::string& upper) {
     using F = SefoHashTransformationFactory;
     // The order in which the names are tried.
     const std::pair<const std::string*, Kind> table[] = {
-        {&F::SHA_512_, Kind::Sha512},       {&F::SHA_384_, Kind::Sha384},       {&F::SHA_256_, Kind::Sha256},
-        {&F::SHA_224_, Kind::Sha224},       {&F::SHA_1_, Kind::Sha1},           {&F::SHA3_512_, Kind::Sha3_512},
-        {&F::SHA3_384_, Kind::Sha3_384},    {&F::SHA3_256_, Kind::Sha3_256},    {&F::SHA3_224_, Kind::Sha3_224},
-        {&F::MD5_, Kind::Md5},              {&F::MD4_, Kind::Md4},              {&F::MD2_, Kind::Md2},
-        {&F::Tiger_, Kind::Tiger},          {&F::Whirlpool_, Kind::Whirlpool},  {&F::RIPEMD_128_, Kind::Ripemd128},
-        {&F::RIPEMD_160_, Kind::Ripemd160}, {&F::RIPEMD_256_, Kind::Ripemd256}, {&F::RIPEMD_320_, Kind::Ripemd320},
-        {&F::CRC32_, Kind::Crc32},          {&F::Adler32_, Kind::Adler32},      {&F::MM_32_, Kind::Mm32},
-        {&F::MM_128_, Kind::Mm128},         {&F::XXH_3_, Kind::Xxh3},           {&F::XXH_128_, Kind::Xxh128},
-        {&F::XXH_64_, Kind::Xxh64},         {&F::XXH_32_, Kind::Xxh32},
+        {&F::SHA_512_, Kind::Sha512},
+        {&F::SHA_384_, Kind::Sha384},
+        {&F::SHA_256_, Kind::Sha256},
+        {&F::SHA_224_, Kind::Sha224},
+        {&F::SHA_1_, Kind::Sha1},
+        {&F::SHA3_512_, Kind::Sha3_512},
+        {&F::SHA3_384_, Kind::Sha3_384},
+        {&F::SHA3_256_, Kind::Sha3_256},
+        {&F::SHA3_224_, Kind::Sha3_224},
+        {&F::MD5_, Kind::Md5},
+        {&F::MD4_, Kind::Md4},
+        {&F::MD2_, Kind::Md2},
+        {&F::Tiger_, Kind::Tiger},
+        {&F::Whirlpool_, Kind::Whirlpool},
+        {&F::RIPEMD_128_, Kind::Ripemd128},
+        {&F::RIPEMD_160_, Kind::Ripemd160},
+        {&F::RIPEMD_256_, Kind::Ripemd256},
+        {&F::RIPEMD_320_, Kind::Ripemd320},
+        {&F::CRC32_, Kind::Crc32},
+        {&F::Adler32_, Kind::Adler32},
+        {&F::MM_32_, Kind::Mm32},
+        {&F::MM_128_, Kind::Mm128},
+        {&F::XXH_3_, Kind::Xxh3},
+        {&F::XXH_128_, Kind::Xxh128},
+        {&F::XXH_64_, Kind::Xxh64},
+        {&F::XXH_32_, Kind::Xxh32},
     };
     for (const auto& [name, kind] : table) {
         if (*name == upper) {
@@ -112,39 +153,67 @@ CryptoPP::HashTransformation* openSSLOr(const char* opensslName, const char* alg
 CryptoPP::HashTransformation* makeLibrary(Kind kind) {
     using namespace CryptoPP;
     switch (kind) {
-        case Kind::Sha512: return openSSLOr<SHA512>("SHA2-512", "SHA-512");
-        case Kind::Sha384: return openSSLOr<SHA384>("SHA2-384", "SHA-384");
-        case Kind::Sha256: return openSSLOr<SHA256>("SHA2-256", "SHA-256");
-        case Kind::Sha224: return openSSLOr<SHA224>("SHA2-224", "SHA-224");
-        case Kind::Sha1: return openSSLOr<SHA1>("SHA1", "SHA-1");
-        case Kind::Sha3_512: return openSSLOr<SHA3_512>("SHA3-512", "SHA3-512");
-        case Kind::Sha3_384: return openSSLOr<SHA3_384>("SHA3-384", "SHA3-384");
-        case Kind::Sha3_256: return openSSLOr<SHA3_256>("SHA3-256", "SHA3-256");
-        case Kind::Sha3_224: return openSSLOr<SHA3_224>("SHA3-224", "SHA3-224");
-        case Kind::Md5: return openSSLOr<Weak1::MD5>("MD5", "MD5");
-        case Kind::Md4: return new Weak1::MD4();
-        case Kind::Md2: return new Weak1::MD2();
-        case Kind::Tiger: return new CryptoPP::Tiger();
-        case Kind::Whirlpool: return new CryptoPP::Whirlpool();
-        case Kind::Ripemd128: return new RIPEMD128();
-        case Kind::Ripemd160: return new RIPEMD160();
-        case Kind::Ripemd256: return new RIPEMD256();
-        case Kind::Ripemd320: return new RIPEMD320();
-        case Kind::Crc32: return new SefoZLibChecksum(SefoZLibChecksum::Kind::CRC32);
-        case Kind::Adler32: return new SefoZLibChecksum(SefoZLibChecksum::Kind::ADLER32);
-        default: return nullptr;
+        case Kind::Sha512:
+            return openSSLOr<SHA512>("SHA2-512", "SHA-512");
+        case Kind::Sha384:
+            return openSSLOr<SHA384>("SHA2-384", "SHA-384");
+        case Kind::Sha256:
+            return openSSLOr<SHA256>("SHA2-256", "SHA-256");
+        case Kind::Sha224:
+            return openSSLOr<SHA224>("SHA2-224", "SHA-224");
+        case Kind::Sha1:
+            return openSSLOr<SHA1>("SHA1", "SHA-1");
+        case Kind::Sha3_512:
+            return openSSLOr<SHA3_512>("SHA3-512", "SHA3-512");
+        case Kind::Sha3_384:
+            return openSSLOr<SHA3_384>("SHA3-384", "SHA3-384");
+        case Kind::Sha3_256:
+            return openSSLOr<SHA3_256>("SHA3-256", "SHA3-256");
+        case Kind::Sha3_224:
+            return openSSLOr<SHA3_224>("SHA3-224", "SHA3-224");
+        case Kind::Md5:
+            return openSSLOr<Weak1::MD5>("MD5", "MD5");
+        case Kind::Md4:
+            return new Weak1::MD4();
+        case Kind::Md2:
+            return new Weak1::MD2();
+        case Kind::Tiger:
+            return new CryptoPP::Tiger();
+        case Kind::Whirlpool:
+            return new CryptoPP::Whirlpool();
+        case Kind::Ripemd128:
+            return new RIPEMD128();
+        case Kind::Ripemd160:
+            return new RIPEMD160();
+        case Kind::Ripemd256:
+            return new RIPEMD256();
+        case Kind::Ripemd320:
+            return new RIPEMD320();
+        case Kind::Crc32:
+            return new SefoZLibChecksum(SefoZLibChecksum::Kind::CRC32);
+        case Kind::Adler32:
+            return new SefoZLibChecksum(SefoZLibChecksum::Kind::ADLER32);
+        default:
+            return nullptr;
     }
 }
 
 uint8_t ownKind(Kind kind) {
     switch (kind) {
-        case Kind::Mm32: return SefoHashTransformation::KIND_MM_32;
-        case Kind::Mm128: return SefoHashTransformation::KIND_MM_128;
-        case Kind::Xxh3: return SefoHashTransformation::KIND_XXH_3;
-        case Kind::Xxh128: return SefoHashTransformation::KIND_XXH_128;
-        case Kind::Xxh64: return SefoHashTransformation::KIND_XXH_64;
-        case Kind::Xxh32: return SefoHashTransformation::KIND_XXH_32;
-        default: return 0;
+        case Kind::Mm32:
+            return SefoHashTransformation::KIND_MM_32;
+        case Kind::Mm128:
+            return SefoHashTransformation::KIND_MM_128;
+        case Kind::Xxh3:
+            return SefoHashTransformation::KIND_XXH_3;
+        case Kind::Xxh128:
+            return SefoHashTransformation::KIND_XXH_128;
+        case Kind::Xxh64:
+            return SefoHashTransformation::KIND_XXH_64;
+        case Kind::Xxh32:
+            return SefoHashTransformation::KIND_XXH_32;
+        default:
+            return 0;
     }
 }
 

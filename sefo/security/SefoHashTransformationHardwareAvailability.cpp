@@ -7,8 +7,9 @@
 
 namespace sefo::security::_hash {
 
-SefoHashTransformationHardwareAvailability::SefoHashTransformationHardwareAvailability(
-    bool intelSHA, bool armSHA1, bool armSHA2, bool powerPCSHA256, bool powerPCSHA512)
+SefoHashTransformationHardwareAvailability::SefoHashTransformationHardwareAvailability(bool intelSHA, bool armSHA1,
+                                                                                       bool armSHA2, bool powerPCSHA256,
+                                                                                       bool powerPCSHA512)
     : SefoMessageDigestHardwareAvailability(intelSHA, armSHA1, armSHA2, powerPCSHA256, powerPCSHA512) {}
 
 SefoHashTransformationHardwareAvailability::SefoHashTransformationHardwareAvailability(
@@ -39,8 +40,8 @@ SefoHashTransformationHardwareAvailability* SefoHashTransformationHardwareAvaila
     auto* record = new (std::nothrow) SefoHashTransformationHardwareAvailability(
         U::hasIntel_SHA(), U::hasARM_SHA1(), U::hasARM_SHA2(), U::hasPowerPC_SHA256(), U::hasPowerPC_SHA512());
     if (record == nullptr) {
-        throw sefo::_rt::SefoStdException("sefo::security::_hash::SefoHashTransformationHardwareAvailability",
-                                          __LINE__, std::bad_alloc());
+        throw sefo::_rt::SefoStdException("sefo::security::_hash::SefoHashTransformationHardwareAvailability", __LINE__,
+                                          std::bad_alloc());
     }
     return record;
 }

@@ -6,8 +6,7 @@ SefoKeyRequiredMac::SefoKeyRequiredMac(CryptoPP::MessageAuthenticationCode* inne
 
 void SefoKeyRequiredMac::_requireKey() const {
     if (!_keyed) {
-        throw CryptoPP::Exception(CryptoPP::Exception::OTHER_ERROR,
-                                  _inner->AlgorithmName() + ": the key is not set");
+        throw CryptoPP::Exception(CryptoPP::Exception::OTHER_ERROR, _inner->AlgorithmName() + ": the key is not set");
     }
 }
 

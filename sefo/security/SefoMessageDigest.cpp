@@ -56,9 +56,9 @@ void SefoMessageDigest::_destruct() {
 }
 
 bool SefoMessageDigest::_validateAlgorithm(const std::string& algorithm) {
-    const std::string* accepted[] = {&MD2,        &MD4,        &MD5,        &SHA_1,      &SHA_224,   &SHA_256,
-                                     &SHA_384,    &SHA_512,    &SHA3_224,   &SHA3_256,   &SHA3_384,  &SHA3_512,
-                                     &Tiger,      &Whirlpool,  &RIPEMD_128, &RIPEMD_160, &RIPEMD_256, &RIPEMD_320};
+    const std::string* accepted[] = {&MD2,     &MD4,       &MD5,        &SHA_1,      &SHA_224,    &SHA_256,
+                                     &SHA_384, &SHA_512,   &SHA3_224,   &SHA3_256,   &SHA3_384,   &SHA3_512,
+                                     &Tiger,   &Whirlpool, &RIPEMD_128, &RIPEMD_160, &RIPEMD_256, &RIPEMD_320};
     for (const std::string* name : accepted) {
         if (::strcasecmp(algorithm.c_str(), name->c_str()) == 0) {
             return true;

@@ -2,9 +2,8 @@
 
 namespace sefo::security {
 
-SefoMessageDigestHardwareAvailability::SefoMessageDigestHardwareAvailability(bool intelSHA, bool armSHA1,
-                                                                             bool armSHA2, bool powerPCSHA256,
-                                                                             bool powerPCSHA512)
+SefoMessageDigestHardwareAvailability::SefoMessageDigestHardwareAvailability(bool intelSHA, bool armSHA1, bool armSHA2,
+                                                                             bool powerPCSHA256, bool powerPCSHA512)
     : _intelSHA(intelSHA),
       _armSHA1(armSHA1),
       _armSHA2(armSHA2),

@@ -9,8 +9,7 @@
 
 namespace sefo::security::_hash {
 
-SefoOpenSSLDigest::SefoOpenSSLDigest(const EVP_MD* md, const char* algorithmName)
-    : _algorithmName(algorithmName) {
+SefoOpenSSLDigest::SefoOpenSSLDigest(const EVP_MD* md, const char* algorithmName) : _algorithmName(algorithmName) {
     _ctx = EVP_MD_CTX_new();
     if (_ctx == nullptr) {
         throw std::bad_alloc();
@@ -30,8 +29,7 @@ SefoOpenSSLDigest::~SefoOpenSSLDigest() {
 }
 
 void SefoOpenSSLDigest::_fail(const char* step) const {
-    throw CryptoPP::Exception(CryptoPP::Exception::OTHER_ERROR,
-                              std::string(_algorithmName) + ": " + step + " failed");
+    throw CryptoPP::Exception(CryptoPP::Exception::OTHER_ERROR, std::string(_algorithmName) + ": " + step + " failed");
 }
 
 void SefoOpenSSLDigest::Update(const CryptoPP::byte* input, size_t length) {

@@ -25,8 +25,7 @@ EVP_MAC* hmacAlgorithm() {
 
 }  // namespace
 
-SefoOpenSSLHmac::SefoOpenSSLHmac(const char* digestName, const char* algorithmName)
-    : _algorithmName(algorithmName) {
+SefoOpenSSLHmac::SefoOpenSSLHmac(const char* digestName, const char* algorithmName) : _algorithmName(algorithmName) {
     EVP_MAC* mac = hmacAlgorithm();
     if (mac == nullptr) {
         throw CryptoPP::Exception(CryptoPP::Exception::OTHER_ERROR,
@@ -63,8 +62,7 @@ SefoOpenSSLHmac::~SefoOpenSSLHmac() {
 }
 
 void SefoOpenSSLHmac::_fail(const char* step) const {
-    throw CryptoPP::Exception(CryptoPP::Exception::OTHER_ERROR,
-                              std::string(_algorithmName) + ": " + step + " failed");
+    throw CryptoPP::Exception(CryptoPP::Exception::OTHER_ERROR, std::string(_algorithmName) + ": " + step + " failed");
 }
 
 void SefoOpenSSLHmac::_requireKey() const {

@@ -16,7 +16,7 @@ public:
     SefoDataFormatException(std::string clazzName, int32_t lineNumber, const sefo::_rt::SefoException* cause);
     SefoDataFormatException(std::string clazzName, int32_t lineNumber, std::string message);
     SefoDataFormatException(std::string clazzName, int32_t lineNumber, std::string message,
-          const sefo::_rt::SefoException* cause);
+                            const sefo::_rt::SefoException* cause);
     virtual ~SefoDataFormatException();
     SefoDataFormatException& operator=(const SefoDataFormatException& other);
 

@@ -26,7 +26,9 @@ SefoDeflater* SefoDeflater::createInstance(int level, unsigned long bufferSize) 
     }
 }
 
-SefoDeflater::~SefoDeflater() { delete _impl; }
+SefoDeflater::~SefoDeflater() {
+    delete _impl;
+}
 
 _spi::SefoDeflaterSpi& SefoDeflater::_checked() const {
     if (!_impl) {
@@ -36,31 +38,57 @@ _spi::SefoDeflaterSpi& SefoDeflater::_checked() const {
     return *_impl;
 }
 
-unsigned long SefoDeflater::deflate(unsigned char* output, unsigned long length) { return _checked().deflate(output, length); }
+unsigned long SefoDeflater::deflate(unsigned char* output, unsigned long length) {
+    return _checked().deflate(output, length);
+}
 
-void SefoDeflater::setInput(const unsigned char* input, unsigned long length) { _checked().setInput(input, length); }
+void SefoDeflater::setInput(const unsigned char* input, unsigned long length) {
+    _checked().setInput(input, length);
+}
 
-bool SefoDeflater::needsInput() const { return _checked().needsInput(); }
+bool SefoDeflater::needsInput() const {
+    return _checked().needsInput();
+}
 
-void SefoDeflater::finish() { _checked().finish(); }
+void SefoDeflater::finish() {
+    _checked().finish();
+}
 
-bool SefoDeflater::finished() const { return _checked().finished(); }
+bool SefoDeflater::finished() const {
+    return _checked().finished();
+}
 
-void SefoDeflater::reset() { _checked().reset(); }
+void SefoDeflater::reset() {
+    _checked().reset();
+}
 
-void SefoDeflater::end() { _checked().end(); }
+void SefoDeflater::end() {
+    _checked().end();
+}
 
-void SefoDeflater::setDictionary(const unsigned char* dictionary, unsigned long length) { _checked().setDictionary(dictionary, length); }
+void SefoDeflater::setDictionary(const unsigned char* dictionary, unsigned long length) {
+    _checked().setDictionary(dictionary, length);
+}
 
-void SefoDeflater::setLevel(int level) { _checked().setLevel(level); }
+void SefoDeflater::setLevel(int level) {
+    _checked().setLevel(level);
+}
 
-void SefoDeflater::setStrategy(int strategy) { _checked().setStrategy(strategy); }
+void SefoDeflater::setStrategy(int strategy) {
+    _checked().setStrategy(strategy);
+}
 
-uint32_t SefoDeflater::getAdler() const { return _checked().getAdler(); }
+uint32_t SefoDeflater::getAdler() const {
+    return _checked().getAdler();
+}
 
-uint64_t SefoDeflater::getBytesRead() const { return _checked().getBytesRead(); }
+uint64_t SefoDeflater::getBytesRead() const {
+    return _checked().getBytesRead();
+}
 
-uint64_t SefoDeflater::getBytesWritten() const { return _checked().getBytesWritten(); }
+uint64_t SefoDeflater::getBytesWritten() const {
+    return _checked().getBytesWritten();
+}
 
 }  // namespace zip
 }  // namespace util

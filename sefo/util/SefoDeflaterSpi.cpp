@@ -27,7 +27,9 @@ SefoDeflaterSpi* SefoDeflaterSpi::createInstance(int level, unsigned long buffer
     }
 }
 
-SefoDeflaterSpi::~SefoDeflaterSpi() { delete _impl; }
+SefoDeflaterSpi::~SefoDeflaterSpi() {
+    delete _impl;
+}
 
 zlib::SefoZLibDeflater& SefoDeflaterSpi::_checked() const {
     if (!_impl) {
@@ -37,31 +39,57 @@ zlib::SefoZLibDeflater& SefoDeflaterSpi::_checked() const {
     return *_impl;
 }
 
-unsigned long SefoDeflaterSpi::deflate(unsigned char* output, unsigned long length) { return _checked().deflate(output, length); }
+unsigned long SefoDeflaterSpi::deflate(unsigned char* output, unsigned long length) {
+    return _checked().deflate(output, length);
+}
 
-void SefoDeflaterSpi::setInput(const unsigned char* input, unsigned long length) { _checked().setInput(input, length); }
+void SefoDeflaterSpi::setInput(const unsigned char* input, unsigned long length) {
+    _checked().setInput(input, length);
+}
 
-bool SefoDeflaterSpi::needsInput() const { return _checked().needsInput(); }
+bool SefoDeflaterSpi::needsInput() const {
+    return _checked().needsInput();
+}
 
-void SefoDeflaterSpi::finish() { _checked().finish(); }
+void SefoDeflaterSpi::finish() {
+    _checked().finish();
+}
 
-bool SefoDeflaterSpi::finished() const { return _checked().finished(); }
+bool SefoDeflaterSpi::finished() const {
+    return _checked().finished();
+}
 
-void SefoDeflaterSpi::reset() { _checked().reset(); }
+void SefoDeflaterSpi::reset() {
+    _checked().reset();
+}
 
-void SefoDeflaterSpi::end() { _checked().end(); }
+void SefoDeflaterSpi::end() {
+    _checked().end();
+}
 
-void SefoDeflaterSpi::setDictionary(const unsigned char* dictionary, unsigned long length) { _checked().setDictionary(dictionary, length); }
+void SefoDeflaterSpi::setDictionary(const unsigned char* dictionary, unsigned long length) {
+    _checked().setDictionary(dictionary, length);
+}
 
-void SefoDeflaterSpi::setLevel(int level) { _checked().setLevel(level); }
+void SefoDeflaterSpi::setLevel(int level) {
+    _checked().setLevel(level);
+}
 
-void SefoDeflaterSpi::setStrategy(int strategy) { _checked().setStrategy(strategy); }
+void SefoDeflaterSpi::setStrategy(int strategy) {
+    _checked().setStrategy(strategy);
+}
 
-uint32_t SefoDeflaterSpi::getAdler() const { return _checked().getAdler(); }
+uint32_t SefoDeflaterSpi::getAdler() const {
+    return _checked().getAdler();
+}
 
-uint64_t SefoDeflaterSpi::getBytesRead() const { return _checked().getBytesRead(); }
+uint64_t SefoDeflaterSpi::getBytesRead() const {
+    return _checked().getBytesRead();
+}
 
-uint64_t SefoDeflaterSpi::getBytesWritten() const { return _checked().getBytesWritten(); }
+uint64_t SefoDeflaterSpi::getBytesWritten() const {
+    return _checked().getBytesWritten();
+}
 
 }  // namespace _spi
 }  // namespace zip

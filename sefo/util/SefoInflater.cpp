@@ -26,7 +26,9 @@ SefoInflater* SefoInflater::createInstance(unsigned long bufferSize) {
     }
 }
 
-SefoInflater::~SefoInflater() { delete _impl; }
+SefoInflater::~SefoInflater() {
+    delete _impl;
+}
 
 _spi::SefoInflaterSpi& SefoInflater::_checked() const {
     if (!_impl) {
@@ -36,29 +38,53 @@ _spi::SefoInflaterSpi& SefoInflater::_checked() const {
     return *_impl;
 }
 
-void SefoInflater::setInput(const unsigned char* input, unsigned long length) { _checked().setInput(input, length); }
+void SefoInflater::setInput(const unsigned char* input, unsigned long length) {
+    _checked().setInput(input, length);
+}
 
-unsigned long SefoInflater::inflate(unsigned char* output, unsigned long length) { return _checked().inflate(output, length); }
+unsigned long SefoInflater::inflate(unsigned char* output, unsigned long length) {
+    return _checked().inflate(output, length);
+}
 
-bool SefoInflater::needsInput() const { return _checked().needsInput(); }
+bool SefoInflater::needsInput() const {
+    return _checked().needsInput();
+}
 
-bool SefoInflater::finished() const { return _checked().finished(); }
+bool SefoInflater::finished() const {
+    return _checked().finished();
+}
 
-bool SefoInflater::needsDictionary() const { return _checked().needsDictionary(); }
+bool SefoInflater::needsDictionary() const {
+    return _checked().needsDictionary();
+}
 
-void SefoInflater::setDictionary(const unsigned char* dictionary, unsigned long length) { _checked().setDictionary(dictionary, length); }
+void SefoInflater::setDictionary(const unsigned char* dictionary, unsigned long length) {
+    _checked().setDictionary(dictionary, length);
+}
 
-void SefoInflater::reset() { _checked().reset(); }
+void SefoInflater::reset() {
+    _checked().reset();
+}
 
-void SefoInflater::end() { _checked().end(); }
+void SefoInflater::end() {
+    _checked().end();
+}
 
-uint32_t SefoInflater::getRemaining() const { return _checked().getRemaining(); }
+uint32_t SefoInflater::getRemaining() const {
+    return _checked().getRemaining();
+}
 
-uint32_t SefoInflater::getAdler() const { return _checked().getAdler(); }
+uint32_t SefoInflater::getAdler() const {
+    return _checked().getAdler();
+}
 
-uint64_t SefoInflater::getBytesRead() const { return _checked().getBytesRead(); }
+uint64_t SefoInflater::getBytesRead() const {
+    return _checked().getBytesRead();
+}
 
-uint64_t SefoInflater::getBytesWritten() const { return _checked().getBytesWritten(); }
+uint64_t SefoInflater::getBytesWritten() const {
+    return _checked().getBytesWritten();
+}
 
 }  // namespace zip
 }  // namespace util

@@ -27,7 +27,9 @@ SefoInflaterSpi* SefoInflaterSpi::createInstance(unsigned long bufferSize) {
     }
 }
 
-SefoInflaterSpi::~SefoInflaterSpi() { delete _impl; }
+SefoInflaterSpi::~SefoInflaterSpi() {
+    delete _impl;
+}
 
 zlib::SefoZLibInflater& SefoInflaterSpi::_checked() const {
     if (!_impl) {
@@ -37,29 +39,53 @@ zlib::SefoZLibInflater& SefoInflaterSpi::_checked() const {
     return *_impl;
 }
 
-void SefoInflaterSpi::setInput(const unsigned char* input, unsigned long length) { _checked().setInput(input, length); }
+void SefoInflaterSpi::setInput(const unsigned char* input, unsigned long length) {
+    _checked().setInput(input, length);
+}
 
-unsigned long SefoInflaterSpi::inflate(unsigned char* output, unsigned long length) { return _checked().inflate(output, length); }
+unsigned long SefoInflaterSpi::inflate(unsigned char* output, unsigned long length) {
+    return _checked().inflate(output, length);
+}
 
-bool SefoInflaterSpi::needsInput() const { return _checked().needsInput(); }
+bool SefoInflaterSpi::needsInput() const {
+    return _checked().needsInput();
+}
 
-bool SefoInflaterSpi::finished() const { return _checked().finished(); }
+bool SefoInflaterSpi::finished() const {
+    return _checked().finished();
+}
 
-bool SefoInflaterSpi::needsDictionary() const { return _checked().needsDictionary(); }
+bool SefoInflaterSpi::needsDictionary() const {
+    return _checked().needsDictionary();
+}
 
-void SefoInflaterSpi::setDictionary(const unsigned char* dictionary, unsigned long length) { _checked().setDictionary(dictionary, length); }
+void SefoInflaterSpi::setDictionary(const unsigned char* dictionary, unsigned long length) {
+    _checked().setDictionary(dictionary, length);
+}
 
-void SefoInflaterSpi::reset() { _checked().reset(); }
+void SefoInflaterSpi::reset() {
+    _checked().reset();
+}
 
-void SefoInflaterSpi::end() { _checked().end(); }
+void SefoInflaterSpi::end() {
+    _checked().end();
+}
 
-uint32_t SefoInflaterSpi::getRemaining() const { return _checked().getRemaining(); }
+uint32_t SefoInflaterSpi::getRemaining() const {
+    return _checked().getRemaining();
+}
 
-uint32_t SefoInflaterSpi::getAdler() const { return _checked().getAdler(); }
+uint32_t SefoInflaterSpi::getAdler() const {
+    return _checked().getAdler();
+}
 
-uint64_t SefoInflaterSpi::getBytesRead() const { return _checked().getBytesRead(); }
+uint64_t SefoInflaterSpi::getBytesRead() const {
+    return _checked().getBytesRead();
+}
 
-uint64_t SefoInflaterSpi::getBytesWritten() const { return _checked().getBytesWritten(); }
+uint64_t SefoInflaterSpi::getBytesWritten() const {
+    return _checked().getBytesWritten();
+}
 
 }  // namespace _spi
 }  // namespace zip

@@ -13,17 +13,20 @@ SefoInteractionException::SefoInteractionException(const SefoInteractionExceptio
 SefoInteractionException::SefoInteractionException(std::string clazzName, int32_t lineNumber)
     : SefoException(std::move(clazzName), lineNumber) {}
 
-SefoInteractionException::SefoInteractionException(std::string clazzName, int32_t lineNumber, const sefo::_rt::SefoException* cause)
+SefoInteractionException::SefoInteractionException(std::string clazzName, int32_t lineNumber,
+                                                   const sefo::_rt::SefoException* cause)
     : SefoException(std::move(clazzName), lineNumber, cause) {}
 
 SefoInteractionException::SefoInteractionException(std::string clazzName, int32_t lineNumber, std::string message)
     : SefoException(std::move(clazzName), lineNumber, std::move(message)) {}
 
 SefoInteractionException::SefoInteractionException(std::string clazzName, int32_t lineNumber, std::string message,
-             const sefo::_rt::SefoException* cause)
+                                                   const sefo::_rt::SefoException* cause)
     : SefoException(std::move(clazzName), lineNumber, std::move(message), cause) {}
 
-SefoInteractionException::~SefoInteractionException() { _destruct(); }
+SefoInteractionException::~SefoInteractionException() {
+    _destruct();
+}
 
 SefoInteractionException& SefoInteractionException::operator=(const SefoInteractionException& other) {
     if (this != &other) {
@@ -35,7 +38,9 @@ SefoInteractionException& SefoInteractionException::operator=(const SefoInteract
 
 // The text is headed by "sefo::security::SefoInteractionException" whatever namespace the class lives in:
 // callers and logs match on that name.
-const char* SefoInteractionException::what() const noexcept { return _what("sefo::security::SefoInteractionException"); }
+const char* SefoInteractionException::what() const noexcept {
+    return _what("sefo::security::SefoInteractionException");
+}
 
 sefo::_rt::SefoException* SefoInteractionException::createClone() const {
     try {

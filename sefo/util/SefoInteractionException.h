@@ -16,7 +16,7 @@ public:
     SefoInteractionException(std::string clazzName, int32_t lineNumber, const sefo::_rt::SefoException* cause);
     SefoInteractionException(std::string clazzName, int32_t lineNumber, std::string message);
     SefoInteractionException(std::string clazzName, int32_t lineNumber, std::string message,
-          const sefo::_rt::SefoException* cause);
+                             const sefo::_rt::SefoException* cause);
     virtual ~SefoInteractionException();
     SefoInteractionException& operator=(const SefoInteractionException& other);
 

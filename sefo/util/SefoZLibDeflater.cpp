@@ -20,7 +20,9 @@ namespace {
 
 const char* const CLAZZ = "sefo::util::zip::_spi::zlib::SefoZLibDeflater";
 
-bool validLevel(int level) { return level == Z_DEFAULT_COMPRESSION || (level >= 0 && level <= 9); }
+bool validLevel(int level) {
+    return level == Z_DEFAULT_COMPRESSION || (level >= 0 && level <= 9);
+}
 
 }  // namespace
 
@@ -45,7 +47,9 @@ SefoZLibDeflater::SefoZLibDeflater(int level, unsigned long bufferSize)
     }
 }
 
-SefoZLibDeflater::~SefoZLibDeflater() { end(); }
+SefoZLibDeflater::~SefoZLibDeflater() {
+    end();
+}
 
 void SefoZLibDeflater::_internalError(int line) const {
     _SEFOLogUnexpected(CLAZZ, 0, line, "Internal error.");
@@ -135,7 +139,8 @@ void SefoZLibDeflater::end() {
 
 void SefoZLibDeflater::setDictionary(const unsigned char* dictionary, unsigned long length) {
     if (_deflated) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
-    if (length > UINT_MAX || (length > 0 && !dictionary)) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
+    if (length > UINT_MAX || (length > 0 && !dictionary))
+        throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
     if (deflateSetDictionary(&_stream, dictionary, static_cast<uInt>(length)) != Z_OK) _internalError(__LINE__);
 }
 

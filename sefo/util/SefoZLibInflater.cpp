@@ -42,7 +42,9 @@ SefoZLibInflater::SefoZLibInflater(unsigned long bufferSize) : _buffers(CLAZZ, b
     }
 }
 
-SefoZLibInflater::~SefoZLibInflater() { end(); }
+SefoZLibInflater::~SefoZLibInflater() {
+    end();
+}
 
 void SefoZLibInflater::_internalError(int line) const {
     _SEFOLogUnexpected(CLAZZ, 0, line, "Internal error.");
@@ -59,21 +61,21 @@ bool SefoZLibInflater::_step() {
     int rc = ::inflate(&_stream, Z_NO_FLUSH);
     _bytesRead += inBefore - _stream.avail_in;
     switch (rc) {
-    case Z_STREAM_END:
-        _streamEnd = true;
-        break;
-    case Z_NEED_DICT:
-        _needsDictionary = true;
-        return false;
-    case Z_DATA_ERROR:
-        throw SefoDataFormatException(CLAZZ, __LINE__);
-    case Z_STREAM_ERROR:
-    case Z_MEM_ERROR:
-        // Out of memory is a failure too: taking it as progress would end the
-        // stream early and report the truncated output as complete.
-        _internalError(__LINE__);
-    default:
-        break;
+        case Z_STREAM_END:
+            _streamEnd = true;
+            break;
+        case Z_NEED_DICT:
+            _needsDictionary = true;
+            return false;
+        case Z_DATA_ERROR:
+            throw SefoDataFormatException(CLAZZ, __LINE__);
+        case Z_STREAM_ERROR:
+        case Z_MEM_ERROR:
+            // Out of memory is a failure too: taking it as progress would end the
+            // stream early and report the truncated output as complete.
+            _internalError(__LINE__);
+        default:
+            break;
     }
     _bytesWritten += _buffers.endStep(_stream);
     return true;
@@ -105,7 +107,8 @@ bool SefoZLibInflater::needsInput() const {
 
 void SefoZLibInflater::setDictionary(const unsigned char* dictionary, unsigned long length) {
     if (!_needsDictionary) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
-    if (length > UINT_MAX || (length > 0 && !dictionary)) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
+    if (length > UINT_MAX || (length > 0 && !dictionary))
+        throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
     if (inflateSetDictionary(&_stream, dictionary, static_cast<uInt>(length)) != Z_OK) _internalError(__LINE__);
     // The stream has what it asked for; the next inflate() continues it.
     _needsDictionary = false;

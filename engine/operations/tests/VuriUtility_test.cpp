@@ -146,7 +146,7 @@ TEST_F(VuriUtilityMode, ModifiersAppliedToModes) {
     EXPECT_EQ(apply("Fo-x,Dg+s", 0755, false), 0754);
     EXPECT_EQ(apply("o+s", 0644), 0644);
     EXPECT_EQ(apply("ur", 0600), 0600);
-    EXPECT_EQ(apply("u=rw", 0100755), 0100655);  // "=" keeps the bits outside its mask, file type included
+    EXPECT_EQ(apply("u=rw", 0100755), 0100655);   // "=" keeps the bits outside its mask, file type included
     EXPECT_EQ(apply("+r", 0, false, 066), 0400);  // without a who letter the umask decides
     // The fixed umask is never changed, with or without a who letter.
     ZyruUnixModeModifierList list;
@@ -167,9 +167,10 @@ TEST_F(VuriUtilityMode, ModifyModeAgreesWithChmod) {
     }
     const std::string ours = dir.write("ours", "x");
     const std::string theirs = dir.write("theirs", "x");
-    const char* texts[] = {"644", "=600", "+111", "u+x", "a-w", "g=u", "go=u", "+X", "u+r-w", "+r", "-w",
-                           "u+s", "g+s", "o+t", "o+s", "a=rwx,g-w,o=", "u=rwx,go=rx", "ug+w,o-r", "=", "a+X",
-                           "u=755", "u+8", "x+r", "u+r,z", ",u+x", "u+x,,g+w", "7777", "u-x+w"};
+    const char* texts[] = {"644", "=600",         "+111",        "u+x",      "a-w",      "g=u",  "go=u",
+                           "+X",  "u+r-w",        "+r",          "-w",       "u+s",      "g+s",  "o+t",
+                           "o+s", "a=rwx,g-w,o=", "u=rwx,go=rx", "ug+w,o-r", "=",        "a+X",  "u=755",
+                           "u+8", "x+r",          "u+r,z",       ",u+x",     "u+x,,g+w", "7777", "u-x+w"};
     for (const char* text : texts) {
         for (uint16_t start : {uint16_t{0644}, uint16_t{0751}}) {
             ASSERT_EQ(::chmod(ours.c_str(), start), 0);
@@ -201,13 +202,13 @@ TEST_F(VuriUtilityMode, ModifiersAgreeWithRsyncChmod) {
     const std::string file = dir.write("src/f", "x");
     ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
     ASSERT_EQ(::chmod(dir.file("src/sub").c_str(), 0751), 0);
-    const char* texts[] = {"Dg+s,Fo-x", "D755,F644", "Fu+x", "Da-w", "+r", "F=X", "Du=u", "go=u", "D=",
-                           "DFu+x", "Dx", "D", "u+x,,g+w"};
+    const char* texts[] = {"Dg+s,Fo-x", "D755,F644", "Fu+x",  "Da-w", "+r", "F=X",     "Du=u",
+                           "go=u",      "D=",        "DFu+x", "Dx",   "D",  "u+x,,g+w"};
     int n = 0;
     for (const char* text : texts) {
         const std::string dest = dir.file("d" + std::to_string(n++));
-        auto r = zyrtest::runCommand({"sh", "-c", "umask 022 && rsync -a --chmod=\"$0\" \"$1\" \"$2\"", text,
-                                      dir.file("src/"), dest + "/"});
+        auto r = zyrtest::runCommand(
+            {"sh", "-c", "umask 022 && rsync -a --chmod=\"$0\" \"$1\" \"$2\"", text, dir.file("src/"), dest + "/"});
         bool oursOk = true;
         uint16_t f = 0;
         uint16_t d = 0;
@@ -242,8 +243,8 @@ TEST_F(VuriUtilityMode, ModifyModeBySubstitutePlusAndMinus) {
     EXPECT_EQ(modeOf(path), 0600);
     modify(false, false, false, 0777, 0777, 0777, false);  // nothing asked: nothing written
     EXPECT_EQ(modeOf(path), 0600);
-    VuriUtility::modifyMode(*fileAt(dir.file("missing")), nullptr, false, false, false, 0, 0, 0, nullptr, false,
-                            false, 0, 0);
+    VuriUtility::modifyMode(*fileAt(dir.file("missing")), nullptr, false, false, false, 0, 0, 0, nullptr, false, false,
+                            0, 0);
 
     // A source mode is taken under the source umask and the umask.
     std::unique_ptr<SefoFileAttributes> source(SefoFileAttributes::createByLoadAttributes(
@@ -272,7 +273,7 @@ TEST(VuriUtility, ModifyOwnerGroup) {
     VuriUtility::modifyOwnerGroup(*f, false, false, false, true, 0, 0, "", "bin");
     EXPECT_EQ(ids(), std::make_pair(uid_t{1}, gid_t{2}));  // the owner stays
     VuriUtility::modifyOwnerGroup(*f, false, false, true, false, 0, 0, "nobody", "");
-    EXPECT_EQ(ids(), std::make_pair(uid_t{65534}, gid_t{2}));  // not the named user's own group
+    EXPECT_EQ(ids(), std::make_pair(uid_t{65534}, gid_t{2}));                         // not the named user's own group
     VuriUtility::modifyOwnerGroup(*f, true, true, true, true, 3, 4, "root", "root");  // numbers win
     EXPECT_EQ(ids(), std::make_pair(uid_t{3}, gid_t{4}));
     VuriUtility::modifyOwnerGroup(*f, false, false, false, false, 0, 0, "root", "root");
@@ -315,9 +316,7 @@ struct Seen {
     gid_t gid;
     uint16_t mode;
     time_t mtime;
-    bool operator==(const Seen& o) const {
-        return uid == o.uid && gid == o.gid && mode == o.mode && mtime == o.mtime;
-    }
+    bool operator==(const Seen& o) const { return uid == o.uid && gid == o.gid && mode == o.mode && mtime == o.mtime; }
 };
 
 Seen seen(const std::string& path) {
@@ -386,8 +385,7 @@ TEST_F(VuriUtilityAttributes, UsermapsAgreeWithRsync) {
         std::unique_ptr<ZyruUnixOwnerMapList> list;
         try {
             list.reset(ZyruUnixOwnerMapList::createInstanceByLoad(text));
-        } catch (const sefo::_rt::SefoException&) {
-        }
+        } catch (const sefo::_rt::SefoException&) {}
         ASSERT_EQ(list != nullptr, rsyncOk) << text;
         if (!rsyncOk) continue;
         ourCopy(ours, {list.get(), nullptr, nullptr});
@@ -404,8 +402,7 @@ TEST_F(VuriUtilityAttributes, GroupmapsAgreeWithRsync) {
         std::unique_ptr<ZyruUnixGroupMapList> list;
         try {
             list.reset(ZyruUnixGroupMapList::createInstanceByLoad(text));
-        } catch (const sefo::_rt::SefoException&) {
-        }
+        } catch (const sefo::_rt::SefoException&) {}
         ASSERT_EQ(list != nullptr, rsyncOk) << text;
         if (!rsyncOk) continue;
         ourCopy(ours, {nullptr, list.get(), nullptr});
@@ -445,9 +442,9 @@ TEST_F(VuriUtilityAttributes, OnlyTheAttributesAskedForAreWritten) {
     auto modify = [&](bool mode, bool owner, bool group, bool mtime, bool exe, bool exeBase, uint16_t base) {
         bool modified = false;
         VuriUtility::modifyFileAttributes(*fileAt(target), received->getType(), received->getBufferPtr(),
-                                          received->getLength(), false, mode, false, false, false, exe, exeBase,
-                                          base, owner, group, mtime, false, false, owners.get(), nullptr, true,
-                                          &modifiers, false, modified);
+                                          received->getLength(), false, mode, false, false, false, exe, exeBase, base,
+                                          owner, group, mtime, false, false, owners.get(), nullptr, true, &modifiers,
+                                          false, modified);
         return modified;
     };
     EXPECT_FALSE(modify(false, true, false, false, false, false, 0));
@@ -503,10 +500,10 @@ TEST(VuriUtility, MalformedReceivedAttributesAreRefused) {
     ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
     const uint8_t shortForm[10] = {1, 1, 0, 64};
     bool modified = false;
-    EXPECT_THROW(VuriUtility::modifyFileAttributes(*fileAt(target), SefoFileAttributes::TYPE_PACKED, shortForm,
-                                                   sizeof(shortForm), true, true, true, true, true, true, false, 0,
-                                                   true, true, true, true, true, nullptr, nullptr, false, nullptr,
-                                                   false, modified),
-                 sefo::_rt::SefoException);
+    EXPECT_THROW(
+        VuriUtility::modifyFileAttributes(*fileAt(target), SefoFileAttributes::TYPE_PACKED, shortForm,
+                                          sizeof(shortForm), true, true, true, true, true, true, false, 0, true, true,
+                                          true, true, true, nullptr, nullptr, false, nullptr, false, modified),
+        sefo::_rt::SefoException);
     EXPECT_EQ(modeOf(target), 0600);
 }

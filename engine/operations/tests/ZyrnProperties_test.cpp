@@ -50,9 +50,15 @@ protected:
     }
 };
 
-std::string show(bool b) { return b ? "true" : "false"; }
-std::string show(const std::string& s) { return "'" + s + "'"; }
-std::string show(const SEFOLogHandler* h) { return h == nullptr ? "null" : "handler"; }
+std::string show(bool b) {
+    return b ? "true" : "false";
+}
+std::string show(const std::string& s) {
+    return "'" + s + "'";
+}
+std::string show(const SEFOLogHandler* h) {
+    return h == nullptr ? "null" : "handler";
+}
 template <class T, class = std::enable_if_t<std::is_integral_v<T>>>
 std::string show(T n) {
     return std::to_string(n);
@@ -65,7 +71,10 @@ struct Row {
     std::string filledValue;
 };
 
-#define ROW(getter, def, filled) {#getter, [](const ZyrnProperties& p) { return show(p.getter()); }, def, filled}
+#define ROW(getter, def, filled)                                                       \
+    {                                                                                  \
+#getter, [](const ZyrnProperties& p) { return show(p.getter()); }, def, filled \
+    }
 
 // Every single setting: its default, and what fill() stores in it. The values
 // filled are distinct where the type allows, so that a setter or a copy that
@@ -205,8 +214,8 @@ struct NameList {
     const std::string& (ZyrnProperties::*at)(uint32_t) const;
 };
 const NameList kNameLists[] = {
-    {"encodings", &ZyrnProperties::addCharacterTransferEncoding,
-     &ZyrnProperties::getNumberOfCharacterTransferEncodings, &ZyrnProperties::getCharacterTransferEncoding},
+    {"encodings", &ZyrnProperties::addCharacterTransferEncoding, &ZyrnProperties::getNumberOfCharacterTransferEncodings,
+     &ZyrnProperties::getCharacterTransferEncoding},
     {"digests", &ZyrnProperties::addDigestMethod, &ZyrnProperties::getNumberOfDigestMethod,
      &ZyrnProperties::getDigestMethod},
     {"ciphers", &ZyrnProperties::addCryptMethod, &ZyrnProperties::getNumberOfCryptMethod,
@@ -403,6 +412,5 @@ TEST(ZyrnPropertiesRecording, LoadingSetsTheApplicationAndTransportGroupsOnly) {
     EXPECT_EQ(p.getChannelIndex(), 4);
     EXPECT_EQ(p.getBaseDestination(), "/b");
 }
-
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <new>
 #include <utility>
 
-
 namespace _zyr::auth {
 
 ZyrsaUnsupportedAuthKeyException::ZyrsaUnsupportedAuthKeyException() noexcept = default;

@@ -5,8 +5,8 @@
 namespace zyrtest {
 
 inline constexpr const char* kUsermapTexts[] = {
-    "0:65534",     "*:nobody",     "root:nobody", "r*:nobody",    "x*:nobody", "1000-1999:nobody",
-    "0-10:nobody", "daemon:nobody", "d?emon:bin", "root",         ",root:nobody", "root:nobody,,x:nobody",
+    "0:65534",     "*:nobody",      "root:nobody", "r*:nobody", "x*:nobody",    "1000-1999:nobody",
+    "0-10:nobody", "daemon:nobody", "d?emon:bin",  "root",      ",root:nobody", "root:nobody,,x:nobody",
 };
 
 inline constexpr const char* kGroupmapTexts[] = {

@@ -156,7 +156,11 @@ TEST(ZyrFile, HasNextFetchesOnceAndKeepsTheEntry) {
     ZyrFile d(dir.path());
     int seen = 0;
     std::string found;
-    Filter count([&](const std::string& n) { ++seen; found = n; return true; });
+    Filter count([&](const std::string& n) {
+        ++seen;
+        found = n;
+        return true;
+    });
     d.resetDirectoryIterator(&count);
     EXPECT_TRUE(d.hasNext());
     EXPECT_TRUE(d.hasNext());

@@ -82,14 +82,14 @@ TEST(ZyrInterProcessUtilityTest, CollisionPicksAFreshNameAndLeavesTheExistingBlo
     const std::string taken = ZyrInterProcessUtility::generateSharedName("", "/zyr_test_ipc", true);
     const std::string fresh = ZyrInterProcessUtility::generateSharedName("", "/zyr_test_ipc", true);
     std::string name;
-    std::unique_ptr<SefoSharedMemoryObject> first(ZyrInterProcessUtility::_createSharedMemoryObject(
-        [&]() { return taken; }, 64, name));
+    std::unique_ptr<SefoSharedMemoryObject> first(
+        ZyrInterProcessUtility::_createSharedMemoryObject([&]() { return taken; }, 64, name));
     ASSERT_EQ(name, taken);
     std::memcpy(first->mapped(), "owner", 6);
 
     int calls = 0;
-    std::unique_ptr<SefoSharedMemoryObject> second(ZyrInterProcessUtility::_createSharedMemoryObject(
-        [&]() { return calls++ == 0 ? taken : fresh; }, 64, name));
+    std::unique_ptr<SefoSharedMemoryObject> second(
+        ZyrInterProcessUtility::_createSharedMemoryObject([&]() { return calls++ == 0 ? taken : fresh; }, 64, name));
     EXPECT_EQ(name, fresh);
     EXPECT_EQ(calls, 2);
     // A new block, not the existing one attached again.

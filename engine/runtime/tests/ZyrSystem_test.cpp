@@ -255,7 +255,9 @@ TEST_F(ZyrSystemTest, LoginCheckWithoutRestrictionsOrResolver) {
 
 namespace {
 std::vector<std::string> loggedLines;
-void recordLine(const char*, uint64_t, int32_t, const char* text, bool) { loggedLines.emplace_back(text); }
+void recordLine(const char*, uint64_t, int32_t, const char* text, bool) {
+    loggedLines.emplace_back(text);
+}
 void noSystemLog(int, const char*) {}
 }  // namespace
 

@@ -23,9 +23,13 @@ using sefo::util::hash::SefoNonCryptographicHash;
 namespace {
 
 std::unique_ptr<ZyruHashWrapper> wrap(const std::string& kind, const std::string& name) {
-    if (kind == "digest") return std::unique_ptr<ZyruHashWrapper>(ZyruHashWrapper::createInstance(SefoMessageDigest::createInstance(name)));
-    if (kind == "checksum") return std::unique_ptr<ZyruHashWrapper>(ZyruHashWrapper::createInstance(SefoChecksum::createInstance(name)));
-    return std::unique_ptr<ZyruHashWrapper>(ZyruHashWrapper::createInstance(SefoNonCryptographicHash::createInstance(name)));
+    if (kind == "digest")
+        return std::unique_ptr<ZyruHashWrapper>(
+            ZyruHashWrapper::createInstance(SefoMessageDigest::createInstance(name)));
+    if (kind == "checksum")
+        return std::unique_ptr<ZyruHashWrapper>(ZyruHashWrapper::createInstance(SefoChecksum::createInstance(name)));
+    return std::unique_ptr<ZyruHashWrapper>(
+        ZyruHashWrapper::createInstance(SefoNonCryptographicHash::createInstance(name)));
 }
 
 std::string hashOf(ZyruHashWrapper& w, const std::string& data) {
@@ -40,7 +44,8 @@ std::string hashOf(ZyruHashWrapper& w, const std::string& data) {
 }
 
 std::string python(const std::string& expr, const std::string& input) {
-    auto r = zyrtest::runCommand({"python3", "-c", "import sys,hashlib,zlib;d=sys.stdin.buffer.read();print(" + expr + ")"}, input);
+    auto r = zyrtest::runCommand(
+        {"python3", "-c", "import sys,hashlib,zlib;d=sys.stdin.buffer.read();print(" + expr + ")"}, input);
     EXPECT_EQ(r.status, 0) << r.err;
     return r.out.substr(0, r.out.find('\n'));
 }
@@ -62,12 +67,14 @@ TEST(ZyruHashWrapper, AgreesWithOutsideTools) {
     if (!zyrtest::haveProgram("python3")) GTEST_SKIP() << "python3 missing";
     std::string data;
     for (int i = 0; i < 100000; ++i) data.push_back(static_cast<char>(i * 7 + (i >> 8)));
-    struct Case { const char* kind; const char* name; std::string expr; };
+    struct Case {
+        const char* kind;
+        const char* name;
+        std::string expr;
+    };
     const Case cases[] = {
-        {"digest", "SHA-256", "hashlib.sha256(d).hexdigest()"},
-        {"digest", "MD5", "hashlib.md5(d).hexdigest()"},
-        {"digest", "SHA-512", "hashlib.sha512(d).hexdigest()"},
-        {"checksum", "CRC32", "'%08x' % zlib.crc32(d)"},
+        {"digest", "SHA-256", "hashlib.sha256(d).hexdigest()"}, {"digest", "MD5", "hashlib.md5(d).hexdigest()"},
+        {"digest", "SHA-512", "hashlib.sha512(d).hexdigest()"}, {"checksum", "CRC32", "'%08x' % zlib.crc32(d)"},
         {"checksum", "Adler32", "'%08x' % zlib.adler32(d)"},
     };
     for (const auto& c : cases) {
@@ -75,7 +82,8 @@ TEST(ZyruHashWrapper, AgreesWithOutsideTools) {
         EXPECT_EQ(hashOf(*w, data), python(c.expr, data)) << c.name;
     }
     if (zyrtest::haveProgram("xxhsum")) {
-        for (const auto& [name, flag] : {std::pair{"XXH-3", "-H3"}, std::pair{"XXH-64", "-H1"}, std::pair{"XXH-32", "-H0"}}) {
+        for (const auto& [name, flag] :
+             {std::pair{"XXH-3", "-H3"}, std::pair{"XXH-64", "-H1"}, std::pair{"XXH-32", "-H0"}}) {
             auto w = wrap("nch", name);
             auto r = zyrtest::runCommand({"xxhsum", flag, "-"}, data);
             ASSERT_EQ(r.status, 0) << r.err;
@@ -99,7 +107,8 @@ TEST(ZyruHashWrapper, ChecksumWithShortBufferNeedsFour) {
 }
 
 TEST(ZyruHashWrapper, CloneStartsFreshWithSameAlgorithm) {
-    for (const auto& [kind, name] : {std::pair{"digest", "SHA-256"}, std::pair{"checksum", "CRC32"}, std::pair{"nch", "XXH-64"}}) {
+    for (const auto& [kind, name] :
+         {std::pair{"digest", "SHA-256"}, std::pair{"checksum", "CRC32"}, std::pair{"nch", "XXH-64"}}) {
         auto w = wrap(kind, name);
         const std::string empty = hashOf(*wrap(kind, name), "");
         w->update("some bytes", 10);
@@ -119,8 +128,10 @@ TEST(ZyruHashWrapper, ResetDropsFedBytes) {
 }
 
 TEST(ZyruHashWrapper, NullObjectsAreRefused) {
-    EXPECT_THROW(ZyruHashWrapper::createInstance(static_cast<SefoMessageDigest*>(nullptr)), sefo::_rt::SefoStdException);
+    EXPECT_THROW(ZyruHashWrapper::createInstance(static_cast<SefoMessageDigest*>(nullptr)),
+                 sefo::_rt::SefoStdException);
     EXPECT_THROW(ZyruHashWrapper::createInstance(static_cast<SefoChecksum*>(nullptr)), sefo::_rt::SefoStdException);
-    EXPECT_THROW(ZyruHashWrapper::createInstance(static_cast<SefoNonCryptographicHash*>(nullptr)), sefo::_rt::SefoStdException);
+    EXPECT_THROW(ZyruHashWrapper::createInstance(static_cast<SefoNonCryptographicHash*>(nullptr)),
+                 sefo::_rt::SefoStdException);
     EXPECT_THROW(ZyruHashWrapper(static_cast<SefoChecksum*>(nullptr)), sefo::_rt::SefoNullPointerException);
 }

@@ -184,13 +184,11 @@ TEST_F(ZyruInetAddressUtilityLog, IncludesInetAddress) {
         const char *network, *mask, *address;
         bool included;
     };
-    for (const Case& c : {Case{"10.0.0.0", "255.0.0.0", "10.9.8.7", true},
-                          Case{"10.0.0.0", "255.0.0.0", "11.0.0.1", false},
-                          Case{"10.0.0.0", "255.255.240.0", "10.0.15.255", true},
-                          Case{"10.0.0.0", "255.255.240.0", "10.0.16.0", false},
-                          Case{"10.0.0.0", "0.0.0.0", "203.0.113.9", true},
-                          Case{"10.0.0.1", "255.255.255.255", "10.0.0.1", true},
-                          Case{"10.0.0.1", "255.255.255.255", "10.0.0.2", false}}) {
+    for (const Case& c :
+         {Case{"10.0.0.0", "255.0.0.0", "10.9.8.7", true}, Case{"10.0.0.0", "255.0.0.0", "11.0.0.1", false},
+          Case{"10.0.0.0", "255.255.240.0", "10.0.15.255", true}, Case{"10.0.0.0", "255.255.240.0", "10.0.16.0", false},
+          Case{"10.0.0.0", "0.0.0.0", "203.0.113.9", true}, Case{"10.0.0.1", "255.255.255.255", "10.0.0.1", true},
+          Case{"10.0.0.1", "255.255.255.255", "10.0.0.2", false}}) {
         const in_addr network = v4(c.network), mask = v4(c.mask), address = v4(c.address);
         EXPECT_EQ(ZyruInetAddressUtility::includesInetAddress(&network, &mask, &address), c.included) << c.address;
     }
@@ -205,9 +203,12 @@ TEST_F(ZyruInetAddressUtilityLog, IncludesInetAddress) {
     ASSERT_EQ(recorded().size(), 1U);
     EXPECT_NE(recorded()[0].find(expected), std::string::npos) << recorded()[0];
 
-    EXPECT_THROW(ZyruInetAddressUtility::includesInetAddress(nullptr, &mask, &address), sefo::_rt::SefoNullPointerException);
-    EXPECT_THROW(ZyruInetAddressUtility::includesInetAddress(&network, nullptr, &address), sefo::_rt::SefoNullPointerException);
-    EXPECT_THROW(ZyruInetAddressUtility::includesInetAddress(&network, &mask, nullptr), sefo::_rt::SefoNullPointerException);
+    EXPECT_THROW(ZyruInetAddressUtility::includesInetAddress(nullptr, &mask, &address),
+                 sefo::_rt::SefoNullPointerException);
+    EXPECT_THROW(ZyruInetAddressUtility::includesInetAddress(&network, nullptr, &address),
+                 sefo::_rt::SefoNullPointerException);
+    EXPECT_THROW(ZyruInetAddressUtility::includesInetAddress(&network, &mask, nullptr),
+                 sefo::_rt::SefoNullPointerException);
 }
 
 TEST_F(ZyruInetAddressUtilityLog, IncludesInet6AddressStopsAtTheFirstDifferingWord) {
@@ -234,7 +235,10 @@ TEST_F(ZyruInetAddressUtilityLog, IncludesInet6AddressStopsAtTheFirstDifferingWo
         EXPECT_NE(logged.back().find(c.included ? "included=1" : "included=0"), std::string::npos);
     }
     const in6_addr any{};
-    EXPECT_THROW(ZyruInetAddressUtility::includesInet6Address(nullptr, &any, &any), sefo::_rt::SefoNullPointerException);
-    EXPECT_THROW(ZyruInetAddressUtility::includesInet6Address(&any, nullptr, &any), sefo::_rt::SefoNullPointerException);
-    EXPECT_THROW(ZyruInetAddressUtility::includesInet6Address(&any, &any, nullptr), sefo::_rt::SefoNullPointerException);
+    EXPECT_THROW(ZyruInetAddressUtility::includesInet6Address(nullptr, &any, &any),
+                 sefo::_rt::SefoNullPointerException);
+    EXPECT_THROW(ZyruInetAddressUtility::includesInet6Address(&any, nullptr, &any),
+                 sefo::_rt::SefoNullPointerException);
+    EXPECT_THROW(ZyruInetAddressUtility::includesInet6Address(&any, &any, nullptr),
+                 sefo::_rt::SefoNullPointerException);
 }

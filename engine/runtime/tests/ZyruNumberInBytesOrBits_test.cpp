@@ -57,10 +57,9 @@ TEST(ZyruNumberInBytesOrBits, ScaledKinds) {
         const char* text;
     };
     const Case cases[] = {
-        {999, 7, "999.00"},        {1000, 7, "1.00K"},         {999999, 7, "1000.00K"},
-        {1000000, 7, "1.00M"},     {1500000, 7, "1.50M"},      {-5000, 7, "-5000.00"},
-        {512, 5, "512.00"},        {1048575, 5, "1024.00K"},   {1048576, 5, "1.00M"},
-        {1536, 3, "1.50Ki"},       {1536, 4, "1.50k"},         {1536, 6, "1.54k"},
+        {999, 7, "999.00"},           {1000, 7, "1.00K"},     {999999, 7, "1000.00K"}, {1000000, 7, "1.00M"},
+        {1500000, 7, "1.50M"},        {-5000, 7, "-5000.00"}, {512, 5, "512.00"},      {1048575, 5, "1024.00K"},
+        {1048576, 5, "1.00M"},        {1536, 3, "1.50Ki"},    {1536, 4, "1.50k"},      {1536, 6, "1.54k"},
         {123456789012, 5, "114.98G"}, {42, 0, "42"},          {-42, 9, "-42"},
     };
     for (const Case& c : cases) {
@@ -87,9 +86,7 @@ TEST(ZyruNumberInBytesOrBits, ScaledKindsAgreeWithNumfmt) {
 }
 
 TEST(ZyruNumberInBytesOrBits, GroupedKindsFollowTheLocale) {
-    EXPECT_TRUE(withLocale("C", [] {
-        EXPECT_EQ(fmt(1234567, 1), "1234567");
-    }));
+    EXPECT_TRUE(withLocale("C", [] { EXPECT_EQ(fmt(1234567, 1), "1234567"); }));
     const bool haveLocale = withLocale("en_US.UTF-8", [] {
         EXPECT_EQ(fmt(1234567, 1), "1,234,567");
         EXPECT_EQ(fmt(999, 2), "999");
@@ -180,32 +177,19 @@ TEST(ZyruNumberInBytesOrBits, ParseRsyncFormat) {
         int64_t value;  // -1: refused
     };
     const Case cases[] = {
-        {"", 0, 0},
-        {"100", 0, 100},
-        {"1K", 0, 1024},
-        {"1k", 0, 1024},
-        {"1KB", 0, 1000},
-        {"1KiB", 0, 1024},
-        {"1.5M", 0, 1572864},
-        {"1K+1", 0, 1025},
-        {"1K-1", 0, 1023},
-        {"100+1", 0, 101},
-        {"1K+1xyz", 0, 1025},
-        {"10", 1, 10240},
-        {"10b", 1, 10},
-        {"K", 0, 0},
-        {"0-1", 0, -1},
-        {"1Ki", 0, -1},
-        {"+1", 0, -1},
-        {"1X", 0, -1},
-        {"1K+2", 0, -1},
-        {"1KiiB", 0, -1},
-        {"1KBb", 0, -1},
-        {"1bi", 0, -1},
-        {"1KM", 0, -1},
-        {"99999999999999999999", 0, -1},  // past 64 bits
-        {"9999999P", 0, -1},
-        {"9999999999.5P", 0, -1},
+        {"", 0, 0},           {"100", 0, 100},
+        {"1K", 0, 1024},      {"1k", 0, 1024},
+        {"1KB", 0, 1000},     {"1KiB", 0, 1024},
+        {"1.5M", 0, 1572864}, {"1K+1", 0, 1025},
+        {"1K-1", 0, 1023},    {"100+1", 0, 101},
+        {"1K+1xyz", 0, 1025}, {"10", 1, 10240},
+        {"10b", 1, 10},       {"K", 0, 0},
+        {"0-1", 0, -1},       {"1Ki", 0, -1},
+        {"+1", 0, -1},        {"1X", 0, -1},
+        {"1K+2", 0, -1},      {"1KiiB", 0, -1},
+        {"1KBb", 0, -1},      {"1bi", 0, -1},
+        {"1KM", 0, -1},       {"99999999999999999999", 0, -1},  // past 64 bits
+        {"9999999P", 0, -1},  {"9999999999.5P", 0, -1},
     };
     for (const Case& c : cases) {
         if (c.value < 0) {
@@ -230,8 +214,7 @@ TEST(ZyruNumberInBytesOrBits, ParsersAgreeWithNumfmt) {
     for (const char* t : {"512", "1K", "10M", "3G", "2T", "1P", "1.5M", "2.25G"}) {
         const std::string text = t;
         EXPECT_EQ(ZyruNumberInBytesOrBits::parseAsRsyncFormat(t, 0), numfmt("--from=iec", text)) << t;
-        EXPECT_EQ(ZyruNumberInBytesOrBits::parseAsRsyncFormat((text + "B").c_str(), 0), numfmt("--from=si", text))
-            << t;
+        EXPECT_EQ(ZyruNumberInBytesOrBits::parseAsRsyncFormat((text + "B").c_str(), 0), numfmt("--from=si", text)) << t;
         if (text != "512") {
             EXPECT_EQ(ZyruNumberInBytesOrBits::parseAsRsyncFormat((text + "iB").c_str(), 0),
                       numfmt("--from=iec-i", text + "i"))

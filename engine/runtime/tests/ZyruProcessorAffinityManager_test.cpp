@@ -48,8 +48,8 @@ TEST(ZyruProcessorAffinityManagerTest, DefaultCountsFromProcessorCounts) {
     struct Degree {
         unsigned physical, logical, expected;
     };
-    for (const Degree& d : {Degree{4, 8, 5}, Degree{8, 8, 5}, Degree{64, 128, 25}, Degree{1, 1, 1},
-                            Degree{1, 2, 1}, Degree{2, 2, 1}, Degree{3, 3, 1}, Degree{4, 4, 3}}) {
+    for (const Degree& d : {Degree{4, 8, 5}, Degree{8, 8, 5}, Degree{64, 128, 25}, Degree{1, 1, 1}, Degree{1, 2, 1},
+                            Degree{2, 2, 1}, Degree{3, 3, 1}, Degree{4, 4, 3}}) {
         EXPECT_EQ(ZyruProcessorAffinityManager::_multipleConnectionDegreeFor(d.physical, d.logical), d.expected)
             << d.physical << "/" << d.logical;
     }

@@ -101,9 +101,8 @@ TEST(ZyruStatisticsRecorderDefaultParametersTest, RelativeBaseDestinationIsAPref
     inChildAt(dir.path(), [&]() {
         ZyruStatisticsRecorderDefaultParameters p("logs/run");
         const std::string path = p.makeDestination("x", false, false);
-        return path[0] == '/' && isDirectory(root + "/logs") && real(path.substr(0, path.rfind('/'))) ==
-                                                                    root + "/logs" &&
-               path.substr(path.rfind('/') + 1) == "run.x";
+        return path[0] == '/' && isDirectory(root + "/logs") &&
+               real(path.substr(0, path.rfind('/'))) == root + "/logs" && path.substr(path.rfind('/') + 1) == "run.x";
     });
 }
 

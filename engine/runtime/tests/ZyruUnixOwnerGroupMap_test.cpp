@@ -18,11 +18,11 @@
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
-using sefo::io::SefoFileAttributes;
 using _zyr::util::ZyruUnixGroupMap;
 using _zyr::util::ZyruUnixGroupMapList;
 using _zyr::util::ZyruUnixOwnerMap;
 using _zyr::util::ZyruUnixOwnerMapList;
+using sefo::io::SefoFileAttributes;
 
 namespace {
 
@@ -31,9 +31,10 @@ std::unique_ptr<SefoFileAttributes> attrs(uint32_t uid, const char* owner, uint3
     uint32_t flags = SefoFileAttributes::ATTR_UID | SefoFileAttributes::ATTR_GID;
     if (owner != nullptr) flags |= SefoFileAttributes::ATTR_OWNER_NAME;
     if (group != nullptr) flags |= SefoFileAttributes::ATTR_GROUP_NAME;
-    return std::unique_ptr<SefoFileAttributes>(SefoFileAttributes::createByLoadAttributes(
-        flags, 0644, uid, gid, nullptr, nullptr, nullptr, 0, 0, false, owner,
-        static_cast<uint16_t>(owner ? std::strlen(owner) : 0), group, static_cast<uint16_t>(group ? std::strlen(group) : 0)));
+    return std::unique_ptr<SefoFileAttributes>(
+        SefoFileAttributes::createByLoadAttributes(flags, 0644, uid, gid, nullptr, nullptr, nullptr, 0, 0, false, owner,
+                                                   static_cast<uint16_t>(owner ? std::strlen(owner) : 0), group,
+                                                   static_cast<uint16_t>(group ? std::strlen(group) : 0)));
 }
 
 std::string ownerName(const SefoFileAttributes& a) {
@@ -114,8 +115,8 @@ TEST(ZyruUnixOwnerGroupMap, MalformedTextsAreRefused) {
         "alice:bob,,carol:dave",  // an empty item must not silently drop what follows
         ",alice:bob",
         "alice:bob,,",
-        "[z-a]*:x",               // a pattern that does not compile
-        "4294967296:x",           // ids are 32 bits
+        "[z-a]*:x",      // a pattern that does not compile
+        "4294967296:x",  // ids are 32 bits
         "0-4294967296:x",
         "x:4294967296",
     };
@@ -133,7 +134,8 @@ TEST(ZyruUnixOwnerGroupMap, MalformedTextsAreRefused) {
 
 TEST(ZyruUnixOwnerGroupMap, ParserHandsOutOneItemAhead) {
     using _zyr::util::ZyruUnixOwnerGroupMapsParser;
-    std::unique_ptr<ZyruUnixOwnerGroupMapsParser> parser(ZyruUnixOwnerGroupMapsParser::createInstance("a:b,c:d,e", false));
+    std::unique_ptr<ZyruUnixOwnerGroupMapsParser> parser(
+        ZyruUnixOwnerGroupMapsParser::createInstance("a:b,c:d,e", false));
     EXPECT_THROW(parser->hasNext(), sefo::_rt::SefoIllegalStateException);
     parser->init();
     std::unique_ptr<_zyr::util::ZyruUnixOwnerGroupMap> first(parser->createNext());
@@ -184,7 +186,8 @@ TEST(ZyruUnixOwnerGroupMap, AgreesWithRsync) {
     int n = 0;
     for (const char* text : zyrtest::kUsermapTexts) {
         const std::string dest = dir.file("d" + std::to_string(n++));
-        auto r = zyrtest::runCommand({"rsync", "-a", std::string("--usermap=") + text, dir.path() + "/src/", dest + "/"});
+        auto r =
+            zyrtest::runCommand({"rsync", "-a", std::string("--usermap=") + text, dir.path() + "/src/", dest + "/"});
         std::unique_ptr<ZyruUnixOwnerMapList> list;
         bool oursOk = true;
         try {
@@ -241,4 +244,3 @@ TEST(ZyruUnixOwnerGroupMap, GroupmapAgreesWithRsync) {
         }
     }
 }
-

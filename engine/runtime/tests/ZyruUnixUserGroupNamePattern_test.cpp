@@ -85,8 +85,7 @@ TEST(ZyruUnixUserGroupNamePattern, BadEntriesAreRefusedWhenAdded) {
                               // the search finds the family, the conversion refuses the address
                               "bob@1..2.3", "bob@010.0.0.1", "bob@1:2:3:4:5:6:7:8:9", "bob@1::2::3",
                               // dotted IPv6 tails, zones and brackets are not numeric addresses here
-                              "bob@::ffff:10.0.0.0/104", "bob@fe80::1%eth0", "bob@[::1]",
-                              "bob@10.0.0.1.5"}) {
+                              "bob@::ffff:10.0.0.0/104", "bob@fe80::1%eth0", "bob@[::1]", "bob@10.0.0.1.5"}) {
         ZyruUnixUserGroupNamePatternList list;
         list.setForUser(true);
         EXPECT_THROW(list.add(entry), sefo::_rt::SefoIllegalArgumentException) << entry;

@@ -18,15 +18,9 @@ bool wildcardMatches(const std::string& wildcard, const std::string& name) {
 
 TEST(ZyruWildcard, WildcardsBecomeAnchoredExpressions) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"*.txt", "^.*\\.txt$"},
-        {"?", "^.$"},
-        {"a+(b){c}", "^a\\+\\(b\\)\\{c\\}$"},
-        {"^x$|y", "^\\^x\\$\\|y$"},
-        {"[ab]c", "^[ab]c$"},
-        {"\\[a\\]", "^\\[a\\]$"},
-        {"a\\b", "^a\\\\b$"},
-        {"![x!]", "^\\[x\\]$"},
-        {"", "^$"},
+        {"*.txt", "^.*\\.txt$"},    {"?", "^.$"},           {"a+(b){c}", "^a\\+\\(b\\)\\{c\\}$"},
+        {"^x$|y", "^\\^x\\$\\|y$"}, {"[ab]c", "^[ab]c$"},   {"\\[a\\]", "^\\[a\\]$"},
+        {"a\\b", "^a\\\\b$"},       {"![x!]", "^\\[x\\]$"}, {"", "^$"},
     };
     for (const auto& [wildcard, expression] : cases) {
         EXPECT_EQ(ZyruWildcard::makeRegexAsWildcard(wildcard), expression) << wildcard;

@@ -47,8 +47,8 @@ bool hasGroup(gid_t group) {
     return false;
 }
 
-#define REQUIRE_ROOT_AND_NOBODY(uid, gid)                                       \
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root";                         \
+#define REQUIRE_ROOT_AND_NOBODY(uid, gid)               \
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root"; \
     if (!lookUp("nobody", uid, gid) || uid == 0) GTEST_SKIP() << "no user nobody"
 
 TEST(SetuidUtilTest, RemovingThePrimaryGroupKeepsOrder) {
@@ -66,22 +66,19 @@ TEST(SetuidUtilTest, NothingToDoLeavesTheIdentityAlone) {
     // Real and effective root: nothing changes.
     EXPECT_EQ(inChild([] { return _zyr_std_seteuid_to_process() == 0 && onlyIdentity(0, 0) ? 0 : 1; }), 0);
     // The user root: no switch.
-    EXPECT_EQ(inChild([] {
-                  return _zyr_std_setuid_to_process_from_username("root") == 0 && onlyIdentity(0, 0) ? 0 : 1;
-              }),
-              0);
+    EXPECT_EQ(
+        inChild([] { return _zyr_std_setuid_to_process_from_username("root") == 0 && onlyIdentity(0, 0) ? 0 : 1; }), 0);
     // A process that is not root changes nothing, whatever it asks.
-    EXPECT_EQ(inChild([&] {
-                  if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 ||
-                      ::setresuid(uid, uid, uid) != 0)
-                      return 2;
-                  const bool ok = _zyr_std_seteuid_to_process() == 0 &&
-                                  _zyr_std_setuid_to_process_from_username("root") == 0 && onlyIdentity(uid, gid);
-                  return ok ? 0 : 1;
-              }),
-              0);
-    EXPECT_EQ(inChild([] { return _zyr_std_setuid_to_process_from_username("no-such-user-h18") == -1 ? 0 : 1; }),
-              0);
+    EXPECT_EQ(
+        inChild([&] {
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0)
+                return 2;
+            const bool ok = _zyr_std_seteuid_to_process() == 0 &&
+                            _zyr_std_setuid_to_process_from_username("root") == 0 && onlyIdentity(uid, gid);
+            return ok ? 0 : 1;
+        }),
+        0);
+    EXPECT_EQ(inChild([] { return _zyr_std_setuid_to_process_from_username("no-such-user-h18") == -1 ? 0 : 1; }), 0);
 }
 
 TEST(SetuidUtilTest, EffectiveIdentityBecomesPermanentWithoutRootGroups) {

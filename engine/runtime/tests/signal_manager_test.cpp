@@ -47,10 +47,10 @@ TEST(SignalManagerTest, Classes) {
         bool app, rl, gc, winch;
     };
     const Case cases[] = {
-        {SIGINT, true, false, false, false},  {SIGTERM, true, false, false, false},
-        {SIGUSR1, true, false, false, false}, {SIGUSR2, false, true, false, false},
-        {SIGXCPU, false, true, false, false}, {SIGXFSZ, false, true, false, false},
-        {SIGHUP, false, false, true, false},  {SIGWINCH, false, false, false, true},
+        {SIGINT, true, false, false, false},   {SIGTERM, true, false, false, false},
+        {SIGUSR1, true, false, false, false},  {SIGUSR2, false, true, false, false},
+        {SIGXCPU, false, true, false, false},  {SIGXFSZ, false, true, false, false},
+        {SIGHUP, false, false, true, false},   {SIGWINCH, false, false, false, true},
         {SIGPIPE, false, false, false, false}, {0, false, false, false, false},
     };
     for (const Case& c : cases) {

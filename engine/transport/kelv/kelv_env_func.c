@@ -5,6 +5,10 @@
 /* Set by the engine's start-up, read by every session thread's logging. */
 static atomic_int kelv_verbose;
 
-void kelv_global_set_verbose(void) { atomic_store_explicit(&kelv_verbose, 1, memory_order_relaxed); }
+void kelv_global_set_verbose(void) {
+    atomic_store_explicit(&kelv_verbose, 1, memory_order_relaxed);
+}
 
-int kelv_global_is_verbose(void) { return atomic_load_explicit(&kelv_verbose, memory_order_relaxed); }
+int kelv_global_is_verbose(void) {
+    return atomic_load_explicit(&kelv_verbose, memory_order_relaxed);
+}

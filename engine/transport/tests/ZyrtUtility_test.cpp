@@ -12,8 +12,8 @@ TEST(ZyrtUtility, TransportIOTimeout) {
     struct Case {
         unsigned int timeout, specified, expected;
     };
-    for (const Case& c : {Case{60, 0, 7}, Case{5, 0, 1}, Case{0, 0, 1}, Case{16, 0, 2}, Case{60, 3, 3},
-                          Case{2, 3, 2}, Case{0xFFFFFFFFU, 0, 0x1FFFFFFFU}}) {
+    for (const Case& c : {Case{60, 0, 7}, Case{5, 0, 1}, Case{0, 0, 1}, Case{16, 0, 2}, Case{60, 3, 3}, Case{2, 3, 2},
+                          Case{0xFFFFFFFFU, 0, 0x1FFFFFFFU}}) {
         EXPECT_EQ(ZyrtUtility::getTransportIOTimeout(c.timeout, c.specified), c.expected)
             << c.timeout << " " << c.specified;
     }

@@ -61,7 +61,9 @@ void expectTable() {
 
 }  // namespace
 
-TEST_F(ZyrtWebSocketUtilOptions, EveryNameHasItsOpenSSLBits) { expectTable(); }
+TEST_F(ZyrtWebSocketUtilOptions, EveryNameHasItsOpenSSLBits) {
+    expectTable();
+}
 
 TEST_F(ZyrtWebSocketUtilOptions, FillingAgainChangesNothing) {
     ZyrtWebSocketUtil::_init_openssl_options();
@@ -74,16 +76,11 @@ TEST_F(ZyrtWebSocketUtilOptions, NameListsAreJoinedByColons) {
         const char* names;
         uint32_t bits;
     };
-    for (const Case& c : {Case{"SSL_OP_NO_SSLv3:SSL_OP_NO_TLSv1", 0x06000000},
-                          Case{"SSL_OP_ALL::SSL_OP_NO_TICKET:", 0x80004850},
-                          Case{":SSL_OP_NO_TLSv1_3", 0x20000000},
-                          Case{"SSL_OP_NO_TLSv1:SSL_OP_NO_DTLSv1", 0x04000000},
-                          Case{"SSL_OP_NO_TICKET:SSL_OP_NO_SUCH_THING", 0x00004000},
-                          Case{"ssl_op_no_ticket", 0},
-                          Case{"SSL_OP_NO_TICKET ", 0},
-                          Case{"SSL_OP_NO_SUCH_THING", 0},
-                          Case{"", 0},
-                          Case{":::", 0}}) {
+    for (const Case& c :
+         {Case{"SSL_OP_NO_SSLv3:SSL_OP_NO_TLSv1", 0x06000000}, Case{"SSL_OP_ALL::SSL_OP_NO_TICKET:", 0x80004850},
+          Case{":SSL_OP_NO_TLSv1_3", 0x20000000}, Case{"SSL_OP_NO_TLSv1:SSL_OP_NO_DTLSv1", 0x04000000},
+          Case{"SSL_OP_NO_TICKET:SSL_OP_NO_SUCH_THING", 0x00004000}, Case{"ssl_op_no_ticket", 0},
+          Case{"SSL_OP_NO_TICKET ", 0}, Case{"SSL_OP_NO_SUCH_THING", 0}, Case{"", 0}, Case{":::", 0}}) {
         EXPECT_EQ(ZyrtWebSocketUtil::_get_openssl_options(c.names), c.bits) << c.names;
     }
 }

@@ -32,8 +32,7 @@
 namespace {
 
 // Runs fn in a forked child; answers what it reported ("" for success).
-std::string inChild(const std::function<std::string()>& fn)
-{
+std::string inChild(const std::function<std::string()>& fn) {
     int fds[2];
     if (pipe(fds) != 0) {
         return "pipe failed";
@@ -63,8 +62,7 @@ std::string inChild(const std::function<std::string()>& fn)
     return msg;
 }
 
-int countOpenFds()
-{
+int countOpenFds() {
     int n = 0;
     DIR* d = opendir("/proc/self/fd");
     while (readdir(d) != nullptr) {
@@ -74,8 +72,7 @@ int countOpenFds()
     return n;
 }
 
-int listenOn(const std::string& path)
-{
+int listenOn(const std::string& path) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
@@ -93,8 +90,7 @@ struct Reply {
 };
 
 // One query of type 11 with a 4-byte integer behind it.
-Reply query()
-{
+Reply query() {
     ptty_strbuf* req = strbuf_new_for_agent_query();
     BinarySink_put_byte(req->binarysink_, 11);
     BinarySink_put_uint32(req->binarysink_, 0x01020304);
@@ -102,7 +98,8 @@ Reply query()
     int len = -1;
     agent_pending_query* handle = agent_query(req, &reply, &len, nullptr, nullptr);
     strbuf_free(req);
-    Reply r{reply != nullptr, reply == nullptr ? std::string() : std::string(static_cast<char*>(reply), static_cast<size_t>(len))};
+    Reply r{reply != nullptr,
+            reply == nullptr ? std::string() : std::string(static_cast<char*>(reply), static_cast<size_t>(len))};
     if (handle != nullptr || (reply == nullptr && len != 0)) {
         r.ok = false;
         r.bytes = "bad out-parameters";
@@ -113,8 +110,7 @@ Reply query()
 
 // A scripted agent: reads one request, then sends the chunks (pausing
 // between them) and closes, or holds the connection open when asked to.
-void serveOnce(int listener, std::vector<std::string> chunks, bool holdOpen, std::string* request)
-{
+void serveOnce(int listener, std::vector<std::string> chunks, bool holdOpen, std::string* request) {
     const int c = accept(listener, nullptr, nullptr);
     if (c < 0) {
         return;
@@ -141,8 +137,7 @@ void serveOnce(int listener, std::vector<std::string> chunks, bool holdOpen, std
     close(c);
 }
 
-TEST(AgentClient, FramingAndRequestLength)
-{
+TEST(AgentClient, FramingAndRequestLength) {
     ptty_strbuf* req = strbuf_new_for_agent_query();
     EXPECT_EQ(4u, req->len);
     BinarySink_put_byte(req->binarysink_, 17);
@@ -152,8 +147,7 @@ TEST(AgentClient, FramingAndRequestLength)
     strbuf_free(req);
 }
 
-TEST(AgentClient, ScriptedAgentReplies)
-{
+TEST(AgentClient, ScriptedAgentReplies) {
     const std::string big(AGENT_MAX_REPLY - 4, 'k');
     struct Case {
         const char* name;
@@ -164,10 +158,25 @@ TEST(AgentClient, ScriptedAgentReplies)
     } cases[] = {
         {"closes after the request", {}, false, false, ""},
         {"zero length", {std::string("\0\0\0\0", 4)}, false, true, std::string("\0\0\0\0", 4)},
-        {"split length field", {std::string("\0\0", 2), std::string("\0\x05\x0c", 3), "ab", "cd"}, false, true,
-         std::string("\0\0\0\x05\x0c" "abcd", 9)},
-        {"truncated body", {std::string("\0\0\0\x09\x0c" "ab", 7)}, false, false, ""},
-        {"largest allowed", {std::string("\0\x03\xff\xfc", 4), big}, false, true, std::string("\0\x03\xff\xfc", 4) + big},
+        {"split length field",
+         {std::string("\0\0", 2), std::string("\0\x05\x0c", 3), "ab", "cd"},
+         false,
+         true,
+         std::string("\0\0\0\x05\x0c"
+                     "abcd",
+                     9)},
+        {"truncated body",
+         {std::string("\0\0\0\x09\x0c"
+                      "ab",
+                      7)},
+         false,
+         false,
+         ""},
+        {"largest allowed",
+         {std::string("\0\x03\xff\xfc", 4), big},
+         false,
+         true,
+         std::string("\0\x03\xff\xfc", 4) + big},
         {"more than allowed", {std::string("\0\x03\xff\xfd", 4), big + "kk"}, false, false, ""},
         {"declares 4 GiB", {std::string("\xff\xff\xff\xff", 4)}, true, false, ""},
         {"never answers", {}, true, false, ""},
@@ -209,8 +218,7 @@ TEST(AgentClient, ScriptedAgentReplies)
     }
 }
 
-TEST(AgentClient, SocketNameRules)
-{
+TEST(AgentClient, SocketNameRules) {
     const std::string msg = inChild([]() -> std::string {
         unsetenv("SSH_AUTH_SOCK");
         if (agent_exists() || query().ok) {
@@ -250,8 +258,7 @@ TEST(AgentClient, SocketNameRules)
     EXPECT_EQ("", msg);
 }
 
-TEST(AgentClient, AsynchronousQueryThroughTheRegistry)
-{
+TEST(AgentClient, AsynchronousQueryThroughTheRegistry) {
     const std::string msg = inChild([]() -> std::string {
         zyrtest::TempDir dir;
         const std::string path = dir.file("a.sock");
@@ -303,8 +310,7 @@ TEST(AgentClient, AsynchronousQueryThroughTheRegistry)
     EXPECT_EQ("", msg);
 }
 
-TEST(AgentClient, SocketFailureIsAnErrorNotAnExit)
-{
+TEST(AgentClient, SocketFailureIsAnErrorNotAnExit) {
     const std::string msg = inChild([]() -> std::string {
         zyrtest::TempDir dir;
         const std::string path = dir.file("agent.sock");
@@ -331,15 +337,14 @@ TEST(AgentClient, SocketFailureIsAnErrorNotAnExit)
 
 // ---- a real ssh-agent ----
 
-std::string sshString(const std::string& s)
-{
+std::string sshString(const std::string& s) {
     const uint32_t n = static_cast<uint32_t>(s.size());
-    std::string out{static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8), static_cast<char>(n)};
+    std::string out{static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+                    static_cast<char>(n)};
     return out + s;
 }
 
-std::string base64(const std::string& data)
-{
+std::string base64(const std::string& data) {
     std::string out(4 * ((data.size() + 2) / 3) + 1, '\0');
     const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
                                   reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
@@ -347,8 +352,7 @@ std::string base64(const std::string& data)
     return out;
 }
 
-std::string takeString(unsigned char*& p, uint64_t& left)
-{
+std::string takeString(unsigned char*& p, uint64_t& left) {
     unsigned char* s = nullptr;
     uint32_t n = 0;
     p = p == nullptr ? nullptr : Sefo_openssh_marshal_get_string(p, &left, &s, &n);
@@ -360,8 +364,7 @@ std::string takeString(unsigned char*& p, uint64_t& left)
     return out;
 }
 
-TEST(AgentClient, RealAgentListsAndSigns)
-{
+TEST(AgentClient, RealAgentListsAndSigns) {
     for (const char* tool : {"ssh-agent", "ssh-keygen", "ssh-add"}) {
         if (!zyrtest::haveProgram(tool)) {
             GTEST_SKIP() << "no " << tool;
@@ -461,8 +464,8 @@ TEST(AgentClient, RealAgentListsAndSigns)
             }
             armored += "-----END SSH SIGNATURE-----\n";
             const std::string sigFile = work.write("sig-" + comment, armored);
-            const auto check = zyrtest::runCommand({"ssh-keygen", "-Y", "check-novalidate", "-n", ns, "-s", sigFile},
-                                                   message);
+            const auto check =
+                zyrtest::runCommand({"ssh-keygen", "-Y", "check-novalidate", "-n", ns, "-s", sigFile}, message);
             if (check.status != 0) {
                 return "signature of " + comment + " does not verify: " + check.err;
             }

@@ -15,14 +15,12 @@ namespace {
 using zyrtest::fromHex;
 using zyrtest::toHex;
 
-ptrlen pl(const std::string& s)
-{
+ptrlen pl(const std::string& s) {
     return ptrlen{s.data(), s.size()};
 }
 
 std::string derive(int flavour, uint32_t mem, uint32_t passes, uint32_t lanes, uint32_t taglen, const std::string& P,
-                   const std::string& S, const std::string& K, const std::string& X)
-{
+                   const std::string& S, const std::string& K, const std::string& X) {
     ptty_strbuf* out = strbuf_new_nm();
     const int rc = argon2(flavour, mem, passes, lanes, taglen, pl(P), pl(S), pl(K), pl(X), out);
     std::string tag = rc == 0 ? std::string(out->s, out->len) : std::string("refused");
@@ -35,8 +33,7 @@ const std::string kSalt(16, '\x02');
 const std::string kSecret(8, '\x03');
 const std::string kAssociated(12, '\x04');
 
-TEST(Argon2, PublishedVectorsOfAllThreeFlavours)
-{
+TEST(Argon2, PublishedVectorsOfAllThreeFlavours) {
     struct Case {
         int flavour;
         const char* tag;
@@ -53,8 +50,7 @@ TEST(Argon2, PublishedVectorsOfAllThreeFlavours)
 
 // Long tags as key files of version 3 use them, against the Argon2id of the
 // python cryptography package.
-TEST(Argon2, LongTagsAgreeWithIndependentImplementation)
-{
+TEST(Argon2, LongTagsAgreeWithIndependentImplementation) {
     const std::string probe = "from cryptography.hazmat.primitives.kdf.argon2 import Argon2id";
     if (zyrtest::runCommand({"python3", "-c", probe}).status != 0) {
         GTEST_SKIP() << "python3 cryptography without Argon2id";
@@ -63,19 +59,21 @@ TEST(Argon2, LongTagsAgreeWithIndependentImplementation)
         uint32_t mem, passes, lanes, taglen;
         std::string password, salt;
     } cases[] = {
-        {8192, 1, 1, 80, "correct horse", std::string("\x10\x20\x30\x40\x50\x60\x70\x80\x90\xa0\xb0\xc0\xd0\xe0\xf0\x00", 16)},
+        {8192, 1, 1, 80, "correct horse",
+         std::string("\x10\x20\x30\x40\x50\x60\x70\x80\x90\xa0\xb0\xc0\xd0\xe0\xf0\x00", 16)},
         {64, 2, 2, 64, "", "saltsaltsalt"},
         {256, 3, 4, 65, "pw", "0123456789abcdef"},
         {128, 1, 3, 4, "x", "salty-salt"},
         {37, 3, 4, 32, "pw", "saltsaltsalt"},  // used as 32 KiB
     };
     // One interpreter for every case: each line is the tag of one case.
-    std::vector<std::string> argv = {"python3", "-c",
+    std::vector<std::string> argv = {
+        "python3", "-c",
         "import sys\n" + probe +
-        "\nfor c in sys.argv[1:]:\n"
-        " pw, salt, length, t, lanes, m = c.split(',')\n"
-        " print(Argon2id(salt=bytes.fromhex(salt), length=int(length), iterations=int(t), lanes=int(lanes),"
-        " memory_cost=int(m)).derive(bytes.fromhex(pw)).hex())\n"};
+            "\nfor c in sys.argv[1:]:\n"
+            " pw, salt, length, t, lanes, m = c.split(',')\n"
+            " print(Argon2id(salt=bytes.fromhex(salt), length=int(length), iterations=int(t), lanes=int(lanes),"
+            " memory_cost=int(m)).derive(bytes.fromhex(pw)).hex())\n"};
     for (const Case& c : cases) {
         argv.push_back(toHex(c.password) + "," + toHex(c.salt) + "," + std::to_string(c.taglen) + "," +
                        std::to_string(c.passes) + "," + std::to_string(c.lanes) + "," + std::to_string(c.mem));
@@ -93,26 +91,26 @@ TEST(Argon2, LongTagsAgreeWithIndependentImplementation)
     }
 }
 
-TEST(Argon2, ParametersFromAFileAreBoundedBeforeUse)
-{
+TEST(Argon2, ParametersFromAFileAreBoundedBeforeUse) {
     struct Case {
         int flavour;
         uint32_t mem, passes, lanes, taglen;
     } refused[] = {
-        {3, 32, 1, 1, 32},                               // unknown flavour
-        {Argon2id, 32, 1, 0, 32},                        // no lanes
-        {Argon2id, 31, 1, 4, 32},                        // below 8 KiB per lane
-        {Argon2id, ARGON2_MAX_MEMORY_KIB + 1, 1, 1, 32}, // more memory than allowed
+        {3, 32, 1, 1, 32},                                // unknown flavour
+        {Argon2id, 32, 1, 0, 32},                         // no lanes
+        {Argon2id, 31, 1, 4, 32},                         // below 8 KiB per lane
+        {Argon2id, ARGON2_MAX_MEMORY_KIB + 1, 1, 1, 32},  // more memory than allowed
         {Argon2id, 0xFFFFFFFFu, 1, 1, 32},
         {Argon2id, 64, ARGON2_MAX_PASSES + 1, 1, 32},
-        {Argon2id, ARGON2_MAX_MEMORY_KIB, 64, 1, 32},    // too much work
+        {Argon2id, ARGON2_MAX_MEMORY_KIB, 64, 1, 32},  // too much work
         {Argon2id, 64, 1, ARGON2_MAX_PARALLELISM + 1, 32},
         {Argon2id, 64, 1, 1, 3},
         {Argon2id, 64, 1, 1, ARGON2_MAX_TAG + 1},
     };
     for (const Case& c : refused) {
         ptty_strbuf* out = strbuf_new();
-        EXPECT_EQ(-1, argon2(c.flavour, c.mem, c.passes, c.lanes, c.taglen, pl("p"), pl("saltsalt"), pl(""), pl(""), out))
+        EXPECT_EQ(-1,
+                  argon2(c.flavour, c.mem, c.passes, c.lanes, c.taglen, pl("p"), pl("saltsalt"), pl(""), pl(""), out))
             << c.mem << "/" << c.passes << "/" << c.lanes << "/" << c.taglen;
         EXPECT_EQ(0u, out->len);
         strbuf_free(out);
@@ -120,8 +118,7 @@ TEST(Argon2, ParametersFromAFileAreBoundedBeforeUse)
     EXPECT_EQ(nullptr, argon2_check_params(Argon2id, 8192, 21, 1, 80, pl("p"), pl("s"), pl(""), pl("")));
 }
 
-TEST(Argon2, MemoryTheMachineCannotGiveIsAnError)
-{
+TEST(Argon2, MemoryTheMachineCannotGiveIsAnError) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer's allocator cannot run under an address-space cap";
 #elif defined(__has_feature)
@@ -145,11 +142,11 @@ TEST(Argon2, MemoryTheMachineCannotGiveIsAnError)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
-TEST(Argon2, LongHashChainsDigests)
-{
+TEST(Argon2, LongHashChainsDigests) {
     // H' of 32 bytes is a single BLAKE2b-256 of the length and the data.
     const auto r = zyrtest::runCommand(
-        {"python3", "-c", "import hashlib,sys;print(hashlib.blake2b(b'\\x20\\x00\\x00\\x00abc', digest_size=32).hexdigest())"});
+        {"python3", "-c",
+         "import hashlib,sys;print(hashlib.blake2b(b'\\x20\\x00\\x00\\x00abc', digest_size=32).hexdigest())"});
     ASSERT_EQ(0, r.status) << r.err;
     ptty_strbuf* h = argon2_long_hash(32, pl("abc"));
     EXPECT_EQ(r.out.substr(0, 64), toHex(std::string(h->s, h->len)));
@@ -158,7 +155,8 @@ TEST(Argon2, LongHashChainsDigests)
     const std::string script =
         "import hashlib\n"
         "T=100\nv=hashlib.blake2b(T.to_bytes(4,'little')+b'abc').digest()\nout=b''\n"
-        "while T-len(out)>64:\n out+=v[:32]\n rest=T-len(out)\n v=hashlib.blake2b(v,digest_size=min(64,rest)).digest()\n"
+        "while T-len(out)>64:\n out+=v[:32]\n rest=T-len(out)\n "
+        "v=hashlib.blake2b(v,digest_size=min(64,rest)).digest()\n"
         "out+=v\nprint(out.hex())\n";
     const auto r2 = zyrtest::runCommand({"python3", "-c", script});
     ASSERT_EQ(0, r2.status) << r2.err;
@@ -167,8 +165,7 @@ TEST(Argon2, LongHashChainsDigests)
     strbuf_free(h2);
 }
 
-TEST(Argon2, PassChooserReportsTheRunItKept)
-{
+TEST(Argon2, PassChooserReportsTheRunItKept) {
     ptty_strbuf* out = strbuf_new();
     uint32_t passes = 0;
     ASSERT_EQ(0, argon2_choose_passes(Argon2id, 64, 0, &passes, 1, 32, pl("pw"), pl("saltsalt"), pl(""), pl(""), out));

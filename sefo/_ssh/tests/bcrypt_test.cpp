@@ -18,8 +18,7 @@ namespace {
 using zyrtest::toHex;
 
 // The interpreter that has the bcrypt module, if any.
-std::string pythonWithBcrypt()
-{
+std::string pythonWithBcrypt() {
     for (const char* p : {"/usr/bin/python3", "python3"}) {
         if (zyrtest::runCommand({p, "-c", "import bcrypt"}).status == 0) {
             return p;
@@ -28,8 +27,7 @@ std::string pythonWithBcrypt()
     return "";
 }
 
-std::string kdf(const std::string& pass, const std::string& salt, int rounds, int len)
-{
+std::string kdf(const std::string& pass, const std::string& salt, int rounds, int len) {
     std::string out(static_cast<size_t>(len), '\0');
     if (openssh_bcrypt(pass.data(), pass.size(), reinterpret_cast<const unsigned char*>(salt.data()), salt.size(),
                        rounds, reinterpret_cast<unsigned char*>(out.data()), len) != 0) {
@@ -38,8 +36,7 @@ std::string kdf(const std::string& pass, const std::string& salt, int rounds, in
     return out;
 }
 
-TEST(OpensshBcrypt, AgreesWithPythonBcrypt)
-{
+TEST(OpensshBcrypt, AgreesWithPythonBcrypt) {
     const std::string python = pythonWithBcrypt();
     if (python.empty()) {
         EXPECT_FALSE(zyrtest::inCI()) << "python3 bcrypt is missing; scripts/install-deps.sh should have installed it";
@@ -58,12 +55,13 @@ TEST(OpensshBcrypt, AgreesWithPythonBcrypt)
         {std::string("\x00\xff zero", 7), "s", 1, 100},
     };
     std::vector<std::string> argv = {python, "-W", "ignore", "-c",
-                                      "import bcrypt,sys\n"
-                                      "for c in sys.argv[1:]:\n"
-                                      " p, s, r, n = c.split(',')\n"
-                                      " print(bcrypt.kdf(bytes.fromhex(p), bytes.fromhex(s), int(n), int(r)).hex())\n"};
+                                     "import bcrypt,sys\n"
+                                     "for c in sys.argv[1:]:\n"
+                                     " p, s, r, n = c.split(',')\n"
+                                     " print(bcrypt.kdf(bytes.fromhex(p), bytes.fromhex(s), int(n), int(r)).hex())\n"};
     for (const Case& c : cases) {
-        argv.push_back(toHex(c.pass) + "," + toHex(c.salt) + "," + std::to_string(c.rounds) + "," + std::to_string(c.len));
+        argv.push_back(toHex(c.pass) + "," + toHex(c.salt) + "," + std::to_string(c.rounds) + "," +
+                       std::to_string(c.len));
     }
     const auto r = zyrtest::runCommand(argv);
     ASSERT_EQ(0, r.status) << r.err;
@@ -77,8 +75,7 @@ TEST(OpensshBcrypt, AgreesWithPythonBcrypt)
     }
 }
 
-TEST(OpensshBcrypt, RefusesParametersThatWouldWeakenOrExhaust)
-{
+TEST(OpensshBcrypt, RefusesParametersThatWouldWeakenOrExhaust) {
     // Zero rounds would make the key independent of the passphrase.
     std::string out(48, '\x55');
     const unsigned char salt[4] = {1, 2, 3, 4};
@@ -86,18 +83,17 @@ TEST(OpensshBcrypt, RefusesParametersThatWouldWeakenOrExhaust)
         int rounds;
         size_t saltlen;
         int len;
-    } cases[] = {{0, 4, 48}, {-1, 4, 48}, {OPENSSH_BCRYPT_MAX_ROUNDS + 1, 4, 48}, {16, 0, 48}, {16, 4, 0}, {16, 4, -5},
-                 {16, 4, OPENSSH_BCRYPT_MAX_OUTPUT + 1}};
+    } cases[] = {{0, 4, 48}, {-1, 4, 48}, {OPENSSH_BCRYPT_MAX_ROUNDS + 1, 4, 48}, {16, 0, 48},
+                 {16, 4, 0}, {16, 4, -5}, {16, 4, OPENSSH_BCRYPT_MAX_OUTPUT + 1}};
     for (const Case& c : cases) {
-        EXPECT_EQ(-1, openssh_bcrypt("pw", 2, salt, c.saltlen, c.rounds, reinterpret_cast<unsigned char*>(out.data()),
-                                     c.len))
+        EXPECT_EQ(
+            -1, openssh_bcrypt("pw", 2, salt, c.saltlen, c.rounds, reinterpret_cast<unsigned char*>(out.data()), c.len))
             << c.rounds << "/" << c.saltlen << "/" << c.len;
     }
     EXPECT_EQ(std::string(48, '\x55'), out);
 }
 
-TEST(Blowfish, UnsaltedExpansionIsTheStandardKeySchedule)
-{
+TEST(Blowfish, UnsaltedExpansionIsTheStandardKeySchedule) {
     const unsigned char key[] = "blowfish key of 24 bytes";
     BF_KEY reference;
     BF_set_key(&reference, 24, key);
@@ -117,8 +113,7 @@ TEST(Blowfish, UnsaltedExpansionIsTheStandardKeySchedule)
     blowfish_free_context(ctx);
 }
 
-TEST(Blowfish, Ssh2CipherModesMatchTheLibrary)
-{
+TEST(Blowfish, Ssh2CipherModesMatchTheLibrary) {
     unsigned char key[16];
     unsigned char iv[8];
     for (int i = 0; i < 16; ++i) key[i] = static_cast<unsigned char>(i * 7 + 1);
@@ -132,8 +127,9 @@ TEST(Blowfish, Ssh2CipherModesMatchTheLibrary)
     unsigned char ivCopy[8];
     std::memcpy(ivCopy, iv, 8);
     std::string expected(plain.size(), '\0');
-    BF_cbc_encrypt(reinterpret_cast<const unsigned char*>(plain.data()), reinterpret_cast<unsigned char*>(expected.data()),
-                   static_cast<long>(plain.size()), &reference, ivCopy, BF_ENCRYPT);
+    BF_cbc_encrypt(reinterpret_cast<const unsigned char*>(plain.data()),
+                   reinterpret_cast<unsigned char*>(expected.data()), static_cast<long>(plain.size()), &reference,
+                   ivCopy, BF_ENCRYPT);
     ssh_cipher* c = blowfish_new(&ssh_blowfish_ssh2);
     c->vt->setkey(c, key);
     c->vt->setiv(c, iv);

@@ -15,13 +15,11 @@
 
 namespace {
 
-std::string contents(const ptty_strbuf* b)
-{
+std::string contents(const ptty_strbuf* b) {
     return std::string(b->s, b->len);
 }
 
-TEST(Strbuf, GrowthFollowsTheRuleAndKeepsTheTerminator)
-{
+TEST(Strbuf, GrowthFollowsTheRuleAndKeepsTheTerminator) {
     ptty_strbuf* b = strbuf_new();
     EXPECT_EQ(512u, strbuf_capacity(b));
     std::memset(strbuf_append(b, 600), 'x', 600);
@@ -36,8 +34,7 @@ TEST(Strbuf, GrowthFollowsTheRuleAndKeepsTheTerminator)
     strbuf_free(b);
 }
 
-TEST(Strbuf, NoMoveBufferNeverLeavesItsOldBlockBehind)
-{
+TEST(Strbuf, NoMoveBufferNeverLeavesItsOldBlockBehind) {
     // A no-move buffer copies on growth, so its data pointer always changes;
     // the old block was wiped before it was freed.
     ptty_strbuf* b = strbuf_new_nm();
@@ -49,8 +46,7 @@ TEST(Strbuf, NoMoveBufferNeverLeavesItsOldBlockBehind)
     strbuf_free(b);
 }
 
-TEST(Strbuf, SinkWritersProduceWireEncoding)
-{
+TEST(Strbuf, SinkWritersProduceWireEncoding) {
     ptty_strbuf* b = strbuf_new();
     BinarySink* bs = b->binarysink_;
     BinarySink_put_byte(bs, 0xAB);
@@ -81,8 +77,7 @@ TEST(Strbuf, SinkWritersProduceWireEncoding)
     burnstr(text);
 }
 
-TEST(BinarySource, ReadsAndStaysFailedAfterShortData)
-{
+TEST(BinarySource, ReadsAndStaysFailedAfterShortData) {
     const unsigned char data[] = {1, 0, 2, 0, 0, 0, 3, 'a', 'b', 'c', 'x', 'y', 'z'};
     BinarySource src;
     BinarySource_init(&src, data, sizeof data);
@@ -92,7 +87,7 @@ TEST(BinarySource, ReadsAndStaysFailedAfterShortData)
     EXPECT_EQ("abc", std::string(static_cast<const char*>(s.ptr), s.len));
     EXPECT_EQ(0u, BinarySource_get_uint32(&src));  // three bytes left
     EXPECT_EQ(BSE_OUT_OF_DATA, src.err);
-    EXPECT_EQ(0, BinarySource_get_byte(&src));     // even one byte now fails
+    EXPECT_EQ(0, BinarySource_get_byte(&src));  // even one byte now fails
     EXPECT_EQ(0u, BinarySource_get_data(&src, 1).len);
     BinarySource_REWIND_TO__(&src, 10);
     EXPECT_EQ(BSE_NO_ERROR, src.err);
@@ -106,8 +101,7 @@ TEST(BinarySource, ReadsAndStaysFailedAfterShortData)
     EXPECT_EQ(BSE_OUT_OF_DATA, src.err);
 }
 
-TEST(BinarySource, TextReaders)
-{
+TEST(BinarySource, TextReaders) {
     const char text[] = "line one\r\nline two\n  word\0tail";
     BinarySource src;
     BinarySource_init(&src, text, sizeof text - 1);
@@ -127,12 +121,12 @@ TEST(BinarySource, TextReaders)
     EXPECT_EQ(BSE_OUT_OF_DATA, src.err);
 }
 
-TEST(Bufchain, AddFetchConsumeAcrossBlocks)
-{
+TEST(Bufchain, AddFetchConsumeAcrossBlocks) {
     bufchain ch;
     bufchain_init(&ch);
     int calls = 0;
-    bufchain_set_callback_inner(&ch, [](void* ctx) { ++*static_cast<int*>(ctx); }, &calls);
+    bufchain_set_callback_inner(
+        &ch, [](void* ctx) { ++*static_cast<int*>(ctx); }, &calls);
     std::string data;
     for (int i = 0; i < 1500; ++i) data.push_back(static_cast<char>(i));
     bufchain_add(&ch, data.data(), 100);
@@ -153,7 +147,8 @@ TEST(Bufchain, AddFetchConsumeAcrossBlocks)
 
     bufchain q;
     bufchain_init(&q);
-    bufchain_set_callback_inner(&q, [](void*) {}, &calls);
+    bufchain_set_callback_inner(
+        &q, [](void*) {}, &calls);
     bufchain_add(&q, "forty bytes of data, give or take a few.", 40);
     char buf[100];
     EXPECT_EQ(40u, bufchain_fetch_consume_up_to(&q, buf, 100));
@@ -161,15 +156,13 @@ TEST(Bufchain, AddFetchConsumeAcrossBlocks)
     bufchain_clear(&q);
 }
 
-int cmpInts(void* a, void* b)
-{
+int cmpInts(void* a, void* b) {
     const int x = *static_cast<int*>(a);
     const int y = *static_cast<int*>(b);
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
-TEST(Tree234, SortedSetWithCountsAndRelations)
-{
+TEST(Tree234, SortedSetWithCountsAndRelations) {
     std::vector<int> values(200);
     tree234* t = newtree234(cmpInts);
     for (int i = 0; i < 200; ++i) {
@@ -214,8 +207,7 @@ TEST(Tree234, SortedSetWithCountsAndRelations)
     freetree234(t);
 }
 
-TEST(Tree234, UnsortedListByIndex)
-{
+TEST(Tree234, UnsortedListByIndex) {
     int a = 1, b = 2, c = 3;
     tree234* t = newtree234(nullptr);
     EXPECT_EQ(nullptr, add234(t, &a));
@@ -232,8 +224,7 @@ TEST(Tree234, UnsortedListByIndex)
     freetree234(t);
 }
 
-TEST(SshMemory, HelpersBehave)
-{
+TEST(SshMemory, HelpersBehave) {
     size_t cap = 0;
     int* arr = static_cast<int*>(safegrowarray(nullptr, &cap, sizeof(int), 0, 10, false));
     EXPECT_GE(cap, 64u);  // 256 bytes' worth at least

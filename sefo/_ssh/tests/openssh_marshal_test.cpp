@@ -10,15 +10,13 @@
 
 namespace {
 
-std::vector<unsigned char> bytes(std::initializer_list<int> list)
-{
+std::vector<unsigned char> bytes(std::initializer_list<int> list) {
     std::vector<unsigned char> v;
     for (int b : list) v.push_back(static_cast<unsigned char>(b));
     return v;
 }
 
-TEST(OpensshMarshal, ChainedReadsConsumeExactlyTheirFields)
-{
+TEST(OpensshMarshal, ChainedReadsConsumeExactlyTheirFields) {
     auto buf = bytes({0x07, 0x01, 0x02, 0x03, 0x04, 0, 0, 0, 3, 'a', 'b', 'c', 'o', 'k', 0, 0, 0, 0, 2, 0x00, 0x80});
     uint64_t left = buf.size();
     uint8_t b = 0;
@@ -51,8 +49,7 @@ TEST(OpensshMarshal, ChainedReadsConsumeExactlyTheirFields)
     std::free(mp);
 }
 
-TEST(OpensshMarshal, ShortOrOverlongInputFailsAndChangesNothing)
-{
+TEST(OpensshMarshal, ShortOrOverlongInputFailsAndChangesNothing) {
     struct Case {
         const char* name;
         std::vector<unsigned char> data;
@@ -92,8 +89,7 @@ TEST(OpensshMarshal, ShortOrOverlongInputFailsAndChangesNothing)
     EXPECT_EQ(nullptr, Sefo_openssh_marshal_get_ntstring(noZero.data(), &left, &nt, &ntlen));
 }
 
-TEST(OpensshMarshal, EmptyStringAndMagicText)
-{
+TEST(OpensshMarshal, EmptyStringAndMagicText) {
     auto empty = bytes({0, 0, 0, 0});
     uint64_t left = 4;
     unsigned char* s = nullptr;
@@ -117,8 +113,7 @@ TEST(OpensshMarshal, EmptyStringAndMagicText)
     std::free(nt);
 }
 
-TEST(OpensshMarshal, MpintSignRules)
-{
+TEST(OpensshMarshal, MpintSignRules) {
     struct Case {
         std::vector<unsigned char> value;
         bool askSign;

@@ -23,8 +23,7 @@ using zyrtest::TempDir;
 namespace {
 
 struct AppenderDeleter {
-    void operator()(SEFOFileAppender* a) const
-    {
+    void operator()(SEFOFileAppender* a) const {
         SEFOFileAppenderDispose(a);
         std::free(a);
     }
@@ -32,25 +31,21 @@ struct AppenderDeleter {
 using Appender = std::unique_ptr<SEFOFileAppender, AppenderDeleter>;
 
 Appender make(const std::string& path, bool lazy = false, bool rollOnWrite = true, bool shared = false,
-              bool truncate = false)
-{
+              bool truncate = false) {
     return Appender(SEFOFileAppenderNew(path.c_str(), truncate, lazy, rollOnWrite, shared));
 }
 
-bool exists(const std::string& path)
-{
+bool exists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-void setMtime(const std::string& path, time_t when)
-{
+void setMtime(const std::string& path, time_t when) {
     struct timeval times[2] = {{when, 0}, {when, 0}};
     ASSERT_EQ(::utimes(path.c_str(), times), 0);
 }
 
-std::string daySuffix(time_t when)
-{
+std::string daySuffix(time_t when) {
     struct tm t;
     localtime_r(&when, &t);
     char buf[32];
@@ -58,8 +53,7 @@ std::string daySuffix(time_t when)
     return buf;
 }
 
-time_t localTime(int year, int month, int day, int hour, int minute, int second)
-{
+time_t localTime(int year, int month, int day, int hour, int minute, int second) {
     struct tm t = {};
     t.tm_year = year - 1900;
     t.tm_mon = month - 1;
@@ -75,8 +69,7 @@ const std::string kRotationFailed = "Log rotation was failed and the rotation wi
 
 }  // namespace
 
-TEST(FileAppender, WritesLinesAndOpensLazily)
-{
+TEST(FileAppender, WritesLinesAndOpensLazily) {
     TempDir dir;
     const std::string path = dir.file("sub/app.log");
     auto a = make(path, /*lazy=*/true);
@@ -104,8 +97,7 @@ TEST(FileAppender, WritesLinesAndOpensLazily)
     EXPECT_FALSE(SEFOFileAppenderLock(nullptr));
 }
 
-TEST(FileAppender, ModeIsLessTheExtraFileUmask)
-{
+TEST(FileAppender, ModeIsLessTheExtraFileUmask) {
     TempDir dir;
     const std::string path = dir.file("m.log");
     const pid_t pid = ::fork();
@@ -136,8 +128,7 @@ TEST(FileAppender, ModeIsLessTheExtraFileUmask)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-TEST(FileAppender, RollsBySizeShiftingNumberedBackups)
-{
+TEST(FileAppender, RollsBySizeShiftingNumberedBackups) {
     TempDir dir;
     const std::string path = dir.file("app.log");
     dir.write("app.log.1", "older\n");
@@ -155,8 +146,7 @@ TEST(FileAppender, RollsBySizeShiftingNumberedBackups)
     EXPECT_FALSE(exists(path + ".3"));
 }
 
-TEST(FileAppender, RollsBySizeWithoutBackupsByEmptying)
-{
+TEST(FileAppender, RollsBySizeWithoutBackupsByEmptying) {
     TempDir dir;
     const std::string path = dir.write("app.log", std::string(20, 'x'));
     auto a = make(path);
@@ -166,8 +156,7 @@ TEST(FileAppender, RollsBySizeWithoutBackupsByEmptying)
     EXPECT_FALSE(exists(path + ".1"));
 }
 
-TEST(FileAppender, RollOnWriteOrOnlyWhenAsked)
-{
+TEST(FileAppender, RollOnWriteOrOnlyWhenAsked) {
     TempDir dir;
     const std::string path = dir.write("app.log", std::string(20, 'x'));
     auto manual = make(path, false, /*rollOnWrite=*/false);
@@ -186,8 +175,7 @@ TEST(FileAppender, RollOnWriteOrOnlyWhenAsked)
     EXPECT_FALSE(exists(other + ".1"));
 }
 
-TEST(FileAppender, FailedRollIsReportedInTheFileAndDisablesRolling)
-{
+TEST(FileAppender, FailedRollIsReportedInTheFileAndDisablesRolling) {
     TempDir dir;
     const std::string path = dir.write("app.log", std::string(20, 'x'));
     // The oldest backup cannot be deleted: it is a folder with content.
@@ -205,8 +193,7 @@ TEST(FileAppender, FailedRollIsReportedInTheFileAndDisablesRolling)
     EXPECT_EQ(readFile(path), text + "again\n");
 }
 
-TEST(FileAppender, StandardStreamsNeverRollNorClose)
-{
+TEST(FileAppender, StandardStreamsNeverRollNorClose) {
     for (const char* name : {"-", "!"}) {
         SEFOFileAppender* a = SEFOFileAppenderNew(name, false, false, true, false);
         ASSERT_NE(a, nullptr);
@@ -221,15 +208,14 @@ TEST(FileAppender, StandardStreamsNeverRollNorClose)
     }
 }
 
-TEST(FileAppender, DatePatterns)
-{
+TEST(FileAppender, DatePatterns) {
     TempDir dir;
     const std::string path = dir.write("d.log", "x\n");
     auto a = make(path);
     const struct {
         const char* pattern;
         int32_t kind;
-    } cases[] = {{"yyyy-MM", 1},        {"yyyy-MM-dd", 2},           {"YYYY-MM-DD", 2}, {"yyyy-MM-dd-HH", 3},
+    } cases[] = {{"yyyy-MM", 1},          {"yyyy-MM-dd", 2},          {"YYYY-MM-DD", 2}, {"yyyy-MM-dd-HH", 3},
                  {"yyyy-MM-dd-HH-mm", 4}, {"yyyy-MM-dd-HH-mm-ss", 0}, {"daily", 0}};
     for (const auto& c : cases) {
         SEFOFileAppenderClearRolling(a.get());
@@ -243,8 +229,7 @@ TEST(FileAppender, DatePatterns)
     EXPECT_EQ(lazy->rollingKind, 0);
 }
 
-TEST(FileAppender, RollsByDayAfterTheFileWasLastWritten)
-{
+TEST(FileAppender, RollsByDayAfterTheFileWasLastWritten) {
     TempDir dir;
     const std::string path = dir.write("d.log", "yesterday\n");
     const time_t yesterday = time(nullptr) - 86400;
@@ -262,8 +247,7 @@ TEST(FileAppender, RollsByDayAfterTheFileWasLastWritten)
     EXPECT_EQ(a->nextRoll, localTime(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday + 1, 0, 0, 0));
 }
 
-TEST(FileAppender, PeriodAndNextRoll)
-{
+TEST(FileAppender, PeriodAndNextRoll) {
     const time_t at = localTime(2024, 3, 5, 7, 8, 9);
     const time_t december = localTime(2024, 12, 20, 7, 8, 9);
     const struct {
@@ -291,8 +275,7 @@ TEST(FileAppender, PeriodAndNextRoll)
     EXPECT_EQ(_rolling_in_date_pattern_next(2, at, nullptr, &next), -1);
 }
 
-TEST(FileAppender, SharedSizeRollCopiesAndTruncatesKeepingDescriptors)
-{
+TEST(FileAppender, SharedSizeRollCopiesAndTruncatesKeepingDescriptors) {
     TempDir dir;
     const std::string path = dir.write("s.log", std::string(20, 'x'));
     auto a = make(path, false, true, /*shared=*/true);
@@ -310,8 +293,7 @@ TEST(FileAppender, SharedSizeRollCopiesAndTruncatesKeepingDescriptors)
 // Two writers of one shared file that both find it full: only the first
 // rolls; the second sees the emptied file under the lock and keeps the
 // backup just made.
-TEST(FileAppender, SharedSizeRollHappensOnceForConcurrentWriters)
-{
+TEST(FileAppender, SharedSizeRollHappensOnceForConcurrentWriters) {
     TempDir dir;
     const std::string path = dir.write("s.log", std::string(20, 'x'));
     auto a = make(path, false, true, true);
@@ -336,8 +318,7 @@ TEST(FileAppender, SharedSizeRollHappensOnceForConcurrentWriters)
 
 // A second writer of a shared file whose period another writer already
 // rolled must not overwrite that period's backup.
-TEST(FileAppender, SharedDateRollNeverOverwritesABackup)
-{
+TEST(FileAppender, SharedDateRollNeverOverwritesABackup) {
     TempDir dir;
     const std::string path = dir.write("s.log", "previous period\n");
     const time_t yesterday = time(nullptr) - 86400;
@@ -354,8 +335,7 @@ TEST(FileAppender, SharedDateRollNeverOverwritesABackup)
     EXPECT_GT(b->nextRoll, time(nullptr));
 }
 
-TEST(FileAppender, LockIsExclusiveAcrossDescriptions)
-{
+TEST(FileAppender, LockIsExclusiveAcrossDescriptions) {
     TempDir dir;
     const std::string path = dir.write("l.log", "");
     auto a = make(path);
@@ -374,8 +354,7 @@ TEST(FileAppender, LockIsExclusiveAcrossDescriptions)
 
 // Writes and rolls of a shared, rolling appender must not give away the
 // exclusive lock that the caller took with SEFOFileAppenderLock.
-TEST(FileAppender, CallersLockSurvivesSharedWritesAndRolls)
-{
+TEST(FileAppender, CallersLockSurvivesSharedWritesAndRolls) {
     TempDir dir;
     const std::string path = dir.write("h.log", std::string(20, 'x'));
     auto a = make(path, false, true, /*shared=*/true);
@@ -393,8 +372,7 @@ TEST(FileAppender, CallersLockSurvivesSharedWritesAndRolls)
     EXPECT_EQ(readFile(path), "a\nb\n");
 }
 
-TEST(FileAppenderRegistry, AddRemoveAndOrder)
-{
+TEST(FileAppenderRegistry, AddRemoveAndOrder) {
     SefoFileAppenderRegistry reg = {PTHREAD_MUTEX_INITIALIZER, 0, nullptr, nullptr};
     SEFOFileAppender x = {};
     SEFOFileAppender y = {};
@@ -427,8 +405,7 @@ TEST(FileAppenderRegistry, AddRemoveAndOrder)
     EXPECT_EQ(_FA_REG.count, before);
 }
 
-TEST(FileAppender, CopyFile)
-{
+TEST(FileAppender, CopyFile) {
     TempDir dir;
     std::string big(20000, '\0');
     for (size_t i = 0; i < big.size(); ++i) {

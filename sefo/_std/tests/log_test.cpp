@@ -37,8 +37,7 @@ std::mutex callsMutex;
 std::vector<Call> calls;
 
 template <int Slot>
-void record(const char* tag, uint64_t, int32_t line, const char* text, bool shortFlag)
-{
+void record(const char* tag, uint64_t, int32_t line, const char* text, bool shortFlag) {
     std::lock_guard<std::mutex> lock(callsMutex);
     calls.push_back({Slot, tag ? tag : "", line, text ? text : "", shortFlag});
 }
@@ -49,14 +48,12 @@ const SEFOLogging kRecording = {record<0>, record<1>, record<2>, record<3>, reco
 std::mutex sinkMutex;
 std::vector<std::pair<int, std::string>> systemLog;
 
-void sink(int priority, const char* text)
-{
+void sink(int priority, const char* text) {
     std::lock_guard<std::mutex> lock(sinkMutex);
     systemLog.emplace_back(priority, text);
 }
 
-std::string threadHex()
-{
+std::string threadHex() {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%016lx", static_cast<unsigned long>(pthread_self()));
     return buf;
@@ -65,8 +62,7 @@ std::string threadHex()
 // Runs body in a forked child with standard output sent to a file, and
 // answers what it printed. Process-wide state (standard output, the working
 // folder) changes only in the child.
-std::string inChildCapturingStdout(const std::function<void()>& body)
-{
+std::string inChildCapturingStdout(const std::function<void()>& body) {
     TempDir dir;
     const std::string out = dir.file("stdout");
     std::fflush(nullptr);
@@ -87,18 +83,15 @@ std::string inChildCapturingStdout(const std::function<void()>& body)
 
 class Logging : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         reset();
         _SEFOLogSetSystemLogSink(sink);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         reset();
         _SEFOLogSetSystemLogSink(nullptr);
     }
-    static void reset()
-    {
+    static void reset() {
         SEFOLogSetFileAppender(nullptr, nullptr, false, false, false);
         SEFOLogSetCallbackLogging(nullptr);
         SEFOLogSetVerboseCallbackLogging(nullptr);
@@ -115,8 +108,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Logging, ThresholdAndWriterArguments)
-{
+TEST_F(Logging, ThresholdAndWriterArguments) {
     SEFOLogSetCallbackLogging(&kRecording);
     SEFOLogSetVerboseCallbackLogging(&kRecording);
     _SEFOLogTrace("t", 0, 1, "trace");
@@ -137,8 +129,9 @@ TEST_F(Logging, ThresholdAndWriterArguments)
     _SEFOVLog("v", 0, 11, "verbose plain");
 
     const std::vector<std::tuple<int, std::string, int, bool>> expected = {
-        {3, "info 7", 3, true},       {8, "emerg", 4, true},        {0, "plain", 6, true},
-        {3, "odd", 7, false},         {1, "trace now", 8, true},    {4, "verbose warn", 10, false},
+        {3, "info 7", 3, true},          {8, "emerg", 4, true},
+        {0, "plain", 6, true},           {3, "odd", 7, false},
+        {1, "trace now", 8, true},       {4, "verbose warn", 10, false},
         {0, "verbose plain", 11, false},
     };
     ASSERT_EQ(calls.size(), expected.size());
@@ -159,8 +152,7 @@ TEST_F(Logging, ThresholdAndWriterArguments)
     EXPECT_TRUE(SEFOLogVerboseEnabled());
 }
 
-TEST_F(Logging, LongMessagesAreCut)
-{
+TEST_F(Logging, LongMessagesAreCut) {
     SEFOLogSetCallbackLogging(&kRecording);
     const std::string big(3000, 'm');
     _SEFOLogInfo("t", 0, 1, "%s", big.c_str());
@@ -168,8 +160,7 @@ TEST_F(Logging, LongMessagesAreCut)
     EXPECT_EQ(calls[0].text, std::string(2048, 'm'));
 }
 
-TEST_F(Logging, FileLineFormats)
-{
+TEST_F(Logging, FileLineFormats) {
     TempDir dir;
     const std::string path = dir.file("app.log");
     EXPECT_EQ(SEFOLogSetFileAppender(path.c_str(), nullptr, false, true, false), 2);
@@ -189,8 +180,7 @@ TEST_F(Logging, FileLineFormats)
     EXPECT_EQ(systemLog[2].first, 6);
 }
 
-TEST_F(Logging, OverLongFileLineKeepsItsLineEnd)
-{
+TEST_F(Logging, OverLongFileLineKeepsItsLineEnd) {
     TempDir dir;
     const std::string path = dir.file("app.log");
     ASSERT_NE(SEFOLogSetFileAppender(path.c_str(), nullptr, false, true, false), 0);
@@ -203,8 +193,7 @@ TEST_F(Logging, OverLongFileLineKeepsItsLineEnd)
     EXPECT_NE(text.find(": after\n", firstBreak), std::string::npos);
 }
 
-TEST_F(Logging, UseCountOfTheGlobalAppender)
-{
+TEST_F(Logging, UseCountOfTheGlobalAppender) {
     TempDir dir;
     EXPECT_EQ(SEFOLogSetFileAppender(dir.file("one.log").c_str(), nullptr, false, true, false), 2);
     EXPECT_EQ(SEFOLogSetFileAppender(dir.file("two.log").c_str(), nullptr, false, true, false), 2);
@@ -229,8 +218,7 @@ TEST_F(Logging, UseCountOfTheGlobalAppender)
     EXPECT_EQ(_LOGGER.active.load(), &_STD_LOGGING);
 }
 
-TEST_F(Logging, FileAppenderWithRollingConfiguration)
-{
+TEST_F(Logging, FileAppenderWithRollingConfiguration) {
     TempDir dir;
     const std::string path = dir.write("app.log", std::string(50, 'x'));
     SEFOLogRollingConf conf;
@@ -244,8 +232,7 @@ TEST_F(Logging, FileAppenderWithRollingConfiguration)
     EXPECT_EQ(readFile(path), "");
 }
 
-TEST_F(Logging, RollingConfiguration)
-{
+TEST_F(Logging, RollingConfiguration) {
     SEFOLogRollingConf conf;
     EXPECT_FALSE(SEFOLogLoadRollingConf(nullptr, 1, 10, 1, nullptr));
     EXPECT_FALSE(SEFOLogLoadRollingConf(&conf, 2, 0, 0, nullptr));
@@ -256,8 +243,7 @@ TEST_F(Logging, RollingConfiguration)
     EXPECT_STREQ(conf.datePattern, "yyyy-MM-dd");
 }
 
-TEST_F(Logging, StandardOutputWritersAndConsoleSwitch)
-{
+TEST_F(Logging, StandardOutputWritersAndConsoleSwitch) {
     const std::string out = inChildCapturingStdout([] {
         SEFOLogSetLevel(0);
         _SEFOLogDebug("a::B", 0, 12, "x=%d", 5);
@@ -279,25 +265,23 @@ TEST_F(Logging, StandardOutputWritersAndConsoleSwitch)
     EXPECT_EQ(out, "a::B:L12:x=5\ninfo\nE:WARN :direct\nE:ALERT:a::B:L17:long\n     :short\n");
 }
 
-TEST_F(Logging, EFileForms)
-{
+TEST_F(Logging, EFileForms) {
     TempDir dir;
     const std::string path = dir.file("e.log");
     ASSERT_NE(SEFOLogSetFileAppender(path.c_str(), nullptr, false, true, false), 0);
     SEFOLogSetCallbackLogging(_FA.fea);
-    _SEFOLogAlert("a::B", 0, 3, "alert");       // short form
-    _SEFOLogUnexpected("a::B", 0, 4, "odd");    // long form
+    _SEFOLogAlert("a::B", 0, 3, "alert");     // short form
+    _SEFOLogUnexpected("a::B", 0, 4, "odd");  // long form
     _SEFOELogFA("a::B", 0, 5, "plain", true);
     const std::string date = R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d )";
     const std::string t = threadHex();
-    const std::regex expected("^" + date + t + ":E:ALERT : alert\n" + date + t + ":E:INFO : a::B:L4:odd\n" + date +
-                              t + ":E:     : plain\n$");
+    const std::regex expected("^" + date + t + ":E:ALERT : alert\n" + date + t + ":E:INFO : a::B:L4:odd\n" + date + t +
+                              ":E:     : plain\n$");
     const std::string text = readFile(path);
     EXPECT_TRUE(std::regex_match(text, expected)) << text;
 }
 
-TEST_F(Logging, OutputLogRouting)
-{
+TEST_F(Logging, OutputLogRouting) {
     TempDir dir;
     const std::string folder = dir.path();
     const std::string out = inChildCapturingStdout([folder] {
@@ -332,8 +316,7 @@ TEST_F(Logging, OutputLogRouting)
     EXPECT_EQ(out, "to stdout 1\na\rb");
 }
 
-TEST_F(Logging, LogHandlers)
-{
+TEST_F(Logging, LogHandlers) {
     TempDir dir;
     const std::string path = dir.file("h.log");
     SEFOLogHandler* h = SEFOLogHandlerCreate(path.c_str(), nullptr, true, true, false);
@@ -367,8 +350,7 @@ TEST_F(Logging, LogHandlers)
     EXPECT_EQ(out, "stdout handler\n");
 }
 
-TEST_F(Logging, ConcurrentWritersAndReconfiguration)
-{
+TEST_F(Logging, ConcurrentWritersAndReconfiguration) {
     TempDir dir;
     const std::string a = dir.file("a.log");
     const std::string b = dir.file("b.log");
@@ -391,7 +373,8 @@ TEST_F(Logging, ConcurrentWritersAndReconfiguration)
     }
     SEFOLogSetFileAppender(nullptr, nullptr, false, true, false);
     // Lines of different threads never interleave.
-    const std::regex line(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d [0-9a-f]{16}: writer \d message \d+ abcdefghijklmnopqrstuvwxyz)");
+    const std::regex line(
+        R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d [0-9a-f]{16}: writer \d message \d+ abcdefghijklmnopqrstuvwxyz)");
     for (const auto& p : {a, b}) {
         const std::string text = readFile(p);
         size_t start = 0;
@@ -406,10 +389,9 @@ TEST_F(Logging, ConcurrentWritersAndReconfiguration)
     }
 }
 
-TEST(LoggingStatistics, SleepAndStopwatch)
-{
+TEST(LoggingStatistics, SleepAndStopwatch) {
     const std::string out = inChildCapturingStdout([] {
-        Sefo_usleep(0, 0);    // neither sleeps nor records
+        Sefo_usleep(0, 0);  // neither sleeps nor records
         Sefo_usleep(2000, 1);
         Sefo_usleep(1000, 16);  // outside the slots
         struct timeval watch;
@@ -429,6 +411,7 @@ TEST(LoggingStatistics, SleepAndStopwatch)
     ASSERT_TRUE(std::regex_search(out, m, slot1)) << out;
     EXPECT_GE(std::stoul(m[1]), 2000u);
     EXPECT_NE(out.find("SW_STAT ..\n"), std::string::npos);
-    EXPECT_TRUE(std::regex_search(out, std::regex(R"(SW_STAT\[2\]:\d+ usec / 2 times \(\d+\.\d+, max=\d+\)\n)"))) << out;
+    EXPECT_TRUE(std::regex_search(out, std::regex(R"(SW_STAT\[2\]:\d+ usec / 2 times \(\d+\.\d+, max=\d+\)\n)")))
+        << out;
     EXPECT_NE(out.find("SW_STAT[15]:0 usec / 0 times (0.000000, max=0)\n"), std::string::npos);
 }

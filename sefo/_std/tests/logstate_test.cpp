@@ -21,16 +21,14 @@ using zyrtest::TempDir;
 namespace {
 
 struct AppenderDeleter {
-    void operator()(SEFOFileAppender* a) const
-    {
+    void operator()(SEFOFileAppender* a) const {
         SEFOFileAppenderDispose(a);
         std::free(a);
     }
 };
 using Appender = std::unique_ptr<SEFOFileAppender, AppenderDeleter>;
 
-std::vector<unsigned char> exportAppender(SEFOFileAppender* a)
-{
+std::vector<unsigned char> exportAppender(SEFOFileAppender* a) {
     size_t n = 0;
     EXPECT_EQ(SEFOFileAppenderExportViaIPC(a, nullptr, &n), 1);
     std::vector<unsigned char> buf(n);
@@ -41,8 +39,7 @@ std::vector<unsigned char> exportAppender(SEFOFileAppender* a)
 
 // Runs body in a forked child (the loggers are process-wide) with standard
 // output sent to a file; answers what it printed.
-std::string inChild(const std::function<void()>& body)
-{
+std::string inChild(const std::function<void()>& body) {
     TempDir dir;
     const std::string out = dir.file("stdout");
     std::fflush(nullptr);
@@ -65,8 +62,7 @@ const SEFOLogging kCallerTable = {};
 
 }  // namespace
 
-TEST(AppenderRecord, RoundTripAndLayout)
-{
+TEST(AppenderRecord, RoundTripAndLayout) {
     // A path of seven characters gives a record of 102 bytes (lazy: the
     // file is never opened).
     Appender a(SEFOFileAppenderNew("app.log", false, true, true, true));
@@ -107,8 +103,7 @@ TEST(AppenderRecord, RoundTripAndLayout)
     EXPECT_EQ(SEFOFileAppenderExportViaIPC(nullptr, nullptr, &n), -1);
 }
 
-TEST(AppenderRecord, MalformedRecordsAreRefused)
-{
+TEST(AppenderRecord, MalformedRecordsAreRefused) {
     TempDir dir;
     Appender a(SEFOFileAppenderNew(dir.file("x.log").c_str(), false, true, true, false));
     SEFOFileAppenderSetRollingInDatePattern(a.get(), "yyyy-MM-dd");  // no file yet: none
@@ -143,8 +138,7 @@ TEST(AppenderRecord, MalformedRecordsAreRefused)
     Appender{out};
 }
 
-TEST(LoggersRecord, SizingAndRoundTripIntoAnotherProcess)
-{
+TEST(LoggersRecord, SizingAndRoundTripIntoAnotherProcess) {
     TempDir dir;
     const std::string path = dir.file("app.log");
     const std::string printed = inChild([&] {
@@ -195,8 +189,7 @@ TEST(LoggersRecord, SizingAndRoundTripIntoAnotherProcess)
     EXPECT_EQ(printed, "");
 }
 
-TEST(LoggersRecord, ImportStopsAtTheFirstError)
-{
+TEST(LoggersRecord, ImportStopsAtTheFirstError) {
     const std::string printed = inChild([] {
         const unsigned char header[9] = {0x01, 6, 0x01, 2, 0x00, 2, 0, 0, 0};
         EXPECT_EQ(SEFOLogImportViaIPC(header, 1), -1);
@@ -225,8 +218,7 @@ TEST(LoggersRecord, ImportStopsAtTheFirstError)
               "SEFOLogImportViaIPC : ERROR06\n");
 }
 
-TEST(LoggersRecord, CallerTablesCannotTravel)
-{
+TEST(LoggersRecord, CallerTablesCannotTravel) {
     const std::string printed = inChild([] {
         std::vector<unsigned char> buf(64);
         size_t n = buf.size();
@@ -240,8 +232,7 @@ TEST(LoggersRecord, CallerTablesCannotTravel)
     EXPECT_EQ(printed, "SEFOLogExportViaIPC : ERROR02\nSEFOLogExportViaIPC : ERROR03\n");
 }
 
-TEST(HandlerRecord, RoundTripWithDescriptors)
-{
+TEST(HandlerRecord, RoundTripWithDescriptors) {
     TempDir dir;
     const std::string path = dir.file("h.log");
     SEFOLogHandler* h = SEFOLogHandlerCreate(path.c_str(), nullptr, false, true, false);
@@ -280,8 +271,7 @@ TEST(HandlerRecord, RoundTripWithDescriptors)
 
 // A record whose second appender is broken: the first, already rebuilt,
 // carries a descriptor number of the sender that must not be closed here.
-TEST(HandlerRecord, FailedImportClosesNoDescriptorOfOurs)
-{
+TEST(HandlerRecord, FailedImportClosesNoDescriptorOfOurs) {
     TempDir dir;
     SEFOLogHandler* h = SEFOLogHandlerCreate(dir.file("h.log").c_str(), nullptr, false, true, false);
     ASSERT_NE(h, nullptr);
@@ -306,8 +296,7 @@ TEST(HandlerRecord, FailedImportClosesNoDescriptorOfOurs)
     ::close(ours[1]);
 }
 
-TEST(HandlerRecord, StandardOutputHandlerAndMissingArguments)
-{
+TEST(HandlerRecord, StandardOutputHandlerAndMissingArguments) {
     const std::string printed = inChild([] {
         SEFOLogHandler* h = SEFOLogHandlerCreate(nullptr, nullptr, false, true, false);
         unsigned char buf[4];

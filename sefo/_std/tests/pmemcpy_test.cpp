@@ -62,7 +62,8 @@ pid_t copyingThread(size_t length) {
     g_protected = target;
     g_protectedSize = span;
     std::vector<char> source(length, 'x');
-    struct sigaction sa {}, old{};
+    struct sigaction sa {
+    }, old{};
     sa.sa_sigaction = onFault;
     sa.sa_flags = SA_SIGINFO;
     sigaction(SIGSEGV, &sa, &old);
@@ -102,12 +103,12 @@ TEST(pmemcpy, CopiesExactlyInEveryMode) {
         uint32_t expiration;
         int direct;
     } modes[] = {
-        {0, 0, 1000000, 0},       // no pool: plain copies
-        {4, 1, 0, 0},             // polling
-        {4, 0, 1000000, 0},       // timed waiting, 1 ms steps
-        {3, 0, 2000000000u, 0},   // a step above one second
-        {1, 0, 1000000, 0},       // one worker through the pool
-        {1, 0, 1000000, 1},       // one worker, copied directly
+        {0, 0, 1000000, 0},      // no pool: plain copies
+        {4, 1, 0, 0},            // polling
+        {4, 0, 1000000, 0},      // timed waiting, 1 ms steps
+        {3, 0, 2000000000u, 0},  // a step above one second
+        {1, 0, 1000000, 0},      // one worker through the pool
+        {1, 0, 1000000, 1},      // one worker, copied directly
     };
     std::mt19937 rng(5);
     std::vector<unsigned char> source((1 << 20) + 64);

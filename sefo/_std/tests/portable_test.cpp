@@ -22,8 +22,7 @@
 
 namespace {
 
-std::string encode(const std::string& in, bool url)
-{
+std::string encode(const std::string& in, bool url) {
     size_t n = 0;
     EXPECT_EQ(Sefo_base64_encode(reinterpret_cast<const unsigned char*>(in.data()), in.size(), nullptr, &n, url), 1);
     std::string out(n, '\0');
@@ -33,20 +32,17 @@ std::string encode(const std::string& in, bool url)
 }
 
 // Decodes; answers the result code and the bytes.
-std::pair<int, std::string> decode(const std::string& text, bool url)
-{
+std::pair<int, std::string> decode(const std::string& text, bool url) {
     std::string out(text.size() + 4, '\0');
     size_t n = out.size();
-    const int rc =
-        Sefo_base64_decode(text.data(), text.size(), reinterpret_cast<unsigned char*>(out.data()), &n, url);
+    const int rc = Sefo_base64_decode(text.data(), text.size(), reinterpret_cast<unsigned char*>(out.data()), &n, url);
     out.resize(rc == 0 ? n : 0);
     return {rc, out};
 }
 
 // Runs body in a forked child (for process-wide state such as the
 // environment or standard input); fails when the child reports a failure.
-void inChild(const std::function<void()>& body)
-{
+void inChild(const std::function<void()>& body) {
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
@@ -63,8 +59,7 @@ void inChild(const std::function<void()>& body)
 
 }  // namespace
 
-TEST(ByteOrder, BigEndianOnTheWire)
-{
+TEST(ByteOrder, BigEndianOnTheWire) {
     const uint64_t v = __htonll(0x0102030405060708ULL);
     unsigned char bytes[8];
     std::memcpy(bytes, &v, 8);
@@ -74,8 +69,7 @@ TEST(ByteOrder, BigEndianOnTheWire)
     EXPECT_EQ(__ntohll(v), 0x0102030405060708ULL);
 }
 
-TEST(Base64, AgreesWithPythonInBothAlphabets)
-{
+TEST(Base64, AgreesWithPythonInBothAlphabets) {
     if (!zyrtest::haveProgram("python3")) {
         GTEST_SKIP() << "python3 missing";
     }
@@ -115,8 +109,7 @@ TEST(Base64, AgreesWithPythonInBothAlphabets)
     }
 }
 
-TEST(Base64, EncodeSizesAndRefusals)
-{
+TEST(Base64, EncodeSizesAndRefusals) {
     const unsigned char in[] = {'a', 'b', 'c', 'd'};
     // {input length, URL-safe, required length}
     const struct {
@@ -145,8 +138,7 @@ TEST(Base64, EncodeSizesAndRefusals)
     EXPECT_EQ(n, 0u);
 }
 
-TEST(Base64, DecodeCases)
-{
+TEST(Base64, DecodeCases) {
     const struct {
         const char* text;
         int url;
@@ -158,21 +150,21 @@ TEST(Base64, DecodeCases)
         {"QUJD", 1, 0, "ABC"},
         {"QUI=", 0, 0, "AB"},
         {"QQ==", 0, 0, "A"},
-        {"QU=D", 0, -1, nullptr},      // "=" in the third position alone
-        {"Q===", 0, -1, nullptr},      // "=" in the second position
+        {"QU=D", 0, -1, nullptr},  // "=" in the third position alone
+        {"Q===", 0, -1, nullptr},  // "=" in the second position
         {"=QUJ", 0, -1, nullptr},
-        {"QUI", 0, -1, nullptr},       // not a multiple of four
+        {"QUI", 0, -1, nullptr},  // not a multiple of four
         {"QUI", 1, 0, "AB"},
         {"QQ", 1, 0, "A"},
-        {"QUJDR", 0, -1, nullptr},     // remainder 1 fails in both forms
+        {"QUJDR", 0, -1, nullptr},  // remainder 1 fails in both forms
         {"QUJDR", 1, -1, nullptr},
-        {"QU!D", 0, -1, nullptr},      // outside the alphabet
-        {"QU-D", 0, -1, nullptr},      // URL character in the standard form
-        {"QU+D", 1, -1, nullptr},      // standard character in the URL form
+        {"QU!D", 0, -1, nullptr},  // outside the alphabet
+        {"QU-D", 0, -1, nullptr},  // URL character in the standard form
+        {"QU+D", 1, -1, nullptr},  // standard character in the URL form
         {"QUJD\xc3QUJ", 0, -1, nullptr},
         {"QQ==QUJD", 0, -1, nullptr},  // padding before the last group
         {"QQ==QUJD", 1, -1, nullptr},
-        {"QUI=", 1, 0, "AB"},          // the URL form stops a group at "="
+        {"QUI=", 1, 0, "AB"},  // the URL form stops a group at "="
         {"QQ==", 1, 0, "A"},
     };
     for (const auto& c : cases) {
@@ -184,8 +176,7 @@ TEST(Base64, DecodeCases)
     }
 }
 
-TEST(Base64, DecodeSizingNeverWritesPastCapacity)
-{
+TEST(Base64, DecodeSizingNeverWritesPastCapacity) {
     size_t n = 0;
     EXPECT_EQ(Sefo_base64_decode("QUJDRA==", 8, nullptr, &n, 0), 1);
     EXPECT_EQ(n, 4u);
@@ -204,22 +195,15 @@ TEST(Base64, DecodeSizingNeverWritesPastCapacity)
     EXPECT_EQ(Sefo_base64_decode("QUJD", 4, out, nullptr, 0), -1);
 }
 
-TEST(Base64, LocatesLeadingText)
-{
+TEST(Base64, LocatesLeadingText) {
     const struct {
         std::string text;
         int alphabet;
         size_t expected;
     } cases[] = {
-        {"QUJD\nmore text", 0, 4},
-        {"QUJD\nmore text", 1, 4},
-        {"QU\xc3JD", 0, 2},
-        {"QU\xc3JD", 1, 2},
-        {"QQ==,next", 0, 4},
-        {"ab+/-_", 0, 4},
-        {"ab+/-_", 1, 2},
-        {"ab-_+/", 1, 4},
-        {"", 0, 0},
+        {"QUJD\nmore text", 0, 4}, {"QUJD\nmore text", 1, 4}, {"QU\xc3JD", 0, 2},
+        {"QU\xc3JD", 1, 2},        {"QQ==,next", 0, 4},       {"ab+/-_", 0, 4},
+        {"ab+/-_", 1, 2},          {"ab-_+/", 1, 4},          {"", 0, 0},
     };
     for (const auto& c : cases) {
         size_t n = 99;
@@ -237,8 +221,7 @@ TEST(Base64, LocatesLeadingText)
 // {}, {0}, {0,1}, ... {0..254} with seed 256 - length, hash the concatenated
 // results with seed 0 and take the first four bytes. It covers every tail
 // length and many seeds.
-TEST(MurmurHash3, ReferenceVerificationValues)
-{
+TEST(MurmurHash3, ReferenceVerificationValues) {
     unsigned char key[256];
     std::vector<unsigned char> hashes32(4 * 256);
     std::vector<unsigned char> hashes128(16 * 256);
@@ -259,8 +242,7 @@ TEST(MurmurHash3, ReferenceVerificationValues)
     EXPECT_EQ(uint32_t(final128[0]), 0x6384BA69u);
 }
 
-TEST(MurmurHash3, KnownValues)
-{
+TEST(MurmurHash3, KnownValues) {
     const struct {
         std::string data;
         uint32_t seed;
@@ -294,8 +276,7 @@ TEST(MurmurHash3, KnownValues)
     EXPECT_EQ(h[1], 0x7a433ca9c49a9347ULL);
 }
 
-TEST(Environment, BoundedLookup)
-{
+TEST(Environment, BoundedLookup) {
     inChild([] {
         ::setenv("SEFO_TEST_VALUE", "hello", 1);
         ::unsetenv("SEFO_TEST_UNSET");
@@ -329,8 +310,7 @@ TEST(Environment, BoundedLookup)
     });
 }
 
-TEST(Random, DrawsFromTheSecureSource)
-{
+TEST(Random, DrawsFromTheSecureSource) {
     EXPECT_EQ(_rand_s(nullptr), -1);
     uint32_t values[4];
     for (auto& v : values) {
@@ -340,8 +320,7 @@ TEST(Random, DrawsFromTheSecureSource)
     EXPECT_FALSE(values[0] == values[1] && values[1] == values[2] && values[2] == values[3]);
 }
 
-TEST(Time, ConversionCopyAndCompare)
-{
+TEST(Time, ConversionCopyAndCompare) {
     const time_t t = 1709622489;  // a fixed moment
     struct tm a;
     ASSERT_EQ(_localtime_s(&a, &t), 0);
@@ -378,8 +357,7 @@ TEST(Time, ConversionCopyAndCompare)
     EXPECT_EQ(_localtime_s(nullptr, &t), 22);
 }
 
-TEST(FileWrappers, ForwardAndRefuseMissingArguments)
-{
+TEST(FileWrappers, ForwardAndRefuseMissingArguments) {
     zyrtest::TempDir dir;
     const std::string path = dir.write("f", "line one\nline two\n");
     struct stat st;
@@ -409,8 +387,7 @@ namespace {
 
 // Reads the lines of a password each from standard input with a capacity of
 // four, and reports each as "<rc>:<length>:<text>" on fd.
-void readPasswords(int fd, int count)
-{
+void readPasswords(int fd, int count) {
     std::string report;
     for (int i = 0; i < count; ++i) {
         char buffer[4];
@@ -421,8 +398,7 @@ void readPasswords(int fd, int count)
     (void)!::write(fd, report.data(), report.size());
 }
 
-std::string readAll(int fd)
-{
+std::string readAll(int fd) {
     std::string out;
     char buf[4096];
     for (;;) {
@@ -442,12 +418,11 @@ const char* const kExpectedReport =
     "0:3:def\n"  // longer than the capacity: cut, the rest is dropped
     "0:0:\n"     // empty line
     "0:2:xy\n"
-    "0:0:\n";    // end of input
+    "0:0:\n";  // end of input
 
 }  // namespace
 
-TEST(Terminal, PasswordPromptInAPseudoTerminalNeverEchoes)
-{
+TEST(Terminal, PasswordPromptInAPseudoTerminalNeverEchoes) {
     int report[2];
     ASSERT_EQ(::pipe(report), 0);
     struct winsize ws = {};
@@ -490,8 +465,7 @@ TEST(Terminal, PasswordPromptInAPseudoTerminalNeverEchoes)
     EXPECT_EQ(screen.find("xy"), std::string::npos) << screen;
 }
 
-TEST(Terminal, PasswordFromAPipeReadsWholeLines)
-{
+TEST(Terminal, PasswordFromAPipeReadsWholeLines) {
     inChild([] {
         int in[2];
         int out[2];
@@ -513,8 +487,7 @@ TEST(Terminal, PasswordFromAPipeReadsWholeLines)
     });
 }
 
-TEST(Terminal, WidthIsZeroWithoutATerminal)
-{
+TEST(Terminal, WidthIsZeroWithoutATerminal) {
     inChild([] {
         const int devnull = ::open("/dev/null", O_RDWR);
         for (int fd = 0; fd <= 2; ++fd) {

@@ -15,8 +15,7 @@
 namespace {
 
 // The process umask, read without changing it.
-mode_t processUmask()
-{
+mode_t processUmask() {
     std::ifstream in("/proc/self/status");
     std::string line;
     while (std::getline(in, line)) {
@@ -28,8 +27,7 @@ mode_t processUmask()
     return 022;
 }
 
-mode_t permissionsOf(const std::string& path)
-{
+mode_t permissionsOf(const std::string& path) {
     struct stat st {};
     EXPECT_EQ(0, stat(path.c_str(), &st));
     return st.st_mode & 07777;
@@ -40,17 +38,28 @@ struct ExtrasGuard {
     ~ExtrasGuard() { Sefo_umask_clear_extras(); }
 };
 
-TEST(UmaskScan, AcceptsOctalDigitsWithLeadingZerosUpToWidthFour)
-{
+TEST(UmaskScan, AcceptsOctalDigitsWithLeadingZerosUpToWidthFour) {
     const struct {
         const char* text;
         int result;
         mode_t value;
     } cases[] = {
-        {"022", 0, 022},     {"0022", 0, 022},   {"22", 0, 022},      {"0", 0, 0},
-        {"0000", 0, 0},      {"777", 0, 0777},   {"12345", 0, 012345}, {"00022", -1, 0},
-        {"8", -1, 0},        {"22x", -1, 0},     {" 22", -1, 0},      {"22 ", -1, 0},
-        {"-22", -1, 0},      {"+22", -1, 0},     {"", -1, 0},         {"0x1f", -1, 0},
+        {"022", 0, 022},
+        {"0022", 0, 022},
+        {"22", 0, 022},
+        {"0", 0, 0},
+        {"0000", 0, 0},
+        {"777", 0, 0777},
+        {"12345", 0, 012345},
+        {"00022", -1, 0},
+        {"8", -1, 0},
+        {"22x", -1, 0},
+        {" 22", -1, 0},
+        {"22 ", -1, 0},
+        {"-22", -1, 0},
+        {"+22", -1, 0},
+        {"", -1, 0},
+        {"0x1f", -1, 0},
         {"77777777777777777777777", -1, 0},
     };
     for (const auto& c : cases) {
@@ -63,8 +72,7 @@ TEST(UmaskScan, AcceptsOctalDigitsWithLeadingZerosUpToWidthFour)
     EXPECT_EQ(-1, Sefo_umask_scan("022", nullptr));
 }
 
-TEST(UmaskFopen, ExtraFileMaskLimitsNewFilePermissions)
-{
+TEST(UmaskFopen, ExtraFileMaskLimitsNewFilePermissions) {
     ExtrasGuard guard;
     zyrtest::TempDir dir;
     const mode_t um = processUmask();
@@ -94,8 +102,7 @@ TEST(UmaskFopen, ExtraFileMaskLimitsNewFilePermissions)
     EXPECT_EQ(0600 & ~um, permissionsOf(dir.file("raw")));
 }
 
-TEST(UmaskFopen, ModeTextsUnderExtraFlags)
-{
+TEST(UmaskFopen, ModeTextsUnderExtraFlags) {
     zyrtest::TempDir dir;
     const std::string path = dir.write("f", "hello");
 
@@ -139,8 +146,7 @@ TEST(UmaskFopen, ModeTextsUnderExtraFlags)
     EXPECT_NE(0, access(dir.file("missing").c_str(), F_OK));
 }
 
-TEST(UmaskMkdir, ExtraDirectoryMaskOnly)
-{
+TEST(UmaskMkdir, ExtraDirectoryMaskOnly) {
     ExtrasGuard guard;
     zyrtest::TempDir dir;
     const mode_t um = processUmask();

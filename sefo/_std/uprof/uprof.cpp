@@ -23,8 +23,7 @@ constexpr size_t WORK_CAP = 1 << 20;
 // Runs one reentrant lookup. 1 when an entry was found, 0 when there is
 // none, -1 on an error (logged with the function's name).
 template <typename Entry, typename Lookup>
-int lookup(const char* fname, Entry* entry, std::vector<char>& work, Lookup call)
-{
+int lookup(const char* fname, Entry* entry, std::vector<char>& work, Lookup call) {
     for (size_t size = WORK_SIZE;; size *= 2) {
         work.assign(size, '\0');
         Entry* result = nullptr;
@@ -40,38 +39,29 @@ int lookup(const char* fname, Entry* entry, std::vector<char>& work, Lookup call
     }
 }
 
-int pwByName(const char* name, passwd* pw, std::vector<char>& work)
-{
-    return lookup("getpwnam_r", pw, work, [name](passwd* e, char* b, size_t n, passwd** r) {
-        return getpwnam_r(name, e, b, n, r);
-    });
+int pwByName(const char* name, passwd* pw, std::vector<char>& work) {
+    return lookup("getpwnam_r", pw, work,
+                  [name](passwd* e, char* b, size_t n, passwd** r) { return getpwnam_r(name, e, b, n, r); });
 }
 
-int pwByUid(uid_t uid, passwd* pw, std::vector<char>& work)
-{
-    return lookup("getpwuid_r", pw, work, [uid](passwd* e, char* b, size_t n, passwd** r) {
-        return getpwuid_r(uid, e, b, n, r);
-    });
+int pwByUid(uid_t uid, passwd* pw, std::vector<char>& work) {
+    return lookup("getpwuid_r", pw, work,
+                  [uid](passwd* e, char* b, size_t n, passwd** r) { return getpwuid_r(uid, e, b, n, r); });
 }
 
-int grByName(const char* name, group* gr, std::vector<char>& work)
-{
-    return lookup("getgrnam_r", gr, work, [name](group* e, char* b, size_t n, group** r) {
-        return getgrnam_r(name, e, b, n, r);
-    });
+int grByName(const char* name, group* gr, std::vector<char>& work) {
+    return lookup("getgrnam_r", gr, work,
+                  [name](group* e, char* b, size_t n, group** r) { return getgrnam_r(name, e, b, n, r); });
 }
 
-int grByGid(gid_t gid, group* gr, std::vector<char>& work)
-{
-    return lookup("getgrgid_r", gr, work, [gid](group* e, char* b, size_t n, group** r) {
-        return getgrgid_r(gid, e, b, n, r);
-    });
+int grByGid(gid_t gid, group* gr, std::vector<char>& work) {
+    return lookup("getgrgid_r", gr, work,
+                  [gid](group* e, char* b, size_t n, group** r) { return getgrgid_r(gid, e, b, n, r); });
 }
 
 // The caller-buffer protocol for one text. The terminator is always
 // written: it lies within the capacity the caller gave.
-int answerText(const char* text, char* buf, size_t* length)
-{
+int answerText(const char* text, char* buf, size_t* length) {
     const size_t n = strlen(text);
     if (buf == nullptr || *length < n + 1) {
         *length = n + 1;
@@ -85,23 +75,20 @@ int answerText(const char* text, char* buf, size_t* length)
 
 }  // namespace
 
-int Sefo_get_uprof_home_dir(const char* uname, char* buf, size_t* length)
-{
+int Sefo_get_uprof_home_dir(const char* uname, char* buf, size_t* length) {
     if (length == nullptr) {
         return -1;
     }
     passwd pw{};
     std::vector<char> work;
-    int found = (uname == nullptr || uname[0] == '\0') ? pwByUid(getuid(), &pw, work)
-                                                       : pwByName(uname, &pw, work);
+    int found = (uname == nullptr || uname[0] == '\0') ? pwByUid(getuid(), &pw, work) : pwByName(uname, &pw, work);
     if (found != 1 || pw.pw_dir == nullptr) {
         return -1;
     }
     return answerText(pw.pw_dir, buf, length);
 }
 
-int Sefo_get_uprof_cur_uname(char* buf, size_t* length)
-{
+int Sefo_get_uprof_cur_uname(char* buf, size_t* length) {
     if (length == nullptr) {
         return -1;
     }
@@ -113,8 +100,7 @@ int Sefo_get_uprof_cur_uname(char* buf, size_t* length)
     return answerText(pw.pw_name, buf, length);
 }
 
-int Sefo_uprof_has_passwd(uid_t uid, bool* exists)
-{
+int Sefo_uprof_has_passwd(uid_t uid, bool* exists) {
     if (exists == nullptr) {
         return -1;
     }
@@ -128,8 +114,7 @@ int Sefo_uprof_has_passwd(uid_t uid, bool* exists)
     return 0;
 }
 
-int Sefo_uprof_has_passwd_by_uname(const char* uname, bool* exists)
-{
+int Sefo_uprof_has_passwd_by_uname(const char* uname, bool* exists) {
     if (uname == nullptr || exists == nullptr) {
         return -1;
     }
@@ -143,8 +128,7 @@ int Sefo_uprof_has_passwd_by_uname(const char* uname, bool* exists)
     return 0;
 }
 
-int Sefo_uprof_has_group(gid_t gid, bool* exists)
-{
+int Sefo_uprof_has_group(gid_t gid, bool* exists) {
     if (exists == nullptr) {
         return -1;
     }
@@ -158,8 +142,7 @@ int Sefo_uprof_has_group(gid_t gid, bool* exists)
     return 0;
 }
 
-int Sefo_uprof_get_uid(const char* uname, uid_t* uid, gid_t* gid)
-{
+int Sefo_uprof_get_uid(const char* uname, uid_t* uid, gid_t* gid) {
     if (uname == nullptr || uid == nullptr || gid == nullptr) {
         return -1;
     }
@@ -173,8 +156,7 @@ int Sefo_uprof_get_uid(const char* uname, uid_t* uid, gid_t* gid)
     return 0;
 }
 
-int Sefo_uprof_get_gid(const char* gname, gid_t* gid)
-{
+int Sefo_uprof_get_gid(const char* gname, gid_t* gid) {
     if (gname == nullptr || gid == nullptr) {
         return -1;
     }
@@ -187,8 +169,7 @@ int Sefo_uprof_get_gid(const char* gname, gid_t* gid)
     return 0;
 }
 
-int Sefo_uprof_get_username(uid_t uid, char* buf, size_t* length)
-{
+int Sefo_uprof_get_username(uid_t uid, char* buf, size_t* length) {
     if (length == nullptr) {
         return -1;
     }
@@ -200,8 +181,7 @@ int Sefo_uprof_get_username(uid_t uid, char* buf, size_t* length)
     return answerText(pw.pw_name, buf, length);
 }
 
-int Sefo_uprof_get_groupname(gid_t gid, char* buf, size_t* length)
-{
+int Sefo_uprof_get_groupname(gid_t gid, char* buf, size_t* length) {
     if (length == nullptr) {
         return -1;
     }
@@ -213,8 +193,7 @@ int Sefo_uprof_get_groupname(gid_t gid, char* buf, size_t* length)
     return answerText(gr.gr_name, buf, length);
 }
 
-int Sefo_uprof_get_groups(const char* uname, gid_t base, gid_t* groups, int* count)
-{
+int Sefo_uprof_get_groups(const char* uname, gid_t base, gid_t* groups, int* count) {
     // A null array is allowed with a capacity of 0, to learn the number.
     if (uname == nullptr || count == nullptr || *count < 0 || (groups == nullptr && *count != 0)) {
         return -1;
@@ -222,8 +201,7 @@ int Sefo_uprof_get_groups(const char* uname, gid_t base, gid_t* groups, int* cou
     return getgrouplist(uname, base, groups, count) < 0 ? -1 : 0;
 }
 
-int Sefo_uprof_lookup_nobody(bool forUser, uid_t* uid, gid_t* gid)
-{
+int Sefo_uprof_lookup_nobody(bool forUser, uid_t* uid, gid_t* gid) {
     if (uid == nullptr || gid == nullptr) {
         return -1;
     }

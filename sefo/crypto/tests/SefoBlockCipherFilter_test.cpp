@@ -143,9 +143,9 @@ TEST(SefoBlockCipherFilter, NoPaddingAgreesWithOpensslAndCtrRoundTrips) {
         size_t keyLength;
         bool legacy;
     };
-    for (const Case& c : {Case{"DESede/CBC/NoPadding", "-des-ede3-cbc", 24, false},
-                          Case{"DES/CBC/NoPadding", "-des-cbc", 8, true},
-                          Case{"Blowfish/CBC/NoPadding", "-bf-cbc", 16, true}}) {
+    for (const Case& c :
+         {Case{"DESede/CBC/NoPadding", "-des-ede3-cbc", 24, false}, Case{"DES/CBC/NoPadding", "-des-cbc", 8, true},
+          Case{"Blowfish/CBC/NoPadding", "-bf-cbc", 16, true}}) {
         SCOPED_TRACE(c.ours);
         const std::string key = k.substr(0, c.keyLength);
         std::vector<std::string> argv = {"openssl", "enc", c.theirs, "-nopad", "-K", toHex(key), "-iv", toHex(iv)};
@@ -231,7 +231,8 @@ TEST(SefoBlockCipherFilter, DecryptionFailuresAreLibraryMessages) {
     badPad[15] ^= 0x01;
     for (const Case& c : {
              Case{"AES/CBC/PKCS5Padding", badPad,
-                  "CryptoPP::Exception INVALID_DATA_FORMAT StreamTransformationFilter: invalid PKCS #7 block padding found"},
+                  "CryptoPP::Exception INVALID_DATA_FORMAT StreamTransformationFilter: invalid PKCS #7 block padding "
+                  "found"},
              Case{"AES/CBC/PKCS5Padding", std::string(15, 'x'),
                   "CryptoPP::Exception INVALID_DATA_FORMAT StreamTransformationFilter: ciphertext length is not a "
                   "multiple of block size"},
@@ -280,7 +281,7 @@ TEST(SefoBlockCipherFilter, InitChecksInOrder) {
     expectArg([&] { ecb->init(1, k16, iv.data(), 16); }, "ECB dose not use IV.");
     ecb->init(1, k16, iv.data(), 0);  // a pointer with length 0 is fine for ECB
     char buf[1];
-    ecb->getIV(buf, 0);               // ECB writes nothing and does not fail
+    ecb->getIV(buf, 0);  // ECB writes nothing and does not fail
 
     // Mode 3 fails after the IV was stored.
     const std::string iv2(16, 'z');
@@ -322,9 +323,10 @@ TEST(SefoBlockCipherFilter, StateBeforeInitAndAfterFinal) {
     EXPECT_EQ(ctr.getAlgorithm(), "AES/CTR/NoPadding");
     EXPECT_EQ(ctr.getBlockSize(), 16u);
     char out[1];
-    for (auto call : {+[](sefo::crypto::_filter::SefoStreamTransformationFilter& f, char*) { f.getOutputSize(1); },
-                      +[](sefo::crypto::_filter::SefoStreamTransformationFilter& f, char* o) { f.doFinal("a", 1, o, 0); },
-                      +[](sefo::crypto::_filter::SefoStreamTransformationFilter& f, char* o) { f.update("a", 1, o, 1); }}) {
+    for (auto call :
+         {+[](sefo::crypto::_filter::SefoStreamTransformationFilter&f, char*) { f.getOutputSize(1); },
+          +[](sefo::crypto::_filter::SefoStreamTransformationFilter&f, char*o) { f.doFinal("a", 1, o, 0); },
+          +[](sefo::crypto::_filter::SefoStreamTransformationFilter&f, char*o) { f.update("a", 1, o, 1); }}) {
         try {
             call(ctr, out);
             ADD_FAILURE();
@@ -357,7 +359,8 @@ TEST(SefoBlockCipherFilter, StateBeforeInitAndAfterFinal) {
 TEST(SefoBlockCipherFilter, ReuseAcrossMessagesMatchesFreshFilters) {
     const std::string k(32, '\x31');
     const auto sk = key(k);
-    for (const char* t : {"AES/CTR/NoPadding", "AES/CBC/PKCS5Padding", "AES/ECB/PKCS5Padding", "DES/CBC/PKCS5Padding"}) {
+    for (const char* t :
+         {"AES/CTR/NoPadding", "AES/CBC/PKCS5Padding", "AES/ECB/PKCS5Padding", "DES/CBC/PKCS5Padding"}) {
         SCOPED_TRACE(t);
         const bool ecb = std::string(t).find("ECB") != std::string::npos;
         const bool des = std::string(t).rfind("DES", 0) == 0;

@@ -32,12 +32,13 @@ protected:
         dir = new zyrtest::TempDir();
         privPem = dir->file("priv.pem");
         pubPem = dir->file("pub.pem");
-        auto r = zyrtest::runCommand({"openssl", "genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048",
-                                      "-out", privPem});
+        auto r = zyrtest::runCommand(
+            {"openssl", "genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", privPem});
         ASSERT_EQ(r.status, 0) << r.err;
         r = zyrtest::runCommand({"openssl", "pkey", "-in", privPem, "-pubout", "-out", pubPem});
         ASSERT_EQ(r.status, 0) << r.err;
-        privDer = zyrtest::runCommand({"openssl", "pkcs8", "-topk8", "-nocrypt", "-in", privPem, "-outform", "DER"}).out;
+        privDer =
+            zyrtest::runCommand({"openssl", "pkcs8", "-topk8", "-nocrypt", "-in", privPem, "-outform", "DER"}).out;
         pubDer = zyrtest::runCommand({"openssl", "pkey", "-in", privPem, "-pubout", "-outform", "DER"}).out;
     }
     static void TearDownTestSuite() {
@@ -75,14 +76,13 @@ TEST_F(RsaFixture, InteroperatesWithOpensslPkeyutl) {
     // Ours encrypted, openssl decrypts.
     const std::string sealed = encrypt(pub(), secret);
     ASSERT_EQ(sealed.size(), 256u);
-    auto r = zyrtest::runCommand({"openssl", "pkeyutl", "-decrypt", "-inkey", privPem, "-pkeyopt", "rsa_padding_mode:pkcs1"},
-                                 sealed);
+    auto r = zyrtest::runCommand(
+        {"openssl", "pkeyutl", "-decrypt", "-inkey", privPem, "-pkeyopt", "rsa_padding_mode:pkcs1"}, sealed);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, secret);
     // Openssl encrypted, ours decrypts.
-    r = zyrtest::runCommand({"openssl", "pkeyutl", "-encrypt", "-pubin", "-inkey", pubPem, "-pkeyopt",
-                             "rsa_padding_mode:pkcs1"},
-                            secret);
+    r = zyrtest::runCommand(
+        {"openssl", "pkeyutl", "-encrypt", "-pubin", "-inkey", pubPem, "-pkeyopt", "rsa_padding_mode:pkcs1"}, secret);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(decrypt(priv(), r.out), secret);
     // The public half of a private key encrypts too.
@@ -125,12 +125,12 @@ TEST_F(RsaFixture, DecryptionFailuresLookAlike) {
     std::string flipped = good;
     flipped[100] ^= 0x01;
     const std::string cases[] = {
-        flipped,                       // bad padding after decryption
-        std::string(256, '\0'),        // zero
-        std::string(256, '\xff'),      // above the modulus
-        good.substr(0, 255),           // too short
-        good + "x",                    // too long
-        "",                            // empty
+        flipped,                   // bad padding after decryption
+        std::string(256, '\0'),    // zero
+        std::string(256, '\xff'),  // above the modulus
+        good.substr(0, 255),       // too short
+        good + "x",                // too long
+        "",                        // empty
     };
     std::set<std::string> messages;
     for (const std::string& c : cases) {
@@ -172,5 +172,6 @@ TEST_F(RsaFixture, InitRefusals) {
     SefoPublicKey garbage("not der", 7, "X.509", "RSA");
     EXPECT_THROW(c->init(1, garbage, nullptr, 0), sefo::security::SefoInvalidKeyException);
     EXPECT_THROW(c->init(5, k, nullptr, 0), sefo::_rt::SefoIllegalArgumentException);
-    EXPECT_THROW(c->initWithAuth(1, k, nullptr, 0, nullptr, 0, nullptr, 0), sefo::_rt::SefoUnsupportedOperationException);
+    EXPECT_THROW(c->initWithAuth(1, k, nullptr, 0, nullptr, 0, nullptr, 0),
+                 sefo::_rt::SefoUnsupportedOperationException);
 }

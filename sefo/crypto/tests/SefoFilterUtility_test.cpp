@@ -9,10 +9,10 @@
 #include "sefo/security/base/SefoGeneralSecurityException.h"
 #include "sefo/security/base/SefoNoSuchPaddingException.h"
 
+using CryptoPP::BlockPaddingSchemeDef;
 using sefo::crypto::SefoNoSuchPaddingException;
 using sefo::crypto::SefoShortBufferException;
 using sefo::crypto::_filter::impl::SefoFilterUtility;
-using CryptoPP::BlockPaddingSchemeDef;
 
 TEST(SefoFilterUtility, LookupPaddingIgnoresCaseAndRefusesOthers) {
     EXPECT_EQ(SefoFilterUtility::lookupPadding("pkcs5padding"), BlockPaddingSchemeDef::PKCS_PADDING);
@@ -35,8 +35,8 @@ TEST(SefoFilterUtility, OutputSizeRoundsUpToWholeBlocks) {
         uint32_t block;
         uint64_t expected;
     } cases[] = {
-        {0, 17, 16, 32}, {0, 16, 16, 16}, {0, 0, 16, 0}, {5, 11, 16, 16}, {5, 12, 16, 32}, {3, 4, 8, 8},
-        {0, 7, 0, 7},  // no block structure: nothing to round (and no division by zero)
+        {0, 17, 16, 32}, {0, 16, 16, 16}, {0, 0, 16, 0}, {5, 11, 16, 16},
+        {5, 12, 16, 32}, {3, 4, 8, 8},    {0, 7, 0, 7},  // no block structure: nothing to round (and no division by zero)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SefoFilterUtility::getOutputSize(c.held, c.length, c.block), c.expected)
@@ -67,7 +67,8 @@ TEST(SefoFilterUtility, ExceptionMessageNamesTheErrorType) {
         {static_cast<E::ErrorType>(7), "UNKNOWN_TYPE "},  // past OTHER_ERROR, still a value of the type
     };
     for (const auto& [type, word] : cases) {
-        EXPECT_EQ(SefoFilterUtility::toExceptionMessage(E(type, "x")), std::string("CryptoPP::Exception ") + word + "x");
+        EXPECT_EQ(SefoFilterUtility::toExceptionMessage(E(type, "x")),
+                  std::string("CryptoPP::Exception ") + word + "x");
     }
 }
 

@@ -55,8 +55,8 @@ TEST(SefoGCM_AESFilter, AgreesWithPythonCryptography) {
     const Case cases[] = {{16, 0, 0}, {16, 13, 100}, {24, 1, 17}, {32, 13, 100}, {32, 0, 1000}};
     std::string request;
     for (const Case& c : cases) {
-        request += toHex(bytes(c.keyLength, 1)) + "," + toHex(bytes(16, 2)) + "," + toHex(bytes(c.aadLength, 3)) +
-                   "," + toHex(bytes(c.plainLength, 4)) + "\n";
+        request += toHex(bytes(c.keyLength, 1)) + "," + toHex(bytes(16, 2)) + "," + toHex(bytes(c.aadLength, 3)) + "," +
+                   toHex(bytes(c.plainLength, 4)) + "\n";
     }
     const auto theirs = zyrtest::runCommand({"python3", "-c", script}, request);
     ASSERT_EQ(theirs.status, 0) << theirs.err;
@@ -179,7 +179,8 @@ TEST(SefoGCM_AESFilter, InitRefusals) {
     EXPECT_EQ(f.getAlgorithm(), "AES/GCM/NoPadding");
     EXPECT_TRUE(f.canAuthenticateMessage());
     EXPECT_EQ(f.getBlockSize(), 16u);
-    EXPECT_THROW(sefo::crypto::_filter::impl::SefoGCM_AESFilter("PKCS5Padding"), sefo::crypto::SefoNoSuchPaddingException);
+    EXPECT_THROW(sefo::crypto::_filter::impl::SefoGCM_AESFilter("PKCS5Padding"),
+                 sefo::crypto::SefoNoSuchPaddingException);
     const std::string iv = bytes(16, 9);
     const auto k16 = key(bytes(16, 1));
     try {

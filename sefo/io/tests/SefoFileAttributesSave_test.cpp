@@ -22,12 +22,12 @@
 #include "sefo/rt/SefoUnpermittedOperationException.h"
 #include "testsupport/TempDir.h"
 
-using sefo::io::SefoFileAttributes;
-using sefo::io::SefoFileNotFoundException;
-using sefo::io::SefoIOException;
 using sefo::_rt::SefoException;
 using sefo::_rt::SefoIllegalStateException;
 using sefo::_rt::SefoUnpermittedOperationException;
+using sefo::io::SefoFileAttributes;
+using sefo::io::SefoFileNotFoundException;
+using sefo::io::SefoIOException;
 using A = SefoFileAttributes;
 
 namespace {
@@ -70,9 +70,9 @@ protected:
 
 std::unique_ptr<A> values(uint32_t flags, uint16_t mode, uint32_t uid = 0, uint32_t gid = 0, time_t atime = 0,
                           time_t mtime = 0, bool notFollow = false) {
-    const struct timespec a{atime, 0}, m{mtime, 0};
-    return std::unique_ptr<A>(A::createByLoadAttributes(flags, mode, uid, gid, &a, &m, nullptr, 0, 0, notFollow,
-                                                        nullptr, 0, nullptr, 0));
+    const struct timespec a { atime, 0 }, m{mtime, 0};
+    return std::unique_ptr<A>(
+        A::createByLoadAttributes(flags, mode, uid, gid, &a, &m, nullptr, 0, 0, notFollow, nullptr, 0, nullptr, 0));
 }
 
 // A record as it arrives from a peer: built, packed and read back.
@@ -173,8 +173,8 @@ TEST_F(SefoFileAttributesSave, OwnersFromRecordFileAndName) {
     // A name known here wins over the recorded id.
     struct passwd* nobody = ::getpwnam("nobody");
     ASSERT_NE(nobody, nullptr);
-    std::unique_ptr<A> named(A::createByLoadAttributes(A::ATTR_UID | A::ATTR_OWNER_NAME, 0, 4343, 0, nullptr,
-                                                       nullptr, nullptr, 0, 0, false, "nobody", 6, nullptr, 0));
+    std::unique_ptr<A> named(A::createByLoadAttributes(A::ATTR_UID | A::ATTR_OWNER_NAME, 0, 4343, 0, nullptr, nullptr,
+                                                       nullptr, 0, 0, false, "nobody", 6, nullptr, 0));
     named->save(f);
     EXPECT_EQ(statOf(f).st_uid, nobody->pw_uid);
     // A name that is unknown, or that hides a NUL byte, leaves the recorded id.
@@ -267,8 +267,8 @@ TEST_F(SefoFileAttributesSave, RaisePoliciesAsUnprivilegedUser) {
         const std::string f = makeFile("owned", 0600);
         ASSERT_EQ(::chown(f.c_str(), 65534, 65534), 0);
         const int rc = asNobody([&]() {
-            auto a = values(A::ATTR_MODE | A::ATTR_UID | A::ATTR_GID | A::ATTR_ATIME | A::ATTR_MTIME, 0640, 0, 0,
-                            1000, 2000);
+            auto a = values(A::ATTR_MODE | A::ATTR_UID | A::ATTR_GID | A::ATTR_ATIME | A::ATTR_MTIME, 0640, 0, 0, 1000,
+                            2000);
             a->setModificationMode(policy);
             try {
                 a->save(f);

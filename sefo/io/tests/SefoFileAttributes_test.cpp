@@ -23,12 +23,12 @@
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
-using sefo::io::SefoFileAttributes;
-using sefo::io::SefoIOException;
-using sefo::io::SefoFileNotFoundException;
 using sefo::_rt::SefoIllegalArgumentException;
 using sefo::_rt::SefoIllegalStateException;
 using sefo::_rt::SefoNullPointerException;
+using sefo::io::SefoFileAttributes;
+using sefo::io::SefoFileNotFoundException;
+using sefo::io::SefoIOException;
 using A = SefoFileAttributes;
 
 namespace {
@@ -56,8 +56,14 @@ const std::string ZERO44(88, '0');
 
 // uid 1000, gid 100, mtime 0x55667788, atime 0x11223344, ctime 0x99,
 // extra 0xABCDEF, Windows word 1.
-const std::string IDS_TIMES = "000003E8" "00000064" "0000000055667788" "0000000011223344"
-                              "0000000000000099" "0000000000ABCDEF" "00000001";
+const std::string IDS_TIMES =
+    "000003E8"
+    "00000064"
+    "0000000055667788"
+    "0000000011223344"
+    "0000000000000099"
+    "0000000000ABCDEF"
+    "00000001";
 
 struct WriteCase {
     const char* name;
@@ -74,19 +80,21 @@ struct WriteCase {
 // order size, owner name, group name, device numbers; the length field
 // counts the size field even when it is absent.
 TEST(SefoFileAttributesPacked, WriterMatchesHandBuiltBytes) {
-    const struct timespec at{0x11223344, 999}, mt{0x55667788, 5}, ct{0x99, 0};
+    const struct timespec at { 0x11223344, 999 }, mt{0x55667788, 5}, ct{0x99, 0};
     const uint32_t base = A::ATTR_MODE | A::ATTR_UID | A::ATTR_GID | A::ATTR_MTIME | A::ATTR_ATIME | A::ATTR_CTIME;
     const std::vector<WriteCase> cases = {
-        {"fixed part only", base, false, nullptr, nullptr,
-         fixed("01", "0040", "FC000000", "000001A4", IDS_TIMES)},
+        {"fixed part only", base, false, nullptr, nullptr, fixed("01", "0040", "FC000000", "000001A4", IDS_TIMES)},
         {"lstat kind", base, true, nullptr, nullptr, fixed("02", "0040", "FC000000", "000001A4", IDS_TIMES)},
         // The size flag writes the size field (0: the value loader never takes a size).
         {"size", base | A::ATTR_SIZE, false, nullptr, nullptr,
          fixed("01", "0040", "FC800000", "000001A4", IDS_TIMES) + "0000000000000000"},
         {"owner and group names", base | A::ATTR_OWNER_NAME | A::ATTR_GROUP_NAME, false, "alice", "staff",
-         fixed("01", "004E", "FC0C0000", "000001A4", IDS_TIMES) + "0005616C696365" "00057374616666"},
+         fixed("01", "004E", "FC0C0000", "000001A4", IDS_TIMES) + "0005616C696365"
+                                                                  "00057374616666"},
         {"names and device", base | A::ATTR_OWNER_NAME | A::ATTR_GROUP_NAME | A::ATTR_DEVICE, false, "al", "g",
-         fixed("01", "004F", "FC4C0000", "000001A4", IDS_TIMES) + "0002616C" "000167" "0000000000000000"},
+         fixed("01", "004F", "FC4C0000", "000001A4", IDS_TIMES) + "0002616C"
+                                                                  "000167"
+                                                                  "0000000000000000"},
         {"unknown bits carried", base | 0x02000001u, false, nullptr, nullptr,
          fixed("01", "0040", "FE000001", "000001A4", IDS_TIMES)},
     };
@@ -107,7 +115,7 @@ TEST(SefoFileAttributesPacked, WriterMatchesHandBuiltBytes) {
         EXPECT_EQ(r->getMode(), 0644);
         EXPECT_EQ(r->getUID(), 1000u);
         EXPECT_EQ(r->getGID(), 100u);
-        struct timespec ts{};
+        struct timespec ts {};
         EXPECT_EQ(r->getATime(&ts), 0x11223344);
         EXPECT_EQ(ts.tv_nsec, 0);
         EXPECT_EQ(r->getMTime(&ts), 0x55667788);
@@ -115,9 +123,9 @@ TEST(SefoFileAttributesPacked, WriterMatchesHandBuiltBytes) {
         EXPECT_EQ(r->getExtraTime(), 0xABCDEFu);
         EXPECT_EQ(r->getWinAttributes(), 1u);
         A again;
-        again.loadAttributes(r->getFlags(), r->getMode(), r->getUID(), r->getGID(), &at, &mt, &ct,
-                             r->getExtraTime(), r->getWinAttributes(), r->getType() == 2, r->getOwnerNamePtr(),
-                             r->getOwnerNameLength(), r->getGroupNamePtr(), r->getGroupNameLength());
+        again.loadAttributes(r->getFlags(), r->getMode(), r->getUID(), r->getGID(), &at, &mt, &ct, r->getExtraTime(),
+                             r->getWinAttributes(), r->getType() == 2, r->getOwnerNamePtr(), r->getOwnerNameLength(),
+                             r->getGroupNamePtr(), r->getGroupNameLength());
         EXPECT_EQ(packedOf(again), bytes);
     }
 }
@@ -135,8 +143,8 @@ TEST(SefoFileAttributesPacked, LoadModeForm) {
 struct ReadCase {
     const char* name;
     std::string bytes;
-    uint32_t size;       // expected size field
-    const char* owner;   // expected owner name, null for none
+    uint32_t size;      // expected size field
+    const char* owner;  // expected owner name, null for none
     const char* group;
     uint32_t device;
 };
@@ -144,14 +152,20 @@ struct ReadCase {
 TEST(SefoFileAttributesPacked, ReaderTakesPartsAndStopsAtTheEnd) {
     const std::vector<ReadCase> cases = {
         // Ends after the size: the flagged owner name stays absent.
-        {"size then end", fixed("FF", "0040", "FC880000", "000001A4", ZERO44) + "0000000000001234", 0x1234,
-         nullptr, nullptr, 0},
+        {"size then end", fixed("FF", "0040", "FC880000", "000001A4", ZERO44) + "0000000000001234", 0x1234, nullptr,
+         nullptr, 0},
         // Device numbers come after both names.
-        {"names then device", fixed("01", "004F", "FC4C0000", "000001A4", ZERO44) + "0002616C" "000167" "0000000001000003",
+        {"names then device",
+         fixed("01", "004F", "FC4C0000", "000001A4", ZERO44) + "0002616C"
+                                                               "000167"
+                                                               "0000000001000003",
          0, "al", "g", 0x01000003},
         // Bytes after the last flagged part are ignored.
-        {"trailing bytes", fixed("01", "0042", "FC080000", "000001A4", ZERO44) + "0001" "78" "DEADBEEF", 0, "x",
-         nullptr, 0},
+        {"trailing bytes",
+         fixed("01", "0042", "FC080000", "000001A4", ZERO44) + "0001"
+                                                               "78"
+                                                               "DEADBEEF",
+         0, "x", nullptr, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,8 +179,10 @@ TEST(SefoFileAttributesPacked, ReaderTakesPartsAndStopsAtTheEnd) {
             EXPECT_EQ(a.getOwnerNamePtr(), nullptr);
             EXPECT_EQ(a.getOwnerNameLength(), 0);
         }
-        if (c.group) EXPECT_EQ(std::string(a.getGroupNamePtr(), a.getGroupNameLength()), c.group);
-        else EXPECT_EQ(a.getGroupNamePtr(), nullptr);
+        if (c.group)
+            EXPECT_EQ(std::string(a.getGroupNamePtr(), a.getGroupNameLength()), c.group);
+        else
+            EXPECT_EQ(a.getGroupNamePtr(), nullptr);
         EXPECT_EQ(a.getDeviceMajorMinorNumbers(), c.device);
         EXPECT_TRUE(a.isReceived());
     }
@@ -185,18 +201,28 @@ TEST(SefoFileAttributesPacked, ReaderRefusesMalformedForms) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"55 bytes", fixed("01", "0040", "80000000", "000001ED", ZERO44).substr(0, 110), "Unexpected length of attribute."},
+        {"55 bytes", fixed("01", "0040", "80000000", "000001ED", ZERO44).substr(0, 110),
+         "Unexpected length of attribute."},
         {"empty", "", "Unexpected length of attribute."},
-        {"revision 2", "02" + fixed("01", "0040", "80000000", "000001ED", ZERO44).substr(2), "Unexpected revision of attribute."},
+        {"revision 2", "02" + fixed("01", "0040", "80000000", "000001ED", ZERO44).substr(2),
+         "Unexpected revision of attribute."},
         {"kind 3", fixed("03", "0040", "80000000", "000001ED", ZERO44), "Unexpected type of attribute."},
         {"kind 5", fixed("05", "0040", "80000000", "000001ED", ZERO44), "Unexpected type of attribute."},
         {"length field 55", fixed("01", "0037", "80000000", "000001ED", ZERO44), "Unexpected length of attribute."},
         {"size flag, 56 bytes", fixed("01", "0040", "80800000", "000001ED", ZERO44), sizeMsg},
         {"owner flag, 56 bytes", fixed("01", "0042", "80080000", "000001ED", ZERO44), sizeMsg},
         {"owner flag, one length byte", fixed("01", "0042", "80080000", "000001ED", ZERO44) + "00", sizeMsg},
-        {"owner length beyond the end", fixed("01", "0042", "80080000", "000001ED", ZERO44) + "FFFF" "616263", sizeMsg},
-        {"group length beyond the end", fixed("01", "0044", "800C0000", "000001ED", ZERO44) + "000161" "0009" "6263", sizeMsg},
-        {"device short", fixed("01", "0048", "80400000", "000001ED", ZERO44) + "00000000", "Unexpected length of attribute for dev field."},
+        {"owner length beyond the end",
+         fixed("01", "0042", "80080000", "000001ED", ZERO44) + "FFFF"
+                                                               "616263",
+         sizeMsg},
+        {"group length beyond the end",
+         fixed("01", "0044", "800C0000", "000001ED", ZERO44) + "000161"
+                                                               "0009"
+                                                               "6263",
+         sizeMsg},
+        {"device short", fixed("01", "0048", "80400000", "000001ED", ZERO44) + "00000000",
+         "Unexpected length of attribute for dev field."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,14 +269,15 @@ TEST(SefoFileAttributesPacked, NamesThatDoNotFitAreRefused) {
 
     // Replacing a name onto a loaded record and loading again must also fit.
     A b;
-    b.loadAttributes(A::ATTR_UID | A::ATTR_GID, 0, 1, 2, nullptr, nullptr, nullptr, 0, 0, false, nullptr, 0, nullptr, 0);
+    b.loadAttributes(A::ATTR_UID | A::ATTR_GID, 0, 1, 2, nullptr, nullptr, nullptr, 0, 0, false, nullptr, 0, nullptr,
+                     0);
     const std::string max(65535, 'n');
     b.replaceByOwnerName(max.data(), uint16_t(max.size()));
     EXPECT_EQ(b.getOwnerNameLength(), 65535);
 }
 
 TEST(SefoFileAttributesValues, LoadAttributesChecksAndDropsSizeAndDevice) {
-    const struct timespec t{100, 7};
+    const struct timespec t { 100, 7 };
     struct Case {
         uint32_t flags;
         const struct timespec *a, *m, *c;
@@ -258,17 +285,14 @@ TEST(SefoFileAttributesValues, LoadAttributesChecksAndDropsSizeAndDevice) {
         uint16_t ownerLength;
     };
     const std::vector<Case> nulls = {
-        {A::ATTR_ATIME, nullptr, &t, &t, nullptr, 0},
-        {A::ATTR_MTIME, &t, nullptr, &t, nullptr, 0},
-        {A::ATTR_CTIME, &t, &t, nullptr, nullptr, 0},
-        {A::ATTR_OWNER_NAME, &t, &t, &t, nullptr, 3},
+        {A::ATTR_ATIME, nullptr, &t, &t, nullptr, 0}, {A::ATTR_MTIME, &t, nullptr, &t, nullptr, 0},
+        {A::ATTR_CTIME, &t, &t, nullptr, nullptr, 0}, {A::ATTR_OWNER_NAME, &t, &t, &t, nullptr, 3},
         {A::ATTR_OWNER_NAME, &t, &t, &t, "abc", 0},
     };
     for (const auto& c : nulls) {
         A a;
         a.loadMode(0700, false);
-        EXPECT_THROW(a.loadAttributes(c.flags, 0, 0, 0, c.a, c.m, c.c, 0, 0, false, c.owner, c.ownerLength,
-                                      nullptr, 0),
+        EXPECT_THROW(a.loadAttributes(c.flags, 0, 0, 0, c.a, c.m, c.c, 0, 0, false, c.owner, c.ownerLength, nullptr, 0),
                      SefoNullPointerException);
         EXPECT_EQ(a.getMode(), 0700);  // unchanged
     }
@@ -278,7 +302,7 @@ TEST(SefoFileAttributesValues, LoadAttributesChecksAndDropsSizeAndDevice) {
     EXPECT_EQ(a.getSize(), 0u);
     EXPECT_EQ(a.getDeviceMajorMinorNumbers(), 0u);
     EXPECT_EQ(a.getLength(), 72u);
-    struct timespec got{};
+    struct timespec got {};
     EXPECT_EQ(a.getATime(&got), 100);  // a given time is kept without its flag
     EXPECT_EQ(std::string(a.getOwnerNamePtr(), a.getOwnerNameLength()), "own");  // name kept without its flag
     EXPECT_FALSE(a.hasAttribute(A::ATTR_OWNER_NAME));
@@ -305,7 +329,7 @@ TEST(SefoFileAttributesStat, LoadsFromTheFileSystem) {
     EXPECT_EQ(a.getMode(), uint16_t(st.st_mode));
     EXPECT_EQ(a.getUID(), st.st_uid);
     EXPECT_EQ(a.getGID(), st.st_gid);
-    struct timespec ts{};
+    struct timespec ts {};
     EXPECT_EQ(a.getMTime(&ts), st.st_mtime);
     EXPECT_EQ(a.getExtraTime(), 0u);
 
@@ -365,7 +389,7 @@ TEST(SefoFileAttributesStat, OwnerNamesAndDeviceNumbers) {
 }
 
 TEST(SefoFileAttributesChanges, ReplaceOperations) {
-    const struct timespec t{1000, 0};
+    const struct timespec t { 1000, 0 };
     A a;
     a.loadAttributes(A::ATTR_MODE | A::ATTR_UID | A::ATTR_GID | A::ATTR_OWNER_NAME | A::ATTR_GROUP_NAME | A::ATTR_MTIME,
                      0644, 501, 20, nullptr, &t, nullptr, 0, 0, false, "bob", 3, "staff", 5);
@@ -404,7 +428,7 @@ TEST(SefoFileAttributesChanges, ReplaceOperations) {
 TEST(SefoFileAttributesAccessors, CheckedGettersAndReadOnly) {
     A empty;
     EXPECT_TRUE(empty.empty());
-    struct timespec ts{};
+    struct timespec ts {};
     try {
         empty.getMTime(&ts);
         ADD_FAILURE();
@@ -427,13 +451,15 @@ TEST(SefoFileAttributesAccessors, CheckedGettersAndReadOnly) {
         a.loadMode(c.mode, false);
         EXPECT_EQ(a.isReadOnly(), c.readOnly) << std::oct << c.mode;
     }
-    EXPECT_EQ(A::toModeString(07777, true), "sSt" "rwxrwxrwx");
+    EXPECT_EQ(A::toModeString(07777, true),
+              "sSt"
+              "rwxrwxrwx");
     EXPECT_EQ(A::toModeString(04751, false), "rwxr-x--x");
 }
 
 TEST(SefoFileAttributesDescription, ItemsInOrder) {
     const time_t when = 1700000000;
-    const struct timespec t{when, 0};
+    const struct timespec t { when, 0 };
     A a;
     a.loadAttributes(A::ATTR_MODE | A::ATTR_UID | A::ATTR_GID | A::ATTR_OWNER_NAME | A::ATTR_GROUP_NAME |
                          A::ATTR_MTIME | A::ATTR_ATIME | A::ATTR_CTIME | A::ATTR_MODE_EXECNISE | A::ATTR_SIZE,
@@ -446,6 +472,6 @@ TEST(SefoFileAttributesDescription, ItemsInOrder) {
     const std::string d(dt);
     EXPECT_EQ(a.getDescription(),
               "type(1), mode(s--rwxr-xr-x), mode_execnise(specified_base[1 ---rw-r-----] s--rwxr-xr-x), owner(501), "
-              "owner_name(bob), group(20), group_name(staff), mtime(" + d + "), ux_ctime(" + d + "), atime(" + d +
-                  "), fsize(0)");
+              "owner_name(bob), group(20), group_name(staff), mtime(" +
+                  d + "), ux_ctime(" + d + "), atime(" + d + "), fsize(0)");
 }

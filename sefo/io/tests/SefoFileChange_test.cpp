@@ -65,10 +65,11 @@ TEST_F(SefoFileChange, MkdirAnswersAndLogs) {
     dir.write("f", "x");
     LogCapture log;
     EXPECT_FALSE(at("f").mkdir());
-    EXPECT_TRUE(log.hasInfoStartingWith("An error occurred in making a directory." + errorSuffix(dir.file("f"), EEXIST)));
+    EXPECT_TRUE(
+        log.hasInfoStartingWith("An error occurred in making a directory." + errorSuffix(dir.file("f"), EEXIST)));
     EXPECT_FALSE(at("no/such").mkdir());
-    EXPECT_TRUE(log.hasInfoStartingWith("An error occurred in making a directory." +
-                                        errorSuffix(dir.file("no/such"), ENOENT)));
+    EXPECT_TRUE(
+        log.hasInfoStartingWith("An error occurred in making a directory." + errorSuffix(dir.file("no/such"), ENOENT)));
     EXPECT_TRUE(log.hasDebug("mkdir " + dir.file("f") + " ..."));
 
     // A refused permission is an unpermitted operation, not a plain failure
@@ -140,9 +141,9 @@ TEST_F(SefoFileChange, Links) {
 
     LogCapture log;
     EXPECT_FALSE(at("hard").mklink(target));
-    EXPECT_TRUE(log.infos.size() == 1 &&
-                log.infos[0] == "An error occurred in making a hard link. (" + dir.file("hard") + ", error=" +
-                                    std::to_string(EEXIST) + ").");
+    EXPECT_TRUE(log.infos.size() == 1 && log.infos[0] == "An error occurred in making a hard link. (" +
+                                                             dir.file("hard") + ", error=" + std::to_string(EEXIST) +
+                                                             ").");
 
     EXPECT_TRUE(at("soft").mksymlink("../somewhere/else"));
     EXPECT_EQ(at("soft").getSymlinkTargetName(), "../somewhere/else");
@@ -159,7 +160,8 @@ TEST_F(SefoFileChange, HardLinkToAnotherUsersFileIsUnpermitted) {
                       at("mine").mklink(secret);
                       return 1;
                   } catch (const SefoUnpermittedOperationException& e) {
-                      return e.getMessage().rfind("An operation permission error occurred in making a hard link.", 0) == 0
+                      return e.getMessage().rfind("An operation permission error occurred in making a hard link.", 0) ==
+                                     0
                                  ? 0
                                  : 2;
                   } catch (const SefoSecurityException&) {
@@ -272,7 +274,8 @@ TEST_F(SefoFileChange, RenameKeepsBothObjectsPaths) {
     LogCapture log;
     SefoFile dirA = at("dirA");
     EXPECT_FALSE(dirA.renameTo(at("full")));
-    EXPECT_TRUE(log.hasInfoStartingWith("An error occurred in renaming a file." + errorSuffix(dir.file("dirA"), ENOTEMPTY)));
+    EXPECT_TRUE(
+        log.hasInfoStartingWith("An error occurred in renaming a file." + errorSuffix(dir.file("dirA"), ENOTEMPTY)));
 }
 
 TEST_F(SefoFileChange, RenameAcrossFileSystemsFails) {
@@ -310,7 +313,8 @@ TEST_F(SefoFileChange, Delete) {
     dir.write("d/x", "");
     LogCapture log;
     EXPECT_FALSE(at("d")._delete());
-    EXPECT_TRUE(log.hasInfoStartingWith("An error occurred in deleting a file." + errorSuffix(dir.file("d"), ENOTEMPTY)));
+    EXPECT_TRUE(
+        log.hasInfoStartingWith("An error occurred in deleting a file." + errorSuffix(dir.file("d"), ENOTEMPTY)));
     EXPECT_TRUE(at("d/x")._delete());
     EXPECT_TRUE(at("d")._delete());
     EXPECT_FALSE(at("d").exists());

@@ -32,7 +32,8 @@ public:
     explicit SuffixFilter(std::string suffix) : _suffix(std::move(suffix)) {}
     bool accept(const SefoFile& directory, const std::string& name) override {
         seenDirectory = directory.getPath();
-        return name.size() >= _suffix.size() && name.compare(name.size() - _suffix.size(), _suffix.size(), _suffix) == 0;
+        return name.size() >= _suffix.size() &&
+               name.compare(name.size() - _suffix.size(), _suffix.size(), _suffix) == 0;
     }
     std::string seenDirectory;
 
@@ -167,14 +168,14 @@ TEST(SefoFileIterator, UnreadableDirectoryRaisesSecurityError) {
                       d.resetDirectoryIterator();
                       bad |= 1;
                   } catch (const SefoSecurityException& e) {
-                      bad |= (e.getMessage() != "A security error occurred in resetting directory iterator." + tail) << 1;
+                      bad |= (e.getMessage() != "A security error occurred in resetting directory iterator." + tail)
+                             << 1;
                   }
                   // A failed first reset leaves the iteration unstarted.
                   try {
                       d.hasNext();
                       bad |= 1 << 2;
-                  } catch (const SefoIllegalStateException&) {
-                  }
+                  } catch (const SefoIllegalStateException&) {}
                   try {
                       d.resetDirectoryIterator(&filter);
                       bad |= 1 << 3;

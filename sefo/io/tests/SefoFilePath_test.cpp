@@ -39,10 +39,25 @@ TEST(SefoFilePath, TwoPartConstructionJoinsWithOneSeparator) {
 
 TEST(SefoFilePath, NormalForm) {
     const Row rows[] = {
-        {"a/./b", "a/b"}, {"a//b", "a/b"},     {"./a", "a"},   {"a/b/..", "a"}, {"a/..", "."},
-        {"a/../..", ".."}, {"../a", "../a"},   {"/a/..", "/"}, {"/..", "/.."},  {"///a", "/a"},
-        {"a/", "a/."},     {"a/b/../", "a/."}, {"/.", "/."},   {".", "."},      {"./", "."},
-        {"/", "/"},        {"", ""},           {"a/b/", "a/b/."}, {"//host/a/../b", "//host/b"},
+        {"a/./b", "a/b"},
+        {"a//b", "a/b"},
+        {"./a", "a"},
+        {"a/b/..", "a"},
+        {"a/..", "."},
+        {"a/../..", ".."},
+        {"../a", "../a"},
+        {"/a/..", "/"},
+        {"/..", "/.."},
+        {"///a", "/a"},
+        {"a/", "a/."},
+        {"a/b/../", "a/."},
+        {"/.", "/."},
+        {".", "."},
+        {"./", "."},
+        {"/", "/"},
+        {"", ""},
+        {"a/b/", "a/b/."},
+        {"//host/a/../b", "//host/b"},
         {"a/../../b/", "../b/."},
     };
     for (const auto& r : rows) EXPECT_EQ(SefoFile(r.in).getNormalizedPath(), r.out) << "[" << r.in << "]";
@@ -54,9 +69,9 @@ TEST(SefoFilePath, TrailingSeparatorRemoval) {
         bool keepDot;
         const char* out;
     } rows[] = {
-        {"a/", false, "a"}, {"a/", true, "a"},    {"a//", false, "a/"},   {"//", false, "/"},
-        {"a/.", false, "a"}, {"a/.", true, "a/."}, {"/a/.", false, "/a"}, {"/.", false, "/."},
-        {"a/..", false, "a/.."}, {"/", false, "/"}, {"", false, ""},
+        {"a/", false, "a"},      {"a/", true, "a"},    {"a//", false, "a/"},  {"//", false, "/"},
+        {"a/.", false, "a"},     {"a/.", true, "a/."}, {"/a/.", false, "/a"}, {"/.", false, "/."},
+        {"a/..", false, "a/.."}, {"/", false, "/"},    {"", false, ""},
     };
     for (const auto& r : rows)
         EXPECT_EQ(SefoFile::normalizeTrailingDirectorySeparator(r.in, r.keepDot), r.out) << r.in << " " << r.keepDot;
@@ -106,8 +121,8 @@ TEST(SefoFilePath, ComparisonsAndAbsoluteness) {
     const struct {
         const char* path;
         bool absolute;
-    } rows[] = {{"//host", false}, {"//host/a", true}, {"/a", true}, {"", false}, {"a/b", false},
-                {"//", true},      {"///a", true}};
+    } rows[] = {{"//host", false}, {"//host/a", true}, {"/a", true},  {"", false},
+                {"a/b", false},    {"//", true},       {"///a", true}};
     for (const auto& r : rows) {
         EXPECT_EQ(SefoFile(r.path).isAbsolute(), r.absolute) << r.path;
         EXPECT_EQ(SefoFile(r.path).isRelative(), !r.absolute) << r.path;
@@ -143,32 +158,33 @@ TEST(SefoFilePath, AbsoluteAndCanonicalForms) {
     ASSERT_NE(realpath(dir.path().c_str(), real), nullptr);
     const std::string base = real;
 
-    EXPECT_EQ(inChildAt(base, [&] {
-                  int bad = 0;
-                  bad |= SefoFile("x/../y").getAbsolutePath() != base + "/x/../y";
-                  bad |= (SefoFile("x/../y").getNormalizedAbsolutePath() != base + "/y") << 1;
-                  bad |= (SefoFile("").getAbsolutePath() != base) << 2;
-                  bad |= (SefoFile("/abs/./p").getAbsolutePath() != "/abs/./p") << 3;
-                  // A missing element falls back to the normal form, relative as given.
-                  bad |= (SefoFile("x/../y").getCanonicalPath() != "y") << 4;
-                  bad |= (SefoFile("./l").getCanonicalPath() != base + "/f") << 5;
-                  return bad;
-              }),
+    EXPECT_EQ(inChildAt(base,
+                        [&] {
+                            int bad = 0;
+                            bad |= SefoFile("x/../y").getAbsolutePath() != base + "/x/../y";
+                            bad |= (SefoFile("x/../y").getNormalizedAbsolutePath() != base + "/y") << 1;
+                            bad |= (SefoFile("").getAbsolutePath() != base) << 2;
+                            bad |= (SefoFile("/abs/./p").getAbsolutePath() != "/abs/./p") << 3;
+                            // A missing element falls back to the normal form, relative as given.
+                            bad |= (SefoFile("x/../y").getCanonicalPath() != "y") << 4;
+                            bad |= (SefoFile("./l").getCanonicalPath() != base + "/f") << 5;
+                            return bad;
+                        }),
               0);
 
     // With the working directory gone the absolute form fails as Boost does.
     zyrtest::TempDir gone;
     const std::string goneDir = gone.file("d");
     ASSERT_EQ(mkdir(goneDir.c_str(), 0700), 0);
-    EXPECT_EQ(inChildAt(goneDir, [&] {
-                  if (rmdir(goneDir.c_str()) != 0) return 10;
-                  try {
-                      SefoFile("rel").getAbsolutePath();
-                      return 11;
-                  } catch (const boost::filesystem::filesystem_error&) {
-                  }
-                  return SefoFile("rel/../x").getCanonicalPath() == "x" ? 0 : 12;
-              }),
+    EXPECT_EQ(inChildAt(goneDir,
+                        [&] {
+                            if (rmdir(goneDir.c_str()) != 0) return 10;
+                            try {
+                                SefoFile("rel").getAbsolutePath();
+                                return 11;
+                            } catch (const boost::filesystem::filesystem_error&) {}
+                            return SefoFile("rel/../x").getCanonicalPath() == "x" ? 0 : 12;
+                        }),
               0);
 }
 

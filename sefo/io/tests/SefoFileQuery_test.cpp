@@ -197,42 +197,42 @@ TEST_F(SefoFileQuery, UnreadableDirectoryRaisesSecurityErrors) {
     ASSERT_EQ(chmod(dir.file("d").c_str(), 0700), 0);
     const std::string entry = dir.file("d/x");
 
-    EXPECT_EQ(runAsNobody([&] {
-                  int bad = 0;
-                  try {
-                      SefoFile(entry).exists();
-                      bad |= 1;
-                  } catch (const SefoSecurityException& e) {
-                      const std::string want = "A security error occurred in reading existence of a file. (" + entry +
-                                               ", error=13, " + strerror(EACCES) + ").";
-                      bad |= (e.getMessage() != want) << 1;
-                  }
-                  // isFile's own failure is what length reports.
-                  try {
-                      SefoFile(entry).length();
-                      bad |= 1 << 2;
-                  } catch (const SefoSecurityException& e) {
-                      bad |= (e.getMessage().rfind("A security error occurred in reading if the path is a file.", 0) != 0)
-                             << 3;
-                  }
-                  try {
-                      SefoFile(entry).isDevice();
-                      bad |= 1 << 4;
-                  } catch (const SefoSecurityException& e) {
-                      bad |= (e.getMessage() != "Taking information of a file by stat was failed.") << 5;
-                  }
-                  try {
-                      SefoFile(entry).getCanonicalPath();
-                      bad |= 1 << 6;
-                  } catch (const SefoSecurityException& e) {
-                      bad |= (e.getMessage().rfind("A security error occurred in making a canonical path of a file.", 0) !=
-                              0)
-                             << 7;
-                  }
-                  bad |= SefoFile(entry).lastModified() != 0 ? 1 << 8 : 0;
-                  return bad;
-              }),
-              0);
+    EXPECT_EQ(
+        runAsNobody([&] {
+            int bad = 0;
+            try {
+                SefoFile(entry).exists();
+                bad |= 1;
+            } catch (const SefoSecurityException& e) {
+                const std::string want = "A security error occurred in reading existence of a file. (" + entry +
+                                         ", error=13, " + strerror(EACCES) + ").";
+                bad |= (e.getMessage() != want) << 1;
+            }
+            // isFile's own failure is what length reports.
+            try {
+                SefoFile(entry).length();
+                bad |= 1 << 2;
+            } catch (const SefoSecurityException& e) {
+                bad |= (e.getMessage().rfind("A security error occurred in reading if the path is a file.", 0) != 0)
+                       << 3;
+            }
+            try {
+                SefoFile(entry).isDevice();
+                bad |= 1 << 4;
+            } catch (const SefoSecurityException& e) {
+                bad |= (e.getMessage() != "Taking information of a file by stat was failed.") << 5;
+            }
+            try {
+                SefoFile(entry).getCanonicalPath();
+                bad |= 1 << 6;
+            } catch (const SefoSecurityException& e) {
+                bad |= (e.getMessage().rfind("A security error occurred in making a canonical path of a file.", 0) != 0)
+                       << 7;
+            }
+            bad |= SefoFile(entry).lastModified() != 0 ? 1 << 8 : 0;
+            return bad;
+        }),
+        0);
 }
 
 }  // namespace

@@ -66,8 +66,7 @@ class LogCapture {
 public:
     LogCapture() : _savedLevel(SEFOLogGetLevel()) {
         _current = this;
-        static const SEFOLogging table = {&ignore, &ignore, &debug, &info, &ignore,
-                                          &ignore, &ignore, &ignore, &ignore};
+        static const SEFOLogging table = {&ignore, &ignore, &debug, &info, &ignore, &ignore, &ignore, &ignore, &ignore};
         SEFOLogSetCallbackLogging(&table);
         SEFOLogSetLevel(2);
     }

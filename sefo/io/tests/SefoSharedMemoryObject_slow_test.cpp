@@ -7,7 +7,9 @@
 
 using namespace shmtest;
 
-TEST(SefoSharedMemoryObjectSlow, CreationDoesNotRaceOpeners) { raceCreators(60); }
+TEST(SefoSharedMemoryObjectSlow, CreationDoesNotRaceOpeners) {
+    raceCreators(60);
+}
 
 TEST(SefoSharedMemoryObjectSlow, FiveSecondWait) {
     ShmName n;

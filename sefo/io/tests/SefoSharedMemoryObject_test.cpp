@@ -28,10 +28,10 @@
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/io/tests/SharedMemoryTestSupport.h"
 
-using sefo::io::SefoIOException;
 using sefo::_rt::SefoIllegalArgumentException;
 using sefo::_rt::SefoIllegalStateException;
 using sefo::_rt::SefoSecurityException;
+using sefo::io::SefoIOException;
 
 using namespace shmtest;
 
@@ -211,7 +211,9 @@ TEST(SefoSharedMemoryObject, DeadHolderIsRecovered) {
 // Processes racing to create the same object all share one initialised
 // header. A few rounds here; the slow test runs many more, enough to catch a
 // half-made object.
-TEST(SefoSharedMemoryObject, CreationDoesNotRaceOpeners) { raceCreators(3); }
+TEST(SefoSharedMemoryObject, CreationDoesNotRaceOpeners) {
+    raceCreators(3);
+}
 
 TEST(SefoSharedMemoryObject, ResizeKeepsDataAndMutex) {
     ShmName n;

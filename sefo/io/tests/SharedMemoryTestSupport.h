@@ -20,11 +20,10 @@
 
 namespace shmtest {
 
+using sefo::_rt::SefoStdException;
 using sefo::io::SefoSharedMemoryObject;
 using sefo::io::param::SefoSharedMemoryObjectCreationParameters;
-using sefo::_rt::SefoStdException;
 using Shm = std::unique_ptr<SefoSharedMemoryObject>;
-
 
 // A name no other test or run uses; the object is removed at the end.
 class ShmName {

@@ -19,8 +19,7 @@ int watchedFreedZero = -1;
 
 // Array allocation and release in this test program only, so that a release
 // can be observed; both sides use malloc and free.
-void* operator new[](size_t n)
-{
+void* operator new[](size_t n) {
     void* p = std::malloc(n != 0 ? n : 1);
     if (p == nullptr) {
         throw std::bad_alloc();
@@ -28,8 +27,7 @@ void* operator new[](size_t n)
     return p;
 }
 
-void operator delete[](void* p) noexcept
-{
+void operator delete[](void* p) noexcept {
     if (p != nullptr && p == watched) {
         const auto* b = static_cast<const unsigned char*>(p);
         watchedFreedZero = 1;
@@ -43,19 +41,19 @@ void operator delete[](void* p) noexcept
     std::free(p);
 }
 
-void operator delete[](void* p, size_t) noexcept { operator delete[](p); }
+void operator delete[](void* p, size_t) noexcept {
+    operator delete[](p);
+}
 
 namespace {
 
-void watch(const SefoBytes_& b)
-{
+void watch(const SefoBytes_& b) {
     watched = b.array();
     watchedLength = b.length();
     watchedFreedZero = -1;
 }
 
-TEST(SefoBytes, CopiesAreDeepAndEmptyHoldsNothing)
-{
+TEST(SefoBytes, CopiesAreDeepAndEmptyHoldsNothing) {
     const uint8_t src[] = {1, 2, 3};
     SefoBytes_ a(3, src);
     SefoBytes_ b(a);
@@ -83,8 +81,7 @@ TEST(SefoBytes, CopiesAreDeepAndEmptyHoldsNothing)
     EXPECT_EQ(0, memcmp(src, b.array(), 3));
 }
 
-TEST(SefoBytes, ContentIsZeroedBeforeRelease)
-{
+TEST(SefoBytes, ContentIsZeroedBeforeRelease) {
     const uint8_t secret[] = {'p', 'a', 's', 's'};
     {
         SefoBytes_ key(4, secret);

@@ -10,8 +10,7 @@ using sefo::lang::SefoLocale;
 
 namespace {
 
-TEST(SefoLocale, ParsesNameIntoParts)
-{
+TEST(SefoLocale, ParsesNameIntoParts) {
     const struct {
         const char* name;
         const char* language;
@@ -41,8 +40,7 @@ TEST(SefoLocale, ParsesNameIntoParts)
     }
 }
 
-TEST(SefoLocale, DotAfterAtIsRefused)
-{
+TEST(SefoLocale, DotAfterAtIsRefused) {
     try {
         SefoLocale l("en@euro.UTF-8");
         FAIL() << "accepted";
@@ -52,8 +50,7 @@ TEST(SefoLocale, DotAfterAtIsRefused)
     }
 }
 
-TEST(SefoLocale, DefaultIsTheCurrentLocale)
-{
+TEST(SefoLocale, DefaultIsTheCurrentLocale) {
     SefoLocale all;
     EXPECT_EQ(setlocale(LC_ALL, nullptr), all.getFormatted());
     SefoLocale ctype(LC_CTYPE);

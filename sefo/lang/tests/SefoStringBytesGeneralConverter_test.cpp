@@ -24,25 +24,23 @@ using sefo::lang::_sbconv::SefoStringBytesGeneralConverter;
 
 namespace {
 
-SefoLocale codeSet(const std::string& name) { return SefoLocale("." + name); }
+SefoLocale codeSet(const std::string& name) {
+    return SefoLocale("." + name);
+}
 
-SefoBytes_ bytesOf(const std::string& s)
-{
+SefoBytes_ bytesOf(const std::string& s) {
     return SefoBytes_(s.size(), reinterpret_cast<const uint8_t*>(s.data()));
 }
 
-std::string stringOf(const SefoBytes_& b)
-{
+std::string stringOf(const SefoBytes_& b) {
     return std::string(reinterpret_cast<const char*>(b.array()), b.length());
 }
 
-std::wstring toWide(const std::string& bytes, const std::string& cs)
-{
+std::wstring toWide(const std::string& bytes, const std::string& cs) {
     return SefoStringBytesConverter::getInstance()->convert2wide(bytesOf(bytes), codeSet(cs));
 }
 
-std::string toBytes(const std::wstring& wide, const std::string& cs)
-{
+std::string toBytes(const std::wstring& wide, const std::string& cs) {
     std::unique_ptr<SefoBytes_> b(SefoStringBytesConverter::getInstance()->convert2bytes(wide, codeSet(cs)));
     return stringOf(*b);
 }
@@ -56,8 +54,7 @@ struct PyAnswer {
     std::string bytes;
 };
 
-std::vector<PyAnswer> askPython(const std::vector<std::array<std::string, 3>>& requests)
-{
+std::vector<PyAnswer> askPython(const std::vector<std::array<std::string, 3>>& requests) {
     std::string input;
     for (const auto& r : requests) {
         input += r[0] + " " + r[1] + " " + zyrtest::toHex(r[2]) + "\n";
@@ -89,10 +86,11 @@ std::vector<PyAnswer> askPython(const std::vector<std::array<std::string, 3>>& r
     return answers;
 }
 
-std::wstring wideOfUtf8(const std::string& utf8) { return toWide(utf8, "UTF-8"); }
+std::wstring wideOfUtf8(const std::string& utf8) {
+    return toWide(utf8, "UTF-8");
+}
 
-TEST(CodeSetConversion, AgreesWithPythonCodecs)
-{
+TEST(CodeSetConversion, AgreesWithPythonCodecs) {
     if (!zyrtest::haveProgram("python3")) {
         GTEST_SKIP() << "python3 missing";
     }
@@ -101,11 +99,14 @@ TEST(CodeSetConversion, AgreesWithPythonCodecs)
         const char* codec;
         const char* text;  // UTF-8
     } cases[] = {
-        {"UTF-8", "utf-8", "Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80"},
+        {"UTF-8", "utf-8",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80"},
         {"utf8", "utf-8", "caf\xC3\xA9"},
         {"ISO-8859-1", "iso-8859-1", "caf\xC3\xA9 \xC3\x9F\xC3\xBF"},
-        {"CP932", "cp932", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4"
-                           "\xE3\x83\xAB.txt \xE2\x91\xA0\xEF\xBD\xB6"},
+        {"CP932", "cp932",
+         "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4"
+         "\xE3\x83\xAB.txt \xE2\x91\xA0\xEF\xBD\xB6"},
         {"SHIFT_JIS", "shift_jis", "\xE3\x81\x8B\xE3\x81\xAA \xE6\xBC\xA2\xE5\xAD\x97 abc"},
         {"EUC-JP", "euc-jp", "\xE6\xBC\xA2\xE5\xAD\x97\xE3\x81\x8B\xE3\x81\xAA \xEF\xBD\xB1"},
     };
@@ -124,8 +125,7 @@ TEST(CodeSetConversion, AgreesWithPythonCodecs)
     }
 }
 
-TEST(CodeSetConversion, UnconvertibleInputIsReportedNotDropped)
-{
+TEST(CodeSetConversion, UnconvertibleInputIsReportedNotDropped) {
     if (!zyrtest::haveProgram("python3")) {
         GTEST_SKIP() << "python3 missing";
     }
@@ -138,7 +138,9 @@ TEST(CodeSetConversion, UnconvertibleInputIsReportedNotDropped)
         const char* codec;
         std::string input;
     } cases[] = {
-        {"dec", "UTF-8", "utf-8", std::string("a\xFF" "b")},
+        {"dec", "UTF-8", "utf-8",
+         std::string("a\xFF"
+                     "b")},
         {"dec", "UTF-8", "utf-8", std::string("a\xC3")},
         {"dec", "CP932", "cp932", std::string("a\x81")},
         {"dec", "EUC-JP", "euc-jp", std::string("\xA4")},
@@ -157,14 +159,12 @@ TEST(CodeSetConversion, UnconvertibleInputIsReportedNotDropped)
         if (std::string(c.op) == "dec") {
             EXPECT_THROW(toWide(c.input, c.codeSet), boost::locale::conv::conversion_error) << c.codeSet;
         } else {
-            EXPECT_THROW(toBytes(wideOfUtf8(c.input), c.codeSet), boost::locale::conv::conversion_error)
-                << c.codeSet;
+            EXPECT_THROW(toBytes(wideOfUtf8(c.input), c.codeSet), boost::locale::conv::conversion_error) << c.codeSet;
         }
     }
 }
 
-TEST(CodeSetConversion, ZeroByteEndsGeneralInputButNotWideOutput)
-{
+TEST(CodeSetConversion, ZeroByteEndsGeneralInputButNotWideOutput) {
     const std::string bytes("ab\0cd", 5);
     EXPECT_EQ(L"ab", toWide(bytes, "ISO-8859-1"));
     EXPECT_EQ(std::string("a\0b", 3), toBytes(std::wstring(L"a\0b", 3), "ISO-8859-1"));
@@ -172,8 +172,7 @@ TEST(CodeSetConversion, ZeroByteEndsGeneralInputButNotWideOutput)
     EXPECT_EQ("", toBytes(L"", "UTF-8"));
 }
 
-TEST(CodeSetConversion, Utf16InHostOrder)
-{
+TEST(CodeSetConversion, Utf16InHostOrder) {
     static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "fixtures are little-endian");
     const std::string ab("\x41\x00\x42\x00", 4);
     EXPECT_EQ(L"AB", toWide(ab, "UTF-16"));
@@ -193,8 +192,7 @@ TEST(CodeSetConversion, Utf16InHostOrder)
                  boost::locale::conv::conversion_error);
 }
 
-TEST(CodeSetConversion, Utf32InHostOrder)
-{
+TEST(CodeSetConversion, Utf32InHostOrder) {
     const std::wstring smile(1, static_cast<wchar_t>(0x1F600));
     const std::string bytes = toBytes(L"A" + smile, "UTF-32");
     EXPECT_EQ(std::string("\x41\0\0\0\x00\xF6\x01\x00", 8), bytes);
@@ -207,8 +205,7 @@ TEST(CodeSetConversion, Utf32InHostOrder)
                  boost::locale::conv::conversion_error);
 }
 
-TEST(CodeSetConversion, EmptyOrUnknownCodeSet)
-{
+TEST(CodeSetConversion, EmptyOrUnknownCodeSet) {
     auto* conv = SefoStringBytesConverter::getInstance();
     ASSERT_NE(nullptr, conv);
     EXPECT_EQ(conv, SefoStringBytesConverter::getInstance());
@@ -224,8 +221,7 @@ TEST(CodeSetConversion, EmptyOrUnknownCodeSet)
     EXPECT_THROW(toBytes(L"a", "NO-SUCH-CHARSET-Q"), std::runtime_error);
 }
 
-TEST(CodeSetConversion, IsWideCodePage)
-{
+TEST(CodeSetConversion, IsWideCodePage) {
     for (const char* yes : {"UTF16", "UTF-16", "utf-32", "Utf32"}) {
         EXPECT_TRUE(SefoStringBytesGeneralConverter::isWideCodePage(yes)) << yes;
     }
@@ -234,8 +230,7 @@ TEST(CodeSetConversion, IsWideCodePage)
     }
 }
 
-TEST(WideString, ConvertsThroughTheSharedConverter)
-{
+TEST(WideString, ConvertsThroughTheSharedConverter) {
     const SefoLocale utf8(".UTF-8");
     SefoWideString_ ws(bytesOf("\xC3\xA9t\xC3\xA9"), utf8);
     EXPECT_EQ(L"\u00e9t\u00e9", ws.getStandardString());

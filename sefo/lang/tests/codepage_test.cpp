@@ -16,8 +16,7 @@ struct CodePageGuard {
     ~CodePageGuard() { _init_codepage(); }
 };
 
-TEST(RtStringCodePage, SetQueryAndReset)
-{
+TEST(RtStringCodePage, SetQueryAndReset) {
     CodePageGuard guard;
     std::string cp;
     _query_codepage(cp);
@@ -43,8 +42,7 @@ TEST(RtStringCodePage, SetQueryAndReset)
     EXPECT_FALSE(_is_widecodepage("UTF-8"));
 }
 
-TEST(RtStringCodePage, WideConversionsFollowTheCodePage)
-{
+TEST(RtStringCodePage, WideConversionsFollowTheCodePage) {
     CodePageGuard guard;
     const std::string utf8 = "\xE6\xBC\xA2\xE5\xAD\x97 a";  // two kanji, blank, a
     const std::wstring wide = L"\u6f22\u5b57 a";

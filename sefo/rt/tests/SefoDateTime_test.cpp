@@ -63,14 +63,11 @@ TEST(SefoDateTime, FormatsBrokenDownTimes) {
 
 TEST(SefoDateTime, RefusesOutOfRangeFields) {
     const struct tm bad[] = {
-        makeTm(2024, 1, 0, 0, 0, 0),    // day 0
-        makeTm(2024, 13, 1, 0, 0, 0),   // month index 12
-        makeTm(2024, 0, 1, 0, 0, 0),    // month index -1
-        makeTm(2024, 1, 32, 0, 0, 0),
-        makeTm(2024, 1, 1, 24, 0, 0),
-        makeTm(2024, 1, 1, 0, 60, 0),
-        makeTm(2024, 1, 1, 0, 0, 61),
-        makeTm(2024, 1, 1, -1, 0, 0),
+        makeTm(2024, 1, 0, 0, 0, 0),   // day 0
+        makeTm(2024, 13, 1, 0, 0, 0),  // month index 12
+        makeTm(2024, 0, 1, 0, 0, 0),   // month index -1
+        makeTm(2024, 1, 32, 0, 0, 0), makeTm(2024, 1, 1, 24, 0, 0), makeTm(2024, 1, 1, 0, 60, 0),
+        makeTm(2024, 1, 1, 0, 0, 61), makeTm(2024, 1, 1, -1, 0, 0),
     };
     for (const auto& tm : bad) {
         try {

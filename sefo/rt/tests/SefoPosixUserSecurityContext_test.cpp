@@ -81,7 +81,9 @@ std::string identityIs(uid_t uid, gid_t gid, std::vector<gid_t> groups) {
 
 // Debug lines written while the logging callback is installed (child only).
 std::vector<std::string> g_lines;
-void capture(const char*, uint64_t, int32_t, const char* text, bool) { g_lines.push_back(text); }
+void capture(const char*, uint64_t, int32_t, const char* text, bool) {
+    g_lines.push_back(text);
+}
 const SEFOLogging kCapture = {capture, capture, capture, capture, capture, capture, capture, capture, capture};
 
 void startCapture() {
@@ -89,7 +91,9 @@ void startCapture() {
     SEFOLogSetLevel(1);
 }
 
-bool logged(const std::string& line) { return std::find(g_lines.begin(), g_lines.end(), line) != g_lines.end(); }
+bool logged(const std::string& line) {
+    return std::find(g_lines.begin(), g_lines.end(), line) != g_lines.end();
+}
 
 // Removes one capability from the effective and permitted sets.
 bool dropCapability(int cap) {

@@ -18,8 +18,7 @@ using namespace sefo::_rt;
 
 namespace {
 
-TEST(RtStringConversions, NumbersAndHex)
-{
+TEST(RtStringConversions, NumbersAndHex) {
     EXPECT_EQ("-42", to_tstring(-42));
     EXPECT_EQ("18446744073709551615", to_tstring(18446744073709551615ULL));
     EXPECT_EQ("1.500000", to_tstring(1.5));
@@ -30,14 +29,12 @@ TEST(RtStringConversions, NumbersAndHex)
     EXPECT_EQ("", to_hex_tstring(bytes, 0));
 }
 
-TEST(RtStringParsing, Txtoi)
-{
+TEST(RtStringParsing, Txtoi) {
     const struct {
         const char* text;
         int value;
     } cases[] = {
-        {"1A", 26}, {"ff", 255}, {"  10", 16}, {"xyz", 0}, {"", 0}, {"123456789", 0x12345678},
-        {"FFFFFFFF", -1},
+        {"1A", 26}, {"ff", 255}, {"  10", 16}, {"xyz", 0}, {"", 0}, {"123456789", 0x12345678}, {"FFFFFFFF", -1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.value, txtoi(c.text)) << c.text;
@@ -45,8 +42,7 @@ TEST(RtStringParsing, Txtoi)
     EXPECT_EQ(0, txtoi(nullptr));
 }
 
-TEST(RtStringCopying, BoundedCopiesNeverWriteBeyondTheSize)
-{
+TEST(RtStringCopying, BoundedCopiesNeverWriteBeyondTheSize) {
     char buf[8];
     memset(buf, 'G', sizeof(buf));
     EXPECT_EQ(0, tcscpy_s(buf, 4, "abc"));
@@ -71,8 +67,7 @@ TEST(RtStringCopying, BoundedCopiesNeverWriteBeyondTheSize)
     EXPECT_EQ(std::string(8, 'G'), std::string(buf, 8));
 }
 
-std::vector<std::string> fieldsOf(const char* text, const char* delimiters)
-{
+std::vector<std::string> fieldsOf(const char* text, const char* delimiters) {
     std::vector<char> buf(text, text + strlen(text) + 1);
     std::vector<std::string> out;
     char* cursor = nullptr;
@@ -86,8 +81,7 @@ std::vector<std::string> fieldsOf(const char* text, const char* delimiters)
     return out;
 }
 
-TEST(RtStringTokenizing, EmptyFieldsAreKeptByTcstokE)
-{
+TEST(RtStringTokenizing, EmptyFieldsAreKeptByTcstokE) {
     using V = std::vector<std::string>;
     EXPECT_EQ((V{"a", "", "b"}), fieldsOf("a,,b", ","));
     EXPECT_EQ((V{"", "a"}), fieldsOf(",a,", ","));
@@ -105,8 +99,7 @@ TEST(RtStringTokenizing, EmptyFieldsAreKeptByTcstokE)
     EXPECT_EQ(nullptr, tcstok_s(nullptr, ",", &ctx));
 }
 
-TEST(RtStringEditing, TrimLineBreaksAndWhiteSpace)
-{
+TEST(RtStringEditing, TrimLineBreaksAndWhiteSpace) {
     char crlf[] = "ab\r\ncd";
     bool cut = false;
     ttrim_line_breaks(crlf, &cut);
@@ -135,8 +128,7 @@ TEST(RtStringEditing, TrimLineBreaksAndWhiteSpace)
     EXPECT_EQ("a", tstring_trim_white_spaces(std::string(" a\0 b", 5)));
 }
 
-TEST(RtStringEditing, PathsAndPadding)
-{
+TEST(RtStringEditing, PathsAndPadding) {
     char win[] = "a\\b\\c";
     treplace_path_separators(win, strlen(win), '\\');
     EXPECT_STREQ("a/b/c", win);
@@ -161,8 +153,7 @@ TEST(RtStringEditing, PathsAndPadding)
     EXPECT_STREQ("1234", wide);
 }
 
-TEST(RtStringEditing, ReplaceFamily)
-{
+TEST(RtStringEditing, ReplaceFamily) {
     using Fn = bool (*)(std::string&, const std::string&, const std::string&);
     const struct {
         Fn fn;
@@ -205,8 +196,7 @@ TEST(RtStringEditing, ReplaceFamily)
     EXPECT_EQ("ab---", padded);
 }
 
-TEST(RtStringEditing, TsclearKeepsLengthAndZeroesContent)
-{
+TEST(RtStringEditing, TsclearKeepsLengthAndZeroesContent) {
     std::string secret = "hunter2-passphrase-longer-than-sso";
     const size_t n = secret.size();
     tsclear(secret);
@@ -217,8 +207,7 @@ TEST(RtStringEditing, TsclearKeepsLengthAndZeroesContent)
     EXPECT_EQ(std::string(5, '\0'), s);
 }
 
-TEST(RtStringLineReaders, GetlineFromFile)
-{
+TEST(RtStringLineReaders, GetlineFromFile) {
     zyrtest::TempDir dir;
     const std::string path = dir.write("lines", std::string("abcdef\nx\r\ny\0z\nlast", 19));
     FILE* fp = fopen(path.c_str(), "r");
@@ -257,16 +246,14 @@ TEST(RtStringLineReaders, GetlineFromFile)
 std::mutex logMutex;
 std::vector<std::string> logged;
 
-void record(const char*, uint64_t, int32_t, const char* text, bool)
-{
+void record(const char*, uint64_t, int32_t, const char* text, bool) {
     std::lock_guard<std::mutex> g(logMutex);
     logged.push_back(text);
 }
 
 const SEFOLogging RECORDER = {record, record, record, record, record, record, record, record, record};
 
-TEST(RtStringLineReaders, GetlineFromStringStreamLogsNoContent)
-{
+TEST(RtStringLineReaders, GetlineFromStringStreamLogsNoContent) {
     SEFOLogSetCallbackLogging(&RECORDER);
     SEFOLogSetVerboseCallbackLogging(&RECORDER);
     SEFOLogSetLevel(1);
@@ -299,8 +286,7 @@ TEST(RtStringLineReaders, GetlineFromStringStreamLogsNoContent)
     }
 }
 
-TEST(RtStringLineReaders, GetlineFromStringStreamEdges)
-{
+TEST(RtStringLineReaders, GetlineFromStringStreamEdges) {
     // A buffer of one byte cannot take a character: the read ends instead of
     // repeating forever.
     std::istringstream in("abc\n");

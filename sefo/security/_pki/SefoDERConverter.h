@@ -45,20 +45,17 @@ public:
                                                 const std::string& passphrase, size_t* outLength) = 0;
     // The RFC 4253 public-key blob of an SSH key text (codes 8 to 12); an
     // encrypted private key gives its public blob without a passphrase.
-    virtual unsigned char* createRFC4253EncodedFromPEM(int type, const void* text, size_t length,
-                                                       size_t* outLength);
+    virtual unsigned char* createRFC4253EncodedFromPEM(int type, const void* text, size_t length, size_t* outLength);
     // DER of the given kind to PEM text (codes 1 to 7 and 13).
     virtual unsigned char* createEncodedAsPEM(int type, const void* der, size_t length, size_t* outLength) = 0;
     // A PKCS#8 private key (codes 3 and 5) to PEM, encrypted under the named
     // cipher when the name is not empty.
-    virtual unsigned char* createEncodedAsPEM(int type, const void* der, size_t length,
-                                              const std::string& cipherName, const std::string& passphrase,
-                                              size_t* outLength) = 0;
+    virtual unsigned char* createEncodedAsPEM(int type, const void* der, size_t length, const std::string& cipherName,
+                                              const std::string& passphrase, size_t* outLength) = 0;
     // The one-line OpenSSH text of an RFC 4253 blob (code 8): the key-type
     // name, a space and the base64 of the blob, NUL-terminated; the length
     // does not count the NUL.
-    virtual unsigned char* createRFC4253EncodedAsText(int type, const void* blob, size_t length,
-                                                      size_t* outLength);
+    virtual unsigned char* createRFC4253EncodedAsText(int type, const void* blob, size_t length, size_t* outLength);
 
     // The readable form of a DER X.500 name.
     virtual std::string getX500Name(const void* der, size_t length) = 0;

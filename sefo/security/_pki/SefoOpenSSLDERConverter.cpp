@@ -103,7 +103,8 @@ bool isDecryptionFailure() {
     while ((e = ERR_get_error_all(&file, &lineNo, nullptr, nullptr, nullptr)) != 0) {
         const int lib = ERR_GET_LIB(e);
         const int reason = ERR_GET_REASON(e);
-        if ((lib == ERR_LIB_EVP && reason == EVP_R_BAD_DECRYPT) || (lib == ERR_LIB_PROV && reason == PROV_R_BAD_DECRYPT) ||
+        if ((lib == ERR_LIB_EVP && reason == EVP_R_BAD_DECRYPT) ||
+            (lib == ERR_LIB_PROV && reason == PROV_R_BAD_DECRYPT) ||
             (lib == ERR_LIB_PEM && (reason == PEM_R_BAD_DECRYPT || reason == PEM_R_BAD_PASSWORD_READ ||
                                     reason == PEM_R_PROBLEMS_GETTING_PASSWORD))) {
             found = true;
@@ -213,8 +214,8 @@ unsigned char* i2dToHeap(Encode encode, size_t* outLength, int line) {
 // Hands the passphrase, passed as the callback's user data, to OpenSSL's
 // PEM readers. The passphrase itself is never logged.
 int _pem_password_cb_dummy(char* buffer, int size, int rwflag, void* userData) {
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "pem_password_cb_dummy %p, %d, %d, %p", static_cast<void*>(buffer), size,
-                  rwflag, userData);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "pem_password_cb_dummy %p, %d, %d, %p", static_cast<void*>(buffer), size, rwflag,
+                  userData);
     if (userData == nullptr || buffer == nullptr || size <= 0) {
         return 0;
     }
@@ -321,8 +322,12 @@ int curveNidOf(const EC_GROUP* group) {
     return nid;
 }
 
-bool isEdwardsOrMontgomery25519(int id) { return id == EVP_PKEY_ED25519 || id == EVP_PKEY_X25519; }
-bool isEdwardsOrMontgomery448(int id) { return id == EVP_PKEY_ED448 || id == EVP_PKEY_X448; }
+bool isEdwardsOrMontgomery25519(int id) {
+    return id == EVP_PKEY_ED25519 || id == EVP_PKEY_X25519;
+}
+bool isEdwardsOrMontgomery448(int id) {
+    return id == EVP_PKEY_ED448 || id == EVP_PKEY_X448;
+}
 
 void checkConversionArguments(const SefoPKIRawCredential* credential, unsigned long* outLength, int line) {
     if (credential == nullptr || outLength == nullptr) {
@@ -419,13 +424,26 @@ struct CipherName {
 };
 
 constexpr CipherName CIPHERS[] = {
-    {"des-ede3", EVP_des_ede3},         {"des-ede3-cbc", EVP_des_ede3_cbc}, {"des-ede3-cfb", EVP_des_ede3_cfb64},
-    {"des-ede3-ofb", EVP_des_ede3_ofb}, {"des-ede", EVP_des_ede},           {"des-ede-cbc", EVP_des_ede_cbc},
-    {"des-ede-cfb", EVP_des_ede_cfb64}, {"des-ede-ofb", EVP_des_ede_ofb},   {"aes-128-ecb", EVP_aes_128_ecb},
-    {"aes-128-cbc", EVP_aes_128_cbc},   {"aes-128-cfb", EVP_aes_128_cfb128}, {"aes-128-ofb", EVP_aes_128_ofb},
-    {"aes-192-ecb", EVP_aes_192_ecb},   {"aes-192-cbc", EVP_aes_192_cbc},   {"aes-192-cfb", EVP_aes_192_cfb128},
-    {"aes-192-ofb", EVP_aes_192_ofb},   {"aes-256-ecb", EVP_aes_256_ecb},   {"aes-256-cbc", EVP_aes_256_cbc},
-    {"aes-256-cfb", EVP_aes_256_cfb128}, {"aes-256-ofb", EVP_aes_256_ofb},
+    {"des-ede3", EVP_des_ede3},
+    {"des-ede3-cbc", EVP_des_ede3_cbc},
+    {"des-ede3-cfb", EVP_des_ede3_cfb64},
+    {"des-ede3-ofb", EVP_des_ede3_ofb},
+    {"des-ede", EVP_des_ede},
+    {"des-ede-cbc", EVP_des_ede_cbc},
+    {"des-ede-cfb", EVP_des_ede_cfb64},
+    {"des-ede-ofb", EVP_des_ede_ofb},
+    {"aes-128-ecb", EVP_aes_128_ecb},
+    {"aes-128-cbc", EVP_aes_128_cbc},
+    {"aes-128-cfb", EVP_aes_128_cfb128},
+    {"aes-128-ofb", EVP_aes_128_ofb},
+    {"aes-192-ecb", EVP_aes_192_ecb},
+    {"aes-192-cbc", EVP_aes_192_cbc},
+    {"aes-192-cfb", EVP_aes_192_cfb128},
+    {"aes-192-ofb", EVP_aes_192_ofb},
+    {"aes-256-ecb", EVP_aes_256_ecb},
+    {"aes-256-cbc", EVP_aes_256_cbc},
+    {"aes-256-cfb", EVP_aes_256_cfb128},
+    {"aes-256-ofb", EVP_aes_256_ofb},
 };
 
 // The six attributes a readable name keeps.
@@ -547,8 +565,8 @@ unsigned char* SefoOpenSSLDERConverter::createEncodedAsPEM(int type, const void*
 }
 
 unsigned char* SefoOpenSSLDERConverter::createEncodedAsPEM(int type, const void* der, size_t length,
-                                                           const std::string& cipherName,
-                                                           const std::string& passphrase, size_t* outLength) {
+                                                           const std::string& cipherName, const std::string& passphrase,
+                                                           size_t* outLength) {
     if (der == nullptr) {
         throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__, "The given encoded buffer is null.");
     }
@@ -590,8 +608,7 @@ unsigned char* SefoOpenSSLDERConverter::_fromPEMCertificate(const void* text, si
 }
 
 unsigned char* SefoOpenSSLDERConverter::_fromPEM_PKCS8_PrivateKey(const void* text, size_t length,
-                                                                  const std::string& passphrase,
-                                                                  size_t* outLength) {
+                                                                  const std::string& passphrase, size_t* outLength) {
     if (outLength == nullptr) {
         throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     }
@@ -689,8 +706,7 @@ unsigned char* SefoOpenSSLDERConverter::_fromRawCredential(const void* text, siz
 }
 
 unsigned char* SefoOpenSSLDERConverter::_fromPEM_OpenSSH_PrivateKey(const void* text, size_t length,
-                                                                    const std::string& passphrase,
-                                                                    size_t* outLength) {
+                                                                    const std::string& passphrase, size_t* outLength) {
     return _fromRawCredential(text, length, "-----BEGIN OPENSSH PRIVATE KEY-----", passphrase, true, outLength);
 }
 
@@ -700,19 +716,16 @@ unsigned char* SefoOpenSSLDERConverter::_fromPEM_OpenSSH_RFC4253_PublicKey(const
 }
 
 unsigned char* SefoOpenSSLDERConverter::_fromPEM_PuTTY_PrivateKey(const void* text, size_t length,
-                                                                  const std::string& passphrase,
-                                                                  size_t* outLength) {
+                                                                  const std::string& passphrase, size_t* outLength) {
     return _fromRawCredential(text, length, "PuTTY-User-Key-File-2", passphrase, true, outLength);
 }
 
 unsigned char* SefoOpenSSLDERConverter::_fromPEM_PuTTY_PrivateKeyV3(const void* text, size_t length,
-                                                                    const std::string& passphrase,
-                                                                    size_t* outLength) {
+                                                                    const std::string& passphrase, size_t* outLength) {
     return _fromRawCredential(text, length, "PuTTY-User-Key-File-3", passphrase, true, outLength);
 }
 
-unsigned char* SefoOpenSSLDERConverter::_fromPEM_SSH2_PublicKey(const void* text, size_t length,
-                                                                size_t* outLength) {
+unsigned char* SefoOpenSSLDERConverter::_fromPEM_SSH2_PublicKey(const void* text, size_t length, size_t* outLength) {
     return _fromRawCredential(text, length, "---- BEGIN SSH2 PUBLIC KEY ----", std::string(), false, outLength);
 }
 
@@ -730,7 +743,8 @@ unsigned char* SefoOpenSSLDERConverter::_toPEMCertificate(const void* der, size_
         throwUnreadable(__LINE__);
     }
     Bio out = writeBio(__LINE__);
-    const int written = trusted ? PEM_write_bio_X509_AUX(out.get(), cert.get()) : PEM_write_bio_X509(out.get(), cert.get());
+    const int written =
+        trusted ? PEM_write_bio_X509_AUX(out.get(), cert.get()) : PEM_write_bio_X509(out.get(), cert.get());
     if (written <= 0) {
         throwInternal(__LINE__);
     }
@@ -817,8 +831,8 @@ unsigned char* SefoOpenSSLDERConverter::_toPEM_PKCS8(const void* der, size_t len
     // An "encrypted" key under an empty passphrase protects nothing but looks
     // protected: refuse to write one.
     if (passphrase.empty()) {
-        throw sefo::_rt::SefoIllegalArgumentException(
-            CLAZZ, __LINE__, "An encrypted private key needs a passphrase that is not empty.");
+        throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__,
+                                                      "An encrypted private key needs a passphrase that is not empty.");
     }
     Pkey key(_PKCS82PKEY(der, length));
     if (!key) {
@@ -838,8 +852,7 @@ unsigned char* SefoOpenSSLDERConverter::_toPEM_PKCS8(const void* der, size_t len
     return bioToHeap(out.get(), outLength, __LINE__);
 }
 
-unsigned char* SefoOpenSSLDERConverter::_toPEMPrivateKey(const void* der, size_t length,
-                                                         const std::string& cipherName,
+unsigned char* SefoOpenSSLDERConverter::_toPEMPrivateKey(const void* der, size_t length, const std::string& cipherName,
                                                          const std::string& passphrase, size_t* outLength) {
     return _toPEM_PKCS8(der, length, cipherName, passphrase, outLength);
 }
@@ -1042,7 +1055,7 @@ unsigned char* SefoOpenSSLDERConverter::_fromECDSAPublicKeyParemeters(const Sefo
 }
 
 unsigned char* SefoOpenSSLDERConverter::_fromEdDSAPublicKeyParemeters(const SefoPKIRawCredential* credential,
-                                                                     unsigned long* outLength) {
+                                                                      unsigned long* outLength) {
     checkConversionArguments(credential, outLength, __LINE__);
     if (!credential->hasEdDSAPublicKeyParameters()) {
         throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
@@ -1146,8 +1159,7 @@ std::string SefoOpenSSLDERConverter::getX500Name(const void* der, size_t length)
     }
     // RFC 4514 text with each value escaped as OpenSSL's RFC 2253 form does,
     // kept in encoded order and joined by ", ".
-    constexpr unsigned long FLAGS =
-        (XN_FLAG_RFC2253 & ~(XN_FLAG_DN_REV | XN_FLAG_SEP_MASK)) | XN_FLAG_SEP_CPLUS_SPC;
+    constexpr unsigned long FLAGS = (XN_FLAG_RFC2253 & ~(XN_FLAG_DN_REV | XN_FLAG_SEP_MASK)) | XN_FLAG_SEP_CPLUS_SPC;
     Bio out = writeBio(__LINE__);
     if (X509_NAME_print_ex(out.get(), kept.get(), 0, FLAGS) < 0) {
         throwUnreadable(__LINE__);

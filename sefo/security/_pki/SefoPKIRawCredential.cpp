@@ -40,8 +40,7 @@ using sefo::_rt::SefoIllegalStateException;
 using sefo::_rt::SefoInsufficientBufferException;
 using sefo::_rt::SefoStdException;
 
-bool asciiEqualsIgnoreCase(std::string_view a, std::string_view b) noexcept
-{
+bool asciiEqualsIgnoreCase(std::string_view a, std::string_view b) noexcept {
     if (a.size() != b.size()) {
         return false;
     }
@@ -63,13 +62,10 @@ bool asciiEqualsIgnoreCase(std::string_view a, std::string_view b) noexcept
 
 // Creates the reader the first line names, or null. The order of the tests
 // decides where a line could match more than one of them.
-SefoPKIRawCredential* createReaderFor(const std::string& line, const std::string& passphrase, int32_t loadMode)
-{
+SefoPKIRawCredential* createReaderFor(const std::string& line, const std::string& passphrase, int32_t loadMode) {
     using namespace sefo::security::_pki::key;
     using namespace sefo::security::_pki::cert;
-    auto equals = [&line](const char* text) {
-        return asciiEqualsIgnoreCase(line, text);
-    };
+    auto equals = [&line](const char* text) { return asciiEqualsIgnoreCase(line, text); };
     auto startsWith = [&line](const char* prefix) {
         const size_t n = std::strlen(prefix);
         return line.size() >= n && std::memcmp(line.data(), prefix, n) == 0;
@@ -107,10 +103,10 @@ SefoPKIRawCredential* createReaderFor(const std::string& line, const std::string
     if (SefoRawOpenSSHRFC4253PublicKey::findKeyType(line) != nullptr) {
         return SefoRawOpenSSHRFC4253PublicKey::createInstance(loadMode);
     }
-    if (startsWith( SefoRawPuTTYVersion2PrivateKey::HEADER_NAME)) {
+    if (startsWith(SefoRawPuTTYVersion2PrivateKey::HEADER_NAME)) {
         return SefoRawPuTTYVersion2PrivateKey::createInstance(passphrase, loadMode);
     }
-    if (startsWith( SefoRawPuTTYVersion3PrivateKey::HEADER_NAME)) {
+    if (startsWith(SefoRawPuTTYVersion3PrivateKey::HEADER_NAME)) {
         return SefoRawPuTTYVersion3PrivateKey::createInstance(passphrase, loadMode);
     }
     if (equals(SefoRawSSH2PublicKey::BEGIN_LINE)) {
@@ -121,8 +117,7 @@ SefoPKIRawCredential* createReaderFor(const std::string& line, const std::string
 
 // Cuts the next line off text: a line ends at CR, LF or CR LF, and the end of
 // the text ends the last line. Answers false when nothing is left.
-bool nextLine(std::string_view& text, bool& more, std::string& line)
-{
+bool nextLine(std::string_view& text, bool& more, std::string& line) {
     if (!more) {
         return false;
     }
@@ -154,8 +149,7 @@ bool nextLine(std::string_view& text, bool& more, std::string& line)
 }  // namespace
 
 SefoPKIRawCredential* SefoPKIRawCredential::createByLoadLine(const std::string& line, bool& finished,
-                                                             const std::string& passphrase, int32_t loadMode)
-{
+                                                             const std::string& passphrase, int32_t loadMode) {
     std::unique_ptr<SefoPKIRawCredential> reader(createReaderFor(line, passphrase, loadMode));
     if (!reader) {
         return nullptr;
@@ -166,8 +160,7 @@ SefoPKIRawCredential* SefoPKIRawCredential::createByLoadLine(const std::string& 
 
 SefoPKIRawCredential* SefoPKIRawCredential::createByTextEncoded(const std::string& text,
                                                                 const std::string& expectedSignature,
-                                                                const std::string& passphrase, int32_t loadMode)
-{
+                                                                const std::string& passphrase, int32_t loadMode) {
     // The text is read as a C string would be: it ends at its first zero byte.
     std::string_view rest(text.data(), ::strnlen(text.data(), text.size()));
     bool more = !rest.empty();
@@ -198,25 +191,19 @@ SefoPKIRawCredential* SefoPKIRawCredential::createByTextEncoded(const std::strin
 }
 
 SefoPKIRawCredential::SefoPKIRawCredential(const char* signature, int32_t loadMode)
-    : _signature(signature != nullptr ? signature : ""), _loadMode(loadMode)
-{
-}
+    : _signature(signature != nullptr ? signature : ""), _loadMode(loadMode) {}
 
 SefoPKIRawCredential::SefoPKIRawCredential(const char* signature, const std::string& passphrase, int32_t loadMode)
-    : _signature(signature != nullptr ? signature : ""), _passphrase(passphrase), _loadMode(loadMode)
-{
-}
+    : _signature(signature != nullptr ? signature : ""), _passphrase(passphrase), _loadMode(loadMode) {}
 
-SefoPKIRawCredential::~SefoPKIRawCredential()
-{
+SefoPKIRawCredential::~SefoPKIRawCredential() {
     _destruct();
 }
 
-void SefoPKIRawCredential::_destruct() noexcept
-{
-    for (Slot* slot : {&_modulus, &_publicExponent, &_primeP, &_primeQ, &_privateExponent, &_inverseQModP,
-                       &_ecdsaPublicCurvePoint, &_ecdsaPrivateExponent, &_eddsaPublicExponent,
-                       &_eddsaPrivateExponent, &_rfc4253PublicKey}) {
+void SefoPKIRawCredential::_destruct() noexcept {
+    for (Slot* slot :
+         {&_modulus, &_publicExponent, &_primeP, &_primeQ, &_privateExponent, &_inverseQModP, &_ecdsaPublicCurvePoint,
+          &_ecdsaPrivateExponent, &_eddsaPublicExponent, &_eddsaPrivateExponent, &_rfc4253PublicKey}) {
         _releaseSlot(*slot);
     }
     _wipe(_passphrase);
@@ -226,13 +213,11 @@ void SefoPKIRawCredential::_destruct() noexcept
     _loadMode = 0;
 }
 
-bool SefoPKIRawCredential::hasSignature(const std::string& signature) const noexcept
-{
+bool SefoPKIRawCredential::hasSignature(const std::string& signature) const noexcept {
     return _equalsIgnoreCase(_signature, signature);
 }
 
-void SefoPKIRawCredential::_loadLineIntoTextEncoded(const std::string& line)
-{
+void SefoPKIRawCredential::_loadLineIntoTextEncoded(const std::string& line) {
     const size_t n = ::strnlen(line.data(), line.size());
     if (n + 1 > MAX_TEXT_ENCODED - _textEncoded.size()) {
         throw SefoIllegalArgumentException(CLAZZ, __LINE__, "The block is too long.");
@@ -242,8 +227,7 @@ void SefoPKIRawCredential::_loadLineIntoTextEncoded(const std::string& line)
 }
 
 bool SefoPKIRawCredential::_takeLineUntil(const std::string& line, const char* endLine, bool& finished,
-                                          const char* clazz)
-{
+                                          const char* clazz) {
     if (_fixed) {
         throw SefoIllegalStateException(clazz, __LINE__);
     }
@@ -257,8 +241,7 @@ bool SefoPKIRawCredential::_takeLineUntil(const std::string& line, const char* e
     return true;
 }
 
-void SefoPKIRawCredential::_takeValue(const std::string& line, const char* name, std::string& value) const
-{
+void SefoPKIRawCredential::_takeValue(const std::string& line, const char* name, std::string& value) const {
     if (name == nullptr) {
         throw SefoIllegalArgumentException(CLAZZ, __LINE__);
     }
@@ -278,8 +261,7 @@ void SefoPKIRawCredential::_takeValue(const std::string& line, const char* name,
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "take_value %s %s", name, value.c_str());
 }
 
-void SefoPKIRawCredential::_appendWiping(std::string& target, std::string_view text)
-{
+void SefoPKIRawCredential::_appendWiping(std::string& target, std::string_view text) {
     if (target.size() + text.size() > target.capacity()) {
         std::string grown;
         grown.reserve(std::max(target.capacity() * 2, target.size() + text.size()));
@@ -290,27 +272,23 @@ void SefoPKIRawCredential::_appendWiping(std::string& target, std::string_view t
     target.append(text);
 }
 
-void SefoPKIRawCredential::_wipe(std::string& text) noexcept
-{
+void SefoPKIRawCredential::_wipe(std::string& text) noexcept {
     if (!text.empty()) {
         OPENSSL_cleanse(text.data(), text.size());
     }
     text.clear();
 }
 
-bool SefoPKIRawCredential::_equalsIgnoreCase(std::string_view a, std::string_view b) noexcept
-{
+bool SefoPKIRawCredential::_equalsIgnoreCase(std::string_view a, std::string_view b) noexcept {
     return asciiEqualsIgnoreCase(a, b);
 }
 
-bool SefoPKIRawCredential::_startsWith(const std::string& line, const char* prefix) noexcept
-{
+bool SefoPKIRawCredential::_startsWith(const std::string& line, const char* prefix) noexcept {
     const size_t n = std::strlen(prefix);
     return line.size() >= n && std::memcmp(line.data(), prefix, n) == 0;
 }
 
-void SefoPKIRawCredential::_releaseBuffer(unsigned char*& buffer, uint64_t& length) noexcept
-{
+void SefoPKIRawCredential::_releaseBuffer(unsigned char*& buffer, uint64_t& length) noexcept {
     if (buffer != nullptr) {
         OPENSSL_cleanse(buffer, length);
         std::free(buffer);
@@ -320,8 +298,7 @@ void SefoPKIRawCredential::_releaseBuffer(unsigned char*& buffer, uint64_t& leng
 }
 
 void SefoPKIRawCredential::_decodeBase64(const std::string& text, unsigned char** buffer, uint64_t& length,
-                                         const char* clazz)
-{
+                                         const char* clazz) {
     if (buffer == nullptr) {
         throw sefo::_rt::SefoNullPointerException(clazz, __LINE__);
     }
@@ -329,8 +306,7 @@ void SefoPKIRawCredential::_decodeBase64(const std::string& text, unsigned char*
         throw SefoIllegalStateException(clazz, __LINE__);
     }
     size_t run = 0;
-    if (Sefo_base64_estimate_decode_input(text.data(), text.size(), 0, &run) != 0 || run == 0 ||
-        run > text.size()) {
+    if (Sefo_base64_estimate_decode_input(text.data(), text.size(), 0, &run) != 0 || run == 0 || run > text.size()) {
         throw SefoStdException(clazz, __LINE__);
     }
     size_t size = 0;
@@ -355,8 +331,7 @@ void SefoPKIRawCredential::_decodeBase64(const std::string& text, unsigned char*
 
 // ---- parameter slots ----
 
-void SefoPKIRawCredential::_releaseSlot(Slot& slot) noexcept
-{
+void SefoPKIRawCredential::_releaseSlot(Slot& slot) noexcept {
     if (slot.bytes != nullptr) {
         OPENSSL_cleanse(slot.bytes, slot.length);
         std::free(slot.bytes);
@@ -364,8 +339,7 @@ void SefoPKIRawCredential::_releaseSlot(Slot& slot) noexcept
     slot = Slot{};
 }
 
-void SefoPKIRawCredential::_loadSlot(Slot& slot, const unsigned char* src, uint64_t length, const char* debugFormat)
-{
+void SefoPKIRawCredential::_loadSlot(Slot& slot, const unsigned char* src, uint64_t length, const char* debugFormat) {
     if ((src == nullptr) != (length == 0)) {
         throw SefoIllegalArgumentException(CLAZZ, __LINE__);
     }
@@ -384,8 +358,7 @@ void SefoPKIRawCredential::_loadSlot(Slot& slot, const unsigned char* src, uint6
     _SEFOLogDebug(CLAZZ, 0, __LINE__, debugFormat, static_cast<size_t>(length));
 }
 
-void SefoPKIRawCredential::_querySlot(const Slot& slot, unsigned char* dest, uint64_t& length) const
-{
+void SefoPKIRawCredential::_querySlot(const Slot& slot, unsigned char* dest, uint64_t& length) const {
     if (!slot.loaded) {
         throw SefoIllegalStateException(CLAZZ, __LINE__);
     }
@@ -400,16 +373,18 @@ void SefoPKIRawCredential::_querySlot(const Slot& slot, unsigned char* dest, uin
     length = slot.length;
 }
 
-#define SEFO_RAW_SLOT(Name, member, format)                                                                     \
-    void SefoPKIRawCredential::query##Name(unsigned char* dest, uint64_t& length) const                       \
-    {                                                                                                          \
-        _querySlot(member, dest, length);                                                                      \
-    }                                                                                                          \
-    const unsigned char* SefoPKIRawCredential::get##Name##Ptr() const { return member.bytes; }                \
-    uint64_t SefoPKIRawCredential::get##Name##Length() const { return member.length; }                        \
-    void SefoPKIRawCredential::_load##Name(const unsigned char* src, uint64_t length)                         \
-    {                                                                                                          \
-        _loadSlot(member, src, length, format);                                                                \
+#define SEFO_RAW_SLOT(Name, member, format)                                               \
+    void SefoPKIRawCredential::query##Name(unsigned char* dest, uint64_t& length) const { \
+        _querySlot(member, dest, length);                                                 \
+    }                                                                                     \
+    const unsigned char* SefoPKIRawCredential::get##Name##Ptr() const {                   \
+        return member.bytes;                                                              \
+    }                                                                                     \
+    uint64_t SefoPKIRawCredential::get##Name##Length() const {                            \
+        return member.length;                                                             \
+    }                                                                                     \
+    void SefoPKIRawCredential::_load##Name(const unsigned char* src, uint64_t length) {   \
+        _loadSlot(member, src, length, format);                                           \
     }
 
 SEFO_RAW_SLOT(Modulus, _modulus, "load_modulus loaded %zu.")
@@ -425,83 +400,67 @@ SEFO_RAW_SLOT(EdDSAPrivateExponent, _eddsaPrivateExponent, "load_eddsa_private_e
 
 #undef SEFO_RAW_SLOT
 
-void SefoPKIRawCredential::queryRFC4253PublicKey(unsigned char* dest, uint64_t& length) const
-{
+void SefoPKIRawCredential::queryRFC4253PublicKey(unsigned char* dest, uint64_t& length) const {
     _querySlot(_rfc4253PublicKey, dest, length);
 }
 
-const unsigned char* SefoPKIRawCredential::getRFC4253PublicKeyPtr() const
-{
+const unsigned char* SefoPKIRawCredential::getRFC4253PublicKeyPtr() const {
     return _rfc4253PublicKey.bytes;
 }
 
-uint64_t SefoPKIRawCredential::getRFC4253PublicKeyLength() const
-{
+uint64_t SefoPKIRawCredential::getRFC4253PublicKeyLength() const {
     return _rfc4253PublicKey.length;
 }
 
-bool SefoPKIRawCredential::hasRFC4253PublicKey() const
-{
+bool SefoPKIRawCredential::hasRFC4253PublicKey() const {
     return _rfc4253PublicKey.bytes != nullptr && _rfc4253PublicKey.length != 0 && _rfc4253PublicKey.loaded;
 }
 
-void SefoPKIRawCredential::_loadECDSACurveName(const std::string& name)
-{
+void SefoPKIRawCredential::_loadECDSACurveName(const std::string& name) {
     _ecdsaCurveName = name;
 }
 
-void SefoPKIRawCredential::_loadEdDSACurveName(const std::string& name)
-{
+void SefoPKIRawCredential::_loadEdDSACurveName(const std::string& name) {
     _eddsaCurveName = name;
 }
 
-const std::string& SefoPKIRawCredential::getECDSACurveName() const
-{
+const std::string& SefoPKIRawCredential::getECDSACurveName() const {
     return _ecdsaCurveName;
 }
 
-const std::string& SefoPKIRawCredential::getEdDSACurveName() const
-{
+const std::string& SefoPKIRawCredential::getEdDSACurveName() const {
     return _eddsaCurveName;
 }
 
-bool SefoPKIRawCredential::_hasRSAPublicKeyParameters() const noexcept
-{
+bool SefoPKIRawCredential::_hasRSAPublicKeyParameters() const noexcept {
     return _modulus.loaded && _publicExponent.loaded;
 }
 
-bool SefoPKIRawCredential::_hasRSAPrivateKeyParameters() const noexcept
-{
+bool SefoPKIRawCredential::_hasRSAPrivateKeyParameters() const noexcept {
     return _primeP.loaded && _primeQ.loaded && _privateExponent.loaded && _inverseQModP.loaded;
 }
 
-bool SefoPKIRawCredential::hasRSAPublicKeyParameters() const
-{
+bool SefoPKIRawCredential::hasRSAPublicKeyParameters() const {
     return _hasRSAPublicKeyParameters();
 }
 
-bool SefoPKIRawCredential::hasRSAPrivateKeyParameters() const
-{
+bool SefoPKIRawCredential::hasRSAPrivateKeyParameters() const {
     return _hasRSAPrivateKeyParameters();
 }
 
-bool SefoPKIRawCredential::hasECDSAPublicKeyParameters() const
-{
+bool SefoPKIRawCredential::hasECDSAPublicKeyParameters() const {
     return !_ecdsaCurveName.empty() && _ecdsaPublicCurvePoint.loaded;
 }
 
-bool SefoPKIRawCredential::hasECDSAPrivateKeyParameters() const
-{
+bool SefoPKIRawCredential::hasECDSAPrivateKeyParameters() const {
     return !_ecdsaCurveName.empty() && _ecdsaPrivateExponent.loaded;
 }
 
-bool SefoPKIRawCredential::hasEdDSAPublicKeyParameters() const
-{
+bool SefoPKIRawCredential::hasEdDSAPublicKeyParameters() const {
     return !_eddsaCurveName.empty() && _eddsaPublicExponent.loaded;
 }
 
-bool SefoPKIRawCredential::hasEdDSAPrivateKeyParameters() const
-{
+bool SefoPKIRawCredential::hasEdDSAPrivateKeyParameters() const {
     return !_eddsaCurveName.empty() && _eddsaPrivateExponent.loaded;
 }
 

@@ -170,8 +170,8 @@ protected:
                                                            uint64_t ivLength) const;
     bool _queryPEMDEKInfoKey(int32_t cipherKind, sefo::security::SefoMessageDigest& digest,
                              const unsigned char* saltSource, uint64_t saltSourceLength,
-                             const unsigned char* passphrase, uint64_t passphraseLength, int count,
-                             unsigned char* dest, uint64_t& destLength) const;
+                             const unsigned char* passphrase, uint64_t passphraseLength, int count, unsigned char* dest,
+                             uint64_t& destLength) const;
     sefo::crypto::key::SefoSecretKey* _createBCryptKey(const unsigned char* salt, uint64_t saltLength,
                                                        uint32_t rounds) const;
     bool _queryBCryptKey(const unsigned char* salt, uint64_t saltLength, uint32_t rounds, unsigned char* dest,
@@ -180,8 +180,8 @@ protected:
     sefo::crypto::key::SefoSecretKey* _createPuTTYArgon2Key(const unsigned char* salt, uint64_t saltLength,
                                                             uint32_t passes, int32_t flavour, int32_t memory,
                                                             int32_t parallelism) const;
-    void _queryArgon2(const unsigned char* salt, uint64_t saltLength, uint32_t passes, int32_t flavour,
-                      int32_t memory, int32_t parallelism, ptty_strbuf* out) const;
+    void _queryArgon2(const unsigned char* salt, uint64_t saltLength, uint32_t passes, int32_t flavour, int32_t memory,
+                      int32_t parallelism, ptty_strbuf* out) const;
 
     // Takes the value of a header line "name: value" into value: the first
     // field must equal name ignoring case (untrimmed); the field behind the

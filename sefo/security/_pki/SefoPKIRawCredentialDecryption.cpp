@@ -44,8 +44,7 @@ constexpr size_t KEY_BYTES = 32;
 // A byte copy of secret text that is wiped when it goes out of scope.
 class SecretBytes {
 public:
-    SecretBytes(const void* data, size_t length) : _length(length)
-    {
+    SecretBytes(const void* data, size_t length) : _length(length) {
         _bytes = static_cast<unsigned char*>(std::malloc(length == 0 ? 1 : length));
         if (_bytes == nullptr) {
             throw SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
@@ -55,8 +54,7 @@ public:
         }
     }
     // A zero-filled buffer of length bytes.
-    explicit SecretBytes(size_t length) : _length(length)
-    {
+    explicit SecretBytes(size_t length) : _length(length) {
         _bytes = static_cast<unsigned char*>(std::calloc(length == 0 ? 1 : length, 1));
         if (_bytes == nullptr) {
             throw SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
@@ -64,8 +62,7 @@ public:
     }
     SecretBytes(const SecretBytes&) = delete;
     SecretBytes& operator=(const SecretBytes&) = delete;
-    ~SecretBytes()
-    {
+    ~SecretBytes() {
         OPENSSL_cleanse(_bytes, _length);
         std::free(_bytes);
     }
@@ -82,21 +79,26 @@ struct StrbufFree {
 };
 using StrbufPtr = std::unique_ptr<ptty_strbuf, StrbufFree>;
 
-bool isArgon2Flavour(int32_t flavour) noexcept { return flavour >= 0 && flavour <= 2; }
+bool isArgon2Flavour(int32_t flavour) noexcept {
+    return flavour >= 0 && flavour <= 2;
+}
 
-int32_t pemKeyLength(int32_t cipherKind) noexcept
-{
+int32_t pemKeyLength(int32_t cipherKind) noexcept {
     switch (cipherKind) {
-    case 1: return 24;
-    case 2: return 32;
-    case 4: return 16;
-    case 5: return 24;
-    default: return -1;
+        case 1:
+            return 24;
+        case 2:
+            return 32;
+        case 4:
+            return 16;
+        case 5:
+            return 24;
+        default:
+            return -1;
     }
 }
 
-SefoSecretKey* newKey(const unsigned char* bytes, size_t length, const char* algorithm)
-{
+SefoSecretKey* newKey(const unsigned char* bytes, size_t length, const char* algorithm) {
     try {
         return new SefoSecretKey(bytes, length, algorithm);
     } catch (const std::bad_alloc& e) {
@@ -104,8 +106,7 @@ SefoSecretKey* newKey(const unsigned char* bytes, size_t length, const char* alg
     }
 }
 
-SefoMessageDigest* newDigest(const char* name)
-{
+SefoMessageDigest* newDigest(const char* name) {
     try {
         return SefoMessageDigest::createInstance(name);
     } catch (const std::bad_alloc& e) {
@@ -118,9 +119,8 @@ SefoMessageDigest* newDigest(const char* name)
 unsigned char* SefoPKIRawCredential::_decrypt(const unsigned char* in, uint64_t length, int32_t cipherKind,
                                               int32_t kdfKind, const unsigned char* salt, uint64_t saltLength,
                                               uint32_t rounds, const unsigned char* iv, uint64_t ivLength,
-                                              int32_t argon2Flavour, int32_t argon2Memory,
-                                              int32_t argon2Parallelism, bool noPadding, uint64_t& outLength)
-{
+                                              int32_t argon2Flavour, int32_t argon2Memory, int32_t argon2Parallelism,
+                                              bool noPadding, uint64_t& outLength) {
     if (_isNoDecryption()) {
         throw SefoIllegalStateException(CLAZZ, __LINE__);
     }
@@ -176,8 +176,7 @@ unsigned char* SefoPKIRawCredential::_decrypt(const unsigned char* in, uint64_t 
 bool SefoPKIRawCredential::_queryIV(int32_t kdfKind, const unsigned char* ivSource, uint64_t ivSourceLength,
                                     const unsigned char* salt, uint64_t saltLength, uint32_t rounds,
                                     int32_t argon2Flavour, int32_t argon2Memory, int32_t argon2Parallelism,
-                                    unsigned char* dest, uint64_t& destLength) const
-{
+                                    unsigned char* dest, uint64_t& destLength) const {
     const bool shortDest = dest == nullptr || destLength < AES_IV;
     if (kdfKind == 3 || (kdfKind == 4 && argon2Flavour == -1)) {
         if (shortDest) {
@@ -231,56 +230,69 @@ bool SefoPKIRawCredential::_queryIV(int32_t kdfKind, const unsigned char* ivSour
 SefoSecretKey* SefoPKIRawCredential::_createKey(int32_t cipherKind, int32_t kdfKind, const unsigned char* salt,
                                                 uint64_t saltLength, uint32_t rounds, const unsigned char* iv,
                                                 uint64_t ivLength, int32_t argon2Flavour, int32_t argon2Memory,
-                                                int32_t argon2Parallelism) const
-{
+                                                int32_t argon2Parallelism) const {
     switch (kdfKind) {
-    case 1: return _createPEMDEKInfoKey(cipherKind, iv, ivLength);
-    case 2: return _createBCryptKey(salt, saltLength, rounds);
-    case 3: return _createPuTTYKey();
-    case 4:
-        if (argon2Flavour == -1) {
+        case 1:
+            return _createPEMDEKInfoKey(cipherKind, iv, ivLength);
+        case 2:
+            return _createBCryptKey(salt, saltLength, rounds);
+        case 3:
             return _createPuTTYKey();
-        }
-        if (isArgon2Flavour(argon2Flavour)) {
-            return _createPuTTYArgon2Key(salt, saltLength, rounds, argon2Flavour, argon2Memory, argon2Parallelism);
-        }
-        throw SefoIllegalArgumentException(CLAZZ, __LINE__);
-    default: throw SefoIllegalArgumentException(CLAZZ, __LINE__);
+        case 4:
+            if (argon2Flavour == -1) {
+                return _createPuTTYKey();
+            }
+            if (isArgon2Flavour(argon2Flavour)) {
+                return _createPuTTYArgon2Key(salt, saltLength, rounds, argon2Flavour, argon2Memory, argon2Parallelism);
+            }
+            throw SefoIllegalArgumentException(CLAZZ, __LINE__);
+        default:
+            throw SefoIllegalArgumentException(CLAZZ, __LINE__);
     }
 }
 
-SefoCipher* SefoPKIRawCredential::_createCipher(int32_t cipherKind, bool noPadding)
-{
+SefoCipher* SefoPKIRawCredential::_createCipher(int32_t cipherKind, bool noPadding) {
     const char* transformation = nullptr;
     switch (cipherKind) {
-    case 1: transformation = noPadding ? "DESede/CBC/NoPadding" : "DESede/CBC/PKCS5Padding"; break;
-    case 2:
-    case 4:
-    case 5: transformation = noPadding ? "AES/CBC/NoPadding" : "AES/CBC/PKCS5Padding"; break;
-    case 3: transformation = "AES/CTR/NoPadding"; break;
-    default: throw SefoIllegalArgumentException(CLAZZ, __LINE__);
+        case 1:
+            transformation = noPadding ? "DESede/CBC/NoPadding" : "DESede/CBC/PKCS5Padding";
+            break;
+        case 2:
+        case 4:
+        case 5:
+            transformation = noPadding ? "AES/CBC/NoPadding" : "AES/CBC/PKCS5Padding";
+            break;
+        case 3:
+            transformation = "AES/CTR/NoPadding";
+            break;
+        default:
+            throw SefoIllegalArgumentException(CLAZZ, __LINE__);
     }
     return SefoCipher::createInstance(transformation);
 }
 
 SefoSecretKey* SefoPKIRawCredential::_createPEMDEKInfoKey(int32_t cipherKind, const unsigned char* iv,
-                                                          uint64_t ivLength) const
-{
+                                                          uint64_t ivLength) const {
     std::unique_ptr<SefoMessageDigest> digest(newDigest("MD5"));
     SecretBytes passphrase(_passphrase.data(), _passphrase.size());
     const char* algorithm = nullptr;
     switch (cipherKind) {
-    case 1: algorithm = "DESede"; break;
-    case 2:
-    case 4:
-    case 5: algorithm = "AES"; break;
-    default: throw SefoIllegalArgumentException(CLAZZ, __LINE__);
+        case 1:
+            algorithm = "DESede";
+            break;
+        case 2:
+        case 4:
+        case 5:
+            algorithm = "AES";
+            break;
+        default:
+            throw SefoIllegalArgumentException(CLAZZ, __LINE__);
     }
     unsigned char derived[KEY_BYTES];
     uint64_t derivedLength = sizeof derived;
     try {
-        if (!_queryPEMDEKInfoKey(cipherKind, *digest, iv, ivLength, passphrase.data(), passphrase.size(), 1,
-                                 derived, derivedLength)) {
+        if (!_queryPEMDEKInfoKey(cipherKind, *digest, iv, ivLength, passphrase.data(), passphrase.size(), 1, derived,
+                                 derivedLength)) {
             throw SefoIllegalArgumentException(CLAZZ, __LINE__);
         }
         SefoSecretKey* key = newKey(derived, derivedLength, algorithm);
@@ -294,9 +306,8 @@ SefoSecretKey* SefoPKIRawCredential::_createPEMDEKInfoKey(int32_t cipherKind, co
 
 bool SefoPKIRawCredential::_queryPEMDEKInfoKey(int32_t cipherKind, SefoMessageDigest& digest,
                                                const unsigned char* saltSource, uint64_t saltSourceLength,
-                                               const unsigned char* passphrase, uint64_t passphraseLength,
-                                               int count, unsigned char* dest, uint64_t& destLength) const
-{
+                                               const unsigned char* passphrase, uint64_t passphraseLength, int count,
+                                               unsigned char* dest, uint64_t& destLength) const {
     const int32_t keyLength = pemKeyLength(cipherKind);
     if (keyLength < 0) {
         throw SefoIllegalArgumentException(CLAZZ, __LINE__);
@@ -345,16 +356,14 @@ bool SefoPKIRawCredential::_queryPEMDEKInfoKey(int32_t cipherKind, SefoMessageDi
 }
 
 SefoSecretKey* SefoPKIRawCredential::_createBCryptKey(const unsigned char* salt, uint64_t saltLength,
-                                                      uint32_t rounds) const
-{
+                                                      uint32_t rounds) const {
     SecretBytes derived(BCRYPT_OUTPUT);
     _queryBCryptKey(salt, saltLength, rounds, derived.data(), derived.size());
     return newKey(derived.data(), KEY_BYTES, "AES");
 }
 
 bool SefoPKIRawCredential::_queryBCryptKey(const unsigned char* salt, uint64_t saltLength, uint32_t rounds,
-                                           unsigned char* dest, uint64_t destLength) const
-{
+                                           unsigned char* dest, uint64_t destLength) const {
     // The file's rounds and salt length are checked by openssh_bcrypt
     // against its bounds before any work is done.
     if (salt == nullptr || rounds > static_cast<uint32_t>(OPENSSH_BCRYPT_MAX_ROUNDS) ||
@@ -370,8 +379,7 @@ bool SefoPKIRawCredential::_queryBCryptKey(const unsigned char* salt, uint64_t s
     return true;
 }
 
-SefoSecretKey* SefoPKIRawCredential::_createPuTTYKey() const
-{
+SefoSecretKey* SefoPKIRawCredential::_createPuTTYKey() const {
     std::unique_ptr<SefoMessageDigest> digest(newDigest("SHA-1"));
     SecretBytes passphrase(_passphrase.data(), _passphrase.size());
     unsigned char blocks[40];
@@ -396,17 +404,14 @@ SefoSecretKey* SefoPKIRawCredential::_createPuTTYKey() const
 
 SefoSecretKey* SefoPKIRawCredential::_createPuTTYArgon2Key(const unsigned char* salt, uint64_t saltLength,
                                                            uint32_t passes, int32_t flavour, int32_t memory,
-                                                           int32_t parallelism) const
-{
+                                                           int32_t parallelism) const {
     StrbufPtr buf(strbuf_new_nm());
     _queryArgon2(salt, saltLength, passes, flavour, memory, parallelism, buf.get());
     return newKey(buf->u, KEY_BYTES, "AES");
 }
 
 void SefoPKIRawCredential::_queryArgon2(const unsigned char* salt, uint64_t saltLength, uint32_t passes,
-                                        int32_t flavour, int32_t memory, int32_t parallelism,
-                                        ptty_strbuf* out) const
-{
+                                        int32_t flavour, int32_t memory, int32_t parallelism, ptty_strbuf* out) const {
     if (!isArgon2Flavour(flavour) || out == nullptr) {
         throw SefoIllegalArgumentException(CLAZZ, __LINE__);
     }

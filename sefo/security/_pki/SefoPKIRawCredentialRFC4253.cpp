@@ -27,8 +27,7 @@ struct BlobField {
     BlobField() = default;
     BlobField(const BlobField&) = delete;
     BlobField& operator=(const BlobField&) = delete;
-    ~BlobField()
-    {
+    ~BlobField() {
         if (bytes != nullptr) {
             OPENSSL_cleanse(bytes, length);
             std::free(bytes);
@@ -39,8 +38,7 @@ struct BlobField {
 
 // The marshal readers take a mutable cursor but never write through it for
 // strings; the blob stays untouched.
-void readField(const unsigned char*& pos, uint64_t& left, BlobField& field)
-{
+void readField(const unsigned char*& pos, uint64_t& left, BlobField& field) {
     unsigned char* next =
         Sefo_openssh_marshal_get_string(const_cast<unsigned char*>(pos), &left, &field.bytes, &field.length);
     if (next == nullptr) {
@@ -52,8 +50,7 @@ void readField(const unsigned char*& pos, uint64_t& left, BlobField& field)
 }  // namespace
 
 void SefoPKIRawCredential::_parseBinaryPublicKeyAsRFC4253(const char* expectedKeyType, const unsigned char* blob,
-                                                          uint64_t length)
-{
+                                                          uint64_t length) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "parse_bin_pubkey_as_rfc4253 exp_keytype=%p pubkey_part=%p(%zu) ...",
                   static_cast<const void*>(expectedKeyType), static_cast<const void*>(blob),
                   static_cast<size_t>(length));
@@ -81,8 +78,7 @@ void SefoPKIRawCredential::_parseBinaryPublicKeyAsRFC4253(const char* expectedKe
     _loadSlot(_rfc4253PublicKey, blob, length, "load_rfc4253_public_key loaded %zu.");
 }
 
-void SefoPKIRawCredential::_parseBinaryRSAPublicKeyAsRFC4253(const unsigned char* rest, uint64_t length)
-{
+void SefoPKIRawCredential::_parseBinaryRSAPublicKeyAsRFC4253(const unsigned char* rest, uint64_t length) {
     if (rest == nullptr || length == 0) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     }
@@ -93,8 +89,7 @@ void SefoPKIRawCredential::_parseBinaryRSAPublicKeyAsRFC4253(const unsigned char
     _loadModulus(n.bytes, n.length);
 }
 
-void SefoPKIRawCredential::_parseBinaryECDSAPublicKeyAsRFC4253(const unsigned char* rest, uint64_t length)
-{
+void SefoPKIRawCredential::_parseBinaryECDSAPublicKeyAsRFC4253(const unsigned char* rest, uint64_t length) {
     if (rest == nullptr || length == 0) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     }
@@ -105,8 +100,7 @@ void SefoPKIRawCredential::_parseBinaryECDSAPublicKeyAsRFC4253(const unsigned ch
     _loadECDSAPublicCurvePoint(point.bytes, point.length);
 }
 
-void SefoPKIRawCredential::_parseBinaryEdDSAPublicKeyAsRFC4253(const unsigned char* rest, uint64_t length)
-{
+void SefoPKIRawCredential::_parseBinaryEdDSAPublicKeyAsRFC4253(const unsigned char* rest, uint64_t length) {
     if (rest == nullptr || length == 0) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     }

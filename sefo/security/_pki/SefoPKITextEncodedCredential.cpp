@@ -29,22 +29,20 @@ const std::string SefoPKITextEncodedCredential::SIG_SSH2_PUBLIC_KEY_ = "---- BEG
 
 SefoPKITextEncodedCredential* SefoPKITextEncodedCredential::createByLoadLine(const std::string& line, bool& finished,
                                                                              const std::string& passphrase,
-                                                                             int32_t loadMode)
-{
-    _pki::SefoPKIRawCredential* raw = _pki::SefoPKIRawCredential::createByLoadLine(line, finished, passphrase, loadMode);
+                                                                             int32_t loadMode) {
+    _pki::SefoPKIRawCredential* raw =
+        _pki::SefoPKIRawCredential::createByLoadLine(line, finished, passphrase, loadMode);
     return raw == nullptr ? nullptr : _wrap(raw);
 }
 
 SefoPKITextEncodedCredential* SefoPKITextEncodedCredential::createByContent(const std::string& text,
                                                                             const std::string& expectedSignature,
                                                                             const std::string& passphrase,
-                                                                            int32_t loadMode)
-{
+                                                                            int32_t loadMode) {
     return _wrap(_pki::SefoPKIRawCredential::createByTextEncoded(text, expectedSignature, passphrase, loadMode));
 }
 
-SefoPKITextEncodedCredential* SefoPKITextEncodedCredential::_wrap(_pki::SefoPKIRawCredential* raw)
-{
+SefoPKITextEncodedCredential* SefoPKITextEncodedCredential::_wrap(_pki::SefoPKIRawCredential* raw) {
     auto* credential = new (std::nothrow) SefoPKITextEncodedCredential(raw);
     if (credential == nullptr) {
         delete raw;
@@ -53,42 +51,34 @@ SefoPKITextEncodedCredential* SefoPKITextEncodedCredential::_wrap(_pki::SefoPKIR
     return credential;
 }
 
-SefoPKITextEncodedCredential::SefoPKITextEncodedCredential(_pki::SefoPKIRawCredential* raw) noexcept : _rawCred(raw)
-{
-}
+SefoPKITextEncodedCredential::SefoPKITextEncodedCredential(_pki::SefoPKIRawCredential* raw) noexcept : _rawCred(raw) {}
 
-SefoPKITextEncodedCredential::~SefoPKITextEncodedCredential()
-{
+SefoPKITextEncodedCredential::~SefoPKITextEncodedCredential() {
     delete _rawCred;
 }
 
-void SefoPKITextEncodedCredential::_checkRawCred() const
-{
+void SefoPKITextEncodedCredential::_checkRawCred() const {
     if (_rawCred == nullptr) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     }
 }
 
-void SefoPKITextEncodedCredential::loadLine(const std::string& line, bool& finished)
-{
+void SefoPKITextEncodedCredential::loadLine(const std::string& line, bool& finished) {
     _checkRawCred();
     _rawCred->loadLine(line, finished);
 }
 
-bool SefoPKITextEncodedCredential::hasSignature(const std::string& signature) const
-{
+bool SefoPKITextEncodedCredential::hasSignature(const std::string& signature) const {
     _checkRawCred();
     return _rawCred->hasSignature(signature);
 }
 
-const std::string& SefoPKITextEncodedCredential::getSignature() const
-{
+const std::string& SefoPKITextEncodedCredential::getSignature() const {
     _checkRawCred();
     return _rawCred->getSignature();
 }
 
-const std::string& SefoPKITextEncodedCredential::getContent() const
-{
+const std::string& SefoPKITextEncodedCredential::getContent() const {
     _checkRawCred();
     return _rawCred->getTextEncoded();
 }

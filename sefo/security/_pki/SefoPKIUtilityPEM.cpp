@@ -160,8 +160,7 @@ size_t SefoPKIUtility::getEncodedAsPEM(int type, bool boundaryLines, bool lineBr
         throw sefo::_rt::SefoRuntimeException(CLAZZ, __LINE__);
     }
     WipedBuffer full(required);
-    const size_t fullLength =
-        _getEncodedAsPEM(type, der, length, reinterpret_cast<char*>(full.data), full.size);
+    const size_t fullLength = _getEncodedAsPEM(type, der, length, reinterpret_cast<char*>(full.data), full.size);
     return queryPEM(reinterpret_cast<const char*>(full.data), fullLength, boundaryLines, lineBreaks, output, size);
 }
 
@@ -174,8 +173,8 @@ size_t SefoPKIUtility::_getEncodedAsPEM(int type, const void* der, size_t length
         output[text.length] = '\0';
         return text.length;
     }
-    throw sefo::_rt::SefoInsufficientBufferException(
-        CLAZZ, __LINE__, text.length + 1, "The given length is insufficient or the given buffer is null.");
+    throw sefo::_rt::SefoInsufficientBufferException(CLAZZ, __LINE__, text.length + 1,
+                                                     "The given length is insufficient or the given buffer is null.");
 }
 
 size_t SefoPKIUtility::queryPEM(const char* text, size_t length, bool boundaryLines, bool lineBreaks, char* output,

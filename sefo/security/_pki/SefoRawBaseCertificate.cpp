@@ -8,19 +8,16 @@ namespace {
 constexpr const char* CLAZZ = "sefo::security::_pki::cert::SefoRawBaseCertificate";
 }
 
-SefoRawBaseCertificate::SefoRawBaseCertificate(const char* signature, int32_t loadMode) : SefoPKIRawCredential(signature, loadMode)
-{
-}
+SefoRawBaseCertificate::SefoRawBaseCertificate(const char* signature, int32_t loadMode)
+    : SefoPKIRawCredential(signature, loadMode) {}
 
 SefoRawBaseCertificate::~SefoRawBaseCertificate() = default;
 
-const unsigned char* SefoRawBaseCertificate::getDecryptedBinaryPrivateKeyPtr() const
-{
+const unsigned char* SefoRawBaseCertificate::getDecryptedBinaryPrivateKeyPtr() const {
     throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
 }
 
-uint64_t SefoRawBaseCertificate::getDecryptedBinaryPrivateKeyLength() const
-{
+uint64_t SefoRawBaseCertificate::getDecryptedBinaryPrivateKeyLength() const {
     throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
 }
 

@@ -5,41 +5,33 @@
 namespace sefo::security::_pki::key {
 
 SefoRawBasePublicKey::SefoRawBasePublicKey(const char* clazz, const char* signature, int32_t loadMode)
-    : SefoPKIRawCredential(signature, loadMode), _clazz(clazz)
-{
-}
+    : SefoPKIRawCredential(signature, loadMode), _clazz(clazz) {}
 
-SefoRawBasePublicKey::~SefoRawBasePublicKey()
-{
+SefoRawBasePublicKey::~SefoRawBasePublicKey() {
     _releaseBuffer(_publicBlob, _publicBlobLength);
 }
 
-const unsigned char* SefoRawBasePublicKey::getDecryptedBinaryPrivateKeyPtr() const
-{
+const unsigned char* SefoRawBasePublicKey::getDecryptedBinaryPrivateKeyPtr() const {
     throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
 }
 
-uint64_t SefoRawBasePublicKey::getDecryptedBinaryPrivateKeyLength() const
-{
+uint64_t SefoRawBasePublicKey::getDecryptedBinaryPrivateKeyLength() const {
     throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
 }
 
-uint64_t SefoRawBasePublicKey::_decodeRawPublicKeyFromBase64()
-{
+uint64_t SefoRawBasePublicKey::_decodeRawPublicKeyFromBase64() {
     _decodeBase64(_base64Text, &_publicBlob, _publicBlobLength, _clazz);
     return _publicBlobLength;
 }
 
-void SefoRawBasePublicKey::_parseBinaryPublicKeyAsRFC4253(const char* expectedKeyType)
-{
+void SefoRawBasePublicKey::_parseBinaryPublicKeyAsRFC4253(const char* expectedKeyType) {
     if (_publicBlob == nullptr || _publicBlobLength == 0) {
         throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
     }
     _parseBinaryPublicKeyAsRFC4253(expectedKeyType, _publicBlob, _publicBlobLength);
 }
 
-void SefoRawBasePublicKey::_appendBase64Line(const std::string& line)
-{
+void SefoRawBasePublicKey::_appendBase64Line(const std::string& line) {
     const size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos) {
         return;

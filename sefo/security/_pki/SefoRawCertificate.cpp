@@ -10,8 +10,7 @@ namespace {
 constexpr const char* CLAZZ = "sefo::security::_pki::cert::SefoRawCertificate";
 }
 
-SefoRawCertificate* SefoRawCertificate::createInstance()
-{
+SefoRawCertificate* SefoRawCertificate::createInstance() {
     try {
         return new SefoRawCertificate();
     } catch (const std::bad_alloc& e) {
@@ -19,14 +18,11 @@ SefoRawCertificate* SefoRawCertificate::createInstance()
     }
 }
 
-SefoRawCertificate::SefoRawCertificate() : SefoRawBaseCertificate(BEGIN_LINE, 3)
-{
-}
+SefoRawCertificate::SefoRawCertificate() : SefoRawBaseCertificate(BEGIN_LINE, 3) {}
 
 SefoRawCertificate::~SefoRawCertificate() = default;
 
-void SefoRawCertificate::loadLine(const std::string& line, bool& finished)
-{
+void SefoRawCertificate::loadLine(const std::string& line, bool& finished) {
     _takeLineUntil(line, END_LINE, finished, CLAZZ);
 }
 

@@ -10,8 +10,7 @@ namespace {
 constexpr const char* CLAZZ = "sefo::security::_pki::key::SefoRawECPrivateKey";
 }
 
-SefoRawECPrivateKey* SefoRawECPrivateKey::createInstance(const std::string& passphrase, int32_t loadMode)
-{
+SefoRawECPrivateKey* SefoRawECPrivateKey::createInstance(const std::string& passphrase, int32_t loadMode) {
     try {
         return new SefoRawECPrivateKey(passphrase, loadMode);
     } catch (const std::bad_alloc& e) {
@@ -20,9 +19,7 @@ SefoRawECPrivateKey* SefoRawECPrivateKey::createInstance(const std::string& pass
 }
 
 SefoRawECPrivateKey::SefoRawECPrivateKey(const std::string& passphrase, int32_t loadMode)
-    : SefoRawOpenSSLPrivateKey(BEGIN_LINE, passphrase, loadMode, END_LINE)
-{
-}
+    : SefoRawOpenSSLPrivateKey(BEGIN_LINE, passphrase, loadMode, END_LINE) {}
 
 SefoRawECPrivateKey::~SefoRawECPrivateKey() = default;
 

@@ -16,8 +16,7 @@ public:
     // Runs body with the line without its trailing CR. The temporary copy may
     // hold key text, so it is wiped before it is released.
     template <class Body>
-    static void withoutCR(const std::string& line, Body&& body)
-    {
+    static void withoutCR(const std::string& line, Body&& body) {
         std::string copy(line, 0, line.size() - 1);
         try {
             body(copy);

@@ -19,8 +19,7 @@ namespace {
 constexpr const char* CLAZZ = "sefo::security::_pki::key::SefoRawOpenSSHPrivateKey";
 }
 
-SefoRawOpenSSHPrivateKey* SefoRawOpenSSHPrivateKey::createInstance(const std::string& passphrase, int32_t loadMode)
-{
+SefoRawOpenSSHPrivateKey* SefoRawOpenSSHPrivateKey::createInstance(const std::string& passphrase, int32_t loadMode) {
     try {
         return new SefoRawOpenSSHPrivateKey(passphrase, loadMode);
     } catch (const std::bad_alloc& e) {
@@ -28,17 +27,14 @@ SefoRawOpenSSHPrivateKey* SefoRawOpenSSHPrivateKey::createInstance(const std::st
     }
 }
 
-SefoRawOpenSSHPrivateKey::SefoRawOpenSSHPrivateKey(const std::string& passphrase, int32_t loadMode) : SefoRawBasePrivateKey(CLAZZ, BEGIN_LINE, passphrase, loadMode)
-{
-}
+SefoRawOpenSSHPrivateKey::SefoRawOpenSSHPrivateKey(const std::string& passphrase, int32_t loadMode)
+    : SefoRawBasePrivateKey(CLAZZ, BEGIN_LINE, passphrase, loadMode) {}
 
-SefoRawOpenSSHPrivateKey::~SefoRawOpenSSHPrivateKey()
-{
+SefoRawOpenSSHPrivateKey::~SefoRawOpenSSHPrivateKey() {
     _releaseBuffer(_salt, _saltLength);
 }
 
-void SefoRawOpenSSHPrivateKey::loadLine(const std::string& line, bool& finished)
-{
+void SefoRawOpenSSHPrivateKey::loadLine(const std::string& line, bool& finished) {
     if (SefoRawLineEnd::endsWithCR(line)) {
         SefoRawLineEnd::withoutCR(line, [&](const std::string& bare) { loadLine(bare, finished); });
         return;
@@ -56,16 +52,14 @@ void SefoRawOpenSSHPrivateKey::loadLine(const std::string& line, bool& finished)
     _parseBinaryRawPrivateKey();
 }
 
-void SefoRawOpenSSHPrivateKey::_loadRawPrivateKey(const std::string& line)
-{
+void SefoRawOpenSSHPrivateKey::_loadRawPrivateKey(const std::string& line) {
     if (_equalsIgnoreCase(line, BEGIN_LINE) || line.find(':') != std::string::npos) {
         return;
     }
     _appendBase64Line(_base64Text, line);
 }
 
-void SefoRawOpenSSHPrivateKey::_parseBinaryRawPrivateKey()
-{
+void SefoRawOpenSSHPrivateKey::_parseBinaryRawPrivateKey() {
     if (_binaryPrivateKey == nullptr || _binaryPrivateKeyLength == 0) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     }
@@ -146,8 +140,7 @@ void SefoRawOpenSSHPrivateKey::_parseBinaryRawPrivateKey()
     _parsePrivateKeyPart();
 }
 
-void SefoRawOpenSSHPrivateKey::_parseKDFOptions(unsigned char* options, uint64_t length)
-{
+void SefoRawOpenSSHPrivateKey::_parseKDFOptions(unsigned char* options, uint64_t length) {
     unsigned char* pos = options;
     uint64_t left = length;
     Field salt;
@@ -163,8 +156,7 @@ void SefoRawOpenSSHPrivateKey::_parseKDFOptions(unsigned char* options, uint64_t
                   _rounds);
 }
 
-void SefoRawOpenSSHPrivateKey::_parsePrivateKeyPart()
-{
+void SefoRawOpenSSHPrivateKey::_parsePrivateKeyPart() {
     if (_binaryPrivateKey == nullptr || _binaryPrivateKeyLength == 0) {
         throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
     }
@@ -175,7 +167,8 @@ void SefoRawOpenSSHPrivateKey::_parsePrivateKeyPart()
     if (check1 != check2) {
         // Decryption under a wrong passphrase succeeds and yields noise; the
         // two check integers are where that shows.
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::string("The passphrase of the private key is wrong or the key file is damaged."));
+        throw sefo::_rt::SefoStdException(
+            CLAZZ, __LINE__, std::string("The passphrase of the private key is wrong or the key file is damaged."));
     }
     Field keyType;
     _readField(pos, left, keyType, CLAZZ);
@@ -192,8 +185,7 @@ void SefoRawOpenSSHPrivateKey::_parsePrivateKeyPart()
     }
 }
 
-void SefoRawOpenSSHPrivateKey::_parseRSAPrivateKeyPart(unsigned char* pos, uint64_t left)
-{
+void SefoRawOpenSSHPrivateKey::_parseRSAPrivateKeyPart(unsigned char* pos, uint64_t left) {
     if (pos == nullptr || left == 0) {
         throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
     }
@@ -212,8 +204,7 @@ void SefoRawOpenSSHPrivateKey::_parseRSAPrivateKeyPart(unsigned char* pos, uint6
     _loadPrimeNumberQ(q.bytes, q.length);
 }
 
-void SefoRawOpenSSHPrivateKey::_parseECDSAPrivateKeyPart(unsigned char* pos, uint64_t left)
-{
+void SefoRawOpenSSHPrivateKey::_parseECDSAPrivateKeyPart(unsigned char* pos, uint64_t left) {
     if (pos == nullptr || left == 0) {
         throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
     }
@@ -226,8 +217,7 @@ void SefoRawOpenSSHPrivateKey::_parseECDSAPrivateKeyPart(unsigned char* pos, uin
     _loadECDSAPrivateExponent(scalar.bytes, scalar.length);
 }
 
-void SefoRawOpenSSHPrivateKey::_parseEdDSAPrivateKeyPart(unsigned char* pos, uint64_t left)
-{
+void SefoRawOpenSSHPrivateKey::_parseEdDSAPrivateKeyPart(unsigned char* pos, uint64_t left) {
     if (pos == nullptr || left == 0) {
         throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
     }

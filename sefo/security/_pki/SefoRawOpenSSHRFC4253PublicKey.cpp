@@ -16,8 +16,7 @@ constexpr const char* KEY_TYPES[] = {"ssh-rsa", "ecdsa-sha2-nistp256", "ecdsa-sh
                                      "ssh-ed25519"};
 }  // namespace
 
-const char* SefoRawOpenSSHRFC4253PublicKey::findKeyType(const std::string& line) noexcept
-{
+const char* SefoRawOpenSSHRFC4253PublicKey::findKeyType(const std::string& line) noexcept {
     for (const char* type : KEY_TYPES) {
         if (_startsWith(line, type)) {
             return type;
@@ -26,8 +25,7 @@ const char* SefoRawOpenSSHRFC4253PublicKey::findKeyType(const std::string& line)
     return nullptr;
 }
 
-SefoRawOpenSSHRFC4253PublicKey* SefoRawOpenSSHRFC4253PublicKey::createInstance(int32_t loadMode)
-{
+SefoRawOpenSSHRFC4253PublicKey* SefoRawOpenSSHRFC4253PublicKey::createInstance(int32_t loadMode) {
     try {
         return new SefoRawOpenSSHRFC4253PublicKey(loadMode);
     } catch (const std::bad_alloc& e) {
@@ -36,14 +34,11 @@ SefoRawOpenSSHRFC4253PublicKey* SefoRawOpenSSHRFC4253PublicKey::createInstance(i
 }
 
 SefoRawOpenSSHRFC4253PublicKey::SefoRawOpenSSHRFC4253PublicKey(int32_t loadMode)
-    : SefoRawBasePublicKey(CLAZZ, SIGNATURE, loadMode)
-{
-}
+    : SefoRawBasePublicKey(CLAZZ, SIGNATURE, loadMode) {}
 
 SefoRawOpenSSHRFC4253PublicKey::~SefoRawOpenSSHRFC4253PublicKey() = default;
 
-void SefoRawOpenSSHRFC4253PublicKey::loadLine(const std::string& line, bool& finished)
-{
+void SefoRawOpenSSHRFC4253PublicKey::loadLine(const std::string& line, bool& finished) {
     if (SefoRawLineEnd::endsWithCR(line)) {
         SefoRawLineEnd::withoutCR(line, [&](const std::string& bare) { loadLine(bare, finished); });
         return;
@@ -66,8 +61,7 @@ void SefoRawOpenSSHRFC4253PublicKey::loadLine(const std::string& line, bool& fin
     _loadRawPublicKey(line, keyType);
 }
 
-void SefoRawOpenSSHRFC4253PublicKey::_loadRawPublicKey(const std::string& line, const char* keyType)
-{
+void SefoRawOpenSSHRFC4253PublicKey::_loadRawPublicKey(const std::string& line, const char* keyType) {
     _appendBase64Line(line.substr(std::strlen(keyType)));
     _decodeRawPublicKeyFromBase64();
     _parseBinaryPublicKeyAsRFC4253(keyType);

@@ -16,8 +16,7 @@ namespace {
 constexpr const char* CLAZZ = "sefo::security::_pki::key::SefoRawOpenSSLPrivateKey";
 
 // Splits at commas, keeping empty fields.
-std::vector<std::string> splitFields(const std::string& value)
-{
+std::vector<std::string> splitFields(const std::string& value) {
     std::vector<std::string> fields;
     size_t start = 0;
     for (;;) {
@@ -30,8 +29,7 @@ std::vector<std::string> splitFields(const std::string& value)
     }
 }
 
-int hexDigit(char c) noexcept
-{
+int hexDigit(char c) noexcept {
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
@@ -48,17 +46,13 @@ int hexDigit(char c) noexcept
 
 SefoRawOpenSSLPrivateKey::SefoRawOpenSSLPrivateKey(const char* beginLine, const std::string& passphrase,
                                                    int32_t loadMode, const char* endLine)
-    : SefoRawBasePrivateKey(CLAZZ, beginLine, passphrase, loadMode), _beginLine(beginLine), _endLine(endLine)
-{
-}
+    : SefoRawBasePrivateKey(CLAZZ, beginLine, passphrase, loadMode), _beginLine(beginLine), _endLine(endLine) {}
 
-SefoRawOpenSSLPrivateKey::~SefoRawOpenSSLPrivateKey()
-{
+SefoRawOpenSSLPrivateKey::~SefoRawOpenSSLPrivateKey() {
     _releaseBuffer(_iv, _ivLength);
 }
 
-void SefoRawOpenSSLPrivateKey::loadLine(const std::string& line, bool& finished)
-{
+void SefoRawOpenSSLPrivateKey::loadLine(const std::string& line, bool& finished) {
     if (SefoRawLineEnd::endsWithCR(line)) {
         SefoRawLineEnd::withoutCR(line, [&](const std::string& bare) { loadLine(bare, finished); });
         return;
@@ -79,8 +73,7 @@ void SefoRawOpenSSLPrivateKey::loadLine(const std::string& line, bool& finished)
     _parseBinaryPrivateKey();
 }
 
-void SefoRawOpenSSLPrivateKey::_loadLine(const std::string& line)
-{
+void SefoRawOpenSSLPrivateKey::_loadLine(const std::string& line) {
     if (_equalsIgnoreCase(line, _beginLine) || _equalsIgnoreCase(line, _endLine)) {
         return;
     }
@@ -96,13 +89,11 @@ void SefoRawOpenSSLPrivateKey::_loadLine(const std::string& line)
     }
 }
 
-void SefoRawOpenSSLPrivateKey::_loadPrivateLine(const std::string& line)
-{
+void SefoRawOpenSSLPrivateKey::_loadPrivateLine(const std::string& line) {
     _appendBase64Line(_base64Text, line);
 }
 
-void SefoRawOpenSSLPrivateKey::_loadProcType(const std::string& line)
-{
+void SefoRawOpenSSLPrivateKey::_loadProcType(const std::string& line) {
     _takeValue(line, "Proc-Type", _procType);
     const std::vector<std::string> fields = splitFields(_procType);
     if (fields.size() < 2 || !_equalsIgnoreCase(fields[0], "4") || !_equalsIgnoreCase(fields[1], "ENCRYPTED")) {
@@ -112,8 +103,7 @@ void SefoRawOpenSSLPrivateKey::_loadProcType(const std::string& line)
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_proc_type done kdf=%d", _kdfKind);
 }
 
-void SefoRawOpenSSLPrivateKey::_loadDEKInfo(const std::string& line)
-{
+void SefoRawOpenSSLPrivateKey::_loadDEKInfo(const std::string& line) {
     _takeValue(line, "DEK-Info", _dekInfo);
     const std::vector<std::string> fields = splitFields(_dekInfo);
     int32_t cipherKind = 0;
@@ -150,12 +140,10 @@ void SefoRawOpenSSLPrivateKey::_loadDEKInfo(const std::string& line)
     _iv = iv;
     _ivLength = count;
     _cipherKind = cipherKind;
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_dek_info cipher=%d, iv=%u", _cipherKind,
-                  static_cast<uint32_t>(_ivLength));
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_dek_info cipher=%d, iv=%u", _cipherKind, static_cast<uint32_t>(_ivLength));
 }
 
-void SefoRawOpenSSLPrivateKey::_parseBinaryPrivateKey()
-{
+void SefoRawOpenSSLPrivateKey::_parseBinaryPrivateKey() {
     if (_cipherKind == 0) {
         return;
     }

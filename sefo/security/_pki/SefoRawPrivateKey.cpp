@@ -11,8 +11,7 @@ namespace {
 constexpr const char* CLAZZ = "sefo::security::_pki::key::SefoRawPrivateKey";
 }
 
-SefoRawPrivateKey* SefoRawPrivateKey::createInstance(bool encrypted)
-{
+SefoRawPrivateKey* SefoRawPrivateKey::createInstance(bool encrypted) {
     try {
         return new SefoRawPrivateKey(encrypted);
     } catch (const std::bad_alloc& e) {
@@ -21,14 +20,11 @@ SefoRawPrivateKey* SefoRawPrivateKey::createInstance(bool encrypted)
 }
 
 SefoRawPrivateKey::SefoRawPrivateKey(bool encrypted)
-    : SefoRawBasePrivateKey(CLAZZ, BEGIN_LINE, 3), _endLine(encrypted ? END_ENCRYPTED_LINE : END_LINE)
-{
-}
+    : SefoRawBasePrivateKey(CLAZZ, BEGIN_LINE, 3), _endLine(encrypted ? END_ENCRYPTED_LINE : END_LINE) {}
 
 SefoRawPrivateKey::~SefoRawPrivateKey() = default;
 
-void SefoRawPrivateKey::loadLine(const std::string& line, bool& finished)
-{
+void SefoRawPrivateKey::loadLine(const std::string& line, bool& finished) {
     if (SefoRawLineEnd::endsWithCR(line)) {
         SefoRawLineEnd::withoutCR(line, [&](const std::string& bare) { loadLine(bare, finished); });
         return;

@@ -23,8 +23,7 @@ namespace {
 constexpr const char* CLAZZ = "sefo::security::_pki::key::SefoRawPuTTYPrivateKey";
 constexpr const char* VERSION2_HEADER = "PuTTY-User-Key-File-2";
 
-int hexDigit(char c) noexcept
-{
+int hexDigit(char c) noexcept {
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
@@ -39,23 +38,19 @@ int hexDigit(char c) noexcept
 
 }  // namespace
 
-SefoRawPuTTYPrivateKey::SefoRawPuTTYPrivateKey(const std::string& passphrase, int32_t loadMode,
-                                               const char* headerName)
-    : SefoRawBasePrivateKey(CLAZZ, headerName, passphrase, loadMode), _headerName(headerName)
-{
+SefoRawPuTTYPrivateKey::SefoRawPuTTYPrivateKey(const std::string& passphrase, int32_t loadMode, const char* headerName)
+    : SefoRawBasePrivateKey(CLAZZ, headerName, passphrase, loadMode), _headerName(headerName) {
     _appendWiping(_passphraseCopy, passphrase);
 }
 
-SefoRawPuTTYPrivateKey::~SefoRawPuTTYPrivateKey()
-{
+SefoRawPuTTYPrivateKey::~SefoRawPuTTYPrivateKey() {
     _releaseBuffer(_publicBlob, _publicBlobLength);
     _releaseBuffer(_mac, _macLength);
     _wipe(_publicBase64Text);
     _wipe(_passphraseCopy);
 }
 
-void SefoRawPuTTYPrivateKey::loadLine(const std::string& line, bool& finished)
-{
+void SefoRawPuTTYPrivateKey::loadLine(const std::string& line, bool& finished) {
     if (SefoRawLineEnd::endsWithCR(line)) {
         SefoRawLineEnd::withoutCR(line, [&](const std::string& bare) { loadLine(bare, finished); });
         return;
@@ -77,14 +72,12 @@ void SefoRawPuTTYPrivateKey::loadLine(const std::string& line, bool& finished)
     _parseBinaryPrivateKey();
 }
 
-bool SefoRawPuTTYPrivateKey::_isComplete() const noexcept
-{
+bool SefoRawPuTTYPrivateKey::_isComplete() const noexcept {
     return _publicLinesRemaining == 0 && _privateLinesRemaining == 0 && _publicBlob != nullptr &&
            _publicBlobLength != 0 && _mac != nullptr && _macLength != 0;
 }
 
-void SefoRawPuTTYPrivateKey::_loadLine(const std::string& line)
-{
+void SefoRawPuTTYPrivateKey::_loadLine(const std::string& line) {
     if (_publicLinesRemaining > 0) {
         _loadPublicLine(line);
     } else if (_privateLinesRemaining > 0) {
@@ -104,13 +97,11 @@ void SefoRawPuTTYPrivateKey::_loadLine(const std::string& line)
     }
 }
 
-void SefoRawPuTTYPrivateKey::_loadKeyType(const std::string& line)
-{
+void SefoRawPuTTYPrivateKey::_loadKeyType(const std::string& line) {
     _takeHeaderValue(line, _headerName, _keyType);
 }
 
-void SefoRawPuTTYPrivateKey::_loadEncryption(const std::string& line)
-{
+void SefoRawPuTTYPrivateKey::_loadEncryption(const std::string& line) {
     _takeHeaderValue(line, "Encryption", _encryptionName);
     if (_equalsIgnoreCase(_encryptionName, "none")) {
         _cipherKind = 0;
@@ -123,8 +114,7 @@ void SefoRawPuTTYPrivateKey::_loadEncryption(const std::string& line)
     }
 }
 
-void SefoRawPuTTYPrivateKey::_takeHeaderValue(const std::string& line, std::string_view name, std::string& value)
-{
+void SefoRawPuTTYPrivateKey::_takeHeaderValue(const std::string& line, std::string_view name, std::string& value) {
     const size_t n = name.size();
     if (line.size() < n + 2 || line.compare(0, n, name) != 0 || line[n] != ':' || line[n + 1] != ' ') {
         return;
@@ -133,8 +123,7 @@ void SefoRawPuTTYPrivateKey::_takeHeaderValue(const std::string& line, std::stri
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "take_value %.*s %s", static_cast<int>(n), name.data(), value.c_str());
 }
 
-int32_t SefoRawPuTTYPrivateKey::_toInt32(const std::string& value) noexcept
-{
+int32_t SefoRawPuTTYPrivateKey::_toInt32(const std::string& value) noexcept {
     errno = 0;
     const long n = std::strtol(value.c_str(), nullptr, 10);
     if (errno == ERANGE || n > INT32_MAX || n < INT32_MIN) {
@@ -143,31 +132,27 @@ int32_t SefoRawPuTTYPrivateKey::_toInt32(const std::string& value) noexcept
     return static_cast<int32_t>(n);
 }
 
-void SefoRawPuTTYPrivateKey::_loadPublicLines(const std::string& line)
-{
+void SefoRawPuTTYPrivateKey::_loadPublicLines(const std::string& line) {
     std::string value;
     _takeHeaderValue(line, "Public-Lines", value);
     _publicLinesRemaining = _toInt32(value);
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_public_lines %d", _publicLinesRemaining);
 }
 
-void SefoRawPuTTYPrivateKey::_loadPrivateLines(const std::string& line)
-{
+void SefoRawPuTTYPrivateKey::_loadPrivateLines(const std::string& line) {
     std::string value;
     _takeHeaderValue(line, "Private-Lines", value);
     _privateLinesRemaining = _toInt32(value);
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_private_lines %d", _privateLinesRemaining);
 }
 
-void SefoRawPuTTYPrivateKey::_loadPrivateMAC(const std::string& line)
-{
+void SefoRawPuTTYPrivateKey::_loadPrivateMAC(const std::string& line) {
     _takeHeaderValue(line, "Private-MAC", _privateMACText);
     _loadHexValue(_privateMACText, _mac, _macLength, CLAZZ);
 }
 
 void SefoRawPuTTYPrivateKey::_loadHexValue(const std::string& value, unsigned char*& buffer, uint64_t& length,
-                                           const char* clazz)
-{
+                                           const char* clazz) {
     if (value.size() % 8 != 0) {
         throw sefo::_rt::SefoStdException(clazz, __LINE__);
     }
@@ -193,8 +178,7 @@ void SefoRawPuTTYPrivateKey::_loadHexValue(const std::string& value, unsigned ch
     length = count;
 }
 
-void SefoRawPuTTYPrivateKey::_loadPublicLine(const std::string& line)
-{
+void SefoRawPuTTYPrivateKey::_loadPublicLine(const std::string& line) {
     _appendBase64Line(_publicBase64Text, line);
     if (--_publicLinesRemaining == 0) {
         _decodeRawFromBase64(_publicBase64Text, &_publicBlob, _publicBlobLength);
@@ -202,24 +186,21 @@ void SefoRawPuTTYPrivateKey::_loadPublicLine(const std::string& line)
     }
 }
 
-void SefoRawPuTTYPrivateKey::_loadPrivateLine(const std::string& line)
-{
+void SefoRawPuTTYPrivateKey::_loadPrivateLine(const std::string& line) {
     _appendBase64Line(_base64Text, line);
     if (--_privateLinesRemaining == 0) {
         _decodeRawPrivateKeyFromBase64();
     }
 }
 
-void SefoRawPuTTYPrivateKey::_parseBinaryPublicKey()
-{
+void SefoRawPuTTYPrivateKey::_parseBinaryPublicKey() {
     if (_keyType.empty()) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     }
     _parseBinaryPublicKeyAsRFC4253(_keyType.c_str(), _publicBlob, _publicBlobLength);
 }
 
-void SefoRawPuTTYPrivateKey::_parseBinaryPrivateKey()
-{
+void SefoRawPuTTYPrivateKey::_parseBinaryPrivateKey() {
     if (_binaryPrivateKey == nullptr || _binaryPrivateKeyLength == 0 || _keyType.empty()) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     }
@@ -234,8 +215,8 @@ void SefoRawPuTTYPrivateKey::_parseBinaryPrivateKey()
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "parse_bin_raw_privkey key_len=%zu",
                       static_cast<size_t>(_binaryPrivateKeyLength));
         uint64_t outLength = 0;
-        unsigned char* plain = _ptty_decrypt(_binaryPrivateKey, _binaryPrivateKeyLength, _cipherKind, _kdfKind,
-                                             outLength);
+        unsigned char* plain =
+            _ptty_decrypt(_binaryPrivateKey, _binaryPrivateKeyLength, _cipherKind, _kdfKind, outLength);
         _releaseBuffer(_binaryPrivateKey, _binaryPrivateKeyLength);
         _binaryPrivateKey = plain;
         _binaryPrivateKeyLength = outLength;
@@ -244,7 +225,8 @@ void SefoRawPuTTYPrivateKey::_parseBinaryPrivateKey()
     _verifyPrivateMAC();
     if (_equalsIgnoreCase(_keyType, "ssh-rsa")) {
         _parseBinaryRSAPrivateKey();
-    } else if (_equalsIgnoreCase(_keyType, "ecdsa-sha2-nistp256") || _equalsIgnoreCase(_keyType, "ecdsa-sha2-nistp384") ||
+    } else if (_equalsIgnoreCase(_keyType, "ecdsa-sha2-nistp256") ||
+               _equalsIgnoreCase(_keyType, "ecdsa-sha2-nistp384") ||
                _equalsIgnoreCase(_keyType, "ecdsa-sha2-nistp521")) {
         _parseBinaryECDSAPrivateKey();
     } else if (_equalsIgnoreCase(_keyType, "ssh-ed25519")) {
@@ -255,8 +237,7 @@ void SefoRawPuTTYPrivateKey::_parseBinaryPrivateKey()
     }
 }
 
-void SefoRawPuTTYPrivateKey::_verifyPrivateMAC() const
-{
+void SefoRawPuTTYPrivateKey::_verifyPrivateMAC() const {
     // The MAC covers, as SSH strings: key type, encryption name, comment,
     // public blob and the (decrypted) private blob.
     std::string data;
@@ -287,21 +268,20 @@ void SefoRawPuTTYPrivateKey::_verifyPrivateMAC() const
     unsigned char mac[EVP_MAX_MD_SIZE];
     unsigned int macLength = 0;
     const EVP_MD* md = EVP_get_digestbyname(_macDigestName());
-    const bool computed = md != nullptr &&
-                          HMAC(md, key.data(), static_cast<int>(key.size()),
-                               reinterpret_cast<const unsigned char*>(data.data()), data.size(), mac,
-                               &macLength) != nullptr;
+    const bool computed = md != nullptr && HMAC(md, key.data(), static_cast<int>(key.size()),
+                                                reinterpret_cast<const unsigned char*>(data.data()), data.size(), mac,
+                                                &macLength) != nullptr;
     _wipe(key);
     _wipe(data);
     const bool same = computed && macLength == _macLength && CRYPTO_memcmp(mac, _mac, macLength) == 0;
     OPENSSL_cleanse(mac, sizeof mac);
     if (!same) {
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::string("The passphrase of the private key is wrong or the key file is damaged."));
+        throw sefo::_rt::SefoStdException(
+            CLAZZ, __LINE__, std::string("The passphrase of the private key is wrong or the key file is damaged."));
     }
 }
 
-void SefoRawPuTTYPrivateKey::_parseBinaryRSAPrivateKey()
-{
+void SefoRawPuTTYPrivateKey::_parseBinaryRSAPrivateKey() {
     if (_binaryPrivateKey == nullptr) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     }
@@ -318,8 +298,7 @@ void SefoRawPuTTYPrivateKey::_parseBinaryRSAPrivateKey()
     _loadInverseQModP(iqmp.bytes, iqmp.length);
 }
 
-void SefoRawPuTTYPrivateKey::_parseBinaryECDSAPrivateKey()
-{
+void SefoRawPuTTYPrivateKey::_parseBinaryECDSAPrivateKey() {
     if (_binaryPrivateKey == nullptr) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     }
@@ -330,8 +309,7 @@ void SefoRawPuTTYPrivateKey::_parseBinaryECDSAPrivateKey()
     _loadECDSAPrivateExponent(scalar.bytes, scalar.length);
 }
 
-void SefoRawPuTTYPrivateKey::_parseBinaryEdDSAPrivateKey()
-{
+void SefoRawPuTTYPrivateKey::_parseBinaryEdDSAPrivateKey() {
     if (_binaryPrivateKey == nullptr) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     }

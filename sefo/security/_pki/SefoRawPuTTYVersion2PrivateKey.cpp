@@ -14,8 +14,7 @@ constexpr const char* CLAZZ = "sefo::security::_pki::key::SefoRawPuTTYVersion2Pr
 }
 
 SefoRawPuTTYVersion2PrivateKey* SefoRawPuTTYVersion2PrivateKey::createInstance(const std::string& passphrase,
-                                                                               int32_t loadMode)
-{
+                                                                               int32_t loadMode) {
     try {
         return new SefoRawPuTTYVersion2PrivateKey(passphrase, loadMode);
     } catch (const std::bad_alloc& e) {
@@ -24,20 +23,16 @@ SefoRawPuTTYVersion2PrivateKey* SefoRawPuTTYVersion2PrivateKey::createInstance(c
 }
 
 SefoRawPuTTYVersion2PrivateKey::SefoRawPuTTYVersion2PrivateKey(const std::string& passphrase, int32_t loadMode)
-    : SefoRawPuTTYPrivateKey(passphrase, loadMode, HEADER_NAME)
-{
-}
+    : SefoRawPuTTYPrivateKey(passphrase, loadMode, HEADER_NAME) {}
 
 SefoRawPuTTYVersion2PrivateKey::~SefoRawPuTTYVersion2PrivateKey() = default;
 
 unsigned char* SefoRawPuTTYVersion2PrivateKey::_ptty_decrypt(const unsigned char* blob, uint64_t length,
-                                                             int32_t cipherKind, int32_t kdfKind, uint64_t& outLength)
-{
+                                                             int32_t cipherKind, int32_t kdfKind, uint64_t& outLength) {
     return _decrypt(blob, length, cipherKind, kdfKind, nullptr, 0, 0, nullptr, 0, 0, 0, 0, true, outLength);
 }
 
-void SefoRawPuTTYVersion2PrivateKey::_queryMACKey(std::string& key) const
-{
+void SefoRawPuTTYVersion2PrivateKey::_queryMACKey(std::string& key) const {
     static constexpr char LABEL[] = "putty-private-key-file-mac-key";
     // An unencrypted file is authenticated with the empty passphrase,
     // whatever passphrase the caller gave.

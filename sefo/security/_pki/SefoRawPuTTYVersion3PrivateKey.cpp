@@ -14,8 +14,7 @@ constexpr const char* CLAZZ = "sefo::security::_pki::key::SefoRawPuTTYVersion3Pr
 }
 
 SefoRawPuTTYVersion3PrivateKey* SefoRawPuTTYVersion3PrivateKey::createInstance(const std::string& passphrase,
-                                                                               int32_t loadMode)
-{
+                                                                               int32_t loadMode) {
     try {
         return new SefoRawPuTTYVersion3PrivateKey(passphrase, loadMode);
     } catch (const std::bad_alloc& e) {
@@ -24,17 +23,13 @@ SefoRawPuTTYVersion3PrivateKey* SefoRawPuTTYVersion3PrivateKey::createInstance(c
 }
 
 SefoRawPuTTYVersion3PrivateKey::SefoRawPuTTYVersion3PrivateKey(const std::string& passphrase, int32_t loadMode)
-    : SefoRawPuTTYPrivateKey(passphrase, loadMode, HEADER_NAME)
-{
-}
+    : SefoRawPuTTYPrivateKey(passphrase, loadMode, HEADER_NAME) {}
 
-SefoRawPuTTYVersion3PrivateKey::~SefoRawPuTTYVersion3PrivateKey()
-{
+SefoRawPuTTYVersion3PrivateKey::~SefoRawPuTTYVersion3PrivateKey() {
     _releaseBuffer(_salt, _saltLength);
 }
 
-void SefoRawPuTTYVersion3PrivateKey::_loadLine(const std::string& line)
-{
+void SefoRawPuTTYVersion3PrivateKey::_loadLine(const std::string& line) {
     if (_startsWith(line, "Key-Derivation")) {
         _loadKeyDerivation(line);
     } else if (_startsWith(line, "Argon2-Memory")) {
@@ -52,8 +47,7 @@ void SefoRawPuTTYVersion3PrivateKey::_loadLine(const std::string& line)
     }
 }
 
-void SefoRawPuTTYVersion3PrivateKey::_loadKeyDerivation(const std::string& line)
-{
+void SefoRawPuTTYVersion3PrivateKey::_loadKeyDerivation(const std::string& line) {
     std::string value;
     _takeHeaderValue(line, "Key-Derivation", value);
     if (_equalsIgnoreCase(value, "Argon2d")) {
@@ -69,8 +63,7 @@ void SefoRawPuTTYVersion3PrivateKey::_loadKeyDerivation(const std::string& line)
 }
 
 int32_t SefoRawPuTTYVersion3PrivateKey::_loadDecimal(const std::string& line, const char* name,
-                                                     const char* debugFormat)
-{
+                                                     const char* debugFormat) {
     std::string value;
     _takeHeaderValue(line, name, value);
     const int32_t n = _toInt32(value);
@@ -79,14 +72,12 @@ int32_t SefoRawPuTTYVersion3PrivateKey::_loadDecimal(const std::string& line, co
 }
 
 unsigned char* SefoRawPuTTYVersion3PrivateKey::_ptty_decrypt(const unsigned char* blob, uint64_t length,
-                                                             int32_t cipherKind, int32_t kdfKind, uint64_t& outLength)
-{
+                                                             int32_t cipherKind, int32_t kdfKind, uint64_t& outLength) {
     return _decrypt(blob, length, cipherKind, kdfKind, _salt, _saltLength, static_cast<uint32_t>(_argon2Passes),
                     nullptr, 0, _argon2Flavor, _argon2Memory, _argon2Parallelism, true, outLength);
 }
 
-void SefoRawPuTTYVersion3PrivateKey::_queryMACKey(std::string& key) const
-{
+void SefoRawPuTTYVersion3PrivateKey::_queryMACKey(std::string& key) const {
     _wipe(key);
     if (_cipherKind == 0) {
         return;

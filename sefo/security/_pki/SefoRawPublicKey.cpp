@@ -11,8 +11,7 @@ namespace {
 constexpr const char* CLAZZ = "sefo::security::_pki::key::SefoRawPublicKey";
 }
 
-SefoRawPublicKey* SefoRawPublicKey::createInstance()
-{
+SefoRawPublicKey* SefoRawPublicKey::createInstance() {
     try {
         return new SefoRawPublicKey();
     } catch (const std::bad_alloc& e) {
@@ -20,14 +19,11 @@ SefoRawPublicKey* SefoRawPublicKey::createInstance()
     }
 }
 
-SefoRawPublicKey::SefoRawPublicKey() : SefoRawBasePublicKey(CLAZZ, BEGIN_LINE, 3)
-{
-}
+SefoRawPublicKey::SefoRawPublicKey() : SefoRawBasePublicKey(CLAZZ, BEGIN_LINE, 3) {}
 
 SefoRawPublicKey::~SefoRawPublicKey() = default;
 
-void SefoRawPublicKey::loadLine(const std::string& line, bool& finished)
-{
+void SefoRawPublicKey::loadLine(const std::string& line, bool& finished) {
     if (SefoRawLineEnd::endsWithCR(line)) {
         SefoRawLineEnd::withoutCR(line, [&](const std::string& bare) { loadLine(bare, finished); });
         return;

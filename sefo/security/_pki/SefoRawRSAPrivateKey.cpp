@@ -10,8 +10,7 @@ namespace {
 constexpr const char* CLAZZ = "sefo::security::_pki::key::SefoRawRSAPrivateKey";
 }
 
-SefoRawRSAPrivateKey* SefoRawRSAPrivateKey::createInstance(const std::string& passphrase, int32_t loadMode)
-{
+SefoRawRSAPrivateKey* SefoRawRSAPrivateKey::createInstance(const std::string& passphrase, int32_t loadMode) {
     try {
         return new SefoRawRSAPrivateKey(passphrase, loadMode);
     } catch (const std::bad_alloc& e) {
@@ -20,9 +19,7 @@ SefoRawRSAPrivateKey* SefoRawRSAPrivateKey::createInstance(const std::string& pa
 }
 
 SefoRawRSAPrivateKey::SefoRawRSAPrivateKey(const std::string& passphrase, int32_t loadMode)
-    : SefoRawOpenSSLPrivateKey(BEGIN_LINE, passphrase, loadMode, END_LINE)
-{
-}
+    : SefoRawOpenSSLPrivateKey(BEGIN_LINE, passphrase, loadMode, END_LINE) {}
 
 SefoRawRSAPrivateKey::~SefoRawRSAPrivateKey() = default;
 

@@ -11,8 +11,7 @@ namespace {
 constexpr const char* CLAZZ = "sefo::security::_pki::key::SefoRawRSAPublicKey";
 }
 
-SefoRawRSAPublicKey* SefoRawRSAPublicKey::createInstance()
-{
+SefoRawRSAPublicKey* SefoRawRSAPublicKey::createInstance() {
     try {
         return new SefoRawRSAPublicKey();
     } catch (const std::bad_alloc& e) {
@@ -20,14 +19,11 @@ SefoRawRSAPublicKey* SefoRawRSAPublicKey::createInstance()
     }
 }
 
-SefoRawRSAPublicKey::SefoRawRSAPublicKey() : SefoRawBasePublicKey(CLAZZ, BEGIN_LINE, 3)
-{
-}
+SefoRawRSAPublicKey::SefoRawRSAPublicKey() : SefoRawBasePublicKey(CLAZZ, BEGIN_LINE, 3) {}
 
 SefoRawRSAPublicKey::~SefoRawRSAPublicKey() = default;
 
-void SefoRawRSAPublicKey::loadLine(const std::string& line, bool& finished)
-{
+void SefoRawRSAPublicKey::loadLine(const std::string& line, bool& finished) {
     if (SefoRawLineEnd::endsWithCR(line)) {
         SefoRawLineEnd::withoutCR(line, [&](const std::string& bare) { loadLine(bare, finished); });
         return;

@@ -12,8 +12,7 @@ namespace {
 constexpr const char* CLAZZ = "sefo::security::_pki::key::SefoRawSSH2PublicKey";
 }
 
-SefoRawSSH2PublicKey* SefoRawSSH2PublicKey::createInstance(int32_t loadMode)
-{
+SefoRawSSH2PublicKey* SefoRawSSH2PublicKey::createInstance(int32_t loadMode) {
     try {
         return new SefoRawSSH2PublicKey(loadMode);
     } catch (const std::bad_alloc& e) {
@@ -21,14 +20,11 @@ SefoRawSSH2PublicKey* SefoRawSSH2PublicKey::createInstance(int32_t loadMode)
     }
 }
 
-SefoRawSSH2PublicKey::SefoRawSSH2PublicKey(int32_t loadMode) : SefoRawBasePublicKey(CLAZZ, BEGIN_LINE, loadMode)
-{
-}
+SefoRawSSH2PublicKey::SefoRawSSH2PublicKey(int32_t loadMode) : SefoRawBasePublicKey(CLAZZ, BEGIN_LINE, loadMode) {}
 
 SefoRawSSH2PublicKey::~SefoRawSSH2PublicKey() = default;
 
-void SefoRawSSH2PublicKey::loadLine(const std::string& line, bool& finished)
-{
+void SefoRawSSH2PublicKey::loadLine(const std::string& line, bool& finished) {
     if (SefoRawLineEnd::endsWithCR(line)) {
         SefoRawLineEnd::withoutCR(line, [&](const std::string& bare) { loadLine(bare, finished); });
         return;
@@ -46,8 +42,7 @@ void SefoRawSSH2PublicKey::loadLine(const std::string& line, bool& finished)
     _parseBinaryPublicKeyAsRFC4253(nullptr);
 }
 
-void SefoRawSSH2PublicKey::_loadRawPublicKey(const std::string& line)
-{
+void SefoRawSSH2PublicKey::_loadRawPublicKey(const std::string& line) {
     // Header lines ("Comment: ...", "Subject: ...") hold a colon.
     if (_equalsIgnoreCase(line, BEGIN_LINE) || line.find(':') != std::string::npos) {
         return;

@@ -10,8 +10,7 @@ namespace {
 constexpr const char* CLAZZ = "sefo::security::_pki::cert::SefoRawTrustedCertificate";
 }
 
-SefoRawTrustedCertificate* SefoRawTrustedCertificate::createInstance()
-{
+SefoRawTrustedCertificate* SefoRawTrustedCertificate::createInstance() {
     try {
         return new SefoRawTrustedCertificate();
     } catch (const std::bad_alloc& e) {
@@ -19,14 +18,11 @@ SefoRawTrustedCertificate* SefoRawTrustedCertificate::createInstance()
     }
 }
 
-SefoRawTrustedCertificate::SefoRawTrustedCertificate() : SefoRawBaseCertificate(BEGIN_LINE, 3)
-{
-}
+SefoRawTrustedCertificate::SefoRawTrustedCertificate() : SefoRawBaseCertificate(BEGIN_LINE, 3) {}
 
 SefoRawTrustedCertificate::~SefoRawTrustedCertificate() = default;
 
-void SefoRawTrustedCertificate::loadLine(const std::string& line, bool& finished)
-{
+void SefoRawTrustedCertificate::loadLine(const std::string& line, bool& finished) {
     _takeLineUntil(line, END_LINE, finished, CLAZZ);
 }
 

@@ -10,8 +10,7 @@ namespace {
 constexpr const char* CLAZZ = "sefo::security::_pki::cert::SefoRawX509CRL";
 }
 
-SefoRawX509CRL* SefoRawX509CRL::createInstance()
-{
+SefoRawX509CRL* SefoRawX509CRL::createInstance() {
     try {
         return new SefoRawX509CRL();
     } catch (const std::bad_alloc& e) {
@@ -19,14 +18,11 @@ SefoRawX509CRL* SefoRawX509CRL::createInstance()
     }
 }
 
-SefoRawX509CRL::SefoRawX509CRL() : SefoRawBaseCRL(BEGIN_LINE, 3)
-{
-}
+SefoRawX509CRL::SefoRawX509CRL() : SefoRawBaseCRL(BEGIN_LINE, 3) {}
 
 SefoRawX509CRL::~SefoRawX509CRL() = default;
 
-void SefoRawX509CRL::loadLine(const std::string& line, bool& finished)
-{
+void SefoRawX509CRL::loadLine(const std::string& line, bool& finished) {
     _takeLineUntil(line, END_LINE, finished, CLAZZ);
 }
 

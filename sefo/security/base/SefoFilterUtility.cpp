@@ -13,14 +13,22 @@ constexpr const char* kUnsupportedPadding = "The given padding is not supported.
 
 const char* errorTypeWord(CryptoPP::Exception::ErrorType type) {
     switch (type) {
-        case CryptoPP::Exception::NOT_IMPLEMENTED: return "NOT_IMPLEMENTED ";
-        case CryptoPP::Exception::INVALID_ARGUMENT: return "INVALID_ARGUMENT ";
-        case CryptoPP::Exception::CANNOT_FLUSH: return "CANNOT_FLUSH ";
-        case CryptoPP::Exception::DATA_INTEGRITY_CHECK_FAILED: return "DATA_INTEGRITY_CHECK_FAILED ";
-        case CryptoPP::Exception::INVALID_DATA_FORMAT: return "INVALID_DATA_FORMAT ";
-        case CryptoPP::Exception::IO_ERROR: return "IO_ERROR ";
-        case CryptoPP::Exception::OTHER_ERROR: return "OTHER_ERROR ";
-        default: return "UNKNOWN_TYPE ";
+        case CryptoPP::Exception::NOT_IMPLEMENTED:
+            return "NOT_IMPLEMENTED ";
+        case CryptoPP::Exception::INVALID_ARGUMENT:
+            return "INVALID_ARGUMENT ";
+        case CryptoPP::Exception::CANNOT_FLUSH:
+            return "CANNOT_FLUSH ";
+        case CryptoPP::Exception::DATA_INTEGRITY_CHECK_FAILED:
+            return "DATA_INTEGRITY_CHECK_FAILED ";
+        case CryptoPP::Exception::INVALID_DATA_FORMAT:
+            return "INVALID_DATA_FORMAT ";
+        case CryptoPP::Exception::IO_ERROR:
+            return "IO_ERROR ";
+        case CryptoPP::Exception::OTHER_ERROR:
+            return "OTHER_ERROR ";
+        default:
+            return "UNKNOWN_TYPE ";
     }
 }
 
@@ -50,9 +58,14 @@ std::string SefoFilterUtility::toAlgorithmName(const char* cipher, const std::st
                                                BlockPaddingScheme padding) {
     const char* name = nullptr;
     switch (padding) {
-        case CryptoPP::BlockPaddingSchemeDef::NO_PADDING: name = "NoPadding"; break;
-        case CryptoPP::BlockPaddingSchemeDef::PKCS_PADDING: name = "PKCS5Padding"; break;
-        default: throw SefoNoSuchPaddingException(kClazz, __LINE__, kUnsupportedPadding);
+        case CryptoPP::BlockPaddingSchemeDef::NO_PADDING:
+            name = "NoPadding";
+            break;
+        case CryptoPP::BlockPaddingSchemeDef::PKCS_PADDING:
+            name = "PKCS5Padding";
+            break;
+        default:
+            throw SefoNoSuchPaddingException(kClazz, __LINE__, kUnsupportedPadding);
     }
     return toAlgorithmName(cipher, mode, std::string(name));
 }

@@ -7,7 +7,8 @@ namespace sefo::security {
 
 SefoGeneralSecurityException::SefoGeneralSecurityException() noexcept = default;
 
-SefoGeneralSecurityException::SefoGeneralSecurityException(const SefoGeneralSecurityException& other) noexcept = default;
+SefoGeneralSecurityException::SefoGeneralSecurityException(const SefoGeneralSecurityException& other) noexcept =
+    default;
 
 SefoGeneralSecurityException::SefoGeneralSecurityException(std::string clazzName, int32_t lineNumber) noexcept
     : sefo::_rt::SefoException(std::move(clazzName), lineNumber) {}
@@ -16,16 +17,19 @@ SefoGeneralSecurityException::SefoGeneralSecurityException(std::string clazzName
                                                            const sefo::_rt::SefoException* cause) noexcept
     : sefo::_rt::SefoException(std::move(clazzName), lineNumber, cause) {}
 
-SefoGeneralSecurityException::SefoGeneralSecurityException(std::string clazzName, int32_t lineNumber, std::string message) noexcept
+SefoGeneralSecurityException::SefoGeneralSecurityException(std::string clazzName, int32_t lineNumber,
+                                                           std::string message) noexcept
     : sefo::_rt::SefoException(std::move(clazzName), lineNumber, std::move(message)) {}
 
-SefoGeneralSecurityException::SefoGeneralSecurityException(std::string clazzName, int32_t lineNumber, std::string message,
+SefoGeneralSecurityException::SefoGeneralSecurityException(std::string clazzName, int32_t lineNumber,
+                                                           std::string message,
                                                            const sefo::_rt::SefoException* cause) noexcept
     : sefo::_rt::SefoException(std::move(clazzName), lineNumber, std::move(message), cause) {}
 
 SefoGeneralSecurityException::~SefoGeneralSecurityException() noexcept = default;
 
-SefoGeneralSecurityException& SefoGeneralSecurityException::operator=(const SefoGeneralSecurityException& other) noexcept = default;
+SefoGeneralSecurityException& SefoGeneralSecurityException::operator=(
+    const SefoGeneralSecurityException& other) noexcept = default;
 
 const char* SefoGeneralSecurityException::what() const noexcept {
     return _what("sefo::security::SefoGeneralSecurityException");

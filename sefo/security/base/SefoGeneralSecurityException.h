@@ -10,7 +10,8 @@ public:
     SefoGeneralSecurityException() noexcept;
     SefoGeneralSecurityException(const SefoGeneralSecurityException& other) noexcept;
     SefoGeneralSecurityException(std::string clazzName, int32_t lineNumber) noexcept;
-    SefoGeneralSecurityException(std::string clazzName, int32_t lineNumber, const sefo::_rt::SefoException* cause) noexcept;
+    SefoGeneralSecurityException(std::string clazzName, int32_t lineNumber,
+                                 const sefo::_rt::SefoException* cause) noexcept;
     SefoGeneralSecurityException(std::string clazzName, int32_t lineNumber, std::string message) noexcept;
     SefoGeneralSecurityException(std::string clazzName, int32_t lineNumber, std::string message,
                                  const sefo::_rt::SefoException* cause) noexcept;

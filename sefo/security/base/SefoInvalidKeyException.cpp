@@ -16,7 +16,8 @@ SefoInvalidKeyException::SefoInvalidKeyException(std::string clazzName, int32_t 
                                                  const sefo::_rt::SefoException* cause) noexcept
     : SefoGeneralSecurityException(std::move(clazzName), lineNumber, cause) {}
 
-SefoInvalidKeyException::SefoInvalidKeyException(std::string clazzName, int32_t lineNumber, std::string message) noexcept
+SefoInvalidKeyException::SefoInvalidKeyException(std::string clazzName, int32_t lineNumber,
+                                                 std::string message) noexcept
     : SefoGeneralSecurityException(std::move(clazzName), lineNumber, std::move(message)) {}
 
 SefoInvalidKeyException::SefoInvalidKeyException(std::string clazzName, int32_t lineNumber, std::string message,

@@ -7,8 +7,7 @@ namespace sefo::security::keyspec {
 
 SefoInvalidKeySpecException::SefoInvalidKeySpecException() noexcept = default;
 
-SefoInvalidKeySpecException::SefoInvalidKeySpecException(const SefoInvalidKeySpecException& other) noexcept =
-    default;
+SefoInvalidKeySpecException::SefoInvalidKeySpecException(const SefoInvalidKeySpecException& other) noexcept = default;
 
 SefoInvalidKeySpecException::SefoInvalidKeySpecException(std::string clazzName, int32_t lineNumber) noexcept
     : SefoGeneralSecurityException(std::move(clazzName), lineNumber) {}
@@ -17,8 +16,7 @@ SefoInvalidKeySpecException::SefoInvalidKeySpecException(std::string clazzName, 
                                                          std::string message) noexcept
     : SefoGeneralSecurityException(std::move(clazzName), lineNumber, std::move(message)) {}
 
-SefoInvalidKeySpecException::SefoInvalidKeySpecException(std::string clazzName, int32_t lineNumber,
-                                                         std::string message,
+SefoInvalidKeySpecException::SefoInvalidKeySpecException(std::string clazzName, int32_t lineNumber, std::string message,
                                                          const sefo::_rt::SefoException* cause) noexcept
     : SefoGeneralSecurityException(std::move(clazzName), lineNumber, std::move(message), cause) {}
 
@@ -28,8 +26,8 @@ SefoInvalidKeySpecException::SefoInvalidKeySpecException(std::string clazzName, 
 
 SefoInvalidKeySpecException::~SefoInvalidKeySpecException() noexcept = default;
 
-SefoInvalidKeySpecException& SefoInvalidKeySpecException::operator=(
-    const SefoInvalidKeySpecException& other) noexcept = default;
+SefoInvalidKeySpecException& SefoInvalidKeySpecException::operator=(const SefoInvalidKeySpecException& other) noexcept =
+    default;
 
 const char* SefoInvalidKeySpecException::what() const noexcept {
     return _what("sefo::security::SefoInvalidKeySpecException");

@@ -73,8 +73,8 @@ uint8_t* SefoKeyUtility::getEncoded(const sefo::security::key::SefoKey& key, siz
 }
 
 const uint8_t* SefoKeyUtility::getEncoded(const sefo::security::keyspec::SefoEncodedKeySpec& keySpec, size_t* length) {
-    return copyEncoded<sefo::security::keyspec::SefoEncodedKeySpec, sefo::security::keyspec::SefoInvalidKeySpecException>(
-        keySpec, length);
+    return copyEncoded<sefo::security::keyspec::SefoEncodedKeySpec,
+                       sefo::security::keyspec::SefoInvalidKeySpecException>(keySpec, length);
 }
 
 std::string SefoKeyUtility::_normalizeAlgorithm(const std::string& algorithm) {

@@ -15,12 +15,12 @@ public:
     enum class Arc : uint8_t { SEC2, X962_PRIME };
 
     struct Row {
-        const char* names[3];    // accepted names, unused slots null
-        Arc arc;                 // the OID is arc.last
+        const char* names[3];  // accepted names, unused slots null
+        Arc arc;               // the OID is arc.last
         uint32_t last;
-        bool primeField;         // false: a binary (F2m) field
-        int nid;                 // OpenSSL NID
-        const char* shortName;   // OpenSSL's short name of the curve
+        bool primeField;        // false: a binary (F2m) field
+        int nid;                // OpenSSL NID
+        const char* shortName;  // OpenSSL's short name of the curve
     };
 
     virtual ~SefoNamedCurveTable();

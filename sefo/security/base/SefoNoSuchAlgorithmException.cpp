@@ -7,7 +7,8 @@ namespace sefo::security {
 
 SefoNoSuchAlgorithmException::SefoNoSuchAlgorithmException() noexcept = default;
 
-SefoNoSuchAlgorithmException::SefoNoSuchAlgorithmException(const SefoNoSuchAlgorithmException& other) noexcept = default;
+SefoNoSuchAlgorithmException::SefoNoSuchAlgorithmException(const SefoNoSuchAlgorithmException& other) noexcept =
+    default;
 
 SefoNoSuchAlgorithmException::SefoNoSuchAlgorithmException(std::string clazzName, int32_t lineNumber) noexcept
     : SefoGeneralSecurityException(std::move(clazzName), lineNumber) {}
@@ -16,16 +17,19 @@ SefoNoSuchAlgorithmException::SefoNoSuchAlgorithmException(std::string clazzName
                                                            const sefo::_rt::SefoException* cause) noexcept
     : SefoGeneralSecurityException(std::move(clazzName), lineNumber, cause) {}
 
-SefoNoSuchAlgorithmException::SefoNoSuchAlgorithmException(std::string clazzName, int32_t lineNumber, std::string message) noexcept
+SefoNoSuchAlgorithmException::SefoNoSuchAlgorithmException(std::string clazzName, int32_t lineNumber,
+                                                           std::string message) noexcept
     : SefoGeneralSecurityException(std::move(clazzName), lineNumber, std::move(message)) {}
 
-SefoNoSuchAlgorithmException::SefoNoSuchAlgorithmException(std::string clazzName, int32_t lineNumber, std::string message,
+SefoNoSuchAlgorithmException::SefoNoSuchAlgorithmException(std::string clazzName, int32_t lineNumber,
+                                                           std::string message,
                                                            const sefo::_rt::SefoException* cause) noexcept
     : SefoGeneralSecurityException(std::move(clazzName), lineNumber, std::move(message), cause) {}
 
 SefoNoSuchAlgorithmException::~SefoNoSuchAlgorithmException() noexcept = default;
 
-SefoNoSuchAlgorithmException& SefoNoSuchAlgorithmException::operator=(const SefoNoSuchAlgorithmException& other) noexcept = default;
+SefoNoSuchAlgorithmException& SefoNoSuchAlgorithmException::operator=(
+    const SefoNoSuchAlgorithmException& other) noexcept = default;
 
 const char* SefoNoSuchAlgorithmException::what() const noexcept {
     return _what("sefo::security::SefoNoSuchAlgorithmException");

@@ -10,7 +10,8 @@ public:
     SefoNoSuchAlgorithmException() noexcept;
     SefoNoSuchAlgorithmException(const SefoNoSuchAlgorithmException& other) noexcept;
     SefoNoSuchAlgorithmException(std::string clazzName, int32_t lineNumber) noexcept;
-    SefoNoSuchAlgorithmException(std::string clazzName, int32_t lineNumber, const sefo::_rt::SefoException* cause) noexcept;
+    SefoNoSuchAlgorithmException(std::string clazzName, int32_t lineNumber,
+                                 const sefo::_rt::SefoException* cause) noexcept;
     SefoNoSuchAlgorithmException(std::string clazzName, int32_t lineNumber, std::string message) noexcept;
     SefoNoSuchAlgorithmException(std::string clazzName, int32_t lineNumber, std::string message,
                                  const sefo::_rt::SefoException* cause) noexcept;

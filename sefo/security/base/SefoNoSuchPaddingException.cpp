@@ -12,12 +12,14 @@ SefoNoSuchPaddingException::SefoNoSuchPaddingException(const SefoNoSuchPaddingEx
 SefoNoSuchPaddingException::SefoNoSuchPaddingException(std::string clazzName, int32_t lineNumber) noexcept
     : SefoGeneralSecurityException(std::move(clazzName), lineNumber) {}
 
-SefoNoSuchPaddingException::SefoNoSuchPaddingException(std::string clazzName, int32_t lineNumber, std::string message) noexcept
+SefoNoSuchPaddingException::SefoNoSuchPaddingException(std::string clazzName, int32_t lineNumber,
+                                                       std::string message) noexcept
     : SefoGeneralSecurityException(std::move(clazzName), lineNumber, std::move(message)) {}
 
 SefoNoSuchPaddingException::~SefoNoSuchPaddingException() noexcept = default;
 
-SefoNoSuchPaddingException& SefoNoSuchPaddingException::operator=(const SefoNoSuchPaddingException& other) noexcept = default;
+SefoNoSuchPaddingException& SefoNoSuchPaddingException::operator=(const SefoNoSuchPaddingException& other) noexcept =
+    default;
 
 const char* SefoNoSuchPaddingException::what() const noexcept {
     return _what("sefo::crypto::SefoNoSuchPaddingException");

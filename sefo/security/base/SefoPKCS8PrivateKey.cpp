@@ -27,7 +27,8 @@ SefoPKCS8PrivateKey* SefoPKCS8PrivateKey::createClone() const {
     }
 }
 
-SefoPKCS8PrivateKey* SefoPKCS8PrivateKey::createInstance(const sefo::security::keyspec::SefoPKCS8EncodedKeySpec& keySpec) {
+SefoPKCS8PrivateKey* SefoPKCS8PrivateKey::createInstance(
+    const sefo::security::keyspec::SefoPKCS8EncodedKeySpec& keySpec) {
     return SefoKeyUtility::_createKeyFromSpec<SefoPKCS8PrivateKey>(
         keySpec, "PKCS#8", "sefo::security::key::_factory::SefoPKCS8PrivateKey", __LINE__,
         "A key format of the given encoded key is not 'PKCS#8'.");

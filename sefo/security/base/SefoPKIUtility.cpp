@@ -32,9 +32,8 @@ bool startsWith(const std::string& name, const char* prefix) noexcept {
 }
 
 CryptoPP::OID oidOf(const SefoNamedCurveTable::Row& row) {
-    const CryptoPP::OID base = row.arc == SefoNamedCurveTable::Arc::SEC2
-                                   ? CryptoPP::ASN1::certicom_ellipticCurve()
-                                   : CryptoPP::ASN1::ansi_x9_62_curves_prime();
+    const CryptoPP::OID base = row.arc == SefoNamedCurveTable::Arc::SEC2 ? CryptoPP::ASN1::certicom_ellipticCurve()
+                                                                         : CryptoPP::ASN1::ansi_x9_62_curves_prime();
     return base + row.last;
 }
 
@@ -73,19 +72,37 @@ bool SefoPKIUtility::startsRSAPublicKeyPEMHeader(const char* text) noexcept {
     return startsWithIgnoreCase(text, BEGIN_RSA_PUBLIC_KEY_);
 }
 
-bool SefoPKIUtility::isRSAKeyAlg(const std::string& name) noexcept { return equalsIgnoreCase(name, "RSA"); }
-bool SefoPKIUtility::isECKeyAlg(const std::string& name) noexcept { return equalsIgnoreCase(name, "EC"); }
-bool SefoPKIUtility::isEdDSAKeyAlg(const std::string& name) noexcept { return equalsIgnoreCase(name, "EdDSA"); }
-bool SefoPKIUtility::isEd25519KeyAlg(const std::string& name) noexcept { return equalsIgnoreCase(name, "Ed25519"); }
-bool SefoPKIUtility::isEd448KeyAlg(const std::string& name) noexcept { return equalsIgnoreCase(name, "Ed448"); }
-bool SefoPKIUtility::isXDHKeyAlg(const std::string& name) noexcept { return equalsIgnoreCase(name, "XDH"); }
-bool SefoPKIUtility::isX25519KeyAlg(const std::string& name) noexcept { return equalsIgnoreCase(name, "X25519"); }
-bool SefoPKIUtility::isX448KeyAlg(const std::string& name) noexcept { return equalsIgnoreCase(name, "X448"); }
+bool SefoPKIUtility::isRSAKeyAlg(const std::string& name) noexcept {
+    return equalsIgnoreCase(name, "RSA");
+}
+bool SefoPKIUtility::isECKeyAlg(const std::string& name) noexcept {
+    return equalsIgnoreCase(name, "EC");
+}
+bool SefoPKIUtility::isEdDSAKeyAlg(const std::string& name) noexcept {
+    return equalsIgnoreCase(name, "EdDSA");
+}
+bool SefoPKIUtility::isEd25519KeyAlg(const std::string& name) noexcept {
+    return equalsIgnoreCase(name, "Ed25519");
+}
+bool SefoPKIUtility::isEd448KeyAlg(const std::string& name) noexcept {
+    return equalsIgnoreCase(name, "Ed448");
+}
+bool SefoPKIUtility::isXDHKeyAlg(const std::string& name) noexcept {
+    return equalsIgnoreCase(name, "XDH");
+}
+bool SefoPKIUtility::isX25519KeyAlg(const std::string& name) noexcept {
+    return equalsIgnoreCase(name, "X25519");
+}
+bool SefoPKIUtility::isX448KeyAlg(const std::string& name) noexcept {
+    return equalsIgnoreCase(name, "X448");
+}
 
 bool SefoPKIUtility::isRFC4253_Signatures(const std::string& name) noexcept {
     return equalsIgnoreCase(name, "rfc4253-signatures");
 }
-bool SefoPKIUtility::isRFC4253_RSASig(const std::string& name) noexcept { return equalsIgnoreCase(name, "ssh-rsa"); }
+bool SefoPKIUtility::isRFC4253_RSASig(const std::string& name) noexcept {
+    return equalsIgnoreCase(name, "ssh-rsa");
+}
 bool SefoPKIUtility::isRFC4253_RSA_SHA256Sig(const std::string& name) noexcept {
     return equalsIgnoreCase(name, "rsa-sha2-256");
 }
@@ -112,8 +129,8 @@ size_t SefoPKIUtility::getECSigSize(size_t bits) noexcept {
 
 CryptoPP::OID SefoPKIUtility::lookupOID(const std::string& name, bool& primeField, bool& f2m) {
     primeField = startsWith(name, "secp") || startsWith(name, "nistp") || startsWith(name, "prime");
-    f2m = startsWith(name, "sect") || startsWith(name, "nistk") || startsWith(name, "nistb") ||
-          startsWith(name, "nistt");
+    f2m =
+        startsWith(name, "sect") || startsWith(name, "nistk") || startsWith(name, "nistb") || startsWith(name, "nistt");
     try {
         const SefoNamedCurveTable::Row* row = SefoNamedCurveTable::findByName(name.data(), name.size());
         return row != nullptr ? oidOf(*row) : CryptoPP::OID();

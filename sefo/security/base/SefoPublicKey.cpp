@@ -13,8 +13,7 @@ constexpr const char* CLAZZ = "sefo::security::SefoPublicKey";
 
 SefoPublicKey::SefoPublicKey() noexcept = default;
 
-SefoPublicKey::SefoPublicKey(const void* bytes, size_t length, const std::string& format,
-                             const std::string& algorithm)
+SefoPublicKey::SefoPublicKey(const void* bytes, size_t length, const std::string& format, const std::string& algorithm)
     : SefoKey(bytes, length, format, algorithm) {}
 
 SefoPublicKey::SefoPublicKey(const SefoPublicKey& other) : SefoKey(other) {

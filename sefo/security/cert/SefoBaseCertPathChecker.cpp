@@ -116,14 +116,16 @@ void SefoBaseCertPathChecker::check(const sefo::security::cert::SefoCertificate&
             refuse(__LINE__, "Issuer DN is empty.", SefoCertPathValidatorException::ISSUER_NOT_CHAINED);
         }
         if (!issuer.equals(*_workingName)) {
-            refuse(__LINE__, "An issuer in a certificate in the path is not same to a subject in the previous one in it.",
+            refuse(__LINE__,
+                   "An issuer in a certificate in the path is not same to a subject in the previous one in it.",
                    SefoCertPathValidatorException::ISSUER_NOT_CHAINED);
         }
     }
     try {
         x509->checkValidity(&_date);
     } catch (const sefo::security::cert::SefoCertificateNotYetValidException& e) {
-        refuse(__LINE__, "Certificate is not yet valid.", SefoCertPathValidatorException::CERTIFICATE_NOT_YET_VALID, &e);
+        refuse(__LINE__, "Certificate is not yet valid.", SefoCertPathValidatorException::CERTIFICATE_NOT_YET_VALID,
+               &e);
     } catch (const sefo::security::cert::SefoCertificateExpiredException& e) {
         refuse(__LINE__, "Certificate is expired.", SefoCertPathValidatorException::CERTIFICATE_EXPIRED, &e);
     } catch (const sefo::_rt::SefoException& e) {

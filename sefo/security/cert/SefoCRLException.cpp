@@ -13,14 +13,14 @@ SefoCRLException::SefoCRLException(std::string clazzName, int32_t lineNumber) no
     : sefo::security::SefoGeneralSecurityException(std::move(clazzName), lineNumber) {}
 
 SefoCRLException::SefoCRLException(std::string clazzName, int32_t lineNumber,
-                                                           const sefo::_rt::SefoException* cause) noexcept
+                                   const sefo::_rt::SefoException* cause) noexcept
     : sefo::security::SefoGeneralSecurityException(std::move(clazzName), lineNumber, cause) {}
 
 SefoCRLException::SefoCRLException(std::string clazzName, int32_t lineNumber, std::string message) noexcept
     : sefo::security::SefoGeneralSecurityException(std::move(clazzName), lineNumber, std::move(message)) {}
 
 SefoCRLException::SefoCRLException(std::string clazzName, int32_t lineNumber, std::string message,
-                                                           const sefo::_rt::SefoException* cause) noexcept
+                                   const sefo::_rt::SefoException* cause) noexcept
     : sefo::security::SefoGeneralSecurityException(std::move(clazzName), lineNumber, std::move(message), cause) {}
 
 SefoCRLException::~SefoCRLException() noexcept = default;

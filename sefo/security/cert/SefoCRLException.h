@@ -13,7 +13,7 @@ public:
     SefoCRLException(std::string clazzName, int32_t lineNumber, const sefo::_rt::SefoException* cause) noexcept;
     SefoCRLException(std::string clazzName, int32_t lineNumber, std::string message) noexcept;
     SefoCRLException(std::string clazzName, int32_t lineNumber, std::string message,
-                                 const sefo::_rt::SefoException* cause) noexcept;
+                     const sefo::_rt::SefoException* cause) noexcept;
     ~SefoCRLException() noexcept override;
 
     SefoCRLException& operator=(const SefoCRLException& other) noexcept;

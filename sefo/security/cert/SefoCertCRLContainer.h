@@ -3,7 +3,7 @@
 namespace sefo::security::cert {
 class SefoCertificate;
 class SefoCRL;
-}
+}  // namespace sefo::security::cert
 
 namespace sefo::security::cert::_mod {
 
@@ -26,8 +26,7 @@ public:
 
 private:
     // Takes ownership of whichever of the two is not null.
-    SefoCertCRLContainer(SefoCertificate* certificate, SefoCRL* crl) noexcept
-        : _certificate(certificate), _crl(crl) {}
+    SefoCertCRLContainer(SefoCertificate* certificate, SefoCRL* crl) noexcept : _certificate(certificate), _crl(crl) {}
 
     SefoCertificate* _certificate = nullptr;
     SefoCRL* _crl = nullptr;

@@ -26,8 +26,7 @@ constexpr const char* CLAZZ = "sefo::security::_pki::SefoCertPathImpl";
 const std::string SefoCertPathImpl::ENC_PKIPATH_ = "PkiPath";
 const std::string SefoCertPathImpl::ENC_PKCS7_ = "PKCS7";
 
-SefoCertPathImpl* SefoCertPathImpl::createInstance(const SefoCertificateFactoryCertPathCreationParameter& parameter)
-{
+SefoCertPathImpl* SefoCertPathImpl::createInstance(const SefoCertificateFactoryCertPathCreationParameter& parameter) {
     try {
         return new SefoCertPathImpl("X.509", parameter);
     } catch (const std::bad_alloc& e) {
@@ -35,8 +34,7 @@ SefoCertPathImpl* SefoCertPathImpl::createInstance(const SefoCertificateFactoryC
     }
 }
 
-SefoCertPathImpl* SefoCertPathImpl::createInstance(const void* bytes, size_t length)
-{
+SefoCertPathImpl* SefoCertPathImpl::createInstance(const void* bytes, size_t length) {
     try {
         return new SefoCertPathImpl("X.509", bytes, length);
     } catch (const std::bad_alloc& e) {
@@ -48,8 +46,7 @@ SefoCertPathImpl::SefoCertPathImpl(const std::string& type) : SefoCertPath(type)
 
 SefoCertPathImpl::SefoCertPathImpl(const std::string& type,
                                    const SefoCertificateFactoryCertPathCreationParameter& parameter)
-    : SefoCertPath(type)
-{
+    : SefoCertPath(type) {
     try {
         _load(parameter);
     } catch (...) {
@@ -60,21 +57,18 @@ SefoCertPathImpl::SefoCertPathImpl(const std::string& type,
 
 SefoCertPathImpl::SefoCertPathImpl(const std::string& type, const void*, size_t) : SefoCertPath(type) {}
 
-SefoCertPathImpl::~SefoCertPathImpl()
-{
+SefoCertPathImpl::~SefoCertPathImpl() {
     _destructCertificates();
 }
 
-void SefoCertPathImpl::_destructCertificates() noexcept
-{
+void SefoCertPathImpl::_destructCertificates() noexcept {
     for (SefoX509Certificate* certificate : _certificates) {
         delete certificate;
     }
     _certificates.clear();
 }
 
-void SefoCertPathImpl::_load(const SefoCertificateFactoryCertPathCreationParameter& parameter)
-{
+void SefoCertPathImpl::_load(const SefoCertificateFactoryCertPathCreationParameter& parameter) {
     const uint64_t count = parameter.getNumberOfCertificates();
     for (uint64_t i = 0; i < count; ++i) {
         std::unique_ptr<SefoCertificate> clone(parameter.getCertificate(i).createClone());
@@ -93,8 +87,7 @@ void SefoCertPathImpl::_load(const SefoCertificateFactoryCertPathCreationParamet
     }
 }
 
-sefo::security::cert::SefoCertPath* SefoCertPathImpl::createClone() const
-{
+sefo::security::cert::SefoCertPath* SefoCertPathImpl::createClone() const {
     std::unique_ptr<SefoCertPathImpl> copy;
     try {
         copy.reset(new SefoCertPathImpl(getType()));
@@ -116,8 +109,7 @@ sefo::security::cert::SefoCertPath* SefoCertPathImpl::createClone() const
     return copy.release();
 }
 
-bool SefoCertPathImpl::equals(const sefo::security::cert::SefoCertPath& other) const
-{
+bool SefoCertPathImpl::equals(const sefo::security::cert::SefoCertPath& other) const {
     if (getType() != other.getType() || getNumberOfCertificates() != other.getNumberOfCertificates()) {
         return false;
     }
@@ -129,8 +121,7 @@ bool SefoCertPathImpl::equals(const sefo::security::cert::SefoCertPath& other) c
     return true;
 }
 
-const SefoX509Certificate& SefoCertPathImpl::getCertificate(uint64_t index) const
-{
+const SefoX509Certificate& SefoCertPathImpl::getCertificate(uint64_t index) const {
     if (index >= _certificates.size()) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     }
@@ -142,13 +133,11 @@ const SefoX509Certificate& SefoCertPathImpl::getCertificate(uint64_t index) cons
     return *certificate;
 }
 
-size_t SefoCertPathImpl::getEncoded(void* buffer, size_t capacity) const
-{
+size_t SefoCertPathImpl::getEncoded(void* buffer, size_t capacity) const {
     return getEncodedWithEncoding(buffer, capacity, ENC_PKIPATH_);
 }
 
-size_t SefoCertPathImpl::getEncodedWithEncoding(void* buffer, size_t capacity, const std::string&) const
-{
+size_t SefoCertPathImpl::getEncodedWithEncoding(void* buffer, size_t capacity, const std::string&) const {
     unsigned char* position = static_cast<unsigned char*>(buffer);
     size_t left = capacity;
     size_t written = 0;
@@ -178,8 +167,7 @@ size_t SefoCertPathImpl::getEncodedWithEncoding(void* buffer, size_t capacity, c
     return written;
 }
 
-const std::string& SefoCertPathImpl::getEncoding(uint64_t index) const
-{
+const std::string& SefoCertPathImpl::getEncoding(uint64_t index) const {
     if (index != 0) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     }

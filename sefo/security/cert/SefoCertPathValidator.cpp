@@ -25,7 +25,9 @@ SefoCertPathValidator* SefoCertPathValidator::createInstance(const std::string& 
     }
 }
 
-SefoCertPathValidator::~SefoCertPathValidator() { delete _spi; }
+SefoCertPathValidator::~SefoCertPathValidator() {
+    delete _spi;
+}
 
 const std::string& SefoCertPathValidator::getAlgorithm() const {
     if (_spi == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);

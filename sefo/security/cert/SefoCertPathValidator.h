@@ -25,7 +25,8 @@ public:
     const std::string& getAlgorithm() const;
     // A new result owned by the caller; throws SefoCertPathValidatorException
     // when the path is refused.
-    SefoCertPathValidatorResult* createValidate(const SefoCertPath& path, const SefoCertPathParameters& parameters) const;
+    SefoCertPathValidatorResult* createValidate(const SefoCertPath& path,
+                                                const SefoCertPathParameters& parameters) const;
 
 private:
     sefo::security::_pki::SefoCertPathValidatorSpiImpl* _spi = nullptr;

@@ -30,8 +30,7 @@ SefoCertPathValidatorException::SefoCertPathValidatorException(std::string clazz
     : SefoGeneralSecurityException(std::move(clazzName), lineNumber, cause) {}
 
 SefoCertPathValidatorException::SefoCertPathValidatorException(std::string clazzName, int32_t lineNumber,
-                                                               std::string message,
-                                                               const SefoException* cause) noexcept
+                                                               std::string message, const SefoException* cause) noexcept
     : SefoGeneralSecurityException(std::move(clazzName), lineNumber, std::move(message), cause) {}
 
 SefoCertPathValidatorException::SefoCertPathValidatorException(std::string clazzName, int32_t lineNumber,
@@ -44,8 +43,7 @@ SefoCertPathValidatorException::SefoCertPathValidatorException(std::string clazz
 SefoCertPathValidatorException::SefoCertPathValidatorException(std::string clazzName, int32_t lineNumber,
                                                                std::string message, const SefoException* cause,
                                                                Reason reason) noexcept
-    : SefoGeneralSecurityException(std::move(clazzName), lineNumber, std::move(message), cause),
-      _reason(reason) {}
+    : SefoGeneralSecurityException(std::move(clazzName), lineNumber, std::move(message), cause), _reason(reason) {}
 
 SefoCertPathValidatorException::SefoCertPathValidatorException(std::string clazzName, int32_t lineNumber,
                                                                std::string message, const SefoException* cause,

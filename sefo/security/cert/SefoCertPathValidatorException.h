@@ -33,13 +33,12 @@ public:
     SefoCertPathValidatorException(std::string clazzName, int32_t lineNumber, std::string message,
                                    const sefo::_rt::SefoException* cause) noexcept;
     SefoCertPathValidatorException(std::string clazzName, int32_t lineNumber, std::string message,
-                                   const sefo::_rt::SefoException* cause, const SefoCertPath& path,
-                                   int index) noexcept;
+                                   const sefo::_rt::SefoException* cause, const SefoCertPath& path, int index) noexcept;
     SefoCertPathValidatorException(std::string clazzName, int32_t lineNumber, std::string message,
                                    const sefo::_rt::SefoException* cause, Reason reason) noexcept;
     SefoCertPathValidatorException(std::string clazzName, int32_t lineNumber, std::string message,
-                                   const sefo::_rt::SefoException* cause, const SefoCertPath& path,
-                                   int index, Reason reason) noexcept;
+                                   const sefo::_rt::SefoException* cause, const SefoCertPath& path, int index,
+                                   Reason reason) noexcept;
     ~SefoCertPathValidatorException() noexcept override;
 
     SefoCertPathValidatorException& operator=(const SefoCertPathValidatorException& other) noexcept;

@@ -31,7 +31,8 @@ const char* const COLLECTION = "Collection";
 
 SefoCertStoreSpiImpl* SefoCertStoreSpiImpl::createInstance(const std::string& type,
                                                            const SefoCertStoreParameters& parameters) {
-    if (sefo::_rt::tcscasecmp(type.c_str(), COLLECTION) != 0 || type.size() != std::char_traits<char>::length(COLLECTION)) {
+    if (sefo::_rt::tcscasecmp(type.c_str(), COLLECTION) != 0 ||
+        type.size() != std::char_traits<char>::length(COLLECTION)) {
         throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
     }
     if (!sefo::_rt::isExactClass<SefoCollectionCertStoreParameters>(parameters)) {

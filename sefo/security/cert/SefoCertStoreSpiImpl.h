@@ -11,7 +11,7 @@ class SefoCertStoreParameters;
 class SefoCollectionCertStoreParameters;
 class SefoCRL;
 class SefoCRLSelector;
-}
+}  // namespace sefo::security::cert
 
 namespace sefo::security::_pki {
 

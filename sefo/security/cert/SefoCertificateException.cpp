@@ -13,14 +13,15 @@ SefoCertificateException::SefoCertificateException(std::string clazzName, int32_
     : sefo::security::SefoGeneralSecurityException(std::move(clazzName), lineNumber) {}
 
 SefoCertificateException::SefoCertificateException(std::string clazzName, int32_t lineNumber,
-                                                           const sefo::_rt::SefoException* cause) noexcept
+                                                   const sefo::_rt::SefoException* cause) noexcept
     : sefo::security::SefoGeneralSecurityException(std::move(clazzName), lineNumber, cause) {}
 
-SefoCertificateException::SefoCertificateException(std::string clazzName, int32_t lineNumber, std::string message) noexcept
+SefoCertificateException::SefoCertificateException(std::string clazzName, int32_t lineNumber,
+                                                   std::string message) noexcept
     : sefo::security::SefoGeneralSecurityException(std::move(clazzName), lineNumber, std::move(message)) {}
 
 SefoCertificateException::SefoCertificateException(std::string clazzName, int32_t lineNumber, std::string message,
-                                                           const sefo::_rt::SefoException* cause) noexcept
+                                                   const sefo::_rt::SefoException* cause) noexcept
     : sefo::security::SefoGeneralSecurityException(std::move(clazzName), lineNumber, std::move(message), cause) {}
 
 SefoCertificateException::~SefoCertificateException() noexcept = default;

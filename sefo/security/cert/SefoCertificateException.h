@@ -13,7 +13,7 @@ public:
     SefoCertificateException(std::string clazzName, int32_t lineNumber, const sefo::_rt::SefoException* cause) noexcept;
     SefoCertificateException(std::string clazzName, int32_t lineNumber, std::string message) noexcept;
     SefoCertificateException(std::string clazzName, int32_t lineNumber, std::string message,
-                                 const sefo::_rt::SefoException* cause) noexcept;
+                             const sefo::_rt::SefoException* cause) noexcept;
     ~SefoCertificateException() noexcept override;
 
     SefoCertificateException& operator=(const SefoCertificateException& other) noexcept;

@@ -7,25 +7,29 @@ namespace sefo::security::cert {
 
 SefoCertificateExpiredException::SefoCertificateExpiredException() noexcept = default;
 
-SefoCertificateExpiredException::SefoCertificateExpiredException(const SefoCertificateExpiredException& other) noexcept = default;
+SefoCertificateExpiredException::SefoCertificateExpiredException(
+    const SefoCertificateExpiredException& other) noexcept = default;
 
 SefoCertificateExpiredException::SefoCertificateExpiredException(std::string clazzName, int32_t lineNumber) noexcept
     : SefoCertificateException(std::move(clazzName), lineNumber) {}
 
 SefoCertificateExpiredException::SefoCertificateExpiredException(std::string clazzName, int32_t lineNumber,
-                                                           const sefo::_rt::SefoException* cause) noexcept
+                                                                 const sefo::_rt::SefoException* cause) noexcept
     : SefoCertificateException(std::move(clazzName), lineNumber, cause) {}
 
-SefoCertificateExpiredException::SefoCertificateExpiredException(std::string clazzName, int32_t lineNumber, std::string message) noexcept
+SefoCertificateExpiredException::SefoCertificateExpiredException(std::string clazzName, int32_t lineNumber,
+                                                                 std::string message) noexcept
     : SefoCertificateException(std::move(clazzName), lineNumber, std::move(message)) {}
 
-SefoCertificateExpiredException::SefoCertificateExpiredException(std::string clazzName, int32_t lineNumber, std::string message,
-                                                           const sefo::_rt::SefoException* cause) noexcept
+SefoCertificateExpiredException::SefoCertificateExpiredException(std::string clazzName, int32_t lineNumber,
+                                                                 std::string message,
+                                                                 const sefo::_rt::SefoException* cause) noexcept
     : SefoCertificateException(std::move(clazzName), lineNumber, std::move(message), cause) {}
 
 SefoCertificateExpiredException::~SefoCertificateExpiredException() noexcept = default;
 
-SefoCertificateExpiredException& SefoCertificateExpiredException::operator=(const SefoCertificateExpiredException& other) noexcept = default;
+SefoCertificateExpiredException& SefoCertificateExpiredException::operator=(
+    const SefoCertificateExpiredException& other) noexcept = default;
 
 const char* SefoCertificateExpiredException::what() const noexcept {
     return _what("sefo::security::cert::SefoCertificateExpiredException");

@@ -10,10 +10,11 @@ public:
     SefoCertificateExpiredException() noexcept;
     SefoCertificateExpiredException(const SefoCertificateExpiredException& other) noexcept;
     SefoCertificateExpiredException(std::string clazzName, int32_t lineNumber) noexcept;
-    SefoCertificateExpiredException(std::string clazzName, int32_t lineNumber, const sefo::_rt::SefoException* cause) noexcept;
+    SefoCertificateExpiredException(std::string clazzName, int32_t lineNumber,
+                                    const sefo::_rt::SefoException* cause) noexcept;
     SefoCertificateExpiredException(std::string clazzName, int32_t lineNumber, std::string message) noexcept;
     SefoCertificateExpiredException(std::string clazzName, int32_t lineNumber, std::string message,
-                                 const sefo::_rt::SefoException* cause) noexcept;
+                                    const sefo::_rt::SefoException* cause) noexcept;
     ~SefoCertificateExpiredException() noexcept override;
 
     SefoCertificateExpiredException& operator=(const SefoCertificateExpiredException& other) noexcept;

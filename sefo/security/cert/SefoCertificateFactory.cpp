@@ -34,7 +34,9 @@ SefoCertificateFactory* SefoCertificateFactory::createInstance(const std::string
 SefoCertificateFactory::SefoCertificateFactory(sefo::security::_pki::SefoCertificateFactorySpiImpl* provider)
     : _provider(provider) {}
 
-SefoCertificateFactory::~SefoCertificateFactory() { delete _provider; }
+SefoCertificateFactory::~SefoCertificateFactory() {
+    delete _provider;
+}
 
 const std::string& SefoCertificateFactory::getType() const {
     if (_provider == nullptr) notInitialized(69);

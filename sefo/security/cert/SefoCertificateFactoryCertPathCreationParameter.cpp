@@ -15,8 +15,7 @@ namespace {
 constexpr const char* CLAZZ = "sefo::security::cert::param::SefoCertificateFactoryCertPathCreationParameter";
 }
 
-SefoCertificateFactoryCertPathCreationParameter* SefoCertificateFactoryCertPathCreationParameter::createInstance()
-{
+SefoCertificateFactoryCertPathCreationParameter* SefoCertificateFactoryCertPathCreationParameter::createInstance() {
     try {
         return new SefoCertificateFactoryCertPathCreationParameter();
     } catch (const std::bad_alloc& e) {
@@ -24,15 +23,13 @@ SefoCertificateFactoryCertPathCreationParameter* SefoCertificateFactoryCertPathC
     }
 }
 
-SefoCertificateFactoryCertPathCreationParameter::~SefoCertificateFactoryCertPathCreationParameter()
-{
+SefoCertificateFactoryCertPathCreationParameter::~SefoCertificateFactoryCertPathCreationParameter() {
     for (SefoCertificate* certificate : _certificates) {
         delete certificate;
     }
 }
 
-void SefoCertificateFactoryCertPathCreationParameter::addCertificate(const SefoCertificate& certificate)
-{
+void SefoCertificateFactoryCertPathCreationParameter::addCertificate(const SefoCertificate& certificate) {
     std::unique_ptr<SefoCertificate> copy(certificate.createClone());
     try {
         _certificates.push_back(copy.get());
@@ -42,8 +39,7 @@ void SefoCertificateFactoryCertPathCreationParameter::addCertificate(const SefoC
     copy.release();
 }
 
-const SefoCertificate& SefoCertificateFactoryCertPathCreationParameter::getCertificate(uint64_t index) const
-{
+const SefoCertificate& SefoCertificateFactoryCertPathCreationParameter::getCertificate(uint64_t index) const {
     if (index >= _certificates.size()) {
         throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
     }

@@ -19,8 +19,8 @@ public:
     SefoCertificateFactoryCertPathCreationParameter() = default;
     virtual ~SefoCertificateFactoryCertPathCreationParameter();
     SefoCertificateFactoryCertPathCreationParameter(const SefoCertificateFactoryCertPathCreationParameter&) = delete;
-    SefoCertificateFactoryCertPathCreationParameter& operator=(
-        const SefoCertificateFactoryCertPathCreationParameter&) = delete;
+    SefoCertificateFactoryCertPathCreationParameter& operator=(const SefoCertificateFactoryCertPathCreationParameter&) =
+        delete;
 
     // Appends a clone of the certificate.
     virtual void addCertificate(const sefo::security::cert::SefoCertificate& certificate);

@@ -16,8 +16,10 @@ public:
 
 protected:
     SefoCertificateFactoryCertificatesCreationContext() = default;
-    SefoCertificateFactoryCertificatesCreationContext(const SefoCertificateFactoryCertificatesCreationContext&) = delete;
-    SefoCertificateFactoryCertificatesCreationContext& operator=(const SefoCertificateFactoryCertificatesCreationContext&) = delete;
+    SefoCertificateFactoryCertificatesCreationContext(const SefoCertificateFactoryCertificatesCreationContext&) =
+        delete;
+    SefoCertificateFactoryCertificatesCreationContext& operator=(
+        const SefoCertificateFactoryCertificatesCreationContext&) = delete;
 };
 
 }  // namespace sefo::security::cert

@@ -7,25 +7,30 @@ namespace sefo::security::cert {
 
 SefoCertificateNotYetValidException::SefoCertificateNotYetValidException() noexcept = default;
 
-SefoCertificateNotYetValidException::SefoCertificateNotYetValidException(const SefoCertificateNotYetValidException& other) noexcept = default;
+SefoCertificateNotYetValidException::SefoCertificateNotYetValidException(
+    const SefoCertificateNotYetValidException& other) noexcept = default;
 
-SefoCertificateNotYetValidException::SefoCertificateNotYetValidException(std::string clazzName, int32_t lineNumber) noexcept
+SefoCertificateNotYetValidException::SefoCertificateNotYetValidException(std::string clazzName,
+                                                                         int32_t lineNumber) noexcept
     : SefoCertificateException(std::move(clazzName), lineNumber) {}
 
 SefoCertificateNotYetValidException::SefoCertificateNotYetValidException(std::string clazzName, int32_t lineNumber,
-                                                           const sefo::_rt::SefoException* cause) noexcept
+                                                                         const sefo::_rt::SefoException* cause) noexcept
     : SefoCertificateException(std::move(clazzName), lineNumber, cause) {}
 
-SefoCertificateNotYetValidException::SefoCertificateNotYetValidException(std::string clazzName, int32_t lineNumber, std::string message) noexcept
+SefoCertificateNotYetValidException::SefoCertificateNotYetValidException(std::string clazzName, int32_t lineNumber,
+                                                                         std::string message) noexcept
     : SefoCertificateException(std::move(clazzName), lineNumber, std::move(message)) {}
 
-SefoCertificateNotYetValidException::SefoCertificateNotYetValidException(std::string clazzName, int32_t lineNumber, std::string message,
-                                                           const sefo::_rt::SefoException* cause) noexcept
+SefoCertificateNotYetValidException::SefoCertificateNotYetValidException(std::string clazzName, int32_t lineNumber,
+                                                                         std::string message,
+                                                                         const sefo::_rt::SefoException* cause) noexcept
     : SefoCertificateException(std::move(clazzName), lineNumber, std::move(message), cause) {}
 
 SefoCertificateNotYetValidException::~SefoCertificateNotYetValidException() noexcept = default;
 
-SefoCertificateNotYetValidException& SefoCertificateNotYetValidException::operator=(const SefoCertificateNotYetValidException& other) noexcept = default;
+SefoCertificateNotYetValidException& SefoCertificateNotYetValidException::operator=(
+    const SefoCertificateNotYetValidException& other) noexcept = default;
 
 const char* SefoCertificateNotYetValidException::what() const noexcept {
     return _what("sefo::security::cert::SefoCertificateNotYetValidException");

@@ -10,10 +10,11 @@ public:
     SefoCertificateNotYetValidException() noexcept;
     SefoCertificateNotYetValidException(const SefoCertificateNotYetValidException& other) noexcept;
     SefoCertificateNotYetValidException(std::string clazzName, int32_t lineNumber) noexcept;
-    SefoCertificateNotYetValidException(std::string clazzName, int32_t lineNumber, const sefo::_rt::SefoException* cause) noexcept;
+    SefoCertificateNotYetValidException(std::string clazzName, int32_t lineNumber,
+                                        const sefo::_rt::SefoException* cause) noexcept;
     SefoCertificateNotYetValidException(std::string clazzName, int32_t lineNumber, std::string message) noexcept;
     SefoCertificateNotYetValidException(std::string clazzName, int32_t lineNumber, std::string message,
-                                 const sefo::_rt::SefoException* cause) noexcept;
+                                        const sefo::_rt::SefoException* cause) noexcept;
     ~SefoCertificateNotYetValidException() noexcept override;
 
     SefoCertificateNotYetValidException& operator=(const SefoCertificateNotYetValidException& other) noexcept;

@@ -9,6 +9,8 @@ SefoOCSPValidator* SefoOCSPValidator::createInstance(sefo::security::cert::SefoC
 }
 
 // The store is borrowed; only the pointer is forgotten.
-SefoOCSPValidator::~SefoOCSPValidator() { _store = nullptr; }
+SefoOCSPValidator::~SefoOCSPValidator() {
+    _store = nullptr;
+}
 
 }  // namespace sefo::security::_pki

@@ -74,13 +74,12 @@ SefoOpenSSLCertificateFactorySpiImpl* SefoOpenSSLCertificateFactorySpiImpl::crea
     }
 }
 
-SefoOpenSSLCertificateFactorySpiImpl::SefoOpenSSLCertificateFactorySpiImpl()
-    : SefoCertificateFactorySpiImpl("X.509") {}
+SefoOpenSSLCertificateFactorySpiImpl::SefoOpenSSLCertificateFactorySpiImpl() : SefoCertificateFactorySpiImpl("X.509") {}
 
 SefoOpenSSLCertificateFactorySpiImpl::~SefoOpenSSLCertificateFactorySpiImpl() = default;
 
-sefo::security::cert::SefoX509Certificate* SefoOpenSSLCertificateFactorySpiImpl::createCertificate(
-    const void* bytes, size_t length) {
+sefo::security::cert::SefoX509Certificate* SefoOpenSSLCertificateFactorySpiImpl::createCertificate(const void* bytes,
+                                                                                                   size_t length) {
     try {
         int kind = 0;
         if (startsWithLabel(bytes, length, SefoX509CertificateImpl::BEGIN_CERTIFICATE_.c_str()))
@@ -101,7 +100,7 @@ SefoOpenSSLCertificateFactorySpiImpl::createCreateCertificatesContext(const void
 }
 
 sefo::security::cert::SefoCertPath* SefoOpenSSLCertificateFactorySpiImpl::createCertPath(const void* bytes,
-                                                                                          size_t length) {
+                                                                                         size_t length) {
     return SefoCertPathImpl::createInstance(bytes, length);
 }
 
@@ -110,8 +109,7 @@ sefo::security::cert::SefoCertPath* SefoOpenSSLCertificateFactorySpiImpl::create
     return SefoCertPathImpl::createInstance(parameter);
 }
 
-sefo::security::cert::SefoX509CRL* SefoOpenSSLCertificateFactorySpiImpl::createCRL(const void* bytes,
-                                                                                    size_t length) {
+sefo::security::cert::SefoX509CRL* SefoOpenSSLCertificateFactorySpiImpl::createCRL(const void* bytes, size_t length) {
     try {
         const int kind = startsWithLabel(bytes, length, SefoX509CRLImpl::BEGIN_CRL_) ? kPEMCRL : 0;
         size_t derLength = 0;

@@ -29,8 +29,8 @@ constexpr const char* kClazz = "sefo::security::_pki::openssl::SefoOpenSSLCertif
 // True when the bytes begin with either certificate label; never reads past
 // the end of the input.
 bool startsWithCertificateLabel(const uint8_t* bytes, uint64_t length) {
-    for (const std::string* label : {&SefoX509CertificateImpl::BEGIN_CERTIFICATE_,
-                                     &SefoX509CertificateImpl::BEGIN_TRUSTED_CERTIFICATE_}) {
+    for (const std::string* label :
+         {&SefoX509CertificateImpl::BEGIN_CERTIFICATE_, &SefoX509CertificateImpl::BEGIN_TRUSTED_CERTIFICATE_}) {
         if (length < label->size()) continue;
         if (strncasecmp(reinterpret_cast<const char*>(bytes), label->c_str(), label->size()) == 0) return true;
     }
@@ -76,7 +76,9 @@ SefoOpenSSLCertificatesCreationContext::SefoOpenSSLCertificatesCreationContext(c
     }
 }
 
-SefoOpenSSLCertificatesCreationContext::~SefoOpenSSLCertificatesCreationContext() { _release(); }
+SefoOpenSSLCertificatesCreationContext::~SefoOpenSSLCertificatesCreationContext() {
+    _release();
+}
 
 void SefoOpenSSLCertificatesCreationContext::_release() noexcept {
     if (_stream != nullptr) BIO_free(_stream);
@@ -114,10 +116,10 @@ void SefoOpenSSLCertificatesCreationContext::_decodeAhead() {
     }
     const uint64_t consumed = static_cast<uint64_t>(p - _cursor);
     if (consumed > _remaining) {
-        throw SefoCertificateException(kClazz, 174,
-                                       "Unexpected reading to decode a certificate from DER format (actual=" +
-                                           std::to_string(_remaining) + ", buffer_size=" + std::to_string(consumed) +
-                                           ").");
+        throw SefoCertificateException(
+            kClazz, 174,
+            "Unexpected reading to decode a certificate from DER format (actual=" + std::to_string(_remaining) +
+                ", buffer_size=" + std::to_string(consumed) + ").");
     }
     _cursor = p;
     _remaining -= consumed;

@@ -16,7 +16,8 @@ class SefoOpenSSLX509Certificate;
 // PEM blocks through an OpenSSL memory stream when the input begins with a
 // certificate label, otherwise DER certificates back to back. The walk ends
 // quietly at the first block or bytes that do not decode.
-class SefoOpenSSLCertificatesCreationContext : public sefo::security::cert::SefoCertificateFactoryCertificatesCreationContext {
+class SefoOpenSSLCertificatesCreationContext
+    : public sefo::security::cert::SefoCertificateFactoryCertificatesCreationContext {
 public:
     // A new context over a copy of the bytes, owned by the caller.
     static SefoOpenSSLCertificatesCreationContext* createInstance(const void* bytes, size_t length);

@@ -9,9 +9,8 @@
 
 namespace sefo::security::_pki::openssl {
 
-size_t copyExtensionValue(const STACK_OF(X509_EXTENSION) * extensions, const std::string& oid,
-                          unsigned char* buffer, size_t capacity, const char* clazz, int line)
-{
+size_t copyExtensionValue(const STACK_OF(X509_EXTENSION) * extensions, const std::string& oid, unsigned char* buffer,
+                          size_t capacity, const char* clazz, int line) {
     const int count = X509v3_get_ext_count(extensions);
     for (int i = 0; i < count; ++i) {
         X509_EXTENSION* extension = X509v3_get_ext(extensions, i);

@@ -13,7 +13,7 @@ namespace sefo::security::_pki::openssl {
 // no value. A null buffer, or one smaller than the value, raises
 // SefoInsufficientBufferException with the value's length, named after the
 // caller's class and line. A null list holds no extension.
-size_t copyExtensionValue(const STACK_OF(X509_EXTENSION) * extensions, const std::string& oid,
-                          unsigned char* buffer, size_t capacity, const char* clazz, int line);
+size_t copyExtensionValue(const STACK_OF(X509_EXTENSION) * extensions, const std::string& oid, unsigned char* buffer,
+                          size_t capacity, const char* clazz, int line);
 
 }  // namespace sefo::security::_pki::openssl

@@ -42,16 +42,36 @@ constexpr const char* CLAZZ = "sefo::security::_pki::openssl::SefoOpenSSLOCSPVal
 // No certificate we accept is larger than this.
 constexpr uint64_t MAX_CERTIFICATE_LENGTH = 1024 * 1024;
 
-struct X509Free { void operator()(X509* p) const noexcept { X509_free(p); } };
-struct RequestFree { void operator()(OCSP_REQUEST* p) const noexcept { OCSP_REQUEST_free(p); } };
-struct ResponseFree { void operator()(OCSP_RESPONSE* p) const noexcept { OCSP_RESPONSE_free(p); } };
-struct BasicFree { void operator()(OCSP_BASICRESP* p) const noexcept { OCSP_BASICRESP_free(p); } };
-struct BioFree { void operator()(BIO* p) const noexcept { BIO_free_all(p); } };
-struct HttpFree { void operator()(OSSL_HTTP_REQ_CTX* p) const noexcept { OSSL_HTTP_REQ_CTX_free(p); } };
-struct StoreFree { void operator()(X509_STORE* p) const noexcept { X509_STORE_free(p); } };
-struct StackFree { void operator()(STACK_OF(X509)* p) const noexcept { sk_X509_free(p); } };
-struct UrlsFree { void operator()(STACK_OF(OPENSSL_STRING)* p) const noexcept { X509_email_free(p); } };
-struct StrFree { void operator()(char* p) const noexcept { OPENSSL_free(p); } };
+struct X509Free {
+    void operator()(X509* p) const noexcept { X509_free(p); }
+};
+struct RequestFree {
+    void operator()(OCSP_REQUEST* p) const noexcept { OCSP_REQUEST_free(p); }
+};
+struct ResponseFree {
+    void operator()(OCSP_RESPONSE* p) const noexcept { OCSP_RESPONSE_free(p); }
+};
+struct BasicFree {
+    void operator()(OCSP_BASICRESP* p) const noexcept { OCSP_BASICRESP_free(p); }
+};
+struct BioFree {
+    void operator()(BIO* p) const noexcept { BIO_free_all(p); }
+};
+struct HttpFree {
+    void operator()(OSSL_HTTP_REQ_CTX* p) const noexcept { OSSL_HTTP_REQ_CTX_free(p); }
+};
+struct StoreFree {
+    void operator()(X509_STORE* p) const noexcept { X509_STORE_free(p); }
+};
+struct StackFree {
+    void operator()(STACK_OF(X509) * p) const noexcept { sk_X509_free(p); }
+};
+struct UrlsFree {
+    void operator()(STACK_OF(OPENSSL_STRING) * p) const noexcept { X509_email_free(p); }
+};
+struct StrFree {
+    void operator()(char* p) const noexcept { OPENSSL_free(p); }
+};
 
 using X509Ptr = std::unique_ptr<X509, X509Free>;
 
@@ -153,7 +173,7 @@ void askResponder(const char* url, OCSP_REQUEST* request, OCSP_CERTID* id, X509*
     OCSP_RESPONSE* rawResponse = nullptr;
     for (;;) {
         const int r = OSSL_HTTP_REQ_CTX_nbio_d2i(http.get(), reinterpret_cast<ASN1_VALUE**>(&rawResponse),
-                                                  ASN1_ITEM_rptr(OCSP_RESPONSE));
+                                                 ASN1_ITEM_rptr(OCSP_RESPONSE));
         if (r == 1) break;
         if (r != -1 || !waitFor(connection.get(), deadline)) internalError(__LINE__);
     }

@@ -29,8 +29,7 @@ struct FreeBlock {
 // only of attributes that the short display form leaves out (for example
 // domain components), so that such a name never shows as empty.
 std::string fullName(const X509_NAME* name) {
-    constexpr unsigned long FLAGS =
-        (XN_FLAG_RFC2253 & ~(XN_FLAG_DN_REV | XN_FLAG_SEP_MASK)) | XN_FLAG_SEP_CPLUS_SPC;
+    constexpr unsigned long FLAGS = (XN_FLAG_RFC2253 & ~(XN_FLAG_DN_REV | XN_FLAG_SEP_MASK)) | XN_FLAG_SEP_CPLUS_SPC;
     std::unique_ptr<BIO, decltype(&BIO_free)> out(BIO_new(BIO_s_mem()), &BIO_free);
     if (!out) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());

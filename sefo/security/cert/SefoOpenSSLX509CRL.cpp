@@ -28,14 +28,12 @@ namespace sefo::security::_pki::openssl {
 namespace {
 constexpr const char* CLAZZ = "sefo::security::_pki::openssl::SefoOpenSSLX509CRL";
 
-[[noreturn]] void internalError(int line)
-{
+[[noreturn]] void internalError(int line) {
     _SEFOLogUnexpected(CLAZZ, 0, line, "Internal error.");
     throw sefo::_rt::SefoStdException(CLAZZ, line);
 }
 
-void readTime(const ASN1_TIME* time, struct tm* date)
-{
+void readTime(const ASN1_TIME* time, struct tm* date) {
     // ASN1_TIME_to_tm reads UTCTime and GeneralizedTime alike and gives UTC.
     struct tm converted {};
     if (ASN1_TIME_to_tm(time, &converted) != 1) {
@@ -45,8 +43,7 @@ void readTime(const ASN1_TIME* time, struct tm* date)
 }
 
 // Copies length bytes by the two-step buffer rule.
-size_t copyOut(const unsigned char* source, size_t length, void* buffer, size_t capacity, int line)
-{
+size_t copyOut(const unsigned char* source, size_t length, void* buffer, size_t capacity, int line) {
     if (buffer == nullptr || capacity < length) {
         throw sefo::_rt::SefoInsufficientBufferException(CLAZZ, line, length);
     }
@@ -59,8 +56,7 @@ size_t copyOut(const unsigned char* source, size_t length, void* buffer, size_t 
 
 SefoOpenSSLX509CRL::SefoOpenSSLX509CRL() = default;
 
-SefoOpenSSLX509CRL::SefoOpenSSLX509CRL(const void* der, size_t length)
-{
+SefoOpenSSLX509CRL::SefoOpenSSLX509CRL(const void* der, size_t length) {
     // d2i takes a long and checks every inner length against it.
     if (der == nullptr || length == 0 || length > static_cast<size_t>(LONG_MAX)) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
@@ -80,8 +76,7 @@ SefoOpenSSLX509CRL::SefoOpenSSLX509CRL(const void* der, size_t length)
     }
 }
 
-SefoOpenSSLX509CRL::SefoOpenSSLX509CRL(const SefoOpenSSLX509CRL& other) : SefoX509CRLImpl(other)
-{
+SefoOpenSSLX509CRL::SefoOpenSSLX509CRL(const SefoOpenSSLX509CRL& other) : SefoX509CRLImpl(other) {
     try {
         if (other._crl != nullptr) {
             _load(other._crl);
@@ -93,8 +88,7 @@ SefoOpenSSLX509CRL::SefoOpenSSLX509CRL(const SefoOpenSSLX509CRL& other) : SefoX5
     }
 }
 
-SefoOpenSSLX509CRL& SefoOpenSSLX509CRL::operator=(const SefoOpenSSLX509CRL& other)
-{
+SefoOpenSSLX509CRL& SefoOpenSSLX509CRL::operator=(const SefoOpenSSLX509CRL& other) {
     if (this != &other) {
         _release();
         SefoX509CRLImpl::operator=(other);
@@ -106,21 +100,18 @@ SefoOpenSSLX509CRL& SefoOpenSSLX509CRL::operator=(const SefoOpenSSLX509CRL& othe
     return *this;
 }
 
-SefoOpenSSLX509CRL::~SefoOpenSSLX509CRL()
-{
+SefoOpenSSLX509CRL::~SefoOpenSSLX509CRL() {
     _release();
 }
 
-void SefoOpenSSLX509CRL::_clearEntries() const noexcept
-{
+void SefoOpenSSLX509CRL::_clearEntries() const noexcept {
     for (SefoOpenSSLX509CRLEntry* entry : _entries) {
         delete entry;
     }
     _entries.clear();
 }
 
-void SefoOpenSSLX509CRL::_release() noexcept
-{
+void SefoOpenSSLX509CRL::_release() noexcept {
     X509_CRL_free(_crl);
     _crl = nullptr;
     _clearEntries();
@@ -135,8 +126,7 @@ void SefoOpenSSLX509CRL::_release() noexcept
 }
 
 // Takes a duplicate of the source and stores OpenSSL's encoding of it.
-void SefoOpenSSLX509CRL::_load(const X509_CRL* source)
-{
+void SefoOpenSSLX509CRL::_load(const X509_CRL* source) {
     X509_CRL* copy = X509_CRL_dup(source);
     if (copy == nullptr) {
         internalError(__LINE__);
@@ -169,8 +159,7 @@ void SefoOpenSSLX509CRL::_load(const X509_CRL* source)
     _crl = copy;
 }
 
-void SefoOpenSSLX509CRL::_ensureX509_CRL()
-{
+void SefoOpenSSLX509CRL::_ensureX509_CRL() {
     _clearEntries();
     delete _issuer;
     _issuer = nullptr;
@@ -184,15 +173,13 @@ void SefoOpenSSLX509CRL::_ensureX509_CRL()
     _issuer = SefoOpenSSLX500Principal::createInstance(name);
 }
 
-void SefoOpenSSLX509CRL::_checkCrl() const
-{
+void SefoOpenSSLX509CRL::_checkCrl() const {
     if (_crl == nullptr) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     }
 }
 
-sefo::security::cert::SefoX509CRL* SefoOpenSSLX509CRL::createClone() const
-{
+sefo::security::cert::SefoX509CRL* SefoOpenSSLX509CRL::createClone() const {
     try {
         return new SefoOpenSSLX509CRL(*this);
     } catch (const std::bad_alloc& e) {
@@ -200,16 +187,14 @@ sefo::security::cert::SefoX509CRL* SefoOpenSSLX509CRL::createClone() const
     }
 }
 
-const sefo::security::auth::x500::SefoX500Principal& SefoOpenSSLX509CRL::getIssuerX500Principal() const
-{
+const sefo::security::auth::x500::SefoX500Principal& SefoOpenSSLX509CRL::getIssuerX500Principal() const {
     if (_issuer == nullptr) {
         internalError(__LINE__);
     }
     return *_issuer;
 }
 
-void SefoOpenSSLX509CRL::getThisUpdate(struct tm* date) const
-{
+void SefoOpenSSLX509CRL::getThisUpdate(struct tm* date) const {
     if (date == nullptr) {
         throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     }
@@ -221,8 +206,7 @@ void SefoOpenSSLX509CRL::getThisUpdate(struct tm* date) const
     readTime(time, date);
 }
 
-void SefoOpenSSLX509CRL::getNextUpdate(struct tm* date, bool* hasNext) const
-{
+void SefoOpenSSLX509CRL::getNextUpdate(struct tm* date, bool* hasNext) const {
     if (date == nullptr || hasNext == nullptr) {
         throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     }
@@ -236,8 +220,7 @@ void SefoOpenSSLX509CRL::getNextUpdate(struct tm* date, bool* hasNext) const
     *hasNext = true;
 }
 
-void SefoOpenSSLX509CRL::_loadRevokedCertificates() const
-{
+void SefoOpenSSLX509CRL::_loadRevokedCertificates() const {
     if (!_entries.empty() || _crl == nullptr) {
         return;
     }
@@ -262,8 +245,7 @@ void SefoOpenSSLX509CRL::_loadRevokedCertificates() const
     }
 }
 
-bool SefoOpenSSLX509CRL::hasRevokedCertificateBySerialNumber(const sefo::_rt::SefoBigInteger& serial) const
-{
+bool SefoOpenSSLX509CRL::hasRevokedCertificateBySerialNumber(const sefo::_rt::SefoBigInteger& serial) const {
     _loadRevokedCertificates();
     for (const SefoOpenSSLX509CRLEntry* entry : _entries) {
         if (entry->getSerialNumber().compareTo(serial) == 0) {
@@ -274,8 +256,7 @@ bool SefoOpenSSLX509CRL::hasRevokedCertificateBySerialNumber(const sefo::_rt::Se
 }
 
 const sefo::security::cert::SefoX509CRLEntry& SefoOpenSSLX509CRL::getRevokedCertificateBySerialNumber(
-    const sefo::_rt::SefoBigInteger& serial) const
-{
+    const sefo::_rt::SefoBigInteger& serial) const {
     _loadRevokedCertificates();
     for (const SefoOpenSSLX509CRLEntry* entry : _entries) {
         if (entry->getSerialNumber().compareTo(serial) == 0) {
@@ -285,14 +266,12 @@ const sefo::security::cert::SefoX509CRLEntry& SefoOpenSSLX509CRL::getRevokedCert
     throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
 }
 
-size_t SefoOpenSSLX509CRL::getNumberOfRevokedCertificates() const
-{
+size_t SefoOpenSSLX509CRL::getNumberOfRevokedCertificates() const {
     _loadRevokedCertificates();
     return _entries.size();
 }
 
-const sefo::security::cert::SefoX509CRLEntry& SefoOpenSSLX509CRL::getRevokedCertificate(size_t index) const
-{
+const sefo::security::cert::SefoX509CRLEntry& SefoOpenSSLX509CRL::getRevokedCertificate(size_t index) const {
     _loadRevokedCertificates();
     if (index >= _entries.size()) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
@@ -300,8 +279,7 @@ const sefo::security::cert::SefoX509CRLEntry& SefoOpenSSLX509CRL::getRevokedCert
     return *_entries[index];
 }
 
-void SefoOpenSSLX509CRL::_loadSignatureAlgorithm() const
-{
+void SefoOpenSSLX509CRL::_loadSignatureAlgorithm() const {
     _checkCrl();
     const ASN1_BIT_STRING* signature = nullptr;
     const X509_ALGOR* algorithm = nullptr;
@@ -331,24 +309,21 @@ void SefoOpenSSLX509CRL::_loadSignatureAlgorithm() const
     std::free(name);
 }
 
-const std::string& SefoOpenSSLX509CRL::getSigAlgName() const
-{
+const std::string& SefoOpenSSLX509CRL::getSigAlgName() const {
     if (_sigAlgName.empty()) {
         _loadSignatureAlgorithm();
     }
     return _sigAlgName;
 }
 
-const std::string& SefoOpenSSLX509CRL::getSigAlgOID() const
-{
+const std::string& SefoOpenSSLX509CRL::getSigAlgOID() const {
     if (_sigAlgOID.empty()) {
         _loadSignatureAlgorithm();
     }
     return _sigAlgOID;
 }
 
-size_t SefoOpenSSLX509CRL::getSigAlgParams(void* buffer, size_t capacity) const
-{
+size_t SefoOpenSSLX509CRL::getSigAlgParams(void* buffer, size_t capacity) const {
     _checkCrl();
     const ASN1_BIT_STRING* signature = nullptr;
     const X509_ALGOR* algorithm = nullptr;
@@ -383,8 +358,7 @@ size_t SefoOpenSSLX509CRL::getSigAlgParams(void* buffer, size_t capacity) const
     }
 }
 
-size_t SefoOpenSSLX509CRL::getSignature(void* buffer, size_t capacity) const
-{
+size_t SefoOpenSSLX509CRL::getSignature(void* buffer, size_t capacity) const {
     if (_signatureLength == 0) {
         _checkCrl();
         const ASN1_BIT_STRING* signature = nullptr;
@@ -403,8 +377,7 @@ size_t SefoOpenSSLX509CRL::getSignature(void* buffer, size_t capacity) const
     return copyOut(_signature, _signatureLength, buffer, capacity, __LINE__);
 }
 
-size_t SefoOpenSSLX509CRL::getTBSCertList(void* buffer, size_t capacity) const
-{
+size_t SefoOpenSSLX509CRL::getTBSCertList(void* buffer, size_t capacity) const {
     _checkCrl();
     unsigned char* der = nullptr;
     const int length = i2d_re_X509_CRL_tbs(_crl, &der);
@@ -421,8 +394,7 @@ size_t SefoOpenSSLX509CRL::getTBSCertList(void* buffer, size_t capacity) const
     }
 }
 
-int SefoOpenSSLX509CRL::getVersion() const
-{
+int SefoOpenSSLX509CRL::getVersion() const {
     _checkCrl();
     const long raw = X509_CRL_get_version(_crl);
     if (raw < 0 || raw > 2) {
@@ -431,14 +403,12 @@ int SefoOpenSSLX509CRL::getVersion() const
     return static_cast<int>(raw) + 1;
 }
 
-size_t SefoOpenSSLX509CRL::getExtensionValue(const std::string& oid, unsigned char* buffer, size_t capacity) const
-{
+size_t SefoOpenSSLX509CRL::getExtensionValue(const std::string& oid, unsigned char* buffer, size_t capacity) const {
     _checkCrl();
     return copyExtensionValue(X509_CRL_get0_extensions(_crl), oid, buffer, capacity, CLAZZ, __LINE__);
 }
 
-void SefoOpenSSLX509CRL::verify(const sefo::security::key::SefoPublicKey& key) const
-{
+void SefoOpenSSLX509CRL::verify(const sefo::security::key::SefoPublicKey& key) const {
     _checkCrl();
     size_t required = 0;
     try {

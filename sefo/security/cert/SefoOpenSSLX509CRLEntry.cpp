@@ -19,20 +19,17 @@ namespace sefo::security::_pki::openssl {
 namespace {
 constexpr const char* CLAZZ = "sefo::security::_pki::openssl::SefoOpenSSLX509CRLEntry";
 
-[[noreturn]] void internalError(int line)
-{
+[[noreturn]] void internalError(int line) {
     _SEFOLogUnexpected(CLAZZ, 0, line, "Internal error.");
     throw sefo::_rt::SefoStdException(CLAZZ, line);
 }
 
-X509_REVOKED* _x509_revoked_dup(const X509_REVOKED* revoked)
-{
+X509_REVOKED* _x509_revoked_dup(const X509_REVOKED* revoked) {
     return Sefo_openssl_compat_X509_REVOKED_dup(revoked);
 }
 }  // namespace
 
-SefoOpenSSLX509CRLEntry* SefoOpenSSLX509CRLEntry::createInstance(const X509_REVOKED* revoked)
-{
+SefoOpenSSLX509CRLEntry* SefoOpenSSLX509CRLEntry::createInstance(const X509_REVOKED* revoked) {
     try {
         return new SefoOpenSSLX509CRLEntry(revoked);
     } catch (const std::bad_alloc& e) {
@@ -40,8 +37,7 @@ SefoOpenSSLX509CRLEntry* SefoOpenSSLX509CRLEntry::createInstance(const X509_REVO
     }
 }
 
-SefoOpenSSLX509CRLEntry* SefoOpenSSLX509CRLEntry::createInstance(const void* der, size_t length)
-{
+SefoOpenSSLX509CRLEntry* SefoOpenSSLX509CRLEntry::createInstance(const void* der, size_t length) {
     try {
         return new SefoOpenSSLX509CRLEntry(der, length);
     } catch (const std::bad_alloc& e) {
@@ -49,16 +45,14 @@ SefoOpenSSLX509CRLEntry* SefoOpenSSLX509CRLEntry::createInstance(const void* der
     }
 }
 
-SefoOpenSSLX509CRLEntry::SefoOpenSSLX509CRLEntry(const X509_REVOKED* revoked)
-{
+SefoOpenSSLX509CRLEntry::SefoOpenSSLX509CRLEntry(const X509_REVOKED* revoked) {
     if (revoked == nullptr) {
         throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     }
     _loadFrom(revoked);
 }
 
-SefoOpenSSLX509CRLEntry::SefoOpenSSLX509CRLEntry(const void* der, size_t length)
-{
+SefoOpenSSLX509CRLEntry::SefoOpenSSLX509CRLEntry(const void* der, size_t length) {
     // d2i takes a long; anything longer, or nothing at all, is not an entry.
     if (der == nullptr || length == 0 || length > static_cast<size_t>(LONG_MAX)) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
@@ -72,16 +66,14 @@ SefoOpenSSLX509CRLEntry::SefoOpenSSLX509CRLEntry(const void* der, size_t length)
     }
 }
 
-SefoOpenSSLX509CRLEntry::SefoOpenSSLX509CRLEntry(const SefoOpenSSLX509CRLEntry& other) : SefoX509CRLEntryImpl(other)
-{
+SefoOpenSSLX509CRLEntry::SefoOpenSSLX509CRLEntry(const SefoOpenSSLX509CRLEntry& other) : SefoX509CRLEntryImpl(other) {
     if (other._revoked == nullptr) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     }
     _loadFrom(other._revoked);
 }
 
-SefoOpenSSLX509CRLEntry& SefoOpenSSLX509CRLEntry::operator=(const SefoOpenSSLX509CRLEntry& other)
-{
+SefoOpenSSLX509CRLEntry& SefoOpenSSLX509CRLEntry::operator=(const SefoOpenSSLX509CRLEntry& other) {
     if (this != &other) {
         _release();
         SefoX509CRLEntryImpl::operator=(other);
@@ -92,13 +84,11 @@ SefoOpenSSLX509CRLEntry& SefoOpenSSLX509CRLEntry::operator=(const SefoOpenSSLX50
     return *this;
 }
 
-SefoOpenSSLX509CRLEntry::~SefoOpenSSLX509CRLEntry()
-{
+SefoOpenSSLX509CRLEntry::~SefoOpenSSLX509CRLEntry() {
     _release();
 }
 
-void SefoOpenSSLX509CRLEntry::_release() noexcept
-{
+void SefoOpenSSLX509CRLEntry::_release() noexcept {
     X509_REVOKED_free(_revoked);
     _revoked = nullptr;
     delete _serialNumber;
@@ -106,8 +96,7 @@ void SefoOpenSSLX509CRLEntry::_release() noexcept
 }
 
 // Takes a duplicate of the element and stores OpenSSL's encoding of it.
-void SefoOpenSSLX509CRLEntry::_loadFrom(const X509_REVOKED* revoked)
-{
+void SefoOpenSSLX509CRLEntry::_loadFrom(const X509_REVOKED* revoked) {
     X509_REVOKED* copy = _x509_revoked_dup(revoked);
     if (copy == nullptr) {
         internalError(__LINE__);
@@ -139,15 +128,13 @@ void SefoOpenSSLX509CRLEntry::_loadFrom(const X509_REVOKED* revoked)
     _revoked = copy;
 }
 
-void SefoOpenSSLX509CRLEntry::_checkRevoked() const
-{
+void SefoOpenSSLX509CRLEntry::_checkRevoked() const {
     if (_revoked == nullptr) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     }
 }
 
-sefo::security::cert::SefoX509CRLEntry* SefoOpenSSLX509CRLEntry::createClone() const
-{
+sefo::security::cert::SefoX509CRLEntry* SefoOpenSSLX509CRLEntry::createClone() const {
     try {
         return new SefoOpenSSLX509CRLEntry(*this);
     } catch (const std::bad_alloc& e) {
@@ -155,8 +142,7 @@ sefo::security::cert::SefoX509CRLEntry* SefoOpenSSLX509CRLEntry::createClone() c
     }
 }
 
-const sefo::_rt::SefoBigInteger& SefoOpenSSLX509CRLEntry::getSerialNumber() const
-{
+const sefo::_rt::SefoBigInteger& SefoOpenSSLX509CRLEntry::getSerialNumber() const {
     if (_serialNumber == nullptr) {
         _checkRevoked();
         const ASN1_INTEGER* serial = Sefo_openssl_compat_X509_REVOKED_get0_serialNumber(_revoked);
@@ -168,8 +154,7 @@ const sefo::_rt::SefoBigInteger& SefoOpenSSLX509CRLEntry::getSerialNumber() cons
     return *_serialNumber;
 }
 
-void SefoOpenSSLX509CRLEntry::getRevocationDate(struct tm* date) const
-{
+void SefoOpenSSLX509CRLEntry::getRevocationDate(struct tm* date) const {
     if (date == nullptr) {
         throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     }
@@ -186,8 +171,7 @@ void SefoOpenSSLX509CRLEntry::getRevocationDate(struct tm* date) const
 }
 
 size_t SefoOpenSSLX509CRLEntry::getExtensionValue(const std::string& oid, unsigned char* buffer,
-                                                  size_t capacity) const
-{
+                                                  size_t capacity) const {
     _checkRevoked();
     return copyExtensionValue(X509_REVOKED_get0_extensions(_revoked), oid, buffer, capacity, CLAZZ, __LINE__);
 }

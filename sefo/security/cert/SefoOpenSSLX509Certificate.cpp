@@ -253,8 +253,8 @@ void SefoOpenSSLX509Certificate::_loadPublicKey() {
         _internalError(__LINE__);
     }
     std::unique_ptr<sefo::security::keyspec::SefoX509EncodedKeySpec> keySpec(
-        sefo::security::keyspec::SefoX509EncodedKeySpec::createInstanceFromX509PublicKeyInfo(buffer.get(),
-                                                                                           static_cast<size_t>(written)));
+        sefo::security::keyspec::SefoX509EncodedKeySpec::createInstanceFromX509PublicKeyInfo(
+            buffer.get(), static_cast<size_t>(written)));
     std::unique_ptr<sefo::security::key::SefoKeyFactory> factory(
         sefo::security::key::SefoKeyFactory::createInstance(keySpec->getAlgorithm()));
     _publicKey = factory->createPublic(*keySpec);
@@ -424,7 +424,8 @@ void SefoOpenSSLX509Certificate::verify(const sefo::security::key::SefoPublicKey
         throw sefo::security::SefoSignatureException(
             CLAZZ, __LINE__, "Checking the signature in the certificate was failed by the given public key.");
     }
-    throw sefo::security::cert::SefoCertificateException(CLAZZ, __LINE__, "The signature in the certificate is invalid.");
+    throw sefo::security::cert::SefoCertificateException(CLAZZ, __LINE__,
+                                                         "The signature in the certificate is invalid.");
 }
 
 void SefoOpenSSLX509Certificate::_checkValidityAt(time_t moment) const {

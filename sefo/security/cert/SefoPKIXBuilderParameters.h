@@ -16,8 +16,7 @@ public:
                                                      const SefoCertSelector& targetConstraints);
 
     SefoPKIXBuilderParameters() noexcept = default;
-    explicit SefoPKIXBuilderParameters(sefo::security::key::SefoKeyStore* keyStore)
-        : SefoPKIXParameters(keyStore) {}
+    explicit SefoPKIXBuilderParameters(sefo::security::key::SefoKeyStore* keyStore) : SefoPKIXParameters(keyStore) {}
     explicit SefoPKIXBuilderParameters(const SefoCertSelector& targetConstraints)
         : SefoPKIXParameters(targetConstraints) {}
     SefoPKIXBuilderParameters(sefo::security::key::SefoKeyStore* keyStore, const SefoCertSelector& targetConstraints)

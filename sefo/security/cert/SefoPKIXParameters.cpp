@@ -61,8 +61,7 @@ SefoPKIXParameters* SefoPKIXParameters::createInstance(SefoKeyStore* keyStore) {
     }
 }
 
-SefoPKIXParameters::SefoPKIXParameters() noexcept
-    : _anchorCursor(_anchors.end()), _policyCursor(_policies.end()) {}
+SefoPKIXParameters::SefoPKIXParameters() noexcept : _anchorCursor(_anchors.end()), _policyCursor(_policies.end()) {}
 
 SefoPKIXParameters::SefoPKIXParameters(SefoKeyStore* keyStore) : SefoPKIXParameters() {
     try {

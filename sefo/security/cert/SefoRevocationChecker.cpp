@@ -138,8 +138,9 @@ void SefoRevocationChecker::check(const SefoCertificate& certificate) {
         for (size_t i = 0; i < count; ++i) {
             const auto* crl = dynamic_cast<const SefoX509CRL*>(&_store->getCRL(selector, i));
             if (crl != nullptr && _crlApplies(*crl, *x509) && crl->isRevoked(certificate)) {
-                throw SefoCertPathValidatorException(CLAZZ, __LINE__, "A certificate is revoked detected by a local CRL.",
-                                                     nullptr, SefoCertPathValidatorException::CERTIFICATE_REVOKED);
+                throw SefoCertPathValidatorException(CLAZZ, __LINE__,
+                                                     "A certificate is revoked detected by a local CRL.", nullptr,
+                                                     SefoCertPathValidatorException::CERTIFICATE_REVOKED);
             }
         }
     }

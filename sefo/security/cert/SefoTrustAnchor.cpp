@@ -36,8 +36,8 @@ SefoX509Certificate* cloneX509(const SefoX509Certificate& certificate, int line)
 
 }  // namespace
 
-SefoTrustAnchor::SefoTrustAnchor(const std::string& caName, const SefoPublicKey& publicKey,
-                                 const void* nameConstraints, size_t nameConstraintsLength)
+SefoTrustAnchor::SefoTrustAnchor(const std::string& caName, const SefoPublicKey& publicKey, const void* nameConstraints,
+                                 size_t nameConstraintsLength)
     : _caName(caName) {
     try {
         _publicKey = publicKey.createClone();

@@ -29,8 +29,7 @@ public:
     SefoTrustAnchor(const sefo::security::auth::x500::SefoX500Principal& caPrincipal,
                     const sefo::security::key::SefoPublicKey& publicKey, const void* nameConstraints,
                     size_t nameConstraintsLength);
-    SefoTrustAnchor(const SefoX509Certificate& trustedCert, const void* nameConstraints,
-                    size_t nameConstraintsLength);
+    SefoTrustAnchor(const SefoX509Certificate& trustedCert, const void* nameConstraints, size_t nameConstraintsLength);
     SefoTrustAnchor(const SefoTrustAnchor& other);
     SefoTrustAnchor& operator=(const SefoTrustAnchor& other);
     virtual ~SefoTrustAnchor();

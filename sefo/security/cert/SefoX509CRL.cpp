@@ -7,8 +7,7 @@ namespace sefo::security::cert {
 
 SefoX509CRL::~SefoX509CRL() = default;
 
-bool SefoX509CRL::isRevoked(const SefoCertificate& certificate) const
-{
+bool SefoX509CRL::isRevoked(const SefoCertificate& certificate) const {
     if (sefo::_rt::tcscasecmp(certificate.getType().c_str(), "X.509") != 0) {
         return false;
     }
@@ -19,13 +18,11 @@ bool SefoX509CRL::isRevoked(const SefoCertificate& certificate) const
     return hasRevokedCertificate(*x509);
 }
 
-bool SefoX509CRL::hasRevokedCertificate(const SefoX509Certificate& certificate) const
-{
+bool SefoX509CRL::hasRevokedCertificate(const SefoX509Certificate& certificate) const {
     return hasRevokedCertificateBySerialNumber(certificate.getSerialNumber());
 }
 
-const SefoX509CRLEntry& SefoX509CRL::getRevokedCertificate(const SefoX509Certificate& certificate) const
-{
+const SefoX509CRLEntry& SefoX509CRL::getRevokedCertificate(const SefoX509Certificate& certificate) const {
     return getRevokedCertificateBySerialNumber(certificate.getSerialNumber());
 }
 

@@ -14,8 +14,7 @@ using sefo::security::auth::x500::SefoX500Principal;
 namespace {
 constexpr const char* CLAZZ = "sefo::security::cert::SefoX509CRLEntry";
 
-SefoX500Principal* clonePrincipal(const SefoX500Principal* principal)
-{
+SefoX500Principal* clonePrincipal(const SefoX500Principal* principal) {
     if (principal == nullptr) {
         return nullptr;
     }
@@ -29,8 +28,7 @@ SefoX500Principal* clonePrincipal(const SefoX500Principal* principal)
 
 SefoX509CRLEntry::SefoX509CRLEntry(const SefoX500Principal& crlIssuer, const SefoX500Principal& certificateIssuer,
                                    SefoCRLReason reason)
-    : _reason(reason)
-{
+    : _reason(reason) {
     _crlIssuer = clonePrincipal(&crlIssuer);
     try {
         _certificateIssuer = clonePrincipal(&certificateIssuer);
@@ -40,13 +38,11 @@ SefoX509CRLEntry::SefoX509CRLEntry(const SefoX500Principal& crlIssuer, const Sef
     }
 }
 
-SefoX509CRLEntry::SefoX509CRLEntry(const SefoX509CRLEntry& other) : SefoX509Extension(other)
-{
+SefoX509CRLEntry::SefoX509CRLEntry(const SefoX509CRLEntry& other) : SefoX509Extension(other) {
     _copyInDeep(other);
 }
 
-SefoX509CRLEntry& SefoX509CRLEntry::operator=(const SefoX509CRLEntry& other)
-{
+SefoX509CRLEntry& SefoX509CRLEntry::operator=(const SefoX509CRLEntry& other) {
     if (this != &other) {
         _destruct();
         _copyInDeep(other);
@@ -54,13 +50,11 @@ SefoX509CRLEntry& SefoX509CRLEntry::operator=(const SefoX509CRLEntry& other)
     return *this;
 }
 
-SefoX509CRLEntry::~SefoX509CRLEntry()
-{
+SefoX509CRLEntry::~SefoX509CRLEntry() {
     _destruct();
 }
 
-void SefoX509CRLEntry::_copyInDeep(const SefoX509CRLEntry& other)
-{
+void SefoX509CRLEntry::_copyInDeep(const SefoX509CRLEntry& other) {
     _crlIssuer = clonePrincipal(other._crlIssuer);
     try {
         _certificateIssuer = clonePrincipal(other._certificateIssuer);
@@ -71,16 +65,14 @@ void SefoX509CRLEntry::_copyInDeep(const SefoX509CRLEntry& other)
     _reason = other._reason;
 }
 
-void SefoX509CRLEntry::_destruct() noexcept
-{
+void SefoX509CRLEntry::_destruct() noexcept {
     delete _crlIssuer;
     _crlIssuer = nullptr;
     delete _certificateIssuer;
     _certificateIssuer = nullptr;
 }
 
-bool SefoX509CRLEntry::hasCertificateIssuer() const
-{
+bool SefoX509CRLEntry::hasCertificateIssuer() const {
     if (_crlIssuer == nullptr || _certificateIssuer == nullptr) {
         _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
@@ -88,8 +80,7 @@ bool SefoX509CRLEntry::hasCertificateIssuer() const
     return !_certificateIssuer->equals(*_crlIssuer);
 }
 
-const SefoX500Principal& SefoX509CRLEntry::getCertificateIssuer() const
-{
+const SefoX500Principal& SefoX509CRLEntry::getCertificateIssuer() const {
     if (!hasCertificateIssuer()) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     }

@@ -15,13 +15,11 @@ namespace {
 constexpr const char* CLAZZ = "sefo::security::_pki::SefoX509CRLEntryImpl";
 }
 
-SefoX509CRLEntryImpl::SefoX509CRLEntryImpl(const SefoX509CRLEntryImpl& other) : SefoX509CRLEntry(other)
-{
+SefoX509CRLEntryImpl::SefoX509CRLEntryImpl(const SefoX509CRLEntryImpl& other) : SefoX509CRLEntry(other) {
     _copyInDeep(other);
 }
 
-SefoX509CRLEntryImpl& SefoX509CRLEntryImpl::operator=(const SefoX509CRLEntryImpl& other)
-{
+SefoX509CRLEntryImpl& SefoX509CRLEntryImpl::operator=(const SefoX509CRLEntryImpl& other) {
     if (this != &other) {
         SefoX509CRLEntry::operator=(other);
         _destruct();
@@ -30,13 +28,11 @@ SefoX509CRLEntryImpl& SefoX509CRLEntryImpl::operator=(const SefoX509CRLEntryImpl
     return *this;
 }
 
-SefoX509CRLEntryImpl::~SefoX509CRLEntryImpl()
-{
+SefoX509CRLEntryImpl::~SefoX509CRLEntryImpl() {
     _destruct();
 }
 
-void SefoX509CRLEntryImpl::_load(const unsigned char* der, uint64_t length)
-{
+void SefoX509CRLEntryImpl::_load(const unsigned char* der, uint64_t length) {
     if (length == 0) {
         return;
     }
@@ -44,26 +40,22 @@ void SefoX509CRLEntryImpl::_load(const unsigned char* der, uint64_t length)
     _derLength = length;
 }
 
-void SefoX509CRLEntryImpl::_store(const unsigned char* der, uint64_t length)
-{
+void SefoX509CRLEntryImpl::_store(const unsigned char* der, uint64_t length) {
     _destruct();
     _load(der, length);
 }
 
-void SefoX509CRLEntryImpl::_copyInDeep(const SefoX509CRLEntryImpl& other)
-{
+void SefoX509CRLEntryImpl::_copyInDeep(const SefoX509CRLEntryImpl& other) {
     _load(other._der, other._derLength);
 }
 
-void SefoX509CRLEntryImpl::_destruct() noexcept
-{
+void SefoX509CRLEntryImpl::_destruct() noexcept {
     std::free(_der);
     _der = nullptr;
     _derLength = 0;
 }
 
-size_t SefoX509CRLEntryImpl::getEncoded(void* buffer, size_t capacity) const
-{
+size_t SefoX509CRLEntryImpl::getEncoded(void* buffer, size_t capacity) const {
     if (buffer == nullptr || capacity < _derLength) {
         throw sefo::_rt::SefoInsufficientBufferException(CLAZZ, __LINE__, _derLength,
                                                          "The given length is less than the length encoded.");
@@ -74,8 +66,7 @@ size_t SefoX509CRLEntryImpl::getEncoded(void* buffer, size_t capacity) const
     return _derLength;
 }
 
-bool SefoX509CRLEntryImpl::equals(const sefo::security::cert::SefoX509CRLEntry& other) const
-{
+bool SefoX509CRLEntryImpl::equals(const sefo::security::cert::SefoX509CRLEntry& other) const {
     return sefo::security::cert::hasEncoding(other, _der, _derLength, CLAZZ, __LINE__);
 }
 

@@ -15,13 +15,11 @@ namespace {
 constexpr const char* CLAZZ = "sefo::security::_pki::SefoX509CRLImpl";
 }
 
-SefoX509CRLImpl::SefoX509CRLImpl(const SefoX509CRLImpl& other) : SefoX509CRL(other)
-{
+SefoX509CRLImpl::SefoX509CRLImpl(const SefoX509CRLImpl& other) : SefoX509CRL(other) {
     _copyInDeep(other);
 }
 
-SefoX509CRLImpl& SefoX509CRLImpl::operator=(const SefoX509CRLImpl& other)
-{
+SefoX509CRLImpl& SefoX509CRLImpl::operator=(const SefoX509CRLImpl& other) {
     if (this != &other) {
         _destruct();
         _copyInDeep(other);
@@ -29,13 +27,11 @@ SefoX509CRLImpl& SefoX509CRLImpl::operator=(const SefoX509CRLImpl& other)
     return *this;
 }
 
-SefoX509CRLImpl::~SefoX509CRLImpl()
-{
+SefoX509CRLImpl::~SefoX509CRLImpl() {
     _destruct();
 }
 
-void SefoX509CRLImpl::_load(const unsigned char* der, uint64_t length)
-{
+void SefoX509CRLImpl::_load(const unsigned char* der, uint64_t length) {
     if (length == 0) {
         return;
     }
@@ -43,27 +39,23 @@ void SefoX509CRLImpl::_load(const unsigned char* der, uint64_t length)
     _derLength = length;
 }
 
-void SefoX509CRLImpl::_store(const unsigned char* der, uint64_t length)
-{
+void SefoX509CRLImpl::_store(const unsigned char* der, uint64_t length) {
     _destruct();
     _load(der, length);
 }
 
-void SefoX509CRLImpl::_copyInDeep(const SefoX509CRLImpl& other)
-{
+void SefoX509CRLImpl::_copyInDeep(const SefoX509CRLImpl& other) {
     SefoCRL::_copyInDeep(other);
     _load(other._der, other._derLength);
 }
 
-void SefoX509CRLImpl::_destruct() noexcept
-{
+void SefoX509CRLImpl::_destruct() noexcept {
     std::free(_der);
     _der = nullptr;
     _derLength = 0;
 }
 
-size_t SefoX509CRLImpl::getEncoded(void* buffer, size_t capacity) const
-{
+size_t SefoX509CRLImpl::getEncoded(void* buffer, size_t capacity) const {
     if (buffer == nullptr || capacity < _derLength) {
         throw sefo::_rt::SefoInsufficientBufferException(CLAZZ, __LINE__, _derLength,
                                                          "The given length is less than the length encoded.");
@@ -74,8 +66,7 @@ size_t SefoX509CRLImpl::getEncoded(void* buffer, size_t capacity) const
     return _derLength;
 }
 
-bool SefoX509CRLImpl::equals(const sefo::security::cert::SefoX509CRL& other) const
-{
+bool SefoX509CRLImpl::equals(const sefo::security::cert::SefoX509CRL& other) const {
     return sefo::security::cert::hasEncoding(other, _der, _derLength, CLAZZ, __LINE__);
 }
 

@@ -212,7 +212,8 @@ void SefoX509CRLSelector::addIssuer(const SefoX500Principal& issuer) {
 }
 
 void SefoX509CRLSelector::addIssuerName(const void* der, size_t length) {
-    std::unique_ptr<SefoX500Principal> principal(sefo::security::_pki::SefoX500PrincipalImpl::createInstance(der, length));
+    std::unique_ptr<SefoX500Principal> principal(
+        sefo::security::_pki::SefoX500PrincipalImpl::createInstance(der, length));
     std::unique_ptr<SefoIssuerName> name(SefoIssuerName::createInstance(der, length));
     try {
         _issuers.reserve(_issuers.size() + 1);

@@ -303,17 +303,37 @@ size_t SefoX509CertSelector::_getBytes(const Bytes& source, void* buffer, size_t
     return source.size();
 }
 
-void SefoX509CertSelector::setAuthorityKeyIdentifier(const void* b, size_t n) { _setBytes(_authorityKeyIdentifier, b, n); }
-void SefoX509CertSelector::setIssuerAsBytes(const void* b, size_t n) { _setBytes(_issuerBytes, b, n); }
-void SefoX509CertSelector::setSubjectAsBytes(const void* b, size_t n) { _setBytes(_subjectBytes, b, n); }
-void SefoX509CertSelector::setSubjectKeyIdentifier(const void* b, size_t n) { _setBytes(_subjectKeyIdentifier, b, n); }
-void SefoX509CertSelector::setNameConstraints(const void* b, size_t n) { _setBytes(_nameConstraints, b, n); }
+void SefoX509CertSelector::setAuthorityKeyIdentifier(const void* b, size_t n) {
+    _setBytes(_authorityKeyIdentifier, b, n);
+}
+void SefoX509CertSelector::setIssuerAsBytes(const void* b, size_t n) {
+    _setBytes(_issuerBytes, b, n);
+}
+void SefoX509CertSelector::setSubjectAsBytes(const void* b, size_t n) {
+    _setBytes(_subjectBytes, b, n);
+}
+void SefoX509CertSelector::setSubjectKeyIdentifier(const void* b, size_t n) {
+    _setBytes(_subjectKeyIdentifier, b, n);
+}
+void SefoX509CertSelector::setNameConstraints(const void* b, size_t n) {
+    _setBytes(_nameConstraints, b, n);
+}
 
-size_t SefoX509CertSelector::getAuthorityKeyIdentifier(void* b, size_t c) const { return _getBytes(_authorityKeyIdentifier, b, c); }
-size_t SefoX509CertSelector::getIssuerAsBytes(void* b, size_t c) const { return _getBytes(_issuerBytes, b, c); }
-size_t SefoX509CertSelector::getSubjectAsBytes(void* b, size_t c) const { return _getBytes(_subjectBytes, b, c); }
-size_t SefoX509CertSelector::getSubjectKeyIdentifier(void* b, size_t c) const { return _getBytes(_subjectKeyIdentifier, b, c); }
-size_t SefoX509CertSelector::getNameConstraints(void* b, size_t c) const { return _getBytes(_nameConstraints, b, c); }
+size_t SefoX509CertSelector::getAuthorityKeyIdentifier(void* b, size_t c) const {
+    return _getBytes(_authorityKeyIdentifier, b, c);
+}
+size_t SefoX509CertSelector::getIssuerAsBytes(void* b, size_t c) const {
+    return _getBytes(_issuerBytes, b, c);
+}
+size_t SefoX509CertSelector::getSubjectAsBytes(void* b, size_t c) const {
+    return _getBytes(_subjectBytes, b, c);
+}
+size_t SefoX509CertSelector::getSubjectKeyIdentifier(void* b, size_t c) const {
+    return _getBytes(_subjectKeyIdentifier, b, c);
+}
+size_t SefoX509CertSelector::getNameConstraints(void* b, size_t c) const {
+    return _getBytes(_nameConstraints, b, c);
+}
 
 // ---- dates ----
 
@@ -338,10 +358,18 @@ void SefoX509CertSelector::_getDate(const std::unique_ptr<struct tm>& source, st
     if (rc != 0) throw SefoStdException(kClazz, __LINE__, rc);
 }
 
-void SefoX509CertSelector::setCertificateValid(const struct tm* d) { _setDate(_certificateValid, d); }
-void SefoX509CertSelector::setPrivateKeyValid(const struct tm* d) { _setDate(_privateKeyValid, d); }
-void SefoX509CertSelector::getCertificateValid(struct tm* out) const { _getDate(_certificateValid, out); }
-void SefoX509CertSelector::getPrivateKeyValid(struct tm* out) const { _getDate(_privateKeyValid, out); }
+void SefoX509CertSelector::setCertificateValid(const struct tm* d) {
+    _setDate(_certificateValid, d);
+}
+void SefoX509CertSelector::setPrivateKeyValid(const struct tm* d) {
+    _setDate(_privateKeyValid, d);
+}
+void SefoX509CertSelector::getCertificateValid(struct tm* out) const {
+    _getDate(_certificateValid, out);
+}
+void SefoX509CertSelector::getPrivateKeyValid(struct tm* out) const {
+    _getDate(_privateKeyValid, out);
+}
 
 // ---- object criteria ----
 
@@ -375,7 +403,8 @@ void SefoX509CertSelector::setSubjectPublicKeyAsBytes(const void* bytes, size_t 
     if (length == 0) throw SefoIllegalArgumentException(kClazz, __LINE__);
     using sefo::security::key::SefoKeyFactory;
     using sefo::security::keyspec::SefoX509EncodedKeySpec;
-    std::unique_ptr<SefoX509EncodedKeySpec> keySpec(SefoX509EncodedKeySpec::createInstanceFromX509PublicKeyInfo(bytes, length));
+    std::unique_ptr<SefoX509EncodedKeySpec> keySpec(
+        SefoX509EncodedKeySpec::createInstanceFromX509PublicKeyInfo(bytes, length));
     std::unique_ptr<SefoKeyFactory> factory(SefoKeyFactory::createInstance(keySpec->getAlgorithm()));
     _subjectPublicKey.reset();
     _subjectPublicKey.reset(factory->createPublic(*keySpec));

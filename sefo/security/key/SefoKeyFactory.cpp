@@ -53,7 +53,7 @@ SefoKeyFactory* SefoKeyFactory::createInstance(const std::string& algorithm) {
         !SefoPKIUtility::isEdDSAKeyAlg(algorithm) && !SefoPKIUtility::isEd25519KeyAlg(algorithm) &&
         !SefoPKIUtility::isXDHKeyAlg(algorithm) && !SefoPKIUtility::isX25519KeyAlg(algorithm)) {
         throw sefo::security::SefoNoSuchAlgorithmException(CLAZZ, __LINE__,
-                                                            "The given algorithm for key factory is unknown.");
+                                                           "The given algorithm for key factory is unknown.");
     }
     try {
         return new SefoKeyFactory(algorithm);
@@ -67,7 +67,8 @@ SefoKeyFactory::SefoKeyFactory(const std::string& algorithm) : _algorithm(algori
 SefoKeyFactory::~SefoKeyFactory() = default;
 
 SefoPrivateKey* SefoKeyFactory::createPrivate(const sefo::security::keyspec::SefoKeySpec& keySpec) const {
-    return createFromSpec<sefo::security::keyspec::SefoPKCS8EncodedKeySpec, _factory::SefoPKCS8PrivateKey>(*this, keySpec);
+    return createFromSpec<sefo::security::keyspec::SefoPKCS8EncodedKeySpec, _factory::SefoPKCS8PrivateKey>(*this,
+                                                                                                           keySpec);
 }
 
 SefoPublicKey* SefoKeyFactory::createPublic(const sefo::security::keyspec::SefoKeySpec& keySpec) const {

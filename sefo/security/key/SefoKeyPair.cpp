@@ -20,7 +20,9 @@ SefoKeyPair::SefoKeyPair(const SefoPublicKey& publicKey, const SefoPrivateKey& p
     _load(&publicKey, &privateKey);
 }
 
-SefoKeyPair::SefoKeyPair(const SefoKeyPair& other) { _load(other._public, other._private); }
+SefoKeyPair::SefoKeyPair(const SefoKeyPair& other) {
+    _load(other._public, other._private);
+}
 
 SefoKeyPair::~SefoKeyPair() {
     delete _public;

@@ -101,9 +101,8 @@ Key* createFromQueue(CryptoPP::ByteQueue& queue, const std::string& algorithm, M
 
 // Generation over a prime (ECP) or binary (EC2N) field.
 template <typename EC>
-void generateEC(const CryptoPP::OID& oid, const char* field, SefoPrivateKey** privateKey,
-                SefoPublicKey** publicKey, const std::string& algorithm,
-                SefoPrivateKey* (*makePrivate)(CryptoPP::ByteQueue&, const std::string&),
+void generateEC(const CryptoPP::OID& oid, const char* field, SefoPrivateKey** privateKey, SefoPublicKey** publicKey,
+                const std::string& algorithm, SefoPrivateKey* (*makePrivate)(CryptoPP::ByteQueue&, const std::string&),
                 SefoPublicKey* (*makePublic)(CryptoPP::ByteQueue&, const std::string&)) {
     ReseededPool pool;
     const CryptoPP::DL_GroupParameters_EC<EC> params(oid);
@@ -117,8 +116,7 @@ void generateEC(const CryptoPP::OID& oid, const char* field, SefoPrivateKey** pr
     }
     CryptoPP::DL_PublicKey_EC<EC> pub;
     priv.MakePublicKey(pub);
-    if (!pub.Validate(pool.rng, 3) ||
-        !pub.GetGroupParameters().ValidateElement(3, pub.GetPublicElement(), nullptr)) {
+    if (!pub.Validate(pool.rng, 3) || !pub.GetGroupParameters().ValidateElement(3, pub.GetPublicElement(), nullptr)) {
         throw sefo::security::SefoInvalidKeyException(
             CLAZZ, __LINE__,
             std::string("Validation of a public key in elliptic curve of a ") + field +
@@ -178,7 +176,9 @@ SefoKeyPairGenerator* SefoKeyPairGenerator::createInstanceEC(const std::string& 
 SefoKeyPairGenerator::SefoKeyPairGenerator(const std::string& algorithm, const std::string& curveName)
     : _algorithm(algorithm), _keySize(RSA_KEY_SIZE), _curveName(curveName) {}
 
-SefoKeyPairGenerator::~SefoKeyPairGenerator() { _keySize = 0; }
+SefoKeyPairGenerator::~SefoKeyPairGenerator() {
+    _keySize = 0;
+}
 
 void SefoKeyPairGenerator::initialize(size_t keySize) {
     // RSA keys below 2048 bits are no longer safe to make; 1024 is refused.
@@ -261,15 +261,13 @@ void SefoKeyPairGenerator::_createKeyPair_EC(SefoPrivateKey** privateKey, SefoPu
 void SefoKeyPairGenerator::_createKeyPair_EC_ECP(SefoPrivateKey** privateKey, SefoPublicKey** publicKey,
                                                  const CryptoPP::OID& oid) {
     checkOut(privateKey, publicKey, __LINE__);
-    generateEC<CryptoPP::ECP>(oid, "prime field", privateKey, publicKey, _algorithm, &_createPrivate,
-                              &_createPublic);
+    generateEC<CryptoPP::ECP>(oid, "prime field", privateKey, publicKey, _algorithm, &_createPrivate, &_createPublic);
 }
 
 void SefoKeyPairGenerator::_createKeyPair_EC_EC2N(SefoPrivateKey** privateKey, SefoPublicKey** publicKey,
                                                   const CryptoPP::OID& oid) {
     checkOut(privateKey, publicKey, __LINE__);
-    generateEC<CryptoPP::EC2N>(oid, "binary field", privateKey, publicKey, _algorithm, &_createPrivate,
-                               &_createPublic);
+    generateEC<CryptoPP::EC2N>(oid, "binary field", privateKey, publicKey, _algorithm, &_createPrivate, &_createPublic);
 }
 
 void SefoKeyPairGenerator::_createKeyPair_Ed25519(SefoPrivateKey** privateKey, SefoPublicKey** publicKey) {
@@ -309,8 +307,9 @@ void SefoKeyPairGenerator::_createKeyPair_X25519(SefoPrivateKey** privateKey, Se
     keys.privateKey = _createPrivate(queue, _algorithm);
     queue.Clear();
     CryptoPP::ed25519PublicKey pub;
-    pub.AssignFrom(CryptoPP::MakeParameters(CryptoPP::Name::PublicElement(),
-                                            CryptoPP::ConstByteArrayParameter(element.data(), static_cast<size_t>(element.size()), false))(
+    pub.AssignFrom(CryptoPP::MakeParameters(
+        CryptoPP::Name::PublicElement(),
+        CryptoPP::ConstByteArrayParameter(element.data(), static_cast<size_t>(element.size()), false))(
         CryptoPP::Name::GroupOID(), CryptoPP::ASN1::X25519()));
     pub.DEREncode(queue);
     keys.publicKey = _createPublic(queue, _algorithm);
@@ -322,16 +321,14 @@ void SefoKeyPairGenerator::_createKeyPair_X25519(SefoPrivateKey** privateKey, Se
 
 SefoPrivateKey* SefoKeyPairGenerator::_createPrivate(CryptoPP::ByteQueue& queue, const std::string& algorithm) {
     return createFromQueue<sefo::security::keyspec::SefoPKCS8EncodedKeySpec, SefoPrivateKey>(
-        queue, algorithm, [](const SefoKeyFactory& f, const sefo::security::keyspec::SefoKeySpec& s) {
-            return f.createPrivate(s);
-        });
+        queue, algorithm,
+        [](const SefoKeyFactory& f, const sefo::security::keyspec::SefoKeySpec& s) { return f.createPrivate(s); });
 }
 
 SefoPublicKey* SefoKeyPairGenerator::_createPublic(CryptoPP::ByteQueue& queue, const std::string& algorithm) {
     return createFromQueue<sefo::security::keyspec::SefoX509EncodedKeySpec, SefoPublicKey>(
-        queue, algorithm, [](const SefoKeyFactory& f, const sefo::security::keyspec::SefoKeySpec& s) {
-            return f.createPublic(s);
-        });
+        queue, algorithm,
+        [](const SefoKeyFactory& f, const sefo::security::keyspec::SefoKeySpec& s) { return f.createPublic(s); });
 }
 
 }  // namespace sefo::security::key

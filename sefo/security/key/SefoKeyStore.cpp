@@ -36,7 +36,9 @@ bool is(const SefoKeyStoreEntry* entry) noexcept {
     return entry != nullptr && typeid(*entry) == typeid(T);
 }
 
-[[noreturn]] void refuse(int line) { throw sefo::_rt::SefoIllegalStateException(CLAZZ, line); }
+[[noreturn]] void refuse(int line) {
+    throw sefo::_rt::SefoIllegalStateException(CLAZZ, line);
+}
 
 }  // namespace
 
@@ -150,7 +152,9 @@ const std::string& SefoKeyStore::nextAlias() {
     return _lastAlias;
 }
 
-bool SefoKeyStore::containsAlias(const std::string& alias) { return _lookup(alias, __LINE__) != nullptr; }
+bool SefoKeyStore::containsAlias(const std::string& alias) {
+    return _lookup(alias, __LINE__) != nullptr;
+}
 
 void SefoKeyStore::deleteEntry(const std::string& alias) {
     if (_lookup(alias, __LINE__) == nullptr) {
@@ -206,8 +210,7 @@ bool SefoKeyStore::hasKey(const std::string& alias, const char* /*password*/, si
     return isKeyEntry(alias);
 }
 
-const SefoKey& SefoKeyStore::getKey(const std::string& alias, const char* /*password*/,
-                                    size_t /*passwordLength*/) {
+const SefoKey& SefoKeyStore::getKey(const std::string& alias, const char* /*password*/, size_t /*passwordLength*/) {
     SefoKeyStoreEntry* entry = _lookup(alias, __LINE__);
     if (is<SefoKeyStorePrivateKeyEntry>(entry)) {
         return static_cast<SefoKeyStorePrivateKeyEntry*>(entry)->getPrivateKey();
@@ -301,6 +304,8 @@ void SefoKeyStore::revertKeyEntry() noexcept {
     _pendingEntry.reset();
 }
 
-size_t SefoKeyStore::size() const noexcept { return _entries.size(); }
+size_t SefoKeyStore::size() const noexcept {
+    return _entries.size();
+}
 
 }  // namespace sefo::security::key

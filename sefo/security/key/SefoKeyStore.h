@@ -44,8 +44,7 @@ public:
     virtual bool hasCertificate(const std::string& alias);
     virtual const sefo::security::cert::SefoCertificate& getCertificate(const std::string& alias);
     virtual size_t getNumberOfCertificatesInChain(const std::string& alias);
-    virtual const sefo::security::cert::SefoCertificate& getCertificateInChain(const std::string& alias,
-                                                                               size_t index);
+    virtual const sefo::security::cert::SefoCertificate& getCertificateInChain(const std::string& alias, size_t index);
     // The password arguments are accepted and ignored: keys are not
     // protected in the store.
     virtual bool hasKey(const std::string& alias, const char* password, size_t passwordLength);
@@ -53,9 +52,9 @@ public:
     virtual bool isCertificateEntry(const std::string& alias);
     virtual bool isKeyEntry(const std::string& alias);
 
-    virtual void setCertificateEntry(const std::string& alias, const sefo::security::cert::SefoCertificate& certificate);
-    virtual void newKeyEntry(const std::string& alias, const SefoKey& key, const char* password,
-                             size_t passwordLength);
+    virtual void setCertificateEntry(const std::string& alias,
+                                     const sefo::security::cert::SefoCertificate& certificate);
+    virtual void newKeyEntry(const std::string& alias, const SefoKey& key, const char* password, size_t passwordLength);
     virtual void addKeyEntryCertificate(const sefo::security::cert::SefoCertificate& certificate);
     virtual void fixKeyEntry();
     virtual void revertKeyEntry() noexcept;

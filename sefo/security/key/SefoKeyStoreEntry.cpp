@@ -23,7 +23,9 @@ void SefoKeyStoreEntry::addAttribute(const SefoKeyStoreEntryAttribute& attribute
     _attributeIterating = false;
 }
 
-void SefoKeyStoreEntry::fix() noexcept { _fixed = true; }
+void SefoKeyStoreEntry::fix() noexcept {
+    _fixed = true;
+}
 
 void SefoKeyStoreEntry::resetAttributesIterator() noexcept {
     _attributePosition = 0;
@@ -42,7 +44,9 @@ const SefoKeyStoreEntryAttribute& SefoKeyStoreEntry::nextAttribute() {
     return *_attributes[_attributePosition++];
 }
 
-bool SefoKeyStoreEntry::_isFixed() const noexcept { return _fixed; }
+bool SefoKeyStoreEntry::_isFixed() const noexcept {
+    return _fixed;
+}
 
 void SefoKeyStoreEntry::_checkOpen(int line) const {
     if (_fixed) {
@@ -50,6 +54,8 @@ void SefoKeyStoreEntry::_checkOpen(int line) const {
     }
 }
 
-void SefoKeyStoreEntry::_refuse(int line) const { throw sefo::_rt::SefoIllegalStateException(_clazz, line); }
+void SefoKeyStoreEntry::_refuse(int line) const {
+    throw sefo::_rt::SefoIllegalStateException(_clazz, line);
+}
 
 }  // namespace sefo::security::key::ks

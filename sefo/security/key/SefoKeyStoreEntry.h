@@ -48,7 +48,6 @@ private:
     bool _attributeIterating = false;
 };
 
-
 template <typename T>
 std::unique_ptr<T> SefoKeyStoreEntry::_clone(const T& value, int line) const {
     std::unique_ptr<T> copy;

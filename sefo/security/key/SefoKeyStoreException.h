@@ -13,8 +13,7 @@ public:
     SefoKeyStoreException(std::string clazzName, int32_t lineNumber, std::string message) noexcept;
     SefoKeyStoreException(std::string clazzName, int32_t lineNumber, std::string message,
                           const sefo::_rt::SefoException* cause) noexcept;
-    SefoKeyStoreException(std::string clazzName, int32_t lineNumber,
-                          const sefo::_rt::SefoException* cause) noexcept;
+    SefoKeyStoreException(std::string clazzName, int32_t lineNumber, const sefo::_rt::SefoException* cause) noexcept;
     ~SefoKeyStoreException() noexcept override;
 
     SefoKeyStoreException& operator=(const SefoKeyStoreException& other) noexcept;

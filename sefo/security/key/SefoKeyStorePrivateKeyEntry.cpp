@@ -45,7 +45,9 @@ const sefo::security::cert::SefoCertificate& SefoKeyStorePrivateKeyEntry::getCer
     return *_chain.front();
 }
 
-size_t SefoKeyStorePrivateKeyEntry::getNumberOfCertificatesInChain() const noexcept { return _chain.size(); }
+size_t SefoKeyStorePrivateKeyEntry::getNumberOfCertificatesInChain() const noexcept {
+    return _chain.size();
+}
 
 const sefo::security::cert::SefoCertificate& SefoKeyStorePrivateKeyEntry::getCertificateInChain(size_t index) const {
     if (index >= _chain.size()) {

@@ -87,9 +87,12 @@ void SefoKeySpecPEMReader::read(const char* clazz, const void* text, size_t leng
 size_t SefoKeySpecPEMReader::encodedAsPEM(const char* clazz, const SefoEncodedKeySpec& keySpec, int options,
                                           int genericType, int rsaType, char* output, size_t size) {
     int type = 0;
-    if (options & 0x10) type = genericType;
-    else if (options & 0x20) type = rsaType;
-    else throw sefo::_rt::SefoIllegalArgumentException(clazz, __LINE__);
+    if (options & 0x10)
+        type = genericType;
+    else if (options & 0x20)
+        type = rsaType;
+    else
+        throw sefo::_rt::SefoIllegalArgumentException(clazz, __LINE__);
     const bool boundaryLines = (options & 0x01) != 0;
     const bool lineBreaks = (options & 0x03) != 0;
 
@@ -110,9 +113,8 @@ size_t SefoKeySpecPEMReader::encodedAsPEM(const char* clazz, const SefoEncodedKe
         }
     } release{der, length};
     if (length) keySpec.getEncoded(der, length);
-    return sefo::security::_pki::SefoPKIUtility::getEncodedAsPEM(type, boundaryLines, lineBreaks, der, length,
-                                                                output, size);
+    return sefo::security::_pki::SefoPKIUtility::getEncodedAsPEM(type, boundaryLines, lineBreaks, der, length, output,
+                                                                 size);
 }
-
 
 }  // namespace sefo::security::keyspec

@@ -45,8 +45,8 @@ public:
     static size_t encodedAsPEM(const char* clazz, const SefoEncodedKeySpec& keySpec, int options, int genericType,
                                int rsaType, char* output, size_t size);
 
-    static void read(const char* clazz, const void* text, size_t length, const std::string& passphrase,
-                     const Row* rows, size_t rowCount, Output output, Result& result);
+    static void read(const char* clazz, const void* text, size_t length, const std::string& passphrase, const Row* rows,
+                     size_t rowCount, Output output, Result& result);
 };
 
 }  // namespace sefo::security::keyspec

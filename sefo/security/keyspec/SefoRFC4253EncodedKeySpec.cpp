@@ -64,8 +64,8 @@ SefoRFC4253EncodedKeySpec* SefoRFC4253EncodedKeySpec::createInstanceFromRFC4253P
 SefoRFC4253EncodedKeySpec* SefoRFC4253EncodedKeySpec::createInstanceFromPEM(const void* text, size_t length) {
     using Credential = sefo::security::SefoPKITextEncodedCredential;
     static const SefoKeySpecPEMReader::Row rows[] = {
-        {&Credential::SIG_OPENSSH_RFC4253_KEY_, 9}, {&Credential::SIG_SSH2_PUBLIC_KEY_, 11},
-        {&Credential::SIG_OPENSSH_PRIVATE_KEY_, 8}, {&Credential::SIG_PUTTY_PRIVATE_KEY_2_, 10},
+        {&Credential::SIG_OPENSSH_RFC4253_KEY_, 9},  {&Credential::SIG_SSH2_PUBLIC_KEY_, 11},
+        {&Credential::SIG_OPENSSH_PRIVATE_KEY_, 8},  {&Credential::SIG_PUTTY_PRIVATE_KEY_2_, 10},
         {&Credential::SIG_PUTTY_PRIVATE_KEY_3_, 12},
     };
     SefoKeySpecPEMReader::Result result;

@@ -40,8 +40,7 @@ struct DigestVariants {
 
 template <class Digest>
 constexpr DigestVariants variantsOf(const char* name) {
-    return {name,
-            &SefoECDSAFilter::_initSignVariant<CryptoPP::ECP, Digest>,
+    return {name, &SefoECDSAFilter::_initSignVariant<CryptoPP::ECP, Digest>,
             &SefoECDSAFilter::_initSignVariant<CryptoPP::EC2N, Digest>,
             &SefoECDSAFilter::_initVerifyVariant<CryptoPP::ECP, Digest>,
             &SefoECDSAFilter::_initVerifyVariant<CryptoPP::EC2N, Digest>};
@@ -49,10 +48,10 @@ constexpr DigestVariants variantsOf(const char* name) {
 
 // Searched in this order; the first name equal ignoring ASCII case wins.
 const DigestVariants VARIANTS[] = {
-    variantsOf<CryptoPP::SHA1>("SHA-1"),         variantsOf<CryptoPP::SHA224>("SHA-224"),
-    variantsOf<CryptoPP::SHA256>("SHA-256"),     variantsOf<CryptoPP::SHA384>("SHA-384"),
-    variantsOf<CryptoPP::SHA512>("SHA-512"),     variantsOf<CryptoPP::SHA3_224>("SHA3-224"),
-    variantsOf<CryptoPP::SHA3_256>("SHA3-256"),  variantsOf<CryptoPP::SHA3_384>("SHA3-384"),
+    variantsOf<CryptoPP::SHA1>("SHA-1"),        variantsOf<CryptoPP::SHA224>("SHA-224"),
+    variantsOf<CryptoPP::SHA256>("SHA-256"),    variantsOf<CryptoPP::SHA384>("SHA-384"),
+    variantsOf<CryptoPP::SHA512>("SHA-512"),    variantsOf<CryptoPP::SHA3_224>("SHA3-224"),
+    variantsOf<CryptoPP::SHA3_256>("SHA3-256"), variantsOf<CryptoPP::SHA3_384>("SHA3-384"),
     variantsOf<CryptoPP::SHA3_512>("SHA3-512"),
 };
 
@@ -68,8 +67,7 @@ const DigestVariants* findVariants(const std::string& digestName) {
 enum class Field { Prime, Binary };
 
 // The field kind of the key's curve, by the curve's name.
-Field fieldOf(sefo::security::_pki::SefoDERConverter& converter, int type, const unsigned char* der,
-              size_t length) {
+Field fieldOf(sefo::security::_pki::SefoDERConverter& converter, int type, const unsigned char* der, size_t length) {
     if (converter.hasECOverPrimeField(type, der, length)) {
         return Field::Prime;
     }
@@ -91,16 +89,14 @@ SefoECDSAFilter::~SefoECDSAFilter() = default;
 
 void SefoECDSAFilter::initSign(const sefo::security::key::SefoPrivateKey& key) {
     if (!sefo::security::_pki::SefoPKIUtility::isECKeyAlg(key.getAlgorithm())) {
-        throw sefo::security::SefoInvalidKeyException(CLAZZ, __LINE__,
-                                                      "The algorithm of the given key is not 'EC'.");
+        throw sefo::security::SefoInvalidKeyException(CLAZZ, __LINE__, "The algorithm of the given key is not 'EC'.");
     }
     _initSign(key);
 }
 
 void SefoECDSAFilter::initVerify(const sefo::security::key::SefoPublicKey& key) {
     if (!sefo::security::_pki::SefoPKIUtility::isECKeyAlg(key.getAlgorithm())) {
-        throw sefo::security::SefoInvalidKeyException(CLAZZ, __LINE__,
-                                                      "The algorithm of the given key is not 'EC'.");
+        throw sefo::security::SefoInvalidKeyException(CLAZZ, __LINE__, "The algorithm of the given key is not 'EC'.");
     }
     _initVerify(key);
 }
@@ -119,8 +115,7 @@ void SefoECDSAFilter::_initSign(const sefo::security::key::SefoPrivateKey& key) 
         if (variants == nullptr) {
             throw sefo::_rt::SefoStdException(CLAZZ, __LINE__);
         }
-        (this->*(field == Field::Prime ? variants->signPrime : variants->signBinary))(encoded.data(),
-                                                                                     encoded.size());
+        (this->*(field == Field::Prime ? variants->signPrime : variants->signBinary))(encoded.data(), encoded.size());
     }
     _newSignatureAccumulator(CLAZZ);
 }
@@ -136,7 +131,7 @@ void SefoECDSAFilter::_initVerify(const sefo::security::key::SefoPublicKey& key)
             throw sefo::_rt::SefoStdException(CLAZZ, __LINE__);
         }
         (this->*(field == Field::Prime ? variants->verifyPrime : variants->verifyBinary))(encoded.data(),
-                                                                                         encoded.size());
+                                                                                          encoded.size());
     }
     _newVerificationAccumulator(CLAZZ);
 }

@@ -34,7 +34,8 @@ const std::string SefoSignature::Ed25519 = "Ed25519";
 const std::string SefoSignature::Ed448 = "Ed448";
 
 SefoSignature* SefoSignature::createInstance(const std::string& algorithm) {
-    std::unique_ptr<_filter::SefoSignatureFilter> filter(_filter::SefoSignatureFilterFactory::createInstance(algorithm));
+    std::unique_ptr<_filter::SefoSignatureFilter> filter(
+        _filter::SefoSignatureFilterFactory::createInstance(algorithm));
     if (!filter) {
         throw SefoNoSuchAlgorithmException(CLAZZ, __LINE__,
                                            "A value obtained from creating an instance for signature is null.");

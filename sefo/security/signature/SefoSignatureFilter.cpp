@@ -109,8 +109,8 @@ void SefoSignatureFilter::_newVerificationAccumulator(const char* clazzName) {
 
 void SefoSignatureFilter::_checkMessageAccumulator() const {
     if (_messageAccumulator == nullptr) {
-        throw sefo::_rt::SefoIllegalStateException(
-            CLAZZ, __LINE__, "No message accumulator (any object for making digest) is loaded.");
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__,
+                                                   "No message accumulator (any object for making digest) is loaded.");
     }
 }
 
@@ -129,8 +129,7 @@ void SefoSignatureFilter::_checkVerifier() const {
 void SefoSignatureFilter::_throwTranslated(const CryptoPP::Exception& e, int line) {
     const std::string message = sefo::crypto::_filter::impl::SefoFilterUtility::toExceptionMessage(e);
     const CryptoPP::Exception::ErrorType kind = e.GetErrorType();
-    if (kind == CryptoPP::Exception::DATA_INTEGRITY_CHECK_FAILED ||
-        kind == CryptoPP::Exception::INVALID_DATA_FORMAT) {
+    if (kind == CryptoPP::Exception::DATA_INTEGRITY_CHECK_FAILED || kind == CryptoPP::Exception::INVALID_DATA_FORMAT) {
         throw sefo::security::SefoSignatureException(CLAZZ, line, message);
     }
     throw sefo::_rt::SefoStdException(CLAZZ, line, message);

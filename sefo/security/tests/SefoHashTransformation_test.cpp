@@ -82,7 +82,7 @@ std::vector<std::string> sampleInputs() {
 // Every digest, checksum and hash of the sample inputs as Python's hashlib
 // and zlib compute them, name -> hex per input.
 std::map<std::string, std::vector<std::string>> pythonDigests(const zyrtest::TempDir& dir,
-                                                             const std::vector<std::string>& inputs) {
+                                                              const std::vector<std::string>& inputs) {
     std::vector<std::string> argv = {python(), "-c",
                                      "import hashlib, sys, zlib\n"
                                      "names = {'MD5':'md5','SHA-1':'sha1','SHA-224':'sha224','SHA-256':'sha256',\n"
@@ -138,8 +138,8 @@ TEST(SefoHashTransformation, DigestsAgreeWithOpenSSLDgst) {
     const std::string data = randomBytes(70001, 3);
     const std::string path = dir.write("data", data);
     const std::pair<const char*, const char*> names[] = {
-        {"MD5", "-md5"},          {"SHA-1", "-sha1"},         {"SHA-224", "-sha224"},     {"SHA-256", "-sha256"},
-        {"SHA-384", "-sha384"},   {"SHA-512", "-sha512"},     {"SHA3-224", "-sha3-224"}, {"SHA3-256", "-sha3-256"},
+        {"MD5", "-md5"},           {"SHA-1", "-sha1"},        {"SHA-224", "-sha224"},    {"SHA-256", "-sha256"},
+        {"SHA-384", "-sha384"},    {"SHA-512", "-sha512"},    {"SHA3-224", "-sha3-224"}, {"SHA3-256", "-sha3-256"},
         {"SHA3-384", "-sha3-384"}, {"SHA3-512", "-sha3-512"},
     };
     for (const auto& [ours, flag] : names) {
@@ -179,7 +179,8 @@ TEST(SefoHashTransformation, DigestsWithoutOutsideToolMatchPublishedVectors) {
         {"MD4", "a448017aaf21d8525fc10ae87aa6729d"},
         {"TIGER", "2aab1484e8c158f2bfb8c5ff41b57a525129131c957b5f93"},
         {"WHIRLPOOL",
-         "4e2448a4c6f486bb16b6562c73b4020bf3043e3a731bce721ae1b303d97e6d4c7181eebdb6c57e277d0e34957114cbd6c797fc9d95d8b582"
+         "4e2448a4c6f486bb16b6562c73b4020bf3043e3a731bce721ae1b303d97e6d4c7181eebdb6c57e277d0e34957114cbd6c797fc9d95d8b"
+         "582"
          "d225292076d4eef5"},
         {"RIPEMD-128", "c14a12199c66e4ba84636b0f69144c77"},
         {"RIPEMD-160", "8eb208f7e05d987a9b044a8e98c6b087f15a0bfc"},
@@ -207,11 +208,11 @@ TEST(SefoHashTransformation, DigestsWithoutOutsideToolMatchPublishedVectors) {
 
 TEST(SefoHashTransformation, DigestLengthsByName) {
     const std::pair<const char*, uint32_t> cases[] = {
-        {"MD2", 16},        {"MD4", 16},        {"MD5", 16},        {"SHA-1", 20},      {"SHA-224", 28},
-        {"SHA-256", 32},    {"SHA-384", 48},    {"SHA-512", 64},    {"SHA3-224", 28},   {"SHA3-256", 32},
-        {"SHA3-384", 48},   {"SHA3-512", 64},   {"TIGER", 24},      {"WHIRLPOOL", 64},  {"RIPEMD-128", 16},
-        {"RIPEMD-160", 20}, {"RIPEMD-256", 32}, {"RIPEMD-320", 40}, {"CRC32", 4},       {"ADLER32", 4},
-        {"MM-32", 4},       {"MM-128", 16},     {"XXH-3", 8},       {"XXH-128", 16},    {"XXH-64", 8},
+        {"MD2", 16},        {"MD4", 16},        {"MD5", 16},        {"SHA-1", 20},     {"SHA-224", 28},
+        {"SHA-256", 32},    {"SHA-384", 48},    {"SHA-512", 64},    {"SHA3-224", 28},  {"SHA3-256", 32},
+        {"SHA3-384", 48},   {"SHA3-512", 64},   {"TIGER", 24},      {"WHIRLPOOL", 64}, {"RIPEMD-128", 16},
+        {"RIPEMD-160", 20}, {"RIPEMD-256", 32}, {"RIPEMD-320", 40}, {"CRC32", 4},      {"ADLER32", 4},
+        {"MM-32", 4},       {"MM-128", 16},     {"XXH-3", 8},       {"XXH-128", 16},   {"XXH-64", 8},
         {"XXH-32", 4},
     };
     for (const auto& [name, length] : cases) {
@@ -227,7 +228,9 @@ TEST(SefoHashTransformation, NamesMatchIgnoringCaseOnly) {
     EXPECT_EQ(hashOf("Sha-256", "abc"), hashOf("SHA-256", "abc"));
     EXPECT_EQ(hashOf("adler32", "abc"), "024d0127");
     EXPECT_EQ(hashOf("xxh-64", ""), "ef46db3751d8e999");
-    for (const char* bad : {"SHA256", " SHA-256", "SHA-256 ", "", "SHA1", "XXH3", "MM32", "HmacSHA256", "SHA-2\xc3\xa5" "6"}) {
+    for (const char* bad : {"SHA256", " SHA-256", "SHA-256 ", "", "SHA1", "XXH3", "MM32", "HmacSHA256",
+                            "SHA-2\xc3\xa5"
+                            "6"}) {
         try {
             make(bad);
             ADD_FAILURE() << "accepted " << bad;
@@ -346,7 +349,11 @@ TEST(SefoHashTransformation, LibraryExceptionsBecomeStdExceptionsWithTheirText) 
         const char* message;
     } cases[] = {
         {[&] { h.update("x", 1); }, "CryptoPP::Exception INVALID_DATA_FORMAT broken update"},
-        {[&] { unsigned char o[4]; h.digest(o, 4); }, "CryptoPP::Exception IO_ERROR broken final"},
+        {[&] {
+             unsigned char o[4];
+             h.digest(o, 4);
+         },
+         "CryptoPP::Exception IO_ERROR broken final"},
         {[&] { h.reset(); }, "CryptoPP::Exception OTHER_ERROR broken restart"},
     };
     for (const auto& c : cases) {

@@ -27,13 +27,27 @@ std::string digestHex(SefoMessageDigest& d, const std::string& data) {
 
 TEST(SefoMessageDigest, AcceptsTheCryptographicNamesInAnyCase) {
     const std::pair<std::string, uint32_t> accepted[] = {
-        {SefoMessageDigest::MD2, 16},        {SefoMessageDigest::MD4, 16},        {SefoMessageDigest::MD5, 16},
-        {SefoMessageDigest::SHA_1, 20},      {SefoMessageDigest::SHA_224, 28},    {SefoMessageDigest::SHA_256, 32},
-        {SefoMessageDigest::SHA_384, 48},    {SefoMessageDigest::SHA_512, 64},    {SefoMessageDigest::SHA3_224, 28},
-        {SefoMessageDigest::SHA3_256, 32},   {SefoMessageDigest::SHA3_384, 48},   {SefoMessageDigest::SHA3_512, 64},
-        {SefoMessageDigest::Tiger, 24},      {SefoMessageDigest::Whirlpool, 64},  {SefoMessageDigest::RIPEMD_128, 16},
-        {SefoMessageDigest::RIPEMD_160, 20}, {SefoMessageDigest::RIPEMD_256, 32}, {SefoMessageDigest::RIPEMD_320, 40},
-        {"sha-256", 32},                     {"sha3-512", 64},                    {"TIGER", 24},
+        {SefoMessageDigest::MD2, 16},
+        {SefoMessageDigest::MD4, 16},
+        {SefoMessageDigest::MD5, 16},
+        {SefoMessageDigest::SHA_1, 20},
+        {SefoMessageDigest::SHA_224, 28},
+        {SefoMessageDigest::SHA_256, 32},
+        {SefoMessageDigest::SHA_384, 48},
+        {SefoMessageDigest::SHA_512, 64},
+        {SefoMessageDigest::SHA3_224, 28},
+        {SefoMessageDigest::SHA3_256, 32},
+        {SefoMessageDigest::SHA3_384, 48},
+        {SefoMessageDigest::SHA3_512, 64},
+        {SefoMessageDigest::Tiger, 24},
+        {SefoMessageDigest::Whirlpool, 64},
+        {SefoMessageDigest::RIPEMD_128, 16},
+        {SefoMessageDigest::RIPEMD_160, 20},
+        {SefoMessageDigest::RIPEMD_256, 32},
+        {SefoMessageDigest::RIPEMD_320, 40},
+        {"sha-256", 32},
+        {"sha3-512", 64},
+        {"TIGER", 24},
     };
     for (const auto& [name, length] : accepted) {
         EXPECT_TRUE(SefoMessageDigest::isSupported(name)) << name;
@@ -44,9 +58,9 @@ TEST(SefoMessageDigest, AcceptsTheCryptographicNamesInAnyCase) {
 }
 
 TEST(SefoMessageDigest, RefusesOtherNamesAlsoItsOwnMurmurConstants) {
-    for (const std::string& name : {SefoMessageDigest::MM_32, SefoMessageDigest::MM_128, std::string("SHA256"),
-                                    std::string("CRC32"), std::string("XXH-64"), std::string("HmacSHA256"),
-                                    std::string("")}) {
+    for (const std::string& name :
+         {SefoMessageDigest::MM_32, SefoMessageDigest::MM_128, std::string("SHA256"), std::string("CRC32"),
+          std::string("XXH-64"), std::string("HmacSHA256"), std::string("")}) {
         EXPECT_FALSE(SefoMessageDigest::isSupported(name)) << name;
         try {
             Digest d(SefoMessageDigest::createInstance(name));
@@ -63,8 +77,10 @@ TEST(SefoMessageDigest, DigestsAgreeWithOpenSSLAndStartOver) {
         GTEST_SKIP() << "openssl missing";
     }
     const std::string data(100000, 'q');
-    for (const auto& [ours, flag] : {std::pair<const char*, const char*>{"sha-1", "-sha1"}, {"SHA-512", "-sha512"},
-                                     {"md5", "-md5"}, {"SHA3-256", "-sha3-256"}}) {
+    for (const auto& [ours, flag] : {std::pair<const char*, const char*>{"sha-1", "-sha1"},
+                                     {"SHA-512", "-sha512"},
+                                     {"md5", "-md5"},
+                                     {"SHA3-256", "-sha3-256"}}) {
         const auto r = zyrtest::runCommand({"openssl", "dgst", flag, "-r"}, data);
         ASSERT_EQ(r.status, 0) << r.err;
         const std::string expected = r.out.substr(0, r.out.find(' '));

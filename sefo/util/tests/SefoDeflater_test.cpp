@@ -27,7 +27,9 @@ namespace {
 
 const unsigned long kBuf = 16384;
 
-const unsigned char* bytes(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+const unsigned char* bytes(const std::string& s) {
+    return reinterpret_cast<const unsigned char*>(s.data());
+}
 
 // Compresses one message the way the protocol's filter does.
 // A preset dictionary holds only for the stream it was set on, so that
@@ -95,7 +97,9 @@ std::string randomBytes(size_t n) {
     return s;
 }
 
-bool havePython() { return zyrtest::haveProgram("python3"); }
+bool havePython() {
+    return zyrtest::haveProgram("python3");
+}
 
 // One request to Python's zlib: 'D' decompresses data, 'C' compresses it
 // with the level and strategy; a non-empty dictionary is the preset one.
@@ -395,8 +399,8 @@ TEST(SefoDeflater, AgreesWithPythonZlib) {
     std::vector<std::string> results = pythonZlib(requests);
     size_t k = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "level " << c.level << " strategy " << c.strategy << " dict "
-                                        << c.dictionary << " size " << c.data.size());
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " strategy " << c.strategy << " dict " << c.dictionary
+                                        << " size " << c.data.size());
         EXPECT_EQ(results[k++], c.data);
         if (!c.dictionary) {
             EXPECT_EQ(results[k++], c.data);

@@ -30,8 +30,10 @@ TEST(SefoNonCryptographicHash, XxHashValuesAgreeWithXxhsumAcrossReads) {
     zyrtest::TempDir dir;
     const std::string first(5000, 'x'), second = "and some more";
     const std::string path = dir.write("all", first + second);
-    for (const auto& [name, flag] : {std::pair<const char*, const char*>{"xxh-32", "-H0"}, {"XXH-64", "-H1"},
-                                     {"XXH-128", "-H2"}, {"XXH-3", "-H3"}}) {
+    for (const auto& [name, flag] : {std::pair<const char*, const char*>{"xxh-32", "-H0"},
+                                     {"XXH-64", "-H1"},
+                                     {"XXH-128", "-H2"},
+                                     {"XXH-3", "-H3"}}) {
         const auto r = zyrtest::runCommand({"xxhsum", flag, path});
         ASSERT_EQ(r.status, 0) << r.err;
         std::string expected = r.out.substr(0, r.out.find(' '));
@@ -47,7 +49,7 @@ TEST(SefoNonCryptographicHash, XxHashValuesAgreeWithXxhsumAcrossReads) {
 }
 
 TEST(SefoNonCryptographicHash, LengthsAndMurmurValues) {
-    const std::pair<const char*, uint32_t> lengths[] = {{"MM-32", 4},   {"MM-128", 16}, {"XXH-3", 8},
+    const std::pair<const char*, uint32_t> lengths[] = {{"MM-32", 4},    {"MM-128", 16}, {"XXH-3", 8},
                                                         {"XXH-128", 16}, {"XXH-64", 8},  {"XXH-32", 4}};
     for (const auto& [name, length] : lengths) {
         Hash h(SefoNonCryptographicHash::createInstance(name));

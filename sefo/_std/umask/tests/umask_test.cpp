@@ -8,8 +8,7 @@
 
 namespace {
 
-mode_t currentUmask()
-{
+mode_t currentUmask() {
     const mode_t m = ::umask(0);
     ::umask(m);
     return m;
@@ -18,8 +17,7 @@ mode_t currentUmask()
 }  // namespace
 
 // One test so that the "nothing set yet" answers are seen before any call.
-TEST(Umask, ValuesAndExtras)
-{
+TEST(Umask, ValuesAndExtras) {
     EXPECT_EQ(Sefo_umask_get(), 0);
     EXPECT_FALSE(Sefo_umask_has_extras());
     EXPECT_FALSE(Sefo_umask_has_extra_fumask());
@@ -47,8 +45,7 @@ TEST(Umask, ValuesAndExtras)
     EXPECT_EQ(currentUmask(), before);
 }
 
-TEST(Umask, SaveReadsTheProcessUmaskAndLeavesIt)
-{
+TEST(Umask, SaveReadsTheProcessUmaskAndLeavesIt) {
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {

@@ -19,8 +19,7 @@
 namespace {
 
 // The fields of one getent line, split at ':'.
-std::vector<std::string> getent(const std::string& db, const std::string& key)
-{
+std::vector<std::string> getent(const std::string& db, const std::string& key) {
     auto r = zyrtest::runCommand({"getent", db, key});
     std::vector<std::string> fields;
     if (r.status != 0) {
@@ -36,8 +35,7 @@ std::vector<std::string> getent(const std::string& db, const std::string& key)
 }
 
 // An id that neither database holds.
-unsigned unusedId()
-{
+unsigned unusedId() {
     for (unsigned id = 3999999000u;; ++id) {
         if (getent("passwd", std::to_string(id)).empty() && getent("group", std::to_string(id)).empty()) {
             return id;
@@ -45,8 +43,7 @@ unsigned unusedId()
     }
 }
 
-std::string textOf(int (*lookup)(unsigned, char*, size_t*), unsigned id)
-{
+std::string textOf(int (*lookup)(unsigned, char*, size_t*), unsigned id) {
     size_t len = 0;
     if (lookup(id, nullptr, &len) != 1) {
         return "<failed>";
@@ -58,11 +55,14 @@ std::string textOf(int (*lookup)(unsigned, char*, size_t*), unsigned id)
     return buf.substr(0, len);
 }
 
-int username(unsigned id, char* b, size_t* l) { return Sefo_uprof_get_username(id, b, l); }
-int groupname(unsigned id, char* b, size_t* l) { return Sefo_uprof_get_groupname(id, b, l); }
+int username(unsigned id, char* b, size_t* l) {
+    return Sefo_uprof_get_username(id, b, l);
+}
+int groupname(unsigned id, char* b, size_t* l) {
+    return Sefo_uprof_get_groupname(id, b, l);
+}
 
-TEST(Uprof, NamesAndIdsAgreeWithGetent)
-{
+TEST(Uprof, NamesAndIdsAgreeWithGetent) {
     for (const char* user : {"root", "nobody", "daemon"}) {
         auto pw = getent("passwd", user);
         if (pw.size() < 7) {
@@ -103,8 +103,7 @@ TEST(Uprof, NamesAndIdsAgreeWithGetent)
     }
 }
 
-TEST(Uprof, RealUserAndEmptyNameAnswerForTheRealUser)
-{
+TEST(Uprof, RealUserAndEmptyNameAnswerForTheRealUser) {
     auto pw = getent("passwd", std::to_string(getuid()));
     ASSERT_GE(pw.size(), 7u);
     char name[256] = {};
@@ -119,8 +118,7 @@ TEST(Uprof, RealUserAndEmptyNameAnswerForTheRealUser)
     }
 }
 
-TEST(Uprof, CallerBufferProtocol)
-{
+TEST(Uprof, CallerBufferProtocol) {
     const std::string name = getent("passwd", "0").at(0);
     // One byte too small: 1 and the size needed, nothing written.
     std::vector<char> buf(name.size(), 'x');
@@ -144,8 +142,7 @@ TEST(Uprof, CallerBufferProtocol)
     EXPECT_EQ(getent("group", "0").at(0).size() + 1, len);
 }
 
-TEST(Uprof, MissingEntriesAndMissingArguments)
-{
+TEST(Uprof, MissingEntriesAndMissingArguments) {
     const unsigned id = unusedId();
     bool exists = true;
     EXPECT_EQ(0, Sefo_uprof_has_passwd(id, &exists));
@@ -183,8 +180,7 @@ TEST(Uprof, MissingEntriesAndMissingArguments)
     EXPECT_EQ(-1, Sefo_uprof_get_groups("root", 0, nullptr, &count));
 }
 
-TEST(Uprof, GroupListAgreesWithId)
-{
+TEST(Uprof, GroupListAgreesWithId) {
     auto r = zyrtest::runCommand({"id", "-G", "root"});
     ASSERT_EQ(0, r.status);
     std::set<gid_t> expected;
@@ -202,8 +198,7 @@ TEST(Uprof, GroupListAgreesWithId)
     EXPECT_EQ(expected, std::set<gid_t>(groups.begin(), groups.begin() + count));
 }
 
-TEST(Uprof, LookupNobody)
-{
+TEST(Uprof, LookupNobody) {
     auto pw = getent("passwd", "nobody");
     if (pw.size() < 7) {
         GTEST_SKIP() << "no user nobody";
@@ -233,8 +228,7 @@ namespace {
 
 // A group entry larger than the first work buffer (many members) is still
 // found. The child sees its own /etc/group through a private bind mount.
-TEST(Uprof, LargeGroupEntryIsFound)
-{
+TEST(Uprof, LargeGroupEntryIsFound) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root for a private mount";
     }
@@ -243,8 +237,7 @@ TEST(Uprof, LargeGroupEntryIsFound)
     for (int i = 0; i < 2000; ++i) {
         members += (i ? "," : "") + std::string("member") + std::to_string(i);
     }
-    const std::string groupFile =
-        dir.write("group", "root:x:0:\nzqbig:x:3999999300:" + members + "\n");
+    const std::string groupFile = dir.write("group", "root:x:0:\nzqbig:x:3999999300:" + members + "\n");
     fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {

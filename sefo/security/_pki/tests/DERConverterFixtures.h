@@ -43,8 +43,8 @@ inline Key makeKey(const zyrtest::TempDir& dir, const std::string& name, const s
     k.privateKey = zyrtest::readFile(k.pem + ".der");
     k.publicKey = zyrtest::readFile(k.pem + ".pub");
     if (withCertificate) {
-        run({"openssl", "req", "-new", "-x509", "-key", k.pem, "-subj", "/CN=" + name, "-days", "1", "-outform",
-             "DER", "-out", k.pem + ".crt"});
+        run({"openssl", "req", "-new", "-x509", "-key", k.pem, "-subj", "/CN=" + name, "-days", "1", "-outform", "DER",
+             "-out", k.pem + ".crt"});
         k.certificate = zyrtest::readFile(k.pem + ".crt");
     }
     return k;

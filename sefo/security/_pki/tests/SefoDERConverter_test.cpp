@@ -23,7 +23,9 @@ using sefo::security::_pki::SefoDERConverter;
 
 namespace {
 
-std::string base64Decode(const std::string& text) { return dertest::run({"openssl", "base64", "-d", "-A"}, text); }
+std::string base64Decode(const std::string& text) {
+    return dertest::run({"openssl", "base64", "-d", "-A"}, text);
+}
 
 // The second field of a one-line public key: the base64 of its blob.
 std::string blobBase64(const std::string& line) {
@@ -32,9 +34,9 @@ std::string blobBase64(const std::string& line) {
 }
 
 struct SSHKey {
-    std::string path;     // OpenSSH private key, encrypted when a passphrase was given
-    std::string blob;     // RFC 4253 public-key blob
-    std::string line;     // one-line public key
+    std::string path;  // OpenSSH private key, encrypted when a passphrase was given
+    std::string blob;  // RFC 4253 public-key blob
+    std::string line;  // one-line public key
 };
 
 SSHKey sshKeygen(const zyrtest::TempDir& dir, const std::string& name, const std::string& type,
@@ -115,7 +117,8 @@ TEST_F(DERConverterTest, KeyTextsToBlob) {
         for (const char* version : {"2", "3"}) {
             const std::string ppk = dir.file(std::string("key") + version + ".ppk");
             dertest::run({"puttygen", k.path, "--old-passphrase", dir.write("pass", "secret\n"), "--new-passphrase",
-                          dir.file("pass"), "-O", "private", "-o", ppk, "--ppk-param", std::string("version=") + version});
+                          dir.file("pass"), "-O", "private", "-o", ppk, "--ppk-param",
+                          std::string("version=") + version});
             texts.emplace_back(std::string("putty v") + version, zyrtest::readFile(ppk));
         }
     }
@@ -124,7 +127,8 @@ TEST_F(DERConverterTest, KeyTextsToBlob) {
         const std::string& text = keyText;  // a plain reference, so that lambdas can capture it
         size_t length = 0;
         unsigned char* blob = nullptr;
-        if (!readersAvailable([&] { blob = converter->createRFC4253EncodedFromPEM(9, text.data(), text.size(), &length); })) {
+        if (!readersAvailable(
+                [&] { blob = converter->createRFC4253EncodedFromPEM(9, text.data(), text.size(), &length); })) {
             GTEST_SKIP() << "SSH key-file readers not available";
         }
         EXPECT_EQ(dertest::take(blob, length), k.blob);

@@ -53,9 +53,13 @@ protected:
 };
 
 // Unreadable input is reported like an allocation failure: no message.
-bool isUnreadable(const sefo::_rt::SefoStdException& e) { return e.getMessage().empty(); }
+bool isUnreadable(const sefo::_rt::SefoStdException& e) {
+    return e.getMessage().empty();
+}
 
-std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+std::string firstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
 
 TEST_F(PEMTest, ArgumentChecksInOrder) {
     const std::string pem = "-----BEGIN PUBLIC KEY-----\n";
@@ -111,12 +115,12 @@ TEST_F(PEMTest, PrivateKeyBlocksOfOneKey) {
     const zyrtest::TempDir dir;
     for (const char* algorithm : {"RSA", "EC"}) {
         SCOPED_TRACE(algorithm);
-        const dertest::Key k = std::string(algorithm) == "RSA" ? dertest::makeRSA(dir, "rsa", 1024)
-                                                               : dertest::makeEC(dir, "P-256");
+        const dertest::Key k =
+            std::string(algorithm) == "RSA" ? dertest::makeRSA(dir, "rsa", 1024) : dertest::makeEC(dir, "P-256");
         const std::string pkcs8 = zyrtest::readFile(k.pem);
         const std::string traditional = dertest::run({"openssl", "pkey", "-in", k.pem, "-traditional"});
-        const std::string encryptedTraditional = dertest::run(
-            {"openssl", "pkey", "-in", k.pem, "-traditional", "-aes-128-cbc", "-passout", "pass:secret"});
+        const std::string encryptedTraditional =
+            dertest::run({"openssl", "pkey", "-in", k.pem, "-traditional", "-aes-128-cbc", "-passout", "pass:secret"});
         const std::string encryptedPKCS8 =
             dertest::run({"openssl", "pkcs8", "-topk8", "-v2", "aes-256-cbc", "-in", k.pem, "-passout", "pass:secret"});
         const std::string right = "secret";
@@ -213,8 +217,7 @@ TEST_F(PEMTest, PublicKeysInBothForms) {
     // An EC public key has no PKCS#1 form; a "PUBLIC KEY" block is not an
     // "RSA PUBLIC KEY" block.
     const dertest::Key ec = dertest::makeEC(dir, "P-256");
-    EXPECT_EQ(toPEM(PUBLIC_KEY, ec.publicKey),
-              dertest::run({"openssl", "pkey", "-in", ec.pem, "-pubout"}));
+    EXPECT_EQ(toPEM(PUBLIC_KEY, ec.publicKey), dertest::run({"openssl", "pkey", "-in", ec.pem, "-pubout"}));
     EXPECT_THROW(toPEM(RSA_PUBLIC_KEY, ec.publicKey), sefo::_rt::SefoStdException);
     EXPECT_THROW(fromPEM(RSA_PUBLIC_KEY, spki), sefo::_rt::SefoStdException);
 }
@@ -237,10 +240,10 @@ TEST_F(PEMTest, CertificatesTrustedCertificatesAndCRLs) {
     EXPECT_EQ(fromPEM(TRUSTED_CERTIFICATE, back), k.certificate);
 
     dir.write("index.txt", "");
-    const std::string config = dir.write(
-        "ca.cnf", "[ca]\ndefault_ca=c\n[c]\ndatabase=" + dir.file("index.txt") + "\ndefault_md=sha256\ndefault_crl_days=1\n");
-    const std::string crlPEM = dertest::run(
-        {"openssl", "ca", "-gencrl", "-config", config, "-keyfile", k.pem, "-cert", certPath, "-batch"});
+    const std::string config = dir.write("ca.cnf", "[ca]\ndefault_ca=c\n[c]\ndatabase=" + dir.file("index.txt") +
+                                                       "\ndefault_md=sha256\ndefault_crl_days=1\n");
+    const std::string crlPEM =
+        dertest::run({"openssl", "ca", "-gencrl", "-config", config, "-keyfile", k.pem, "-cert", certPath, "-batch"});
     const std::string crlDER = dertest::run({"openssl", "crl", "-outform", "DER"}, crlPEM);
     EXPECT_EQ(fromPEM(CRL, crlPEM), crlDER);
     EXPECT_EQ(toPEM(CRL, crlDER), crlPEM);

@@ -225,10 +225,30 @@ TEST(OpenSSLDERConverterRawKey, FamilyChoiceAndRefusals) {
         {"nothing public", [](RawKey&) {}, false},
         {"unknown curve nistk571", [&](RawKey& r) { withEC(r, "nistk571", true); }, true},
         {"EC private without point", [&](RawKey& r) { withEC(r, "nistp256", false); }, true},
-        {"ed25519 of 33 bytes", [](RawKey& r) { r._loadEdDSACurveName("ed25519"); r.set(RawKey::ED_PRIV, std::string(33, 'a')); }, true},
-        {"ed448 public of 56 bytes", [](RawKey& r) { r._loadEdDSACurveName("Ed448"); r.set(RawKey::ED_PUB, std::string(56, 'a')); }, false},
-        {"ed448 public of 114 bytes", [](RawKey& r) { r._loadEdDSACurveName("ed448"); r.set(RawKey::ED_PUB, std::string(114, 'a')); }, false},
-        {"x25519 curve", [](RawKey& r) { r._loadEdDSACurveName("x25519"); r.set(RawKey::ED_PUB, std::string(32, 'a')); }, false},
+        {"ed25519 of 33 bytes",
+         [](RawKey& r) {
+             r._loadEdDSACurveName("ed25519");
+             r.set(RawKey::ED_PRIV, std::string(33, 'a'));
+         },
+         true},
+        {"ed448 public of 56 bytes",
+         [](RawKey& r) {
+             r._loadEdDSACurveName("Ed448");
+             r.set(RawKey::ED_PUB, std::string(56, 'a'));
+         },
+         false},
+        {"ed448 public of 114 bytes",
+         [](RawKey& r) {
+             r._loadEdDSACurveName("ed448");
+             r.set(RawKey::ED_PUB, std::string(114, 'a'));
+         },
+         false},
+        {"x25519 curve",
+         [](RawKey& r) {
+             r._loadEdDSACurveName("x25519");
+             r.set(RawKey::ED_PUB, std::string(32, 'a'));
+         },
+         false},
     };
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.what);
@@ -297,8 +317,7 @@ TEST(OpenSSLDERConverterRawKey, CipherNamesLookUp) {
 TEST(OpenSSLDERConverterRawKey, PlainPKCS8PEM) {
     const zyrtest::TempDir dir;
     const dertest::Key k = dertest::makeEC(dir, "P-384");
-    const std::string expected =
-        dertest::run({"openssl", "pkcs8", "-topk8", "-nocrypt", "-in", k.pem});
+    const std::string expected = dertest::run({"openssl", "pkcs8", "-topk8", "-nocrypt", "-in", k.pem});
     SefoOpenSSLDERConverter converter;
     unsigned long length = 0;
     unsigned char* plain = converter._toPEM_PKCS8AsPlain(k.privateKey.data(), k.privateKey.size(), &length);

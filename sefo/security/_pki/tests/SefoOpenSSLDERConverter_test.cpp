@@ -93,7 +93,6 @@ TEST(OpenSSLDERConverter, BadTypesAndUnreadableBytesAreRefused) {
     }
 }
 
-
 // The size openssl reports in "Private-Key: (N bit" of `openssl pkey -text`.
 unsigned int opensslBits(const std::string& pem) {
     const std::string text = run({"openssl", "pkey", "-in", pem, "-text", "-noout"});
@@ -119,8 +118,8 @@ TEST(OpenSSLDERConverter, KeyAlgorithmsAndSizes) {
         bool sizeFromOpenssl;  // the size openssl prints is the one we answer
     };
     const Case cases[] = {
-        {"rsa", makeKey(dir, "rsa", {"-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:1025"}), "RSA",
-         THROWS_ARGUMENT, -1, 1025, true},
+        {"rsa", makeKey(dir, "rsa", {"-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:1025"}), "RSA", THROWS_ARGUMENT,
+         -1, 1025, true},
         {"p256", makeEC(dir, "P-256"), "EC", 256, 72, THROWS_ARGUMENT, true},
         {"p521", makeEC(dir, "P-521"), "EC", 521, 139, THROWS_ARGUMENT, true},
         {"sect571r1", makeEC(dir, "sect571r1"), "EC", 571, 0, THROWS_ARGUMENT, false},
@@ -170,7 +169,8 @@ TEST(OpenSSLDERConverter, KeyAlgorithmsAndSizes) {
             }
             EXPECT_FALSE(converter->hasKeyAsAlgorithm(type, d, n, 5));
             expectSize(c.curveSize, [&] { return static_cast<long>(converter->getECurveSize(type, d, n)); });
-            expectSize(c.ecdsaSize, [&] { return static_cast<long>(converter->getECDSAMaximumDigestSize(type, d, n)); });
+            expectSize(c.ecdsaSize,
+                       [&] { return static_cast<long>(converter->getECDSAMaximumDigestSize(type, d, n)); });
             expectSize(c.rsaSize, [&] { return static_cast<long>(converter->getRSASignatureSize(type, d, n)); });
         }
     }
@@ -210,7 +210,8 @@ std::string subjectDER(const zyrtest::TempDir& dir, const std::string& name, con
 }
 
 std::string opensslSubject(const zyrtest::TempDir& dir, const std::string& name, const std::string& nameopt) {
-    std::string line = run({"openssl", "x509", "-in", dir.file(name + ".crt"), "-noout", "-subject", "-nameopt", nameopt});
+    std::string line =
+        run({"openssl", "x509", "-in", dir.file(name + ".crt"), "-noout", "-subject", "-nameopt", nameopt});
     if (!line.empty() && line.back() == '\n') {
         line.pop_back();
     }

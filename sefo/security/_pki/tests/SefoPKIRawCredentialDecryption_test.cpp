@@ -41,8 +41,7 @@ const unsigned char IV16[16] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef,
 
 }  // namespace
 
-TEST(SefoPKIRawCredentialDecryption, TraditionalPEMDerivationMatchesOpenssl)
-{
+TEST(SefoPKIRawCredentialDecryption, TraditionalPEMDerivationMatchesOpenssl) {
     if (!zyrtest::haveProgram("openssl")) {
         GTEST_SKIP() << "openssl missing";
     }
@@ -51,33 +50,32 @@ TEST(SefoPKIRawCredentialDecryption, TraditionalPEMDerivationMatchesOpenssl)
         const char* opensslCipher;
         uint64_t keyLength;
     };
-    const Case cases[] = {{4, "-aes-128-cbc", 16}, {5, "-aes-192-cbc", 24}, {2, "-aes-256-cbc", 32},
-                          {1, "-des-ede3-cbc", 24}};
+    const Case cases[] = {
+        {4, "-aes-128-cbc", 16}, {5, "-aes-192-cbc", 24}, {2, "-aes-256-cbc", 32}, {1, "-des-ede3-cbc", 24}};
     const std::string pass = "pem pass";
     Probe probe(pass, 0);
     std::unique_ptr<SefoMessageDigest> md5(SefoMessageDigest::createInstance("MD5"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opensslCipher);
         // openssl derives with the first 8 IV bytes as salt, exactly as the PEM reader does.
-        const auto r = zyrtest::runCommand({"openssl", "enc", c.opensslCipher, "-P", "-md", "md5", "-S",
-                                            "0123456789abcdef", "-pass", "pass:" + pass});
+        const auto r = zyrtest::runCommand(
+            {"openssl", "enc", c.opensslCipher, "-P", "-md", "md5", "-S", "0123456789abcdef", "-pass", "pass:" + pass});
         ASSERT_EQ(r.status, 0) << r.err;
         const size_t at = r.out.find("key=") + 4;
         const std::string expected = r.out.substr(at, r.out.find('\n', at) - at);
         unsigned char key[32] = {};
         uint64_t keyLength = sizeof key;
         ASSERT_TRUE(probe._queryPEMDEKInfoKey(c.cipherKind, *md5, IV16, sizeof IV16,
-                                              reinterpret_cast<const unsigned char*>(pass.data()), pass.size(), 1,
-                                              key, keyLength));
+                                              reinterpret_cast<const unsigned char*>(pass.data()), pass.size(), 1, key,
+                                              keyLength));
         EXPECT_EQ(keyLength, c.keyLength);
-        EXPECT_EQ(zyrtest::toHex(std::string(reinterpret_cast<char*>(key), keyLength)),
-                  [&] {
-                      std::string lower = expected;
-                      for (char& ch : lower) {
-                          ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-                      }
-                      return lower;
-                  }());
+        EXPECT_EQ(zyrtest::toHex(std::string(reinterpret_cast<char*>(key), keyLength)), [&] {
+            std::string lower = expected;
+            for (char& ch : lower) {
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            }
+            return lower;
+        }());
         // A short destination only reports the size needed.
         uint64_t small = 8;
         EXPECT_FALSE(probe._queryPEMDEKInfoKey(c.cipherKind, *md5, IV16, sizeof IV16, nullptr, 0, 1, key, small));
@@ -85,12 +83,12 @@ TEST(SefoPKIRawCredentialDecryption, TraditionalPEMDerivationMatchesOpenssl)
     }
     uint64_t length = 32;
     unsigned char key[32];
-    EXPECT_THROW(probe._queryPEMDEKInfoKey(3, *md5, IV16, 16, nullptr, 0, 1, key, length), SefoIllegalArgumentException);
+    EXPECT_THROW(probe._queryPEMDEKInfoKey(3, *md5, IV16, 16, nullptr, 0, 1, key, length),
+                 SefoIllegalArgumentException);
     EXPECT_THROW(probe._queryPEMDEKInfoKey(2, *md5, IV16, 4, nullptr, 0, 1, key, length), SefoIllegalArgumentException);
 }
 
-TEST(SefoPKIRawCredentialDecryption, RefusalsComeBeforeAnyDerivation)
-{
+TEST(SefoPKIRawCredentialDecryption, RefusalsComeBeforeAnyDerivation) {
     const unsigned char data[32] = {};
     uint64_t out = 0;
     // No decryption in load modes 1 to 3.
@@ -117,8 +115,8 @@ TEST(SefoPKIRawCredentialDecryption, RefusalsComeBeforeAnyDerivation)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_THROW(probe._decrypt(data, 32, c.cipherKind, c.kdfKind, nullptr, 0, 0, c.iv, c.ivLength, c.flavour, 0,
-                                    0, false, out),
+        EXPECT_THROW(probe._decrypt(data, 32, c.cipherKind, c.kdfKind, nullptr, 0, 0, c.iv, c.ivLength, c.flavour, 0, 0,
+                                    false, out),
                      SefoIllegalArgumentException);
     }
     // PuTTY version 2 and version 3 without Argon2 header: a zero IV.
@@ -132,8 +130,7 @@ TEST(SefoPKIRawCredentialDecryption, RefusalsComeBeforeAnyDerivation)
     }
 }
 
-TEST(SefoPKIRawCredentialDecryption, CTRDecryptionRoundTripsOpensslAndIgnoresThePaddingFlag)
-{
+TEST(SefoPKIRawCredentialDecryption, CTRDecryptionRoundTripsOpensslAndIgnoresThePaddingFlag) {
     if (!zyrtest::haveProgram("openssl")) {
         GTEST_SKIP() << "openssl missing";
     }
@@ -147,15 +144,14 @@ TEST(SefoPKIRawCredentialDecryption, CTRDecryptionRoundTripsOpensslAndIgnoresThe
     }
     keyHex.resize(64);
     const std::string plain = "seventeen bytes!!";
-    const auto enc = zyrtest::runCommand({"openssl", "enc", "-aes-256-ctr", "-nosalt", "-K", keyHex, "-iv",
-                                          std::string(32, '0')},
-                                         plain);
+    const auto enc = zyrtest::runCommand(
+        {"openssl", "enc", "-aes-256-ctr", "-nosalt", "-K", keyHex, "-iv", std::string(32, '0')}, plain);
     ASSERT_EQ(enc.status, 0) << enc.err;
     Probe probe(pass, 0);
     for (bool noPadding : {false, true}) {
         uint64_t outLength = 0;
-        unsigned char* out = probe._decrypt(reinterpret_cast<const unsigned char*>(enc.out.data()), enc.out.size(),
-                                            3, 3, nullptr, 0, 0, nullptr, 0, 0, 0, 0, noPadding, outLength);
+        unsigned char* out = probe._decrypt(reinterpret_cast<const unsigned char*>(enc.out.data()), enc.out.size(), 3,
+                                            3, nullptr, 0, 0, nullptr, 0, 0, 0, 0, noPadding, outLength);
         EXPECT_EQ(std::string(reinterpret_cast<char*>(out), outLength), plain);
         std::free(out);
     }

@@ -103,8 +103,8 @@ protected:
         s["certificate"] = {zyrtest::readFile(f("cert.pem")), SIG_CERT, true};
         s["trusted_certificate"] = {tool({"openssl", "x509", "-in", f("cert.pem"), "-trustout"}), SIG_TRUSTED, true};
         dir->write("index.txt", "");
-        dir->write("ca.cnf", "[ca]\ndefault_ca=d\n[d]\ndatabase=" + f("index.txt") +
-                                 "\ndefault_md=sha256\ndefault_crl_days=1\n");
+        dir->write("ca.cnf",
+                   "[ca]\ndefault_ca=d\n[d]\ndatabase=" + f("index.txt") + "\ndefault_md=sha256\ndefault_crl_days=1\n");
         tool({"openssl", "ca", "-gencrl", "-batch", "-config", f("ca.cnf"), "-keyfile", f("ec.pem"), "-cert",
               f("cert.pem"), "-out", f("crl.pem")});
         s["crl"] = {zyrtest::readFile(f("crl.pem")), SIG_CRL, true};
@@ -185,7 +185,8 @@ TEST_F(SefoPKIRawCredentialToolTexts, LineByLineCompletesExactlyAtTheLastLine) {
 TEST_F(SefoPKIRawCredentialToolTexts, ExpectedSignatureMatchesIgnoringCaseAndLinesBehindTheBlockAreIgnored) {
     const Sample& cert = sample("certificate");
     const std::string lower = "-----begin certificate-----";
-    Raw raw(SefoPKIRawCredential::createByTextEncoded(cert.text + "trailing junk\n" + sample("spki").text, lower, "", 3));
+    Raw raw(
+        SefoPKIRawCredential::createByTextEncoded(cert.text + "trailing junk\n" + sample("spki").text, lower, "", 3));
     EXPECT_EQ(raw->getSignature(), SIG_CERT);
     EXPECT_EQ(raw->getTextEncoded(), cert.text);
 
@@ -235,19 +236,20 @@ TEST_F(SefoPKIRawCredentialToolTexts, PuTTYHeaderFaultsAreRefusedWithTheirExcept
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         switch (c.outcome) {
-        case 0: {
-            Raw raw(SefoPKIRawCredential::createByTextEncoded(c.text, SIG_PUTTY3, "", 3));
-            EXPECT_EQ(raw->getTextEncoded(), c.text);
-            break;
-        }
-        case 1:
-            EXPECT_THROW(SefoPKIRawCredential::createByTextEncoded(c.text, "", "", 3), SefoIllegalArgumentException);
-            break;
-        case 2:
-            EXPECT_THROW(SefoPKIRawCredential::createByTextEncoded(c.text, "", "", 3), SefoStdException);
-            break;
-        default:
-            EXPECT_THROW(SefoPKIRawCredential::createByTextEncoded(c.text, "", "", 3), SefoIllegalStateException);
+            case 0: {
+                Raw raw(SefoPKIRawCredential::createByTextEncoded(c.text, SIG_PUTTY3, "", 3));
+                EXPECT_EQ(raw->getTextEncoded(), c.text);
+                break;
+            }
+            case 1:
+                EXPECT_THROW(SefoPKIRawCredential::createByTextEncoded(c.text, "", "", 3),
+                             SefoIllegalArgumentException);
+                break;
+            case 2:
+                EXPECT_THROW(SefoPKIRawCredential::createByTextEncoded(c.text, "", "", 3), SefoStdException);
+                break;
+            default:
+                EXPECT_THROW(SefoPKIRawCredential::createByTextEncoded(c.text, "", "", 3), SefoIllegalStateException);
         }
     }
 }

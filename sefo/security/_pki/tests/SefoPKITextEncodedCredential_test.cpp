@@ -50,8 +50,8 @@ const Texts& texts() {
         tool({"openssl", "genrsa", "-traditional", "-out", dir.file("k.pem"), "1024"});
         out.rsaPrivate = zyrtest::readFile(dir.file("k.pem"));
         out.publicKey = tool({"openssl", "pkey", "-in", dir.file("k.pem"), "-pubout"});
-        out.certificate = tool({"openssl", "req", "-x509", "-new", "-key", dir.file("k.pem"), "-subj", "/CN=t",
-                                "-days", "1"});
+        out.certificate =
+            tool({"openssl", "req", "-x509", "-new", "-key", dir.file("k.pem"), "-subj", "/CN=t", "-days", "1"});
         tool({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-C", "c", "-f", dir.file("id")});
         out.ed25519Line = zyrtest::readFile(dir.file("id.pub"));
         return out;
@@ -92,7 +92,8 @@ TEST(SefoPKITextEncodedCredential, SignatureConstantsAreTheOpeningLines) {
 
 TEST(SefoPKITextEncodedCredential, LinesOutsideBlocksAnswerNullAndLeaveTheFlag) {
     // Made by sefo/security/_pki/tests/make-fixtures.sh (rsa2048_spki_line).
-    for (const std::string line : {"", "# keys of the test", "MIIBIjANBgkqhkiG9w0BAQEFAAOCAQ8A", "-----END CERTIFICATE-----"}) {
+    for (const std::string line :
+         {"", "# keys of the test", "MIIBIjANBgkqhkiG9w0BAQEFAAOCAQ8A", "-----END CERTIFICATE-----"}) {
         bool finished = true;
         EXPECT_EQ(SefoPKITextEncodedCredential::createByLoadLine(line, finished, "", 3), nullptr) << line;
         EXPECT_TRUE(finished);
@@ -147,16 +148,16 @@ TEST(SefoPKITextEncodedCredential, ReaderFindsEveryBlockOfAFile) {
 
 TEST(SefoPKITextEncodedCredential, ContentFromAWholeTextOrItsRefusal) {
     const Texts& t = texts();
-    Cred c(SefoPKITextEncodedCredential::createByContent(t.publicKey, SefoPKITextEncodedCredential::SIG_PUBLIC_KEY_,
-                                                         "", 3));
+    Cred c(SefoPKITextEncodedCredential::createByContent(t.publicKey, SefoPKITextEncodedCredential::SIG_PUBLIC_KEY_, "",
+                                                         3));
     EXPECT_EQ(c->getContent(), t.publicKey);
-    EXPECT_THROW(SefoPKITextEncodedCredential::createByContent(t.publicKey, SefoPKITextEncodedCredential::SIG_CERT_,
-                                                               "", 3),
-                 SefoIllegalArgumentException);
+    EXPECT_THROW(
+        SefoPKITextEncodedCredential::createByContent(t.publicKey, SefoPKITextEncodedCredential::SIG_CERT_, "", 3),
+        SefoIllegalArgumentException);
     EXPECT_THROW(SefoPKITextEncodedCredential::createByContent("", "", "", 3), SefoIllegalArgumentException);
-    EXPECT_THROW(SefoPKITextEncodedCredential::createByContent(t.certificate.substr(0, t.certificate.size() - 27), "",
-                                                               "", 3),
-                 SefoIllegalArgumentException);
+    EXPECT_THROW(
+        SefoPKITextEncodedCredential::createByContent(t.certificate.substr(0, t.certificate.size() - 27), "", "", 3),
+        SefoIllegalArgumentException);
 }
 
 }  // namespace

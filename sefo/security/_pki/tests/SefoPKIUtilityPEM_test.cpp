@@ -67,8 +67,8 @@ OpensslKey makeKey(const std::vector<std::string>& genArgs) {
     argv.insert(argv.end(), {"-outform", "DER"});
     const auto gen = zyrtest::runCommand(argv);
     EXPECT_EQ(gen.status, 0) << gen.err;
-    const auto p8 = zyrtest::runCommand({"openssl", "pkcs8", "-topk8", "-nocrypt", "-inform", "DER", "-outform", "DER"},
-                                        gen.out);
+    const auto p8 =
+        zyrtest::runCommand({"openssl", "pkcs8", "-topk8", "-nocrypt", "-inform", "DER", "-outform", "DER"}, gen.out);
     EXPECT_EQ(p8.status, 0) << p8.err;
     const auto pub = zyrtest::runCommand({"openssl", "pkey", "-inform", "DER", "-pubout", "-outform", "DER"}, gen.out);
     EXPECT_EQ(pub.status, 0) << pub.err;
@@ -89,13 +89,13 @@ std::string encodedAsPEM(int type, bool boundary, bool breaks, const std::string
         required = e.getRequired();
     }
     std::vector<char> out(required);
-    const size_t n = SefoPKIUtility::getEncodedAsPEM(type, boundary, breaks, der.data(), der.size(), out.data(),
-                                                     out.size());
+    const size_t n =
+        SefoPKIUtility::getEncodedAsPEM(type, boundary, breaks, der.data(), der.size(), out.data(), out.size());
     EXPECT_EQ(n + 1, required);
     if (required > 1) {
-        EXPECT_THROW(SefoPKIUtility::getEncodedAsPEM(type, boundary, breaks, der.data(), der.size(), out.data(),
-                                                     required - 1),
-                     SefoInsufficientBufferException);
+        EXPECT_THROW(
+            SefoPKIUtility::getEncodedAsPEM(type, boundary, breaks, der.data(), der.size(), out.data(), required - 1),
+            SefoInsufficientBufferException);
     }
     return std::string(out.data(), n);
 }

@@ -12,10 +12,17 @@ TEST(PKIUtility, KeyAlgorithmNamesMatchWholeIgnoringCase) {
         bool rsa, ec, eddsa;
     };
     const Case cases[] = {
-        {"RSA", true, false, false},     {"rsa", true, false, false},   {"EC", false, true, false},
-        {"eC", false, true, false},      {"EdDSA", false, false, true}, {"EDDSA", false, false, true},
-        {"Ed25519", false, false, false}, {"RSA ", false, false, false}, {"ECDSA", false, false, false},
-        {"", false, false, false},       {std::string("EC\0", 3), false, false, false},
+        {"RSA", true, false, false},
+        {"rsa", true, false, false},
+        {"EC", false, true, false},
+        {"eC", false, true, false},
+        {"EdDSA", false, false, true},
+        {"EDDSA", false, false, true},
+        {"Ed25519", false, false, false},
+        {"RSA ", false, false, false},
+        {"ECDSA", false, false, false},
+        {"", false, false, false},
+        {std::string("EC\0", 3), false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

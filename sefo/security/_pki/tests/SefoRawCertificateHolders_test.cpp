@@ -26,32 +26,29 @@ struct Holder {
     std::string clazz;       // the holder's own class, which refuses a line too many
 };
 
-const std::vector<Holder>& holders()
-{
+const std::vector<Holder>& holders() {
     static const std::vector<Holder> all = {
         {"certificate", [] { return SefoRawCertificate::createInstance(); }, "-----BEGIN CERTIFICATE-----",
          "-----END CERTIFICATE-----", "-----END TRUSTED CERTIFICATE-----",
          "sefo::security::_pki::cert::SefoRawBaseCertificate", "sefo::security::_pki::cert::SefoRawCertificate"},
-        {"trusted", [] { return SefoRawTrustedCertificate::createInstance(); },
-         "-----BEGIN TRUSTED CERTIFICATE-----", "-----END TRUSTED CERTIFICATE-----", "-----END CERTIFICATE-----",
+        {"trusted", [] { return SefoRawTrustedCertificate::createInstance(); }, "-----BEGIN TRUSTED CERTIFICATE-----",
+         "-----END TRUSTED CERTIFICATE-----", "-----END CERTIFICATE-----",
          "sefo::security::_pki::cert::SefoRawBaseCertificate", "sefo::security::_pki::cert::SefoRawTrustedCertificate"},
-        {"crl", [] { return SefoRawX509CRL::createInstance(); }, "-----BEGIN X509 CRL-----",
-         "-----END X509 CRL-----", "-----END CERTIFICATE-----", "sefo::security::_pki::cert::SefoRawBaseCRL",
+        {"crl", [] { return SefoRawX509CRL::createInstance(); }, "-----BEGIN X509 CRL-----", "-----END X509 CRL-----",
+         "-----END CERTIFICATE-----", "sefo::security::_pki::cert::SefoRawBaseCRL",
          "sefo::security::_pki::cert::SefoRawX509CRL"},
     };
     return all;
 }
 
-std::string lower(std::string text)
-{
+std::string lower(std::string text) {
     for (char& c : text) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     return text;
 }
 
-TEST(RawCertificateHolders, CollectTheBlockUpToItsEndLine)
-{
+TEST(RawCertificateHolders, CollectTheBlockUpToItsEndLine) {
     for (const Holder& h : holders()) {
         SCOPED_TRACE(h.name);
         std::unique_ptr<SefoPKIRawCredential> holder(h.create());
@@ -92,8 +89,7 @@ TEST(RawCertificateHolders, CollectTheBlockUpToItsEndLine)
     }
 }
 
-TEST(RawCertificateHolders, EndLineMatchesIgnoringCaseButNotBlanks)
-{
+TEST(RawCertificateHolders, EndLineMatchesIgnoringCaseButNotBlanks) {
     for (const Holder& h : holders()) {
         SCOPED_TRACE(h.name);
         std::unique_ptr<SefoPKIRawCredential> holder(h.create());

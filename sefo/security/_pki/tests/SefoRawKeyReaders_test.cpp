@@ -27,8 +27,7 @@ namespace {
 const std::string NS = "sefo::security::_pki::key::";
 
 // The throwing class of what fn raised, or a note that it raised nothing.
-std::string thrower(const std::function<void()>& fn)
-{
+std::string thrower(const std::function<void()>& fn) {
     try {
         fn();
     } catch (const SefoException& e) {
@@ -39,8 +38,7 @@ std::string thrower(const std::function<void()>& fn)
 
 std::mutex logMutex;
 std::vector<std::pair<std::string, std::string>> logged;
-void recordLine(const char* tag, uint64_t, int32_t, const char* text, bool)
-{
+void recordLine(const char* tag, uint64_t, int32_t, const char* text, bool) {
     std::lock_guard<std::mutex> g(logMutex);
     logged.emplace_back(tag, text);
 }
@@ -48,8 +46,7 @@ const SEFOLogging kRecording = {recordLine, recordLine, recordLine, recordLine, 
                                 recordLine, recordLine, recordLine, recordLine};
 
 // The "load_line" debug lines that body wrote under tag.
-std::vector<std::string> loadLineDebugLines(const std::string& tag, const std::function<void()>& body)
-{
+std::vector<std::string> loadLineDebugLines(const std::string& tag, const std::function<void()>& body) {
     const uint8_t level = SEFOLogGetLevel();
     {
         std::lock_guard<std::mutex> g(logMutex);
@@ -72,20 +69,19 @@ std::vector<std::string> loadLineDebugLines(const std::string& tag, const std::f
 
 }  // namespace
 
-TEST(SefoRawKeyReaders, MalformedFilesNameTheReader)
-{
+TEST(SefoRawKeyReaders, MalformedFilesNameTheReader) {
     struct Case {
         const char* what;
         std::string text;
         const char* reader;
     };
     const Case cases[] = {
-        {"RSA PEM, undecodable body",
-         "-----BEGIN RSA PRIVATE KEY-----\n!!!!\n-----END RSA PRIVATE KEY-----\n", "SefoRawOpenSSLPrivateKey"},
+        {"RSA PEM, undecodable body", "-----BEGIN RSA PRIVATE KEY-----\n!!!!\n-----END RSA PRIVATE KEY-----\n",
+         "SefoRawOpenSSLPrivateKey"},
         {"EC PEM, empty body", "-----BEGIN EC PRIVATE KEY-----\n-----END EC PRIVATE KEY-----\n",
          "SefoRawOpenSSLPrivateKey"},
-        {"OpenSSH, undecodable body",
-         "-----BEGIN OPENSSH PRIVATE KEY-----\n!!!!\n-----END OPENSSH PRIVATE KEY-----\n", "SefoRawOpenSSHPrivateKey"},
+        {"OpenSSH, undecodable body", "-----BEGIN OPENSSH PRIVATE KEY-----\n!!!!\n-----END OPENSSH PRIVATE KEY-----\n",
+         "SefoRawOpenSSHPrivateKey"},
         {"PuTTY 2, undecodable public lines",
          "PuTTY-User-Key-File-2: ssh-ed25519\nEncryption: none\nComment: c\nPublic-Lines: 1\n!!!!\n",
          "SefoRawPuTTYPrivateKey"},
@@ -99,14 +95,12 @@ TEST(SefoRawKeyReaders, MalformedFilesNameTheReader)
         {"one-line key, undecodable blob", "ssh-ed25519 !!!!\n", "SefoRawOpenSSHRFC4253PublicKey"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(thrower([&] { delete SefoPKIRawCredential::createByTextEncoded(c.text, "", "", 0); }),
-                  NS + c.reader)
+        EXPECT_EQ(thrower([&] { delete SefoPKIRawCredential::createByTextEncoded(c.text, "", "", 0); }), NS + c.reader)
             << c.what;
     }
 }
 
-TEST(SefoRawKeyReaders, ALineAfterTheFileNamesTheReader)
-{
+TEST(SefoRawKeyReaders, ALineAfterTheFileNamesTheReader) {
     struct Case {
         std::function<SefoPKIRawCredential*()> create;
         std::vector<std::string> file;
@@ -114,13 +108,16 @@ TEST(SefoRawKeyReaders, ALineAfterTheFileNamesTheReader)
     };
     const Case cases[] = {
         {[] { return SefoRawRSAPrivateKey::createInstance("", 3); },
-         {SefoRawRSAPrivateKey::BEGIN_LINE, "AAAA", SefoRawRSAPrivateKey::END_LINE}, "SefoRawOpenSSLPrivateKey"},
+         {SefoRawRSAPrivateKey::BEGIN_LINE, "AAAA", SefoRawRSAPrivateKey::END_LINE},
+         "SefoRawOpenSSLPrivateKey"},
         {[] { return SefoRawOpenSSHPrivateKey::createInstance("", 3); },
          {SefoRawOpenSSHPrivateKey::BEGIN_LINE, "AAAA", SefoRawOpenSSHPrivateKey::END_LINE},
          "SefoRawOpenSSHPrivateKey"},
         {[] { return SefoRawSSH2PublicKey::createInstance(3); },
-         {SefoRawSSH2PublicKey::BEGIN_LINE, "AAAA", SefoRawSSH2PublicKey::END_LINE}, "SefoRawSSH2PublicKey"},
-        {[] { return SefoRawOpenSSHRFC4253PublicKey::createInstance(3); }, {"ssh-ed25519 AAAA"},
+         {SefoRawSSH2PublicKey::BEGIN_LINE, "AAAA", SefoRawSSH2PublicKey::END_LINE},
+         "SefoRawSSH2PublicKey"},
+        {[] { return SefoRawOpenSSHRFC4253PublicKey::createInstance(3); },
+         {"ssh-ed25519 AAAA"},
          "SefoRawOpenSSHRFC4253PublicKey"},
     };
     for (const Case& c : cases) {
@@ -134,8 +131,7 @@ TEST(SefoRawKeyReaders, ALineAfterTheFileNamesTheReader)
     }
 }
 
-TEST(SefoRawKeyReaders, DetectingTheSignatureWritesTheReadersDebugLines)
-{
+TEST(SefoRawKeyReaders, DetectingTheSignatureWritesTheReadersDebugLines) {
     const std::vector<std::string> pem = loadLineDebugLines(NS + "SefoRawOpenSSLPrivateKey", [] {
         std::unique_ptr<SefoPKIRawCredential> reader(SefoRawRSAPrivateKey::createInstance("", 3));
         bool finished = false;

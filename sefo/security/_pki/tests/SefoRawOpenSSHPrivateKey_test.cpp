@@ -21,13 +21,11 @@ using zyrtest::TempDir;
 
 namespace {
 
-std::unique_ptr<SefoPKIRawCredential> load(const std::string& text, const std::string& pass, int mode)
-{
+std::unique_ptr<SefoPKIRawCredential> load(const std::string& text, const std::string& pass, int mode) {
     return std::unique_ptr<SefoPKIRawCredential>(SefoPKIRawCredential::createByTextEncoded(text, "", pass, mode));
 }
 
-std::string toCRLF(const std::string& text)
-{
+std::string toCRLF(const std::string& text) {
     std::string out;
     for (char c : text) {
         if (c == '\n') {
@@ -39,15 +37,13 @@ std::string toCRLF(const std::string& text)
 }
 
 // The key blob of a one-line public key "type base64 comment".
-std::string blobOfPublicLine(const std::string& line)
-{
+std::string blobOfPublicLine(const std::string& line) {
     const size_t a = line.find(' ');
     const size_t b = line.find_first_of(" \n", a + 1);
     return runCommand({"base64", "-d"}, line.substr(a + 1, b - a - 1)).out;
 }
 
-std::string blobOf(const SefoPKIRawCredential& raw)
-{
+std::string blobOf(const SefoPKIRawCredential& raw) {
     return std::string(reinterpret_cast<const char*>(raw.getRFC4253PublicKeyPtr()), raw.getRFC4253PublicKeyLength());
 }
 
@@ -56,8 +52,7 @@ struct Generated {
     std::string publicBlob;
 };
 
-Generated generate(const TempDir& dir, const std::vector<std::string>& typeArgs, const std::string& pass)
-{
+Generated generate(const TempDir& dir, const std::vector<std::string>& typeArgs, const std::string& pass) {
     const std::string path = dir.file("id");
     std::vector<std::string> argv = {"ssh-keygen", "-q", "-a", "4", "-f", path, "-N", pass, "-C", "test"};
     argv.insert(argv.end(), typeArgs.begin(), typeArgs.end());
@@ -77,8 +72,7 @@ Generated generate(const TempDir& dir, const std::vector<std::string>& typeArgs,
 
 }  // namespace
 
-TEST(SefoRawOpenSSHPrivateKey, KeysOfEveryTypeLoadWithAndWithoutPassphraseInLFAndCRLF)
-{
+TEST(SefoRawOpenSSHPrivateKey, KeysOfEveryTypeLoadWithAndWithoutPassphraseInLFAndCRLF) {
     if (!zyrtest::haveProgram("ssh-keygen")) {
         GTEST_SKIP() << "ssh-keygen missing";
     }
@@ -137,8 +131,7 @@ TEST(SefoRawOpenSSHPrivateKey, KeysOfEveryTypeLoadWithAndWithoutPassphraseInLFAn
     }
 }
 
-TEST(SefoRawOpenSSHPrivateKey, EncryptedKeyRefusesAWrongOrMissingPassphraseAndKeepsThePublicKeyWithoutDecryption)
-{
+TEST(SefoRawOpenSSHPrivateKey, EncryptedKeyRefusesAWrongOrMissingPassphraseAndKeepsThePublicKeyWithoutDecryption) {
     if (!zyrtest::haveProgram("ssh-keygen")) {
         GTEST_SKIP() << "ssh-keygen missing";
     }
@@ -166,8 +159,7 @@ TEST(SefoRawOpenSSHPrivateKey, EncryptedKeyRefusesAWrongOrMissingPassphraseAndKe
 namespace {
 
 // An openssh-key-v1 file built by hand, so that single fields can be spoiled.
-std::string sshString(const std::string& s)
-{
+std::string sshString(const std::string& s) {
     std::string out(4, '\0');
     out[0] = static_cast<char>(s.size() >> 24);
     out[1] = static_cast<char>(s.size() >> 16);
@@ -176,37 +168,34 @@ std::string sshString(const std::string& s)
     return out + s;
 }
 
-std::string uint32Bytes(uint32_t v)
-{
+std::string uint32Bytes(uint32_t v) {
     return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
                        static_cast<char>(v)};
 }
 
-std::string armour(const std::string& binary)
-{
+std::string armour(const std::string& binary) {
     std::string b64 = runCommand({"base64", "-w", "70"}, binary).out;
     return "-----BEGIN OPENSSH PRIVATE KEY-----\n" + b64 + "-----END OPENSSH PRIVATE KEY-----\n";
 }
 
-std::string edPublic() { return sshString("ssh-ed25519") + sshString(std::string(32, 'P')); }
+std::string edPublic() {
+    return sshString("ssh-ed25519") + sshString(std::string(32, 'P'));
+}
 
-std::string edPrivate()
-{
+std::string edPrivate() {
     return uint32Bytes(7) + uint32Bytes(7) + sshString("ssh-ed25519") + sshString(std::string(32, 'P')) +
            sshString(std::string(32, 'S') + std::string(32, 'P')) + sshString("c");
 }
 
 std::string file(const std::string& magic, const std::string& cipher, const std::string& kdf,
-                 const std::string& options, uint32_t keys, const std::string& section)
-{
-    return magic + std::string(1, '\0') + sshString(cipher) + sshString(kdf) + sshString(options) +
-           uint32Bytes(keys) + sshString(edPublic()) + sshString(section);
+                 const std::string& options, uint32_t keys, const std::string& section) {
+    return magic + std::string(1, '\0') + sshString(cipher) + sshString(kdf) + sshString(options) + uint32Bytes(keys) +
+           sshString(edPublic()) + sshString(section);
 }
 
 }  // namespace
 
-TEST(SefoRawOpenSSHPrivateKey, HandBuiltFilesAreCheckedFieldByField)
-{
+TEST(SefoRawOpenSSHPrivateKey, HandBuiltFilesAreCheckedFieldByField) {
     // Letter case of the names does not matter; an unencrypted key loads in modes 0 to 2.
     for (int mode : {0, 1, 2}) {
         auto raw = load(armour(file("OPENSSH-KEY-V1", "NONE", "None", "", 1, edPrivate())), "", mode);
@@ -225,7 +214,8 @@ TEST(SefoRawOpenSSHPrivateKey, HandBuiltFilesAreCheckedFieldByField)
         {"salt without rounds", file("openssh-key-v1", "aes256-ctr", "bcrypt", sshString("salt"), 1, edPrivate())},
         {"two keys", file("openssh-key-v1", "none", "none", "", 2, edPrivate())},
         {"check integers", file("openssh-key-v1", "none", "none", "", 1, uint32Bytes(1) + uint32Bytes(2))},
-        {"key type", file("openssh-key-v1", "none", "none", "", 1, uint32Bytes(1) + uint32Bytes(1) + sshString("ssh-dss"))},
+        {"key type",
+         file("openssh-key-v1", "none", "none", "", 1, uint32Bytes(1) + uint32Bytes(1) + sshString("ssh-dss"))},
         {"short private field", file("openssh-key-v1", "none", "none", "", 1, edPrivate().substr(0, 40))},
         {"truncated file", file("openssh-key-v1", "none", "none", "", 1, edPrivate()).substr(0, 30)},
         {"length beyond the end", std::string("openssh-key-v1") + '\0' + uint32Bytes(0xFFFFFFF0u) + "none"},
@@ -238,14 +228,13 @@ TEST(SefoRawOpenSSHPrivateKey, HandBuiltFilesAreCheckedFieldByField)
     for (uint32_t rounds : {0u, 0x7FFFFFFFu}) {
         SCOPED_TRACE(rounds);
         const std::string options = sshString("0123456789abcdef") + uint32Bytes(rounds);
-        EXPECT_THROW(load(armour(file("openssh-key-v1", "aes256-ctr", "bcrypt", options, 1, std::string(64, 'x'))),
-                          "pw", 0),
-                     SefoIllegalArgumentException);
+        EXPECT_THROW(
+            load(armour(file("openssh-key-v1", "aes256-ctr", "bcrypt", options, 1, std::string(64, 'x'))), "pw", 0),
+            SefoIllegalArgumentException);
     }
 }
 
-TEST(SefoRawOpenSSHPrivateKey, HeaderLikeLinesInsideTheBlockAreSkipped)
-{
+TEST(SefoRawOpenSSHPrivateKey, HeaderLikeLinesInsideTheBlockAreSkipped) {
     std::string text = armour(file("openssh-key-v1", "none", "none", "", 1, edPrivate()));
     text.insert(text.find('\n') + 1, "Comment: not base64\n");
     auto raw = load(text, "", 0);

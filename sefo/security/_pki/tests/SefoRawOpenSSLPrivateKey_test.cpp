@@ -23,13 +23,11 @@ using zyrtest::TempDir;
 
 namespace {
 
-std::unique_ptr<SefoPKIRawCredential> load(const std::string& text, const std::string& pass, int mode)
-{
+std::unique_ptr<SefoPKIRawCredential> load(const std::string& text, const std::string& pass, int mode) {
     return std::unique_ptr<SefoPKIRawCredential>(SefoPKIRawCredential::createByTextEncoded(text, "", pass, mode));
 }
 
-std::string toCRLF(const std::string& text)
-{
+std::string toCRLF(const std::string& text) {
     std::string out;
     for (char c : text) {
         if (c == '\n') {
@@ -40,23 +38,20 @@ std::string toCRLF(const std::string& text)
     return out;
 }
 
-std::string run(const std::vector<std::string>& argv)
-{
+std::string run(const std::vector<std::string>& argv) {
     const auto r = runCommand(argv);
     EXPECT_EQ(r.status, 0) << r.err;
     return r.out;
 }
 
-std::string decrypted(const SefoPKIRawCredential& raw)
-{
+std::string decrypted(const SefoPKIRawCredential& raw) {
     return std::string(reinterpret_cast<const char*>(raw.getDecryptedBinaryPrivateKeyPtr()),
                        raw.getDecryptedBinaryPrivateKeyLength());
 }
 
 }  // namespace
 
-TEST(SefoRawOpenSSLPrivateKey, EncryptedRSAAndECKeysDecryptToOpensslsDER)
-{
+TEST(SefoRawOpenSSLPrivateKey, EncryptedRSAAndECKeysDecryptToOpensslsDER) {
     if (!zyrtest::haveProgram("openssl")) {
         GTEST_SKIP() << "openssl missing";
     }
@@ -73,8 +68,10 @@ TEST(SefoRawOpenSSLPrivateKey, EncryptedRSAAndECKeysDecryptToOpensslsDER)
         const std::string* der;
         const char* cipher;
     };
-    const Case cases[] = {{"rsa", &rsa, &rsaDer, "-aes256"}, {"rsa", &rsa, &rsaDer, "-aes128"},
-                          {"rsa", &rsa, &rsaDer, "-des3"},   {"ec", &ec, &ecDer, "-aes256"},
+    const Case cases[] = {{"rsa", &rsa, &rsaDer, "-aes256"},
+                          {"rsa", &rsa, &rsaDer, "-aes128"},
+                          {"rsa", &rsa, &rsaDer, "-des3"},
+                          {"ec", &ec, &ecDer, "-aes256"},
                           {"ec", &ec, &ecDer, "-aes192"}};
     for (const Case& c : cases) {
         std::vector<std::string> argv = {"openssl", c.tool, "-in", *c.in, c.cipher, "-passout", "pass:s3cret"};
@@ -104,8 +101,7 @@ TEST(SefoRawOpenSSLPrivateKey, EncryptedRSAAndECKeysDecryptToOpensslsDER)
     }
 }
 
-TEST(SefoRawOpenSSLPrivateKey, PlainKeyKeepsItsBodyAndOffersNoDecryptedKey)
-{
+TEST(SefoRawOpenSSLPrivateKey, PlainKeyKeepsItsBodyAndOffersNoDecryptedKey) {
     if (!zyrtest::haveProgram("openssl")) {
         GTEST_SKIP() << "openssl missing";
     }
@@ -118,8 +114,7 @@ TEST(SefoRawOpenSSLPrivateKey, PlainKeyKeepsItsBodyAndOffersNoDecryptedKey)
     EXPECT_THROW(raw->getDecryptedBinaryPrivateKeyPtr(), SefoIllegalStateException);
 }
 
-TEST(SefoRawOpenSSLPrivateKey, HeadersAreCheckedBeforeTheBody)
-{
+TEST(SefoRawOpenSSLPrivateKey, HeadersAreCheckedBeforeTheBody) {
     const std::string begin = "-----BEGIN RSA PRIVATE KEY-----\n";
     const std::string end = "\nAAAAAAAAAAAAAAAAAAAAAA==\n-----END RSA PRIVATE KEY-----\n";
     const std::string proc = "Proc-Type: 4,ENCRYPTED\n";
@@ -147,8 +142,7 @@ TEST(SefoRawOpenSSLPrivateKey, HeadersAreCheckedBeforeTheBody)
     }
 }
 
-TEST(SefoRawOpenSSLPrivateKey, SshKeygenPEMKeysDecryptToOpensslsDER)
-{
+TEST(SefoRawOpenSSLPrivateKey, SshKeygenPEMKeysDecryptToOpensslsDER) {
     if (!zyrtest::haveProgram("ssh-keygen") || !zyrtest::haveProgram("openssl")) {
         GTEST_SKIP() << "ssh-keygen or openssl missing";
     }
@@ -159,8 +153,8 @@ TEST(SefoRawOpenSSLPrivateKey, SshKeygenPEMKeysDecryptToOpensslsDER)
         run({"ssh-keygen", "-q", "-m", "PEM", "-t", type[0], "-b", type[1], "-N", "kg pass", "-f", key});
         const std::string pem = zyrtest::readFile(key);
         ASSERT_NE(pem.find("DEK-Info:"), std::string::npos);
-        std::vector<std::string> argv = {"openssl", type[0] == "rsa" ? "rsa" : "ec", "-in", key, "-passin",
-                                         "pass:kg pass", "-outform", "DER"};
+        std::vector<std::string> argv = {
+            "openssl", type[0] == "rsa" ? "rsa" : "ec", "-in", key, "-passin", "pass:kg pass", "-outform", "DER"};
         if (type[0] == "rsa") {
             argv.push_back("-traditional");
         }

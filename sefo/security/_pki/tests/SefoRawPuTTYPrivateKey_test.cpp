@@ -23,13 +23,11 @@ using zyrtest::TempDir;
 
 namespace {
 
-std::unique_ptr<SefoPKIRawCredential> load(const std::string& text, const std::string& pass, int mode)
-{
+std::unique_ptr<SefoPKIRawCredential> load(const std::string& text, const std::string& pass, int mode) {
     return std::unique_ptr<SefoPKIRawCredential>(SefoPKIRawCredential::createByTextEncoded(text, "", pass, mode));
 }
 
-std::string toCRLF(const std::string& text)
-{
+std::string toCRLF(const std::string& text) {
     std::string out;
     for (char c : text) {
         if (c == '\n') {
@@ -40,11 +38,12 @@ std::string toCRLF(const std::string& text)
     return out;
 }
 
-std::string bytes(const unsigned char* p, uint64_t n) { return std::string(reinterpret_cast<const char*>(p), n); }
+std::string bytes(const unsigned char* p, uint64_t n) {
+    return std::string(reinterpret_cast<const char*>(p), n);
+}
 
 // The private numbers a reader holds, in one comparable string.
-std::string privateNumbers(const SefoPKIRawCredential& raw)
-{
+std::string privateNumbers(const SefoPKIRawCredential& raw) {
     if (raw.hasRSAPrivateKeyParameters()) {
         return bytes(raw.getPrivateExponentPtr(), raw.getPrivateExponentLength()) + "|" +
                bytes(raw.getPrimeNumberPPtr(), raw.getPrimeNumberPLength()) + "|" +
@@ -57,8 +56,7 @@ std::string privateNumbers(const SefoPKIRawCredential& raw)
     }
     if (raw.hasEdDSAPrivateKeyParameters()) {
         // PuTTY keeps the 32-byte seed, OpenSSH the seed followed by the public key.
-        return raw.getEdDSACurveName() + "|" +
-               bytes(raw.getEdDSAPrivateExponentPtr(), 32);
+        return raw.getEdDSACurveName() + "|" + bytes(raw.getEdDSAPrivateExponentPtr(), 32);
     }
     return "";
 }
@@ -70,8 +68,7 @@ struct Generated {
 };
 
 Generated generate(const TempDir& dir, const std::vector<std::string>& type, const std::string& ppkParams,
-                   const std::string& pass)
-{
+                   const std::string& pass) {
     const std::string passFile = dir.write("pass", pass);
     const std::string ppk = dir.file("key.ppk");
     std::vector<std::string> argv = type;
@@ -96,8 +93,7 @@ const char* const CHEAP_ARGON2 = ",memory=256,passes=1";
 
 }  // namespace
 
-TEST(SefoRawPuTTYPrivateKey, FilesOfBothVersionsAndEveryKindLoadAndAgreeWithPuttygen)
-{
+TEST(SefoRawPuTTYPrivateKey, FilesOfBothVersionsAndEveryKindLoadAndAgreeWithPuttygen) {
     if (!zyrtest::haveProgram("puttygen")) {
         GTEST_SKIP() << "puttygen missing";
     }
@@ -136,8 +132,7 @@ TEST(SefoRawPuTTYPrivateKey, FilesOfBothVersionsAndEveryKindLoadAndAgreeWithPutt
     }
 }
 
-TEST(SefoRawPuTTYPrivateKey, WrongPassphraseTamperedMACAndMissingPassphraseAreRefused)
-{
+TEST(SefoRawPuTTYPrivateKey, WrongPassphraseTamperedMACAndMissingPassphraseAreRefused) {
     if (!zyrtest::haveProgram("puttygen")) {
         GTEST_SKIP() << "puttygen missing";
     }
@@ -152,7 +147,8 @@ TEST(SefoRawPuTTYPrivateKey, WrongPassphraseTamperedMACAndMissingPassphraseAreRe
         } catch (const SefoStdException& e) {
             // The reader's own check refuses it and says what is likely wrong.
             EXPECT_EQ(e.getClazzName(), "sefo::security::_pki::key::SefoRawPuTTYPrivateKey") << e.what();
-            EXPECT_EQ(e.getMessage(), "The passphrase of the private key is wrong or the key file is damaged.") << e.what();
+            EXPECT_EQ(e.getMessage(), "The passphrase of the private key is wrong or the key file is damaged.")
+                << e.what();
         }
         EXPECT_THROW(load(g.ppk, "", 0), SefoIllegalArgumentException);
 
@@ -178,8 +174,7 @@ TEST(SefoRawPuTTYPrivateKey, WrongPassphraseTamperedMACAndMissingPassphraseAreRe
     }
 }
 
-TEST(SefoRawPuTTYPrivateKey, CommentsWithOuterBlanksFromSshKeygenKeysLoad)
-{
+TEST(SefoRawPuTTYPrivateKey, CommentsWithOuterBlanksFromSshKeygenKeysLoad) {
     if (!zyrtest::haveProgram("puttygen") || !zyrtest::haveProgram("ssh-keygen")) {
         GTEST_SKIP() << "puttygen or ssh-keygen missing";
     }
@@ -199,8 +194,8 @@ TEST(SefoRawPuTTYPrivateKey, CommentsWithOuterBlanksFromSshKeygenKeysLoad)
             for (const std::string params : {std::string("version=2"), std::string("version=3") + CHEAP_ARGON2}) {
                 for (const std::string pass : {"", "pw"}) {
                     SCOPED_TRACE(std::string(type) + " '" + comment + "' " + params + " pass=" + pass);
-                    std::vector<std::string> argv = {"puttygen", key, "-O", "private", "-o", dir.file("key.ppk"),
-                                                     "--ppk-param", params};
+                    std::vector<std::string> argv = {"puttygen",          key,           "-O",  "private", "-o",
+                                                     dir.file("key.ppk"), "--ppk-param", params};
                     if (!pass.empty()) {
                         argv.insert(argv.end(), {"--new-passphrase", passFile});
                     }
@@ -217,8 +212,7 @@ TEST(SefoRawPuTTYPrivateKey, CommentsWithOuterBlanksFromSshKeygenKeysLoad)
     }
 }
 
-TEST(SefoRawPuTTYPrivateKey, HostileHeaderValuesAreRefusedBeforeAnyWork)
-{
+TEST(SefoRawPuTTYPrivateKey, HostileHeaderValuesAreRefusedBeforeAnyWork) {
     if (!zyrtest::haveProgram("puttygen")) {
         GTEST_SKIP() << "puttygen missing";
     }
@@ -230,8 +224,10 @@ TEST(SefoRawPuTTYPrivateKey, HostileHeaderValuesAreRefusedBeforeAnyWork)
     };
     // Memory, passes and lanes from the file are bounded; a negative or huge
     // value is refused instead of allocated or run.
-    const Case cases[] = {{"Argon2-Memory: ", "2147483647"}, {"Argon2-Memory: ", "-5"},
-                          {"Argon2-Passes: ", "2000000000"}, {"Argon2-Parallelism: ", "0"},
+    const Case cases[] = {{"Argon2-Memory: ", "2147483647"},
+                          {"Argon2-Memory: ", "-5"},
+                          {"Argon2-Passes: ", "2000000000"},
+                          {"Argon2-Parallelism: ", "0"},
                           {"Argon2-Parallelism: ", "100000"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.header) + c.value);

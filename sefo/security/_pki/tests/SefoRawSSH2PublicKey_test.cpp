@@ -20,13 +20,11 @@ using zyrtest::TempDir;
 
 namespace {
 
-std::unique_ptr<SefoPKIRawCredential> load(const std::string& text, int mode)
-{
+std::unique_ptr<SefoPKIRawCredential> load(const std::string& text, int mode) {
     return std::unique_ptr<SefoPKIRawCredential>(SefoPKIRawCredential::createByTextEncoded(text, "", "", mode));
 }
 
-std::string toCRLF(const std::string& text)
-{
+std::string toCRLF(const std::string& text) {
     std::string out;
     for (char c : text) {
         if (c == '\n') {
@@ -37,20 +35,18 @@ std::string toCRLF(const std::string& text)
     return out;
 }
 
-std::string blobOf(const SefoPKIRawCredential& raw)
-{
+std::string blobOf(const SefoPKIRawCredential& raw) {
     return std::string(reinterpret_cast<const char*>(raw.getRFC4253PublicKeyPtr()), raw.getRFC4253PublicKeyLength());
 }
 
 }  // namespace
 
-TEST(SefoRawSSH2PublicKey, RFC4716AndOneLineKeysOfEveryTypeGiveSshKeygensBlob)
-{
+TEST(SefoRawSSH2PublicKey, RFC4716AndOneLineKeysOfEveryTypeGiveSshKeygensBlob) {
     if (!zyrtest::haveProgram("ssh-keygen")) {
         GTEST_SKIP() << "ssh-keygen missing";
     }
-    const std::vector<std::vector<std::string>> types = {{"-t", "rsa", "-b", "1024"}, {"-t", "ecdsa", "-b", "256"},
-                                                         {"-t", "ecdsa", "-b", "521"}, {"-t", "ed25519"}};
+    const std::vector<std::vector<std::string>> types = {
+        {"-t", "rsa", "-b", "1024"}, {"-t", "ecdsa", "-b", "256"}, {"-t", "ecdsa", "-b", "521"}, {"-t", "ed25519"}};
     TempDir dir;
     for (const auto& type : types) {
         const std::string key = dir.file("k" + type[1] + (type.size() > 2 ? type[3] : ""));
@@ -59,7 +55,8 @@ TEST(SefoRawSSH2PublicKey, RFC4716AndOneLineKeysOfEveryTypeGiveSshKeygensBlob)
         ASSERT_EQ(runCommand(argv).status, 0);
         const std::string oneLine = zyrtest::readFile(key + ".pub");
         const size_t a = oneLine.find(' ');
-        const std::string blob = runCommand({"base64", "-d"}, oneLine.substr(a + 1, oneLine.find(' ', a + 1) - a - 1)).out;
+        const std::string blob =
+            runCommand({"base64", "-d"}, oneLine.substr(a + 1, oneLine.find(' ', a + 1) - a - 1)).out;
         const auto rfc = runCommand({"ssh-keygen", "-e", "-m", "RFC4716", "-f", key + ".pub"});
         ASSERT_EQ(rfc.status, 0) << rfc.err;
         ASSERT_NE(rfc.out.find("Comment:"), std::string::npos);
@@ -74,8 +71,7 @@ TEST(SefoRawSSH2PublicKey, RFC4716AndOneLineKeysOfEveryTypeGiveSshKeygensBlob)
     }
 }
 
-TEST(SefoRawSSH2PublicKey, DamagedKeysAreRefused)
-{
+TEST(SefoRawSSH2PublicKey, DamagedKeysAreRefused) {
     // "ssh-rsa" as the prefix of a certificate type: the text behind it is no base64.
     EXPECT_THROW(load("ssh-rsa-cert-v01@openssh.com AAAA\n", 0), SefoStdException);
     // The line's key type and the blob's must agree.
@@ -84,6 +80,7 @@ TEST(SefoRawSSH2PublicKey, DamagedKeysAreRefused)
     EXPECT_THROW(load("ssh-rsa " + edBlob + "\n", 0), SefoIllegalArgumentException);
     EXPECT_TRUE(load("ssh-ed25519 " + edBlob + " comment\n", 0)->hasEdDSAPublicKeyParameters());
     // A blob whose field length runs past its end.
-    EXPECT_THROW(load("---- BEGIN SSH2 PUBLIC KEY ----\nAAAAC3NzaC1lZDI1NTE5AAAA/w==\n---- END SSH2 PUBLIC KEY ----\n", 0),
-                 SefoStdException);
+    EXPECT_THROW(
+        load("---- BEGIN SSH2 PUBLIC KEY ----\nAAAAC3NzaC1lZDI1NTE5AAAA/w==\n---- END SSH2 PUBLIC KEY ----\n", 0),
+        SefoStdException);
 }

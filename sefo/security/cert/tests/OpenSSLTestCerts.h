@@ -48,8 +48,8 @@ inline MadeCert makeCA(const zyrtest::TempDir& dir, const std::string& name, con
                        const std::string& days = "30") {
     const std::string key = dir.file(name + ".key");
     const std::string der = dir.file(name + ".der");
-    runOk({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes",
-           "-keyout", key, "-subj", subject, "-days", days, "-outform", "DER", "-out", der});
+    runOk({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout", key,
+           "-subj", subject, "-days", days, "-outform", "DER", "-out", der});
     return describe(der);
 }
 
@@ -59,8 +59,8 @@ inline MadeCert makeLeaf(const zyrtest::TempDir& dir, const std::string& caName,
     const std::string key = dir.file(name + ".key");
     const std::string csr = dir.file(name + ".csr");
     const std::string der = dir.file(name + ".der");
-    runOk({"openssl", "req", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes",
-           "-keyout", key, "-subj", subject, "-out", csr});
+    runOk({"openssl", "req", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout", key,
+           "-subj", subject, "-out", csr});
     runOk({"openssl", "x509", "-req", "-in", csr, "-CA", dir.file(caName + ".der"), "-CAform", "DER", "-CAkey",
            dir.file(caName + ".key"), "-CAcreateserial", "-days", "30", "-outform", "DER", "-out", der});
     return describe(der);

@@ -44,8 +44,8 @@ public:
         const std::string d = path(name + ".ca");
         run({"mkdir", "-p", d});
         dir.write(name + ".ca/index.txt", "");
-        std::string cnf = "[ca]\ndefault_ca = d\n[d]\ndatabase = " + d + "/index.txt\ncertificate = " +
-                          path(ca + ".pem") + "\nprivate_key = " + path(ca + ".key") +
+        std::string cnf = "[ca]\ndefault_ca = d\n[d]\ndatabase = " + d +
+                          "/index.txt\ncertificate = " + path(ca + ".pem") + "\nprivate_key = " + path(ca + ".key") +
                           "\ndefault_md = sha256\ndefault_crl_days = 30\n";
         if (!crlNumber.empty()) {
             cnf += "crlnumber = " + d + "/crlnumber\n";
@@ -57,13 +57,15 @@ public:
     }
     // What openssl says of a certificate, e.g. "subject", "issuer", "serial".
     std::string says(const std::string& name, const std::string& what) {
-        std::string out = run({"openssl", "x509", "-in", path(name + ".pem"), "-noout", "-" + what,
-                               "-nameopt", "RFC2253"});
+        std::string out =
+            run({"openssl", "x509", "-in", path(name + ".pem"), "-noout", "-" + what, "-nameopt", "RFC2253"});
         while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
         return out;
     }
 };
 
-inline bool haveOpenSSL() { return zyrtest::haveProgram("openssl"); }
+inline bool haveOpenSSL() {
+    return zyrtest::haveProgram("openssl");
+}
 
 }  // namespace pkitest

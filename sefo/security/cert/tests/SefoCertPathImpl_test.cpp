@@ -27,24 +27,21 @@ std::vector<std::unique_ptr<SefoOpenSSLX509Certificate>> certs;
 
 class CertPathTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         authority = new crltest::Authority();
         for (const char* name : {"leaf1001.pem", "leaf1002.pem", "ca.pem"}) {
             ders.push_back(crltest::Authority::der("x509", authority->file(name)));
             certs.push_back(std::make_unique<SefoOpenSSLX509Certificate>(ders.back().data(), ders.back().size()));
         }
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         certs.clear();
         ders.clear();
         delete authority;
         authority = nullptr;
     }
 
-    static std::unique_ptr<SefoCertPathImpl> path(size_t count)
-    {
+    static std::unique_ptr<SefoCertPathImpl> path(size_t count) {
         std::unique_ptr<SefoCertificateFactoryCertPathCreationParameter> parameter(
             SefoCertificateFactoryCertPathCreationParameter::createInstance());
         for (size_t i = 0; i < count; ++i) {
@@ -53,8 +50,7 @@ protected:
         return std::unique_ptr<SefoCertPathImpl>(SefoCertPathImpl::createInstance(*parameter));
     }
 
-    static uint64_t required(const SefoCertPathImpl& p, void* buffer, size_t capacity)
-    {
+    static uint64_t required(const SefoCertPathImpl& p, void* buffer, size_t capacity) {
         try {
             p.getEncoded(buffer, capacity);
         } catch (const sefo::_rt::SefoInsufficientBufferException& e) {
@@ -65,8 +61,7 @@ protected:
     }
 };
 
-TEST_F(CertPathTest, OrderAndEncoding)
-{
+TEST_F(CertPathTest, OrderAndEncoding) {
     const auto p = path(3);
     EXPECT_EQ(p->getType(), "X.509");
     ASSERT_EQ(p->getNumberOfCertificates(), 3u);
@@ -96,8 +91,7 @@ TEST_F(CertPathTest, OrderAndEncoding)
     EXPECT_THROW(p->getEncoding(1), sefo::_rt::SefoIllegalStateException);
 }
 
-TEST_F(CertPathTest, EmptyPathAndPathFromBytes)
-{
+TEST_F(CertPathTest, EmptyPathAndPathFromBytes) {
     const auto empty = path(0);
     char byte = 0;
     EXPECT_EQ(empty->getEncoded(&byte, 1), 0u);
@@ -108,8 +102,7 @@ TEST_F(CertPathTest, EmptyPathAndPathFromBytes)
     EXPECT_EQ(fromBytes->getNumberOfCertificates(), 0u);
 }
 
-TEST_F(CertPathTest, ClonesAreIndependentAndCompareEqual)
-{
+TEST_F(CertPathTest, ClonesAreIndependentAndCompareEqual) {
     std::unique_ptr<sefo::security::cert::SefoCertPath> clone;
     {
         const auto p = path(2);
@@ -135,8 +128,7 @@ public:
     void verify(const sefo::security::key::SefoPublicKey&) const override {}
 };
 
-TEST_F(CertPathTest, ParameterIndexAndForeignType)
-{
+TEST_F(CertPathTest, ParameterIndexAndForeignType) {
     std::unique_ptr<SefoCertificateFactoryCertPathCreationParameter> parameter(
         SefoCertificateFactoryCertPathCreationParameter::createInstance());
     parameter->addCertificate(*certs[0]);

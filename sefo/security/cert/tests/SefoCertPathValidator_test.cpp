@@ -32,8 +32,8 @@ using namespace sefo::security::cert;
 using sefo::security::_pki::SefoBaseCertPathChecker;
 using sefo::security::_pki::SefoCertPathImpl;
 using sefo::security::_pki::SefoRevocationChecker;
-using sefo::security::_pki::openssl::SefoOpenSSLX509CRL;
 using sefo::security::_pki::openssl::SefoOpenSSLX509Certificate;
+using sefo::security::_pki::openssl::SefoOpenSSLX509CRL;
 using Reason = SefoCertPathValidatorException::Reason;
 
 namespace {
@@ -56,9 +56,26 @@ public:
     // Self-signed root with its own `openssl ca` database.
     void root(const std::string& name, const std::string& subject) {
         dir.write(name + ".ext", CA_EXT);
-        run({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-             "-keyout", path(name + ".key"), "-out", path(name + ".pem"), "-subj", subject, "-days", "30",
-             "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
+        run({"openssl",
+             "req",
+             "-x509",
+             "-newkey",
+             "ec",
+             "-pkeyopt",
+             "ec_paramgen_curve:prime256v1",
+             "-nodes",
+             "-keyout",
+             path(name + ".key"),
+             "-out",
+             path(name + ".pem"),
+             "-subj",
+             subject,
+             "-days",
+             "30",
+             "-addext",
+             "basicConstraints=critical,CA:TRUE",
+             "-addext",
+             "keyUsage=critical,keyCertSign,cRLSign"});
         database(name);
     }
 
@@ -73,9 +90,9 @@ public:
 
     void writeConfig(const std::string& ca) {
         const std::string d = path(ca + ".db");
-        std::string cnf = "[ca]\ndefault_ca = d\n[d]\ndir = " + d + "\ndatabase = " + d +
-                          "/index.txt\nserial = " + d + "/serial\nnew_certs_dir = " + d +
-                          "\ncertificate = " + path(ca + ".pem") + "\nprivate_key = " + path(ca + ".key") +
+        std::string cnf = "[ca]\ndefault_ca = d\n[d]\ndir = " + d + "\ndatabase = " + d + "/index.txt\nserial = " + d +
+                          "/serial\nnew_certs_dir = " + d + "\ncertificate = " + path(ca + ".pem") +
+                          "\nprivate_key = " + path(ca + ".key") +
                           "\ndefault_md = sha256\ndefault_days = 30\ndefault_crl_days = 30\nunique_subject = no\n"
                           "policy = p\n";
         cnf += "crlnumber = " + d + "/crlnumber\n";
@@ -87,11 +104,14 @@ public:
     void issue(const std::string& name, const std::string& subject, const std::string& ca, const std::string& ext,
                const std::string& start = "", const std::string& end = "", bool isCA = false) {
         dir.write(name + ".ext", ext);
-        run({"openssl", "req", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-             "-keyout", path(name + ".key"), "-out", path(name + ".csr"), "-subj", subject});
-        std::vector<std::string> argv{"openssl", "ca", "-batch", "-notext", "-config", path(ca + ".cnf"),
-                                      "-extfile", path(name + ".ext"), "-in", path(name + ".csr"),
-                                      "-out", path(name + ".pem")};
+        run({"openssl", "req", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+             path(name + ".key"), "-out", path(name + ".csr"), "-subj", subject});
+        std::vector<std::string> argv{"openssl",  "ca",
+                                      "-batch",   "-notext",
+                                      "-config",  path(ca + ".cnf"),
+                                      "-extfile", path(name + ".ext"),
+                                      "-in",      path(name + ".csr"),
+                                      "-out",     path(name + ".pem")};
         if (!start.empty()) argv.insert(argv.end(), {"-startdate", start});
         if (!end.empty()) argv.insert(argv.end(), {"-enddate", end});
         run(argv);
@@ -196,7 +216,8 @@ protected:
         pki->issue("leaf", "/CN=host.example.org", "inter", LEAF_EXT);
         pki->issue("expired", "/CN=expired", "inter", LEAF_EXT, "20200101000000Z", "20200201000000Z");
         pki->issue("future", "/CN=future", "inter", LEAF_EXT, "20990101000000Z", "20990201000000Z");
-        pki->issue("critical", "/CN=critical", "inter", std::string(LEAF_EXT) + "1.3.6.1.4.1.99999.1=critical,DER:05:00\n");
+        pki->issue("critical", "/CN=critical", "inter",
+                   std::string(LEAF_EXT) + "1.3.6.1.4.1.99999.1=critical,DER:05:00\n");
         pki->issue("notca", "/CN=Not A CA", "root", "basicConstraints=CA:FALSE\n", "", "", true);
         pki->issue("undernotca", "/CN=under-not-ca", "notca", LEAF_EXT);
         pki->issue("nosign", "/CN=No Sign", "root", "basicConstraints=critical,CA:TRUE\nkeyUsage=critical,cRLSign\n",

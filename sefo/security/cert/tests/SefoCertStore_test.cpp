@@ -131,7 +131,8 @@ TEST(SefoCertStoreTest, TypeNameIsCheckedWithoutCaseAndReportedCanonically) {
     std::unique_ptr<SefoCertStore> store(SefoCertStore::createInstance("collection", *parameters));
     EXPECT_EQ(store->getType(), "Collection");
     EXPECT_TRUE(store->hasCertStoreParameters());
-    for (const std::string& type : {std::string("LDAP"), std::string(), std::string("Collectio"), std::string("Collections"), std::string("Collection\0x", 12)}) {
+    for (const std::string& type : {std::string("LDAP"), std::string(), std::string("Collectio"),
+                                    std::string("Collections"), std::string("Collection\0x", 12)}) {
         EXPECT_THROW(SefoCertStore::createInstance(type, *parameters), SefoIllegalArgumentException) << type;
     }
     EXPECT_THROW(SefoCertStore::createInstance("Collection", DerivedParameters()), SefoIllegalArgumentException);

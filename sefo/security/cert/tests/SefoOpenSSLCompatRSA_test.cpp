@@ -38,8 +38,7 @@ using Bn = std::unique_ptr<BIGNUM, BnFree>;
 // them (hex), and files of the key for the openssl command.
 class CompatRSA : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         if (!zyrtest::haveProgram("openssl")) {
             return;
         }
@@ -57,14 +56,12 @@ protected:
         pkcs1_ = der.out;
     }
 
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete dir_;
         dir_ = nullptr;
     }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         if (dir_ == nullptr) {
             GTEST_SKIP() << "openssl missing";
         }
@@ -76,8 +73,7 @@ protected:
 
     // Reads "label:" followed by indented "xx:xx:..." lines, and
     // "label: 65537 (0x10001)" on one line.
-    static std::map<std::string, std::string> parseNumbers(const std::string& text)
-    {
+    static std::map<std::string, std::string> parseNumbers(const std::string& text) {
         std::map<std::string, std::string> out;
         std::istringstream in(text);
         std::string line;
@@ -105,15 +101,13 @@ protected:
         return out;
     }
 
-    static BIGNUM* number(const char* name)
-    {
+    static BIGNUM* number(const char* name) {
         BIGNUM* b = nullptr;
         EXPECT_GT(BN_hex2bn(&b, numbers_.at(name).c_str()), 0) << name;
         return b;
     }
 
-    static Rsa fullKey()
-    {
+    static Rsa fullKey() {
         Rsa rsa(RSA_new());
         EXPECT_EQ(Sefo_openssl_compat_RSA_set0_key(rsa.get(), number("modulus"), number("publicExponent"),
                                                    number("privateExponent")),
@@ -125,15 +119,13 @@ protected:
         return rsa;
     }
 
-    static Pkey wrap(RSA* rsa)
-    {
+    static Pkey wrap(RSA* rsa) {
         Pkey key(EVP_PKEY_new());
         EXPECT_EQ(EVP_PKEY_set1_RSA(key.get(), rsa), 1);
         return key;
     }
 
-    static std::string sign(EVP_PKEY* key, const std::string& message)
-    {
+    static std::string sign(EVP_PKEY* key, const std::string& message) {
         EVP_MD_CTX* ctx = EVP_MD_CTX_new();
         size_t length = 0;
         std::string sig;
@@ -151,13 +143,11 @@ protected:
         return sig;
     }
 
-    static bool verify(EVP_PKEY* key, const std::string& message, const std::string& sig)
-    {
+    static bool verify(EVP_PKEY* key, const std::string& message, const std::string& sig) {
         EVP_MD_CTX* ctx = EVP_MD_CTX_new();
         const bool ok = EVP_DigestVerifyInit(ctx, nullptr, EVP_sha256(), nullptr, key) == 1 &&
                         EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(sig.data()), sig.size(),
-                                         reinterpret_cast<const unsigned char*>(message.data()),
-                                         message.size()) == 1;
+                                         reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
         EVP_MD_CTX_free(ctx);
         return ok;
     }
@@ -175,8 +165,7 @@ std::string CompatRSA::pubFile_;
 std::map<std::string, std::string> CompatRSA::numbers_;
 std::string CompatRSA::pkcs1_;
 
-TEST_F(CompatRSA, KeyBuiltFromItsNumbersIsTheOpenSSLKey)
-{
+TEST_F(CompatRSA, KeyBuiltFromItsNumbersIsTheOpenSSLKey) {
     Rsa rsa = fullKey();
     EXPECT_EQ(RSA_check_key(rsa.get()), 1);
 
@@ -198,8 +187,7 @@ TEST_F(CompatRSA, KeyBuiltFromItsNumbersIsTheOpenSSLKey)
     EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 
-TEST_F(CompatRSA, PublicKeyNeedsNoPrivateExponent)
-{
+TEST_F(CompatRSA, PublicKeyNeedsNoPrivateExponent) {
     Rsa rsa(RSA_new());
     ASSERT_EQ(Sefo_openssl_compat_RSA_set0_key(rsa.get(), number("modulus"), number("publicExponent"), nullptr), 1);
     EXPECT_EQ(RSA_get0_d(rsa.get()), nullptr);
@@ -214,8 +202,7 @@ TEST_F(CompatRSA, PublicKeyNeedsNoPrivateExponent)
     EXPECT_FALSE(verify(key.get(), message + "!", signature.out));
 }
 
-TEST_F(CompatRSA, MissingNumbersAreRefusedAndStayTheCallers)
-{
+TEST_F(CompatRSA, MissingNumbersAreRefusedAndStayTheCallers) {
     // On a fresh key every number but d is required; a refused call takes nothing.
     Rsa rsa(RSA_new());
     Bn e(number("publicExponent"));
@@ -233,8 +220,7 @@ TEST_F(CompatRSA, MissingNumbersAreRefusedAndStayTheCallers)
     EXPECT_EQ(RSA_get0_dmp1(rsa.get()), nullptr);
 }
 
-TEST_F(CompatRSA, SetNumbersAreTakenOverAndNullKeepsThem)
-{
+TEST_F(CompatRSA, SetNumbersAreTakenOverAndNullKeepsThem) {
     Rsa rsa = fullKey();
     const BIGNUM* n = RSA_get0_n(rsa.get());
     const BIGNUM* e = RSA_get0_e(rsa.get());

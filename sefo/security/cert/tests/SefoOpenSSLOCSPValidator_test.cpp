@@ -188,9 +188,9 @@ public:
         key(name);
         run({"openssl", "req", "-new", "-key", path(name + ".key"), "-subj", "/CN=" + cn, "-out", path(name + ".csr")});
         dir->write(name + ".ext", "[e]\n" + extensions + "\n");
-        run({"openssl", "x509", "-req", "-in", path(name + ".csr"), "-CA", path(ca + ".pem"), "-CAkey", path(ca + ".key"),
-             "-set_serial", serial, "-days", "30", "-extfile", path(name + ".ext"), "-extensions", "e", "-out",
-             path(name + ".pem")});
+        run({"openssl", "x509", "-req", "-in", path(name + ".csr"), "-CA", path(ca + ".pem"), "-CAkey",
+             path(ca + ".key"), "-set_serial", serial, "-days", "30", "-extfile", path(name + ".ext"), "-extensions",
+             "e", "-out", path(name + ".pem")});
         run({"openssl", "x509", "-in", path(name + ".pem"), "-outform", "DER", "-out", path(name + ".der")});
     }
 
@@ -202,7 +202,8 @@ public:
         issue("resp", "Responder", "ca", "0x50", "extendedKeyUsage=OCSPSigning");
         issue("plain", "Not a responder", "ca", "0x51", "keyUsage=digitalSignature");
         issue("rogueresp", "Rogue responder", "rogue", "0x52", "extendedKeyUsage=OCSPSigning");
-        issue("sub", "Sub CA", "ca", "0x60", "basicConstraints=critical,CA:TRUE\nkeyUsage=keyCertSign,cRLSign,digitalSignature");
+        issue("sub", "Sub CA", "ca", "0x60",
+              "basicConstraints=critical,CA:TRUE\nkeyUsage=keyCertSign,cRLSign,digitalSignature");
         run({"openssl", "x509", "-in", path("sub.pem"), "-outform", "DER", "-out", path("sub.der")});
         run({"openssl", "x509", "-in", path("ca.pem"), "-outform", "DER", "-out", path("ca.der")});
         // 1001 good, 1002 revoked; any other serial is unknown to the responder.
@@ -236,7 +237,8 @@ public:
         issue(name, "Leaf " + serial, issuer, "0x" + serial, ext);
         std::string der = zyrtest::readFile(path(name + ".der"));
         leafName = name;
-        return std::unique_ptr<SefoOpenSSLX509Certificate>(SefoOpenSSLX509Certificate::createInstance(der.data(), der.size()));
+        return std::unique_ptr<SefoOpenSSLX509Certificate>(
+            SefoOpenSSLX509Certificate::createInstance(der.data(), der.size()));
     }
     static std::string url(const LoopbackResponder& r, const std::string& scheme = "http") {
         return scheme + "://127.0.0.1:" + std::to_string(r.port()) + "/ocsp";
@@ -249,9 +251,14 @@ public:
         return [signer, index, ca](const std::string& body) {
             zyrtest::TempDir t;
             t.write("req.der", body);
-            std::vector<std::string> argv = {"openssl", "ocsp", "-index", path(index), "-CA", path(ca + ".pem"),
-                                             "-rsigner", path(signer + ".pem"), "-rkey", path(signer + ".key"),
-                                             "-reqin", t.file("req.der"), "-respout", t.file("resp.der"), "-ndays", "1"};
+            std::vector<std::string> argv = {"openssl",  "ocsp",
+                                             "-index",   path(index),
+                                             "-CA",      path(ca + ".pem"),
+                                             "-rsigner", path(signer + ".pem"),
+                                             "-rkey",    path(signer + ".key"),
+                                             "-reqin",   t.file("req.der"),
+                                             "-respout", t.file("resp.der"),
+                                             "-ndays",   "1"};
             auto r = zyrtest::runCommand(argv);
             EXPECT_EQ(r.status, 0) << r.err;
             return std::make_unique<std::string>(zyrtest::readFile(t.file("resp.der")));
@@ -277,7 +284,8 @@ public:
     std::unique_ptr<SefoOCSPValidator> validator() {
         return std::unique_ptr<SefoOCSPValidator>(SefoOCSPValidator::createInstance(store.get()));
     }
-    void expectReason(const SefoOCSPValidator& v, const SefoOpenSSLX509Certificate& c, int reason, const char* message) {
+    void expectReason(const SefoOCSPValidator& v, const SefoOpenSSLX509Certificate& c, int reason,
+                      const char* message) {
         try {
             v.verify(c);
             ADD_FAILURE() << "accepted";
@@ -370,7 +378,8 @@ TEST_P(UntrustedAnswerTest, IsRefused) {
     SEFOLogSetCallbackLogging(nullptr);
     EXPECT_EQ(r.connections(), 1) << c.what;
     std::lock_guard<std::mutex> g(logMutex);
-    EXPECT_EQ(logged, std::vector<std::string>{"sefo::security::_pki::openssl::SefoOpenSSLOCSPValidator: Internal error."})
+    EXPECT_EQ(logged,
+              std::vector<std::string>{"sefo::security::_pki::openssl::SefoOpenSSLOCSPValidator: Internal error."})
         << c.what;
 }
 
@@ -388,8 +397,8 @@ TEST_F(OCSPValidatorTest, ReplayedAnswersWithoutOurNonceAreRefused) {
     // replaying attacker would send.
     auto sample = leaf("1001", {"http://127.0.0.1:1/"});
     for (const std::vector<std::string>& extra : {std::vector<std::string>{}, std::vector<std::string>{"-no_nonce"}}) {
-        std::vector<std::string> argv = {"openssl", "ocsp", "-issuer", path("ca.pem"), "-cert", path(leafName + ".pem"),
-                                         "-reqout", path("old.req")};
+        std::vector<std::string> argv = {
+            "openssl", "ocsp", "-issuer", path("ca.pem"), "-cert", path(leafName + ".pem"), "-reqout", path("old.req")};
         argv.insert(argv.end(), extra.begin(), extra.end());
         run(argv);
         std::string oldAnswer = *openssl("resp")(zyrtest::readFile(path("old.req")));

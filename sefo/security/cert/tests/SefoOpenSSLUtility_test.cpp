@@ -64,9 +64,8 @@ TEST(OpenSSLUtilityUTCTime, ReadsFieldsAndZone) {
 
 TEST(OpenSSLUtilityUTCTime, MalformedValuesThrowWithErrno) {
     const std::pair<const char*, int> cases[] = {
-        {"240115123045X", EINVAL}, {"24011512", ERANGE},   {"240115123045+00", ERANGE},
-        {"2401151230", ERANGE},    {"24011512304", ERANGE}, {"", ERANGE},
-        {"2401151230+1", ERANGE},  {"240115123045", ERANGE},
+        {"240115123045X", EINVAL}, {"24011512", ERANGE}, {"240115123045+00", ERANGE}, {"2401151230", ERANGE},
+        {"24011512304", ERANGE},   {"", ERANGE},         {"2401151230+1", ERANGE},    {"240115123045", ERANGE},
     };
     for (const auto& [text, code] : cases) {
         SCOPED_TRACE(text);
@@ -100,7 +99,8 @@ TEST(OpenSSLUtilitySignature, CopiesDataBytes) {
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(std::memcmp(block, "\x01\x02\x03", 3), 0);
     std::free(block);
-    EXPECT_THROW(SefoOpenSSLUtility::createSignature(bits.get(), nullptr, &length), sefo::_rt::SefoNullPointerException);
+    EXPECT_THROW(SefoOpenSSLUtility::createSignature(bits.get(), nullptr, &length),
+                 sefo::_rt::SefoNullPointerException);
 }
 
 TEST(OpenSSLUtilitySignature, AlgorithmTexts) {

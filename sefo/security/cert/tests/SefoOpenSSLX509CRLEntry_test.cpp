@@ -30,24 +30,20 @@ std::unique_ptr<SefoOpenSSLX509CRL> crl;
 
 class CrlEntryTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         authority = new crltest::Authority();
-        const std::string pem =
-            authority->makeCrl("entries", {{"1001", "keyCompromise"}, {"1003", ""}}, true);
+        const std::string pem = authority->makeCrl("entries", {{"1001", "keyCompromise"}, {"1003", ""}}, true);
         crlText = crltest::run({"openssl", "crl", "-in", pem, "-noout", "-text"});
         const std::string der = crltest::Authority::der("crl", pem);
         crl = std::make_unique<SefoOpenSSLX509CRL>(reinterpret_cast<const unsigned char*>(der.data()), der.size());
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         crl.reset();
         delete authority;
         authority = nullptr;
     }
 
-    static std::vector<unsigned char> encoded(const SefoX509CRLEntry& entry)
-    {
+    static std::vector<unsigned char> encoded(const SefoX509CRLEntry& entry) {
         size_t length = 0;
         try {
             entry.getEncoded(nullptr, 0);
@@ -60,8 +56,7 @@ protected:
     }
 };
 
-TEST_F(CrlEntryTest, EntriesAgreeWithOpenSSL)
-{
+TEST_F(CrlEntryTest, EntriesAgreeWithOpenSSL) {
     ASSERT_EQ(crl->getNumberOfRevokedCertificates(), 2u);
     const SefoX509CRLEntry& first = crl->getRevokedCertificate(size_t{0});
     const SefoX509CRLEntry& second = crl->getRevokedCertificate(size_t{1});
@@ -106,8 +101,7 @@ TEST_F(CrlEntryTest, EntriesAgreeWithOpenSSL)
     EXPECT_THROW(first.getCertificateIssuer(), sefo::_rt::SefoIllegalStateException);
 }
 
-TEST_F(CrlEntryTest, EncodingEqualityAndClones)
-{
+TEST_F(CrlEntryTest, EncodingEqualityAndClones) {
     const SefoX509CRLEntry& first = crl->getRevokedCertificate(size_t{0});
     const SefoX509CRLEntry& second = crl->getRevokedCertificate(size_t{1});
     const std::vector<unsigned char> der = encoded(first);
@@ -156,19 +150,16 @@ private:
     sefo::_rt::SefoBigInteger _serial;
 };
 
-std::unique_ptr<sefo::security::auth::x500::SefoX500Principal> principal(const char* commonName)
-{
+std::unique_ptr<sefo::security::auth::x500::SefoX500Principal> principal(const char* commonName) {
     X509_NAME* name = X509_NAME_new();
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1,
-                               0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
     std::unique_ptr<sefo::security::auth::x500::SefoX500Principal> result(
         sefo::security::_pki::openssl::SefoOpenSSLX500Principal::createInstance(name));
     X509_NAME_free(name);
     return result;
 }
 
-TEST_F(CrlEntryTest, CertificateIssuerOfIndirectEntries)
-{
+TEST_F(CrlEntryTest, CertificateIssuerOfIndirectEntries) {
     const auto a = principal("A");
     const auto sameAsA = principal("A");
     const auto b = principal("B");

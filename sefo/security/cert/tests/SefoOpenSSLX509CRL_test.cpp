@@ -33,27 +33,23 @@ crltest::Authority* authority = nullptr;
 class CrlTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { authority = new crltest::Authority(); }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete authority;
         authority = nullptr;
     }
 
-    static std::unique_ptr<SefoOpenSSLX509CRL> load(const std::string& pem)
-    {
+    static std::unique_ptr<SefoOpenSSLX509CRL> load(const std::string& pem) {
         const std::string der = crltest::Authority::der("crl", pem);
         return std::make_unique<SefoOpenSSLX509CRL>(reinterpret_cast<const unsigned char*>(der.data()), der.size());
     }
 
-    static std::unique_ptr<SefoOpenSSLX509Certificate> certificate(const std::string& name)
-    {
+    static std::unique_ptr<SefoOpenSSLX509Certificate> certificate(const std::string& name) {
         const std::string der = crltest::Authority::der("x509", authority->file(name));
         return std::make_unique<SefoOpenSSLX509Certificate>(der.data(), der.size());
     }
 
     // The field of "openssl crl -noout -text" after the label, up to the line end.
-    static std::string field(const std::string& text, const std::string& label)
-    {
+    static std::string field(const std::string& text, const std::string& label) {
         const size_t at = text.find(label);
         if (at == std::string::npos) {
             return {};
@@ -62,8 +58,7 @@ protected:
         return text.substr(start, text.find('\n', start) - start);
     }
 
-    static std::string formatted(const struct tm& value)
-    {
+    static std::string formatted(const struct tm& value) {
         char text[64];
         std::strftime(text, sizeof(text), "%b %e %H:%M:%S %Y GMT", &value);
         return text;
@@ -77,8 +72,7 @@ struct CrlCase {
     const char* days;
 };
 
-TEST_F(CrlTest, QueriesAgreeWithOpenSSL)
-{
+TEST_F(CrlTest, QueriesAgreeWithOpenSSL) {
     const std::vector<CrlCase> cases = {
         {"plain", {{"1001", "keyCompromise"}, {"1002", ""}}, false, "30"},
         {"numbered", {{"1002", "superseded"}}, true, "30"},
@@ -174,8 +168,7 @@ public:
     void verify(const sefo::security::key::SefoPublicKey&) const override {}
 };
 
-TEST_F(CrlTest, RevocationLooksAtSerialNumbersOnly)
-{
+TEST_F(CrlTest, RevocationLooksAtSerialNumbersOnly) {
     const auto crl = load(authority->makeCrl("serials", {{"1001", ""}}, false));
     // Another issuer's certificate with a listed serial number counts as revoked.
     EXPECT_TRUE(crl->isRevoked(*certificate("foreign1001.pem")));
@@ -183,16 +176,14 @@ TEST_F(CrlTest, RevocationLooksAtSerialNumbersOnly)
     EXPECT_FALSE(crl->isRevoked(OtherCertificate()));
 }
 
-TEST_F(CrlTest, TamperedSignatureIsRefused)
-{
+TEST_F(CrlTest, TamperedSignatureIsRefused) {
     const std::string pem = authority->makeCrl("tampered", {{"1002", ""}}, true);
     const std::string bad = crltest::run({"openssl", "crl", "-in", pem, "-badsig", "-outform", "DER"});
     SefoOpenSSLX509CRL crl(reinterpret_cast<const unsigned char*>(bad.data()), bad.size());
     EXPECT_THROW(crl.verify(certificate("ca.pem")->getPublicKey()), sefo::security::SefoSignatureException);
 }
 
-TEST_F(CrlTest, EncodingEqualityAndClones)
-{
+TEST_F(CrlTest, EncodingEqualityAndClones) {
     const std::string pem = authority->makeCrl("copies", {{"1001", "keyCompromise"}, {"1003", ""}}, true);
     const std::string der = crltest::Authority::der("crl", pem);
     const auto* bytes = reinterpret_cast<const unsigned char*>(der.data());
@@ -260,8 +251,7 @@ TEST_F(CrlTest, EncodingEqualityAndClones)
     EXPECT_NO_THROW(first.verify(certificate("ca.pem")->getPublicKey()));
 }
 
-TEST_F(CrlTest, NullPointersAndBadInput)
-{
+TEST_F(CrlTest, NullPointersAndBadInput) {
     const auto crl = load(authority->makeCrl("nulls", {}, false));
     struct tm date {};
     bool flag = false;
@@ -289,8 +279,7 @@ TEST_F(CrlTest, NullPointersAndBadInput)
     EXPECT_THROW(empty.getIssuerX500Principal(), sefo::_rt::SefoStdException);
 }
 
-TEST_F(CrlTest, NextUpdateAbsentLeavesTimeAlone)
-{
+TEST_F(CrlTest, NextUpdateAbsentLeavesTimeAlone) {
     // "openssl ca" always writes a nextUpdate; sign one without it here.
     FILE* keyFile = std::fopen(authority->file("ca.key").c_str(), "r");
     ASSERT_NE(keyFile, nullptr);

@@ -128,8 +128,8 @@ TEST_F(X509CertificateTest, FieldsAgreeWithOpenSSL) {
         ASSERT_NE(pemStart, std::string::npos);
         std::unique_ptr<BIO, decltype(&BIO_free)> pem(
             BIO_new_mem_buf(text.data() + pemStart, static_cast<int>(text.size() - pemStart)), &BIO_free);
-        std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> pub(PEM_read_bio_PUBKEY(pem.get(), nullptr, nullptr, nullptr),
-                                                               &EVP_PKEY_free);
+        std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> pub(
+            PEM_read_bio_PUBKEY(pem.get(), nullptr, nullptr, nullptr), &EVP_PKEY_free);
         ASSERT_TRUE(pub);
         unsigned char* pubDer = nullptr;
         const int pubLength = i2d_PUBKEY(pub.get(), &pubDer);
@@ -178,11 +178,12 @@ TEST_F(X509CertificateTest, SignatureAndSignedPartVerifyWithOpenSSL) {
     // the issuer's key: both blocks are the certificate's own bytes.
     Cert leaf = load("leaf");
     Cert inter = load("inter");
-    const std::string tbs = pki_->dir().write("tbs.der", bytesOf(&SefoOpenSSLX509Certificate::getTBSCertificate, *leaf));
+    const std::string tbs =
+        pki_->dir().write("tbs.der", bytesOf(&SefoOpenSSLX509Certificate::getTBSCertificate, *leaf));
     const std::string sig = pki_->dir().write("sig.der", bytesOf(&SefoOpenSSLX509Certificate::getSignature, *leaf));
     const std::string key = pki_->dir().write("inter.pub.der", keyBytes(inter->getPublicKey()));
-    zyrtest::CommandResult r = zyrtest::runCommand({"openssl", "dgst", "-sha256", "-verify", key, "-keyform", "DER",
-                                                    "-signature", sig, tbs});
+    zyrtest::CommandResult r =
+        zyrtest::runCommand({"openssl", "dgst", "-sha256", "-verify", key, "-keyform", "DER", "-signature", sig, tbs});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(leaf->getSigAlgName(), "ecdsa-with-SHA256");
     EXPECT_EQ(leaf->getSigAlgOID(), "1.2.840.10045.4.3.2");
@@ -351,9 +352,8 @@ TEST_F(X509CertificateTest, GetEncodedFollowsTheSizeQueryRules) {
 
 TEST_F(X509CertificateTest, BadInputIsRefused) {
     const std::string& der = pki_->der("leaf");
-    const std::vector<std::string> inputs = {
-        std::string(), std::string("garbage"), der.substr(0, der.size() / 2), der.substr(0, 4),
-        std::string("\x30\x84\xff\xff\xff\xff", 6)};
+    const std::vector<std::string> inputs = {std::string(), std::string("garbage"), der.substr(0, der.size() / 2),
+                                             der.substr(0, 4), std::string("\x30\x84\xff\xff\xff\xff", 6)};
     for (const std::string& input : inputs) {
         EXPECT_THROW(SefoOpenSSLX509Certificate::createInstance(input.data(), input.size()),
                      sefo::_rt::SefoStdException);

@@ -29,7 +29,8 @@ TEST(PKIUtilityNames, SubjectNameOfX509CertificatesOnly) {
     zyrtest::X509TestPKI pki;
     ASSERT_TRUE(pki.ok()) << pki.error();
     const std::string& der = pki.der("inter");
-    std::unique_ptr<SefoOpenSSLX509Certificate> cert(SefoOpenSSLX509Certificate::createInstance(der.data(), der.size()));
+    std::unique_ptr<SefoOpenSSLX509Certificate> cert(
+        SefoOpenSSLX509Certificate::createInstance(der.data(), der.size()));
     EXPECT_EQ(SefoPKIUtility::getSubjectName(*cert), "C=DE, O=Test Org, OU=Issuing, CN=Test Intermediate");
     EXPECT_EQ(SefoPKIUtility::getSubjectName(OtherTypeCertificate()), "");
 }

@@ -239,7 +239,8 @@ TEST(SefoPKIXParametersTest, BuilderCloneKeepsItsClassAndPathLength) {
     EXPECT_EQ(c->getMaxPathLength(), 5);
     EXPECT_TRUE(c->isRevocationEnabled());
     EXPECT_NO_THROW(c->getTargetCertConstraints());
-    EXPECT_EQ(std::unique_ptr<SefoPKIXBuilderParameters>(SefoPKIXBuilderParameters::createInstance())->getMaxPathLength(), 0);
+    EXPECT_EQ(
+        std::unique_ptr<SefoPKIXBuilderParameters>(SefoPKIXBuilderParameters::createInstance())->getMaxPathLength(), 0);
 }
 
 TEST(SefoPKIXParametersTest, KeyStoreLoadingTakesOnlyTrustedX509Entries) {
@@ -253,13 +254,14 @@ TEST(SefoPKIXParametersTest, KeyStoreLoadingTakesOnlyTrustedX509Entries) {
     made.push_back(certtest::makeLeaf(dir, "ca1", "leaf", "/O=Load/CN=Key Holder"));
     using sefo::security::_pki::openssl::SefoOpenSSLX509Certificate;
     std::vector<std::unique_ptr<SefoOpenSSLX509Certificate>> certs;
-    for (const auto& m : made) certs.emplace_back(SefoOpenSSLX509Certificate::createInstance(m.der.data(), m.der.size()));
+    for (const auto& m : made)
+        certs.emplace_back(SefoOpenSSLX509Certificate::createInstance(m.der.data(), m.der.size()));
 
     std::unique_ptr<SefoKeyStore> ks(SefoKeyStore::createInstance());
     ks->setCertificateEntry("one", *certs[0]);
     ks->setCertificateEntry("two", *certs[1]);
-    const std::string pkcs8 = certtest::runOk({"openssl", "pkcs8", "-topk8", "-nocrypt", "-in", dir.file("leaf.key"),
-                                               "-outform", "DER"});
+    const std::string pkcs8 =
+        certtest::runOk({"openssl", "pkcs8", "-topk8", "-nocrypt", "-in", dir.file("leaf.key"), "-outform", "DER"});
     const sefo::security::key::_factory::SefoPKCS8PrivateKey privateKey(pkcs8.data(), pkcs8.size(), "PKCS#8", "EC");
     ks->newKeyEntry("key", privateKey, nullptr, 0);
     ks->addKeyEntryCertificate(*certs[2]);

@@ -65,7 +65,7 @@ protected:
         pki->selfSigned("other", "/CN=Other CA/O=Zyr");
         pki->selfSigned("third", "/CN=Third CA/O=Zyr");
         pki->crl("numbered", "ca", "0A");  // CRL number 10
-        pki->crl("plain", "ca", "");        // no CRL number
+        pki->crl("plain", "ca", "");       // no CRL number
         pki->crl("otherc", "other", "01");
     }
     static void TearDownTestSuite() {
@@ -133,8 +133,8 @@ TEST_F(X509CRLSelectorTest, CRLNumberBoundsFilterByValue) {
         bool numberedMatches;
     };
     const Case cases[] = {
-        {5, -1, true}, {10, -1, true}, {11, -1, false}, {-1, 10, true},
-        {-1, 9, false}, {10, 10, true}, {1, 9, false}, {11, 20, false},
+        {5, -1, true},  {10, -1, true}, {11, -1, false}, {-1, 10, true},
+        {-1, 9, false}, {10, 10, true}, {1, 9, false},   {11, 20, false},
     };
     for (const auto& c : cases) {
         SefoX509CRLSelector s;

@@ -177,8 +177,8 @@ TEST_F(X509CertSelectorTest, SerialNumberIsHeldAsOpenSSLReports) {
     EXPECT_THROW(s.getSerialNumber(), SefoIllegalStateException);
     s.setSerialNumber(certs[1]->getSerialNumber());
     std::unique_ptr<SefoX509CertSelector> clone(static_cast<SefoX509CertSelector*>(s.createClone()));
-    const auto* held = dynamic_cast<const sefo::security::_pki::openssl::SefoOpenSSLASN1Integer*>(
-        &clone->getSerialNumber());
+    const auto* held =
+        dynamic_cast<const sefo::security::_pki::openssl::SefoOpenSSLASN1Integer*>(&clone->getSerialNumber());
     ASSERT_NE(nullptr, held);
     const long serial = std::stol(stripLabel(pki->says("leaf", "serial")), nullptr, 16);
     EXPECT_EQ(serial, ASN1_INTEGER_get(held->getASN1Integer()));

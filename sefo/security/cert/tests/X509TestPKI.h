@@ -20,9 +20,7 @@ namespace zyrtest {
 
 class X509TestPKI {
 public:
-    X509TestPKI() {
-        _make();
-    }
+    X509TestPKI() { _make(); }
 
     bool ok() const { return _ok; }
     const std::string& error() const { return _error; }
@@ -39,8 +37,8 @@ public:
     // True when `openssl verify` accepts the certificate as signed by the
     // issuer (the issuer taken as trust anchor, times not checked).
     bool opensslVerifies(const std::string& name, const std::string& issuer) const {
-        CommandResult r = runCommand({"openssl", "verify", "-no_check_time", "-partial_chain", "-CAfile",
-                                      pem(issuer), pem(name)});
+        CommandResult r =
+            runCommand({"openssl", "verify", "-no_check_time", "-partial_chain", "-CAfile", pem(issuer), pem(name)});
         return r.status == 0;
     }
     const TempDir& dir() const { return _dir; }
@@ -70,16 +68,36 @@ private:
     void sign(const std::string& name, const std::string& issuer, const std::string& extensions) {
         _dir.write(name + ".ext", extensions);
         run({"openssl", "x509", "-req", "-in", _dir.file(name + ".csr"), "-CA", pem(issuer), "-CAkey",
-             _dir.file(issuer + ".key"), "-set_serial", std::to_string(0x1000 + _serial++), "-days", "30",
-             "-sha256", "-extfile", _dir.file(name + ".ext"), "-out", pem(name)});
+             _dir.file(issuer + ".key"), "-set_serial", std::to_string(0x1000 + _serial++), "-days", "30", "-sha256",
+             "-extfile", _dir.file(name + ".ext"), "-out", pem(name)});
     }
 
     // Signs with `openssl ca` for exact start and end dates.
     void signDated(const std::string& name, const std::string& issuer, const std::string& start,
                    const std::string& end) {
-        run({"openssl", "ca", "-batch", "-config", _dir.file("ca.cnf"), "-cert", pem(issuer), "-keyfile",
-             _dir.file(issuer + ".key"), "-in", _dir.file(name + ".csr"), "-out", pem(name), "-startdate", start,
-             "-enddate", end, "-notext", "-preserveDN", "-extensions", "leaf_ext", "-extfile", _dir.file("dated.ext")});
+        run({"openssl",
+             "ca",
+             "-batch",
+             "-config",
+             _dir.file("ca.cnf"),
+             "-cert",
+             pem(issuer),
+             "-keyfile",
+             _dir.file(issuer + ".key"),
+             "-in",
+             _dir.file(name + ".csr"),
+             "-out",
+             pem(name),
+             "-startdate",
+             start,
+             "-enddate",
+             end,
+             "-notext",
+             "-preserveDN",
+             "-extensions",
+             "leaf_ext",
+             "-extfile",
+             _dir.file("dated.ext")});
     }
 
     void _make() {
@@ -89,20 +107,39 @@ private:
             return;
         }
         _dir.write("ca.cnf",
-                   "[ca]\ndefault_ca = d\n[d]\ndatabase = " + _dir.file("index.txt") + "\nnew_certs_dir = " +
-                       _dir.path() + "\nserial = " + _dir.file("serial") +
+                   "[ca]\ndefault_ca = d\n[d]\ndatabase = " + _dir.file("index.txt") +
+                       "\nnew_certs_dir = " + _dir.path() + "\nserial = " + _dir.file("serial") +
                        "\ndefault_md = sha256\npolicy = p\nunique_subject = no\n[p]\ncommonName = supplied\n");
         _dir.write("index.txt", "");
         _dir.write("serial", "2000\n");
         _dir.write("dated.ext", "[leaf_ext]\nbasicConstraints = CA:FALSE\n");
 
-        run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", _dir.file("root.key"), "-out",
-             pem("root"), "-subj", "/C=DE/O=Test Org/CN=Test Root", "-days", "3650", "-sha256", "-set_serial", "1",
-             "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
+        run({"openssl",
+             "req",
+             "-x509",
+             "-newkey",
+             "rsa:2048",
+             "-nodes",
+             "-keyout",
+             _dir.file("root.key"),
+             "-out",
+             pem("root"),
+             "-subj",
+             "/C=DE/O=Test Org/CN=Test Root",
+             "-days",
+             "3650",
+             "-sha256",
+             "-set_serial",
+             "1",
+             "-addext",
+             "basicConstraints=critical,CA:TRUE",
+             "-addext",
+             "keyUsage=critical,keyCertSign,cRLSign"});
         request("inter", "/C=DE/O=Test Org/OU=Issuing/CN=Test Intermediate");
         sign("inter", "root", "basicConstraints=critical,CA:TRUE,pathlen:0\nkeyUsage=critical,keyCertSign,cRLSign\n");
-        request("leaf", "/C=US/ST=Test State/L=Test City/O=Leaf Org/OU=Unit/CN=host.example.test/"
-                        "emailAddress=admin@example.test");
+        request("leaf",
+                "/C=US/ST=Test State/L=Test City/O=Leaf Org/OU=Unit/CN=host.example.test/"
+                "emailAddress=admin@example.test");
         sign("leaf", "inter",
              "subjectAltName=DNS:host.example.test,DNS:*.example.test\n"
              "extendedKeyUsage=serverAuth,clientAuth\nkeyUsage=critical,digitalSignature,keyAgreement\n");
@@ -121,9 +158,9 @@ private:
         for (const std::string& name : names()) {
             const std::string text = readFile(pem(name));
             std::unique_ptr<BIO, decltype(&BIO_free)> in(BIO_new_mem_buf(text.data(), static_cast<int>(text.size())),
-                                                        &BIO_free);
+                                                         &BIO_free);
             std::unique_ptr<X509, decltype(&X509_free)> cert(PEM_read_bio_X509(in.get(), nullptr, nullptr, nullptr),
-                                                            &X509_free);
+                                                             &X509_free);
             unsigned char* der = nullptr;
             const int length = cert ? i2d_X509(cert.get(), &der) : -1;
             if (length <= 0) {

@@ -86,9 +86,9 @@ TEST(KeyPairGenerator, GeneratedKeysPassOpensslChecks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        std::unique_ptr<SefoKeyPairGenerator> generator(
-            c.algorithm != nullptr ? SefoKeyPairGenerator::createInstance(c.algorithm)
-                                   : SefoKeyPairGenerator::createInstanceEC(c.curve));
+        std::unique_ptr<SefoKeyPairGenerator> generator(c.algorithm != nullptr
+                                                            ? SefoKeyPairGenerator::createInstance(c.algorithm)
+                                                            : SefoKeyPairGenerator::createInstanceEC(c.curve));
         auto pair = generate(*generator);
         const auto& priv = pair->getPrivate();
         const auto& pub = pair->getPublic();
@@ -104,7 +104,8 @@ TEST(KeyPairGenerator, GeneratedKeysPassOpensslChecks) {
         const std::string privPath = dir.write(std::string(c.label) + ".key", privDer);
         const std::string pubPath = dir.write(std::string(c.label) + ".pub", pubDer);
         openssl({"pkey", "-inform", "DER", "-in", privPath, "-check", "-noout"});
-        const std::string text = openssl({"pkey", "-pubin", "-inform", "DER", "-in", pubPath, "-pubcheck", "-text_pub", "-noout"});
+        const std::string text =
+            openssl({"pkey", "-pubin", "-inform", "DER", "-in", pubPath, "-pubcheck", "-text_pub", "-noout"});
         EXPECT_NE(text.find(c.opensslText), std::string::npos) << text;
 
         const std::string derivedPub = dir.file(std::string(c.label) + ".derived");
@@ -209,7 +210,8 @@ TEST(KeyPairGenerator, CurveNamesAndDefaults) {
     std::unique_ptr<SefoKeyPairGenerator> ec(SefoKeyPairGenerator::createInstance("EC"));
     EXPECT_EQ(ec->getCurveName(), "secp521r1");
     for (const char* name : {"RSA", "Ed25519", "XDH"}) {
-        EXPECT_EQ(std::unique_ptr<SefoKeyPairGenerator>(SefoKeyPairGenerator::createInstance(name))->getCurveName(), "");
+        EXPECT_EQ(std::unique_ptr<SefoKeyPairGenerator>(SefoKeyPairGenerator::createInstance(name))->getCurveName(),
+                  "");
     }
     // Ed25519 and X25519 keys carry the canonical names whatever the generator's.
     for (const auto& [name, expected] : {std::pair{"ed25519", "EdDSA"}, {"X25519", "XDH"}, {"XDH", "XDH"}}) {

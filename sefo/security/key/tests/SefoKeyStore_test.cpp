@@ -72,7 +72,9 @@ struct Keys {
     sefo::security::key::SefoPublicKey plainPublic{BYTES.data(), BYTES.size(), "X.509", "RSA"};
 };
 
-std::unique_ptr<SefoKeyStore> newStore() { return std::unique_ptr<SefoKeyStore>(SefoKeyStore::createInstance()); }
+std::unique_ptr<SefoKeyStore> newStore() {
+    return std::unique_ptr<SefoKeyStore>(SefoKeyStore::createInstance());
+}
 
 template <typename F>
 std::string messageOf(F f) {
@@ -133,9 +135,9 @@ TEST(KeyStore, ReadingOperationsAnswerByEntryKind) {
         bool keyEntry, certificateEntry;
     };
     const Case cases[] = {
-        {"private", true, "own", 3, true, false},   {"bare", false, nullptr, 0, true, false},
-        {"public", false, nullptr, 0, true, false}, {"secret", false, nullptr, 0, true, false},
-        {"trusted", true, "anchor", 0, false, true}, {"absent", false, nullptr, -1, false, false},
+        {"private", true, "own", 3, true, false},     {"bare", false, nullptr, 0, true, false},
+        {"public", false, nullptr, 0, true, false},   {"secret", false, nullptr, 0, true, false},
+        {"trusted", true, "anchor", 0, false, true},  {"absent", false, nullptr, -1, false, false},
         {"PUBLIC", false, nullptr, -1, false, false},
     };
     for (const Case& c : cases) {

@@ -269,7 +269,8 @@ TEST(SefoEncodedKeySpec, FormatsCopiesAndTheSshBlob) {
     delete plain;
 
     const uint8_t blob[] = {0, 0, 0, 11, 's', 's', 'h', '-', 'e', 'd', '2', '5', '5', '1', '9'};
-    SefoRFC4253EncodedKeySpec* ssh = SefoRFC4253EncodedKeySpec::createInstanceFromRFC4253PublicKeyInfo(blob, sizeof blob);
+    SefoRFC4253EncodedKeySpec* ssh =
+        SefoRFC4253EncodedKeySpec::createInstanceFromRFC4253PublicKeyInfo(blob, sizeof blob);
     EXPECT_EQ(ssh->getFormat(), "RFC#4253");
     EXPECT_EQ(ssh->getAlgorithm(), "");
     uint8_t out[sizeof blob];

@@ -57,7 +57,9 @@ std::string encoded(const SefoEncodedKeySpec& keySpec) {
     return out;
 }
 
-std::string b64decode(const std::string& text) { return run({"openssl", "base64", "-d", "-A"}, text); }
+std::string b64decode(const std::string& text) {
+    return run({"openssl", "base64", "-d", "-A"}, text);
+}
 
 // "type base64" of a one-line OpenSSH public key, without its comment.
 std::string oneLine(const std::string& pub) {
@@ -194,12 +196,9 @@ TEST_P(KeySpecFormsPerKey, PrivateKeyFilesOfSshKeygenAndPuttygen) {
             std::string name, text, pass;
         };
         std::vector<Form> forms = {
-            {"openssh", zyrtest::readFile(k.base), ""},
-            {"openssh encrypted", converted(k, ".enc", "", kPass), kPass},
-            {"putty v2", putty(k, "2", false), ""},
-            {"putty v2 encrypted", putty(k, "2", true), kPass},
-            {"putty v3", putty(k, "3", false), ""},
-            {"putty v3 encrypted", putty(k, "3", true), kPass},
+            {"openssh", zyrtest::readFile(k.base), ""}, {"openssh encrypted", converted(k, ".enc", "", kPass), kPass},
+            {"putty v2", putty(k, "2", false), ""},     {"putty v2 encrypted", putty(k, "2", true), kPass},
+            {"putty v3", putty(k, "3", false), ""},     {"putty v3 encrypted", putty(k, "3", true), kPass},
         };
         if (k.type != "ed25519") {
             forms.push_back({"pem", converted(k, ".pem", "PEM", ""), ""});
@@ -250,8 +249,10 @@ TEST_P(KeySpecFormsPerKey, PublicKeyFilesOfSshKeygen) {
                 const std::string der = encoded(*keySpec);
                 const std::string again = run({"openssl", "pkey", "-pubin", "-inform", "DER", "-outform", "DER"}, der);
                 EXPECT_EQ(again, der);
-                if (!k.spki.empty()) EXPECT_EQ(der, k.spki);
-                else EXPECT_EQ(der.substr(der.size() - 32), k.blob.substr(k.blob.size() - 32));
+                if (!k.spki.empty())
+                    EXPECT_EQ(der, k.spki);
+                else
+                    EXPECT_EQ(der.substr(der.size() - 32), k.blob.substr(k.blob.size() - 32));
                 if (name == "one-line" || name == "rfc4716") {
                     std::unique_ptr<SefoRFC4253EncodedKeySpec> blob(
                         SefoRFC4253EncodedKeySpec::createInstanceFromPEM(text.data(), text.size()));

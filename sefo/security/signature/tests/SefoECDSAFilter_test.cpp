@@ -75,8 +75,8 @@ TEST_F(ECDSAFilterTest, DigestsAgreeWithOpensslAndDoNotMix) {
         const char* digest;
         const char* opensslDigest;
     };
-    const Case cases[] = {{"SHA-1", "sha1"},         {"SHA-224", "sha224"},     {"SHA-256", "sha256"},
-                          {"SHA-384", "sha384"},     {"SHA-512", "sha512"},     {"sha3-224", "sha3-224"},
+    const Case cases[] = {{"SHA-1", "sha1"},        {"SHA-224", "sha224"},    {"SHA-256", "sha256"},
+                          {"SHA-384", "sha384"},    {"SHA-512", "sha512"},    {"sha3-224", "sha3-224"},
                           {"SHA3-256", "sha3-256"}, {"SHA3-384", "sha3-384"}, {"SHA3-512", "sha3-512"}};
     const sigtest::KeyPair& k = key("P-256");
     auto priv = sigtest::privateKey(k.privateDer, "ec");  // algorithm name in any case
@@ -152,7 +152,10 @@ TEST_F(ECDSAFilterTest, KeysOfOtherKindsAreRefused) {
         auto pub = sigtest::publicKey(ec.publicDer, algorithm);
         for (int i = 0; i < 2; ++i) {
             try {
-                if (i == 0) filter.initSign(*priv); else filter.initVerify(*pub);
+                if (i == 0)
+                    filter.initSign(*priv);
+                else
+                    filter.initVerify(*pub);
                 ADD_FAILURE() << "accepted";
             } catch (const SefoInvalidKeyException& e) {
                 EXPECT_EQ(e.getMessage(), "The algorithm of the given key is not 'EC'.");
@@ -167,7 +170,10 @@ TEST_F(ECDSAFilterTest, KeysOfOtherKindsAreRefused) {
     auto bpPub = sigtest::publicKey(brainpool.publicDer, "EC");
     for (int i = 0; i < 2; ++i) {
         try {
-            if (i == 0) filter.initSign(*bpPriv); else filter.initVerify(*bpPub);
+            if (i == 0)
+                filter.initSign(*bpPriv);
+            else
+                filter.initVerify(*bpPub);
             ADD_FAILURE() << "accepted";
         } catch (const sefo::_rt::SefoStdException& e) {
             EXPECT_EQ(e.getMessage(), "");

@@ -101,10 +101,9 @@ TEST(Ed25519Filter, OnlyEdDSAKeysInTheirDerFormsAreAccepted) {
 }
 
 TEST(Ed25519Filter, CertificateGivesItsPublicKey) {
-    auto priv = sigtest::privateKey(
-        pkcs8Of("4ccd089b28ff96da9db6c346ec114e0f5b8a319f35aba624da8cf6ed4fb8a6fb"), "EdDSA");
-    auto pub = sigtest::publicKey(
-        spkiOf("3d4017c3e843895a92b70aa74d1b7ebc9c982ccf2ec4968cc0cd55f12af4660c"), "EdDSA");
+    auto priv =
+        sigtest::privateKey(pkcs8Of("4ccd089b28ff96da9db6c346ec114e0f5b8a319f35aba624da8cf6ed4fb8a6fb"), "EdDSA");
+    auto pub = sigtest::publicKey(spkiOf("3d4017c3e843895a92b70aa74d1b7ebc9c982ccf2ec4968cc0cd55f12af4660c"), "EdDSA");
     const sigtest::KeyOnlyCertificate certificate(*pub);
     SefoEd25519Filter filter;
     const std::string sig = sigtest::signWith(filter, *priv, "m");

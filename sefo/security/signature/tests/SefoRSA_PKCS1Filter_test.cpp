@@ -101,7 +101,10 @@ TEST_F(RSAFilterTest, WrongKeysAreRefused) {
         auto garbage = sigtest::publicKey("not a key", "RSA");
         for (int i = 0; i < 2; ++i) {
             try {
-                if (i == 0) filter->initSign(*mislabelled); else filter->initVerify(*garbage);
+                if (i == 0)
+                    filter->initSign(*mislabelled);
+                else
+                    filter->initVerify(*garbage);
                 ADD_FAILURE() << "accepted";
             } catch (const SefoInvalidKeyException& e) {
                 EXPECT_EQ(e.getMessage().rfind("CryptoPP::Exception ", 0), 0u) << e.getMessage();

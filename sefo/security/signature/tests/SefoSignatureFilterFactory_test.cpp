@@ -59,8 +59,8 @@ TEST(SignatureFilterFactory, NamesMakeTheirFilterInAnyCase) {
 }
 
 TEST(SignatureFilterFactory, OtherNamesAreRefused) {
-    const std::string names[] = {"Ed448", "ed448", "SHA224WithRSA", "SHA384WithRSA", "RSA", "EC", "",
-                                   "SHA256withECDSA ", "MD5withECDSA", std::string("EdDSA\0x", 7)};
+    const std::string names[] = {"Ed448", "ed448", "SHA224WithRSA",    "SHA384WithRSA", "RSA",
+                                 "EC",    "",      "SHA256withECDSA ", "MD5withECDSA",  std::string("EdDSA\0x", 7)};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         try {

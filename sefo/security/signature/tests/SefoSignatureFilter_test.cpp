@@ -138,8 +138,7 @@ TEST_F(SignatureFilterTest, WrongSignatureIsFalseAndConsumesTheMessage) {
     filter.initVerify(*pub);
     filter.update("message", 7);
     EXPECT_FALSE(filter.verify(sig.data(), sig.size()));
-    expectThrowWithMessage<SefoIllegalStateException>([&] { filter.verify(sig.data(), sig.size()); },
-                                                      NO_ACCUMULATOR);
+    expectThrowWithMessage<SefoIllegalStateException>([&] { filter.verify(sig.data(), sig.size()); }, NO_ACCUMULATOR);
 }
 
 // The verifier reads only the bytes it needs; anything but the exact
@@ -177,17 +176,16 @@ TEST_F(SignatureFilterTest, SignatureOfWrongLengthIsRefused) {
         SCOPED_TRACE(c.name);
         const std::string good = sigtest::signWith(*c.filter, *c.priv, "payload");
         ASSERT_TRUE(sigtest::verifyWith(*c.filter, *c.pub, "payload", good));
-        const std::string expected = std::string("CryptoPP::Exception INVALID_DATA_FORMAT ") + c.family +
-                                     ": signature length is not valid.";
+        const std::string expected =
+            std::string("CryptoPP::Exception INVALID_DATA_FORMAT ") + c.family + ": signature length is not valid.";
         for (const std::string& bad :
              {good + std::string(1, '\0'), good + "trailing", good.substr(0, good.size() - 1), std::string()}) {
             c.filter->initVerify(*c.pub);
             c.filter->update("payload", 7);
-            expectThrowWithMessage<SefoSignatureException>(
-                [&] { c.filter->verify(bad.data(), bad.size()); }, expected);
+            expectThrowWithMessage<SefoSignatureException>([&] { c.filter->verify(bad.data(), bad.size()); }, expected);
             // The failed verification consumed the message.
-            expectThrowWithMessage<SefoIllegalStateException>(
-                [&] { c.filter->verify(good.data(), good.size()); }, NO_ACCUMULATOR);
+            expectThrowWithMessage<SefoIllegalStateException>([&] { c.filter->verify(good.data(), good.size()); },
+                                                              NO_ACCUMULATOR);
         }
     }
 }

@@ -22,7 +22,8 @@ TEST(Signature, SignsAndVerifiesByName) {
     const zyrtest::TempDir dir;
     const sigtest::KeyPair ec = sigtest::generateEC(dir, "P-384");
     const sigtest::KeyPair ed = sigtest::generate(dir, "ed", {"-algorithm", "ED25519"});
-    const sigtest::KeyPair rsa = sigtest::generate(dir, "rsa", {"-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:1024"});
+    const sigtest::KeyPair rsa =
+        sigtest::generate(dir, "rsa", {"-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:1024"});
     struct Case {
         const std::string& name;
         const sigtest::KeyPair& keys;
@@ -30,10 +31,8 @@ TEST(Signature, SignsAndVerifiesByName) {
         size_t length;
     };
     const Case cases[] = {
-        {SefoSignature::SHA384_ECDSA, ec, "EC", 96},
-        {SefoSignature::SHA3_256_ECDSA, ec, "EC", 96},
-        {SefoSignature::Ed25519, ed, "EdDSA", 64},
-        {SefoSignature::EdDSA, ed, "EdDSA", 64},
+        {SefoSignature::SHA384_ECDSA, ec, "EC", 96},  {SefoSignature::SHA3_256_ECDSA, ec, "EC", 96},
+        {SefoSignature::Ed25519, ed, "EdDSA", 64},    {SefoSignature::EdDSA, ed, "EdDSA", 64},
         {SefoSignature::SHA256_RSA, rsa, "RSA", 128},
     };
     const std::string message = "front-end message";

@@ -81,8 +81,7 @@ inline std::string derToRaw(const std::string& der, size_t half) {
     }
     std::string raw(2 * half, '\0');
     BN_bn2binpad(ECDSA_SIG_get0_r(sig), reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(half));
-    BN_bn2binpad(ECDSA_SIG_get0_s(sig), reinterpret_cast<unsigned char*>(raw.data()) + half,
-                 static_cast<int>(half));
+    BN_bn2binpad(ECDSA_SIG_get0_s(sig), reinterpret_cast<unsigned char*>(raw.data()) + half, static_cast<int>(half));
     ECDSA_SIG_free(sig);
     return raw;
 }
@@ -127,8 +126,8 @@ inline bool opensslVerify(const zyrtest::TempDir& dir, const KeyPair& k, const s
         r = zyrtest::runCommand({"openssl", "pkeyutl", "-verify", "-rawin", "-pubin", "-inkey", k.publicPath,
                                  "-keyform", "DER", "-in", msg, "-sigfile", sig});
     } else {
-        r = zyrtest::runCommand({"openssl", "dgst", "-" + digest, "-verify", k.publicPath, "-keyform", "DER",
-                                 "-signature", sig, msg});
+        r = zyrtest::runCommand(
+            {"openssl", "dgst", "-" + digest, "-verify", k.publicPath, "-keyform", "DER", "-signature", sig, msg});
     }
     return r.status == 0;
 }
