@@ -1,0 +1,642 @@
+#include "engine/transport/ZyrtSocketUtil.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <thread>
+
+#include "engine/runtime/ZyrLog.h"
+#include "engine/runtime/ZyrpException.h"
+#include "engine/runtime/ZyruStatisticsRecorderParameters.h"
+#include "engine/runtime/signal_manager.h"
+#include "engine/transport/ZyrtClock.h"
+#include "engine/transport/ZyrtIOException.h"
+#include "engine/transport/ZyrtRefusedHandOver.h"
+#include "engine/transport/ZyrtTimeoutException.h"
+#include "engine/transport/ZyrtUtility.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoStdException.h"
+
+namespace _zyr::transport {
+
+namespace {
+
+const char* const CLAZZ = "_zyr::transport::ZyrtSocketUtil";
+const char* const SEND_LABEL = "_send";
+const char* const RECV_LABEL = "_recv";
+
+// A reason code: a receive ended by a caught stop signal.
+constexpr uint16_t REASON_STOPPED_BY_SIGNAL = 0x9FFD;
+
+// Bytes still to fill at which a receive reads straight into the caller's
+// buffer instead of through the receive buffer.
+constexpr size_t DIRECT_RECV_MIN = 16384;
+
+// Sleeps between polls for a bandwidth grant or the sender's end: 0, 1, 2,
+// 4, 8, then 16 ms.
+class BackOff {
+public:
+    void sleep() {
+        std::this_thread::sleep_for(std::chrono::microseconds(_usec));
+        _usec = _usec == 0 ? 1000 : std::min(_usec * 2, 16000L);
+    }
+
+private:
+    long _usec = 0;
+};
+
+[[noreturn]] void throwIO(int line, const char* message) {
+    throw io::ZyrtIOException(CLAZZ, line, message);
+}
+
+void logCaught(const sefo::_rt::SefoException& e) {
+    if (ZYRLogGetLevel() > 2) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
+    } else {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s", e.what());
+    }
+}
+
+// The address of one end of sock; false when the socket is not connected
+// or not a socket.
+bool readAddress(int sock, bool peer, sockaddr_storage& address) {
+    socklen_t size = sizeof(address);
+    const int result = peer ? ::getpeername(sock, reinterpret_cast<sockaddr*>(&address), &size)
+                            : ::getsockname(sock, reinterpret_cast<sockaddr*>(&address), &size);
+    if (result == 0) return true;
+    if (errno == ENOTCONN || errno == ENOTSOCK || errno == EBADF) return false;
+    throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, errno);
+}
+
+std::string addressText(int sock, bool peer) {
+    sockaddr_storage address{};
+    if (!readAddress(sock, peer, address)) return std::string();
+    switch (address.ss_family) {
+        case AF_INET6:
+            return ZyrtUtility::getInet6AddressAndPortAsString(reinterpret_cast<const sockaddr_in6*>(&address));
+        case AF_INET:
+            return ZyrtUtility::getInetAddressAndPortAsString(reinterpret_cast<const sockaddr_in*>(&address));
+        default:
+            throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, "Unsupported address family.");
+    }
+}
+
+unsigned short addressPort(int sock, bool peer) {
+    sockaddr_storage address{};
+    if (!readAddress(sock, peer, address)) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, ENOTCONN);
+    switch (address.ss_family) {
+        case AF_INET6:
+            return ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
+        case AF_INET:
+            return ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
+        default:
+            throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, "Unsupported address family.");
+    }
+}
+
+}  // namespace
+
+const std::string ZyrtSocketUtil::SET_TIMEO_LABEL_ = "for transfer";
+
+class ZyrtSocketUtil::Use {
+public:
+    Use(const ZyrtSocketUtil& owner, int line, const char* message) : _owner(owner) {
+        std::lock_guard<std::mutex> held(_owner._stateMutex);
+        if (_owner._sock == -1) throwIO(line, message);
+        _sock = _owner._sock;
+        ++const_cast<ZyrtSocketUtil&>(_owner)._sharedCount;
+    }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+    ~Use() {
+        ZyrtSocketUtil& owner = const_cast<ZyrtSocketUtil&>(_owner);
+        std::lock_guard<std::mutex> held(owner._stateMutex);
+        if (--owner._sharedCount == 0) owner._stateIdle.notify_all();
+    }
+    int sock() const noexcept { return _sock; }
+
+private:
+    const ZyrtSocketUtil& _owner;
+    int _sock = -1;
+};
+
+ZyrtSocketUtil::ZyrtSocketUtil(int sock) {
+    _sendBuffer.init(BUFFER_SIZE_);
+    _recvBuffer.init(BUFFER_SIZE_);
+    try {
+        _recvArea = new uint8_t[BUFFER_SIZE_]();
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
+    }
+    _txChannel.setInbound(false);
+    _rxChannel.setInbound(true);
+    _sock = sock;
+    _statistics.setSocket(sock);
+    _recorder.setMasterStatistics(&_statistics);
+    _loadTransportEndPointDescription();
+}
+
+ZyrtSocketUtil::~ZyrtSocketUtil() {
+    if (_closeOnDestruct) s_just_close();
+    ::explicit_bzero(_recvArea, BUFFER_SIZE_);
+    delete[] _recvArea;
+    delete _recordingParameters;
+}
+
+// ---- sending
+
+void ZyrtSocketUtil::s_send(const void* data, size_t length, int flags) {
+    const uint8_t* position = static_cast<const uint8_t*>(data);
+    while (length > 0) {
+        if (_sendBuffer.getLengthRemaining() == 0 && length > BUFFER_SIZE_) {
+            // Nothing is waiting: whole buffers' worth go out from the
+            // caller's bytes; the tail, at most one buffer, is kept.
+            const size_t kept = (length - 1) % BUFFER_SIZE_ + 1;
+            const size_t direct = length - kept;
+            for (size_t done = 0; done < direct;) done += _send_acquiring(position + done, direct - done, flags);
+            position += direct;
+            length = kept;
+            continue;
+        }
+        const size_t taken = _sendBuffer.push(position, length);
+        if (taken > length) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+        if (taken < length) _flush(flags);
+        position += taken;
+        length -= taken;
+    }
+}
+
+void ZyrtSocketUtil::s_flush() {
+    _flush(0);
+}
+
+void ZyrtSocketUtil::_flush(int flags) {
+    const size_t total = _sendBuffer.getLengthRemaining();
+    const uint8_t* start = _sendBuffer.getCursor();
+    size_t done = 0;
+    try {
+        while (done < total) done += _send_acquiring(start + done, total - done, flags);
+    } catch (...) {
+        _sendBuffer.shift(done);
+        throw;
+    }
+    _sendBuffer.shift(done);
+}
+
+int ZyrtSocketUtil::_acquire(ZyrtBandwidthManagedChannelContext& channel, size_t count) {
+    const int wanted = static_cast<int>(std::min<size_t>(count, INT_MAX));
+    BackOff backOff;
+    int granted;
+    while ((granted = channel.acquire(wanted)) == 0) backOff.sleep();
+    return granted;
+}
+
+size_t ZyrtSocketUtil::_send_acquiring(const uint8_t* data, size_t count, int flags) {
+    if (!_bandwidthManagementDisabled) {
+        _statistics.startTxAcquire();
+        const int granted = _acquire(_txChannel, count);
+        _statistics.endTxAcquire(static_cast<unsigned long>(granted));
+        count = static_cast<size_t>(granted);
+    }
+    size_t sent = 0;
+    while (sent < count) {
+        bool active = false;
+        unsigned int monitorCount = 0;
+        int error = 0;
+        const ssize_t result = _send(data + sent, count - sent, flags, &active, &monitorCount, &error);
+        if (result < 0) {
+            _retryOrThrow(result, error, active, monitorCount, sent, false, true, data + sent);
+            continue;
+        }
+        sent += static_cast<size_t>(result);
+    }
+    return sent;
+}
+
+ssize_t ZyrtSocketUtil::_send(const uint8_t* data, size_t count, int flags, bool* active, unsigned int* monitorCount,
+                              int* error) {
+    Use use(*this, __LINE__, "No socket is bound at _send.");
+    _statistics.startTx();
+    const ssize_t result = ::send(use.sock(), data, count, flags | MSG_NOSIGNAL);
+    const int callError = result < 0 ? errno : 0;
+    _statistics.endTx(result < 0 ? 0 : static_cast<unsigned long>(result));
+    if (!_timeoutMonitorSendingDisabled) _handle_timeout_monitor(result, active, monitorCount, callError, SEND_LABEL);
+    *error = callError;
+    return result;
+}
+
+// ---- receiving
+
+size_t ZyrtSocketUtil::s_recv(void* data, size_t length, int flags, bool atMessageBoundary) {
+    uint8_t* position = static_cast<uint8_t*>(data);
+    size_t received = 0;
+    while (received < length) {
+        bool active = false;
+        unsigned int monitorCount = 0;
+        int error = 0;
+        const ssize_t result = _recv(position + received, length - received, flags, &active, &monitorCount, &error);
+        if (result < 0) {
+            _retryOrThrow(result, error, active, monitorCount, received, atMessageBoundary, false, position + received);
+            continue;
+        }
+        if (result == 0) {
+            if (received == 0) return 0;
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "unexpected end of stream.");
+            throwIO(__LINE__, "Unexpected end of stream in receiving on a socket.");
+        }
+        received += static_cast<size_t>(result);
+    }
+    return received;
+}
+
+ssize_t ZyrtSocketUtil::_recv(uint8_t* data, size_t count, int flags, bool* active, unsigned int* monitorCount,
+                              int* error) {
+    const size_t buffered = _recvBuffer.getLengthRemaining();
+    if (buffered > 0) {
+        const size_t served = std::min(buffered, count);
+        std::memcpy(data, _recvBuffer.getCursor(), served);
+        _recvBuffer.shift(served);
+        return static_cast<ssize_t>(served);
+    }
+    // A large read goes straight into the caller's buffer; a small one reads
+    // ahead into the receive area and keeps what the caller did not ask for.
+    const bool direct = count >= DIRECT_RECV_MIN;
+    const size_t granted = _recv_acquire(direct ? std::min(count, BUFFER_SIZE_) : _recvBuffer.getLength());
+    Use use(*this, __LINE__, "No socket is bound at _recv.");
+    _statistics.startRx();
+    ssize_t result = ::recv(use.sock(), direct ? data : _recvArea, granted, flags);
+    const int callError = result < 0 ? errno : 0;
+    if (result < 0) {
+        _statistics.endRx(0);
+        _recvCredit += static_cast<int64_t>(granted);
+    } else {
+        _statistics.endRx(static_cast<unsigned long>(result));
+        _recvCredit += static_cast<int64_t>(granted - static_cast<size_t>(result));
+        if (!direct && result > 0) {
+            _recvBuffer.push(_recvArea, static_cast<size_t>(result));
+            const size_t served = std::min(static_cast<size_t>(result), count);
+            std::memcpy(data, _recvBuffer.getCursor(), served);
+            _recvBuffer.shift(served);
+            result = static_cast<ssize_t>(served);
+        }
+    }
+    _handle_timeout_monitor(result, active, monitorCount, callError, RECV_LABEL);
+    *error = callError;
+    return result;
+}
+
+size_t ZyrtSocketUtil::_recv_acquire(size_t wanted) {
+    if (_bandwidthManagementDisabled) return wanted;
+    if (_recvCredit >= static_cast<int64_t>(wanted)) {
+        _recvCredit -= static_cast<int64_t>(wanted);
+        return wanted;
+    }
+    _statistics.startRxAcquire();
+    const int granted = _acquire(_rxChannel, wanted - static_cast<size_t>(_recvCredit));
+    _statistics.endRxAcquire(static_cast<unsigned long>(granted));
+    const size_t result = static_cast<size_t>(granted) + static_cast<size_t>(_recvCredit);
+    _recvCredit = 0;
+    if (result > wanted) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    return result;
+}
+
+// ---- time-out monitor
+
+void ZyrtSocketUtil::_retryOrThrow(ssize_t result, int error, bool active, unsigned int count, size_t transferred,
+                                   bool atMessageBoundary, bool isSend, const void* position) {
+    const char* direction = isSend ? "sending" : "receiving";
+    if (result < -1) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Unexpected error in %s on a socket (sock=%d, errno=%d, return=%d)", direction,
+                     _sock.load(), error, static_cast<int>(result));
+        throwIO(__LINE__, isSend ? "Unexpected value returned from sending on a socket."
+                                 : "Unexpected value returned from receiving on a socket.");
+    }
+    const bool timedOut = _check_transport_timedout(error, active, transferred, atMessageBoundary, isSend);
+    if (!active || (count >= 2 && !_noBlockRecvMessageBoundary)) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Error in %s on a socket (sock=%d, errno=%d, buf=%p)", direction, _sock.load(),
+                     error, position);
+    }
+    if (active && !timedOut) return;
+    if (timedOut) throwIO(__LINE__, "A transport on a socket was timed out.");
+    throwIO(__LINE__, isSend ? "Socket error in sending on a socket." : "Socket error in receiving on a socket.");
+}
+
+void ZyrtSocketUtil::_handle_timeout_monitor(long result, bool* active, unsigned int* count, int error,
+                                             const char* label) {
+    std::lock_guard<std::mutex> held(_monitorMutex);
+    if (result == -1 && (error == EAGAIN || error == EWOULDBLOCK)) {
+        if (!_monitorActive) {
+            _monitorActive = true;
+            const int clockError = ZyrtClock::now(&_monitorStart);
+            if (clockError != 0) {
+                _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
+                throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, clockError);
+            }
+        }
+        if (_monitorCount == 1 && !_noBlockRecvMessageBoundary) {
+            _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                         "A transport timeout monitor was setup (sock=%d, %s). Monitoring the timeout ...",
+                         _sock.load(), label);
+        }
+        ++_monitorCount;
+    } else if (_monitorActive) {
+        _monitorActive = false;
+        if (_monitorCount >= 2 && !_noBlockRecvMessageBoundary) {
+            _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                         "A transport timeout monitor becomes disabled (sock=%d, ret=%d, errno=%d, %s).", _sock.load(),
+                         static_cast<int>(result), error, label);
+        }
+        _monitorCount = 0;
+    }
+    *active = _monitorActive;
+    *count = _monitorCount;
+}
+
+bool ZyrtSocketUtil::_check_transport_timedout(int error, bool monitorActive, size_t transferred,
+                                               bool atMessageBoundary, bool isSend) {
+    const bool wouldBlock = error == EAGAIN || error == EWOULDBLOCK;
+    const int signum = _ZYR__STD_SIGNUM;
+    if (wouldBlock && _signalHandling && !isSend && signum > 0) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Stop on a socket by a signal (sock=%d, errno=%d, signum=%d).", _sock.load(),
+                     error, signum);
+        if (!_zyr_std_signal_manager_is_gc_sig(signum)) {
+            throw _zyr::proto::ZyrpException(CLAZZ, __LINE__, REASON_STOPPED_BY_SIGNAL);
+        }
+        _zyr_std_signal_manager_reraise(signum);
+    }
+    struct timeval start;
+    unsigned int timeout;
+    {
+        std::lock_guard<std::mutex> held(_monitorMutex);
+        start = _monitorStart;
+        timeout = _timeout;
+    }
+    if (!monitorActive || timeout == 0) return false;
+    struct timeval now;
+    const int clockError = ZyrtClock::now(&now);
+    if (clockError != 0) {
+        _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, clockError);
+    }
+    const long long elapsed = static_cast<long long>(now.tv_sec) - start.tv_sec;
+    if (elapsed >= timeout) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "A transport was timed out (sock=%d, elapsed=%lld sec).", _sock.load(),
+                     elapsed);
+        return true;
+    }
+    if (transferred == 0 && _noBlockRecvMessageBoundary && atMessageBoundary) {
+        throw io::ZyrtTimeoutException(CLAZZ, __LINE__);
+    }
+    return false;
+}
+
+// ---- closing
+
+void ZyrtSocketUtil::s_close(bool immediately, bool verbose) {
+    if (s_is_closed()) return;
+    if (!immediately) {
+        if (verbose) _SEFOLogInfo(CLAZZ, 0, __LINE__, "senderFinished=%d", _senderFinished.load() ? 1 : 0);
+        BackOff backOff;
+        while (!_senderFinished) backOff.sleep();
+        if (verbose) _SEFOLogInfo(CLAZZ, 0, __LINE__, "Flushing sending buffer ...");
+        try {
+            _flush(0);
+        } catch (const sefo::_rt::SefoException& e) {
+            logCaught(e);
+        } catch (const std::exception& e) {
+            _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Unexpected std::exception was caught.%s", e.what());
+        } catch (...) {
+            _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Unexpected something as exception was caught.");
+        }
+    }
+    s_just_close();
+}
+
+void ZyrtSocketUtil::s_just_close() {
+    std::unique_lock<std::mutex> held(_stateMutex);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "just_close tcp[%d, share=%d] ...", _sock.load(), _sharedCount);
+    if (_sock == -1) return;
+    const int sock = _sock;
+    // Retired: no new call takes the descriptor. The shutdown wakes the calls
+    // blocked on it; once they have let go, the number may be given back.
+    _sock = -1;
+    if (::shutdown(sock, SHUT_RDWR) != 0) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "close in_error (sock=%d, errno=%d)", sock, errno);
+    }
+    _stateIdle.wait(held, [this] { return _sharedCount == 0; });
+    const int result = ::close(sock);
+    const int closeError = errno;
+    held.unlock();
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "just_close close_performed");
+    if (result != 0) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Error in closing a socket (sock=%d, errno=%d)", sock, closeError);
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "just_close done (%d).", result);
+}
+
+bool ZyrtSocketUtil::s_is_closed() const {
+    std::lock_guard<std::mutex> held(_stateMutex);
+    return _sock == -1;
+}
+
+int ZyrtSocketUtil::getSock() const {
+    std::lock_guard<std::mutex> held(_stateMutex);
+    return _sock;
+}
+
+bool ZyrtSocketUtil::hasPorts(unsigned short port) const {
+    Use use(*this, __LINE__, "No socket is bound at _get_sockport.");
+    return _get_sockport(use.sock()) == port;
+}
+
+// ---- settings
+
+void ZyrtSocketUtil::setBandwidthManagement(long long sendLimit, long long recvLimit,
+                                            ZyrtBandwidthManagedChannelContext* sessionSend,
+                                            ZyrtBandwidthManagedChannelContext* sessionRecv, bool loadManager,
+                                            bool disable) {
+    _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                  "setup_bwmgt conn send=%lld, recv=%lld, sess[send=%lld, recv=%lld], load_mgt=%d, disable=%d",
+                  sendLimit, recvLimit, sessionSend != nullptr ? sessionSend->getLimitation() : -1LL,
+                  sessionRecv != nullptr ? sessionRecv->getLimitation() : -1LL, loadManager ? 1 : 0, disable ? 1 : 0);
+    for (ZyrtBandwidthManagedChannelContext* channel : {&_txChannel, &_rxChannel}) {
+        if (loadManager) {
+            channel->loadManager();
+        } else {
+            channel->unloadManager();
+        }
+    }
+    _txChannel.setParentBandwidthManagement(sessionSend);
+    _txChannel.setBandwidthManagement(sendLimit);
+    _rxChannel.setParentBandwidthManagement(sessionRecv);
+    _rxChannel.setBandwidthManagement(recvLimit);
+    _sendLimit = sendLimit;
+    _recvLimit = recvLimit;
+    _loadManager = loadManager;
+    _bandwidthManagementDisabled = disable;
+}
+
+void ZyrtSocketUtil::queryBandwidthManagement(long long& sendLimit, long long& recvLimit, bool& loadManager,
+                                              bool& disable) const {
+    sendLimit = _sendLimit;
+    recvLimit = _recvLimit;
+    loadManager = _loadManager;
+    disable = _bandwidthManagementDisabled;
+}
+
+int ZyrtSocketUtil::_set_timeout(int sock, unsigned int timeout, unsigned int specified, const std::string& label,
+                                 int* error) {
+    unsigned int seconds = 0;
+    if (timeout != 0) {
+        seconds = ZyrtUtility::getTransportIOTimeout(timeout, specified);
+        struct timeval value {};
+        value.tv_sec = static_cast<time_t>(seconds);
+        for (int option : {SO_SNDTIMEO, SO_RCVTIMEO}) {
+            if (::setsockopt(sock, SOL_SOCKET, option, &value, sizeof(value)) != 0) {
+                if (error != nullptr) *error = errno;
+                return -1;
+            }
+        }
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                  "set_timeout timeout %s : %u sec, RCVTIMEO/SNDTIMEO=%u sec, TIMEO_SPECIFIED=%u sec", label.c_str(),
+                  timeout, seconds, specified);
+    return 0;
+}
+
+void ZyrtSocketUtil::setTimeout(unsigned int timeout, unsigned int specified) {
+    int error = 0;
+    if (_set_timeout(getSock(), timeout, specified, SET_TIMEO_LABEL_, &error) != 0) {
+        _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, error);
+    }
+    std::lock_guard<std::mutex> held(_monitorMutex);
+    _timeout = timeout;
+}
+
+unsigned int ZyrtSocketUtil::getTimeout() const {
+    std::lock_guard<std::mutex> held(_monitorMutex);
+    return _timeout;
+}
+
+int ZyrtSocketUtil::_set_short_recv_timeout(int sock, unsigned int timeout, const std::string& label) {
+    struct timeval value {};
+    value.tv_usec = SHORT_RECV_TIMEOUT_USEC_;
+    const int result = ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &value, sizeof(value));
+    if (result == 0) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_short_recv_timeout timeout %s : %u sec, RCVTIMEO=%u usec", label.c_str(),
+                      timeout, static_cast<unsigned int>(SHORT_RECV_TIMEOUT_USEC_));
+    }
+    return result;
+}
+
+void ZyrtSocketUtil::setNoBlockRecvMessagetBoundary() {
+    const int sock = getSock();
+    std::lock_guard<std::mutex> held(_monitorMutex);
+    if (_set_short_recv_timeout(sock, _timeout, SET_TIMEO_LABEL_) != 0) {
+        _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, errno);
+    }
+    _noBlockRecvMessageBoundary = true;
+}
+
+void ZyrtSocketUtil::setTimeoutMonitorSending(bool on) {
+    _timeoutMonitorSendingDisabled = !on;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_timeout_monitor_sending %d", _timeoutMonitorSendingDisabled ? 1 : 0);
+}
+
+bool ZyrtSocketUtil::isTimeoutMonitorSendingEnabled() const {
+    return !_timeoutMonitorSendingDisabled;
+}
+
+void ZyrtSocketUtil::setSignalHandling(bool on) {
+    _signalHandling = on;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_signal_handling %d", on ? 1 : 0);
+}
+
+int ZyrtSocketUtil::_set_sndbuf(int sock, long long bytes, const std::string& label) {
+    // The option value is a C int; sizes beyond it are clamped.
+    const int value = static_cast<int>(std::clamp<long long>(bytes, 0, INT_MAX));
+    const int result = ::setsockopt(sock, SOL_SOCKET, SO_SNDBUF, &value, sizeof(value));
+    if (result != 0) _SEFOLogInfo(CLAZZ, 0, __LINE__, "Transport sending buffer %s : %lld.", label.c_str(), bytes);
+    return result;
+}
+
+// ---- descriptions and statistics
+
+void ZyrtSocketUtil::_loadTransportEndPointDescription() {
+    const int sock = getSock();
+    _protoName = _get_protoname();
+    _localName = _get_sockname(sock);
+    _peerName = _get_peername(sock);
+}
+
+void ZyrtSocketUtil::queryTransportEndPointDescription(std::string& protocol, std::string& local, std::string& peer) {
+    if (_protoName.empty() || _localName.empty() || _peerName.empty()) _loadTransportEndPointDescription();
+    protocol = _protoName;
+    local = _localName;
+    peer = _peerName;
+}
+
+std::string ZyrtSocketUtil::_get_sockname(int sock) {
+    return addressText(sock, false);
+}
+
+std::string ZyrtSocketUtil::_get_peername(int sock) {
+    return addressText(sock, true);
+}
+
+unsigned short ZyrtSocketUtil::_get_sockport(int sock) {
+    return addressPort(sock, false);
+}
+
+unsigned short ZyrtSocketUtil::_get_peerport(int sock) {
+    return addressPort(sock, true);
+}
+
+void ZyrtSocketUtil::setupStatisticsRecording(uint32_t interval,
+                                              const _zyr::util::ZyruStatisticsRecorderParameters& parameters) {
+    _recorder.setupStatisticsRecording(interval, parameters);
+    _zyr::util::ZyruStatisticsRecorderParameters* copy = parameters.createClone();
+    delete _recordingParameters;
+    _recordingParameters = copy;
+}
+
+uint32_t ZyrtSocketUtil::getStatisticsRecordingInterval() {
+    return _recorder.getStatisticsRecordingInterval();
+}
+
+bool ZyrtSocketUtil::runStatisticsRecording(struct timeval* next, bool force) {
+    return _recorder.runStatisticsRecording(next, force);
+}
+
+void ZyrtSocketUtil::teardownStatisticsRecording() {
+    _recorder.teardownStatisticsRecording();
+}
+
+const std::string& ZyrtSocketUtil::getStatisticsRecordingDestination() const {
+    return _recorder.getStatisticsRecordingDestination();
+}
+
+const _zyr::util::ZyruStatisticsRecorderParameters* ZyrtSocketUtil::getStatisticsRcordingParameters() const {
+    if (_recordingParameters == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    return _recordingParameters;
+}
+
+void ZyrtSocketUtil::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* /*filter*/) {
+    refuseHandOver(CLAZZ, __LINE__);
+}
+
+void ZyrtSocketUtil::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* /*filter*/) {
+    refuseHandOver(CLAZZ, __LINE__);
+}
+
+}  // namespace _zyr::transport

@@ -1,0 +1,167 @@
+#pragma once
+
+#include <sys/time.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "engine/runtime/ZyrInterProcessSharedData.h"
+#include "engine/runtime/ZyruStatisticsRecorder.h"
+#include "engine/transport/ZyrtBandwidthManagedChannelContext.h"
+#include "engine/transport/ZyrtBuffer.h"
+#include "engine/transport/ZyrtSocketUtilStatistics.h"
+#include "engine/transport/ZyrtSocketUtilStatisticsRecorder.h"
+
+namespace _zyr::transport {
+
+// The byte stream of a message endpoint over one connected TCP socket.
+// Outgoing bytes gather in a 64 KiB buffer and go out in the pieces that the
+// bandwidth buckets grant; incoming bytes are read under the same control
+// and served from a 64 KiB buffer. Socket time-outs bound each system call
+// and a time-out monitor decides when a stalled connection has failed.
+//
+// One thread sends and another receives; closing may come from any thread,
+// also while both are blocked. A closing call shuts the socket down (which
+// wakes blocked calls), retires the descriptor under the state guard, waits
+// until no call holds it and only then closes it, so no call can reach a
+// descriptor number that the process has reused.
+class ZyrtSocketUtil : public _zyr::ipc::ZyrInterProcessSharedData, public _zyr::util::ZyruStatisticsRecorder {
+public:
+    static constexpr size_t BUFFER_SIZE_ = 65536;
+    // Receive time-out of the short receive time-out mode.
+    static constexpr long SHORT_RECV_TIMEOUT_USEC_ = 500000;
+    static const std::string SET_TIMEO_LABEL_;
+
+    // Takes over a connected descriptor (see setCloseOnDestruct).
+    explicit ZyrtSocketUtil(int sock);
+    ZyrtSocketUtil(const ZyrtSocketUtil&) = delete;
+    ZyrtSocketUtil& operator=(const ZyrtSocketUtil&) = delete;
+    ~ZyrtSocketUtil() override;
+
+    // Buffers the bytes, writing out whenever the buffer fills.
+    void s_send(const void* data, size_t length, int flags);
+    // Writes out everything buffered.
+    void s_flush();
+    // Fills exactly length bytes; 0 when the peer ended the stream before
+    // the first byte. atMessageBoundary marks the first read of a message.
+    size_t s_recv(void* data, size_t length, int flags, bool atMessageBoundary);
+    // Orderly close: unless immediately, waits for notifySenderFinished and
+    // flushes first.
+    void s_close(bool immediately, bool verbose);
+    // Closes now, without flushing.
+    void s_just_close();
+    bool s_is_closed() const;
+
+    void setBandwidthManagement(long long sendLimit, long long recvLimit,
+                                ZyrtBandwidthManagedChannelContext* sessionSend,
+                                ZyrtBandwidthManagedChannelContext* sessionRecv, bool loadManager, bool disable);
+    void queryBandwidthManagement(long long& sendLimit, long long& recvLimit, bool& loadManager, bool& disable) const;
+    void setTimeout(unsigned int timeout, unsigned int specified);
+    unsigned int getTimeout() const;
+    void setNoBlockRecvMessagetBoundary();
+    void setTimeoutMonitorSending(bool on);
+    bool isTimeoutMonitorSendingEnabled() const;
+    void setSignalHandling(bool on);
+    bool isSignalHandlingEnabled() const { return _signalHandling; }
+    void setCloseOnDestruct(bool on) noexcept { _closeOnDestruct = on; }
+    bool getCloseOnDestruct() const noexcept { return _closeOnDestruct; }
+    void notifySenderFinished() noexcept { _senderFinished = true; }
+
+    int getSock() const;
+    // Whether the local port of the socket is port.
+    bool hasPorts(unsigned short port) const;
+
+    long long elapsed() const { return _statistics.elapsed(); }
+    long long tx() const { return static_cast<long long>(_statistics.tx()); }
+    long long rx() const { return static_cast<long long>(_statistics.rx()); }
+    double mean_tx() const { return _statistics.mean_tx(); }
+    double mean_rx() const { return _statistics.mean_rx(); }
+    double realt_tx(int span, bool* complete) { return _txChannel.getThroughput(span, complete); }
+    double realt_rx(int span, bool* complete) { return _rxChannel.getThroughput(span, complete); }
+    long long limit_tx() const { return _txChannel.getLimitation(); }
+    long long limit_rx() const { return _rxChannel.getLimitation(); }
+
+    // "TCP", the local and the peer address with their ports.
+    void queryTransportEndPointDescription(std::string& protocol, std::string& local, std::string& peer);
+
+    void setupStatisticsRecording(uint32_t interval,
+                                  const _zyr::util::ZyruStatisticsRecorderParameters& parameters) override;
+    uint32_t getStatisticsRecordingInterval() override;
+    bool runStatisticsRecording(struct timeval* next, bool force) override;
+    void teardownStatisticsRecording();
+    const std::string& getStatisticsRecordingDestination() const;
+    // The parameters given to the set-up; SefoIllegalStateException before.
+    const _zyr::util::ZyruStatisticsRecorderParameters* getStatisticsRcordingParameters() const;
+
+    void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
+    void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
+
+    // Helpers on a bare descriptor; label goes into their log lines.
+    // Socket time-outs for the I/O time-out (none when timeout is 0); -1 with
+    // errno in *error when an option is refused.
+    static int _set_timeout(int sock, unsigned int timeout, unsigned int specified, const std::string& label,
+                            int* error);
+    static int _set_short_recv_timeout(int sock, unsigned int timeout, const std::string& label);
+    static int _set_sndbuf(int sock, long long bytes, const std::string& label);
+    static std::string _get_protoname() { return "TCP"; }
+    // "<address>:<port>"; empty for an unconnected socket or a non-socket.
+    static std::string _get_sockname(int sock);
+    static std::string _get_peername(int sock);
+    static unsigned short _get_sockport(int sock);
+    static unsigned short _get_peerport(int sock);
+
+private:
+    // Holds the descriptor for one system call: taken under the state guard,
+    // refused once the descriptor is retired.
+    class Use;
+
+    void _flush(int flags);
+    size_t _send_acquiring(const uint8_t* data, size_t count, int flags);
+    ssize_t _send(const uint8_t* data, size_t count, int flags, bool* active, unsigned int* monitorCount, int* error);
+    ssize_t _recv(uint8_t* data, size_t count, int flags, bool* active, unsigned int* monitorCount, int* error);
+    size_t _recv_acquire(size_t wanted);
+    int _acquire(ZyrtBandwidthManagedChannelContext& channel, size_t count);
+    void _handle_timeout_monitor(long result, bool* active, unsigned int* count, int error, const char* label);
+    bool _check_transport_timedout(int error, bool monitorActive, size_t transferred, bool atMessageBoundary,
+                                   bool isSend);
+    void _retryOrThrow(ssize_t result, int error, bool active, unsigned int count, size_t transferred,
+                       bool atMessageBoundary, bool isSend, const void* position);
+    void _loadTransportEndPointDescription();
+
+    mutable std::mutex _stateMutex;
+    std::condition_variable _stateIdle;
+    int32_t _sharedCount = 0;
+    std::atomic<int32_t> _sock{-1};
+    ZyrtBuffer _sendBuffer;
+    ZyrtBuffer _recvBuffer;
+    uint8_t* _recvArea = nullptr;
+    int64_t _recvCredit = 0;
+    ZyrtBandwidthManagedChannelContext _txChannel;
+    ZyrtBandwidthManagedChannelContext _rxChannel;
+    int64_t _sendLimit = -1;
+    int64_t _recvLimit = -1;
+    bool _loadManager = false;
+    bool _bandwidthManagementDisabled = false;
+    std::atomic<bool> _senderFinished{false};
+    mutable std::mutex _monitorMutex;
+    uint32_t _timeout = 0;
+    bool _monitorActive = false;
+    uint32_t _monitorCount = 0;
+    struct timeval _monitorStart {};
+    bool _noBlockRecvMessageBoundary = false;
+    bool _timeoutMonitorSendingDisabled = false;
+    bool _signalHandling = false;
+    bool _closeOnDestruct = true;
+    ZyrtSocketUtilStatistics _statistics;
+    ZyrtSocketUtilStatisticsRecorder _recorder;
+    std::string _protoName;
+    std::string _localName;
+    std::string _peerName;
+    _zyr::util::ZyruStatisticsRecorderParameters* _recordingParameters = nullptr;
+};
+
+}  // namespace _zyr::transport

@@ -1,0 +1,180 @@
+#pragma once
+
+#include <sys/time.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "engine/runtime/ZyrInterProcessSharedData.h"
+#include "engine/runtime/ZyruStatisticsRecorder.h"
+#include "engine/transport/ZyrtSocketUtil.h"
+
+namespace _zyr::transport {
+
+class ZyrtBandwidthManagedChannelContext;
+
+// The one object through which a message endpoint and its I/O filter reach
+// the transport utility of their connection, whichever transport carries it.
+// It owns the utility and forwards every byte-stream, settings, statistics
+// and description call to it; a call the utility lacks gets the answer of a
+// connection without one. Each forwarding goes through _forward with a
+// generic call, so every transport utility takes the same path. No lock:
+// the held utility defines what may run at once.
+class ZyrtTxCtrlEndPointUtil : public _zyr::ipc::ZyrInterProcessSharedData, public _zyr::util::ZyruStatisticsRecorder {
+public:
+    // Takes ownership of the utility.
+    explicit ZyrtTxCtrlEndPointUtil(ZyrtSocketUtil* socketUtil) noexcept : _socketUtil(socketUtil) {}
+    ZyrtTxCtrlEndPointUtil(const ZyrtTxCtrlEndPointUtil&) = delete;
+    ZyrtTxCtrlEndPointUtil& operator=(const ZyrtTxCtrlEndPointUtil&) = delete;
+    // Deletes the utility, which closes its socket unless told otherwise.
+    ~ZyrtTxCtrlEndPointUtil() override;
+
+    void setBandwidthManagement(long long sendLimit, long long recvLimit,
+                                ZyrtBandwidthManagedChannelContext* sessionSend,
+                                ZyrtBandwidthManagedChannelContext* sessionRecv, bool loadManager, bool disable) {
+        _forward([&](auto& u) {
+            u.setBandwidthManagement(sendLimit, recvLimit, sessionSend, sessionRecv, loadManager, disable);
+        });
+    }
+    void queryBandwidthManagement(long long& sendLimit, long long& recvLimit, bool& loadManager, bool& disable) const {
+        _forward([&](auto& u) { u.queryBandwidthManagement(sendLimit, recvLimit, loadManager, disable); });
+    }
+    void setTimeout(unsigned int timeout, unsigned int specified) {
+        _forward([&](auto& u) { u.setTimeout(timeout, specified); });
+    }
+    unsigned int getTimeout() const {
+        return _forward([](auto& u) { return u.getTimeout(); }, 0U);
+    }
+    void setNoBlockRecvMessageBoundary() {
+        _forward([](auto& u) { u.setNoBlockRecvMessagetBoundary(); });
+    }
+    // Kelv only: ignored on other transports.
+    void setKelvCongestionMode(unsigned short /*flags*/) {}
+    void notifyKelvCongestionMode(const std::string& /*mode*/) {}
+    // Kelv only: SefoIllegalStateException on other transports.
+    long long applyKelvTargetThroughput();
+
+    void setTimeoutMonitorSending(bool on) {
+        _forward([&](auto& u) { u.setTimeoutMonitorSending(on); });
+    }
+    bool isTimeoutMonitorSendingEnabled() const {
+        return _forward([](auto& u) { return u.isTimeoutMonitorSendingEnabled(); }, false);
+    }
+    void setSignalHandling(bool on) {
+        _forward([&](auto& u) { u.setSignalHandling(on); });
+    }
+    bool isSignalHandlingEnabled() const {
+        return _forward([](auto& u) { return u.isSignalHandlingEnabled(); }, false);
+    }
+    void setCloseOnDestruct(bool on) {
+        _forward([&](auto& u) { u.setCloseOnDestruct(on); });
+    }
+    bool getCloseOnDestruct() const {
+        return _forward([](auto& u) { return u.getCloseOnDestruct(); }, false);
+    }
+    void notifySenderFinished() {
+        _forward([](auto& u) { u.notifySenderFinished(); });
+    }
+
+    long long elapsed() const {
+        return _forward([](auto& u) { return u.elapsed(); }, 0LL);
+    }
+    long long tx() const {
+        return _forward([](auto& u) { return u.tx(); }, 0LL);
+    }
+    long long rx() const {
+        return _forward([](auto& u) { return u.rx(); }, 0LL);
+    }
+    double mean_tx() const {
+        return _forward([](auto& u) { return u.mean_tx(); }, 0.0);
+    }
+    double mean_rx() const {
+        return _forward([](auto& u) { return u.mean_rx(); }, 0.0);
+    }
+    double realt_tx(int span, bool* complete) {
+        return _forward([&](auto& u) { return u.realt_tx(span, complete); }, 0.0);
+    }
+    double realt_rx(int span, bool* complete) {
+        return _forward([&](auto& u) { return u.realt_rx(span, complete); }, 0.0);
+    }
+    long long limit_tx() const {
+        return _forward([](auto& u) { return u.limit_tx(); }, 0LL);
+    }
+    long long limit_rx() const {
+        return _forward([](auto& u) { return u.limit_rx(); }, 0LL);
+    }
+    void queryTransportEndPointDescription(std::string& protocol, std::string& local, std::string& peer) {
+        _forward([&](auto& u) { u.queryTransportEndPointDescription(protocol, local, peer); });
+    }
+
+    void setupStatisticsRecording(uint32_t interval,
+                                  const _zyr::util::ZyruStatisticsRecorderParameters& parameters) override {
+        _forward([&](auto& u) { u.setupStatisticsRecording(interval, parameters); });
+    }
+    uint32_t getStatisticsRecordingInterval() override {
+        return _forward([](auto& u) { return u.getStatisticsRecordingInterval(); }, 0U);
+    }
+    bool runStatisticsRecording(struct timeval* next, bool force) override {
+        return _forward([&](auto& u) { return u.runStatisticsRecording(next, force); }, false);
+    }
+    void teardownStatisticsRecording() {
+        _forward([](auto& u) { u.teardownStatisticsRecording(); });
+    }
+    // SefoIllegalStateException without a utility (both).
+    const std::string& getStatisticsRecordingDestination() const;
+    const _zyr::util::ZyruStatisticsRecorderParameters* getStatisticsRcordingParameters() const;
+
+    // Without a utility the bytes are dropped.
+    void s_send(const void* data, size_t length, int flags) {
+        _forward([&](auto& u) { u.s_send(data, length, flags); });
+    }
+    void s_flush() {
+        _forward([](auto& u) { u.s_flush(); });
+    }
+    // The largest size_t value without a utility.
+    size_t s_recv(void* data, size_t length, int flags, bool atMessageBoundary) {
+        return _forward([&](auto& u) { return u.s_recv(data, length, flags, atMessageBoundary); },
+                        std::numeric_limits<size_t>::max());
+    }
+    void s_close(bool immediately, bool verbose) {
+        _forward([&](auto& u) { u.s_close(immediately, verbose); });
+    }
+    void s_just_close() {
+        _forward([](auto& u) { u.s_just_close(); });
+    }
+    bool s_is_closed() const {
+        return _forward([](auto& u) { return u.s_is_closed(); }, false);
+    }
+
+    bool isSocket() const noexcept { return _socketUtil != nullptr; }
+    bool isKelv() const noexcept { return false; }
+    bool isWebSocket() const noexcept { return false; }
+    // Whether the TCP utility's local port is port.
+    bool isSocketWithPorts(unsigned short port) const { return _socketUtil != nullptr && _socketUtil->hasPorts(port); }
+    bool isKelvWithPorts(unsigned short /*port*/, unsigned short /*udpPort*/) const { return false; }
+    bool isWebSocketWithPorts(unsigned short /*port*/) const { return false; }
+    int getSock() const { return _socketUtil != nullptr ? _socketUtil->getSock() : -1; }
+    int getKelvSock() const noexcept { return -1; }
+    int getWebSock() const noexcept { return -1; }
+
+    void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
+    void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
+
+private:
+    // Calls call on the held utility; answers none without one.
+    template <class Call, class Result>
+    Result _forward(Call call, Result none) const {
+        if (_socketUtil != nullptr) return call(*_socketUtil);
+        return none;
+    }
+    template <class Call>
+    void _forward(Call call) const {
+        if (_socketUtil != nullptr) call(*_socketUtil);
+    }
+
+    ZyrtSocketUtil* _socketUtil = nullptr;
+};
+
+}  // namespace _zyr::transport

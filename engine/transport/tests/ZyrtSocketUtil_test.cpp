@@ -1,0 +1,296 @@
+#include "engine/transport/ZyrtSocketUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/runtime/ZyrpException.h"
+#include "engine/runtime/signal_manager.h"
+#include "engine/transport/ZyrtIOException.h"
+#include "engine/transport/ZyrtTimeoutException.h"
+#include "engine/transport/tests/ZyrtLoopbackPair.h"
+
+using _zyr::transport::ZyrtSocketUtil;
+using _zyr::transport::io::ZyrtIOException;
+using _zyr::transport::io::ZyrtTimeoutException;
+
+namespace {
+
+std::vector<uint8_t> pattern(size_t size) {
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 131 + (i >> 9));
+    return bytes;
+}
+
+// Bytes readable on fd within waitMs.
+size_t drain(int fd, std::vector<uint8_t>& into, size_t atMost, int waitMs) {
+    size_t got = 0;
+    uint8_t chunk[65536];
+    while (got < atMost) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, waitMs) <= 0) break;
+        const ssize_t n = ::recv(fd, chunk, std::min(sizeof(chunk), atMost - got), 0);
+        if (n <= 0) break;
+        into.insert(into.end(), chunk, chunk + n);
+        got += static_cast<size_t>(n);
+    }
+    return got;
+}
+
+void writeAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        ASSERT_GT(n, 0);
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
+std::string messageOf(const ZyrtIOException& e) {
+    return e.what();
+}
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+TEST(ZyrtSocketUtil, SendsWholeAndInPiecesAndBuffersUntilFull) {
+    zyrttest::LoopbackPair pair;
+    ZyrtSocketUtil util(pair.client);
+    const std::vector<uint8_t> bytes = pattern(300000);
+
+    // Exactly one buffer's worth stays buffered; one byte more pushes it out.
+    util.s_send(bytes.data(), 65536, 0);
+    std::vector<uint8_t> seen;
+    EXPECT_EQ(drain(pair.server, seen, 65536, 50), 0U);
+    util.s_send(bytes.data() + 65536, 1, 0);
+    EXPECT_EQ(drain(pair.server, seen, 65536, 1000), 65536U);
+    // Small pieces coalesce, a large write after them goes out whole.
+    size_t at = 65537;
+    for (size_t piece : {3U, 1000U, 17U, 150000U}) {
+        util.s_send(bytes.data() + at, piece, 0);
+        at += piece;
+    }
+    std::thread reader([&] { drain(pair.server, seen, bytes.size() - 65536, 2000); });
+    util.s_send(bytes.data() + at, bytes.size() - at, 0);
+    util.s_flush();
+    reader.join();
+    EXPECT_EQ(seen, bytes);
+    EXPECT_EQ(util.tx(), static_cast<long long>(bytes.size()));
+}
+
+TEST(ZyrtSocketUtil, ReceivesExactlyWhatIsAskedAndServesTheRestFromItsBuffer) {
+    zyrttest::LoopbackPair pair;
+    ZyrtSocketUtil util(pair.client);
+    const std::vector<uint8_t> bytes = pattern(200000);
+    std::thread writer([&] { writeAll(pair.server, bytes.data(), bytes.size()); });
+    std::vector<uint8_t> got(bytes.size());
+    size_t at = 0;
+    for (size_t piece : {4U, 10U, 1U, 70000U, 20000U, 5U}) {
+        ASSERT_EQ(util.s_recv(got.data() + at, piece, 0, at == 0), piece);
+        at += piece;
+    }
+    ASSERT_EQ(util.s_recv(got.data() + at, bytes.size() - at, 0, false), bytes.size() - at);
+    writer.join();
+    EXPECT_EQ(got, bytes);
+    EXPECT_EQ(util.rx(), static_cast<long long>(bytes.size()));
+    EXPECT_EQ(util.s_recv(got.data(), 0, 0, true), 0U);
+}
+
+TEST(ZyrtSocketUtil, EndOfStreamBetweenMessagesIsZeroAndInsideOneFails) {
+    {
+        zyrttest::LoopbackPair pair;
+        ZyrtSocketUtil util(pair.client);
+        ::shutdown(pair.server, SHUT_WR);
+        uint8_t buffer[8];
+        EXPECT_EQ(util.s_recv(buffer, sizeof(buffer), 0, true), 0U);
+    }
+    zyrttest::LoopbackPair pair;
+    ZyrtSocketUtil util(pair.client);
+    writeAll(pair.server, reinterpret_cast<const uint8_t*>("abc"), 3);
+    ::shutdown(pair.server, SHUT_WR);
+    uint8_t buffer[8];
+    try {
+        util.s_recv(buffer, sizeof(buffer), 0, true);
+        FAIL() << "no exception";
+    } catch (const ZyrtIOException& e) {
+        EXPECT_NE(messageOf(e).find("Unexpected end of stream in receiving on a socket."), std::string::npos);
+    }
+}
+
+TEST(ZyrtSocketUtil, TimeOuts) {
+    // Nothing moves: the second one-second socket time-out ends the call.
+    {
+        zyrttest::LoopbackPair pair;
+        ZyrtSocketUtil util(pair.client);
+        util.setTimeout(1, 1);
+        EXPECT_EQ(util.getTimeout(), 1U);
+        uint8_t buffer[4];
+        const auto start = Clock::now();
+        try {
+            util.s_recv(buffer, sizeof(buffer), 0, true);
+            FAIL() << "no exception";
+        } catch (const ZyrtTimeoutException&) {
+            FAIL() << "not the short mode";
+        } catch (const ZyrtIOException& e) {
+            EXPECT_NE(messageOf(e).find("A transport on a socket was timed out."), std::string::npos);
+        }
+        EXPECT_GE(secondsSince(start), 1.9);
+        EXPECT_LT(secondsSince(start), 3.5);
+    }
+    // Short mode: a wait for a new message gives control back after 0.5 s;
+    // inside a message it keeps waiting.
+    zyrttest::LoopbackPair pair;
+    ZyrtSocketUtil util(pair.client);
+    util.setTimeout(30, 0);
+    util.setNoBlockRecvMessagetBoundary();
+    uint8_t buffer[4];
+    const auto start = Clock::now();
+    EXPECT_THROW(util.s_recv(buffer, sizeof(buffer), 0, true), ZyrtTimeoutException);
+    EXPECT_LT(secondsSince(start), 1.5);
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        writeAll(pair.server, reinterpret_cast<const uint8_t*>("late"), 4);
+    });
+    EXPECT_EQ(util.s_recv(buffer, sizeof(buffer), 0, false), 4U);
+    late.join();
+}
+
+TEST(ZyrtSocketUtil, StopSignalEndsAWaitingReceive) {
+    zyrttest::LoopbackPair pair;
+    ZyrtSocketUtil util(pair.client);
+    util.setNoBlockRecvMessagetBoundary();
+    util.setSignalHandling(true);
+    _ZYR__STD_SIGNUM = SIGTERM;
+    uint8_t buffer[4];
+    try {
+        util.s_recv(buffer, sizeof(buffer), 0, false);
+        ADD_FAILURE() << "no exception";
+    } catch (const _zyr::proto::ZyrpException& e) {
+        EXPECT_EQ(e.getReason(), 0x9FFD);
+    }
+    _ZYR__STD_SIGNUM = 0;
+}
+
+TEST(ZyrtSocketUtil, SpeedLimitsGrantTheBytesThatReachTheSocket) {
+    zyrttest::LoopbackPair pair;
+    ZyrtSocketUtil util(pair.client);
+    // 1.6 Mbit/s: 50,000 bytes per quarter second each way.
+    util.setBandwidthManagement(1600000, 1600000, nullptr, nullptr, false, false);
+    long long send = 0, recv = 0;
+    bool manager = true, disabled = true;
+    util.queryBandwidthManagement(send, recv, manager, disabled);
+    EXPECT_EQ(send, 1600000);
+    EXPECT_FALSE(manager);
+    EXPECT_FALSE(disabled);
+    const std::vector<uint8_t> bytes = pattern(250000);
+    std::vector<uint8_t> seen;
+    std::thread reader([&] { drain(pair.server, seen, bytes.size(), 3000); });
+    const auto start = Clock::now();
+    util.s_send(bytes.data(), bytes.size(), 0);
+    util.s_flush();
+    reader.join();
+    EXPECT_EQ(seen, bytes);
+    EXPECT_GE(secondsSince(start), 0.7);
+    EXPECT_EQ(util.limit_tx(), 1600000);
+
+    // Disabled: the same limits are not asked.
+    util.setBandwidthManagement(8000, 8000, nullptr, nullptr, false, true);
+    seen.clear();
+    std::thread again([&] { drain(pair.server, seen, bytes.size(), 3000); });
+    const auto fast = Clock::now();
+    util.s_send(bytes.data(), bytes.size(), 0);
+    util.s_flush();
+    again.join();
+    EXPECT_EQ(seen.size(), bytes.size());
+    EXPECT_LT(secondsSince(fast), 0.5);
+}
+
+TEST(ZyrtSocketUtil, ClosingWhileAReceiveIsBlockedNeverReachesAReusedDescriptor) {
+    zyrttest::LoopbackPair pair;
+    auto util = std::make_unique<ZyrtSocketUtil>(pair.client);
+    const int number = pair.client;
+    std::atomic<bool> returned{false};
+    std::thread receiver([&] {
+        uint8_t buffer[16];
+        try {
+            util->s_recv(buffer, sizeof(buffer), 0, true);
+        } catch (const ZyrtIOException&) {}
+        returned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto start = Clock::now();
+    util->s_just_close();
+    receiver.join();
+    EXPECT_TRUE(returned);
+    EXPECT_LT(secondsSince(start), 1.0);
+    EXPECT_TRUE(util->s_is_closed());
+
+    // The number comes back for the next descriptor; the closed utility must
+    // not touch it.
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
+    EXPECT_TRUE(pipeEnds[0] == number || pipeEnds[1] == number);
+    const uint8_t byte = 1;
+    util->s_send(&byte, 1, 0);
+    try {
+        util->s_flush();
+        ADD_FAILURE() << "no exception";
+    } catch (const ZyrtIOException& e) {
+        EXPECT_NE(messageOf(e).find("No socket is bound at _send."), std::string::npos);
+    }
+    uint8_t in[1];
+    EXPECT_THROW(util->s_recv(in, 1, 0, true), ZyrtIOException);
+    util->s_just_close();
+    util.reset();
+    EXPECT_EQ(::fcntl(number, F_GETFD), FD_CLOEXEC);
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+}
+
+TEST(ZyrtSocketUtil, OrderlyCloseWaitsForTheSenderAndFlushes) {
+    zyrttest::LoopbackPair pair;
+    ZyrtSocketUtil util(pair.client);
+    util.s_send("tail", 4, 0);
+    std::thread sender([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        util.notifySenderFinished();
+    });
+    const auto start = Clock::now();
+    util.s_close(false, true);
+    EXPECT_GE(secondsSince(start), 0.09);
+    sender.join();
+    std::vector<uint8_t> seen;
+    EXPECT_EQ(drain(pair.server, seen, 10, 1000), 4U);
+    EXPECT_TRUE(util.s_is_closed());
+}
+
+TEST(ZyrtSocketUtil, DescribesTheConnection) {
+    zyrttest::LoopbackPair pair;
+    ZyrtSocketUtil util(pair.client);
+    std::string protocol, local, peer;
+    util.queryTransportEndPointDescription(protocol, local, peer);
+    EXPECT_EQ(protocol, "TCP");
+    const unsigned short localPort = ZyrtSocketUtil::_get_sockport(pair.client);
+    EXPECT_EQ(local, "127.0.0.1:" + std::to_string(localPort));
+    EXPECT_EQ(peer, "127.0.0.1:" + std::to_string(ZyrtSocketUtil::_get_peerport(pair.client)));
+    EXPECT_TRUE(util.hasPorts(localPort));
+    EXPECT_FALSE(util.hasPorts(ZyrtSocketUtil::_get_peerport(pair.client)));
+    const int unconnected = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    EXPECT_EQ(ZyrtSocketUtil::_get_peername(unconnected), "");
+    ::close(unconnected);
+}
