@@ -222,8 +222,8 @@ def random_fields(rng):
     if signal:
         fields["signal_flags"] = rng.randrange(1, 128)
     else:
-        # Envelopes have their own tests; here they would need a valid inner message.
-        fields["type"] = rng.choice(sorted(set(zyrwire.TYPE_NAMES) - set(zyrwire.ENVELOPES)))
+        # Envelopes and handshakes have their own tests; here they would need a valid inner message.
+        fields["type"] = rng.choice(sorted(set(zyrwire.TYPE_NAMES) - set(zyrwire.ENVELOPES) - set(zyrwire.HANDSHAKES)))
     extensions = []
     for code, (_, _, names) in zyrwire.EXTENSIONS.items():
         if code != zyrwire.CODE_JUMBO and rng.random() < 0.5:

@@ -18,6 +18,7 @@ import struct
 import sys
 
 import envelope
+import handshake
 
 MAGIC = 0x13
 DEFAULT_VERSION = 0x19  # version 3.1
@@ -48,6 +49,9 @@ TYPE_NAMES = {
     0x7F: "SECURE",
 }
 TYPE_NOP = 0x71
+TYPE_WELCOME = 0x01
+# Messages whose length field counts more than they write; read by structure.
+HANDSHAKES = {TYPE_WELCOME: ("welcome", handshake.decode_welcome, handshake.encode_welcome)}
 TYPE_COMPRESSED = 0x7E
 TYPE_SECURE = 0x7F
 # Envelope type -> (JSON key, body-encoding flag, field that carries the
@@ -174,7 +178,8 @@ def _decode(data, channel, sequence, inflate_cap, carrier):
         if ext["code"] == CODE_JUMBO:
             high = ext["length_high"]
     length = (word0 & 0xFFFF) | (high << 16)
-    if length != len(data):
+    by_structure = typed and low7 in HANDSHAKES
+    if length != len(data) and not by_structure:
         raise ValueError("message length %d does not match the %d bytes given" % (length, len(data)))
     fields = {
         "magic": magic,
@@ -205,6 +210,9 @@ def _decode(data, channel, sequence, inflate_cap, carrier):
         fields["payload"] = payload.hex()
         if not typed and offset != length:
             raise ValueError("%d bytes follow the signal's headers" % (length - offset))
+        if by_structure:
+            fields[HANDSHAKES[low7][0]] = HANDSHAKES[low7][1](payload)
+            fields["structural_length"] = len(data)
         if typed and low7 in ENVELOPES:
             fields[ENVELOPES[low7][0]] = _decode_envelope(low7, payload, extensions, channel, sequence, inflate_cap)
     return fields
@@ -265,9 +273,12 @@ def _encode_envelope(kind, obj, extensions, channel, sequence):
 
 
 def _encode_payload(fields, extensions, channel, sequence):
+    """The payload, and how many bytes more than it the length counts."""
     kind = fields.get("type") if _is_typed(fields) else None
     if kind in ENVELOPES and ENVELOPES[kind][0] in fields:
-        return _encode_envelope(kind, fields[ENVELOPES[kind][0]], extensions, channel, sequence)
+        return _encode_envelope(kind, fields[ENVELOPES[kind][0]], extensions, channel, sequence), 0
+    if kind in HANDSHAKES and HANDSHAKES[kind][0] in fields:
+        return HANDSHAKES[kind][2](fields[HANDSHAKES[kind][0]])
     if kind == TYPE_NOP:
         nop = fields.get("nop") or {}
         abort = nop.get("abort")
@@ -283,8 +294,8 @@ def _encode_payload(fields, extensions, channel, sequence):
                 abort.get("reason", 0),
                 abort.get("reserved", 0),
             )
-        return out
-    return bytes.fromhex(fields.get("payload", ""))
+        return out, 0
+    return bytes.fromhex(fields.get("payload", "")), 0
 
 
 def encode(fields, channel=None, sequence=0):
@@ -305,11 +316,11 @@ def encode(fields, channel=None, sequence=0):
     else:
         command = _field(fields, "signal_flags", SIGNAL_RESET, 0x7F)
     extensions = list(fields.get("extensions", []))
-    payload = _encode_payload(fields, extensions, channel, sequence)
+    payload, overcount = _encode_payload(fields, extensions, channel, sequence)
     by_code = _extensions_by_code(extensions)
     jumbo = by_code.pop(CODE_JUMBO, None)
     chain = [(code, by_code[code]) for code in SEND_ORDER if code in by_code]
-    length = 12 + sum(_ext_size(code) for code, _ in chain) + len(payload)
+    length = 12 + sum(_ext_size(code) for code, _ in chain) + len(payload) + overcount
     if length > MAX_LENGTH_BEFORE_JUMBO:
         raise ValueError("message length %d is over the maximum" % length)
     if length >= JUMBO_FROM:
