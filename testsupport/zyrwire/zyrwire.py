@@ -4,8 +4,9 @@
 decode(data) takes the bytes of one whole message and returns its header
 fields, extension headers and payload as a dict; encode(fields) writes such a
 dict back to bytes. NOP payloads are decoded field by field, COMPRESSED and
-SECURE ones as envelopes around the message they carry (envelope.py); every
-message's payload but NOP's is also kept as hex. Any inconsistency raises
+SECURE ones as envelopes around the message they carry (envelope.py),
+WELCOME's by its structure (handshake.py); every message's payload but NOP's
+is also kept as hex. Any inconsistency raises
 ValueError.
 
 Command line (options in README.md):
