@@ -11,7 +11,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/protocol/framing/ZyrpMessageHeader.h"
 #include "engine/protocol/framing/ZyrpMessageIOFilter.h"
+#include "engine/protocol/framing/ZyrpNopMessage.h"
+#include "engine/protocol/framing/ZyrpSignalMessage.h"
 #include "engine/transport/ZyrtSocketUtil.h"
 #include "engine/transport/ZyrtTxCtrlEndPointUtil.h"
 #include "engine/transport/tests/ZyrtLoopbackPair.h"
@@ -59,5 +62,27 @@ public:
 private:
     std::unique_ptr<ZyrpMessageIOFilter> _io;
 };
+
+// The message in bytes as the receiving side reads it: the header first,
+// then a NOP or SIGNAL made around it; null at a clean end of the stream.
+// limit, when not 0, is the filter's message length limit.
+inline std::unique_ptr<_zyr::proto::msg::ZyrpMessage> receive(const Bytes& bytes, uint32_t limit = 0) {
+    using namespace _zyr::proto::msg;
+    Reading r(bytes);
+    if (limit != 0) r.io()->setMessageLengthLimit(limit);
+    std::unique_ptr<ZyrpMessageHeader> header(ZyrpMessageHeader::createInstance(false));
+    bool end = false;
+    header->s_recv(r.io(), &end);
+    if (end) return nullptr;
+    if (header->isNop()) {
+        std::unique_ptr<ZyrpNopMessage> nop(ZyrpNopMessage::createInstance(header.release()));
+        nop->s_recv(r.io());
+        return nop;
+    }
+    std::unique_ptr<ZyrpSignalMessage> signal(ZyrpSignalMessage::createInstance(header.get()));
+    header.release();
+    signal->s_recv(r.io());
+    return signal;
+}
 
 }  // namespace zyrptest

@@ -21,6 +21,7 @@ using _zyr::proto::msg::ZyrpSignalMessage;
 using _zyr::transport::io::ZyrtIOException;
 using zyrptest::Bytes;
 using zyrptest::Reading;
+using zyrptest::receive;
 using zyrptest::written;
 
 namespace {
@@ -30,25 +31,6 @@ Bytes send(M* m) {
     std::unique_ptr<M> owned(m);
     m->_fix2send();
     return written([&](auto* io) { m->s_send(io); });
-}
-
-// The header read from bytes, then the message made around it and read.
-std::unique_ptr<ZyrpMessage> receive(const Bytes& bytes, uint32_t limit = 0) {
-    Reading r(bytes);
-    if (limit != 0) r.io()->setMessageLengthLimit(limit);
-    std::unique_ptr<ZyrpMessageHeader> header(ZyrpMessageHeader::createInstance(false));
-    bool end = false;
-    header->s_recv(r.io(), &end);
-    if (end) return nullptr;
-    if (header->isNop()) {
-        std::unique_ptr<ZyrpNopMessage> nop(ZyrpNopMessage::createInstance(header.release()));
-        nop->s_recv(r.io());
-        return nop;
-    }
-    std::unique_ptr<ZyrpSignalMessage> signal(ZyrpSignalMessage::createInstance(header.get()));
-    header.release();
-    signal->s_recv(r.io());
-    return signal;
 }
 
 const Bytes SESSION_NOP = {0x13, 0x19, 0x00, 0x80, 0xF1, 0x00, 0x00, 0x10,

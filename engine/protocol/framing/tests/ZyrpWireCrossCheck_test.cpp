@@ -181,22 +181,6 @@ std::string summary(ZyrpMessage& m) {
            body;
 }
 
-std::unique_ptr<ZyrpMessage> receive(const zyrptest::Bytes& bytes) {
-    zyrptest::Reading r(bytes);
-    std::unique_ptr<ZyrpMessageHeader> header(ZyrpMessageHeader::createInstance(false));
-    bool end = false;
-    header->s_recv(r.io(), &end);
-    if (header->isNop()) {
-        std::unique_ptr<ZyrpNopMessage> nop(ZyrpNopMessage::createInstance(header.release()));
-        nop->s_recv(r.io());
-        return nop;
-    }
-    std::unique_ptr<ZyrpSignalMessage> signal(ZyrpSignalMessage::createInstance(header.get()));
-    header.release();
-    signal->s_recv(r.io());
-    return signal;
-}
-
 }  // namespace
 
 TEST(ZyrpWireCrossCheck, RandomMessagesAgreeWithTheIndependentCodec) {
@@ -236,7 +220,7 @@ TEST(ZyrpWireCrossCheck, RandomMessagesAgreeWithTheIndependentCodec) {
         EXPECT_EQ(theirs, ours[i]);
         EXPECT_EQ(decoded.substr(1), expected[i]);
         const std::string raw = zyrtest::fromHex(theirs);
-        auto back = receive(zyrptest::Bytes(raw.begin(), raw.end()));
+        auto back = zyrptest::receive(zyrptest::Bytes(raw.begin(), raw.end()));
         EXPECT_EQ(summary(*back), expected[i]);
     }
 }
