@@ -5,6 +5,7 @@
 #include "engine/protocol/framing/tests/ZyrpFramingWire.h"
 #include "engine/runtime/ZyrInterProcessException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoStdException.h"
 
 using zyrptest::Bytes;
 using zyrptest::written;
@@ -52,4 +53,12 @@ TEST(ZyrpMessageIOFilter, CallbackAlignmentAndRefusedHandOver) {
 
     EXPECT_THROW(io->exportViaIPCIOFilter(nullptr), _zyr::ipc::ZyrInterProcessException);
     EXPECT_THROW(io->importViaIPCIOFilter(nullptr), _zyr::ipc::ZyrInterProcessException);
+}
+
+TEST(ZyrpMessageIOFilter, WithoutABackEndEveryByteOperationIsRefused) {
+    using _zyr::proto::msg::filter::ZyrpMessageIOFilter;
+    std::unique_ptr<ZyrpMessageIOFilter> io(ZyrpMessageIOFilter::createTxCtrlEndPointUtil(nullptr));
+    char byte = 0;
+    EXPECT_THROW(io->s_send(&byte, 1, 0), sefo::_rt::SefoStdException);
+    EXPECT_THROW(io->s_recv(&byte, 1, 0, true), sefo::_rt::SefoStdException);
 }
