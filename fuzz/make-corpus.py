@@ -445,6 +445,22 @@ def inflate_corpus():
     }
 
 
+def message_header_corpus():
+    """Whole messages as a peer sends them: protocol header, message header,
+    extension header chain, then a NOP's fixed part and abort body, or
+    nothing after a SIGNAL's headers."""
+    return {
+        "session_nop": bytes.fromhex("13190080 f1000010 00000000 00000000"),
+        "nop_with_abort": bytes.fromhex("13190000 f1000018 00000000 7e000000 00000001 fffe0000"),
+        "signal_with_operation": bytes.fromhex("13190000 01000014 0000007f 0701bfff 00010005"),
+        "signal_with_every_kind": bytes.fromhex(
+            "13190000 01000030 00000002 7f021234 deadbeef 06019004 07028051 00000000"
+            " 08010005 00030000 00000009 0000000a"),
+        "jumbo_nop": bytes.fromhex("13190000 f1001174 00000001 07010001 00010005 00000000"),
+        "reordered_chain": bytes.fromhex("13190000 01000014 00000007 7f010005 0001bfff"),
+    }
+
+
 def logstate_corpus():
     """Host-order records: an appender is fd, path length, path and its zero,
     rolling size, backups, date kind, a 56-byte struct tm, next roll, rolling
@@ -656,6 +672,7 @@ def main():
     corpora["cipher_decrypt"] = cipher_corpus()
     corpora["inflate"] = inflate_corpus()
     corpora["logstate_import"] = logstate_corpus()
+    corpora["message_header"] = message_header_corpus()
     corpora["packed_attributes"] = packed_attributes_corpus()
     for corpus, seeds in key_corpora().items():
         corpora.setdefault(corpus, {}).update(seeds)

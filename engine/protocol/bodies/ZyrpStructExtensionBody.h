@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/protocol/bodies/ZyrpStructExtensionBodyChainElement.h"
+
+namespace _zyr::proto::msg::filter {
+class ZyrpMessageIOFilter;
+}
+
+namespace _zyr::proto::msg::_struct::body {
+
+// Base of every single extension body. On the wire a body is a 4-byte head
+// (head byte, pad length, length in 8-byte units big-endian), its content,
+// then pad zero bytes up to a multiple of 8. The base keeps the head, the
+// lengths and the count of bytes done, which guards against a second write
+// or read; the kinds add their content.
+class ZyrpStructExtensionBody : public ZyrpStructExtensionBodyChainElement {
+public:
+    static constexpr uint8_t MUST_UNDERSTAND_ = 0x80;
+    static constexpr size_t HEAD_BYTES_ = 4;
+
+    ~ZyrpStructExtensionBody() override;
+
+    // Refuses a code with bit 7 set with ZyrpStructException "Invalid next
+    // message body type." and leaves the head byte as it was.
+    bool setNextMessageBody(uint8_t code) override;
+    uint8_t getNextMessageBody() const override { return static_cast<uint8_t>(_head & ~MUST_UNDERSTAND_); }
+    bool isMustUnderstand() const override { return (_head & MUST_UNDERSTAND_) != 0; }
+    void setMustUnderstand() override { _set_must_understand(true); }
+    void clearMustUnderstand() override { _set_must_understand(false); }
+    void _set_nmb(uint8_t code) { _head = static_cast<uint8_t>((_head & MUST_UNDERSTAND_) | (code & 0x7F)); }
+    void _set_must_understand(bool on);
+
+    void setLength(uint16_t units) { _units = units; }
+    uint16_t getLength() const { return _units; }
+    size_t getLengthInBytes() const { return static_cast<size_t>(_units) * 8; }
+
+    static uint16_t _body_length(uint16_t n) { return static_cast<uint16_t>(n + _pad_length(n)); }
+    static uint16_t _pad_length(uint16_t n) { return static_cast<uint16_t>((8 - n % 8) % 8); }
+    void _reset_mean_length();
+    void _set_mean_length(uint16_t n);
+    uint16_t _get_mean_length() const { return _meanLength; }
+    uint8_t _get_pad_length() const { return _padLength; }
+    uint16_t _get_netio_performed() const { return _netio; }
+    void _update_netio_performed(uint16_t n) { _netio = static_cast<uint16_t>(_netio + n); }
+
+    // The body contract: padded size, settling before sending, checks after
+    // receipt, writing and reading (each once), size before padding.
+    virtual uint16_t _length() const { return _body_length(_mean_length()); }
+    virtual void _fix2send();
+    virtual void _validate4recv() {}
+    virtual void s_send(filter::ZyrpMessageIOFilter* io) = 0;
+    virtual size_t s_recv(filter::ZyrpMessageIOFilter* io) = 0;
+    virtual uint16_t _mean_length() const = 0;
+
+protected:
+    ZyrpStructExtensionBody() = default;
+
+    // The 4 head bytes at out.
+    void _put_head(uint8_t* out) const;
+    // Writes the head alone.
+    void _s_send(filter::ZyrpMessageIOFilter* io);
+    void _s_send_padding(filter::ZyrpMessageIOFilter* io);
+    // Writes the head, the content block and the padding in one piece and
+    // counts them; content is at most 56 bytes.
+    void _s_send_block(filter::ZyrpMessageIOFilter* io, const uint8_t* content, size_t length);
+    // Reads the head alone; the count read.
+    size_t _s_recv(filter::ZyrpMessageIOFilter* io);
+    // Takes the head from the first 4 bytes of a larger read and returns the
+    // bytes behind it; the caller counts the read.
+    const uint8_t* _s_recv4parse(const uint8_t* buffer);
+
+private:
+    uint8_t _head = 0;
+    uint16_t _units = 0;
+    uint16_t _meanLength = 0;
+    uint8_t _padLength = 0;
+    uint16_t _netio = 0;
+};
+
+}  // namespace _zyr::proto::msg::_struct::body

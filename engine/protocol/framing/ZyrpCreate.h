@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+#include <new>
+
+#include "sefo/rt/SefoStdException.h"
+
+namespace _zyr::proto::msg {
+
+// A new T for an owning slot; running out of memory is SefoStdException
+// naming clazz and line, with the allocation failure as cause.
+template <class T>
+std::unique_ptr<T> createOwned(const char* clazz, int line) {
+    try {
+        return std::make_unique<T>();
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(clazz, line, e);
+    }
+}
+
+}  // namespace _zyr::proto::msg

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/protocol/framing/ZyrpMessageIOFilterCallback.h"
+#include "engine/runtime/ZyrInterProcessSharedData.h"
+
+namespace _zyr::_rt {
+class ZyrException;
+}
+namespace _zyr::transport {
+class ZyrtTxCtrlEndPointUtil;
+class ZyrtSocketUtil;
+}  // namespace _zyr::transport
+namespace _zyr::proto::msg {
+class ZyrpMessageHeader;
+class ZyrpMessage;
+}  // namespace _zyr::proto::msg
+
+namespace _zyr::proto::msg::filter {
+
+// The one byte sink and source of every protocol structure. Structures write
+// themselves with s_send and read themselves with s_recv; each message
+// brackets its headers and its payload with the msg_* operations. The filter
+// moves bytes exactly as given: it converts and counts nothing.
+//
+// Its back-end is fixed when it is made and owned by it. Over a transport
+// the bytes go to the connection's send buffer or come from the wire, and
+// the brackets frame nothing.
+class ZyrpMessageIOFilter : public _zyr::ipc::ZyrInterProcessSharedData {
+public:
+    // Longest message a reader accepts until the endpoint sets the size the
+    // peers negotiated.
+    static constexpr uint32_t DEFAULT_MESSAGE_LENGTH_LIMIT_ = 64u * 1024 * 1024;
+
+    // Each returns a new filter owned by the caller, which takes over (or
+    // makes) the transport utility dispatcher.
+    static ZyrpMessageIOFilter* createTxCtrlEndPointUtil(_zyr::transport::ZyrtTxCtrlEndPointUtil* util);
+    static ZyrpMessageIOFilter* createSocketIOFilter(_zyr::transport::ZyrtSocketUtil* util);
+
+    ~ZyrpMessageIOFilter() override;
+    ZyrpMessageIOFilter(const ZyrpMessageIOFilter&) = delete;
+    ZyrpMessageIOFilter& operator=(const ZyrpMessageIOFilter&) = delete;
+
+    // Takes exactly length bytes or throws.
+    void s_send(const void* data, size_t length, int flags);
+    // Reads length bytes; 0 only when the stream ended cleanly before the
+    // first byte. startOfMessage is true only for the read that waits for a
+    // new message.
+    size_t s_recv(void* data, size_t length, int flags, bool startOfMessage);
+
+    void msg_header_start(ZyrpMessageHeader* header);
+    void msg_header_end(bool endOfStream);
+    void msg_header_end(const _zyr::_rt::ZyrException& failure);
+    void msg_payload_start(ZyrpMessage* message);
+    void msg_payload_end();
+    void msg_payload_end(const _zyr::_rt::ZyrException& failure);
+
+    _zyr::transport::ZyrtTxCtrlEndPointUtil* getTxCtrlEndPointUtil() const { return _txCtrlEndPointUtil; }
+
+    // The longest message length that a reader of this filter accepts; a
+    // longer declared length is refused before anything else of the message
+    // is read.
+    void setMessageLengthLimit(uint32_t limit) { _messageLengthLimit = limit; }
+    uint32_t getMessageLengthLimit() const { return _messageLengthLimit; }
+
+    void setCallback(ZyrpMessageIOFilterCallback* callback);
+    bool isApplicationFinished();
+
+    void setupFileIOExtension();
+    bool canPerformAlignmentFileIO() const { return _fileIOAlignmentUnit > 0; }
+    int64_t getFileIOAlignmentSize() const { return _fileIOAlignmentUnit; }
+    // size rounded up to the alignment (specificAlignment, else the unit);
+    // a cached size that covers size within one alignment step is kept.
+    size_t calculateAlignedSize(size_t size, uint32_t specificAlignment);
+
+    // A filter is never handed to another process: both refuse.
+    void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
+    void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
+
+private:
+    explicit ZyrpMessageIOFilter(_zyr::transport::ZyrtTxCtrlEndPointUtil* util) : _txCtrlEndPointUtil(util) {}
+    static ZyrpMessageIOFilter* _create(_zyr::transport::ZyrtTxCtrlEndPointUtil* util);
+    _zyr::transport::ZyrtTxCtrlEndPointUtil* _transport(int line) const;
+
+    _zyr::transport::ZyrtTxCtrlEndPointUtil* _txCtrlEndPointUtil = nullptr;
+    ZyrpMessageIOFilterCallback* _callback = nullptr;
+    int64_t _fileIOAlignmentUnit = 0;
+    uint64_t _lastAlignedSize = 0;
+    uint32_t _messageLengthLimit = DEFAULT_MESSAGE_LENGTH_LIMIT_;
+};
+
+}  // namespace _zyr::proto::msg::filter
