@@ -2,14 +2,17 @@
 
 #include <sys/time.h>
 
+#include <cerrno>
+
 #include "engine/transport/ZyrtClock.h"
 
-// A clock that moves only when the test moves it; installed for the life of
-// the object.
+// A clock that moves only when the test moves it, and fails its reads while
+// the test says so; installed for the life of the object.
 class ZyrtFakeClock {
 public:
     ZyrtFakeClock() {
         s_now = {1000, 0};
+        s_failing = false;
         _zyr::transport::ZyrtClock::_setSource(&read);
     }
     ~ZyrtFakeClock() { _zyr::transport::ZyrtClock::_setSource(nullptr); }
@@ -23,10 +26,15 @@ public:
         s_now.tv_usec = static_cast<suseconds_t>(total % 1000000LL);
     }
 
+    // While on, every read fails with EIO and leaves its target alone.
+    void fail(bool on) { s_failing = on; }
+
 private:
     static int read(struct timeval* now) {
+        if (s_failing) return EIO;
         *now = s_now;
         return 0;
     }
     static inline struct timeval s_now {};
+    static inline bool s_failing = false;
 };
