@@ -5,8 +5,8 @@ decode(data) takes the bytes of one whole message and returns its header
 fields, extension headers and payload as a dict; encode(fields) writes such a
 dict back to bytes. NOP payloads are decoded field by field, COMPRESSED and
 SECURE ones as envelopes around the message they carry (envelope.py),
-WELCOME's by its structure (handshake.py); every message's payload but NOP's
-is also kept as hex. Any inconsistency raises
+WELCOME's and HELLO's by their structure (handshake.py, bodies.py); every
+message's payload but NOP's is also kept as hex. Any inconsistency raises
 ValueError.
 
 Command line (options in README.md):
@@ -51,8 +51,12 @@ TYPE_NAMES = {
 }
 TYPE_NOP = 0x71
 TYPE_WELCOME = 0x01
+TYPE_HELLO = 0x02
 # Messages whose length field counts more than they write; read by structure.
-HANDSHAKES = {TYPE_WELCOME: ("welcome", handshake.decode_welcome, handshake.encode_welcome)}
+HANDSHAKES = {
+    TYPE_WELCOME: ("welcome", handshake.decode_welcome, handshake.encode_welcome),
+    TYPE_HELLO: ("hello", handshake.decode_hello, handshake.encode_hello),
+}
 TYPE_COMPRESSED = 0x7E
 TYPE_SECURE = 0x7F
 # Envelope type -> (JSON key, body-encoding flag, field that carries the
