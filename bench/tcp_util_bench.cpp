@@ -24,8 +24,7 @@ void noDelay(int sock, bool on) {
 // Reads until the peer ends the stream.
 void drain(int sock) {
     std::vector<uint8_t> into(65536);
-    while (::recv(sock, into.data(), into.size(), 0) > 0) {
-    }
+    while (::recv(sock, into.data(), into.size(), 0) > 0) {}
 }
 
 void writeAll(int sock, const uint8_t* data, size_t size) {
