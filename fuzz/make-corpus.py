@@ -461,6 +461,23 @@ def message_header_corpus():
     }
 
 
+def welcome_corpus():
+    """WELCOME messages as an accepting side sends them: no bodies with one
+    code page, and the challenge, two credentials (the first signed) and the
+    key exchange. The header length counts the code-page list as 8 bytes
+    for the 4 or 6 written."""
+    return {
+        "bare": bytes.fromhex("13190080 81000024 00000000 00000000 00000000 00000000 00010000 0001fde9"),
+        "every_body": bytes.fromhex(
+            "13190080 8100005c 00000000"
+            " 08000000 00000000 00000000 00100000 0002fde9 0001"
+            " 12040002 01000001 00000000 00000000"
+            " 12010003 01000002 cafe 01000000 00020003 abcd 616263 00"
+            " 10000001 00000000"
+            " 00000001 00000000"),
+    }
+
+
 def logstate_corpus():
     """Host-order records: an appender is fd, path length, path and its zero,
     rolling size, backups, date kind, a 56-byte struct tm, next roll, rolling
@@ -674,6 +691,7 @@ def main():
     corpora["logstate_import"] = logstate_corpus()
     corpora["message_header"] = message_header_corpus()
     corpora["packed_attributes"] = packed_attributes_corpus()
+    corpora["welcome"] = welcome_corpus()
     for corpus, seeds in key_corpora().items():
         corpora.setdefault(corpus, {}).update(seeds)
     for corpus, seeds in sorted(corpora.items()):

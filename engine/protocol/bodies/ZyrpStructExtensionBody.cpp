@@ -101,4 +101,30 @@ const uint8_t* ZyrpStructExtensionBody::_s_recv4parse(const uint8_t* buffer) {
     return buffer + HEAD_BYTES_;
 }
 
+ZyrpStructFieldWriter ZyrpStructExtensionBody::_s_send_head(filter::ZyrpMessageIOFilter* io) {
+    _s_send(io);
+    return ZyrpStructFieldWriter(io);
+}
+
+void ZyrpStructExtensionBody::_s_send_tail(filter::ZyrpMessageIOFilter* io, const ZyrpStructFieldWriter& content) {
+    _update_netio_performed(static_cast<uint16_t>(content.count()));
+    _s_send_padding(io);
+}
+
+ZyrpStructFieldReader ZyrpStructExtensionBody::_s_recv_rest(filter::ZyrpMessageIOFilter* io, const char* clazz,
+                                                            int line) {
+    const size_t limit = _get_recv_limit();
+    if (limit < HEAD_BYTES_) throw ZyrpStructException(clazz, line);
+    _s_recv(io);
+    if (_units == 0) throw ZyrpStructException(clazz, line);
+    ZyrpStructFieldReader in(io, getLengthInBytes() - HEAD_BYTES_, limit - HEAD_BYTES_, clazz, line);
+    _update_netio_performed(static_cast<uint16_t>(in.size()));
+    return in;
+}
+
+void ZyrpStructExtensionBody::_check_padding(const ZyrpStructFieldReader& in, bool exact, const char* clazz,
+                                             int line) const {
+    if (in.left() >= 8 || (exact && in.left() != _padLength)) throw ZyrpStructException(clazz, line);
+}
+
 }  // namespace _zyr::proto::msg::_struct::body

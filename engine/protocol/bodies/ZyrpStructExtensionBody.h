@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/protocol/bodies/ZyrpStructExtensionBodyChainElement.h"
+#include "engine/protocol/bodies/ZyrpStructFields.h"
 
 namespace _zyr::proto::msg::filter {
 class ZyrpMessageIOFilter;
@@ -16,7 +17,7 @@ namespace _zyr::proto::msg::_struct::body {
 // then pad zero bytes up to a multiple of 8. The base keeps the head, the
 // lengths and the count of bytes done, which guards against a second write
 // or read; the kinds add their content.
-class ZyrpStructExtensionBody : public ZyrpStructExtensionBodyChainElement {
+class ZyrpStructExtensionBody : public ZyrpStructExtensionBodyChainElement, public ZyrpStructRecvLimit {
 public:
     static constexpr uint8_t MUST_UNDERSTAND_ = 0x80;
     static constexpr size_t HEAD_BYTES_ = 4;
@@ -71,6 +72,18 @@ protected:
     // Takes the head from the first 4 bytes of a larger read and returns the
     // bytes behind it; the caller counts the read.
     const uint8_t* _s_recv4parse(const uint8_t* buffer);
+
+    // Bodies of variable content: the head, then the content fields through
+    // the writer, then (counting them) the padding.
+    ZyrpStructFieldWriter _s_send_head(filter::ZyrpMessageIOFilter* io);
+    void _s_send_tail(filter::ZyrpMessageIOFilter* io, const ZyrpStructFieldWriter& content);
+    // Reads the head, then the rest of the body (content and padding) in one
+    // block, counted. A length of less than one unit, or more than the
+    // message has left, is refused with ZyrpStructException naming clazz.
+    ZyrpStructFieldReader _s_recv_rest(filter::ZyrpMessageIOFilter* io, const char* clazz, int line);
+    // What the content left of the block must be padding: below 8 bytes and,
+    // when exact, the pad length the head announced.
+    void _check_padding(const ZyrpStructFieldReader& in, bool exact, const char* clazz, int line) const;
 
 private:
     uint8_t _head = 0;

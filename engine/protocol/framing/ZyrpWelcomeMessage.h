@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "engine/protocol/bodies/ZyrpStructChallengeExtensionBody.h"
+#include "engine/protocol/bodies/ZyrpStructEncoding.h"
+#include "engine/protocol/bodies/ZyrpStructKeyExchangeExtensionBody.h"
+#include "engine/protocol/bodies/ZyrpStructSessionProperties.h"
+#include "engine/protocol/bodies/ZyrpStructX509CredentialExtensionBundle.h"
+#include "engine/protocol/framing/ZyrpMessage.h"
+
+namespace _zyr::proto::msg {
+
+// The accepting side's first message on every channel: its buffer size and
+// the code pages it offers in the fixed part, then a challenge (8), the
+// certificate chain (18, one body per credential) and a key-exchange marker
+// (16), in that order. The header's length counts the code-page list as its
+// _length() gives it, more than is written; a reader parses by structure.
+class ZyrpWelcomeMessage : public ZyrpMessage {
+public:
+    static constexpr uint8_t CMD_ = _struct::header::ZyrpStructMessageHeader::CMD_TYPE_WELCOME_;
+    static constexpr size_t FIXED_BYTES_ = 4;
+
+    static ZyrpWelcomeMessage* createInstance(bool sessionLayer);
+    // Around a received header, which it owns from then on.
+    static ZyrpWelcomeMessage* createInstance(ZyrpMessageHeader* header);
+
+    void setBufferSize(uint64_t s) { _properties.setBufferSize(s); }
+    uint64_t getBufferSize() const { return _properties.getBufferSize(); }
+    // Only the supported code pages; others are ZyrpMessageException.
+    void addEncoding(uint16_t codePage);
+    uint16_t getNumberOfEncodings() const { return _encodings.getNumberOfEncodings(); }
+    uint16_t getEncoding(uint16_t index) const;
+
+    bool hasChallenge() const { return _challenge != nullptr; }
+    // Replaces any earlier challenge.
+    void setChallenge(bool preChallenge, bool authRequired, uint16_t challengeLength, const void* challenge,
+                      uint16_t realmLength, const void* realm);
+    // Writes the outputs only when a challenge is held.
+    void queryChallengeOptions(bool* preChallenge, bool* authRequired) const;
+    uint16_t getChallengeLength() const { return _challenge ? _challenge->getChallengeLength() : 0; }
+    const uint8_t* getChallengePtr() const { return _challenge ? _challenge->getChallengePtr() : nullptr; }
+    uint16_t getChallengeRealmLength() const { return _challenge ? _challenge->getRealmLength() : 0; }
+    const uint8_t* getChallengeRealmPtr() const { return _challenge ? _challenge->getRealmPtr() : nullptr; }
+
+    // The credential bundle, made on first use by the setters.
+    _struct::body::ZyrpStructX509CredentialExtensionBundle& credentials();
+    const _struct::body::ZyrpStructX509CredentialExtensionBundle* getCredentials() const { return _credentials.get(); }
+    size_t getNumberOfX509Credentials() const { return _credentials ? _credentials->getNumberOfX509Credentials() : 0; }
+
+    bool hasKeyExchange() const { return _keyExchange != nullptr; }
+    void setKeyExchange();
+    void clearKeyExchange() { _keyExchange.reset(); }
+
+    uint8_t getNextMessageBody() const { return _nextBody; }
+    void _set_next_message_header(uint8_t code) { _nextBody = code; }
+
+    uint32_t _length() override;
+    void _reset_length_cache() { _lengthCache = 0; }
+    void _prepare_ext_chain();
+    void _fix2send();
+    void _validate4recv() {}
+    void s_send(filter::ZyrpMessageIOFilter* io);
+    void s_recv(filter::ZyrpMessageIOFilter* io);
+
+private:
+    explicit ZyrpWelcomeMessage(ZyrpMessageHeader* header);
+    bool _hasBundle() const { return _credentials && _credentials->getNumberOfX509Credentials() != 0; }
+
+    uint8_t _nextBody = 0;
+    _struct::body::ZyrpStructSessionProperties _properties;
+    _struct::body::ZyrpStructEncoding _encodings;
+    std::unique_ptr<_struct::body::ZyrpStructChallengeExtensionBody> _challenge;
+    std::unique_ptr<_struct::body::ZyrpStructX509CredentialExtensionBundle> _credentials;
+    std::unique_ptr<_struct::body::ZyrpStructKeyExchangeExtensionBody> _keyExchange;
+    uint32_t _lengthCache = 0;
+};
+
+}  // namespace _zyr::proto::msg
