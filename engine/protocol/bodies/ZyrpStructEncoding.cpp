@@ -26,7 +26,8 @@ uint16_t ZyrpStructEncoding::addEncoding(uint16_t id) {
 uint16_t ZyrpStructEncoding::getEncoding(uint16_t index) const {
     if (index >= _ids.size()) {
         throw ZyrpStructException(
-            CLAZZ, __LINE__, std::string("The given index for finding an encoding is over the number of encodings saved."));
+            CLAZZ, __LINE__,
+            std::string("The given index for finding an encoding is over the number of encodings saved."));
     }
     return _ids[index];
 }

@@ -26,9 +26,7 @@ public:
     uint16_t getKeyHashLength() const { return _hash.length(); }
     const uint8_t* getKeyHashPtr() const { return _hash.ptr(); }
 
-    uint16_t _mean_length() const override {
-        return static_cast<uint16_t>(12 + _key.length() + _hash.length());
-    }
+    uint16_t _mean_length() const override { return static_cast<uint16_t>(12 + _key.length() + _hash.length()); }
     void s_send(filter::ZyrpMessageIOFilter* io) override;
     size_t s_recv(filter::ZyrpMessageIOFilter* io) override;
 

@@ -15,7 +15,8 @@ void ZyrpStructSessionEnvironmentModifier::setCommand(uint8_t command) {
 }
 
 void ZyrpStructSessionEnvironmentModifier::setName(uint16_t length, const void* bytes) {
-    _name.set(length, bytes, CLAZZ, __LINE__, "The given length of a name is over zero, but the given buffer for that is null.");
+    _name.set(length, bytes, CLAZZ, __LINE__,
+              "The given length of a name is over zero, but the given buffer for that is null.");
 }
 
 void ZyrpStructSessionEnvironmentModifier::setValue(uint16_t length, const void* bytes) {

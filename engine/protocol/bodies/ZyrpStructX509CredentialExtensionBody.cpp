@@ -57,8 +57,8 @@ size_t ZyrpStructX509CredentialExtensionBody::s_recv(filter::ZyrpMessageIOFilter
     }
     _check_padding(in, true, CLAZZ, __LINE__);
     _block = in.release();
-    _SEFOVLogDebug(CLAZZ, 0, __LINE__, "[%02x][%04x][%02x][%04x]...", getNextMessageBody(), getLength(),
-                   _flags.get(), e);
+    _SEFOVLogDebug(CLAZZ, 0, __LINE__, "[%02x][%04x][%02x][%04x]...", getNextMessageBody(), getLength(), _flags.get(),
+                   e);
     return _get_netio_performed();
 }
 

@@ -27,8 +27,8 @@ public:
     uint16_t getEncodedLength() const { return _encoded.length(); }
     const uint8_t* getEncodedPtr() const { return _encoded.ptr(); }
 
-    void setDigitalSignature(uint8_t algorithm, uint16_t messageLength, const void* message,
-                             uint16_t signatureLength, const void* signature);
+    void setDigitalSignature(uint8_t algorithm, uint16_t messageLength, const void* message, uint16_t signatureLength,
+                             const void* signature);
     bool hasDigitalSignature() const { return _signature != nullptr; }
     uint8_t getDigitalSignatureAlgorithm() const { return _signature ? _signature->getAlgorithm() : 0; }
     uint16_t getDigitalSignatureMessageLength() const { return _signature ? _signature->getMessageLength() : 0; }

@@ -14,8 +14,7 @@ namespace _zyr::proto::msg::_struct::body {
 // one but the last names 18 as its next body; the last names what follows
 // the bundle. The setters build one credential, fixX509Credential appends
 // it; the iterator makes a listed one current for the getters.
-class ZyrpStructX509CredentialExtensionBundle : public ZyrpStructExtensionBodyChainElement,
-                                                public ZyrpStructRecvLimit {
+class ZyrpStructX509CredentialExtensionBundle : public ZyrpStructExtensionBodyChainElement, public ZyrpStructRecvLimit {
 public:
     static constexpr uint8_t CODE_ = ZyrpStructX509CredentialExtensionBody::CODE_;
     using Credential = ZyrpStructX509CredentialExtensionBody;

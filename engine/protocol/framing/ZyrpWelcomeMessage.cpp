@@ -165,7 +165,8 @@ void ZyrpWelcomeMessage::s_recv(filter::ZyrpMessageIOFilter* io) {
             } else if (code == ZyrpStructKeyExchangeExtensionBody::CODE_) {
                 code = budget.read(_keyExchange, io, __LINE__);
             } else {
-                throw ZyrpMessageException(CLAZZ, __LINE__, std::string("Unknown next message body on WelcomeMessage."));
+                throw ZyrpMessageException(CLAZZ, __LINE__,
+                                           std::string("Unknown next message body on WelcomeMessage."));
             }
         }
     } catch (const _struct::ZyrpStructException& e) {

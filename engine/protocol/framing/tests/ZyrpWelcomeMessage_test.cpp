@@ -57,13 +57,13 @@ const Bytes BARE = hex("13190080 81000024 00000000 00000000 00000000 00000000 00
 
 // Pre-challenge with authentication, two credentials (the first signed),
 // the key exchange; code pages 65001 and 1 (counted as 8 for the 6 written).
-const Bytes FULL = hex(
-    "13190080 8100005c 00000000"
-    " 08000000 00000000 00000000 00100000 0002fde9 0001"
-    " 12040002 01000001 00000000 00000000"
-    " 12010003 01000002 cafe 01000000 00020003 abcd 616263 00"
-    " 10000001 00000000"
-    " 00000001 00000000");
+const Bytes FULL =
+    hex("13190080 8100005c 00000000"
+        " 08000000 00000000 00000000 00100000 0002fde9 0001"
+        " 12040002 01000001 00000000 00000000"
+        " 12010003 01000002 cafe 01000000 00020003 abcd 616263 00"
+        " 10000001 00000000"
+        " 00000001 00000000");
 
 ZyrpWelcomeMessage* full() {
     ZyrpWelcomeMessage* m = ZyrpWelcomeMessage::createInstance(true);
