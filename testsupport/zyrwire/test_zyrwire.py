@@ -59,15 +59,17 @@ GOLDEN = [
     ),
     (
         "SECURE body encoding",
-        h("13 19 00 00 | FF 00 00 18 | 00 00 00 06 | 00 02 40 7E 00 00 00 2A | 01 02 03 04"),
-        dict(type=0x7F, name="SECURE", payload="01020304",
+        h("13 19 00 00 | FF 00 00 2C | 00 00 00 06 | 00 02 40 7E 00 00 00 2A | 00 00 00 00 00 00 00 00"
+          "| 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F"),
+        dict(type=0x7F, name="SECURE", payload="00" * 8 + bytes(range(16)).hex(),
              extensions=[ext(6, units=2, encoding_flags=0x40, command_type=0x7E, sequence=42)]),
     ),
     (
         "COMPRESSED body encoding",
-        h("13 19 00 00 | FE 00 00 18 | 00 00 00 06 | 00 02 80 51 00 00 00 00 | 00 00 00 00"),
+        h("13 19 00 00 | FE 00 00 37 | 00 00 00 06 | 00 02 80 71 00 00 00 00 | 00 00 00 00 00 00 00 00"
+          "| 78 01 01 10 00 EF FF | 13 19 00 80 F1 00 00 10 00 00 00 00 00 00 00 00 | 15 13 01 AE"),
         dict(type=0x7E, name="COMPRESSED",
-             extensions=[ext(6, encoding_flags=0x80, command_type=0x51, sequence=0)]),
+             extensions=[ext(6, encoding_flags=0x80, command_type=0x71, sequence=0)]),
     ),
     (
         "session header",
@@ -220,7 +222,8 @@ def random_fields(rng):
     if signal:
         fields["signal_flags"] = rng.randrange(1, 128)
     else:
-        fields["type"] = rng.choice(sorted(zyrwire.TYPE_NAMES))
+        # Envelopes and handshakes have their own tests; here they would need a valid inner message.
+        fields["type"] = rng.choice(sorted(set(zyrwire.TYPE_NAMES) - set(zyrwire.ENVELOPES) - set(zyrwire.HANDSHAKES)))
     extensions = []
     for code, (_, _, names) in zyrwire.EXTENSIONS.items():
         if code != zyrwire.CODE_JUMBO and rng.random() < 0.5:
