@@ -18,7 +18,8 @@ ZyrtIOException::ZyrtIOException(const ZyrtIOException& other) noexcept : SefoIO
 ZyrtIOException::ZyrtIOException(std::string clazzName, int32_t lineNumber) noexcept
     : SefoIOException(std::move(clazzName), lineNumber) {}
 
-ZyrtIOException::ZyrtIOException(std::string clazzName, int32_t lineNumber, const sefo::_rt::SefoException* cause) noexcept
+ZyrtIOException::ZyrtIOException(std::string clazzName, int32_t lineNumber,
+                                 const sefo::_rt::SefoException* cause) noexcept
     : SefoIOException(std::move(clazzName), lineNumber, cause) {}
 
 ZyrtIOException::ZyrtIOException(std::string clazzName, int32_t lineNumber, std::string message) noexcept

@@ -80,12 +80,12 @@ std::string addressText(int sock, bool peer) {
     sockaddr_storage address{};
     if (!readAddress(sock, peer, address)) return std::string();
     switch (address.ss_family) {
-    case AF_INET6:
-        return ZyrtUtility::getInet6AddressAndPortAsString(reinterpret_cast<const sockaddr_in6*>(&address));
-    case AF_INET:
-        return ZyrtUtility::getInetAddressAndPortAsString(reinterpret_cast<const sockaddr_in*>(&address));
-    default:
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, "Unsupported address family.");
+        case AF_INET6:
+            return ZyrtUtility::getInet6AddressAndPortAsString(reinterpret_cast<const sockaddr_in6*>(&address));
+        case AF_INET:
+            return ZyrtUtility::getInetAddressAndPortAsString(reinterpret_cast<const sockaddr_in*>(&address));
+        default:
+            throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, "Unsupported address family.");
     }
 }
 
@@ -93,12 +93,12 @@ unsigned short addressPort(int sock, bool peer) {
     sockaddr_storage address{};
     if (!readAddress(sock, peer, address)) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, ENOTCONN);
     switch (address.ss_family) {
-    case AF_INET6:
-        return ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
-    case AF_INET:
-        return ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
-    default:
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, "Unsupported address family.");
+        case AF_INET6:
+            return ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
+        case AF_INET:
+            return ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
+        default:
+            throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, "Unsupported address family.");
     }
 }
 
@@ -314,8 +314,8 @@ void ZyrtSocketUtil::_retryOrThrow(ssize_t result, int error, bool active, unsig
                                    bool atMessageBoundary, bool isSend, const void* position) {
     const char* direction = isSend ? "sending" : "receiving";
     if (result < -1) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Unexpected error in %s on a socket (sock=%d, errno=%d, return=%d)",
-                     direction, _sock.load(), error, static_cast<int>(result));
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Unexpected error in %s on a socket (sock=%d, errno=%d, return=%d)", direction,
+                     _sock.load(), error, static_cast<int>(result));
         throwIO(__LINE__, isSend ? "Unexpected value returned from sending on a socket."
                                  : "Unexpected value returned from receiving on a socket.");
     }
@@ -343,15 +343,16 @@ void ZyrtSocketUtil::_handle_timeout_monitor(long result, bool* active, unsigned
         }
         if (_monitorCount == 1 && !_noBlockRecvMessageBoundary) {
             _SEFOLogInfo(CLAZZ, 0, __LINE__,
-                         "A transport timeout monitor was setup (sock=%d, %s). Monitoring the timeout ...", _sock.load(),
-                         label);
+                         "A transport timeout monitor was setup (sock=%d, %s). Monitoring the timeout ...",
+                         _sock.load(), label);
         }
         ++_monitorCount;
     } else if (_monitorActive) {
         _monitorActive = false;
         if (_monitorCount >= 2 && !_noBlockRecvMessageBoundary) {
-            _SEFOLogInfo(CLAZZ, 0, __LINE__, "A transport timeout monitor becomes disabled (sock=%d, ret=%d, errno=%d, %s).",
-                         _sock.load(), static_cast<int>(result), error, label);
+            _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                         "A transport timeout monitor becomes disabled (sock=%d, ret=%d, errno=%d, %s).", _sock.load(),
+                         static_cast<int>(result), error, label);
         }
         _monitorCount = 0;
     }
@@ -364,8 +365,8 @@ bool ZyrtSocketUtil::_check_transport_timedout(int error, bool monitorActive, si
     const bool wouldBlock = error == EAGAIN || error == EWOULDBLOCK;
     const int signum = _ZYR__STD_SIGNUM;
     if (wouldBlock && _signalHandling && !isSend && signum > 0) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Stop on a socket by a signal (sock=%d, errno=%d, signum=%d).", _sock.load(), error,
-                     signum);
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Stop on a socket by a signal (sock=%d, errno=%d, signum=%d).", _sock.load(),
+                     error, signum);
         if (!_zyr_std_signal_manager_is_gc_sig(signum)) {
             throw _zyr::proto::ZyrpException(CLAZZ, __LINE__, REASON_STOPPED_BY_SIGNAL);
         }
@@ -387,7 +388,8 @@ bool ZyrtSocketUtil::_check_transport_timedout(int error, bool monitorActive, si
     }
     const long long elapsed = static_cast<long long>(now.tv_sec) - start.tv_sec;
     if (elapsed >= timeout) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "A transport was timed out (sock=%d, elapsed=%lld sec).", _sock.load(), elapsed);
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "A transport was timed out (sock=%d, elapsed=%lld sec).", _sock.load(),
+                     elapsed);
         return true;
     }
     if (transferred == 0 && _noBlockRecvMessageBoundary && atMessageBoundary) {
@@ -504,8 +506,9 @@ int ZyrtSocketUtil::_set_timeout(int sock, unsigned int timeout, unsigned int sp
             }
         }
     }
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_timeout timeout %s : %u sec, RCVTIMEO/SNDTIMEO=%u sec, TIMEO_SPECIFIED=%u sec",
-                  label.c_str(), timeout, seconds, specified);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                  "set_timeout timeout %s : %u sec, RCVTIMEO/SNDTIMEO=%u sec, TIMEO_SPECIFIED=%u sec", label.c_str(),
+                  timeout, seconds, specified);
     return 0;
 }
 
@@ -529,8 +532,8 @@ int ZyrtSocketUtil::_set_short_recv_timeout(int sock, unsigned int timeout, cons
     value.tv_usec = SHORT_RECV_TIMEOUT_USEC_;
     const int result = ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &value, sizeof(value));
     if (result == 0) {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_short_recv_timeout timeout %s : %u sec, RCVTIMEO=%u usec",
-                      label.c_str(), timeout, static_cast<unsigned int>(SHORT_RECV_TIMEOUT_USEC_));
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_short_recv_timeout timeout %s : %u sec, RCVTIMEO=%u usec", label.c_str(),
+                      timeout, static_cast<unsigned int>(SHORT_RECV_TIMEOUT_USEC_));
     }
     return result;
 }
@@ -576,8 +579,7 @@ void ZyrtSocketUtil::_loadTransportEndPointDescription() {
     _peerName = _get_peername(sock);
 }
 
-void ZyrtSocketUtil::queryTransportEndPointDescription(std::string& protocol, std::string& local,
-                                                       std::string& peer) {
+void ZyrtSocketUtil::queryTransportEndPointDescription(std::string& protocol, std::string& local, std::string& peer) {
     if (_protoName.empty() || _localName.empty() || _peerName.empty()) _loadTransportEndPointDescription();
     protocol = _protoName;
     local = _localName;

@@ -59,8 +59,7 @@ public:
     void setBandwidthManagement(long long sendLimit, long long recvLimit,
                                 ZyrtBandwidthManagedChannelContext* sessionSend,
                                 ZyrtBandwidthManagedChannelContext* sessionRecv, bool loadManager, bool disable);
-    void queryBandwidthManagement(long long& sendLimit, long long& recvLimit, bool& loadManager,
-                                  bool& disable) const;
+    void queryBandwidthManagement(long long& sendLimit, long long& recvLimit, bool& loadManager, bool& disable) const;
     void setTimeout(unsigned int timeout, unsigned int specified);
     unsigned int getTimeout() const;
     void setNoBlockRecvMessagetBoundary();

@@ -78,9 +78,8 @@ void ZyrtSocketUtilStatistics::setSocket(int socket) {
 }
 
 void ZyrtSocketUtilStatistics::_updateIdentifier() {
-    _identifier = "PID " + std::to_string(::getpid()) + ", Local " +
-                  orUnknown(ZyrtSocketUtil::_get_sockname(_socket)) + ", Foreign " +
-                  orUnknown(ZyrtSocketUtil::_get_peername(_socket));
+    _identifier = "PID " + std::to_string(::getpid()) + ", Local " + orUnknown(ZyrtSocketUtil::_get_sockname(_socket)) +
+                  ", Foreign " + orUnknown(ZyrtSocketUtil::_get_peername(_socket));
 }
 
 void ZyrtSocketUtilStatistics::startTxAcquire() noexcept {

@@ -19,8 +19,9 @@ namespace _zyr::transport {
 namespace {
 
 const char* const CLAZZ = "_zyr::transport::ZyrtSocketUtilStatisticsDefaultListener";
-const char* const SETUP_FAILED = "I/O exception occurred in setting up TCP transport statistics recording. So it is "
-                                 "off in its working.";
+const char* const SETUP_FAILED =
+    "I/O exception occurred in setting up TCP transport statistics recording. So it is "
+    "off in its working.";
 
 // Bits per second of bytes moved in elapsedUsec, as single precision.
 float throughput(long long bytes, long long elapsedUsec) {
@@ -71,7 +72,7 @@ bool ZyrtSocketUtilStatisticsDefaultListener::onSetup(const _zyr::util::ZyruStat
 
     SEFOLogRollingConf rolling{};
     const SEFOLogRollingConf* conf = nullptr;
-    const int kind = defaults.isRecordTransportStatisticsRollingInFileSize()       ? 1
+    const int kind = defaults.isRecordTransportStatisticsRollingInFileSize()      ? 1
                      : defaults.isRecordTransportStatisticsRollingInDatePattern() ? 2
                                                                                   : 0;
     if (kind != 0) {
@@ -86,8 +87,8 @@ bool ZyrtSocketUtilStatisticsDefaultListener::onSetup(const _zyr::util::ZyruStat
     using _zyr::_rt::ZyrSystem;
     const bool rollingAllowed = !(ZyrSystem::isDaemon() && ZyrSystem::usePrivilegeSeparation());
     if (_logHandler != nullptr) ZYRLogHandlerRelease(_logHandler);
-    _logHandler = ZYRLogHandlerCreate(destination.c_str(), conf, false, rollingAllowed,
-                                      ZyrSystem::useProcessSeparation());
+    _logHandler =
+        ZYRLogHandlerCreate(destination.c_str(), conf, false, rollingAllowed, ZyrSystem::useProcessSeparation());
     if (_logHandler == nullptr) {
         std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(destination));
         _SEFOLogInfo(CLAZZ, 0, __LINE__,
@@ -131,15 +132,15 @@ void ZyrtSocketUtilStatisticsDefaultListener::_flushCache() {
     }
 }
 
-void ZyrtSocketUtilStatisticsDefaultListener::_print(const struct tm* sampleTime, int sampleUsec,
-                                                     long long elapsedUsec,
+void ZyrtSocketUtilStatisticsDefaultListener::_print(const struct tm* sampleTime, int sampleUsec, long long elapsedUsec,
                                                      const ZyrtSocketUtilStatistics& statistics) {
     if (sampleTime == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     _SEFOSLog(_logHandler, CLAZZ, 0, __LINE__,
               "%04d/%02d/%02d %02d:%02d:%02d.%06llu, %llu, %llu, %llu, %llu, %llu, %u, %u, %f, %f, %f, %f",
               sampleTime->tm_year + 1900, sampleTime->tm_mon + 1, sampleTime->tm_mday, sampleTime->tm_hour,
               sampleTime->tm_min, sampleTime->tm_sec, static_cast<unsigned long long>(sampleUsec),
-              static_cast<unsigned long long>(statistics.txDiff()), static_cast<unsigned long long>(statistics.rxDiff()),
+              static_cast<unsigned long long>(statistics.txDiff()),
+              static_cast<unsigned long long>(statistics.rxDiff()),
               static_cast<unsigned long long>(statistics.txAcquireDiff()),
               static_cast<unsigned long long>(statistics.rxAcquireDiff()),
               static_cast<unsigned long long>(statistics.tcp_cwnd()), statistics.tcp_rtt(), statistics.tcp_retrans(),

@@ -18,7 +18,8 @@ ZyrtTimeoutException::ZyrtTimeoutException(const ZyrtTimeoutException& other) no
 ZyrtTimeoutException::ZyrtTimeoutException(std::string clazzName, int32_t lineNumber) noexcept
     : ZyrtIOException(std::move(clazzName), lineNumber) {}
 
-ZyrtTimeoutException::ZyrtTimeoutException(std::string clazzName, int32_t lineNumber, const sefo::_rt::SefoException* cause) noexcept
+ZyrtTimeoutException::ZyrtTimeoutException(std::string clazzName, int32_t lineNumber,
+                                           const sefo::_rt::SefoException* cause) noexcept
     : ZyrtIOException(std::move(clazzName), lineNumber, cause) {}
 
 ZyrtTimeoutException::ZyrtTimeoutException(std::string clazzName, int32_t lineNumber, std::string message) noexcept

@@ -34,11 +34,11 @@ public:
     void setBandwidthManagement(long long sendLimit, long long recvLimit,
                                 ZyrtBandwidthManagedChannelContext* sessionSend,
                                 ZyrtBandwidthManagedChannelContext* sessionRecv, bool loadManager, bool disable) {
-        _forward([&](auto& u) { u.setBandwidthManagement(sendLimit, recvLimit, sessionSend, sessionRecv,
-                                                         loadManager, disable); });
+        _forward([&](auto& u) {
+            u.setBandwidthManagement(sendLimit, recvLimit, sessionSend, sessionRecv, loadManager, disable);
+        });
     }
-    void queryBandwidthManagement(long long& sendLimit, long long& recvLimit, bool& loadManager,
-                                  bool& disable) const {
+    void queryBandwidthManagement(long long& sendLimit, long long& recvLimit, bool& loadManager, bool& disable) const {
         _forward([&](auto& u) { u.queryBandwidthManagement(sendLimit, recvLimit, loadManager, disable); });
     }
     void setTimeout(unsigned int timeout, unsigned int specified) {
@@ -152,9 +152,7 @@ public:
     bool isKelv() const noexcept { return false; }
     bool isWebSocket() const noexcept { return false; }
     // Whether the TCP utility's local port is port.
-    bool isSocketWithPorts(unsigned short port) const {
-        return _socketUtil != nullptr && _socketUtil->hasPorts(port);
-    }
+    bool isSocketWithPorts(unsigned short port) const { return _socketUtil != nullptr && _socketUtil->hasPorts(port); }
     bool isKelvWithPorts(unsigned short /*port*/, unsigned short /*udpPort*/) const { return false; }
     bool isWebSocketWithPorts(unsigned short /*port*/) const { return false; }
     int getSock() const { return _socketUtil != nullptr ? _socketUtil->getSock() : -1; }

@@ -30,8 +30,7 @@ void ZyrpEnvelopeMessage::_fix2send() {
     _lengthCache = getHeader()->_fix_length2send(_length());
 }
 
-void ZyrpEnvelopeMessage::_send(filter::ZyrpMessageIOFilter* io, uint16_t trailer, const Piece* pieces,
-                                size_t count) {
+void ZyrpEnvelopeMessage::_send(filter::ZyrpMessageIOFilter* io, uint16_t trailer, const Piece* pieces, size_t count) {
     getHeader()->s_send(io);
     if (_payloadDone != 0) return;
     io->msg_payload_start(this);

@@ -1,5 +1,6 @@
 #include "engine/protocol/framing/ZyrpMessageCipherSuite.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -33,9 +34,9 @@ bool ZyrpMessageCipherSuite::isNoDataIntegrityAllowed() {
     return noDataIntegrityAllowed;
 }
 
-ZyrpMessageCipherSuite::ZyrpMessageCipherSuite(uint8_t cipherId, const uint8_t* key, size_t keyLength,
-                                               uint8_t digestId, bool noDataIntegrity, const uint8_t* aaData,
-                                               size_t aaDataLength, const char* clazz, const char* direction)
+ZyrpMessageCipherSuite::ZyrpMessageCipherSuite(uint8_t cipherId, const uint8_t* key, size_t keyLength, uint8_t digestId,
+                                               bool noDataIntegrity, const uint8_t* aaData, size_t aaDataLength,
+                                               const char* clazz, const char* direction)
     : _clazz(clazz) {
     _cipher.reset(SefoCipher::createInstance(ZyrpMessageFilterUtility::toSefoCipherTransformation(cipherId)));
     const size_t keyBytes = ZyrpMessageFilterUtility::toSefoCipherKeyLength(cipherId);
@@ -49,7 +50,11 @@ ZyrpMessageCipherSuite::ZyrpMessageCipherSuite(uint8_t cipherId, const uint8_t* 
         if (SefoMac::isHmac(_mac->getAlgorithm())) {
             _mac->init(*_key, nullptr, 0);
         } else {
+            // Keyed again with each message's IV; keyed here so that its
+            // length is known.
             _macTakesIV = true;
+            const uint8_t nonce[16] = {};
+            _mac->init(*_key, nonce, std::min<uint32_t>(_blockSize, sizeof nonce));
         }
         _macLength = static_cast<uint16_t>(_mac->getMacLength());
     } else if (_authenticates) {
@@ -58,8 +63,8 @@ ZyrpMessageCipherSuite::ZyrpMessageCipherSuite(uint8_t cipherId, const uint8_t* 
         _aad[9] = static_cast<uint8_t>(keyBytes);
     } else {
         if (!isNoDataIntegrityAllowed()) throw sefo::_rt::SefoIllegalArgumentException(clazz, __LINE__);
-        _SEFOLogWarn(clazz, 0, __LINE__,
-                     "Disabling MAC for data integrity checking on this security channel for %s.", direction);
+        _SEFOLogWarn(clazz, 0, __LINE__, "Disabling MAC for data integrity checking on this security channel for %s.",
+                     direction);
     }
 }
 

@@ -26,7 +26,7 @@ std::unique_ptr<uint8_t[]> zeroedBytes(size_t length, int line) {
 
 ZyrpMessageCompressionFilter::ZyrpMessageCompressionFilter(uint16_t levelFlag)
     : _deflater(sefo::util::zip::SefoDeflater::createInstance(ZyrpMessageFilterUtility::toSefoDeflaterLevel(levelFlag),
-                                                               STAGING_BYTES_)) {}
+                                                              STAGING_BYTES_)) {}
 
 ZyrpMessageCompressionFilter::~ZyrpMessageCompressionFilter() = default;
 

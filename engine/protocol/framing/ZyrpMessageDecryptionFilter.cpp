@@ -26,8 +26,8 @@ constexpr const char* CLAZZ = "_zyr::proto::msg::filter::ZyrpMessageDecryptionFi
 }  // namespace
 
 ZyrpMessageDecryptionFilter::ZyrpMessageDecryptionFilter(uint8_t cipherId, const uint8_t* key, size_t keyLength,
-                                                         uint8_t digestId, bool noDataIntegrity,
-                                                         const uint8_t* aaData, size_t aaDataLength)
+                                                         uint8_t digestId, bool noDataIntegrity, const uint8_t* aaData,
+                                                         size_t aaDataLength)
     : _suite(cipherId, key, keyLength, digestId, noDataIntegrity, aaData, aaDataLength, CLAZZ, "decryption"),
       _reader(CLAZZ) {
     if (_suite.mac() != nullptr) {
@@ -53,13 +53,14 @@ void ZyrpMessageDecryptionFilter::setEncrypted(ZyrpSecureMessage* secure) {
     const size_t block = _suite.blockSize();
     const uint8_t* encrypted = secure->getEncryptedPtr();
     const size_t length = secure->getEncryptedLength();
-    if (encrypted == nullptr || length < block) refuse(__LINE__, "Unexpected encryption data received in decryption filter.");
+    if (encrypted == nullptr || length < block)
+        refuse(__LINE__, "Unexpected encryption data received in decryption filter.");
     if (_suite.mac() != nullptr && (secure->getMacPtr() == nullptr || secure->getMacLength() != _suite.macLength())) {
         refuse(__LINE__, "Unexpected MAC data received in decryption filter.");
     }
     const size_t produced = _decrypt(encrypted, length, sequence, type);
-    if (_suite.mac() != nullptr && !SefoMac::isEqual(secure->getMacPtr(), secure->getMacLength(),
-                                                     _calculatedMac.get(), _suite.macLength())) {
+    if (_suite.mac() != nullptr &&
+        !SefoMac::isEqual(secure->getMacPtr(), secure->getMacLength(), _calculatedMac.get(), _suite.macLength())) {
         refuse(__LINE__, "MAC in secure message is invalid.");
     }
     if (sequence != _expected) {
@@ -79,8 +80,7 @@ void ZyrpMessageDecryptionFilter::setEncrypted(ZyrpSecureMessage* secure) {
 // Decrypts the ciphertext after the IV into the reused buffer and, with a
 // MAC, computes it over the plaintext into the calculated-MAC buffer;
 // returns the plaintext length.
-size_t ZyrpMessageDecryptionFilter::_decrypt(const uint8_t* encrypted, size_t length, uint32_t sequence,
-                                             uint8_t type) {
+size_t ZyrpMessageDecryptionFilter::_decrypt(const uint8_t* encrypted, size_t length, uint32_t sequence, uint8_t type) {
     const size_t block = _suite.blockSize();
     const size_t ciphertext = length - block;
     if (_capacity < ciphertext || !_decrypted) {

@@ -31,8 +31,8 @@ uint8_t* allocate(size_t length, int line) {
 }  // namespace
 
 ZyrpMessageEncryptionFilter::ZyrpMessageEncryptionFilter(uint8_t cipherId, const uint8_t* key, size_t keyLength,
-                                                         uint8_t digestId, bool noDataIntegrity,
-                                                         const uint8_t* aaData, size_t aaDataLength)
+                                                         uint8_t digestId, bool noDataIntegrity, const uint8_t* aaData,
+                                                         size_t aaDataLength)
     : _suite(cipherId, key, keyLength, digestId, noDataIntegrity, aaData, aaDataLength, CLAZZ, "encryption") {}
 
 ZyrpMessageEncryptionFilter::~ZyrpMessageEncryptionFilter() = default;

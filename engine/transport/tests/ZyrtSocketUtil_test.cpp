@@ -229,8 +229,7 @@ TEST(ZyrtSocketUtil, ClosingWhileAReceiveIsBlockedNeverReachesAReusedDescriptor)
         uint8_t buffer[16];
         try {
             util->s_recv(buffer, sizeof(buffer), 0, true);
-        } catch (const ZyrtIOException&) {
-        }
+        } catch (const ZyrtIOException&) {}
         returned = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

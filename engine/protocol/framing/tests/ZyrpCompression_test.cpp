@@ -120,8 +120,8 @@ TEST(ZyrpCompression, RefusesEnvelopesTruncatedStreamsAndLeftovers) {
     EXPECT_THROW(in->s_send("x", 1, 0), sefo::_rt::SefoStdException);
     Bytes data(c->getCompressedPtr(), c->getCompressedPtr() + c->getCompressedLength());
     Bytes cut(data.begin(), data.end() - 5);
-    std::unique_ptr<ZyrpCompressedMessage> bad(ZyrpCompressedMessage::createInstance(
-        _zyr::proto::msg::ZyrpMessageHeader::createInstance(true), nullptr));
+    std::unique_ptr<ZyrpCompressedMessage> bad(
+        ZyrpCompressedMessage::createInstance(_zyr::proto::msg::ZyrpMessageHeader::createInstance(true), nullptr));
     bad->_set_compressed(cut.size(), cut.data());
     try {
         in->getDecompressionFilter()->setCompressed(bad.get());
@@ -169,11 +169,11 @@ TEST(ZyrpCompression, PythonZlibInflatesOurStreamToThePlainBytes) {
         const Bytes plainWire = zyrptest::wireOf(plain->payload);
         auto c = compress(out.get(), plain);
         const std::string data(reinterpret_cast<const char*>(c->getCompressedPtr()), c->getCompressedLength());
-        const auto r = zyrtest::runCommand(
-            {"python3", "-c", "import sys, zlib; d = zlib.decompressobj(); "
-                              "sys.stdout.write(d.decompress(sys.stdin.buffer.read()).hex()); "
-                              "assert d.eof and not d.unused_data"},
-            data);
+        const auto r = zyrtest::runCommand({"python3", "-c",
+                                            "import sys, zlib; d = zlib.decompressobj(); "
+                                            "sys.stdout.write(d.decompress(sys.stdin.buffer.read()).hex()); "
+                                            "assert d.eof and not d.unused_data"},
+                                           data);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, zyrtest::toHex(std::string(plainWire.begin(), plainWire.end())));
     }
