@@ -22,7 +22,7 @@ using zyrptest::ZyrpMessageIOFilter;
 
 namespace {
 
-const uint8_t KEY[40] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+const uint8_t KEY[40] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
                          21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40};
 const uint8_t AAD[8] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7};
 
@@ -67,9 +67,8 @@ struct Suite {
     size_t macLength;
 };
 const Suite SUITES[] = {
-    {0x02, 5, "HmacSHA1", 20},   {0x17, 7, "HmacSHA256", 32}, {0x27, 9, "HmacSHA512", 64},
-    {0x1A, 7, "VmacAES", 16},    {0x2D, 7, "VmacAES64", 8},   {0x31, 7, "AEAD", 0},
-    {0x33, 7, "AEAD", 0},
+    {0x02, 5, "HmacSHA1", 20}, {0x17, 7, "HmacSHA256", 32}, {0x27, 9, "HmacSHA512", 64}, {0x1A, 7, "VmacAES", 16},
+    {0x2D, 7, "VmacAES64", 8}, {0x31, 7, "AEAD", 0},        {0x33, 7, "AEAD", 0},
 };
 
 }  // namespace
@@ -96,9 +95,9 @@ TEST(ZyrpSecure, RoundTripsEveryModeAndMac) {
             EXPECT_EQ(c.open(env.get()), payload) << int(s.cipher) << " " << size;
         }
     }
-    EXPECT_THROW(Channel(0x33, 7).out.reset(ZyrpMessageIOFilter::createEncryptionIOFilter(0x33, KEY, 24, 7, false,
-                                                                                            nullptr, 0)),
-                 sefo::_rt::SefoIllegalArgumentException);
+    EXPECT_THROW(
+        Channel(0x33, 7).out.reset(ZyrpMessageIOFilter::createEncryptionIOFilter(0x33, KEY, 24, 7, false, nullptr, 0)),
+        sefo::_rt::SefoIllegalArgumentException);
     EXPECT_THROW(ZyrpMessageIOFilter::createDecryptionIOFilter(0x30, KEY, 32, 7, false, nullptr, 0),
                  sefo::_rt::SefoIllegalArgumentException);
 }
@@ -184,4 +183,69 @@ TEST(ZyrpSecure, RefusesOverlongMessagesAndEnvelopes) {
     auto env = c.seal({1});
     EXPECT_THROW(env->s_send(c.out.get()), sefo::_rt::SefoIllegalArgumentException);
     EXPECT_THROW(c.in->s_send("x", 1, 0), sefo::_rt::SefoStdException);
+}
+
+namespace {
+
+std::string zyrwire(const std::vector<std::string>& args, const std::string& input) {
+    std::vector<std::string> argv = {"python3", std::string(ZYR_SOURCE_DIR) + "/testsupport/zyrwire/zyrwire.py"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const auto r = zyrtest::runCommand(argv, input);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+}
+
+// Rebuilds the SECURE message that zyrwire decoded into JSON on stdin from
+// its inner message alone: a fresh IV, ciphertext and MAC of its own.
+const char* const REBUILD = R"(
+import json, sys
+d = json.loads(sys.stdin.read())
+for k in ('iv', 'ciphertext', 'mac'):
+    d['secure'].pop(k, None)
+print(json.dumps(d))
+)";
+
+}  // namespace
+
+// Python's cryptography decrypts our envelopes and checks their MAC or tag,
+// and we decrypt and check envelopes it made, for CBC and CTR with HMAC and
+// for GCM (its sequence and the little-endian sequence bytes of the MAC
+// included).
+TEST(ZyrpSecure, AgreesWithPythonCryptography) {
+    if (!zyrtest::havePythonModule("cryptography")) GTEST_SKIP() << "python3 cryptography missing";
+    const std::string key = zyrtest::toHex(std::string(reinterpret_cast<const char*>(KEY), sizeof KEY));
+    const std::string aad = zyrtest::toHex(std::string(reinterpret_cast<const char*>(AAD), sizeof AAD));
+    for (const Suite& s : {SUITES[0], SUITES[1], SUITES[2], SUITES[5], SUITES[6]}) {
+        Channel c(s.cipher, s.digest);
+        const std::vector<std::string> options = {
+            "--key", key, "--cipher", std::to_string(s.cipher), "--digest", std::to_string(s.digest), "--aad", aad};
+        for (uint32_t sequence = 0; sequence < 2; ++sequence) {
+            const Bytes payload = zyrptest::compressible(3000 + sequence);
+            auto* plain = new BlobMessage(payload);
+            plain->s_send(c.out.get());
+            std::unique_ptr<ZyrpSecureMessage> sent(c.out->getEncryptionFilter()->takeEncrypted());
+            Bytes wire;
+            zyrptest::overTheWire(sent.get(), &wire);
+            std::vector<std::string> decode = {"decode"};
+            decode.insert(decode.end(), options.begin(), options.end());
+            const std::string json = zyrwire(decode, zyrtest::toHex(std::string(wire.begin(), wire.end())));
+            EXPECT_NE(json.find(zyrtest::toHex(std::string(payload.begin(), payload.end()))), std::string::npos)
+                << int(s.cipher);
+
+            // The same message encrypted by Python under the sequence we expect next.
+            const auto rebuilt = zyrtest::runCommand({"python3", "-c", REBUILD}, json);
+            ASSERT_EQ(rebuilt.status, 0) << rebuilt.err;
+            std::vector<std::string> encode = {"encode", "--sequence", std::to_string(sequence)};
+            encode.insert(encode.end(), options.begin(), options.end());
+            const std::string theirs = zyrtest::fromHex(zyrwire(encode, rebuilt.out));
+            zyrptest::Reading r(Bytes(theirs.begin(), theirs.end()));
+            std::unique_ptr<_zyr::proto::msg::ZyrpMessageHeader> h(
+                _zyr::proto::msg::ZyrpMessageHeader::createInstance(false));
+            bool end = false;
+            h->s_recv(r.io(), &end);
+            std::unique_ptr<ZyrpSecureMessage> got(ZyrpSecureMessage::createInstance(h.release(), nullptr));
+            got->s_recv(r.io());
+            EXPECT_EQ(c.open(got.get()), payload) << int(s.cipher) << " " << sequence;
+        }
+    }
 }
