@@ -73,8 +73,8 @@ void ZyrpStructApplicationAttributeExtensionBody::s_send(filter::ZyrpMessageIOFi
     ZyrpStructFieldWriter out = _s_send_head(io);
     out.u8(_type).u8(_id).u16(_value.length()).bytes(_value.ptr(), _value.length());
     _s_send_tail(io, out);
-    _SEFOVLogDebug(CLAZZ, 0, __LINE__, "[%02x][%04x][%02x][%02x][%04x]...[PAD(%u)]", getNextMessageBody(),
-                   getLength(), _type, _id, _value.length(), _get_pad_length());
+    _SEFOVLogDebug(CLAZZ, 0, __LINE__, "[%02x][%04x][%02x][%02x][%04x]...[PAD(%u)]", getNextMessageBody(), getLength(),
+                   _type, _id, _value.length(), _get_pad_length());
 }
 
 size_t ZyrpStructApplicationAttributeExtensionBody::s_recv(filter::ZyrpMessageIOFilter* io) {
@@ -88,8 +88,8 @@ size_t ZyrpStructApplicationAttributeExtensionBody::s_recv(filter::ZyrpMessageIO
     _value.view(n, in.bytes(n));
     _check_padding(in, true, CLAZZ, __LINE__);
     _block = in.release();
-    _SEFOVLogDebug(CLAZZ, 0, __LINE__, "[%02x][%04x][%02x][%02x][%04x]", getNextMessageBody(), getLength(), _type,
-                   _id, n);
+    _SEFOVLogDebug(CLAZZ, 0, __LINE__, "[%02x][%04x][%02x][%02x][%04x]", getNextMessageBody(), getLength(), _type, _id,
+                   n);
     return _get_netio_performed();
 }
 

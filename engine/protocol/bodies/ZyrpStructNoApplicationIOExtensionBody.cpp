@@ -26,9 +26,8 @@ void ZyrpStructNoApplicationIOExtensionBody::s_send(filter::ZyrpMessageIOFilter*
     if (_extended) out.u8(_flags.get()).u8(0).u16(0).u32(_timeToMeasure);
     _s_send_tail(io, out);
     if (_extended) {
-        _SEFOVLogDebug(CLAZZ, 0, __LINE__, "[%02x][%04x][%08x][%016lx][%02x][%08x]", getNextMessageBody(),
-                       getLength(), _numberOfFiles, static_cast<unsigned long>(_fileLength), _flags.get(),
-                       _timeToMeasure);
+        _SEFOVLogDebug(CLAZZ, 0, __LINE__, "[%02x][%04x][%08x][%016lx][%02x][%08x]", getNextMessageBody(), getLength(),
+                       _numberOfFiles, static_cast<unsigned long>(_fileLength), _flags.get(), _timeToMeasure);
     } else {
         _SEFOVLogDebug(CLAZZ, 0, __LINE__, "[%02x][%04x][%08x][%016lx]", getNextMessageBody(), getLength(),
                        _numberOfFiles, static_cast<unsigned long>(_fileLength));

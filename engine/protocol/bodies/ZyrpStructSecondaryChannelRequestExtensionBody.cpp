@@ -68,8 +68,8 @@ size_t ZyrpStructSecondaryChannelRequestExtensionBody::s_recv(filter::ZyrpMessag
     if (_flags.has(FLAGS_MAC_)) _mac.view(m, in.bytes(m));
     _check_padding(in, true, CLAZZ, __LINE__);
     _block = in.release();
-    _SEFOVLogDebug(CLAZZ, 0, __LINE__, "[%02x][%04x][%02x][%04x]...", getNextMessageBody(), getLength(),
-                   _flags.get(), getIdEncodedLength());
+    _SEFOVLogDebug(CLAZZ, 0, __LINE__, "[%02x][%04x][%02x][%04x]...", getNextMessageBody(), getLength(), _flags.get(),
+                   getIdEncodedLength());
     return _get_netio_performed();
 }
 

@@ -20,7 +20,8 @@ size_t ZyrpStructSourceExtensionBody::_records_length() const {
 
 uint16_t ZyrpStructSourceExtensionBody::addPath(uint16_t length, const void* bytes) {
     if (_records_length() + ZyrpStructPath::HEAD_SIZE_ + length > MAX_MEAN_LEN_) {
-        throw ZyrpStructException(CLAZZ, __LINE__, std::string("The length of source is over the limit each container."));
+        throw ZyrpStructException(CLAZZ, __LINE__,
+                                  std::string("The length of source is over the limit each container."));
     }
     auto path = createOwned<ZyrpStructPath>(CLAZZ, __LINE__);
     path->setPath(length, bytes);
@@ -30,7 +31,8 @@ uint16_t ZyrpStructSourceExtensionBody::addPath(uint16_t length, const void* byt
 
 uint16_t ZyrpStructSourceExtensionBody::getPathLength(uint16_t index) const {
     if (index >= _paths.size()) {
-        throw ZyrpStructException(CLAZZ, __LINE__, std::string("The given index of a path is over the number of paths saved."));
+        throw ZyrpStructException(CLAZZ, __LINE__,
+                                  std::string("The given index of a path is over the number of paths saved."));
     }
     return _paths[index]->getPathLength();
 }
@@ -71,8 +73,7 @@ size_t ZyrpStructSourceExtensionBody::s_recv(filter::ZyrpMessageIOFilter* io) {
     }
     _check_padding(in, false, CLAZZ, __LINE__);
     _block = in.release();
-    _SEFOVLogDebug(CLAZZ, 0, __LINE__, "[%02x][%04x][PATHs(%zu)]...", getNextMessageBody(), getLength(),
-                   _paths.size());
+    _SEFOVLogDebug(CLAZZ, 0, __LINE__, "[%02x][%04x][PATHs(%zu)]...", getNextMessageBody(), getLength(), _paths.size());
     return _get_netio_performed();
 }
 

@@ -120,9 +120,9 @@ uint8_t ZyrpHelloMessage::getMessageDigestAlgorithm(uint16_t index) const {
     return wrapped(__LINE__, [&] { return _digest->getAlgorithm(index); });
 }
 
-void ZyrpHelloMessage::_setKeyExchange(std::unique_ptr<KeyExchangeResponse>& slot, uint8_t format,
-                                       uint16_t slotNumber, uint16_t keyLength, const void* key,
-                                       uint8_t hashAlgorithm, uint16_t hashLength, const void* hash) {
+void ZyrpHelloMessage::_setKeyExchange(std::unique_ptr<KeyExchangeResponse>& slot, uint8_t format, uint16_t slotNumber,
+                                       uint16_t keyLength, const void* key, uint8_t hashAlgorithm, uint16_t hashLength,
+                                       const void* hash) {
     KeyExchangeResponse& body = _body(slot, __LINE__);
     body.setKey(format, slotNumber, keyLength, key);
     body.setKeyHash(hashAlgorithm, hashLength, hash);
@@ -153,13 +153,17 @@ uint32_t ZyrpHelloMessage::_length() {
 }
 
 void ZyrpHelloMessage::_prepare_ext_chain() {
-    std::pair<uint8_t, ZyrpStructExtensionBody*> ordered[] = {
-        {Destination::CODE_, _destination.get()},  {Source::CODE_, _source.get()},
-        {NoApplicationIO::CODE_, _noAppIO.get()},  {ChallengeResponse::CODE_, _response.get()},
-        {BlockCipher::CODE_, _cipher.get()},       {Compressor::CODE_, _compressor.get()},
-        {MessageDigest::CODE_, _digest.get()},     {KeyExchangeResponse::CODE_, _keyExchange1.get()},
-        {KeyExchangeResponse::CODE_, _keyExchange2.get()}, {ABORT_, _abortBody()},
-        {ProtocolVersion::CODE_, _version.get()}};
+    std::pair<uint8_t, ZyrpStructExtensionBody*> ordered[] = {{Destination::CODE_, _destination.get()},
+                                                              {Source::CODE_, _source.get()},
+                                                              {NoApplicationIO::CODE_, _noAppIO.get()},
+                                                              {ChallengeResponse::CODE_, _response.get()},
+                                                              {BlockCipher::CODE_, _cipher.get()},
+                                                              {Compressor::CODE_, _compressor.get()},
+                                                              {MessageDigest::CODE_, _digest.get()},
+                                                              {KeyExchangeResponse::CODE_, _keyExchange1.get()},
+                                                              {KeyExchangeResponse::CODE_, _keyExchange2.get()},
+                                                              {ABORT_, _abortBody()},
+                                                              {ProtocolVersion::CODE_, _version.get()}};
     ZyrpStructExtensionBody* previous = nullptr;
     _nextBody = 0;
     auto link = [&](uint8_t code, ZyrpStructExtensionBody* body) {
@@ -181,10 +185,10 @@ void ZyrpHelloMessage::_fix2send() {
     wrapped(__LINE__, [&] {
         _properties._fix2send();
         _encodings._fix2send();
-        ZyrpStructExtensionBody* bodies[] = {_destination.get(),  _source.get(),       _noAppIO.get(),
-                                             _response.get(),     _cipher.get(),       _compressor.get(),
-                                             _digest.get(),       _keyExchange1.get(), _keyExchange2.get(),
-                                             _abortBody(),        _version.get(),      _secondary.get()};
+        ZyrpStructExtensionBody* bodies[] = {_destination.get(), _source.get(),       _noAppIO.get(),
+                                             _response.get(),    _cipher.get(),       _compressor.get(),
+                                             _digest.get(),      _keyExchange1.get(), _keyExchange2.get(),
+                                             _abortBody(),       _version.get(),      _secondary.get()};
         for (auto* b : bodies) {
             if (b) b->_fix2send();
         }
@@ -200,16 +204,36 @@ void ZyrpHelloMessage::_fix2send() {
 ZyrpStructExtensionBody* ZyrpHelloMessage::_get_ext(uint8_t code) {
     ZyrpStructExtensionBody* body = nullptr;
     switch (code) {
-        case Destination::CODE_: body = _destination.get(); break;
-        case Source::CODE_: body = _source.get(); break;
-        case NoApplicationIO::CODE_: body = _noAppIO.get(); break;
-        case ChallengeResponse::CODE_: body = _response.get(); break;
-        case BlockCipher::CODE_: body = _cipher.get(); break;
-        case Compressor::CODE_: body = _compressor.get(); break;
-        case MessageDigest::CODE_: body = _digest.get(); break;
-        case ProtocolVersion::CODE_: body = _version.get(); break;
-        case SecondaryChannelRequest::CODE_: body = _secondary.get(); break;
-        case ABORT_: body = _abortBody(); break;
+        case Destination::CODE_:
+            body = _destination.get();
+            break;
+        case Source::CODE_:
+            body = _source.get();
+            break;
+        case NoApplicationIO::CODE_:
+            body = _noAppIO.get();
+            break;
+        case ChallengeResponse::CODE_:
+            body = _response.get();
+            break;
+        case BlockCipher::CODE_:
+            body = _cipher.get();
+            break;
+        case Compressor::CODE_:
+            body = _compressor.get();
+            break;
+        case MessageDigest::CODE_:
+            body = _digest.get();
+            break;
+        case ProtocolVersion::CODE_:
+            body = _version.get();
+            break;
+        case SecondaryChannelRequest::CODE_:
+            body = _secondary.get();
+            break;
+        case ABORT_:
+            body = _abortBody();
+            break;
         case KeyExchangeResponse::CODE_:
             body = _keyExchangeCursor;
             if (body == nullptr || (body != _keyExchange1.get() && body != _keyExchange2.get())) break;
@@ -218,7 +242,8 @@ ZyrpStructExtensionBody* ZyrpHelloMessage::_get_ext(uint8_t code) {
         case ApplicationAttribute::CODE_:
             if (_attributes.hasNext()) body = &_attributes.next(CLAZZ, __LINE__);
             break;
-        default: break;
+        default:
+            break;
     }
     if (body == nullptr) throw ZyrpMessageException(CLAZZ, __LINE__);
     return body;
@@ -228,8 +253,8 @@ void ZyrpHelloMessage::s_send(filter::ZyrpMessageIOFilter* io) {
     getHeader()->s_send(io);
     io->msg_payload_start(this);
     uint8_t fixed[FIXED_BYTES_] = {_nextBody, _flags, 0, _appType};
-    putU16(fixed + 4, static_cast<uint16_t>((_modeCopy << 10) | ((_modeOverwrite & 0x3F) << 4) |
-                                            (_modeFaultAction & 0x0F)));
+    putU16(fixed + 4,
+           static_cast<uint16_t>((_modeCopy << 10) | ((_modeOverwrite & 0x3F) << 4) | (_modeFaultAction & 0x0F)));
     putU32(fixed + 8, _options);
     io->s_send(fixed, sizeof fixed, 0);
     wrapped(__LINE__, [&] {
@@ -264,15 +289,33 @@ void ZyrpHelloMessage::s_recv(filter::ZyrpMessageIOFilter* io) {
         budget.spend(_encodings.s_recv(io, budget.left()), __LINE__);
         for (uint8_t code = _nextBody; code != 0;) {
             switch (code) {
-                case Destination::CODE_: code = budget.read(_destination, io, __LINE__); break;
-                case Source::CODE_: code = budget.read(_source, io, __LINE__); break;
-                case NoApplicationIO::CODE_: code = budget.read(_noAppIO, io, __LINE__); break;
-                case ChallengeResponse::CODE_: code = budget.read(_response, io, __LINE__); break;
-                case BlockCipher::CODE_: code = budget.read(_cipher, io, __LINE__); break;
-                case Compressor::CODE_: code = budget.read(_compressor, io, __LINE__); break;
-                case MessageDigest::CODE_: code = budget.read(_digest, io, __LINE__); break;
-                case ProtocolVersion::CODE_: code = budget.read(_version, io, __LINE__); break;
-                case SecondaryChannelRequest::CODE_: code = budget.read(_secondary, io, __LINE__); break;
+                case Destination::CODE_:
+                    code = budget.read(_destination, io, __LINE__);
+                    break;
+                case Source::CODE_:
+                    code = budget.read(_source, io, __LINE__);
+                    break;
+                case NoApplicationIO::CODE_:
+                    code = budget.read(_noAppIO, io, __LINE__);
+                    break;
+                case ChallengeResponse::CODE_:
+                    code = budget.read(_response, io, __LINE__);
+                    break;
+                case BlockCipher::CODE_:
+                    code = budget.read(_cipher, io, __LINE__);
+                    break;
+                case Compressor::CODE_:
+                    code = budget.read(_compressor, io, __LINE__);
+                    break;
+                case MessageDigest::CODE_:
+                    code = budget.read(_digest, io, __LINE__);
+                    break;
+                case ProtocolVersion::CODE_:
+                    code = budget.read(_version, io, __LINE__);
+                    break;
+                case SecondaryChannelRequest::CODE_:
+                    code = budget.read(_secondary, io, __LINE__);
+                    break;
                 case ABORT_: {
                     std::unique_ptr<ZyrpStructAbortExtensionBody> abort;
                     code = budget.read(abort, io, __LINE__);
@@ -292,7 +335,8 @@ void ZyrpHelloMessage::s_recv(filter::ZyrpMessageIOFilter* io) {
                     break;
                 }
                 default:
-                    throw ZyrpMessageException(CLAZZ, __LINE__, std::string("Unknown next message body on HelloMessage."));
+                    throw ZyrpMessageException(CLAZZ, __LINE__,
+                                               std::string("Unknown next message body on HelloMessage."));
             }
         }
     });

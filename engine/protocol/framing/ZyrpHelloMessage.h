@@ -79,6 +79,7 @@ public:
     void setEncoding(uint16_t codePage);
     // The first code page; none is ZyrpMessageException.
     uint16_t getEncoding() const;
+    const _struct::body::ZyrpStructEncoding& getEncodings() const { return _encodings; }
     // The environment modifiers of the session properties.
     _struct::body::ZyrpStructSessionProperties& sessionProperties() { return _properties; }
     const _struct::body::ZyrpStructSessionProperties& sessionProperties() const { return _properties; }
@@ -109,16 +110,14 @@ public:
 
     bool hasChallengeResponse() const { return _response != nullptr; }
     // Replaces any earlier challenge response.
-    void setChallengeResponse(bool preResponse, uint16_t responseLength, const void* response,
-                              uint16_t modifierLength, const void* modifier, bool modifierProtected);
+    void setChallengeResponse(bool preResponse, uint16_t responseLength, const void* response, uint16_t modifierLength,
+                              const void* modifier, bool modifierProtected);
     // Writes the output only when a challenge response is held.
     void queryChallengeResponseOptions(bool* preResponse) const;
     uint16_t getChallengeResponseLength() const { return _response ? _response->getResponseLength() : 0; }
     const uint8_t* getChallengeResponsePtr() const { return _response ? _response->getResponsePtr() : nullptr; }
     uint16_t getChallengeResponseModifierLength() const { return _response ? _response->getModifierLength() : 0; }
-    const uint8_t* getChallengeResponseModifierPtr() const {
-        return _response ? _response->getModifierPtr() : nullptr;
-    }
+    const uint8_t* getChallengeResponseModifierPtr() const { return _response ? _response->getModifierPtr() : nullptr; }
     bool hasChallengeResponseModifierProtected() const {
         return _response && _response->hasFlags(ChallengeResponse::FLAGS_MOD_PROTECTED_);
     }
@@ -172,17 +171,33 @@ public:
     uint8_t getKeyExchangeResponseKeyFormat() const { return _keyExchange1 ? _keyExchange1->getKeyFormat() : 0; }
     uint16_t getKeyExchangeResponseKeySlot() const { return _keyExchange1 ? _keyExchange1->getKeySlot() : 0; }
     uint16_t getKeyExchangeResponseKeyLength() const { return _keyExchange1 ? _keyExchange1->getKeyLength() : 0; }
-    const uint8_t* getKeyExchangeResponseKeyPtr() const { return _keyExchange1 ? _keyExchange1->getKeyBytesPtr() : nullptr; }
-    uint8_t getKeyExchangeResponseKeyHashAlgorithm() const { return _keyExchange1 ? _keyExchange1->getKeyHashAlgorithm() : 0; }
-    uint16_t getKeyExchangeResponseKeyHashLength() const { return _keyExchange1 ? _keyExchange1->getKeyHashLength() : 0; }
-    const uint8_t* getKeyExchangeResponseKeyHashPtr() const { return _keyExchange1 ? _keyExchange1->getKeyHashPtr() : nullptr; }
+    const uint8_t* getKeyExchangeResponseKeyPtr() const {
+        return _keyExchange1 ? _keyExchange1->getKeyBytesPtr() : nullptr;
+    }
+    uint8_t getKeyExchangeResponseKeyHashAlgorithm() const {
+        return _keyExchange1 ? _keyExchange1->getKeyHashAlgorithm() : 0;
+    }
+    uint16_t getKeyExchangeResponseKeyHashLength() const {
+        return _keyExchange1 ? _keyExchange1->getKeyHashLength() : 0;
+    }
+    const uint8_t* getKeyExchangeResponseKeyHashPtr() const {
+        return _keyExchange1 ? _keyExchange1->getKeyHashPtr() : nullptr;
+    }
     uint8_t get2ndKeyExchangeResponseKeyFormat() const { return _keyExchange2 ? _keyExchange2->getKeyFormat() : 0; }
     uint16_t get2ndKeyExchangeResponseKeySlot() const { return _keyExchange2 ? _keyExchange2->getKeySlot() : 0; }
     uint16_t get2ndKeyExchangeResponseKeyLength() const { return _keyExchange2 ? _keyExchange2->getKeyLength() : 0; }
-    const uint8_t* get2ndKeyExchangeResponseKeyPtr() const { return _keyExchange2 ? _keyExchange2->getKeyBytesPtr() : nullptr; }
-    uint8_t get2ndKeyExchangeResponseKeyHashAlgorithm() const { return _keyExchange2 ? _keyExchange2->getKeyHashAlgorithm() : 0; }
-    uint16_t get2ndKeyExchangeResponseKeyHashLength() const { return _keyExchange2 ? _keyExchange2->getKeyHashLength() : 0; }
-    const uint8_t* get2ndKeyExchangeResponseKeyHashPtr() const { return _keyExchange2 ? _keyExchange2->getKeyHashPtr() : nullptr; }
+    const uint8_t* get2ndKeyExchangeResponseKeyPtr() const {
+        return _keyExchange2 ? _keyExchange2->getKeyBytesPtr() : nullptr;
+    }
+    uint8_t get2ndKeyExchangeResponseKeyHashAlgorithm() const {
+        return _keyExchange2 ? _keyExchange2->getKeyHashAlgorithm() : 0;
+    }
+    uint16_t get2ndKeyExchangeResponseKeyHashLength() const {
+        return _keyExchange2 ? _keyExchange2->getKeyHashLength() : 0;
+    }
+    const uint8_t* get2ndKeyExchangeResponseKeyHashPtr() const {
+        return _keyExchange2 ? _keyExchange2->getKeyHashPtr() : nullptr;
+    }
 
     bool hasProtocolVersionFirst() const { return _version && _version->hasFirst(); }
     void setProtocolVersionFirst(uint8_t v) { _body(_version, __LINE__).setFirst(v); }
