@@ -478,6 +478,36 @@ def welcome_corpus():
     }
 
 
+def hello_corpus():
+    """HELLO messages as a requesting side sends them: no bodies with one
+    code page; every body of a primary channel with one environment
+    modifier; a secondary channel's request. The header length counts the
+    code-page list as 8 bytes for the 4 written."""
+    return {
+        "bare": bytes.fromhex("13190080 8200002c 00000000 00010002 0c210000 00000005"
+                              " 00000000 00000000 00100000 0001fde9"),
+        "every_body": bytes.fromhex(
+            "13190080 820000f1 00000000"
+            " 06010002 0c210000 00000005"
+            " 00020088 00000000 00100000 41010000 00040001 50415448 78 0001fde9"
+            " 07050003 01000000 01000001 61 00000002 6263 0000000000"
+            " 09000003 0000000a 00000001 00000001 60000000 0000001e"
+            " 0a000002 01000000 00000004 75736572"
+            " 0c050002 00000003 253102 0000000000"
+            " 0e000001 008007ff"
+            " 11000001 00020705"
+            " 11060003 01070004 00000003 aabbccdd eeff 000000000000"
+            " 7e040002 02000000 00000000 00000000"
+            " 13000001 90040000"
+            " 19000001 40000018"
+            " 19060002 03070002 1234 000000000000"
+            " 00050002 01010003 7a7972 0000000000"),
+        "secondary_channel": bytes.fromhex(
+            "13190080 8200009c 00000000 1d000000 00000000 00000000 00000000 00000000 00100000 0001fde9"
+            " 0004000e c0010002 00300020" + "11" * 16 + "22" * 48 + "33" * 32 + " 00000000"),
+    }
+
+
 def logstate_corpus():
     """Host-order records: an appender is fd, path length, path and its zero,
     rolling size, backups, date kind, a 56-byte struct tm, next roll, rolling
@@ -692,6 +722,7 @@ def main():
     corpora["message_header"] = message_header_corpus()
     corpora["packed_attributes"] = packed_attributes_corpus()
     corpora["welcome"] = welcome_corpus()
+    corpora["hello"] = hello_corpus()
     for corpus, seeds in key_corpora().items():
         corpora.setdefault(corpus, {}).update(seeds)
     for corpus, seeds in sorted(corpora.items()):

@@ -248,7 +248,7 @@ def _decode_attribute(body):
     need(body, 4, 4, "application attribute fixed part")
     kind, ident, n = struct.unpack_from(">BBH", body, 4)
     need(body, 8, n, "application attribute value")
-    if kind in ATTRIBUTE_WIDTHS and n != ATTRIBUTE_WIDTHS[kind]:
+    if kind in ATTRIBUTE_WIDTHS and n not in (0, ATTRIBUTE_WIDTHS[kind]):
         raise ValueError("application attribute of type %d has a %d-byte value" % (kind, n))
     return {"type": kind, "id": ident, "value": body[8:8 + n].hex()}, 8 + n
 

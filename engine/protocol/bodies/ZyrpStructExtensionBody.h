@@ -21,6 +21,9 @@ class ZyrpStructExtensionBody : public ZyrpStructExtensionBodyChainElement, publ
 public:
     static constexpr uint8_t MUST_UNDERSTAND_ = 0x80;
     static constexpr size_t HEAD_BYTES_ = 4;
+    // The most a body may hold, head included, so that its padded size
+    // still fits the 16-bit count of the messages.
+    static constexpr size_t MAX_MEAN_LEN_ = 65528;
 
     ~ZyrpStructExtensionBody() override;
 

@@ -1,0 +1,341 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "engine/protocol/bodies/ZyrpStructApplicationAttributeExtensionBody.h"
+#include "engine/protocol/bodies/ZyrpStructBlockCipherExtensionBody.h"
+#include "engine/protocol/bodies/ZyrpStructBuildList.h"
+#include "engine/protocol/bodies/ZyrpStructChallengeResponseExtensionBody.h"
+#include "engine/protocol/bodies/ZyrpStructCompressorExtensionBody.h"
+#include "engine/protocol/bodies/ZyrpStructDestinationExtensionBody.h"
+#include "engine/protocol/bodies/ZyrpStructEncoding.h"
+#include "engine/protocol/bodies/ZyrpStructKeyExchangeResponseExtensionBody.h"
+#include "engine/protocol/bodies/ZyrpStructMessageDigestExtensionBody.h"
+#include "engine/protocol/bodies/ZyrpStructNoApplicationIOExtensionBody.h"
+#include "engine/protocol/bodies/ZyrpStructProtocolVersionExtensionBody.h"
+#include "engine/protocol/bodies/ZyrpStructSecondaryChannelRequestExtensionBody.h"
+#include "engine/protocol/bodies/ZyrpStructSessionProperties.h"
+#include "engine/protocol/bodies/ZyrpStructSourceExtensionBody.h"
+#include "engine/protocol/framing/ZyrpCreate.h"
+#include "engine/protocol/framing/ZyrpMessage.h"
+
+namespace _zyr::proto::msg {
+
+// The requesting side's answer to WELCOME on every channel. The 12-byte
+// fixed head (first body code, flags, application type, the transfer's
+// modes, session options), the session properties and the code pages, then
+// the bodies in the order destination (5), source (6), no application I/O
+// (7), challenge response (9), cipher (10), compressor (12) and digest (14)
+// offers, two key-exchange responses (17), abort (126), protocol version
+// (19), application attributes (25) and the secondary-channel request (29).
+// As in WELCOME the header's length counts the code-page list as its
+// _length() gives it, more than is written; a reader parses by structure.
+class ZyrpHelloMessage : public ZyrpMessage {
+public:
+    static constexpr uint8_t CMD_ = _struct::header::ZyrpStructMessageHeader::CMD_TYPE_HELLO_;
+    static constexpr uint8_t FLAGS_SRC_ = 0x01;
+    static constexpr size_t FIXED_BYTES_ = 12;
+
+    using Destination = _struct::body::ZyrpStructDestinationExtensionBody;
+    using Source = _struct::body::ZyrpStructSourceExtensionBody;
+    using NoApplicationIO = _struct::body::ZyrpStructNoApplicationIOExtensionBody;
+    using ChallengeResponse = _struct::body::ZyrpStructChallengeResponseExtensionBody;
+    using BlockCipher = _struct::body::ZyrpStructBlockCipherExtensionBody;
+    using Compressor = _struct::body::ZyrpStructCompressorExtensionBody;
+    using MessageDigest = _struct::body::ZyrpStructMessageDigestExtensionBody;
+    using KeyExchangeResponse = _struct::body::ZyrpStructKeyExchangeResponseExtensionBody;
+    using ProtocolVersion = _struct::body::ZyrpStructProtocolVersionExtensionBody;
+    using ApplicationAttribute = _struct::body::ZyrpStructApplicationAttributeExtensionBody;
+    using SecondaryChannelRequest = _struct::body::ZyrpStructSecondaryChannelRequestExtensionBody;
+
+    static ZyrpHelloMessage* createInstance(bool sessionLayer);
+    // Around a received header, which it owns from then on.
+    static ZyrpHelloMessage* createInstance(ZyrpMessageHeader* header);
+
+    bool hasFlags(uint8_t f) const { return (_flags & f) == f; }
+    void setFlags(uint8_t f) { _flags = static_cast<uint8_t>(_flags | f); }
+    void clearFlags(uint8_t f) { _flags = static_cast<uint8_t>(_flags & ~f); }
+    void setApplicationType(uint8_t t) { _appType = t; }
+    uint8_t getApplicationType() const { return _appType; }
+    void setModes(uint8_t copy, uint8_t overwrite, uint8_t faultAction) { _set_modes(copy, overwrite, faultAction); }
+    uint8_t getModeCopy() const { return _modeCopy; }
+    uint8_t getModeOverwrite() const { return _modeOverwrite; }
+    uint8_t getModeFaultAction() const { return _modeFaultAction; }
+    bool hasOptions(uint32_t o) const { return (_options & o) == o; }
+    uint32_t getOptions() const { return _options; }
+    void setOptions(uint32_t o) { _options |= o; }
+    void clearOptions(uint32_t o) { _options &= ~o; }
+
+    bool hasSessionFlags(uint8_t f) const { return _properties.hasFlags(f); }
+    void setSessionFlags(uint8_t f) { _properties.setFlags(f); }
+    void clearSessionFlags(uint8_t f) { _properties.clearFlags(f); }
+    void setKelvCongModeRequest(uint16_t m) { _properties.setKelvCongModeRequest(m); }
+    uint16_t getKelvCongModeRequest() const { return _properties.getKelvCongModeRequest(); }
+    void setBufferSize(uint64_t s) { _properties.setBufferSize(s); }
+    uint64_t getBufferSize() const { return _properties.getBufferSize(); }
+    // Appends a supported code page; others are ZyrpMessageException.
+    void setEncoding(uint16_t codePage);
+    // The first code page; none is ZyrpMessageException.
+    uint16_t getEncoding() const;
+    const _struct::body::ZyrpStructEncoding& getEncodings() const { return _encodings; }
+    // The environment modifiers of the session properties.
+    _struct::body::ZyrpStructSessionProperties& sessionProperties() { return _properties; }
+    const _struct::body::ZyrpStructSessionProperties& sessionProperties() const { return _properties; }
+
+    // Never together with a source: ZyrpMessageException.
+    void setDestinationPath(uint16_t length, const void* bytes);
+    uint16_t getDestinationPathLength() const { return _destination ? _destination->getPathLength() : 0; }
+    const uint8_t* getDestinationPathPtr() const { return _destination ? _destination->getPathPtr() : nullptr; }
+    void clearDestination() { _destination.reset(); }
+    // Never together with a destination: ZyrpMessageException.
+    uint16_t addSourcePath(uint16_t length, const void* bytes);
+    uint16_t getNumberOfSourcePaths() const { return _source ? _source->getNumberOfPaths() : 0; }
+    uint16_t getSourcePathLength(uint16_t index) const;
+    const uint8_t* getSourcePathPtr(uint16_t index) const { return _source ? _source->getPathPtr(index) : nullptr; }
+    void clearSource() { _source.reset(); }
+
+    bool hasNoApplicationIOFlags(uint8_t f) const { return _noAppIO && _noAppIO->hasFlags(f); }
+    void setNoApplicationIOFlags(uint8_t f) { _body(_noAppIO, __LINE__).setFlags(f); }
+    void clearNoApplicationIOFlags(uint8_t f) { _body(_noAppIO, __LINE__).clearFlags(f); }
+    void setNoApplicationIOSpec(uint32_t files, uint64_t length) {
+        _body(_noAppIO, __LINE__).setSpecification(files, length);
+    }
+    void setNoApplicationIOTimeToMeasure(uint32_t s) { _body(_noAppIO, __LINE__).setTimeToMeasure(s); }
+    uint32_t getNoApplicationIOSpecNumberOfFiles() const { return _noAppIO ? _noAppIO->getNumberOfFiles() : 0; }
+    uint64_t getNoApplicationIOSpecFileLength() const { return _noAppIO ? _noAppIO->getFileLength() : 0; }
+    uint32_t getNoApplicationIOTimeToMeasure() const { return _noAppIO ? _noAppIO->getTimeToMeasure() : 0; }
+    void clearNoApplicationIOSpec() { _noAppIO.reset(); }
+
+    bool hasChallengeResponse() const { return _response != nullptr; }
+    // Replaces any earlier challenge response.
+    void setChallengeResponse(bool preResponse, uint16_t responseLength, const void* response, uint16_t modifierLength,
+                              const void* modifier, bool modifierProtected);
+    // Writes the output only when a challenge response is held.
+    void queryChallengeResponseOptions(bool* preResponse) const;
+    uint16_t getChallengeResponseLength() const { return _response ? _response->getResponseLength() : 0; }
+    const uint8_t* getChallengeResponsePtr() const { return _response ? _response->getResponsePtr() : nullptr; }
+    uint16_t getChallengeResponseModifierLength() const { return _response ? _response->getModifierLength() : 0; }
+    const uint8_t* getChallengeResponseModifierPtr() const { return _response ? _response->getModifierPtr() : nullptr; }
+    bool hasChallengeResponseModifierProtected() const {
+        return _response && _response->hasFlags(ChallengeResponse::FLAGS_MOD_PROTECTED_);
+    }
+
+    bool hasBlockCipher() const { return _cipher != nullptr; }
+    bool hasBlockCipherFlags(uint8_t f) const { return _cipher && _cipher->hasFlags(f); }
+    void addBlockCipherFlags(uint8_t f) { _body(_cipher, __LINE__).addFlags(f); }
+    void clearBlockCipherFlags(uint8_t f) { _body(_cipher, __LINE__).clearFlags(f); }
+    uint8_t getBlockCipherFlags() const { return _cipher ? _cipher->getFlags() : 0; }
+    bool hasBlockCipherFlagsExtension(uint8_t f) const { return _cipher && _cipher->hasFlagsExtension(f); }
+    void addBlockCipherFlagsExtension(uint8_t f) { _body(_cipher, __LINE__).addFlagsExtension(f); }
+    void clearBlockCipherFlagsExtension(uint8_t f) { _body(_cipher, __LINE__).clearFlagsExtension(f); }
+    uint8_t getBlockCipherFlagsExtension() const { return _cipher ? _cipher->getFlagsExtension() : 0; }
+    bool hasBlockCipherTransformation(uint8_t id) const { return _cipher && _cipher->hasTransformation(id); }
+    uint16_t addBlockCipherTransformation(uint8_t id);
+    uint16_t getBlockCipherNumberOfTransformations() const {
+        return _cipher ? _cipher->getNumberOfTransformations() : 0;
+    }
+    uint8_t getBlockCipherTransformation(uint16_t index) const;
+
+    bool hasCompressor() const { return _compressor != nullptr; }
+    bool hasCompressorFlags(uint8_t f) const { return _compressor && _compressor->hasFlags(f); }
+    void addCompressorFlags(uint8_t f) { _body(_compressor, __LINE__).addFlags(f); }
+    void clearCompressorFlags(uint8_t f) { _body(_compressor, __LINE__).clearFlags(f); }
+    uint8_t getCompressorFlags() const { return _compressor ? _compressor->getFlags() : 0; }
+    void setCompressorFlags(uint8_t algorithm, uint16_t levels) {
+        _body(_compressor, __LINE__).setFlags(algorithm, levels);
+    }
+    uint8_t getCompressorFlagsAlgorithm() const { return _compressor ? _compressor->getFlagsAlgorithm() : 0; }
+    uint16_t getCompressorFlagsLevel() const { return _compressor ? _compressor->getFlagsLevel() : 0; }
+
+    uint16_t addMessageDigestAlgorithm(uint8_t id) { return _body(_digest, __LINE__).addAlgorithm(id); }
+    uint16_t getNumberOfMessageDigestAlgorithms() const { return _digest ? _digest->getNumberOfAlgorithms() : 0; }
+    uint8_t getMessageDigestAlgorithm(uint16_t index) const;
+
+    // The first (protected key) and second (protected data-encryption key)
+    // key-exchange responses; the setters reuse a held body.
+    bool hasKeyExchangeResponse() const { return _keyExchange1 != nullptr; }
+    void setKeyExchangeResponse(uint8_t format, uint16_t slot, uint16_t keyLength, const void* key,
+                                uint8_t hashAlgorithm, uint16_t hashLength, const void* hash) {
+        _setKeyExchange(_keyExchange1, format, slot, keyLength, key, hashAlgorithm, hashLength, hash);
+    }
+    void clearKeyExchangeResponse() { _keyExchange1.reset(); }
+    bool has2ndKeyExchangeResponse() const { return _keyExchange2 != nullptr; }
+    void set2ndKeyExchangeResponse(uint8_t format, uint16_t slot, uint16_t keyLength, const void* key,
+                                   uint8_t hashAlgorithm, uint16_t hashLength, const void* hash) {
+        _setKeyExchange(_keyExchange2, format, slot, keyLength, key, hashAlgorithm, hashLength, hash);
+    }
+    void clear2ndKeyExchangeResponse() { _keyExchange2.reset(); }
+
+    uint8_t getKeyExchangeResponseKeyFormat() const { return _keyExchange1 ? _keyExchange1->getKeyFormat() : 0; }
+    uint16_t getKeyExchangeResponseKeySlot() const { return _keyExchange1 ? _keyExchange1->getKeySlot() : 0; }
+    uint16_t getKeyExchangeResponseKeyLength() const { return _keyExchange1 ? _keyExchange1->getKeyLength() : 0; }
+    const uint8_t* getKeyExchangeResponseKeyPtr() const {
+        return _keyExchange1 ? _keyExchange1->getKeyBytesPtr() : nullptr;
+    }
+    uint8_t getKeyExchangeResponseKeyHashAlgorithm() const {
+        return _keyExchange1 ? _keyExchange1->getKeyHashAlgorithm() : 0;
+    }
+    uint16_t getKeyExchangeResponseKeyHashLength() const {
+        return _keyExchange1 ? _keyExchange1->getKeyHashLength() : 0;
+    }
+    const uint8_t* getKeyExchangeResponseKeyHashPtr() const {
+        return _keyExchange1 ? _keyExchange1->getKeyHashPtr() : nullptr;
+    }
+    uint8_t get2ndKeyExchangeResponseKeyFormat() const { return _keyExchange2 ? _keyExchange2->getKeyFormat() : 0; }
+    uint16_t get2ndKeyExchangeResponseKeySlot() const { return _keyExchange2 ? _keyExchange2->getKeySlot() : 0; }
+    uint16_t get2ndKeyExchangeResponseKeyLength() const { return _keyExchange2 ? _keyExchange2->getKeyLength() : 0; }
+    const uint8_t* get2ndKeyExchangeResponseKeyPtr() const {
+        return _keyExchange2 ? _keyExchange2->getKeyBytesPtr() : nullptr;
+    }
+    uint8_t get2ndKeyExchangeResponseKeyHashAlgorithm() const {
+        return _keyExchange2 ? _keyExchange2->getKeyHashAlgorithm() : 0;
+    }
+    uint16_t get2ndKeyExchangeResponseKeyHashLength() const {
+        return _keyExchange2 ? _keyExchange2->getKeyHashLength() : 0;
+    }
+    const uint8_t* get2ndKeyExchangeResponseKeyHashPtr() const {
+        return _keyExchange2 ? _keyExchange2->getKeyHashPtr() : nullptr;
+    }
+
+    bool hasProtocolVersionFirst() const { return _version && _version->hasFirst(); }
+    void setProtocolVersionFirst(uint8_t v) { _body(_version, __LINE__).setFirst(v); }
+    uint8_t getProtocolVersionFirst() const { return _version ? _version->getFirst() : 0; }
+    void clearProtocolVersionFirst() {
+        if (_version) _version->clearFirst();
+    }
+    bool hasProtocolVersionSecond() const { return _version && _version->hasSecond(); }
+    void setProtocolVersionSecond(uint8_t v) { _body(_version, __LINE__).setSecond(v); }
+    uint8_t getProtocolVersionSecond() const { return _version ? _version->getSecond() : 0; }
+    void clearProtocolVersionSecond() {
+        if (_version) _version->clearSecond();
+    }
+    void clearProtocolVersion() { _version.reset(); }
+
+    // Built one at a time: the setters fill the current attribute, made on
+    // first use; fixApplicationAttribute lists it. Reading walks the list.
+    bool hasApplicationAttribute() const { return !_attributes.empty(); }
+    void fixApplicationAttribute();
+    void resetApplicationAttributeIterator() { _attributes.reset(); }
+    bool hasNextApplicationAttribute() const { return _attributes.hasNext(); }
+    // Past the end: ZyrpMessageException.
+    void nextApplicationAttribute();
+    size_t getNumberOfApplicationAttributes() const { return _attributes.size(); }
+    // The attribute being built or the current one of the iteration, for
+    // its typed setters and getters; null when there is none.
+    ApplicationAttribute& applicationAttribute() { return _attributes.building(CLAZZ_, __LINE__); }
+    void setApplicationAttributeId(uint8_t id) { applicationAttribute().setId(id); }
+    uint8_t getApplicationAttributeId() const { return _attr() ? _attr()->getId() : 0; }
+    bool isApplicationAttributeType(uint8_t t) const { return _attr() && _attr()->isType(t); }
+
+    // The typed values of the current attribute; without one the getters
+    // give 0 or null, with one of another type the attribute refuses.
+    void setApplicationAttributeStringBytes(uint16_t length, const void* bytes) {
+        applicationAttribute().setStringBytes(length, bytes);
+    }
+    uint16_t getApplicationAttributeStringBytesLength() const { return _attr() ? _attr()->getStringBytesLength() : 0; }
+    const uint8_t* getApplicationAttributeStringBytesPtr() const {
+        return _attr() ? _attr()->getStringBytesPtr() : nullptr;
+    }
+    void setApplicationAttributeUint8(uint8_t v) { applicationAttribute().setUint8(v); }
+    uint8_t getApplicationAttributeUint8() const { return _attr() ? _attr()->getUint8() : 0; }
+    void setApplicationAttributeUint16(uint16_t v) { applicationAttribute().setUint16(v); }
+    uint16_t getApplicationAttributeUint16() const { return _attr() ? _attr()->getUint16() : 0; }
+    void setApplicationAttributeUint32(uint32_t v) { applicationAttribute().setUint32(v); }
+    uint32_t getApplicationAttributeUint32() const { return _attr() ? _attr()->getUint32() : 0; }
+    void setApplicationAttributeUint64(uint64_t v) { applicationAttribute().setUint64(v); }
+    uint64_t getApplicationAttributeUint64() const { return _attr() ? _attr()->getUint64() : 0; }
+    void setApplicationAttributeDouble(double v) { applicationAttribute().setDouble(v); }
+    double getApplicationAttributeDouble() const { return _attr() ? _attr()->getDouble() : 0; }
+    void setApplicationAttributeFloat(float v) { applicationAttribute().setFloat(v); }
+    float getApplicationAttributeFloat() const { return _attr() ? _attr()->getFloat() : 0; }
+
+    bool hasSecondaryChannelRequest() const { return _secondary != nullptr; }
+    bool hasSecondaryChannelRequestFlags(uint8_t f) const { return _secondary && _secondary->hasFlags(f); }
+    void setSecondaryChannelRequestFlags(uint8_t f) { _body(_secondary, __LINE__).setFlags(f); }
+    void clearSecondaryChannelRequestFlags(uint8_t f) { _body(_secondary, __LINE__).clearFlags(f); }
+    uint16_t getSecondaryChannelRequestChannelIndex() const { return _secondary ? _secondary->getChannelIndex() : 0; }
+    void setSecondaryChannelRequestChannelIndex(uint16_t i) { _body(_secondary, __LINE__).setChannelIndex(i); }
+    void setSecondaryChannelRequestIdEncoded(uint16_t length, const void* bytes) {
+        _body(_secondary, __LINE__).setIdEncoded(length, bytes);
+    }
+    uint16_t getSecondaryChannelRequestIdEncodedLength() const {
+        return _secondary ? _secondary->getIdEncodedLength() : 0;
+    }
+    const uint8_t* getSecondaryChannelRequestIdEncodedPtr() const {
+        return _secondary ? _secondary->getIdEncodedPtr() : nullptr;
+    }
+    void setSecondaryChannelRequestEncrypted(uint16_t length, const void* bytes) {
+        _body(_secondary, __LINE__).setEncrypted(length, bytes);
+    }
+    uint16_t getSecondaryChannelRequestEncryptedLength() const {
+        return _secondary ? _secondary->getEncryptedLength() : 0;
+    }
+    const uint8_t* getSecondaryChannelRequestEncryptedPtr() const {
+        return _secondary ? _secondary->getEncryptedPtr() : nullptr;
+    }
+    void setSecondaryChannelRequestMac(uint16_t length, const void* bytes) {
+        _body(_secondary, __LINE__).setMac(length, bytes);
+    }
+    uint16_t getSecondaryChannelRequestMacLength() const { return _secondary ? _secondary->getMacLength() : 0; }
+    const uint8_t* getSecondaryChannelRequestMacPtr() const { return _secondary ? _secondary->getMacPtr() : nullptr; }
+    void clearSecondaryChannelRequest() { _secondary.reset(); }
+
+    uint8_t getNextMessageBody() const { return _nextBody; }
+    void _set_next_message_header(uint8_t code) { _nextBody = code; }
+    void _set_flags(uint8_t f) { _flags = static_cast<uint8_t>(_flags | f); }
+    void _set_options(uint32_t o) { _options |= o; }
+    void _set_app_type(uint8_t t) { _appType = t; }
+    void _set_modes(uint8_t copy, uint8_t overwrite, uint8_t faultAction);
+
+    uint32_t _length() override;
+    void _reset_length_cache() { _lengthCache = 0; }
+    void _prepare_ext_chain();
+    void _fix2send();
+    void _validate4recv() {}
+    void s_send(filter::ZyrpMessageIOFilter* io);
+    void s_recv(filter::ZyrpMessageIOFilter* io);
+
+private:
+    static constexpr const char* CLAZZ_ = "_zyr::proto::msg::ZyrpHelloMessage";
+
+    explicit ZyrpHelloMessage(ZyrpMessageHeader* header);
+    template <class T>
+    T& _body(std::unique_ptr<T>& slot, int line) {
+        if (!slot) slot = createOwned<T>(CLAZZ_, line);
+        return *slot;
+    }
+    const ApplicationAttribute* _attr() const { return _attributes.current(); }
+    void _setKeyExchange(std::unique_ptr<KeyExchangeResponse>& slot, uint8_t format, uint16_t slotNumber,
+                         uint16_t keyLength, const void* key, uint8_t hashAlgorithm, uint16_t hashLength,
+                         const void* hash);
+    // The member that the chain names next at code, for writing.
+    _struct::body::ZyrpStructExtensionBody* _get_ext(uint8_t code);
+
+    uint8_t _nextBody = 0;
+    uint8_t _flags = 0;
+    uint8_t _appType = 0;
+    uint8_t _modeCopy = 0;
+    uint8_t _modeOverwrite = 0;
+    uint8_t _modeFaultAction = 0;
+    uint32_t _options = 0;
+    _struct::body::ZyrpStructSessionProperties _properties;
+    _struct::body::ZyrpStructEncoding _encodings;
+    std::unique_ptr<Destination> _destination;
+    std::unique_ptr<Source> _source;
+    std::unique_ptr<NoApplicationIO> _noAppIO;
+    std::unique_ptr<ChallengeResponse> _response;
+    std::unique_ptr<BlockCipher> _cipher;
+    std::unique_ptr<Compressor> _compressor;
+    std::unique_ptr<MessageDigest> _digest;
+    std::unique_ptr<KeyExchangeResponse> _keyExchange1;
+    std::unique_ptr<KeyExchangeResponse> _keyExchange2;
+    std::unique_ptr<ProtocolVersion> _version;
+    _struct::body::ZyrpStructBuildList<ApplicationAttribute> _attributes;
+    std::unique_ptr<SecondaryChannelRequest> _secondary;
+    uint32_t _lengthCache = 0;
+    KeyExchangeResponse* _keyExchangeCursor = nullptr;
+};
+
+}  // namespace _zyr::proto::msg
