@@ -3,6 +3,10 @@
 #include <memory>
 #include <new>
 
+#include "engine/protocol/framing/ZyrpMessageCompressionFilter.h"
+#include "engine/protocol/framing/ZyrpMessageDecompressionFilter.h"
+#include "engine/protocol/framing/ZyrpMessageDecryptionFilter.h"
+#include "engine/protocol/framing/ZyrpMessageEncryptionFilter.h"
 #include "engine/runtime/ZyrInterProcessException.h"
 #include "engine/transport/ZyrtSocketUtil.h"
 #include "engine/transport/ZyrtTxCtrlEndPointUtil.h"
@@ -32,15 +36,56 @@ ZyrtTxCtrlEndPointUtil* dispatcherOver(Util* util) {
 }
 }  // namespace
 
-ZyrpMessageIOFilter* ZyrpMessageIOFilter::_create(ZyrtTxCtrlEndPointUtil* util) {
-    std::unique_ptr<ZyrtTxCtrlEndPointUtil> owned(util);
+template <class Backend>
+ZyrpMessageIOFilter* ZyrpMessageIOFilter::_createOver(Backend* ZyrpMessageIOFilter::*slot,
+                                                      std::unique_ptr<Backend> backend) {
+    auto* f = new (std::nothrow) ZyrpMessageIOFilter();
+    if (f == nullptr) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
+    f->*slot = backend.release();
+    return f;
+}
+
+namespace {
+// Makes a message filter back-end; running out of memory is
+// SefoStdException, its own failures pass on.
+template <class Backend, class... Args>
+std::unique_ptr<Backend> makeBackend(Args&&... args) {
     try {
-        auto* f = new ZyrpMessageIOFilter(owned.get());
-        owned.release();
-        return f;
+        return std::make_unique<Backend>(std::forward<Args>(args)...);
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
     }
+}
+}  // namespace
+
+ZyrpMessageIOFilter* ZyrpMessageIOFilter::_create(ZyrtTxCtrlEndPointUtil* util) {
+    return _createOver(&ZyrpMessageIOFilter::_txCtrlEndPointUtil, std::unique_ptr<ZyrtTxCtrlEndPointUtil>(util));
+}
+
+ZyrpMessageIOFilter* ZyrpMessageIOFilter::createEncryptionIOFilter(uint8_t cipherId, const uint8_t* key,
+                                                                   size_t keyLength, uint8_t digestId,
+                                                                   bool noDataIntegrity, const uint8_t* aaData,
+                                                                   size_t aaDataLength) {
+    return _createOver(&ZyrpMessageIOFilter::_encryption,
+                       makeBackend<ZyrpMessageEncryptionFilter>(cipherId, key, keyLength, digestId, noDataIntegrity,
+                                                                aaData, aaDataLength));
+}
+
+ZyrpMessageIOFilter* ZyrpMessageIOFilter::createDecryptionIOFilter(uint8_t cipherId, const uint8_t* key,
+                                                                   size_t keyLength, uint8_t digestId,
+                                                                   bool noDataIntegrity, const uint8_t* aaData,
+                                                                   size_t aaDataLength) {
+    return _createOver(&ZyrpMessageIOFilter::_decryption,
+                       makeBackend<ZyrpMessageDecryptionFilter>(cipherId, key, keyLength, digestId, noDataIntegrity,
+                                                                aaData, aaDataLength));
+}
+
+ZyrpMessageIOFilter* ZyrpMessageIOFilter::createCompressionIOFilter(uint16_t levelFlag) {
+    return _createOver(&ZyrpMessageIOFilter::_compression, makeBackend<ZyrpMessageCompressionFilter>(levelFlag));
+}
+
+ZyrpMessageIOFilter* ZyrpMessageIOFilter::createDecompressionIOFilter() {
+    return _createOver(&ZyrpMessageIOFilter::_decompression, makeBackend<ZyrpMessageDecompressionFilter>());
 }
 
 ZyrpMessageIOFilter* ZyrpMessageIOFilter::createTxCtrlEndPointUtil(ZyrtTxCtrlEndPointUtil* util) {
@@ -53,37 +98,102 @@ ZyrpMessageIOFilter* ZyrpMessageIOFilter::createSocketIOFilter(_zyr::transport::
 
 ZyrpMessageIOFilter::~ZyrpMessageIOFilter() {
     delete _txCtrlEndPointUtil;
+    delete _encryption;
+    delete _decryption;
+    delete _compression;
+    delete _decompression;
     _txCtrlEndPointUtil = nullptr;
+    _encryption = nullptr;
+    _decryption = nullptr;
+    _compression = nullptr;
+    _decompression = nullptr;
     _callback = nullptr;
     _fileIOAlignmentUnit = 0;
     _lastAlignedSize = 0;
 }
 
-ZyrtTxCtrlEndPointUtil* ZyrpMessageIOFilter::_transport(int line) const {
-    if (_txCtrlEndPointUtil == nullptr) {
-        _SEFOLogUnexpected(CLAZZ, 0, line, "Internal error.");
-        throw sefo::_rt::SefoStdException(CLAZZ, line);
-    }
-    return _txCtrlEndPointUtil;
+void ZyrpMessageIOFilter::_refuse(int line) {
+    _SEFOLogUnexpected(CLAZZ, 0, line, "Internal error.");
+    throw sefo::_rt::SefoStdException(CLAZZ, line);
 }
 
 void ZyrpMessageIOFilter::s_send(const void* data, size_t length, int flags) {
-    ZyrtTxCtrlEndPointUtil* util = _transport(__LINE__);
-    if (length != 0) util->s_send(data, length, flags);
+    if (_txCtrlEndPointUtil != nullptr) {
+        if (length != 0) _txCtrlEndPointUtil->s_send(data, length, flags);
+    } else if (_encryption != nullptr) {
+        _encryption->s_send(data, length, flags);
+    } else if (_compression != nullptr) {
+        _compression->s_send(data, length, flags);
+    } else {
+        _refuse(__LINE__);
+    }
 }
 
 size_t ZyrpMessageIOFilter::s_recv(void* data, size_t length, int flags, bool startOfMessage) {
-    return _transport(__LINE__)->s_recv(data, length, flags, startOfMessage);
+    if (_txCtrlEndPointUtil != nullptr) return _txCtrlEndPointUtil->s_recv(data, length, flags, startOfMessage);
+    if (_decryption != nullptr) return _decryption->s_recv(data, length, flags);
+    if (_decompression != nullptr) return _decompression->s_recv(data, length, flags);
+    _refuse(__LINE__);
+}
+
+template <class Op>
+bool ZyrpMessageIOFilter::_onMessageFilter(Op&& op) {
+    if (_encryption != nullptr) {
+        op(*_encryption);
+    } else if (_decryption != nullptr) {
+        op(*_decryption);
+    } else if (_compression != nullptr) {
+        op(*_compression);
+    } else if (_decompression != nullptr) {
+        op(*_decompression);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 // A transport back-end frames nothing: the brackets are for the message
 // filters that build or unpack envelopes.
-void ZyrpMessageIOFilter::msg_header_start(ZyrpMessageHeader*) {}
-void ZyrpMessageIOFilter::msg_header_end(bool) {}
-void ZyrpMessageIOFilter::msg_header_end(const _zyr::_rt::ZyrException&) {}
-void ZyrpMessageIOFilter::msg_payload_start(ZyrpMessage*) {}
-void ZyrpMessageIOFilter::msg_payload_end() {}
-void ZyrpMessageIOFilter::msg_payload_end(const _zyr::_rt::ZyrException&) {}
+void ZyrpMessageIOFilter::msg_header_start(ZyrpMessageHeader* header) {
+    _onMessageFilter([&](auto& f) { f.msg_header_start(header); });
+}
+void ZyrpMessageIOFilter::msg_header_end(bool endOfStream) {
+    _onMessageFilter([&](auto& f) { f.msg_header_end(endOfStream); });
+}
+void ZyrpMessageIOFilter::msg_header_end(const _zyr::_rt::ZyrException& failure) {
+    _onMessageFilter([&](auto& f) { f.msg_header_end(failure); });
+}
+void ZyrpMessageIOFilter::msg_payload_start(ZyrpMessage* message) {
+    _onMessageFilter([&](auto& f) { f.msg_payload_start(message); });
+}
+void ZyrpMessageIOFilter::msg_payload_end() {
+    _onMessageFilter([&](auto& f) { f.msg_payload_end(); });
+}
+void ZyrpMessageIOFilter::msg_payload_end(const _zyr::_rt::ZyrException& failure) {
+    _onMessageFilter([&](auto& f) { f.msg_payload_end(failure); });
+}
+
+const std::string& ZyrpMessageIOFilter::getCipherAlgorithm() const {
+    if (_encryption != nullptr) return _encryption->getCipherAlgorithm();
+    if (_decryption != nullptr) return _decryption->getCipherAlgorithm();
+    throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+}
+
+bool ZyrpMessageIOFilter::hasMac() const {
+    if (_encryption != nullptr) return _encryption->hasMac();
+    return _decryption != nullptr && _decryption->hasMac();
+}
+
+std::string ZyrpMessageIOFilter::getMacAlgorithm() const {
+    if (_encryption != nullptr) return _encryption->getMacAlgorithm();
+    if (_decryption != nullptr) return _decryption->getMacAlgorithm();
+    throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+}
+
+void ZyrpMessageIOFilter::setMessageLengthLimit(uint32_t limit) {
+    _messageLengthLimit = limit;
+    if (_decompression != nullptr) _decompression->setOutputLimit(limit);
+}
 
 void ZyrpMessageIOFilter::setCallback(ZyrpMessageIOFilterCallback* callback) {
     _callback = callback;

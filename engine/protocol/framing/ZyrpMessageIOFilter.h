@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "engine/protocol/framing/ZyrpMessageIOFilterCallback.h"
 #include "engine/runtime/ZyrInterProcessSharedData.h"
@@ -20,6 +22,11 @@ class ZyrpMessage;
 
 namespace _zyr::proto::msg::filter {
 
+class ZyrpMessageEncryptionFilter;
+class ZyrpMessageDecryptionFilter;
+class ZyrpMessageCompressionFilter;
+class ZyrpMessageDecompressionFilter;
+
 // The one byte sink and source of every protocol structure. Structures write
 // themselves with s_send and read themselves with s_recv; each message
 // brackets its headers and its payload with the msg_* operations. The filter
@@ -27,7 +34,11 @@ namespace _zyr::proto::msg::filter {
 //
 // Its back-end is fixed when it is made and owned by it. Over a transport
 // the bytes go to the connection's send buffer or come from the wire, and
-// the brackets frame nothing.
+// the brackets frame nothing. Over an encryption or compression filter a
+// message written builds a SECURE or COMPRESSED envelope; over a decryption
+// or decompression filter the reads serve the message inside the envelope
+// handed to it. Writing through a reading back-end, or reading through a
+// writing one, logs "Internal error." and throws SefoStdException.
 class ZyrpMessageIOFilter : public _zyr::ipc::ZyrInterProcessSharedData {
 public:
     // Longest message a reader accepts until the endpoint sets the size the
@@ -38,6 +49,15 @@ public:
     // makes) the transport utility dispatcher.
     static ZyrpMessageIOFilter* createTxCtrlEndPointUtil(_zyr::transport::ZyrtTxCtrlEndPointUtil* util);
     static ZyrpMessageIOFilter* createSocketIOFilter(_zyr::transport::ZyrtSocketUtil* util);
+    // Each makes its message filter with the arguments; its failures pass on.
+    static ZyrpMessageIOFilter* createEncryptionIOFilter(uint8_t cipherId, const uint8_t* key, size_t keyLength,
+                                                         uint8_t digestId, bool noDataIntegrity, const uint8_t* aaData,
+                                                         size_t aaDataLength);
+    static ZyrpMessageIOFilter* createDecryptionIOFilter(uint8_t cipherId, const uint8_t* key, size_t keyLength,
+                                                         uint8_t digestId, bool noDataIntegrity, const uint8_t* aaData,
+                                                         size_t aaDataLength);
+    static ZyrpMessageIOFilter* createCompressionIOFilter(uint16_t levelFlag);
+    static ZyrpMessageIOFilter* createDecompressionIOFilter();
 
     ~ZyrpMessageIOFilter() override;
     ZyrpMessageIOFilter(const ZyrpMessageIOFilter&) = delete;
@@ -58,11 +78,22 @@ public:
     void msg_payload_end(const _zyr::_rt::ZyrException& failure);
 
     _zyr::transport::ZyrtTxCtrlEndPointUtil* getTxCtrlEndPointUtil() const { return _txCtrlEndPointUtil; }
+    ZyrpMessageEncryptionFilter* getEncryptionFilter() const { return _encryption; }
+    ZyrpMessageDecryptionFilter* getDecryptionFilter() const { return _decryption; }
+    ZyrpMessageCompressionFilter* getCompressionFilter() const { return _compression; }
+    ZyrpMessageDecompressionFilter* getDecompressionFilter() const { return _decompression; }
+
+    bool hasCipher() const { return _encryption != nullptr || _decryption != nullptr; }
+    // Without an encryption or decryption back-end both throw
+    // SefoIllegalStateException.
+    const std::string& getCipherAlgorithm() const;
+    bool hasMac() const;
+    std::string getMacAlgorithm() const;
 
     // The longest message length that a reader of this filter accepts; a
     // longer declared length is refused before anything else of the message
-    // is read.
-    void setMessageLengthLimit(uint32_t limit) { _messageLengthLimit = limit; }
+    // is read. A decompression back-end inflates no more than this.
+    void setMessageLengthLimit(uint32_t limit);
     uint32_t getMessageLengthLimit() const { return _messageLengthLimit; }
 
     void setCallback(ZyrpMessageIOFilterCallback* callback);
@@ -80,11 +111,20 @@ public:
     void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
 
 private:
-    explicit ZyrpMessageIOFilter(_zyr::transport::ZyrtTxCtrlEndPointUtil* util) : _txCtrlEndPointUtil(util) {}
+    ZyrpMessageIOFilter() = default;
     static ZyrpMessageIOFilter* _create(_zyr::transport::ZyrtTxCtrlEndPointUtil* util);
-    _zyr::transport::ZyrtTxCtrlEndPointUtil* _transport(int line) const;
+    template <class Backend>
+    static ZyrpMessageIOFilter* _createOver(Backend* ZyrpMessageIOFilter::*slot, std::unique_ptr<Backend> backend);
+    [[noreturn]] static void _refuse(int line);
+    // Calls op on the message filter back-end, if there is one.
+    template <class Op>
+    bool _onMessageFilter(Op&& op);
 
     _zyr::transport::ZyrtTxCtrlEndPointUtil* _txCtrlEndPointUtil = nullptr;
+    ZyrpMessageEncryptionFilter* _encryption = nullptr;
+    ZyrpMessageDecryptionFilter* _decryption = nullptr;
+    ZyrpMessageCompressionFilter* _compression = nullptr;
+    ZyrpMessageDecompressionFilter* _decompression = nullptr;
     ZyrpMessageIOFilterCallback* _callback = nullptr;
     int64_t _fileIOAlignmentUnit = 0;
     uint64_t _lastAlignedSize = 0;

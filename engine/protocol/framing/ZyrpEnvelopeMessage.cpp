@@ -1,0 +1,72 @@
+#include "engine/protocol/framing/ZyrpEnvelopeMessage.h"
+
+#include <new>
+
+#include "engine/protocol/framing/ZyrpMessageException.h"
+#include "engine/protocol/framing/ZyrpMessageIOFilter.h"
+#include "engine/protocol/framing/ZyrpStructIO.h"
+#include "engine/protocol/framing/ZyrpWire.h"
+#include "sefo/rt/SefoStdException.h"
+
+namespace _zyr::proto::msg {
+
+ZyrpEnvelopeMessage::ZyrpEnvelopeMessage(ZyrpMessageHeader* header, ZyrpMessage* source, uint8_t type)
+    : ZyrpMessage(header), _source(source) {
+    header->setCommandType(type);
+}
+
+ZyrpEnvelopeMessage::~ZyrpEnvelopeMessage() = default;
+
+uint32_t ZyrpEnvelopeMessage::_length() {
+    if (_lengthCache == 0) {
+        _lengthCache = static_cast<uint32_t>(getHeader()->_length() + FIXED_BYTES_ + _dataLength());
+    }
+    return _lengthCache;
+}
+
+void ZyrpEnvelopeMessage::_fix2send() {
+    getHeader()->_fix2send();
+    _reset_length_cache();
+    _lengthCache = getHeader()->_fix_length2send(_length());
+}
+
+void ZyrpEnvelopeMessage::_send(filter::ZyrpMessageIOFilter* io, uint16_t trailer, const Piece* pieces, size_t count) {
+    getHeader()->s_send(io);
+    if (_payloadDone != 0) return;
+    io->msg_payload_start(this);
+    uint8_t fixed[FIXED_BYTES_] = {_reserved};
+    _struct::putU16(fixed + 6, trailer);
+    io->s_send(fixed, sizeof fixed, 0);
+    _payloadDone += FIXED_BYTES_;
+    for (size_t i = 0; i < count; ++i) {
+        if (pieces[i].length == 0) continue;
+        io->s_send(pieces[i].data, pieces[i].length, 0);
+        _payloadDone += static_cast<uint32_t>(pieces[i].length);
+    }
+    io->msg_payload_end();
+}
+
+ZyrpEnvelopeMessage::Received ZyrpEnvelopeMessage::_recv(filter::ZyrpMessageIOFilter* io, const char* clazz) {
+    Received r;
+    if (_payloadDone != 0) return r;
+    io->msg_payload_start(this);
+    // The header reader has held the declared length to the filter's limit.
+    const uint32_t declared = getHeader()->getLength();
+    const uint32_t headers = getHeader()->_length();
+    if (declared < headers || declared - headers < FIXED_BYTES_) throw ZyrpMessageException(clazz, __LINE__);
+    uint8_t fixed[FIXED_BYTES_];
+    _struct::readFully(io, fixed, sizeof fixed, clazz, __LINE__);
+    _payloadDone += FIXED_BYTES_;
+    _reserved = fixed[0];
+    r.trailer = _struct::getU16(fixed + 6);
+    r.length = declared - headers - FIXED_BYTES_;
+    _received.reset(static_cast<uint8_t*>(std::calloc(r.length == 0 ? 1 : r.length, 1)));
+    if (!_received) throw sefo::_rt::SefoStdException(clazz, __LINE__, std::bad_alloc());
+    r.data = _received.get();
+    _struct::readFully(io, r.data, r.length, clazz, __LINE__);
+    _payloadDone += static_cast<uint32_t>(r.length);
+    io->msg_payload_end();
+    return r;
+}
+
+}  // namespace _zyr::proto::msg

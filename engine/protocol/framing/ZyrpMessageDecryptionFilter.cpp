@@ -1,0 +1,158 @@
+#include "engine/protocol/framing/ZyrpMessageDecryptionFilter.h"
+
+#include <new>
+
+#include "engine/protocol/framing/ZyrpSecureMessage.h"
+#include "engine/runtime/ZyrInterProcessException.h"
+#include "engine/runtime/ZyrpException.h"
+#include "sefo/_std/log.h"
+#include "sefo/crypto/SefoCipher.h"
+#include "sefo/crypto/SefoMac.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoStdException.h"
+
+namespace _zyr::proto::msg::filter {
+
+using sefo::crypto::SefoCipher;
+using sefo::crypto::SefoMac;
+
+namespace {
+constexpr const char* CLAZZ = "_zyr::proto::msg::filter::ZyrpMessageDecryptionFilter";
+
+[[noreturn]] void refuse(int line, const char* text) {
+    throw _zyr::proto::ZyrpException(CLAZZ, line, text, 0);
+}
+}  // namespace
+
+ZyrpMessageDecryptionFilter::ZyrpMessageDecryptionFilter(uint8_t cipherId, const uint8_t* key, size_t keyLength,
+                                                         uint8_t digestId, bool noDataIntegrity, const uint8_t* aaData,
+                                                         size_t aaDataLength)
+    : _suite(cipherId, key, keyLength, digestId, noDataIntegrity, aaData, aaDataLength, CLAZZ, "decryption"),
+      _reader(CLAZZ) {
+    if (_suite.mac() != nullptr) {
+        _calculatedMac.reset(static_cast<uint8_t*>(std::calloc(_suite.macLength(), 1)));
+        if (!_calculatedMac) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
+    }
+}
+
+ZyrpMessageDecryptionFilter::~ZyrpMessageDecryptionFilter() = default;
+
+void ZyrpMessageDecryptionFilter::setEncrypted(ZyrpSecureMessage* secure) {
+    if (secure == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    _reader.forget();
+    const uint32_t sequence = secure->getMessageBodyEncodingSequence();
+    const uint8_t type = secure->getMessageBodyEncodingCommandType();
+    if (sequence == _last) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "SEQ_DUPLICATION : prev(%u) == in(%u)", _last, sequence);
+    } else if (sequence != _last + 1) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "SEQ_JUMP : prev(%u) - in(%u) != 1", _last, sequence);
+    }
+    _last = sequence;
+
+    const size_t block = _suite.blockSize();
+    const uint8_t* encrypted = secure->getEncryptedPtr();
+    const size_t length = secure->getEncryptedLength();
+    if (encrypted == nullptr || length < block)
+        refuse(__LINE__, "Unexpected encryption data received in decryption filter.");
+    if (_suite.mac() != nullptr && (secure->getMacPtr() == nullptr || secure->getMacLength() != _suite.macLength())) {
+        refuse(__LINE__, "Unexpected MAC data received in decryption filter.");
+    }
+    const size_t produced = _decrypt(encrypted, length, sequence, type);
+    if (_suite.mac() != nullptr &&
+        !SefoMac::isEqual(secure->getMacPtr(), secure->getMacLength(), _calculatedMac.get(), _suite.macLength())) {
+        refuse(__LINE__, "MAC in secure message is invalid.");
+    }
+    if (sequence != _expected) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                     "INVALID SEQ OF SECURE MESSAGE : %u != %u (type=%u, decrypted[len=%u], encrypted[len=%u], "
+                     "mac[%p, %u], macCalc[%p, %u]).",
+                     _expected, sequence, static_cast<unsigned>(type), static_cast<unsigned>(produced),
+                     static_cast<unsigned>(length), static_cast<const void*>(secure->getMacPtr()),
+                     static_cast<unsigned>(secure->getMacLength()), static_cast<const void*>(_calculatedMac.get()),
+                     static_cast<unsigned>(_suite.macLength()));
+        refuse(__LINE__, "The received sequence in secure message is invalid.");
+    }
+    _expected = sequence + 1;
+    _reader.start(_decrypted.get(), produced);
+}
+
+// Decrypts the ciphertext after the IV into the reused buffer and, with a
+// MAC, computes it over the plaintext into the calculated-MAC buffer;
+// returns the plaintext length.
+size_t ZyrpMessageDecryptionFilter::_decrypt(const uint8_t* encrypted, size_t length, uint32_t sequence, uint8_t type) {
+    const size_t block = _suite.blockSize();
+    const size_t ciphertext = length - block;
+    if (_capacity < ciphertext || !_decrypted) {
+        _decrypted.reset();
+        _capacity = 0;
+        _decrypted.reset(static_cast<uint8_t*>(std::calloc(ciphertext == 0 ? 1 : ciphertext, 1)));
+        if (!_decrypted) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
+        _capacity = ciphertext == 0 ? 1 : ciphertext;
+    }
+    uint8_t* out = _decrypted.get();
+    _suite.begin(SefoCipher::DECRYPT_MODE, encrypted, _expected, sequence, type);
+    SefoCipher& cipher = _suite.cipher();
+    SefoMac* mac = _suite.mac();
+    if (mac == nullptr) {
+        // The GCM tag or no integrity at all: the cipher's own failures stand.
+        return cipher.doFinal(encrypted + block, ciphertext, out, _capacity);
+    }
+    size_t produced = 0;
+    bool failed = false;
+    try {
+        produced = cipher.update(encrypted + block, ciphertext, out, _capacity);
+        produced += cipher.doFinal(nullptr, 0, out + produced, _capacity - produced);
+    } catch (const sefo::_rt::SefoException&) {
+        // Reported as a MAC mismatch below, once the MAC has been computed
+        // over what was decrypted: the peer learns nothing of the padding.
+        failed = true;
+    }
+    try {
+        mac->doFinal(out, produced, _calculatedMac.get(), _suite.macLength());
+    } catch (const sefo::_rt::SefoException& e) {
+        throw _zyr::proto::ZyrpException(CLAZZ, __LINE__, &e, 0);
+    }
+    if (failed) refuse(__LINE__, "MAC in secure message is invalid.");
+    return produced;
+}
+
+size_t ZyrpMessageDecryptionFilter::s_recv(void* data, size_t length, int) {
+    return _reader.read(data, length);
+}
+
+void ZyrpMessageDecryptionFilter::msg_header_start(ZyrpMessageHeader* header) {
+    _reader.keepHeader(header);
+}
+
+void ZyrpMessageDecryptionFilter::msg_header_end(bool endOfStream) {
+    if (endOfStream) _reader.forget();
+}
+
+void ZyrpMessageDecryptionFilter::msg_header_end(const _zyr::_rt::ZyrException&) {
+    _reader.forget();
+}
+
+void ZyrpMessageDecryptionFilter::msg_payload_start(ZyrpMessage* message) {
+    _reader.keepMessage(message);
+}
+
+void ZyrpMessageDecryptionFilter::msg_payload_end() {
+    if (_reader.remaining() != 0) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
+}
+
+void ZyrpMessageDecryptionFilter::msg_payload_end(const _zyr::_rt::ZyrException&) {
+    _reader.forget();
+}
+
+void ZyrpMessageDecryptionFilter::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
+    _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
+    throw _zyr::ipc::ZyrInterProcessException(CLAZZ, __LINE__);
+}
+
+void ZyrpMessageDecryptionFilter::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
+    _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
+    throw _zyr::ipc::ZyrInterProcessException(CLAZZ, __LINE__);
+}
+
+}  // namespace _zyr::proto::msg::filter

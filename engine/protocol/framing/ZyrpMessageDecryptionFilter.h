@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/protocol/framing/ZyrpEnvelopeMessage.h"
+#include "engine/protocol/framing/ZyrpEnvelopeReader.h"
+#include "engine/protocol/framing/ZyrpMessageCipherSuite.h"
+#include "engine/runtime/ZyrInterProcessSharedData.h"
+
+namespace _zyr::_rt {
+class ZyrException;
+}
+namespace _zyr::proto::msg {
+class ZyrpSecureMessage;
+}
+
+namespace _zyr::proto::msg::filter {
+
+// The back-end of a decryption I/O filter: setEncrypted decrypts one
+// received SECURE message and checks its MAC (or GCM tag) and its sequence
+// number, which must be exactly the next of this direction; the reads of
+// the inner message are then served from the plaintext, which the inner
+// message must use exactly.
+//
+// With a separate MAC every failure of the ciphertext (CBC padding, a
+// length that is no whole number of blocks) and every MAC mismatch end in
+// the same "MAC in secure message is invalid.", after the MAC has been
+// computed; MACs are compared in constant time.
+class ZyrpMessageDecryptionFilter : public _zyr::ipc::ZyrInterProcessSharedData {
+public:
+    // The arguments of the peer's encryption filter.
+    ZyrpMessageDecryptionFilter(uint8_t cipherId, const uint8_t* key, size_t keyLength, uint8_t digestId,
+                                bool noDataIntegrity, const uint8_t* aaData, size_t aaDataLength);
+    ~ZyrpMessageDecryptionFilter() override;
+
+    // The message must outlive the reads of its inner message.
+    void setEncrypted(ZyrpSecureMessage* secure);
+
+    size_t s_recv(void* data, size_t length, int flags);
+    void msg_header_start(ZyrpMessageHeader* header);
+    void msg_header_end(bool endOfStream);
+    void msg_header_end(const _zyr::_rt::ZyrException& failure);
+    void msg_payload_start(ZyrpMessage* message);
+    void msg_payload_end();
+    void msg_payload_end(const _zyr::_rt::ZyrException& failure);
+
+    const std::string& getCipherAlgorithm() const { return _suite.getCipherAlgorithm(); }
+    bool hasMac() const { return _suite.hasMac(); }
+    std::string getMacAlgorithm() const { return _suite.getMacAlgorithm(); }
+    // The number the next message must carry.
+    uint32_t getExpectedSequence() const { return _expected; }
+
+    void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
+    void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
+
+private:
+    size_t _decrypt(const uint8_t* ciphertext, size_t length, uint32_t sequence, uint8_t type);
+
+    ZyrpMessageCipherSuite _suite;
+    uint32_t _expected = 0;
+    uint32_t _last = 0xFFFFFFFF;
+    ZyrpMallocBytes _decrypted;
+    size_t _capacity = 0;
+    ZyrpMallocBytes _calculatedMac;
+    ZyrpEnvelopeReader _reader;
+};
+
+}  // namespace _zyr::proto::msg::filter
