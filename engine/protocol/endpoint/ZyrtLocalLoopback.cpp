@@ -53,19 +53,22 @@ constexpr Row ROWS[] = {
     {&ZyrpMessage::isNop, &H::offered<&H::nop>, &storeAs<ZyrpNopMessage, &H::nop>},
 };
 
-int readClock(struct timespec* t) { return ::clock_gettime(CLOCK_MONOTONIC, t) == 0 ? 0 : errno; }
+int readClock(struct timespec* t) {
+    return ::clock_gettime(CLOCK_MONOTONIC, t) == 0 ? 0 : errno;
+}
 }  // namespace
 
 ZyrtLocalLoopback::ZyrtLocalLoopback() {
     _startError = readClock(&_start);
     if (_startError != 0) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__,
-                     "Initializing a date and time at starting using local loopback was failed (err=%d).",
-                     _startError);
+                     "Initializing a date and time at starting using local loopback was failed (err=%d).", _startError);
     }
 }
 
-long long ZyrtLocalLoopback::applyKelvTargetThroughput() { throw sefo::_rt::SefoRuntimeException(CLAZZ, __LINE__); }
+long long ZyrtLocalLoopback::applyKelvTargetThroughput() {
+    throw sefo::_rt::SefoRuntimeException(CLAZZ, __LINE__);
+}
 
 ZyrpSignalMessage* ZyrtLocalLoopback::abort(unsigned short reason) {
     std::unique_ptr<ZyrpSignalMessage> signal(ZyrpSignalMessage::createInstance(reason, true));
@@ -92,20 +95,48 @@ void ZyrtLocalLoopback::_send(ZyrpMessage* message) {
     _sent += message->_length();
 }
 
-void ZyrtLocalLoopback::sendWelcome(ZyrpWelcomeMessage* message) { _send(message); }
-void ZyrtLocalLoopback::sendHello(ZyrpHelloMessage*) { refuseCall(CLAZZ, __LINE__); }
-void ZyrtLocalLoopback::sendReq(ZyrpRequestMessage*) { refuseCall(CLAZZ, __LINE__); }
-void ZyrtLocalLoopback::sendResp(ZyrpResponseMessage*) { refuseCall(CLAZZ, __LINE__); }
-void ZyrtLocalLoopback::sendFReq(ZyrpFileRequestMessage*) { refuseCall(CLAZZ, __LINE__); }
-void ZyrtLocalLoopback::sendFResp(ZyrpFileResponseMessage*) { refuseCall(CLAZZ, __LINE__); }
-void ZyrtLocalLoopback::sendFSReq(ZyrpFileSyncRequestMessage*) { refuseCall(CLAZZ, __LINE__); }
-void ZyrtLocalLoopback::sendFSResp(ZyrpFileSyncResponseMessage*) { refuseCall(CLAZZ, __LINE__); }
-void ZyrtLocalLoopback::sendFDChunk(ZyrpDataChunkMessage*) { refuseCall(CLAZZ, __LINE__); }
-void ZyrtLocalLoopback::sendTBlock(ZyrpTextBlockMessage*) { refuseCall(CLAZZ, __LINE__); }
-void ZyrtLocalLoopback::sendSignal(ZyrpSignalMessage* message) { _send(message); }
-void ZyrtLocalLoopback::sendNop(ZyrpNopMessage* message) { _send(message); }
-void ZyrtLocalLoopback::sendCompressed(ZyrpCompressedMessage*) { refuseCall(CLAZZ, __LINE__); }
-void ZyrtLocalLoopback::sendSecure(ZyrpSecureMessage*) { refuseCall(CLAZZ, __LINE__); }
+void ZyrtLocalLoopback::sendWelcome(ZyrpWelcomeMessage* message) {
+    _send(message);
+}
+void ZyrtLocalLoopback::sendHello(ZyrpHelloMessage*) {
+    refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::sendReq(ZyrpRequestMessage*) {
+    refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::sendResp(ZyrpResponseMessage*) {
+    refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::sendFReq(ZyrpFileRequestMessage*) {
+    refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::sendFResp(ZyrpFileResponseMessage*) {
+    refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::sendFSReq(ZyrpFileSyncRequestMessage*) {
+    refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::sendFSResp(ZyrpFileSyncResponseMessage*) {
+    refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::sendFDChunk(ZyrpDataChunkMessage*) {
+    refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::sendTBlock(ZyrpTextBlockMessage*) {
+    refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::sendSignal(ZyrpSignalMessage* message) {
+    _send(message);
+}
+void ZyrtLocalLoopback::sendNop(ZyrpNopMessage* message) {
+    _send(message);
+}
+void ZyrtLocalLoopback::sendCompressed(ZyrpCompressedMessage*) {
+    refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::sendSecure(ZyrpSecureMessage*) {
+    refuseCall(CLAZZ, __LINE__);
+}
 
 void ZyrtLocalLoopback::_counted(ZyrpMessage* message) {
     std::lock_guard<std::mutex> guard(_recvLock);
@@ -139,16 +170,14 @@ void ZyrtLocalLoopback::receiveHello(ZyrpHelloMessage** holder) {
 }
 
 void ZyrtLocalLoopback::receiveNextMessage(ZyrpRequestMessage** request, ZyrpResponseMessage** response,
-                                           ZyrpFileRequestMessage** fileRequest,
-                                           ZyrpFileResponseMessage** fileResponse,
+                                           ZyrpFileRequestMessage** fileRequest, ZyrpFileResponseMessage** fileResponse,
                                            ZyrpFileSyncRequestMessage** fileSyncRequest,
                                            ZyrpFileSyncResponseMessage** fileSyncResponse,
                                            ZyrpDataChunkMessage** dataChunk, ZyrpTextBlockMessage** textBlock,
                                            ZyrpSignalMessage** signal, ZyrpNopMessage** nop,
                                            ZyrpCompressedMessage** compressed, ZyrpSecureMessage** secure, bool*) {
-    ZyrtMessageHolders holders{request,          response,  fileRequest, fileResponse, fileSyncRequest,
-                               fileSyncResponse, dataChunk, textBlock,   signal,       nop,
-                               compressed,       secure};
+    ZyrtMessageHolders holders{request,   response,  fileRequest, fileResponse, fileSyncRequest, fileSyncResponse,
+                               dataChunk, textBlock, signal,      nop,          compressed,      secure};
     ZyrpMessage* message;
     {
         ZyrtLocalLoopbackQueue::Visit visit(*_recvQueue);
@@ -172,7 +201,9 @@ void ZyrtLocalLoopback::receiveNextMessage(ZyrpRequestMessage** request, ZyrpRes
     throw ZyrpMessageException(CLAZZ, __LINE__, "Unknown message.");
 }
 
-void ZyrtLocalLoopback::welcomeOnNotified(ZyrpWelcomeMessage* message) { dropReference(message); }
+void ZyrtLocalLoopback::welcomeOnNotified(ZyrpWelcomeMessage* message) {
+    dropReference(message);
+}
 void ZyrtLocalLoopback::helloOnNotified(ZyrpHelloMessage* message) {
     if (message != nullptr) refuseCall(CLAZZ, __LINE__);
 }
@@ -200,10 +231,18 @@ void ZyrtLocalLoopback::dataChunkOnNotified(ZyrpDataChunkMessage* message) {
 void ZyrtLocalLoopback::textBlockOnNotified(ZyrpTextBlockMessage* message) {
     if (message != nullptr) refuseCall(CLAZZ, __LINE__);
 }
-void ZyrtLocalLoopback::signalOnNotified(ZyrpSignalMessage* message) { dropReference(message); }
-void ZyrtLocalLoopback::nopOnNotified(ZyrpNopMessage* message) { dropReference(message); }
-void ZyrtLocalLoopback::compressedOnNotified(ZyrpCompressedMessage*) { refuseCall(CLAZZ, __LINE__); }
-void ZyrtLocalLoopback::secureOnNotified(ZyrpSecureMessage*) { refuseCall(CLAZZ, __LINE__); }
+void ZyrtLocalLoopback::signalOnNotified(ZyrpSignalMessage* message) {
+    dropReference(message);
+}
+void ZyrtLocalLoopback::nopOnNotified(ZyrpNopMessage* message) {
+    dropReference(message);
+}
+void ZyrtLocalLoopback::compressedOnNotified(ZyrpCompressedMessage*) {
+    refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::secureOnNotified(ZyrpSecureMessage*) {
+    refuseCall(CLAZZ, __LINE__);
+}
 
 long long ZyrtLocalLoopback::elapsed() {
     if (_startError != 0) return 0;
@@ -231,7 +270,11 @@ double ZyrtLocalLoopback::_mean(long long bytes) {
     return static_cast<double>(bytes) * 8 * 1000 / (static_cast<double>(micros) / 1000);
 }
 
-double ZyrtLocalLoopback::mean_tx() { return _mean(tx()); }
-double ZyrtLocalLoopback::mean_rx() { return _mean(rx()); }
+double ZyrtLocalLoopback::mean_tx() {
+    return _mean(tx());
+}
+double ZyrtLocalLoopback::mean_rx() {
+    return _mean(rx());
+}
 
 }  // namespace _zyr::transport

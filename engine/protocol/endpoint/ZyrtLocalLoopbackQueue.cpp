@@ -19,9 +19,9 @@ constexpr std::chrono::milliseconds LONGEST_WAIT{16};
 
 // The kinds that travel as objects: everything but the envelopes.
 bool travels(const ZyrpMessage& m) {
-    return m.isWelcome() || m.isHello() || m.isRequest() || m.isResponse() || m.isFileRequest() ||
-           m.isDataChunk() || m.isFileResponse() || m.isFileSyncRequest() || m.isFileSyncResponse() ||
-           m.isTextBlock() || m.isSignal() || m.isNop();
+    return m.isWelcome() || m.isHello() || m.isRequest() || m.isResponse() || m.isFileRequest() || m.isDataChunk() ||
+           m.isFileResponse() || m.isFileSyncRequest() || m.isFileSyncResponse() || m.isTextBlock() || m.isSignal() ||
+           m.isNop();
 }
 
 void dropReference(ZyrpMessage* m) {
@@ -78,8 +78,12 @@ void ZyrtLocalLoopbackQueue::_waitWhile(bool full) {
     if (blocked && !_closed) _changed.wait_for(guard, LONGEST_WAIT);
 }
 
-void ZyrtLocalLoopbackQueue::waitForOffer(unsigned int) { _waitWhile(true); }
-void ZyrtLocalLoopbackQueue::waitForPoll(unsigned int) { _waitWhile(false); }
+void ZyrtLocalLoopbackQueue::waitForOffer(unsigned int) {
+    _waitWhile(true);
+}
+void ZyrtLocalLoopbackQueue::waitForPoll(unsigned int) {
+    _waitWhile(false);
+}
 
 void ZyrtLocalLoopbackQueue::close() {
     std::unique_lock<std::mutex> guard(_lock);

@@ -34,7 +34,9 @@ constexpr const char* CLAZZ = "_zyr::transport::ZyrtTxCtrlEndPoint";
 using Header = std::unique_ptr<ZyrpMessageHeader>;
 
 // A call for a message class this engine does not have yet.
-[[noreturn]] void refuseUnbuilt(int line) { refuseCall(CLAZZ, line); }
+[[noreturn]] void refuseUnbuilt(int line) {
+    refuseCall(CLAZZ, line);
+}
 
 template <class M>
 M* createFrom(ZyrpMessageHeader* header) {
@@ -76,8 +78,8 @@ using H = ZyrtMessageHolders;
 constexpr Row ROWS[] = {
     {&ZyrpMessageHeader::isSecure, &H::offered<&H::secure>, &readInto<ZyrpSecureMessage, &H::secure>,
      "A holder for a secure message is null."},
-    {&ZyrpMessageHeader::isCompressed, &H::offered<&H::compressed>,
-     &readInto<ZyrpCompressedMessage, &H::compressed>, "A holder for a compressed message is null."},
+    {&ZyrpMessageHeader::isCompressed, &H::offered<&H::compressed>, &readInto<ZyrpCompressedMessage, &H::compressed>,
+     "A holder for a compressed message is null."},
     {&ZyrpMessageHeader::isSingleDataChunk, &H::offered<&H::dataChunk>, nullptr,
      "A holder for a data chunk message is null."},
     {&ZyrpMessageHeader::isMultipleDataChunk, &H::offered<&H::dataChunk>, nullptr,
@@ -131,8 +133,7 @@ ZyrtTxCtrlEndPoint* ZyrtTxCtrlEndPoint::createWithSocket(int sock) {
     }
 }
 
-ZyrtTxCtrlEndPoint::ZyrtTxCtrlEndPoint(ZyrtSocketUtil* util)
-    : _io(ZyrpMessageIOFilter::createSocketIOFilter(util)) {
+ZyrtTxCtrlEndPoint::ZyrtTxCtrlEndPoint(ZyrtSocketUtil* util) : _io(ZyrpMessageIOFilter::createSocketIOFilter(util)) {
     _util = _io->getTxCtrlEndPointUtil();
 }
 
@@ -162,7 +163,9 @@ void ZyrtTxCtrlEndPoint::queryBandwidthManagement(long long& sendLimit, long lon
 void ZyrtTxCtrlEndPoint::setTimeout(unsigned int timeout, unsigned int specified) {
     _guarded(__LINE__)->setTimeout(timeout, specified);
 }
-unsigned int ZyrtTxCtrlEndPoint::getTimeout() const { return _guarded(__LINE__)->getTimeout(); }
+unsigned int ZyrtTxCtrlEndPoint::getTimeout() const {
+    return _guarded(__LINE__)->getTimeout();
+}
 
 void ZyrtTxCtrlEndPoint::setNoBlockRecvMessageBoundary() {
     if (_noBlockSet) return;
@@ -173,35 +176,61 @@ void ZyrtTxCtrlEndPoint::setNoBlockRecvMessageBoundary() {
 void ZyrtTxCtrlEndPoint::setKelvCongestionMode(unsigned short flags) {
     _guarded(__LINE__)->setKelvCongestionMode(flags);
 }
-long long ZyrtTxCtrlEndPoint::applyKelvTargetThroughput() { return _guarded(__LINE__)->applyKelvTargetThroughput(); }
-void ZyrtTxCtrlEndPoint::setTimeoutMonitorSending(bool on) { _guarded(__LINE__)->setTimeoutMonitorSending(on); }
+long long ZyrtTxCtrlEndPoint::applyKelvTargetThroughput() {
+    return _guarded(__LINE__)->applyKelvTargetThroughput();
+}
+void ZyrtTxCtrlEndPoint::setTimeoutMonitorSending(bool on) {
+    _guarded(__LINE__)->setTimeoutMonitorSending(on);
+}
 bool ZyrtTxCtrlEndPoint::isTimeoutMonitorSendingEnabled() const {
     return _guarded(__LINE__)->isTimeoutMonitorSendingEnabled();
 }
-void ZyrtTxCtrlEndPoint::setSignalHandling(bool on) { _guarded(__LINE__)->setSignalHandling(on); }
-bool ZyrtTxCtrlEndPoint::isSignalHandlingEnabled() const { return _guarded(__LINE__)->isSignalHandlingEnabled(); }
-void ZyrtTxCtrlEndPoint::setCloseOnDestruct(bool on) { _guarded(__LINE__)->setCloseOnDestruct(on); }
-bool ZyrtTxCtrlEndPoint::getCloseOnDestruct() const { return _guarded(__LINE__)->getCloseOnDestruct(); }
+void ZyrtTxCtrlEndPoint::setSignalHandling(bool on) {
+    _guarded(__LINE__)->setSignalHandling(on);
+}
+bool ZyrtTxCtrlEndPoint::isSignalHandlingEnabled() const {
+    return _guarded(__LINE__)->isSignalHandlingEnabled();
+}
+void ZyrtTxCtrlEndPoint::setCloseOnDestruct(bool on) {
+    _guarded(__LINE__)->setCloseOnDestruct(on);
+}
+bool ZyrtTxCtrlEndPoint::getCloseOnDestruct() const {
+    return _guarded(__LINE__)->getCloseOnDestruct();
+}
 void ZyrtTxCtrlEndPoint::notifyKelvCongestionMode(const std::string& mode) {
     _guarded(__LINE__)->notifyKelvCongestionMode(mode);
 }
-void ZyrtTxCtrlEndPoint::notifySenderFinished() { _guarded(__LINE__)->notifySenderFinished(); }
+void ZyrtTxCtrlEndPoint::notifySenderFinished() {
+    _guarded(__LINE__)->notifySenderFinished();
+}
 
-bool ZyrtTxCtrlEndPoint::isSocket() const { return _guarded(__LINE__)->isSocket(); }
+bool ZyrtTxCtrlEndPoint::isSocket() const {
+    return _guarded(__LINE__)->isSocket();
+}
 bool ZyrtTxCtrlEndPoint::isSocketWithPorts(unsigned short port) const {
     return _guarded(__LINE__)->isSocketWithPorts(port);
 }
-int ZyrtTxCtrlEndPoint::getSock() const { return _guarded(__LINE__)->getSock(); }
-bool ZyrtTxCtrlEndPoint::isKelv() const { return _guarded(__LINE__)->isKelv(); }
+int ZyrtTxCtrlEndPoint::getSock() const {
+    return _guarded(__LINE__)->getSock();
+}
+bool ZyrtTxCtrlEndPoint::isKelv() const {
+    return _guarded(__LINE__)->isKelv();
+}
 bool ZyrtTxCtrlEndPoint::isKelvWithPorts(unsigned short port, unsigned short udpPort) const {
     return _guarded(__LINE__)->isKelvWithPorts(port, udpPort);
 }
-int ZyrtTxCtrlEndPoint::getKelvSock() const { return _guarded(__LINE__)->getKelvSock(); }
-bool ZyrtTxCtrlEndPoint::isWebSocket() const { return _guarded(__LINE__)->isWebSocket(); }
+int ZyrtTxCtrlEndPoint::getKelvSock() const {
+    return _guarded(__LINE__)->getKelvSock();
+}
+bool ZyrtTxCtrlEndPoint::isWebSocket() const {
+    return _guarded(__LINE__)->isWebSocket();
+}
 bool ZyrtTxCtrlEndPoint::isWebSocketWithPorts(unsigned short port) const {
     return _guarded(__LINE__)->isWebSocketWithPorts(port);
 }
-int ZyrtTxCtrlEndPoint::getWebSock() const { return _guarded(__LINE__)->getWebSock(); }
+int ZyrtTxCtrlEndPoint::getWebSock() const {
+    return _guarded(__LINE__)->getWebSock();
+}
 void ZyrtTxCtrlEndPoint::queryTransportEndPointDescription(std::string& protocol, std::string& local,
                                                            std::string& peer) {
     _guarded(__LINE__)->queryTransportEndPointDescription(protocol, local, peer);
@@ -235,7 +264,9 @@ void ZyrtTxCtrlEndPoint::shutdown(bool close, bool immediately, bool verbose) {
 void ZyrtTxCtrlEndPoint::closeTransport() {
     if (_util != nullptr) _util->s_just_close();
 }
-bool ZyrtTxCtrlEndPoint::isTransportClosed() const { return _util != nullptr && _util->s_is_closed(); }
+bool ZyrtTxCtrlEndPoint::isTransportClosed() const {
+    return _util != nullptr && _util->s_is_closed();
+}
 
 void ZyrtTxCtrlEndPoint::_closeDesynchronised() {
     if (_util != nullptr) _util->s_close(true, false);
@@ -247,20 +278,48 @@ void ZyrtTxCtrlEndPoint::_send(M* message) {
     _guarded(__LINE__)->s_flush();
 }
 
-void ZyrtTxCtrlEndPoint::sendWelcome(ZyrpWelcomeMessage* message) { _send(message); }
-void ZyrtTxCtrlEndPoint::sendHello(ZyrpHelloMessage*) { refuseUnbuilt(__LINE__); }
-void ZyrtTxCtrlEndPoint::sendReq(ZyrpRequestMessage*) { refuseUnbuilt(__LINE__); }
-void ZyrtTxCtrlEndPoint::sendResp(ZyrpResponseMessage*) { refuseUnbuilt(__LINE__); }
-void ZyrtTxCtrlEndPoint::sendFReq(ZyrpFileRequestMessage*) { refuseUnbuilt(__LINE__); }
-void ZyrtTxCtrlEndPoint::sendFResp(ZyrpFileResponseMessage*) { refuseUnbuilt(__LINE__); }
-void ZyrtTxCtrlEndPoint::sendFSReq(ZyrpFileSyncRequestMessage*) { refuseUnbuilt(__LINE__); }
-void ZyrtTxCtrlEndPoint::sendFSResp(ZyrpFileSyncResponseMessage*) { refuseUnbuilt(__LINE__); }
-void ZyrtTxCtrlEndPoint::sendFDChunk(ZyrpDataChunkMessage*) { refuseUnbuilt(__LINE__); }
-void ZyrtTxCtrlEndPoint::sendTBlock(ZyrpTextBlockMessage*) { refuseUnbuilt(__LINE__); }
-void ZyrtTxCtrlEndPoint::sendSignal(ZyrpSignalMessage* message) { _send(message); }
-void ZyrtTxCtrlEndPoint::sendNop(ZyrpNopMessage* message) { _send(message); }
-void ZyrtTxCtrlEndPoint::sendCompressed(ZyrpCompressedMessage* message) { _send(message); }
-void ZyrtTxCtrlEndPoint::sendSecure(ZyrpSecureMessage* message) { _send(message); }
+void ZyrtTxCtrlEndPoint::sendWelcome(ZyrpWelcomeMessage* message) {
+    _send(message);
+}
+void ZyrtTxCtrlEndPoint::sendHello(ZyrpHelloMessage*) {
+    refuseUnbuilt(__LINE__);
+}
+void ZyrtTxCtrlEndPoint::sendReq(ZyrpRequestMessage*) {
+    refuseUnbuilt(__LINE__);
+}
+void ZyrtTxCtrlEndPoint::sendResp(ZyrpResponseMessage*) {
+    refuseUnbuilt(__LINE__);
+}
+void ZyrtTxCtrlEndPoint::sendFReq(ZyrpFileRequestMessage*) {
+    refuseUnbuilt(__LINE__);
+}
+void ZyrtTxCtrlEndPoint::sendFResp(ZyrpFileResponseMessage*) {
+    refuseUnbuilt(__LINE__);
+}
+void ZyrtTxCtrlEndPoint::sendFSReq(ZyrpFileSyncRequestMessage*) {
+    refuseUnbuilt(__LINE__);
+}
+void ZyrtTxCtrlEndPoint::sendFSResp(ZyrpFileSyncResponseMessage*) {
+    refuseUnbuilt(__LINE__);
+}
+void ZyrtTxCtrlEndPoint::sendFDChunk(ZyrpDataChunkMessage*) {
+    refuseUnbuilt(__LINE__);
+}
+void ZyrtTxCtrlEndPoint::sendTBlock(ZyrpTextBlockMessage*) {
+    refuseUnbuilt(__LINE__);
+}
+void ZyrtTxCtrlEndPoint::sendSignal(ZyrpSignalMessage* message) {
+    _send(message);
+}
+void ZyrtTxCtrlEndPoint::sendNop(ZyrpNopMessage* message) {
+    _send(message);
+}
+void ZyrtTxCtrlEndPoint::sendCompressed(ZyrpCompressedMessage* message) {
+    _send(message);
+}
+void ZyrtTxCtrlEndPoint::sendSecure(ZyrpSecureMessage* message) {
+    _send(message);
+}
 
 void ZyrtTxCtrlEndPoint::receiveWelcome(ZyrpWelcomeMessage** holder) {
     if (holder == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
@@ -285,19 +344,15 @@ void ZyrtTxCtrlEndPoint::receiveHello(ZyrpHelloMessage** holder) {
     refuseUnbuilt(__LINE__);
 }
 
-void ZyrtTxCtrlEndPoint::receiveNextMessage(ZyrpRequestMessage** request, ZyrpResponseMessage** response,
-                                            ZyrpFileRequestMessage** fileRequest,
-                                            ZyrpFileResponseMessage** fileResponse,
-                                            ZyrpFileSyncRequestMessage** fileSyncRequest,
-                                            ZyrpFileSyncResponseMessage** fileSyncResponse,
-                                            ZyrpDataChunkMessage** dataChunk, ZyrpTextBlockMessage** textBlock,
-                                            ZyrpSignalMessage** signal, ZyrpNopMessage** nop,
-                                            ZyrpCompressedMessage** compressed, ZyrpSecureMessage** secure,
-                                            bool* ended) {
+void ZyrtTxCtrlEndPoint::receiveNextMessage(
+    ZyrpRequestMessage** request, ZyrpResponseMessage** response, ZyrpFileRequestMessage** fileRequest,
+    ZyrpFileResponseMessage** fileResponse, ZyrpFileSyncRequestMessage** fileSyncRequest,
+    ZyrpFileSyncResponseMessage** fileSyncResponse, ZyrpDataChunkMessage** dataChunk, ZyrpTextBlockMessage** textBlock,
+    ZyrpSignalMessage** signal, ZyrpNopMessage** nop, ZyrpCompressedMessage** compressed, ZyrpSecureMessage** secure,
+    bool* ended) {
     if (ended == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
-    ZyrtMessageHolders holders{request,          response,  fileRequest, fileResponse, fileSyncRequest,
-                               fileSyncResponse, dataChunk, textBlock,   signal,       nop,
-                               compressed,       secure};
+    ZyrtMessageHolders holders{request,   response,  fileRequest, fileResponse, fileSyncRequest, fileSyncResponse,
+                               dataChunk, textBlock, signal,      nop,          compressed,      secure};
     try {
         Header header = readHeader(_io);
         if (!header) {
@@ -322,7 +377,9 @@ void ZyrtTxCtrlEndPoint::receiveNextMessage(ZyrpRequestMessage** request, ZyrpRe
     }
 }
 
-void ZyrtTxCtrlEndPoint::welcomeOnNotified(ZyrpWelcomeMessage* message) { delete message; }
+void ZyrtTxCtrlEndPoint::welcomeOnNotified(ZyrpWelcomeMessage* message) {
+    delete message;
+}
 void ZyrtTxCtrlEndPoint::helloOnNotified(ZyrpHelloMessage* message) {
     if (message != nullptr) refuseUnbuilt(__LINE__);
 }
@@ -350,22 +407,40 @@ void ZyrtTxCtrlEndPoint::dataChunkOnNotified(ZyrpDataChunkMessage* message) {
 void ZyrtTxCtrlEndPoint::textBlockOnNotified(ZyrpTextBlockMessage* message) {
     if (message != nullptr) refuseUnbuilt(__LINE__);
 }
-void ZyrtTxCtrlEndPoint::signalOnNotified(ZyrpSignalMessage* message) { delete message; }
-void ZyrtTxCtrlEndPoint::nopOnNotified(ZyrpNopMessage* message) { delete message; }
+void ZyrtTxCtrlEndPoint::signalOnNotified(ZyrpSignalMessage* message) {
+    delete message;
+}
+void ZyrtTxCtrlEndPoint::nopOnNotified(ZyrpNopMessage* message) {
+    delete message;
+}
 
-long long ZyrtTxCtrlEndPoint::elapsed() { return _util != nullptr ? _util->elapsed() : 0; }
-long long ZyrtTxCtrlEndPoint::tx() { return _util != nullptr ? _util->tx() : 0; }
-long long ZyrtTxCtrlEndPoint::rx() { return _util != nullptr ? _util->rx() : 0; }
-double ZyrtTxCtrlEndPoint::mean_tx() { return _util != nullptr ? _util->mean_tx() : 0.0; }
-double ZyrtTxCtrlEndPoint::mean_rx() { return _util != nullptr ? _util->mean_rx() : 0.0; }
+long long ZyrtTxCtrlEndPoint::elapsed() {
+    return _util != nullptr ? _util->elapsed() : 0;
+}
+long long ZyrtTxCtrlEndPoint::tx() {
+    return _util != nullptr ? _util->tx() : 0;
+}
+long long ZyrtTxCtrlEndPoint::rx() {
+    return _util != nullptr ? _util->rx() : 0;
+}
+double ZyrtTxCtrlEndPoint::mean_tx() {
+    return _util != nullptr ? _util->mean_tx() : 0.0;
+}
+double ZyrtTxCtrlEndPoint::mean_rx() {
+    return _util != nullptr ? _util->mean_rx() : 0.0;
+}
 double ZyrtTxCtrlEndPoint::realt_tx(int span, bool* complete) {
     return _util != nullptr ? _util->realt_tx(span, complete) : 0.0;
 }
 double ZyrtTxCtrlEndPoint::realt_rx(int span, bool* complete) {
     return _util != nullptr ? _util->realt_rx(span, complete) : 0.0;
 }
-long long ZyrtTxCtrlEndPoint::limit_tx() const { return _util != nullptr ? _util->limit_tx() : -1; }
-long long ZyrtTxCtrlEndPoint::limit_rx() const { return _util != nullptr ? _util->limit_rx() : -1; }
+long long ZyrtTxCtrlEndPoint::limit_tx() const {
+    return _util != nullptr ? _util->limit_tx() : -1;
+}
+long long ZyrtTxCtrlEndPoint::limit_rx() const {
+    return _util != nullptr ? _util->limit_rx() : -1;
+}
 
 void ZyrtTxCtrlEndPoint::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
     _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");

@@ -21,8 +21,8 @@
 
 using namespace _zyr::proto::msg;
 using _zyr::transport::ZyrtTxCtrlEndPoint;
-using zyrptest::Bytes;
 using filter::ZyrpMessageIOFilter;
+using zyrptest::Bytes;
 
 namespace {
 
