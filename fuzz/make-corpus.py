@@ -508,6 +508,17 @@ def hello_corpus():
     }
 
 
+def endpoint_receive_corpus():
+    """What the endpoint reads after the handshake: each golden message
+    alone, all of them in one stream, and a WELCOME, which is unknown
+    there."""
+    messages = message_header_corpus()
+    seeds = dict(messages)
+    seeds["stream_of_all"] = b"".join(messages[name] for name in sorted(messages))
+    seeds["welcome_after_handshake"] = welcome_corpus()["bare"]
+    return seeds
+
+
 def logstate_corpus():
     """Host-order records: an appender is fd, path length, path and its zero,
     rolling size, backups, date kind, a 56-byte struct tm, next roll, rolling
@@ -717,6 +728,7 @@ def key_corpora():
 def main():
     corpora = text_corpora()
     corpora["cipher_decrypt"] = cipher_corpus()
+    corpora["endpoint_receive"] = endpoint_receive_corpus()
     corpora["inflate"] = inflate_corpus()
     corpora["logstate_import"] = logstate_corpus()
     corpora["message_header"] = message_header_corpus()

@@ -1,0 +1,280 @@
+#include "engine/protocol/endpoint/ZyrtLocalLoopback.h"
+
+#include <cerrno>
+#include <memory>
+
+#include "engine/protocol/endpoint/ZyrtEndPointRefusal.h"
+#include "engine/protocol/endpoint/ZyrtLocalLoopbackQueue.h"
+#include "engine/protocol/endpoint/ZyrtMessageHolders.h"
+#include "engine/protocol/framing/ZyrpMessageException.h"
+#include "engine/protocol/framing/ZyrpNopMessage.h"
+#include "engine/protocol/framing/ZyrpSignalMessage.h"
+#include "engine/protocol/framing/ZyrpWelcomeMessage.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoRuntimeException.h"
+
+namespace _zyr::transport {
+
+using namespace _zyr::proto::msg;
+
+namespace {
+constexpr const char* CLAZZ = "_zyr::transport::ZyrtLocalLoopbackChannelEndPoint";
+
+void dropReference(ZyrpMessage* m) {
+    if (m != nullptr && m->release()) delete m;
+}
+
+template <class M, auto Slot>
+void storeAs(ZyrtMessageHolders& holders, ZyrpMessage* message) {
+    ZyrtMessageHolders::place<M, Slot>(holders, static_cast<M*>(message));
+}
+
+// One kind by the message's own predicate; single and multiple forms share
+// a row. A kind whose class is not built yet has nothing to store it as.
+struct Row {
+    bool (ZyrpMessage::*is)() const;
+    bool (*offered)(const ZyrtMessageHolders&);
+    void (*store)(ZyrtMessageHolders&, ZyrpMessage*);
+};
+
+using H = ZyrtMessageHolders;
+constexpr Row ROWS[] = {
+    {&ZyrpMessage::isRequest, &H::offered<&H::request>, nullptr},
+    {&ZyrpMessage::isResponse, &H::offered<&H::response>, nullptr},
+    {&ZyrpMessage::isFileRequest, &H::offered<&H::fileRequest>, nullptr},
+    {&ZyrpMessage::isDataChunk, &H::offered<&H::dataChunk>, nullptr},
+    {&ZyrpMessage::isFileResponse, &H::offered<&H::fileResponse>, nullptr},
+    {&ZyrpMessage::isFileSyncRequest, &H::offered<&H::fileSyncRequest>, nullptr},
+    {&ZyrpMessage::isFileSyncResponse, &H::offered<&H::fileSyncResponse>, nullptr},
+    {&ZyrpMessage::isTextBlock, &H::offered<&H::textBlock>, nullptr},
+    {&ZyrpMessage::isSignal, &H::offered<&H::signal>, &storeAs<ZyrpSignalMessage, &H::signal>},
+    {&ZyrpMessage::isNop, &H::offered<&H::nop>, &storeAs<ZyrpNopMessage, &H::nop>},
+};
+
+int readClock(struct timespec* t) {
+    return ::clock_gettime(CLOCK_MONOTONIC, t) == 0 ? 0 : errno;
+}
+}  // namespace
+
+ZyrtLocalLoopback::ZyrtLocalLoopback() {
+    _startError = readClock(&_start);
+    if (_startError != 0) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                     "Initializing a date and time at starting using local loopback was failed (err=%d).", _startError);
+    }
+}
+
+long long ZyrtLocalLoopback::applyKelvTargetThroughput() {
+    throw sefo::_rt::SefoRuntimeException(CLAZZ, __LINE__);
+}
+
+ZyrpSignalMessage* ZyrtLocalLoopback::abort(unsigned short reason) {
+    std::unique_ptr<ZyrpSignalMessage> signal(ZyrpSignalMessage::createInstance(reason, true));
+    signal->_fix2send();
+    sendSignal(signal.get());
+    return signal.release();
+}
+
+void ZyrtLocalLoopback::_send(ZyrpMessage* message) {
+    if (message == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    ZyrtLocalLoopbackQueue::Visit visit(*_sendQueue);
+    message->retain();
+    try {
+        while (!_sendQueue->offer(message)) {
+            visit.checkOpen();
+            _sendQueue->waitForOffer(0);
+        }
+    } catch (...) {
+        // The peer never got it: the caller's reference remains.
+        message->release();
+        throw;
+    }
+    std::lock_guard<std::mutex> guard(_sendLock);
+    _sent += message->_length();
+}
+
+void ZyrtLocalLoopback::sendWelcome(ZyrpWelcomeMessage* message) {
+    _send(message);
+}
+void ZyrtLocalLoopback::sendHello(ZyrpHelloMessage*) {
+    refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::sendReq(ZyrpRequestMessage*) {
+    refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::sendResp(ZyrpResponseMessage*) {
+    refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::sendFReq(ZyrpFileRequestMessage*) {
+    refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::sendFResp(ZyrpFileResponseMessage*) {
+    refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::sendFSReq(ZyrpFileSyncRequestMessage*) {
+    refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::sendFSResp(ZyrpFileSyncResponseMessage*) {
+    refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::sendFDChunk(ZyrpDataChunkMessage*) {
+    refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::sendTBlock(ZyrpTextBlockMessage*) {
+    refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::sendSignal(ZyrpSignalMessage* message) {
+    _send(message);
+}
+void ZyrtLocalLoopback::sendNop(ZyrpNopMessage* message) {
+    _send(message);
+}
+void ZyrtLocalLoopback::sendCompressed(ZyrpCompressedMessage*) {
+    refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::sendSecure(ZyrpSecureMessage*) {
+    refuseCall(CLAZZ, __LINE__);
+}
+
+void ZyrtLocalLoopback::_counted(ZyrpMessage* message) {
+    std::lock_guard<std::mutex> guard(_recvLock);
+    _received += message->_length();
+}
+
+ZyrpMessage* ZyrtLocalLoopback::_receiveHandshake(bool (ZyrpMessage::*is)() const, const char* notText) {
+    ZyrtLocalLoopbackQueue::Visit visit(*_recvQueue);
+    ZyrpMessage* message;
+    while ((message = _recvQueue->poll()) == nullptr) {
+        visit.checkOpen();
+        _recvQueue->waitForPoll(0);
+    }
+    if (!(message->*is)()) {
+        dropReference(message);
+        throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, notText);
+    }
+    _counted(message);
+    return message;
+}
+
+void ZyrtLocalLoopback::receiveWelcome(ZyrpWelcomeMessage** holder) {
+    if (holder == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    *holder = static_cast<ZyrpWelcomeMessage*>(
+        _receiveHandshake(&ZyrpMessage::isWelcome, "The receive message is not a welcome message."));
+}
+
+void ZyrtLocalLoopback::receiveHello(ZyrpHelloMessage** holder) {
+    if (holder == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    refuseCall(CLAZZ, __LINE__);
+}
+
+void ZyrtLocalLoopback::receiveNextMessage(ZyrpRequestMessage** request, ZyrpResponseMessage** response,
+                                           ZyrpFileRequestMessage** fileRequest, ZyrpFileResponseMessage** fileResponse,
+                                           ZyrpFileSyncRequestMessage** fileSyncRequest,
+                                           ZyrpFileSyncResponseMessage** fileSyncResponse,
+                                           ZyrpDataChunkMessage** dataChunk, ZyrpTextBlockMessage** textBlock,
+                                           ZyrpSignalMessage** signal, ZyrpNopMessage** nop,
+                                           ZyrpCompressedMessage** compressed, ZyrpSecureMessage** secure, bool*) {
+    ZyrtMessageHolders holders{request,   response,  fileRequest, fileResponse, fileSyncRequest, fileSyncResponse,
+                               dataChunk, textBlock, signal,      nop,          compressed,      secure};
+    ZyrpMessage* message;
+    {
+        ZyrtLocalLoopbackQueue::Visit visit(*_recvQueue);
+        message = _recvQueue->poll();
+    }
+    if (message == nullptr) return;
+    // The message has left the queue: from here on it is ours to release.
+    std::unique_ptr<ZyrpMessage, void (*)(ZyrpMessage*)> taken(message, &dropReference);
+    if (message->isSecure() || message->isCompressed()) {
+        _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
+        throw ZyrpMessageException(CLAZZ, __LINE__, "Unexpected message of secure or compressed.");
+    }
+    for (const Row& row : ROWS) {
+        if (!(message->*row.is)()) continue;
+        if (!row.offered(holders)) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+        if (row.store == nullptr) break;
+        row.store(holders, taken.release());
+        _counted(message);
+        return;
+    }
+    throw ZyrpMessageException(CLAZZ, __LINE__, "Unknown message.");
+}
+
+void ZyrtLocalLoopback::welcomeOnNotified(ZyrpWelcomeMessage* message) {
+    dropReference(message);
+}
+void ZyrtLocalLoopback::helloOnNotified(ZyrpHelloMessage* message) {
+    if (message != nullptr) refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::requestOnNotified(ZyrpRequestMessage* message) {
+    if (message != nullptr) refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::responseOnNotified(ZyrpResponseMessage* message) {
+    if (message != nullptr) refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::fileRequestOnNotified(ZyrpFileRequestMessage* message) {
+    if (message != nullptr) refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::fileResponseOnNotified(ZyrpFileResponseMessage* message) {
+    if (message != nullptr) refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::fileSyncRequestOnNotified(ZyrpFileSyncRequestMessage* message) {
+    if (message != nullptr) refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::fileSyncResponseOnNotified(ZyrpFileSyncResponseMessage* message) {
+    if (message != nullptr) refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::dataChunkOnNotified(ZyrpDataChunkMessage* message) {
+    if (message != nullptr) refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::textBlockOnNotified(ZyrpTextBlockMessage* message) {
+    if (message != nullptr) refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::signalOnNotified(ZyrpSignalMessage* message) {
+    dropReference(message);
+}
+void ZyrtLocalLoopback::nopOnNotified(ZyrpNopMessage* message) {
+    dropReference(message);
+}
+void ZyrtLocalLoopback::compressedOnNotified(ZyrpCompressedMessage*) {
+    refuseCall(CLAZZ, __LINE__);
+}
+void ZyrtLocalLoopback::secureOnNotified(ZyrpSecureMessage*) {
+    refuseCall(CLAZZ, __LINE__);
+}
+
+long long ZyrtLocalLoopback::elapsed() {
+    if (_startError != 0) return 0;
+    struct timespec now {};
+    if (const int err = readClock(&now); err != 0) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Getting a current date and time was failed (err=%d).", err);
+        return 0;
+    }
+    return (now.tv_sec - _start.tv_sec) * 1000000LL + (now.tv_nsec - _start.tv_nsec) / 1000;
+}
+
+long long ZyrtLocalLoopback::tx() {
+    std::lock_guard<std::mutex> guard(_sendLock);
+    return _sent;
+}
+
+long long ZyrtLocalLoopback::rx() {
+    std::lock_guard<std::mutex> guard(_recvLock);
+    return _received;
+}
+
+double ZyrtLocalLoopback::_mean(long long bytes) {
+    const long long micros = elapsed();
+    if (micros <= 0) return 0.0;
+    return static_cast<double>(bytes) * 8 * 1000 / (static_cast<double>(micros) / 1000);
+}
+
+double ZyrtLocalLoopback::mean_tx() {
+    return _mean(tx());
+}
+double ZyrtLocalLoopback::mean_rx() {
+    return _mean(rx());
+}
+
+}  // namespace _zyr::transport

@@ -1,0 +1,113 @@
+#include "engine/protocol/endpoint/ZyrtLocalLoopbackQueue.h"
+
+#include <chrono>
+
+#include "engine/protocol/framing/ZyrpMessage.h"
+#include "engine/protocol/framing/ZyrpMessageException.h"
+#include "engine/transport/ZyrtIOException.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+
+namespace _zyr::transport {
+
+using _zyr::proto::msg::ZyrpMessage;
+
+namespace {
+constexpr const char* CLAZZ = "_zyr::transport::ZyrtLocalLoopbackQueue";
+constexpr std::chrono::milliseconds LONGEST_WAIT{16};
+
+// The kinds that travel as objects: everything but the envelopes.
+bool travels(const ZyrpMessage& m) {
+    return m.isWelcome() || m.isHello() || m.isRequest() || m.isResponse() || m.isFileRequest() || m.isDataChunk() ||
+           m.isFileResponse() || m.isFileSyncRequest() || m.isFileSyncResponse() || m.isTextBlock() || m.isSignal() ||
+           m.isNop();
+}
+
+void dropReference(ZyrpMessage* m) {
+    if (m->release()) delete m;
+}
+}  // namespace
+
+ZyrtLocalLoopbackQueue::~ZyrtLocalLoopbackQueue() {
+    for (ZyrpMessage* m : _messages) {
+        if (m != nullptr) dropReference(m);
+    }
+}
+
+void ZyrtLocalLoopbackQueue::setCapacity(unsigned long long capacity) {
+    std::lock_guard<std::mutex> guard(_lock);
+    _capacity = capacity;
+    _changed.notify_all();
+}
+
+bool ZyrtLocalLoopbackQueue::offer(ZyrpMessage* message) {
+    if (message == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    if (!travels(*message)) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "Unknown message.");
+    const uint32_t length = message->_length();
+    std::lock_guard<std::mutex> guard(_lock);
+    if (_closed || _queuedBytes >= _capacity) return false;
+    _messages.push_back(message);
+    _queuedBytes += length;
+    _changed.notify_all();
+    return true;
+}
+
+ZyrpMessage* ZyrtLocalLoopbackQueue::poll() {
+    std::lock_guard<std::mutex> guard(_lock);
+    if (_messages.empty()) return nullptr;
+    ZyrpMessage* message = _messages.front();
+    _messages.pop_front();
+    if (message == nullptr) {
+        throw sefo::_rt::SefoIllegalStateException(
+            CLAZZ, __LINE__, "A null pointer for a message was returned, but the queue for them is not empty.");
+    }
+    const uint32_t length = message->_length();
+    _queuedBytes -= length;
+    _changed.notify_all();
+    if (!travels(*message)) {
+        dropReference(message);
+        throw _zyr::proto::msg::ZyrpMessageException(CLAZZ, __LINE__, "Unknown message.");
+    }
+    return message;
+}
+
+void ZyrtLocalLoopbackQueue::_waitWhile(bool full) {
+    std::unique_lock<std::mutex> guard(_lock);
+    const bool blocked = full ? _queuedBytes >= _capacity : _messages.empty();
+    if (blocked && !_closed) _changed.wait_for(guard, LONGEST_WAIT);
+}
+
+void ZyrtLocalLoopbackQueue::waitForOffer(unsigned int) {
+    _waitWhile(true);
+}
+void ZyrtLocalLoopbackQueue::waitForPoll(unsigned int) {
+    _waitWhile(false);
+}
+
+void ZyrtLocalLoopbackQueue::close() {
+    std::unique_lock<std::mutex> guard(_lock);
+    _closed = true;
+    _capacity = 0;
+    _changed.notify_all();
+    _changed.wait(guard, [this] { return _visits == 0; });
+}
+
+ZyrtLocalLoopbackQueue::Visit::Visit(ZyrtLocalLoopbackQueue& queue) : _queue(queue) {
+    std::lock_guard<std::mutex> guard(_queue._lock);
+    if (_queue._closed) throw io::ZyrtIOException(CLAZZ, __LINE__, "The local loop-back is closed.");
+    ++_queue._visits;
+}
+
+ZyrtLocalLoopbackQueue::Visit::~Visit() {
+    std::lock_guard<std::mutex> guard(_queue._lock);
+    --_queue._visits;
+    _queue._changed.notify_all();
+}
+
+void ZyrtLocalLoopbackQueue::Visit::checkOpen() const {
+    std::lock_guard<std::mutex> guard(_queue._lock);
+    if (_queue._closed) throw io::ZyrtIOException(CLAZZ, __LINE__, "The local loop-back is closed.");
+}
+
+}  // namespace _zyr::transport

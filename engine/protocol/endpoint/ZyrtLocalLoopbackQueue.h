@@ -1,0 +1,72 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+
+namespace _zyr::proto::msg {
+class ZyrpMessage;
+}
+
+namespace _zyr::transport {
+
+// One direction of a local loop-back: message objects in arrival order,
+// bounded by the sum of their lengths. Each queued message carries one
+// reference that belongs to the queue until a receiver polls it; messages
+// still queued when the queue goes are released then.
+//
+// An endpoint enters the queue (Visit) for every call and every wait loop.
+// close() refuses new visits, wakes the waiting ones and returns once none
+// is left, so the queue can be freed while another thread was still
+// offering or polling.
+class ZyrtLocalLoopbackQueue {
+public:
+    ZyrtLocalLoopbackQueue() = default;
+    ZyrtLocalLoopbackQueue(const ZyrtLocalLoopbackQueue&) = delete;
+    ZyrtLocalLoopbackQueue& operator=(const ZyrtLocalLoopbackQueue&) = delete;
+    virtual ~ZyrtLocalLoopbackQueue();
+
+    void setCapacity(unsigned long long capacity);
+    // Appends while the queued bytes are below the capacity; false when not.
+    // Null is SefoNullPointerException, a kind that cannot travel
+    // SefoIllegalArgumentException "Unknown message.".
+    bool offer(_zyr::proto::msg::ZyrpMessage* message);
+    // The first message with the queue's reference, or null when empty.
+    _zyr::proto::msg::ZyrpMessage* poll();
+    // Each waits at most 16 ms while the queue is full (empty); callers loop.
+    void waitForOffer(unsigned int timeout);
+    void waitForPoll(unsigned int timeout);
+
+    // Refuses every later visit and waits until the current ones are over.
+    void close();
+
+    // A call of an endpoint in progress on the queue. Entering a closed
+    // queue, and closed() afterwards, mean the loop-back is gone.
+    class Visit {
+    public:
+        // ZyrtIOException when the queue is closed.
+        explicit Visit(ZyrtLocalLoopbackQueue& queue);
+        ~Visit();
+        Visit(const Visit&) = delete;
+        Visit& operator=(const Visit&) = delete;
+        // ZyrtIOException once the queue was closed.
+        void checkOpen() const;
+
+    private:
+        ZyrtLocalLoopbackQueue& _queue;
+    };
+
+private:
+    void _waitWhile(bool full);
+
+    std::mutex _lock;
+    std::condition_variable _changed;
+    unsigned long long _queuedBytes = 0;
+    unsigned long long _capacity = 0;
+    std::deque<_zyr::proto::msg::ZyrpMessage*> _messages;
+    unsigned int _visits = 0;
+    bool _closed = false;
+};
+
+}  // namespace _zyr::transport

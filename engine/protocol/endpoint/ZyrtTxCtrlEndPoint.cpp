@@ -1,0 +1,474 @@
+#include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
+
+#include <memory>
+#include <new>
+
+#include "engine/protocol/endpoint/ZyrtEndPointRefusal.h"
+#include "engine/protocol/endpoint/ZyrtMessageHolders.h"
+#include "engine/protocol/framing/ZyrpCompressedMessage.h"
+#include "engine/protocol/framing/ZyrpMessageException.h"
+#include "engine/protocol/framing/ZyrpMessageHeader.h"
+#include "engine/protocol/framing/ZyrpMessageIOFilter.h"
+#include "engine/protocol/framing/ZyrpNopMessage.h"
+#include "engine/protocol/framing/ZyrpSecureMessage.h"
+#include "engine/protocol/framing/ZyrpSignalMessage.h"
+#include "engine/protocol/framing/ZyrpWelcomeMessage.h"
+#include "engine/runtime/ZyrInterProcessException.h"
+#include "engine/transport/ZyrtIOException.h"
+#include "engine/transport/ZyrtSocketUtil.h"
+#include "engine/transport/ZyrtTxCtrlEndPointUtil.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoStdException.h"
+#include "sefo/rt/SefoUnsupportedOperationException.h"
+
+namespace _zyr::transport {
+
+using namespace _zyr::proto::msg;
+using filter::ZyrpMessageIOFilter;
+
+namespace {
+constexpr const char* CLAZZ = "_zyr::transport::ZyrtTxCtrlEndPoint";
+using Header = std::unique_ptr<ZyrpMessageHeader>;
+
+// A call for a message class this engine does not have yet.
+[[noreturn]] void refuseUnbuilt(int line) {
+    refuseCall(CLAZZ, line);
+}
+
+template <class M>
+M* createFrom(ZyrpMessageHeader* header) {
+    return M::createInstance(header);
+}
+template <>
+ZyrpCompressedMessage* createFrom(ZyrpMessageHeader* header) {
+    return ZyrpCompressedMessage::createInstance(header, nullptr);
+}
+template <>
+ZyrpSecureMessage* createFrom(ZyrpMessageHeader* header) {
+    return ZyrpSecureMessage::createInstance(header, nullptr);
+}
+
+// Makes an M that takes over the header, then reads the rest of it.
+template <class M>
+std::unique_ptr<M> readMessage(Header& header, ZyrpMessageIOFilter* io) {
+    std::unique_ptr<M> message(createFrom<M>(header.get()));
+    header.release();
+    message->s_recv(io);
+    return message;
+}
+
+template <class M, auto Slot>
+void readInto(ZyrtMessageHolders& holders, Header& header, ZyrpMessageIOFilter* io) {
+    ZyrtMessageHolders::place<M, Slot>(holders, readMessage<M>(header, io).release());
+}
+
+// One kind of message after the handshake. A kind whose class is not built
+// yet has no reader and is refused as unknown before its body is touched.
+struct Row {
+    bool (ZyrpMessageHeader::*is)() const;
+    bool (*offered)(const ZyrtMessageHolders&);
+    void (*read)(ZyrtMessageHolders&, Header&, ZyrpMessageIOFilter*);
+    const char* nullHolder;
+};
+
+using H = ZyrtMessageHolders;
+constexpr Row ROWS[] = {
+    {&ZyrpMessageHeader::isSecure, &H::offered<&H::secure>, &readInto<ZyrpSecureMessage, &H::secure>,
+     "A holder for a secure message is null."},
+    {&ZyrpMessageHeader::isCompressed, &H::offered<&H::compressed>, &readInto<ZyrpCompressedMessage, &H::compressed>,
+     "A holder for a compressed message is null."},
+    {&ZyrpMessageHeader::isSingleDataChunk, &H::offered<&H::dataChunk>, nullptr,
+     "A holder for a data chunk message is null."},
+    {&ZyrpMessageHeader::isMultipleDataChunk, &H::offered<&H::dataChunk>, nullptr,
+     "A holder for a data chunk message is null (multiple message)."},
+    {&ZyrpMessageHeader::isSingleTextBlock, &H::offered<&H::textBlock>, nullptr,
+     "A holder for a text block message is null."},
+    {&ZyrpMessageHeader::isMultipleTextBlock, &H::offered<&H::textBlock>, nullptr,
+     "A holder for a text block message is null (multiple message)."},
+    {&ZyrpMessageHeader::isSingleFileRequest, &H::offered<&H::fileRequest>, nullptr,
+     "A holder for a file request message is null."},
+    {&ZyrpMessageHeader::isMultipleFileRequest, &H::offered<&H::fileRequest>, nullptr,
+     "A holder for a file request message is null (multiple message)."},
+    {&ZyrpMessageHeader::isSingleFileResponse, &H::offered<&H::fileResponse>, nullptr,
+     "A holder for a file response message is null."},
+    {&ZyrpMessageHeader::isMultipleFileResponse, &H::offered<&H::fileResponse>, nullptr,
+     "A holder for a file response message is null (multiple message)."},
+    {&ZyrpMessageHeader::isSingleFileSyncRequest, &H::offered<&H::fileSyncRequest>, nullptr,
+     "A holder for a file request message is null."},
+    {&ZyrpMessageHeader::isMultipleFileSyncRequest, &H::offered<&H::fileSyncRequest>, nullptr,
+     "A holder for a file request message is null (multiple message)."},
+    {&ZyrpMessageHeader::isSingleFileSyncResponse, &H::offered<&H::fileSyncResponse>, nullptr,
+     "A holder for a file response message is null."},
+    {&ZyrpMessageHeader::isMultipleFileSyncResponse, &H::offered<&H::fileSyncResponse>, nullptr,
+     "A holder for a file response message is null (multiple message)."},
+    {&ZyrpMessageHeader::isRequest, &H::offered<&H::request>, nullptr, "A holder for a request message is null."},
+    {&ZyrpMessageHeader::isResponse, &H::offered<&H::response>, nullptr, "A holder for a response message is null."},
+    {&ZyrpMessageHeader::isSignal, &H::offered<&H::signal>, &readInto<ZyrpSignalMessage, &H::signal>,
+     "A holder for a signal message is null."},
+    {&ZyrpMessageHeader::isNop, &H::offered<&H::nop>, &readInto<ZyrpNopMessage, &H::nop>,
+     "A holder for a NOP message is null."},
+};
+
+// The next header; null when the peer ended the stream before it.
+Header readHeader(ZyrpMessageIOFilter* io) {
+    Header header(ZyrpMessageHeader::createInstance(false));
+    bool ended = false;
+    header->s_recv(io, &ended);
+    if (ended) return nullptr;
+    return header;
+}
+}  // namespace
+
+ZyrtTxCtrlEndPoint* ZyrtTxCtrlEndPoint::createWithSocket(int sock) {
+    try {
+        std::unique_ptr<ZyrtSocketUtil> util(new ZyrtSocketUtil(sock));
+        auto* endpoint = new ZyrtTxCtrlEndPoint(util.get());
+        util.release();
+        return endpoint;
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
+    }
+}
+
+ZyrtTxCtrlEndPoint::ZyrtTxCtrlEndPoint(ZyrtSocketUtil* util) : _io(ZyrpMessageIOFilter::createSocketIOFilter(util)) {
+    _util = _io->getTxCtrlEndPointUtil();
+}
+
+ZyrtTxCtrlEndPoint::~ZyrtTxCtrlEndPoint() {
+    delete _io;
+    _io = nullptr;
+    _util = nullptr;
+}
+
+ZyrtTxCtrlEndPointUtil* ZyrtTxCtrlEndPoint::_guarded(int line) const {
+    if (_util == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, line);
+    return _util;
+}
+
+void ZyrtTxCtrlEndPoint::setBandwidthManagement(long long sendLimit, long long recvLimit,
+                                                ZyrtBandwidthManagedChannelContext* sessionSend,
+                                                ZyrtBandwidthManagedChannelContext* sessionRecv, bool loadManager,
+                                                bool disable) {
+    _guarded(__LINE__)->setBandwidthManagement(sendLimit, recvLimit, sessionSend, sessionRecv, loadManager, disable);
+}
+
+void ZyrtTxCtrlEndPoint::queryBandwidthManagement(long long& sendLimit, long long& recvLimit, bool& loadManager,
+                                                  bool& disable) const {
+    if (_util != nullptr) _util->queryBandwidthManagement(sendLimit, recvLimit, loadManager, disable);
+}
+
+void ZyrtTxCtrlEndPoint::setTimeout(unsigned int timeout, unsigned int specified) {
+    _guarded(__LINE__)->setTimeout(timeout, specified);
+}
+unsigned int ZyrtTxCtrlEndPoint::getTimeout() const {
+    return _guarded(__LINE__)->getTimeout();
+}
+
+void ZyrtTxCtrlEndPoint::setNoBlockRecvMessageBoundary() {
+    if (_noBlockSet) return;
+    _guarded(__LINE__)->setNoBlockRecvMessageBoundary();
+    _noBlockSet = true;
+}
+
+void ZyrtTxCtrlEndPoint::setKelvCongestionMode(unsigned short flags) {
+    _guarded(__LINE__)->setKelvCongestionMode(flags);
+}
+long long ZyrtTxCtrlEndPoint::applyKelvTargetThroughput() {
+    return _guarded(__LINE__)->applyKelvTargetThroughput();
+}
+void ZyrtTxCtrlEndPoint::setTimeoutMonitorSending(bool on) {
+    _guarded(__LINE__)->setTimeoutMonitorSending(on);
+}
+bool ZyrtTxCtrlEndPoint::isTimeoutMonitorSendingEnabled() const {
+    return _guarded(__LINE__)->isTimeoutMonitorSendingEnabled();
+}
+void ZyrtTxCtrlEndPoint::setSignalHandling(bool on) {
+    _guarded(__LINE__)->setSignalHandling(on);
+}
+bool ZyrtTxCtrlEndPoint::isSignalHandlingEnabled() const {
+    return _guarded(__LINE__)->isSignalHandlingEnabled();
+}
+void ZyrtTxCtrlEndPoint::setCloseOnDestruct(bool on) {
+    _guarded(__LINE__)->setCloseOnDestruct(on);
+}
+bool ZyrtTxCtrlEndPoint::getCloseOnDestruct() const {
+    return _guarded(__LINE__)->getCloseOnDestruct();
+}
+void ZyrtTxCtrlEndPoint::notifyKelvCongestionMode(const std::string& mode) {
+    _guarded(__LINE__)->notifyKelvCongestionMode(mode);
+}
+void ZyrtTxCtrlEndPoint::notifySenderFinished() {
+    _guarded(__LINE__)->notifySenderFinished();
+}
+
+bool ZyrtTxCtrlEndPoint::isSocket() const {
+    return _guarded(__LINE__)->isSocket();
+}
+bool ZyrtTxCtrlEndPoint::isSocketWithPorts(unsigned short port) const {
+    return _guarded(__LINE__)->isSocketWithPorts(port);
+}
+int ZyrtTxCtrlEndPoint::getSock() const {
+    return _guarded(__LINE__)->getSock();
+}
+bool ZyrtTxCtrlEndPoint::isKelv() const {
+    return _guarded(__LINE__)->isKelv();
+}
+bool ZyrtTxCtrlEndPoint::isKelvWithPorts(unsigned short port, unsigned short udpPort) const {
+    return _guarded(__LINE__)->isKelvWithPorts(port, udpPort);
+}
+int ZyrtTxCtrlEndPoint::getKelvSock() const {
+    return _guarded(__LINE__)->getKelvSock();
+}
+bool ZyrtTxCtrlEndPoint::isWebSocket() const {
+    return _guarded(__LINE__)->isWebSocket();
+}
+bool ZyrtTxCtrlEndPoint::isWebSocketWithPorts(unsigned short port) const {
+    return _guarded(__LINE__)->isWebSocketWithPorts(port);
+}
+int ZyrtTxCtrlEndPoint::getWebSock() const {
+    return _guarded(__LINE__)->getWebSock();
+}
+void ZyrtTxCtrlEndPoint::queryTransportEndPointDescription(std::string& protocol, std::string& local,
+                                                           std::string& peer) {
+    _guarded(__LINE__)->queryTransportEndPointDescription(protocol, local, peer);
+}
+
+void ZyrtTxCtrlEndPoint::onTransportUnavailable() {
+    if (_util == nullptr) {
+        _SEFOLogWarn(CLAZZ, 0, __LINE__, "Closing transport which is unavailable could not be performed.");
+        return;
+    }
+    _util->s_close(true, false);
+}
+
+ZyrpSignalMessage* ZyrtTxCtrlEndPoint::abort(unsigned short reason) {
+    std::unique_ptr<ZyrpSignalMessage> signal(ZyrpSignalMessage::createInstance(reason, true));
+    signal->_fix2send();
+    try {
+        sendSignal(signal.get());
+    } catch (const sefo::_rt::SefoStdException& e) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Sending a signal message in aborting at transport was failed. %s", e.what());
+        return nullptr;
+    }
+    return signal.release();
+}
+
+void ZyrtTxCtrlEndPoint::shutdown(bool close, bool immediately, bool verbose) {
+    if (!close) return;
+    _guarded(__LINE__)->s_close(immediately, verbose);
+}
+
+void ZyrtTxCtrlEndPoint::closeTransport() {
+    if (_util != nullptr) _util->s_just_close();
+}
+bool ZyrtTxCtrlEndPoint::isTransportClosed() const {
+    return _util != nullptr && _util->s_is_closed();
+}
+
+void ZyrtTxCtrlEndPoint::_closeDesynchronised() {
+    if (_util != nullptr) _util->s_close(true, false);
+}
+
+template <class M>
+void ZyrtTxCtrlEndPoint::_send(M* message) {
+    message->s_send(_io);
+    _guarded(__LINE__)->s_flush();
+}
+
+void ZyrtTxCtrlEndPoint::sendWelcome(ZyrpWelcomeMessage* message) {
+    _send(message);
+}
+void ZyrtTxCtrlEndPoint::sendHello(ZyrpHelloMessage*) {
+    refuseUnbuilt(__LINE__);
+}
+void ZyrtTxCtrlEndPoint::sendReq(ZyrpRequestMessage*) {
+    refuseUnbuilt(__LINE__);
+}
+void ZyrtTxCtrlEndPoint::sendResp(ZyrpResponseMessage*) {
+    refuseUnbuilt(__LINE__);
+}
+void ZyrtTxCtrlEndPoint::sendFReq(ZyrpFileRequestMessage*) {
+    refuseUnbuilt(__LINE__);
+}
+void ZyrtTxCtrlEndPoint::sendFResp(ZyrpFileResponseMessage*) {
+    refuseUnbuilt(__LINE__);
+}
+void ZyrtTxCtrlEndPoint::sendFSReq(ZyrpFileSyncRequestMessage*) {
+    refuseUnbuilt(__LINE__);
+}
+void ZyrtTxCtrlEndPoint::sendFSResp(ZyrpFileSyncResponseMessage*) {
+    refuseUnbuilt(__LINE__);
+}
+void ZyrtTxCtrlEndPoint::sendFDChunk(ZyrpDataChunkMessage*) {
+    refuseUnbuilt(__LINE__);
+}
+void ZyrtTxCtrlEndPoint::sendTBlock(ZyrpTextBlockMessage*) {
+    refuseUnbuilt(__LINE__);
+}
+void ZyrtTxCtrlEndPoint::sendSignal(ZyrpSignalMessage* message) {
+    _send(message);
+}
+void ZyrtTxCtrlEndPoint::sendNop(ZyrpNopMessage* message) {
+    _send(message);
+}
+void ZyrtTxCtrlEndPoint::sendCompressed(ZyrpCompressedMessage* message) {
+    _send(message);
+}
+void ZyrtTxCtrlEndPoint::sendSecure(ZyrpSecureMessage* message) {
+    _send(message);
+}
+
+void ZyrtTxCtrlEndPoint::receiveWelcome(ZyrpWelcomeMessage** holder) {
+    if (holder == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    try {
+        Header header = readHeader(_io);
+        if (!header) return;
+        if (!header->isWelcome()) {
+            throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__,
+                                                          "The receive message is not a welcome message.");
+        }
+        *holder = readMessage<ZyrpWelcomeMessage>(header, _io).release();
+    } catch (const io::ZyrtIOException&) {
+        throw;
+    } catch (...) {
+        _closeDesynchronised();
+        throw;
+    }
+}
+
+void ZyrtTxCtrlEndPoint::receiveHello(ZyrpHelloMessage** holder) {
+    if (holder == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    refuseUnbuilt(__LINE__);
+}
+
+void ZyrtTxCtrlEndPoint::receiveNextMessage(
+    ZyrpRequestMessage** request, ZyrpResponseMessage** response, ZyrpFileRequestMessage** fileRequest,
+    ZyrpFileResponseMessage** fileResponse, ZyrpFileSyncRequestMessage** fileSyncRequest,
+    ZyrpFileSyncResponseMessage** fileSyncResponse, ZyrpDataChunkMessage** dataChunk, ZyrpTextBlockMessage** textBlock,
+    ZyrpSignalMessage** signal, ZyrpNopMessage** nop, ZyrpCompressedMessage** compressed, ZyrpSecureMessage** secure,
+    bool* ended) {
+    if (ended == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    ZyrtMessageHolders holders{request,   response,  fileRequest, fileResponse, fileSyncRequest, fileSyncResponse,
+                               dataChunk, textBlock, signal,      nop,          compressed,      secure};
+    try {
+        Header header = readHeader(_io);
+        if (!header) {
+            *ended = true;
+            return;
+        }
+        for (const Row& row : ROWS) {
+            if (!((*header).*row.is)()) continue;
+            if (!row.offered(holders)) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__, row.nullHolder);
+            if (row.read == nullptr) break;
+            row.read(holders, header, _io);
+            return;
+        }
+        throw ZyrpMessageException(CLAZZ, __LINE__, "Unknown message.");
+    } catch (const io::ZyrtIOException&) {
+        // The transport reports its own state; a time-out at a message
+        // boundary leaves the stream usable.
+        throw;
+    } catch (...) {
+        _closeDesynchronised();
+        throw;
+    }
+}
+
+void ZyrtTxCtrlEndPoint::welcomeOnNotified(ZyrpWelcomeMessage* message) {
+    delete message;
+}
+void ZyrtTxCtrlEndPoint::helloOnNotified(ZyrpHelloMessage* message) {
+    if (message != nullptr) refuseUnbuilt(__LINE__);
+}
+void ZyrtTxCtrlEndPoint::requestOnNotified(ZyrpRequestMessage* message) {
+    if (message != nullptr) refuseUnbuilt(__LINE__);
+}
+void ZyrtTxCtrlEndPoint::responseOnNotified(ZyrpResponseMessage* message) {
+    if (message != nullptr) refuseUnbuilt(__LINE__);
+}
+void ZyrtTxCtrlEndPoint::fileRequestOnNotified(ZyrpFileRequestMessage* message) {
+    if (message != nullptr) refuseUnbuilt(__LINE__);
+}
+void ZyrtTxCtrlEndPoint::fileResponseOnNotified(ZyrpFileResponseMessage* message) {
+    if (message != nullptr) refuseUnbuilt(__LINE__);
+}
+void ZyrtTxCtrlEndPoint::fileSyncRequestOnNotified(ZyrpFileSyncRequestMessage* message) {
+    if (message != nullptr) refuseUnbuilt(__LINE__);
+}
+void ZyrtTxCtrlEndPoint::fileSyncResponseOnNotified(ZyrpFileSyncResponseMessage* message) {
+    if (message != nullptr) refuseUnbuilt(__LINE__);
+}
+void ZyrtTxCtrlEndPoint::dataChunkOnNotified(ZyrpDataChunkMessage* message) {
+    if (message != nullptr) refuseUnbuilt(__LINE__);
+}
+void ZyrtTxCtrlEndPoint::textBlockOnNotified(ZyrpTextBlockMessage* message) {
+    if (message != nullptr) refuseUnbuilt(__LINE__);
+}
+void ZyrtTxCtrlEndPoint::signalOnNotified(ZyrpSignalMessage* message) {
+    delete message;
+}
+void ZyrtTxCtrlEndPoint::nopOnNotified(ZyrpNopMessage* message) {
+    delete message;
+}
+
+long long ZyrtTxCtrlEndPoint::elapsed() {
+    return _util != nullptr ? _util->elapsed() : 0;
+}
+long long ZyrtTxCtrlEndPoint::tx() {
+    return _util != nullptr ? _util->tx() : 0;
+}
+long long ZyrtTxCtrlEndPoint::rx() {
+    return _util != nullptr ? _util->rx() : 0;
+}
+double ZyrtTxCtrlEndPoint::mean_tx() {
+    return _util != nullptr ? _util->mean_tx() : 0.0;
+}
+double ZyrtTxCtrlEndPoint::mean_rx() {
+    return _util != nullptr ? _util->mean_rx() : 0.0;
+}
+double ZyrtTxCtrlEndPoint::realt_tx(int span, bool* complete) {
+    return _util != nullptr ? _util->realt_tx(span, complete) : 0.0;
+}
+double ZyrtTxCtrlEndPoint::realt_rx(int span, bool* complete) {
+    return _util != nullptr ? _util->realt_rx(span, complete) : 0.0;
+}
+long long ZyrtTxCtrlEndPoint::limit_tx() const {
+    return _util != nullptr ? _util->limit_tx() : -1;
+}
+long long ZyrtTxCtrlEndPoint::limit_rx() const {
+    return _util != nullptr ? _util->limit_rx() : -1;
+}
+
+void ZyrtTxCtrlEndPoint::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
+    _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
+    throw _zyr::ipc::ZyrInterProcessException(CLAZZ, __LINE__);
+}
+void ZyrtTxCtrlEndPoint::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
+    _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
+    throw _zyr::ipc::ZyrInterProcessException(CLAZZ, __LINE__);
+}
+
+void ZyrtTxCtrlEndPoint::setupStatisticsRecording(uint32_t interval,
+                                                  const _zyr::util::ZyruStatisticsRecorderParameters& parameters) {
+    _guarded(__LINE__)->setupStatisticsRecording(interval, parameters);
+}
+uint32_t ZyrtTxCtrlEndPoint::getStatisticsRecordingInterval() {
+    return _guarded(__LINE__)->getStatisticsRecordingInterval();
+}
+bool ZyrtTxCtrlEndPoint::runStatisticsRecording(struct timeval* next, bool force) {
+    return _guarded(__LINE__)->runStatisticsRecording(next, force);
+}
+void ZyrtTxCtrlEndPoint::teardownStatisticsRecording() {
+    throw sefo::_rt::SefoUnsupportedOperationException(CLAZZ, __LINE__);
+}
+const std::string& ZyrtTxCtrlEndPoint::getStatisticsRecordingDestination() const {
+    return _guarded(__LINE__)->getStatisticsRecordingDestination();
+}
+const _zyr::util::ZyruStatisticsRecorderParameters* ZyrtTxCtrlEndPoint::getStatisticsRcordingParameters() const {
+    return _guarded(__LINE__)->getStatisticsRcordingParameters();
+}
+
+}  // namespace _zyr::transport

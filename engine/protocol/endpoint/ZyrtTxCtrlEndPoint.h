@@ -1,0 +1,165 @@
+#pragma once
+
+#include <sys/time.h>
+
+#include <cstdint>
+#include <string>
+
+#include "engine/runtime/ZyrInterProcessSharedData.h"
+#include "engine/runtime/ZyruStatisticsRecorder.h"
+#include "engine/transport/ZyrtEndPoint.h"
+
+namespace _zyr::proto::msg::filter {
+class ZyrpMessageIOFilter;
+}
+
+namespace _zyr::transport {
+
+class ZyrtSocketUtil;
+class ZyrtTxCtrlEndPointUtil;
+
+// The message endpoint of one network connection. It owns a message I/O
+// filter over the connection's transport utility dispatcher: sending lets
+// the message write itself into the filter and flushes, receiving reads a
+// header and lets the class that the header's type names read the rest.
+// Everything else is forwarded to the dispatcher. No lock: one thread sends
+// and one receives.
+//
+// A received message that cannot be read whole (a kind the caller offered
+// no holder for, an unknown type, malformed content) closes the connection
+// before the failure is thrown, so no later read starts inside a message.
+class ZyrtTxCtrlEndPoint : public ZyrtEndPoint,
+                           public _zyr::ipc::ZyrInterProcessSharedData,
+                           public _zyr::util::ZyruStatisticsRecorder {
+public:
+    // A new endpoint over a connected TCP socket, owned by the caller.
+    static ZyrtTxCtrlEndPoint* createWithSocket(int sock);
+
+    // An endpoint without a transport: guarded operations throw.
+    ZyrtTxCtrlEndPoint() = default;
+    // Takes over the utility.
+    explicit ZyrtTxCtrlEndPoint(ZyrtSocketUtil* util);
+    ~ZyrtTxCtrlEndPoint() override;
+
+    void setBandwidthManagement(long long sendLimit, long long recvLimit,
+                                ZyrtBandwidthManagedChannelContext* sessionSend,
+                                ZyrtBandwidthManagedChannelContext* sessionRecv, bool loadManager,
+                                bool disable) override;
+    void queryBandwidthManagement(long long& sendLimit, long long& recvLimit, bool& loadManager,
+                                  bool& disable) const override;
+    void setTimeout(unsigned int timeout, unsigned int specified) override;
+    unsigned int getTimeout() const override;
+    void setNoBlockRecvMessageBoundary() override;
+    void setKelvCongestionMode(unsigned short flags) override;
+    long long applyKelvTargetThroughput() override;
+    void setTimeoutMonitorSending(bool on) override;
+    bool isTimeoutMonitorSendingEnabled() const override;
+    void setSignalHandling(bool on) override;
+    bool isSignalHandlingEnabled() const override;
+    void setCloseOnDestruct(bool on);
+    bool getCloseOnDestruct() const;
+    void notifyKelvCongestionMode(const std::string& mode);
+    void notifySenderFinished();
+
+    bool isSocket() const;
+    bool isSocketWithPorts(unsigned short port) const;
+    int getSock() const;
+    bool isKelv() const;
+    bool isKelvWithPorts(unsigned short port, unsigned short udpPort) const;
+    int getKelvSock() const;
+    bool isWebSocket() const;
+    bool isWebSocketWithPorts(unsigned short port) const;
+    int getWebSock() const;
+    void queryTransportEndPointDescription(std::string& protocol, std::string& local, std::string& peer);
+
+    void setup() override {}
+    void onTransportUnavailable() override;
+    _zyr::proto::msg::ZyrpSignalMessage* abort(unsigned short reason) override;
+    void shutdown(bool close, bool immediately, bool verbose) override;
+    void closeTransport();
+    bool isTransportClosed() const;
+
+    void sendWelcome(_zyr::proto::msg::ZyrpWelcomeMessage* message) override;
+    void sendHello(_zyr::proto::msg::ZyrpHelloMessage* message) override;
+    void sendReq(_zyr::proto::msg::ZyrpRequestMessage* message) override;
+    void sendResp(_zyr::proto::msg::ZyrpResponseMessage* message) override;
+    void sendFReq(_zyr::proto::msg::ZyrpFileRequestMessage* message) override;
+    void sendFResp(_zyr::proto::msg::ZyrpFileResponseMessage* message) override;
+    void sendFSReq(_zyr::proto::msg::ZyrpFileSyncRequestMessage* message) override;
+    void sendFSResp(_zyr::proto::msg::ZyrpFileSyncResponseMessage* message) override;
+    void sendFDChunk(_zyr::proto::msg::ZyrpDataChunkMessage* message) override;
+    void sendTBlock(_zyr::proto::msg::ZyrpTextBlockMessage* message) override;
+    void sendSignal(_zyr::proto::msg::ZyrpSignalMessage* message) override;
+    void sendNop(_zyr::proto::msg::ZyrpNopMessage* message) override;
+    void sendCompressed(_zyr::proto::msg::ZyrpCompressedMessage* message) override;
+    void sendSecure(_zyr::proto::msg::ZyrpSecureMessage* message) override;
+
+    void receiveWelcome(_zyr::proto::msg::ZyrpWelcomeMessage** holder) override;
+    void receiveHello(_zyr::proto::msg::ZyrpHelloMessage** holder) override;
+    void receiveNextMessage(_zyr::proto::msg::ZyrpRequestMessage** request,
+                            _zyr::proto::msg::ZyrpResponseMessage** response,
+                            _zyr::proto::msg::ZyrpFileRequestMessage** fileRequest,
+                            _zyr::proto::msg::ZyrpFileResponseMessage** fileResponse,
+                            _zyr::proto::msg::ZyrpFileSyncRequestMessage** fileSyncRequest,
+                            _zyr::proto::msg::ZyrpFileSyncResponseMessage** fileSyncResponse,
+                            _zyr::proto::msg::ZyrpDataChunkMessage** dataChunk,
+                            _zyr::proto::msg::ZyrpTextBlockMessage** textBlock,
+                            _zyr::proto::msg::ZyrpSignalMessage** signal, _zyr::proto::msg::ZyrpNopMessage** nop,
+                            _zyr::proto::msg::ZyrpCompressedMessage** compressed,
+                            _zyr::proto::msg::ZyrpSecureMessage** secure, bool* ended) override;
+
+    // Messages this endpoint made on receipt are deleted outright; the
+    // envelopes stay with the caller.
+    void welcomeOnNotified(_zyr::proto::msg::ZyrpWelcomeMessage* message) override;
+    void helloOnNotified(_zyr::proto::msg::ZyrpHelloMessage* message) override;
+    void requestOnNotified(_zyr::proto::msg::ZyrpRequestMessage* message) override;
+    void responseOnNotified(_zyr::proto::msg::ZyrpResponseMessage* message) override;
+    void fileRequestOnNotified(_zyr::proto::msg::ZyrpFileRequestMessage* message) override;
+    void fileResponseOnNotified(_zyr::proto::msg::ZyrpFileResponseMessage* message) override;
+    void fileSyncRequestOnNotified(_zyr::proto::msg::ZyrpFileSyncRequestMessage* message) override;
+    void fileSyncResponseOnNotified(_zyr::proto::msg::ZyrpFileSyncResponseMessage* message) override;
+    void dataChunkOnNotified(_zyr::proto::msg::ZyrpDataChunkMessage* message) override;
+    void textBlockOnNotified(_zyr::proto::msg::ZyrpTextBlockMessage* message) override;
+    void signalOnNotified(_zyr::proto::msg::ZyrpSignalMessage* message) override;
+    void nopOnNotified(_zyr::proto::msg::ZyrpNopMessage* message) override;
+    void compressedOnNotified(_zyr::proto::msg::ZyrpCompressedMessage*) override {}
+    void secureOnNotified(_zyr::proto::msg::ZyrpSecureMessage*) override {}
+
+    long long elapsed() override;
+    long long tx() override;
+    long long rx() override;
+    double mean_tx() override;
+    double mean_rx() override;
+    double realt_tx(int span, bool* complete) override;
+    double realt_rx(int span, bool* complete) override;
+    long long limit_tx() const;
+    long long limit_rx() const;
+
+    void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
+    void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
+
+    void setupStatisticsRecording(uint32_t interval,
+                                  const _zyr::util::ZyruStatisticsRecorderParameters& parameters) override;
+    uint32_t getStatisticsRecordingInterval() override;
+    bool runStatisticsRecording(struct timeval* next, bool force) override;
+    void teardownStatisticsRecording();
+    const std::string& getStatisticsRecordingDestination() const;
+    const _zyr::util::ZyruStatisticsRecorderParameters* getStatisticsRcordingParameters() const;
+
+    // The filter every message is written to and read from.
+    _zyr::proto::msg::filter::ZyrpMessageIOFilter* getIOFilter() const { return _io; }
+
+private:
+    ZyrtTxCtrlEndPointUtil* _guarded(int line) const;
+    template <class M>
+    void _send(M* message);
+    // Closes the connection at once: the stream is no longer at a message
+    // boundary.
+    void _closeDesynchronised();
+
+    ZyrtTxCtrlEndPointUtil* _util = nullptr;
+    _zyr::proto::msg::filter::ZyrpMessageIOFilter* _io = nullptr;
+    bool _noBlockSet = false;
+};
+
+}  // namespace _zyr::transport

@@ -1,0 +1,203 @@
+#include "engine/protocol/endpoint/ZyrtLocalLoopback.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "engine/protocol/endpoint/ZyrtLocalLoopbackChannel.h"
+#include "engine/protocol/endpoint/ZyrtLocalLoopbackQueue.h"
+#include "engine/protocol/framing/ZyrpMessageException.h"
+#include "engine/protocol/framing/ZyrpNopMessage.h"
+#include "engine/protocol/framing/ZyrpSignalMessage.h"
+#include "engine/protocol/framing/ZyrpWelcomeMessage.h"
+#include "engine/transport/ZyrtIOException.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoStdException.h"
+
+using namespace _zyr::proto::msg;
+using _zyr::transport::ZyrtLocalLoopback;
+using _zyr::transport::ZyrtLocalLoopbackChannel;
+using _zyr::transport::ZyrtLocalLoopbackQueue;
+using _zyr::transport::io::ZyrtIOException;
+
+namespace {
+
+struct Holders {
+    ZyrpSignalMessage* signal = nullptr;
+    ZyrpNopMessage* nop = nullptr;
+    bool ended = false;
+    void next(ZyrtLocalLoopback* e, bool offerNop = true) {
+        e->receiveNextMessage(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &signal,
+                              offerNop ? &nop : nullptr, nullptr, nullptr, &ended);
+    }
+};
+
+ZyrpNopMessage* fixedNop() {
+    ZyrpNopMessage* nop = ZyrpNopMessage::createInstance(false);
+    nop->_fix2send();
+    return nop;
+}
+
+}  // namespace
+
+// The sender's object itself crosses with one more reference: after both
+// sides let go it is gone (AddressSanitizer reports a double delete or a
+// leak).
+TEST(ZyrtLocalLoopback, MessageObjectsCrossWithOneMoreReference) {
+    ZyrtLocalLoopbackChannel channel;
+    std::unique_ptr<ZyrpWelcomeMessage> welcome(ZyrpWelcomeMessage::createInstance(true));
+    welcome->_fix2send();
+    channel.getServer()->sendWelcome(welcome.get());
+    ZyrpWelcomeMessage* got = nullptr;
+    channel.getClient()->receiveWelcome(&got);
+    EXPECT_EQ(got, welcome.get());
+    channel.getClient()->welcomeOnNotified(got);  // the peer's reference
+    EXPECT_TRUE(welcome->release());              // the sender's was the last
+
+    ZyrpNopMessage* nop = fixedNop();
+    channel.getClient()->sendNop(nop);
+    std::unique_ptr<ZyrpSignalMessage> abort(channel.getClient()->abort(0x9FFD));
+    EXPECT_FALSE(nop->release());  // the sender lets go first
+
+    Holders h;
+    h.next(channel.getServer());
+    EXPECT_EQ(h.nop, nop);
+    EXPECT_EQ(h.signal, nullptr);
+    channel.getServer()->nopOnNotified(h.nop);  // deletes
+    h = {};
+    h.next(channel.getServer());
+    ASSERT_EQ(h.signal, abort.get());
+    EXPECT_EQ(h.signal->getResetReason(), 0x9FFD);
+    channel.getServer()->signalOnNotified(h.signal);
+    EXPECT_TRUE(abort->release());
+    abort.release();  // released to the count: deleted below
+    delete h.signal;
+
+    EXPECT_EQ(channel.getClient()->tx(), channel.getServer()->rx());
+    EXPECT_GT(channel.getServer()->rx(), 0);
+}
+
+TEST(ZyrtLocalLoopback, ReceivingNeverWaitsAndRefusesWhatCannotArrive) {
+    ZyrtLocalLoopbackChannel channel;
+    Holders h;
+    h.next(channel.getServer());
+    EXPECT_EQ(h.nop, nullptr);
+    EXPECT_FALSE(h.ended);
+
+    // No NOP holder: refused whatever the SIGNAL holder holds; the message
+    // is released, not leaked.
+    ZyrpNopMessage* nop = fixedNop();
+    channel.getClient()->sendNop(nop);
+    EXPECT_FALSE(nop->release());
+    EXPECT_THROW(h.next(channel.getServer(), false), sefo::_rt::SefoNullPointerException);
+
+    EXPECT_THROW(channel.getClient()->sendSecure(nullptr), sefo::_rt::SefoStdException);
+    EXPECT_THROW(channel.getClient()->sendNop(nullptr), sefo::_rt::SefoNullPointerException);
+
+    // The handshake expects WELCOME.
+    nop = fixedNop();
+    channel.getClient()->sendNop(nop);
+    EXPECT_FALSE(nop->release());
+    ZyrpWelcomeMessage* welcome = nullptr;
+    EXPECT_THROW(channel.getServer()->receiveWelcome(&welcome), sefo::_rt::SefoIllegalArgumentException);
+    EXPECT_EQ(welcome, nullptr);
+}
+
+TEST(ZyrtLocalLoopbackQueue, AdmitsOneMessageWhileBelowCapacity) {
+    ZyrtLocalLoopbackQueue queue;
+    std::unique_ptr<ZyrpNopMessage> nop(fixedNop());
+    EXPECT_FALSE(queue.offer(nop.get()));  // capacity 0
+    const uint32_t length = nop->_length();
+    queue.setCapacity(length + 1);
+    nop->retain();
+    EXPECT_TRUE(queue.offer(nop.get()));
+    nop->retain();
+    EXPECT_TRUE(queue.offer(nop.get()));  // 1 byte below: admitted, now above
+    EXPECT_FALSE(queue.offer(nop.get()));
+    ZyrpMessage* first = queue.poll();
+    EXPECT_EQ(first, nop.get());
+    EXPECT_FALSE(first->release());
+    // One still queued: its reference goes with the queue.
+    EXPECT_THROW(queue.offer(nullptr), sefo::_rt::SefoNullPointerException);
+}
+
+// A sender blocked on a full queue gives up when the queue is closed.
+TEST(ZyrtLocalLoopbackQueue, CloseStopsABlockedSender) {
+    auto queue = std::make_unique<ZyrtLocalLoopbackQueue>();
+    queue->setCapacity(1);
+    ZyrtLocalLoopback endpoint;
+    endpoint.setQueueToSend(queue.get());
+    std::unique_ptr<ZyrpNopMessage> nop(fixedNop());
+    endpoint.sendNop(nop.get());  // admitted: the queue is now full
+    std::thread blocked([&] { EXPECT_THROW(endpoint.sendNop(nop.get()), ZyrtIOException); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    queue->close();
+    blocked.join();
+    queue.reset();  // releases the queued reference
+    EXPECT_TRUE(nop->release());
+}
+
+// A sender and a poller busy on a small queue both stop when it is closed;
+// the queue is freed after they are gone.
+TEST(ZyrtLocalLoopbackQueue, CloseStopsConcurrentOfferAndPoll) {
+    for (int round = 0; round < 20; ++round) {
+        std::unique_ptr<ZyrpNopMessage> nop(fixedNop());  // outlives the queue's references
+        auto queue = std::make_unique<ZyrtLocalLoopbackQueue>();
+        queue->setCapacity(64);
+        ZyrtLocalLoopback sending, receiving;
+        sending.setQueueToSend(queue.get());
+        receiving.setQueueToRecv(queue.get());
+        std::atomic<int> stopped{0};
+        std::atomic<int> received{0};
+        std::thread sender([&] {
+            try {
+                for (;;) sending.sendNop(nop.get());
+            } catch (const ZyrtIOException&) {
+                ++stopped;
+            }
+        });
+        std::thread poller([&] {
+            try {
+                for (;;) {
+                    Holders h;
+                    h.next(&receiving);
+                    if (h.nop != nullptr) {
+                        receiving.nopOnNotified(h.nop);
+                        ++received;
+                    }
+                }
+            } catch (const ZyrtIOException&) {
+                ++stopped;
+            }
+        });
+        while (received < 100) std::this_thread::yield();
+        queue->close();
+        poller.join();
+        sender.join();
+        EXPECT_EQ(stopped, 2);
+        EXPECT_GE(sending.tx(), receiving.rx());
+        queue.reset();  // releases what is still queued
+        EXPECT_TRUE(nop->release());
+    }
+}
+
+// A receiver waiting for WELCOME gives up when the channel goes.
+TEST(ZyrtLocalLoopbackChannel, TeardownStopsAWaitingReceiver) {
+    auto channel = std::make_unique<ZyrtLocalLoopbackChannel>();
+    ZyrtLocalLoopback* client = channel->getClient();
+    std::atomic<bool> waiting{false};
+    std::thread handshake([&] {
+        ZyrpWelcomeMessage* welcome = nullptr;
+        waiting = true;
+        EXPECT_THROW(client->receiveWelcome(&welcome), ZyrtIOException);
+    });
+    while (!waiting) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    channel.reset();
+    handshake.join();
+}

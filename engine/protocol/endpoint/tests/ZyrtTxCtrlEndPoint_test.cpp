@@ -1,0 +1,225 @@
+#include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/protocol/framing/ZyrpCompressedMessage.h"
+#include "engine/protocol/framing/ZyrpMessageCompressionFilter.h"
+#include "engine/protocol/framing/ZyrpMessageException.h"
+#include "engine/protocol/framing/ZyrpMessageIOFilter.h"
+#include "engine/protocol/framing/ZyrpNopMessage.h"
+#include "engine/protocol/framing/ZyrpSignalMessage.h"
+#include "engine/protocol/framing/ZyrpWelcomeMessage.h"
+#include "engine/protocol/framing/tests/ZyrpFramingWire.h"
+#include "engine/transport/tests/ZyrtLoopbackPair.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+
+using namespace _zyr::proto::msg;
+using _zyr::transport::ZyrtTxCtrlEndPoint;
+using filter::ZyrpMessageIOFilter;
+using zyrptest::Bytes;
+
+namespace {
+
+// What a receiver offers: every built kind unless told otherwise.
+struct Received {
+    ZyrpRequestMessage* request = nullptr;
+    ZyrpSignalMessage* signal = nullptr;
+    ZyrpNopMessage* nop = nullptr;
+    ZyrpCompressedMessage* compressed = nullptr;
+    bool ended = false;
+
+    void next(ZyrtTxCtrlEndPoint& e, bool offerNop = true, bool offerRequest = false) {
+        e.receiveNextMessage(offerRequest ? &request : nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                             nullptr, &signal, offerNop ? &nop : nullptr, &compressed, nullptr, &ended);
+    }
+};
+
+// A client endpoint and a server endpoint over one loopback TCP connection.
+struct EndpointPair {
+    zyrttest::LoopbackPair sockets;
+    std::unique_ptr<ZyrtTxCtrlEndPoint> client{ZyrtTxCtrlEndPoint::createWithSocket(sockets.client)};
+    std::unique_ptr<ZyrtTxCtrlEndPoint> server{ZyrtTxCtrlEndPoint::createWithSocket(sockets.server)};
+    EndpointPair() { sockets.server = -1; }
+};
+
+// An endpoint reading raw peer bytes, then the end of the stream.
+struct RawPeer {
+    zyrttest::LoopbackPair sockets;
+    std::unique_ptr<ZyrtTxCtrlEndPoint> endpoint;
+    explicit RawPeer(const Bytes& bytes) {
+        ::send(sockets.server, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        ::shutdown(sockets.server, SHUT_WR);
+        endpoint.reset(ZyrtTxCtrlEndPoint::createWithSocket(sockets.client));
+    }
+};
+
+Bytes nopWire() {
+    std::unique_ptr<ZyrpNopMessage> nop(ZyrpNopMessage::createInstance(false));
+    nop->_fix2send();
+    return zyrptest::written([&](auto* io) { nop->s_send(io); });
+}
+
+// A NOP's bytes with another type in its message header.
+Bytes retyped(uint8_t type) {
+    Bytes b = nopWire();
+    b[4] = static_cast<uint8_t>(0x80 | type);
+    return b;
+}
+
+}  // namespace
+
+TEST(ZyrtTxCtrlEndPoint, ExchangesWelcomeThenDispatchesEachKindByType) {
+    EndpointPair p;
+    std::unique_ptr<ZyrpWelcomeMessage> welcome(ZyrpWelcomeMessage::createInstance(true));
+    welcome->setBufferSize(1 << 20);
+    welcome->_fix2send();
+    p.server->sendWelcome(welcome.get());
+    ZyrpWelcomeMessage* got = nullptr;
+    p.client->receiveWelcome(&got);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->getBufferSize(), 1u << 20);
+    p.client->welcomeOnNotified(got);
+
+    std::unique_ptr<ZyrpNopMessage> nop(ZyrpNopMessage::createInstance(false));
+    nop->setFlags(ZyrpNopMessage::FLAGS_PAUSE_);
+    nop->setOperationSequence(9);
+    nop->_fix2send();
+    p.client->sendNop(nop.get());
+    std::unique_ptr<ZyrpSignalMessage> abort(p.client->abort(0x1234));
+    ASSERT_NE(abort, nullptr);
+
+    std::unique_ptr<ZyrpMessageIOFilter> deflate(ZyrpMessageIOFilter::createCompressionIOFilter(0x0001));
+    ZyrpNopMessage* inner = ZyrpNopMessage::createInstance(false);
+    inner->_fix2send();
+    inner->s_send(deflate.get());
+    std::unique_ptr<ZyrpCompressedMessage> envelope(deflate->getCompressionFilter()->takeCompressed());
+    envelope->_fix2send();
+    p.client->sendCompressed(envelope.get());
+
+    Received r;
+    r.next(*p.server);
+    ASSERT_NE(r.nop, nullptr);
+    EXPECT_EQ(r.signal, nullptr);
+    EXPECT_TRUE(r.nop->hasFlags(ZyrpNopMessage::FLAGS_PAUSE_));
+    EXPECT_EQ(r.nop->getOperationSequence(), 9);
+    p.server->nopOnNotified(r.nop);
+
+    r = {};
+    r.next(*p.server);
+    ASSERT_NE(r.signal, nullptr);
+    EXPECT_EQ(r.nop, nullptr);
+    EXPECT_EQ(r.signal->getResetReason(), 0x1234);
+    EXPECT_TRUE(r.signal->isSessionLayerMessage());
+    p.server->signalOnNotified(r.signal);
+
+    r = {};
+    r.next(*p.server);
+    ASSERT_NE(r.compressed, nullptr);
+    EXPECT_EQ(r.compressed->getCompressedLength(), envelope->getCompressedLength());
+    std::unique_ptr<ZyrpCompressedMessage> received(r.compressed);
+    p.server->compressedOnNotified(r.compressed);  // stays the caller's
+    EXPECT_EQ(p.client->tx(), p.server->rx());
+}
+
+TEST(ZyrtTxCtrlEndPoint, PeerClosingBetweenMessagesEndsTheStreamCleanly) {
+    EndpointPair p;
+    std::unique_ptr<ZyrpNopMessage> nop(ZyrpNopMessage::createInstance(false));
+    nop->_fix2send();
+    p.client->sendNop(nop.get());
+    p.client.reset();
+
+    Received r;
+    r.next(*p.server);
+    ASSERT_NE(r.nop, nullptr);
+    p.server->nopOnNotified(r.nop);
+    r = {};
+    r.next(*p.server);
+    EXPECT_TRUE(r.ended);
+    EXPECT_EQ(r.nop, nullptr);
+    EXPECT_EQ(r.signal, nullptr);
+
+    ZyrpWelcomeMessage* welcome = nullptr;
+    p.server->receiveWelcome(&welcome);
+    EXPECT_EQ(welcome, nullptr);
+}
+
+// Every refusal leaves the stream inside a message: the connection is closed
+// with the error, and nothing more is read from it.
+TEST(ZyrtTxCtrlEndPoint, RefusedKindsCloseTheConnection) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        bool offerNop;
+        bool offerRequest;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"no NOP holder", nopWire(), false, false, "A holder for a NOP message is null."},
+        {"no request holder", retyped(0x03), true, false, "A holder for a request message is null."},
+        {"request class not built", retyped(0x03), true, true, "Unknown message."},
+        {"welcome after the handshake", retyped(0x01), true, false, "Unknown message."},
+        {"no such type", retyped(0x05), true, false, "Unknown message."},
+    };
+    for (const Case& c : cases) {
+        RawPeer peer(c.bytes);
+        Received r;
+        try {
+            r.next(*peer.endpoint, c.offerNop, c.offerRequest);
+            ADD_FAILURE() << c.what;
+        } catch (const sefo::_rt::SefoException& e) {
+            EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << c.what << ": " << e.what();
+        }
+        EXPECT_TRUE(peer.endpoint->isTransportClosed()) << c.what;
+        EXPECT_EQ(r.nop, nullptr);
+        EXPECT_EQ(r.request, nullptr);
+    }
+}
+
+TEST(ZyrtTxCtrlEndPoint, HostileHeadersAndLengthsAreRefusedAndClose) {
+    {
+        // A declared length above the filter's limit.
+        RawPeer peer(nopWire());
+        peer.endpoint->getIOFilter()->setMessageLengthLimit(8);
+        Received r;
+        EXPECT_THROW(r.next(*peer.endpoint), ZyrpMessageException);
+        EXPECT_TRUE(peer.endpoint->isTransportClosed());
+    }
+    {
+        // A bad magic byte.
+        Bytes b = nopWire();
+        b[0] = 0x14;
+        RawPeer peer(b);
+        Received r;
+        EXPECT_THROW(r.next(*peer.endpoint), ZyrpMessageException);
+        EXPECT_TRUE(peer.endpoint->isTransportClosed());
+    }
+    {
+        // Not WELCOME where the handshake expects it.
+        RawPeer peer(nopWire());
+        ZyrpWelcomeMessage* welcome = nullptr;
+        EXPECT_THROW(peer.endpoint->receiveWelcome(&welcome), sefo::_rt::SefoIllegalArgumentException);
+        EXPECT_EQ(welcome, nullptr);
+        EXPECT_TRUE(peer.endpoint->isTransportClosed());
+    }
+}
+
+TEST(ZyrtTxCtrlEndPoint, WithoutATransportGuardedCallsThrowAndCountersAnswerNone) {
+    ZyrtTxCtrlEndPoint none;
+    EXPECT_THROW(none.setTimeout(5, 0), sefo::_rt::SefoIllegalStateException);
+    EXPECT_THROW(none.setNoBlockRecvMessageBoundary(), sefo::_rt::SefoIllegalStateException);
+    EXPECT_THROW(none.shutdown(true, false, false), sefo::_rt::SefoIllegalStateException);
+    none.shutdown(false, false, false);
+    none.onTransportUnavailable();
+    EXPECT_EQ(none.limit_tx(), -1);
+    EXPECT_EQ(none.elapsed(), 0);
+    EXPECT_FALSE(none.isTransportClosed());
+    EXPECT_THROW(none.receiveNextMessage(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr, nullptr, nullptr),
+                 sefo::_rt::SefoNullPointerException);
+}
