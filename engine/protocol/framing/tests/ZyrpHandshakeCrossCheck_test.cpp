@@ -126,16 +126,17 @@ Built randomWelcome(Maker& r) {
     const uint64_t buffer = r.u64();
     m->setBufferSize(buffer);
     std::ostringstream o;
-    o << "{\"type\":1,\"flags\":" << (m->isSessionLayerMessage() ? 128 : 0) << ",\"welcome\":{\"session\":{\"buffer_size\":"
-      << buffer << "},\"encodings\":" << r.encodings([&](uint16_t p) { m->addEncoding(p); }) << ",\"bodies\":[";
+    o << "{\"type\":1,\"flags\":" << (m->isSessionLayerMessage() ? 128 : 0)
+      << ",\"welcome\":{\"session\":{\"buffer_size\":" << buffer
+      << "},\"encodings\":" << r.encodings([&](uint16_t p) { m->addEncoding(p); }) << ",\"bodies\":[";
     std::vector<std::string> bodies;
     if (r.coin()) {
         const bool pre = r.coin(), auth = r.coin();
         const std::string challenge = r.bytes(), realm = r.bytes();
         m->setChallenge(pre, auth, static_cast<uint16_t>(challenge.size()), challenge.data(),
                         static_cast<uint16_t>(realm.size()), realm.data());
-        bodies.push_back("{\"code\":8,\"flags\":" + std::to_string(pre ? 1 : 2) + ",\"options\":" +
-                         std::to_string(auth ? 1 : 0) + ",\"challenge\":" + jhex(challenge) +
+        bodies.push_back("{\"code\":8,\"flags\":" + std::to_string(pre ? 1 : 2) +
+                         ",\"options\":" + std::to_string(auth ? 1 : 0) + ",\"challenge\":" + jhex(challenge) +
                          ",\"realm\":" + jhex(realm) + "}");
     }
     for (uint32_t i = 0, n = r.below(4); i < n; ++i) {
@@ -202,11 +203,11 @@ Built randomHello(Maker& r) {
     }
     std::ostringstream o;
     o << "{\"type\":2,\"flags\":" << (m->isSessionLayerMessage() ? 128 : 0) << ",\"hello\":{\"flags\":" << int(flags)
-      << ",\"application_type\":" << int(type) << ",\"mode_copy\":" << int(copy) << ",\"mode_overwrite\":"
-      << int(overwrite) << ",\"mode_fault_action\":" << int(fault) << ",\"options\":" << options
-      << ",\"session\":{\"kelv_cong_mode\":" << kelv << ",\"flags\":" << int(sessionFlags)
-      << ",\"buffer_size\":" << buffer << ",\"modifiers\":[" << joined(modifiers) << "]},\"encodings\":"
-      << r.encodings([&](uint16_t page) { m->setEncoding(page); }) << ",\"bodies\":[";
+      << ",\"application_type\":" << int(type) << ",\"mode_copy\":" << int(copy)
+      << ",\"mode_overwrite\":" << int(overwrite) << ",\"mode_fault_action\":" << int(fault)
+      << ",\"options\":" << options << ",\"session\":{\"kelv_cong_mode\":" << kelv << ",\"flags\":" << int(sessionFlags)
+      << ",\"buffer_size\":" << buffer << ",\"modifiers\":[" << joined(modifiers)
+      << "]},\"encodings\":" << r.encodings([&](uint16_t page) { m->setEncoding(page); }) << ",\"bodies\":[";
     std::vector<std::string> bodies;
     const uint32_t paths = r.below(3);
     if (paths == 1) {
@@ -234,8 +235,8 @@ Built randomHello(Maker& r) {
             m->setNoApplicationIOTimeToMeasure(seconds);
             extended = "{\"flags\":" + std::to_string(f) + ",\"time_to_measure\":" + std::to_string(seconds) + "}";
         }
-        bodies.push_back("{\"code\":7,\"number_of_files\":" + std::to_string(files) + ",\"file_length\":" +
-                         std::to_string(length) + ",\"extended\":" + extended + "}");
+        bodies.push_back("{\"code\":7,\"number_of_files\":" + std::to_string(files) +
+                         ",\"file_length\":" + std::to_string(length) + ",\"extended\":" + extended + "}");
     }
     if (r.coin()) {
         const bool pre = r.coin(), prot = r.coin();
@@ -282,10 +283,10 @@ Built randomHello(Maker& r) {
         const std::string key = r.bytes(), hash = r.bytes();
         std::invoke(second ? &ZyrpHelloMessage::set2ndKeyExchangeResponse : &ZyrpHelloMessage::setKeyExchangeResponse,
                     *m, format, slot, static_cast<uint16_t>(key.size()), key.data(), algorithm,
-            static_cast<uint16_t>(hash.size()), hash.data());
-        bodies.push_back("{\"code\":17,\"key_format\":" + std::to_string(format) + ",\"key_slot\":" +
-                         std::to_string(slot) + ",\"key\":" + jhex(key) + ",\"key_hash_algorithm\":" +
-                         std::to_string(algorithm) + ",\"key_hash\":" + jhex(hash) + "}");
+                    static_cast<uint16_t>(hash.size()), hash.data());
+        bodies.push_back("{\"code\":17,\"key_format\":" + std::to_string(format) +
+                         ",\"key_slot\":" + std::to_string(slot) + ",\"key\":" + jhex(key) +
+                         ",\"key_hash_algorithm\":" + std::to_string(algorithm) + ",\"key_hash\":" + jhex(hash) + "}");
     }
     if (r.coin()) {
         const uint16_t reason = static_cast<uint16_t>(r.below(0x10000));
@@ -297,8 +298,8 @@ Built randomHello(Maker& r) {
         const uint8_t second = (presence & 0x40) ? static_cast<uint8_t>(r.below(256)) : 0;
         if (presence & 0x80) m->setProtocolVersionFirst(first);
         if (presence & 0x40) m->setProtocolVersionSecond(second);
-        bodies.push_back("{\"code\":19,\"presence\":" + std::to_string(presence) + ",\"first\":" +
-                         std::to_string(first) + ",\"second\":" + std::to_string(second) + "}");
+        bodies.push_back("{\"code\":19,\"presence\":" + std::to_string(presence) +
+                         ",\"first\":" + std::to_string(first) + ",\"second\":" + std::to_string(second) + "}");
     }
     for (uint32_t i = 0, n = r.below(4); i < n; ++i) {
         const uint8_t id = static_cast<uint8_t>(r.below(256));
@@ -307,11 +308,23 @@ Built randomHello(Maker& r) {
         std::string value;
         const uint64_t v = r.u64();
         switch (type) {
-            case 1: value = r.bytes(1 + r.below(40)); m->setApplicationAttributeStringBytes(static_cast<uint16_t>(value.size()), value.data()); break;
-            case 2: m->setApplicationAttributeUint8(static_cast<uint8_t>(v)); value = std::string(1, char(v)); break;
-            case 3: m->setApplicationAttributeUint16(static_cast<uint16_t>(v)); break;
-            case 4: m->setApplicationAttributeUint32(static_cast<uint32_t>(v)); break;
-            case 5: m->setApplicationAttributeUint64(v); break;
+            case 1:
+                value = r.bytes(1 + r.below(40));
+                m->setApplicationAttributeStringBytes(static_cast<uint16_t>(value.size()), value.data());
+                break;
+            case 2:
+                m->setApplicationAttributeUint8(static_cast<uint8_t>(v));
+                value = std::string(1, char(v));
+                break;
+            case 3:
+                m->setApplicationAttributeUint16(static_cast<uint16_t>(v));
+                break;
+            case 4:
+                m->setApplicationAttributeUint32(static_cast<uint32_t>(v));
+                break;
+            case 5:
+                m->setApplicationAttributeUint64(v);
+                break;
         }
         if (type >= 3) {
             const size_t width = size_t{1} << (type - 2);
@@ -380,8 +393,8 @@ std::string summary(ZyrpWelcomeMessage& m) {
         auto& c = m.credentials();
         for (c.resetX509CredentialIterator(); c.hasNextX509Credential();) {
             c.nextX509Credential();
-            std::string s = "18:" + std::to_string(bits([&](uint8_t f) { return c.hasX509CredentialFlags(f); })) +
-                            ":" + hex(c.getX509CredentialEncodedPtr(), c.getX509CredentialEncodedLength());
+            std::string s = "18:" + std::to_string(bits([&](uint8_t f) { return c.hasX509CredentialFlags(f); })) + ":" +
+                            hex(c.getX509CredentialEncodedPtr(), c.getX509CredentialEncodedLength());
             if (c.hasX509CredentialDigitalSignature()) {
                 s += ":" + std::to_string(c.getX509CredentialDigitalSignatureAlgorithm()) + ":" +
                      hex(c.getX509CredentialDigitalSignatureMessagePtr(),
@@ -422,8 +435,8 @@ std::string summary(ZyrpHelloMessage& m) {
     if (m.hasChallengeResponse()) {
         bool pre = false;
         m.queryChallengeResponseOptions(&pre);
-        add("9:" + std::to_string((pre ? 1 : 2) | (m.hasChallengeResponseModifierProtected() ? 0x80 : 0)) + ":0:" +
-            hex(m.getChallengeResponsePtr(), m.getChallengeResponseLength()) + ":" +
+        add("9:" + std::to_string((pre ? 1 : 2) | (m.hasChallengeResponseModifierProtected() ? 0x80 : 0)) +
+            ":0:" + hex(m.getChallengeResponsePtr(), m.getChallengeResponseLength()) + ":" +
             hex(m.getChallengeResponseModifierPtr(), m.getChallengeResponseModifierLength()));
     }
     if (m.hasBlockCipher()) {
@@ -461,8 +474,9 @@ std::string summary(ZyrpHelloMessage& m) {
     }
     if (m.hasAbort()) add("126:" + std::to_string(m.getAbortReason()));
     if (m.hasProtocolVersionFirst() || m.hasProtocolVersionSecond()) {
-        add("19:" + std::to_string((m.hasProtocolVersionFirst() ? 0x80 : 0) | (m.hasProtocolVersionSecond() ? 0x40 : 0)) +
-            ":" + std::to_string(m.getProtocolVersionFirst()) + ":" + std::to_string(m.getProtocolVersionSecond()));
+        add("19:" +
+            std::to_string((m.hasProtocolVersionFirst() ? 0x80 : 0) | (m.hasProtocolVersionSecond() ? 0x40 : 0)) + ":" +
+            std::to_string(m.getProtocolVersionFirst()) + ":" + std::to_string(m.getProtocolVersionSecond()));
     }
     for (m.resetApplicationAttributeIterator(); m.hasNextApplicationAttribute();) {
         m.nextApplicationAttribute();
@@ -500,7 +514,8 @@ std::string summary(ZyrpHelloMessage& m) {
            std::to_string(m.getModeOverwrite()) + " " + std::to_string(m.getModeFaultAction()) + " " +
            std::to_string(m.getOptions()) + " " + std::to_string(m.getKelvCongModeRequest()) + " " +
            std::to_string(bits([&](uint8_t f) { return m.hasSessionFlags(f); })) + " " +
-           std::to_string(m.getBufferSize()) + " " + field(modifiers(p)) + " " + field(encodings(pages.getNumberOfEncodings(), [&](uint16_t i) { return pages.getEncoding(i); })) + " " +
+           std::to_string(m.getBufferSize()) + " " + field(modifiers(p)) + " " +
+           field(encodings(pages.getNumberOfEncodings(), [&](uint16_t i) { return pages.getEncoding(i); })) + " " +
            field(joined(bodies));
 }
 
