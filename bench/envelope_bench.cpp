@@ -183,8 +183,10 @@ public:
         EVP_MAC_update(_macCtx, head, sizeof head);
         EVP_MAC_update(_macCtx, plaintext, plainLength);
         EVP_MAC_final(_macCtx, mac, &macLength, sizeof mac);
-        if (enc) std::memcpy(tag, mac, sizeof mac);
-        else if (CRYPTO_memcmp(tag, mac, sizeof mac) != 0) return -1;
+        if (enc)
+            std::memcpy(tag, mac, sizeof mac);
+        else if (CRYPTO_memcmp(tag, mac, sizeof mac) != 0)
+            return -1;
         return len + fin;
     }
 
