@@ -32,6 +32,10 @@ from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
 from cryptography.hazmat.primitives.ciphers.aead import AESGCM
 from cryptography.x509.oid import ExtendedKeyUsageOID, NameOID
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testsupport", "zyrwire"))
+import envelope  # noqa: E402
+import zyrwire  # noqa: E402
+
 CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
 Enc = serialization.Encoding
 Pub = serialization.PublicFormat
@@ -519,6 +523,68 @@ def endpoint_receive_corpus():
     return seeds
 
 
+# The messages the envelope seeds carry: a session NOP and the bare WELCOME.
+CARRIED = {
+    "nop": bytes.fromhex("13190080 f1000010 00000000 00000000"),
+    "welcome": welcome_corpus()["bare"],
+}
+
+
+def compressed_corpus():
+    """COMPRESSED messages whose stream inflates to a NOP or a WELCOME, cut
+    short on the wire or in the stream, with bytes after the stream or a bad
+    checksum, and 8 MiB of zeros in a few KiB (over the target's 1 MiB)."""
+    def message(data, carried_type=0x71):
+        return zyrwire.encode({
+            "type": 0x7E, "flags": 0x80,
+            "extensions": [{"code": 6, "encoding_flags": 0x80, "command_type": carried_type, "sequence": 0}],
+            "compressed": {"data": data.hex()},
+        })
+    out = {}
+    for name, carried in CARRIED.items():
+        out[name] = message(zlib.compress(carried), carried[4] & 0x7F)
+    stream = zlib.compress(CARRIED["welcome"], 9)
+    out["cut_on_the_wire"] = out["welcome"][:-7]
+    out["cut_stream"] = message(stream[:-6], 0x01)
+    out["trailing_bytes"] = message(stream + b"MORE", 0x01)
+    out["bad_checksum"] = message(stream[:-1] + bytes([stream[-1] ^ 1]), 0x01)
+    out["stream_short_of_the_message"] = message(zlib.compress(CARRIED["welcome"][:-4]), 0x01)
+    out["zeros_bomb"] = message(zlib.compress(bytes(8 << 20), 9), 0x53)
+    return out
+
+
+def secure_corpus():
+    """The first byte picks the target's suite (0 AES-128-CBC with
+    HMAC-SHA-256, 1 AES-128-GCM), keyed 00 01 .. 0f with additional data
+    a0 .. a7; then a SECURE message carrying a NOP or a WELCOME, as sequence
+    0 under a fixed IV; one cut short, one with a flipped MAC or tag bit, one
+    with the next sequence, one with the MAC length over the data."""
+    key = bytes(range(16))
+    aad = bytes(range(0xA0, 0xA8))
+    iv = bytes(range(0x10, 0x20))
+    out = {}
+    for suite, cipher in ((b"\x00", 0x02), (b"\x01", 0x31)):
+        channel = envelope.make_channel(cipher, key, 7, aad=aad)
+        mode = channel.mode
+
+        def message(carried, sequence=0):
+            return zyrwire.encode({"type": 0x7F, "flags": 0x80,
+                                   "secure": {"inner": zyrwire.decode(carried), "iv": iv.hex()}}, channel, sequence)
+        for name, carried in CARRIED.items():
+            out["%s_%s" % (mode, name)] = suite + message(carried)
+        valid = message(CARRIED["welcome"])
+        out["%s_cut_on_the_wire" % mode] = suite + valid[:-9]
+        out["%s_flipped_last_bit" % mode] = suite + valid[:-1] + bytes([valid[-1] ^ 1])
+        out["%s_next_sequence" % mode] = suite + message(CARRIED["nop"], 1)
+    # The fixed part's last two bytes, the MAC length, claim more than follows.
+    cbc = out["cbc_nop"]
+    fixed = 1 + 12 + sum(4 * e["units"] for e in zyrwire.decode(cbc[1:])["extensions"])
+    out["cbc_mac_length_over_the_data"] = cbc[:fixed + 6] + b"\xff\xff" + cbc[fixed + 8:]
+    out["cbc_without_mac"] = b"\x00" + zyrwire.encode({"type": 0x7F, "flags": 0x80, "secure": {
+        "iv": iv.hex(), "ciphertext": bytes(32).hex(), "mac": ""}})
+    return out
+
+
 def logstate_corpus():
     """Host-order records: an appender is fd, path length, path and its zero,
     rolling size, backups, date kind, a 56-byte struct tm, next roll, rolling
@@ -729,6 +795,8 @@ def main():
     corpora = text_corpora()
     corpora["cipher_decrypt"] = cipher_corpus()
     corpora["endpoint_receive"] = endpoint_receive_corpus()
+    corpora["compressed"] = compressed_corpus()
+    corpora["secure"] = secure_corpus()
     corpora["inflate"] = inflate_corpus()
     corpora["logstate_import"] = logstate_corpus()
     corpora["message_header"] = message_header_corpus()

@@ -1,0 +1,283 @@
+// SECURE and COMPRESSED envelopes of a message with a 64 KiB payload, built
+// and opened through the message filters in memory, each beside the same
+// work done directly by OpenSSL EVP or zlib over the same bytes (the plain
+// message's serialisation, which is also the figure of bytes processed). The
+// sending side is one envelope made from the message; the receiving side
+// unpacks one envelope and reads the message out of it.
+#include <cstring>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <openssl/core_names.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/params.h>
+#include <zlib.h>
+
+#include "engine/protocol/framing/ZyrpCompressedMessage.h"
+#include "engine/protocol/framing/ZyrpMessageCompressionFilter.h"
+#include "engine/protocol/framing/ZyrpMessageDecompressionFilter.h"
+#include "engine/protocol/framing/ZyrpMessageDecryptionFilter.h"
+#include "engine/protocol/framing/ZyrpMessageEncryptionFilter.h"
+#include "engine/protocol/framing/ZyrpSecureMessage.h"
+#include "engine/protocol/framing/tests/ZyrpEnvelopeFixture.h"
+
+namespace {
+
+using _zyr::proto::msg::ZyrpCompressedMessage;
+using _zyr::proto::msg::ZyrpMessageHeader;
+using _zyr::proto::msg::ZyrpSecureMessage;
+using zyrptest::BlobMessage;
+using zyrptest::Bytes;
+using zyrptest::ZyrpMessageIOFilter;
+
+constexpr size_t PAYLOAD = 64 * 1024;
+const uint8_t KEY[32] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                         17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
+const uint8_t AAD[16] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7};
+constexpr uint8_t AES_128_GCM = 0x31;
+constexpr uint8_t AES_256_CBC = 0x08;
+constexpr uint8_t SHA_256 = 7;
+constexpr uint16_t DEFAULT_LEVEL = 0x0001;
+
+// The payload of the message every iteration sends, and that message's
+// serialisation. A message writes itself only once, so each envelope is
+// made from a new one; the payload moves into it and back.
+struct Plain {
+    Bytes payload = zyrptest::compressible(PAYLOAD);
+    const Bytes wire = zyrptest::wireOf(payload);
+};
+
+// Reads the carried message out of io into a buffer kept across reads.
+class Receiver {
+public:
+    void read(ZyrpMessageIOFilter* io) {
+        std::unique_ptr<ZyrpMessageHeader> h(ZyrpMessageHeader::createInstance(false));
+        bool end = false;
+        h->s_recv(io, &end);
+        BlobMessage m(h.release());
+        m.payload = std::move(_buffer);
+        m.s_recv(io);
+        _buffer = std::move(m.payload);
+        benchmark::DoNotOptimize(_buffer.data());
+    }
+
+private:
+    Bytes _buffer;
+};
+
+// The envelope that writing a message through out makes, with
+// take(filter) taking it from the filter.
+template <class Take>
+auto envelopeOf(ZyrpMessageIOFilter* out, Plain& plain, Take take) {
+    BlobMessage message(std::move(plain.payload));
+    message.s_send(out);
+    std::unique_ptr<std::remove_pointer_t<decltype(take(out))>> envelope(take(out));
+    envelope->takeSource();  // the message above
+    plain.payload = std::move(message.payload);
+    return envelope;
+}
+
+std::unique_ptr<ZyrpSecureMessage> seal(ZyrpMessageIOFilter* out, Plain& plain) {
+    return envelopeOf(out, plain, [](auto* io) { return io->getEncryptionFilter()->takeEncrypted(); });
+}
+
+std::unique_ptr<ZyrpCompressedMessage> deflated(ZyrpMessageIOFilter* out, Plain& plain) {
+    return envelopeOf(out, plain, [](auto* io) { return io->getCompressionFilter()->takeCompressed(); });
+}
+
+void processed(benchmark::State& state, const Plain& plain) {
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(plain.wire.size()));
+}
+
+std::unique_ptr<ZyrpMessageIOFilter> encryption(uint8_t cipher) {
+    return std::unique_ptr<ZyrpMessageIOFilter>(
+        ZyrpMessageIOFilter::createEncryptionIOFilter(cipher, KEY, sizeof KEY, SHA_256, false, AAD, 8));
+}
+std::unique_ptr<ZyrpMessageIOFilter> decryption(uint8_t cipher) {
+    return std::unique_ptr<ZyrpMessageIOFilter>(
+        ZyrpMessageIOFilter::createDecryptionIOFilter(cipher, KEY, sizeof KEY, SHA_256, false, AAD, 8));
+}
+
+void BM_SecureSeal(benchmark::State& state, uint8_t cipher) {
+    Plain plain;
+    auto out = encryption(cipher);
+    for (auto _ : state) benchmark::DoNotOptimize(seal(out.get(), plain));
+    processed(state, plain);
+}
+
+// Envelopes sealed ahead, as many as the iterations can take in turn:
+// each is opened once, in sequence order.
+void BM_SecureOpen(benchmark::State& state, uint8_t cipher) {
+    Plain plain;
+    auto out = encryption(cipher);
+    auto in = decryption(cipher);
+    Receiver receiver;
+    std::vector<std::unique_ptr<ZyrpSecureMessage>> sealed;
+    size_t next = 0;
+    for (auto _ : state) {
+        if (next == sealed.size()) {
+            state.PauseTiming();
+            for (int i = 0; i < 256; ++i) sealed.push_back(seal(out.get(), plain));
+            state.ResumeTiming();
+        }
+        in->getDecryptionFilter()->setEncrypted(sealed[next].get());
+        receiver.read(in.get());
+        sealed[next++].reset();
+    }
+    processed(state, plain);
+}
+
+BENCHMARK_CAPTURE(BM_SecureSeal, aes128_gcm, AES_128_GCM);
+BENCHMARK_CAPTURE(BM_SecureSeal, aes256_cbc_hmac_sha256, AES_256_CBC);
+BENCHMARK_CAPTURE(BM_SecureOpen, aes128_gcm, AES_128_GCM);
+BENCHMARK_CAPTURE(BM_SecureOpen, aes256_cbc_hmac_sha256, AES_256_CBC);
+
+// The same sizes and set-up per message with OpenSSL directly: 16-byte IV,
+// 16 bytes of GCM additional data or an HMAC over 5 header bytes and the
+// plaintext.
+class Evp {
+public:
+    explicit Evp(bool gcm)
+        : _gcm(gcm),
+          _cipher(EVP_CIPHER_fetch(nullptr, gcm ? "AES-128-GCM" : "AES-256-CBC", nullptr)),
+          _ctx(EVP_CIPHER_CTX_new()),
+          _mac(EVP_MAC_fetch(nullptr, "HMAC", nullptr)),
+          _macCtx(EVP_MAC_CTX_new(_mac)) {
+        char digest[] = "SHA256";
+        OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0), OSSL_PARAM_END};
+        EVP_MAC_init(_macCtx, KEY, 32, params);
+    }
+    ~Evp() {
+        EVP_MAC_CTX_free(_macCtx);
+        EVP_MAC_free(_mac);
+        EVP_CIPHER_CTX_free(_ctx);
+        EVP_CIPHER_free(_cipher);
+    }
+
+    // Encrypts (enc 1) or decrypts in into out under iv; the GCM tag or the
+    // MAC goes to (or is checked against) tag. Returns the output length, or -1.
+    int run(int enc, const uint8_t* iv, const uint8_t* in, size_t n, uint8_t* out, uint8_t* tag) {
+        int len = 0, fin = 0;
+        EVP_CipherInit_ex(_ctx, _cipher, nullptr, nullptr, nullptr, enc);
+        if (_gcm) EVP_CIPHER_CTX_ctrl(_ctx, EVP_CTRL_GCM_SET_IVLEN, 16, nullptr);
+        EVP_CipherInit_ex(_ctx, nullptr, nullptr, KEY, iv, enc);
+        if (_gcm) {
+            EVP_CipherUpdate(_ctx, nullptr, &len, AAD, sizeof AAD);
+            if (!enc) EVP_CIPHER_CTX_ctrl(_ctx, EVP_CTRL_GCM_SET_TAG, 16, tag);
+        }
+        EVP_CipherUpdate(_ctx, out, &len, in, static_cast<int>(n));
+        if (EVP_CipherFinal_ex(_ctx, out + len, &fin) != 1) return -1;
+        if (_gcm) {
+            if (enc) EVP_CIPHER_CTX_ctrl(_ctx, EVP_CTRL_GCM_GET_TAG, 16, tag);
+            return len + fin;
+        }
+        const uint8_t* plaintext = enc ? in : out;
+        const size_t plainLength = enc ? n : static_cast<size_t>(len + fin);
+        const uint8_t head[5] = {0, 0, 0, 0, 0x53};
+        uint8_t mac[32];
+        size_t macLength = 0;
+        EVP_MAC_init(_macCtx, nullptr, 0, nullptr);
+        EVP_MAC_update(_macCtx, head, sizeof head);
+        EVP_MAC_update(_macCtx, plaintext, plainLength);
+        EVP_MAC_final(_macCtx, mac, &macLength, sizeof mac);
+        if (enc)
+            std::memcpy(tag, mac, sizeof mac);
+        else if (CRYPTO_memcmp(tag, mac, sizeof mac) != 0)
+            return -1;
+        return len + fin;
+    }
+
+private:
+    bool _gcm;
+    EVP_CIPHER* _cipher;
+    EVP_CIPHER_CTX* _ctx;
+    EVP_MAC* _mac;
+    EVP_MAC_CTX* _macCtx;
+};
+
+void BM_EvpSeal(benchmark::State& state, bool gcm) {
+    Plain plain;
+    Evp evp(gcm);
+    Bytes out(plain.wire.size() + 32);
+    uint8_t iv[16] = {}, tag[32];
+    for (auto _ : state) {
+        ++iv[0];
+        benchmark::DoNotOptimize(evp.run(1, iv, plain.wire.data(), plain.wire.size(), out.data(), tag));
+    }
+    processed(state, plain);
+}
+
+void BM_EvpOpen(benchmark::State& state, bool gcm) {
+    Plain plain;
+    Evp evp(gcm);
+    Bytes sealed(plain.wire.size() + 32), out(plain.wire.size() + 32);
+    const uint8_t iv[16] = {7};
+    uint8_t tag[32];
+    const int n = evp.run(1, iv, plain.wire.data(), plain.wire.size(), sealed.data(), tag);
+    for (auto _ : state) {
+        if (evp.run(0, iv, sealed.data(), static_cast<size_t>(n), out.data(), tag) < 0) {
+            state.SkipWithError("did not open");
+            break;
+        }
+    }
+    processed(state, plain);
+}
+
+BENCHMARK_CAPTURE(BM_EvpSeal, aes128_gcm, true);
+BENCHMARK_CAPTURE(BM_EvpSeal, aes256_cbc_hmac_sha256, false);
+BENCHMARK_CAPTURE(BM_EvpOpen, aes128_gcm, true);
+BENCHMARK_CAPTURE(BM_EvpOpen, aes256_cbc_hmac_sha256, false);
+
+void BM_CompressedDeflate(benchmark::State& state) {
+    Plain plain;
+    std::unique_ptr<ZyrpMessageIOFilter> out(ZyrpMessageIOFilter::createCompressionIOFilter(DEFAULT_LEVEL));
+    for (auto _ : state) benchmark::DoNotOptimize(deflated(out.get(), plain));
+    processed(state, plain);
+}
+
+void BM_CompressedInflate(benchmark::State& state) {
+    Plain plain;
+    std::unique_ptr<ZyrpMessageIOFilter> out(ZyrpMessageIOFilter::createCompressionIOFilter(DEFAULT_LEVEL));
+    std::unique_ptr<ZyrpMessageIOFilter> in(ZyrpMessageIOFilter::createDecompressionIOFilter());
+    auto envelope = deflated(out.get(), plain);
+    Receiver receiver;
+    for (auto _ : state) {
+        in->getDecompressionFilter()->setCompressed(envelope.get());
+        receiver.read(in.get());
+    }
+    processed(state, plain);
+}
+
+void BM_ZlibCompress2(benchmark::State& state) {
+    Plain plain;
+    Bytes out(compressBound(plain.wire.size()));
+    for (auto _ : state) {
+        uLongf n = out.size();
+        compress2(out.data(), &n, plain.wire.data(), plain.wire.size(), Z_DEFAULT_COMPRESSION);
+        benchmark::DoNotOptimize(out.data());
+    }
+    processed(state, plain);
+}
+
+void BM_ZlibUncompress(benchmark::State& state) {
+    Plain plain;
+    Bytes packed(compressBound(plain.wire.size())), out(plain.wire.size());
+    uLongf n = packed.size();
+    compress2(packed.data(), &n, plain.wire.data(), plain.wire.size(), Z_DEFAULT_COMPRESSION);
+    for (auto _ : state) {
+        uLongf m = out.size();
+        uncompress(out.data(), &m, packed.data(), n);
+        benchmark::DoNotOptimize(out.data());
+    }
+    processed(state, plain);
+}
+
+BENCHMARK(BM_CompressedDeflate);
+BENCHMARK(BM_ZlibCompress2);
+BENCHMARK(BM_CompressedInflate);
+BENCHMARK(BM_ZlibUncompress);
+
+}  // namespace
