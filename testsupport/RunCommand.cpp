@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -38,6 +39,10 @@ CommandResult runCommand(const std::vector<std::string>& argv, const std::string
     if (input.empty()) {
         close(in[1]);
         in[1] = -1;
+    } else {
+        // Partial writes, so that a child busy writing its output while we
+        // still feed it never stalls both sides.
+        fcntl(in[1], F_SETFL, fcntl(in[1], F_GETFL) | O_NONBLOCK);
     }
     bool outOpen = true, errOpen = true;
     char buf[65536];
@@ -61,7 +66,7 @@ CommandResult runCommand(const std::vector<std::string>& argv, const std::string
         if (iIn >= 0 && fds[iIn].revents) {
             ssize_t w = write(in[1], input.data() + written, input.size() - written);
             if (w > 0) written += static_cast<size_t>(w);
-            if (w < 0 || written == input.size()) {
+            if ((w < 0 && errno != EAGAIN && errno != EINTR) || written == input.size()) {
                 close(in[1]);
                 in[1] = -1;
             }
