@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/protocol/framing/ZyrpCompressedMessage.h"
+#include "engine/protocol/framing/ZyrpHelloMessage.h"
 #include "engine/protocol/framing/ZyrpMessageCompressionFilter.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
 #include "engine/protocol/framing/ZyrpMessageIOFilter.h"
@@ -74,7 +75,7 @@ Bytes retyped(uint8_t type) {
 
 }  // namespace
 
-TEST(ZyrtTxCtrlEndPoint, ExchangesWelcomeThenDispatchesEachKindByType) {
+TEST(ZyrtTxCtrlEndPoint, ExchangesTheHandshakeThenDispatchesEachKindByType) {
     EndpointPair p;
     std::unique_ptr<ZyrpWelcomeMessage> welcome(ZyrpWelcomeMessage::createInstance(true));
     welcome->setBufferSize(1 << 20);
@@ -85,6 +86,26 @@ TEST(ZyrtTxCtrlEndPoint, ExchangesWelcomeThenDispatchesEachKindByType) {
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(got->getBufferSize(), 1u << 20);
     p.client->welcomeOnNotified(got);
+
+    std::unique_ptr<ZyrpHelloMessage> hello(ZyrpHelloMessage::createInstance(true));
+    hello->setFlags(ZyrpHelloMessage::FLAGS_SRC_);
+    hello->setBufferSize(1 << 16);
+    hello->setEncoding(65001);
+    hello->addSourcePath(3, "a/b");
+    hello->addBlockCipherTransformation(0x25);
+    hello->_fix2send();
+    p.client->sendHello(hello.get());
+    ZyrpHelloMessage* answer = nullptr;
+    p.server->receiveHello(&answer);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_TRUE(answer->hasFlags(ZyrpHelloMessage::FLAGS_SRC_));
+    EXPECT_EQ(answer->getBufferSize(), 1u << 16);
+    EXPECT_EQ(answer->getEncoding(), 65001);
+    ASSERT_EQ(answer->getNumberOfSourcePaths(), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(answer->getSourcePathPtr(0)), answer->getSourcePathLength(0)),
+              "a/b");
+    EXPECT_TRUE(answer->hasBlockCipherTransformation(0x25));
+    p.server->helloOnNotified(answer);
 
     std::unique_ptr<ZyrpNopMessage> nop(ZyrpNopMessage::createInstance(false));
     nop->setFlags(ZyrpNopMessage::FLAGS_PAUSE_);
@@ -147,6 +168,9 @@ TEST(ZyrtTxCtrlEndPoint, PeerClosingBetweenMessagesEndsTheStreamCleanly) {
     ZyrpWelcomeMessage* welcome = nullptr;
     p.server->receiveWelcome(&welcome);
     EXPECT_EQ(welcome, nullptr);
+    ZyrpHelloMessage* hello = nullptr;
+    p.server->receiveHello(&hello);
+    EXPECT_EQ(hello, nullptr);
 }
 
 // Every refusal leaves the stream inside a message: the connection is closed
@@ -164,6 +188,7 @@ TEST(ZyrtTxCtrlEndPoint, RefusedKindsCloseTheConnection) {
         {"no request holder", retyped(0x03), true, false, "A holder for a request message is null."},
         {"request class not built", retyped(0x03), true, true, "Unknown message."},
         {"welcome after the handshake", retyped(0x01), true, false, "Unknown message."},
+        {"hello after the handshake", retyped(0x02), true, false, "Unknown message."},
         {"no such type", retyped(0x05), true, false, "Unknown message."},
     };
     for (const Case& c : cases) {
@@ -205,6 +230,19 @@ TEST(ZyrtTxCtrlEndPoint, HostileHeadersAndLengthsAreRefusedAndClose) {
         ZyrpWelcomeMessage* welcome = nullptr;
         EXPECT_THROW(peer.endpoint->receiveWelcome(&welcome), sefo::_rt::SefoIllegalArgumentException);
         EXPECT_EQ(welcome, nullptr);
+        EXPECT_TRUE(peer.endpoint->isTransportClosed());
+    }
+    {
+        // Not HELLO where the handshake expects it.
+        RawPeer peer(retyped(0x01));
+        ZyrpHelloMessage* hello = nullptr;
+        try {
+            peer.endpoint->receiveHello(&hello);
+            ADD_FAILURE() << "accepted";
+        } catch (const sefo::_rt::SefoIllegalArgumentException& e) {
+            EXPECT_NE(std::string(e.what()).find("not a hello message"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(hello, nullptr);
         EXPECT_TRUE(peer.endpoint->isTransportClosed());
     }
 }
