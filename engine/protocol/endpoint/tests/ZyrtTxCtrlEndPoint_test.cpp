@@ -9,9 +9,12 @@
 #include "engine/protocol/framing/ZyrpCompressedMessage.h"
 #include "engine/protocol/framing/ZyrpHelloMessage.h"
 #include "engine/protocol/framing/ZyrpMessageCompressionFilter.h"
+#include "engine/protocol/framing/ZyrpMessageDecryptionFilter.h"
+#include "engine/protocol/framing/ZyrpMessageEncryptionFilter.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
 #include "engine/protocol/framing/ZyrpMessageIOFilter.h"
 #include "engine/protocol/framing/ZyrpNopMessage.h"
+#include "engine/protocol/framing/ZyrpSecureMessage.h"
 #include "engine/protocol/framing/ZyrpSignalMessage.h"
 #include "engine/protocol/framing/ZyrpWelcomeMessage.h"
 #include "engine/protocol/framing/tests/ZyrpFramingWire.h"
@@ -33,11 +36,12 @@ struct Received {
     ZyrpSignalMessage* signal = nullptr;
     ZyrpNopMessage* nop = nullptr;
     ZyrpCompressedMessage* compressed = nullptr;
+    ZyrpSecureMessage* secure = nullptr;
     bool ended = false;
 
     void next(ZyrtTxCtrlEndPoint& e, bool offerNop = true, bool offerRequest = false) {
         e.receiveNextMessage(offerRequest ? &request : nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                             nullptr, &signal, offerNop ? &nop : nullptr, &compressed, nullptr, &ended);
+                             nullptr, &signal, offerNop ? &nop : nullptr, &compressed, &secure, &ended);
     }
 };
 
@@ -146,6 +150,46 @@ TEST(ZyrtTxCtrlEndPoint, ExchangesTheHandshakeThenDispatchesEachKindByType) {
     std::unique_ptr<ZyrpCompressedMessage> received(r.compressed);
     p.server->compressedOnNotified(r.compressed);  // stays the caller's
     EXPECT_EQ(p.client->tx(), p.server->rx());
+}
+
+// Envelopes cross a real connection whole: the receiver reads each as
+// SECURE and opens it, in the order sent, to the NOP inside.
+TEST(ZyrtTxCtrlEndPoint, SecureEnvelopesCrossTheConnectionAndOpen) {
+    const uint8_t key[32] = {7, 1, 7, 2, 7, 3, 7, 4, 7, 5, 7, 6, 7, 7, 7, 8, 7, 9, 7, 10, 7, 11};
+    const uint8_t aad[4] = {0xA0, 0xA1, 0xA2, 0xA3};
+    for (const uint8_t cipher : {uint8_t{0x17}, uint8_t{0x31}}) {
+        EndpointPair p;
+        std::unique_ptr<ZyrpMessageIOFilter> seal(
+            ZyrpMessageIOFilter::createEncryptionIOFilter(cipher, key, sizeof key, 7, false, aad, sizeof aad));
+        std::unique_ptr<ZyrpMessageIOFilter> open(
+            ZyrpMessageIOFilter::createDecryptionIOFilter(cipher, key, sizeof key, 7, false, aad, sizeof aad));
+        for (const uint32_t sequence : {11u, 12u}) {
+            ZyrpNopMessage* inner = ZyrpNopMessage::createInstance(false);  // the envelope's from here on
+            inner->setOperationSequence(sequence);
+            inner->_fix2send();
+            inner->s_send(seal.get());
+            std::unique_ptr<ZyrpSecureMessage> envelope(seal->getEncryptionFilter()->takeEncrypted());
+            envelope->_fix2send();
+            p.client->sendSecure(envelope.get());
+        }
+        for (const uint32_t sequence : {11u, 12u}) {
+            Received r;
+            r.next(*p.server);
+            ASSERT_NE(r.secure, nullptr) << int(cipher);
+            EXPECT_EQ(r.nop, nullptr);
+            std::unique_ptr<ZyrpSecureMessage> envelope(r.secure);
+            EXPECT_EQ(envelope->getMessageBodyEncodingSequence(), sequence - 11);
+            open->getDecryptionFilter()->setEncrypted(envelope.get());
+            std::unique_ptr<ZyrpMessageHeader> header(ZyrpMessageHeader::createInstance(false));
+            bool end = false;
+            header->s_recv(open.get(), &end);
+            ASSERT_TRUE(header->isNop()) << int(cipher);
+            std::unique_ptr<ZyrpNopMessage> nop(ZyrpNopMessage::createInstance(header.release()));
+            nop->s_recv(open.get());
+            EXPECT_EQ(nop->getOperationSequence(), sequence) << int(cipher);
+        }
+        EXPECT_EQ(p.client->tx(), p.server->rx());
+    }
 }
 
 TEST(ZyrtTxCtrlEndPoint, PeerClosingBetweenMessagesEndsTheStreamCleanly) {
