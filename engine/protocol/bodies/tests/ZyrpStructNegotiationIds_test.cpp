@@ -53,9 +53,9 @@ struct DigestRow {
 };
 // By id from 1 (none) to 21 (XXH32).
 constexpr DigestRow DIGESTS[] = {
-    {0, false},   {128, false}, {128, false}, {128, true},  {160, true},  {224, true},  {256, true},
-    {384, true},  {512, true},  {192, true},  {512, true},  {128, false}, {160, true},  {256, true},
-    {320, true},  {32, false},  {128, false}, {64, false},  {128, false}, {64, false},  {32, false},
+    {0, false},  {128, false}, {128, false}, {128, true}, {160, true},  {224, true}, {256, true},
+    {384, true}, {512, true},  {192, true},  {512, true}, {128, false}, {160, true}, {256, true},
+    {320, true}, {32, false},  {128, false}, {64, false}, {128, false}, {64, false}, {32, false},
 };
 
 }  // namespace
