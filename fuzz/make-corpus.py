@@ -546,7 +546,7 @@ def compressed_corpus():
     stream = zlib.compress(CARRIED["welcome"], 9)
     out["cut_on_the_wire"] = out["welcome"][:-7]
     out["cut_stream"] = message(stream[:-6], 0x01)
-    out["trailing_bytes"] = message(stream + b"MORE", 0x01)
+    out["trailing_bytes"] = message(stream + b"MORE", 0x01)  # refused: the data is the stream and no more
     out["bad_checksum"] = message(stream[:-1] + bytes([stream[-1] ^ 1]), 0x01)
     out["stream_short_of_the_message"] = message(zlib.compress(CARRIED["welcome"][:-4]), 0x01)
     out["zeros_bomb"] = message(zlib.compress(bytes(8 << 20), 9), 0x53)

@@ -6,6 +6,7 @@
 #include "engine/protocol/endpoint/ZyrtEndPointRefusal.h"
 #include "engine/protocol/endpoint/ZyrtLocalLoopbackQueue.h"
 #include "engine/protocol/endpoint/ZyrtMessageHolders.h"
+#include "engine/protocol/framing/ZyrpHelloMessage.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
 #include "engine/protocol/framing/ZyrpNopMessage.h"
 #include "engine/protocol/framing/ZyrpSignalMessage.h"
@@ -98,8 +99,8 @@ void ZyrtLocalLoopback::_send(ZyrpMessage* message) {
 void ZyrtLocalLoopback::sendWelcome(ZyrpWelcomeMessage* message) {
     _send(message);
 }
-void ZyrtLocalLoopback::sendHello(ZyrpHelloMessage*) {
-    refuseCall(CLAZZ, __LINE__);
+void ZyrtLocalLoopback::sendHello(ZyrpHelloMessage* message) {
+    _send(message);
 }
 void ZyrtLocalLoopback::sendReq(ZyrpRequestMessage*) {
     refuseCall(CLAZZ, __LINE__);
@@ -166,7 +167,8 @@ void ZyrtLocalLoopback::receiveWelcome(ZyrpWelcomeMessage** holder) {
 
 void ZyrtLocalLoopback::receiveHello(ZyrpHelloMessage** holder) {
     if (holder == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
-    refuseCall(CLAZZ, __LINE__);
+    *holder = static_cast<ZyrpHelloMessage*>(
+        _receiveHandshake(&ZyrpMessage::isHello, "The receive message is not a hello message."));
 }
 
 void ZyrtLocalLoopback::receiveNextMessage(ZyrpRequestMessage** request, ZyrpResponseMessage** response,
@@ -205,7 +207,7 @@ void ZyrtLocalLoopback::welcomeOnNotified(ZyrpWelcomeMessage* message) {
     dropReference(message);
 }
 void ZyrtLocalLoopback::helloOnNotified(ZyrpHelloMessage* message) {
-    if (message != nullptr) refuseCall(CLAZZ, __LINE__);
+    dropReference(message);
 }
 void ZyrtLocalLoopback::requestOnNotified(ZyrpRequestMessage* message) {
     if (message != nullptr) refuseCall(CLAZZ, __LINE__);

@@ -6,6 +6,7 @@
 #include "engine/protocol/endpoint/ZyrtEndPointRefusal.h"
 #include "engine/protocol/endpoint/ZyrtMessageHolders.h"
 #include "engine/protocol/framing/ZyrpCompressedMessage.h"
+#include "engine/protocol/framing/ZyrpHelloMessage.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
 #include "engine/protocol/framing/ZyrpMessageHeader.h"
 #include "engine/protocol/framing/ZyrpMessageIOFilter.h"
@@ -281,8 +282,8 @@ void ZyrtTxCtrlEndPoint::_send(M* message) {
 void ZyrtTxCtrlEndPoint::sendWelcome(ZyrpWelcomeMessage* message) {
     _send(message);
 }
-void ZyrtTxCtrlEndPoint::sendHello(ZyrpHelloMessage*) {
-    refuseUnbuilt(__LINE__);
+void ZyrtTxCtrlEndPoint::sendHello(ZyrpHelloMessage* message) {
+    _send(message);
 }
 void ZyrtTxCtrlEndPoint::sendReq(ZyrpRequestMessage*) {
     refuseUnbuilt(__LINE__);
@@ -321,16 +322,14 @@ void ZyrtTxCtrlEndPoint::sendSecure(ZyrpSecureMessage* message) {
     _send(message);
 }
 
-void ZyrtTxCtrlEndPoint::receiveWelcome(ZyrpWelcomeMessage** holder) {
+template <class M>
+void ZyrtTxCtrlEndPoint::_receiveHandshake(M** holder, bool (ZyrpMessageHeader::*is)() const, const char* notText) {
     if (holder == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     try {
         Header header = readHeader(_io);
         if (!header) return;
-        if (!header->isWelcome()) {
-            throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__,
-                                                          "The receive message is not a welcome message.");
-        }
-        *holder = readMessage<ZyrpWelcomeMessage>(header, _io).release();
+        if (!((*header).*is)()) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, notText);
+        *holder = readMessage<M>(header, _io).release();
     } catch (const io::ZyrtIOException&) {
         throw;
     } catch (...) {
@@ -339,9 +338,12 @@ void ZyrtTxCtrlEndPoint::receiveWelcome(ZyrpWelcomeMessage** holder) {
     }
 }
 
+void ZyrtTxCtrlEndPoint::receiveWelcome(ZyrpWelcomeMessage** holder) {
+    _receiveHandshake(holder, &ZyrpMessageHeader::isWelcome, "The receive message is not a welcome message.");
+}
+
 void ZyrtTxCtrlEndPoint::receiveHello(ZyrpHelloMessage** holder) {
-    if (holder == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
-    refuseUnbuilt(__LINE__);
+    _receiveHandshake(holder, &ZyrpMessageHeader::isHello, "The receive message is not a hello message.");
 }
 
 void ZyrtTxCtrlEndPoint::receiveNextMessage(
@@ -381,7 +383,7 @@ void ZyrtTxCtrlEndPoint::welcomeOnNotified(ZyrpWelcomeMessage* message) {
     delete message;
 }
 void ZyrtTxCtrlEndPoint::helloOnNotified(ZyrpHelloMessage* message) {
-    if (message != nullptr) refuseUnbuilt(__LINE__);
+    delete message;
 }
 void ZyrtTxCtrlEndPoint::requestOnNotified(ZyrpRequestMessage* message) {
     if (message != nullptr) refuseUnbuilt(__LINE__);

@@ -9,9 +9,12 @@
 #include "engine/runtime/ZyruStatisticsRecorder.h"
 #include "engine/transport/ZyrtEndPoint.h"
 
-namespace _zyr::proto::msg::filter {
+namespace _zyr::proto::msg {
+class ZyrpMessageHeader;
+namespace filter {
 class ZyrpMessageIOFilter;
 }
+}  // namespace _zyr::proto::msg
 
 namespace _zyr::transport {
 
@@ -153,6 +156,11 @@ private:
     ZyrtTxCtrlEndPointUtil* _guarded(int line) const;
     template <class M>
     void _send(M* message);
+    // Reads the next handshake message, an M whose header passes is;
+    // notText when it is another kind. The holder stays empty when the
+    // peer ended the stream first.
+    template <class M>
+    void _receiveHandshake(M** holder, bool (_zyr::proto::msg::ZyrpMessageHeader::*is)() const, const char* notText);
     // Closes the connection at once: the stream is no longer at a message
     // boundary.
     void _closeDesynchronised();

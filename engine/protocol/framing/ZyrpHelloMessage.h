@@ -83,6 +83,30 @@ public:
     // The environment modifiers of the session properties.
     _struct::body::ZyrpStructSessionProperties& sessionProperties() { return _properties; }
     const _struct::body::ZyrpStructSessionProperties& sessionProperties() const { return _properties; }
+    // The modifier being built or the current one of the iteration, as the
+    // session properties hold it.
+    bool hasEnvironmentModifier() const { return _properties.hasEnvironmentModifier(); }
+    void fixEnvironmentModifier() { _properties.fixEnvironmentModifier(); }
+    void resetEnvironmentModifierIterator() { _properties.resetEnvironmentModifierIterator(); }
+    bool hasNextEnvironmentModifier() const { return _properties.hasNextEnvironmentModifier(); }
+    void nextEnvironmentModifier() { _properties.nextEnvironmentModifier(); }
+    bool hasEnvironmentModifierFlags(uint8_t f) const { return _properties.hasEnvironmentModifierFlags(f); }
+    void setEnvironmentModifierFlags(uint8_t f) { _properties.setEnvironmentModifierFlags(f); }
+    void clearEnvironmentModifierFlags(uint8_t f) { _properties.clearEnvironmentModifierFlags(f); }
+    void setEnvironmentModifierCommand(uint8_t c) { _properties.setEnvironmentModifierCommand(c); }
+    uint8_t getEnvironmentModifierCommand() const { return _properties.getEnvironmentModifierCommand(); }
+    void setEnvironmentModifierErrorCode(uint16_t e) { _properties.setEnvironmentModifierErrorCode(e); }
+    uint16_t getEnvironmentModifierErrorCode() const { return _properties.getEnvironmentModifierErrorCode(); }
+    void setEnvironmentModifierName(uint16_t length, const void* bytes) {
+        _properties.setEnvironmentModifierName(length, bytes);
+    }
+    uint16_t getEnvironmentModifierNameLength() const { return _properties.getEnvironmentModifierNameLength(); }
+    const uint8_t* getEnvironmentModifierNamePtr() const { return _properties.getEnvironmentModifierNamePtr(); }
+    void setEnvironmentModifierValue(uint16_t length, const void* bytes) {
+        _properties.setEnvironmentModifierValue(length, bytes);
+    }
+    uint16_t getEnvironmentModifierValueLength() const { return _properties.getEnvironmentModifierValueLength(); }
+    const uint8_t* getEnvironmentModifierValuePtr() const { return _properties.getEnvironmentModifierValuePtr(); }
 
     // Never together with a source: ZyrpMessageException.
     void setDestinationPath(uint16_t length, const void* bytes);

@@ -33,14 +33,16 @@ void ZyrpMessageDecompressionFilter::setCompressed(ZyrpCompressedMessage* compre
     _inflater->reset();
     _size = 0;
     const uint8_t* in = compressed->getCompressedPtr();
-    for (size_t left = compressed->getCompressedLength(); left != 0;) {
+    size_t left = compressed->getCompressedLength();
+    while (left != 0 && !_inflater->finished()) {
         const size_t n = std::min(left, INPUT_BYTES_);
         _inflater->setInput(in, n);
         _inflateInput();
         in += n;
         left -= n;
     }
-    if (!_inflater->finished()) {
+    // The data is exactly one zlib stream: it ends, and nothing follows it.
+    if (!_inflater->finished() || left != 0 || _inflater->getRemaining() != 0) {
         throw _zyr::proto::ZyrpException(CLAZZ, __LINE__, "Unexpected ending of inflater in decompression.", 0);
     }
     _reader.start(_decompressed.get(), _size);

@@ -10,6 +10,7 @@
 
 #include "engine/protocol/endpoint/ZyrtLocalLoopbackChannel.h"
 #include "engine/protocol/endpoint/ZyrtLocalLoopbackQueue.h"
+#include "engine/protocol/framing/ZyrpHelloMessage.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
 #include "engine/protocol/framing/ZyrpNopMessage.h"
 #include "engine/protocol/framing/ZyrpSignalMessage.h"
@@ -59,6 +60,17 @@ TEST(ZyrtLocalLoopback, MessageObjectsCrossWithOneMoreReference) {
     channel.getClient()->welcomeOnNotified(got);  // the peer's reference
     EXPECT_TRUE(welcome->release());              // the sender's was the last
 
+    ZyrpHelloMessage* hello = ZyrpHelloMessage::createInstance(true);
+    hello->setBufferSize(1 << 16);
+    hello->_fix2send();
+    channel.getClient()->sendHello(hello);
+    EXPECT_FALSE(hello->release());  // the sender lets go first
+    ZyrpHelloMessage* answer = nullptr;
+    channel.getServer()->receiveHello(&answer);
+    ASSERT_EQ(answer, hello);
+    EXPECT_EQ(answer->getBufferSize(), 1u << 16);
+    channel.getServer()->helloOnNotified(answer);  // deletes
+
     ZyrpNopMessage* nop = fixedNop();
     channel.getClient()->sendNop(nop);
     std::unique_ptr<ZyrpSignalMessage> abort(channel.getClient()->abort(0x9FFD));
@@ -106,6 +118,18 @@ TEST(ZyrtLocalLoopback, ReceivingNeverWaitsAndRefusesWhatCannotArrive) {
     ZyrpWelcomeMessage* welcome = nullptr;
     EXPECT_THROW(channel.getServer()->receiveWelcome(&welcome), sefo::_rt::SefoIllegalArgumentException);
     EXPECT_EQ(welcome, nullptr);
+    // And HELLO where HELLO is expected; after the handshake it is unknown.
+    nop = fixedNop();
+    channel.getClient()->sendNop(nop);
+    EXPECT_FALSE(nop->release());
+    ZyrpHelloMessage* hello = nullptr;
+    EXPECT_THROW(channel.getServer()->receiveHello(&hello), sefo::_rt::SefoIllegalArgumentException);
+    EXPECT_EQ(hello, nullptr);
+    hello = ZyrpHelloMessage::createInstance(true);
+    hello->_fix2send();
+    channel.getClient()->sendHello(hello);
+    EXPECT_FALSE(hello->release());
+    EXPECT_THROW(h.next(channel.getServer()), ZyrpMessageException);
 }
 
 TEST(ZyrtLocalLoopbackQueue, AdmitsOneMessageWhileBelowCapacity) {

@@ -7,10 +7,14 @@
 #include <string>
 
 #include "engine/protocol/framing/ZyrpCompressedMessage.h"
+#include "engine/protocol/framing/ZyrpHelloMessage.h"
 #include "engine/protocol/framing/ZyrpMessageCompressionFilter.h"
+#include "engine/protocol/framing/ZyrpMessageDecryptionFilter.h"
+#include "engine/protocol/framing/ZyrpMessageEncryptionFilter.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
 #include "engine/protocol/framing/ZyrpMessageIOFilter.h"
 #include "engine/protocol/framing/ZyrpNopMessage.h"
+#include "engine/protocol/framing/ZyrpSecureMessage.h"
 #include "engine/protocol/framing/ZyrpSignalMessage.h"
 #include "engine/protocol/framing/ZyrpWelcomeMessage.h"
 #include "engine/protocol/framing/tests/ZyrpFramingWire.h"
@@ -32,11 +36,12 @@ struct Received {
     ZyrpSignalMessage* signal = nullptr;
     ZyrpNopMessage* nop = nullptr;
     ZyrpCompressedMessage* compressed = nullptr;
+    ZyrpSecureMessage* secure = nullptr;
     bool ended = false;
 
     void next(ZyrtTxCtrlEndPoint& e, bool offerNop = true, bool offerRequest = false) {
         e.receiveNextMessage(offerRequest ? &request : nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                             nullptr, &signal, offerNop ? &nop : nullptr, &compressed, nullptr, &ended);
+                             nullptr, &signal, offerNop ? &nop : nullptr, &compressed, &secure, &ended);
     }
 };
 
@@ -74,7 +79,7 @@ Bytes retyped(uint8_t type) {
 
 }  // namespace
 
-TEST(ZyrtTxCtrlEndPoint, ExchangesWelcomeThenDispatchesEachKindByType) {
+TEST(ZyrtTxCtrlEndPoint, ExchangesTheHandshakeThenDispatchesEachKindByType) {
     EndpointPair p;
     std::unique_ptr<ZyrpWelcomeMessage> welcome(ZyrpWelcomeMessage::createInstance(true));
     welcome->setBufferSize(1 << 20);
@@ -85,6 +90,26 @@ TEST(ZyrtTxCtrlEndPoint, ExchangesWelcomeThenDispatchesEachKindByType) {
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(got->getBufferSize(), 1u << 20);
     p.client->welcomeOnNotified(got);
+
+    std::unique_ptr<ZyrpHelloMessage> hello(ZyrpHelloMessage::createInstance(true));
+    hello->setFlags(ZyrpHelloMessage::FLAGS_SRC_);
+    hello->setBufferSize(1 << 16);
+    hello->setEncoding(65001);
+    hello->addSourcePath(3, "a/b");
+    hello->addBlockCipherTransformation(0x25);
+    hello->_fix2send();
+    p.client->sendHello(hello.get());
+    ZyrpHelloMessage* answer = nullptr;
+    p.server->receiveHello(&answer);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_TRUE(answer->hasFlags(ZyrpHelloMessage::FLAGS_SRC_));
+    EXPECT_EQ(answer->getBufferSize(), 1u << 16);
+    EXPECT_EQ(answer->getEncoding(), 65001);
+    ASSERT_EQ(answer->getNumberOfSourcePaths(), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(answer->getSourcePathPtr(0)), answer->getSourcePathLength(0)),
+              "a/b");
+    EXPECT_TRUE(answer->hasBlockCipherTransformation(0x25));
+    p.server->helloOnNotified(answer);
 
     std::unique_ptr<ZyrpNopMessage> nop(ZyrpNopMessage::createInstance(false));
     nop->setFlags(ZyrpNopMessage::FLAGS_PAUSE_);
@@ -127,6 +152,46 @@ TEST(ZyrtTxCtrlEndPoint, ExchangesWelcomeThenDispatchesEachKindByType) {
     EXPECT_EQ(p.client->tx(), p.server->rx());
 }
 
+// Envelopes cross a real connection whole: the receiver reads each as
+// SECURE and opens it, in the order sent, to the NOP inside.
+TEST(ZyrtTxCtrlEndPoint, SecureEnvelopesCrossTheConnectionAndOpen) {
+    const uint8_t key[32] = {7, 1, 7, 2, 7, 3, 7, 4, 7, 5, 7, 6, 7, 7, 7, 8, 7, 9, 7, 10, 7, 11};
+    const uint8_t aad[4] = {0xA0, 0xA1, 0xA2, 0xA3};
+    for (const uint8_t cipher : {uint8_t{0x17}, uint8_t{0x31}}) {
+        EndpointPair p;
+        std::unique_ptr<ZyrpMessageIOFilter> seal(
+            ZyrpMessageIOFilter::createEncryptionIOFilter(cipher, key, sizeof key, 7, false, aad, sizeof aad));
+        std::unique_ptr<ZyrpMessageIOFilter> open(
+            ZyrpMessageIOFilter::createDecryptionIOFilter(cipher, key, sizeof key, 7, false, aad, sizeof aad));
+        for (const uint32_t sequence : {11u, 12u}) {
+            ZyrpNopMessage* inner = ZyrpNopMessage::createInstance(false);  // the envelope's from here on
+            inner->setOperationSequence(sequence);
+            inner->_fix2send();
+            inner->s_send(seal.get());
+            std::unique_ptr<ZyrpSecureMessage> envelope(seal->getEncryptionFilter()->takeEncrypted());
+            envelope->_fix2send();
+            p.client->sendSecure(envelope.get());
+        }
+        for (const uint32_t sequence : {11u, 12u}) {
+            Received r;
+            r.next(*p.server);
+            ASSERT_NE(r.secure, nullptr) << int(cipher);
+            EXPECT_EQ(r.nop, nullptr);
+            std::unique_ptr<ZyrpSecureMessage> envelope(r.secure);
+            EXPECT_EQ(envelope->getMessageBodyEncodingSequence(), sequence - 11);
+            open->getDecryptionFilter()->setEncrypted(envelope.get());
+            std::unique_ptr<ZyrpMessageHeader> header(ZyrpMessageHeader::createInstance(false));
+            bool end = false;
+            header->s_recv(open.get(), &end);
+            ASSERT_TRUE(header->isNop()) << int(cipher);
+            std::unique_ptr<ZyrpNopMessage> nop(ZyrpNopMessage::createInstance(header.release()));
+            nop->s_recv(open.get());
+            EXPECT_EQ(nop->getOperationSequence(), sequence) << int(cipher);
+        }
+        EXPECT_EQ(p.client->tx(), p.server->rx());
+    }
+}
+
 TEST(ZyrtTxCtrlEndPoint, PeerClosingBetweenMessagesEndsTheStreamCleanly) {
     EndpointPair p;
     std::unique_ptr<ZyrpNopMessage> nop(ZyrpNopMessage::createInstance(false));
@@ -147,6 +212,9 @@ TEST(ZyrtTxCtrlEndPoint, PeerClosingBetweenMessagesEndsTheStreamCleanly) {
     ZyrpWelcomeMessage* welcome = nullptr;
     p.server->receiveWelcome(&welcome);
     EXPECT_EQ(welcome, nullptr);
+    ZyrpHelloMessage* hello = nullptr;
+    p.server->receiveHello(&hello);
+    EXPECT_EQ(hello, nullptr);
 }
 
 // Every refusal leaves the stream inside a message: the connection is closed
@@ -164,6 +232,7 @@ TEST(ZyrtTxCtrlEndPoint, RefusedKindsCloseTheConnection) {
         {"no request holder", retyped(0x03), true, false, "A holder for a request message is null."},
         {"request class not built", retyped(0x03), true, true, "Unknown message."},
         {"welcome after the handshake", retyped(0x01), true, false, "Unknown message."},
+        {"hello after the handshake", retyped(0x02), true, false, "Unknown message."},
         {"no such type", retyped(0x05), true, false, "Unknown message."},
     };
     for (const Case& c : cases) {
@@ -205,6 +274,19 @@ TEST(ZyrtTxCtrlEndPoint, HostileHeadersAndLengthsAreRefusedAndClose) {
         ZyrpWelcomeMessage* welcome = nullptr;
         EXPECT_THROW(peer.endpoint->receiveWelcome(&welcome), sefo::_rt::SefoIllegalArgumentException);
         EXPECT_EQ(welcome, nullptr);
+        EXPECT_TRUE(peer.endpoint->isTransportClosed());
+    }
+    {
+        // Not HELLO where the handshake expects it.
+        RawPeer peer(retyped(0x01));
+        ZyrpHelloMessage* hello = nullptr;
+        try {
+            peer.endpoint->receiveHello(&hello);
+            ADD_FAILURE() << "accepted";
+        } catch (const sefo::_rt::SefoIllegalArgumentException& e) {
+            EXPECT_NE(std::string(e.what()).find("not a hello message"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(hello, nullptr);
         EXPECT_TRUE(peer.endpoint->isTransportClosed());
     }
 }

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <memory>
 
+#include <zlib.h>
+
 #include "engine/protocol/framing/ZyrpCompressedMessage.h"
 #include "engine/protocol/framing/ZyrpMessageCompressionFilter.h"
 #include "engine/protocol/framing/ZyrpMessageDecompressionFilter.h"
@@ -49,6 +51,28 @@ Bytes deflatedZeros(size_t length) {
         }
     }
     return out;
+}
+
+// A zlib stream of exactly one 16 KiB input piece of the inflater (stored
+// blocks: the plain length decides the stream length).
+Bytes streamFillingOnePiece() {
+    for (uLong plain = 16384; plain > 16000; --plain) {
+        Bytes out(compressBound(plain));
+        uLongf length = out.size();
+        const Bytes zeros(plain);
+        if (compress2(out.data(), &length, zeros.data(), plain, 0) != Z_OK) break;
+        if (length == 16384) {
+            out.resize(length);
+            return out;
+        }
+    }
+    ADD_FAILURE() << "no stored stream of 16384 bytes";
+    return {};
+}
+
+Bytes followedByAByte(Bytes b) {
+    b.push_back(0);
+    return b;
 }
 
 }  // namespace
@@ -118,16 +142,20 @@ TEST(ZyrpCompression, RefusesEnvelopesTruncatedStreamsAndLeftovers) {
 
     std::unique_ptr<ZyrpMessageIOFilter> in(ZyrpMessageIOFilter::createDecompressionIOFilter());
     EXPECT_THROW(in->s_send("x", 1, 0), sefo::_rt::SefoStdException);
-    Bytes data(c->getCompressedPtr(), c->getCompressedPtr() + c->getCompressedLength());
-    Bytes cut(data.begin(), data.end() - 5);
-    std::unique_ptr<ZyrpCompressedMessage> bad(
-        ZyrpCompressedMessage::createInstance(_zyr::proto::msg::ZyrpMessageHeader::createInstance(true), nullptr));
-    bad->_set_compressed(cut.size(), cut.data());
-    try {
-        in->getDecompressionFilter()->setCompressed(bad.get());
-        FAIL();
-    } catch (const _zyr::proto::ZyrpException& e) {
-        EXPECT_NE(std::string(e.what()).find("Unexpected ending of inflater in decompression."), std::string::npos);
+    // The data must be one zlib stream exactly: cut short, or followed by
+    // more bytes (in the same 16 KiB input piece or in a later one).
+    const Bytes data(c->getCompressedPtr(), c->getCompressedPtr() + c->getCompressedLength());
+    for (const Bytes& wrong :
+         {Bytes(data.begin(), data.end() - 5), followedByAByte(data), followedByAByte(streamFillingOnePiece())}) {
+        std::unique_ptr<ZyrpCompressedMessage> bad(
+            ZyrpCompressedMessage::createInstance(_zyr::proto::msg::ZyrpMessageHeader::createInstance(true), nullptr));
+        bad->_set_compressed(wrong.size(), const_cast<uint8_t*>(wrong.data()));
+        try {
+            in->getDecompressionFilter()->setCompressed(bad.get());
+            ADD_FAILURE() << wrong.size() << " of " << data.size() << " bytes accepted";
+        } catch (const _zyr::proto::ZyrpException& e) {
+            EXPECT_NE(std::string(e.what()).find("Unexpected ending of inflater in decompression."), std::string::npos);
+        }
     }
     // The inner message must use the inflated bytes exactly.
     in->getDecompressionFilter()->setCompressed(c.get());
