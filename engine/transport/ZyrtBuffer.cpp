@@ -15,6 +15,7 @@ const char* const CLAZZ = "_zyr::transport::ZyrtBuffer";
 }
 
 ZyrtBuffer::~ZyrtBuffer() {
+    if (_storage != nullptr) ::explicit_bzero(_storage, _capacity);
     delete[] _storage;
 }
 
@@ -38,19 +39,27 @@ void ZyrtBuffer::_reset() noexcept {
     _filled = 0;
 }
 
-size_t ZyrtBuffer::push(const void* data, size_t length) {
+uint8_t* ZyrtBuffer::prepareFill() {
     if (_consumed > 0) {
         if (_consumed < _filled) {
             throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__, "The buffer is now reading to flush.");
         }
         _reset();
     }
-    const size_t taken = std::min(_capacity - _filled, length);
-    if (taken > 0) {
-        std::memcpy(_writePosition, data, taken);
-        _writePosition += taken;
-        _filled += taken;
-    }
+    return _writePosition;
+}
+
+void ZyrtBuffer::commit(size_t length) {
+    if (length > getRoom()) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "The buffer will overflow.");
+    _writePosition += length;
+    _filled += length;
+}
+
+size_t ZyrtBuffer::push(const void* data, size_t length) {
+    uint8_t* at = prepareFill();
+    const size_t taken = std::min(getRoom(), length);
+    if (taken > 0) std::memcpy(at, data, taken);
+    commit(taken);
     return taken;
 }
 

@@ -9,7 +9,8 @@ namespace _zyr::transport {
 // write position and consumed from the cursor; once everything pushed has
 // been consumed, the next push starts again at the beginning. A byte-stream
 // utility gathers outgoing bytes in one and holds received bytes in another;
-// each buffer belongs to one direction and has no lock of its own.
+// each buffer belongs to one direction and has no lock of its own. The
+// storage is overwritten with zeros when the buffer goes.
 class ZyrtBuffer {
 public:
     ZyrtBuffer() = default;
@@ -23,6 +24,13 @@ public:
     // while consumed bytes are followed by unconsumed ones is refused with
     // SefoIllegalStateException: the buffer is being drained.
     size_t push(const void* data, size_t length);
+    // The write position, for bytes written in place (a receive into the
+    // buffer); getRoom() bytes fit there. It rewinds and refuses as push
+    // does. commit counts length bytes written there as pushed; more than the
+    // room is refused with SefoIllegalArgumentException.
+    uint8_t* prepareFill();
+    size_t getRoom() const noexcept { return _capacity - _filled; }
+    void commit(size_t length);
     // Consumes length bytes and answers the bytes consumed since the rewind;
     // more than remain is refused with SefoIllegalArgumentException.
     size_t shift(size_t length);

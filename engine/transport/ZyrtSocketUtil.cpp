@@ -131,11 +131,6 @@ private:
 ZyrtSocketUtil::ZyrtSocketUtil(int sock) {
     _sendBuffer.init(BUFFER_SIZE_);
     _recvBuffer.init(BUFFER_SIZE_);
-    try {
-        _recvArea = new uint8_t[BUFFER_SIZE_]();
-    } catch (const std::bad_alloc& e) {
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
-    }
     _txChannel.setInbound(false);
     _rxChannel.setInbound(true);
     _sock = sock;
@@ -146,8 +141,6 @@ ZyrtSocketUtil::ZyrtSocketUtil(int sock) {
 
 ZyrtSocketUtil::~ZyrtSocketUtil() {
     if (_closeOnDestruct) s_just_close();
-    ::explicit_bzero(_recvArea, BUFFER_SIZE_);
-    delete[] _recvArea;
     delete _recordingParameters;
 }
 
@@ -267,12 +260,14 @@ ssize_t ZyrtSocketUtil::_recv(uint8_t* data, size_t count, int flags, bool* acti
         return static_cast<ssize_t>(served);
     }
     // A large read goes straight into the caller's buffer; a small one reads
-    // ahead into the receive area and keeps what the caller did not ask for.
+    // ahead into the (drained) receive buffer and keeps what the caller did
+    // not ask for.
     const bool direct = count >= DIRECT_RECV_MIN;
-    const size_t granted = _recv_acquire(direct ? std::min(count, BUFFER_SIZE_) : _recvBuffer.getLength());
+    uint8_t* area = direct ? data : _recvBuffer.prepareFill();
+    const size_t granted = _recv_acquire(direct ? std::min(count, BUFFER_SIZE_) : _recvBuffer.getRoom());
     Use use(*this, __LINE__, "No socket is bound at _recv.");
     _statistics.startRx();
-    ssize_t result = ::recv(use.sock(), direct ? data : _recvArea, granted, flags);
+    ssize_t result = ::recv(use.sock(), area, granted, flags);
     const int callError = result < 0 ? errno : 0;
     if (result < 0) {
         _statistics.endRx(0);
@@ -281,7 +276,7 @@ ssize_t ZyrtSocketUtil::_recv(uint8_t* data, size_t count, int flags, bool* acti
         _statistics.endRx(static_cast<unsigned long>(result));
         _recvCredit += static_cast<int64_t>(granted - static_cast<size_t>(result));
         if (!direct && result > 0) {
-            _recvBuffer.push(_recvArea, static_cast<size_t>(result));
+            _recvBuffer.commit(static_cast<size_t>(result));
             const size_t served = std::min(static_cast<size_t>(result), count);
             std::memcpy(data, _recvBuffer.getCursor(), served);
             _recvBuffer.shift(served);

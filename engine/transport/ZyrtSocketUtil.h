@@ -138,7 +138,6 @@ private:
     std::atomic<int32_t> _sock{-1};
     ZyrtBuffer _sendBuffer;
     ZyrtBuffer _recvBuffer;
-    uint8_t* _recvArea = nullptr;
     int64_t _recvCredit = 0;
     ZyrtBandwidthManagedChannelContext _txChannel;
     ZyrtBandwidthManagedChannelContext _rxChannel;

@@ -60,10 +60,16 @@ ZyrpEnvelopeMessage::Received ZyrpEnvelopeMessage::_recv(filter::ZyrpMessageIOFi
     _reserved = fixed[0];
     r.trailer = _struct::getU16(fixed + 6);
     r.length = declared - headers - FIXED_BYTES_;
-    _received.reset(static_cast<uint8_t*>(std::calloc(r.length == 0 ? 1 : r.length, 1)));
+    // Not zeroed: the read fills every byte, and a failed read drops it.
+    _received.reset(static_cast<uint8_t*>(std::malloc(r.length == 0 ? 1 : r.length)));
     if (!_received) throw sefo::_rt::SefoStdException(clazz, __LINE__, std::bad_alloc());
     r.data = _received.get();
-    _struct::readFully(io, r.data, r.length, clazz, __LINE__);
+    try {
+        _struct::readFully(io, r.data, r.length, clazz, __LINE__);
+    } catch (...) {
+        _received.reset();
+        throw;
+    }
     _payloadDone += static_cast<uint32_t>(r.length);
     io->msg_payload_end();
     return r;

@@ -32,6 +32,26 @@ TEST(ZyrtBuffer, FillsDrainsAndRewinds) {
     EXPECT_EQ(std::memcmp(buffer.getCursor(), "ab", 2), 0);
 }
 
+TEST(ZyrtBuffer, FillsInPlaceUnderThePushRules) {
+    ZyrtBuffer buffer;
+    buffer.init(8);
+    uint8_t* at = buffer.prepareFill();
+    EXPECT_EQ(at, buffer.getCursor());
+    EXPECT_EQ(buffer.getRoom(), 8U);
+    std::memcpy(at, "abcdef", 6);
+    buffer.commit(6);
+    EXPECT_THROW(buffer.commit(3), sefo::_rt::SefoIllegalArgumentException);
+    EXPECT_EQ(buffer.getLengthRemaining(), 6U);
+    buffer.shift(2);
+    EXPECT_THROW(buffer.prepareFill(), sefo::_rt::SefoIllegalStateException);
+    buffer.shift(4);
+    // Drained: the next fill starts at the beginning with the whole room.
+    EXPECT_EQ(buffer.prepareFill(), at);
+    EXPECT_EQ(buffer.getRoom(), 8U);
+    buffer.commit(1);
+    EXPECT_EQ(*buffer.getCursor(), 'a');
+}
+
 TEST(ZyrtTransportExceptions, NameTheirOwnClassAndCloneDeep) {
     _zyr::transport::io::ZyrtTimeoutException timeout("Caller", 7);
     EXPECT_NE(std::string(timeout.what()).find("_zyr::transport::ZyrtTimeoutException"), std::string::npos);
