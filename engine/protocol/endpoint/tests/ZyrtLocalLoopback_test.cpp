@@ -133,8 +133,9 @@ TEST(ZyrtLocalLoopback, ReceivingNeverWaitsAndRefusesWhatCannotArrive) {
 }
 
 TEST(ZyrtLocalLoopbackQueue, AdmitsOneMessageWhileBelowCapacity) {
-    ZyrtLocalLoopbackQueue queue;
+    // The queue goes first, releasing the reference it still holds.
     std::unique_ptr<ZyrpNopMessage> nop(fixedNop());
+    ZyrtLocalLoopbackQueue queue;
     EXPECT_FALSE(queue.offer(nop.get()));  // capacity 0
     const uint32_t length = nop->_length();
     queue.setCapacity(length + 1);
