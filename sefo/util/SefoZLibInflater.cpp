@@ -55,8 +55,8 @@ void SefoZLibInflater::setInput(const unsigned char* input, unsigned long length
     _buffers.load(_stream, input, length);
 }
 
-bool SefoZLibInflater::_step() {
-    _buffers.beginStep(_stream);
+bool SefoZLibInflater::_step(unsigned char* output, unsigned long length) {
+    _buffers.beginStep(_stream, output, length);
     const uInt inBefore = _stream.avail_in;
     int rc = ::inflate(&_stream, Z_NO_FLUSH);
     _bytesRead += inBefore - _stream.avail_in;
@@ -83,14 +83,12 @@ bool SefoZLibInflater::_step() {
 
 unsigned long SefoZLibInflater::inflate(unsigned char* output, unsigned long length) {
     if (needsInput() || _finished) return 0;
+    unsigned long n = 0;
     if (!_buffers.stepped() || (_buffers.waiting() == 0 && _stream.avail_out == 0)) {
-        if (!_step()) return 0;
+        if (!_step(output, length)) return 0;
+        n = static_cast<unsigned long>(_buffers.writtenDirectly());
     }
-    if (_buffers.waiting() == 0) {
-        if (_streamEnd) _finished = true;
-        return 0;
-    }
-    const unsigned long n = _buffers.handOut(output, length);
+    if (_buffers.waiting() != 0) n = _buffers.handOut(output, length);
     if (_streamEnd && _buffers.waiting() == 0) _finished = true;
     return n;
 }

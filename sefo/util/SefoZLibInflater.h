@@ -1,7 +1,8 @@
 #pragma once
 // The zlib half of the inflater: holds the zlib stream and every piece of
 // state. Input is copied into an owned buffer; each zlib step fills the owned
-// output buffer, which inflate() then hands out in pieces of the caller's size.
+// output buffer, which inflate() then hands out in pieces of the caller's size,
+// or, for a caller's buffer at least as large, fills that buffer directly.
 // Corrupt input ends in SefoDataFormatException, never in an over-read.
 #include <cstdint>
 #include <zlib.h>
@@ -37,8 +38,9 @@ public:
     uint64_t getBytesWritten() const { return _bytesWritten; }
 
 private:
-    // One zlib step; false when the stream stopped for a preset dictionary.
-    bool _step();
+    // One zlib step into output or the owned buffer (see beginStep); false
+    // when the stream stopped for a preset dictionary.
+    bool _step(unsigned char* output, unsigned long length);
     [[noreturn]] void _internalError(int line) const;
 
     z_stream _stream;

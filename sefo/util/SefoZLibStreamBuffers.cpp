@@ -48,15 +48,17 @@ void SefoZLibStreamBuffers::load(z_stream& stream, const unsigned char* input, u
     clearOutput();
 }
 
-void SefoZLibStreamBuffers::beginStep(z_stream& stream) {
-    stream.next_out = _outputBuffer;
-    stream.avail_out = static_cast<uInt>(_outputCapacity);
+void SefoZLibStreamBuffers::beginStep(z_stream& stream, unsigned char* output, unsigned long length) {
+    _direct = output != nullptr && length >= _outputCapacity;
+    _stepCapacity = _direct ? (length > UINT_MAX ? UINT_MAX : length) : _outputCapacity;
+    stream.next_out = _direct ? output : _outputBuffer;
+    stream.avail_out = static_cast<uInt>(_stepCapacity);
 }
 
 uint64_t SefoZLibStreamBuffers::endStep(const z_stream& stream) {
-    _produced = _outputCapacity - stream.avail_out;
+    _produced = _stepCapacity - stream.avail_out;
     _nextOutput = _outputBuffer;
-    _handedOut = 0;
+    _handedOut = _direct ? _produced : 0;
     return _produced;
 }
 
@@ -72,6 +74,7 @@ unsigned long SefoZLibStreamBuffers::handOut(unsigned char* output, unsigned lon
 }
 
 void SefoZLibStreamBuffers::clearOutput() {
+    _direct = false;
     _nextOutput = nullptr;
     _handedOut = 0;
     _produced = 0;

@@ -1,7 +1,9 @@
 #pragma once
 // The owned input and output buffers of one zlib stream, and the cursor over
 // the output that the last zlib step produced, which is handed out in pieces
-// of the caller's size. The deflater and the inflater each hold one.
+// of the caller's size. A step may instead write straight into a caller's
+// buffer that holds at least a whole output buffer, which saves copying it
+// out. The deflater and the inflater each hold one.
 #include <cstdint>
 #include <zlib.h>
 
@@ -24,10 +26,14 @@ public:
     // forgets any output still waiting. Only the bytes given and the bytes a
     // step produced are ever read, so neither buffer is cleared in between.
     void load(z_stream& stream, const unsigned char* input, unsigned long length);
-    // Gives the stream the whole output buffer for one step.
-    void beginStep(z_stream& stream);
+    // Gives the stream the output for one step: output itself when it is
+    // given and holds at least the whole output buffer, else the output buffer.
+    void beginStep(z_stream& stream, unsigned char* output = nullptr, unsigned long length = 0);
     // Takes what the step wrote as the output to hand out; returns its size.
+    // What went straight into the caller's buffer waits for nothing.
     uint64_t endStep(const z_stream& stream);
+    // The bytes the last step wrote straight into the caller's buffer.
+    uint64_t writtenDirectly() const { return _direct ? _produced : 0; }
     // Copies up to length waiting bytes to output; returns how many.
     unsigned long handOut(unsigned char* output, unsigned long length);
     void clearOutput();
@@ -44,6 +50,8 @@ private:
     unsigned char* _nextOutput = nullptr;
     uint64_t _handedOut = 0;
     uint64_t _produced = 0;
+    uint64_t _stepCapacity = 0;
+    bool _direct = false;
 };
 
 }  // namespace zlib

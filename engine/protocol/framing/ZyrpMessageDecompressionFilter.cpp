@@ -49,11 +49,15 @@ void ZyrpMessageDecompressionFilter::setCompressed(ZyrpCompressedMessage* compre
     _SEFOVLogDebug(CLAZZ, 0, __LINE__, "inflated %zu bytes into %zu.", compressed->getCompressedLength(), _size);
 }
 
-// Inflates straight into the buffer of the inner message.
+// Inflates straight into the buffer of the inner message, never past one
+// byte beyond the limit even where the buffer, grown for an earlier
+// message, is larger.
 void ZyrpMessageDecompressionFilter::_inflateInput() {
+    const size_t most = static_cast<size_t>(_limit) + 1;
     while (!_inflater->finished() && !_inflater->needsInput()) {
         _makeRoom();
-        const unsigned long n = _inflater->inflate(_decompressed.get() + _size, _capacity - _size);
+        const size_t room = std::min(_capacity, most) - _size;
+        const unsigned long n = _inflater->inflate(_decompressed.get() + _size, room);
         if (n == 0 && _inflater->needsDictionary()) {
             _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
             throw sefo::_rt::SefoStdException(CLAZZ, __LINE__);
