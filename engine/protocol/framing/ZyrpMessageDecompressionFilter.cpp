@@ -45,6 +45,8 @@ void ZyrpMessageDecompressionFilter::setCompressed(ZyrpCompressedMessage* compre
     if (!_inflater->finished() || left != 0 || _inflater->getRemaining() != 0) {
         throw _zyr::proto::ZyrpException(CLAZZ, __LINE__, "Unexpected ending of inflater in decompression.", 0);
     }
+    // A stream that ends on the one byte past the limit is over it too.
+    _refuseOverLimit();
     _reader.start(_decompressed.get(), _size);
     _SEFOVLogDebug(CLAZZ, 0, __LINE__, "inflated %zu bytes into %zu.", compressed->getCompressedLength(), _size);
 }
@@ -70,10 +72,7 @@ void ZyrpMessageDecompressionFilter::_inflateInput() {
 // beyond the limit, and a stream that fills that byte is over the limit.
 void ZyrpMessageDecompressionFilter::_makeRoom() {
     const size_t most = static_cast<size_t>(_limit) + 1;
-    if (_size >= most) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "The inflated message is over the limit (> %u).", _limit);
-        throw _zyr::proto::ZyrpException(CLAZZ, __LINE__, "The decompressed message is longer than the limit.", 0);
-    }
+    _refuseOverLimit();
     if (_size < _capacity) return;
     const size_t capacity = std::min(most, std::max(FIRST_CAPACITY_, _capacity * 2));
     auto* grown = static_cast<uint8_t*>(std::realloc(_decompressed.get(), capacity));
@@ -81,6 +80,13 @@ void ZyrpMessageDecompressionFilter::_makeRoom() {
     _decompressed.release();
     _decompressed.reset(grown);
     _capacity = capacity;
+}
+
+void ZyrpMessageDecompressionFilter::_refuseOverLimit() const {
+    if (_size > _limit) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "The inflated message is over the limit (> %u).", _limit);
+        throw _zyr::proto::ZyrpException(CLAZZ, __LINE__, "The decompressed message is longer than the limit.", 0);
+    }
 }
 
 void ZyrpMessageDecompressionFilter::_forget() {

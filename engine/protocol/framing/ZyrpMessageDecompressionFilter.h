@@ -51,6 +51,8 @@ public:
 private:
     void _inflateInput();
     void _makeRoom();
+    // Refuses an inflated message longer than the limit.
+    void _refuseOverLimit() const;
     void _forget();
 
     std::unique_ptr<sefo::util::zip::SefoInflater> _inflater;

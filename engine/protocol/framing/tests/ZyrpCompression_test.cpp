@@ -120,8 +120,12 @@ TEST(ZyrpCompression, RoundTripsOverTheWireAtTheBlockEdges) {
             EXPECT_EQ(c->getHeader()->getMessageBodyEncodingCommandType(), BlobMessage::TYPE_);
             EXPECT_TRUE(c->getHeader()->hasMessageBodyEncodingFlags(0x80));
             EXPECT_EQ(c->getHeader()->getNonEncodedCommandType(), BlobMessage::TYPE_);
-            if (flag == 0x0002) EXPECT_GT(c->getCompressedLength(), plainWire.size());
-            if (flag == 0x0001 && size > 1000) EXPECT_LT(c->getCompressedLength(), plainWire.size() / 4);
+            if (flag == 0x0002) {
+                EXPECT_GT(c->getCompressedLength(), plainWire.size());
+            }
+            if (flag == 0x0001 && size > 1000) {
+                EXPECT_LT(c->getCompressedLength(), plainWire.size() / 4);
+            }
 
             auto got = zyrptest::overTheWire(c.get());
             EXPECT_EQ(got->getCompressedLength(), c->getCompressedLength());
@@ -181,6 +185,9 @@ TEST(ZyrpCompression, InflatesNoFurtherThanTheLimit) {
     const Bytes exact = deflatedZeros(65536);
     c->_set_compressed(exact.size(), const_cast<uint8_t*>(exact.data()));
     EXPECT_NO_THROW(in->getDecompressionFilter()->setCompressed(c.get()));
+    const Bytes oneOver = deflatedZeros(65537);
+    c->_set_compressed(oneOver.size(), const_cast<uint8_t*>(oneOver.data()));
+    EXPECT_THROW(in->getDecompressionFilter()->setCompressed(c.get()), _zyr::proto::ZyrpException);
     const Bytes over = deflatedZeros(65536 * 2);
     c->_set_compressed(over.size(), const_cast<uint8_t*>(over.data()));
     EXPECT_THROW(in->getDecompressionFilter()->setCompressed(c.get()), _zyr::proto::ZyrpException);
