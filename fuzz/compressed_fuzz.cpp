@@ -10,7 +10,7 @@
 
 #include "engine/protocol/framing/ZyrpCompressedMessage.h"
 #include "engine/protocol/framing/ZyrpMessageDecompressionFilter.h"
-#include "fuzz/ReceivedEnvelope.h"
+#include "fuzz/ReceivedMessage.h"
 #include "sefo/rt/SefoException.h"
 
 using _zyr::proto::msg::ZyrpCompressedMessage;
@@ -18,7 +18,7 @@ using _zyr::proto::msg::ZyrpCompressedMessage;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > zyrfuzz::MOST_INPUT) return 0;
     try {
-        auto compressed = zyrfuzz::receiveEnvelope<ZyrpCompressedMessage>(data, size);
+        auto compressed = zyrfuzz::receive<ZyrpCompressedMessage>(data, size, nullptr);
         if (!compressed) return 0;
         std::unique_ptr<zyrfuzz::ZyrpMessageIOFilter> in(zyrfuzz::ZyrpMessageIOFilter::createDecompressionIOFilter());
         in->setMessageLengthLimit(zyrfuzz::MESSAGE_LENGTH_LIMIT);

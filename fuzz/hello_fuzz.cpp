@@ -5,27 +5,16 @@
 // exception; a crash, a hang or a huge allocation is a finding.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <stdexcept>
 
 #include "engine/protocol/framing/ZyrpHelloMessage.h"
-#include "engine/protocol/framing/tests/ZyrpFramingWire.h"
+#include "fuzz/ReceivedMessage.h"
 #include "sefo/rt/SefoException.h"
 
-using namespace _zyr::proto::msg;
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // The whole input is written before it is read: keep within what the
-    // socket buffers take.
-    if (size > 65536) return 0;
+    if (size > zyrfuzz::MOST_INPUT) return 0;
     try {
-        zyrptest::Reading r(zyrptest::Bytes(data, data + size));
-        std::unique_ptr<ZyrpMessageHeader> header(ZyrpMessageHeader::createInstance(false));
-        bool end = false;
-        header->s_recv(r.io(), &end);
-        if (end) return 0;
-        std::unique_ptr<ZyrpHelloMessage> hello(ZyrpHelloMessage::createInstance(header.release()));
-        hello->s_recv(r.io());
+        zyrfuzz::receive<_zyr::proto::msg::ZyrpHelloMessage>(data, size);
     } catch (const sefo::_rt::SefoException&) {
     } catch (const std::runtime_error&) {
         // No loopback connection to be had: nothing was read.

@@ -11,7 +11,7 @@
 
 #include "engine/protocol/framing/ZyrpMessageDecryptionFilter.h"
 #include "engine/protocol/framing/ZyrpSecureMessage.h"
-#include "fuzz/ReceivedEnvelope.h"
+#include "fuzz/ReceivedMessage.h"
 #include "sefo/rt/SefoException.h"
 
 using _zyr::proto::msg::ZyrpSecureMessage;
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || size > zyrfuzz::MOST_INPUT + 1) return 0;
     try {
         const uint8_t cipher = (data[0] & 1) != 0 ? AES_128_GCM : AES_128_CBC;
-        auto secure = zyrfuzz::receiveEnvelope<ZyrpSecureMessage>(data + 1, size - 1);
+        auto secure = zyrfuzz::receive<ZyrpSecureMessage>(data + 1, size - 1, nullptr);
         if (!secure) return 0;
         std::unique_ptr<zyrfuzz::ZyrpMessageIOFilter> in(zyrfuzz::ZyrpMessageIOFilter::createDecryptionIOFilter(
             cipher, KEY, sizeof KEY, SHA_256, false, AAD, sizeof AAD));

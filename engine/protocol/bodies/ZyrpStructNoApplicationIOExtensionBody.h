@@ -23,7 +23,7 @@ public:
         _set_mean_length(_mean_length());
     }
 
-    void setSpecification(uint32_t numberOfFiles, uint64_t fileLength) {
+    void setFilesAndLength(uint32_t numberOfFiles, uint64_t fileLength) {
         _numberOfFiles = numberOfFiles;
         _fileLength = fileLength;
     }

@@ -124,7 +124,7 @@ public:
     void setNoApplicationIOFlags(uint8_t f) { _body(_noAppIO, __LINE__).setFlags(f); }
     void clearNoApplicationIOFlags(uint8_t f) { _body(_noAppIO, __LINE__).clearFlags(f); }
     void setNoApplicationIOSpec(uint32_t files, uint64_t length) {
-        _body(_noAppIO, __LINE__).setSpecification(files, length);
+        _body(_noAppIO, __LINE__).setFilesAndLength(files, length);
     }
     void setNoApplicationIOTimeToMeasure(uint32_t s) { _body(_noAppIO, __LINE__).setTimeToMeasure(s); }
     uint32_t getNoApplicationIOSpecNumberOfFiles() const { return _noAppIO ? _noAppIO->getNumberOfFiles() : 0; }

@@ -1,8 +1,8 @@
 #pragma once
-// What the envelope fuzz targets share: an envelope read from outside bytes
-// as a peer's message, and the message it carries read through the filter
-// that unpacked it. Both readers take no more than a small message length
-// limit, so that a declared length cannot make a large allocation.
+// What the message fuzz targets share: one message read from outside bytes
+// as a peer's, and for envelopes the message it carries, read through the
+// filter that unpacked it. Both readers take no more than a small message
+// length limit, so that a declared length cannot make a large allocation.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,18 +23,19 @@ constexpr uint32_t MESSAGE_LENGTH_LIMIT = 1u << 20;
 // socket buffers take.
 constexpr size_t MOST_INPUT = 65536;
 
-// The envelope in bytes; null when they end cleanly or hold another type.
-template <class Envelope>
-std::unique_ptr<Envelope> receiveEnvelope(const uint8_t* data, size_t size) {
+// The message of type M in bytes, made with the header and any further
+// arguments of M's factory; null when they end cleanly or hold another type.
+template <class M, class... Extra>
+std::unique_ptr<M> receive(const uint8_t* data, size_t size, Extra... extra) {
     zyrptest::Reading r(zyrptest::Bytes(data, data + size));
     r.io()->setMessageLengthLimit(MESSAGE_LENGTH_LIMIT);
     std::unique_ptr<ZyrpMessageHeader> header(ZyrpMessageHeader::createInstance(false));
     bool end = false;
     header->s_recv(r.io(), &end);
-    if (end || header->getCommandType() != Envelope::CMD_) return nullptr;
-    std::unique_ptr<Envelope> envelope(Envelope::createInstance(header.release(), nullptr));
-    envelope->s_recv(r.io());
-    return envelope;
+    if (end || header->getCommandType() != M::CMD_) return nullptr;
+    std::unique_ptr<M> message(M::createInstance(header.release(), extra...));
+    message->s_recv(r.io());
+    return message;
 }
 
 // The carried message, read through io as its header says: a NOP, a
