@@ -1,5 +1,6 @@
 #include "engine/protocol/framing/ZyrpMessageFilterUtility.h"
 
+#include "engine/protocol/bodies/ZyrpStructBlockCipherExtensionBody.h"
 #include "sefo/crypto/SefoMac.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 
@@ -19,26 +20,24 @@ struct CipherId {
     size_t keyBits = 0;
 };
 
-// The groups of ids, each of three in the order 128, 192, 256 bits.
-struct Group {
-    uint8_t ids[3];
-    Mode mode;
-    Integrity integrity;
-};
-constexpr Group GROUPS[] = {
-    {{0x02, 0x04, 0x08}, Mode::CBC, Integrity::HMAC},   {{0x15, 0x16, 0x17}, Mode::CBC, Integrity::HMAC},
-    {{0x19, 0x1A, 0x1B}, Mode::CBC, Integrity::VMAC},   {{0x1D, 0x1E, 0x1F}, Mode::CBC, Integrity::VMAC64},
-    {{0x25, 0x26, 0x27}, Mode::CTR, Integrity::HMAC},   {{0x29, 0x2A, 0x2B}, Mode::CTR, Integrity::VMAC},
-    {{0x2D, 0x2E, 0x2F}, Mode::CTR, Integrity::VMAC64}, {{0x31, 0x32, 0x33}, Mode::GCM, Integrity::TAG},
-};
-
+// The cipher ids are classified once, by the block cipher offer's tests.
 CipherId lookUp(uint8_t id) {
-    for (const Group& g : GROUPS) {
-        for (size_t i = 0; i < 3; ++i) {
-            if (g.ids[i] == id) return {g.mode, g.integrity, 128 + 64 * i};
-        }
+    using Ids = _zyr::proto::msg::_struct::body::ZyrpStructBlockCipherExtensionBody;
+    CipherId c;
+    if (Ids::isAES_GCM_NOPAD(id)) {
+        c.mode = Mode::GCM;
+        c.integrity = Integrity::TAG;
+    } else if (Ids::isAES_CTR_NOPAD(id)) {
+        c.mode = Mode::CTR;
+    } else if (Ids::isAES_CBC_PKCS5(id)) {
+        c.mode = Mode::CBC;
+    } else {
+        return {};
     }
-    return {};
+    if (Ids::isAES_VMAC(id)) c.integrity = Integrity::VMAC;
+    if (Ids::isAES_VMAC64(id)) c.integrity = Integrity::VMAC64;
+    c.keyBits = Ids::getAES_KeyLength(id);
+    return c;
 }
 
 CipherId known(uint8_t id, int line) {
