@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/protocol/bodies/ZyrpStructAbortExtensionBody.h"
+#include "engine/protocol/bodies/operation/ZyrpStructAbortExtensionBody.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
 #include "engine/protocol/framing/ZyrpMessageIOFilter.h"
 #include "engine/protocol/framing/ZyrpPayloadBudget.h"

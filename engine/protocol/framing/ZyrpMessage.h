@@ -4,7 +4,7 @@
 #include <memory>
 #include <mutex>
 
-#include "engine/protocol/bodies/ZyrpStructAbortExtensionBody.h"
+#include "engine/protocol/bodies/operation/ZyrpStructAbortExtensionBody.h"
 #include "engine/protocol/framing/ZyrpMessageHeader.h"
 
 namespace _zyr::proto::msg {

@@ -1,6 +1,6 @@
 #include "engine/protocol/framing/ZyrpMessageFilterUtility.h"
 
-#include "engine/protocol/bodies/ZyrpStructBlockCipherExtensionBody.h"
+#include "engine/protocol/bodies/handshake/ZyrpStructBlockCipherExtensionBody.h"
 #include "sefo/crypto/SefoMac.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/protocol/bodies/ZyrpStructChallengeExtensionBody.h"
-#include "engine/protocol/bodies/ZyrpStructEncoding.h"
-#include "engine/protocol/bodies/ZyrpStructKeyExchangeExtensionBody.h"
-#include "engine/protocol/bodies/ZyrpStructSessionProperties.h"
-#include "engine/protocol/bodies/ZyrpStructX509CredentialExtensionBundle.h"
+#include "engine/protocol/bodies/handshake/ZyrpStructChallengeExtensionBody.h"
+#include "engine/protocol/bodies/handshake/ZyrpStructEncoding.h"
+#include "engine/protocol/bodies/handshake/ZyrpStructKeyExchangeExtensionBody.h"
+#include "engine/protocol/bodies/handshake/ZyrpStructSessionProperties.h"
+#include "engine/protocol/bodies/handshake/ZyrpStructX509CredentialExtensionBundle.h"
 #include "engine/protocol/framing/ZyrpMessage.h"
 
 namespace _zyr::proto::msg {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/protocol/bodies/ZyrpStructAbortExtensionBody.h"
+#include "engine/protocol/bodies/operation/ZyrpStructAbortExtensionBody.h"
 #include "engine/protocol/framing/ZyrpStructException.h"
 #include "engine/protocol/framing/tests/ZyrpFramingWire.h"
 
