@@ -218,6 +218,10 @@ struct kelv_instance {
     /* Tests feed datagrams by hand: the thread is not started and datagrams
      * the instance would send are counted, not sent. */
     int detached;
+    /* Application calls that hand the thread work wake it from an idle
+     * wait through this event descriptor. */
+    int wake_fd;
+    atomic_int wake_pending;
     void (*capture)(void* context, const uint8_t* datagram, size_t length);
     void* capture_context;
     atomic_ullong dropped;
@@ -255,6 +259,8 @@ int kelv_address_bytes(const struct sockaddr* address, uint8_t out[16], uint16_t
 
 /* kelv_api.c */
 kelv_socket_handle* kelv_handle_get(int number);
+/* Wakes the session thread when it waits longer than a pacing step. */
+void kelv_wake_thread(kelv_instance* instance);
 
 /* send_packet.c: tx NULL sends at once (application threads); otherwise the
  * datagram joins the session thread's batch. */
