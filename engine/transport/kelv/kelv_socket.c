@@ -237,6 +237,10 @@ void kelv_instance_close(kelv_instance* instance) {
         kelv_instance* next = instance->next;
         if (instance->thread_started) {
             atomic_store(&instance->stop, 1);
+            const uint64_t one = 1;
+            if (write(instance->wake_fd, &one, sizeof(one)) < 0) {
+                /* The thread still sees the flag at its next pass. */
+            }
             while (atomic_load(&instance->stop) != 2) {
                 const struct timespec pause = {0, 1000 * 1000};
                 nanosleep(&pause, NULL);
