@@ -1,12 +1,24 @@
 #include "engine/transport/kelv/data_buf.h"
 
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <string.h>
 #include <time.h>
 
 #include "engine/transport/kelv/kelv_env_func.h"
 
 static const char MOD[] = "kelv/src/data_buf";
+
+/* Rings are large and written once through before any byte is reused: huge
+ * pages spare the first pass a page fault every 4 KiB. */
+static uint8_t* ring_alloc(uint64_t size) {
+    void* ring = NULL;
+    if (size >= 0x200000 && posix_memalign(&ring, 0x200000, size) == 0) {
+        madvise(ring, size, MADV_HUGEPAGE);
+        return ring;
+    }
+    return malloc(size);
+}
 
 static void budget_lock(kelv_budget* budget) {
     while (pthread_mutex_trylock(&budget->mutex) != 0) {
@@ -19,7 +31,7 @@ int kelv_data_buf_init(kelv_data_buf* buf, uint64_t buf_size_max, uint64_t initi
     memset(buf, 0, sizeof(*buf));
     buf->buf_size = KELV_BUF_INITIAL < buf_size_max ? KELV_BUF_INITIAL : buf_size_max;
     buf->buf_size_max = buf_size_max;
-    buf->ring = malloc(buf->buf_size);
+    buf->ring = ring_alloc(buf->buf_size);
     buf->loss = malloc(sizeof(kelv_range) * KELV_LOSS_MAX);
     if (buf->ring == NULL || buf->loss == NULL || pthread_mutex_init(&buf->mutex, NULL) != 0) {
         free(buf->ring);
@@ -147,7 +159,7 @@ int kelv_free_data_buf(kelv_data_buf* buf, uint64_t seq) {
 int kelv_realloc_buf(kelv_data_buf* buf, uint64_t new_size) {
     const uint64_t live = buf->write_head_seq - buf->head_seq;
     if (new_size < live) return -1;
-    uint8_t* ring = malloc(new_size);
+    uint8_t* ring = ring_alloc(new_size);
     if (ring == NULL) return -1;
     const uint64_t offset = buf->ring_start;
     const uint64_t first = live < buf->buf_size - offset ? live : buf->buf_size - offset;
