@@ -121,8 +121,9 @@ kelv_instance* kelv_instance_init_internal(uint16_t port, const struct sockaddr*
     instance->connects = calloc(KELV_MAX_CONNECTS, sizeof(kelv_connect_entry));
     instance->tx.area = malloc((size_t)KELV_TX_BATCH * KELV_MAX_DATAGRAM);
     instance->rx.area = malloc((size_t)KELV_RX_BATCH * KELV_MAX_DATAGRAM);
-    if (instance->wake_fd < 0 || instance->sessions == NULL || instance->connects == NULL || instance->tx.area == NULL ||
-        instance->rx.area == NULL || kelv_hash_table_init(&instance->table, KELV_MAX_SLOTS) != 0) {
+    if (instance->wake_fd < 0 || instance->sessions == NULL || instance->connects == NULL ||
+        instance->tx.area == NULL || instance->rx.area == NULL ||
+        kelv_hash_table_init(&instance->table, KELV_MAX_SLOTS) != 0) {
         kelv_log_printf("%s[L%d] malloc failed\n", MOD, __LINE__);
         goto failed;
     }

@@ -97,7 +97,8 @@ TEST(KelvHashTable, FindsEveryKeyAfterRemovalsAndStopsWhenFull) {
     kelv_hash_table t;
     ASSERT_EQ(kelv_hash_table_init(&t, 64), 0);
     std::set<int> records;
-    for (uint16_t i = 0; i < 64; ++i) records.insert(kelv_hash_table_add(&t, &(const kelv_session_key&)key(1, 9, i, 5)));
+    for (uint16_t i = 0; i < 64; ++i)
+        records.insert(kelv_hash_table_add(&t, &(const kelv_session_key&)key(1, 9, i, 5)));
     EXPECT_EQ(records.size(), 64U);
     EXPECT_EQ(records.count(-1), 0U);
     const kelv_session_key extra = key(1, 9, 999, 5);

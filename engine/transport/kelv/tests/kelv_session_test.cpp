@@ -98,7 +98,8 @@ TEST(KelvSession, LossReportSplitsItsRangesOverFragments) {
         s->mss = mss;
         kelv_send_control_main_packet(f.instance, nullptr, s);
         const auto reports = f.sentOf(KELV_PKT_CONTROL_MAIN);
-        const std::vector<size_t> want = mss == 1236 ? std::vector<size_t>{74, 74, 52} : std::vector<size_t>{80, 80, 40};
+        const std::vector<size_t> want =
+            mss == 1236 ? std::vector<size_t>{74, 74, 52} : std::vector<size_t>{80, 80, 40};
         ASSERT_EQ(reports.size(), want.size());
         uint64_t previous = 0;
         for (size_t i = 0; i < reports.size(); ++i) {

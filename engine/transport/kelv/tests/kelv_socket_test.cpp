@@ -207,8 +207,8 @@ for t in (0xF1AC2E0E, 0xF1AC2E04, 0xF1AC2E01, 0xF1AC2E05, 0xF1AC2E06):
 for guess in range(65536):
     s.sendto(struct.pack('<IHHQQQ', 0xF1AC2E0E, port, guess, 0, 0, 0), ('127.0.0.1', port))
 )";
-    const auto result = zyrtest::runCommand(
-        {"python3", "-c", script, std::to_string(pair.port), std::to_string(s->id)});
+    const auto result =
+        zyrtest::runCommand({"python3", "-c", script, std::to_string(pair.port), std::to_string(s->id)});
     ASSERT_EQ(result.status, 0) << result.err;
     const std::string data = kelvtest::randomBytes(50000, 31);
     std::thread w([&] { kelvtest::sendAll(pair.client, data); });

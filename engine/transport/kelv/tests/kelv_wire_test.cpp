@@ -35,7 +35,10 @@ kelv_pkt signal(uint32_t type) {
 }
 
 const std::string HEAD = "3412cdab";
-const std::string V123 = "0807060504030201" "1817161514131211" "2827262524232221";
+const std::string V123 =
+    "0807060504030201"
+    "1817161514131211"
+    "2827262524232221";
 
 std::vector<Golden> goldens() {
     std::vector<Golden> g;
@@ -43,15 +46,22 @@ std::vector<Golden> goldens() {
         uint32_t type;
         const char* word;
         const char* name;
-    } signals[] = {{KELV_PKT_SYN, "012eacf1", "SYN"},         {KELV_PKT_SYNACK, "022eacf1", "SYNACK"},
-                   {KELV_PKT_SYNACKACK, "032eacf1", "SYNACKACK"}, {KELV_PKT_FIN, "042eacf1", "FIN"},
-                   {KELV_PKT_FINACK, "052eacf1", "FINACK"},   {KELV_PKT_FINACKACK, "062eacf1", "FINACKACK"},
+    } signals[] = {{KELV_PKT_SYN, "012eacf1", "SYN"},
+                   {KELV_PKT_SYNACK, "022eacf1", "SYNACK"},
+                   {KELV_PKT_SYNACKACK, "032eacf1", "SYNACKACK"},
+                   {KELV_PKT_FIN, "042eacf1", "FIN"},
+                   {KELV_PKT_FINACK, "052eacf1", "FINACK"},
+                   {KELV_PKT_FINACKACK, "062eacf1", "FINACKACK"},
                    {KELV_PKT_RESET, "0e2eacf1", "RESET"}};
     for (const auto& s : signals) g.push_back({signal(s.type), "", std::string(s.word) + HEAD + V123, s.name});
 
     kelv_pkt data = head(KELV_PKT_DATA);
     data.v1 = 0x7FFFFFFFFFFFFFF0ull;
-    g.push_back({data, "abc", "072eacf1" + HEAD + "f0ffffffffffff7f" "616263", "DATA"});
+    g.push_back({data, "abc",
+                 "072eacf1" + HEAD +
+                     "f0ffffffffffff7f"
+                     "616263",
+                 "DATA"});
 
     kelv_pkt main = head(KELV_PKT_CONTROL_MAIN);
     main.ack = 0x10;
@@ -64,8 +74,17 @@ std::vector<Golden> goldens() {
     main.mss = 1236;
     const std::string range = std::string("\x11\0\0\0\0\0\0\0\x19\0\0\0\0\0\0\0", 16);
     g.push_back({main, range,
-                 "082eacf1" + HEAD + "1000000000000000" "2000000000000000" "0000100000000000" "04030201" "50000000"
-                 "01" "fe" "d404" "1100000000000000" "1900000000000000",
+                 "082eacf1" + HEAD +
+                     "1000000000000000"
+                     "2000000000000000"
+                     "0000100000000000"
+                     "04030201"
+                     "50000000"
+                     "01"
+                     "fe"
+                     "d404"
+                     "1100000000000000"
+                     "1900000000000000",
                  "CONTROL_MAIN"});
 
     kelv_pkt single = head(KELV_PKT_CONTROL_SINGLE);
@@ -74,7 +93,11 @@ std::vector<Golden> goldens() {
     single.v1 = 3;
     single.peak = 950;
     g.push_back({single, "",
-                 "092eacf1" + HEAD + "0100000000000000" "0200000000000000" "0300000000000000" "b6030000",
+                 "092eacf1" + HEAD +
+                     "0100000000000000"
+                     "0200000000000000"
+                     "0300000000000000"
+                     "b6030000",
                  "CONTROL_SINGLE"});
 
     kelv_pkt loss = head(KELV_PKT_CONTROL_LOSS);
@@ -83,33 +106,57 @@ std::vector<Golden> goldens() {
     loss.v1 = 4;
     loss.v2 = 6;
     g.push_back({loss, "",
-                 "0a2eacf1" + HEAD + "0100000000000000" "0900000000000000" "0400000000000000" "0600000000000000",
+                 "0a2eacf1" + HEAD +
+                     "0100000000000000"
+                     "0900000000000000"
+                     "0400000000000000"
+                     "0600000000000000",
                  "CONTROL_LOSS"});
 
     kelv_pkt ping = head(KELV_PKT_PING);
     ping.v1 = 500;
     ping.v2 = 0x123456789ull;
-    g.push_back({ping, "", "0b2eacf1" + HEAD + "f401000000000000" "8967452301000000", "PING"});
+    g.push_back({ping, "",
+                 "0b2eacf1" + HEAD +
+                     "f401000000000000"
+                     "8967452301000000",
+                 "PING"});
 
     kelv_pkt mss = head(KELV_PKT_MSS_DISCOVERY);
     mss.v1 = 9;
-    g.push_back({mss, std::string(3, '\0'), "0c2eacf1" + HEAD + "0900000000000000" "000000", "MSS_DISCOVERY"});
+    g.push_back({mss, std::string(3, '\0'),
+                 "0c2eacf1" + HEAD +
+                     "0900000000000000"
+                     "000000",
+                 "MSS_DISCOVERY"});
     kelv_pkt echo = head(KELV_PKT_MSS_DISCOVERY_ECHO);
     echo.v1 = 0xFFFFFFFFFFFFFFFFull;  // index -1, sign-extended
-    g.push_back({echo, std::string(2, '\0'), "0d2eacf1" + HEAD + "ffffffffffffffff" "0000",
+    g.push_back({echo, std::string(2, '\0'),
+                 "0d2eacf1" + HEAD +
+                     "ffffffffffffffff"
+                     "0000",
                  "MSS_DISCOVERY_ECHO"});
 
     kelv_pkt probe = head(KELV_PKT_PROBE);
     probe.v1 = 255;
     probe.v2 = 1000;
     g.push_back({probe, std::string(1, 'x'),
-                 "0f2eacf1" + HEAD + "ff00000000000000" "e803000000000000" "0000000000000000" "78", "PROBE"});
+                 "0f2eacf1" + HEAD +
+                     "ff00000000000000"
+                     "e803000000000000"
+                     "0000000000000000"
+                     "78",
+                 "PROBE"});
     kelv_pkt probeEcho = head(KELV_PKT_PROBE_ECHO);
     probeEcho.v1 = 255;
     probeEcho.v2 = 1000040;
     probeEcho.v3 = 77;
     g.push_back({probeEcho, "",
-                 "102eacf1" + HEAD + "ff00000000000000" "68420f0000000000" "4d00000000000000", "PROBE_ECHO"});
+                 "102eacf1" + HEAD +
+                     "ff00000000000000"
+                     "68420f0000000000"
+                     "4d00000000000000",
+                 "PROBE_ECHO"});
     return g;
 }
 
@@ -127,8 +174,7 @@ TEST(KelvWire, EveryTypeBuildsAndParsesItsGoldenBytes) {
         const std::string bytes = build(golden);
         EXPECT_EQ(zyrtest::toHex(bytes), golden.hex);
         kelv_pkt parsed;
-        ASSERT_EQ(kelv_pkt_parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &parsed),
-                  KELV_PARSE_OK);
+        ASSERT_EQ(kelv_pkt_parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &parsed), KELV_PARSE_OK);
         const kelv_pkt& want = golden.pkt;
         EXPECT_EQ(parsed.type, want.type);
         EXPECT_EQ(parsed.port, want.port);
@@ -157,8 +203,7 @@ TEST(KelvWire, LengthsOutsideTheTypeAreRefusedBeforeAnyField) {
         const size_t fixed = kelv_pkt_head_len(golden.pkt.type);
         kelv_pkt parsed;
         // One byte short of the fixed part.
-        EXPECT_EQ(kelv_pkt_parse(reinterpret_cast<const uint8_t*>(bytes.data()), fixed - 1, &parsed),
-                  KELV_PARSE_SHORT);
+        EXPECT_EQ(kelv_pkt_parse(reinterpret_cast<const uint8_t*>(bytes.data()), fixed - 1, &parsed), KELV_PARSE_SHORT);
         const std::string longer = bytes + "z";
         const int result = kelv_pkt_parse(reinterpret_cast<const uint8_t*>(longer.data()), longer.size(), &parsed);
         const bool trailing = golden.pkt.type == KELV_PKT_DATA || golden.pkt.type == KELV_PKT_MSS_DISCOVERY ||
@@ -209,8 +254,8 @@ TEST(KelvWire, IndependentReaderAgreesWithEveryGoldenDatagram) {
     std::string input;
     for (const Golden& golden : table) input += golden.hex + "\n";
     input += "072eacf13412cdab0100000000000000\n";  // DATA without payload
-    const auto result = zyrtest::runCommand(
-        {"python3", "-c", SCRIPT, std::string(ZYR_SOURCE_DIR) + "/testsupport/kelvwire"}, input);
+    const auto result =
+        zyrtest::runCommand({"python3", "-c", SCRIPT, std::string(ZYR_SOURCE_DIR) + "/testsupport/kelvwire"}, input);
     ASSERT_EQ(result.status, 0) << result.err;
     std::string expected;
     for (const Golden& golden : table) expected += golden.name + " 4660 43981 " + golden.hex + "\n";
