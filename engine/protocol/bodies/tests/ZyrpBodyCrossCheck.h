@@ -164,4 +164,33 @@ for line in sys.stdin.read().splitlines():
     return out;
 }
 
+// Random bodies of one kind, filled by fill(seed, body): Python decodes our
+// bytes into our fields (json gives them), its bytes for those fields are
+// ours, and we read its bytes back into the same fields.
+template <class Body, class Fill, class Json>
+void crossCheckBodies(Fill fill, Json json, const std::string& code, uint32_t count = 100) {
+    if (!zyrtest::haveProgram("python3")) GTEST_SKIP() << "python3 is missing";
+    std::vector<ChainCase> chains;
+    std::vector<std::string> ours;
+    for (uint32_t seed = 1; seed <= count; ++seed) {
+        Body body;
+        fill(seed, body);
+        const Bytes bytes = sentBody(body);
+        ours.push_back(json(body));
+        chains.push_back({{ours.back()}, bytes});
+    }
+    const auto verdicts = crossCheckChains(chains, code);
+    ASSERT_EQ(verdicts.size(), chains.size());
+    for (size_t i = 0; i < chains.size(); ++i) {
+        SCOPED_TRACE(ours[i]);
+        EXPECT_EQ(verdicts[i].decoded, verdicts[i].expected);
+        const Bytes theirs = hexBytes(verdicts[i].encoded);
+        EXPECT_EQ(theirs, chains[i].bytes);
+        Reading r(theirs);
+        Body back;
+        back.s_recv(r.io());
+        EXPECT_EQ(json(back), ours[i]);
+    }
+}
+
 }  // namespace zyrptest
