@@ -9,6 +9,12 @@ namespace {
 constexpr const char* CLAZZ = "_zyr::proto::msg::_struct::body::ZyrpStructSecondaryChannelOptionExtensionBody";
 }
 
+void ZyrpStructSecondaryChannelOptionExtensionBody::setHostname(uint16_t length, const void* bytes) {
+    // The head, the port, the Kelv port and the name's length come first.
+    if (HEAD_BYTES_ + 4 + 4 + 2 + size_t{length} > MAX_MEAN_LEN_) throw ZyrpStructException(CLAZZ, __LINE__);
+    _option.setHostname(length, bytes);
+}
+
 uint16_t ZyrpStructSecondaryChannelOptionExtensionBody::_mean_length() const {
     const uint32_t n = HEAD_BYTES_ + _option._length();
     return static_cast<uint16_t>(n > MAX_MEAN_LEN_ ? 0 : n);

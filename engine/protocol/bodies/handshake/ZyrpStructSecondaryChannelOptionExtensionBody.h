@@ -22,11 +22,12 @@ public:
     uint16_t getPortNumber() const { return _option.getPortNumber(); }
     void setKelvPortNumber(uint16_t port) { _option.setKelvPortNumber(port); }
     uint16_t getKelvPortNumber() const { return _option.getKelvPortNumber(); }
-    void setHostname(uint16_t length, const void* bytes) { _option.setHostname(length, bytes); }
+    // A name too long for one body, whatever the flags, is
+    // ZyrpStructException and nothing changes.
+    void setHostname(uint16_t length, const void* bytes);
     uint16_t getHostnameLength() const { return _option.getHostnameLength(); }
     const uint8_t* getHostnamePtr() const { return _option.getHostnamePtr(); }
 
-    // A host name too long for one body makes it 0, which s_send refuses.
     uint16_t _mean_length() const override;
     void s_send(filter::ZyrpMessageIOFilter* io) override;
     // What follows the option must be the head's padding exactly.

@@ -95,6 +95,17 @@ TEST(ZyrpStructSecondaryChannelOptionExtensionBody, GoldenBodiesWriteReadBackAnd
     zyrptest::checkGoldenBodies(goldenOptionBodies(), optionBodyJson);
 }
 
+TEST(ZyrpStructSecondaryChannelOptionExtensionBody, AHostNameTooLongForOneBodyIsRefusedWhenSet) {
+    const std::string name(65514, 'h');
+    OptionBody b;
+    b.setFlags(ZyrpStructSecondaryChannelOption::FLAGS_KELV_);
+    b.setHostname(static_cast<uint16_t>(name.size()), name.data());
+    EXPECT_EQ(zyrptest::sentBody(b).size(), 65528u);
+    OptionBody over;
+    EXPECT_THROW(over.setHostname(static_cast<uint16_t>(name.size() + 1), name.data()), ZyrpStructException);
+    EXPECT_FALSE(over.hasFlags(ZyrpStructSecondaryChannelOption::FLAGS_HOSTNAME_));
+}
+
 TEST(ZyrpStructSecondaryChannelOptionExtensionBody, PaddingMustBeWhatTheHeadAnnounces) {
     for (const std::string& hex : {std::string("00030001 01000BB8"), std::string("00000002 01000BB8" + zeros(8))}) {
         zyrptest::Reading r(hexBytes(hex));
