@@ -20,6 +20,9 @@ public:
         _ptr = bytes;
     }
     uint16_t length() const { return _length; }
+    // Hands a setter's copy to the caller (the pointer stays valid while the
+    // caller keeps it); empty for a view.
+    std::vector<uint8_t> take() { return std::move(_copy); }
     const uint8_t* ptr() const { return _ptr; }
 
 private:
