@@ -10,7 +10,7 @@ namespace _zyr::proto::msg::_struct::body {
 // Code 21: the end of a module's run: flags (0x80 the exit code is valid), a
 // reserved byte and the 16-bit exit code. 8 bytes; a head that announces
 // another length is refused.
-class ZyrpStructFinExtensionBody : public ZyrpStructFixedExtensionBody {
+class ZyrpStructFinExtensionBody : public ZyrpStructFixedExtensionBody, public ZyrpStructFlagged<uint8_t> {
 public:
     static constexpr uint8_t CODE_ = 21;
     static constexpr uint8_t FLAGS_EXIT_CODE_ = 0x80;
@@ -18,10 +18,6 @@ public:
     ZyrpStructFinExtensionBody();
     ~ZyrpStructFinExtensionBody() override { _destruct(); }
 
-    bool hasFlags(uint8_t f) const { return _flags.has(f); }
-    void setFlags(uint8_t f) { _flags.set(f); }
-    void clearFlags(uint8_t f) { _flags.clear(f); }
-    void _set_flags(uint8_t f) { _flags.assign(f); }
     void setExitCode(uint16_t c) { _exitCode = c; }
     uint16_t getExitCode() const { return _exitCode; }
     void _set_exit_code(uint16_t c) { _exitCode = c; }
@@ -36,7 +32,6 @@ protected:
     void _trace(bool sent) const override;
 
 private:
-    ZyrpStructFlags<uint8_t> _flags;
     uint16_t _exitCode = 0;
 };
 

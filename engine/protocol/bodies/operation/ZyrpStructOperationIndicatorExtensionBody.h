@@ -10,7 +10,8 @@ namespace _zyr::proto::msg::_struct::body {
 // Code 20: opens an operation: flags (0x01 the requesting side is the source
 // of the files), the operation type and its 16-bit sequence. 8 bytes; a head
 // that announces another length is refused.
-class ZyrpStructOperationIndicatorExtensionBody : public ZyrpStructFixedExtensionBody {
+class ZyrpStructOperationIndicatorExtensionBody : public ZyrpStructFixedExtensionBody,
+                                                  public ZyrpStructFlagged<uint8_t> {
 public:
     static constexpr uint8_t CODE_ = 20;
     static constexpr uint8_t FLAGS_SRC_ = 0x01;
@@ -18,10 +19,6 @@ public:
     ZyrpStructOperationIndicatorExtensionBody();
     ~ZyrpStructOperationIndicatorExtensionBody() override;
 
-    bool hasFlags(uint8_t f) const { return _flags.has(f); }
-    void setFlags(uint8_t f) { _flags.set(f); }
-    void clearFlags(uint8_t f) { _flags.clear(f); }
-    void _set_flags(uint8_t f) { _flags.assign(f); }
     void setType(uint8_t t) { _type = t; }
     uint8_t getType() const { return _type; }
     void _set_type(uint8_t t) { _type = t; }
@@ -35,7 +32,6 @@ protected:
     void _trace(bool sent) const override;
 
 private:
-    ZyrpStructFlags<uint8_t> _flags;
     uint8_t _type = 0;
     uint16_t _sequence = 0;
 };

@@ -12,7 +12,8 @@ namespace _zyr::proto::msg::_struct::body {
 // 32-bit extension words, 0x40 the module has finished), the module number
 // and a 16-bit response code. 8 bytes, 16 in the extended form; a received
 // head must announce exactly the form its flags name.
-class ZyrpStructOperationModuleControlExtensionBody : public ZyrpStructExtensionBody {
+class ZyrpStructOperationModuleControlExtensionBody : public ZyrpStructExtensionBody,
+                                                      public ZyrpStructFlagged<uint8_t> {
 public:
     static constexpr uint8_t CODE_ = 27;
     static constexpr uint8_t FLAGS_EXTENDED_ = 0x80;
@@ -20,10 +21,6 @@ public:
 
     ~ZyrpStructOperationModuleControlExtensionBody() override { _destruct(); }
 
-    bool hasFlags(uint8_t f) const { return _flags.has(f); }
-    void setFlags(uint8_t f) { _flags.set(f); }
-    void clearFlags(uint8_t f) { _flags.clear(f); }
-    void _set_flags(uint8_t f) { _flags.assign(f); }
     void setModuleNumber(uint8_t n) { _module = n; }
     uint8_t getModuleNumber() const { return _module; }
     void _set_mod_num(uint8_t n) { _module = n; }
@@ -37,7 +34,6 @@ public:
     size_t s_recv(filter::ZyrpMessageIOFilter* io) override;
 
 private:
-    ZyrpStructFlags<uint8_t> _flags;
     uint8_t _module = 0;
     uint16_t _responseCode = 0;
     uint32_t _extension1 = 0;

@@ -13,16 +13,11 @@ namespace _zyr::proto::msg::_struct::body {
 // The layout of the source and destination list bodies: flags (0x01 path
 // records follow, 0x80 the list is complete), three reserved bytes, then the
 // records, each but the last flagged as followed by another.
-class ZyrpStructPathListExtensionBody : public ZyrpStructExtensionBody {
+class ZyrpStructPathListExtensionBody : public ZyrpStructExtensionBody, public ZyrpStructFlagged<uint8_t> {
 public:
     static constexpr uint8_t BODY_HEAD_SIZE_ = 4;
     static constexpr uint8_t FLAGS_PATHS_ = 0x01;
     static constexpr uint8_t FLAGS_COMPLETE_ = 0x80;
-
-    bool hasFlags(uint8_t f) const { return _flags.has(f); }
-    void setFlags(uint8_t f) { _flags.set(f); }
-    void clearFlags(uint8_t f) { _flags.clear(f); }
-    void _set_flags(uint8_t f) { _flags.assign(f); }
 
     // Appends a copy; a path that would overfill the body is
     // ZyrpStructException and the list stays as it was. The new count.
@@ -51,7 +46,6 @@ private:
     const char* _clazz;
     const char* _overflowText;
 
-    ZyrpStructFlags<uint8_t> _flags;
     std::vector<std::unique_ptr<ZyrpStructPath>> _paths;
     std::vector<uint8_t> _block;
 };
