@@ -12,7 +12,7 @@ namespace _zyr::proto::msg::_struct::body {
 // flag 0x08 the Kelv port and a reserved word; with flag 0x80 a host name
 // (16-bit length and bytes). Flag 0x10 says that another option follows in
 // the run of the session-properties response body. No padding.
-class ZyrpStructSecondaryChannelOption {
+class ZyrpStructSecondaryChannelOption : public ZyrpStructFlagged<uint8_t> {
 public:
     static constexpr uint8_t FLAGS_TCP_ = 0x01;
     static constexpr uint8_t FLAGS_WS_ = 0x02;
@@ -23,9 +23,6 @@ public:
 
     virtual ~ZyrpStructSecondaryChannelOption() = default;
 
-    bool hasFlags(uint8_t f) const { return _flags.has(f); }
-    void setFlags(uint8_t f) { _flags.set(f); }
-    void clearFlags(uint8_t f) { _flags.clear(f); }
     uint8_t getFlags() const { return _flags.get(); }
     void setPortNumber(uint16_t port) { _port = port; }
     uint16_t getPortNumber() const { return _port; }
@@ -47,7 +44,6 @@ public:
     size_t s_recv(ZyrpStructFieldReader& in);
 
 private:
-    ZyrpStructFlags<uint8_t> _flags;
     uint16_t _port = 0;
     uint16_t _kelvPort = 0;
     ZyrpStructBytes _hostname;

@@ -15,16 +15,14 @@ namespace _zyr::proto::msg::_struct::body {
 // buffer size the accepting side grants, and with flag 0x08 the encoded
 // session id (shift s: 8 << s bytes) that secondary channels present, then
 // one option per offered secondary channel, each but the last flagged 0x10.
-class ZyrpStructSessionPropertiesResponseExtensionBody : public ZyrpStructExtensionBody {
+class ZyrpStructSessionPropertiesResponseExtensionBody : public ZyrpStructExtensionBody,
+                                                         public ZyrpStructFlagged<uint8_t> {
 public:
     static constexpr uint8_t CODE_ = 2;
     static constexpr uint8_t FLAGS_SECONDARY_CHANNELS_ = 0x08;
     static constexpr uint16_t FIXED_LEN_ = 16;
     using Option = ZyrpStructSecondaryChannelOption;
 
-    bool hasFlags(uint8_t f) const { return _flags.has(f); }
-    void setFlags(uint8_t f) { _flags.set(f); }
-    void clearFlags(uint8_t f) { _flags.clear(f); }
     void setKelvCongModeResponse(uint16_t m) { _kelvCongMode = m; }
     uint16_t getKelvCongModeResponse() const { return _kelvCongMode; }
     void setBufferSize(uint64_t s) { _bufferSize = s; }
@@ -68,7 +66,6 @@ private:
     void _checkSendable() const;
 
     uint16_t _kelvCongMode = 0;
-    ZyrpStructFlags<uint8_t> _flags;
     uint64_t _bufferSize = 0;
     uint8_t _shift = 0;
     ZyrpStructBytes _id;
