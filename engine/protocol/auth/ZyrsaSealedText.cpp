@@ -20,17 +20,31 @@ std::unique_ptr<sefo::crypto::SefoCipher> makeCipher(int mode, const uint8_t* ke
     cipher->init(mode, secret, iv, ZyrsaSealedText::BLOCK_LENGTH_);
     return cipher;
 }
+
+// Runs a cipher step; whatever the cipher refuses (a key, a padding, a
+// length) surfaces as one SefoGeneralSecurityException carrying the reason.
+template <class F>
+auto cipherStep(int line, F&& step) {
+    try {
+        return step();
+    } catch (const sefo::security::SefoGeneralSecurityException&) {
+        throw;
+    } catch (const sefo::_rt::SefoException& e) {
+        throw sefo::security::SefoGeneralSecurityException(CLAZZ, line, &e);
+    }
+}
 }  // namespace
 
 void ZyrsaSealedText::seal(const uint8_t* key, const uint8_t* text, size_t textLength) {
     ZyrsaTokenBytes out(textLength + 2 * BLOCK_LENGTH_, 0);
     ZyrsaTokenDigest::generateRandomBytes(out.data(), BLOCK_LENGTH_);
-    auto cipher = makeCipher(sefo::crypto::SefoCipher::ENCRYPT_MODE, key, out.data());
-    size_t written = 0;
-    if (textLength != 0) {
-        written = cipher->update(text, textLength, out.data() + BLOCK_LENGTH_, out.size() - BLOCK_LENGTH_);
-    }
-    written += cipher->doFinal(nullptr, 0, out.data() + BLOCK_LENGTH_ + written, out.size() - BLOCK_LENGTH_ - written);
+    const size_t written = cipherStep(__LINE__, [&] {
+        auto cipher = makeCipher(sefo::crypto::SefoCipher::ENCRYPT_MODE, key, out.data());
+        uint8_t* body = out.data() + BLOCK_LENGTH_;
+        const size_t room = out.size() - BLOCK_LENGTH_;
+        const size_t n = textLength == 0 ? 0 : static_cast<size_t>(cipher->update(text, textLength, body, room));
+        return n + static_cast<size_t>(cipher->doFinal(nullptr, 0, body + n, room - n));
+    });
     out.resize(BLOCK_LENGTH_ + written);
 
     ZyrsaTokenBytes newNonce(NONCE_LENGTH_);
@@ -44,12 +58,16 @@ void ZyrsaSealedText::seal(const uint8_t* key, const uint8_t* text, size_t textL
 
 bool ZyrsaSealedText::open(const uint8_t* key, ZyrsaTokenBytes& plain) const {
     if (encrypted.size() < BLOCK_LENGTH_) throw sefo::security::SefoGeneralSecurityException(CLAZZ, __LINE__);
-    auto cipher = makeCipher(sefo::crypto::SefoCipher::DECRYPT_MODE, key, encrypted.data());
     ZyrsaTokenBytes out(encrypted.size(), 0);
-    const size_t bodyLength = encrypted.size() - BLOCK_LENGTH_;
-    size_t written = 0;
-    if (bodyLength != 0) written = cipher->update(encrypted.data() + BLOCK_LENGTH_, bodyLength, out.data(), out.size());
-    written += cipher->doFinal(nullptr, 0, out.data() + written, out.size() - written);
+    const size_t written = cipherStep(__LINE__, [&] {
+        auto cipher = makeCipher(sefo::crypto::SefoCipher::DECRYPT_MODE, key, encrypted.data());
+        const size_t bodyLength = encrypted.size() - BLOCK_LENGTH_;
+        const size_t n =
+            bodyLength == 0
+                ? 0
+                : static_cast<size_t>(cipher->update(encrypted.data() + BLOCK_LENGTH_, bodyLength, out.data(), out.size()));
+        return n + static_cast<size_t>(cipher->doFinal(nullptr, 0, out.data() + n, out.size() - n));
+    });
     out.resize(written);
     const bool genuine = ZyrsaTokenDigest::verify(
         {{nonce.data(), nonce.size()}, {key, KEY_LENGTH_}, {out.data(), out.size()}}, digest.data(), digest.size());

@@ -23,7 +23,7 @@ public:
     ZyrsaTokenBytes digest;
 
     // Seals the text under the first KEY_LENGTH_ bytes of key. Cipher
-    // failures pass on as the foundation's security exceptions.
+    // failures pass on as SefoGeneralSecurityException.
     void seal(const uint8_t* key, const uint8_t* text, size_t textLength);
     // Decrypts into plain (cipher failures, a bad padding or an encrypted
     // part shorter than one block pass on as SefoGeneralSecurityException)
