@@ -62,10 +62,9 @@ bool ZyrsaSealedText::open(const uint8_t* key, ZyrsaTokenBytes& plain) const {
     const size_t written = cipherStep(__LINE__, [&] {
         auto cipher = makeCipher(sefo::crypto::SefoCipher::DECRYPT_MODE, key, encrypted.data());
         const size_t bodyLength = encrypted.size() - BLOCK_LENGTH_;
-        const size_t n =
-            bodyLength == 0
-                ? 0
-                : static_cast<size_t>(cipher->update(encrypted.data() + BLOCK_LENGTH_, bodyLength, out.data(), out.size()));
+        const size_t n = bodyLength == 0 ? 0
+                                         : static_cast<size_t>(cipher->update(encrypted.data() + BLOCK_LENGTH_,
+                                                                              bodyLength, out.data(), out.size()));
         return n + static_cast<size_t>(cipher->doFinal(nullptr, 0, out.data() + n, out.size() - n));
     });
     out.resize(written);

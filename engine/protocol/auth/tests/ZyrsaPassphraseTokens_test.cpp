@@ -138,8 +138,7 @@ bool verifyEncrypted(const Bytes& response, const Bytes& key, std::string* passw
 TEST(AuthTokenBase, RefusesShortBuffersAndUnknownTypes) {
     EXPECT_EQ(loadFailure({1, 0, 0}), "Insufficient buffer to parse authentication token.");
     for (uint8_t type : {0, 6, 255}) {
-        EXPECT_EQ(loadFailure({type, 0, 0, 0x80}), "Unexpected type of authentication token was found.")
-            << int(type);
+        EXPECT_EQ(loadFailure({type, 0, 0, 0x80}), "Unexpected type of authentication token was found.") << int(type);
     }
     EXPECT_EQ(loadFailure({5, 0, 0, 0x80}),
               "Insufficient buffer length to read trailing header of authentication token.");
@@ -280,10 +279,10 @@ TEST(EncryptedToken, ResponseDecryptsWithOpensslAndItsDigestMatchesHashlib) {
     const Bytes ciphertext(r.begin() + 28, r.begin() + 44);
     const Bytes nonce(r.begin() + 44, r.begin() + 76);
     const Bytes digest(r.begin() + 76, r.end());
-    auto dec = zyrtest::runCommand({"openssl", "enc", "-d", "-aes-256-cbc", "-K",
-                                    zyrtest::toHex(textOf(Bytes(key.begin(), key.begin() + 32))), "-iv",
-                                    zyrtest::toHex(textOf(iv))},
-                                   textOf(ciphertext));
+    auto dec = zyrtest::runCommand(
+        {"openssl", "enc", "-d", "-aes-256-cbc", "-K", zyrtest::toHex(textOf(Bytes(key.begin(), key.begin() + 32))),
+         "-iv", zyrtest::toHex(textOf(iv))},
+        textOf(ciphertext));
     ASSERT_EQ(dec.status, 0) << dec.err;
     EXPECT_EQ(dec.out, passphrase);
     EXPECT_EQ(zyrtest::toHex(textOf(digest)),
@@ -353,8 +352,7 @@ TEST(EncryptedToken, EveryTruncationAndBitFlipFailsCleanly) {
     const Bytes key = keyOf(32, 9);
     const Bytes r = encryptedResponse("correct horse", key);
     for (size_t n = 0; n < r.size(); ++n) {
-        EXPECT_THROW(loadToken(Bytes(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(n))), ZyrsaAuthException)
-            << n;
+        EXPECT_THROW(loadToken(Bytes(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(n))), ZyrsaAuthException) << n;
     }
     for (size_t i = 12; i < r.size(); ++i) {
         for (int bit = 0; bit < 8; bit += 3) {
@@ -390,14 +388,13 @@ TEST(SimpleKindDigestToken, RoundTripAndHashlibDigest) {
     // hashlib: the password digests of the passphrase and of "pa", then the
     // response digest over nonce, user and the first password digest.
     const std::string nonce = textOf(Bytes(wire.begin() + 8, wire.end()));
-    auto r = zyrtest::runCommand(
-        {"python3", "-c",
-         "import hashlib,sys\n"
-         "n,p=[bytes.fromhex(x) for x in sys.stdin.read().split()]\n"
-         "h=lambda b: hashlib.sha256(b).digest()\n"
-         "pd=h(p)\n"
-         "print(pd.hex(), h(b'pa').hex(), h(n+b':'+h(b'alice:'+pd)).hex())"},
-        zyrtest::toHex(nonce) + " " + zyrtest::toHex(passphrase));
+    auto r = zyrtest::runCommand({"python3", "-c",
+                                  "import hashlib,sys\n"
+                                  "n,p=[bytes.fromhex(x) for x in sys.stdin.read().split()]\n"
+                                  "h=lambda b: hashlib.sha256(b).digest()\n"
+                                  "pd=h(p)\n"
+                                  "print(pd.hex(), h(b'pa').hex(), h(n+b':'+h(b'alice:'+pd)).hex())"},
+                                 zyrtest::toHex(nonce) + " " + zyrtest::toHex(passphrase));
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_GE(r.out.size(), 194u);
     const std::string pd = zyrtest::fromHex(r.out.substr(0, 64));
@@ -435,8 +432,7 @@ TEST(SimpleKindDigestToken, Failures) {
     EXPECT_EQ(message(*empty, false), "Nonce is null or zero-length on a simple digest token in making response.");
     ZyrsaSimpleKindDigestToken challenge(true);
     auto noUser = loadToken(query(challenge, true));
-    EXPECT_EQ(message(*noUser, false),
-              "User name is empty in calculating hash for making response or validating it.");
+    EXPECT_EQ(message(*noUser, false), "User name is empty in calculating hash for making response or validating it.");
     auto noData = loadToken({5, 0, 0, 0x40, 1, 0, 0, 0});
     static_cast<ZyrsaSimpleKindDigestToken*>(noData.get())->setNonce(challenge);
     EXPECT_EQ(message(*noData, true),
