@@ -84,22 +84,46 @@ std::vector<std::string> substitute(std::vector<std::string> argv, const zyrtest
 const std::vector<KeyCase>& keyCases() {
     static const std::vector<KeyCase> cases = {
         {"ssh_rsa", {"ssh-keygen", "-q", "-t", "rsa", "-b", "2048", "-N", "", "-f", "KEY"}, 1, "-sha256", false, ""},
-        {"ssh_rsa_enc", {"ssh-keygen", "-q", "-t", "rsa", "-b", "2048", "-N", "pass phrase", "-f", "KEY"}, 1,
-         "-sha256", false, "pass phrase"},
+        {"ssh_rsa_enc",
+         {"ssh-keygen", "-q", "-t", "rsa", "-b", "2048", "-N", "pass phrase", "-f", "KEY"},
+         1,
+         "-sha256",
+         false,
+         "pass phrase"},
         {"ssh_p256", {"ssh-keygen", "-q", "-t", "ecdsa", "-b", "256", "-N", "", "-f", "KEY"}, 3, "-sha256", true, ""},
         {"ssh_p384", {"ssh-keygen", "-q", "-t", "ecdsa", "-b", "384", "-N", "", "-f", "KEY"}, 6, "-sha384", true, ""},
         {"ssh_p521", {"ssh-keygen", "-q", "-t", "ecdsa", "-b", "521", "-N", "", "-f", "KEY"}, 7, "-sha512", true, ""},
         {"ssh_ed25519", {"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", "KEY"}, 4, "", false, ""},
-        {"putty_rsa", {"puttygen", "-q", "-t", "rsa", "-b", "2048", "-o", "KEY", "--new-passphrase", "/dev/null"}, 1,
-         "-sha256", false, ""},
-        {"putty_p256", {"puttygen", "-q", "-t", "ecdsa", "-b", "256", "-o", "KEY", "--new-passphrase", "/dev/null"},
-         3, "-sha256", true, ""},
-        {"putty_ed25519", {"puttygen", "-q", "-t", "ed25519", "-o", "KEY", "--new-passphrase", "/dev/null"}, 4, "",
-         false, ""},
-        {"openssl_rsa", {"openssl", "genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", "KEY"},
-         1, "-sha256", false, ""},
-        {"openssl_p384", {"openssl", "genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-384", "-out", "KEY"},
-         6, "-sha384", true, ""},
+        {"putty_rsa",
+         {"puttygen", "-q", "-t", "rsa", "-b", "2048", "-o", "KEY", "--new-passphrase", "/dev/null"},
+         1,
+         "-sha256",
+         false,
+         ""},
+        {"putty_p256",
+         {"puttygen", "-q", "-t", "ecdsa", "-b", "256", "-o", "KEY", "--new-passphrase", "/dev/null"},
+         3,
+         "-sha256",
+         true,
+         ""},
+        {"putty_ed25519",
+         {"puttygen", "-q", "-t", "ed25519", "-o", "KEY", "--new-passphrase", "/dev/null"},
+         4,
+         "",
+         false,
+         ""},
+        {"openssl_rsa",
+         {"openssl", "genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", "KEY"},
+         1,
+         "-sha256",
+         false,
+         ""},
+        {"openssl_p384",
+         {"openssl", "genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-384", "-out", "KEY"},
+         6,
+         "-sha384",
+         true,
+         ""},
         {"openssl_ed25519", {"openssl", "genpkey", "-algorithm", "ED25519", "-out", "KEY"}, 4, "", false, ""},
     };
     return cases;
@@ -121,7 +145,8 @@ protected:
             if (name.rfind("openssl", 0) == 0) {
                 if (!run({"openssl", "pkey", "-in", key, "-pubout", "-out", key + ".pem"})) return;
             } else {
-                if (name.rfind("putty", 0) == 0 && !run({"puttygen", key, "-O", "public-openssh", "-o", key + ".pub"})) {
+                if (name.rfind("putty", 0) == 0 &&
+                    !run({"puttygen", key, "-O", "public-openssh", "-o", key + ".pub"})) {
                     return;
                 }
                 sshPublics.push_back(key);
@@ -293,8 +318,8 @@ TEST(PKAToken, CarriedCertificateIsTrustedOnlyThroughTheValidator) {
     ASSERT_TRUE(run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", dir.file("k"), "-out",
                      dir.file("c.pem"), "-subj", "/CN=alice", "-days", "2", "-outform", "DER"}));
     const std::string der = zyrtest::readFile(dir.file("c.pem"));
-    Bytes wire = {4, 0, 0, 0x40, 1, 0, static_cast<uint8_t>(der.size() >> 8), static_cast<uint8_t>(der.size()), 0, 1,
-                  0, 1};
+    Bytes wire = {4, 0, 0, 0x40, 1, 0, static_cast<uint8_t>(der.size() >> 8), static_cast<uint8_t>(der.size()),
+                  0, 1, 0, 1};
     wire.insert(wire.end(), der.begin(), der.end());
     wire.push_back('m');
     wire.push_back('s');
