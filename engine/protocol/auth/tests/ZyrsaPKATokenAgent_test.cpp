@@ -250,12 +250,13 @@ TEST_F(RealAgent, ListsTheKeysAddedBySshAdd) {
     ASSERT_EQ(out.substr(0, 4), "5 1 ") << out;
     for (const AgentKey& k : agentKeys()) EXPECT_NE(out.find(sshString(blobOf(k.name))), std::string::npos) << k.name;
 
-    EXPECT_EQ(inChild("", [] {
-                  bool exists = true;
-                  ZyrsaAgentKeyList* list = nullptr;
-                  const uint32_t n = ZyrsaPKAToken::keyAgentListKeys(nullptr, &list, &exists);
-                  return std::to_string(n) + std::to_string(exists) + std::to_string(list == nullptr);
-              }),
+    EXPECT_EQ(inChild("",
+                      [] {
+                          bool exists = true;
+                          ZyrsaAgentKeyList* list = nullptr;
+                          const uint32_t n = ZyrsaPKAToken::keyAgentListKeys(nullptr, &list, &exists);
+                          return std::to_string(n) + std::to_string(exists) + std::to_string(list == nullptr);
+                      }),
               "001");
     EXPECT_EQ(inChild(_emptySock,
                       [] {
@@ -349,8 +350,7 @@ TEST_F(RealAgent, RefusalsOfKeysAndAgents) {
                   .find("EXC unsupported An ed25519 key is found"),
               std::string::npos);
     // Held by no agent, or with no agent at all.
-    EXPECT_EQ(inChild(_emptySock, [&] { return std::to_string(respondThroughAgent(p256, true).size()); }),
-              "EXC auth ");
+    EXPECT_EQ(inChild(_emptySock, [&] { return std::to_string(respondThroughAgent(p256, true).size()); }), "EXC auth ");
     EXPECT_EQ(inChild("", [&] { return std::to_string(respondThroughAgent(p256, true).size()); }), "EXC auth ");
 }
 
@@ -378,7 +378,7 @@ TEST(AgentSignature, EcdsaValuesAreAlignedToTheCoordinateSize) {
         return false;
     };
     EXPECT_TRUE(failure(sshString(sshString("ssh-dss") + sshString("x"))));
-    EXPECT_TRUE(failure(sig.substr(0, sig.size() - 1)));                    // length field disagrees
+    EXPECT_TRUE(failure(sig.substr(0, sig.size() - 1)));                      // length field disagrees
     EXPECT_TRUE(failure(sshString(sshString("ecdsa-sha2-nistp256") + "z")));  // blob unreadable
 }
 
