@@ -76,12 +76,12 @@ ZyrsaKeyFileFinder* ZyrsaKeyFileFinder::createForAuthorizedKeys(
                                   resolverArguments, resolverUser, user, "", uid, homeDirectory, "");
 }
 
-ZyrsaKeyFileFinder::ZyrsaKeyFileFinder(const std::string& searchDirectory, const std::string& extension,
-                                       int32_t kind, const std::vector<std::string>& keyPaths,
-                                       const std::string& selector, const std::string& resolverCommand,
-                                       const std::string& resolverArguments, const std::string& resolverUser,
-                                       const std::string& user, const std::string& passphrase, uint32_t uid,
-                                       const std::string& homeDirectory, const std::string& remoteUser)
+ZyrsaKeyFileFinder::ZyrsaKeyFileFinder(const std::string& searchDirectory, const std::string& extension, int32_t kind,
+                                       const std::vector<std::string>& keyPaths, const std::string& selector,
+                                       const std::string& resolverCommand, const std::string& resolverArguments,
+                                       const std::string& resolverUser, const std::string& user,
+                                       const std::string& passphrase, uint32_t uid, const std::string& homeDirectory,
+                                       const std::string& remoteUser)
     : _searchDirectory(searchDirectory),
       _extension(extension),
       _kind(kind),
@@ -267,13 +267,16 @@ std::unique_ptr<ZyrsaFoundKeyFile> ZyrsaKeyFileFinder::_loadFromKeyPath(const st
     mode_t mode = 0;
     std::string text;
     switch (_validateProtection(expanded, mode, text)) {
-        case MISSING: _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_from_key_path skipped [file_not_found]."); return nullptr;
+        case MISSING:
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_from_key_path skipped [file_not_found].");
+            return nullptr;
         case UNPROTECTED:
             _printProtectionWarning(description, mode);
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_from_key_path skipped [key_unprotected, %s, expanded %s].",
                           description.c_str(), expanded.c_str());
             return nullptr;
-        case PROTECTED: break;
+        case PROTECTED:
+            break;
     }
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_from_key_path done (path=%s).", expanded.c_str());
     return std::make_unique<ZyrsaFoundKeyFile>(expanded, std::move(text), _passphrase);
@@ -327,7 +330,8 @@ std::string ZyrsaKeyFileFinder::_expandTilde(const std::string& path) const {
 }
 
 std::string ZyrsaKeyFileFinder::_expandKeyPathTokens(const std::string& path) const {
-    if (_kind == KIND_AUTHORIZED_KEYS_) return _expandAuthorizedKeysFileTokens(path, "expand_authorized_keys_file_tokens");
+    if (_kind == KIND_AUTHORIZED_KEYS_)
+        return _expandAuthorizedKeysFileTokens(path, "expand_authorized_keys_file_tokens");
     if (_kind == KIND_PRIVATE_KEY_) return _expandPrivateKeyFileFileTokens(path);
     throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
 }
@@ -346,7 +350,8 @@ std::string ZyrsaKeyFileFinder::_expandAuthorizedKeysFileTokens(const std::strin
 
 std::string ZyrsaKeyFileFinder::_expandPrivateKeyFileFileTokens(const std::string& path) const {
     if (_homeDirectory.empty() || _user.empty() || _remoteUser.empty()) {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "expand_private_key_file_tokens aborted [illegal_arg_exception, some_arg_empty].");
+        _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                      "expand_private_key_file_tokens aborted [illegal_arg_exception, some_arg_empty].");
         throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
     }
     checkPathSafe(_user, __LINE__);
@@ -393,10 +398,12 @@ bool ZyrsaKeyFileFinder::_performSelection(const std::string& description, const
             selected = _expandedSelector == expanded;
             by = "expanded_selector";
         }
-        if (!selected) _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_select done (not_selected, not_matched_by_expended_selector).");
+        if (!selected)
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_select done (not_selected, not_matched_by_expended_selector).");
     } else {
         selected = _selector == description;
-        if (!selected) _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_select done (not_selected, not_matched_by_selector).");
+        if (!selected)
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_select done (not_selected, not_matched_by_selector).");
     }
     if (selected) _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_select done (selected, %s).", by);
     return selected;
@@ -432,8 +439,7 @@ ZyrsaKeyFileFinder::Protection ZyrsaKeyFileFinder::_validateProtection(const std
     struct stat st {};
     if (::fstat(file.fd, &st) != 0) return UNPROTECTED;
     mode = st.st_mode & 0777;
-    const bool isProtected =
-        S_ISREG(st.st_mode) && (st.st_uid == owner || st.st_uid == 0) && (st.st_mode & mask) == 0;
+    const bool isProtected = S_ISREG(st.st_mode) && (st.st_uid == owner || st.st_uid == 0) && (st.st_mode & mask) == 0;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "validate_protection done (protected=%d, mode=%04o).", isProtected ? 1 : 0,
                   static_cast<unsigned>(mode));
     if (!isProtected) return UNPROTECTED;
@@ -458,9 +464,9 @@ ZyrsaKeyFileFinder::Protection ZyrsaKeyFileFinder::_validateProtection(const std
 void ZyrsaKeyFileFinder::_printProtectionWarning(const std::string& path, mode_t mode) const {
     const unsigned m = static_cast<unsigned>(mode);
     if (_kind == KIND_PRIVATE_KEY_) {
-        for (const char* line : {"###########################################",
-                                 "#      UNPROTECTED PRIVATE KEY FILE!      #",
-                                 "###########################################"}) {
+        for (const char* line :
+             {"###########################################", "#      UNPROTECTED PRIVATE KEY FILE!      #",
+              "###########################################"}) {
             _ZYR_CLITerminalLog(true, "%s", line);
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", line);
         }
@@ -472,9 +478,9 @@ void ZyrsaKeyFileFinder::_printProtectionWarning(const std::string& path, mode_t
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", line);
         }
     } else {
-        for (const char* line : {"###########################################",
-                                 "#    UNPROTECTED AUTHORIZED KEYS FILE!    #",
-                                 "###########################################"}) {
+        for (const char* line :
+             {"###########################################", "#    UNPROTECTED AUTHORIZED KEYS FILE!    #",
+              "###########################################"}) {
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", line);
         }
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "Permissions %04o for '%s' of a user '%s'.", m, path.c_str(), _user.c_str());

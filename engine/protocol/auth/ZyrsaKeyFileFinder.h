@@ -43,8 +43,7 @@ public:
                                                    const std::vector<std::string>& keyPaths,
                                                    const std::string& selector, const std::string& user,
                                                    const std::string& passphrase, const std::string& remoteUser);
-    static ZyrsaKeyFileFinder* createForAuthorizedKeys(const std::string& searchDirectory,
-                                                       const std::string& extension,
+    static ZyrsaKeyFileFinder* createForAuthorizedKeys(const std::string& searchDirectory, const std::string& extension,
                                                        const std::vector<std::string>& keyPaths,
                                                        const std::string& resolverCommand,
                                                        const std::string& resolverArguments,
@@ -70,8 +69,7 @@ public:
     // Replaces the tokens ("%" and one character, each with its value) in
     // one left-to-right scan: "%%" gives "%", a value is never scanned
     // again, and an unknown token stays as written.
-    static std::string replaceTokens(const std::string& text,
-                                     const std::vector<std::pair<char, std::string>>& tokens);
+    static std::string replaceTokens(const std::string& text, const std::vector<std::pair<char, std::string>>& tokens);
 
 protected:
     void _fetchNext();

@@ -83,7 +83,8 @@ TEST(ProtectedString, FormSizesAndRoundTrips) {
     for (const Case& c : cases) {
         const Bytes form = protect(c.text, k);
         ASSERT_EQ(form.size(), c.form);
-        EXPECT_EQ(Bytes(form.begin(), form.begin() + 8), (Bytes{1, 1, 0, 32, 0, 0, 0, static_cast<uint8_t>(c.encrypted)}));
+        EXPECT_EQ(Bytes(form.begin(), form.begin() + 8),
+                  (Bytes{1, 1, 0, 32, 0, 0, 0, static_cast<uint8_t>(c.encrypted)}));
         EXPECT_EQ(readBack(form, k), c.text);
     }
     // Fresh IV and nonce every time; a longer key acts as its first 32 bytes.

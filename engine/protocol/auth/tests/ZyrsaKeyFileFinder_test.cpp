@@ -96,7 +96,7 @@ TEST(KeyFileFinderTokens, OneLeftToRightScan) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"%%u", "%u"},             // the escaped percent is not the start of a token
+        {"%%u", "%u"},                // the escaped percent is not the start of a token
         {"%h/%u", "/home/x/al%hce"},  // a value is never expanded again
         {"%%%u", "%al%hce"},
         {"%x%", "%x%"},  // unknown token and a trailing percent stay
@@ -171,8 +171,8 @@ TEST(KeyFileFinderProtection, ModesOwnersAndSymlinksAsAnUnprivilegedUser) {
         const char* name;
         mode_t mode;
         uid_t owner;
-    } files[] = {{"m0600", 0600, uid},        {"m0640", 0640, uid},       {"m0644", 0644, uid},
-                 {"m0664", 0664, uid},        {"m0400", 0400, uid},       {"root0644", 0644, 0},
+    } files[] = {{"m0600", 0600, uid},          {"m0640", 0640, uid},         {"m0644", 0644, uid},
+                 {"m0664", 0664, uid},          {"m0400", 0400, uid},         {"root0644", 0644, 0},
                  {"other0600", 0600, otherUid}, {"other0644", 0644, otherUid}};
     for (const File& f : files) {
         const std::string path = dir.write(f.name, std::string("key of ") + f.name);
@@ -182,8 +182,8 @@ TEST(KeyFileFinderProtection, ModesOwnersAndSymlinksAsAnUnprivilegedUser) {
     ASSERT_EQ(::symlink(dir.file("m0600").c_str(), dir.file("link").c_str()), 0);
     ::mkdir(dir.file("adir").c_str(), 0700);
     std::vector<std::string> paths;
-    for (const char* name : {"m0600", "m0640", "m0644", "m0664", "m0400", "root0644", "other0600", "other0644",
-                             "link", "adir", "missing"}) {
+    for (const char* name : {"m0600", "m0640", "m0644", "m0664", "m0400", "root0644", "other0600", "other0644", "link",
+                             "adir", "missing"}) {
         paths.push_back(dir.file(name));
     }
     const std::string privateKeys = asUser(uid, gid, [&] {
@@ -197,9 +197,8 @@ TEST(KeyFileFinderProtection, ModesOwnersAndSymlinksAsAnUnprivilegedUser) {
             "", "", paths, "", "", "", "nobody", static_cast<uint32_t>(uid), dir.path()));
         return joined(drain(*f));
     });
-    EXPECT_EQ(authorizedKeys,
-              joined({dir.file("m0600"), dir.file("m0640"), dir.file("m0644"), dir.file("m0400"),
-                      dir.file("root0644")}));
+    EXPECT_EQ(authorizedKeys, joined({dir.file("m0600"), dir.file("m0640"), dir.file("m0644"), dir.file("m0400"),
+                                      dir.file("root0644")}));
 }
 
 namespace {
@@ -242,7 +241,8 @@ TEST(KeyFileFinderResolver, ArgumentsLineEndsAndFailures) {
     EXPECT_EQ(zyrtest::readFile(count), "x\n");
 
     // Output over the limit is refused and the child is reaped.
-    const std::string flood = writeScript(dir, "flood.sh", "exec /usr/bin/yes ssh-ed25519-aaaaaaaaaaaaaaaaaaaaaaaaaa\n");
+    const std::string flood =
+        writeScript(dir, "flood.sh", "exec /usr/bin/yes ssh-ed25519-aaaaaaaaaaaaaaaaaaaaaaaaaa\n");
     EXPECT_TRUE(resolve(flood, "").empty());
 }
 
