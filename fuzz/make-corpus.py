@@ -842,6 +842,26 @@ def auth_token_corpus():
     }
 
 
+def protected_string_corpus():
+    """Protected strings under the key built into protected_string_fuzz.cpp."""
+    key = bytes(range(32))
+
+    def form(text, label):
+        iv = stream("protected-string/iv/" + label, 16)
+        nonce = stream("protected-string/nonce/" + label, 32)
+        pad = 16 - len(text) % 16
+        enc = Cipher(algorithms.AES(key), modes.CBC(iv)).encryptor()
+        encrypted = iv + enc.update(text + bytes([pad]) * pad) + enc.finalize()
+        return (b"\x01\x01" + struct.pack(">H", len(nonce)) + b"\0\0" + struct.pack(">H", len(encrypted)) +
+                encrypted + nonce + hashlib.sha256(nonce + key + text).digest())
+
+    user = form(b"alice", "user")
+    changed = bytearray(user)
+    changed[-1] ^= 1
+    return {"user": user, "empty": form(b"", "empty"), "block": form(b"x" * 16, "block"),
+            "digest_changed": bytes(changed), "cut": user[:60]}
+
+
 def main():
     corpora = text_corpora()
     corpora["cipher_decrypt"] = cipher_corpus()
@@ -855,6 +875,7 @@ def main():
     corpora["welcome"] = welcome_corpus()
     corpora["hello"] = hello_corpus()
     corpora["auth_token"] = auth_token_corpus()
+    corpora["protected_string"] = protected_string_corpus()
     for corpus, seeds in key_corpora().items():
         corpora.setdefault(corpus, {}).update(seeds)
     for corpus, seeds in sorted(corpora.items()):

@@ -237,7 +237,7 @@ bool RealAgent::_ready = false;
 
 }  // namespace
 
-TEST_F(RealAgent, ListsTheKeysAddedBySshAdd) {
+TEST_F(RealAgent, ListsKeysAndRefusesKeysItCannotUse) {
     const std::string out = inChild(_sock, [] {
         bool exists = false;
         ZyrsaAgentKeyList* list = nullptr;
@@ -265,6 +265,19 @@ TEST_F(RealAgent, ListsTheKeysAddedBySshAdd) {
                           return std::to_string(n) + std::to_string(exists);
                       }),
               "01");
+
+    // Keys that may not sign, keys no agent holds, and no agent at all.
+    const std::string p256 = blobOf("p256");
+    const std::string ed = blobOf("ed25519");
+    EXPECT_NE(inChild(_sock, [&] { return std::string(respondThroughAgent(p256, false).size(), 'x'); })
+                  .find("EXC unsupported An ecdsa-sha2 key is found"),
+              std::string::npos);
+    EXPECT_NE(inChild(_sock, [&] { return std::string(respondThroughAgent(ed, false).size(), 'x'); })
+                  .find("EXC unsupported An ed25519 key is found"),
+              std::string::npos);
+    // Held by no agent, or with no agent at all.
+    EXPECT_EQ(inChild(_emptySock, [&] { return std::to_string(respondThroughAgent(p256, true).size()); }), "EXC auth ");
+    EXPECT_EQ(inChild("", [&] { return std::to_string(respondThroughAgent(p256, true).size()); }), "EXC auth ");
 }
 
 TEST_F(RealAgent, SignaturesOfEveryKeyTypeVerify) {
@@ -338,20 +351,6 @@ TEST_F(RealAgent, RsaSignaturesOfEveryHashAndAShortOneVerify) {
     ASSERT_EQ(shortSig.size(), 255u);
     const std::string agentSig = sshString(sshString("rsa-sha2-256") + sshString(shortSig));
     EXPECT_TRUE(loadPKA(agentResponse(m, agentSig))->verifyResponse(key.get()));
-}
-
-TEST_F(RealAgent, RefusalsOfKeysAndAgents) {
-    const std::string p256 = blobOf("p256");
-    const std::string ed = blobOf("ed25519");
-    EXPECT_NE(inChild(_sock, [&] { return std::string(respondThroughAgent(p256, false).size(), 'x'); })
-                  .find("EXC unsupported An ecdsa-sha2 key is found"),
-              std::string::npos);
-    EXPECT_NE(inChild(_sock, [&] { return std::string(respondThroughAgent(ed, false).size(), 'x'); })
-                  .find("EXC unsupported An ed25519 key is found"),
-              std::string::npos);
-    // Held by no agent, or with no agent at all.
-    EXPECT_EQ(inChild(_emptySock, [&] { return std::to_string(respondThroughAgent(p256, true).size()); }), "EXC auth ");
-    EXPECT_EQ(inChild("", [&] { return std::to_string(respondThroughAgent(p256, true).size()); }), "EXC auth ");
 }
 
 TEST(AgentSignature, EcdsaValuesAreAlignedToTheCoordinateSize) {

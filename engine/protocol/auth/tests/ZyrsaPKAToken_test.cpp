@@ -237,37 +237,40 @@ TEST_F(PKAKeys, ResponsesOfEveryGeneratorVerifyWithOpensslAndOurVerifier) {
     }
 }
 
-TEST_F(PKAKeys, KeysOfAnotherKindAreNotTried) {
-    const Bytes rsaSigned = signWith(keyCases()[0]);
-    auto ecKey = publicKeyFromPem(publicPem("ssh_p256"));
-    auto otherRsa = publicKeyFromPem(publicPem("openssl_rsa"));
-    EXPECT_FALSE(loadPKA(rsaSigned)->verifyResponse(ecKey.get()));
-    EXPECT_FALSE(loadPKA(rsaSigned)->verifyResponse(otherRsa.get()));
-    EXPECT_EQ(loadPKA(rsaSigned)->getPublicKey(), nullptr);
-}
-
-TEST_F(PKAKeys, EllipticCurveKeysRefusedWhenThePeerCannotVerifyThem) {
-    for (const char* name : {"ssh_p256", "ssh_ed25519", "openssl_ed25519"}) {
-        const std::string pem = keyText(name);
-        ZyrsaPKAToken token;
-        token.setPrivateKeyToSign(pem.data(), pem.size());
-        try {
-            token.makeResponse("");
-            ADD_FAILURE() << name;
-        } catch (const ZyrsaAuthException& e) {
-            ASSERT_TRUE(e.hasCause()) << name;
-            EXPECT_NE(dynamic_cast<const ZyrsaUnsupportedAuthKeyException*>(&e.getCause()), nullptr) << name;
+TEST_F(PKAKeys, MismatchedKeysRefusedCurvesAndWrongPassphrases) {
+    {
+        SCOPED_TRACE("KeysOfAnotherKindAreNotTried");
+        const Bytes rsaSigned = signWith(keyCases()[0]);
+        auto ecKey = publicKeyFromPem(publicPem("ssh_p256"));
+        auto otherRsa = publicKeyFromPem(publicPem("openssl_rsa"));
+        EXPECT_FALSE(loadPKA(rsaSigned)->verifyResponse(ecKey.get()));
+        EXPECT_FALSE(loadPKA(rsaSigned)->verifyResponse(otherRsa.get()));
+        EXPECT_EQ(loadPKA(rsaSigned)->getPublicKey(), nullptr);
+    }
+    {
+        SCOPED_TRACE("EllipticCurveKeysRefusedWhenThePeerCannotVerifyThem");
+        for (const char* name : {"ssh_p256", "ssh_ed25519", "openssl_ed25519"}) {
+            const std::string pem = keyText(name);
+            ZyrsaPKAToken token;
+            token.setPrivateKeyToSign(pem.data(), pem.size());
+            try {
+                token.makeResponse("");
+                ADD_FAILURE() << name;
+            } catch (const ZyrsaAuthException& e) {
+                ASSERT_TRUE(e.hasCause()) << name;
+                EXPECT_NE(dynamic_cast<const ZyrsaUnsupportedAuthKeyException*>(&e.getCause()), nullptr) << name;
+            }
         }
     }
-}
-
-TEST_F(PKAKeys, WrongPassphraseAndMissingKeyFail) {
-    const std::string pem = keyText("ssh_rsa_enc");
-    ZyrsaPKAToken token;
-    token.setPrivateKeyToSign(pem.data(), pem.size());
-    EXPECT_THROW(token.makeResponse("wrong"), ZyrsaAuthException);
-    ZyrsaPKAToken empty;
-    EXPECT_THROW(empty.makeResponse(""), sefo::_rt::SefoIllegalStateException);
+    {
+        SCOPED_TRACE("WrongPassphraseAndMissingKeyFail");
+        const std::string pem = keyText("ssh_rsa_enc");
+        ZyrsaPKAToken token;
+        token.setPrivateKeyToSign(pem.data(), pem.size());
+        EXPECT_THROW(token.makeResponse("wrong"), ZyrsaAuthException);
+        ZyrsaPKAToken empty;
+        EXPECT_THROW(empty.makeResponse(""), sefo::_rt::SefoIllegalStateException);
+    }
 }
 
 TEST(PKAToken, WireFormAndLoadingFailures) {
