@@ -26,8 +26,10 @@ public:
     bool verifyResponse(const void* context) override;
     std::string getTypeName() const override { return NAME_; }
     std::string getInformation() const override { return std::string(); }
+    // The token keeps no result: takeResult is always null, and a result
+    // handed over is deleted at once, as the token owns what it is given.
     Result* takeResult() override { return nullptr; }
-    void setResult(Result*) override {}
+    void setResult(Result* result) override { delete result; }
     void load(const uint8_t* buffer, size_t length, size_t& consumed) override;
 
     // The NUL-terminated password, or null when none is held.

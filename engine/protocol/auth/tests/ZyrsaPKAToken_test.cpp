@@ -26,10 +26,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::string str(const Bytes& b) {
-    return std::string(b.begin(), b.end());
-}
-
 bool run(const std::vector<std::string>& argv, std::string* out = nullptr) {
     auto r = zyrtest::runCommand(argv);
     if (out != nullptr) *out = r.out;
