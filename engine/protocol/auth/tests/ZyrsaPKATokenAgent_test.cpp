@@ -455,6 +455,8 @@ TEST(AgentReplies, MalformedRepliesAreRefused) {
             return std::to_string(respondThroughAgent(blob, true).size());
         });
         EXPECT_EQ(out.rfind("EXC ", 0) != 0, c.ok) << c.name << ": " << out;
-        if (!c.ok) EXPECT_EQ(out, "EXC auth ") << c.name;
+        if (!c.ok) {
+            EXPECT_EQ(out, "EXC auth ") << c.name;
+        }
     }
 }
