@@ -103,8 +103,8 @@ std::string summaries(const std::string& bytes) {
     size_t at = 0;
     while (at < bytes.size()) {
         size_t used = 0;
-        std::unique_ptr<ZyrsaAuthToken> t(ZyrsaAuthToken::createByLoad(
-            reinterpret_cast<const uint8_t*>(bytes.data()) + at, bytes.size() - at, used));
+        std::unique_ptr<ZyrsaAuthToken> t(
+            ZyrsaAuthToken::createByLoad(reinterpret_cast<const uint8_t*>(bytes.data()) + at, bytes.size() - at, used));
         out += (out.empty() ? "" : " ") + summary(*t);
         at += used;
     }
@@ -166,12 +166,11 @@ TEST(AuthTokenCrossCheck, OurTokensDecodeInZyrwireAndItsLoadHere) {
 
     // zyrwire's own responses load here with the fields it was given.
     const std::string theirs = zyrtest::fromHex(lines[2]);
-    const std::string expected =
-        "1:2:0:" + zyrtest::toHex("secret") + " 2:2:0:1:" + zyrtest::toHex(std::string(
-                                                               "\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"
-                                                               "\x0d\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19"
-                                                               "\x1a\x1b\x1c\x1d\x1e\x1f",
-                                                               32));
+    const std::string expected = "1:2:0:" + zyrtest::toHex("secret") + " 2:2:0:1:" +
+                                 zyrtest::toHex(std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c"
+                                                            "\x0d\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19"
+                                                            "\x1a\x1b\x1c\x1d\x1e\x1f",
+                                                            32));
     EXPECT_EQ(summaries(theirs).substr(0, expected.size()), expected);
     // Every token of theirs written back by us is byte for byte theirs, but
     // for the type-5 challenge, whose nonce a loaded token keeps apart.
