@@ -8,7 +8,7 @@ ZyrpStructMessageDigestResponseExtensionBody::ZyrpStructMessageDigestResponseExt
 
 void ZyrpStructMessageDigestResponseExtensionBody::_put_content(uint8_t* content) const {
     content[2] = _algorithm;
-    content[3] = _length;
+    content[3] = _lengthByte;
 }
 
 void ZyrpStructMessageDigestResponseExtensionBody::_take_content(const uint8_t* content) {

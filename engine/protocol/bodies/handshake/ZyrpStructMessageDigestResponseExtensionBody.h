@@ -17,19 +17,19 @@ public:
     void setDigest(uint8_t algorithm, uint8_t length) { _set_digest(algorithm, length); }
     void _set_digest(uint8_t algorithm, uint8_t length) {
         _algorithm = algorithm;
-        _length = length;
+        _lengthByte = length;
     }
     uint8_t getDigestAlgorithm() const { return _algorithm; }
-    uint8_t getDigestLength() const { return _length; }
-    uint16_t getDigestLengthInBytes() const { return static_cast<uint16_t>(_length + 1); }
-    uint16_t getDigestLengthInBits() const { return static_cast<uint16_t>(_length * 8 + 8); }
+    uint8_t getDigestLength() const { return _lengthByte; }
+    uint16_t getDigestLengthInBytes() const { return static_cast<uint16_t>(_lengthByte + 1); }
+    uint16_t getDigestLengthInBits() const { return static_cast<uint16_t>(_lengthByte * 8 + 8); }
 
 private:
     void _put_content(uint8_t* content) const override;
     void _take_content(const uint8_t* content) override;
 
     uint8_t _algorithm = 0;
-    uint8_t _length = 0;
+    uint8_t _lengthByte = 0;
 };
 
 }  // namespace _zyr::proto::msg::_struct::body

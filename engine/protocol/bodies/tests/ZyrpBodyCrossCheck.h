@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/protocol/bodies/ZyrpStructExtensionBody.h"
+#include "engine/protocol/bodies/tests/ZyrpBodyGolden.h"
 #include "engine/protocol/framing/ZyrpStructException.h"
 #include "engine/protocol/framing/tests/ZyrpFramingWire.h"
 #include "engine/transport/ZyrtIOException.h"
@@ -59,25 +60,19 @@ template <class Body, class Json>
 void checkGoldenBodies(const std::vector<GoldenBody<Body>>& golden, Json json) {
     for (const auto& g : golden) {
         SCOPED_TRACE(g.name);
-        Body body;
-        g.build(body);
-        const Bytes expected = hexBytes(g.hex);
-        ASSERT_EQ(sentBody(body), expected);
-
-        Reading r(expected);
-        Body back;
-        EXPECT_EQ(back.s_recv(r.io()), expected.size());
-        EXPECT_EQ(back.s_recv(r.io()), 0u);
-        EXPECT_EQ(json(back), json(body));
-
-        for (size_t n = 0; n < expected.size(); ++n) {
-            Reading cut(Bytes(expected.begin(), expected.begin() + static_cast<long>(n)));
-            EXPECT_THROW(Body().s_recv(cut.io()), _zyr::transport::io::ZyrtIOException) << n;
+        Body sent;
+        g.build(sent);
+        sent._fix2send();
+        const std::string fields = json(sent);
+        const Bytes wire = hexBytes(g.hex);
+        expectGolden<Body>(g.build, wire, [&](const Body& back) { EXPECT_EQ(json(back), fields); });
+        for (size_t n = 0; n < wire.size(); ++n) {
+            expectRefused<Body, _zyr::transport::io::ZyrtIOException>(
+                Bytes(wire.begin(), wire.begin() + static_cast<long>(n)));
         }
-        Bytes marked = expected;
+        Bytes marked = wire;
         marked[0] |= 0x80;
-        Reading m(marked);
-        EXPECT_THROW(Body().s_recv(m.io()), _zyr::proto::msg::_struct::ZyrpStructException);
+        expectRefused<Body, _zyr::proto::msg::_struct::ZyrpStructException>(marked);
     }
 }
 
