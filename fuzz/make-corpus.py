@@ -525,7 +525,7 @@ def request_corpus():
     every = [{"code": 5, **path}, {"code": 81, "flags": 0x80, "paths": [{"path": "61"}, {"path": "6263"}]},
              {"code": 6, "paths": [path]}, {"code": 9, "flags": 2, "response": "6f6b", "modifier": ""},
              {"code": 18, "flags": 0, "encoded": "aa", "signature": None}, {"code": 16},
-             {"code": 126, "reason": 0xA001}, {"code": 19, "presence": 1, "first": 0x19},
+             {"code": 126, "reason": 0xA001}, {"code": 19, "presence": 0x80, "first": 0x19},
              {"code": 80, "flags": 0x40, "footer_separator": 0x80, "sequence": 5, "text": "6f6b"},
              {"code": 20, "flags": 1, "type": 1, "sequence": 0x1234}, {"code": 65, "copy": 2, "overwrite": 1},
              {"code": 83, "separator": 0x2F, "record": {"path": ""}}, {"code": 21, "flags": 0x80, "exit_code": 2},
@@ -552,7 +552,7 @@ def response_corpus():
             {"code": 15, "algorithm": 1, "length": 31},
             {"code": 17, "key_format": 1, "key_slot": 2, "key": "aabb", "key_hash": ""},
             {"code": 17, "key_format": 1, "key_slot": 3, "key": "ccdd", "key_hash": ""},
-            {"code": 127, "reason": 0x9004}, {"code": 126, "reason": 0x9008}, {"code": 19, "presence": 1, "first": 0x19}]),
+            {"code": 127, "reason": 0x9004}, {"code": 126, "reason": 0x9008}, {"code": 19, "presence": 0x80, "first": 0x19}]),
         "operation": request_response_message(0x21, 0, [
             {"code": 25, "type": 2, "id": 1, "value": "05"},
             {"code": 26, "flags": 0x40, "command": 1, "error_code": 0, "name": "50415448", "value": "78"},

@@ -60,6 +60,7 @@ void ZyrpResponseMessage::nextEnvironmentModifier() {
 }
 
 void ZyrpResponseMessage::_describe_chain(ZyrpMessageBodyChain& chain) {
+    chain.single(SessionProperties::CODE_, _properties);
     chain.single(Challenge::CODE_, _challenge);
     chain.single(BlockCipher::CODE_, _cipher);
     chain.single(Compressor::CODE_, _compressor);
@@ -73,6 +74,7 @@ void ZyrpResponseMessage::_describe_chain(ZyrpMessageBodyChain& chain) {
     chain.single(ExtraOptions::CODE_, _extraOptions);
     chain.single(ModuleControl::CODE_, _moduleControl);
     chain.single(Source::CODE_, _source);
+    chain.single(SecondaryChannelOptions::CODE_, _secondary);
 }
 
 void ZyrpResponseMessage::_send_fixed(filter::ZyrpMessageIOFilter* io) {
@@ -92,11 +94,11 @@ void ZyrpResponseMessage::_recv_fixed(filter::ZyrpMessageIOFilter* io, ZyrpPaylo
 
 void ZyrpResponseMessage::_trace() const {
     _SEFOVLogDebug(CLAZZ, 0, __LINE__, "[%02x][%02x][%p][%p][%p][%p][%p][%p][%p][%p][%p]", _nextBody, _flags,
-                   static_cast<const void*>(nullptr), static_cast<const void*>(_challenge.get()),
+                   static_cast<const void*>(_properties.get()), static_cast<const void*>(_challenge.get()),
                    static_cast<const void*>(_cipher.get()), static_cast<const void*>(_compressor.get()),
                    static_cast<const void*>(_digest.get()), static_cast<const void*>(_error.get()),
                    static_cast<const void*>(const_cast<ZyrpResponseMessage*>(this)->_abortSlot().get()),
-                   static_cast<const void*>(_version.get()), static_cast<const void*>(nullptr));
+                   static_cast<const void*>(_version.get()), static_cast<const void*>(_secondary.get()));
 }
 
 }  // namespace _zyr::proto::msg

@@ -8,7 +8,9 @@
 #include "engine/protocol/bodies/handshake/ZyrpStructBlockCipherResponseExtensionBody.h"
 #include "engine/protocol/bodies/handshake/ZyrpStructCompressorResponseExtensionBody.h"
 #include "engine/protocol/bodies/handshake/ZyrpStructMessageDigestResponseExtensionBody.h"
+#include "engine/protocol/bodies/handshake/ZyrpStructSecondaryChannelOptionExtensionBundle.h"
 #include "engine/protocol/bodies/handshake/ZyrpStructSessionEnvironmentModifierExtensionBody.h"
+#include "engine/protocol/bodies/handshake/ZyrpStructSessionPropertiesResponseExtensionBody.h"
 #include "engine/protocol/bodies/operation/ZyrpStructErrorExtensionBody.h"
 #include "engine/protocol/framing/ZyrpApplicationAttributeMembers.h"
 #include "engine/protocol/framing/ZyrpBodyChainMessage.h"
@@ -24,12 +26,13 @@ namespace _zyr::proto::msg {
 
 // RESPONSE (0x21): the accepting side's answer to every negotiation step and
 // every operation request. A 4-byte fixed part (first body code, flags, two
-// reserved bytes), then the bodies, sent in the order challenge (8), block
+// reserved bytes), then the bodies, sent in the order session properties
+// (2), challenge (8), block
 // cipher (11), compressor (13) and message digest (15) choices, two key
 // exchange responses (17), error (127), abort (126), protocol version (19),
 // application attributes (25), environment modifiers (26), operation extra
-// options (23), operation module control (27) and source (6), and taken in
-// any order on receipt.
+// options (23), operation module control (27), source (6) and secondary
+// channel options (28), and taken in any order on receipt.
 class ZyrpResponseMessage : public ZyrpBodyChainMessage,
                             public ZyrpChallengeMember,
                             public ZyrpSourceMember,
@@ -45,6 +48,8 @@ public:
     static constexpr uint8_t FLAGS_VAR_ = 0x04;
     static constexpr size_t FIXED_BYTES_ = 4;
 
+    using SessionProperties = _struct::body::ZyrpStructSessionPropertiesResponseExtensionBody;
+    using SecondaryChannelOptions = _struct::body::ZyrpStructSecondaryChannelOptionExtensionBundle;
     using BlockCipher = _struct::body::ZyrpStructBlockCipherResponseExtensionBody;
     using Compressor = _struct::body::ZyrpStructCompressorResponseExtensionBody;
     using MessageDigest = _struct::body::ZyrpStructMessageDigestResponseExtensionBody;
@@ -59,6 +64,50 @@ public:
     void setFlags(uint8_t f) { _flags = static_cast<uint8_t>(_flags | f); }
     void clearFlags(uint8_t f) { _flags = static_cast<uint8_t>(_flags & ~f); }
     void _set_flags(uint8_t f) { _flags = f; }
+
+    bool hasSessionProperties() const { return _properties != nullptr; }
+    bool hasSessionFlags(uint8_t f) const { return _properties && _properties->hasFlags(f); }
+    void setSessionFlags(uint8_t f) { _body(_properties, __LINE__).setFlags(f); }
+    void clearSessionFlags(uint8_t f) { _body(_properties, __LINE__).clearFlags(f); }
+    void setSessionKelvCongModeResponse(uint16_t m) { _body(_properties, __LINE__).setKelvCongModeResponse(m); }
+    uint16_t getSessionKelvCongModeResponse() const { return _properties ? _properties->getKelvCongModeResponse() : 0; }
+    void setSessionBufferSize(uint64_t s) { _body(_properties, __LINE__).setBufferSize(s); }
+    uint64_t getSessionBufferSize() const { return _properties ? _properties->getBufferSize() : 0; }
+    void setSessionIdEncoded(uint16_t length, const void* bytes) {
+        _body(_properties, __LINE__).setIdEncoded(length, bytes);
+    }
+    uint16_t getSessionIdEncodedLength() const { return _properties ? _properties->getIdEncodedLength() : 0; }
+    const uint8_t* getSessionIdEncodedPtr() const { return _properties ? _properties->getIdEncodedPtr() : nullptr; }
+    void addSessionSecondaryChannelOption(uint16_t port, bool tcp, bool kelv, uint16_t kelvPort, bool wss, bool ws,
+                                          uint16_t hostnameLength, const void* hostname) {
+        _body(_properties, __LINE__)
+            .addSecondaryChannelOption(port, tcp, kelv, kelvPort, wss, ws, hostnameLength, hostname);
+    }
+    uint16_t getNumberOfSessionSecondaryChannelOptions() const {
+        return _properties ? _properties->getNumberOfSecondaryChannelOptions() : 0;
+    }
+    // The session properties body for its indexed option getters; null
+    // without one.
+    const SessionProperties* getSessionProperties() const { return _properties.get(); }
+    void clearSessionProperties() { _properties.reset(); }
+
+    // The secondary channel option bundle, made on first use, for its
+    // setters and getters of the current option.
+    SecondaryChannelOptions& secondaryChannelOptions() { return _body(_secondary, __LINE__); }
+    size_t getNumberOfSecondaryChannelOptions() const {
+        return _secondary ? _secondary->getNumberOfSecondaryChannelOptions() : 0;
+    }
+    void fixSecondaryChannelOption() {
+        if (_secondary) _secondary->fixSecondaryChannelOption();
+    }
+    void resetSecondaryChannelOptionIterator() {
+        if (_secondary) _secondary->resetSecondaryChannelOptionIterator();
+    }
+    bool hasNextSecondaryChannelOption() const { return _secondary && _secondary->hasNextSecondaryChannelOption(); }
+    void nextSecondaryChannelOption() {
+        if (_secondary) _secondary->nextSecondaryChannelOption();
+    }
+    const SecondaryChannelOptions* getSecondaryChannelOptions() const { return _secondary.get(); }
 
     bool hasMessageDigest() const { return _digest != nullptr; }
     // The length travels as one byte, lengthInBits / 8 - 1.
@@ -142,11 +191,13 @@ private:
     void _trace() const override;
 
     uint8_t _flags = 0;
+    std::unique_ptr<SessionProperties> _properties;
     std::unique_ptr<BlockCipher> _cipher;
     std::unique_ptr<Compressor> _compressor;
     std::unique_ptr<MessageDigest> _digest;
     std::unique_ptr<Error> _error;
     _struct::body::ZyrpStructBuildList<EnvironmentModifier> _modifiers;
+    std::unique_ptr<SecondaryChannelOptions> _secondary;
 };
 
 }  // namespace _zyr::proto::msg

@@ -98,6 +98,52 @@ TEST(ZyrpResponseMessage, BodiesAreSentInTheFixedOrder) {
     EXPECT_EQ(back->getErrorReason(), 0xA001);
 }
 
+TEST(ZyrpResponseMessage, EveryKindInItsPlace) {
+    auto all = newResponse();
+    all->secondaryChannelOptions().setSecondaryChannelOptionFlags(0x08);  // Kelv: its port travels
+    all->secondaryChannelOptions().setSecondaryChannelOptionPortNumber(5000);
+    all->secondaryChannelOptions().setSecondaryChannelOptionKelvPortNumber(6000);
+    all->fixSecondaryChannelOption();
+    all->addSourcePath(1, "s");
+    all->setOperationModuleControlModuleNumber(1);
+    all->transferSyncExOptions();
+    all->fixTransferSyncExOptions();
+    for (uint8_t i = 1; i <= 2; ++i) {
+        all->setEnvironmentModifierCommand(3);
+        all->fixEnvironmentModifier();
+        all->setApplicationAttributeUint8(i);
+        all->fixApplicationAttribute();
+    }
+    all->setProtocolVersionFirst(0x19);
+    all->setAbort(1);
+    all->setError(2);
+    setKey(*all, true, 2);
+    setKey(*all, false, 1);
+    all->setMessageDigest(1, 160);
+    all->setCompressorScheme(0x80, 1);
+    all->setBlockCipherTransformation(1);
+    all->setChallenge(false, true, 2, "ch", 0, nullptr);
+    all->setSessionBufferSize(1 << 20);
+    Bytes payload;
+    const Codes expected{2, 8, 11, 13, 15, 17, 17, 127, 126, 19, 25, 25, 26, 26, 23, 27, 6, 28, 0};
+    EXPECT_EQ(chainSent(*all, &payload), expected);
+    auto back = zyrptest::received<ZyrpResponseMessage>(payload);
+    EXPECT_EQ(back->getSessionBufferSize(), 1u << 20);
+    back->resetSecondaryChannelOptionIterator();
+    ASSERT_TRUE(back->hasNextSecondaryChannelOption());
+    back->nextSecondaryChannelOption();
+    EXPECT_EQ(back->getSecondaryChannelOptions()->getSecondaryChannelOptionPortNumber(), 5000);
+    EXPECT_EQ(back->getSecondaryChannelOptions()->getSecondaryChannelOptionKelvPortNumber(), 6000);
+    EXPECT_EQ(back->getMessageDigestLengthInBits(), 160);
+    EXPECT_EQ(back->getNumberOfEnvironmentModifiers(), 2u);
+
+    // An empty session properties body is still sent.
+    auto empty = newResponse();
+    empty->clearSessionFlags(0x08);
+    EXPECT_TRUE(empty->hasSessionProperties());
+    EXPECT_EQ(chainSent(*empty), (Codes{2, 0}));
+}
+
 TEST(ZyrpResponseMessage, ReceiptRefusesWhatAResponseDoesNotCarry) {
     for (uint8_t code : {5, 9, 16, 20, 0x82}) {
         try {
