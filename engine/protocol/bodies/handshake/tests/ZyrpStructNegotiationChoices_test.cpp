@@ -48,7 +48,7 @@ std::string digestJson(const DigestBody& b) {
     return o.num("reserved", 0).num("algorithm", b.getDigestAlgorithm()).num("length", b.getDigestLength()).text();
 }
 
-TEST(ZyrpStructNegotiationResponseExtensionBody, ChoicesWriteReadBackAndRefuseTruncation) {
+TEST(ZyrpStructNegotiationChoices, ChoicesWriteReadBackAndRefuseTruncation) {
     zyrptest::checkGoldenBodies(std::vector<GoldenBody<CipherBody>>{{"cipher AES-128 CTR with HMAC",
                                                                      [](CipherBody& b) {
                                                                          b.addFlags(0x01);
@@ -70,7 +70,7 @@ TEST(ZyrpStructNegotiationResponseExtensionBody, ChoicesWriteReadBackAndRefuseTr
         digestJson);
 }
 
-TEST(ZyrpStructNegotiationResponseExtensionBody, HonoursTheLengthInItsHead) {
+TEST(ZyrpStructNegotiationChoices, HonoursTheLengthInItsHead) {
     // Longer: read to its announced end, so the next body starts right.
     zyrptest::Reading longer(hexBytes("00000002 0000071F FFFFFFFF FFFFFFFF 7E"));
     DigestBody digest;
@@ -110,7 +110,7 @@ TEST(ZyrpStructCompressorResponseExtensionBody, SchemeSetterChecksWhatReceiptTak
     EXPECT_EQ(b.getSchemeLevel(), 0x0800);
 }
 
-TEST(ZyrpStructNegotiationResponseExtensionBody, RandomChoicesAgreeWithThePythonCodecBothWays) {
+TEST(ZyrpStructNegotiationChoices, RandomChoicesAgreeWithThePythonCodecBothWays) {
     zyrptest::crossCheckBodies<CipherBody>(
         [](uint32_t seed, CipherBody& b) {
             std::mt19937 rng(seed);
@@ -118,20 +118,20 @@ TEST(ZyrpStructNegotiationResponseExtensionBody, RandomChoicesAgreeWithThePython
             b.addFlagsExtension(static_cast<uint8_t>(rng()));
             b.setTransformation(static_cast<uint16_t>(rng()));
         },
-        cipherJson, "11");
+        cipherJson, "11", 40);
     zyrptest::crossCheckBodies<CompressorBody>(
         [](uint32_t seed, CompressorBody& b) {
             std::mt19937 rng(seed);
             b.addFlags(static_cast<uint8_t>(rng()));
             b._set_scheme(static_cast<uint8_t>(rng()), static_cast<uint16_t>(rng()));
         },
-        compressorJson, "13");
+        compressorJson, "13", 40);
     zyrptest::crossCheckBodies<DigestBody>(
         [](uint32_t seed, DigestBody& b) {
             std::mt19937 rng(seed);
             b.setDigest(static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()));
         },
-        digestJson, "15");
+        digestJson, "15", 40);
 }
 
 }  // namespace
