@@ -281,8 +281,12 @@ public:
         return [bytes](const std::string&) { return std::make_unique<std::string>(bytes); };
     }
 
+    // Answers made by Python take their time on a busy machine: the tests of
+    // what is accepted or refused must not turn into tests of the time-out.
     std::unique_ptr<SefoOCSPValidator> validator() {
-        return std::unique_ptr<SefoOCSPValidator>(SefoOCSPValidator::createInstance(store.get()));
+        auto v = std::make_unique<SefoOpenSSLOCSPValidator>(store.get());
+        v->setTimeout(std::chrono::seconds(60));
+        return v;
     }
     void expectReason(const SefoOCSPValidator& v, const SefoOpenSSLX509Certificate& c, int reason,
                       const char* message) {
