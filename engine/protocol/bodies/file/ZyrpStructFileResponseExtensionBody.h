@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/protocol/bodies/datachunk/ZyrpStructRecordExtensionBody.h"
+#include "engine/protocol/bodies/file/ZyrpStructFileResponse.h"
+
+namespace _zyr::proto::msg::_struct::body {
+
+// Code 69, second in every file response bundle: a reserved byte and one
+// file response record; 24 bytes.
+class ZyrpStructFileResponseExtensionBody : public ZyrpStructRecordExtensionBody<ZyrpStructFileResponse> {
+public:
+    static constexpr uint8_t CODE_ = 69;
+
+    ZyrpStructFileResponseExtensionBody()
+        : ZyrpStructRecordExtensionBody("_zyr::proto::msg::_struct::body::ZyrpStructFileResponseExtensionBody",
+                                        "[%02x][%04x]...[PAD(%u)]", "[%02x][%04x]...", 1) {}
+
+    bool hasFlags(uint8_t f) const { return _record.hasFlags(f); }
+    void setFlags(uint8_t f) { _record.setFlags(f); }
+    void clearFlags(uint8_t f) { _record.clearFlags(f); }
+    void setAcknowledgementSequence(uint64_t sequence) { _record.setAcknowledgementSequence(sequence); }
+    void clearAcknowledgementSequence() { _record.clearAcknowledgementSequence(); }
+    uint64_t getAcknowledgementSequence() const { return _record.getAcknowledgementSequence(); }
+};
+
+}  // namespace _zyr::proto::msg::_struct::body
