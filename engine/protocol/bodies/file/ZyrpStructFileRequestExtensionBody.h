@@ -5,6 +5,7 @@
 
 #include "engine/protocol/bodies/ZyrpStructBytes.h"
 #include "engine/protocol/bodies/ZyrpStructExtensionBody.h"
+#include "engine/protocol/bodies/file/ZyrpStructRequestTypeAndFlags.h"
 
 namespace _zyr::proto::msg::_struct::body {
 
@@ -13,7 +14,7 @@ namespace _zyr::proto::msg::_struct::body {
 // lengths (attributes, path, link target name), then by flag the file
 // length and the last-modified time, the attribute, path and link target
 // bytes, and by flag the digest.
-class ZyrpStructFileRequestExtensionBody : public ZyrpStructExtensionBody {
+class ZyrpStructFileRequestExtensionBody : public ZyrpStructExtensionBody, public ZyrpStructRequestTypeAndFlags {
 public:
     static constexpr uint8_t CODE_ = 66;
     static constexpr uint8_t FLAGS_FILE_ = 0x80;
@@ -26,13 +27,6 @@ public:
     static constexpr uint8_t FLAGS_FILE_LENGTH_ = 0x01;
 
     ZyrpStructFileRequestExtensionBody() { _set_mean_length(_mean_length()); }
-
-    bool isType(uint8_t type) const { return _type == type; }
-    void setType(uint8_t type) { _type = type; }
-    void clearType() { _type = 0; }
-    bool hasFlags(uint8_t f) const { return _flags.has(f); }
-    void setFlags(uint8_t f) { _flags.set(f); }
-    void clearFlags(uint8_t f) { _flags.clear(f); }
 
     // Copies lengthByte + 1 bytes and sets the digest flag when bytes are
     // given and the id names a hash; otherwise holds no digest and clears
@@ -83,8 +77,6 @@ public:
     }
 
     // Without copying and without touching the flags.
-    void _set_type(uint8_t type) { _type = type; }
-    void _set_flags(uint8_t f) { _flags.assign(f); }
     void _set_digest(uint8_t algorithm, uint8_t lengthByte, const uint8_t* bytes);
     void _set_file_attr(uint8_t type, uint16_t length, const uint8_t* bytes) {
         _fileAttributesType = type;
@@ -111,8 +103,6 @@ private:
     size_t _content_length() const;
     void _trace(int line, bool sent) const;
 
-    uint8_t _type = 0;
-    ZyrpStructFlags<uint8_t> _flags;
     uint8_t _digestAlgorithm = 0;
     uint8_t _digestLength = 0;
     signed char _separator = 0;

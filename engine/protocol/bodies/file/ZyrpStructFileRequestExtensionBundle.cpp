@@ -12,7 +12,10 @@ constexpr const char* CLAZZ = "_zyr::proto::msg::_struct::body::ZyrpStructFileRe
 }
 
 ZyrpStructFileRequestExtensionBundle::ZyrpStructFileRequestExtensionBundle()
-    : ZyrpStructOrderedBundle(CLAZZ), ZyrpStructFileStatMember(CLAZZ) {}
+    : ZyrpStructOrderedBundle(CLAZZ),
+      ZyrpStructSourceIndexMember(CLAZZ),
+      ZyrpStructFileStatMember(CLAZZ),
+      ZyrpStructAbortMember(CLAZZ) {}
 
 uint8_t ZyrpStructFileRequestExtensionBundle::getOperationType() const {
     const ExtraOptions* current = _extraOptions.current();

@@ -12,13 +12,13 @@
 #include "engine/protocol/bodies/file/ZyrpStructFileRequestExtensionBody.h"
 #include "engine/protocol/bodies/file/ZyrpStructFileRequestExtraOptionsExtensionBody.h"
 #include "engine/protocol/bodies/file/ZyrpStructFileResumeRequestExtensionBody.h"
+#include "engine/protocol/bodies/file/ZyrpStructAbortMember.h"
 #include "engine/protocol/bodies/file/ZyrpStructFileStatMember.h"
 #include "engine/protocol/bodies/file/ZyrpStructLinkFileRequestExtensionBody.h"
 #include "engine/protocol/bodies/file/ZyrpStructMakeDirectoryRequestExtensionBody.h"
 #include "engine/protocol/bodies/file/ZyrpStructRemoveFileRequestExtensionBody.h"
 #include "engine/protocol/bodies/file/ZyrpStructRenameFileRequestExtensionBody.h"
-#include "engine/protocol/bodies/file/ZyrpStructSourceIndicatorExtensionBody.h"
-#include "engine/protocol/bodies/operation/ZyrpStructAbortExtensionBody.h"
+#include "engine/protocol/bodies/file/ZyrpStructSourceIndexMember.h"
 
 namespace _zyr::proto::msg::_struct::body {
 
@@ -80,7 +80,10 @@ namespace _zyr::proto::msg::_struct::body {
 // (126). Setters make their member on first use; a setter of a second
 // operation body is refused with ZyrpStructException, so that the bundle
 // always sends what it counts.
-class ZyrpStructFileRequestExtensionBundle : public ZyrpStructOrderedBundle, public ZyrpStructFileStatMember {
+class ZyrpStructFileRequestExtensionBundle : public ZyrpStructOrderedBundle,
+                                             public ZyrpStructSourceIndexMember,
+                                             public ZyrpStructFileStatMember,
+                                             public ZyrpStructAbortMember {
 public:
     static constexpr uint8_t CODE_ = ZyrpStructFileIndicatorExtensionBody::CODE_;
 
@@ -88,11 +91,6 @@ public:
 
     void setSequence(uint32_t sequence) { _fileIndicator.setSequence(sequence); }
     uint32_t getSequence() const { return _fileIndicator.getSequence(); }
-
-    bool hasSourceIndex() const { return _sourceIndicator.has(); }
-    void setSourceIndex(uint32_t index) { _sourceIndicator.make(_clazz, __LINE__).setIndex(index); }
-    uint32_t getSourceIndex() const { return _sourceIndicator.get(&SourceIndicator::getIndex); }
-    void clearSourceIndex() { _sourceIndicator.clear(); }
 
     // The file request body.
     bool isType(uint8_t type) const { return _fileRequest.get(&FileRequest::isType, type); }
@@ -198,11 +196,6 @@ public:
     // SefoIllegalStateException.
     ZyrpStructTransferFileRequestExtraOptions* getTransferFileRequestExtraOptions() const;
 
-    bool hasAbort() const { return _abort.has(); }
-    void setAbortReason(uint16_t reason) { _abort.make(_clazz, __LINE__).setReason(reason); }
-    uint16_t getAbortReason() const { return _abort.get(&ZyrpStructAbortExtensionBody::getReason); }
-    void clearAbort() { _abort.clear(); }
-
     // Reads the members while their codes come in the order of the wire;
     // the first code out of place ends the bundle and becomes its next
     // code. A code other than an operation body's after the indicators is
@@ -240,7 +233,6 @@ private:
     }
 
     ZyrpStructFileIndicatorExtensionBody _fileIndicator;
-    ZyrpStructOptionalBody<SourceIndicator> _sourceIndicator;
     ZyrpStructOptionalBody<FileRequest> _fileRequest;
     ZyrpStructOptionalBody<ZyrpStructRemoveFileRequestExtensionBody> _remove;
     ZyrpStructOptionalBody<ZyrpStructMakeDirectoryRequestExtensionBody> _makeDirectory;
@@ -250,7 +242,6 @@ private:
     ZyrpStructOptionalBody<ResumeRequest> _resumeRequest;
     ZyrpStructBuildList<DirectoryRequest> _directoryRequests;
     ZyrpStructBuildList<ExtraOptions> _extraOptions;
-    ZyrpStructOptionalBody<ZyrpStructAbortExtensionBody> _abort;
 };
 
 #undef ZYRP_FILE_OPERATION_ACCESSORS

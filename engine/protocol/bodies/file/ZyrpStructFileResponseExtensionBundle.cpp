@@ -9,7 +9,10 @@ constexpr const char* CLAZZ = "_zyr::proto::msg::_struct::body::ZyrpStructFileRe
 }
 
 ZyrpStructFileResponseExtensionBundle::ZyrpStructFileResponseExtensionBundle()
-    : ZyrpStructOrderedBundle(CLAZZ), ZyrpStructFileStatMember(CLAZZ) {}
+    : ZyrpStructOrderedBundle(CLAZZ),
+      ZyrpStructErrorMember(CLAZZ),
+      ZyrpStructSourceIndexMember(CLAZZ),
+      ZyrpStructFileStatMember(CLAZZ) {}
 
 void ZyrpStructFileResponseExtensionBundle::_members(Members& out) {
     _add(out, &_fileIndicator);

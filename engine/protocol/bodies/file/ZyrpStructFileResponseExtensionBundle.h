@@ -6,11 +6,11 @@
 #include "engine/protocol/bodies/datachunk/ZyrpStructFileIndicatorExtensionBody.h"
 #include "engine/protocol/bodies/datachunk/ZyrpStructOptionalBody.h"
 #include "engine/protocol/bodies/datachunk/ZyrpStructOrderedBundle.h"
+#include "engine/protocol/bodies/file/ZyrpStructErrorMember.h"
 #include "engine/protocol/bodies/file/ZyrpStructFileResponseExtensionBody.h"
 #include "engine/protocol/bodies/file/ZyrpStructFileResumeSpecExtensionBody.h"
 #include "engine/protocol/bodies/file/ZyrpStructFileStatMember.h"
-#include "engine/protocol/bodies/file/ZyrpStructSourceIndicatorExtensionBody.h"
-#include "engine/protocol/bodies/operation/ZyrpStructErrorExtensionBody.h"
+#include "engine/protocol/bodies/file/ZyrpStructSourceIndexMember.h"
 
 namespace _zyr::proto::msg::_struct::body {
 
@@ -18,7 +18,10 @@ namespace _zyr::proto::msg::_struct::body {
 // the file response (69), then when set an error (127), a resume spec
 // (76), a source indicator (78) and a file stat (87), sent in that order and
 // accepted in any.
-class ZyrpStructFileResponseExtensionBundle : public ZyrpStructOrderedBundle, public ZyrpStructFileStatMember {
+class ZyrpStructFileResponseExtensionBundle : public ZyrpStructOrderedBundle,
+                                              public ZyrpStructErrorMember,
+                                              public ZyrpStructSourceIndexMember,
+                                              public ZyrpStructFileStatMember {
 public:
     static constexpr uint8_t CODE_ = ZyrpStructFileIndicatorExtensionBody::CODE_;
 
@@ -34,22 +37,12 @@ public:
     void clearAcknowledgementSequence() { _fileResponse.clearAcknowledgementSequence(); }
     uint64_t getAcknowledgementSequence() const { return _fileResponse.getAcknowledgementSequence(); }
 
-    bool hasError() const { return _error.has(); }
-    void setError(uint16_t reason) { _error.make(_clazz, __LINE__).setReason(reason); }
-    void clearError() { _error.clear(); }
-    uint16_t getErrorReason() const { return _error.get(&ZyrpStructErrorExtensionBody::getReason); }
-
     bool hasResumeSpec() const { return _resumeSpec.has(); }
     void setResumeSpec(uint64_t position) { _resumeSpec.make(_clazz, __LINE__).setPosition(position); }
     void clearResumeSpec() { _resumeSpec.clear(); }
     uint64_t getResumeSpecPosition() const {
         return _resumeSpec.get(&ZyrpStructFileResumeSpecExtensionBody::getPosition);
     }
-
-    bool hasSourceIndex() const { return _sourceIndicator.has(); }
-    void setSourceIndex(uint32_t index) { _sourceIndicator.make(_clazz, __LINE__).setIndex(index); }
-    void clearSourceIndex() { _sourceIndicator.clear(); }
-    uint32_t getSourceIndex() const { return _sourceIndicator.get(&ZyrpStructSourceIndicatorExtensionBody::getIndex); }
 
     // The file indicator must name 69 next (ZyrpStructException); then the
     // optional bodies in any order, a repeated code replacing the earlier
@@ -61,9 +54,7 @@ private:
 
     ZyrpStructFileIndicatorExtensionBody _fileIndicator;
     ZyrpStructFileResponseExtensionBody _fileResponse;
-    ZyrpStructOptionalBody<ZyrpStructErrorExtensionBody> _error;
     ZyrpStructOptionalBody<ZyrpStructFileResumeSpecExtensionBody> _resumeSpec;
-    ZyrpStructOptionalBody<ZyrpStructSourceIndicatorExtensionBody> _sourceIndicator;
 };
 
 }  // namespace _zyr::proto::msg::_struct::body

@@ -10,7 +10,8 @@ namespace {
 constexpr const char* CLAZZ = "_zyr::proto::msg::_struct::body::ZyrpStructFileSyncRequestExtensionBundle";
 }
 
-ZyrpStructFileSyncRequestExtensionBundle::ZyrpStructFileSyncRequestExtensionBundle() : ZyrpStructOrderedBundle(CLAZZ) {}
+ZyrpStructFileSyncRequestExtensionBundle::ZyrpStructFileSyncRequestExtensionBundle()
+    : ZyrpStructOrderedBundle(CLAZZ), ZyrpStructAbortMember(CLAZZ) {}
 
 void ZyrpStructFileSyncRequestExtensionBundle::_members(Members& out) {
     _add(out, &_fileIndicator);

@@ -6,14 +6,14 @@
 #include "engine/protocol/bodies/datachunk/ZyrpStructFileIndicatorExtensionBody.h"
 #include "engine/protocol/bodies/datachunk/ZyrpStructOptionalBody.h"
 #include "engine/protocol/bodies/datachunk/ZyrpStructOrderedBundle.h"
+#include "engine/protocol/bodies/file/ZyrpStructAbortMember.h"
 #include "engine/protocol/bodies/file/ZyrpStructFileSyncRequestExtensionBody.h"
-#include "engine/protocol/bodies/operation/ZyrpStructAbortExtensionBody.h"
 
 namespace _zyr::proto::msg::_struct::body {
 
 // One file's question in a multiple FILE SYNC REQUEST: the file indicator
 // (68), the file sync request (73) and, when set, an abort (126).
-class ZyrpStructFileSyncRequestExtensionBundle : public ZyrpStructOrderedBundle {
+class ZyrpStructFileSyncRequestExtensionBundle : public ZyrpStructOrderedBundle, public ZyrpStructAbortMember {
 public:
     static constexpr uint8_t CODE_ = ZyrpStructFileIndicatorExtensionBody::CODE_;
 
@@ -33,11 +33,6 @@ public:
     uint16_t getPathLength() const { return _request.getPathLength(); }
     const uint8_t* getPathPtr() const { return _request.getPathPtr(); }
 
-    bool hasAbort() const { return _abort.has(); }
-    void setAbortReason(uint16_t reason) { _abort.make(_clazz, __LINE__).setReason(reason); }
-    uint16_t getAbortReason() const { return _abort.get(&ZyrpStructAbortExtensionBody::getReason); }
-    void clearAbort() { _abort.clear(); }
-
     // The file indicator must name 73 next ("Internal error." and
     // ZyrpStructException); at most one abort is read. The count read.
     size_t s_recv(filter::ZyrpMessageIOFilter* io);
@@ -47,7 +42,6 @@ private:
 
     ZyrpStructFileIndicatorExtensionBody _fileIndicator;
     ZyrpStructFileSyncRequestExtensionBody _request;
-    ZyrpStructOptionalBody<ZyrpStructAbortExtensionBody> _abort;
 };
 
 }  // namespace _zyr::proto::msg::_struct::body

@@ -9,7 +9,7 @@ constexpr const char* CLAZZ = "_zyr::proto::msg::_struct::body::ZyrpStructFileSy
 }
 
 ZyrpStructFileSyncResponseExtensionBundle::ZyrpStructFileSyncResponseExtensionBundle()
-    : ZyrpStructOrderedBundle(CLAZZ) {}
+    : ZyrpStructOrderedBundle(CLAZZ), ZyrpStructErrorMember(CLAZZ) {}
 
 void ZyrpStructFileSyncResponseExtensionBundle::_members(Members& out) {
     _add(out, &_fileIndicator);

@@ -7,21 +7,14 @@
 namespace _zyr::proto::msg::_struct::body {
 
 // Code 84: the request to rename or move one file.
-class ZyrpStructRenameFileRequestExtensionBody : public ZyrpStructFileOperationRequestBody {
+class ZyrpStructRenameFileRequestExtensionBody
+    : public ZyrpStructFileOperationRequestBody<ZyrpStructFileOperationLayout::FLAGS_EXTENSION> {
 public:
     static constexpr uint8_t CODE_ = 84;
 
     ZyrpStructRenameFileRequestExtensionBody()
         : ZyrpStructFileOperationRequestBody(
-              "_zyr::proto::msg::_struct::body::ZyrpStructRenameFileRequestExtensionBody", Layout::FLAGS_EXTENSION) {}
-
-    using ZyrpStructFileOperationRequestBody::_set_flags_ext;
-    using ZyrpStructFileOperationRequestBody::clearFlagsExtension;
-    using ZyrpStructFileOperationRequestBody::hasFlagsExtension;
-    using ZyrpStructFileOperationRequestBody::setFlagsExtension;
-
-    // Copies; the flags stay as they are.
-    void setPath(char separator, uint16_t length, const void* bytes) { _copy_path(separator, length, bytes); }
+              "_zyr::proto::msg::_struct::body::ZyrpStructRenameFileRequestExtensionBody") {}
 };
 
 }  // namespace _zyr::proto::msg::_struct::body
