@@ -136,6 +136,17 @@ TEST(ZyrpStructFileBodies, FileRequestReceiverKeepsItemsInsideTheBody) {
         zyrptest::Reading bad(hexBytes(hex));
         EXPECT_THROW(ZyrpStructFileRequestExtensionBody().s_recv(bad.io()), ZyrpStructException) << hex;
     }
+    // Items that sum past what one body holds are refused, the sum taken
+    // wide so that it cannot wrap.
+    const std::string big(40000, 'p');
+    ZyrpStructFileRequestExtensionBody huge;
+    huge.setPath('/', static_cast<uint16_t>(big.size()), big.data(), true, false, false, false);
+    huge.setFileAttributes(1, static_cast<uint16_t>(big.size()), big.data());
+    EXPECT_THROW(huge._fix2send(), ZyrpStructException);
+    ZyrpStructFileStatExtensionBody hugeStat;
+    hugeStat.setSpecifier('/', static_cast<uint16_t>(big.size()), big.data());
+    hugeStat.setDestination('/', static_cast<uint16_t>(big.size()), big.data());
+    EXPECT_THROW(hugeStat._fix2send(), ZyrpStructException);
     // A digest flag set by hand without digest bytes is refused before
     // anything is written.
     ZyrpStructFileRequestExtensionBody flagged;
