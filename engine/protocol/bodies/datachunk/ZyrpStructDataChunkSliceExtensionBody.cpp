@@ -40,6 +40,12 @@ uint64_t ZyrpStructDataChunkSliceExtensionBody::_content_length() const {
 }
 
 void ZyrpStructDataChunkSliceExtensionBody::_fix2send() {
+    // The flag says whether the record follows: it follows when attached.
+    if (_extraInfo) {
+        _flags.set(FLAGS_EXTRA_INFO_);
+    } else {
+        _flags.clear(FLAGS_EXTRA_INFO_);
+    }
     if (_content_length() > MAX_MEAN_LEN_) throw ZyrpStructException(CLAZZ, __LINE__);
     ZyrpStructExtensionBody::_fix2send();
 }
@@ -50,7 +56,7 @@ void ZyrpStructDataChunkSliceExtensionBody::s_send(filter::ZyrpMessageIOFilter* 
     const uint8_t flags = _flags.get();
     io->s_send(&flags, FLAGS_LEN_, 0);
     _chunk.s_send_header(io);
-    if (_extraInfo && _flags.has(FLAGS_EXTRA_INFO_)) _extraInfo->s_send(io);
+    if (_extraInfo) _extraInfo->s_send(io);
     _chunk.s_send_body(io);
     _update_netio_performed(static_cast<uint16_t>(_content_length() - HEAD_BYTES_));
     _s_send_padding(io);
