@@ -362,5 +362,6 @@ def encode_chain(bodies, allowed):
         out += struct.pack(">BBH", following, pad, (mean + pad) // 8) + content + bytes(pad)
     return (bodies[0]["code"] if bodies else 0), out
 import bodies_options  # noqa: E402,F401  (code 23)
+import bodies_negotiation  # noqa: E402,F401  (codes 2, 11, 13, 15, 28)
 import bodies_datachunk  # noqa: E402,F401  (codes 67, 68, 71, 72, 79, 89)
 import bodies_file  # noqa: E402,F401  (codes 66, 69, 70, 73 to 78, 82, 84 to 88)

@@ -29,6 +29,9 @@ FILTER_BODY = h("00 07 00 08 | 01 00 00 00 | 00 02 00 00 00 00 02 00" + "00" * 2
 BACKUP_BODY = h("00 03 00 07 | 01 00 00 00 | 80 00" + "00" * 12 + "40 00 00 00" + "00" * 14 +
                 "| 00 03 64 69 72 | 11 22 33 44 55 66 77 88 | 00 00 00")
 REMOTE_BODY = h("00 04 00 02 | 4F 00 00 00 | 01 00 00 00 | 00 00 00 00")
+OPTION_BODY = h("00 00 00 02 | 89 00 0B B8 0B B9 00 00 00 02 61 62")
+SESSION_BODY = h("00 07 00 08 | 00 00 00 08 00 00 00 00 00 00 00 00 | 02" + "AA" * 32 +
+                 "| 09 00 0B B8 0B B9 00 00 | 00 00 00 00 00 00 00")
 CHANGE_BODY = h("00 01 00 05 | 0A 00 00 00 | 00 C0 00 00 00 03 00 00" + "00" * 20 + "61 62 63 | 00")
 class OptionsTest(unittest.TestCase):
     def test_golden_bodies(self):
@@ -54,6 +57,30 @@ class OptionsTest(unittest.TestCase):
             one(h("00 00 00 05 01 00 00 00 00 00 00 02" + "00" * 28), 23)
         with self.assertRaisesRegex(ValueError, "without its bit"):
             again({"code": 23, "operation_type": 1, "transfer": {"buffer_size": 1}})
+
+
+class NegotiationTest(unittest.TestCase):
+    def test_golden_bodies(self):
+        option = one(OPTION_BODY, 28)
+        self.assertEqual((option["flags"], option["port"], option["kelv_port"], option["hostname"]),
+                         (0x89, 3000, 3001, "6162"))
+        session = one(SESSION_BODY, 2)
+        self.assertEqual((session["shift"], len(session["id_encoded"]), session["options"][0]["flags"]),
+                         (2, 64, 0x09))
+        self.assertEqual(one(h("00 00 00 01 00 00 00 25"), 11)["transformation"], 0x25)
+        digest = one(h("00 00 00 01 00 00 07 1F"), 15)
+        self.assertEqual((digest["algorithm"], digest["length"]), (7, 31))
+        self.assertEqual(one(h("00 00 00 01 00 80 00 40"), 13)["level"], 0x40)
+        for data, code in ((OPTION_BODY, 28), (SESSION_BODY, 2)):
+            self.assertEqual(again(one(data, code)), data)
+
+    def test_last_option_ends_the_run(self):
+        fields = {"code": 2, "flags": 0x08, "id_encoded": "00" * 8,
+                  "options": [{"flags": 0x01, "port": 1}, {"flags": 0x11, "port": 2}]}
+        data = again(fields)
+        self.assertEqual([o["flags"] for o in one(data, 2)["options"]], [0x11, 0x01])
+        with self.assertRaises(ValueError):
+            again({"code": 2, "flags": 0x08, "id_encoded": "00" * 8})
 
 
 if __name__ == "__main__":

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
-#include "engine/protocol/bodies/ZyrpStructExtensionBody.h"
+#include "engine/protocol/bodies/ZyrpStructFixedExtensionBody.h"
 
 namespace _zyr::proto::msg::_struct::body {
 
@@ -11,29 +10,28 @@ namespace _zyr::proto::msg::_struct::body {
 // a 16-bit word and two reserved zero bytes. A received head that announces
 // more is read to its end and the surplus dropped; one that announces less
 // is refused.
-class ZyrpStructWordExtensionBody : public ZyrpStructExtensionBody {
+class ZyrpStructWordExtensionBody : public ZyrpStructFixedExtensionBody {
 public:
     static constexpr uint16_t MEAN_LEN_ = 8;
     static constexpr uint16_t BODY_LEN_ = 8;
 
     ~ZyrpStructWordExtensionBody() override { _word = 0; }
 
-    uint16_t _mean_length() const override { return MEAN_LEN_; }
-    void s_send(filter::ZyrpMessageIOFilter* io) override;
-    size_t s_recv(filter::ZyrpMessageIOFilter* io) override;
-
 protected:
     // The class's tag and its trace formats after writing and after reading
     // (head byte, units, word).
     ZyrpStructWordExtensionBody(const char* clazz, const char* sentFormat, const char* receivedFormat)
-        : _clazz(clazz), _sentFormat(sentFormat), _receivedFormat(receivedFormat) {
-        _set_mean_length(MEAN_LEN_);
-    }
+        : ZyrpStructFixedExtensionBody(clazz, 4, FixedLength::SKIP_LONGER),
+          _sentFormat(sentFormat),
+          _receivedFormat(receivedFormat) {}
+
+    void _put_content(uint8_t* content) const override;
+    void _take_content(const uint8_t* content) override;
+    void _trace(bool sent) const override;
 
     uint16_t _word = 0;
 
 private:
-    const char* _clazz;
     const char* _sentFormat;
     const char* _receivedFormat;
 };

@@ -10,7 +10,7 @@ namespace _zyr::proto::msg::_struct::body {
 
 // Per-file flags of a transfer's file offer: the flags word and three
 // reserved words.
-class ZyrpStructTransferFileRequestExtraOptions {
+class ZyrpStructTransferFileRequestExtraOptions : public ZyrpStructFlagged<uint16_t> {
 public:
     static constexpr uint16_t FLAGS_ENTER_DIRECTORY_ = 0x8000;
     static constexpr uint16_t FLAGS_LEAVE_DIRECTORY_ = 0x4000;
@@ -21,10 +21,6 @@ public:
 
     virtual ~ZyrpStructTransferFileRequestExtraOptions() = default;
 
-    bool hasFlags(uint16_t f) const { return _flags.has(f); }
-    void setFlags(uint16_t f) { _flags.set(f); }
-    void clearFlags(uint16_t f) { _flags.clear(f); }
-    void _set_flags(uint16_t f) { _flags.assign(f); }
     uint16_t getFlags() const { return _flags.get(); }
 
     uint32_t _length() const { return LENGTH_; }
@@ -36,7 +32,6 @@ public:
     size_t s_recv(filter::ZyrpMessageIOFilter* io, size_t limit);
 
 private:
-    ZyrpStructFlags<uint16_t> _flags;
     uint16_t _netio = 0;
 };
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/protocol/bodies/ZyrpStructExtensionBody.h"
+#include "engine/protocol/bodies/tests/ZyrpBodyGolden.h"
 #include "engine/protocol/framing/ZyrpStructException.h"
 #include "engine/protocol/framing/tests/ZyrpFramingWire.h"
 #include "engine/transport/ZyrtIOException.h"
@@ -59,25 +60,19 @@ template <class Body, class Json>
 void checkGoldenBodies(const std::vector<GoldenBody<Body>>& golden, Json json) {
     for (const auto& g : golden) {
         SCOPED_TRACE(g.name);
-        Body body;
-        g.build(body);
-        const Bytes expected = hexBytes(g.hex);
-        ASSERT_EQ(sentBody(body), expected);
-
-        Reading r(expected);
-        Body back;
-        EXPECT_EQ(back.s_recv(r.io()), expected.size());
-        EXPECT_EQ(back.s_recv(r.io()), 0u);
-        EXPECT_EQ(json(back), json(body));
-
-        for (size_t n = 0; n < expected.size(); ++n) {
-            Reading cut(Bytes(expected.begin(), expected.begin() + static_cast<long>(n)));
-            EXPECT_THROW(Body().s_recv(cut.io()), _zyr::transport::io::ZyrtIOException) << n;
+        Body sent;
+        g.build(sent);
+        sent._fix2send();
+        const std::string fields = json(sent);
+        const Bytes wire = hexBytes(g.hex);
+        expectGolden<Body>(g.build, wire, [&](const Body& back) { EXPECT_EQ(json(back), fields); });
+        for (size_t n = 0; n < wire.size(); ++n) {
+            expectRefused<Body, _zyr::transport::io::ZyrtIOException>(
+                Bytes(wire.begin(), wire.begin() + static_cast<long>(n)));
         }
-        Bytes marked = expected;
+        Bytes marked = wire;
         marked[0] |= 0x80;
-        Reading m(marked);
-        EXPECT_THROW(Body().s_recv(m.io()), _zyr::proto::msg::_struct::ZyrpStructException);
+        expectRefused<Body, _zyr::proto::msg::_struct::ZyrpStructException>(marked);
     }
 }
 
@@ -162,6 +157,35 @@ for line in sys.stdin.read().splitlines():
     for (ChainVerdict v; lines >> v.encoded >> v.decoded >> v.expected;) out.push_back(v);
     EXPECT_EQ(out.size(), chains.size()) << r.err;
     return out;
+}
+
+// Random bodies of one kind, filled by fill(seed, body): Python decodes our
+// bytes into our fields (json gives them), its bytes for those fields are
+// ours, and we read its bytes back into the same fields.
+template <class Body, class Fill, class Json>
+void crossCheckBodies(Fill fill, Json json, const std::string& code, uint32_t count = 100) {
+    if (!zyrtest::haveProgram("python3")) GTEST_SKIP() << "python3 is missing";
+    std::vector<ChainCase> chains;
+    std::vector<std::string> ours;
+    for (uint32_t seed = 1; seed <= count; ++seed) {
+        Body body;
+        fill(seed, body);
+        const Bytes bytes = sentBody(body);
+        ours.push_back(json(body));
+        chains.push_back({{ours.back()}, bytes});
+    }
+    const auto verdicts = crossCheckChains(chains, code);
+    ASSERT_EQ(verdicts.size(), chains.size());
+    for (size_t i = 0; i < chains.size(); ++i) {
+        SCOPED_TRACE(ours[i]);
+        EXPECT_EQ(verdicts[i].decoded, verdicts[i].expected);
+        const Bytes theirs = hexBytes(verdicts[i].encoded);
+        EXPECT_EQ(theirs, chains[i].bytes);
+        Reading r(theirs);
+        Body back;
+        back.s_recv(r.io());
+        EXPECT_EQ(json(back), ours[i]);
+    }
 }
 
 }  // namespace zyrptest
