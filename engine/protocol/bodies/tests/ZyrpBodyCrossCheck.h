@@ -17,6 +17,7 @@
 #include "engine/protocol/framing/ZyrpStructException.h"
 #include "engine/protocol/framing/tests/ZyrpFramingWire.h"
 #include "engine/transport/ZyrtIOException.h"
+#include "sefo/rt/SefoException.h"
 #include "testsupport/RunCommand.h"
 
 namespace zyrptest {
@@ -54,8 +55,10 @@ struct GoldenBody {
 };
 
 // Each golden body is written byte for byte, read back into the same
-// fields (json gives them), and refused when cut short anywhere
-// (ZyrtIOException) or marked must-understand (ZyrpStructException).
+// fields (json gives them), refused when cut short anywhere
+// (ZyrtIOException) or marked must-understand (ZyrpStructException), and
+// read with any one bit flipped either into some fields or into one of the
+// system's exceptions (the sanitizer build catches an over-read).
 template <class Body, class Json>
 void checkGoldenBodies(const std::vector<GoldenBody<Body>>& golden, Json json) {
     for (const auto& g : golden) {
@@ -73,6 +76,14 @@ void checkGoldenBodies(const std::vector<GoldenBody<Body>>& golden, Json json) {
         Bytes marked = wire;
         marked[0] |= 0x80;
         expectRefused<Body, _zyr::proto::msg::_struct::ZyrpStructException>(marked);
+        for (size_t bit = 0; bit < wire.size() * 8; ++bit) {
+            Bytes flipped = wire;
+            flipped[bit / 8] = static_cast<uint8_t>(flipped[bit / 8] ^ (1 << (bit % 8)));
+            Reading r(flipped);
+            try {
+                Body().s_recv(r.io());
+            } catch (const sefo::_rt::SefoException&) {}
+        }
     }
 }
 

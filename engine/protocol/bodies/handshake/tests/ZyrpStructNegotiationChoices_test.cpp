@@ -118,20 +118,20 @@ TEST(ZyrpStructNegotiationResponseExtensionBody, RandomChoicesAgreeWithThePython
             b.addFlagsExtension(static_cast<uint8_t>(rng()));
             b.setTransformation(static_cast<uint16_t>(rng()));
         },
-        cipherJson, "11");
+        cipherJson, "11", 40);
     zyrptest::crossCheckBodies<CompressorBody>(
         [](uint32_t seed, CompressorBody& b) {
             std::mt19937 rng(seed);
             b.addFlags(static_cast<uint8_t>(rng()));
             b._set_scheme(static_cast<uint8_t>(rng()), static_cast<uint16_t>(rng()));
         },
-        compressorJson, "13");
+        compressorJson, "13", 40);
     zyrptest::crossCheckBodies<DigestBody>(
         [](uint32_t seed, DigestBody& b) {
             std::mt19937 rng(seed);
             b.setDigest(static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()));
         },
-        digestJson, "15");
+        digestJson, "15", 40);
 }
 
 }  // namespace
