@@ -4,9 +4,9 @@
 
 namespace _zyr::proto::msg {
 
-void ZyrpChallengeResponseMember::setChallengeResponse(bool preResponse, uint16_t responseLength,
-                                                       const void* response, uint16_t modifierLength,
-                                                       const void* modifier, bool modifierProtected) {
+void ZyrpChallengeResponseMember::setChallengeResponse(bool preResponse, uint16_t responseLength, const void* response,
+                                                       uint16_t modifierLength, const void* modifier,
+                                                       bool modifierProtected) {
     auto body = createOwned<ChallengeResponse>(_clazz, __LINE__);
     body->setFlags(preResponse ? ChallengeResponse::FLAGS_PRE_RESP_ : ChallengeResponse::FLAGS_RESP_);
     if (modifierProtected) body->setFlags(ChallengeResponse::FLAGS_MOD_PROTECTED_);

@@ -16,9 +16,4 @@ inline uint16_t checkMeanLength(size_t n, const char* clazz, int line) {
     return static_cast<uint16_t>(n);
 }
 
-// What a body of records leaves behind its last record must be padding:
-// 8 or more bytes log "Unexpected size to read" and throw
-// ZyrpStructException; fewer are read and dropped.
-void readLeftover(filter::ZyrpMessageIOFilter* io, size_t left, const char* clazz, int line);
-
 }  // namespace _zyr::proto::msg::_struct::body

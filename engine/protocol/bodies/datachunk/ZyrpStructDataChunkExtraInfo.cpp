@@ -1,16 +1,12 @@
 #include "engine/protocol/bodies/datachunk/ZyrpStructDataChunkExtraInfo.h"
 
-#include "engine/protocol/framing/ZyrpMessageIOFilter.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
-#include "engine/protocol/framing/ZyrpStructIO.h"
-#include "engine/protocol/framing/ZyrpWire.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::proto::msg::_struct::body {
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::proto::msg::_struct::body::ZyrpStructDataChunkExtraInfo";
-constexpr const char* END_OF_STREAM = "Unexpected end of stream (%zu < %zu).\n";
+constexpr size_t FIXED_ = 4;
 }  // namespace
 
 void ZyrpStructDataChunkExtraInfo::setSpecificAlignmentLength(uint32_t length) {
@@ -28,29 +24,42 @@ void ZyrpStructDataChunkExtraInfo::_m_destruct() {
     _netio = 0;
 }
 
+void ZyrpStructDataChunkExtraInfo::write(ZyrpStructFieldWriter& out) const {
+    out.u8(_flags.get()).u8(0).u16(0);
+    if (_flags.has(FLAGS_SPECIFIC_ALIGNMENT_LENGTH_)) out.u32(_specificAlignmentLength);
+    _trace(__LINE__);
+}
+
+void ZyrpStructDataChunkExtraInfo::read(ZyrpStructFieldReader& in) {
+    _flags.assign(in.u8());
+    in.skip(3);
+    if (_flags.has(FLAGS_SPECIFIC_ALIGNMENT_LENGTH_)) _specificAlignmentLength = in.u32();
+    _trace(__LINE__);
+}
+
 void ZyrpStructDataChunkExtraInfo::s_send(filter::ZyrpMessageIOFilter* io) {
     if (_netio != 0) return;
-    uint8_t bytes[8] = {_flags.get()};
-    putU32(bytes + 4, _specificAlignmentLength);
-    io->s_send(bytes, _length(), 0);
+    ZyrpStructFieldWriter out(io);
+    write(out);
     _netio = _length();
-    _SEFOVLogDebug(CLAZZ, 0, __LINE__, "[%02x][%08x]", _flags.get(), _specificAlignmentLength);
 }
 
 size_t ZyrpStructDataChunkExtraInfo::s_recv(filter::ZyrpMessageIOFilter* io, size_t room) {
     if (_netio != 0) return 0;
-    uint8_t bytes[8];
-    if (room < 4) throw ZyrpStructException(CLAZZ, __LINE__);
-    readFully(io, bytes, 4, CLAZZ, __LINE__, END_OF_STREAM);
-    _flags.assign(bytes[0]);
+    // The flags say whether the length follows: read them first.
+    ZyrpStructFieldReader fixed(io, FIXED_, room, CLAZZ, __LINE__);
+    _flags.assign(fixed.u8());
     if (_flags.has(FLAGS_SPECIFIC_ALIGNMENT_LENGTH_)) {
-        if (room < 8) throw ZyrpStructException(CLAZZ, __LINE__);
-        readFully(io, bytes + 4, 4, CLAZZ, __LINE__, END_OF_STREAM);
-        _specificAlignmentLength = getU32(bytes + 4);
+        ZyrpStructFieldReader length(io, 4, room - FIXED_, CLAZZ, __LINE__);
+        _specificAlignmentLength = length.u32();
     }
     _netio = _length();
-    _SEFOVLogDebug(CLAZZ, 0, __LINE__, "[%02x][%08x]", _flags.get(), _specificAlignmentLength);
+    _trace(__LINE__);
     return _netio;
+}
+
+void ZyrpStructDataChunkExtraInfo::_trace(int line) const {
+    _SEFOVLogDebug(CLAZZ, 0, line, "[%02x][%08x]", _flags.get(), _specificAlignmentLength);
 }
 
 }  // namespace _zyr::proto::msg::_struct::body

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/protocol/bodies/ZyrpStructBytes.h"
+#include "engine/protocol/bodies/ZyrpStructFields.h"
 
 namespace _zyr::proto::msg::filter {
 class ZyrpMessageIOFilter;
@@ -13,7 +14,7 @@ namespace _zyr::proto::msg::_struct::body {
 
 // How the receiver is to place a chunk's data: flags, three reserved bytes
 // and, with 0x40, a specific alignment length.
-class ZyrpStructDataChunkExtraInfo {
+class ZyrpStructDataChunkExtraInfo : public ZyrpStructFlagged<uint8_t> {
 public:
     // The receiver is to align the data (by the specific length when given).
     static constexpr uint8_t FLAGS_ALIGNMENT_EXPECTED_ = 0x80;
@@ -23,9 +24,6 @@ public:
 
     virtual ~ZyrpStructDataChunkExtraInfo() = default;
 
-    bool hasFlags(uint8_t f) const { return _flags.has(f); }
-    void setFlags(uint8_t f) { _flags.set(f); }
-    void clearFlags(uint8_t f) { _flags.clear(f); }
     uint8_t getFlags() const { return _flags.get(); }
     void setSpecificAlignmentLength(uint32_t length);
     uint32_t getSpecificAlignmentLength() const { return _specificAlignmentLength; }
@@ -33,14 +31,18 @@ public:
     void _m_destruct();
 
     uint16_t _length() const { return _flags.has(FLAGS_SPECIFIC_ALIGNMENT_LENGTH_) ? 8 : 4; }
-    // Each once.
+    // In the block of its own body.
+    void write(ZyrpStructFieldWriter& out) const;
+    void read(ZyrpStructFieldReader& in);
+    // Inside a slice, each once; room is what the slice has left for it,
+    // and a record that needs more is ZyrpStructException before its bytes
+    // are read.
     void s_send(filter::ZyrpMessageIOFilter* io);
-    // room: what its holder has left for it; a record that needs more is
-    // ZyrpStructException before its bytes are read.
-    size_t s_recv(filter::ZyrpMessageIOFilter* io, size_t room = getMaximumLength());
+    size_t s_recv(filter::ZyrpMessageIOFilter* io, size_t room);
 
 private:
-    ZyrpStructFlags<uint8_t> _flags;
+    void _trace(int line) const;
+
     uint32_t _specificAlignmentLength = 0;
     uint16_t _netio = 0;
 };

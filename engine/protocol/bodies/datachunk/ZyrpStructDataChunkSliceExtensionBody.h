@@ -14,7 +14,7 @@ namespace _zyr::proto::msg::_struct::body {
 // flags (0x80: extra info follows), the chunk's header half, the extra info,
 // then the digest and the data, padded. The data length is what the body's
 // length leaves.
-class ZyrpStructDataChunkSliceExtensionBody : public ZyrpStructExtensionBody {
+class ZyrpStructDataChunkSliceExtensionBody : public ZyrpStructExtensionBody, public ZyrpStructFlagged<uint8_t> {
 public:
     static constexpr uint8_t CODE_ = 71;
     static constexpr uint8_t FLAGS_EXTRA_INFO_ = 0x80;
@@ -27,10 +27,6 @@ public:
     }
 
     ZyrpStructDataChunkSliceExtensionBody() { _set_mean_length(_mean_length()); }
-
-    bool hasFlags(uint8_t f) const { return _flags.has(f); }
-    void setFlags(uint8_t f) { _flags.set(f); }
-    void clearFlags(uint8_t f) { _flags.clear(f); }
 
     void setFileSequence(uint32_t sequence) { _chunk.setFileSequence(sequence); }
     uint32_t getFileSequence() const { return _chunk.getFileSequence(); }
@@ -74,7 +70,6 @@ public:
 private:
     uint64_t _content_length() const;
 
-    ZyrpStructFlags<uint8_t> _flags;
     ZyrpStructDataChunk _chunk;
     std::unique_ptr<ZyrpStructDataChunkExtraInfo> _extraInfo;
 };

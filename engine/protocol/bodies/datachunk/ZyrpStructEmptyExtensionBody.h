@@ -9,7 +9,7 @@ namespace _zyr::proto::msg::_struct::body {
 
 // The layout of the file operation and file sync response bodies: no
 // content, their presence is the information; the head and 4 padding
-// bytes.
+// bytes, which a receiver reads as a fixed block.
 class ZyrpStructEmptyExtensionBody : public ZyrpStructExtensionBody {
 public:
     static constexpr uint16_t MEAN_LEN_ = 4;

@@ -4,10 +4,7 @@
 #include <cstdint>
 
 #include "engine/protocol/bodies/ZyrpStructBytes.h"
-
-namespace _zyr::proto::msg::filter {
-class ZyrpMessageIOFilter;
-}
+#include "engine/protocol/bodies/ZyrpStructFields.h"
 
 namespace _zyr::proto::msg::_struct::body {
 
@@ -38,11 +35,10 @@ public:
     uint16_t _length() const {
         return _hasDigest() ? static_cast<uint16_t>(FIXED_LEN_ + 1 + _digestLength) : FIXED_LEN_;
     }
-    // Each once.
-    void s_send(filter::ZyrpMessageIOFilter* io);
-    // room: what the holder has left for the record; a record that claims
-    // more is ZyrpStructException before its digest is read.
-    size_t s_recv(filter::ZyrpMessageIOFilter* io, size_t room);
+    void write(ZyrpStructFieldWriter& out) const;
+    // From the block its body received, whose bytes the digest points
+    // into; a digest area past the block is ZyrpStructException.
+    void read(ZyrpStructFieldReader& in);
 
 private:
     bool _hasDigest() const;
@@ -51,7 +47,6 @@ private:
     uint8_t _digestAlgorithm = 0;
     uint8_t _digestLength = 0;
     ZyrpStructBytes _digest;
-    uint16_t _netio = 0;
 };
 
 }  // namespace _zyr::proto::msg::_struct::body

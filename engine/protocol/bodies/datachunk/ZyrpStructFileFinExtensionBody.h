@@ -2,20 +2,22 @@
 
 #include <cstdint>
 
+#include "engine/protocol/bodies/ZyrpStructRecordExtensionBody.h"
 #include "engine/protocol/bodies/datachunk/ZyrpStructFileFin.h"
-#include "engine/protocol/bodies/datachunk/ZyrpStructRecordExtensionBody.h"
 
 namespace _zyr::proto::msg::_struct::body {
 
-// Code 67: the end of a file's data, one file fin record.
+// Code 67: the end of a file's data, one file fin record. What the record
+// leaves of the body must be padding: fewer than 8 bytes.
 class ZyrpStructFileFinExtensionBody : public ZyrpStructRecordExtensionBody<ZyrpStructFileFin> {
 public:
     static constexpr uint8_t CODE_ = 67;
 
     // Peers' logs have always shown this tag for the body.
     ZyrpStructFileFinExtensionBody()
-        : ZyrpStructRecordExtensionBody("_zyr::proto::msg::_struct::body::ZyrpStructDigestExtensionBody",
-                                        "[%02x][%04x]...[PAD(%u)]", "[%02x][%04x]...") {}
+        : ZyrpStructRecordExtensionBody("_zyr::proto::msg::_struct::body::ZyrpStructDigestExtensionBody", 0, false) {
+        _set_mean_length(_mean_length());
+    }
 
     void setFileInfo(uint64_t fileSize) { _record.setFileInfo(fileSize); }
     uint64_t getFileInfoSize() const { return _record.getFileInfoSize(); }
@@ -31,6 +33,9 @@ public:
         _record._set_digest(algorithm, lengthByte, bytes);
     }
     void _set_file_size(uint64_t fileSize) { _record._set_file_size(fileSize); }
+
+protected:
+    void _trace(bool sent) const override;
 };
 
 }  // namespace _zyr::proto::msg::_struct::body

@@ -12,7 +12,7 @@ namespace _zyr::proto::msg::_struct::body {
 // its packed attributes: flags, a reserved byte, the path length, the
 // attributes' type, a reserved byte, their length, then the path and the
 // attribute bytes. The path uses the separator of the file request.
-class ZyrpStructDirectoryRequestExtensionBody : public ZyrpStructExtensionBody {
+class ZyrpStructDirectoryRequestExtensionBody : public ZyrpStructExtensionBody, public ZyrpStructFlagged<uint8_t> {
 public:
     static constexpr uint8_t CODE_ = 70;
     // The attributes apply when the receiver makes the directory, or always.
@@ -20,11 +20,6 @@ public:
     static constexpr uint8_t FLAGS_ALWAYS_ = 0x40;
 
     ZyrpStructDirectoryRequestExtensionBody() { _set_mean_length(_mean_length()); }
-
-    bool hasFlags(uint8_t f) const { return _flags.has(f); }
-    void setFlags(uint8_t f) { _flags.set(f); }
-    void clearFlags(uint8_t f) { _flags.clear(f); }
-    void _set_flags(uint8_t f) { _flags.assign(f); }
 
     // Both copy; a non-zero length without bytes is ZyrpStructException.
     void setFileAttributes(uint8_t type, uint16_t length, const void* bytes);
@@ -50,7 +45,6 @@ public:
 private:
     size_t _content_length() const { return 12 + size_t{_path.length()} + _fileAttributes.length(); }
 
-    ZyrpStructFlags<uint8_t> _flags;
     uint8_t _fileAttributesType = 0;
     ZyrpStructBytes _fileAttributes;
     ZyrpStructBytes _path;

@@ -226,8 +226,8 @@ private:
     // of none.
     bool _receive_operation(uint8_t code, filter::ZyrpMessageIOFilter* io, size_t& read, uint8_t& next);
     DirectoryRequest& _dir() { return _directoryRequests.building(_clazz, __LINE__); }
-    template <class R, class... P, class... A>
-    R _dirGet(R (DirectoryRequest::*getter)(P...) const, A... args) const {
+    template <class R, class C, class... P, class... A>
+    R _dirGet(R (C::*getter)(P...) const, A... args) const {
         const DirectoryRequest* d = _directoryRequests.current();
         return d != nullptr ? (d->*getter)(args...) : R{};
     }

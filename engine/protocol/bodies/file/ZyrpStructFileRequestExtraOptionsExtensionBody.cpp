@@ -1,6 +1,5 @@
 #include "engine/protocol/bodies/file/ZyrpStructFileRequestExtraOptionsExtensionBody.h"
 
-#include "engine/protocol/bodies/datachunk/ZyrpStructBodyLimits.h"
 #include "engine/protocol/framing/ZyrpCreate.h"
 #include "engine/protocol/framing/ZyrpMessageIOFilter.h"
 #include "engine/protocol/framing/ZyrpStructException.h"
@@ -66,9 +65,13 @@ size_t ZyrpStructFileRequestExtraOptionsExtensionBody::s_recv(filter::ZyrpMessag
     _new_obj(block[0]);
     _operationType = block[0];
     const size_t record = _transfer->s_recv(io, length - FIXED_);
+    _update_netio_performed(static_cast<uint16_t>(TYPE_BLOCK_ + record));
     const size_t left = length - FIXED_ - record;
-    readLeftover(io, left, CLAZZ, __LINE__);
-    _update_netio_performed(static_cast<uint16_t>(length - HEAD_BYTES_));
+    if (left >= 8) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Unexpected size to read (%zu < %zu).", left, size_t{8});
+        throw ZyrpStructException(CLAZZ, __LINE__);
+    }
+    _s_recv_skip(io, left, CLAZZ, __LINE__);
     _SEFOVLogDebug(CLAZZ, 0, __LINE__, "[%02x][%04x][%02x][%p]", getNextMessageBody(), getLength(), _operationType,
                    static_cast<const void*>(_transfer.get()));
     return length;

@@ -15,7 +15,7 @@ namespace _zyr::proto::msg::_struct::body {
 // item (separator or type, a reserved byte, the length), then the item
 // bytes in the same order, then the reason, which travels least significant
 // byte first.
-class ZyrpStructFileStatExtensionBody : public ZyrpStructExtensionBody {
+class ZyrpStructFileStatExtensionBody : public ZyrpStructExtensionBody, public ZyrpStructFlagged<uint8_t> {
 public:
     static constexpr uint8_t CODE_ = 87;
     static constexpr uint8_t FLAGS_SPECIFIER_ = 0x80;
@@ -26,12 +26,6 @@ public:
 
     ZyrpStructFileStatExtensionBody() { _set_mean_length(_mean_length()); }
     ~ZyrpStructFileStatExtensionBody() override = default;
-
-    bool hasFlags(uint8_t f) const { return _flags.has(f); }
-    void setFlags(uint8_t f) { _flags.set(f); }
-    // The items stay as they are.
-    void clearFlags(uint8_t f) { _flags.clear(f); }
-    void _set_flags(uint8_t f) { _flags.assign(f); }
 
     // Each copies the bytes and sets the item's bit. An empty item cannot
     // travel, so a length of 0 is refused at once, as are bytes missing for
@@ -106,7 +100,6 @@ private:
     size_t _content_length() const;
     void _trace(int line, bool sent) const;
 
-    ZyrpStructFlags<uint8_t> _flags;
     Item _items[ITEMS];
     uint16_t _reason = 0;
     std::vector<uint8_t> _block;

@@ -11,7 +11,7 @@ namespace _zyr::proto::msg::_struct::body {
 // Code 73: a question about one file during a transfer: the path separator,
 // flags (0x80: a type byte follows the path), the path length, the path,
 // the type.
-class ZyrpStructFileSyncRequestExtensionBody : public ZyrpStructExtensionBody {
+class ZyrpStructFileSyncRequestExtensionBody : public ZyrpStructExtensionBody, public ZyrpStructFlagged<uint8_t> {
 public:
     static constexpr uint8_t CODE_ = 73;
     static constexpr uint8_t FLAGS_TYPE_ = 0x80;
@@ -29,15 +29,11 @@ public:
     // The flag stays: a zero type byte is then still sent.
     void clearType() { _type = 0; }
     bool isType(uint8_t type) const { return _type == type; }
-    bool hasFlags(uint8_t f) const { return _flags.has(f); }
-    void setFlags(uint8_t f) { _flags.set(f); }
-    void clearFlags(uint8_t f) { _flags.clear(f); }
     void _set_path_(char separator, uint16_t length, const uint8_t* bytes) {
         _separator = static_cast<signed char>(separator);
         _path.view(length, bytes);
     }
     void _set_type(uint8_t type) { _type = type; }
-    void _set_flags(uint8_t f) { _flags.assign(f); }
 
     uint16_t _mean_length() const override { return static_cast<uint16_t>(_content_length()); }
     void _fix2send() override;
@@ -49,7 +45,6 @@ private:
     size_t _content_length() const { return 8 + size_t{_path.length()} + (_flags.has(FLAGS_TYPE_) ? 1 : 0); }
 
     signed char _separator = 0;
-    ZyrpStructFlags<uint8_t> _flags;
     ZyrpStructBytes _path;
     uint8_t _type = 0;
     std::vector<uint8_t> _block;

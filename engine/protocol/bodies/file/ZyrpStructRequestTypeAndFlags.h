@@ -8,20 +8,15 @@ namespace _zyr::proto::msg::_struct::body {
 
 // The request type and flags byte of the per-file request bodies: stored
 // and carried, their meaning left to the operation.
-class ZyrpStructRequestTypeAndFlags {
+class ZyrpStructRequestTypeAndFlags : public ZyrpStructFlagged<uint8_t> {
 public:
     bool isType(uint8_t type) const { return _type == type; }
     void setType(uint8_t type) { _type = type; }
     void clearType() { _type = 0; }
     void _set_type(uint8_t type) { _type = type; }
-    bool hasFlags(uint8_t f) const { return _flags.has(f); }
-    void setFlags(uint8_t f) { _flags.set(f); }
-    void clearFlags(uint8_t f) { _flags.clear(f); }
-    void _set_flags(uint8_t f) { _flags.assign(f); }
 
 protected:
     uint8_t _type = 0;
-    ZyrpStructFlags<uint8_t> _flags;
 };
 
 }  // namespace _zyr::proto::msg::_struct::body
