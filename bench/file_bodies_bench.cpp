@@ -59,7 +59,8 @@ uint64_t writeBundles(ZyrpMessageIOFilter* io, size_t count) {
 void BM_FileRequestBundlesWrite(benchmark::State& state) {
     const auto count = static_cast<size_t>(state.range(0));
     auto io = memoryFilter();
-    uint64_t length = 0;
+    // The filter's buffer grows once, outside the measurement.
+    uint64_t length = writeBundles(io.get(), count);
     for (auto _ : state) {
         io->getMemoryFilter()->clear();
         length = writeBundles(io.get(), count);

@@ -2,12 +2,15 @@
 // and read back byte for byte, and what a receiver refuses.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/protocol/bodies/file/tests/ZyrpStructFileJson.h"
 #include "engine/protocol/framing/ZyrpStructException.h"
 #include "engine/transport/ZyrtIOException.h"
+#include "sefo/io/SefoFileAttributes.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
@@ -46,6 +49,21 @@ TEST(ZyrpStructFileBodies, FileStatExamples) {
          "00070005 f8000000 2f000001 5c000002 01000003 07000001 73 6464 616161 69 efbe" + zeros(7)},
     };
     zyrptest::checkGoldenBodies(golden, zyrptest::fileStatJson);
+}
+
+TEST(ZyrpStructFileBodies, PackedAttributesTravelUnchanged) {
+    using sefo::io::SefoFileAttributes;
+    std::unique_ptr<SefoFileAttributes> attributes(SefoFileAttributes::createByLoadStat("/", 0));
+    ZyrpStructFileStatExtensionBody stat;
+    stat.setFileAttributes(attributes->getType(), static_cast<uint16_t>(attributes->getLength()),
+                           attributes->getBufferPtr());
+    zyrptest::Reading r(zyrptest::sentBody(stat));
+    ZyrpStructFileStatExtensionBody back;
+    back.s_recv(r.io());
+    std::unique_ptr<SefoFileAttributes> again(SefoFileAttributes::createInstance(
+        back.getFileAttributesType(), back.getFileAttributesPtr(), back.getFileAttributesLength()));
+    ASSERT_EQ(again->getLength(), attributes->getLength());
+    EXPECT_EQ(std::memcmp(again->getBufferPtr(), attributes->getBufferPtr(), attributes->getLength()), 0);
 }
 
 TEST(ZyrpStructFileBodies, FileStatRefusesEmptyItemsAndOverrunningLengths) {
