@@ -512,6 +512,54 @@ def hello_corpus():
     }
 
 
+def request_response_message(kind, flags, bodies):
+    import messages
+    return zyrwire.encode({"type": kind, "flags": 0x80,
+                           "payload": messages.encode(kind, {"flags": flags, "bodies": bodies}).hex()})
+
+
+def request_corpus():
+    """REQUEST messages: a finishing request; an opening one with the
+    operation's indicator, options and modes; one with every body it carries."""
+    path = {"path": "616263"}
+    every = [{"code": 5, **path}, {"code": 81, "flags": 0x80, "paths": [{"path": "61"}, {"path": "6263"}]},
+             {"code": 6, "paths": [path]}, {"code": 9, "flags": 2, "response": "6f6b", "modifier": ""},
+             {"code": 18, "flags": 0, "encoded": "aa", "signature": None}, {"code": 16},
+             {"code": 126, "reason": 0xA001}, {"code": 19, "presence": 0x80, "first": 0x19},
+             {"code": 80, "flags": 0x40, "footer_separator": 0x80, "sequence": 5, "text": "6f6b"},
+             {"code": 20, "flags": 1, "type": 1, "sequence": 0x1234}, {"code": 65, "copy": 2, "overwrite": 1},
+             {"code": 83, "separator": 0x2F, "record": {"path": ""}}, {"code": 21, "flags": 0x80, "exit_code": 2},
+             {"code": 22, "flag_options": 0x12345678}, {"code": 25, "type": 3, "id": 7, "value": "1234"},
+             {"code": 27, "flags": 0xC0, "module": 3}]
+    return {
+        "fin": request_response_message(0x03, 0x01, []),
+        "opening": request_response_message(0x03, 0, [
+            {"code": 20, "flags": 1, "type": 1, "sequence": 0x1234}, {"code": 22, "flag_options": 0x12345678},
+            {"code": 65, "copy": 2, "overwrite": 1}]),
+        "every_body": request_response_message(0x03, 0, every),
+    }
+
+
+def response_corpus():
+    """RESPONSE messages: the answer to a FIN; a failed negotiation; an
+    operation's answer with attributes, modifiers and sources."""
+    return {
+        "ack": request_response_message(0x21, 0x01, []),
+        "negotiation": request_response_message(0x21, 0x02, [
+            {"code": 8, "flags": 2, "options": 1, "challenge": "00112233", "realm": ""},
+            {"code": 11, "flags": 1, "flags_extension": 0, "transformation": 3},
+            {"code": 13, "flags": 0, "algorithm": 0x80, "level": 6},
+            {"code": 15, "algorithm": 1, "length": 31},
+            {"code": 17, "key_format": 1, "key_slot": 2, "key": "aabb", "key_hash": ""},
+            {"code": 17, "key_format": 1, "key_slot": 3, "key": "ccdd", "key_hash": ""},
+            {"code": 127, "reason": 0x9004}, {"code": 126, "reason": 0x9008}, {"code": 19, "presence": 0x80, "first": 0x19}]),
+        "operation": request_response_message(0x21, 0, [
+            {"code": 25, "type": 2, "id": 1, "value": "05"},
+            {"code": 26, "flags": 0x40, "command": 1, "error_code": 0, "name": "50415448", "value": "78"},
+            {"code": 27, "flags": 0x40, "module": 1}, {"code": 6, "flags": 0x80, "paths": [{"path": "61"}]}]),
+    }
+
+
 def endpoint_receive_corpus():
     """What the endpoint reads after the handshake: each golden message
     alone, all of them in one stream, and a WELCOME, which is unknown
@@ -929,6 +977,8 @@ def main():
     corpora["welcome"] = welcome_corpus()
     corpora["hello"] = hello_corpus()
     corpora["body_chain"] = body_chain_corpus()
+    corpora["request"] = request_corpus()
+    corpora["response"] = response_corpus()
     corpora["auth_token"] = auth_token_corpus()
     corpora["protected_string"] = protected_string_corpus()
     for corpus, seeds in key_corpora().items():

@@ -363,5 +363,8 @@ def encode_chain(bodies, allowed):
     return (bodies[0]["code"] if bodies else 0), out
 import bodies_options  # noqa: E402,F401  (code 23)
 import bodies_negotiation  # noqa: E402,F401  (codes 2, 11, 13, 15, 28)
+import bodies_operation  # noqa: E402,F401  (codes 20, 21, 22, 27, 127)
+import bodies_paths  # noqa: E402,F401  (codes 65, 80, 81, 83)
+import bodies_environment  # noqa: E402,F401  (code 26)
 import bodies_datachunk  # noqa: E402,F401  (codes 67, 68, 71, 72, 79, 89)
 import bodies_file  # noqa: E402,F401  (codes 66, 69, 70, 73 to 78, 82, 84 to 88)

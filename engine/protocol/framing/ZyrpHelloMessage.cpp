@@ -41,7 +41,8 @@ ZyrpHelloMessage::ZyrpHelloMessage(ZyrpMessageHeader* header)
     : ZyrpBodyChainMessage(header, CLAZZ, "Unknown next message body on HelloMessage."),
       ZyrpApplicationAttributeMembers(this, CLAZZ),
       ZyrpProtocolVersionMember(CLAZZ),
-      ZyrpChallengeResponseMember(CLAZZ) {
+      ZyrpChallengeResponseMember(CLAZZ),
+      ZyrpKeyExchangeResponseMembers(CLAZZ) {
     header->setCommandType(CMD_);
 }
 
@@ -110,14 +111,6 @@ uint8_t ZyrpHelloMessage::getMessageDigestAlgorithm(uint16_t index) const {
     return wrapped(__LINE__, [&] { return _digest->getAlgorithm(index); });
 }
 
-void ZyrpHelloMessage::_setKeyExchange(std::unique_ptr<KeyExchangeResponse>& slot, uint8_t format, uint16_t slotNumber,
-                                       uint16_t keyLength, const void* key, uint8_t hashAlgorithm, uint16_t hashLength,
-                                       const void* hash) {
-    KeyExchangeResponse& body = _body(slot, __LINE__);
-    body.setKey(format, slotNumber, keyLength, key);
-    body.setKeyHash(hashAlgorithm, hashLength, hash);
-}
-
 void ZyrpHelloMessage::_describe_chain(ZyrpMessageBodyChain& chain) {
     chain.single(Destination::CODE_, _destination);
     chain.single(Source::CODE_, _source);
@@ -126,7 +119,7 @@ void ZyrpHelloMessage::_describe_chain(ZyrpMessageBodyChain& chain) {
     chain.single(BlockCipher::CODE_, _cipher);
     chain.single(Compressor::CODE_, _compressor);
     chain.single(MessageDigest::CODE_, _digest);
-    chain.pair(KeyExchangeResponse::CODE_, _keyExchange1, _keyExchange2, "Unexpected key exchange response.");
+    chain.pair(KeyExchangeResponse::CODE_, _keyExchange1, _keyExchange2, THIRD_TEXT_);
     chain.single(ABORT_, _abortSlot());
     chain.single(ProtocolVersion::CODE_, _version);
     chain.list(ApplicationAttribute::CODE_, _attributes);

@@ -19,6 +19,7 @@
 #include "engine/protocol/bodies/handshake/ZyrpStructSessionProperties.h"
 #include "engine/protocol/bodies/paths/ZyrpStructSourceExtensionBody.h"
 #include "engine/protocol/framing/ZyrpCreate.h"
+#include "engine/protocol/framing/ZyrpKeyExchangeResponseMembers.h"
 #include "engine/protocol/framing/ZyrpApplicationAttributeMembers.h"
 #include "engine/protocol/framing/ZyrpBodyChainMessage.h"
 #include "engine/protocol/framing/ZyrpChallengeResponseMember.h"
@@ -38,7 +39,8 @@ namespace _zyr::proto::msg {
 class ZyrpHelloMessage : public ZyrpBodyChainMessage,
                          public ZyrpApplicationAttributeMembers,
                          public ZyrpProtocolVersionMember,
-                         public ZyrpChallengeResponseMember {
+                         public ZyrpChallengeResponseMember,
+                         public ZyrpKeyExchangeResponseMembers {
 public:
     static constexpr uint8_t CMD_ = _struct::header::ZyrpStructMessageHeader::CMD_TYPE_HELLO_;
     static constexpr uint8_t FLAGS_SRC_ = 0x01;
@@ -50,7 +52,6 @@ public:
     using BlockCipher = _struct::body::ZyrpStructBlockCipherExtensionBody;
     using Compressor = _struct::body::ZyrpStructCompressorExtensionBody;
     using MessageDigest = _struct::body::ZyrpStructMessageDigestExtensionBody;
-    using KeyExchangeResponse = _struct::body::ZyrpStructKeyExchangeResponseExtensionBody;
     using SecondaryChannelRequest = _struct::body::ZyrpStructSecondaryChannelRequestExtensionBody;
 
     static ZyrpHelloMessage* createInstance(bool sessionLayer);
@@ -166,52 +167,6 @@ public:
     uint16_t getNumberOfMessageDigestAlgorithms() const { return _digest ? _digest->getNumberOfAlgorithms() : 0; }
     uint8_t getMessageDigestAlgorithm(uint16_t index) const;
 
-    // The first (protected key) and second (protected data-encryption key)
-    // key-exchange responses; the setters reuse a held body.
-    bool hasKeyExchangeResponse() const { return _keyExchange1 != nullptr; }
-    void setKeyExchangeResponse(uint8_t format, uint16_t slot, uint16_t keyLength, const void* key,
-                                uint8_t hashAlgorithm, uint16_t hashLength, const void* hash) {
-        _setKeyExchange(_keyExchange1, format, slot, keyLength, key, hashAlgorithm, hashLength, hash);
-    }
-    void clearKeyExchangeResponse() { _keyExchange1.reset(); }
-    bool has2ndKeyExchangeResponse() const { return _keyExchange2 != nullptr; }
-    void set2ndKeyExchangeResponse(uint8_t format, uint16_t slot, uint16_t keyLength, const void* key,
-                                   uint8_t hashAlgorithm, uint16_t hashLength, const void* hash) {
-        _setKeyExchange(_keyExchange2, format, slot, keyLength, key, hashAlgorithm, hashLength, hash);
-    }
-    void clear2ndKeyExchangeResponse() { _keyExchange2.reset(); }
-
-    uint8_t getKeyExchangeResponseKeyFormat() const { return _keyExchange1 ? _keyExchange1->getKeyFormat() : 0; }
-    uint16_t getKeyExchangeResponseKeySlot() const { return _keyExchange1 ? _keyExchange1->getKeySlot() : 0; }
-    uint16_t getKeyExchangeResponseKeyLength() const { return _keyExchange1 ? _keyExchange1->getKeyLength() : 0; }
-    const uint8_t* getKeyExchangeResponseKeyPtr() const {
-        return _keyExchange1 ? _keyExchange1->getKeyBytesPtr() : nullptr;
-    }
-    uint8_t getKeyExchangeResponseKeyHashAlgorithm() const {
-        return _keyExchange1 ? _keyExchange1->getKeyHashAlgorithm() : 0;
-    }
-    uint16_t getKeyExchangeResponseKeyHashLength() const {
-        return _keyExchange1 ? _keyExchange1->getKeyHashLength() : 0;
-    }
-    const uint8_t* getKeyExchangeResponseKeyHashPtr() const {
-        return _keyExchange1 ? _keyExchange1->getKeyHashPtr() : nullptr;
-    }
-    uint8_t get2ndKeyExchangeResponseKeyFormat() const { return _keyExchange2 ? _keyExchange2->getKeyFormat() : 0; }
-    uint16_t get2ndKeyExchangeResponseKeySlot() const { return _keyExchange2 ? _keyExchange2->getKeySlot() : 0; }
-    uint16_t get2ndKeyExchangeResponseKeyLength() const { return _keyExchange2 ? _keyExchange2->getKeyLength() : 0; }
-    const uint8_t* get2ndKeyExchangeResponseKeyPtr() const {
-        return _keyExchange2 ? _keyExchange2->getKeyBytesPtr() : nullptr;
-    }
-    uint8_t get2ndKeyExchangeResponseKeyHashAlgorithm() const {
-        return _keyExchange2 ? _keyExchange2->getKeyHashAlgorithm() : 0;
-    }
-    uint16_t get2ndKeyExchangeResponseKeyHashLength() const {
-        return _keyExchange2 ? _keyExchange2->getKeyHashLength() : 0;
-    }
-    const uint8_t* get2ndKeyExchangeResponseKeyHashPtr() const {
-        return _keyExchange2 ? _keyExchange2->getKeyHashPtr() : nullptr;
-    }
-
     bool hasSecondaryChannelRequest() const { return _secondary != nullptr; }
     bool hasSecondaryChannelRequestFlags(uint8_t f) const { return _secondary && _secondary->hasFlags(f); }
     void setSecondaryChannelRequestFlags(uint8_t f) { _body(_secondary, __LINE__).setFlags(f); }
@@ -256,9 +211,6 @@ private:
     T& _body(std::unique_ptr<T>& slot, int line) {
         return ensureOwned(slot, CLAZZ_, line);
     }
-    void _setKeyExchange(std::unique_ptr<KeyExchangeResponse>& slot, uint8_t format, uint16_t slotNumber,
-                         uint16_t keyLength, const void* key, uint8_t hashAlgorithm, uint16_t hashLength,
-                         const void* hash);
     void _describe_chain(ZyrpMessageBodyChain& chain) override;
     uint32_t _fixed_length() const override;
     void _fix_fixed() override;
@@ -280,8 +232,6 @@ private:
     std::unique_ptr<BlockCipher> _cipher;
     std::unique_ptr<Compressor> _compressor;
     std::unique_ptr<MessageDigest> _digest;
-    std::unique_ptr<KeyExchangeResponse> _keyExchange1;
-    std::unique_ptr<KeyExchangeResponse> _keyExchange2;
     std::unique_ptr<SecondaryChannelRequest> _secondary;
 };
 

@@ -5,8 +5,8 @@
 namespace _zyr::proto::msg::_struct::body {
 
 ZyrpStructBlockCipherResponseExtensionBody::ZyrpStructBlockCipherResponseExtensionBody()
-    : ZyrpStructNegotiationResponseExtensionBody(
-          "_zyr::proto::msg::_struct::body::ZyrpStructBlockCipherResponseExtensionBody") {}
+    : ZyrpStructFixedExtensionBody("_zyr::proto::msg::_struct::body::ZyrpStructBlockCipherResponseExtensionBody", 4,
+                                   FixedLength::SKIP_LONGER) {}
 
 void ZyrpStructBlockCipherResponseExtensionBody::_put_content(uint8_t* content) const {
     content[0] = _flags.get();

@@ -14,7 +14,7 @@ constexpr const char* CLAZZ = "_zyr::proto::msg::_struct::body::ZyrpStructCompre
 }
 
 ZyrpStructCompressorResponseExtensionBody::ZyrpStructCompressorResponseExtensionBody()
-    : ZyrpStructNegotiationResponseExtensionBody(CLAZZ) {}
+    : ZyrpStructFixedExtensionBody(CLAZZ, 4, FixedLength::SKIP_LONGER) {}
 
 void ZyrpStructCompressorResponseExtensionBody::setScheme(uint8_t algorithm, uint16_t level) {
     if ((algorithm & ~ZyrpStructCompressorExtensionBody::FLAG_ALG_DEFLATE_) != 0) {

@@ -3,14 +3,16 @@
 #include <cstdint>
 
 #include "engine/protocol/bodies/ZyrpStructBytes.h"
-#include "engine/protocol/bodies/handshake/ZyrpStructNegotiationResponseExtensionBody.h"
+#include "engine/protocol/bodies/ZyrpStructFixedExtensionBody.h"
 
 namespace _zyr::proto::msg::_struct::body {
 
 // Code 13: the compression scheme the accepting side chose: a flags byte,
 // the algorithm bit and the level bits.
-class ZyrpStructCompressorResponseExtensionBody : public ZyrpStructNegotiationResponseExtensionBody {
+class ZyrpStructCompressorResponseExtensionBody : public ZyrpStructFixedExtensionBody {
 public:
+    static constexpr uint16_t MEAN_LEN_ = 8;
+    static constexpr uint16_t BODY_LEN_ = 8;
     static constexpr uint8_t CODE_ = 13;
 
     ZyrpStructCompressorResponseExtensionBody();
@@ -33,7 +35,7 @@ private:
     void _put_content(uint8_t* content) const override;
     // Received values are stored unchecked.
     void _take_content(const uint8_t* content) override;
-    void _trace(bool received) const override;
+    void _trace(bool sent) const override;
 
     ZyrpStructFlags<uint8_t> _flags;
     uint8_t _algorithm = 0;

@@ -3,8 +3,8 @@
 namespace _zyr::proto::msg::_struct::body {
 
 ZyrpStructMessageDigestResponseExtensionBody::ZyrpStructMessageDigestResponseExtensionBody()
-    : ZyrpStructNegotiationResponseExtensionBody(
-          "_zyr::proto::msg::_struct::body::ZyrpStructMessageDigestResponseExtensionBody") {}
+    : ZyrpStructFixedExtensionBody("_zyr::proto::msg::_struct::body::ZyrpStructMessageDigestResponseExtensionBody", 4,
+                                   FixedLength::SKIP_LONGER) {}
 
 void ZyrpStructMessageDigestResponseExtensionBody::_put_content(uint8_t* content) const {
     content[2] = _algorithm;

@@ -2,14 +2,16 @@
 
 #include <cstdint>
 
-#include "engine/protocol/bodies/handshake/ZyrpStructNegotiationResponseExtensionBody.h"
+#include "engine/protocol/bodies/ZyrpStructFixedExtensionBody.h"
 
 namespace _zyr::proto::msg::_struct::body {
 
 // Code 15: the digest the accepting side chose: two reserved bytes, the
 // digest id and its length in bytes less one (31 for SHA-256).
-class ZyrpStructMessageDigestResponseExtensionBody : public ZyrpStructNegotiationResponseExtensionBody {
+class ZyrpStructMessageDigestResponseExtensionBody : public ZyrpStructFixedExtensionBody {
 public:
+    static constexpr uint16_t MEAN_LEN_ = 8;
+    static constexpr uint16_t BODY_LEN_ = 8;
     static constexpr uint8_t CODE_ = 15;
 
     ZyrpStructMessageDigestResponseExtensionBody();
@@ -27,6 +29,7 @@ public:
 private:
     void _put_content(uint8_t* content) const override;
     void _take_content(const uint8_t* content) override;
+    void _trace(bool) const override {}
 
     uint8_t _algorithm = 0;
     uint8_t _lengthByte = 0;

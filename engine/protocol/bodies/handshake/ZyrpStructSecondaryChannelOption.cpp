@@ -18,19 +18,20 @@ uint32_t ZyrpStructSecondaryChannelOption::_length() const {
 }
 
 void ZyrpStructSecondaryChannelOption::s_send(filter::ZyrpMessageIOFilter* io) {
-    if (_netio != 0) return;
+    if (_sent) return;
     ZyrpStructFieldWriter out(io);
+    write(out);
+    _sent = true;
+}
+
+void ZyrpStructSecondaryChannelOption::write(ZyrpStructFieldWriter& out) const {
     out.u8(_flags.get()).u8(0).u16(_port);
     if (_flags.has(FLAGS_KELV_)) out.u16(_kelvPort).u16(0);
     if (_flags.has(FLAGS_HOSTNAME_)) out.u16(_hostname.length()).bytes(_hostname.ptr(), _hostname.length());
-    _netio = static_cast<uint16_t>(out.count());
-    _SEFOVLogDebug(CLAZZ, 0, __LINE__, "[%02x][%04x][%04x][%04x]...", _flags.get(), _port, _kelvPort,
-                   _hostname.length());
+    _trace();
 }
 
-size_t ZyrpStructSecondaryChannelOption::s_recv(ZyrpStructFieldReader& in) {
-    if (_netio != 0) return 0;
-    const size_t before = in.left();
+void ZyrpStructSecondaryChannelOption::read(ZyrpStructFieldReader& in) {
     _flags.assign(in.u8());
     in.skip(1);
     _port = in.u16();
@@ -42,10 +43,12 @@ size_t ZyrpStructSecondaryChannelOption::s_recv(ZyrpStructFieldReader& in) {
         const uint16_t length = in.u16();
         _hostname.view(length, in.bytes(length));
     }
-    _netio = static_cast<uint16_t>(before - in.left());
+    _trace();
+}
+
+void ZyrpStructSecondaryChannelOption::_trace() const {
     _SEFOVLogDebug(CLAZZ, 0, __LINE__, "[%02x][%04x][%04x][%04x]...", _flags.get(), _port, _kelvPort,
                    _hostname.length());
-    return _netio;
 }
 
 }  // namespace _zyr::proto::msg::_struct::body

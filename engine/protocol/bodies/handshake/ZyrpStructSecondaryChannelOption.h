@@ -39,15 +39,19 @@ public:
     void _fix2send() {}
     void _validate4recv() {}
     void s_send(filter::ZyrpMessageIOFilter* io);
+    // Writes the option through its holder's writer.
+    void write(ZyrpStructFieldWriter& out) const;
     // Takes the option from its holder's received block; the host name
     // points into that block. Bytes beyond the block are ZyrpStructException.
-    size_t s_recv(ZyrpStructFieldReader& in);
+    void read(ZyrpStructFieldReader& in);
 
 private:
     uint16_t _port = 0;
     uint16_t _kelvPort = 0;
     ZyrpStructBytes _hostname;
-    uint16_t _netio = 0;
+    void _trace() const;
+
+    bool _sent = false;
 };
 
 }  // namespace _zyr::proto::msg::_struct::body

@@ -88,10 +88,9 @@ void ZyrpStructSessionPropertiesResponseExtensionBody::s_send(filter::ZyrpMessag
     out.u16(_kelvCongMode).u8(0).u8(_flags.get()).u64(_bufferSize);
     if (hasFlags(FLAGS_SECONDARY_CHANNELS_)) {
         out.u8(_shift).bytes(_id.ptr(), _id.length());
-        for (const auto& o : _options) o->s_send(io);
+        for (const auto& o : _options) o->write(out);
     }
-    _update_netio_performed(static_cast<uint16_t>(_unpadded() - HEAD_BYTES_));
-    _s_send_padding(io);
+    _s_send_tail(io, out);
 }
 
 size_t ZyrpStructSessionPropertiesResponseExtensionBody::s_recv(filter::ZyrpMessageIOFilter* io) {
@@ -110,7 +109,7 @@ size_t ZyrpStructSessionPropertiesResponseExtensionBody::s_recv(filter::ZyrpMess
         _id.view(static_cast<uint16_t>(idLength), in.bytes(idLength));
         for (bool more = true; more;) {
             auto option = createOwned<Option>(CLAZZ, __LINE__);
-            option->s_recv(in);
+            option->read(in);
             more = option->hasFlags(Option::FLAGS_NEXT_);
             _options.push_back(std::move(option));
         }

@@ -48,7 +48,7 @@ std::string digestJson(const DigestBody& b) {
     return o.num("reserved", 0).num("algorithm", b.getDigestAlgorithm()).num("length", b.getDigestLength()).text();
 }
 
-TEST(ZyrpStructNegotiationResponseExtensionBody, ChoicesWriteReadBackAndRefuseTruncation) {
+TEST(ZyrpStructNegotiationChoices, ChoicesWriteReadBackAndRefuseTruncation) {
     zyrptest::checkGoldenBodies(std::vector<GoldenBody<CipherBody>>{{"cipher AES-128 CTR with HMAC",
                                                                      [](CipherBody& b) {
                                                                          b.addFlags(0x01);
@@ -70,7 +70,7 @@ TEST(ZyrpStructNegotiationResponseExtensionBody, ChoicesWriteReadBackAndRefuseTr
         digestJson);
 }
 
-TEST(ZyrpStructNegotiationResponseExtensionBody, HonoursTheLengthInItsHead) {
+TEST(ZyrpStructNegotiationChoices, HonoursTheLengthInItsHead) {
     // Longer: read to its announced end, so the next body starts right.
     zyrptest::Reading longer(hexBytes("00000002 0000071F FFFFFFFF FFFFFFFF 7E"));
     DigestBody digest;
@@ -110,7 +110,7 @@ TEST(ZyrpStructCompressorResponseExtensionBody, SchemeSetterChecksWhatReceiptTak
     EXPECT_EQ(b.getSchemeLevel(), 0x0800);
 }
 
-TEST(ZyrpStructNegotiationResponseExtensionBody, RandomChoicesAgreeWithThePythonCodecBothWays) {
+TEST(ZyrpStructNegotiationChoices, RandomChoicesAgreeWithThePythonCodecBothWays) {
     zyrptest::crossCheckBodies<CipherBody>(
         [](uint32_t seed, CipherBody& b) {
             std::mt19937 rng(seed);
