@@ -881,6 +881,60 @@ def kelv_loss_lists_corpus():
     }
 
 
+def body_chain_corpus():
+    """Body chains as the body_chain target reads them: a byte choosing the
+    bundles (0 none, 1 file request, 2 file response, 3 file sync request, 4
+    file sync response, 5 slice), the first code, then the bodies, written by
+    the independent encoder from the protocol's own examples."""
+    import bodies
+
+    def chain(mode, listed):
+        first, data = bodies.encode_chain(listed, set(bodies.BODIES))
+        return bytes([mode, first]) + data
+
+    path = "616263"
+    return {
+        "file_stat": chain(0, [{"code": 87, "flags": 0xF8, "specifier_separator": 0x2F, "specifier": "73",
+                                "destination_separator": 0x2F, "destination": "6464", "file_attributes_type": 1,
+                                "file_attributes": "616161", "file_analysis_information_type": 7,
+                                "file_analysis_information": "69", "delete_result_reason": 0x0102}]),
+        "file_request_bundle": chain(1, [
+            {"code": 68, "sequence": 2}, {"code": 78, "index": 3},
+            {"code": 66, "type": 2, "flags": 0x8F, "separator": 0x2F, "file_length": 9, "last_modified": 7,
+             "path": path, "digest_algorithm": 7, "digest_length": 3, "digest": "01020304"},
+            {"code": 75, "flags": 0x80}, {"code": 87, "flags": 0x80, "specifier_separator": 0x2F, "specifier": path},
+            {"code": 70, "flags": 0x80, "path": path, "file_attributes_type": 1, "file_attributes": "00" * 56},
+            {"code": 88, "operation_type": 1, "transfer_flags": 0x8000}, {"code": 126, "reason": 5}]),
+        "remove_bundles": chain(1, [
+            {"code": 68, "sequence": 1}, {"code": 77, "type": 1, "flags": 0x81, "flags_extension": 0xC1,
+                                          "separator": 0x2F, "path": path},
+            {"code": 68, "sequence": 2}, {"code": 82, "type": 1, "flags": 5, "separator": 0x2F, "path": path},
+            {"code": 68, "sequence": 3}, {"code": 86, "type": 1, "flags": 1, "separator": 0x2F, "path": path},
+            {"code": 68, "sequence": 4}, {"code": 84, "separator": 0x2F, "path": path},
+            {"code": 68, "sequence": 5}, {"code": 85, "separator": 0x2F, "path": path}]),
+        "file_response_bundle": chain(2, [
+            {"code": 68, "sequence": 4}, {"code": 69, "flags": 0x41, "acknowledgement_sequence": 5},
+            {"code": 127, "reason": 0x0203}, {"code": 76, "position": 7}, {"code": 78, "index": 1},
+            {"code": 87, "flags": 0x08, "delete_result_reason": 2}]),
+        "file_sync_request_bundle": chain(3, [
+            {"code": 68, "sequence": 3}, {"code": 73, "separator": 0x2F, "flags": 0x80, "path": "61626364",
+                                          "type": 1},
+            {"code": 126, "reason": 9}]),
+        "file_sync_response_bundle": chain(4, [{"code": 68, "sequence": 3}, {"code": 74}, {"code": 127, "reason": 2}]),
+        "slice_bundle": chain(5, [
+            {"code": 71, "digest_algorithm": 7, "file_sequence": 9, "data_offset": 1 << 32,
+             "extra_info": {"flags": 0x80, "specific_alignment_length": 4096}, "digest": "dd" * 32,
+             "data": "ab" * 1000},
+            {"code": 72, "size": 1}, {"code": 67, "file_size": 1000, "digest_algorithm": 5, "digest": "44" * 20},
+            {"code": 79}]),
+        "data_chunk_bodies": chain(0, [{"code": 89, "flags": 0x80, "specific_alignment_length": 512},
+                                       {"code": 67, "file_size": 0x1234}, {"code": 68, "sequence": 1}]),
+        "handshake_bodies": chain(0, [{"code": 19, "presence": 0x80, "first": 0x19},
+                                      {"code": 25, "type": 1, "id": 2, "value": path},
+                                      {"code": 5, "flags": 0, "path": path}]),
+    }
+
+
 def auth_token_corpus():
     """Authentication tokens of every kind, as challenges and as responses;
     the signatures verify with the keys built into auth_token_fuzz.cpp."""
@@ -966,6 +1020,7 @@ def main():
     corpora["packed_attributes"] = packed_attributes_corpus()
     corpora["welcome"] = welcome_corpus()
     corpora["hello"] = hello_corpus()
+    corpora["body_chain"] = body_chain_corpus()
     corpora["request"] = request_corpus()
     corpora["response"] = response_corpus()
     corpora["auth_token"] = auth_token_corpus()

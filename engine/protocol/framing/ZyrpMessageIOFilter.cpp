@@ -7,6 +7,7 @@
 #include "engine/protocol/framing/ZyrpMessageDecompressionFilter.h"
 #include "engine/protocol/framing/ZyrpMessageDecryptionFilter.h"
 #include "engine/protocol/framing/ZyrpMessageEncryptionFilter.h"
+#include "engine/protocol/framing/ZyrpMessageMemoryFilter.h"
 #include "engine/runtime/ZyrInterProcessException.h"
 #include "engine/transport/ZyrtSocketUtil.h"
 #include "engine/transport/ZyrtTxCtrlEndPointUtil.h"
@@ -88,6 +89,10 @@ ZyrpMessageIOFilter* ZyrpMessageIOFilter::createDecompressionIOFilter() {
     return _createOver(&ZyrpMessageIOFilter::_decompression, makeBackend<ZyrpMessageDecompressionFilter>());
 }
 
+ZyrpMessageIOFilter* ZyrpMessageIOFilter::createMemoryIOFilter() {
+    return _createOver(&ZyrpMessageIOFilter::_memory, makeBackend<ZyrpMessageMemoryFilter>());
+}
+
 ZyrpMessageIOFilter* ZyrpMessageIOFilter::createTxCtrlEndPointUtil(ZyrtTxCtrlEndPointUtil* util) {
     return _create(util);
 }
@@ -102,11 +107,13 @@ ZyrpMessageIOFilter::~ZyrpMessageIOFilter() {
     delete _decryption;
     delete _compression;
     delete _decompression;
+    delete _memory;
     _txCtrlEndPointUtil = nullptr;
     _encryption = nullptr;
     _decryption = nullptr;
     _compression = nullptr;
     _decompression = nullptr;
+    _memory = nullptr;
     _callback = nullptr;
     _fileIOAlignmentUnit = 0;
     _lastAlignedSize = 0;
@@ -124,6 +131,8 @@ void ZyrpMessageIOFilter::s_send(const void* data, size_t length, int flags) {
         _encryption->s_send(data, length, flags);
     } else if (_compression != nullptr) {
         _compression->s_send(data, length, flags);
+    } else if (_memory != nullptr) {
+        _memory->s_send(data, length);
     } else {
         _refuse(__LINE__);
     }
@@ -133,6 +142,7 @@ size_t ZyrpMessageIOFilter::s_recv(void* data, size_t length, int flags, bool st
     if (_txCtrlEndPointUtil != nullptr) return _txCtrlEndPointUtil->s_recv(data, length, flags, startOfMessage);
     if (_decryption != nullptr) return _decryption->s_recv(data, length, flags);
     if (_decompression != nullptr) return _decompression->s_recv(data, length, flags);
+    if (_memory != nullptr) return _memory->s_recv(data, length);
     _refuse(__LINE__);
 }
 

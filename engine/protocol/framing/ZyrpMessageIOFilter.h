@@ -26,6 +26,7 @@ class ZyrpMessageEncryptionFilter;
 class ZyrpMessageDecryptionFilter;
 class ZyrpMessageCompressionFilter;
 class ZyrpMessageDecompressionFilter;
+class ZyrpMessageMemoryFilter;
 
 // The one byte sink and source of every protocol structure. Structures write
 // themselves with s_send and read themselves with s_recv; each message
@@ -58,6 +59,8 @@ public:
                                                          size_t aaDataLength);
     static ZyrpMessageIOFilter* createCompressionIOFilter(uint16_t levelFlag);
     static ZyrpMessageIOFilter* createDecompressionIOFilter();
+    // Writes into and reads from memory, for benchmarks and tests.
+    static ZyrpMessageIOFilter* createMemoryIOFilter();
 
     ~ZyrpMessageIOFilter() override;
     ZyrpMessageIOFilter(const ZyrpMessageIOFilter&) = delete;
@@ -82,6 +85,7 @@ public:
     ZyrpMessageDecryptionFilter* getDecryptionFilter() const { return _decryption; }
     ZyrpMessageCompressionFilter* getCompressionFilter() const { return _compression; }
     ZyrpMessageDecompressionFilter* getDecompressionFilter() const { return _decompression; }
+    ZyrpMessageMemoryFilter* getMemoryFilter() const { return _memory; }
 
     bool hasCipher() const { return _encryption != nullptr || _decryption != nullptr; }
     // Without an encryption or decryption back-end both throw
@@ -125,6 +129,7 @@ private:
     ZyrpMessageDecryptionFilter* _decryption = nullptr;
     ZyrpMessageCompressionFilter* _compression = nullptr;
     ZyrpMessageDecompressionFilter* _decompression = nullptr;
+    ZyrpMessageMemoryFilter* _memory = nullptr;
     ZyrpMessageIOFilterCallback* _callback = nullptr;
     int64_t _fileIOAlignmentUnit = 0;
     uint64_t _lastAlignedSize = 0;
