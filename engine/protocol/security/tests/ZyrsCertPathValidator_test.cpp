@@ -119,7 +119,7 @@ TEST(ZyrsCertPathValidator, IssuerWalkEndsOnCertificatesThatIssueEachOther) {
     zyrtest::TempDir dir;
     // Two CAs cross-signed: A's certificate issued by B and B's by A.
     auto run = ZyrsTestPKI::run;
-    for (const std::string n : {"a", "b"}) {
+    for (const std::string& n : {std::string("a"), std::string("b")}) {
         run({"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", dir.file(n + ".key"), "-out",
              dir.file(n + ".csr"), "-subj", "/CN=Cross " + n});
         run({"openssl", "req", "-x509", "-key", dir.file(n + ".key"), "-out", dir.file(n + "-self.pem"), "-subj",
