@@ -64,30 +64,33 @@ bool ZyrsX509File::hasNextCRL() {
     return _hasNextOfKind(ZyrsPEMBlockReader::Kind::CRL);
 }
 
-sefo::security::cert::SefoCertificate* ZyrsX509File::createNextCertificate() {
-    if (!hasNextCertificate()) return nullptr;
-    sefo::security::cert::SefoCertificate* certificate = nullptr;
+template <class T, class Decode>
+T* ZyrsX509File::_createNext(bool found, bool crl, Decode decode) {
+    if (!found) return nullptr;
+    T* object = nullptr;
     try {
         const std::string& text = _blocks.pending()->getContent();
-        certificate = _certificateFactory->createCertificate(text.data(), text.size());
+        object = decode(*_certificateFactory, text);
     } catch (...) {
-        rethrowAsX509ReadingFailure(CLAZZ, __LINE__, false);
+        rethrowAsX509ReadingFailure(CLAZZ, __LINE__, crl);
     }
     _blocks.discard();
-    return certificate;
+    return object;
+}
+
+sefo::security::cert::SefoCertificate* ZyrsX509File::createNextCertificate() {
+    return _createNext<sefo::security::cert::SefoCertificate>(
+        hasNextCertificate(), false,
+        [](sefo::security::cert::SefoCertificateFactory& factory, const std::string& text) {
+            return factory.createCertificate(text.data(), text.size());
+        });
 }
 
 sefo::security::cert::SefoCRL* ZyrsX509File::createNextCRL() {
-    if (!hasNextCRL()) return nullptr;
-    sefo::security::cert::SefoCRL* crl = nullptr;
-    try {
-        const std::string& text = _blocks.pending()->getContent();
-        crl = _certificateFactory->createCRL(text.data(), text.size());
-    } catch (...) {
-        rethrowAsX509ReadingFailure(CLAZZ, __LINE__, true);
-    }
-    _blocks.discard();
-    return crl;
+    return _createNext<sefo::security::cert::SefoCRL>(
+        hasNextCRL(), true, [](sefo::security::cert::SefoCertificateFactory& factory, const std::string& text) {
+            return factory.createCRL(text.data(), text.size());
+        });
 }
 
 sefo::security::SefoPKITextEncodedCredential* ZyrsX509File::createNextAsPEM() {

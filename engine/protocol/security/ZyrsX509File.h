@@ -42,6 +42,9 @@ public:
 private:
     explicit ZyrsX509File(const std::string& path);
     bool _hasNextOfKind(ZyrsPEMBlockReader::Kind kind);
+    // Decodes the pending block when found; a failure keeps it pending.
+    template <class T, class Decode>
+    T* _createNext(bool found, bool crl, Decode decode);
 
     std::unique_ptr<sefo::security::cert::SefoCertificateFactory> _certificateFactory;
     ZyrsPEMBlockReader _blocks;
