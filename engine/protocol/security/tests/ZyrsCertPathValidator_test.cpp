@@ -51,9 +51,11 @@ bool ours(const ZyrsTestPKI& pki, const std::string& leaf, const std::string& ho
 }
 
 bool opensslAccepts(const ZyrsTestPKI& pki, const std::string& leaf, const std::string& host) {
+    // An address literal is checked as an address.
+    const bool ip = host.find_first_not_of("0123456789.") == std::string::npos;
     const auto result = zyrtest::runCommand({"openssl", "verify", "-CAfile", pki.path("root.pem"), "-untrusted",
                                              pki.path("inter.pem"), "-crl_check", "-CRLfile", pki.path("inter.crl"),
-                                             "-verify_hostname", host, pki.path(leaf + ".pem")});
+                                             ip ? "-verify_ip" : "-verify_hostname", host, pki.path(leaf + ".pem")});
     return result.status == 0;
 }
 
@@ -82,6 +84,9 @@ TEST(ZyrsCertPathValidator, AgreesWithOpensslVerifyCaseByCase) {
         {"wild", "wild", false},  // the subject's CN does not count beside a SAN
         {"cnonly", "cnonly.example.test", true},
         {"cnonly", "x.cnonly.example.test", false},
+        {"ip", "192.0.2.7", true},
+        {"ip", "ip.example.test", true},
+        {"ip", "192.0.2.8", false},  // the subject's CN is no address name
         {"expired", "old.example.test", false},
         {"revoked", "revoked.example.test", false},
         {"stranger", "server.example.test", false},

@@ -28,10 +28,12 @@ public:
     std::string path(const std::string& name) const { return _dir.file(name); }
     std::string read(const std::string& name) const { return zyrtest::readFile(_dir.file(name)); }
 
-    // Leaf names: good, wild, cnonly, expired, revoked (issued by the
+    // Leaf names: good, wild, cnonly, ip, expired, revoked (issued by the
     // intermediate) and stranger (issued by the unknown CA). Each has
     // <name>.pem and <name>.key (PKCS#8).
-    static std::vector<std::string> leaves() { return {"good", "wild", "cnonly", "expired", "revoked", "stranger"}; }
+    static std::vector<std::string> leaves() {
+        return {"good", "wild", "cnonly", "ip", "expired", "revoked", "stranger"};
+    }
 
     static void run(const std::vector<std::string>& argv) {
         const auto result = zyrtest::runCommand(argv);
@@ -49,6 +51,8 @@ private:
               {"-addext", "subjectAltName=DNS:server.example.test,DNS:alt.example.test"});
         issue("inter", "wild", "/CN=wild", "v3_leaf", {"-addext", "subjectAltName=DNS:*.wild.example.test"});
         issue("inter", "cnonly", "/CN=cnonly.example.test", "v3_leaf", {});
+        issue("inter", "ip", "/CN=192.0.2.8", "v3_leaf",
+              {"-addext", "subjectAltName=IP:192.0.2.7,DNS:ip.example.test"});
         issue("inter", "expired", "/CN=old.example.test", "v3_leaf", {"-addext", "subjectAltName=DNS:old.example.test"},
               {"-startdate", "20200101000000Z", "-enddate", "20200201000000Z"});
         issue("inter", "revoked", "/CN=revoked.example.test", "v3_leaf",
