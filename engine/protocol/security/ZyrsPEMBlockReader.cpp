@@ -39,11 +39,20 @@ ZyrsPEMBlockReader ZyrsPEMBlockReader::forFile(const std::string& path) {
     return ZyrsPEMBlockReader(path, nullptr);
 }
 
-ZyrsPEMBlockReader ZyrsPEMBlockReader::forText(const std::string& text) {
-    return ZyrsPEMBlockReader("", std::make_unique<std::istringstream>(text));
+ZyrsPEMBlockReader::TextStream::TextStream(const std::string& text) : std::istream(nullptr), _text(text) {
+    setg(_text.data(), _text.data(), _text.data() + _text.size());
+    rdbuf(this);
 }
 
-ZyrsPEMBlockReader::ZyrsPEMBlockReader(std::string path, std::unique_ptr<std::istringstream> text)
+ZyrsPEMBlockReader::TextStream::~TextStream() {
+    OPENSSL_cleanse(_text.data(), _text.size());
+}
+
+ZyrsPEMBlockReader ZyrsPEMBlockReader::forText(const std::string& text) {
+    return ZyrsPEMBlockReader("", std::make_unique<TextStream>(text));
+}
+
+ZyrsPEMBlockReader::ZyrsPEMBlockReader(std::string path, std::unique_ptr<TextStream> text)
     : _path(std::move(path)), _text(std::move(text)) {}
 
 ZyrsPEMBlockReader::ZyrsPEMBlockReader(ZyrsPEMBlockReader&& other) noexcept

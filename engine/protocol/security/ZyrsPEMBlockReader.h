@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstdio>
+#include <istream>
 #include <memory>
-#include <sstream>
+#include <streambuf>
 #include <string>
 
 namespace sefo::security {
@@ -46,14 +47,25 @@ public:
     void discard();
 
 private:
-    ZyrsPEMBlockReader(std::string path, std::unique_ptr<std::istringstream> text);
+    // A stream over a private copy of a text, which is wiped when the stream
+    // goes (the text may hold a private key).
+    class TextStream : private std::streambuf, public std::istream {
+    public:
+        explicit TextStream(const std::string& text);
+        ~TextStream() override;
+
+    private:
+        std::string _text;
+    };
+
+    ZyrsPEMBlockReader(std::string path, std::unique_ptr<TextStream> text);
     bool _readLine(std::string& line);
     bool _findBeginPEM(bool& finished);
     bool _findEndPEM();
 
     std::string _path;
     FILE* _file = nullptr;
-    std::unique_ptr<std::istringstream> _text;
+    std::unique_ptr<TextStream> _text;
     bool _end = false;
     char _buffer[128] = {};
     std::unique_ptr<sefo::security::SefoPKITextEncodedCredential> _pending;
