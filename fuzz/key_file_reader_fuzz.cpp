@@ -16,12 +16,28 @@
 #include "sefo/security/base/SefoKey.h"
 #include "sefo/security/cert/SefoCRL.h"
 
+namespace {
+
+// Whether another block is there; a block that breaks off while it is read
+// is dropped with an engine exception, and the reading goes on after it.
+template <class Reader, class Has>
+bool another(Reader& reader, Has has) {
+    try {
+        return (reader.*has)();
+    } catch (const sefo::_rt::SefoException&) {
+        return true;
+    }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::unique_ptr<_zyr::security::ZyrsKeyFile> keys(_zyr::security::ZyrsKeyFile::createInstance(text));
     // Each round consumes one block.
-    for (size_t round = 0; round <= size && keys->hasNextKey(); ++round) {
+    for (size_t round = 0; round <= size && another(*keys, &_zyr::security::ZyrsKeyFile::hasNextKey); ++round) {
         try {
+            if (!keys->hasNextKey()) continue;
             keys->verifyNextKeyLoadable();
         } catch (const sefo::_rt::SefoException&) {}
         try {
@@ -31,8 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const zyrfuzz::MemoryFile file(data, size);
     std::unique_ptr<_zyr::security::ZyrsX509File> x509(_zyr::security::ZyrsX509File::createInstance(file.path()));
-    for (size_t round = 0; round <= size && x509->hasNextX509(); ++round) {
+    for (size_t round = 0; round <= size && another(*x509, &_zyr::security::ZyrsX509File::hasNextX509); ++round) {
         try {
+            if (!x509->hasNextX509()) continue;
             if (x509->hasNextCertificate()) {
                 std::unique_ptr<sefo::security::cert::SefoCertificate> c(x509->createNextCertificate());
                 continue;
@@ -43,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         } catch (const sefo::_rt::SefoException&) {}
         // Stepped over: not wanted, or it failed and stayed pending.
-        std::unique_ptr<sefo::security::SefoPKITextEncodedCredential> block(x509->createNextAsPEM());
+        try {
+            std::unique_ptr<sefo::security::SefoPKITextEncodedCredential> block(x509->createNextAsPEM());
+        } catch (const sefo::_rt::SefoException&) {}
     }
     return 0;
 }

@@ -866,6 +866,11 @@ def main():
         corpora.setdefault(corpus, {}).update(seeds)
     # The key and X.509 file readers take the same texts as the credentials.
     corpora["key_file_reader"] = dict(corpora["text_credential"])
+    putty = corpora["text_credential"]["putty2.ppk"]
+    mac = putty.index(b"Private-MAC: ") + 13
+    corpora["key_file_reader"]["putty_bad_mac_then_key"] = (  # a block refused while read, then a key
+        putty[:mac] + (b"1" if putty[mac:mac + 1] == b"0" else b"0") + putty[mac + 1:] +
+        corpora["text_credential"]["one_line_ed25519.pub"])
     corpora["key_file_reader"]["crl_then_key.pem"] = (pem("X509 CRL", corpora["x509_crl"]["plain_v1.der"]) +
                                                      corpora["text_credential"]["ec_traditional.pem"])
     for corpus, seeds in sorted(corpora.items()):

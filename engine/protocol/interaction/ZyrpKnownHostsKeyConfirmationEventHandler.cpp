@@ -20,7 +20,8 @@ sefo::util::interaction::SefoInteractiveEventResponse* ZyrpKnownHostsKeyConfirma
     std::unique_ptr<sefo::util::interaction::SefoInteractiveEventResponse> response(
         _createPerform(static_cast<const ZyrpKnownHostsKeyConfirmationEvent&>(event)));
     if (!response) return nullptr;
-    if (typeid(*response) != typeid(ZyrpKnownHostsKeyConfirmationEventResponse)) {
+    const sefo::util::interaction::SefoInteractiveEventResponse& answer = *response;
+    if (typeid(answer) != typeid(ZyrpKnownHostsKeyConfirmationEventResponse)) {
         throw sefo::util::interaction::SefoInteractionException(CLAZZ, __LINE__);
     }
     return response.release();

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "engine/runtime/string.h"
+#include "sefo/io/SefoIOException.h"
+#include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/security/_pki/SefoPKITextEncodedCredential.h"
 
@@ -111,8 +113,15 @@ ZyrsPEMBlockReader::Fetch ZyrsPEMBlockReader::fetch() {
         if (_file == nullptr) return Fetch::FILE_OPEN_FAILED;
     }
     bool finished = false;
-    if (!_findBeginPEM(finished)) return Fetch::BEGIN_NOT_FOUND;
-    if (!finished && !_findEndPEM()) return Fetch::END_NOT_FOUND;
+    try {
+        if (!_findBeginPEM(finished)) return Fetch::BEGIN_NOT_FOUND;
+        if (!finished && !_findEndPEM()) return Fetch::END_NOT_FOUND;
+    } catch (const sefo::_rt::SefoException& e) {
+        // A line that its block cannot take: the block is dropped, and the
+        // next fetch goes on after it.
+        _pending.reset();
+        throw sefo::io::SefoIOException(CLAZZ, __LINE__, &e);
+    }
     return Fetch::FOUND;
 }
 

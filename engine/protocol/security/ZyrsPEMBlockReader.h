@@ -37,7 +37,8 @@ public:
 
     // Looks for the next block when none is pending. A failed open is tried
     // again by the next call; a block whose end line is missing stays
-    // pending. A file form without a path opens nothing.
+    // pending. A file form without a path opens nothing. A line that the
+    // block being read refuses drops the block and throws SefoIOException.
     Fetch fetch();
     bool hasPending() const { return _pending != nullptr; }
     // Null when none is pending.

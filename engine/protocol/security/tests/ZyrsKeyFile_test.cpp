@@ -179,6 +179,23 @@ TEST(ZyrsKeyFile, EdgesOfTheInput) {
         EXPECT_FALSE(file->hasNextKey());
     }
     {
+        // A block that refuses one of its lines (a PuTTY file whose MAC does
+        // not match) is dropped as an I/O failure; the reading goes on after it.
+        std::string putty = zyrtest::readFile(std::string(ZYR_SOURCE_DIR) + "/fuzz/corpus/text_credential/putty2.ppk");
+        const size_t mac = putty.find("Private-MAC: ");
+        ASSERT_NE(mac, std::string::npos);
+        putty[mac + 13] = putty[mac + 13] == '0' ? '1' : '0';
+        const std::string one =
+            "ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIBrDTZmpxbQ2ZlgvxZHa8JJ0GbD/2vKhDTSRodXmSngX a@b\n";
+        std::unique_ptr<ZyrsKeyFile> file(ZyrsKeyFile::createInstance(putty + one));
+        EXPECT_THROW(file->hasNextKey(), sefo::io::SefoIOException);
+        ASSERT_TRUE(file->hasNextKey());
+        auto key = nextKey(*file);
+        ASSERT_TRUE(key);
+        EXPECT_TRUE(SefoKeyStore::isPublicKey(*key));
+        EXPECT_FALSE(file->hasNextKey());
+    }
+    {
         // A one-line OpenSSH key is complete with its line; the text after it
         // is not part of it.
         std::unique_ptr<ZyrsKeyFile> file(ZyrsKeyFile::createInstance(
