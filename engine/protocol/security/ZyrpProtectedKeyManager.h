@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/protocol/auth/ZyrsaTokenDecryptionKeyResolver.h"
 #include "engine/protocol/security/ZyrpProtectedDataEncryptionKeyManager.h"
 #include "engine/protocol/security/ZyrsSecretBytes.h"
 #include "engine/runtime/ZyrInterProcessSharedData.h"
@@ -20,7 +21,8 @@ namespace _zyr::proto::security {
 // key, sent wrapped with the master key. Each travels beside the digest of
 // its plain bytes. The data-encryption key becomes the session's shared key;
 // on the accepting side it also decrypts encrypted-password tokens.
-class ZyrpProtectedKeyManager : public _zyr::ipc::ZyrInterProcessSharedData {
+class ZyrpProtectedKeyManager : public _zyr::auth::token::ZyrsaTokenDecryptionKeyResolver,
+                                public _zyr::ipc::ZyrInterProcessSharedData {
 public:
     static const std::string CIPHER_TRANSFORM_;
     static constexpr size_t MASTER_KEY_LENGTH = 64;
@@ -58,7 +60,7 @@ public:
     // A new data key, slot 0, under the present master key.
     void updateDataEncryptionKey();
     // The data-encryption key for an encrypted-password token.
-    virtual size_t queryTokenDecryptionKey(uint8_t* buffer, size_t capacity);
+    size_t queryTokenDecryptionKey(uint8_t* buffer, size_t capacity) override;
 
     void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
     void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;

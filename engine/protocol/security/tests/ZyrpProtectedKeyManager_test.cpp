@@ -152,7 +152,9 @@ TEST(ZyrpProtectedKeyManager, KeysWrappedByOpensslUnwrapHere) {
     EXPECT_EQ(k.masterDigest, masterDigest);
     EXPECT_EQ(k.protectedMaster, protectedMaster);
     EXPECT_EQ(k.protectedData, protectedData);
-    EXPECT_EQ(bytesOf([&](void* b, size_t c) { return m->queryTokenDecryptionKey(static_cast<uint8_t*>(b), c); }),
+    // The encrypted-password token asks through its resolver interface.
+    _zyr::auth::token::ZyrsaTokenDecryptionKeyResolver& resolver = *m;
+    EXPECT_EQ(bytesOf([&](void* b, size_t c) { return resolver.queryTokenDecryptionKey(static_cast<uint8_t*>(b), c); }),
               data);
     // A second master key is not taken.
     EXPECT_FALSE(m->notifyProtectedKeyBytes(protectedMaster.data(), protectedMaster.size(), "SHA-512",
