@@ -512,6 +512,54 @@ def hello_corpus():
     }
 
 
+def request_response_message(kind, flags, bodies):
+    import messages
+    return zyrwire.encode({"type": kind, "flags": 0x80,
+                           "payload": messages.encode(kind, {"flags": flags, "bodies": bodies}).hex()})
+
+
+def request_corpus():
+    """REQUEST messages: a finishing request; an opening one with the
+    operation's indicator, options and modes; one with every body it carries."""
+    path = {"path": "616263"}
+    every = [{"code": 5, **path}, {"code": 81, "flags": 0x80, "paths": [{"path": "61"}, {"path": "6263"}]},
+             {"code": 6, "paths": [path]}, {"code": 9, "flags": 2, "response": "6f6b", "modifier": ""},
+             {"code": 18, "flags": 0, "encoded": "aa", "signature": None}, {"code": 16},
+             {"code": 126, "reason": 0xA001}, {"code": 19, "presence": 0x80, "first": 0x19},
+             {"code": 80, "flags": 0x40, "footer_separator": 0x80, "sequence": 5, "text": "6f6b"},
+             {"code": 20, "flags": 1, "type": 1, "sequence": 0x1234}, {"code": 65, "copy": 2, "overwrite": 1},
+             {"code": 83, "separator": 0x2F, "record": {"path": ""}}, {"code": 21, "flags": 0x80, "exit_code": 2},
+             {"code": 22, "flag_options": 0x12345678}, {"code": 25, "type": 3, "id": 7, "value": "1234"},
+             {"code": 27, "flags": 0xC0, "module": 3}]
+    return {
+        "fin": request_response_message(0x03, 0x01, []),
+        "opening": request_response_message(0x03, 0, [
+            {"code": 20, "flags": 1, "type": 1, "sequence": 0x1234}, {"code": 22, "flag_options": 0x12345678},
+            {"code": 65, "copy": 2, "overwrite": 1}]),
+        "every_body": request_response_message(0x03, 0, every),
+    }
+
+
+def response_corpus():
+    """RESPONSE messages: the answer to a FIN; a failed negotiation; an
+    operation's answer with attributes, modifiers and sources."""
+    return {
+        "ack": request_response_message(0x21, 0x01, []),
+        "negotiation": request_response_message(0x21, 0x02, [
+            {"code": 8, "flags": 2, "options": 1, "challenge": "00112233", "realm": ""},
+            {"code": 11, "flags": 1, "flags_extension": 0, "transformation": 3},
+            {"code": 13, "flags": 0, "algorithm": 0x80, "level": 6},
+            {"code": 15, "algorithm": 1, "length": 31},
+            {"code": 17, "key_format": 1, "key_slot": 2, "key": "aabb", "key_hash": ""},
+            {"code": 17, "key_format": 1, "key_slot": 3, "key": "ccdd", "key_hash": ""},
+            {"code": 127, "reason": 0x9004}, {"code": 126, "reason": 0x9008}, {"code": 19, "presence": 0x80, "first": 0x19}]),
+        "operation": request_response_message(0x21, 0, [
+            {"code": 25, "type": 2, "id": 1, "value": "05"},
+            {"code": 26, "flags": 0x40, "command": 1, "error_code": 0, "name": "50415448", "value": "78"},
+            {"code": 27, "flags": 0x40, "module": 1}, {"code": 6, "flags": 0x80, "paths": [{"path": "61"}]}]),
+    }
+
+
 def endpoint_receive_corpus():
     """What the endpoint reads after the handshake: each golden message
     alone, all of them in one stream, and a WELCOME, which is unknown
@@ -848,6 +896,48 @@ def known_hosts_corpus():
     }
 
 
+def kelv_datagram(type_word, fields, body=b""):
+    """One Kelv datagram: little-endian head and fixed fields, then body."""
+    return struct.pack("<IHH", type_word, 7000, 0x4242) + fields + body
+
+
+def framed(*datagrams):
+    return b"".join(struct.pack("<H", len(d)) + d for d in datagrams)
+
+
+def kelv_receive_corpus():
+    q3 = lambda a, b, c: struct.pack("<QQQ", a, b, c)  # noqa: E731
+    syn = kelv_datagram(0xF1AC2E01, q3(0x5000, 0, 1))
+    data = kelv_datagram(0xF1AC2E07, struct.pack("<Q", 0x1000), b"hello")
+    main = kelv_datagram(0xF1AC2E08, struct.pack("<QQQIIBBH", 0x1000, 0x1005, 1 << 20, 1000, 10, 0, 1, 1236),
+                         struct.pack("<QQ", 0x1000, 0x1005))
+    single = kelv_datagram(0xF1AC2E09, struct.pack("<QQQI", 0x1000, 0x1005, 0, 5))
+    loss = kelv_datagram(0xF1AC2E0A, struct.pack("<QQQQ", 0x1000, 0x2000, 0x1000, 0x1800))
+    ping = kelv_datagram(0xF1AC2E0B, struct.pack("<QQ", 100, 5))
+    mss = kelv_datagram(0xF1AC2E0C, struct.pack("<q", 3), bytes(40))
+    probe = kelv_datagram(0xF1AC2E0F, q3(0, 10, 0), bytes(20))
+    echo = kelv_datagram(0xF1AC2E10, q3(0, 1000000, 5))
+    return {
+        "handshake_and_data": framed(syn, data, single, main),
+        "every_type": framed(syn, kelv_datagram(0xF1AC2E02, q3(1, 0x5000, 1)), kelv_datagram(0xF1AC2E03, q3(0, 0, 9)),
+                             data, main, single, loss, ping, mss, kelv_datagram(0xF1AC2E0D, struct.pack("<q", 3), b"x"),
+                             probe, echo, kelv_datagram(0xF1AC2E04, q3(0x1005, 0, 0)),
+                             kelv_datagram(0xF1AC2E05, q3(0, 0, 0)), kelv_datagram(0xF1AC2E06, q3(0, 0, 0)),
+                             kelv_datagram(0xF1AC2E0E, q3(0, 0, 0))),
+        "truncated": framed(syn[:20], main[:43], data[:16], b"\x01\x2e"),
+    }
+
+
+def kelv_loss_lists_corpus():
+    rec = lambda kind, off, n: struct.pack("<BHH", kind, off, n)  # noqa: E731
+    return {
+        "in_order": b"".join(rec(1, i * 200, 1399) for i in range(20)),
+        "holes_then_fill": b"".join(rec(1, i * 400, 700) for i in range(30)) + b"".join(
+            rec(2, i * 400 + 100, 1000) for i in range(30)),
+        "resend_requests": b"".join(rec(0, i * 50, 300) + rec(4, i * 90, 500) for i in range(20)),
+    }
+
+
 def auth_token_corpus():
     """Authentication tokens of every kind, as challenges and as responses;
     the signatures verify with the keys built into auth_token_fuzz.cpp."""
@@ -923,6 +1013,8 @@ def main():
     corpora = text_corpora()
     corpora["protected_key_unwrap"] = protected_key_corpus()
     corpora["known_hosts"] = known_hosts_corpus()
+    corpora["kelv_receive"] = kelv_receive_corpus()
+    corpora["kelv_loss_lists"] = kelv_loss_lists_corpus()
     corpora["cipher_decrypt"] = cipher_corpus()
     corpora["endpoint_receive"] = endpoint_receive_corpus()
     corpora["compressed"] = compressed_corpus()
@@ -933,6 +1025,8 @@ def main():
     corpora["packed_attributes"] = packed_attributes_corpus()
     corpora["welcome"] = welcome_corpus()
     corpora["hello"] = hello_corpus()
+    corpora["request"] = request_corpus()
+    corpora["response"] = response_corpus()
     corpora["auth_token"] = auth_token_corpus()
     corpora["protected_string"] = protected_string_corpus()
     for corpus, seeds in key_corpora().items():

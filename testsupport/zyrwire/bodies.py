@@ -363,3 +363,6 @@ def encode_chain(bodies, allowed):
     return (bodies[0]["code"] if bodies else 0), out
 import bodies_options  # noqa: E402,F401  (code 23)
 import bodies_negotiation  # noqa: E402,F401  (codes 2, 11, 13, 15, 28)
+import bodies_operation  # noqa: E402,F401  (codes 20, 21, 22, 27, 127)
+import bodies_paths  # noqa: E402,F401  (codes 65, 80, 81, 83)
+import bodies_environment  # noqa: E402,F401  (code 26)

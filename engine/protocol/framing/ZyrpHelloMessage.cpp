@@ -38,7 +38,11 @@ auto wrapped(int line, F&& f) -> decltype(f()) {
 }  // namespace
 
 ZyrpHelloMessage::ZyrpHelloMessage(ZyrpMessageHeader* header)
-    : ZyrpBodyChainMessage(header, CLAZZ, "Unknown next message body on HelloMessage.") {
+    : ZyrpBodyChainMessage(header, CLAZZ, "Unknown next message body on HelloMessage."),
+      ZyrpApplicationAttributeMembers(this, CLAZZ),
+      ZyrpProtocolVersionMember(CLAZZ),
+      ZyrpChallengeResponseMember(CLAZZ),
+      ZyrpKeyExchangeResponseMembers(CLAZZ) {
     header->setCommandType(CMD_);
 }
 
@@ -93,20 +97,6 @@ uint16_t ZyrpHelloMessage::getSourcePathLength(uint16_t index) const {
     return wrapped(__LINE__, [&] { return _source->getPathLength(index); });
 }
 
-void ZyrpHelloMessage::setChallengeResponse(bool preResponse, uint16_t responseLength, const void* response,
-                                            uint16_t modifierLength, const void* modifier, bool modifierProtected) {
-    auto body = createOwned<ChallengeResponse>(CLAZZ, __LINE__);
-    body->setFlags(preResponse ? ChallengeResponse::FLAGS_PRE_RESP_ : ChallengeResponse::FLAGS_RESP_);
-    if (modifierProtected) body->setFlags(ChallengeResponse::FLAGS_MOD_PROTECTED_);
-    if (responseLength != 0 && response != nullptr) body->setResponse(responseLength, response);
-    if (modifierLength != 0 && modifier != nullptr) body->setModifier(modifierLength, modifier);
-    _response = std::move(body);
-}
-
-void ZyrpHelloMessage::queryChallengeResponseOptions(bool* preResponse) const {
-    if (_response && preResponse != nullptr) *preResponse = _response->hasFlags(ChallengeResponse::FLAGS_PRE_RESP_);
-}
-
 uint16_t ZyrpHelloMessage::addBlockCipherTransformation(uint8_t id) {
     return wrapped(__LINE__, [&] { return _body(_cipher, __LINE__).addTransformation(id); });
 }
@@ -121,25 +111,6 @@ uint8_t ZyrpHelloMessage::getMessageDigestAlgorithm(uint16_t index) const {
     return wrapped(__LINE__, [&] { return _digest->getAlgorithm(index); });
 }
 
-void ZyrpHelloMessage::_setKeyExchange(std::unique_ptr<KeyExchangeResponse>& slot, uint8_t format, uint16_t slotNumber,
-                                       uint16_t keyLength, const void* key, uint8_t hashAlgorithm, uint16_t hashLength,
-                                       const void* hash) {
-    KeyExchangeResponse& body = _body(slot, __LINE__);
-    body.setKey(format, slotNumber, keyLength, key);
-    body.setKeyHash(hashAlgorithm, hashLength, hash);
-}
-
-void ZyrpHelloMessage::fixApplicationAttribute() {
-    if (_attributes.current() == nullptr) return;
-    _attributes.fix();
-    _reset_length_cache();
-    _length();
-}
-
-void ZyrpHelloMessage::nextApplicationAttribute() {
-    wrapped(__LINE__, [&] { _attributes.next(CLAZZ, __LINE__); });
-}
-
 void ZyrpHelloMessage::_describe_chain(ZyrpMessageBodyChain& chain) {
     chain.single(Destination::CODE_, _destination);
     chain.single(Source::CODE_, _source);
@@ -148,7 +119,7 @@ void ZyrpHelloMessage::_describe_chain(ZyrpMessageBodyChain& chain) {
     chain.single(BlockCipher::CODE_, _cipher);
     chain.single(Compressor::CODE_, _compressor);
     chain.single(MessageDigest::CODE_, _digest);
-    chain.pair(KeyExchangeResponse::CODE_, _keyExchange1, _keyExchange2, "Unexpected key exchange response.");
+    chain.pair(KeyExchangeResponse::CODE_, _keyExchange1, _keyExchange2, THIRD_TEXT_);
     chain.single(ABORT_, _abortSlot());
     chain.single(ProtocolVersion::CODE_, _version);
     chain.list(ApplicationAttribute::CODE_, _attributes);

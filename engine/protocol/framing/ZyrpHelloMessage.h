@@ -19,7 +19,11 @@
 #include "engine/protocol/bodies/handshake/ZyrpStructSessionProperties.h"
 #include "engine/protocol/bodies/paths/ZyrpStructSourceExtensionBody.h"
 #include "engine/protocol/framing/ZyrpCreate.h"
+#include "engine/protocol/framing/ZyrpKeyExchangeResponseMembers.h"
+#include "engine/protocol/framing/ZyrpApplicationAttributeMembers.h"
 #include "engine/protocol/framing/ZyrpBodyChainMessage.h"
+#include "engine/protocol/framing/ZyrpChallengeResponseMember.h"
+#include "engine/protocol/framing/ZyrpProtocolVersionMember.h"
 
 namespace _zyr::proto::msg {
 
@@ -32,7 +36,11 @@ namespace _zyr::proto::msg {
 // (19), application attributes (25) and the secondary-channel request (29).
 // As in WELCOME the header's length counts the code-page list as its
 // _length() gives it, more than is written; a reader parses by structure.
-class ZyrpHelloMessage : public ZyrpBodyChainMessage {
+class ZyrpHelloMessage : public ZyrpBodyChainMessage,
+                         public ZyrpApplicationAttributeMembers,
+                         public ZyrpProtocolVersionMember,
+                         public ZyrpChallengeResponseMember,
+                         public ZyrpKeyExchangeResponseMembers {
 public:
     static constexpr uint8_t CMD_ = _struct::header::ZyrpStructMessageHeader::CMD_TYPE_HELLO_;
     static constexpr uint8_t FLAGS_SRC_ = 0x01;
@@ -41,13 +49,9 @@ public:
     using Destination = _struct::body::ZyrpStructDestinationExtensionBody;
     using Source = _struct::body::ZyrpStructSourceExtensionBody;
     using NoApplicationIO = _struct::body::ZyrpStructNoApplicationIOExtensionBody;
-    using ChallengeResponse = _struct::body::ZyrpStructChallengeResponseExtensionBody;
     using BlockCipher = _struct::body::ZyrpStructBlockCipherExtensionBody;
     using Compressor = _struct::body::ZyrpStructCompressorExtensionBody;
     using MessageDigest = _struct::body::ZyrpStructMessageDigestExtensionBody;
-    using KeyExchangeResponse = _struct::body::ZyrpStructKeyExchangeResponseExtensionBody;
-    using ProtocolVersion = _struct::body::ZyrpStructProtocolVersionExtensionBody;
-    using ApplicationAttribute = _struct::body::ZyrpStructApplicationAttributeExtensionBody;
     using SecondaryChannelRequest = _struct::body::ZyrpStructSecondaryChannelRequestExtensionBody;
 
     static ZyrpHelloMessage* createInstance(bool sessionLayer);
@@ -132,20 +136,6 @@ public:
     uint32_t getNoApplicationIOTimeToMeasure() const { return _noAppIO ? _noAppIO->getTimeToMeasure() : 0; }
     void clearNoApplicationIOSpec() { _noAppIO.reset(); }
 
-    bool hasChallengeResponse() const { return _response != nullptr; }
-    // Replaces any earlier challenge response.
-    void setChallengeResponse(bool preResponse, uint16_t responseLength, const void* response, uint16_t modifierLength,
-                              const void* modifier, bool modifierProtected);
-    // Writes the output only when a challenge response is held.
-    void queryChallengeResponseOptions(bool* preResponse) const;
-    uint16_t getChallengeResponseLength() const { return _response ? _response->getResponseLength() : 0; }
-    const uint8_t* getChallengeResponsePtr() const { return _response ? _response->getResponsePtr() : nullptr; }
-    uint16_t getChallengeResponseModifierLength() const { return _response ? _response->getModifierLength() : 0; }
-    const uint8_t* getChallengeResponseModifierPtr() const { return _response ? _response->getModifierPtr() : nullptr; }
-    bool hasChallengeResponseModifierProtected() const {
-        return _response && _response->hasFlags(ChallengeResponse::FLAGS_MOD_PROTECTED_);
-    }
-
     bool hasBlockCipher() const { return _cipher != nullptr; }
     bool hasBlockCipherFlags(uint8_t f) const { return _cipher && _cipher->hasFlags(f); }
     void addBlockCipherFlags(uint8_t f) { _body(_cipher, __LINE__).addFlags(f); }
@@ -176,104 +166,6 @@ public:
     uint16_t addMessageDigestAlgorithm(uint8_t id) { return _body(_digest, __LINE__).addAlgorithm(id); }
     uint16_t getNumberOfMessageDigestAlgorithms() const { return _digest ? _digest->getNumberOfAlgorithms() : 0; }
     uint8_t getMessageDigestAlgorithm(uint16_t index) const;
-
-    // The first (protected key) and second (protected data-encryption key)
-    // key-exchange responses; the setters reuse a held body.
-    bool hasKeyExchangeResponse() const { return _keyExchange1 != nullptr; }
-    void setKeyExchangeResponse(uint8_t format, uint16_t slot, uint16_t keyLength, const void* key,
-                                uint8_t hashAlgorithm, uint16_t hashLength, const void* hash) {
-        _setKeyExchange(_keyExchange1, format, slot, keyLength, key, hashAlgorithm, hashLength, hash);
-    }
-    void clearKeyExchangeResponse() { _keyExchange1.reset(); }
-    bool has2ndKeyExchangeResponse() const { return _keyExchange2 != nullptr; }
-    void set2ndKeyExchangeResponse(uint8_t format, uint16_t slot, uint16_t keyLength, const void* key,
-                                   uint8_t hashAlgorithm, uint16_t hashLength, const void* hash) {
-        _setKeyExchange(_keyExchange2, format, slot, keyLength, key, hashAlgorithm, hashLength, hash);
-    }
-    void clear2ndKeyExchangeResponse() { _keyExchange2.reset(); }
-
-    uint8_t getKeyExchangeResponseKeyFormat() const { return _keyExchange1 ? _keyExchange1->getKeyFormat() : 0; }
-    uint16_t getKeyExchangeResponseKeySlot() const { return _keyExchange1 ? _keyExchange1->getKeySlot() : 0; }
-    uint16_t getKeyExchangeResponseKeyLength() const { return _keyExchange1 ? _keyExchange1->getKeyLength() : 0; }
-    const uint8_t* getKeyExchangeResponseKeyPtr() const {
-        return _keyExchange1 ? _keyExchange1->getKeyBytesPtr() : nullptr;
-    }
-    uint8_t getKeyExchangeResponseKeyHashAlgorithm() const {
-        return _keyExchange1 ? _keyExchange1->getKeyHashAlgorithm() : 0;
-    }
-    uint16_t getKeyExchangeResponseKeyHashLength() const {
-        return _keyExchange1 ? _keyExchange1->getKeyHashLength() : 0;
-    }
-    const uint8_t* getKeyExchangeResponseKeyHashPtr() const {
-        return _keyExchange1 ? _keyExchange1->getKeyHashPtr() : nullptr;
-    }
-    uint8_t get2ndKeyExchangeResponseKeyFormat() const { return _keyExchange2 ? _keyExchange2->getKeyFormat() : 0; }
-    uint16_t get2ndKeyExchangeResponseKeySlot() const { return _keyExchange2 ? _keyExchange2->getKeySlot() : 0; }
-    uint16_t get2ndKeyExchangeResponseKeyLength() const { return _keyExchange2 ? _keyExchange2->getKeyLength() : 0; }
-    const uint8_t* get2ndKeyExchangeResponseKeyPtr() const {
-        return _keyExchange2 ? _keyExchange2->getKeyBytesPtr() : nullptr;
-    }
-    uint8_t get2ndKeyExchangeResponseKeyHashAlgorithm() const {
-        return _keyExchange2 ? _keyExchange2->getKeyHashAlgorithm() : 0;
-    }
-    uint16_t get2ndKeyExchangeResponseKeyHashLength() const {
-        return _keyExchange2 ? _keyExchange2->getKeyHashLength() : 0;
-    }
-    const uint8_t* get2ndKeyExchangeResponseKeyHashPtr() const {
-        return _keyExchange2 ? _keyExchange2->getKeyHashPtr() : nullptr;
-    }
-
-    bool hasProtocolVersionFirst() const { return _version && _version->hasFirst(); }
-    void setProtocolVersionFirst(uint8_t v) { _body(_version, __LINE__).setFirst(v); }
-    uint8_t getProtocolVersionFirst() const { return _version ? _version->getFirst() : 0; }
-    void clearProtocolVersionFirst() {
-        if (_version) _version->clearFirst();
-    }
-    bool hasProtocolVersionSecond() const { return _version && _version->hasSecond(); }
-    void setProtocolVersionSecond(uint8_t v) { _body(_version, __LINE__).setSecond(v); }
-    uint8_t getProtocolVersionSecond() const { return _version ? _version->getSecond() : 0; }
-    void clearProtocolVersionSecond() {
-        if (_version) _version->clearSecond();
-    }
-    void clearProtocolVersion() { _version.reset(); }
-
-    // Built one at a time: the setters fill the current attribute, made on
-    // first use; fixApplicationAttribute lists it. Reading walks the list.
-    bool hasApplicationAttribute() const { return !_attributes.empty(); }
-    void fixApplicationAttribute();
-    void resetApplicationAttributeIterator() { _attributes.reset(); }
-    bool hasNextApplicationAttribute() const { return _attributes.hasNext(); }
-    // Past the end: ZyrpMessageException.
-    void nextApplicationAttribute();
-    size_t getNumberOfApplicationAttributes() const { return _attributes.size(); }
-    // The attribute being built or the current one of the iteration, for
-    // its typed setters and getters; null when there is none.
-    ApplicationAttribute& applicationAttribute() { return _attributes.building(CLAZZ_, __LINE__); }
-    void setApplicationAttributeId(uint8_t id) { applicationAttribute().setId(id); }
-    uint8_t getApplicationAttributeId() const { return _attr() ? _attr()->getId() : 0; }
-    bool isApplicationAttributeType(uint8_t t) const { return _attr() && _attr()->isType(t); }
-
-    // The typed values of the current attribute; without one the getters
-    // give 0 or null, with one of another type the attribute refuses.
-    void setApplicationAttributeStringBytes(uint16_t length, const void* bytes) {
-        applicationAttribute().setStringBytes(length, bytes);
-    }
-    uint16_t getApplicationAttributeStringBytesLength() const { return _attr() ? _attr()->getStringBytesLength() : 0; }
-    const uint8_t* getApplicationAttributeStringBytesPtr() const {
-        return _attr() ? _attr()->getStringBytesPtr() : nullptr;
-    }
-    void setApplicationAttributeUint8(uint8_t v) { applicationAttribute().setUint8(v); }
-    uint8_t getApplicationAttributeUint8() const { return _attr() ? _attr()->getUint8() : 0; }
-    void setApplicationAttributeUint16(uint16_t v) { applicationAttribute().setUint16(v); }
-    uint16_t getApplicationAttributeUint16() const { return _attr() ? _attr()->getUint16() : 0; }
-    void setApplicationAttributeUint32(uint32_t v) { applicationAttribute().setUint32(v); }
-    uint32_t getApplicationAttributeUint32() const { return _attr() ? _attr()->getUint32() : 0; }
-    void setApplicationAttributeUint64(uint64_t v) { applicationAttribute().setUint64(v); }
-    uint64_t getApplicationAttributeUint64() const { return _attr() ? _attr()->getUint64() : 0; }
-    void setApplicationAttributeDouble(double v) { applicationAttribute().setDouble(v); }
-    double getApplicationAttributeDouble() const { return _attr() ? _attr()->getDouble() : 0; }
-    void setApplicationAttributeFloat(float v) { applicationAttribute().setFloat(v); }
-    float getApplicationAttributeFloat() const { return _attr() ? _attr()->getFloat() : 0; }
 
     bool hasSecondaryChannelRequest() const { return _secondary != nullptr; }
     bool hasSecondaryChannelRequestFlags(uint8_t f) const { return _secondary && _secondary->hasFlags(f); }
@@ -319,10 +211,6 @@ private:
     T& _body(std::unique_ptr<T>& slot, int line) {
         return ensureOwned(slot, CLAZZ_, line);
     }
-    const ApplicationAttribute* _attr() const { return _attributes.current(); }
-    void _setKeyExchange(std::unique_ptr<KeyExchangeResponse>& slot, uint8_t format, uint16_t slotNumber,
-                         uint16_t keyLength, const void* key, uint8_t hashAlgorithm, uint16_t hashLength,
-                         const void* hash);
     void _describe_chain(ZyrpMessageBodyChain& chain) override;
     uint32_t _fixed_length() const override;
     void _fix_fixed() override;
@@ -341,14 +229,9 @@ private:
     std::unique_ptr<Destination> _destination;
     std::unique_ptr<Source> _source;
     std::unique_ptr<NoApplicationIO> _noAppIO;
-    std::unique_ptr<ChallengeResponse> _response;
     std::unique_ptr<BlockCipher> _cipher;
     std::unique_ptr<Compressor> _compressor;
     std::unique_ptr<MessageDigest> _digest;
-    std::unique_ptr<KeyExchangeResponse> _keyExchange1;
-    std::unique_ptr<KeyExchangeResponse> _keyExchange2;
-    std::unique_ptr<ProtocolVersion> _version;
-    _struct::body::ZyrpStructBuildList<ApplicationAttribute> _attributes;
     std::unique_ptr<SecondaryChannelRequest> _secondary;
 };
 

@@ -21,7 +21,7 @@ constexpr const char* CLAZZ = "_zyr::proto::msg::ZyrpWelcomeMessage";
 }
 
 ZyrpWelcomeMessage::ZyrpWelcomeMessage(ZyrpMessageHeader* header)
-    : ZyrpBodyChainMessage(header, CLAZZ, "Unknown next message body on WelcomeMessage.") {
+    : ZyrpBodyChainMessage(header, CLAZZ, "Unknown next message body on WelcomeMessage."), ZyrpChallengeMember(CLAZZ) {
     header->setCommandType(CMD_);
 }
 
@@ -50,25 +50,6 @@ uint16_t ZyrpWelcomeMessage::getEncoding(uint16_t index) const {
         return _encodings.getEncoding(index);
     } catch (const _struct::ZyrpStructException& e) {
         throw ZyrpMessageException(CLAZZ, __LINE__, &e);
-    }
-}
-
-void ZyrpWelcomeMessage::setChallenge(bool preChallenge, bool authRequired, uint16_t challengeLength,
-                                      const void* challenge, uint16_t realmLength, const void* realm) {
-    auto body = createOwned<ZyrpStructChallengeExtensionBody>(CLAZZ, __LINE__);
-    body->setFlags(preChallenge ? ZyrpStructChallengeExtensionBody::FLAGS_PRE_CHG_
-                                : ZyrpStructChallengeExtensionBody::FLAGS_CHG_);
-    if (authRequired) body->setOptions(ZyrpStructChallengeExtensionBody::OPT_AUTH_REQUIRED_);
-    if (challengeLength != 0 && challenge != nullptr) body->setChallenge(challengeLength, challenge);
-    if (realmLength != 0 && realm != nullptr) body->setRealm(realmLength, realm);
-    _challenge = std::move(body);
-}
-
-void ZyrpWelcomeMessage::queryChallengeOptions(bool* preChallenge, bool* authRequired) const {
-    if (!_challenge) return;
-    if (preChallenge != nullptr) *preChallenge = _challenge->hasFlags(ZyrpStructChallengeExtensionBody::FLAGS_PRE_CHG_);
-    if (authRequired != nullptr) {
-        *authRequired = _challenge->hasOptions(ZyrpStructChallengeExtensionBody::OPT_AUTH_REQUIRED_);
     }
 }
 

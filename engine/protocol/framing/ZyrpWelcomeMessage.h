@@ -10,6 +10,7 @@
 #include "engine/protocol/bodies/handshake/ZyrpStructSessionProperties.h"
 #include "engine/protocol/bodies/handshake/ZyrpStructX509CredentialExtensionBundle.h"
 #include "engine/protocol/framing/ZyrpBodyChainMessage.h"
+#include "engine/protocol/framing/ZyrpChallengeMember.h"
 
 namespace _zyr::proto::msg {
 
@@ -18,7 +19,7 @@ namespace _zyr::proto::msg {
 // certificate chain (18, one body per credential) and a key-exchange marker
 // (16), in that order. The header's length counts the code-page list as its
 // _length() gives it, more than is written; a reader parses by structure.
-class ZyrpWelcomeMessage : public ZyrpBodyChainMessage {
+class ZyrpWelcomeMessage : public ZyrpBodyChainMessage, public ZyrpChallengeMember {
 public:
     static constexpr uint8_t CMD_ = _struct::header::ZyrpStructMessageHeader::CMD_TYPE_WELCOME_;
     static constexpr size_t FIXED_BYTES_ = 4;
@@ -33,17 +34,6 @@ public:
     void addEncoding(uint16_t codePage);
     uint16_t getNumberOfEncodings() const { return _encodings.getNumberOfEncodings(); }
     uint16_t getEncoding(uint16_t index) const;
-
-    bool hasChallenge() const { return _challenge != nullptr; }
-    // Replaces any earlier challenge.
-    void setChallenge(bool preChallenge, bool authRequired, uint16_t challengeLength, const void* challenge,
-                      uint16_t realmLength, const void* realm);
-    // Writes the outputs only when a challenge is held.
-    void queryChallengeOptions(bool* preChallenge, bool* authRequired) const;
-    uint16_t getChallengeLength() const { return _challenge ? _challenge->getChallengeLength() : 0; }
-    const uint8_t* getChallengePtr() const { return _challenge ? _challenge->getChallengePtr() : nullptr; }
-    uint16_t getChallengeRealmLength() const { return _challenge ? _challenge->getRealmLength() : 0; }
-    const uint8_t* getChallengeRealmPtr() const { return _challenge ? _challenge->getRealmPtr() : nullptr; }
 
     // The credential bundle, made on first use by the setters.
     _struct::body::ZyrpStructX509CredentialExtensionBundle& credentials();
@@ -66,7 +56,6 @@ private:
 
     _struct::body::ZyrpStructSessionProperties _properties;
     _struct::body::ZyrpStructEncoding _encodings;
-    std::unique_ptr<_struct::body::ZyrpStructChallengeExtensionBody> _challenge;
     std::unique_ptr<_struct::body::ZyrpStructX509CredentialExtensionBundle> _credentials;
     std::unique_ptr<_struct::body::ZyrpStructKeyExchangeExtensionBody> _keyExchange;
 };

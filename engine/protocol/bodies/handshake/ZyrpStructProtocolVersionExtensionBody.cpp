@@ -1,13 +1,10 @@
 #include "engine/protocol/bodies/handshake/ZyrpStructProtocolVersionExtensionBody.h"
 
-#include "engine/protocol/framing/ZyrpStructException.h"
-#include "engine/protocol/framing/ZyrpStructIO.h"
-
 namespace _zyr::proto::msg::_struct::body {
 
-namespace {
-constexpr const char* CLAZZ = "_zyr::proto::msg::_struct::body::ZyrpStructProtocolVersionExtensionBody";
-}
+ZyrpStructProtocolVersionExtensionBody::ZyrpStructProtocolVersionExtensionBody()
+    : ZyrpStructFixedExtensionBody("_zyr::proto::msg::_struct::body::ZyrpStructProtocolVersionExtensionBody", 4,
+                                   FixedLength::EXACT) {}
 
 void ZyrpStructProtocolVersionExtensionBody::setFirst(uint8_t v) {
     _first = v;
@@ -29,23 +26,16 @@ void ZyrpStructProtocolVersionExtensionBody::clearSecond() {
     _presence.clear(FLAGS_SECOND_);
 }
 
-void ZyrpStructProtocolVersionExtensionBody::s_send(filter::ZyrpMessageIOFilter* io) {
-    if (_get_netio_performed() != 0) return;
-    const uint8_t content[4] = {_presence.get(), 0, _first, _second};
-    _s_send_block(io, content, sizeof content);
+void ZyrpStructProtocolVersionExtensionBody::_put_content(uint8_t* content) const {
+    content[0] = _presence.get();
+    content[2] = _first;
+    content[3] = _second;
 }
 
-size_t ZyrpStructProtocolVersionExtensionBody::s_recv(filter::ZyrpMessageIOFilter* io) {
-    if (_get_netio_performed() != 0) return 0;
-    _s_recv(io);
-    if (getLengthInBytes() != MEAN_LEN_) throw ZyrpStructException(CLAZZ, __LINE__);
-    uint8_t content[4];
-    readFully(io, content, sizeof content, CLAZZ, __LINE__);
-    _update_netio_performed(sizeof content);
+void ZyrpStructProtocolVersionExtensionBody::_take_content(const uint8_t* content) {
     _presence.assign(content[0]);
     _first = content[2];
     _second = content[3];
-    return MEAN_LEN_;
 }
 
 }  // namespace _zyr::proto::msg::_struct::body

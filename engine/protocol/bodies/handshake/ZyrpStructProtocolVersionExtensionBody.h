@@ -3,21 +3,21 @@
 #include <cstdint>
 
 #include "engine/protocol/bodies/ZyrpStructBytes.h"
-#include "engine/protocol/bodies/ZyrpStructExtensionBody.h"
+#include "engine/protocol/bodies/ZyrpStructFixedExtensionBody.h"
 
 namespace _zyr::proto::msg::_struct::body {
 
 // Code 19: up to two protocol version bytes (number << 3 | revision), each
 // with a presence bit (0x80 first, 0x40 second). Always 8 bytes; a received
 // head of another length is refused.
-class ZyrpStructProtocolVersionExtensionBody : public ZyrpStructExtensionBody {
+class ZyrpStructProtocolVersionExtensionBody : public ZyrpStructFixedExtensionBody {
 public:
     static constexpr uint8_t CODE_ = 19;
     static constexpr uint16_t MEAN_LEN_ = 8;
     static constexpr uint8_t FLAGS_FIRST_ = 0x80;
     static constexpr uint8_t FLAGS_SECOND_ = 0x40;
 
-    ZyrpStructProtocolVersionExtensionBody() { _set_mean_length(MEAN_LEN_); }
+    ZyrpStructProtocolVersionExtensionBody();
 
     void setFirst(uint8_t v);
     uint8_t getFirst() const { return _first; }
@@ -28,9 +28,10 @@ public:
     bool hasSecond() const { return _presence.has(FLAGS_SECOND_); }
     void clearSecond();
 
-    uint16_t _mean_length() const override { return MEAN_LEN_; }
-    void s_send(filter::ZyrpMessageIOFilter* io) override;
-    size_t s_recv(filter::ZyrpMessageIOFilter* io) override;
+protected:
+    void _put_content(uint8_t* content) const override;
+    void _take_content(const uint8_t* content) override;
+    void _trace(bool) const override {}
 
 private:
     ZyrpStructFlags<uint8_t> _presence;
