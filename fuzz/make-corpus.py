@@ -839,6 +839,63 @@ def key_corpora():
     return out
 
 
+def pkcs1_v15_wrap(key, message, label):
+    """RSA PKCS#1 v1.5 encryption with padding bytes drawn from the label, so
+    that a rerun writes the same seed."""
+    n = key.public_key().public_numbers().n
+    e = key.public_key().public_numbers().e
+    k = (n.bit_length() + 7) // 8
+    pad = bytes(b % 255 + 1 for b in stream(label, k - 3 - len(message)))
+    block = b"\x00\x02" + pad + b"\x00" + message
+    return pow(int.from_bytes(block, "big"), e, n).to_bytes(k, "big")
+
+
+def protected_key_corpus():
+    # The key the target holds (its PEM is written into the target).
+    key = rsa_key("protected key fuzz", 2048)
+    master = stream("protected master", 64)
+    data = stream("protected data", 256)
+    iv = stream("protected iv", 16)
+    wrapped = pkcs1_v15_wrap(key, master, "protected padding")
+    pad = 16 - len(data) % 16
+    encryptor = Cipher(algorithms.AES(master[:32]), modes.CBC(iv)).encryptor()
+    protected = iv + encryptor.update(data + bytes([pad]) * pad) + encryptor.finalize()
+    master_digest = hashlib.sha512(master).digest()
+    data_digest = hashlib.sha512(data).digest()
+
+    def seed(w, md, p, dd):
+        return struct.pack(">H", len(w)) + w + md + p + dd
+
+    wrong = bytearray(master_digest)
+    wrong[0] ^= 1
+    bad_padding = bytearray(protected)
+    bad_padding[-1] ^= 1
+    return {
+        "valid": seed(wrapped, master_digest, protected, data_digest),
+        "wrong_master_digest": seed(wrapped, bytes(wrong), protected, data_digest),
+        "short_master": seed(pkcs1_v15_wrap(key, master[:32], "short"), hashlib.sha512(master[:32]).digest(),
+                             protected, data_digest),  # unwraps to 32 bytes
+        "data_cut": seed(wrapped, master_digest, protected[:100], data_digest),
+        "data_under_a_block": seed(wrapped, master_digest, protected[:15], data_digest),
+        "bad_padding": seed(wrapped, master_digest, bytes(bad_padding), data_digest),
+        "overlong_length": b"\xff\xff" + wrapped,
+    }
+
+
+def known_hosts_corpus():
+    line = b"server.example.test zyr-rsa " + base64.b64encode(
+        rsa_key("rsa 512", 512).public_key().public_bytes(Enc.DER, Pub.PKCS1))
+    return {
+        "entries": line + b"\n  other   ZYR-RSA   AAAA  \n\n",
+        "crlf": line.replace(b"server", b"a") + b"\r\n" + line + b"\r\n",
+        "tab": b"host\tzyr-rsa AAAA\n",              # a tab does not separate fields
+        "comment": b"# host zyr-rsa AAAA\n",           # no comment syntax
+        "four_fields": b"host zyr-rsa AAAA more\n",
+        "nul": b"host zyr-rsa AA\x00AA extra\n",        # the line ends at the zero byte
+        "long": b"h" * 9000 + b" zyr-rsa AAAA\n",      # read in pieces of 8191 bytes
+    }
+
+
 def kelv_datagram(type_word, fields, body=b""):
     """One Kelv datagram: little-endian head and fixed fields, then body."""
     return struct.pack("<IHH", type_word, 7000, 0x4242) + fields + body
@@ -1008,6 +1065,8 @@ def protected_string_corpus():
 
 def main():
     corpora = text_corpora()
+    corpora["protected_key_unwrap"] = protected_key_corpus()
+    corpora["known_hosts"] = known_hosts_corpus()
     corpora["kelv_receive"] = kelv_receive_corpus()
     corpora["kelv_loss_lists"] = kelv_loss_lists_corpus()
     corpora["cipher_decrypt"] = cipher_corpus()
@@ -1027,6 +1086,15 @@ def main():
     corpora["protected_string"] = protected_string_corpus()
     for corpus, seeds in key_corpora().items():
         corpora.setdefault(corpus, {}).update(seeds)
+    # The key and X.509 file readers take the same texts as the credentials.
+    corpora["key_file_reader"] = dict(corpora["text_credential"])
+    putty = corpora["text_credential"]["putty2.ppk"]
+    mac = putty.index(b"Private-MAC: ") + 13
+    corpora["key_file_reader"]["putty_bad_mac_then_key"] = (  # a block refused while read, then a key
+        putty[:mac] + (b"1" if putty[mac:mac + 1] == b"0" else b"0") + putty[mac + 1:] +
+        corpora["text_credential"]["one_line_ed25519.pub"])
+    corpora["key_file_reader"]["crl_then_key.pem"] = (pem("X509 CRL", corpora["x509_crl"]["plain_v1.der"]) +
+                                                     corpora["text_credential"]["ec_traditional.pem"])
     for corpus, seeds in sorted(corpora.items()):
         folder = os.path.join(CORPUS, corpus)
         shutil.rmtree(folder, ignore_errors=True)

@@ -446,6 +446,20 @@ void SefoOpenSSLX509Certificate::_checkValidityAt(time_t moment) const {
     }
 }
 
+bool SefoOpenSSLX509Certificate::checkHost(const std::string& hostname) const {
+    if (_x509 == nullptr) {
+        _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    }
+    if (hostname.empty() || hostname.find('\0') != std::string::npos) return false;
+    // An address literal is matched against the IP address names only.
+    if (ASN1_OCTET_STRING* ip = a2i_IPADDRESS(hostname.c_str()); ip != nullptr) {
+        ASN1_OCTET_STRING_free(ip);
+        return X509_check_ip_asc(_x509, hostname.c_str(), 0) == 1;
+    }
+    return X509_check_host(_x509, hostname.data(), hostname.size(), X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS, nullptr) == 1;
+}
+
 void SefoOpenSSLX509Certificate::checkValidity() const {
     if (_x509 == nullptr) {
         _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");

@@ -43,6 +43,7 @@ public:
 
     void checkValidity() const override;
     void checkValidity(const struct tm* moment) const override;
+    bool checkHost(const std::string& hostname) const override;
     int getBasicConstraints() const override;
     size_t getNumberOfExtendedKeyUsages() const override;
     const std::string& getExtendedKeyUsage(size_t index) const override;

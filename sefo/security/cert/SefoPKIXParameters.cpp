@@ -137,6 +137,7 @@ void SefoPKIXParameters::_copyInDeep(const SefoPKIXParameters& other) {
     _explicitPolicyRequired = other._explicitPolicyRequired;
     _policyMappingInhibited = other._policyMappingInhibited;
     _revocationEnabled = other._revocationEnabled;
+    _ocspEnabled = other._ocspEnabled;
     _policyQualifiersRejected = other._policyQualifiersRejected;
     if (other._targetConstraints != nullptr) {
         _targetConstraints = other._targetConstraints->createClone();

@@ -81,6 +81,10 @@ public:
     virtual void setPolicyMappingInhibited(bool value) noexcept { _policyMappingInhibited = value; }
     virtual void setPolicyQualifiersRejected(bool value) noexcept { _policyQualifiersRejected = value; }
     virtual void setRevocationEnabled(bool value) noexcept { _revocationEnabled = value; }
+    // With revocation enabled, whether the responders that certificates name
+    // are asked as well as the CRLs of the stores (true by default).
+    virtual bool isOCSPEnabled() const noexcept { return _ocspEnabled; }
+    virtual void setOCSPEnabled(bool value) noexcept { _ocspEnabled = value; }
     virtual void setSigProvider(const std::string& name) { _sigProvider = name; }
     virtual void setTargetCertConstraints(const SefoCertSelector& selector);
     virtual void newTrustAnchors() noexcept;
@@ -115,6 +119,7 @@ private:
     bool _explicitPolicyRequired = false;
     bool _policyMappingInhibited = false;
     bool _revocationEnabled = false;
+    bool _ocspEnabled = true;
     bool _policyQualifiersRejected = false;
     std::string _sigProvider;
     SefoCertSelector* _targetConstraints = nullptr;

@@ -144,7 +144,7 @@ void SefoRevocationChecker::check(const SefoCertificate& certificate) {
             }
         }
     }
-    _ocsp->verify(certificate);
+    if (_parameters->isOCSPEnabled()) _ocsp->verify(certificate);
     _previous.reset(certificate.createClone());
 }
 

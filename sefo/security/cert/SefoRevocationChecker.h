@@ -18,7 +18,8 @@ namespace sefo::security::_pki {
 class SefoOCSPValidator;
 
 // Refuses revoked certificates of a path: first by the CRLs of the caller's
-// certificate stores, then by the OCSP responders a certificate names.
+// certificate stores, then, unless the parameters switch it off, by the OCSP
+// responders a certificate names.
 // A CRL counts only when it comes from the certificate's issuer, is signed by
 // the issuer's key and is current at the validation date.
 class SefoRevocationChecker : public sefo::security::cert::SefoCertPathChecker {

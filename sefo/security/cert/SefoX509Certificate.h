@@ -27,6 +27,12 @@ public:
     // SefoCertificateNotYetValidException or SefoCertificateExpiredException.
     virtual void checkValidity() const = 0;
     virtual void checkValidity(const struct tm* moment) const = 0;
+    // Whether the certificate names the host by RFC 6125: its DNS subject
+    // alternative names (the subject's common name only when it has none),
+    // a wildcard standing only for the whole left-most label, without regard
+    // to letter case; an IP address literal against its IP address names.
+    // An empty host name matches nothing.
+    virtual bool checkHost(const std::string& hostname) const = 0;
     // -1 for a certificate that is not a CA; else the path-length
     // constraint, 2147483647 when none is set.
     virtual int getBasicConstraints() const = 0;

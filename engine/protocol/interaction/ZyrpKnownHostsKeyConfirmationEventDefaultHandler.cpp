@@ -1,0 +1,53 @@
+#include "engine/protocol/interaction/ZyrpKnownHostsKeyConfirmationEventDefaultHandler.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "sefo/_std/portable.h"
+#include "sefo/rt/SefoSystem.h"
+#include "sefo/rt/string.h"
+#include "sefo/util/SefoInteractionException.h"
+
+namespace _zyr::proto::interaction::handler {
+
+namespace {
+const char* const CLAZZ = "_zyr::proto::interaction::handler::ZyrpKnownHostsKeyConfirmationEventDeafultHandler";
+}
+
+std::string ZyrpKnownHostsKeyConfirmationEventDefaultHandler::makePrompt(
+    const ZyrpKnownHostsKeyConfirmationEvent& event) {
+    std::string prompt;
+    if (event.isHitAlternativeKnownHostKey()) {
+        prompt =
+            "!![WARNING] A server key might be changed or unexpected key might be requested.!!\n"
+            "A new RSA key fingerprint is " +
+            event.getFingerPrintAlgorithm() + ":" + event.getFingerPrint() +
+            "\nIf your are not sure about that change please contact your system administrator.\n"
+            "Or continue if you are sure.";
+    } else if (event.isNewUnknownHostKey()) {
+        prompt = "A secure connection for host " + event.getHostname() +
+                 " can't be established.\nRSA key fingerprint is " + event.getFingerPrintAlgorithm() + ": " +
+                 event.getFingerPrint() + ".";
+    } else {
+        throw sefo::util::interaction::SefoInteractionException(CLAZZ, __LINE__);
+    }
+    return prompt + "\nAre you sure you want to continue connecting [yes/no] ?";
+}
+
+bool ZyrpKnownHostsKeyConfirmationEventDefaultHandler::isYes(const char* answer) {
+    return answer != nullptr && (answer[0] == 'y' || answer[0] == 'Y');
+}
+
+sefo::util::interaction::SefoInteractiveEventResponse* ZyrpKnownHostsKeyConfirmationEventDefaultHandler::_createPerform(
+    const ZyrpKnownHostsKeyConfirmationEvent& event) {
+    const std::string prompt = makePrompt(event);
+    char answer[100] = {};
+    sefo::_rt::SefoSystem::lockStdout();
+    ::tputprompt(prompt.c_str());
+    if (std::fgets(answer, sizeof answer, stdin) == nullptr) answer[0] = '\0';
+    sefo::_rt::SefoSystem::unlockStdout();
+    sefo::_rt::ttrim_line_breaks(answer);
+    return ZyrpKnownHostsKeyConfirmationEventResponse::createInstance(isYes(answer));
+}
+
+}  // namespace _zyr::proto::interaction::handler
