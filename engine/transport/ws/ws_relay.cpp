@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -85,12 +86,12 @@ std::string ws_relay_start(int tunnel_fd) {
     for (unsigned char b : random) length += std::snprintf(name + length, sizeof(name) - length, "%02x", b);
     const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listener == -1) return std::string();
-    // The library connects with the whole address structure, so the abstract
-    // name is bound zero-padded to its full length.
+    // An abstract name: a zero byte, then the name, without padding.
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path + 1, name, static_cast<size_t>(length));
-    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(listener, 1) != 0) {
+    const socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + static_cast<size_t>(length));
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(listener, 1) != 0) {
         ::close(listener);
         return std::string();
     }
