@@ -584,9 +584,12 @@ int ws_send(int handle, const void* buffer, int length, int flags) {
             errno = EPIPE;
             return -1;
         }
+        // The service thread asks for the next write itself while the ring
+        // holds bytes; it needs waking only when the ring was empty.
+        const bool wasEmpty = ws_data_buf_used(&s->send_buf) == 0;
         ws_write_data_buf(&s->send_buf, bytes + done, piece, true);
         done += piece;
-        wakeService(*s);
+        if (wasEmpty) wakeService(*s);
     }
     return static_cast<int>(done);
 }
