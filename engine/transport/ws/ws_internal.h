@@ -71,6 +71,8 @@ struct ws_connection : std::enable_shared_from_this<ws_connection> {
     std::condition_variable state_changed;
     int state = 0;
     bool abandoned = false;
+    // Cleared by the service thread before it destroys the context.
+    std::atomic<bool> context_alive{true};
     int handle = -1;
     // Received bytes that did not fit the receive ring (service thread only).
     std::vector<uint8_t> pending_rx;

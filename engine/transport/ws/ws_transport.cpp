@@ -67,7 +67,7 @@ void releaseSlotLocked(ws_session& s) {
 
 // Wakes the service loop of the session's connection (caller holds the slot lock).
 void wakeService(ws_session& s) {
-    if (s.connection && !s.closed && s.connection->context != nullptr) lws_cancel_service(s.connection->context);
+    if (s.connection && !s.closed && s.connection->context_alive) lws_cancel_service(s.connection->context);
 }
 
 // Moves received bytes that did not fit into the ring; resumes reading once
@@ -271,6 +271,11 @@ void ws_thread_service(std::shared_ptr<ws_connection> c) {
     lwsl_user("start thread_service: id = %d\n", c->handle);
     while (!c->stop && lws_service(c->context, 0) >= 0) {}
     lws_context* context = c->context;
+    {
+        // From here on nobody wakes the context any more.
+        std::lock_guard<std::mutex> held(c->state_lock);
+        c->context_alive = false;
+    }
     {
         std::lock_guard<std::mutex> held(ws_g_context_init_lock);
         lws_context_destroy(context);
@@ -543,8 +548,8 @@ int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id
         c->abandoned = true;
         c->stop = 1;
         const bool pending = c->state == 0;
+        if (c->context_alive) lws_cancel_service(c->context);
         held.unlock();
-        lws_cancel_service(c->context);
         errno = pending ? EAGAIN : EINVAL;
         return -1;
     }
