@@ -202,11 +202,18 @@ TEST_F(WsSession, InstancesAreGivenBackAndRunningOutIsAnError) {
     }
     EXPECT_EQ(errno, EMFILE);
     EXPECT_GT(taken.size(), 100u);
-    for (ws_instance* i : taken) ws_instance_release(i);
-    // Connections made and closed many times do not use instances up.
-    for (int round = 0; round < 150; ++round) {
-        const int handle = connectLocal(port());
+    // With one instance left, each connection must give it back for the next.
+    ws_instance_release(taken.back());
+    taken.pop_back();
+    for (int round = 0; round < 5; ++round) {
+        int handle = -1;
+        for (int wait = 0; wait < 100 && handle < 0; ++wait) {
+            handle = connectLocal(port());
+            // The last connection's service thread may still be ending.
+            if (handle < 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         ASSERT_GE(handle, 0) << round;
         ws_close(handle);
     }
+    for (ws_instance* i : taken) ws_instance_release(i);
 }
