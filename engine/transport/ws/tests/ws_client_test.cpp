@@ -124,7 +124,7 @@ TEST_F(WsClient, TlsVerifiesByDefaultAndReportsTheCipher) {
     unknown.self_signed = 1;
     const int relaxed = connectTo(unknown, "127.0.0.1", server.port());
     EXPECT_GE(relaxed, 0);
-    ws_close(relaxed);
+    closeAndSettle(relaxed);
 }
 
 TEST_F(WsClient, TlsRefusesWrongHostAndExpiredCertificates) {
@@ -149,7 +149,7 @@ TEST_F(WsClient, TlsRefusesWrongHostAndExpiredCertificates) {
         if (handle >= 0) {
             EXPECT_TRUE(echoes(handle, 100));
         }
-        ws_close(handle);
+        closeAndSettle(handle);
     }
 }
 
