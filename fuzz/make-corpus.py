@@ -808,8 +808,123 @@ def key_corpora():
     return out
 
 
+def kelv_datagram(type_word, fields, body=b""):
+    """One Kelv datagram: little-endian head and fixed fields, then body."""
+    return struct.pack("<IHH", type_word, 7000, 0x4242) + fields + body
+
+
+def framed(*datagrams):
+    return b"".join(struct.pack("<H", len(d)) + d for d in datagrams)
+
+
+def kelv_receive_corpus():
+    q3 = lambda a, b, c: struct.pack("<QQQ", a, b, c)  # noqa: E731
+    syn = kelv_datagram(0xF1AC2E01, q3(0x5000, 0, 1))
+    data = kelv_datagram(0xF1AC2E07, struct.pack("<Q", 0x1000), b"hello")
+    main = kelv_datagram(0xF1AC2E08, struct.pack("<QQQIIBBH", 0x1000, 0x1005, 1 << 20, 1000, 10, 0, 1, 1236),
+                         struct.pack("<QQ", 0x1000, 0x1005))
+    single = kelv_datagram(0xF1AC2E09, struct.pack("<QQQI", 0x1000, 0x1005, 0, 5))
+    loss = kelv_datagram(0xF1AC2E0A, struct.pack("<QQQQ", 0x1000, 0x2000, 0x1000, 0x1800))
+    ping = kelv_datagram(0xF1AC2E0B, struct.pack("<QQ", 100, 5))
+    mss = kelv_datagram(0xF1AC2E0C, struct.pack("<q", 3), bytes(40))
+    probe = kelv_datagram(0xF1AC2E0F, q3(0, 10, 0), bytes(20))
+    echo = kelv_datagram(0xF1AC2E10, q3(0, 1000000, 5))
+    return {
+        "handshake_and_data": framed(syn, data, single, main),
+        "every_type": framed(syn, kelv_datagram(0xF1AC2E02, q3(1, 0x5000, 1)), kelv_datagram(0xF1AC2E03, q3(0, 0, 9)),
+                             data, main, single, loss, ping, mss, kelv_datagram(0xF1AC2E0D, struct.pack("<q", 3), b"x"),
+                             probe, echo, kelv_datagram(0xF1AC2E04, q3(0x1005, 0, 0)),
+                             kelv_datagram(0xF1AC2E05, q3(0, 0, 0)), kelv_datagram(0xF1AC2E06, q3(0, 0, 0)),
+                             kelv_datagram(0xF1AC2E0E, q3(0, 0, 0))),
+        "truncated": framed(syn[:20], main[:43], data[:16], b"\x01\x2e"),
+    }
+
+
+def kelv_loss_lists_corpus():
+    rec = lambda kind, off, n: struct.pack("<BHH", kind, off, n)  # noqa: E731
+    return {
+        "in_order": b"".join(rec(1, i * 200, 1399) for i in range(20)),
+        "holes_then_fill": b"".join(rec(1, i * 400, 700) for i in range(30)) + b"".join(
+            rec(2, i * 400 + 100, 1000) for i in range(30)),
+        "resend_requests": b"".join(rec(0, i * 50, 300) + rec(4, i * 90, 500) for i in range(20)),
+    }
+
+
+def auth_token_corpus():
+    """Authentication tokens of every kind, as challenges and as responses;
+    the signatures verify with the keys built into auth_token_fuzz.cpp."""
+    def head(kind, flags, module=1):
+        return bytes([kind, module, 0, flags])
+
+    key = bytes(range(32))
+    passphrase = b"pass phrase"
+    iv = stream("auth-token/iv", 16)
+    nonce = stream("auth-token/nonce", 32)
+    padder = 16 - len(passphrase) % 16
+    enc = Cipher(algorithms.AES(key), modes.CBC(iv)).encryptor()
+    ciphertext = iv + enc.update(passphrase + bytes([padder]) * padder) + enc.finalize()
+    encrypted = (head(3, 0x40) + bytes([1, 1]) + struct.pack(">H", len(nonce)) + b"\0\0" +
+                 struct.pack(">H", len(ciphertext)) + ciphertext + nonce +
+                 hashlib.sha256(nonce + key + passphrase).digest())
+    pd = bytes([1]) + bytes(31)
+    ha1 = hashlib.sha256(b"alice:" + pd).digest()
+    digest_response = head(5, 0x40) + b"\x01\0\0\x20" + hashlib.sha256(nonce + b":" + ha1).digest()
+
+    def pka(algorithm, message, signature, certificate=b""):
+        return (head(4, 0x40, 3) + bytes([algorithm, 0]) +
+                struct.pack(">HHH", len(certificate), len(message), len(signature)) + certificate + message + signature)
+
+    message = stream("auth-token/message", 512)
+    ed = ed25519_key("auth-token")
+    p256 = p256_key("auth-token")
+    r, s_ = decode_dss_signature(ecdsa_sign(p256, message))
+    p1363 = r.to_bytes(32, "big") + s_.to_bytes(32, "big")
+    agent_ed = sshstr(sshstr(b"ssh-ed25519") + sshstr(ed.sign(message)))
+    agent_ec = sshstr(sshstr(b"ecdsa-sha2-nistp256") + sshstr(mpint(r) + mpint(s_)))
+    agent_rsa = sshstr(sshstr(b"rsa-sha2-256") + sshstr(stream("auth-token/rsa", 255)))
+    challenges = (head(1, 0x80) + head(2, 0x80, 2) + b"\x01\0\0\0" + head(3, 0x80, 4) + b"\x01\x01\0\0" +
+                  head(4, 0x80, 3) + head(5, 0x80) + b"\x01\0\0\x20" + nonce)
+    return {
+        "challenges": challenges,
+        "password": head(1, 0x40) + struct.pack(">H", len(passphrase)) + passphrase,
+        "password_nul": head(1, 0x40) + b"\0\x04ab\0c",
+        "hashed": head(2, 0x40) + b"\x01\0\0\x20" + hashlib.sha256(passphrase).digest(),
+        "encrypted": encrypted,
+        "kind_digest": digest_response,
+        "pka_ed25519": pka(4, message, ed.sign(message)),
+        "pka_p256": pka(3, message, p1363),
+        "pka_agent_ed25519": pka(8, message, agent_ed),
+        "pka_agent_p256": pka(8, message, agent_ec),
+        "pka_agent_rsa": pka(8, message, agent_rsa),
+        "pka_certificate": pka(1, message, stream("auth-token/sig", 256),
+                               certificate(p256, name((NameOID.COMMON_NAME, "alice")), 7, when(2024), when(2034))),
+    }
+
+
+def protected_string_corpus():
+    """Protected strings under the key built into protected_string_fuzz.cpp."""
+    key = bytes(range(32))
+
+    def form(text, label):
+        iv = stream("protected-string/iv/" + label, 16)
+        nonce = stream("protected-string/nonce/" + label, 32)
+        pad = 16 - len(text) % 16
+        enc = Cipher(algorithms.AES(key), modes.CBC(iv)).encryptor()
+        encrypted = iv + enc.update(text + bytes([pad]) * pad) + enc.finalize()
+        return (b"\x01\x01" + struct.pack(">H", len(nonce)) + b"\0\0" + struct.pack(">H", len(encrypted)) +
+                encrypted + nonce + hashlib.sha256(nonce + key + text).digest())
+
+    user = form(b"alice", "user")
+    changed = bytearray(user)
+    changed[-1] ^= 1
+    return {"user": user, "empty": form(b"", "empty"), "block": form(b"x" * 16, "block"),
+            "digest_changed": bytes(changed), "cut": user[:60]}
+
+
 def main():
     corpora = text_corpora()
+    corpora["kelv_receive"] = kelv_receive_corpus()
+    corpora["kelv_loss_lists"] = kelv_loss_lists_corpus()
     corpora["cipher_decrypt"] = cipher_corpus()
     corpora["endpoint_receive"] = endpoint_receive_corpus()
     corpora["compressed"] = compressed_corpus()
@@ -820,6 +935,8 @@ def main():
     corpora["packed_attributes"] = packed_attributes_corpus()
     corpora["welcome"] = welcome_corpus()
     corpora["hello"] = hello_corpus()
+    corpora["auth_token"] = auth_token_corpus()
+    corpora["protected_string"] = protected_string_corpus()
     for corpus, seeds in key_corpora().items():
         corpora.setdefault(corpus, {}).update(seeds)
     for corpus, seeds in sorted(corpora.items()):
