@@ -9,3 +9,5 @@ pkg_check_modules(CRYPTOPP REQUIRED IMPORTED_TARGET libcrypto++)
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 find_package(GTest REQUIRED)
 include(GoogleTest)
+# The WebSocket transport (engine/transport/ws) runs over libwebsockets.
+pkg_check_modules(LWS REQUIRED IMPORTED_TARGET libwebsockets)

@@ -352,6 +352,23 @@ def text_corpora():
             "embedded_nul": b"dir/sub\x00/../hidden",  # a zero byte inside the path
             "rootname": b"//host/share/../x",      # a network root name
         },
+        "proxy_answer": {
+            "ok": b"HTTP/1.1 200 Connection established",
+            "basic": b"HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"p\"",
+            "digest": b"HTTP/1.0 407 x\r\nProxy-Authenticate: Digest realm=\"r\", nonce=\"n\", "
+                      b"qop=\"auth,auth-int\", opaque=\"o\", algorithm=MD5-sess",
+            "several": b"HTTP/1.1 407 x\r\nproxy-authenticate: NTLM\r\nProxy-Authenticate: Basic realm=\"a, b\", "
+                       b"Digest realm=\"r\", nonce=n, stale=false",
+            "unterminated": b"HTTP/1.1 407 x\r\nProxy-Authenticate: Digest realm=\"r, nonce=\"n",
+            "auth_int": b"HTTP/1.1 407 x\r\nProxy-Authenticate: Digest nonce=\"n\", qop=\"auth-int\"",
+            "not_http": b"SSH-2.0-OpenSSH_9.2",
+        },
+        "proxy_bypass": {
+            "suffix": b".b.c\na.b.c\nproxy:3128",
+            "list": b"*, b.c  x.y\nab.c\nhttp://u:p@q@proxy:8080/",
+            "ipv6": b"::1\n[::1]\n[::1]:3128",
+            "broken": b",,.\n[::1\n[::1:80",
+        },
         "locale_name": {
             "codeset": b".UTF-8",              # code set alone
             "full": b"ja_JP.eucJP@mod",        # language, territory, code set, modifier

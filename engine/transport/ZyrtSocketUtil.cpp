@@ -53,15 +53,15 @@ private:
     long _usec = 0;
 };
 
-[[noreturn]] void throwIO(int line, const char* message) {
-    throw io::ZyrtIOException(CLAZZ, line, message);
+[[noreturn]] void throwIO(const char* clazz, int line, const char* message) {
+    throw io::ZyrtIOException(clazz, line, message);
 }
 
-void logCaught(const sefo::_rt::SefoException& e) {
+void logCaught(const char* clazz, const sefo::_rt::SefoException& e) {
     if (ZYRLogGetLevel() > 2) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
+        _SEFOLogInfo(clazz, 0, __LINE__, "%s", e.getMessages().c_str());
     } else {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s", e.what());
+        _SEFOLogDebug(clazz, 0, __LINE__, "%s", e.what());
     }
 }
 
@@ -110,7 +110,7 @@ class ZyrtSocketUtil::Use {
 public:
     Use(const ZyrtSocketUtil& owner, int line, const char* message) : _owner(owner) {
         std::lock_guard<std::mutex> held(_owner._stateMutex);
-        if (_owner._sock == -1) throwIO(line, message);
+        if (_owner._sock == -1) throwIO(_owner._clazz, line, message);
         _sock = _owner._sock;
         ++const_cast<ZyrtSocketUtil&>(_owner)._sharedCount;
     }
@@ -128,20 +128,62 @@ private:
     int _sock = -1;
 };
 
-ZyrtSocketUtil::ZyrtSocketUtil(int sock) {
+const ZyrtSocketUtil::Texts ZyrtSocketUtil::TCP_TEXTS_ = {CLAZZ, "tcp", "socket",
+                                                          "Socket error in receiving on a socket."};
+
+ZyrtSocketUtil::ZyrtSocketUtil(int sock) : ZyrtSocketUtil(sock, sock, TCP_TEXTS_) {
+    _loadTransportEndPointDescription();
+}
+
+ZyrtSocketUtil::ZyrtSocketUtil(int sock, int statisticsSocket, const Texts& texts)
+    : _clazz(texts.clazz), _texts(texts) {
     _sendBuffer.init(BUFFER_SIZE_);
     _recvBuffer.init(BUFFER_SIZE_);
     _txChannel.setInbound(false);
     _rxChannel.setInbound(true);
     _sock = sock;
-    _statistics.setSocket(sock);
+    _statistics.setSocket(statisticsSocket);
     _recorder.setMasterStatistics(&_statistics);
-    _loadTransportEndPointDescription();
 }
 
 ZyrtSocketUtil::~ZyrtSocketUtil() {
-    if (_closeOnDestruct) s_just_close();
+    // A subclass has closed its handle in its own destructor already.
+    _closeOnDestruction();
     delete _recordingParameters;
+}
+
+void ZyrtSocketUtil::_closeOnDestruction() {
+    if (_closeOnDestruct) s_just_close();
+}
+
+ssize_t ZyrtSocketUtil::_sys_send(int sock, const uint8_t* data, size_t count, int flags) {
+    return ::send(sock, data, count, flags | MSG_NOSIGNAL);
+}
+
+ssize_t ZyrtSocketUtil::_sys_recv(int sock, uint8_t* data, size_t count, int flags) {
+    return ::recv(sock, data, count, flags);
+}
+
+void ZyrtSocketUtil::_sys_shutdown(int sock) {
+    if (::shutdown(sock, SHUT_RDWR) != 0) {
+        _SEFOLogDebug(_clazz, 0, __LINE__, "close in_error (sock=%d, errno=%d)", sock, errno);
+    }
+}
+
+int ZyrtSocketUtil::_sys_close(int sock) {
+    return ::close(sock);
+}
+
+int ZyrtSocketUtil::_sys_set_timeout(int sock, unsigned int timeout, unsigned int specified, int* error) {
+    return _set_timeout(sock, timeout, specified, SET_TIMEO_LABEL_, error);
+}
+
+int ZyrtSocketUtil::_sys_set_short_recv_timeout(int sock, unsigned int timeout) {
+    return _set_short_recv_timeout(sock, timeout, SET_TIMEO_LABEL_);
+}
+
+unsigned short ZyrtSocketUtil::_sys_sockport(int sock) const {
+    return _get_sockport(sock);
 }
 
 // ---- sending
@@ -160,7 +202,7 @@ void ZyrtSocketUtil::s_send(const void* data, size_t length, int flags) {
             continue;
         }
         const size_t taken = _sendBuffer.push(position, length);
-        if (taken > length) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+        if (taken > length) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
         if (taken < length) _flush(flags);
         position += taken;
         length -= taken;
@@ -218,7 +260,7 @@ ssize_t ZyrtSocketUtil::_send(const uint8_t* data, size_t count, int flags, bool
                               int* error) {
     Use use(*this, __LINE__, "No socket is bound at _send.");
     _statistics.startTx();
-    const ssize_t result = ::send(use.sock(), data, count, flags | MSG_NOSIGNAL);
+    const ssize_t result = _sys_send(use.sock(), data, count, flags);
     const int callError = result < 0 ? errno : 0;
     _statistics.endTx(result < 0 ? 0 : static_cast<unsigned long>(result));
     if (!_timeoutMonitorSendingDisabled) _handle_timeout_monitor(result, active, monitorCount, callError, SEND_LABEL);
@@ -242,8 +284,8 @@ size_t ZyrtSocketUtil::s_recv(void* data, size_t length, int flags, bool atMessa
         }
         if (result == 0) {
             if (received == 0) return 0;
-            _SEFOLogInfo(CLAZZ, 0, __LINE__, "unexpected end of stream.");
-            throwIO(__LINE__, "Unexpected end of stream in receiving on a socket.");
+            _SEFOLogInfo(_clazz, 0, __LINE__, "unexpected end of stream.");
+            throwIO(_clazz, __LINE__, "Unexpected end of stream in receiving on a socket.");
         }
         received += static_cast<size_t>(result);
     }
@@ -267,7 +309,7 @@ ssize_t ZyrtSocketUtil::_recv(uint8_t* data, size_t count, int flags, bool* acti
     const size_t granted = _recv_acquire(direct ? std::min(count, BUFFER_SIZE_) : _recvBuffer.getRoom());
     Use use(*this, __LINE__, "No socket is bound at _recv.");
     _statistics.startRx();
-    ssize_t result = ::recv(use.sock(), area, granted, flags);
+    ssize_t result = _sys_recv(use.sock(), area, granted, flags);
     const int callError = result < 0 ? errno : 0;
     if (result < 0) {
         _statistics.endRx(0);
@@ -299,7 +341,7 @@ size_t ZyrtSocketUtil::_recv_acquire(size_t wanted) {
     _statistics.endRxAcquire(static_cast<unsigned long>(granted));
     const size_t result = static_cast<size_t>(granted) + static_cast<size_t>(_recvCredit);
     _recvCredit = 0;
-    if (result > wanted) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    if (result > wanted) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
     return result;
 }
 
@@ -309,19 +351,20 @@ void ZyrtSocketUtil::_retryOrThrow(ssize_t result, int error, bool active, unsig
                                    bool atMessageBoundary, bool isSend, const void* position) {
     const char* direction = isSend ? "sending" : "receiving";
     if (result < -1) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Unexpected error in %s on a socket (sock=%d, errno=%d, return=%d)", direction,
-                     _sock.load(), error, static_cast<int>(result));
-        throwIO(__LINE__, isSend ? "Unexpected value returned from sending on a socket."
-                                 : "Unexpected value returned from receiving on a socket.");
+        _SEFOLogInfo(_clazz, 0, __LINE__, "Unexpected error in %s on a socket (sock=%d, errno=%d, return=%d)",
+                     direction, _sock.load(), error, static_cast<int>(result));
+        throwIO(_clazz, __LINE__,
+                isSend ? "Unexpected value returned from sending on a socket."
+                       : "Unexpected value returned from receiving on a socket.");
     }
     const bool timedOut = _check_transport_timedout(error, active, transferred, atMessageBoundary, isSend);
     if (!active || (count >= 2 && !_noBlockRecvMessageBoundary)) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Error in %s on a socket (sock=%d, errno=%d, buf=%p)", direction, _sock.load(),
-                     error, position);
+        _SEFOLogInfo(_clazz, 0, __LINE__, "Error in %s on a socket (sock=%d, errno=%d, buf=%p)", direction,
+                     _sock.load(), error, position);
     }
     if (active && !timedOut) return;
-    if (timedOut) throwIO(__LINE__, "A transport on a socket was timed out.");
-    throwIO(__LINE__, isSend ? "Socket error in sending on a socket." : "Socket error in receiving on a socket.");
+    if (timedOut) throwIO(_clazz, __LINE__, "A transport on a socket was timed out.");
+    throwIO(_clazz, __LINE__, isSend ? "Socket error in sending on a socket." : _texts.recvError);
 }
 
 void ZyrtSocketUtil::_handle_timeout_monitor(long result, bool* active, unsigned int* count, int error,
@@ -332,12 +375,12 @@ void ZyrtSocketUtil::_handle_timeout_monitor(long result, bool* active, unsigned
             _monitorActive = true;
             const int clockError = ZyrtClock::now(&_monitorStart);
             if (clockError != 0) {
-                _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
-                throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, clockError);
+                _SEFOLogUnexpected(_clazz, 0, __LINE__, "Internal error.");
+                throw sefo::_rt::SefoStdException(_clazz, __LINE__, clockError);
             }
         }
         if (_monitorCount == 1 && !_noBlockRecvMessageBoundary) {
-            _SEFOLogInfo(CLAZZ, 0, __LINE__,
+            _SEFOLogInfo(_clazz, 0, __LINE__,
                          "A transport timeout monitor was setup (sock=%d, %s). Monitoring the timeout ...",
                          _sock.load(), label);
         }
@@ -345,7 +388,7 @@ void ZyrtSocketUtil::_handle_timeout_monitor(long result, bool* active, unsigned
     } else if (_monitorActive) {
         _monitorActive = false;
         if (_monitorCount >= 2 && !_noBlockRecvMessageBoundary) {
-            _SEFOLogInfo(CLAZZ, 0, __LINE__,
+            _SEFOLogInfo(_clazz, 0, __LINE__,
                          "A transport timeout monitor becomes disabled (sock=%d, ret=%d, errno=%d, %s).", _sock.load(),
                          static_cast<int>(result), error, label);
         }
@@ -360,10 +403,10 @@ bool ZyrtSocketUtil::_check_transport_timedout(int error, bool monitorActive, si
     const bool wouldBlock = error == EAGAIN || error == EWOULDBLOCK;
     const int signum = _ZYR__STD_SIGNUM;
     if (wouldBlock && _signalHandling && !isSend && signum > 0) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Stop on a socket by a signal (sock=%d, errno=%d, signum=%d).", _sock.load(),
-                     error, signum);
+        _SEFOLogInfo(_clazz, 0, __LINE__, "Stop on a %s by a signal (sock=%d, errno=%d, signum=%d).", _texts.stopOn,
+                     _sock.load(), error, signum);
         if (!_zyr_std_signal_manager_is_gc_sig(signum)) {
-            throw _zyr::proto::ZyrpException(CLAZZ, __LINE__, REASON_STOPPED_BY_SIGNAL);
+            throw _zyr::proto::ZyrpException(_clazz, __LINE__, REASON_STOPPED_BY_SIGNAL);
         }
         _zyr_std_signal_manager_reraise(signum);
     }
@@ -378,17 +421,17 @@ bool ZyrtSocketUtil::_check_transport_timedout(int error, bool monitorActive, si
     struct timeval now;
     const int clockError = ZyrtClock::now(&now);
     if (clockError != 0) {
-        _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, clockError);
+        _SEFOLogUnexpected(_clazz, 0, __LINE__, "Internal error.");
+        throw sefo::_rt::SefoStdException(_clazz, __LINE__, clockError);
     }
     const long long elapsed = static_cast<long long>(now.tv_sec) - start.tv_sec;
     if (elapsed >= timeout) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "A transport was timed out (sock=%d, elapsed=%lld sec).", _sock.load(),
+        _SEFOLogInfo(_clazz, 0, __LINE__, "A transport was timed out (sock=%d, elapsed=%lld sec).", _sock.load(),
                      elapsed);
         return true;
     }
     if (transferred == 0 && _noBlockRecvMessageBoundary && atMessageBoundary) {
-        throw io::ZyrtTimeoutException(CLAZZ, __LINE__);
+        throw io::ZyrtTimeoutException(_clazz, __LINE__);
     }
     return false;
 }
@@ -398,18 +441,18 @@ bool ZyrtSocketUtil::_check_transport_timedout(int error, bool monitorActive, si
 void ZyrtSocketUtil::s_close(bool immediately, bool verbose) {
     if (s_is_closed()) return;
     if (!immediately) {
-        if (verbose) _SEFOLogInfo(CLAZZ, 0, __LINE__, "senderFinished=%d", _senderFinished.load() ? 1 : 0);
+        if (verbose) _SEFOLogInfo(_clazz, 0, __LINE__, "senderFinished=%d", _senderFinished.load() ? 1 : 0);
         BackOff backOff;
         while (!_senderFinished) backOff.sleep();
-        if (verbose) _SEFOLogInfo(CLAZZ, 0, __LINE__, "Flushing sending buffer ...");
+        if (verbose) _SEFOLogInfo(_clazz, 0, __LINE__, "Flushing sending buffer ...");
         try {
             _flush(0);
         } catch (const sefo::_rt::SefoException& e) {
-            logCaught(e);
+            logCaught(_clazz, e);
         } catch (const std::exception& e) {
-            _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Unexpected std::exception was caught.%s", e.what());
+            _SEFOLogUnexpected(_clazz, 0, __LINE__, "Unexpected std::exception was caught.%s", e.what());
         } catch (...) {
-            _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Unexpected something as exception was caught.");
+            _SEFOLogUnexpected(_clazz, 0, __LINE__, "Unexpected something as exception was caught.");
         }
     }
     s_just_close();
@@ -417,24 +460,22 @@ void ZyrtSocketUtil::s_close(bool immediately, bool verbose) {
 
 void ZyrtSocketUtil::s_just_close() {
     std::unique_lock<std::mutex> held(_stateMutex);
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "just_close tcp[%d, share=%d] ...", _sock.load(), _sharedCount);
+    _SEFOLogDebug(_clazz, 0, __LINE__, "just_close %s[%d, share=%d] ...", _texts.closeTag, _sock.load(), _sharedCount);
     if (_sock == -1) return;
     const int sock = _sock;
     // Retired: no new call takes the descriptor. The shutdown wakes the calls
     // blocked on it; once they have let go, the number may be given back.
     _sock = -1;
-    if (::shutdown(sock, SHUT_RDWR) != 0) {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "close in_error (sock=%d, errno=%d)", sock, errno);
-    }
+    _sys_shutdown(sock);
     _stateIdle.wait(held, [this] { return _sharedCount == 0; });
-    const int result = ::close(sock);
+    const int result = _sys_close(sock);
     const int closeError = errno;
     held.unlock();
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "just_close close_performed");
+    _SEFOLogDebug(_clazz, 0, __LINE__, "just_close close_performed");
     if (result != 0) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Error in closing a socket (sock=%d, errno=%d)", sock, closeError);
+        _SEFOLogInfo(_clazz, 0, __LINE__, "Error in closing a socket (sock=%d, errno=%d)", sock, closeError);
     }
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "just_close done (%d).", result);
+    _SEFOLogDebug(_clazz, 0, __LINE__, "just_close done (%d).", result);
 }
 
 bool ZyrtSocketUtil::s_is_closed() const {
@@ -449,7 +490,7 @@ int ZyrtSocketUtil::getSock() const {
 
 bool ZyrtSocketUtil::hasPorts(unsigned short port) const {
     Use use(*this, __LINE__, "No socket is bound at _get_sockport.");
-    return _get_sockport(use.sock()) == port;
+    return _sys_sockport(use.sock()) == port;
 }
 
 // ---- settings
@@ -458,7 +499,7 @@ void ZyrtSocketUtil::setBandwidthManagement(long long sendLimit, long long recvL
                                             ZyrtBandwidthManagedChannelContext* sessionSend,
                                             ZyrtBandwidthManagedChannelContext* sessionRecv, bool loadManager,
                                             bool disable) {
-    _SEFOLogDebug(CLAZZ, 0, __LINE__,
+    _SEFOLogDebug(_clazz, 0, __LINE__,
                   "setup_bwmgt conn send=%lld, recv=%lld, sess[send=%lld, recv=%lld], load_mgt=%d, disable=%d",
                   sendLimit, recvLimit, sessionSend != nullptr ? sessionSend->getLimitation() : -1LL,
                   sessionRecv != nullptr ? sessionRecv->getLimitation() : -1LL, loadManager ? 1 : 0, disable ? 1 : 0);
@@ -509,9 +550,9 @@ int ZyrtSocketUtil::_set_timeout(int sock, unsigned int timeout, unsigned int sp
 
 void ZyrtSocketUtil::setTimeout(unsigned int timeout, unsigned int specified) {
     int error = 0;
-    if (_set_timeout(getSock(), timeout, specified, SET_TIMEO_LABEL_, &error) != 0) {
-        _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, error);
+    if (_sys_set_timeout(getSock(), timeout, specified, &error) != 0) {
+        _SEFOLogUnexpected(_clazz, 0, __LINE__, "Internal error.");
+        throw sefo::_rt::SefoStdException(_clazz, __LINE__, error);
     }
     std::lock_guard<std::mutex> held(_monitorMutex);
     _timeout = timeout;
@@ -536,16 +577,16 @@ int ZyrtSocketUtil::_set_short_recv_timeout(int sock, unsigned int timeout, cons
 void ZyrtSocketUtil::setNoBlockRecvMessagetBoundary() {
     const int sock = getSock();
     std::lock_guard<std::mutex> held(_monitorMutex);
-    if (_set_short_recv_timeout(sock, _timeout, SET_TIMEO_LABEL_) != 0) {
-        _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, errno);
+    if (_sys_set_short_recv_timeout(sock, _timeout) != 0) {
+        _SEFOLogUnexpected(_clazz, 0, __LINE__, "Internal error.");
+        throw sefo::_rt::SefoStdException(_clazz, __LINE__, errno);
     }
     _noBlockRecvMessageBoundary = true;
 }
 
 void ZyrtSocketUtil::setTimeoutMonitorSending(bool on) {
     _timeoutMonitorSendingDisabled = !on;
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_timeout_monitor_sending %d", _timeoutMonitorSendingDisabled ? 1 : 0);
+    _SEFOLogDebug(_clazz, 0, __LINE__, "set_timeout_monitor_sending %d", _timeoutMonitorSendingDisabled ? 1 : 0);
 }
 
 bool ZyrtSocketUtil::isTimeoutMonitorSendingEnabled() const {
@@ -554,7 +595,7 @@ bool ZyrtSocketUtil::isTimeoutMonitorSendingEnabled() const {
 
 void ZyrtSocketUtil::setSignalHandling(bool on) {
     _signalHandling = on;
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_signal_handling %d", on ? 1 : 0);
+    _SEFOLogDebug(_clazz, 0, __LINE__, "set_signal_handling %d", on ? 1 : 0);
 }
 
 int ZyrtSocketUtil::_set_sndbuf(int sock, long long bytes, const std::string& label) {
@@ -622,16 +663,16 @@ const std::string& ZyrtSocketUtil::getStatisticsRecordingDestination() const {
 }
 
 const _zyr::util::ZyruStatisticsRecorderParameters* ZyrtSocketUtil::getStatisticsRcordingParameters() const {
-    if (_recordingParameters == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    if (_recordingParameters == nullptr) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
     return _recordingParameters;
 }
 
 void ZyrtSocketUtil::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* /*filter*/) {
-    refuseHandOver(CLAZZ, __LINE__);
+    refuseHandOver(_clazz, __LINE__);
 }
 
 void ZyrtSocketUtil::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* /*filter*/) {
-    refuseHandOver(CLAZZ, __LINE__);
+    refuseHandOver(_clazz, __LINE__);
 }
 
 }  // namespace _zyr::transport

@@ -35,6 +35,14 @@ public:
     // Receive time-out of the short receive time-out mode.
     static constexpr long SHORT_RECV_TIMEOUT_USEC_ = 500000;
     static const std::string SET_TIMEO_LABEL_;
+    // What a byte stream over another socket-like transport says in its log
+    // lines and exceptions.
+    struct Texts {
+        const char* clazz;
+        const char* closeTag;   // "just_close <tag>[...]"
+        const char* stopOn;     // "Stop on a <what> by a signal"
+        const char* recvError;  // receive failure other than a time-out
+    };
 
     // Takes over a connected descriptor (see setCloseOnDestruct).
     explicit ZyrtSocketUtil(int sock);
@@ -114,6 +122,28 @@ public:
     static unsigned short _get_sockport(int sock);
     static unsigned short _get_peerport(int sock);
 
+protected:
+    static const Texts TCP_TEXTS_;
+
+    // For a byte stream over another transport: sock is its handle,
+    // statisticsSocket the TCP descriptor the statistics name. The subclass
+    // loads the description and closes in its own destructor.
+    ZyrtSocketUtil(int sock, int statisticsSocket, const Texts& texts);
+    void _closeOnDestruction();
+    // The calls on the handle, the TCP system calls here.
+    virtual ssize_t _sys_send(int sock, const uint8_t* data, size_t count, int flags);
+    virtual ssize_t _sys_recv(int sock, uint8_t* data, size_t count, int flags);
+    virtual void _sys_shutdown(int sock);
+    virtual int _sys_close(int sock);
+    virtual int _sys_set_timeout(int sock, unsigned int timeout, unsigned int specified, int* error);
+    virtual int _sys_set_short_recv_timeout(int sock, unsigned int timeout);
+    virtual unsigned short _sys_sockport(int sock) const;
+    virtual void _loadTransportEndPointDescription();
+
+    std::string _protoName;
+    std::string _localName;
+    std::string _peerName;
+
 private:
     // Holds the descriptor for one system call: taken under the state guard,
     // refused once the descriptor is retired.
@@ -130,8 +160,9 @@ private:
                                    bool isSend);
     void _retryOrThrow(ssize_t result, int error, bool active, unsigned int count, size_t transferred,
                        bool atMessageBoundary, bool isSend, const void* position);
-    void _loadTransportEndPointDescription();
 
+    const char* _clazz;
+    Texts _texts;
     mutable std::mutex _stateMutex;
     std::condition_variable _stateIdle;
     int32_t _sharedCount = 0;
@@ -157,9 +188,6 @@ private:
     bool _closeOnDestruct = true;
     ZyrtSocketUtilStatistics _statistics;
     ZyrtSocketUtilStatisticsRecorder _recorder;
-    std::string _protoName;
-    std::string _localName;
-    std::string _peerName;
     _zyr::util::ZyruStatisticsRecorderParameters* _recordingParameters = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/runtime/ZyrInterProcessSharedData.h"
 #include "engine/runtime/ZyruStatisticsRecorder.h"
 #include "engine/transport/ZyrtSocketUtil.h"
+#include "engine/transport/ZyrtWebSocketUtil.h"
 
 namespace _zyr::transport {
 
@@ -26,6 +27,10 @@ class ZyrtTxCtrlEndPointUtil : public _zyr::ipc::ZyrInterProcessSharedData, publ
 public:
     // Takes ownership of the utility.
     explicit ZyrtTxCtrlEndPointUtil(ZyrtSocketUtil* socketUtil) noexcept : _socketUtil(socketUtil) {}
+    // The WebSocket byte stream is a socket byte stream over a session handle:
+    // every forwarding takes the same path.
+    explicit ZyrtTxCtrlEndPointUtil(ZyrtWebSocketUtil* webSocketUtil) noexcept
+        : _socketUtil(webSocketUtil), _webSocketUtil(webSocketUtil) {}
     ZyrtTxCtrlEndPointUtil(const ZyrtTxCtrlEndPointUtil&) = delete;
     ZyrtTxCtrlEndPointUtil& operator=(const ZyrtTxCtrlEndPointUtil&) = delete;
     // Deletes the utility, which closes its socket unless told otherwise.
@@ -148,16 +153,18 @@ public:
         return _forward([](auto& u) { return u.s_is_closed(); }, false);
     }
 
-    bool isSocket() const noexcept { return _socketUtil != nullptr; }
+    bool isSocket() const noexcept { return _socketUtil != nullptr && _webSocketUtil == nullptr; }
     bool isKelv() const noexcept { return false; }
-    bool isWebSocket() const noexcept { return false; }
-    // Whether the TCP utility's local port is port.
-    bool isSocketWithPorts(unsigned short port) const { return _socketUtil != nullptr && _socketUtil->hasPorts(port); }
+    bool isWebSocket() const noexcept { return _webSocketUtil != nullptr; }
+    // Whether the utility's local (TCP) port is port.
+    bool isSocketWithPorts(unsigned short port) const { return isSocket() && _socketUtil->hasPorts(port); }
     bool isKelvWithPorts(unsigned short /*port*/, unsigned short /*udpPort*/) const { return false; }
-    bool isWebSocketWithPorts(unsigned short /*port*/) const { return false; }
-    int getSock() const { return _socketUtil != nullptr ? _socketUtil->getSock() : -1; }
+    bool isWebSocketWithPorts(unsigned short port) const {
+        return _webSocketUtil != nullptr && _webSocketUtil->hasPorts(port);
+    }
+    int getSock() const { return isSocket() ? _socketUtil->getSock() : -1; }
     int getKelvSock() const noexcept { return -1; }
-    int getWebSock() const noexcept { return -1; }
+    int getWebSock() const { return _webSocketUtil != nullptr ? _webSocketUtil->getSock() : -1; }
 
     void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
     void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
@@ -175,6 +182,8 @@ private:
     }
 
     ZyrtSocketUtil* _socketUtil = nullptr;
+    // The same utility when it is the WebSocket one.
+    ZyrtWebSocketUtil* _webSocketUtil = nullptr;
 };
 
 }  // namespace _zyr::transport

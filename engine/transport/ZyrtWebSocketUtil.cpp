@@ -1,12 +1,18 @@
 #include "engine/transport/ZyrtWebSocketUtil.h"
 
 #include <openssl/ssl.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 
+#include <cerrno>
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <utility>
 
 #include "engine/runtime/string.h"
+#include "engine/transport/ZyrtUtility.h"
+#include "engine/transport/ws/ws_api.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoStdException.h"
 
@@ -51,9 +57,126 @@ const std::pair<const char*, uint32_t> kOptions[] = {
 
 #undef ZYRT_SSL_OPTION
 
+const ZyrtSocketUtil::Texts kTexts = {kClazz, "ws", "WebSocket socket", "WebSocket error in receiving on a socket."};
+
+// Checks that the descriptor's end can be read: false for a non-socket, any
+// other failure throws.
+bool readableEnd(int tcpSock, bool peer) {
+    sockaddr_storage address{};
+    socklen_t size = sizeof(address);
+    const int result = peer ? ::getpeername(tcpSock, reinterpret_cast<sockaddr*>(&address), &size)
+                            : ::getsockname(tcpSock, reinterpret_cast<sockaddr*>(&address), &size);
+    if (result == 0) return true;
+    if (errno == ENOTSOCK) return false;
+    throw sefo::_rt::SefoStdException(kClazz, __LINE__, errno);
+}
+
 }  // namespace
 
 std::map<std::string, uint32_t> ZyrtWebSocketUtil::definedSSLOptions_;
+
+ZyrtWebSocketUtil::ZyrtWebSocketUtil(int sock, bool secure)
+    : ZyrtSocketUtil(sock, ws_get_tcp_sock(sock), kTexts), _tcpSock(ws_get_tcp_sock(sock)), _secure(secure) {
+    _loadTransportEndPointDescription();
+}
+
+ZyrtWebSocketUtil::~ZyrtWebSocketUtil() {
+    _closeOnDestruction();
+}
+
+ssize_t ZyrtWebSocketUtil::_sys_send(int sock, const uint8_t* data, size_t count, int /*flags*/) {
+    return ws_send(sock, data, static_cast<int>(std::min<size_t>(count, 1 << 30)), 0);
+}
+
+ssize_t ZyrtWebSocketUtil::_sys_recv(int sock, uint8_t* data, size_t count, int /*flags*/) {
+    return ws_recv(sock, data, static_cast<int>(std::min<size_t>(count, 1 << 30)), 0);
+}
+
+void ZyrtWebSocketUtil::_sys_shutdown(int /*sock*/) {
+    // The transport sends what is left before it closes the connection.
+}
+
+int ZyrtWebSocketUtil::_sys_close(int sock) {
+    return ws_close(sock);
+}
+
+int ZyrtWebSocketUtil::_sys_set_timeout(int sock, unsigned int timeout, unsigned int specified, int* error) {
+    return _set_timeout(sock, timeout, specified, SET_TIMEO_LABEL_, error);
+}
+
+int ZyrtWebSocketUtil::_sys_set_short_recv_timeout(int sock, unsigned int timeout) {
+    return _set_short_recv_timeout(sock, 0, timeout, SET_TIMEO_LABEL_);
+}
+
+unsigned short ZyrtWebSocketUtil::_sys_sockport(int /*sock*/) const {
+    return ZyrtSocketUtil::_get_sockport(_tcpSock);
+}
+
+void ZyrtWebSocketUtil::_loadTransportEndPointDescription() {
+    _protoName = _get_protoname(_secure);
+    _localName = _get_sockname_via_tcp(_tcpSock);
+    _peerName = _get_peername_via_tcp(_tcpSock);
+}
+
+int ZyrtWebSocketUtil::_set_timeout(int sock, unsigned int timeout, unsigned int specified, const std::string& label,
+                                    int* error) {
+    unsigned int seconds = 0;
+    if (timeout != 0) {
+        seconds = ZyrtUtility::getTransportIOTimeout(timeout, specified);
+        struct timeval value {};
+        value.tv_sec = static_cast<time_t>(seconds);
+        for (int option : {WS_SO_SNDTIMEO, WS_SO_RCVTIMEO}) {
+            if (ws_setsockopt(sock, option, &value, sizeof(value)) != 0) {
+                if (error != nullptr) *error = errno;
+                return -1;
+            }
+        }
+    }
+    _SEFOLogDebug(kClazz, 0, __LINE__,
+                  "set_timeout timeout %s : %u sec, RCVTIMEO/SNDTIMEO=%u sec, TIMEO_SPECIFIED=%u sec", label.c_str(),
+                  timeout, seconds, specified);
+    return 0;
+}
+
+int ZyrtWebSocketUtil::_set_short_recv_timeout(int sock, int /*unused*/, unsigned int timeout,
+                                               const std::string& label) {
+    struct timeval value {};
+    value.tv_usec = SHORT_RECV_TIMEOUT_USEC_;
+    const int result = ws_setsockopt(sock, WS_SO_RCVTIMEO, &value, sizeof(value));
+    if (result == 0) {
+        _SEFOLogDebug(kClazz, 0, __LINE__, "set_short_recv_timeout timeout %s : %u sec, RCVTIMEO=%u usec",
+                      label.c_str(), timeout, static_cast<unsigned int>(SHORT_RECV_TIMEOUT_USEC_));
+    }
+    return result;
+}
+
+std::string ZyrtWebSocketUtil::_get_sockname_via_tcp(int tcpSock) {
+    return readableEnd(tcpSock, false) ? ZyrtSocketUtil::_get_sockname(tcpSock) : std::string();
+}
+
+std::string ZyrtWebSocketUtil::_get_peername_via_tcp(int tcpSock) {
+    return readableEnd(tcpSock, true) ? ZyrtSocketUtil::_get_peername(tcpSock) : std::string();
+}
+
+unsigned short ZyrtWebSocketUtil::_get_sockport(int sock) {
+    return ZyrtSocketUtil::_get_sockport(ws_get_tcp_sock(sock));
+}
+
+unsigned short ZyrtWebSocketUtil::_get_peerport(int sock) {
+    return ZyrtSocketUtil::_get_peerport(ws_get_tcp_sock(sock));
+}
+
+std::string ZyrtWebSocketUtil::_get_ssl_cipher_name(int sock) {
+    if (sock == -1) return std::string();
+    const char* name = ws_get_ssl_cipher_name(sock);
+    return name != nullptr ? name : std::string();
+}
+
+std::string ZyrtWebSocketUtil::_get_ssl_cipher_description(int sock) {
+    if (sock == -1) return std::string();
+    const char* description = ws_get_ssl_cipher_description(sock);
+    return description != nullptr ? description : std::string();
+}
 
 void ZyrtWebSocketUtil::_init_openssl_options() {
     for (const auto& [name, bits] : kOptions) {

@@ -4,13 +4,43 @@
 #include <map>
 #include <string>
 
+#include "engine/transport/ZyrtSocketUtil.h"
+
 namespace _zyr::transport {
 
-// The byte stream of a message endpoint over one WebSocket session. For now
-// it holds the process-wide table that turns OpenSSL option names into the
+// The byte stream of a message endpoint over one WebSocket session of the
+// WebSocket transport (engine/transport/ws): the TCP byte stream's buffering,
+// bandwidth control, time-out monitor and orderly close, with the session's
+// send and receive calls and time-out options in place of the socket's. It
+// also holds the process-wide table that turns OpenSSL option names into the
 // option bits of WebSocket TLS settings.
-class ZyrtWebSocketUtil {
+class ZyrtWebSocketUtil : public ZyrtSocketUtil {
 public:
+    // Takes over a session handle from ws_connect; secure: it runs over TLS.
+    ZyrtWebSocketUtil(int sock, bool secure);
+    ~ZyrtWebSocketUtil() override;
+
+    bool isSecure() const noexcept { return _secure; }
+    int getTcpSock() const noexcept { return _tcpSock; }
+    std::string getSSLCipherName() const { return _get_ssl_cipher_name(getSock()); }
+    std::string getSSLCipherDescription() const { return _get_ssl_cipher_description(getSock()); }
+
+    // Session options 1001 and 1002 for the I/O time-out (none when timeout is
+    // 0); -1 with errno in *error when an option is refused.
+    static int _set_timeout(int sock, unsigned int timeout, unsigned int specified, const std::string& label,
+                            int* error);
+    static int _set_short_recv_timeout(int sock, int unused, unsigned int timeout, const std::string& label);
+    static std::string _get_protoname(bool secure) { return secure ? "WSS" : "WS"; }
+    // Address texts of the TCP descriptor under a session: empty for a
+    // descriptor that is not a socket; any other failure throws.
+    static std::string _get_sockname_via_tcp(int tcpSock);
+    static std::string _get_peername_via_tcp(int tcpSock);
+    static unsigned short _get_sockport(int sock);
+    static unsigned short _get_peerport(int sock);
+    // Empty for the handle -1 or a session without a known cipher.
+    static std::string _get_ssl_cipher_name(int sock);
+    static std::string _get_ssl_cipher_description(int sock);
+
     // Fills the option-name table (a name already present keeps its bits).
     // Called once at start-up, before any connection: the table is read
     // afterwards without a lock.
@@ -22,8 +52,20 @@ public:
     // unknown names add nothing.
     static uint32_t _get_openssl_options(const std::string& names);
 
+protected:
+    ssize_t _sys_send(int sock, const uint8_t* data, size_t count, int flags) override;
+    ssize_t _sys_recv(int sock, uint8_t* data, size_t count, int flags) override;
+    void _sys_shutdown(int sock) override;
+    int _sys_close(int sock) override;
+    int _sys_set_timeout(int sock, unsigned int timeout, unsigned int specified, int* error) override;
+    int _sys_set_short_recv_timeout(int sock, unsigned int timeout) override;
+    unsigned short _sys_sockport(int sock) const override;
+    void _loadTransportEndPointDescription() override;
+
 private:
     static std::map<std::string, uint32_t> definedSSLOptions_;
+    int32_t _tcpSock = -1;
+    bool _secure = false;
 };
 
 }  // namespace _zyr::transport

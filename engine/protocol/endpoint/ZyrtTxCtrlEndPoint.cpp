@@ -18,6 +18,7 @@
 #include "engine/transport/ZyrtIOException.h"
 #include "engine/transport/ZyrtSocketUtil.h"
 #include "engine/transport/ZyrtTxCtrlEndPointUtil.h"
+#include "engine/transport/ZyrtWebSocketUtil.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -121,11 +122,11 @@ Header readHeader(ZyrpMessageIOFilter* io) {
     if (ended) return nullptr;
     return header;
 }
-}  // namespace
-
-ZyrtTxCtrlEndPoint* ZyrtTxCtrlEndPoint::createWithSocket(int sock) {
+// The utility first, then the endpoint around it.
+template <class Util, class... Args>
+ZyrtTxCtrlEndPoint* createOver(Args... args) {
     try {
-        std::unique_ptr<ZyrtSocketUtil> util(new ZyrtSocketUtil(sock));
+        std::unique_ptr<Util> util(new Util(args...));
         auto* endpoint = new ZyrtTxCtrlEndPoint(util.get());
         util.release();
         return endpoint;
@@ -134,7 +135,22 @@ ZyrtTxCtrlEndPoint* ZyrtTxCtrlEndPoint::createWithSocket(int sock) {
     }
 }
 
+}  // namespace
+
+ZyrtTxCtrlEndPoint* ZyrtTxCtrlEndPoint::createWithSocket(int sock) {
+    return createOver<ZyrtSocketUtil>(sock);
+}
+
 ZyrtTxCtrlEndPoint::ZyrtTxCtrlEndPoint(ZyrtSocketUtil* util) : _io(ZyrpMessageIOFilter::createSocketIOFilter(util)) {
+    _util = _io->getTxCtrlEndPointUtil();
+}
+
+ZyrtTxCtrlEndPoint* ZyrtTxCtrlEndPoint::createWithWebSocket(int sock, bool secure) {
+    return createOver<ZyrtWebSocketUtil>(sock, secure);
+}
+
+ZyrtTxCtrlEndPoint::ZyrtTxCtrlEndPoint(ZyrtWebSocketUtil* util)
+    : _io(ZyrpMessageIOFilter::createWebSocketIOFilter(util)) {
     _util = _io->getTxCtrlEndPointUtil();
 }
 

@@ -19,6 +19,7 @@ class ZyrpMessageIOFilter;
 namespace _zyr::transport {
 
 class ZyrtSocketUtil;
+class ZyrtWebSocketUtil;
 class ZyrtTxCtrlEndPointUtil;
 
 // The message endpoint of one network connection. It owns a message I/O
@@ -37,11 +38,14 @@ class ZyrtTxCtrlEndPoint : public ZyrtEndPoint,
 public:
     // A new endpoint over a connected TCP socket, owned by the caller.
     static ZyrtTxCtrlEndPoint* createWithSocket(int sock);
+    // A new endpoint over a WebSocket session handle (secure: over TLS).
+    static ZyrtTxCtrlEndPoint* createWithWebSocket(int sock, bool secure);
 
     // An endpoint without a transport: guarded operations throw.
     ZyrtTxCtrlEndPoint() = default;
     // Takes over the utility.
     explicit ZyrtTxCtrlEndPoint(ZyrtSocketUtil* util);
+    explicit ZyrtTxCtrlEndPoint(ZyrtWebSocketUtil* util);
     ~ZyrtTxCtrlEndPoint() override;
 
     void setBandwidthManagement(long long sendLimit, long long recvLimit,

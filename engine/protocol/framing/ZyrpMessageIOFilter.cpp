@@ -101,6 +101,10 @@ ZyrpMessageIOFilter* ZyrpMessageIOFilter::createSocketIOFilter(_zyr::transport::
     return _create(dispatcherOver(util));
 }
 
+ZyrpMessageIOFilter* ZyrpMessageIOFilter::createWebSocketIOFilter(_zyr::transport::ZyrtWebSocketUtil* util) {
+    return _create(dispatcherOver(util));
+}
+
 ZyrpMessageIOFilter::~ZyrpMessageIOFilter() {
     delete _txCtrlEndPointUtil;
     delete _encryption;

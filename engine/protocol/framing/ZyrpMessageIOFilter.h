@@ -14,6 +14,7 @@ class ZyrException;
 namespace _zyr::transport {
 class ZyrtTxCtrlEndPointUtil;
 class ZyrtSocketUtil;
+class ZyrtWebSocketUtil;
 }  // namespace _zyr::transport
 namespace _zyr::proto::msg {
 class ZyrpMessageHeader;
@@ -50,6 +51,7 @@ public:
     // makes) the transport utility dispatcher.
     static ZyrpMessageIOFilter* createTxCtrlEndPointUtil(_zyr::transport::ZyrtTxCtrlEndPointUtil* util);
     static ZyrpMessageIOFilter* createSocketIOFilter(_zyr::transport::ZyrtSocketUtil* util);
+    static ZyrpMessageIOFilter* createWebSocketIOFilter(_zyr::transport::ZyrtWebSocketUtil* util);
     // Each makes its message filter with the arguments; its failures pass on.
     static ZyrpMessageIOFilter* createEncryptionIOFilter(uint8_t cipherId, const uint8_t* key, size_t keyLength,
                                                          uint8_t digestId, bool noDataIntegrity, const uint8_t* aaData,

@@ -58,7 +58,7 @@ TEST(ZyrtTxCtrlEndPointUtil, KeepsTheSocketOpenWhenToldAndAnswersWithoutAUtility
     EXPECT_NE(::fcntl(pair.client, F_GETFD), -1);
     ::close(pair.client);
 
-    ZyrtTxCtrlEndPointUtil none(nullptr);
+    ZyrtTxCtrlEndPointUtil none(static_cast<_zyr::transport::ZyrtSocketUtil*>(nullptr));
     char byte = 0;
     none.s_send(&byte, 1, 0);
     EXPECT_EQ(none.s_recv(&byte, 1, 0, true), std::numeric_limits<size_t>::max());

@@ -4,9 +4,22 @@
 
 #include <openssl/ssl.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include "engine/transport/ZyrtIOException.h"
+#include "engine/transport/ZyrtTimeoutException.h"
+#include "engine/transport/ZyrtTxCtrlEndPointUtil.h"
+#include "engine/transport/ws/ws_api.h"
+#include "sefo/rt/SefoStdException.h"
+
+using _zyr::transport::ZyrtTxCtrlEndPointUtil;
 using _zyr::transport::ZyrtWebSocketUtil;
 
 namespace {
@@ -105,4 +118,110 @@ TEST_F(ZyrtWebSocketUtilOptions, AgreesWithOpenSSLConfigurationCommands) {
                   "SSL_OP_ALL:SSL_OP_NO_TICKET:SSL_OP_NO_COMPRESSION:SSL_OP_NO_ENCRYPT_THEN_MAC:"
                   "SSL_OP_PRIORITIZE_CHACHA:SSL_OP_ENABLE_MIDDLEBOX_COMPAT:SSL_OP_NO_ANTI_REPLAY:"
                   "SSL_OP_ALLOW_UNSAFE_LEGACY_RENEGOTIATION"));
+}
+
+namespace {
+
+// A connected pair of WebSocket sessions over loopback: our client and the
+// session our listener accepted.
+struct WsPair {
+    int client = -1;
+    int server = -1;
+    WsPair() {
+        static ws_instance* listener = nullptr;
+        static int port = 0;
+        if (listener == nullptr) {
+            for (port = 42000 + (getpid() % 2000); listener == nullptr && port < 65000; port += 7) {
+                listener = ws_server_instance_init("127.0.0.1", 0, static_cast<uint16_t>(port), 0, 0, nullptr, nullptr,
+                                                   nullptr, nullptr, 0);
+            }
+            port -= 7;
+        }
+        ws_instance* instance =
+            ws_client_instance_init(0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 0);
+        std::thread connecting(
+            [&] { client = ws_connect(instance, "127.0.0.1", static_cast<uint16_t>(port), nullptr, nullptr); });
+        server = ws_accept(listener, nullptr, nullptr);
+        connecting.join();
+        ws_instance_release(instance);
+    }
+};
+
+}  // namespace
+
+TEST(ZyrtWebSocketUtilStream, CarriesBytesThroughTheDispatcher) {
+    WsPair pair;
+    ASSERT_GE(pair.client, 0);
+    ASSERT_GE(pair.server, 0);
+    ZyrtTxCtrlEndPointUtil sender(new ZyrtWebSocketUtil(pair.client, false));
+    ZyrtTxCtrlEndPointUtil receiver(new ZyrtWebSocketUtil(pair.server, false));
+    EXPECT_TRUE(sender.isWebSocket());
+    EXPECT_FALSE(sender.isSocket());
+    EXPECT_EQ(sender.getWebSock(), pair.client);
+    EXPECT_EQ(sender.getSock(), -1);
+    std::string protocol, local, peer;
+    sender.queryTransportEndPointDescription(protocol, local, peer);
+    EXPECT_EQ(protocol, "WS");
+    EXPECT_EQ(local.rfind("127.0.0.1:", 0), 0u);
+    EXPECT_EQ(peer.rfind("127.0.0.1:", 0), 0u);
+    const unsigned short localPort = static_cast<unsigned short>(std::stoi(local.substr(10)));
+    EXPECT_TRUE(sender.isWebSocketWithPorts(localPort));
+    EXPECT_FALSE(sender.isSocketWithPorts(localPort));
+    sender.setTimeout(16, 0);
+    EXPECT_EQ(sender.getTimeout(), 16u);
+
+    std::vector<unsigned char> sent(3 << 20);
+    for (size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<unsigned char>(i * 7 + (i >> 12));
+    std::thread writing([&] {
+        sender.s_send(sent.data(), sent.size(), 0);
+        sender.s_flush();
+    });
+    std::vector<unsigned char> got(sent.size());
+    EXPECT_EQ(receiver.s_recv(got.data(), got.size(), 0, true), got.size());
+    writing.join();
+    EXPECT_EQ(got, sent);
+    EXPECT_EQ(receiver.rx(), static_cast<long long>(sent.size()));
+
+    // The short receive time-out ends a wait at a message boundary.
+    receiver.setTimeout(16, 0);
+    receiver.setNoBlockRecvMessageBoundary();
+    unsigned char byte = 0;
+    EXPECT_THROW(receiver.s_recv(&byte, 1, 0, true), _zyr::transport::io::ZyrtTimeoutException);
+
+    // An orderly close: the receiver reads the last bytes, then the end.
+    sender.s_send("end", 3, 0);
+    sender.notifySenderFinished();
+    sender.s_close(false, false);
+    EXPECT_TRUE(sender.s_is_closed());
+    char tail[3];
+    EXPECT_EQ(receiver.s_recv(tail, 3, 0, false), 3u);
+    EXPECT_EQ(std::string(tail, 3), "end");
+    // Then the end of the stream (the close may still be on its way).
+    size_t end = 1;
+    for (int tries = 0; tries < 20 && end != 0; ++tries) {
+        try {
+            end = receiver.s_recv(tail, 1, 0, true);
+        } catch (const _zyr::transport::io::ZyrtTimeoutException&) {}
+    }
+    EXPECT_EQ(end, 0u);
+    receiver.s_send("x", 1, 0);
+    EXPECT_THROW(receiver.s_flush(), _zyr::transport::io::ZyrtIOException);
+}
+
+TEST(ZyrtWebSocketUtilStream, StaticHelpersOnOddHandles) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    EXPECT_EQ(ZyrtWebSocketUtil::_get_sockname_via_tcp(fds[0]), "");
+    ::close(fds[0]);
+    ::close(fds[1]);
+    const int unconnected = ::socket(AF_INET, SOCK_STREAM, 0);
+    EXPECT_THROW(ZyrtWebSocketUtil::_get_peername_via_tcp(unconnected), sefo::_rt::SefoStdException);
+    ::close(unconnected);
+    EXPECT_EQ(ZyrtWebSocketUtil::_get_ssl_cipher_name(-1), "");
+    EXPECT_EQ(ZyrtWebSocketUtil::_get_ssl_cipher_description(-1), "");
+    EXPECT_EQ(ZyrtWebSocketUtil::_get_protoname(true), "WSS");
+    EXPECT_EQ(ZyrtWebSocketUtil::_get_protoname(false), "WS");
+    int error = 0;
+    EXPECT_EQ(ZyrtWebSocketUtil::_set_timeout(-5, 0, 3, "for creating connection", &error), 0);
+    EXPECT_EQ(ZyrtWebSocketUtil::_set_timeout(-5, 10, 3, "for creating connection", &error), -1);
 }

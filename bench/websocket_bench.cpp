@@ -1,0 +1,216 @@
+// 256 MiB over loopback through the WebSocket transport, plain and over TLS
+// (ws_send and ws_recv in 64 KiB pieces between our client and our accepting
+// side), beside our TCP message endpoint carrying the same bytes as SECURE
+// AES-128-GCM messages of 64 KiB (sealed, sent, received and opened), and
+// the round trip of one byte over a WebSocket session.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
+#include "engine/protocol/framing/ZyrpMessageDecryptionFilter.h"
+#include "engine/protocol/framing/ZyrpMessageEncryptionFilter.h"
+#include "engine/protocol/framing/ZyrpSecureMessage.h"
+#include "engine/protocol/framing/tests/ZyrpEnvelopeFixture.h"
+#include "engine/transport/tests/ZyrtLoopbackPair.h"
+#include "engine/transport/ws/ws_api.h"
+
+namespace {
+
+using _zyr::proto::msg::ZyrpMessageHeader;
+using _zyr::proto::msg::ZyrpSecureMessage;
+using _zyr::transport::ZyrtTxCtrlEndPoint;
+using zyrptest::BlobMessage;
+using zyrptest::Bytes;
+using zyrptest::ZyrpMessageIOFilter;
+
+constexpr size_t PIECE = 64 * 1024;
+constexpr size_t TOTAL = size_t{256} << 20;
+
+// A self-signed certificate for the TLS listener, made once by openssl.
+std::string certificateDir() {
+    static std::string dir;
+    if (!dir.empty()) return dir;
+    char name[] = "/tmp/zyr-ws-bench-XXXXXX";
+    if (mkdtemp(name) == nullptr) return dir;
+    dir = name;
+    const std::string key = dir + "/key.pem";
+    const std::string cert = dir + "/cert.pem";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execlp("openssl", "openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key.c_str(), "-out",
+               cert.c_str(), "-days", "1", "-subj", "/CN=localhost", "-addext",
+               "subjectAltName=DNS:localhost,IP:127.0.0.1,DNS:127.0.0.1", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    waitpid(pid, nullptr, 0);
+    return dir;
+}
+
+// A listener (plain or TLS) made once, and a connected pair of sessions.
+struct WsPair {
+    int client = -1;
+    int server = -1;
+    explicit WsPair(bool tls) {
+        static ws_instance* listeners[2] = {nullptr, nullptr};
+        static int ports[2] = {0, 0};
+        ws_instance*& listener = listeners[tls ? 1 : 0];
+        int& port = ports[tls ? 1 : 0];
+        const std::string dir = tls ? certificateDir() : std::string();
+        for (port = 43100 + (tls ? 50 : 0) + getpid() % 1000; listener == nullptr && port < 65000; port += 3) {
+            listener = ws_server_instance_init("127.0.0.1", 0, static_cast<uint16_t>(port), tls, 0, nullptr, nullptr,
+                                               tls ? (dir + "/cert.pem").c_str() : nullptr,
+                                               tls ? (dir + "/key.pem").c_str() : nullptr, 0);
+            if (listener != nullptr) break;
+        }
+        const std::string ca = dir + "/cert.pem";
+        // Throughput, not verification, is measured: the self-signed
+        // certificate is accepted as such.
+        ws_instance* instance = ws_client_instance_init(tls, 0, tls, 0, tls, 0, nullptr, nullptr,
+                                                        tls ? ca.c_str() : nullptr, nullptr, nullptr, 1, 0);
+        std::thread connecting(
+            [&] { client = ws_connect(instance, "127.0.0.1", static_cast<uint16_t>(port), nullptr, nullptr); });
+        server = ws_accept(listener, nullptr, nullptr);
+        connecting.join();
+        ws_instance_release(instance);
+    }
+    ~WsPair() {
+        ws_close(client);
+        ws_close(server);
+    }
+};
+
+// toServer: our client sends (masked frames, as the engine does); otherwise
+// the accepting side sends (unmasked frames).
+void BM_WebSocket256MiB(benchmark::State& state, bool tls, bool toServer) {
+    std::vector<uint8_t> piece(PIECE, 0x5a);
+    for (auto _ : state) {
+        WsPair pair(tls);
+        if (pair.client < 0 || pair.server < 0) {
+            state.SkipWithError("no WebSocket connection");
+            return;
+        }
+        const int from = toServer ? pair.client : pair.server;
+        const int to = toServer ? pair.server : pair.client;
+        std::thread receiver([&] {
+            std::vector<uint8_t> in(PIECE);
+            for (size_t done = 0; done < TOTAL;) {
+                const int n = ws_recv(to, in.data(), static_cast<int>(in.size()), 0);
+                if (n <= 0) return;
+                done += static_cast<size_t>(n);
+            }
+        });
+        for (size_t done = 0; done < TOTAL; done += PIECE) ws_send(from, piece.data(), PIECE, 0);
+        receiver.join();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TOTAL));
+}
+BENCHMARK_CAPTURE(BM_WebSocket256MiB, plain_up, false, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_WebSocket256MiB, tls_up, true, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_WebSocket256MiB, plain_down, false, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_WebSocket256MiB, tls_down, true, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+const uint8_t KEY[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+const uint8_t AAD[8] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7};
+constexpr uint8_t AES_128_GCM = 0x31;
+constexpr uint8_t SHA_256 = 7;
+
+void BM_TcpEndpointSecureGcm256MiB(benchmark::State& state) {
+    const Bytes payload = zyrptest::compressible(PIECE);
+    for (auto _ : state) {
+        zyrttest::LoopbackPair sockets;
+        std::unique_ptr<ZyrtTxCtrlEndPoint> client(ZyrtTxCtrlEndPoint::createWithSocket(sockets.client));
+        std::unique_ptr<ZyrtTxCtrlEndPoint> server(ZyrtTxCtrlEndPoint::createWithSocket(sockets.server));
+        sockets.server = -1;
+        std::unique_ptr<ZyrpMessageIOFilter> seal(
+            ZyrpMessageIOFilter::createEncryptionIOFilter(AES_128_GCM, KEY, sizeof KEY, SHA_256, false, AAD, 8));
+        std::unique_ptr<ZyrpMessageIOFilter> open(
+            ZyrpMessageIOFilter::createDecryptionIOFilter(AES_128_GCM, KEY, sizeof KEY, SHA_256, false, AAD, 8));
+        std::thread receiver([&] {
+            Bytes buffer;
+            for (size_t done = 0; done < TOTAL; done += PIECE) {
+                ZyrpSecureMessage* secure = nullptr;
+                bool ended = false;
+                server->receiveNextMessage(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                           nullptr, nullptr, nullptr, &secure, &ended);
+                if (secure == nullptr) return;
+                std::unique_ptr<ZyrpSecureMessage> envelope(secure);
+                open->getDecryptionFilter()->setEncrypted(envelope.get());
+                std::unique_ptr<ZyrpMessageHeader> h(ZyrpMessageHeader::createInstance(false));
+                bool end = false;
+                h->s_recv(open.get(), &end);
+                BlobMessage m(h.release());
+                m.payload = std::move(buffer);
+                m.s_recv(open.get());
+                buffer = std::move(m.payload);
+            }
+        });
+        for (size_t done = 0; done < TOTAL; done += PIECE) {
+            BlobMessage message(payload);
+            message.s_send(seal.get());
+            std::unique_ptr<ZyrpSecureMessage> envelope(seal->getEncryptionFilter()->takeEncrypted());
+            envelope->takeSource();
+            envelope->_fix2send();
+            client->sendSecure(envelope.get());
+        }
+        receiver.join();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TOTAL));
+}
+BENCHMARK(BM_TcpEndpointSecureGcm256MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// One byte there and back, our client to an echo on our accepting side.
+void BM_WebSocketRoundTrip1Byte(benchmark::State& state) {
+    WsPair pair(false);
+    if (pair.client < 0 || pair.server < 0) {
+        state.SkipWithError("no WebSocket connection");
+        return;
+    }
+    std::thread echo([&] {
+        char byte;
+        while (ws_recv(pair.server, &byte, 1, 0) == 1) ws_send(pair.server, &byte, 1, 0);
+    });
+    char byte = 'x';
+    for (auto _ : state) {
+        ws_send(pair.client, &byte, 1, 0);
+        ws_recv(pair.client, &byte, 1, 0);
+    }
+    ws_close(pair.client);
+    pair.client = -1;
+    echo.join();
+}
+BENCHMARK(BM_WebSocketRoundTrip1Byte)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same over a TCP socket pair, the system call's own round trip.
+void BM_TcpRoundTrip1Byte(benchmark::State& state) {
+    zyrttest::LoopbackPair sockets;
+    std::thread echo([&] {
+        char byte;
+        while (::recv(sockets.server, &byte, 1, 0) == 1) ::send(sockets.server, &byte, 1, MSG_NOSIGNAL);
+    });
+    char byte = 'x';
+    for (auto _ : state) {
+        ::send(sockets.client, &byte, 1, MSG_NOSIGNAL);
+        ::recv(sockets.client, &byte, 1, 0);
+    }
+    ::shutdown(sockets.client, SHUT_RDWR);
+    echo.join();
+}
+BENCHMARK(BM_TcpRoundTrip1Byte)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "engine/transport/ws/tests/WsEcho.h"
+#include "engine/transport/ws/tests/WsTestPeer.h"
+#include "engine/transport/ws/ws_api.h"
+#include "testsupport/RunCommand.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+const char* const kPython = "/usr/bin/python3";
+
+bool haveWebsockets() {
+    return zyrtest::haveProgram("python3") &&
+           (zyrtest::runCommand({kPython, "-c", "import websockets"}).status == 0 ||
+            (zyrtest::inCI() && (ADD_FAILURE() << "python3-websockets missing", false)));
+}
+
+// A self-signed certificate for the names in san, valid for days (negative:
+// already expired), made by openssl.
+void makeCertificate(const zyrtest::TempDir& dir, const std::string& name, const std::string& san, int days) {
+    const std::string key = dir.file(name + ".key");
+    const std::string cert = dir.file(name + ".pem");
+    ASSERT_EQ(zyrtest::runCommand({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out",
+                                   cert, "-days", "1", "-subj", "/CN=zyr-test", "-addext", "subjectAltName=" + san})
+                  .status,
+              0);
+    if (days < 0) {
+        ASSERT_EQ(zyrtest::runCommand(
+                      {"openssl", "x509", "-in", cert, "-signkey", key, "-days", std::to_string(days), "-out", cert})
+                      .status,
+                  0);
+    }
+}
+
+struct TlsSettings {
+    bool tls = false;
+    std::string ca;
+    int self_signed = 0;
+    int insecure = 0;
+    int skip_host = 0;
+    int expired = 0;
+};
+
+int connectTo(const TlsSettings& t, const char* host, int port, ws_instance** made = nullptr) {
+    ws_instance* instance =
+        ws_client_instance_init(t.tls, 0, t.self_signed, t.insecure, t.skip_host, t.expired, nullptr, nullptr,
+                                t.ca.empty() ? nullptr : t.ca.c_str(), nullptr, nullptr, 1, 0);
+    if (instance == nullptr) return -1;
+    const int handle = ws_connect(instance, host, static_cast<uint16_t>(port), nullptr, nullptr);
+    if (made != nullptr) {
+        *made = instance;
+    } else {
+        ws_instance_release(instance);
+    }
+    return handle;
+}
+
+class WsClient : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveWebsockets() || !zyrtest::haveProgram("openssl")) GTEST_SKIP() << "python3-websockets or openssl";
+    }
+};
+
+}  // namespace
+
+TEST_F(WsClient, PlainStreamsEchoBackUnchanged) {
+    WsTestPeer server({kPython, wsPeersScript(), "echo"});
+    ASSERT_GT(server.port(), 0);
+    const int handle = connectTo(TlsSettings(), "127.0.0.1", server.port());
+    ASSERT_GE(handle, 0);
+    for (size_t size : {size_t(0), size_t(1), size_t(1000), size_t(131073), size_t(3) << 20}) {
+        EXPECT_TRUE(echoes(handle, size)) << size;
+    }
+    EXPECT_EQ(ws_get_ssl_cipher_name(handle), nullptr);
+    EXPECT_GE(ws_get_tcp_sock(handle), 0);
+    EXPECT_EQ(ws_close(handle), 0);
+}
+
+TEST_F(WsClient, IPv6HostIsBracketedInHostAndOrigin) {
+    WsTestPeer server({kPython, wsPeersScript(), "echo", "--host", "::1"});
+    if (server.port() == 0) GTEST_SKIP() << "no IPv6 loopback";
+    const int handle = connectTo(TlsSettings(), "::1", server.port());
+    ASSERT_GE(handle, 0);
+    EXPECT_TRUE(echoes(handle, 65536));
+    ws_close(handle);
+}
+
+TEST_F(WsClient, WrongHostHeaderIsRefusedByTheServer) {
+    // The server expects "127.0.0.1:<port>"; "localhost:<port>" is refused.
+    WsTestPeer server({kPython, wsPeersScript(), "echo"});
+    EXPECT_EQ(connectTo(TlsSettings(), "localhost", server.port()), -1);
+    EXPECT_EQ(errno, EINVAL);
+}
+
+TEST_F(WsClient, TlsVerifiesByDefaultAndReportsTheCipher) {
+    zyrtest::TempDir dir;
+    makeCertificate(dir, "good", "DNS:localhost,IP:127.0.0.1,DNS:127.0.0.1", 1);
+    WsTestPeer server(
+        {kPython, wsPeersScript(), "echo", "--cert", dir.file("good.pem"), "--key", dir.file("good.key")});
+    ASSERT_GT(server.port(), 0);
+    TlsSettings trusted;
+    trusted.tls = true;
+    trusted.ca = dir.file("good.pem");
+    const int handle = connectTo(trusted, "127.0.0.1", server.port());
+    ASSERT_GE(handle, 0);
+    EXPECT_TRUE(echoes(handle, 1 << 20));
+    ASSERT_NE(ws_get_ssl_cipher_name(handle), nullptr);
+    EXPECT_NE(std::string(ws_get_ssl_cipher_name(handle)), "");
+    ASSERT_NE(ws_get_ssl_cipher_description(handle), nullptr);
+    const std::string description = ws_get_ssl_cipher_description(handle);
+    EXPECT_NE(description.find(ws_get_ssl_cipher_name(handle)), std::string::npos);
+    EXPECT_NE(description.back(), '\n');
+    ws_close(handle);
+
+    // Without the CA the certificate is unknown: refused unless allowed.
+    TlsSettings unknown;
+    unknown.tls = true;
+    EXPECT_EQ(connectTo(unknown, "127.0.0.1", server.port()), -1);
+    unknown.self_signed = 1;
+    const int relaxed = connectTo(unknown, "127.0.0.1", server.port());
+    EXPECT_GE(relaxed, 0);
+    closeAndSettle(relaxed);
+}
+
+TEST_F(WsClient, TlsRefusesWrongHostAndExpiredCertificates) {
+    zyrtest::TempDir dir;
+    makeCertificate(dir, "other", "DNS:other.example", 1);
+    makeCertificate(dir, "old", "DNS:localhost,IP:127.0.0.1,DNS:127.0.0.1", -1);
+    struct Case {
+        const char* name;
+        bool hostRelaxed;
+    };
+    for (const Case& c : {Case{"other", true}, Case{"old", false}}) {
+        WsTestPeer server({kPython, wsPeersScript(), "echo", "--cert", dir.file(std::string(c.name) + ".pem"), "--key",
+                           dir.file(std::string(c.name) + ".key")});
+        ASSERT_GT(server.port(), 0);
+        TlsSettings t;
+        t.tls = true;
+        t.ca = dir.file(std::string(c.name) + ".pem");
+        EXPECT_EQ(connectTo(t, "127.0.0.1", server.port()), -1) << c.name;
+        (c.hostRelaxed ? t.skip_host : t.expired) = 1;
+        const int handle = connectTo(t, "127.0.0.1", server.port());
+        EXPECT_GE(handle, 0) << c.name;
+        if (handle >= 0) {
+            EXPECT_TRUE(echoes(handle, 100));
+        }
+        closeAndSettle(handle);
+    }
+}
+
+TEST_F(WsClient, RefusedConnectionFailsWithEinval) {
+    EXPECT_EQ(connectTo(TlsSettings(), "127.0.0.1", freePort()), -1);
+    EXPECT_EQ(errno, EINVAL);
+}

@@ -1,0 +1,193 @@
+#!/usr/bin/python3
+"""Outside peers for the WebSocket transport tests, started on loopback.
+
+echo   a websockets server speaking "ws_api" that echoes binary messages and
+       refuses a handshake whose Host or Origin is not "<host>:<port>"
+client a websockets client that sends random bytes to a server and checks
+       that they come back
+proxy  an HTTP CONNECT proxy demanding Basic or Digest authentication in the
+       variants that real proxies do not produce
+
+Servers print "PORT <n>" once they listen.
+"""
+import argparse
+import asyncio
+import base64
+import hashlib
+import os
+import ssl
+import sys
+
+import websockets
+
+
+def hostport(host, port):
+    return ("[%s]:%d" if ":" in host else "%s:%d") % (host, port)
+
+
+async def echo(args):
+    context = None
+    if args.cert:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.cert, args.key)
+    expected = {}
+
+    async def check(path, headers):
+        want = expected.get("value")
+        # libwebsockets sends the Origin with a scheme in front.
+        origin = headers.get("Origin", "")
+        if headers.get("Host") != want or origin not in (want, "http://" + want, "https://" + want):
+            sys.stderr.write("bad Host/Origin: %r %r\n" % (headers.get("Host"), headers.get("Origin")))
+            return (403, [], b"wrong host\n")
+        return None
+
+    async def handler(ws, path=None):
+        if ws.subprotocol != "ws_api":
+            await ws.close(1002, "subprotocol")
+            return
+        async for message in ws:
+            if not isinstance(message, bytes):
+                await ws.close(1003, "text frame")
+                return
+            await ws.send(message)
+
+    server = await websockets.serve(handler, args.host, 0, subprotocols=["ws_api"], process_request=check,
+                                    ssl=context, max_size=None, compression=None)
+    port = server.sockets[0].getsockname()[1]
+    expected["value"] = hostport(args.host, port)
+    print("PORT %d" % port, flush=True)
+    await asyncio.Future()
+
+
+async def client(args):
+    data = os.urandom(args.size)
+    async with websockets.connect(args.url, subprotocols=["ws_api"], max_size=None, compression=None) as ws:
+        await ws.send(data)
+        got = b""
+        while len(got) < len(data):
+            got += await ws.recv()
+    if got != data:
+        sys.exit("echo differs")
+    print("OK", flush=True)
+
+
+def md5(text):
+    return hashlib.md5(text.encode()).hexdigest()
+
+
+def parse_auth(value):
+    scheme, _, rest = value.partition(" ")
+    params = {}
+    for part in rest.split(", "):
+        key, _, v = part.partition("=")
+        params[key.strip()] = v.strip().strip('"')
+    return scheme, params
+
+
+async def proxy(args):
+    realm = "zyr-test"
+    nonce = "dcd98b7102dd2f0e8b11d0f600bfb0c093"
+    opaque = "5ccc069c403ebaf9f0171e9517f40e41"
+    log = open(args.log, "a") if args.log else None
+
+    def challenge():
+        digest = 'Digest realm="%s", nonce="%s", opaque="%s"' % (realm, nonce, opaque)
+        if args.mode == "digest-sess":
+            digest += ", algorithm=MD5-sess"
+        if args.mode not in ("digest-noqop",):
+            digest += ', qop="auth,auth-int"' if args.mode != "auth-int" else ', qop="auth-int"'
+        basic = 'Basic realm="%s"' % realm
+        name = "proxy-authenticate" if args.mode == "lowercase" else "Proxy-Authenticate"
+        if args.mode == "basic":
+            return "%s: %s\r\n" % (name, basic)
+        if args.mode == "multi":
+            # Basic first, in one header with Digest, and NTLM in another.
+            return "%s: NTLM\r\n%s: %s, %s\r\n" % (name, name, basic, digest)
+        return "%s: %s\r\n" % (name, digest)
+
+    def accepted(value):
+        if value is None:
+            return False
+        scheme, params = parse_auth(value)
+        if scheme.lower() == "basic":
+            if args.mode not in ("basic", "multi"):
+                return False
+            return base64.b64decode(value.split(" ", 1)[1]).decode() == args.user + ":" + args.password
+        if scheme.lower() != "digest" or params.get("username") != args.user or params.get("nonce") != nonce:
+            return False
+        ha1 = md5("%s:%s:%s" % (args.user, realm, args.password))
+        if args.mode == "digest-sess":
+            ha1 = md5("%s:%s:%s" % (ha1, nonce, params.get("cnonce", "")))
+        ha2 = md5("CONNECT:%s" % params.get("uri"))
+        if "qop" in params:
+            if params["qop"] != "auth" or len(params.get("cnonce", "")) != 16:
+                return False
+            want = md5(":".join([ha1, nonce, params["nc"], params["cnonce"], "auth", ha2]))
+        else:
+            want = md5(":".join([ha1, nonce, ha2]))
+        return params.get("response") == want and params.get("opaque") == opaque
+
+    async def pipe(reader, writer):
+        try:
+            while True:
+                data = await reader.read(65536)
+                if not data:
+                    break
+                writer.write(data)
+                await writer.drain()
+        except Exception:
+            pass
+        finally:
+            try:
+                writer.write_eof()
+            except Exception:
+                pass
+
+    async def handle(reader, writer):
+        head = await reader.readuntil(b"\r\n\r\n")
+        lines = head.decode().split("\r\n")
+        method, target, _ = lines[0].split(" ")
+        headers = {}
+        for line in lines[1:]:
+            if ":" in line:
+                k, _, v = line.partition(":")
+                headers[k.strip().lower()] = v.strip()
+        if log:
+            log.write(head.decode() + "\n")
+            log.flush()
+        if method != "CONNECT" or not accepted(headers.get("proxy-authorization")):
+            writer.write(("HTTP/1.1 407 Proxy Authentication Required\r\n%sContent-Length: 0\r\n\r\n"
+                          % challenge()).encode())
+            await writer.drain()
+            writer.close()
+            return
+        host, _, port = target.rpartition(":")
+        up_reader, up_writer = await asyncio.open_connection(host.strip("[]"), int(port))
+        writer.write(b"HTTP/1.1 200 Connection established\r\n\r\n")
+        await writer.drain()
+        await asyncio.gather(pipe(reader, up_writer), pipe(up_reader, writer))
+        writer.close()
+
+    server = await asyncio.start_server(handle, "127.0.0.1", 0)
+    print("PORT %d" % server.sockets[0].getsockname()[1], flush=True)
+    await asyncio.Future()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("role", choices=["echo", "client", "proxy"])
+    parser.add_argument("--host", default="127.0.0.1")
+    parser.add_argument("--cert")
+    parser.add_argument("--key")
+    parser.add_argument("--url")
+    parser.add_argument("--size", type=int, default=0)
+    parser.add_argument("--mode", default="digest")
+    parser.add_argument("--user", default="")
+    parser.add_argument("--password", default="")
+    parser.add_argument("--log")
+    args = parser.parse_args()
+    asyncio.run({"echo": echo, "client": client, "proxy": proxy}[args.role](args))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/transport/ws/tests/WsEcho.h"
+#include "engine/transport/ws/tests/WsLogCapture.h"
+#include "engine/transport/ws/tests/WsTestPeer.h"
+#include "engine/transport/ws/ws_api.h"
+#include "testsupport/RunCommand.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+const char* const kPy = "/usr/bin/python3";
+const char* const kSentinel = "Zq7-sentinel-pw";
+
+// Answers the credential callback and counts the questions.
+struct Asker {
+    std::string user = "alice";
+    std::string password = kSentinel;
+    bool refuse = false;
+    int asked = 0;
+    std::string proxy;
+    std::string realm;
+
+    static int answer(char* user, char* password, const char* proxy, const char* realm, void* context) {
+        Asker* a = static_cast<Asker*>(context);
+        ++a->asked;
+        a->proxy = proxy;
+        a->realm = realm;
+        if (a->refuse) return -1;
+        std::snprintf(user, 256, "%s", a->user.c_str());
+        std::snprintf(password, 256, "%s", a->password.c_str());
+        return 0;
+    }
+};
+
+ws_instance* throughProxy(const std::string& proxy) {
+    return ws_client_instance_init(0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, proxy.c_str(), nullptr, 0, 0);
+}
+
+// Whether a connection through instance to the echo server carries bytes.
+bool passes(ws_instance* instance, int port, Asker& asker) {
+    const int handle = ws_connect(instance, "127.0.0.1", static_cast<uint16_t>(port), Asker::answer, &asker);
+    if (handle < 0) return false;
+    const bool ok = echoes(handle, 70000);
+    ws_close(handle);
+    return ok;
+}
+
+class WsProxy : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!zyrtest::haveProgram("python3") || zyrtest::runCommand({kPy, "-c", "import websockets"}).status != 0) {
+            if (zyrtest::inCI()) ADD_FAILURE() << "python3-websockets missing";
+            GTEST_SKIP() << "python3-websockets";
+        }
+        _echo = std::make_unique<WsTestPeer>(std::vector<std::string>{kPy, wsPeersScript(), "echo"});
+        ASSERT_GT(_echo->port(), 0);
+    }
+    int echoPort() const { return _echo->port(); }
+
+    // Right credentials pass and are kept; wrong ones fail with the reason,
+    // are not kept, and the callback is asked again on the next connection.
+    // refusal: the reason logged for wrong credentials.
+    void expectAuthentication(const std::string& proxy, const std::string& realm, std::string refusal = "") {
+        if (refusal.empty()) refusal = "Proxy Authentication Required: realm=" + realm;
+        WsLogCapture log;
+        ws_instance* instance = throughProxy(proxy);
+        ASSERT_NE(instance, nullptr);
+        Asker wrong;
+        wrong.password = "not-the-password";
+        EXPECT_FALSE(passes(instance, echoPort(), wrong));
+        EXPECT_EQ(errno, EINVAL);
+        EXPECT_EQ(wrong.asked, 1);
+        EXPECT_EQ(wrong.realm, realm);
+        EXPECT_NE(log.lines().find("ws connect failed: " + refusal), std::string::npos);
+        Asker right;
+        EXPECT_TRUE(passes(instance, echoPort(), right));
+        EXPECT_EQ(right.asked, 1);
+        EXPECT_EQ(right.proxy.find('@'), std::string::npos);
+        // Accepted credentials are reused without asking.
+        EXPECT_TRUE(passes(instance, echoPort(), right));
+        EXPECT_EQ(right.asked, 1);
+        EXPECT_EQ(log.lines().find(kSentinel), std::string::npos);
+        ws_instance_release(instance);
+    }
+
+private:
+    std::unique_ptr<WsTestPeer> _echo;
+};
+
+}  // namespace
+
+TEST_F(WsProxy, ChallengeVariantsOfAPythonProxy) {
+    for (const char* mode : {"basic", "digest", "digest-sess", "digest-noqop", "multi", "lowercase"}) {
+        SCOPED_TRACE(mode);
+        WsTestPeer proxy({kPy, wsPeersScript(), "proxy", "--mode", mode, "--user", "alice", "--password", kSentinel});
+        ASSERT_GT(proxy.port(), 0);
+        expectAuthentication("127.0.0.1:" + std::to_string(proxy.port()), "zyr-test");
+    }
+}
+
+TEST_F(WsProxy, DigestWithOnlyAuthIntFailsWithoutAsking) {
+    WsTestPeer proxy({kPy, wsPeersScript(), "proxy", "--mode", "auth-int", "--user", "alice"});
+    ws_instance* instance = throughProxy("127.0.0.1:" + std::to_string(proxy.port()));
+    Asker asker;
+    EXPECT_FALSE(passes(instance, echoPort(), asker));
+    EXPECT_EQ(asker.asked, 0);
+    ws_instance_release(instance);
+}
+
+TEST_F(WsProxy, CallbackWithoutCredentialsFails) {
+    WsTestPeer proxy({kPy, wsPeersScript(), "proxy", "--mode", "digest", "--user", "alice"});
+    ws_instance* instance = throughProxy("127.0.0.1:" + std::to_string(proxy.port()));
+    Asker asker;
+    asker.refuse = true;
+    EXPECT_FALSE(passes(instance, echoPort(), asker));
+    EXPECT_EQ(asker.asked, 1);
+    ws_instance_release(instance);
+}
+
+TEST_F(WsProxy, CredentialsInTheProxyStringGoOnTheFirstRequest) {
+    zyrtest::TempDir dir;
+    WsTestPeer proxy({kPy, wsPeersScript(), "proxy", "--mode", "basic", "--user", "alice", "--password", kSentinel,
+                      "--log", dir.file("requests")});
+    WsLogCapture log;
+    ws_instance* instance =
+        throughProxy(std::string("http://alice:") + kSentinel + "@127.0.0.1:" + std::to_string(proxy.port()));
+    Asker asker;
+    EXPECT_TRUE(passes(instance, echoPort(), asker));
+    EXPECT_EQ(asker.asked, 0);
+    EXPECT_EQ(log.lines().find(kSentinel), std::string::npos);
+    const std::string requests = zyrtest::readFile(dir.file("requests"));
+    EXPECT_NE(requests.find("User-agent: lws\r\n"), std::string::npos);
+    EXPECT_NE(requests.find("Proxy-authorization: basic "), std::string::npos);
+    ws_instance_release(instance);
+}
+
+TEST_F(WsProxy, TinyproxyBasicAuth) {
+    if (!zyrtest::haveProgram("tinyproxy")) GTEST_SKIP() << "tinyproxy";
+    zyrtest::TempDir dir;
+    const int port = freePort();
+    const std::string conf = dir.write("tinyproxy.conf", "Port " + std::to_string(port) +
+                                                             "\nListen 127.0.0.1\nTimeout 30\nMaxClients 10\n"
+                                                             "BasicAuth alice " +
+                                                             kSentinel + "\nLogFile \"" + dir.file("log") + "\"\n");
+    WsTestPeer proxy({"/usr/bin/tinyproxy", "-d", "-c", conf}, false);
+    ASSERT_TRUE(waitForPort(port));
+    // Tinyproxy answers wrong credentials with 401.
+    expectAuthentication("127.0.0.1:" + std::to_string(port), "Tinyproxy", "http_proxy -> 401");
+}
+
+TEST_F(WsProxy, SquidBasicAndDigest) {
+    if (!zyrtest::haveProgram("squid") || !zyrtest::haveProgram("htpasswd")) GTEST_SKIP() << "squid";
+    zyrtest::TempDir dir;
+    ASSERT_EQ(zyrtest::runCommand({"htpasswd", "-cb", dir.file("basic"), "alice", kSentinel}).status, 0);
+    dir.write("digest", std::string("alice:") + kSentinel + "\n");
+    struct Scheme {
+        const char* name;
+        std::string auth;
+    };
+    for (const Scheme& s : {Scheme{"basic", "auth_param basic program /usr/lib/squid/basic_ncsa_auth " +
+                                                dir.file("basic") + "\nauth_param basic realm zyr-squid\n"},
+                            Scheme{"digest", "auth_param digest program /usr/lib/squid/digest_file_auth " +
+                                                 dir.file("digest") + "\nauth_param digest realm zyr-squid\n"}}) {
+        SCOPED_TRACE(s.name);
+        const int port = freePort();
+        const std::string run = dir.file(std::string("run-") + s.name);
+        ASSERT_EQ(zyrtest::runCommand({"/bin/mkdir", "-p", run}).status, 0);
+        const std::string conf =
+            dir.write(std::string(s.name) + ".conf",
+                      "http_port 127.0.0.1:" + std::to_string(port) + "\npid_filename " + run + "/pid\ncache_log " +
+                          run + "/cache.log\naccess_log none\ncache deny all\ncache_mem 8 MB\ncoredump_dir " + run +
+                          "\nvisible_hostname zyr-test\nshutdown_lifetime 0 seconds\ncache_effective_user proxy\n" +
+                          s.auth + "acl authed proxy_auth REQUIRED\nhttp_access allow authed\nhttp_access deny all\n");
+        ASSERT_EQ(zyrtest::runCommand({"chown", "-R", "proxy", dir.path()}).status, 0);
+        ASSERT_EQ(zyrtest::runCommand({"chmod", "755", dir.path()}).status, 0);
+        WsTestPeer proxy({"/usr/sbin/squid", "-N", "-f", conf}, false);
+        ASSERT_TRUE(waitForPort(port));
+        expectAuthentication("127.0.0.1:" + std::to_string(port), "zyr-squid");
+    }
+}

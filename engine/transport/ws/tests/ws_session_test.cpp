@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+#include <sys/time.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/transport/ws/tests/WsEcho.h"
+#include "engine/transport/ws/tests/WsTestPeer.h"
+#include "engine/transport/ws/ws_api.h"
+#include "testsupport/RunCommand.h"
+
+namespace {
+
+// One listener on loopback shared by the tests of this file, with a thread
+// that echoes every accepted session until it ends.
+class EchoServer {
+public:
+    static EchoServer& get() {
+        static EchoServer* server = new EchoServer();
+        return *server;
+    }
+    int port() const { return _port; }
+    ws_instance* instance() const { return _instance; }
+
+private:
+    EchoServer() {
+        _port = freePort();
+        _instance = ws_server_instance_init("127.0.0.1", 0, static_cast<uint16_t>(_port), 0, 0, nullptr, nullptr,
+                                            nullptr, nullptr, 0);
+        if (_instance == nullptr) return;
+        std::thread([this] {
+            for (;;) {
+                const int handle = ws_accept(_instance, nullptr, nullptr);
+                if (handle < 0) continue;
+                std::thread(echo, handle).detach();
+            }
+        }).detach();
+    }
+    static void echo(int handle) {
+        std::vector<unsigned char> buffer(1 << 20);
+        int n;
+        while ((n = ws_recv(handle, buffer.data(), static_cast<int>(buffer.size()), 0)) > 0) {
+            if (ws_send(handle, buffer.data(), n, 0) != n) break;
+        }
+        ws_close(handle);
+    }
+    int _port = 0;
+    ws_instance* _instance = nullptr;
+};
+
+int connectLocal(int port) {
+    ws_instance* instance =
+        ws_client_instance_init(0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 0);
+    if (instance == nullptr) return -1;
+    const int handle = ws_connect(instance, "127.0.0.1", static_cast<uint16_t>(port), nullptr, nullptr);
+    ws_instance_release(instance);
+    return handle;
+}
+
+class WsSession : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(EchoServer::get().instance(), nullptr); }
+    int port() const { return EchoServer::get().port(); }
+};
+
+}  // namespace
+
+TEST_F(WsSession, OurClientThroughOurServer) {
+    const int handle = connectLocal(port());
+    ASSERT_GE(handle, 0);
+    for (size_t size : {size_t(1), size_t(200000), size_t(11) << 20}) EXPECT_TRUE(echoes(handle, size)) << size;
+    ws_close(handle);
+}
+
+TEST_F(WsSession, PythonClientThroughOurServerWithAFrameLargerThanTheRing) {
+    if (!zyrtest::haveProgram("python3") ||
+        zyrtest::runCommand({"/usr/bin/python3", "-c", "import websockets"}).status != 0) {
+        GTEST_SKIP() << "python3-websockets";
+    }
+    for (const char* size : {"1", "12582912"}) {
+        const auto result = zyrtest::runCommand({"/usr/bin/python3", wsPeersScript(), "client", "--url",
+                                                 "ws://127.0.0.1:" + std::to_string(port()) + "/", "--size", size});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, "OK\n");
+    }
+}
+
+TEST_F(WsSession, ConcurrentConnectsKeepTheirOwnSessions) {
+    std::atomic<int> good{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([&, t] {
+            const int handle = connectLocal(port());
+            if (handle < 0) return;
+            const std::string mine = "session-" + std::to_string(t) + "-" + std::to_string(handle);
+            for (int round = 0; round < 20; ++round) {
+                if (ws_send(handle, mine.data(), static_cast<int>(mine.size()), 0) != static_cast<int>(mine.size()))
+                    return;
+                std::string got;
+                char buffer[64];
+                while (got.size() < mine.size()) {
+                    const int n = ws_recv(handle, buffer, sizeof(buffer), 0);
+                    if (n <= 0) return;
+                    got.append(buffer, static_cast<size_t>(n));
+                }
+                if (got != mine) return;
+            }
+            ws_close(handle);
+            ++good;
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(good, 6);
+}
+
+TEST_F(WsSession, OrderlyCloseDeliversEverythingThenEndOfStream) {
+    const int listenPort = freePort();
+    ws_instance* server = ws_server_instance_init("127.0.0.1", 0, static_cast<uint16_t>(listenPort), 0, 0, nullptr,
+                                                  nullptr, nullptr, nullptr, 0);
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(ws_server_instance_init("127.0.0.1", 0, static_cast<uint16_t>(listenPort), 0, 0, nullptr, nullptr,
+                                      nullptr, nullptr, 0),
+              server);
+    const std::vector<unsigned char> sent = randomBytes(3 << 20);
+    std::thread peer([&] {
+        const int accepted = ws_accept(server, nullptr, nullptr);
+        ASSERT_GE(accepted, 0);
+        EXPECT_EQ(ws_send(accepted, sent.data(), static_cast<int>(sent.size()), 0), static_cast<int>(sent.size()));
+        ws_close(accepted);
+        // Sending after the close is refused.
+        EXPECT_EQ(ws_send(accepted, sent.data(), 1, 0), -1);
+    });
+    const int handle = connectLocal(listenPort);
+    ASSERT_GE(handle, 0);
+    peer.join();
+    // Let the close arrive before anything is read.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::vector<unsigned char> got(sent.size() + 10);
+    size_t done = 0;
+    int n;
+    while ((n = ws_recv(handle, got.data() + done, static_cast<int>(got.size() - done), 0)) > 0) {
+        done += static_cast<size_t>(n);
+    }
+    EXPECT_EQ(n, 0);
+    got.resize(done);
+    EXPECT_EQ(got, sent);
+    EXPECT_EQ(ws_send(handle, "x", 1, 0), -1);
+    EXPECT_EQ(errno, EPIPE);
+    ws_close(handle);
+}
+
+TEST_F(WsSession, TimeOutsAndNonBlockingReceives) {
+    const int handle = connectLocal(port());
+    ASSERT_GE(handle, 0);
+    char byte = 0;
+    const int on = 1;
+    ASSERT_EQ(ws_setsockopt(handle, WS_SO_NONBLOCK, &on, sizeof(on)), 0);
+    EXPECT_EQ(ws_recv(handle, &byte, 1, 0), -1);
+    EXPECT_EQ(errno, EAGAIN);
+    const int off = 0;
+    ASSERT_EQ(ws_setsockopt(handle, WS_SO_NONBLOCK, &off, sizeof(off)), 0);
+    EXPECT_EQ(ws_recv(handle, &byte, 1, MSG_DONTWAIT), -1);
+    EXPECT_EQ(errno, EAGAIN);
+    timeval wait{0, 300000};
+    EXPECT_EQ(ws_setsockopt(handle, WS_SO_RCVTIMEO, &wait, 8), -1);
+    ASSERT_EQ(ws_setsockopt(handle, WS_SO_RCVTIMEO, &wait, sizeof(wait)), 0);
+    timeval read{};
+    socklen_t length = sizeof(read);
+    ASSERT_EQ(ws_getsockopt(handle, WS_SO_RCVTIMEO, &read, &length), 0);
+    EXPECT_EQ(length, sizeof(timeval));
+    EXPECT_EQ(read.tv_usec, 300000);
+    EXPECT_EQ(ws_recv(handle, &byte, 1, 0), -1);
+    EXPECT_EQ(errno, EAGAIN);
+    EXPECT_EQ(ws_setsockopt(handle, 1004, &on, sizeof(on)), -1);
+    EXPECT_EQ(errno, ENOPROTOOPT);
+    ws_close(handle);
+}
+
+TEST_F(WsSession, NonBlockingAcceptWithNothingPending) {
+    const int listenPort = freePort();
+    ws_instance* server = ws_server_instance_init("127.0.0.1", 0, static_cast<uint16_t>(listenPort), 0, 0, nullptr,
+                                                  nullptr, nullptr, nullptr, 1);
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(ws_accept(server, nullptr, nullptr), -1);
+    EXPECT_EQ(errno, EAGAIN);
+    // An address that cannot be bound gives no instance.
+    EXPECT_EQ(ws_server_instance_init("192.0.2.1", 0, static_cast<uint16_t>(listenPort), 0, 0, nullptr, nullptr,
+                                      nullptr, nullptr, 0),
+              nullptr);
+}
+
+TEST_F(WsSession, InstancesAreGivenBackAndRunningOutIsAnError) {
+    std::vector<ws_instance*> taken;
+    ws_instance* instance;
+    while ((instance = ws_client_instance_init(0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 0)) !=
+           nullptr) {
+        taken.push_back(instance);
+    }
+    EXPECT_EQ(errno, EMFILE);
+    EXPECT_GT(taken.size(), 100u);
+    // With one instance left, each connection must give it back for the next.
+    ws_instance_release(taken.back());
+    taken.pop_back();
+    for (int round = 0; round < 5; ++round) {
+        int handle = -1;
+        for (int wait = 0; wait < 100 && handle < 0; ++wait) {
+            handle = connectLocal(port());
+            // The last connection's service thread may still be ending.
+            if (handle < 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_GE(handle, 0) << round;
+        ws_close(handle);
+    }
+    for (ws_instance* i : taken) ws_instance_release(i);
+}

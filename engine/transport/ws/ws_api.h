@@ -1,0 +1,71 @@
+#pragma once
+
+#include <sys/socket.h>
+
+#include <cstdint>
+
+// A socket-like byte stream over WebSocket connections (binary frames,
+// optional TLS, optional HTTP proxy), one libwebsockets context and service
+// thread per connection. Failures return -1 with errno (EINVAL, EPIPE,
+// EAGAIN, ENOPROTOOPT) unless said otherwise. Log lines go through the
+// library's logger; no credential is ever logged.
+
+struct ws_instance;
+
+// Asked for proxy credentials after a 407 answer: fills user and password
+// (256 bytes each, zero-terminated) for the proxy (its host and port, never
+// credentials) and realm; returns 0 or more, or a negative value when it has
+// none. Runs on the connecting thread and may block.
+typedef int (*ws_set_id_pw_callback)(char* user, char* password, const char* proxy, const char* realm, void* context);
+
+// Socket options (no level).
+constexpr int WS_SO_SNDTIMEO = 1001;  // struct timeval
+constexpr int WS_SO_RCVTIMEO = 1002;  // struct timeval
+constexpr int WS_SO_NONBLOCK = 1003;  // int
+
+// A client instance holding TLS and proxy settings. Certificates are always
+// verified (chain, host name, dates) unless a relaxation is switched on, which
+// logs a warning. The TLS strings are used only with use_tls. Null with
+// EMFILE when the 128 instances are all in use.
+ws_instance* ws_client_instance_init(int use_tls, long ssl_options, int allow_self_signed, int allow_insecure,
+                                     int skip_hostname_check, int allow_expired, const char* cipher_list,
+                                     const char* tls13_ciphersuites, const char* ca_file, const char* proxy,
+                                     const char* proxy_bypass_list, int direct, int non_blocking);
+// Gives up the creator's hold on an instance; it is freed once its last
+// connection has ended.
+void ws_instance_release(ws_instance* instance);
+
+// A session handle (0 to 1023) once the WebSocket connection is established.
+int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id_pw_callback callback,
+               void* callback_context);
+// All of length into the send ring (MSG_DONTWAIT: all or EAGAIN); returns the
+// count taken, which is less than length only when a time-out ended a send
+// larger than the ring.
+int ws_send(int handle, const void* buffer, int length, int flags);
+// 1 to length bytes; 0 once the session has closed and everything received
+// was read.
+int ws_recv(int handle, void* buffer, int length, int flags);
+// Releases one reference; the connection closes once everything written has
+// been sent.
+int ws_close(int handle);
+int ws_getsockopt(int handle, int option, void* value, socklen_t* length);
+int ws_setsockopt(int handle, int option, const void* value, socklen_t length);
+// The TCP descriptor under the session (-1 once closed).
+int ws_get_tcp_sock(int handle);
+// Null when the session has no TLS or the cipher is not yet known.
+const char* ws_get_ssl_cipher_name(int handle);
+const char* ws_get_ssl_cipher_description(int handle);
+const char* libwebsockets_version();
+
+// The accepting side: a listening instance (listen address "::" when null).
+ws_instance* ws_server_instance_init(const char* listen_address, int v6only, uint16_t port, int use_tls,
+                                     long ssl_options, const char* cipher_list, const char* tls13_ciphersuites,
+                                     const char* cert_file, const char* private_key_file, int non_blocking);
+// The next session established on the listener; peer address optional.
+int ws_accept(ws_instance* instance, struct sockaddr* address, socklen_t* length);
+int ws_fork();
+// Sessions cannot be shared with a child process here: -1 with ENOSYS.
+int ws_fork_ex(int handle);
+int ws_child_process_init();
+uint64_t get_ws_id();
+int ws_inc_sock_ref_count(int handle);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+// The ring buffer between the application threads and a connection's service
+// thread, one per direction. A ring holds at most size - 1 bytes: it is empty
+// when read_pos equals write_pos. The caller holds the owning session's lock
+// around every operation.
+struct data_buf {
+    uint64_t size = 0;
+    uint64_t read_pos = 0;
+    uint64_t write_pos = 0;
+    uint64_t free_size = 0;
+    std::unique_ptr<uint8_t[]> memory;
+};
+
+// Allocates a ring of size bytes; -1 when the memory cannot be had.
+int ws_data_buf_init(data_buf* buf, uint64_t size);
+// Bytes waiting to be read.
+uint64_t ws_data_buf_used(const data_buf* buf);
+// Bytes that a write may add (one byte always stays free).
+uint64_t ws_data_buf_room(const data_buf* buf);
+// Copies up to length bytes out; returns how many (0 when empty).
+size_t ws_read_data_buf(data_buf* buf, void* out, size_t length);
+// Copies in: all of length or nothing (-1) when whole is set, else as much as
+// fits; returns the count taken.
+long long ws_write_data_buf(data_buf* buf, const void* data, size_t length, bool whole);
+void ws_data_buf_delete(data_buf* buf);

@@ -1,0 +1,118 @@
+#pragma once
+
+// What the client and the server half of the WebSocket transport share:
+// instances, session slots, the per-connection record and the service thread.
+
+#include <libwebsockets.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/transport/ws/ws_api.h"
+#include "engine/transport/ws/ws_data_buf.h"
+#include "engine/transport/ws/ws_proxy_tunnel.h"
+
+constexpr int WS_MAX_INSTANCES = 128;
+constexpr int WS_MAX_SESSIONS = 1024;
+constexpr uint64_t WS_DATA_BUF_SIZE = 10485760;
+constexpr size_t WS_TX_AREA = 131072;
+constexpr int WS_ACCEPTED_QUEUE = 32;
+
+struct ws_instance {
+    int index = 0;
+    uint16_t in_use = 0;  // 1 client, else the listening port
+    int non_blocking = 0;
+    int v6only = 0;
+    int use_tls = 0;
+    int allow_self_signed = 0;
+    int allow_insecure = 0;
+    int skip_hostname_check = 0;
+    int allow_expired = 0;
+    std::atomic<int> listener_status{0};
+    std::string proxy;
+    std::string proxy_bypass_list;
+    int direct = 0;
+    std::string listen_address;
+    // Strings the context settings point at.
+    std::string cipher_list;
+    std::string tls13_ciphersuites;
+    std::string ca_file;
+    std::string cert_file;
+    std::string private_key_file;
+    lws_context_creation_info info{};
+    // Handles of sessions established on a listener.
+    std::mutex accepted_lock;
+    std::condition_variable accepted_ready;
+    std::deque<int> accepted_queue;
+    ws_proxy_auth_cache proxy_auth_cache;
+    // The creator's hold plus one per live connection (guarded by the table lock).
+    int holds = 0;
+};
+
+struct session_data;
+
+// One connection: its library context and service thread, and what the
+// protocol callback needs to find its session.
+struct ws_connection : std::enable_shared_from_this<ws_connection> {
+    ws_instance* instance = nullptr;
+    lws_context* context = nullptr;
+    lws* wsi = nullptr;
+    bool server_side = false;
+    std::atomic<int> stop{0};
+    // The TCP descriptor under a connection that runs through a proxy tunnel.
+    int tunnel_fd = -1;
+    // The outcome of a client connect: 0 pending, 1 established, -1 failed.
+    std::mutex state_lock;
+    std::condition_variable state_changed;
+    int state = 0;
+    bool abandoned = false;
+    // Cleared by the service thread before it destroys the context.
+    std::atomic<bool> context_alive{true};
+    int handle = -1;
+    // Received bytes that did not fit the receive ring (service thread only).
+    std::vector<uint8_t> pending_rx;
+    size_t pending_rx_offset = 0;
+    std::atomic<bool> rx_paused{false};
+    // The negotiated cipher, written once before cipher_known is set.
+    // The per-connection data a client hands the library.
+    std::unique_ptr<session_data> client_data;
+    char cipher_name[32] = {};
+    char cipher_description[128] = {};
+    std::atomic<bool> cipher_known{false};
+};
+
+// The per-connection data of the protocol "ws_api".
+struct session_data {
+    ws_connection* connection;
+    unsigned char tx[LWS_PRE + WS_TX_AREA];
+};
+
+// The protocol table: "ws_api" and its terminator.
+extern const lws_protocols wsapi_protocols[];
+
+// The process-wide lock around the instance table.
+std::mutex& ws_g_data_init_lock();
+// Takes a free instance (in_use set); null with EMFILE when none is left.
+ws_instance* ws_take_instance(uint16_t in_use);
+// The listening instance on address and port, if any (under the table lock).
+ws_instance* ws_find_server_instance(const std::string& address, uint16_t port);
+// Adds or drops a hold on an instance; the last one frees it.
+void ws_instance_hold(ws_instance* instance);
+void ws_instance_unhold(ws_instance* instance);
+// Creates a library context under the context lock; null on failure.
+lws_context* ws_create_context(lws_context_creation_info& info);
+// Starts the detached service thread of a connection, which owns it from
+// then on; false when the thread cannot start.
+bool ws_start_service_thread(const std::shared_ptr<ws_connection>& connection);
+// Allocates a session slot to an established connection; -1 when all are used.
+int ws_session_established(ws_connection* connection, int fd);
+// Frees the slot of a session nobody will take.
+void ws_session_abandon(int handle);
+// Marks a session as taken by ws_accept and reads its peer address (both
+// optional); -1 when the slot is not in use or the address cannot be read.
+int ws_session_take_accepted(int handle, sockaddr* address, socklen_t* length);

@@ -1,0 +1,338 @@
+#include "engine/transport/ws/ws_proxy_tunnel.h"
+
+#include <fcntl.h>
+#include <libwebsockets.h>
+#include <netdb.h>
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/transport/ws/ws_proxy_answer.h"
+#include "engine/transport/ws/ws_proxy_select.h"
+
+namespace {
+
+// How long the proxy may take to connect and to answer.
+constexpr int kProxyTimeoutMs = 20000;
+// The largest answer head read from a proxy.
+constexpr size_t kMaxAnswerHead = 16384;
+constexpr size_t kMaxCredentials = 95;
+constexpr size_t kMaxBasicCredentials = 93;
+
+int remainingMs(std::chrono::steady_clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+int connectTo(const std::string& host, uint16_t port, std::chrono::steady_clock::time_point deadline) {
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_family = AF_UNSPEC;
+    addrinfo* found = nullptr;
+    const std::string service = std::to_string(port);
+    if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0) return -1;
+    int fd = -1;
+    for (addrinfo* a = found; a != nullptr && fd == -1; a = a->ai_next) {
+        fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
+        if (fd == -1) continue;
+        if (::connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
+            pollfd p{fd, POLLOUT, 0};
+            int error = errno;
+            if (error == EINPROGRESS && ::poll(&p, 1, remainingMs(deadline)) == 1) {
+                socklen_t size = sizeof(error);
+                getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size);
+            } else if (error == EINPROGRESS) {
+                error = ETIMEDOUT;
+            }
+            if (error != 0) {
+                ::close(fd);
+                fd = -1;
+            }
+        }
+    }
+    freeaddrinfo(found);
+    if (fd != -1) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool sendAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Reads the answer head (through the empty line) and nothing after it.
+bool readHead(int fd, std::string& head, std::chrono::steady_clock::time_point deadline) {
+    head.clear();
+    char buffer[4096];
+    while (head.size() < kMaxAnswerHead) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, remainingMs(deadline)) != 1) return false;
+        const ssize_t peeked = ::recv(fd, buffer, sizeof(buffer), MSG_PEEK);
+        if (peeked <= 0) return false;
+        // Consume up to the end of the head only.
+        const std::string joined = head + std::string(buffer, static_cast<size_t>(peeked));
+        const size_t end = joined.find("\r\n\r\n", head.size() >= 3 ? head.size() - 3 : 0);
+        const size_t take = end == std::string::npos ? static_cast<size_t>(peeked) : end + 4 - head.size();
+        const ssize_t n = ::recv(fd, buffer, take, 0);
+        if (n != static_cast<ssize_t>(take)) return false;
+        head.append(buffer, take);
+        if (end != std::string::npos) {
+            head.resize(head.size() - 4);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string randomHex(size_t bytes) {
+    unsigned char random[32];
+    if (bytes > sizeof(random) || RAND_bytes(random, static_cast<int>(bytes)) != 1) return std::string();
+    std::string hex;
+    char two[3];
+    for (size_t i = 0; i < bytes; ++i) {
+        std::snprintf(two, sizeof(two), "%02x", random[i]);
+        hex += two;
+    }
+    OPENSSL_cleanse(random, sizeof(random));
+    return hex;
+}
+
+std::string base64(const std::string& text) {
+    char out[132];
+    if (lws_b64_encode_string(text.data(), static_cast<int>(text.size()), out, sizeof(out)) < 0) return std::string();
+    std::string token(out);
+    OPENSSL_cleanse(out, sizeof(out));
+    return token;
+}
+
+// The credentials and the header they make for one challenge.
+struct Credentials {
+    std::string user;
+    std::string password;
+    bool fromCache = false;
+    ~Credentials() {
+        ws_wipe(user);
+        ws_wipe(password);
+    }
+};
+
+std::string connectRequest(const std::string& target, const std::string& authorization) {
+    std::string request = "CONNECT " + target + " HTTP/1.1\r\nHost: " + target + "\r\nUser-agent: lws\r\n";
+    request += authorization;
+    request += "\r\n";
+    return request;
+}
+
+// The Proxy-authorization line for the answer's challenge; empty when the
+// credentials are too long or the response cannot be computed.
+std::string authorizationLine(const ws_proxy_answer& answer, const Credentials& credentials, const std::string& target,
+                              int& nonceCount) {
+    const size_t length = credentials.user.size() + 1 + credentials.password.size();
+    if (answer.digest) {
+        if (length > kMaxCredentials) {
+            lwsl_err("proxy auth too long\n");
+            return std::string();
+        }
+        lwsl_user("lws_set_proxy: digest\n");
+        char nc[16];
+        std::snprintf(nc, sizeof(nc), "%08x", ++nonceCount);
+        const std::string cnonce = randomHex(8);
+        lwsl_debug("uri: %s\n", target.c_str());
+        lwsl_debug("nc = %s\n", nc);
+        std::string value;
+        const int result = cnonce.empty()
+                               ? -1
+                               : KRIPOSIX_auth_digest_make_response(
+                                     credentials.user, credentials.password, answer.challenge.realm, "CONNECT", target,
+                                     answer.challenge.qop, nc, cnonce, answer.challenge.nonce, answer.challenge.opaque,
+                                     answer.challenge.algorithm, value);
+        lwsl_debug("KRIPOSIX_auth_digest_make_response: result = %d\n", result);
+        if (result != 0) return std::string();
+        std::string line = "Proxy-authorization: digest " + value + "\r\n";
+        ws_wipe(value);
+        return line;
+    }
+    if (length > kMaxBasicCredentials) {
+        lwsl_err("proxy auth too long\n");
+        return std::string();
+    }
+    lwsl_user("lws_set_proxy: basic\n");
+    std::string plain = credentials.user + ":" + credentials.password;
+    std::string token = base64(plain);
+    ws_wipe(plain);
+    std::string line = token.empty() ? std::string() : "Proxy-authorization: basic " + token + "\r\n";
+    ws_wipe(token);
+    return line;
+}
+
+bool obtainCredentials(const std::string& key, const std::string& realm, ws_proxy_auth_cache& cache,
+                       ws_set_id_pw_callback callback, void* callbackContext, Credentials& credentials) {
+    std::lock_guard<std::mutex> held(cache.lock);
+    if (cache.find(key, credentials.user, credentials.password)) {
+        credentials.fromCache = true;
+        return true;
+    }
+    if (callback == nullptr) {
+        lwsl_user("set_id_pw_callback failed\n");
+        return false;
+    }
+    char user[256] = {};
+    char password[256] = {};
+    const int result = callback(user, password, key.c_str(), realm.c_str(), callbackContext);
+    user[sizeof(user) - 1] = '\0';
+    password[sizeof(password) - 1] = '\0';
+    if (result >= 0) {
+        credentials.user = user;
+        credentials.password = password;
+    }
+    OPENSSL_cleanse(user, sizeof(user));
+    OPENSSL_cleanse(password, sizeof(password));
+    if (result < 0) {
+        lwsl_user("set_id_pw_callback failed\n");
+        return false;
+    }
+    // A user name cannot hold ":" (it would split differently at the proxy).
+    if (credentials.user.find(':') != std::string::npos) return false;
+    return true;
+}
+
+}  // namespace
+
+void ws_wipe(std::string& secret) {
+    if (!secret.empty()) OPENSSL_cleanse(&secret[0], secret.size());
+    secret.clear();
+}
+
+ws_proxy_auth_cache::~ws_proxy_auth_cache() {
+    for (entry& e : entries) {
+        ws_wipe(e.user);
+        ws_wipe(e.password);
+    }
+}
+
+bool ws_proxy_auth_cache::find(const std::string& proxy, std::string& user, std::string& password) {
+    for (const entry& e : entries) {
+        if (!e.proxy.empty() && e.proxy == proxy) {
+            user = e.user;
+            password = e.password;
+            return true;
+        }
+    }
+    return false;
+}
+
+void ws_proxy_auth_cache::store(const std::string& proxy, const std::string& user, const std::string& password) {
+    for (entry& e : entries) {
+        if (e.proxy.empty() || e.proxy == proxy) {
+            e.proxy = proxy;
+            e.user = user;
+            e.password = password;
+            return;
+        }
+    }
+}
+
+void ws_proxy_auth_cache::evict(const std::string& proxy) {
+    for (entry& e : entries) {
+        if (!e.proxy.empty() && e.proxy == proxy) {
+            e.proxy.clear();
+            ws_wipe(e.user);
+            ws_wipe(e.password);
+        }
+    }
+}
+
+int ws_proxy_open_tunnel(const std::string& proxy, const std::string& host, uint16_t port, ws_proxy_auth_cache& cache,
+                         ws_set_id_pw_callback callback, void* callbackContext, std::string& reason) {
+    ws_proxy_address address;
+    if (!ws_parse_proxy(proxy, address)) {
+        reason = "http_proxy fail";
+        return -1;
+    }
+    const std::string target =
+        (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + std::to_string(port);
+    std::string authorization;
+    if (!address.credentials.empty()) {
+        const size_t colon = address.credentials.find(':');
+        Credentials given;
+        given.user = address.credentials.substr(0, colon);
+        if (colon != std::string::npos) given.password = address.credentials.substr(colon + 1);
+        int unused = 0;
+        authorization = authorizationLine(ws_proxy_answer(), given, target, unused);
+    }
+    ws_wipe(address.credentials);
+    lwsl_user(" Proxy %s\n", address.key.c_str());
+    int nonceCount = 0;
+    Credentials credentials;
+    bool asked = false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProxyTimeoutMs);
+        const int fd = connectTo(address.host, address.port, deadline);
+        if (fd == -1) {
+            reason = "proxy connect failed";
+            break;
+        }
+        std::string request = connectRequest(target, authorization);
+        ws_wipe(authorization);
+        std::string head;
+        const bool answered = sendAll(fd, request) && readHead(fd, head, deadline);
+        ws_wipe(request);
+        const ws_proxy_answer answer = ws_parse_proxy_answer(head);
+        if (!answered || answer.status == 0) {
+            ::close(fd);
+            reason = "http_proxy fail";
+            break;
+        }
+        if (answer.status == 200) {
+            if (asked && !credentials.fromCache) {
+                std::lock_guard<std::mutex> held(cache.lock);
+                cache.store(address.key, credentials.user, credentials.password);
+            }
+            return fd;
+        }
+        ::close(fd);
+        char text[20];
+        std::snprintf(text, sizeof(text), "http_proxy -> %u", static_cast<unsigned int>(answer.status));
+        reason = text;
+        if (answer.status != 407) break;
+        if (asked) {
+            // Refused again: credentials from the cache are no longer good.
+            if (credentials.fromCache) {
+                std::lock_guard<std::mutex> held(cache.lock);
+                cache.evict(address.key);
+            }
+            reason = "Proxy Authentication Required: realm=" + answer.realm;
+            break;
+        }
+        if (answer.unsupported_qop) {
+            lwsl_err("Unsupported qop type\n");
+            reason = "http_proxy fail";
+            break;
+        }
+        if (!answer.digest && !answer.basic) {
+            lwsl_warn("Unknown proxy authenticate\n");
+            reason = "http_proxy fail";
+            break;
+        }
+        lwsl_user("Proxy-Authenticate: %s\n", answer.digest ? "Digest" : "Basic");
+        reason = "Proxy Authentication Required: realm=" + answer.realm;
+        if (!obtainCredentials(address.key, answer.realm, cache, callback, callbackContext, credentials)) break;
+        asked = true;
+        authorization = authorizationLine(answer, credentials, target, nonceCount);
+        lwsl_user(" Proxy auth in use\n");
+    }
+    return -1;
+}

@@ -1,0 +1,197 @@
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <system_error>
+#include <thread>
+
+#include "engine/transport/ws/ws_internal.h"
+
+namespace {
+
+// Adopts an accepted socket into a context of its own with its service thread.
+bool adopt(ws_instance* instance, int fd) {
+    auto c = std::make_shared<ws_connection>();
+    c->instance = instance;
+    c->server_side = true;
+    lws_context_creation_info info = instance->info;
+    info.user = c.get();
+    c->context = ws_create_context(info);
+    if (c->context == nullptr) {
+        lwsl_user("lws_create_context failed\n");
+        return false;
+    }
+    lws_vhost* vhost = lws_create_vhost(c->context, &info);
+    if (vhost == nullptr) {
+        lwsl_user("lws_create_vhost failed\n");
+        lws_context_destroy(c->context);
+        return false;
+    }
+    lws_sock_file_fd_type descriptor;
+    descriptor.sockfd = fd;
+    const auto type = static_cast<lws_adoption_type>(LWS_ADOPT_SOCKET | LWS_ADOPT_HTTP | LWS_ADOPT_ALLOW_SSL);
+    if (lws_adopt_descriptor_vhost(vhost, type, descriptor, nullptr, nullptr) == nullptr) {
+        lwsl_user("lws_adopt_descriptor_vhost failed\n");
+        lws_context_destroy(c->context);
+        return false;
+    }
+    ws_instance_hold(instance);
+    if (!ws_start_service_thread(c)) {
+        lwsl_user("Failed to start service thread: errno = %d\n", errno);
+        lws_context_destroy(c->context);
+        ws_instance_unhold(instance);
+    }
+    return true;
+}
+
+void ws_listener_thread(ws_instance* instance, addrinfo* address) {
+    const int listener = ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC, address->ai_protocol);
+    const int on = 1;
+    const int v6only = instance->v6only;
+    bool ok = listener != -1;
+    if (ok && v6only && address->ai_family == AF_INET6) {
+        ok = setsockopt(listener, IPPROTO_IPV6, IPV6_V6ONLY, &v6only, sizeof(v6only)) == 0;
+    }
+    if (ok && setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)) != 0) {
+        lwsl_user("setsockopt failed\n");
+        ok = false;
+    }
+    if (ok && ::bind(listener, address->ai_addr, address->ai_addrlen) != 0) {
+        lwsl_user("bind failed\n");
+        ok = false;
+    }
+    if (ok && ::listen(listener, 10) != 0) {
+        lwsl_user("listen failed\n");
+        ok = false;
+    }
+    freeaddrinfo(address);
+    if (!ok) {
+        if (listener != -1) ::close(listener);
+        instance->listener_status = -1;
+        return;
+    }
+    instance->listener_status = 1;
+    for (;;) {
+        const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd == -1) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            lwsl_user("accept failed\n");
+            break;
+        }
+        if (!adopt(instance, fd)) ::close(fd);
+    }
+    ::close(listener);
+}
+
+}  // namespace
+
+ws_instance* ws_server_instance_init(const char* listen_address, int v6only, uint16_t port, int use_tls,
+                                     long ssl_options, const char* cipher_list, const char* tls13_ciphersuites,
+                                     const char* cert_file, const char* private_key_file, int non_blocking) {
+    const std::string where = listen_address != nullptr && listen_address[0] != '\0' ? listen_address : "::";
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE;
+    addrinfo* found = nullptr;
+    const std::string service = std::to_string(port);
+    if (getaddrinfo(where.c_str(), service.c_str(), &hints, &found) != 0) {
+        lwsl_user("getaddrinfo failed: addr = %s, port = %d\n", where.c_str(), port);
+        return nullptr;
+    }
+    ws_instance* w = nullptr;
+    {
+        std::lock_guard<std::mutex> held(ws_g_data_init_lock());
+        w = ws_find_server_instance(where, port);
+        if (w != nullptr) {
+            lwsl_user("instance already exist: addr = %s, port = %d\n", where.c_str(), port);
+            freeaddrinfo(found);
+            return w;
+        }
+        w = ws_take_instance(port);
+        if (w == nullptr) {
+            freeaddrinfo(found);
+            return nullptr;
+        }
+        w->listen_address = where;
+        w->v6only = v6only;
+        w->use_tls = use_tls;
+        w->non_blocking = non_blocking;
+        lws_context_creation_info& info = w->info;
+        info.port = CONTEXT_PORT_NO_LISTEN_SERVER;
+        info.iface = w->listen_address.c_str();
+        info.protocols = wsapi_protocols;
+        info.vhost_name = "localhost";
+        info.pt_serv_buf_size = 0x20000;
+        info.options =
+            LWS_SERVER_OPTION_EXPLICIT_VHOSTS | LWS_SERVER_OPTION_HTTP_HEADERS_SECURITY_BEST_PRACTICES_ENFORCE;
+        if (use_tls) {
+            info.options |= LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
+            info.ssl_options_set = ssl_options;
+            if (cipher_list != nullptr) w->cipher_list = cipher_list;
+            if (tls13_ciphersuites != nullptr) w->tls13_ciphersuites = tls13_ciphersuites;
+            if (cert_file != nullptr) w->cert_file = cert_file;
+            if (private_key_file != nullptr) w->private_key_file = private_key_file;
+            info.ssl_cipher_list = w->cipher_list.empty() ? nullptr : w->cipher_list.c_str();
+            info.tls1_3_plus_cipher_list = w->tls13_ciphersuites.empty() ? nullptr : w->tls13_ciphersuites.c_str();
+            info.ssl_cert_filepath = w->cert_file.c_str();
+            info.ssl_private_key_filepath = w->private_key_file.c_str();
+        }
+    }
+    try {
+        std::thread(ws_listener_thread, w, found).detach();
+    } catch (const std::system_error&) {
+        lwsl_user("Failed to start listener thread\n");
+        freeaddrinfo(found);
+        ws_instance_release(w);
+        return nullptr;
+    }
+    while (w->listener_status == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (w->listener_status == 1) return w;
+    ws_instance_release(w);
+    return nullptr;
+}
+
+int ws_accept(ws_instance* instance, sockaddr* address, socklen_t* length) {
+    if (instance == nullptr || instance->in_use <= 1) {
+        errno = EINVAL;
+        return -1;
+    }
+    for (;;) {
+        int handle = -1;
+        {
+            std::unique_lock<std::mutex> held(instance->accepted_lock);
+            if (instance->accepted_queue.empty() && instance->non_blocking) {
+                errno = EAGAIN;
+                return -1;
+            }
+            instance->accepted_ready.wait(held, [&] { return !instance->accepted_queue.empty(); });
+            handle = instance->accepted_queue.front();
+            instance->accepted_queue.pop_front();
+        }
+        if (ws_session_take_accepted(handle, address, length) == 0) return handle;
+        // The session ended before it was taken: release it and wait on.
+        ws_close(handle);
+    }
+}
+
+int ws_fork() {
+    return 0;
+}
+
+int ws_fork_ex(int /*handle*/) {
+    errno = ENOSYS;
+    return -1;
+}
+
+int ws_child_process_init() {
+    return -1;
+}
+
+uint64_t get_ws_id() {
+    return 0;
+}

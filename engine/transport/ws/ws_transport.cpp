@@ -1,0 +1,730 @@
+#include <openssl/crypto.h>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "engine/transport/ws/ws_internal.h"
+#include "engine/transport/ws/ws_proxy_select.h"
+#include "engine/transport/ws/ws_relay.h"
+
+namespace {
+
+// One session slot.
+struct ws_session {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool in_use = false;
+    int fd = -1;
+    int closing = 0;
+    int closed = 0;
+    int ref_count = 0;
+    int accepted = 0;
+    int non_blocking = 0;
+    uint64_t send_timeout_usec = 0;
+    uint64_t recv_timeout_usec = 0;
+    std::shared_ptr<ws_connection> connection;
+    data_buf send_buf;
+    data_buf recv_buf;
+};
+
+struct ws_g_data_t {
+    std::unique_ptr<ws_instance> instances[WS_MAX_INSTANCES];
+    ws_session socket_handle_list[WS_MAX_SESSIONS];
+    int last_session = 0;
+    std::mutex sessions_lock;
+};
+
+std::mutex g_init_lock;
+std::mutex ws_g_context_init_lock;
+
+ws_g_data_t& ws_g_data() {
+    static ws_g_data_t* data = new ws_g_data_t();  // lives as long as the process
+    return *data;
+}
+
+ws_session* sessionOf(int handle) {
+    if (handle < 0 || handle >= WS_MAX_SESSIONS) return nullptr;
+    return &ws_g_data().socket_handle_list[handle];
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Frees a slot whose connection has closed and whose last reference is gone.
+void releaseSlotLocked(ws_session& s) {
+    ws_data_buf_delete(&s.send_buf);
+    ws_data_buf_delete(&s.recv_buf);
+    s.connection.reset();
+    s.fd = -1;
+    s.in_use = false;
+}
+
+// Wakes the service loop of the session's connection (caller holds the slot lock).
+void wakeService(ws_session& s) {
+    if (s.connection && !s.closed && s.connection->context_alive) lws_cancel_service(s.connection->context);
+}
+
+// Moves received bytes that did not fit into the ring; resumes reading once
+// all are in.
+void drainPendingRx(ws_connection* c) {
+    ws_session* s = sessionOf(c->handle);
+    if (s == nullptr || c->pending_rx.empty()) return;
+    {
+        std::lock_guard<std::mutex> held(s->lock);
+        if (!s->in_use || s->connection.get() != c) return;
+        const size_t left = c->pending_rx.size() - c->pending_rx_offset;
+        const long long taken =
+            ws_write_data_buf(&s->recv_buf, c->pending_rx.data() + c->pending_rx_offset, left, false);
+        c->pending_rx_offset += static_cast<size_t>(taken);
+        if (taken > 0) s->changed.notify_all();
+    }
+    if (c->pending_rx_offset == c->pending_rx.size()) {
+        c->pending_rx.clear();
+        c->pending_rx_offset = 0;
+        c->rx_paused = false;
+        lws_rx_flow_control(c->wsi, 1);
+    }
+}
+
+int onReceive(ws_connection* c, const void* in, size_t len) {
+    ws_session* s = sessionOf(c->handle);
+    if (s == nullptr) return 0;
+    const uint8_t* bytes = static_cast<const uint8_t*>(in);
+    size_t taken = 0;
+    {
+        std::lock_guard<std::mutex> held(s->lock);
+        if (c->pending_rx.empty()) taken = static_cast<size_t>(ws_write_data_buf(&s->recv_buf, in, len, false));
+        if (taken > 0) s->changed.notify_all();
+    }
+    if (taken < len) {
+        // The reader is behind: keep the rest and stop reading the socket until
+        // the ring has room (the reader wakes us).
+        c->pending_rx.insert(c->pending_rx.end(), bytes + taken, bytes + len);
+        c->rx_paused = true;
+        lws_rx_flow_control(c->wsi, 0);
+    }
+    return 0;
+}
+
+// Whether a closing session has sent everything; then the connection ends.
+bool closeDue(ws_connection* c, ws_session& s) {
+    std::lock_guard<std::mutex> held(s.lock);
+    return s.closing && ws_data_buf_used(&s.send_buf) == 0 && !lws_partial_buffered(c->wsi);
+}
+
+int onWriteable(ws_connection* c, session_data* data) {
+    ws_session* s = sessionOf(c->handle);
+    if (s == nullptr) return 0;
+    size_t count = 0;
+    {
+        std::lock_guard<std::mutex> held(s->lock);
+        count = ws_read_data_buf(&s->send_buf, data->tx + LWS_PRE, WS_TX_AREA);
+        if (count > 0) s->changed.notify_all();
+    }
+    if (count == 0) {
+        if (closeDue(c, *s)) {
+            lwsl_user("session closing: sock = %d, wsi = %p\n", c->handle, static_cast<void*>(c->wsi));
+            lws_close_reason(c->wsi, LWS_CLOSE_STATUS_NORMAL, nullptr, 0);
+            return -1;
+        }
+        return 0;
+    }
+    const int written = lws_write(c->wsi, data->tx + LWS_PRE, count, LWS_WRITE_BINARY);
+    if (written < 0) {
+        lwsl_user("ERROR %d writing to ws socket\n", written);
+        return -1;
+    }
+    if (static_cast<size_t>(written) < count) lwsl_user("incomplete send: %d(%zu)\n", written, count);
+    lws_callback_on_writable(c->wsi);
+    return 0;
+}
+
+void onClosed(ws_connection* c) {
+    ws_session* s = sessionOf(c->handle);
+    c->stop = 1;
+    if (s == nullptr) return;
+    std::lock_guard<std::mutex> held(s->lock);
+    if (!s->in_use || s->connection.get() != c) return;
+    s->closed = 1;
+    ws_data_buf_delete(&s->send_buf);
+    // Received bytes stay until the application has read them.
+    if (s->ref_count <= 0) releaseSlotLocked(*s);
+    s->changed.notify_all();
+}
+
+void onClientFailed(ws_connection* c, const char* text) {
+    lwsl_user("LWS_CALLBACK_CLIENT_CONNECTION_ERROR: %s\n", text != nullptr ? text : "(null)");
+    if (text != nullptr) lwsl_err("ws connect failed: %s\n", text);
+    c->stop = 1;
+    std::lock_guard<std::mutex> held(c->state_lock);
+    c->state = -1;
+    c->state_changed.notify_all();
+}
+
+void captureCipher(int /*write_p*/, int /*version*/, int content_type, const void* /*buf*/, size_t /*len*/, SSL* ssl,
+                   void* arg) {
+    ws_connection* c = static_cast<ws_connection*>(arg);
+    if (content_type == SSL3_RT_HEADER || c->cipher_known) return;
+    const SSL_CIPHER* cipher = SSL_get_current_cipher(ssl);
+    if (cipher == nullptr) return;
+    char description[256] = {};
+    SSL_CIPHER_description(cipher, description, sizeof(description));
+    size_t length = std::strlen(description);
+    if (length > 0) description[length - 1] = '\0';
+    std::snprintf(c->cipher_description, sizeof(c->cipher_description), "%s", description);
+    std::snprintf(c->cipher_name, sizeof(c->cipher_name), "%s", SSL_CIPHER_get_name(cipher));
+    c->cipher_known = true;
+}
+
+int callback_server(lws* wsi, lws_callback_reasons reason, void* user, void* in, size_t len) {
+    lws_context* context = lws_get_context(wsi);
+    ws_connection* c = context != nullptr ? static_cast<ws_connection*>(lws_context_user(context)) : nullptr;
+    session_data* data = static_cast<session_data*>(user);
+    switch (reason) {
+        case LWS_CALLBACK_ESTABLISHED:
+        case LWS_CALLBACK_CLIENT_ESTABLISHED: {
+            if (c == nullptr) return -1;
+            c->wsi = wsi;
+            if (data != nullptr) data->connection = c;
+            const int fd = c->tunnel_fd != -1 ? c->tunnel_fd : lws_get_socket_fd(wsi);
+            lwsl_user("LWS_CALLBACK_ESTABLISHED: wsi = %p, fd = %d\n", static_cast<void*>(wsi), fd);
+            if (c->server_side) {
+                const int handle = ws_session_established(c, fd);
+                if (handle < 0) return -1;
+                ws_instance* instance = c->instance;
+                std::lock_guard<std::mutex> held(instance->accepted_lock);
+                if (instance->accepted_queue.size() >= WS_ACCEPTED_QUEUE - 2) {
+                    lwsl_user("accepted_enqueue failed\n");
+                    ws_session_abandon(handle);
+                    return -1;
+                }
+                instance->accepted_queue.push_back(handle);
+                instance->accepted_ready.notify_all();
+            } else {
+                // The connecting caller either takes the session or has gone.
+                std::lock_guard<std::mutex> held(c->state_lock);
+                if (c->abandoned || ws_session_established(c, fd) < 0) return -1;
+                c->state = 1;
+                c->state_changed.notify_all();
+            }
+            lws_set_timer_usecs(wsi, 100000);
+            lws_callback_on_writable(wsi);
+            return 0;
+        }
+        case LWS_CALLBACK_CLIENT_CONNECTION_ERROR:
+            if (c != nullptr) onClientFailed(c, static_cast<const char*>(in));
+            return 0;
+        case LWS_CALLBACK_CLOSED:
+        case LWS_CALLBACK_CLIENT_CLOSED:
+            lwsl_user("LWS_CALLBACK_CLOSED: wsi = %p\n", static_cast<void*>(wsi));
+            if (c != nullptr && c->wsi == wsi) {
+                onClosed(c);
+                c->wsi = nullptr;
+            }
+            return 0;
+        case LWS_CALLBACK_RECEIVE:
+        case LWS_CALLBACK_CLIENT_RECEIVE:
+            if (c == nullptr || data == nullptr || c->wsi != wsi) {
+                lwsl_user("invalid: LWS_CALLBACK_RECEIVE: wsi = %p\n", static_cast<void*>(wsi));
+                return 0;
+            }
+            return onReceive(c, in, len);
+        case LWS_CALLBACK_CLIENT_WRITEABLE:
+        case LWS_CALLBACK_SERVER_WRITEABLE:
+            if (c == nullptr || data == nullptr || c->wsi != wsi) {
+                lwsl_user("invalid: LWS_CALLBACK_WRITEABLE: wsi = %p\n", static_cast<void*>(wsi));
+                return 0;
+            }
+            return onWriteable(c, data);
+        case LWS_CALLBACK_OPENSSL_LOAD_EXTRA_CLIENT_VERIFY_CERTS:
+        case LWS_CALLBACK_OPENSSL_LOAD_EXTRA_SERVER_VERIFY_CERTS:
+            if (c != nullptr && user != nullptr) {
+                SSL_CTX_set_msg_callback(static_cast<SSL_CTX*>(user), captureCipher);
+                SSL_CTX_set_msg_callback_arg(static_cast<SSL_CTX*>(user), c);
+            }
+            return 0;
+        case LWS_CALLBACK_EVENT_WAIT_CANCELLED:
+            // A reader made room or a writer added bytes.
+            if (c != nullptr && c->wsi != nullptr && c->handle >= 0) {
+                drainPendingRx(c);
+                lws_callback_on_writable(c->wsi);
+            }
+            return 0;
+        case LWS_CALLBACK_TIMER:
+            if (c != nullptr && c->wsi == wsi) {
+                lws_callback_on_writable(wsi);
+                lws_set_timer_usecs(wsi, 100000);
+            }
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+void ws_thread_service(std::shared_ptr<ws_connection> c) {
+    lwsl_user("start thread_service: id = %d\n", c->handle);
+    while (!c->stop && lws_service(c->context, 0) >= 0) {}
+    lws_context* context = c->context;
+    {
+        // From here on nobody wakes the context any more.
+        std::lock_guard<std::mutex> held(c->state_lock);
+        c->context_alive = false;
+    }
+    {
+        std::lock_guard<std::mutex> held(ws_g_context_init_lock);
+        lws_context_destroy(context);
+    }
+    lwsl_user("exit thread_service: id = %d\n", c->handle);
+    ws_instance_unhold(c->instance);
+}
+
+// Waits on a slot until ready() holds, the session closes, or the wait ends
+// (non-blocking, time-out); the lock is held on return. -1 with EAGAIN when
+// the wait ended, 0 when ready or closed.
+template <class Ready>
+int waitOn(ws_session& s, std::unique_lock<std::mutex>& held, int flags, uint64_t timeoutUsec, Ready ready) {
+    if (ready() || s.closed) return 0;
+    if ((flags & MSG_DONTWAIT) != 0 || s.non_blocking) {
+        errno = EAGAIN;
+        return -1;
+    }
+    const Clock::time_point deadline = Clock::now() + std::chrono::microseconds(timeoutUsec);
+    while (!ready() && !s.closed) {
+        if (timeoutUsec == 0) {
+            s.changed.wait(held);
+        } else if (s.changed.wait_until(held, deadline) == std::cv_status::timeout && !ready() && !s.closed) {
+            errno = EAGAIN;
+            return -1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+const lws_protocols wsapi_protocols[] = {
+    {"ws_api", callback_server, sizeof(session_data), WS_DATA_BUF_SIZE, 0, nullptr, 0},
+    {nullptr, nullptr, 0, 0, 0, nullptr, 0},
+};
+
+std::mutex& ws_g_data_init_lock() {
+    return g_init_lock;
+}
+
+ws_instance* ws_take_instance(uint16_t in_use) {
+    ws_g_data_t& g = ws_g_data();
+    for (int i = 0; i < WS_MAX_INSTANCES; ++i) {
+        if (g.instances[i]) continue;
+        g.instances[i] = std::make_unique<ws_instance>();
+        g.instances[i]->index = i;
+        g.instances[i]->in_use = in_use;
+        g.instances[i]->holds = 1;
+        return g.instances[i].get();
+    }
+    lwsl_err("ws instances exhausted (%d in use)\n", WS_MAX_INSTANCES);
+    errno = EMFILE;
+    return nullptr;
+}
+
+ws_instance* ws_find_server_instance(const std::string& address, uint16_t port) {
+    for (const auto& instance : ws_g_data().instances) {
+        if (instance && instance->in_use == port && port > 1 && instance->listen_address == address) {
+            return instance.get();
+        }
+    }
+    return nullptr;
+}
+
+void ws_instance_hold(ws_instance* instance) {
+    std::lock_guard<std::mutex> held(g_init_lock);
+    ++instance->holds;
+}
+
+void ws_instance_unhold(ws_instance* instance) {
+    std::lock_guard<std::mutex> held(g_init_lock);
+    if (--instance->holds > 0) return;
+    ws_g_data().instances[instance->index].reset();
+}
+
+void ws_instance_release(ws_instance* instance) {
+    if (instance != nullptr) ws_instance_unhold(instance);
+}
+
+lws_context* ws_create_context(lws_context_creation_info& info) {
+    std::lock_guard<std::mutex> held(ws_g_context_init_lock);
+    return lws_create_context(&info);
+}
+
+bool ws_start_service_thread(const std::shared_ptr<ws_connection>& connection) {
+    try {
+        std::thread(ws_thread_service, connection).detach();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+int ws_session_established(ws_connection* c, int fd) {
+    ws_g_data_t& g = ws_g_data();
+    std::lock_guard<std::mutex> allocating(g.sessions_lock);
+    for (int step = 1; step < WS_MAX_SESSIONS; ++step) {
+        const int i = (g.last_session + step) % WS_MAX_SESSIONS;
+        ws_session& s = g.socket_handle_list[i];
+        std::lock_guard<std::mutex> held(s.lock);
+        if (s.in_use) continue;
+        if (ws_data_buf_init(&s.send_buf, WS_DATA_BUF_SIZE) != 0 ||
+            ws_data_buf_init(&s.recv_buf, WS_DATA_BUF_SIZE) != 0) {
+            lwsl_err("data_buf init failed\n");
+            ws_data_buf_delete(&s.send_buf);
+            ws_data_buf_delete(&s.recv_buf);
+            return -1;
+        }
+        g.last_session = i;
+        s.in_use = true;
+        s.fd = fd;
+        s.closing = 0;
+        s.closed = 0;
+        s.ref_count = 1;
+        s.accepted = 0;
+        s.non_blocking = 0;
+        s.send_timeout_usec = 0;
+        s.recv_timeout_usec = 0;
+        s.connection = c->shared_from_this();
+        c->handle = i;
+        return i;
+    }
+    lwsl_err("get_new_ws_sock failed\n");
+    return -1;
+}
+
+void ws_session_abandon(int handle) {
+    ws_session* s = sessionOf(handle);
+    if (s == nullptr) return;
+    std::lock_guard<std::mutex> held(s->lock);
+    if (s->in_use) releaseSlotLocked(*s);
+}
+
+int ws_session_take_accepted(int handle, sockaddr* address, socklen_t* length) {
+    ws_session* s = sessionOf(handle);
+    if (s == nullptr) return -1;
+    std::lock_guard<std::mutex> held(s->lock);
+    if (!s->in_use) return -1;
+    s->accepted = 1;
+    if (address != nullptr && length != nullptr && getpeername(s->fd, address, length) != 0) return -1;
+    return 0;
+}
+
+ws_instance* ws_client_instance_init(int use_tls, long ssl_options, int allow_self_signed, int allow_insecure,
+                                     int skip_hostname_check, int allow_expired, const char* cipher_list,
+                                     const char* tls13_ciphersuites, const char* ca_file, const char* proxy,
+                                     const char* proxy_bypass_list, int direct, int non_blocking) {
+    std::lock_guard<std::mutex> held(g_init_lock);
+    ws_instance* w = ws_take_instance(1);
+    if (w == nullptr) return nullptr;
+    w->use_tls = use_tls;
+    w->allow_self_signed = allow_self_signed;
+    w->allow_insecure = allow_insecure;
+    w->skip_hostname_check = skip_hostname_check;
+    w->allow_expired = allow_expired;
+    w->proxy = proxy != nullptr ? proxy : "";
+    w->proxy_bypass_list = proxy_bypass_list != nullptr ? proxy_bypass_list : "";
+    w->direct = direct;
+    w->non_blocking = non_blocking;
+    lws_context_creation_info& info = w->info;
+    info.port = CONTEXT_PORT_NO_LISTEN;
+    info.protocols = wsapi_protocols;
+    info.pt_serv_buf_size = 0x20000;
+    if (use_tls) {
+        info.options |= LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
+        info.ssl_client_options_set = ssl_options;
+        if (cipher_list != nullptr) w->cipher_list = cipher_list;
+        if (tls13_ciphersuites != nullptr) w->tls13_ciphersuites = tls13_ciphersuites;
+        if (ca_file != nullptr) w->ca_file = ca_file;
+        info.client_ssl_cipher_list = w->cipher_list.empty() ? nullptr : w->cipher_list.c_str();
+        info.client_tls_1_3_plus_cipher_list = w->tls13_ciphersuites.empty() ? nullptr : w->tls13_ciphersuites.c_str();
+        info.ssl_ca_filepath = w->ca_file.empty() ? nullptr : w->ca_file.c_str();
+        info.client_ssl_ca_filepath = info.ssl_ca_filepath;
+        const char* relaxed[] = {allow_self_signed ? "self-signed certificates" : nullptr,
+                                 allow_insecure ? "certificates without a trusted chain" : nullptr,
+                                 skip_hostname_check ? "certificates for another host name" : nullptr,
+                                 allow_expired ? "expired certificates" : nullptr};
+        for (const char* what : relaxed) {
+            if (what != nullptr) lwsl_warn("WebSocket TLS accepts %s: the server is not fully verified\n", what);
+        }
+    }
+    return w;
+}
+
+int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id_pw_callback callback,
+               void* callback_context) {
+    if (instance == nullptr || host == nullptr || instance->in_use != 1) {
+        errno = EINVAL;
+        return -1;
+    }
+    char host_header[256];
+    std::snprintf(host_header, sizeof(host_header), std::strchr(host, ':') != nullptr ? "[%s]:%u" : "%s:%u", host,
+                  static_cast<unsigned int>(port));
+    auto c = std::make_shared<ws_connection>();
+    c->instance = instance;
+    const std::string proxy =
+        ws_choose_proxy(instance->proxy.c_str(), instance->proxy_bypass_list.c_str(), instance->direct != 0, host);
+    if (proxy.empty() && !instance->proxy.empty()) lwsl_user("%s matched proxy bypass list\n", host);
+    // The library connects to the target, or through the tunnel's relay.
+    std::string address = host;
+    uint16_t addressPort = port;
+    if (!proxy.empty()) {
+        std::string reason;
+        const int tunnel =
+            ws_proxy_open_tunnel(proxy, host, port, instance->proxy_auth_cache, callback, callback_context, reason);
+        if (tunnel == -1) {
+            lwsl_err("ws connect failed: %s\n", reason.c_str());
+            errno = EINVAL;
+            return -1;
+        }
+        c->tunnel_fd = tunnel;
+        std::string relay = ws_relay_start(tunnel);
+        if (relay.empty()) {
+            ::close(tunnel);
+            errno = EINVAL;
+            return -1;
+        }
+        address = "+" + relay;
+        addressPort = 0;
+    }
+    lws_context_creation_info info = instance->info;
+    info.user = c.get();
+    // The library would otherwise take a proxy from the environment itself.
+    info.http_proxy_address = "noproxy";
+    c->context = ws_create_context(info);
+    if (c->context == nullptr) {
+        std::printf("lws init failed\n");
+        errno = EINVAL;
+        return -1;
+    }
+    c->client_data = std::make_unique<session_data>();
+    c->client_data->connection = c.get();
+    int flags = 0;
+    if (instance->use_tls) {
+        flags = LCCSCF_USE_SSL;
+        if (instance->allow_self_signed) flags |= LCCSCF_ALLOW_SELFSIGNED;
+        if (instance->allow_insecure) flags |= LCCSCF_ALLOW_INSECURE;
+        if (instance->skip_hostname_check) flags |= LCCSCF_SKIP_SERVER_CERT_HOSTNAME_CHECK;
+        if (instance->allow_expired) flags |= LCCSCF_ALLOW_EXPIRED;
+    }
+    lws_client_connect_info ci{};
+    ci.context = c->context;
+    ci.address = address.c_str();
+    ci.port = addressPort;
+    ci.ssl_connection = flags;
+    ci.path = "/";
+    ci.host = host_header;
+    ci.origin = host_header;
+    ci.protocol = "ws_api";
+    ci.userdata = c->client_data.get();
+    ci.pwsi = &c->wsi;
+    lwsl_user("connecting to %s:%d/%s\n", host, port, "/");
+    ws_instance_hold(instance);
+    if (lws_client_connect_via_info(&ci) == nullptr) {
+        lwsl_user("connect failed\n");
+        std::lock_guard<std::mutex> held(c->state_lock);
+        if (c->state == 0) c->state = -1;
+    }
+    if (!ws_start_service_thread(c)) {
+        lwsl_user("Failed to start service thread\n");
+        lws_context_destroy(c->context);
+        ws_instance_unhold(instance);
+        errno = EINVAL;
+        return -1;
+    }
+    std::unique_lock<std::mutex> held(c->state_lock);
+    if (!instance->non_blocking) c->state_changed.wait(held, [&] { return c->state != 0; });
+    if (c->state != 1) {
+        c->abandoned = true;
+        c->stop = 1;
+        const bool pending = c->state == 0;
+        if (c->context_alive) lws_cancel_service(c->context);
+        held.unlock();
+        errno = pending ? EAGAIN : EINVAL;
+        return -1;
+    }
+    return c->handle;
+}
+
+int ws_send(int handle, const void* buffer, int length, int flags) {
+    ws_session* s = sessionOf(handle);
+    if (s == nullptr || length < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
+    std::unique_lock<std::mutex> held(s->lock);
+    if (!s->in_use || s->closed || s->closing) {
+        errno = EPIPE;
+        return -1;
+    }
+    const uint64_t timeout = s->send_timeout_usec;
+    const Clock::time_point start = Clock::now();
+    size_t done = 0;
+    while (done < static_cast<size_t>(length)) {
+        // A piece fits the ring whole; a send larger than the ring goes in
+        // ring-sized pieces.
+        const size_t piece = std::min<size_t>(static_cast<size_t>(length) - done, WS_DATA_BUF_SIZE - 1);
+        uint64_t left = 0;
+        if (timeout != 0) {
+            const uint64_t spent = static_cast<uint64_t>(
+                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
+            left = spent >= timeout ? 1 : timeout - spent;
+        }
+        if (waitOn(*s, held, flags, left, [&] { return ws_data_buf_room(&s->send_buf) >= piece; }) != 0) {
+            if (done > 0) break;
+            return -1;
+        }
+        if (s->closed) {
+            errno = EPIPE;
+            return -1;
+        }
+        // The service thread asks for the next write itself while the ring
+        // holds bytes; it needs waking only when the ring was empty.
+        const bool wasEmpty = ws_data_buf_used(&s->send_buf) == 0;
+        ws_write_data_buf(&s->send_buf, bytes + done, piece, true);
+        done += piece;
+        if (wasEmpty) wakeService(*s);
+    }
+    return static_cast<int>(done);
+}
+
+int ws_recv(int handle, void* buffer, int length, int flags) {
+    ws_session* s = sessionOf(handle);
+    if (s == nullptr || length < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    std::unique_lock<std::mutex> held(s->lock);
+    if (!s->in_use) return 0;
+    if (waitOn(*s, held, flags, s->recv_timeout_usec, [&] { return ws_data_buf_used(&s->recv_buf) > 0; }) != 0) {
+        return -1;
+    }
+    const size_t count = ws_read_data_buf(&s->recv_buf, buffer, static_cast<size_t>(length));
+    if (count > 0 && s->connection && s->connection->rx_paused) wakeService(*s);
+    return static_cast<int>(count);
+}
+
+int ws_close(int handle) {
+    ws_session* s = sessionOf(handle);
+    if (s == nullptr) return 0;
+    std::lock_guard<std::mutex> held(s->lock);
+    if (!s->in_use || --s->ref_count > 0) return 0;
+    if (s->closed) {
+        releaseSlotLocked(*s);
+    } else {
+        // No reader is left: what was received is dropped, what was written
+        // still goes out before the connection closes.
+        s->closing = 1;
+        s->recv_buf.read_pos = s->recv_buf.write_pos;
+        s->recv_buf.free_size = s->recv_buf.size;
+        wakeService(*s);
+    }
+    s->changed.notify_all();
+    return 0;
+}
+
+int ws_inc_sock_ref_count(int handle) {
+    ws_session* s = sessionOf(handle);
+    if (s == nullptr) return -1;
+    std::lock_guard<std::mutex> held(s->lock);
+    if (!s->in_use) return -1;
+    ++s->ref_count;
+    return 0;
+}
+
+int ws_getsockopt(int handle, int option, void* value, socklen_t* length) {
+    ws_session* s = sessionOf(handle);
+    if (s == nullptr || value == nullptr || length == nullptr) {
+        errno = EINVAL;
+        return -1;
+    }
+    std::lock_guard<std::mutex> held(s->lock);
+    if (option == WS_SO_SNDTIMEO || option == WS_SO_RCVTIMEO) {
+        if (*length < sizeof(timeval)) return -1;
+        const uint64_t usec = option == WS_SO_SNDTIMEO ? s->send_timeout_usec : s->recv_timeout_usec;
+        timeval tv{};
+        tv.tv_sec = static_cast<time_t>(usec / 1000000);
+        tv.tv_usec = static_cast<suseconds_t>(usec % 1000000);
+        std::memcpy(value, &tv, sizeof(tv));
+        *length = sizeof(timeval);
+        return 0;
+    }
+    if (option == WS_SO_NONBLOCK) {
+        if (*length < sizeof(int)) return -1;
+        std::memcpy(value, &s->non_blocking, sizeof(int));
+        *length = sizeof(int);
+        return 0;
+    }
+    errno = ENOPROTOOPT;
+    return -1;
+}
+
+int ws_setsockopt(int handle, int option, const void* value, socklen_t length) {
+    ws_session* s = sessionOf(handle);
+    if (s == nullptr || value == nullptr) {
+        errno = EINVAL;
+        return -1;
+    }
+    std::lock_guard<std::mutex> held(s->lock);
+    if (option == WS_SO_SNDTIMEO || option == WS_SO_RCVTIMEO) {
+        if (length != sizeof(timeval)) return -1;
+        timeval tv{};
+        std::memcpy(&tv, value, sizeof(tv));
+        if (tv.tv_sec < 0 || tv.tv_usec < 0) {
+            errno = EINVAL;
+            return -1;
+        }
+        const uint64_t usec = static_cast<uint64_t>(tv.tv_sec) * 1000000 + static_cast<uint64_t>(tv.tv_usec);
+        (option == WS_SO_SNDTIMEO ? s->send_timeout_usec : s->recv_timeout_usec) = usec;
+        s->changed.notify_all();
+        return 0;
+    }
+    if (option == WS_SO_NONBLOCK) {
+        if (length != sizeof(int)) return -1;
+        std::memcpy(&s->non_blocking, value, sizeof(int));
+        s->changed.notify_all();
+        return 0;
+    }
+    errno = ENOPROTOOPT;
+    return -1;
+}
+
+int ws_get_tcp_sock(int handle) {
+    ws_session* s = sessionOf(handle);
+    if (s == nullptr) return -1;
+    std::lock_guard<std::mutex> held(s->lock);
+    return s->in_use && !s->closed ? s->fd : -1;
+}
+
+const char* ws_get_ssl_cipher_name(int handle) {
+    ws_session* s = sessionOf(handle);
+    if (s == nullptr) return nullptr;
+    std::lock_guard<std::mutex> held(s->lock);
+    if (!s->in_use || !s->connection || !s->connection->cipher_known) return nullptr;
+    return s->connection->cipher_name;
+}
+
+const char* ws_get_ssl_cipher_description(int handle) {
+    ws_session* s = sessionOf(handle);
+    if (s == nullptr) return nullptr;
+    std::lock_guard<std::mutex> held(s->lock);
+    if (!s->in_use || !s->connection || !s->connection->cipher_known) return nullptr;
+    return s->connection->cipher_description;
+}
+
+const char* libwebsockets_version() {
+    static char version[64];
+    std::snprintf(version, sizeof(version), "%s", lws_get_library_version());
+    return version;
+}
