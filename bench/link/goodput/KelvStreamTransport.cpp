@@ -120,7 +120,7 @@ public:
             fail("Kelv socket");
         }
         prepare(h, _mode);
-        if (kelv_posix_connect(h, reinterpret_cast<const sockaddr*>(&to)) != 0) {
+        if (kelv_posix_connect(h, reinterpret_cast<const sockaddr*>(&to), sizeof(to)) != 0) {
             kelv_socket_close(h);
             kelv_instance_close(instance);
             fail("Kelv connect");
