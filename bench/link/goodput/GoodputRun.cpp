@@ -83,8 +83,10 @@ GoodputResult GoodputRun::measure(StreamTransport& transport) const {
         stop = true;
         tx.join();
         rx.join();
+        // Both ends close at once: a closing end may wait for its peer.
+        std::thread closer([&] { served.reset(); });
         client.reset();
-        served.reset();
+        closer.join();
         const double bytes = static_cast<double>(after - before);
         result.megabitsPerSecond = bytes * 8 / spell / 1e6;
         result.cpuSecondsPerGiB = bytes > 0 ? (cpuAfter - cpuBefore) / (bytes / (1ULL << 30)) : 0;
