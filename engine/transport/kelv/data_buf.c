@@ -1,0 +1,194 @@
+#include "engine/transport/kelv/data_buf.h"
+
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#include "engine/transport/kelv/kelv_env_func.h"
+
+static const char MOD[] = "kelv/src/data_buf";
+
+static void budget_lock(kelv_budget* budget) {
+    while (pthread_mutex_trylock(&budget->mutex) != 0) {
+        const struct timespec pause = {0, 10 * 1000 * 1000};
+        nanosleep(&pause, NULL);
+    }
+}
+
+int kelv_data_buf_init(kelv_data_buf* buf, uint64_t buf_size_max, uint64_t initial_seq, uint64_t now) {
+    memset(buf, 0, sizeof(*buf));
+    buf->buf_size = KELV_BUF_INITIAL < buf_size_max ? KELV_BUF_INITIAL : buf_size_max;
+    buf->buf_size_max = buf_size_max;
+    buf->ring = malloc(buf->buf_size);
+    buf->loss = malloc(sizeof(kelv_range) * KELV_LOSS_MAX);
+    if (buf->ring == NULL || buf->loss == NULL || pthread_mutex_init(&buf->mutex, NULL) != 0) {
+        free(buf->ring);
+        free(buf->loss);
+        buf->ring = NULL;
+        buf->loss = NULL;
+        kelv_log_printf("%s[L%d] data_buf init failed\n", MOD, __LINE__);
+        return -1;
+    }
+    buf->head_seq = buf->readable_seq = buf->write_head_seq = initial_seq;
+    buf->last_grow_time = now;
+    buf->initialised = 1;
+    return 0;
+}
+
+/* Copies between the ring and flat memory for [seq, seq + n), in two pieces
+ * when the range wraps. */
+static void ring_copy(kelv_data_buf* buf, uint64_t seq, uint8_t* flat, uint64_t n, int to_ring) {
+    const uint64_t offset = (buf->ring_start + (seq - buf->head_seq)) % buf->buf_size;
+    const uint64_t first = n < buf->buf_size - offset ? n : buf->buf_size - offset;
+    if (to_ring) {
+        memcpy(buf->ring + offset, flat, first);
+        memcpy(buf->ring, flat + first, n - first);
+    } else {
+        memcpy(flat, buf->ring + offset, first);
+        memcpy(flat + first, buf->ring, n - first);
+    }
+}
+
+long long kelv_read_data_buf(kelv_data_buf* buf, void* destination, uint64_t seq, uint64_t n) {
+    pthread_mutex_lock(&buf->mutex);
+    long long result;
+    if (seq < buf->head_seq) {
+        result = -1;
+    } else if (seq >= buf->readable_seq) {
+        result = -2;
+    } else {
+        const uint64_t count = n < buf->readable_seq - seq ? n : buf->readable_seq - seq;
+        ring_copy(buf, seq, destination, count, 0);
+        result = (long long)count;
+    }
+    pthread_mutex_unlock(&buf->mutex);
+    return result;
+}
+
+static int grow(kelv_data_buf* buf, kelv_budget* budget) {
+    int result = 0;
+    budget_lock(budget);
+    if (budget->limit == 0 || buf->buf_size_max + budget->grown < budget->limit) {
+        if (kelv_realloc_buf(buf, buf->buf_size_max) != 0) {
+            result = -4;
+        } else {
+            budget->grown += buf->buf_size_max;
+            buf->grown = 1;
+            KELV_LOGV("%s[L%d] inc: instance->data_buf_limit_bytes = %llu\n", MOD, __LINE__,
+                      (unsigned long long)budget->grown);
+        }
+    }
+    pthread_mutex_unlock(&budget->mutex);
+    return result;
+}
+
+int kelv_write_data_buf(kelv_data_buf* buf, kelv_budget* budget, const void* source, uint64_t seq, uint64_t length,
+                        uint64_t now) {
+    pthread_mutex_lock(&buf->mutex);
+    int result = 0;
+    if (seq < buf->head_seq) {
+        result = -1;
+        goto out;
+    }
+    if (seq + length > buf->head_seq + KELV_BUF_GROW_MARK) {
+        buf->last_grow_time = now;
+        if (buf->buf_size == KELV_BUF_INITIAL && buf->buf_size_max > KELV_BUF_INITIAL && !buf->grown) {
+            result = grow(buf, budget);
+            if (result != 0) goto out;
+        }
+    }
+    if (seq + length > buf->head_seq + buf->buf_size) {
+        result = -2;
+        goto out;
+    }
+    ring_copy(buf, seq, (uint8_t*)source, length, 1);
+    if (seq == buf->readable_seq) buf->readable_seq = seq + length;
+    if (seq + length > buf->write_head_seq) buf->write_head_seq = seq + length;
+out:
+    pthread_mutex_unlock(&buf->mutex);
+    return result;
+}
+
+int kelv_free_data_buf(kelv_data_buf* buf, uint64_t seq) {
+    pthread_mutex_lock(&buf->mutex);
+    int result = 0;
+    if (seq <= buf->head_seq) {
+        result = -1;
+    } else if (seq > buf->write_head_seq) {
+        result = -2;
+    } else {
+        buf->ring_start = (buf->ring_start + (seq - buf->head_seq)) % buf->buf_size;
+        buf->head_seq = seq;
+        if (buf->readable_seq < seq) buf->readable_seq = seq;
+    }
+    pthread_mutex_unlock(&buf->mutex);
+    return result;
+}
+
+int kelv_realloc_buf(kelv_data_buf* buf, uint64_t new_size) {
+    const uint64_t live = buf->write_head_seq - buf->head_seq;
+    if (new_size < live) return -1;
+    uint8_t* ring = malloc(new_size);
+    if (ring == NULL) return -1;
+    const uint64_t offset = buf->ring_start;
+    const uint64_t first = live < buf->buf_size - offset ? live : buf->buf_size - offset;
+    memcpy(ring, buf->ring + offset, first);
+    memcpy(ring + first, buf->ring, live - first);
+    KELV_LOGV("%s[L%d] kelv_realloc_buf: new_buf_size = %llu, len = %llu\n", MOD, __LINE__,
+              (unsigned long long)new_size, (unsigned long long)live);
+    free(buf->ring);
+    buf->ring = ring;
+    buf->ring_start = 0;
+    buf->buf_size = new_size;
+    return 0;
+}
+
+void kelv_check_shrink_buf(kelv_data_buf* buf, kelv_budget* budget, uint64_t now) {
+    if (buf->buf_size <= KELV_BUF_INITIAL || !buf->grown) return;
+    pthread_mutex_lock(&buf->mutex);
+    int shrunk = 0;
+    if (buf->buf_size > KELV_BUF_INITIAL && buf->write_head_seq - buf->head_seq <= KELV_BUF_INITIAL &&
+        now - buf->last_grow_time >= 10000000u) {
+        shrunk = kelv_realloc_buf(buf, KELV_BUF_INITIAL) == 0;
+        if (shrunk) buf->grown = 0;
+    }
+    pthread_mutex_unlock(&buf->mutex);
+    if (shrunk) {
+        budget_lock(budget);
+        budget->grown -= buf->buf_size_max;
+        KELV_LOGV("%s[L%d] dec: instance->data_buf_limit_bytes = %llu\n", MOD, __LINE__,
+                  (unsigned long long)budget->grown);
+        pthread_mutex_unlock(&budget->mutex);
+    }
+}
+
+int kelv_data_buf_delete(kelv_data_buf* buf, kelv_budget* budget) {
+    if (!buf->initialised) return 0;
+    pthread_mutex_lock(&buf->mutex);
+    free(buf->loss);
+    free(buf->ring);
+    buf->loss = NULL;
+    buf->ring = NULL;
+    buf->initialised = 0;
+    const int grown = buf->grown;
+    buf->grown = 0;
+    pthread_mutex_unlock(&buf->mutex);
+    if (grown) {
+        budget_lock(budget);
+        budget->grown -= buf->buf_size_max;
+        pthread_mutex_unlock(&budget->mutex);
+    }
+    if (pthread_mutex_destroy(&buf->mutex) != 0) {
+        kelv_log_printf("%s[L%d] lock delete error\n", MOD, __LINE__);
+        return -1;
+    }
+    return 0;
+}
+
+void kelv_data_buf_positions(kelv_data_buf* buf, uint64_t* head, uint64_t* readable, uint64_t* write_head) {
+    pthread_mutex_lock(&buf->mutex);
+    *head = buf->head_seq;
+    *readable = buf->readable_seq;
+    *write_head = buf->write_head_seq;
+    pthread_mutex_unlock(&buf->mutex);
+}

@@ -1,0 +1,74 @@
+#ifndef KELV_DATA_BUF_H
+#define KELV_DATA_BUF_H
+/* A session's ring buffer of one direction, addressed by 64-bit stream
+ * sequence numbers. The byte s (head_seq <= s < write_head_seq) lies at ring
+ * offset (ring_start + s - head_seq) mod buf_size. Every call takes the
+ * buffer's mutex. */
+
+#include <pthread.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define KELV_BUF_INITIAL 0x100000u
+#define KELV_BUF_GROW_MARK 0x80000u
+#define KELV_LOSS_MAX 16384
+
+typedef struct kelv_range {
+    uint64_t start;
+    uint64_t end;
+} kelv_range;
+
+/* What a buffer may grow into: an instance's total of grown buffers. */
+typedef struct kelv_budget {
+    pthread_mutex_t mutex;
+    uint64_t limit; /* 0 = none */
+    uint64_t grown;
+} kelv_budget;
+
+typedef struct kelv_data_buf {
+    uint64_t buf_size;
+    uint64_t buf_size_max;
+    uint64_t ring_start;
+    uint64_t head_seq;
+    uint64_t write_head_seq;
+    uint64_t readable_seq;
+    uint64_t last_grow_time;
+    int grown;
+    int initialised;
+    /* Receive buffer: the missing ranges; send buffer: the ranges the peer
+     * asked to have resent. */
+    kelv_range* loss;
+    int loss_count;
+    pthread_mutex_t mutex;
+    uint8_t* ring;
+} kelv_data_buf;
+
+/* -1 when the ring or the range area cannot be allocated. */
+int kelv_data_buf_init(kelv_data_buf* buf, uint64_t buf_size_max, uint64_t initial_seq, uint64_t now);
+/* Copies up to n bytes from seq (not consuming): -1 below head_seq, -2 at
+ * or beyond readable_seq, else the count. */
+long long kelv_read_data_buf(kelv_data_buf* buf, void* destination, uint64_t seq, uint64_t n);
+/* Writes length bytes at seq: 0, -1 below head_seq, -2 when it does not fit,
+ * -4 when growing failed. */
+int kelv_write_data_buf(kelv_data_buf* buf, kelv_budget* budget, const void* source, uint64_t seq, uint64_t length,
+                        uint64_t now);
+/* Releases everything before seq: 0, -1 not above head_seq, -2 above
+ * write_head_seq. */
+int kelv_free_data_buf(kelv_data_buf* buf, uint64_t seq);
+/* Moves the live bytes into a ring of new_size; caller holds the mutex. */
+int kelv_realloc_buf(kelv_data_buf* buf, uint64_t new_size);
+/* Shrinks a grown ring that has been idle and nearly empty for 10 s. */
+void kelv_check_shrink_buf(kelv_data_buf* buf, kelv_budget* budget, uint64_t now);
+int kelv_data_buf_delete(kelv_data_buf* buf, kelv_budget* budget);
+
+/* A consistent copy of the three positions. */
+void kelv_data_buf_positions(kelv_data_buf* buf, uint64_t* head, uint64_t* readable, uint64_t* write_head);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

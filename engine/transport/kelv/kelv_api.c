@@ -1,0 +1,934 @@
+/* The socket-like programming interface over Kelv instances. */
+#define _GNU_SOURCE
+#include "engine/transport/kelv/kelv_api.h"
+
+#include <arpa/inet.h>
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#include "engine/transport/kelv/kelv_internal.h"
+
+static const char MOD[] = "kelv/src/kelv_api";
+
+#define KELV_CONNECT_ABANDONED 4
+
+static pthread_mutex_t kelv_handle_mutex = PTHREAD_MUTEX_INITIALIZER;
+static kelv_socket_handle* kelv_handles; /* KELV_MAX_HANDLES, made once */
+
+static void sleep_usec(long usec) {
+    const struct timespec pause = {usec / 1000000, (usec % 1000000) * 1000};
+    nanosleep(&pause, NULL);
+}
+
+kelv_socket_handle* kelv_handle_get(int number) {
+    if (number <= 0 || number >= KELV_MAX_HANDLES || kelv_handles == NULL) return NULL;
+    kelv_socket_handle* h = &kelv_handles[number];
+    if (atomic_load(&h->references) == 0) return NULL;
+    return h;
+}
+
+static kelv_socket_handle* handle_or_einval(int number) {
+    kelv_socket_handle* h = kelv_handle_get(number);
+    if (h == NULL) errno = EINVAL;
+    return h;
+}
+
+int kelv_new_socket(kelv_instance* instance) {
+    if (instance == NULL) {
+        errno = EINVAL;
+        return -1;
+    }
+    pthread_mutex_lock(&kelv_handle_mutex);
+    if (kelv_handles == NULL) kelv_handles = calloc(KELV_MAX_HANDLES, sizeof(kelv_socket_handle));
+    kelv_socket_handle* h = NULL;
+    if (kelv_handles != NULL) {
+        for (int i = 1; i < KELV_MAX_HANDLES; ++i) {
+            if (atomic_load(&kelv_handles[i].references) == 0 && atomic_load(&kelv_handles[i].open) == 0) {
+                h = &kelv_handles[i];
+                memset(h, 0, sizeof(*h));
+                h->number = i;
+                atomic_store(&h->references, 1);
+                atomic_store(&h->open, 1);
+                kelv_options_default(&h->options);
+                h->connect_entry = -1;
+                h->instance = instance;
+                break;
+            }
+        }
+    }
+    pthread_mutex_unlock(&kelv_handle_mutex);
+    if (h == NULL) {
+        kelv_log_printf("%s[L%d] reach socket handle limit (%d)\n", MOD, __LINE__, KELV_MAX_HANDLES);
+        errno = EMFILE;
+        return -1;
+    }
+    pthread_mutex_lock(&instance->slot_mutex);
+    for (int slot = 1; slot <= KELV_MAX_SLOTS; ++slot) {
+        if (!instance->slot_flags[slot]) {
+            instance->slot_flags[slot] = 1;
+            instance->slot_handles[slot] = h->number;
+            h->slot = slot;
+            break;
+        }
+    }
+    pthread_mutex_unlock(&instance->slot_mutex);
+    if (h->slot == 0) {
+        kelv_log_printf("%s[L%d] reach session table limit (%d)\n", MOD, __LINE__, KELV_MAX_SLOTS);
+        pthread_mutex_lock(&kelv_handle_mutex);
+        atomic_store(&h->open, 0);
+        atomic_store(&h->references, 0);
+        pthread_mutex_unlock(&kelv_handle_mutex);
+        errno = EMFILE;
+        return -1;
+    }
+    return h->number;
+}
+
+int kelv_posix_bind(int number, const struct sockaddr* address, socklen_t length) {
+    kelv_socket_handle* h = handle_or_einval(number);
+    if (h == NULL) return -1;
+    if (address == NULL || h->bound_len != 0 || length > sizeof(h->bound_address) || length == 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    memcpy(h->bound_address, address, length);
+    h->bound_len = (int)length;
+    return 0;
+}
+
+static int kelv_listen_body(kelv_socket_handle* h, uint16_t port, int backlog) {
+    if (h->kind != KELV_KIND_NEW) return -1;
+    if (backlog > KELV_MAX_BACKLOG) {
+        kelv_log_printf("%s[L%d] Argument value exceed listen backlog maximum (%d)\n", MOD, __LINE__,
+                        KELV_MAX_BACKLOG);
+        backlog = KELV_MAX_BACKLOG;
+    }
+    if (backlog < 1) backlog = 1;
+    int chain = 0;
+    for (kelv_instance* i = h->instance; i != NULL; i = i->next) ++chain;
+    h->listens = calloc((size_t)chain, sizeof(kelv_listen_entry*));
+    if (h->listens == NULL) return -1;
+    for (kelv_instance* i = h->instance; i != NULL; i = i->next) {
+        pthread_mutex_lock(&i->listen_mutex);
+        kelv_listen_entry* entry = NULL;
+        for (int e = 0; e < KELV_MAX_LISTENS; ++e) {
+            if (!i->listens[e].in_use) {
+                entry = &i->listens[e];
+                break;
+            }
+        }
+        if (entry != NULL) {
+            pthread_mutex_init(&entry->mutex, NULL);
+            entry->backlog_limit = backlog;
+            entry->backlog_count = 0;
+            entry->options = h->options;
+            entry->port = port;
+            memcpy(entry->address, h->bound_address, sizeof(entry->address));
+            entry->address_len = h->bound_len;
+            entry->in_use = 1;
+            h->listens[h->listen_count++] = entry;
+        }
+        pthread_mutex_unlock(&i->listen_mutex);
+        if (entry == NULL) return -1;
+    }
+    h->kind = KELV_KIND_LISTENING;
+    return 0;
+}
+
+int kelv_posix_listen(int number, int backlog) {
+    kelv_socket_handle* h = handle_or_einval(number);
+    if (h == NULL) return -1;
+    uint8_t bytes[16];
+    uint16_t port = 0;
+    if (h->bound_len == 0 || kelv_address_bytes((const struct sockaddr*)h->bound_address, bytes, &port) < 0) {
+        return -1;
+    }
+    return kelv_listen_body(h, port, backlog);
+}
+
+int kelv_listen(int number, uint16_t port) {
+    kelv_socket_handle* h = handle_or_einval(number);
+    if (h == NULL) return -1;
+    return kelv_listen_body(h, port, KELV_MAX_BACKLOG);
+}
+
+static int address_out(const kelv_session* s, const uint8_t bytes[16], uint16_t port_field, struct sockaddr* out,
+                       socklen_t* length) {
+    if (out == NULL || length == NULL) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (s->family == 6) {
+        struct sockaddr_in6 v6;
+        memset(&v6, 0, sizeof(v6));
+        v6.sin6_family = AF_INET6;
+        memcpy(&v6.sin6_addr, bytes, 16);
+        v6.sin6_port = port_field;
+        const socklen_t n = *length < sizeof(v6) ? *length : (socklen_t)sizeof(v6);
+        memcpy(out, &v6, n);
+        *length = sizeof(v6);
+    } else {
+        struct sockaddr_in v4;
+        memset(&v4, 0, sizeof(v4));
+        v4.sin_family = AF_INET;
+        memcpy(&v4.sin_addr, bytes, 4);
+        v4.sin_port = port_field;
+        const socklen_t n = *length < sizeof(v4) ? *length : (socklen_t)sizeof(v4);
+        memcpy(out, &v4, n);
+        *length = sizeof(v4);
+    }
+    return 0;
+}
+
+/* The port field of a session's address: the logical port names the
+ * listening side, the session id (its bytes unswapped) the connecting side. */
+static uint16_t port_field(const kelv_socket_handle* h, int peer) {
+    const kelv_session* s = h->session;
+    const int we_listen = s->accepted == 2;
+    const int names_listener = peer ? !we_listen : we_listen;
+    if (names_listener) return htons(s->port);
+    return s->id;
+}
+
+int kelv_posix_accept(int number, struct sockaddr* address, socklen_t* length) {
+    kelv_socket_handle* h = handle_or_einval(number);
+    if (h == NULL) return -1;
+    if (h->kind != KELV_KIND_LISTENING) return -1;
+    for (;;) {
+        for (int i = 0; i < h->listen_count; ++i) {
+            kelv_listen_entry* entry = h->listens[i];
+            kelv_session* s = NULL;
+            pthread_mutex_lock(&entry->mutex);
+            for (int b = 0; b < entry->backlog_count; ++b) {
+                if (atomic_load(&entry->backlog[b]->state) == SESSION_STATE_ESTABLISHED) {
+                    s = entry->backlog[b];
+                    entry->backlog[b] = entry->backlog[--entry->backlog_count];
+                    break;
+                }
+            }
+            pthread_mutex_unlock(&entry->mutex);
+            if (s == NULL) continue;
+            kelv_instance* instance = h->instance;
+            for (int k = 0; k < i; ++k) instance = instance->next;
+            const int n = kelv_new_socket(instance);
+            if (n < 0) {
+                atomic_store(&s->state, SESSION_STATE_CLOSING);
+                atomic_store(&s->held, 0);
+                return -1;
+            }
+            kelv_socket_handle* accepted = kelv_handle_get(n);
+            accepted->options = entry->options;
+            accepted->session = s;
+            accepted->kind = KELV_KIND_CONNECTED;
+            s->accepted = 2;
+            atomic_store(&s->handle, n);
+            if (address != NULL && length != NULL) {
+                address_out(s, s->peer_addr, port_field(accepted, 1), address, length);
+            }
+            KELV_LOGV("%s[L%d] accept complete: id = %d\n", MOD, __LINE__, s->id);
+            return n;
+        }
+        if (h->options.nonblock) {
+            errno = EAGAIN;
+            return -1;
+        }
+        sleep_usec(10000);
+    }
+}
+
+int kelv_accept(int number) {
+    return kelv_posix_accept(number, NULL, NULL);
+}
+
+static int connect_poll(kelv_socket_handle* h) {
+    kelv_instance* instance = h->instance;
+    kelv_connect_entry* e = &instance->connects[h->connect_entry];
+    const uint64_t start = kelv_clock_usec();
+    const uint64_t limit = h->options.sndtimeo_us > 0 ? (uint64_t)h->options.sndtimeo_us : 30000000u;
+    for (;;) {
+        const int state = atomic_load(&e->state);
+        if (state == KELV_CONNECT_CONNECTED) {
+            pthread_mutex_lock(&instance->connect_mutex);
+            kelv_session* s = e->session;
+            e->session = NULL;
+            atomic_store(&e->state, KELV_CONNECT_FREE);
+            pthread_mutex_unlock(&instance->connect_mutex);
+            h->session = s;
+            h->kind = KELV_KIND_CONNECTED;
+            h->connect_entry = -1;
+            s->accepted = 1;
+            atomic_store(&s->handle, h->number);
+            KELV_LOGV("%s[L%d] connect complete: id = %d\n", MOD, __LINE__, s->id);
+            return 0;
+        }
+        if (state != KELV_CONNECT_REQUESTED) {
+            pthread_mutex_lock(&instance->connect_mutex);
+            atomic_store(&e->state, KELV_CONNECT_ABANDONED);
+            pthread_mutex_unlock(&instance->connect_mutex);
+            h->connect_entry = -1;
+            h->connect_given_up = 1;
+            return -1;
+        }
+        if (kelv_clock_usec() - start >= limit) {
+            kelv_log_printf("%s[L%d] SESSION_STATE_CLOSING: id = %d, state = %d\n", MOD, __LINE__, e->id, state);
+            /* The session thread closes whatever the request had set up. */
+            pthread_mutex_lock(&instance->connect_mutex);
+            if (atomic_load(&e->state) == KELV_CONNECT_CONNECTED) {
+                pthread_mutex_unlock(&instance->connect_mutex);
+                continue;
+            }
+            atomic_store(&e->state, KELV_CONNECT_ABANDONED);
+            pthread_mutex_unlock(&instance->connect_mutex);
+            h->connect_entry = -1;
+            h->connect_given_up = 1;
+            errno = ETIMEDOUT;
+            return -1;
+        }
+        if (h->options.nonblock) {
+            errno = EINPROGRESS;
+            return -1;
+        }
+        sleep_usec(1000);
+    }
+}
+
+int kelv_posix_connect(int number, const struct sockaddr* address, socklen_t length) {
+    kelv_socket_handle* h = handle_or_einval(number);
+    if (h == NULL) return -1;
+    if (h->kind != KELV_KIND_NEW) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (h->connect_given_up) return -1;
+    if (h->connect_entry >= 0) return connect_poll(h);
+    uint8_t bytes[16];
+    uint16_t port = 0;
+    const int family = address == NULL ? -1 : kelv_address_bytes(address, bytes, &port);
+    const int expected = h->instance->ipv6 ? 6 : 4;
+    if (family != expected || length < (family == 6 ? sizeof(struct sockaddr_in6) : sizeof(struct sockaddr_in))) {
+        errno = EINVAL;
+        return -1;
+    }
+    kelv_instance* instance = h->instance;
+    pthread_mutex_lock(&instance->connect_mutex);
+    int index = -1;
+    for (int i = 0; i < KELV_MAX_CONNECTS; ++i) {
+        if (atomic_load(&instance->connects[i].state) == KELV_CONNECT_FREE) {
+            index = i;
+            break;
+        }
+    }
+    if (index < 0) {
+        pthread_mutex_unlock(&instance->connect_mutex);
+        kelv_log_printf("%s[L%d] reach connect list limit\n", MOD, __LINE__);
+        errno = EAGAIN;
+        return -1;
+    }
+    kelv_connect_entry* e = &instance->connects[index];
+    atomic_store(&e->state, KELV_CONNECT_FILLING);
+    uint16_t id = 0;
+    do {
+        if (kelv_random_bytes(&id, sizeof(id)) != 0) id = instance->next_id;
+    } while (id == 0);
+    instance->next_id = instance->next_id == 65535 ? 1 : instance->next_id + 1;
+    e->id = id;
+    e->family = family;
+    memcpy(e->address, bytes, 16);
+    e->port = port;
+    e->options = h->options;
+    e->session = NULL;
+    atomic_store(&e->state, KELV_CONNECT_REQUESTED);
+    pthread_mutex_unlock(&instance->connect_mutex);
+    h->connect_entry = index;
+    return connect_poll(h);
+}
+
+int kelv_connect(int number, const char* ipv4, uint16_t port) {
+    struct sockaddr_in address;
+    memset(&address, 0, sizeof(address));
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    if (ipv4 == NULL || inet_pton(AF_INET, ipv4, &address.sin_addr) != 1) {
+        errno = EINVAL;
+        return -1;
+    }
+    return kelv_posix_connect(number, (struct sockaddr*)&address, sizeof(address));
+}
+
+static kelv_session* connected_session(int number, kelv_socket_handle** out) {
+    kelv_socket_handle* h = handle_or_einval(number);
+    if (h == NULL) return NULL;
+    if (h->kind != KELV_KIND_CONNECTED || h->session == NULL) {
+        errno = ENOTCONN;
+        return NULL;
+    }
+    *out = h;
+    return h->session;
+}
+
+/* The bytes a send may have queued before it waits. */
+static uint64_t admission(kelv_session* s) {
+    if (s->mode == AGGRESSIVE) return 10 * s->rate;
+    const uint64_t cwnd = atomic_load(&s->cwnd);
+    const uint64_t rtt = atomic_load(&s->rtt_usec);
+    const uint64_t by_rate = rtt == 0 ? 2 * cwnd : cwnd * 10000000u / rtt;
+    const int64_t by_window = (int64_t)(2 * cwnd) + (int64_t)(s->window_base - s->send_next_seq) + 0x400000;
+    const uint64_t w = by_window < 0 ? 0 : (uint64_t)by_window;
+    return by_rate < w ? by_rate : w;
+}
+
+static int send_must_wait(kelv_session* s) {
+    uint64_t head, readable, write_head;
+    kelv_data_buf_positions(&s->send_buf, &head, &readable, &write_head);
+    const uint64_t queued = write_head - head;
+    return queued > admission(s) || head + s->send_buf.buf_size <= write_head;
+}
+
+ssize_t kelv_posix_send(int number, const void* data, size_t length, int flags) {
+    kelv_socket_handle* h;
+    kelv_session* s = connected_session(number, &h);
+    if (s == NULL) return -1;
+    const uint64_t start = kelv_clock_usec();
+    for (;;) {
+        const int state = atomic_load(&s->state);
+        if (state == SESSION_STATE_CLOSED) {
+            errno = EPIPE;
+            return -1;
+        }
+        if (state == SESSION_STATE_SYN_SENT || state == SESSION_STATE_SYNACK_SENT) {
+            errno = ENOTCONN;
+            return -1;
+        }
+        if (!send_must_wait(s)) break;
+        if ((flags & MSG_DONTWAIT) || h->options.nonblock) {
+            errno = EAGAIN;
+            return -1;
+        }
+        if (h->options.sndtimeo_us > 0 && kelv_clock_usec() - start >= (uint64_t)h->options.sndtimeo_us) {
+            errno = EAGAIN;
+            return -1;
+        }
+        sleep_usec(1000);
+    }
+    pthread_mutex_lock(&s->mutex);
+    const int state = atomic_load(&s->state);
+    if (state == SESSION_STATE_CLOSED) {
+        pthread_mutex_unlock(&s->mutex);
+        errno = EPIPE;
+        return -1;
+    }
+    if (state != SESSION_STATE_ESTABLISHED && state != SESSION_STATE_FIN_RECEIVED) {
+        pthread_mutex_unlock(&s->mutex);
+        errno = ENOTCONN;
+        return -1;
+    }
+    kelv_data_buf* buf = &s->send_buf;
+    uint64_t head = 0, readable = 0, write_head = 0;
+    uint64_t done = 0;
+    int err = 0;
+    /* In pieces, so the session thread is never kept off the ring long. */
+    while (done < length) {
+        kelv_data_buf_positions(buf, &head, &readable, &write_head);
+        const uint64_t room = buf->buf_size - (write_head - head);
+        uint64_t piece = length - done < room ? length - done : room;
+        if (piece > 0x40000) piece = 0x40000;
+        if (piece == 0) break;
+        err = kelv_write_data_buf(buf, &h->instance->budget, (const uint8_t*)data + done, write_head, piece,
+                                  kelv_clock_usec());
+        if (err != 0) break;
+        done += piece;
+    }
+    pthread_mutex_unlock(&s->mutex);
+    if (done == 0) {
+        if (err != 0) {
+            kelv_log_printf("%s[L%d] write data failed: err = %d, data_buf->write_head_seq = %llx, len = %d, "
+                            "data_buf->head_seq = %llx, data_buf->readable_seq = %llx, data_buf->buf_size_max = "
+                            "%llu\n",
+                            MOD, __LINE__, err, (unsigned long long)write_head, (int)length,
+                            (unsigned long long)head, (unsigned long long)readable,
+                            (unsigned long long)buf->buf_size_max);
+        } else if (length > 0) {
+            kelv_log_printf("%s[L%d] invalid return value: ret = %d\n", MOD, __LINE__, 0);
+        }
+        if (length == 0) return 0;
+        errno = EAGAIN;
+        return -1;
+    }
+    return (ssize_t)done;
+}
+
+ssize_t kelv_send(int number, const void* data, size_t length) {
+    return kelv_posix_send(number, data, length, 0);
+}
+
+ssize_t kelv_posix_recv(int number, void* buffer, size_t length, int flags) {
+    kelv_socket_handle* h;
+    kelv_session* s = connected_session(number, &h);
+    if (s == NULL) return -1;
+    const uint64_t start = kelv_clock_usec();
+    for (;;) {
+        const int state = atomic_load(&s->state);
+        if (state == SESSION_STATE_CLOSED) break;
+        uint64_t head, readable, write_head;
+        kelv_data_buf_positions(&s->recv_buf, &head, &readable, &write_head);
+        if (head < readable) break;
+        if (state < SESSION_STATE_ESTABLISHED || state > SESSION_STATE_FIN_RECEIVED) {
+            KELV_LOGV("%s[L%d] recv failed: state = %d, id = %d, time = %llu\n", MOD, __LINE__, state, s->id,
+                      (unsigned long long)kelv_clock_usec());
+            return 0;
+        }
+        if ((flags & MSG_DONTWAIT) || h->options.nonblock) {
+            errno = EAGAIN;
+            return -1;
+        }
+        if (h->options.rcvtimeo_us > 0 && kelv_clock_usec() - start >= (uint64_t)h->options.rcvtimeo_us) {
+            errno = EAGAIN;
+            return -1;
+        }
+        /* Short polls while the data flows, longer ones while idle. */
+        const long poll = atomic_load(&h->instance->rcv_timeout_ms) * 1000L;
+        sleep_usec(poll > 1000 ? 1000 : poll);
+    }
+    pthread_mutex_lock(&s->mutex);
+    if (atomic_load(&s->state) == SESSION_STATE_CLOSED) {
+        pthread_mutex_unlock(&s->mutex);
+        KELV_LOGV("%s[L%d] recv failed: state = %d, id = %d\n", MOD, __LINE__, 0, s->id);
+        return 0;
+    }
+    const uint64_t head = s->recv_buf.head_seq;
+    const long long count = kelv_read_data_buf(&s->recv_buf, buffer, head, length);
+    if (count <= 0) {
+        kelv_log_printf("%s[L%d] invalid return value: ret = %d, id = %d, state = %d, data_buf->head_seq = %llx, "
+                        "data_buf->readable_seq = %llx, data_buf->write_head_seq = %llx\n",
+                        MOD, __LINE__, (int)count, s->id, atomic_load(&s->state), (unsigned long long)head,
+                        (unsigned long long)s->recv_buf.readable_seq, (unsigned long long)s->recv_buf.write_head_seq);
+        pthread_mutex_unlock(&s->mutex);
+        return length == 0 ? 0 : -1;
+    }
+    const int err = kelv_free_data_buf(&s->recv_buf, head + (uint64_t)count);
+    if (err != 0) kelv_log_printf("%s[L%d] kelv_free_data_buf failed: err = %d\n", MOD, __LINE__, err);
+    pthread_mutex_unlock(&s->mutex);
+    return (ssize_t)count;
+}
+
+ssize_t kelv_recv(int number, void* buffer, size_t length) {
+    return kelv_posix_recv(number, buffer, length, 0);
+}
+
+static int32_t take32(const void* value, socklen_t length) {
+    int32_t v = 0;
+    if (length <= 4) memcpy(&v, value, length);
+    return v;
+}
+
+int kelv_posix_setsockopt(int number, int level, int option, const void* value, socklen_t length) {
+    (void)level;
+    kelv_socket_handle* h = handle_or_einval(number);
+    if (h == NULL) return -1;
+    if (value == NULL) {
+        errno = EINVAL;
+        return -1;
+    }
+    kelv_socket_options* o = &h->options;
+    kelv_session* s = h->kind == KELV_KIND_CONNECTED ? h->session : NULL;
+    int64_t wide = 0;
+    if (option == KELV_SO_SNDBUF || option == KELV_SO_RCVBUF || option == KELV_SO_TARGET_THROUGHPUT) {
+        if (length > 8) {
+            errno = EINVAL;
+            return -1;
+        }
+        memcpy(&wide, value, length);
+    }
+    switch (option) {
+        case KELV_SO_CONGESTION_MODE: {
+            const int32_t v = take32(value, length);
+            if (v < 0 || v > AGGRESSIVE) return -1;
+            o->congestion_mode = v;
+            if (s != NULL) atomic_store(&s->pending_mode, v);
+            return 0;
+        }
+        case KELV_SO_MSS: {
+            const int32_t v = take32(value, length);
+            if (v <= 0) return -1;
+            o->mss = v;
+            o->reserved = 0;
+            return 0;
+        }
+        case KELV_SO_SNDBUF:
+        case KELV_SO_RCVBUF:
+            if (wide <= 0) return -1;
+            if (option == KELV_SO_SNDBUF) {
+                o->sndbuf = wide;
+            } else {
+                o->rcvbuf = wide;
+            }
+            return 0;
+        case KELV_SO_SNDTIMEO:
+        case KELV_SO_RCVTIMEO: {
+            if (length < 12) {
+                errno = EINVAL;
+                return -1;
+            }
+            int64_t seconds;
+            int32_t usec;
+            memcpy(&seconds, value, 8);
+            memcpy(&usec, (const uint8_t*)value + 8, 4);
+            if (seconds < 0 || usec < 0 || seconds > INT64_MAX / 2000000) return -1;
+            const int64_t total = seconds * 1000000 + usec;
+            if (option == KELV_SO_SNDTIMEO) {
+                o->sndtimeo_us = total;
+            } else {
+                o->rcvtimeo_us = total;
+            }
+            return 0;
+        }
+        case KELV_SO_NONBLOCK:
+            o->nonblock = take32(value, length) != 0;
+            return 0;
+        case KELV_SO_TARGET_THROUGHPUT:
+            if (wide <= 0) return -1;
+            o->target_throughput = wide;
+            if (s != NULL) atomic_store(&s->target_throughput, (uint64_t)wide);
+            return 0;
+        case KELV_SO_PACE_CONTROL:
+            o->pace_control = take32(value, length);
+            return 0;
+        case KELV_SO_RESERVED:
+            o->reserved = take32(value, length);
+            return 0;
+        case KELV_SO_STATISTICS:
+            return -1;
+        default:
+            errno = ENOPROTOOPT;
+            return -1;
+    }
+}
+
+static void fill_statistics(kelv_session* s, kelv_statistics* st) {
+    memset(st, 0, sizeof(*st));
+    st->state = (uint64_t)atomic_load(&s->state);
+    if (st->state != SESSION_STATE_CLOSED && s->send_buf.initialised) {
+        uint64_t h, r, w;
+        kelv_data_buf_positions(&s->send_buf, &h, &r, &w);
+        st->sndbufUsedInBytes = w - h;
+        st->sendCompletedSeq = h;
+        kelv_data_buf_positions(&s->recv_buf, &h, &r, &w);
+        st->rcvbufUsedInBytes = w - h;
+    }
+    st->cwnd = atomic_load(&s->cwnd);
+    st->rtt = atomic_load(&s->rtt_usec);
+    st->retrans = atomic_load(&s->retrans_bytes);
+    st->cong = atomic_load(&s->cong);
+    st->measuredSendThpInBytes = atomic_load(&s->meas_send_thp);
+    st->measuredRecvThpInBytes = atomic_load(&s->meas_recv_thp);
+    st->maxThpInBytes = atomic_load(&s->max_thp);
+    st->mss = (uint64_t)s->mss;
+    st->notifiedRecvBufSizeInBytes = s->peer_window;
+}
+
+int kelv_posix_getsockopt(int number, int level, int option, void* value, socklen_t* length) {
+    (void)level;
+    kelv_socket_handle* h = handle_or_einval(number);
+    if (h == NULL) return -1;
+    if (value == NULL || length == NULL) {
+        errno = EINVAL;
+        return -1;
+    }
+    switch (option) {
+        case KELV_SO_MSS:
+            if (*length < 4) return -1;
+            memcpy(value, &h->options.mss, 4);
+            *length = 4;
+            return 0;
+        case KELV_SO_STATISTICS: {
+            if (*length != sizeof(kelv_statistics)) return -1;
+            if (h->kind != KELV_KIND_CONNECTED || h->session == NULL) {
+                errno = ENOTCONN;
+                return -1;
+            }
+            kelv_statistics st;
+            pthread_mutex_lock(&h->session->mutex);
+            fill_statistics(h->session, &st);
+            pthread_mutex_unlock(&h->session->mutex);
+            memcpy(value, &st, sizeof(st));
+            return 0;
+        }
+        case KELV_SO_CONGESTION_MODE:
+        case KELV_SO_SNDBUF:
+        case KELV_SO_RCVBUF:
+        case KELV_SO_SNDTIMEO:
+        case KELV_SO_RCVTIMEO:
+        case KELV_SO_NONBLOCK:
+        case KELV_SO_TARGET_THROUGHPUT:
+        case KELV_SO_PACE_CONTROL:
+        case KELV_SO_RESERVED:
+            return -1;
+        default:
+            errno = ENOPROTOOPT;
+            return -1;
+    }
+}
+
+int kelv_posix_getsockname(int number, struct sockaddr* address, socklen_t* length) {
+    kelv_socket_handle* h;
+    kelv_session* s = connected_session(number, &h);
+    if (s == NULL) return -1;
+    return address_out(s, s->local_addr, port_field(h, 0), address, length);
+}
+
+int kelv_posix_getpeername(int number, struct sockaddr* address, socklen_t* length) {
+    kelv_socket_handle* h;
+    kelv_session* s = connected_session(number, &h);
+    if (s == NULL) return -1;
+    return address_out(s, s->peer_addr, port_field(h, 1), address, length);
+}
+
+int kelv_get_socket_id(int number) {
+    kelv_socket_handle* h = handle_or_einval(number);
+    return h == NULL ? -1 : h->slot;
+}
+
+int kelv_get_udp_port(int number, uint16_t* port) {
+    kelv_socket_handle* h = handle_or_einval(number);
+    if (h == NULL) return -1;
+    if (port == NULL) {
+        errno = EINVAL;
+        return -1;
+    }
+    *port = h->instance->port;
+    return 0;
+}
+
+int kelv_socket_is_closed(int number) {
+    kelv_socket_handle* h = handle_or_einval(number);
+    if (h == NULL) return -1;
+    return h->session != NULL && atomic_load(&h->session->state) == SESSION_STATE_CLOSED;
+}
+
+static void close_connected(kelv_socket_handle* h) {
+    kelv_session* s = h->session;
+    kelv_instance* instance = h->instance;
+    int state = atomic_load(&s->state);
+    if (state >= SESSION_STATE_SYN_SENT && state <= SESSION_STATE_FIN_RECEIVED) {
+        pthread_mutex_lock(&s->mutex);
+        state = atomic_load(&s->state);
+        if (state != SESSION_STATE_CLOSED && state != SESSION_STATE_CLOSING) {
+            kelv_send_control_single_packet(instance, NULL, s, 0);
+        }
+        pthread_mutex_unlock(&s->mutex);
+        const uint64_t start = kelv_clock_usec();
+        uint64_t last_fin = 0;
+        while (kelv_clock_usec() - start < 10000000u) {
+            state = atomic_load(&s->state);
+            if (state == SESSION_STATE_CLOSED || state == SESSION_STATE_CLOSING) break;
+            if (state == SESSION_STATE_FIN_RECEIVED) break;
+            uint64_t head, readable, write_head;
+            pthread_mutex_lock(&s->mutex);
+            if (atomic_load(&s->state) != SESSION_STATE_CLOSED) {
+                kelv_data_buf_positions(&s->send_buf, &head, &readable, &write_head);
+                if (head == write_head) {
+                    if (atomic_load(&s->state) <= SESSION_STATE_ESTABLISHED) {
+                        session_state_update(instance, s, SESSION_STATE_FIN_SENT);
+                    }
+                    const uint64_t now = kelv_clock_usec();
+                    if (atomic_load(&s->state) == SESSION_STATE_FIN_SENT && now - last_fin >= 1000000u) {
+                        uint64_t rh, rr, rw;
+                        kelv_data_buf_positions(&s->recv_buf, &rh, &rr, &rw);
+                        kelv_send_signal_packet(instance, NULL, s, KELV_PKT_FIN, write_head, rr, 0);
+                        last_fin = now;
+                    }
+                }
+            }
+            pthread_mutex_unlock(&s->mutex);
+            sleep_usec(10000);
+        }
+        pthread_mutex_lock(&s->mutex);
+        if (atomic_load(&s->state) != SESSION_STATE_CLOSED && atomic_load(&s->state) != SESSION_STATE_CLOSING) {
+            session_state_update(instance, s, SESSION_STATE_CLOSING);
+        }
+        pthread_mutex_unlock(&s->mutex);
+        atomic_store(&s->held, 0);
+        const uint64_t wait = kelv_clock_usec();
+        while (atomic_load(&s->state) != SESSION_STATE_CLOSED && kelv_clock_usec() - wait < 10000000u) {
+            sleep_usec(10000);
+        }
+        if (atomic_load(&s->state) != SESSION_STATE_CLOSED) {
+            kelv_log_printf("%s[L%d] Could not close session: id = %d\n", MOD, __LINE__, s->id);
+        }
+    } else {
+        atomic_store(&s->held, 0);
+    }
+}
+
+static void close_listening(kelv_socket_handle* h) {
+    for (int i = 0; i < h->listen_count; ++i) {
+        kelv_listen_entry* entry = h->listens[i];
+        kelv_instance* instance = h->instance;
+        for (int k = 0; k < i && instance != NULL; ++k) instance = instance->next;
+        if (instance == NULL) {
+            kelv_log_printf("%s[L%d] unexpected error\n", MOD, __LINE__);
+            break;
+        }
+        pthread_mutex_lock(&instance->listen_mutex);
+        pthread_mutex_lock(&entry->mutex);
+        /* Sessions nobody accepted are closed by the session thread. */
+        for (int b = 0; b < entry->backlog_count; ++b) {
+            atomic_store(&entry->backlog[b]->state, SESSION_STATE_CLOSING);
+            atomic_store(&entry->backlog[b]->held, 0);
+        }
+        entry->backlog_count = 0;
+        entry->in_use = 0;
+        pthread_mutex_unlock(&entry->mutex);
+        if (pthread_mutex_destroy(&entry->mutex) != 0) kelv_log_printf("%s[L%d] lock delete error\n", MOD, __LINE__);
+        pthread_mutex_unlock(&instance->listen_mutex);
+    }
+    free(h->listens);
+    h->listens = NULL;
+}
+
+static void kelv_socket_close_exec(kelv_socket_handle* h) {
+    if (h->kind == KELV_KIND_LISTENING) {
+        close_listening(h);
+    } else if (h->kind == KELV_KIND_CONNECTED && h->session != NULL) {
+        close_connected(h);
+    } else if (h->connect_entry >= 0) {
+        kelv_instance* instance = h->instance;
+        pthread_mutex_lock(&instance->connect_mutex);
+        atomic_store(&instance->connects[h->connect_entry].state, KELV_CONNECT_ABANDONED);
+        pthread_mutex_unlock(&instance->connect_mutex);
+    }
+    kelv_instance* instance = h->instance;
+    pthread_mutex_lock(&instance->slot_mutex);
+    instance->slot_flags[h->slot] = 0;
+    instance->slot_handles[h->slot] = 0;
+    pthread_mutex_unlock(&instance->slot_mutex);
+    pthread_mutex_lock(&kelv_handle_mutex);
+    atomic_store(&h->references, 0);
+    pthread_mutex_unlock(&kelv_handle_mutex);
+}
+
+int kelv_socket_close(int number) {
+    kelv_socket_handle* h = handle_or_einval(number);
+    if (h == NULL) return -1;
+    atomic_store(&h->open, 0);
+    pthread_mutex_lock(&kelv_handle_mutex);
+    const int left = atomic_fetch_sub(&h->references, 1) - 1;
+    if (left > 0) {
+        pthread_mutex_unlock(&kelv_handle_mutex);
+        KELV_LOGV("%s[L%d] socket_handle_list del: sock = %p, ref = %d\n", MOD, __LINE__, (void*)h, left);
+        return 0;
+    }
+    /* Kept in use while the close runs, so the entry is not handed out. */
+    atomic_store(&h->references, 1);
+    pthread_mutex_unlock(&kelv_handle_mutex);
+    KELV_LOGV("%s[L%d] socket_handle_list del: remove sock = %p\n", MOD, __LINE__, (void*)h);
+    kelv_socket_close_exec(h);
+    return 0;
+}
+
+/* ---- select */
+
+kelv_fd_set* kelv_FD_MALLOC(void) {
+    return calloc(1, sizeof(kelv_fd_set));
+}
+
+void kelv_FD_COPY(const kelv_fd_set* from, kelv_fd_set* to) {
+    memcpy(to, from, sizeof(*to));
+}
+
+void kelv_FD_ZERO(kelv_fd_set* set) {
+    memset(set, 0, sizeof(*set));
+}
+
+static int slot_of(int number) {
+    kelv_socket_handle* h = kelv_handle_get(number);
+    return h == NULL ? -1 : h->slot;
+}
+
+void kelv_FD_SET(int number, kelv_fd_set* set) {
+    const int slot = slot_of(number);
+    if (slot > 0 && slot < KELV_FD_SET_BYTES * 8) set->bits[slot / 64] |= 1ull << (slot % 64);
+}
+
+void kelv_FD_CLR(int number, kelv_fd_set* set) {
+    const int slot = slot_of(number);
+    if (slot > 0 && slot < KELV_FD_SET_BYTES * 8) set->bits[slot / 64] &= ~(1ull << (slot % 64));
+}
+
+int kelv_FD_ISSET(int number, const kelv_fd_set* set) {
+    const int slot = slot_of(number);
+    if (slot <= 0 || slot >= KELV_FD_SET_BYTES * 8) return 0;
+    return (set->bits[slot / 64] >> (slot % 64)) & 1;
+}
+
+/* The ready handles of set into out; -1 when the set holds a handle of
+ * another kind. */
+static int check_kelv_fd_set(kelv_instance* instance, const kelv_fd_set* set, kelv_fd_set* out, int writing) {
+    int ready = 0;
+    kelv_FD_ZERO(out);
+    for (int slot = 1; slot <= KELV_MAX_SLOTS && slot < KELV_FD_SET_BYTES * 8; ++slot) {
+        if (!((set->bits[slot / 64] >> (slot % 64)) & 1)) continue;
+        kelv_socket_handle* h = kelv_handle_get(instance->slot_handles[slot]);
+        if (h == NULL) return -1;
+        int is_ready = 0;
+        if (h->kind == KELV_KIND_LISTENING && !writing) {
+            for (int i = 0; i < h->listen_count; ++i) {
+                if (h->listens[i]->backlog_count > 0) is_ready = 1;
+            }
+        } else if (h->kind == KELV_KIND_CONNECTED && h->session != NULL) {
+            kelv_session* s = h->session;
+            if (atomic_load(&s->state) == SESSION_STATE_CLOSED) {
+                is_ready = 1;
+            } else if (writing) {
+                is_ready = !send_must_wait(s);
+            } else {
+                uint64_t head, readable, write_head;
+                kelv_data_buf_positions(&s->recv_buf, &head, &readable, &write_head);
+                is_ready = head < readable;
+            }
+        } else {
+            return -1;
+        }
+        if (is_ready) {
+            out->bits[slot / 64] |= 1ull << (slot % 64);
+            ++ready;
+        }
+    }
+    return ready;
+}
+
+int kelv_select(kelv_instance* instance, kelv_fd_set* read_set, kelv_fd_set* write_set, struct timeval* timeout) {
+    if (instance == NULL) {
+        errno = EINVAL;
+        return -1;
+    }
+    const uint64_t start = kelv_clock_usec();
+    const uint64_t limit = timeout == NULL ? UINT64_MAX
+                                           : (uint64_t)timeout->tv_sec * 1000000u + (uint64_t)timeout->tv_usec;
+    if (read_set == NULL && write_set == NULL) {
+        if (timeout != NULL) sleep_usec((long)limit);
+        return 0;
+    }
+    for (;;) {
+        kelv_fd_set read_out, write_out;
+        int ready = 0;
+        if (read_set != NULL) {
+            const int r = check_kelv_fd_set(instance, read_set, &read_out, 0);
+            if (r < 0) return -1;
+            ready += r;
+        }
+        if (write_set != NULL) {
+            const int w = check_kelv_fd_set(instance, write_set, &write_out, 1);
+            if (w < 0) return -1;
+            ready += w;
+        }
+        if (ready > 0 || kelv_clock_usec() - start >= limit) {
+            if (read_set != NULL) *read_set = ready > 0 ? read_out : (kelv_fd_set){{0}};
+            if (write_set != NULL) *write_set = ready > 0 ? write_out : (kelv_fd_set){{0}};
+            return ready;
+        }
+        sleep_usec(1000);
+    }
+}

@@ -1,0 +1,322 @@
+#ifndef KELV_INTERNAL_H
+#define KELV_INTERNAL_H
+/* The records shared by the Kelv modules: instances, sessions, handles. */
+
+#include <netinet/in.h>
+#include <pthread.h>
+#include <stdatomic.h>
+#include <stdint.h>
+#include <sys/socket.h>
+
+#include "engine/transport/kelv/data_buf.h"
+#include "engine/transport/kelv/kelv_api.h"
+#include "engine/transport/kelv/kelv_hash_table.h"
+#include "engine/transport/kelv/kelv_wire.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define KELV_MAX_INSTANCES 64
+#define KELV_MAX_HANDLES 65536
+#define KELV_MAX_SLOTS 1280
+#define KELV_MAX_CONNECTS 1024
+#define KELV_MAX_LISTENS 8
+#define KELV_MAX_BACKLOG 1024
+#define KELV_NACK_MAX 16
+#define KELV_RX_BATCH 64
+#define KELV_TX_BATCH 64
+#define KELV_DEFAULT_MSS 1236
+/* The largest payload a peer's session thread can take in. */
+#define KELV_MAX_MSS (KELV_MAX_DATAGRAM - KELV_DATA_HEAD_LEN)
+#define KELV_SOCKET_RCVBUF 0x6400000
+#define KELV_SOCKET_SNDBUF 0x200000
+
+typedef struct kelv_socket_options {
+    int32_t congestion_mode;
+    int32_t mss;
+    int32_t nonblock;
+    int32_t reserved;
+    int32_t pace_control;
+    int32_t spare;
+    int64_t sndbuf;
+    int64_t rcvbuf;
+    int64_t sndtimeo_us;
+    int64_t rcvtimeo_us;
+    int64_t target_throughput;
+} kelv_socket_options;
+
+typedef struct kelv_nack {
+    uint64_t start, end, time;
+} kelv_nack;
+
+/* Burst-test state of one side (8.106). */
+typedef struct kelv_probe_state {
+    uint64_t start;       /* test start, or burst start on the answering side */
+    uint64_t last_time;   /* last probe or echo */
+    uint64_t first_send_offset;
+    uint64_t echo_count;
+    uint64_t first_echo_offset, last_echo_offset;
+    int64_t prev_index;
+    uint64_t run, longest_run, run_sum;
+    uint64_t max_elapsed, max_delay;
+    uint64_t* delays; /* n + 1 entries, while a test runs */
+    uint8_t* received;
+    uint64_t n;
+} kelv_probe_state;
+
+typedef struct kelv_session {
+    uint8_t peer_addr[16];
+    uint16_t port;
+    uint16_t id;
+    uint16_t peer_udp_port;
+    pthread_mutex_t mutex;
+    atomic_int state;
+    int family;
+    int record;
+    atomic_int handle;
+    uint8_t local_addr[16];
+    uint64_t syn_sent_time, syn_arrival, peer_syn_time;
+    uint64_t local_isn, remote_isn;
+    uint32_t report_counter, last_report_seen;
+    int report_seen;
+    uint64_t send_buf_size, recv_buf_size;
+    kelv_data_buf send_buf, recv_buf;
+    int retrans_pos;
+    int mss;
+    uint64_t ack_interval;
+    uint64_t last_ping, last_single, report_deadline, last_retrans_pass, last_send_data_time;
+    _Atomic uint64_t target_throughput;
+    int mode;
+    atomic_int pending_mode;
+    int no_pacing;
+    uint64_t pace_mult;
+    int reserved_flag;
+
+    /* delivery */
+    uint64_t send_next_seq, window_base, peer_write_head, peer_ack, peer_window;
+    uint64_t missing_bytes;
+    kelv_nack nack[KELV_NACK_MAX];
+    int nack_count;
+    uint64_t nack_scan_time;
+    uint64_t bytes_since_report, last_report_time, bytes_since_single;
+    uint64_t win_bytes, win_start, peak_bytes;
+    uint64_t last_adv_write_head;
+    _Atomic uint64_t rtt_usec;
+    uint64_t rtt_min_usec, rtt_max_usec, rtt_ave_usec;
+    _Atomic uint64_t meas_send_thp, meas_recv_thp, max_thp;
+    uint64_t lw_acked, lw_loss, lw_start, loss_rate_ave;
+    uint64_t last_ack, loss_since_report, acked_by_last_report;
+    uint64_t retrans_thp;
+    uint64_t tokens, carried, overflow, debt;
+    _Atomic uint64_t retrans_bytes;
+
+    /* rate control */
+    _Atomic uint64_t cwnd;
+    uint64_t eff_window, rate, throughput_ave;
+    int in_hystart, initial_epoch, first_burst, reports_seen;
+    uint64_t last_cong_rtt_min, cong_rtt_ave;
+    uint64_t last_max_cwnd, k, origin_point, epoch_start_ms, mss_at_cong;
+    uint64_t cnt, ack_cnt, tcp_cwnd;
+    uint64_t round_end, last_round_len, round_num, max_inflight;
+    uint64_t round_loss_bytes, round_loss_hist[16], round_loss_rate_ave;
+    int half_cwnd, check_pending, half_cwnd_round_num;
+    uint64_t saved_cwnd, half_cwnd_total_round_bytes;
+    int hystart_samples;
+    uint64_t round_min_rtt;
+    uint64_t modest_threshold;
+    uint64_t last_check_loss_byte;
+    int tmp_count1;
+    _Atomic uint64_t cong;
+
+    uint64_t close_start;
+    kelv_probe_state probe;
+    atomic_int held;
+    int accepted;
+    int synack_retries;
+    atomic_int mss_answers[10];
+    int active_index; /* place in the instance's list of established sessions, -1 */
+    int kick;         /* sender to run after this batch */
+} kelv_session;
+
+typedef struct kelv_listen_entry {
+    int in_use;
+    int backlog_limit;
+    int backlog_count;
+    kelv_session* backlog[KELV_MAX_BACKLOG];
+    uint16_t port;
+    uint8_t address[32];
+    int address_len;
+    kelv_socket_options options;
+    pthread_mutex_t mutex;
+} kelv_listen_entry;
+
+#define KELV_CONNECT_FREE 0
+#define KELV_CONNECT_FILLING 1
+#define KELV_CONNECT_REQUESTED 2
+#define KELV_CONNECT_CONNECTED 3
+
+typedef struct kelv_connect_entry {
+    atomic_int state;
+    int family;
+    uint8_t address[16];
+    uint16_t port;
+    uint16_t id;
+    kelv_socket_options options;
+    kelv_session* session;
+} kelv_connect_entry;
+
+/* Outgoing datagrams gathered for one sendmmsg. */
+typedef struct kelv_tx {
+    int count;
+    uint8_t* area; /* KELV_TX_BATCH * KELV_MAX_DATAGRAM */
+    struct mmsghdr msgs[KELV_TX_BATCH];
+    struct iovec iov[KELV_TX_BATCH];
+    struct sockaddr_in6 dest[KELV_TX_BATCH];
+    kelv_session* owner[KELV_TX_BATCH]; /* set for new DATA */
+    uint64_t seq[KELV_TX_BATCH];
+} kelv_tx;
+
+typedef struct kelv_rx {
+    uint8_t* area; /* KELV_RX_BATCH * KELV_MAX_DATAGRAM */
+    struct mmsghdr msgs[KELV_RX_BATCH];
+    struct iovec iov[KELV_RX_BATCH];
+    struct sockaddr_in6 from[KELV_RX_BATCH];
+    uint8_t control[KELV_RX_BATCH][128];
+} kelv_rx;
+
+struct kelv_instance {
+    int index;
+    int udp;
+    atomic_int stop;
+    atomic_int running;
+    int bound;
+    int ipv6;
+    uint16_t next_id;
+    uint16_t port;
+    uint64_t last_1ms, last_10ms;
+    _Atomic uint64_t clock;
+    kelv_hash_table table;
+    kelv_session* sessions; /* KELV_MAX_SLOTS records */
+    uint8_t slot_flags[KELV_MAX_SLOTS + 1];
+    int slot_handles[KELV_MAX_SLOTS + 1];
+    pthread_mutex_t slot_mutex;
+    kelv_listen_entry listens[KELV_MAX_LISTENS];
+    kelv_connect_entry* connects; /* KELV_MAX_CONNECTS */
+    pthread_mutex_t listen_mutex, connect_mutex;
+    pthread_t thread;
+    int thread_started;
+    int cpu_id;
+    kelv_budget budget;
+    atomic_int rcv_mode;
+    atomic_int rcv_timeout_ms;
+    kelv_instance* next;
+    kelv_session* active[KELV_MAX_SLOTS];
+    int active_count;
+    kelv_tx tx;
+    kelv_rx rx;
+    /* Tests feed datagrams by hand: the thread is not started and datagrams
+     * the instance would send are counted, not sent. */
+    int detached;
+    void (*capture)(void* context, const uint8_t* datagram, size_t length);
+    void* capture_context;
+    atomic_ullong dropped;
+    atomic_ullong sent_while_detached;
+};
+
+typedef struct kelv_socket_handle {
+    int number;
+    atomic_int references;
+    int kind; /* 0 new, 1 listening, 2 connected */
+    int slot;
+    uint8_t bound_address[32];
+    int bound_len;
+    atomic_int open;
+    int listen_count;
+    kelv_socket_options options;
+    kelv_instance* instance;
+    kelv_session* session;
+    int connect_entry; /* -1 none */
+    int connect_given_up;
+    kelv_listen_entry** listens;
+} kelv_socket_handle;
+
+#define KELV_KIND_NEW 0
+#define KELV_KIND_LISTENING 1
+#define KELV_KIND_CONNECTED 2
+
+/* kelv_socket.c */
+kelv_instance* kelv_instance_init_internal(uint16_t port, const struct sockaddr* address, int v6only, int bind_flag,
+                                           uint64_t buffer_limit, int start_thread);
+void kelv_options_default(kelv_socket_options* options);
+/* The address kind and 16 address bytes of a socket address; -1 for another
+ * family. */
+int kelv_address_bytes(const struct sockaddr* address, uint8_t out[16], uint16_t* port);
+
+/* kelv_api.c */
+kelv_socket_handle* kelv_handle_get(int number);
+
+/* send_packet.c: tx NULL sends at once (application threads); otherwise the
+ * datagram joins the session thread's batch. */
+long kelv_send_signal_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* session, uint32_t type,
+                             uint64_t v1, uint64_t v2, uint64_t v3);
+long kelv_send_data_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* session, uint64_t seq, int length,
+                           int new_data);
+long kelv_send_control_main_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* session);
+long kelv_send_control_single_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* session, uint64_t echo);
+long kelv_send_control_loss_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* session, uint64_t start,
+                                   uint64_t end);
+long kelv_send_ping_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* session);
+long kelv_send_mss_discovery_packet(kelv_instance* instance, kelv_session* session, int payload_len, int index,
+                                    int echo);
+long kelv_send_probe_packet(kelv_instance* instance, kelv_session* session, int payload_len, int64_t index,
+                            uint64_t v2, uint64_t v3, int echo);
+/* Sends the batch; new DATA that did not go out is taken back. */
+void kelv_tx_flush(kelv_instance* instance, kelv_tx* tx);
+/* The window this side may advertise: what the receive ring can still hold
+ * beyond its readable position. */
+uint64_t kelv_advertised_window(kelv_session* session);
+
+/* session_thread.c */
+void* session_thread_wrapper(void* instance);
+/* Handles one received datagram as the session thread does. local is the
+ * datagram's destination address (16 bytes) or NULL. */
+void kelv_receive_datagram(kelv_instance* instance, const struct sockaddr* from, const uint8_t* data, size_t length,
+                           const uint8_t* local);
+/* The periodic housekeeping passes and the senders that are due. */
+void kelv_session_thread_pass(kelv_instance* instance);
+void session_state_update(kelv_instance* instance, kelv_session* session, int state);
+void close_session(kelv_instance* instance, kelv_session* session, kelv_tx* tx);
+/* Frees a closed session's record once no handle holds it. */
+void kelv_release_record(kelv_instance* instance, kelv_session* session);
+
+/* session_receive.c, session_sender.c (reliable delivery) */
+void kelv_received_data(kelv_instance* instance, kelv_session* session, const kelv_pkt* pkt);
+void kelv_received_control_main(kelv_instance* instance, kelv_session* session, const kelv_pkt* pkt);
+void kelv_received_control_single(kelv_instance* instance, kelv_session* session, const kelv_pkt* pkt);
+void kelv_received_control_loss(kelv_instance* instance, kelv_session* session, const kelv_pkt* pkt);
+void kelv_received_ping(kelv_instance* instance, kelv_session* session, const kelv_pkt* pkt);
+void session_periodic_sender(kelv_instance* instance, kelv_session* session);
+/* Records the hole [start, end) in the receive loss list, or 0 when full. */
+int kelv_loss_list_add(kelv_session* session, uint64_t start, uint64_t end);
+/* Removes [f, e) from the loss list as far as one range allows. */
+void kelv_loss_list_fill(kelv_session* session, uint64_t f, uint64_t e);
+/* Microseconds until this session's sender has something to do, 0 = now,
+ * UINT64_MAX = nothing pending. */
+uint64_t kelv_sender_next_due(kelv_instance* instance, kelv_session* session);
+
+/* auto_rate_control.c */
+void reset_auto_rate_control(kelv_session* session);
+void kelv_rate_control_on_loss(kelv_instance* instance, kelv_session* session, uint64_t size, uint64_t write_head);
+void kelv_rate_control_on_ack(kelv_instance* instance, kelv_session* session, const kelv_pkt* pkt);
+void cubic_congestion(uint64_t now, kelv_session* session, int flag);
+uint32_t kelv_cubic_root(uint64_t a);
+
+/* kelv_network_test.c */
+void kelv_probe_received(kelv_instance* instance, kelv_session* session, const kelv_pkt* pkt);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

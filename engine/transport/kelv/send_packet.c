@@ -1,0 +1,279 @@
+#define _GNU_SOURCE
+#include <errno.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "engine/transport/kelv/kelv_internal.h"
+
+static const char MOD[] = "kelv/src/send_packet";
+
+static socklen_t make_destination(const kelv_instance* instance, const kelv_session* session,
+                                  struct sockaddr_in6* out) {
+    memset(out, 0, sizeof(*out));
+    if (instance->ipv6) {
+        out->sin6_family = AF_INET6;
+        memcpy(&out->sin6_addr, session->peer_addr, 16);
+        out->sin6_port = htons(session->peer_udp_port);
+        return sizeof(struct sockaddr_in6);
+    }
+    struct sockaddr_in* v4 = (struct sockaddr_in*)out;
+    v4->sin_family = AF_INET;
+    memcpy(&v4->sin_addr, session->peer_addr, 4);
+    v4->sin_port = htons(session->peer_udp_port);
+    return sizeof(struct sockaddr_in);
+}
+
+/* Where the next datagram of the batch is built; flushes a full batch. */
+static uint8_t* tx_slot(kelv_instance* instance, kelv_tx* tx) {
+    if (tx->count == KELV_TX_BATCH) kelv_tx_flush(instance, tx);
+    return tx->area + (size_t)tx->count * KELV_MAX_DATAGRAM;
+}
+
+/* Queues (tx) or sends (no tx) the datagram built at data. */
+static long emit(kelv_instance* instance, kelv_tx* tx, kelv_session* session, uint8_t* data, size_t length,
+                 int flags, kelv_session* new_data_owner, uint64_t seq) {
+    if (instance->detached) {
+        atomic_fetch_add(&instance->sent_while_detached, 1);
+        if (instance->capture != NULL) instance->capture(instance->capture_context, data, length);
+        return (long)length;
+    }
+    if (tx == NULL) {
+        struct sockaddr_in6 dest;
+        const socklen_t dest_len = make_destination(instance, session, &dest);
+        return (long)sendto(instance->udp, data, length, flags | MSG_NOSIGNAL, (struct sockaddr*)&dest, dest_len);
+    }
+    const int i = tx->count;
+    tx->iov[i].iov_base = data;
+    tx->iov[i].iov_len = length;
+    memset(&tx->msgs[i].msg_hdr, 0, sizeof(tx->msgs[i].msg_hdr));
+    tx->msgs[i].msg_hdr.msg_name = &tx->dest[i];
+    tx->msgs[i].msg_hdr.msg_namelen = make_destination(instance, session, &tx->dest[i]);
+    tx->msgs[i].msg_hdr.msg_iov = &tx->iov[i];
+    tx->msgs[i].msg_hdr.msg_iovlen = 1;
+    tx->owner[i] = new_data_owner;
+    tx->seq[i] = seq;
+    tx->count = i + 1;
+    return (long)length;
+}
+
+void kelv_tx_flush(kelv_instance* instance, kelv_tx* tx) {
+    int done = 0;
+    int waited = 0;
+    while (done < tx->count) {
+        const int sent = sendmmsg(instance->udp, tx->msgs + done, (unsigned int)(tx->count - done),
+                                  MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (sent > 0) {
+            done += sent;
+            continue;
+        }
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && !waited) {
+            /* The socket buffer is full: wait for room once, briefly. */
+            struct pollfd pfd = {instance->udp, POLLOUT, 0};
+            poll(&pfd, 1, 1);
+            waited = 1;
+            continue;
+        }
+        if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            KELV_LOGV("%s[L%d] sendmmsg failed: errno = %d\n", MOD, __LINE__, errno);
+            ++done; /* skip the datagram the kernel refused */
+            continue;
+        }
+        if (sent < 0 && errno == EINTR) continue;
+        break;
+    }
+    /* New data that did not go out is sent again later. */
+    for (int i = done; i < tx->count; ++i) {
+        kelv_session* owner = tx->owner[i];
+        if (owner != NULL && tx->seq[i] < owner->send_next_seq) owner->send_next_seq = tx->seq[i];
+    }
+    tx->count = 0;
+}
+
+static void log_failure(long result, const char* what, int line) {
+    if (result < 0) kelv_log_printf("%s[L%d] %s failed: errno = %d\n", MOD, line, what, errno);
+}
+
+long kelv_send_signal_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* session, uint32_t type,
+                             uint64_t v1, uint64_t v2, uint64_t v3) {
+    uint8_t local[KELV_SIGNAL_LEN];
+    uint8_t* out = tx != NULL ? tx_slot(instance, tx) : local;
+    const kelv_pkt pkt = {.type = type, .port = session->port, .id = session->id, .v1 = v1, .v2 = v2, .v3 = v3};
+    const size_t length = kelv_pkt_build_head(&pkt, out);
+    const long result = emit(instance, tx, session, out, length, 0, NULL, 0);
+    log_failure(result, "send_signal_packet", __LINE__);
+    return result;
+}
+
+long kelv_send_data_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* session, uint64_t seq, int length,
+                           int new_data) {
+    if (length <= 0) return -1;
+    if (length > session->mss) length = session->mss;
+    uint8_t* out = tx_slot(instance, tx);
+    const kelv_pkt pkt = {.type = KELV_PKT_DATA, .port = session->port, .id = session->id, .v1 = seq};
+    kelv_pkt_build_head(&pkt, out);
+    const long long copied =
+        kelv_read_data_buf(&session->send_buf, out + KELV_DATA_HEAD_LEN, seq, (uint64_t)length);
+    if (copied <= 0) return -1;
+    return emit(instance, tx, session, out, KELV_DATA_HEAD_LEN + (size_t)copied, MSG_DONTWAIT,
+                new_data ? session : NULL, seq);
+}
+
+uint64_t kelv_advertised_window(kelv_session* session) {
+    kelv_data_buf* buf = &session->recv_buf;
+    pthread_mutex_lock(&buf->mutex);
+    const uint64_t limit = buf->head_seq + buf->buf_size;
+    /* Growth is possible while the ring is at its first size: the mark at
+     * which a write grows it lies inside the first ring, so the peer may
+     * fill that far and the next report offers the grown room. */
+    const uint64_t window = limit > buf->readable_seq ? limit - buf->readable_seq : 0;
+    pthread_mutex_unlock(&buf->mutex);
+    return window;
+}
+
+static void control_positions(kelv_session* session, uint64_t* ack, uint64_t* write_head) {
+    uint64_t head;
+    kelv_data_buf_positions(&session->recv_buf, &head, ack, write_head);
+}
+
+static int compare_ranges(const void* a, const void* b) {
+    const kelv_range* x = a;
+    const kelv_range* y = b;
+    return x->start < y->start ? -1 : x->start > y->start;
+}
+
+long kelv_send_control_main_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* session) {
+    const uint64_t now = atomic_load(&instance->clock);
+    ++session->report_counter;
+    const uint64_t elapsed = now - session->last_report_time;
+    const uint64_t throughput = elapsed == 0 ? 0 : session->bytes_since_report * 1000000u / elapsed;
+    atomic_store(&session->meas_recv_thp, throughput);
+    session->bytes_since_report = 0;
+    session->last_report_time = now;
+    kelv_pkt pkt = {.type = KELV_PKT_CONTROL_MAIN, .port = session->port, .id = session->id};
+    control_positions(session, &pkt.ack, &pkt.write_head);
+    session->last_adv_write_head = pkt.write_head;
+    pkt.window = kelv_advertised_window(session);
+    pkt.throughput = throughput > UINT32_MAX ? UINT32_MAX : (uint32_t)throughput;
+    pkt.total_loss = session->missing_bytes > UINT32_MAX ? UINT32_MAX : (uint32_t)session->missing_bytes;
+    pkt.counter = (uint8_t)session->report_counter;
+    pkt.mss = (uint16_t)session->mss;
+
+    kelv_range* ranges = session->recv_buf.loss;
+    const int count = session->recv_buf.loss_count;
+    if (count > 1) qsort(ranges, (size_t)count, sizeof(kelv_range), compare_ranges);
+    int per = (session->mss - KELV_CONTROL_MAIN_LEN) / KELV_RANGE_LEN;
+    if (per > KELV_MAX_RANGES_PER_REPORT) per = KELV_MAX_RANGES_PER_REPORT;
+    if (per < 1) per = 1;
+    int sent = 0;
+    long result = 0;
+    do {
+        const int k = count - sent < per ? count - sent : per;
+        uint8_t local[KELV_CONTROL_MAIN_LEN + KELV_MAX_RANGES_PER_REPORT * KELV_RANGE_LEN];
+        uint8_t* out = tx != NULL ? tx_slot(instance, tx) : local;
+        const size_t head = kelv_pkt_build_head(&pkt, out);
+        for (int i = 0; i < k; ++i) {
+            kelv_put64(out + head + 16 * (size_t)i, ranges[sent + i].start);
+            kelv_put64(out + head + 16 * (size_t)i + 8, ranges[sent + i].end);
+        }
+        result = emit(instance, tx, session, out, head + 16 * (size_t)k, 0, NULL, 0);
+        if (result < 0) {
+            if (count == 0) {
+                kelv_log_printf("%s[L%d] kelv_send_control_main_packet failed: errno = %d\n", MOD, __LINE__, errno);
+            } else {
+                kelv_log_printf("%s[L%d] kelv_send_control_main_packet failed: errno = %d, len = %d\n", MOD,
+                                __LINE__, errno, (int)(head + 16 * (size_t)k));
+            }
+            return result;
+        }
+        sent += k;
+        ++pkt.fragment;
+    } while (sent < count);
+    return result;
+}
+
+long kelv_send_control_single_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* session, uint64_t echo) {
+    kelv_pkt pkt = {.type = KELV_PKT_CONTROL_SINGLE, .port = session->port, .id = session->id, .v1 = echo};
+    control_positions(session, &pkt.ack, &pkt.write_head);
+    if (echo == 0 && pkt.write_head == session->last_adv_write_head) return 0;
+    session->last_adv_write_head = pkt.write_head;
+    const uint64_t peak = session->peak_bytes > session->win_bytes ? session->peak_bytes : session->win_bytes;
+    pkt.peak = (uint32_t)(peak * 8000u / 1000000u);
+    uint8_t local[KELV_CONTROL_SINGLE_LEN];
+    uint8_t* out = tx != NULL ? tx_slot(instance, tx) : local;
+    const size_t length = kelv_pkt_build_head(&pkt, out);
+    const long result = emit(instance, tx, session, out, length, 0, NULL, 0);
+    if (result < 0) {
+        kelv_log_printf("%s[L%d] kelv_send_control_single_packet failed: errno = %d\n", MOD, __LINE__, errno);
+        return result;
+    }
+    session->last_single = atomic_load(&instance->clock);
+    session->peak_bytes = 0;
+    return result;
+}
+
+long kelv_send_control_loss_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* session, uint64_t start,
+                                   uint64_t end) {
+    kelv_pkt pkt = {.type = KELV_PKT_CONTROL_LOSS, .port = session->port, .id = session->id, .v1 = start, .v2 = end};
+    control_positions(session, &pkt.ack, &pkt.write_head);
+    uint8_t local[KELV_CONTROL_LOSS_LEN];
+    uint8_t* out = tx != NULL ? tx_slot(instance, tx) : local;
+    const size_t length = kelv_pkt_build_head(&pkt, out);
+    const long result = emit(instance, tx, session, out, length, 0, NULL, 0);
+    if (result < 0) {
+        kelv_log_printf("%s[L%d] kelv_send_control_single_packet failed: errno = %d\n", MOD, __LINE__, errno);
+    }
+    return result;
+}
+
+long kelv_send_ping_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* session) {
+    const kelv_pkt pkt = {.type = KELV_PKT_PING,
+                          .port = session->port,
+                          .id = session->id,
+                          .v1 = atomic_load(&session->rtt_usec),
+                          .v2 = atomic_load(&instance->clock)};
+    uint8_t local[KELV_PING_LEN];
+    uint8_t* out = tx != NULL ? tx_slot(instance, tx) : local;
+    const size_t length = kelv_pkt_build_head(&pkt, out);
+    const long result = emit(instance, tx, session, out, length, MSG_DONTWAIT, NULL, 0);
+    if (result < 0 && errno != EAGAIN) {
+        kelv_log_printf("%s[L%d] kelv_send_ping_packet failed: errno = %d\n", MOD, __LINE__, errno);
+    }
+    return result;
+}
+
+/* Probes are sent from the calling thread, with filler up to payload_len. */
+static long send_filled(kelv_instance* instance, kelv_session* session, const kelv_pkt* pkt, int payload_len) {
+    if (atomic_load(&session->state) != SESSION_STATE_ESTABLISHED) return -1;
+    const size_t head = kelv_pkt_head_len(pkt->type);
+    if (payload_len < 0 || head + (size_t)payload_len > 65507) return -1;
+    uint8_t* out = calloc(1, head + (size_t)payload_len);
+    if (out == NULL) return -1;
+    kelv_pkt_build_head(pkt, out);
+    const long result = emit(instance, NULL, session, out, head + (size_t)payload_len, 0, NULL, 0);
+    if (result < 0 && errno != EMSGSIZE) {
+        kelv_log_printf("%s[L%d] kelv_send_mss_discovery_packet failed: errno = %d\n", MOD, __LINE__, errno);
+    }
+    free(out);
+    return result;
+}
+
+long kelv_send_mss_discovery_packet(kelv_instance* instance, kelv_session* session, int payload_len, int index,
+                                    int echo) {
+    const kelv_pkt pkt = {.type = echo ? KELV_PKT_MSS_DISCOVERY_ECHO : KELV_PKT_MSS_DISCOVERY,
+                          .port = session->port,
+                          .id = session->id,
+                          .v1 = (uint64_t)(int64_t)index};
+    return send_filled(instance, session, &pkt, payload_len);
+}
+
+long kelv_send_probe_packet(kelv_instance* instance, kelv_session* session, int payload_len, int64_t index,
+                            uint64_t v2, uint64_t v3, int echo) {
+    const kelv_pkt pkt = {.type = echo ? KELV_PKT_PROBE_ECHO : KELV_PKT_PROBE,
+                          .port = session->port,
+                          .id = session->id,
+                          .v1 = (uint64_t)index,
+                          .v2 = v2,
+                          .v3 = v3};
+    return send_filled(instance, session, &pkt, echo ? 0 : payload_len);
+}
