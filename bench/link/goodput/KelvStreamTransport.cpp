@@ -47,9 +47,13 @@ class KelvSocket : public StreamSocket {
 public:
     // instance: the client instance this handle owns, or null for an
     // accepted handle (its instance belongs to the listener).
+    // An accepted handle takes the listener's options, non-blocking
+    // included; the stream waits, briefly.
     KelvSocket(int handle, kelv_instance* instance) : _handle(handle), _instance(instance) {
         const timeval wait{0, 200000};
         option(handle, KELV_SO_SNDTIMEO, &wait, sizeof(wait), "send time-out");
+        const int blocking = 0;
+        option(handle, KELV_SO_NONBLOCK, &blocking, sizeof(blocking), "blocking");
     }
     ~KelvSocket() override {
         kelv_socket_close(_handle);

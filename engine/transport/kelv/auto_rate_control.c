@@ -83,10 +83,11 @@ void cubic_congestion(uint64_t now, kelv_session* s, int flag) {
         }
     }
     atomic_fetch_add(&s->cong, 1);
-    KELV_LOGV("%s[L%d] congestion occurred: bic_origin_point = %llu, k = %llu, xackh->rtt_usec = %llu, "
-              "congestion_rtt_ave_usec = %llu\n",
-              MOD, __LINE__, (unsigned long long)s->origin_point, (unsigned long long)s->k, (unsigned long long)rtt,
-              (unsigned long long)s->cong_rtt_ave);
+    KELV_LOGV(
+        "%s[L%d] congestion occurred: bic_origin_point = %llu, k = %llu, xackh->rtt_usec = %llu, "
+        "congestion_rtt_ave_usec = %llu\n",
+        MOD, __LINE__, (unsigned long long)s->origin_point, (unsigned long long)s->k, (unsigned long long)rtt,
+        (unsigned long long)s->cong_rtt_ave);
 }
 
 void kelv_rate_control_on_loss(kelv_instance* instance, kelv_session* s, uint64_t size, uint64_t write_head) {
@@ -97,11 +98,11 @@ void kelv_rate_control_on_loss(kelv_instance* instance, kelv_session* s, uint64_
     s->round_loss_bytes += size;
     const uint64_t total = max64(s->acked_by_last_report, write_head > s->last_ack ? write_head - s->last_ack : 0);
     const uint64_t loss_rate_cur = s->last_check_loss_byte * 10000 / (total + 1);
-    KELV_LOGV("%s[L%d] last_check_loss_byte = %llu, loss_rate_cur = %llu, loss_rate_ave = %llu, rtt_min_usec = %llu, "
-              "rtt_max_usec = %llu\n",
-              MOD, __LINE__, (unsigned long long)s->last_check_loss_byte, (unsigned long long)loss_rate_cur,
-              (unsigned long long)s->loss_rate_ave, (unsigned long long)s->rtt_min_usec,
-              (unsigned long long)s->rtt_max_usec);
+    KELV_LOGV(
+        "%s[L%d] last_check_loss_byte = %llu, loss_rate_cur = %llu, loss_rate_ave = %llu, rtt_min_usec = %llu, "
+        "rtt_max_usec = %llu\n",
+        MOD, __LINE__, (unsigned long long)s->last_check_loss_byte, (unsigned long long)loss_rate_cur,
+        (unsigned long long)s->loss_rate_ave, (unsigned long long)s->rtt_min_usec, (unsigned long long)s->rtt_max_usec);
     const int debug = kelv_global_debug_val1();
     if (debug != -1) {
         s->tmp_count1 += 1;
@@ -196,8 +197,7 @@ static void window_modes_on_ack(kelv_instance* instance, kelv_session* s, const 
         if (s->mode == MODEST) {
             if (rtt >= s->modest_threshold + s->rtt_min_usec) {
                 cubic_congestion(now, s, 0);
-                KELV_LOGV("%s[L%d] dec cwnd: cwnd = %llu\n", MOD, __LINE__,
-                          (unsigned long long)atomic_load(&s->cwnd));
+                KELV_LOGV("%s[L%d] dec cwnd: cwnd = %llu\n", MOD, __LINE__, (unsigned long long)atomic_load(&s->cwnd));
             } else if (grow) {
                 const uint64_t c = atomic_load(&s->cwnd);
                 atomic_store(&s->cwnd, c <= 100000 ? 2 * c : c + 100000);
@@ -210,8 +210,8 @@ static void window_modes_on_ack(kelv_instance* instance, kelv_session* s, const 
         const uint64_t t = now / 1000 - s->epoch_start_ms + s->last_cong_rtt_min / 1000;
         const uint64_t offs = t > s->k ? t - s->k : s->k - t;
         const uint64_t delta = (410 * offs * offs * offs >> 40) * s->mss_at_cong;
-        const uint64_t target = t < s->k ? (s->origin_point > delta ? s->origin_point - delta : 0)
-                                         : s->origin_point + delta;
+        const uint64_t target =
+            t < s->k ? (s->origin_point > delta ? s->origin_point - delta : 0) : s->origin_point + delta;
         s->cnt = target > cwnd ? cwnd / (target - cwnd) : 100 * cwnd;
         if (s->initial_epoch && s->cnt > 20) s->cnt = 20;
     }
@@ -223,10 +223,11 @@ static void window_modes_on_ack(kelv_instance* instance, kelv_session* s, const 
             } else {
                 const uint64_t limit = min64(16000, s->rtt_min_usec > 64015 ? s->rtt_min_usec / 16 : 4000);
                 if (s->rtt_min_usec + limit < s->round_min_rtt) {
-                    KELV_LOGV("%s[L%d] delay detected: rtt_usec = %llu, state->rtt_min_usec = %llu, delay_limit = "
-                              "%llu\n",
-                              MOD, __LINE__, (unsigned long long)rtt, (unsigned long long)s->rtt_min_usec,
-                              (unsigned long long)limit);
+                    KELV_LOGV(
+                        "%s[L%d] delay detected: rtt_usec = %llu, state->rtt_min_usec = %llu, delay_limit = "
+                        "%llu\n",
+                        MOD, __LINE__, (unsigned long long)rtt, (unsigned long long)s->rtt_min_usec,
+                        (unsigned long long)limit);
                     s->in_hystart = 0;
                     s->cnt = 20;
                 }
@@ -275,8 +276,7 @@ static void aggressive_on_ack(kelv_session* s, const kelv_pkt* pkt) {
         if (s->reports_seen >= 5) s->in_hystart = 0;
         if (!s->in_hystart) {
             s->throughput_ave = s->throughput_ave >= t ? (t + 7 * s->throughput_ave) / 8 : t;
-            KELV_LOGV("%s[L%d] session->throughput_ave = %llu\n", MOD, __LINE__,
-                      (unsigned long long)s->throughput_ave);
+            KELV_LOGV("%s[L%d] session->throughput_ave = %llu\n", MOD, __LINE__, (unsigned long long)s->throughput_ave);
             s->rate = max64(s->throughput_ave * 17 / 16, atomic_load(&s->max_thp) / 4);
         }
     } else if (pkt->type == KELV_PKT_CONTROL_SINGLE && s->in_hystart) {

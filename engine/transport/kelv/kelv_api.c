@@ -101,8 +101,7 @@ int kelv_posix_bind(int number, const struct sockaddr* address, socklen_t length
 static int kelv_listen_body(kelv_socket_handle* h, uint16_t port, int backlog) {
     if (h->kind != KELV_KIND_NEW) return -1;
     if (backlog > KELV_MAX_BACKLOG) {
-        kelv_log_printf("%s[L%d] Argument value exceed listen backlog maximum (%d)\n", MOD, __LINE__,
-                        KELV_MAX_BACKLOG);
+        kelv_log_printf("%s[L%d] Argument value exceed listen backlog maximum (%d)\n", MOD, __LINE__, KELV_MAX_BACKLOG);
         backlog = KELV_MAX_BACKLOG;
     }
     if (backlog < 1) backlog = 1;
@@ -443,12 +442,12 @@ ssize_t kelv_posix_send(int number, const void* data, size_t length, int flags) 
     pthread_mutex_unlock(&s->mutex);
     if (done == 0) {
         if (err != 0) {
-            kelv_log_printf("%s[L%d] write data failed: err = %d, data_buf->write_head_seq = %llx, len = %d, "
-                            "data_buf->head_seq = %llx, data_buf->readable_seq = %llx, data_buf->buf_size_max = "
-                            "%llu\n",
-                            MOD, __LINE__, err, (unsigned long long)write_head, (int)length,
-                            (unsigned long long)head, (unsigned long long)readable,
-                            (unsigned long long)buf->buf_size_max);
+            kelv_log_printf(
+                "%s[L%d] write data failed: err = %d, data_buf->write_head_seq = %llx, len = %d, "
+                "data_buf->head_seq = %llx, data_buf->readable_seq = %llx, data_buf->buf_size_max = "
+                "%llu\n",
+                MOD, __LINE__, err, (unsigned long long)write_head, (int)length, (unsigned long long)head,
+                (unsigned long long)readable, (unsigned long long)buf->buf_size_max);
         } else if (length > 0) {
             kelv_log_printf("%s[L%d] invalid return value: ret = %d\n", MOD, __LINE__, 0);
         }
@@ -500,10 +499,11 @@ ssize_t kelv_posix_recv(int number, void* buffer, size_t length, int flags) {
     const uint64_t head = s->recv_buf.head_seq;
     const long long count = kelv_read_data_buf(&s->recv_buf, buffer, head, length);
     if (count <= 0) {
-        kelv_log_printf("%s[L%d] invalid return value: ret = %d, id = %d, state = %d, data_buf->head_seq = %llx, "
-                        "data_buf->readable_seq = %llx, data_buf->write_head_seq = %llx\n",
-                        MOD, __LINE__, (int)count, s->id, atomic_load(&s->state), (unsigned long long)head,
-                        (unsigned long long)s->recv_buf.readable_seq, (unsigned long long)s->recv_buf.write_head_seq);
+        kelv_log_printf(
+            "%s[L%d] invalid return value: ret = %d, id = %d, state = %d, data_buf->head_seq = %llx, "
+            "data_buf->readable_seq = %llx, data_buf->write_head_seq = %llx\n",
+            MOD, __LINE__, (int)count, s->id, atomic_load(&s->state), (unsigned long long)head,
+            (unsigned long long)s->recv_buf.readable_seq, (unsigned long long)s->recv_buf.write_head_seq);
         pthread_mutex_unlock(&s->mutex);
         return length == 0 ? 0 : -1;
     }
@@ -905,8 +905,8 @@ int kelv_select(kelv_instance* instance, kelv_fd_set* read_set, kelv_fd_set* wri
         return -1;
     }
     const uint64_t start = kelv_clock_usec();
-    const uint64_t limit = timeout == NULL ? UINT64_MAX
-                                           : (uint64_t)timeout->tv_sec * 1000000u + (uint64_t)timeout->tv_usec;
+    const uint64_t limit =
+        timeout == NULL ? UINT64_MAX : (uint64_t)timeout->tv_sec * 1000000u + (uint64_t)timeout->tv_usec;
     if (read_set == NULL && write_set == NULL) {
         if (timeout != NULL) sleep_usec((long)limit);
         return 0;

@@ -98,8 +98,7 @@ int kelv_child_process_init(uint64_t id);
  * port. Null on failure. */
 kelv_instance* kelv_client_instance_init2(const struct sockaddr* address, int v6only, uint64_t buffer_limit);
 kelv_instance* kelv_client_instance_init(uint16_t port, uint64_t buffer_limit);
-kelv_instance* kelv_server_instance_init2(const struct sockaddr* address, int v6only, uint64_t buffer_limit,
-                                          int count);
+kelv_instance* kelv_server_instance_init2(const struct sockaddr* address, int v6only, uint64_t buffer_limit, int count);
 kelv_instance* kelv_server_instance_init(uint16_t port, uint64_t buffer_limit, int count);
 /* Stops the session thread and releases the instance (and its chain). */
 void kelv_instance_close(kelv_instance* instance);

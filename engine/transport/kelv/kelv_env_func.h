@@ -30,8 +30,8 @@ int kelv_random_bytes(void* buffer, unsigned int length);
 /* The monotonic clock in microseconds. */
 uint64_t kelv_clock_usec(void);
 
-#define KELV_LOGV(...)                                     \
-    do {                                                   \
+#define KELV_LOGV(...)                                              \
+    do {                                                            \
         if (kelv_global_is_verbose()) kelv_log_printf(__VA_ARGS__); \
     } while (0)
 

@@ -52,8 +52,8 @@ typedef struct kelv_nack {
 
 /* Burst-test state of one side (8.106). */
 typedef struct kelv_probe_state {
-    uint64_t start;       /* test start, or burst start on the answering side */
-    uint64_t last_time;   /* last probe or echo */
+    uint64_t start;     /* test start, or burst start on the answering side */
+    uint64_t last_time; /* last probe or echo */
     uint64_t first_send_offset;
     uint64_t echo_count;
     uint64_t first_echo_offset, last_echo_offset;
@@ -258,8 +258,8 @@ kelv_socket_handle* kelv_handle_get(int number);
 
 /* send_packet.c: tx NULL sends at once (application threads); otherwise the
  * datagram joins the session thread's batch. */
-long kelv_send_signal_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* session, uint32_t type,
-                             uint64_t v1, uint64_t v2, uint64_t v3);
+long kelv_send_signal_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* session, uint32_t type, uint64_t v1,
+                             uint64_t v2, uint64_t v3);
 long kelv_send_data_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* session, uint64_t seq, int length,
                            int new_data);
 long kelv_send_control_main_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* session);
@@ -269,8 +269,8 @@ long kelv_send_control_loss_packet(kelv_instance* instance, kelv_tx* tx, kelv_se
 long kelv_send_ping_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* session);
 long kelv_send_mss_discovery_packet(kelv_instance* instance, kelv_session* session, int payload_len, int index,
                                     int echo);
-long kelv_send_probe_packet(kelv_instance* instance, kelv_session* session, int payload_len, int64_t index,
-                            uint64_t v2, uint64_t v3, int echo);
+long kelv_send_probe_packet(kelv_instance* instance, kelv_session* session, int payload_len, int64_t index, uint64_t v2,
+                            uint64_t v3, int echo);
 /* Sends the batch; new DATA that did not go out is taken back. */
 void kelv_tx_flush(kelv_instance* instance, kelv_tx* tx);
 /* The window this side may advertise: what the receive ring can still hold

@@ -236,8 +236,7 @@ static int one_burst(kelv_instance* instance, kelv_session* s, uint64_t n, int s
         status = -1;
     } else {
         const uint64_t echoes = ps->echo_count;
-        result->throughput = ps->max_elapsed == 0 ? 0
-                                                  : (double)(echoes - 1) * size * 1000000.0 / ps->max_elapsed * 8;
+        result->throughput = ps->max_elapsed == 0 ? 0 : (double)(echoes - 1) * size * 1000000.0 / ps->max_elapsed * 8;
         result->rtt = ps->first_echo_offset / 1000.0;
         double jmin = 1e18, jmax = 0, jsum = 0;
         for (uint64_t k = 1; k < echoes && k <= n; ++k) {

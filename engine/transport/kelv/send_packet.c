@@ -31,8 +31,8 @@ static uint8_t* tx_slot(kelv_instance* instance, kelv_tx* tx) {
 }
 
 /* Queues (tx) or sends (no tx) the datagram built at data. */
-static long emit(kelv_instance* instance, kelv_tx* tx, kelv_session* session, uint8_t* data, size_t length,
-                 int flags, kelv_session* new_data_owner, uint64_t seq) {
+static long emit(kelv_instance* instance, kelv_tx* tx, kelv_session* session, uint8_t* data, size_t length, int flags,
+                 kelv_session* new_data_owner, uint64_t seq) {
     if (instance->detached) {
         atomic_fetch_add(&instance->sent_while_detached, 1);
         if (instance->capture != NULL) instance->capture(instance->capture_context, data, length);
@@ -61,8 +61,8 @@ void kelv_tx_flush(kelv_instance* instance, kelv_tx* tx) {
     int done = 0;
     int waited = 0;
     while (done < tx->count) {
-        const int sent = sendmmsg(instance->udp, tx->msgs + done, (unsigned int)(tx->count - done),
-                                  MSG_DONTWAIT | MSG_NOSIGNAL);
+        const int sent =
+            sendmmsg(instance->udp, tx->msgs + done, (unsigned int)(tx->count - done), MSG_DONTWAIT | MSG_NOSIGNAL);
         if (sent > 0) {
             done += sent;
             continue;
@@ -94,8 +94,8 @@ static void log_failure(long result, const char* what, int line) {
     if (result < 0) kelv_log_printf("%s[L%d] %s failed: errno = %d\n", MOD, line, what, errno);
 }
 
-long kelv_send_signal_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* session, uint32_t type,
-                             uint64_t v1, uint64_t v2, uint64_t v3) {
+long kelv_send_signal_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* session, uint32_t type, uint64_t v1,
+                             uint64_t v2, uint64_t v3) {
     uint8_t local[KELV_SIGNAL_LEN];
     uint8_t* out = tx != NULL ? tx_slot(instance, tx) : local;
     const kelv_pkt pkt = {.type = type, .port = session->port, .id = session->id, .v1 = v1, .v2 = v2, .v3 = v3};
@@ -112,8 +112,7 @@ long kelv_send_data_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* s
     uint8_t* out = tx_slot(instance, tx);
     const kelv_pkt pkt = {.type = KELV_PKT_DATA, .port = session->port, .id = session->id, .v1 = seq};
     kelv_pkt_build_head(&pkt, out);
-    const long long copied =
-        kelv_read_data_buf(&session->send_buf, out + KELV_DATA_HEAD_LEN, seq, (uint64_t)length);
+    const long long copied = kelv_read_data_buf(&session->send_buf, out + KELV_DATA_HEAD_LEN, seq, (uint64_t)length);
     if (copied <= 0) return -1;
     return emit(instance, tx, session, out, KELV_DATA_HEAD_LEN + (size_t)copied, MSG_DONTWAIT,
                 new_data ? session : NULL, seq);
@@ -181,8 +180,8 @@ long kelv_send_control_main_packet(kelv_instance* instance, kelv_tx* tx, kelv_se
             if (count == 0) {
                 kelv_log_printf("%s[L%d] kelv_send_control_main_packet failed: errno = %d\n", MOD, __LINE__, errno);
             } else {
-                kelv_log_printf("%s[L%d] kelv_send_control_main_packet failed: errno = %d, len = %d\n", MOD,
-                                __LINE__, errno, (int)(head + 16 * (size_t)k));
+                kelv_log_printf("%s[L%d] kelv_send_control_main_packet failed: errno = %d, len = %d\n", MOD, __LINE__,
+                                errno, (int)(head + 16 * (size_t)k));
             }
             return result;
         }
@@ -267,8 +266,8 @@ long kelv_send_mss_discovery_packet(kelv_instance* instance, kelv_session* sessi
     return send_filled(instance, session, &pkt, payload_len);
 }
 
-long kelv_send_probe_packet(kelv_instance* instance, kelv_session* session, int payload_len, int64_t index,
-                            uint64_t v2, uint64_t v3, int echo) {
+long kelv_send_probe_packet(kelv_instance* instance, kelv_session* session, int payload_len, int64_t index, uint64_t v2,
+                            uint64_t v3, int echo) {
     const kelv_pkt pkt = {.type = echo ? KELV_PKT_PROBE_ECHO : KELV_PKT_PROBE,
                           .port = session->port,
                           .id = session->id,

@@ -65,8 +65,9 @@ static void update_readable(kelv_session* s, uint64_t e) {
         buf->readable_seq = lowest;
     }
     if (buf->readable_seq < buf->head_seq) {
-        kelv_log_printf("%s[L%d] unexpected: session->recv_buf.readable_seq = %llx, session->recv_buf.head_seq = %llx\n",
-                        MOD, __LINE__, (unsigned long long)buf->readable_seq, (unsigned long long)buf->head_seq);
+        kelv_log_printf(
+            "%s[L%d] unexpected: session->recv_buf.readable_seq = %llx, session->recv_buf.head_seq = %llx\n", MOD,
+            __LINE__, (unsigned long long)buf->readable_seq, (unsigned long long)buf->head_seq);
     }
     pthread_mutex_unlock(&buf->mutex);
 }
@@ -116,8 +117,9 @@ void kelv_received_data(kelv_instance* instance, kelv_session* s, const kelv_pkt
     }
     const int err = kelv_write_data_buf(&s->recv_buf, &instance->budget, pkt->body, seq, n, now);
     if (err != 0) {
-        KELV_LOGV("%s[L%d] kelv_write_data_buf failed: err = %d, kelvh->seq = %llx, session->recv_buf.head_seq = %llx\n",
-                  MOD, __LINE__, err, (unsigned long long)seq, (unsigned long long)s->recv_buf.head_seq);
+        KELV_LOGV(
+            "%s[L%d] kelv_write_data_buf failed: err = %d, kelvh->seq = %llx, session->recv_buf.head_seq = %llx\n", MOD,
+            __LINE__, err, (unsigned long long)seq, (unsigned long long)s->recv_buf.head_seq);
         goto report;
     }
     if (w < seq) {
@@ -192,11 +194,11 @@ static void take_rtt(kelv_session* s, uint64_t rtt) {
 void kelv_received_control_main(kelv_instance* instance, kelv_session* s, const kelv_pkt* pkt) {
     const int k = (int)(pkt->body_len / KELV_RANGE_LEN);
     const uint64_t now = atomic_load(&instance->clock);
-    KELV_LOGV("%s[L%d] %llu: received_control_main_packet: retrans[num/id] = %d/%d, total_loss = %d, ack_seq = %llx, "
-              "write_head_seq = %llx, rtt_usec = %llu\n",
-              MOD, __LINE__, (unsigned long long)now, k, pkt->fragment, (int)pkt->total_loss,
-              (unsigned long long)pkt->ack, (unsigned long long)pkt->write_head,
-              (unsigned long long)atomic_load(&s->rtt_usec));
+    KELV_LOGV(
+        "%s[L%d] %llu: received_control_main_packet: retrans[num/id] = %d/%d, total_loss = %d, ack_seq = %llx, "
+        "write_head_seq = %llx, rtt_usec = %llu\n",
+        MOD, __LINE__, (unsigned long long)now, k, pkt->fragment, (int)pkt->total_loss, (unsigned long long)pkt->ack,
+        (unsigned long long)pkt->write_head, (unsigned long long)atomic_load(&s->rtt_usec));
     if (!s->report_seen || pkt->counter != (uint8_t)s->last_report_seen) {
         s->report_seen = 1;
         received_control_packet_common(instance, s, pkt, pkt->write_head);

@@ -97,20 +97,21 @@ static void send_timeout(kelv_instance* instance, kelv_session* s, uint64_t now,
     if (start < head) start = head;
     if (start >= readable) return;
     const uint64_t length = min64(m, readable - start);
-    KELV_LOGV("%s[L%d] send timeout: seq = %llx, port = %d, id = %d, send_buf.head_seq = %llx, send_buf.readable_seq "
-              "= %llx, session->last_send_data_time = %llu, session->rtt_usec = %llu, n = %d\n",
-              MOD, __LINE__, (unsigned long long)start, s->port, s->id, (unsigned long long)head,
-              (unsigned long long)readable, (unsigned long long)s->last_send_data_time, (unsigned long long)rtt,
-              (int)length);
+    KELV_LOGV(
+        "%s[L%d] send timeout: seq = %llx, port = %d, id = %d, send_buf.head_seq = %llx, send_buf.readable_seq "
+        "= %llx, session->last_send_data_time = %llu, session->rtt_usec = %llu, n = %d\n",
+        MOD, __LINE__, (unsigned long long)start, s->port, s->id, (unsigned long long)head,
+        (unsigned long long)readable, (unsigned long long)s->last_send_data_time, (unsigned long long)rtt, (int)length);
     const long result = kelv_send_data_packet(instance, &instance->tx, s, start, (int)length, 0);
     if (result > KELV_DATA_HEAD_LEN) {
         s->last_send_data_time = now;
         s->send_next_seq = start + (uint64_t)result - KELV_DATA_HEAD_LEN;
     } else {
-        kelv_log_printf("%s[L%d] kelv_send_data_packet failed: result = %d, start_seq = %llx, len = %d, "
-                        "send_buf.head_seq = %llx, send_buf.readable_seq = %llx\n",
-                        MOD, __LINE__, (int)result, (unsigned long long)start, (int)length, (unsigned long long)head,
-                        (unsigned long long)readable);
+        kelv_log_printf(
+            "%s[L%d] kelv_send_data_packet failed: result = %d, start_seq = %llx, len = %d, "
+            "send_buf.head_seq = %llx, send_buf.readable_seq = %llx\n",
+            MOD, __LINE__, (int)result, (unsigned long long)start, (int)length, (unsigned long long)head,
+            (unsigned long long)readable);
     }
 }
 

@@ -27,8 +27,8 @@ static void log_invalid(const kelv_session* session, uint32_t type) {
 void session_state_update(kelv_instance* instance, kelv_session* session, int state) {
     atomic_store(&session->state, state);
     kelv_log_printf("%s[L%d] %llu: state update: addr = %x, port = %d, id = %d, udp_port = %d, state = %d\n", MOD,
-                    __LINE__, (unsigned long long)atomic_load(&instance->clock), ipv4_for_log(session),
-                    session->port, session->id, session->peer_udp_port, state);
+                    __LINE__, (unsigned long long)atomic_load(&instance->clock), ipv4_for_log(session), session->port,
+                    session->id, session->peer_udp_port, state);
 }
 
 /* A 63-bit initial sequence number from the CSPRNG. */
@@ -415,8 +415,8 @@ void kelv_receive_datagram(kelv_instance* instance, const struct sockaddr* from,
         if (s == NULL) {
             uint32_t v4;
             memcpy(&v4, address, 4);
-            KELV_LOGV("%s[L%d] session not found: addr = %x, port = %d, id = %d, type = %x\n", MOD, __LINE__,
-                      ntohl(v4), pkt.port, pkt.id, pkt.type);
+            KELV_LOGV("%s[L%d] session not found: addr = %x, port = %d, id = %d, type = %x\n", MOD, __LINE__, ntohl(v4),
+                      pkt.port, pkt.id, pkt.type);
             return;
         }
     }
@@ -599,8 +599,7 @@ static void run_senders(kelv_instance* instance, uint64_t* next_due) {
 }
 
 static const uint8_t* pktinfo_of(const struct msghdr* msg, uint8_t out[16]) {
-    for (struct cmsghdr* c = CMSG_FIRSTHDR((struct msghdr*)msg); c != NULL;
-         c = CMSG_NXTHDR((struct msghdr*)msg, c)) {
+    for (struct cmsghdr* c = CMSG_FIRSTHDR((struct msghdr*)msg); c != NULL; c = CMSG_NXTHDR((struct msghdr*)msg, c)) {
         if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
             struct in_pktinfo info;
             memcpy(&info, CMSG_DATA(c), sizeof(info));
