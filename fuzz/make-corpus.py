@@ -791,8 +791,52 @@ def key_corpora():
     return out
 
 
+def kelv_datagram(type_word, fields, body=b""):
+    """One Kelv datagram: little-endian head and fixed fields, then body."""
+    return struct.pack("<IHH", type_word, 7000, 0x4242) + fields + body
+
+
+def framed(*datagrams):
+    return b"".join(struct.pack("<H", len(d)) + d for d in datagrams)
+
+
+def kelv_receive_corpus():
+    q3 = lambda a, b, c: struct.pack("<QQQ", a, b, c)  # noqa: E731
+    syn = kelv_datagram(0xF1AC2E01, q3(0x5000, 0, 1))
+    data = kelv_datagram(0xF1AC2E07, struct.pack("<Q", 0x1000), b"hello")
+    main = kelv_datagram(0xF1AC2E08, struct.pack("<QQQIIBBH", 0x1000, 0x1005, 1 << 20, 1000, 10, 0, 1, 1236),
+                         struct.pack("<QQ", 0x1000, 0x1005))
+    single = kelv_datagram(0xF1AC2E09, struct.pack("<QQQI", 0x1000, 0x1005, 0, 5))
+    loss = kelv_datagram(0xF1AC2E0A, struct.pack("<QQQQ", 0x1000, 0x2000, 0x1000, 0x1800))
+    ping = kelv_datagram(0xF1AC2E0B, struct.pack("<QQ", 100, 5))
+    mss = kelv_datagram(0xF1AC2E0C, struct.pack("<q", 3), bytes(40))
+    probe = kelv_datagram(0xF1AC2E0F, q3(0, 10, 0), bytes(20))
+    echo = kelv_datagram(0xF1AC2E10, q3(0, 1000000, 5))
+    return {
+        "handshake_and_data": framed(syn, data, single, main),
+        "every_type": framed(syn, kelv_datagram(0xF1AC2E02, q3(1, 0x5000, 1)), kelv_datagram(0xF1AC2E03, q3(0, 0, 9)),
+                             data, main, single, loss, ping, mss, kelv_datagram(0xF1AC2E0D, struct.pack("<q", 3), b"x"),
+                             probe, echo, kelv_datagram(0xF1AC2E04, q3(0x1005, 0, 0)),
+                             kelv_datagram(0xF1AC2E05, q3(0, 0, 0)), kelv_datagram(0xF1AC2E06, q3(0, 0, 0)),
+                             kelv_datagram(0xF1AC2E0E, q3(0, 0, 0))),
+        "truncated": framed(syn[:20], main[:43], data[:16], b"\x01\x2e"),
+    }
+
+
+def kelv_loss_lists_corpus():
+    rec = lambda kind, off, n: struct.pack("<BHH", kind, off, n)  # noqa: E731
+    return {
+        "in_order": b"".join(rec(1, i * 200, 1399) for i in range(20)),
+        "holes_then_fill": b"".join(rec(1, i * 400, 700) for i in range(30)) + b"".join(
+            rec(2, i * 400 + 100, 1000) for i in range(30)),
+        "resend_requests": b"".join(rec(0, i * 50, 300) + rec(4, i * 90, 500) for i in range(20)),
+    }
+
+
 def main():
     corpora = text_corpora()
+    corpora["kelv_receive"] = kelv_receive_corpus()
+    corpora["kelv_loss_lists"] = kelv_loss_lists_corpus()
     corpora["cipher_decrypt"] = cipher_corpus()
     corpora["endpoint_receive"] = endpoint_receive_corpus()
     corpora["compressed"] = compressed_corpus()

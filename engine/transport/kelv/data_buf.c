@@ -1,12 +1,24 @@
 #include "engine/transport/kelv/data_buf.h"
 
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <string.h>
 #include <time.h>
 
 #include "engine/transport/kelv/kelv_env_func.h"
 
 static const char MOD[] = "kelv/src/data_buf";
+
+/* Rings are large and written once through before any byte is reused: huge
+ * pages spare the first pass a page fault every 4 KiB. */
+static uint8_t* ring_alloc(uint64_t size) {
+    void* ring = NULL;
+    if (size >= 0x200000 && posix_memalign(&ring, 0x200000, size) == 0) {
+        madvise(ring, size, MADV_HUGEPAGE);
+        return ring;
+    }
+    return malloc(size);
+}
 
 static void budget_lock(kelv_budget* budget) {
     while (pthread_mutex_trylock(&budget->mutex) != 0) {
@@ -19,7 +31,7 @@ int kelv_data_buf_init(kelv_data_buf* buf, uint64_t buf_size_max, uint64_t initi
     memset(buf, 0, sizeof(*buf));
     buf->buf_size = KELV_BUF_INITIAL < buf_size_max ? KELV_BUF_INITIAL : buf_size_max;
     buf->buf_size_max = buf_size_max;
-    buf->ring = malloc(buf->buf_size);
+    buf->ring = ring_alloc(buf->buf_size);
     buf->loss = malloc(sizeof(kelv_range) * KELV_LOSS_MAX);
     if (buf->ring == NULL || buf->loss == NULL || pthread_mutex_init(&buf->mutex, NULL) != 0) {
         free(buf->ring);
@@ -35,34 +47,45 @@ int kelv_data_buf_init(kelv_data_buf* buf, uint64_t buf_size_max, uint64_t initi
     return 0;
 }
 
-/* Copies between the ring and flat memory for [seq, seq + n), in two pieces
- * when the range wraps. */
-static void ring_copy(kelv_data_buf* buf, uint64_t seq, uint8_t* flat, uint64_t n, int to_ring) {
-    const uint64_t offset = (buf->ring_start + (seq - buf->head_seq)) % buf->buf_size;
-    const uint64_t first = n < buf->buf_size - offset ? n : buf->buf_size - offset;
+/* The ring offset of byte seq; the caller holds the mutex. */
+static uint64_t ring_offset(const kelv_data_buf* buf, uint64_t seq) {
+    return (buf->ring_start + (seq - buf->head_seq)) % buf->buf_size;
+}
+
+/* Copies between the ring and flat memory for n bytes from ring offset
+ * offset, in two pieces when the range wraps. */
+static void ring_copy(uint8_t* ring, uint64_t size, uint64_t offset, uint8_t* flat, uint64_t n, int to_ring) {
+    const uint64_t first = n < size - offset ? n : size - offset;
     if (to_ring) {
-        memcpy(buf->ring + offset, flat, first);
-        memcpy(buf->ring, flat + first, n - first);
+        memcpy(ring + offset, flat, first);
+        memcpy(ring, flat + first, n - first);
     } else {
-        memcpy(flat, buf->ring + offset, first);
-        memcpy(flat + first, buf->ring, n - first);
+        memcpy(flat, ring + offset, first);
+        memcpy(flat + first, ring, n - first);
     }
 }
 
 long long kelv_read_data_buf(kelv_data_buf* buf, void* destination, uint64_t seq, uint64_t n) {
     pthread_mutex_lock(&buf->mutex);
-    long long result;
     if (seq < buf->head_seq) {
-        result = -1;
-    } else if (seq >= buf->readable_seq) {
-        result = -2;
-    } else {
-        const uint64_t count = n < buf->readable_seq - seq ? n : buf->readable_seq - seq;
-        ring_copy(buf, seq, destination, count, 0);
-        result = (long long)count;
+        pthread_mutex_unlock(&buf->mutex);
+        return -1;
     }
+    if (seq >= buf->readable_seq) {
+        pthread_mutex_unlock(&buf->mutex);
+        return -2;
+    }
+    const uint64_t count = n < buf->readable_seq - seq ? n : buf->readable_seq - seq;
+    const uint64_t offset = ring_offset(buf, seq);
+    uint8_t* ring = buf->ring;
+    const uint64_t size = buf->buf_size;
+    ++buf->copying;
     pthread_mutex_unlock(&buf->mutex);
-    return result;
+    ring_copy(ring, size, offset, destination, count, 0);
+    pthread_mutex_lock(&buf->mutex);
+    --buf->copying;
+    pthread_mutex_unlock(&buf->mutex);
+    return (long long)count;
 }
 
 static int grow(kelv_data_buf* buf, kelv_budget* budget) {
@@ -92,7 +115,8 @@ int kelv_write_data_buf(kelv_data_buf* buf, kelv_budget* budget, const void* sou
     }
     if (seq + length > buf->head_seq + KELV_BUF_GROW_MARK) {
         buf->last_grow_time = now;
-        if (buf->buf_size == KELV_BUF_INITIAL && buf->buf_size_max > KELV_BUF_INITIAL && !buf->grown) {
+        if (buf->buf_size == KELV_BUF_INITIAL && buf->buf_size_max > KELV_BUF_INITIAL && !buf->grown &&
+            buf->copying == 0) {
             result = grow(buf, budget);
             if (result != 0) goto out;
         }
@@ -101,7 +125,14 @@ int kelv_write_data_buf(kelv_data_buf* buf, kelv_budget* budget, const void* sou
         result = -2;
         goto out;
     }
-    ring_copy(buf, seq, (uint8_t*)source, length, 1);
+    const uint64_t offset = ring_offset(buf, seq);
+    uint8_t* ring = buf->ring;
+    const uint64_t size = buf->buf_size;
+    ++buf->copying;
+    pthread_mutex_unlock(&buf->mutex);
+    ring_copy(ring, size, offset, (uint8_t*)source, length, 1);
+    pthread_mutex_lock(&buf->mutex);
+    --buf->copying;
     if (seq == buf->readable_seq) buf->readable_seq = seq + length;
     if (seq + length > buf->write_head_seq) buf->write_head_seq = seq + length;
 out:
@@ -128,7 +159,7 @@ int kelv_free_data_buf(kelv_data_buf* buf, uint64_t seq) {
 int kelv_realloc_buf(kelv_data_buf* buf, uint64_t new_size) {
     const uint64_t live = buf->write_head_seq - buf->head_seq;
     if (new_size < live) return -1;
-    uint8_t* ring = malloc(new_size);
+    uint8_t* ring = ring_alloc(new_size);
     if (ring == NULL) return -1;
     const uint64_t offset = buf->ring_start;
     const uint64_t first = live < buf->buf_size - offset ? live : buf->buf_size - offset;
@@ -147,8 +178,8 @@ void kelv_check_shrink_buf(kelv_data_buf* buf, kelv_budget* budget, uint64_t now
     if (buf->buf_size <= KELV_BUF_INITIAL || !buf->grown) return;
     pthread_mutex_lock(&buf->mutex);
     int shrunk = 0;
-    if (buf->buf_size > KELV_BUF_INITIAL && buf->write_head_seq - buf->head_seq <= KELV_BUF_INITIAL &&
-        now - buf->last_grow_time >= 10000000u) {
+    if (buf->buf_size > KELV_BUF_INITIAL && buf->copying == 0 &&
+        buf->write_head_seq - buf->head_seq <= KELV_BUF_INITIAL && now - buf->last_grow_time >= 10000000u) {
         shrunk = kelv_realloc_buf(buf, KELV_BUF_INITIAL) == 0;
         if (shrunk) buf->grown = 0;
     }

@@ -3,7 +3,9 @@
 /* A session's ring buffer of one direction, addressed by 64-bit stream
  * sequence numbers. The byte s (head_seq <= s < write_head_seq) lies at ring
  * offset (ring_start + s - head_seq) mod buf_size. Every call takes the
- * buffer's mutex. */
+ * buffer's mutex for its checks and updates; the bytes themselves are copied
+ * outside it (one writer and one reader per buffer touch disjoint ranges),
+ * so neither side keeps the other off the ring for the length of a copy. */
 
 #include <pthread.h>
 #include <stdint.h>
@@ -38,6 +40,9 @@ typedef struct kelv_data_buf {
     uint64_t last_grow_time;
     int grown;
     int initialised;
+    /* Copies in progress outside the mutex; the ring is not moved while
+     * one runs. */
+    int copying;
     /* Receive buffer: the missing ranges; send buffer: the ranges the peer
      * asked to have resent. */
     kelv_range* loss;

@@ -13,6 +13,9 @@
 static const char MOD[] = "kelv/src/kelv_api";
 
 #define KELV_CONNECT_ABANDONED 4
+/* Most bytes copied into or out of a ring under one hold of its mutex, so
+ * the session thread is never kept off the ring for long. */
+#define KELV_COPY_PIECE 0x10000
 
 static pthread_mutex_t kelv_handle_mutex = PTHREAD_MUTEX_INITIALIZER;
 static kelv_socket_handle* kelv_handles; /* KELV_MAX_HANDLES, made once */
@@ -340,6 +343,7 @@ int kelv_posix_connect(int number, const struct sockaddr* address, socklen_t len
     e->session = NULL;
     atomic_store(&e->state, KELV_CONNECT_REQUESTED);
     pthread_mutex_unlock(&instance->connect_mutex);
+    kelv_wake_thread(instance);
     h->connect_entry = index;
     return connect_poll(h);
 }
@@ -432,7 +436,7 @@ ssize_t kelv_posix_send(int number, const void* data, size_t length, int flags) 
         kelv_data_buf_positions(buf, &head, &readable, &write_head);
         const uint64_t room = buf->buf_size - (write_head - head);
         uint64_t piece = length - done < room ? length - done : room;
-        if (piece > 0x40000) piece = 0x40000;
+        if (piece > KELV_COPY_PIECE) piece = KELV_COPY_PIECE;
         if (piece == 0) break;
         err = kelv_write_data_buf(buf, &h->instance->budget, (const uint8_t*)data + done, write_head, piece,
                                   kelv_clock_usec());
@@ -440,6 +444,7 @@ ssize_t kelv_posix_send(int number, const void* data, size_t length, int flags) 
         done += piece;
     }
     pthread_mutex_unlock(&s->mutex);
+    if (done > 0) kelv_wake_thread(h->instance);
     if (done == 0) {
         if (err != 0) {
             kelv_log_printf(
@@ -496,8 +501,17 @@ ssize_t kelv_posix_recv(int number, void* buffer, size_t length, int flags) {
         KELV_LOGV("%s[L%d] recv failed: state = %d, id = %d\n", MOD, __LINE__, 0, s->id);
         return 0;
     }
-    const uint64_t head = s->recv_buf.head_seq;
-    const long long count = kelv_read_data_buf(&s->recv_buf, buffer, head, length);
+    uint64_t head = s->recv_buf.head_seq;
+    long long count = 0;
+    while ((size_t)count < length) {
+        const uint64_t want = length - (size_t)count < KELV_COPY_PIECE ? length - (size_t)count : KELV_COPY_PIECE;
+        const long long piece = kelv_read_data_buf(&s->recv_buf, (uint8_t*)buffer + count, head, want);
+        if (piece <= 0) break;
+        count += piece;
+        head += (uint64_t)piece;
+        const int err = kelv_free_data_buf(&s->recv_buf, head);
+        if (err != 0) kelv_log_printf("%s[L%d] kelv_free_data_buf failed: err = %d\n", MOD, __LINE__, err);
+    }
     if (count <= 0) {
         kelv_log_printf(
             "%s[L%d] invalid return value: ret = %d, id = %d, state = %d, data_buf->head_seq = %llx, "
@@ -507,8 +521,6 @@ ssize_t kelv_posix_recv(int number, void* buffer, size_t length, int flags) {
         pthread_mutex_unlock(&s->mutex);
         return length == 0 ? 0 : -1;
     }
-    const int err = kelv_free_data_buf(&s->recv_buf, head + (uint64_t)count);
-    if (err != 0) kelv_log_printf("%s[L%d] kelv_free_data_buf failed: err = %d\n", MOD, __LINE__, err);
     pthread_mutex_unlock(&s->mutex);
     return (ssize_t)count;
 }

@@ -4,7 +4,6 @@
 
 #include <netinet/in.h>
 #include <pthread.h>
-#include <stdatomic.h>
 #include <stdint.h>
 #include <sys/socket.h>
 
@@ -12,6 +11,19 @@
 #include "engine/transport/kelv/kelv_api.h"
 #include "engine/transport/kelv/kelv_hash_table.h"
 #include "engine/transport/kelv/kelv_wire.h"
+
+/* The records are shared with the C++ tests: the same atomics in both. */
+#ifdef __cplusplus
+#include <atomic>
+#define _Atomic(T) std::atomic<T>
+using std::atomic_exchange;
+using std::atomic_fetch_add;
+using std::atomic_load;
+using std::atomic_store;
+#else
+#include <stdatomic.h>
+#endif
+#define KELV_ATOMIC_INT _Atomic(int)
 
 #ifdef __cplusplus
 extern "C" {
@@ -71,10 +83,10 @@ typedef struct kelv_session {
     uint16_t id;
     uint16_t peer_udp_port;
     pthread_mutex_t mutex;
-    atomic_int state;
+    KELV_ATOMIC_INT state;
     int family;
     int record;
-    atomic_int handle;
+    KELV_ATOMIC_INT handle;
     uint8_t local_addr[16];
     uint64_t syn_sent_time, syn_arrival, peer_syn_time;
     uint64_t local_isn, remote_isn;
@@ -86,9 +98,9 @@ typedef struct kelv_session {
     int mss;
     uint64_t ack_interval;
     uint64_t last_ping, last_single, report_deadline, last_retrans_pass, last_send_data_time;
-    _Atomic uint64_t target_throughput;
+    _Atomic(uint64_t) target_throughput;
     int mode;
-    atomic_int pending_mode;
+    KELV_ATOMIC_INT pending_mode;
     int no_pacing;
     uint64_t pace_mult;
     int reserved_flag;
@@ -102,17 +114,17 @@ typedef struct kelv_session {
     uint64_t bytes_since_report, last_report_time, bytes_since_single;
     uint64_t win_bytes, win_start, peak_bytes;
     uint64_t last_adv_write_head;
-    _Atomic uint64_t rtt_usec;
+    _Atomic(uint64_t) rtt_usec;
     uint64_t rtt_min_usec, rtt_max_usec, rtt_ave_usec;
-    _Atomic uint64_t meas_send_thp, meas_recv_thp, max_thp;
+    _Atomic(uint64_t) meas_send_thp, meas_recv_thp, max_thp;
     uint64_t lw_acked, lw_loss, lw_start, loss_rate_ave;
     uint64_t last_ack, loss_since_report, acked_by_last_report;
     uint64_t retrans_thp;
     uint64_t tokens, carried, overflow, debt;
-    _Atomic uint64_t retrans_bytes;
+    _Atomic(uint64_t) retrans_bytes;
 
     /* rate control */
-    _Atomic uint64_t cwnd;
+    _Atomic(uint64_t) cwnd;
     uint64_t eff_window, rate, throughput_ave;
     int in_hystart, initial_epoch, first_burst, reports_seen;
     uint64_t last_cong_rtt_min, cong_rtt_ave;
@@ -127,14 +139,14 @@ typedef struct kelv_session {
     uint64_t modest_threshold;
     uint64_t last_check_loss_byte;
     int tmp_count1;
-    _Atomic uint64_t cong;
+    _Atomic(uint64_t) cong;
 
     uint64_t close_start;
     kelv_probe_state probe;
-    atomic_int held;
+    KELV_ATOMIC_INT held;
     int accepted;
     int synack_retries;
-    atomic_int mss_answers[10];
+    KELV_ATOMIC_INT mss_answers[10];
     int active_index; /* place in the instance's list of established sessions, -1 */
     int kick;         /* sender to run after this batch */
 } kelv_session;
@@ -157,7 +169,7 @@ typedef struct kelv_listen_entry {
 #define KELV_CONNECT_CONNECTED 3
 
 typedef struct kelv_connect_entry {
-    atomic_int state;
+    KELV_ATOMIC_INT state;
     int family;
     uint8_t address[16];
     uint16_t port;
@@ -188,14 +200,14 @@ typedef struct kelv_rx {
 struct kelv_instance {
     int index;
     int udp;
-    atomic_int stop;
-    atomic_int running;
+    KELV_ATOMIC_INT stop;
+    KELV_ATOMIC_INT running;
     int bound;
     int ipv6;
     uint16_t next_id;
     uint16_t port;
     uint64_t last_1ms, last_10ms;
-    _Atomic uint64_t clock;
+    _Atomic(uint64_t) clock;
     kelv_hash_table table;
     kelv_session* sessions; /* KELV_MAX_SLOTS records */
     uint8_t slot_flags[KELV_MAX_SLOTS + 1];
@@ -208,8 +220,8 @@ struct kelv_instance {
     int thread_started;
     int cpu_id;
     kelv_budget budget;
-    atomic_int rcv_mode;
-    atomic_int rcv_timeout_ms;
+    KELV_ATOMIC_INT rcv_mode;
+    KELV_ATOMIC_INT rcv_timeout_ms;
     kelv_instance* next;
     kelv_session* active[KELV_MAX_SLOTS];
     int active_count;
@@ -218,20 +230,24 @@ struct kelv_instance {
     /* Tests feed datagrams by hand: the thread is not started and datagrams
      * the instance would send are counted, not sent. */
     int detached;
+    /* Application calls that hand the thread work wake it from an idle
+     * wait through this event descriptor. */
+    int wake_fd;
+    KELV_ATOMIC_INT wake_pending;
     void (*capture)(void* context, const uint8_t* datagram, size_t length);
     void* capture_context;
-    atomic_ullong dropped;
-    atomic_ullong sent_while_detached;
+    _Atomic(unsigned long long) dropped;
+    _Atomic(unsigned long long) sent_while_detached;
 };
 
 typedef struct kelv_socket_handle {
     int number;
-    atomic_int references;
+    KELV_ATOMIC_INT references;
     int kind; /* 0 new, 1 listening, 2 connected */
     int slot;
     uint8_t bound_address[32];
     int bound_len;
-    atomic_int open;
+    KELV_ATOMIC_INT open;
     int listen_count;
     kelv_socket_options options;
     kelv_instance* instance;
@@ -255,6 +271,8 @@ int kelv_address_bytes(const struct sockaddr* address, uint8_t out[16], uint16_t
 
 /* kelv_api.c */
 kelv_socket_handle* kelv_handle_get(int number);
+/* Wakes the session thread when it waits longer than a pacing step. */
+void kelv_wake_thread(kelv_instance* instance);
 
 /* send_packet.c: tx NULL sends at once (application threads); otherwise the
  * datagram joins the session thread's batch. */

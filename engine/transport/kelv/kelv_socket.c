@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include "engine/transport/kelv/kelv_internal.h"
@@ -63,6 +64,7 @@ static void request_buffer(int sock, int option, int force_option, int size, con
 
 static void instance_free(kelv_instance* instance) {
     if (instance->udp >= 0) close(instance->udp);
+    if (instance->wake_fd >= 0) close(instance->wake_fd);
     if (instance->sessions != NULL) {
         for (int i = 0; i < KELV_MAX_SLOTS; ++i) {
             kelv_session* s = &instance->sessions[i];
@@ -109,6 +111,7 @@ kelv_instance* kelv_instance_init_internal(uint16_t port, const struct sockaddr*
 
     instance->index = index;
     instance->udp = -1;
+    instance->wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     instance->port = port;
     instance->ipv6 = address != NULL && address->sa_family == AF_INET6;
     instance->bound = bind_flag;
@@ -118,8 +121,9 @@ kelv_instance* kelv_instance_init_internal(uint16_t port, const struct sockaddr*
     instance->connects = calloc(KELV_MAX_CONNECTS, sizeof(kelv_connect_entry));
     instance->tx.area = malloc((size_t)KELV_TX_BATCH * KELV_MAX_DATAGRAM);
     instance->rx.area = malloc((size_t)KELV_RX_BATCH * KELV_MAX_DATAGRAM);
-    if (instance->sessions == NULL || instance->connects == NULL || instance->tx.area == NULL ||
-        instance->rx.area == NULL || kelv_hash_table_init(&instance->table, KELV_MAX_SLOTS) != 0) {
+    if (instance->wake_fd < 0 || instance->sessions == NULL || instance->connects == NULL ||
+        instance->tx.area == NULL || instance->rx.area == NULL ||
+        kelv_hash_table_init(&instance->table, KELV_MAX_SLOTS) != 0) {
         kelv_log_printf("%s[L%d] malloc failed\n", MOD, __LINE__);
         goto failed;
     }
@@ -234,6 +238,10 @@ void kelv_instance_close(kelv_instance* instance) {
         kelv_instance* next = instance->next;
         if (instance->thread_started) {
             atomic_store(&instance->stop, 1);
+            const uint64_t one = 1;
+            if (write(instance->wake_fd, &one, sizeof(one)) < 0) {
+                /* The thread still sees the flag at its next pass. */
+            }
             while (atomic_load(&instance->stop) != 2) {
                 const struct timespec pause = {0, 1000 * 1000};
                 nanosleep(&pause, NULL);
@@ -288,6 +296,12 @@ int kelv_get_cpu_id(kelv_instance* instance, int* cpu) {
     }
     *cpu = instance->cpu_id;
     return 0;
+}
+
+void kelv_wake_thread(kelv_instance* instance) {
+    if (atomic_load(&instance->rcv_mode) == 0 || atomic_exchange(&instance->wake_pending, 1)) return;
+    const uint64_t one = 1;
+    if (write(instance->wake_fd, &one, sizeof(one)) < 0) atomic_store(&instance->wake_pending, 0);
 }
 
 uint64_t kelv_get_dropped_datagrams(kelv_instance* instance) {

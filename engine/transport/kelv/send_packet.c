@@ -109,6 +109,12 @@ long kelv_send_data_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* s
                            int new_data) {
     if (length <= 0) return -1;
     if (length > session->mss) length = session->mss;
+    if (tx->count == KELV_TX_BATCH) {
+        kelv_tx_flush(instance, tx);
+        /* New data that did not go out was taken back: the caller starts
+         * again from there. */
+        if (new_data && seq != session->send_next_seq) return -1;
+    }
     uint8_t* out = tx_slot(instance, tx);
     const kelv_pkt pkt = {.type = KELV_PKT_DATA, .port = session->port, .id = session->id, .v1 = seq};
     kelv_pkt_build_head(&pkt, out);

@@ -115,7 +115,14 @@ void kelv_received_data(kelv_instance* instance, kelv_session* s, const kelv_pkt
         kelv_log_printf("%s[L%d] retransmit request buffer full\n", MOD, __LINE__);
         goto report;
     }
-    const int err = kelv_write_data_buf(&s->recv_buf, &instance->budget, pkt->body, seq, n, now);
+    /* Bytes already readable are not written again: the application may be
+     * copying them out at this moment. */
+    const uint64_t readable = s->recv_buf.readable_seq;
+    uint64_t skip = 0;
+    if (seq < readable) skip = readable - seq < n ? readable - seq : n;
+    const int err =
+        skip == n ? 0
+                  : kelv_write_data_buf(&s->recv_buf, &instance->budget, pkt->body + skip, seq + skip, n - skip, now);
     if (err != 0) {
         KELV_LOGV(
             "%s[L%d] kelv_write_data_buf failed: err = %d, kelvh->seq = %llx, session->recv_buf.head_seq = %llx\n", MOD,

@@ -105,7 +105,9 @@ static void send_timeout(kelv_instance* instance, kelv_session* s, uint64_t now,
     const long result = kelv_send_data_packet(instance, &instance->tx, s, start, (int)length, 0);
     if (result > KELV_DATA_HEAD_LEN) {
         s->last_send_data_time = now;
-        s->send_next_seq = start + (uint64_t)result - KELV_DATA_HEAD_LEN;
+        /* A batch flushed on the way may have taken new data back below
+         * start: that data is sent again from there. */
+        if (s->send_next_seq >= start) s->send_next_seq = start + (uint64_t)result - KELV_DATA_HEAD_LEN;
     } else {
         kelv_log_printf(
             "%s[L%d] kelv_send_data_packet failed: result = %d, start_seq = %llx, len = %d, "

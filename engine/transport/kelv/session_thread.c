@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <unistd.h>
 
 #include "engine/transport/kelv/kelv_internal.h"
 
@@ -620,9 +621,16 @@ static const uint8_t* pktinfo_of(const struct msghdr* msg, uint8_t out[16]) {
 static void receive_batch(kelv_instance* instance, uint64_t wait_usec) {
     kelv_rx* rx = &instance->rx;
     if (wait_usec > 0) {
-        struct pollfd pfd = {instance->udp, POLLIN, 0};
+        struct pollfd pfd[2] = {{instance->udp, POLLIN, 0}, {instance->wake_fd, POLLIN, 0}};
         const struct timespec timeout = {(time_t)(wait_usec / 1000000u), (long)(wait_usec % 1000000u) * 1000};
-        ppoll(&pfd, 1, &timeout, NULL);
+        ppoll(pfd, 2, &timeout, NULL);
+        if (pfd[1].revents & POLLIN) {
+            uint64_t count;
+            if (read(instance->wake_fd, &count, sizeof(count)) < 0) count = 0;
+            atomic_store(&instance->wake_pending, 0);
+            /* Whatever woke the thread wants the passes and senders now. */
+            instance->last_1ms = instance->last_10ms = 0;
+        }
     }
     for (int i = 0; i < KELV_RX_BATCH; ++i) {
         rx->iov[i].iov_base = rx->area + (size_t)i * KELV_MAX_DATAGRAM;
@@ -678,6 +686,7 @@ static void session_thread(kelv_instance* instance) {
 
 void* session_thread_wrapper(void* argument) {
     kelv_instance* instance = argument;
+    pthread_setname_np(pthread_self(), "kelv_session");
     atomic_store(&instance->running, 1);
     session_thread(instance);
     atomic_store(&instance->running, 0);

@@ -2,6 +2,7 @@
 // A listening and a connecting Kelv instance on loopback with one connected
 // session between them, for tests.
 #include <arpa/inet.h>
+#include <unistd.h>
 
 #include <random>
 #include <string>
@@ -55,7 +56,7 @@ inline std::string recvExactly(int handle, size_t n) {
 }
 
 struct KelvPair {
-    explicit KelvPair(int mode = FAIR, const char* address = "127.0.0.1") {
+    explicit KelvPair(int mode = FAIR, const char* address = "127.0.0.1", int mss = 0) {
         port = freeUdpPort();
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -68,6 +69,7 @@ struct KelvPair {
         kelv_listen(listener, port);
         client = kelv_new_socket(clientInstance);
         kelv_posix_setsockopt(client, 0, KELV_SO_CONGESTION_MODE, &mode, sizeof(mode));
+        if (mss > 0) kelv_posix_setsockopt(client, 0, KELV_SO_MSS, &mss, sizeof(mss));
         std::thread acceptor([&] { server = kelv_accept(listener); });
         connectResult = kelv_posix_connect(client, reinterpret_cast<sockaddr*>(&a), sizeof(a));
         acceptor.join();

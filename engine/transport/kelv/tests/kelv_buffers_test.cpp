@@ -1,0 +1,150 @@
+// The ring buffers and the session table.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "engine/transport/kelv/data_buf.h"
+#include "engine/transport/kelv/kelv_hash_table.h"
+#include "engine/transport/kelv/kelv_internal.h"
+
+namespace {
+
+struct Ring {
+    explicit Ring(uint64_t max, uint64_t start = 1000, uint64_t limit = 0) {
+        pthread_mutex_init(&budget.mutex, nullptr);
+        budget.limit = limit;
+        EXPECT_EQ(kelv_data_buf_init(&buf, max, start, 0), 0);
+    }
+    ~Ring() { kelv_data_buf_delete(&buf, &budget); }
+    int write(uint64_t seq, const std::string& bytes, uint64_t now = 0) {
+        return kelv_write_data_buf(&buf, &budget, bytes.data(), seq, bytes.size(), now);
+    }
+    kelv_data_buf buf{};
+    kelv_budget budget{};
+};
+
+TEST(KelvDataBuf, PositionsAndResultsFollowWritesReadsAndFrees) {
+    Ring r(KELV_BUF_INITIAL);
+    const uint64_t h = 1000;
+    char out[16];
+    EXPECT_EQ(kelv_read_data_buf(&r.buf, out, h, 4), -2);  // nothing readable
+    EXPECT_EQ(r.write(h - 1, "x"), -1);
+    EXPECT_EQ(r.write(h + 4, "efgh"), 0);  // a hole: readable stays
+    EXPECT_EQ(r.buf.readable_seq, h);
+    EXPECT_EQ(r.buf.write_head_seq, h + 8);
+    EXPECT_EQ(r.write(h, "ab"), 0);  // fills from readable to the end of the write only
+    EXPECT_EQ(r.buf.readable_seq, h + 2);
+    EXPECT_EQ(kelv_read_data_buf(&r.buf, out, h, 16), 2);
+    EXPECT_EQ(kelv_free_data_buf(&r.buf, h), -1);
+    EXPECT_EQ(kelv_free_data_buf(&r.buf, h + 9), -2);
+    EXPECT_EQ(kelv_free_data_buf(&r.buf, h + 2), 0);
+    EXPECT_EQ(r.buf.head_seq, h + 2);
+    // 100 bytes at head + 1 MiB - 50 do not fit a ring that cannot grow.
+    EXPECT_EQ(r.write(r.buf.head_seq + KELV_BUF_INITIAL - 50, std::string(100, 'z')), -2);
+}
+
+TEST(KelvDataBuf, WrapsAroundTheRing) {
+    Ring r(KELV_BUF_INITIAL, 0);
+    const std::string big(KELV_BUF_INITIAL - 10, 'a');
+    // Written in pieces below the growth mark's reach, as the sender does.
+    ASSERT_EQ(r.write(0, big.substr(0, 400000)), 0);
+    ASSERT_EQ(kelv_free_data_buf(&r.buf, 400000), 0);
+    const std::string tail = "0123456789abcdefghij";
+    ASSERT_EQ(r.write(400000, std::string(KELV_BUF_INITIAL - 400000 - 5, 'b')), 0);
+    ASSERT_EQ(kelv_free_data_buf(&r.buf, KELV_BUF_INITIAL - 5), 0);
+    ASSERT_EQ(r.write(KELV_BUF_INITIAL - 5, tail), 0);  // crosses the ring's end
+    char out[32] = {};
+    ASSERT_EQ(kelv_read_data_buf(&r.buf, out, KELV_BUF_INITIAL - 5, sizeof(out)), 20);
+    EXPECT_EQ(std::string(out, 20), tail);
+}
+
+TEST(KelvDataBuf, GrowsWithinTheBudgetAndShrinksAfterTenIdleSeconds) {
+    const uint64_t max = 4 * KELV_BUF_INITIAL;
+    Ring r(max, 0);
+    ASSERT_EQ(r.write(0, std::string(KELV_BUF_GROW_MARK + 1, 'g'), 5), 0);
+    EXPECT_EQ(r.buf.buf_size, max);
+    EXPECT_EQ(r.budget.grown, max);
+    kelv_free_data_buf(&r.buf, KELV_BUF_GROW_MARK + 1);
+    kelv_check_shrink_buf(&r.buf, &r.budget, 5 + 9000000);
+    EXPECT_EQ(r.buf.buf_size, max);
+    kelv_check_shrink_buf(&r.buf, &r.budget, 5 + 10000000);
+    EXPECT_EQ(r.buf.buf_size, KELV_BUF_INITIAL);
+    EXPECT_EQ(r.budget.grown, 0U);
+    kelv_check_shrink_buf(&r.buf, &r.budget, 5 + 20000000);
+    EXPECT_EQ(r.budget.grown, 0U);  // given back once
+
+    Ring capped(max, 0, max);  // the budget allows less than one growth
+    ASSERT_EQ(capped.write(0, std::string(KELV_BUF_GROW_MARK + 1, 'g')), 0);
+    EXPECT_EQ(capped.buf.buf_size, KELV_BUF_INITIAL);
+}
+
+kelv_session_key key(uint8_t a, uint16_t port, uint16_t id, uint16_t udp) {
+    uint8_t address[16] = {10, 0, 0, a};
+    kelv_session_key k;
+    kelv_session_key_make(&k, address, port, id, udp);
+    return k;
+}
+
+TEST(KelvHashTable, FindsEveryKeyAfterRemovalsAndStopsWhenFull) {
+    // MurmurHash3 x86_32 reference values.
+    EXPECT_EQ(VR_KNL_generate_hash_Murmur3_32("", 0, 0), 0U);
+    EXPECT_EQ(VR_KNL_generate_hash_Murmur3_32("hello", 5, 0), 0x248bfa47U);
+    EXPECT_EQ(VR_KNL_generate_hash_Murmur3_32("The quick brown fox jumps over the lazy dog", 43, 0x9747b28c),
+              0x2fa826cdU);
+
+    kelv_hash_table t;
+    ASSERT_EQ(kelv_hash_table_init(&t, 64), 0);
+    std::set<int> records;
+    for (uint16_t i = 0; i < 64; ++i)
+        records.insert(kelv_hash_table_add(&t, &(const kelv_session_key&)key(1, 9, i, 5)));
+    EXPECT_EQ(records.size(), 64U);
+    EXPECT_EQ(records.count(-1), 0U);
+    const kelv_session_key extra = key(1, 9, 999, 5);
+    EXPECT_EQ(kelv_hash_table_add(&t, &extra), -1);  // full: one turn, then failure
+    const kelv_session_key same = key(1, 9, 3, 5);
+    int record = -1;
+    for (uint16_t i = 0; i < 64; i += 3) {
+        const kelv_session_key k = key(1, 9, i, 5);
+        ASSERT_EQ(kelv_hash_table_remove(&t, &k), 0);
+    }
+    EXPECT_EQ(kelv_hash_table_remove(&t, &same), 1);  // already gone
+    for (uint16_t i = 0; i < 64; ++i) {
+        const kelv_session_key k = key(1, 9, i, 5);
+        EXPECT_EQ(kelv_hash_table_search(&t, &k, &record), i % 3 == 0 ? 1 : 0) << i;
+    }
+    // Keys that differ only in the UDP port are different sessions.
+    kelv_hash_table u;
+    ASSERT_EQ(kelv_hash_table_init(&u, 8), 0);
+    const kelv_session_key a = key(1, 9, 1, 5), b = key(1, 9, 1, 6);
+    const int ra = kelv_hash_table_add(&u, &a);
+    const int rb = kelv_hash_table_add(&u, &b);
+    EXPECT_NE(ra, rb);
+    EXPECT_EQ(kelv_hash_table_add(&u, &a), -1);
+    kelv_hash_table_free(&u);
+    kelv_hash_table_free(&t);
+}
+
+TEST(KelvRateControl, CubeRootAndReactionShares) {
+    const struct {
+        uint64_t in;
+        uint32_t out;
+    } roots[] = {{0, 0}, {27, 3}, {1000, 10}, {1ull << 30, 1024}, {1000000000000ull, 9999}, {1ull << 40, 10323}};
+    for (const auto& r : roots) EXPECT_EQ(kelv_cubic_root(r.in), r.out) << r.in;
+
+    for (int mode : {MODEST, FAIR}) {
+        kelv_session s{};
+        s.mode = mode;
+        s.mss = 1236;
+        reset_auto_rate_control(&s);
+        atomic_store(&s.cwnd, 1024000);
+        cubic_congestion(10000000, &s, 0);
+        EXPECT_EQ(atomic_load(&s.cwnd), mode == MODEST ? 1024000u * 717 / 2048 : 1024000u * 717 / 1024);
+        const uint64_t after = atomic_load(&s.cwnd);
+        cubic_congestion(10000000 + 20000, &s, 0);  // inside 40 ms of the epoch
+        EXPECT_EQ(atomic_load(&s.cwnd), after);
+    }
+}
+
+}  // namespace

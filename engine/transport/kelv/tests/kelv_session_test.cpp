@@ -1,0 +1,219 @@
+// The session thread's receive path, fed datagrams by hand: handshake, the
+// loss list and what becomes readable, the advertised window, loss reports,
+// refused datagrams and datagrams that do not come from the session's peer.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/transport/kelv/tests/KelvFeed.h"
+#include "engine/transport/kelv/tests/KelvPair.h"
+
+namespace {
+
+using kelvtest::KelvFeed;
+
+uint64_t readable(kelv_session* s) {
+    uint64_t head, r, w;
+    kelv_data_buf_positions(&s->recv_buf, &head, &r, &w);
+    return r;
+}
+
+// Everything readable, from the head, consumed.
+std::string drain(kelv_session* s) {
+    std::string out;
+    for (;;) {
+        char piece[65536];
+        const long long n = kelv_read_data_buf(&s->recv_buf, piece, s->recv_buf.head_seq, sizeof(piece));
+        if (n <= 0) return out;
+        out.append(piece, static_cast<size_t>(n));
+        kelv_free_data_buf(&s->recv_buf, s->recv_buf.head_seq + static_cast<uint64_t>(n));
+    }
+}
+
+TEST(KelvSession, HolesAreTrackedAndOnlyArrivedBytesBecomeReadable) {
+    KelvFeed f;
+    kelv_session* s = f.establish();
+    ASSERT_NE(s, nullptr);
+    const std::string stream = kelvtest::randomBytes(3000, 3);
+    f.data(stream, 0, 1000);
+    EXPECT_EQ(readable(s), f.peerIsn + 1000);
+    f.data(stream, 2000, 1000);  // hole [1000, 2000)
+    EXPECT_EQ(readable(s), f.peerIsn + 1000);
+    ASSERT_EQ(s->recv_buf.loss_count, 1);
+    EXPECT_EQ(s->missing_bytes, 1000U);
+    f.data(stream, 1400, 200);  // splits the hole, readable stays
+    EXPECT_EQ(s->recv_buf.loss_count, 2);
+    EXPECT_EQ(readable(s), f.peerIsn + 1000);
+    f.data(stream, 1000, 400);
+    f.data(stream, 1600, 400);
+    EXPECT_EQ(s->recv_buf.loss_count, 0);
+    EXPECT_EQ(s->missing_bytes, 0U);
+    EXPECT_EQ(drain(s), stream);
+}
+
+TEST(KelvSession, AFullLossListRefusesNewHolesAndNeverDeliversStaleBytes) {
+    KelvFeed f;
+    kelv_session* s = f.establish();
+    ASSERT_NE(s, nullptr);
+    // Every other 8-byte piece arrives: each opens a hole, until the list is
+    // full; the pieces that would open one more are refused.
+    const size_t pieces = KELV_LOSS_MAX + 100;
+    const std::string stream = kelvtest::randomBytes(pieces * 16 + 16, 5);
+    for (size_t i = 0; i < pieces; ++i) f.data(stream, 16 * i + 8, 8);
+    EXPECT_EQ(s->recv_buf.loss_count, KELV_LOSS_MAX);
+    EXPECT_EQ(readable(s), f.peerIsn);
+    // The sender fills every hole and resends what was refused, in order.
+    for (size_t i = 0; i < pieces; ++i) f.data(stream, 16 * i, 16);
+    EXPECT_EQ(s->recv_buf.loss_count, 0);
+    const std::string got = drain(s);
+    EXPECT_EQ(got.size(), pieces * 16);
+    EXPECT_TRUE(got == stream.substr(0, pieces * 16));
+}
+
+TEST(KelvSession, AdvertisedWindowNeverExceedsWhatTheRingHolds) {
+    KelvFeed f;
+    kelv_session* s = f.establish();
+    ASSERT_NE(s, nullptr);
+    const std::string stream = kelvtest::randomBytes(200000, 9);
+    for (size_t off = 0; off < stream.size(); off += 1000) f.data(stream, off, 1000);
+    kelv_send_control_main_packet(f.instance, nullptr, s);
+    const auto reports = f.sentOf(KELV_PKT_CONTROL_MAIN);
+    ASSERT_FALSE(reports.empty());
+    const kelv_pkt& last = reports.back();
+    // Nothing was read: the ring holds its size less the unread bytes.
+    EXPECT_EQ(last.window, s->recv_buf.buf_size - stream.size());
+    EXPECT_EQ(last.ack, f.peerIsn + stream.size());
+    drain(s);
+    kelv_send_control_main_packet(f.instance, nullptr, s);
+    EXPECT_EQ(f.sentOf(KELV_PKT_CONTROL_MAIN).back().window, s->recv_buf.buf_size);
+}
+
+TEST(KelvSession, LossReportSplitsItsRangesOverFragments) {
+    KelvFeed f;
+    kelv_session* s = f.establish();
+    ASSERT_NE(s, nullptr);
+    for (int i = 199; i >= 0; --i) ASSERT_TRUE(kelv_loss_list_add(s, f.peerIsn + 100 * i, f.peerIsn + 100 * i + 10));
+    for (int mss : {1236, 1400}) {
+        f.sent.clear();
+        s->mss = mss;
+        kelv_send_control_main_packet(f.instance, nullptr, s);
+        const auto reports = f.sentOf(KELV_PKT_CONTROL_MAIN);
+        const std::vector<size_t> want =
+            mss == 1236 ? std::vector<size_t>{74, 74, 52} : std::vector<size_t>{80, 80, 40};
+        ASSERT_EQ(reports.size(), want.size());
+        uint64_t previous = 0;
+        for (size_t i = 0; i < reports.size(); ++i) {
+            EXPECT_EQ(reports[i].body_len / 16, want[i]);
+            EXPECT_EQ(reports[i].fragment, i);
+            EXPECT_EQ(reports[i].counter, reports[0].counter);
+            for (size_t r = 0; r < reports[i].body_len / 16; ++r) {
+                const uint64_t start = kelv_get64(reports[i].body + 16 * r);
+                EXPECT_GT(start, previous);  // ascending
+                previous = start;
+            }
+        }
+    }
+}
+
+TEST(KelvSession, ReorderedPacketIsNotReportedLostButAStaleHoleIs) {
+    KelvFeed f;
+    kelv_session* s = f.establish();
+    ASSERT_NE(s, nullptr);
+    const std::string stream = kelvtest::randomBytes(3000, 11);
+    f.data(stream, 0, 1000);
+    f.data(stream, 2000, 1000);
+    f.data(stream, 1000, 1000);  // fills within 5 ms
+    atomic_store(&f.instance->clock, atomic_load(&f.instance->clock) + 10000);
+    s->nack_scan_time = 0;
+    f.data(stream, 0, 1);  // a duplicate drives the scan
+    EXPECT_TRUE(f.sentOf(KELV_PKT_CONTROL_LOSS).empty());
+    EXPECT_EQ(s->nack_count, 0);
+
+    f.data(stream, 2999, 1);
+    const std::string more = kelvtest::randomBytes(5000, 12);
+    kelv_pkt d = f.pkt(KELV_PKT_DATA);
+    d.v1 = f.peerIsn + 4000;
+    f.feed(d, more.substr(0, 100));  // hole [3000, 4000)
+    ASSERT_EQ(s->nack_count, 1);
+    s->nack_scan_time = 0;
+    f.instance->clock += 6000;
+    kelv_received_data(f.instance, s, &d);
+    const auto losses = f.sentOf(KELV_PKT_CONTROL_LOSS);
+    ASSERT_EQ(losses.size(), 1U);
+    EXPECT_EQ(losses[0].v1, f.peerIsn + 3000);
+    EXPECT_EQ(losses[0].v2, f.peerIsn + 4000);
+}
+
+TEST(KelvSession, MalformedDatagramsAreDroppedAndCounted) {
+    KelvFeed f;
+    kelv_session* s = f.establish();
+    ASSERT_NE(s, nullptr);
+    const uint64_t before = kelv_get_dropped_datagrams(f.instance);
+    const std::string main = KelvFeed::datagram(f.pkt(KELV_PKT_CONTROL_MAIN));
+    const std::string cases[] = {
+        main.substr(0, 43),                                  // short
+        main + std::string(8, '\0'),                         // half a range
+        KelvFeed::datagram(f.pkt(KELV_PKT_RESET)) + "x",     // long signal
+        KelvFeed::datagram(f.pkt(KELV_PKT_DATA)),            // DATA without payload
+        std::string("\x11\x2e\xac\xf1\x00\x00\x00\x00", 8),  // unknown type
+        std::string("\x07\x2e\xac", 3),                      // not even a head
+    };
+    for (const std::string& c : cases) f.feed(c);
+    EXPECT_EQ(kelv_get_dropped_datagrams(f.instance) - before, 6U);
+    EXPECT_EQ(atomic_load(&s->state), SESSION_STATE_ESTABLISHED);
+}
+
+TEST(KelvSession, DatagramsFromAnotherAddressOrPortCannotEndTheSession) {
+    KelvFeed f;
+    kelv_session* s = f.establish();
+    ASSERT_NE(s, nullptr);
+    for (const sockaddr_in& from : {KelvFeed::address("10.0.0.9", 4000), KelvFeed::address("10.0.0.1", 4001)}) {
+        for (uint32_t type : {KELV_PKT_RESET, KELV_PKT_FIN, KELV_PKT_SYN, KELV_PKT_FINACKACK}) {
+            f.feed(KelvFeed::datagram(f.pkt(type)), from);
+        }
+    }
+    EXPECT_EQ(atomic_load(&s->state), SESSION_STATE_ESTABLISHED);
+    // From the peer, a FIN that names positions outside the streams is
+    // refused; a consistent one is answered.
+    kelv_pkt fin = f.pkt(KELV_PKT_FIN);
+    fin.v1 = f.peerIsn + (1ull << 40);
+    fin.v2 = f.localIsn;
+    f.feed(fin);
+    EXPECT_EQ(atomic_load(&s->state), SESSION_STATE_ESTABLISHED);
+    fin.v2 = f.localIsn + 5;  // acknowledges bytes never sent
+    fin.v1 = f.peerIsn;
+    f.feed(fin);
+    EXPECT_EQ(atomic_load(&s->state), SESSION_STATE_ESTABLISHED);
+    fin.v2 = f.localIsn;
+    f.feed(fin);
+    EXPECT_EQ(atomic_load(&s->state), SESSION_STATE_FIN_RECEIVED);
+    EXPECT_EQ(f.sentOf(KELV_PKT_FINACK).size(), 1U);
+    // A RESET from the peer ends it at once.
+    f.feed(f.pkt(KELV_PKT_RESET));
+    EXPECT_EQ(atomic_load(&s->state), SESSION_STATE_CLOSED);
+}
+
+TEST(KelvSession, HandshakeNeedsTheIsnsItWasGivenAndSynForAnUnknownPortIsDropped) {
+    KelvFeed f;
+    kelv_pkt syn = f.pkt(KELV_PKT_SYN);
+    syn.port = 7001;
+    f.feed(syn);
+    EXPECT_TRUE(f.sent.empty());
+    syn.port = f.port;
+    syn.v1 = f.peerIsn;
+    f.feed(syn);
+    ASSERT_EQ(f.sentOf(KELV_PKT_SYNACK).size(), 1U);
+    const kelv_pkt synack = f.sentOf(KELV_PKT_SYNACK)[0];
+    EXPECT_EQ(synack.v2, f.peerIsn);
+    EXPECT_EQ(synack.v1 >> 63, 0U);
+    kelv_pkt wrong = f.pkt(KELV_PKT_SYNACKACK);
+    wrong.v1 = f.peerIsn;
+    wrong.v2 = synack.v1 + 1;
+    f.feed(wrong);
+    EXPECT_EQ(f.session(), nullptr);
+    wrong.v2 = synack.v1;
+    f.feed(wrong);
+    EXPECT_NE(f.session(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,278 @@
+// Kelv handles over real loopback sockets: options, limits, connect
+// time-outs, many sessions on one instance, closing and resetting from
+// either side, forged datagrams from another socket, MSS discovery and the
+// network test.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/transport/kelv/kelv_internal.h"
+#include "engine/transport/kelv/tests/KelvPair.h"
+#include "testsupport/RunCommand.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+using kelvtest::KelvPair;
+
+TEST(KelvSocket, OptionsAreSetReadBackAndRefusedOutOfRange) {
+    KelvPair pair;
+    ASSERT_TRUE(pair.connected());
+    const int h = pair.client;
+    auto set32 = [&](int option, int32_t v) { return kelv_posix_setsockopt(h, 0xFFFF, option, &v, sizeof(v)); };
+    auto set64 = [&](int option, int64_t v) { return kelv_posix_setsockopt(h, 0xFFFF, option, &v, sizeof(v)); };
+    errno = 1234;
+    EXPECT_EQ(set32(KELV_SO_CONGESTION_MODE, 4), -1);
+    EXPECT_EQ(set32(KELV_SO_MSS, 0), -1);
+    EXPECT_EQ(set64(KELV_SO_SNDBUF, 0), -1);
+    EXPECT_EQ(set64(KELV_SO_RCVBUF, -5), -1);
+    EXPECT_EQ(set64(KELV_SO_TARGET_THROUGHPUT, 0), -1);
+    EXPECT_EQ(errno, 1234);  // refused values leave errno alone
+    for (int mode = 0; mode <= 3; ++mode) EXPECT_EQ(set32(KELV_SO_CONGESTION_MODE, mode), 0);
+    EXPECT_EQ(set32(KELV_SO_MSS, 1400), 0);
+    int32_t mss = 0;
+    socklen_t length = sizeof(mss);
+    EXPECT_EQ(kelv_posix_getsockopt(h, 0, KELV_SO_MSS, &mss, &length), 0);
+    EXPECT_EQ(mss, 1400);
+    EXPECT_EQ(set64(KELV_SO_SNDBUF, 1 << 20), 0);
+    EXPECT_EQ(set64(KELV_SO_RCVBUF, 1 << 20), 0);
+    const int64_t wide[2] = {1, 1};
+    EXPECT_EQ(kelv_posix_setsockopt(h, 0, KELV_SO_SNDBUF, wide, 16), -1);
+    EXPECT_EQ(errno, EINVAL);
+    const kelv_timeval tv{2, 500};
+    EXPECT_EQ(kelv_posix_setsockopt(h, 0, KELV_SO_SNDTIMEO, &tv, sizeof(tv)), 0);
+    EXPECT_EQ(kelv_posix_setsockopt(h, 0, KELV_SO_RCVTIMEO, &tv, sizeof(tv)), 0);
+    EXPECT_EQ(kelv_handle_get(h)->options.sndtimeo_us, 2000500);
+    EXPECT_EQ(set32(KELV_SO_NONBLOCK, 0), 0);
+    EXPECT_EQ(set64(KELV_SO_TARGET_THROUGHPUT, 1000000), 0);
+    EXPECT_EQ(set32(KELV_SO_PACE_CONTROL, 1), 0);
+    EXPECT_EQ(set32(KELV_SO_RESERVED, 7), 0);
+    errno = 0;
+    EXPECT_EQ(set32(999, 1), -1);
+    EXPECT_EQ(errno, ENOPROTOOPT);
+    kelv_statistics st{};
+    length = sizeof(st) - 1;
+    errno = 77;
+    EXPECT_EQ(kelv_posix_getsockopt(h, 0, KELV_SO_STATISTICS, &st, &length), -1);
+    EXPECT_EQ(errno, 77);
+    length = sizeof(st);
+    EXPECT_EQ(kelv_posix_getsockopt(h, 0, KELV_SO_STATISTICS, &st, &length), 0);
+    EXPECT_EQ(st.state, static_cast<uint64_t>(SESSION_STATE_ESTABLISHED));
+    EXPECT_EQ(st.mss, 1236U);  // the session keeps the MSS it was made with
+    EXPECT_EQ(std::string(kelv_get_version()), "2.0.0.91_25");
+}
+
+TEST(KelvSocket, AddressesNameTheLogicalPortAndTheSessionId) {
+    KelvPair pair;
+    ASSERT_TRUE(pair.connected());
+    sockaddr_in a{};
+    socklen_t length = sizeof(a);
+    ASSERT_EQ(kelv_posix_getpeername(pair.client, reinterpret_cast<sockaddr*>(&a), &length), 0);
+    EXPECT_EQ(length, 16U);
+    EXPECT_EQ(ntohs(a.sin_port), pair.port);
+    EXPECT_EQ(a.sin_addr.s_addr, htonl(INADDR_LOOPBACK));
+    ASSERT_EQ(kelv_posix_getsockname(pair.server, reinterpret_cast<sockaddr*>(&a), &length), 0);
+    EXPECT_EQ(ntohs(a.sin_port), pair.port);
+    uint16_t udp = 0;
+    ASSERT_EQ(kelv_get_udp_port(pair.client, &udp), 0);
+    EXPECT_EQ(udp, pair.port);
+    EXPECT_EQ(kelv_get_udp_port(0, &udp), -1);
+    EXPECT_EQ(errno, EINVAL);
+}
+
+TEST(KelvSocket, ConnectToASilentPeerTimesOut) {
+    const uint16_t port = kelvtest::freeUdpPort();
+    kelv_instance* instance = kelv_client_instance_init(port, 0);
+    ASSERT_NE(instance, nullptr);
+    const int h = kelv_new_socket(instance);
+    const kelv_timeval tv{0, 300000};
+    ASSERT_EQ(kelv_posix_setsockopt(h, 0, KELV_SO_SNDTIMEO, &tv, sizeof(tv)), 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    errno = 0;
+    EXPECT_EQ(kelv_posix_connect(h, reinterpret_cast<sockaddr*>(&a), sizeof(a)), -1);
+    EXPECT_EQ(errno, ETIMEDOUT);
+    // The handle keeps no claim: a later connect fails without a new try.
+    errno = 0;
+    EXPECT_EQ(kelv_posix_connect(h, reinterpret_cast<sockaddr*>(&a), sizeof(a)), -1);
+    EXPECT_EQ(errno, 0);
+    EXPECT_EQ(kelv_socket_close(h), 0);
+    kelv_instance_close(instance);
+}
+
+TEST(KelvSocket, ManySessionsShareOneInstance) {
+    KelvPair pair;
+    ASSERT_TRUE(pair.connected());
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(pair.port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    constexpr int N = 8;
+    std::vector<int> clients(N), servers(N);
+    std::thread acceptor([&] {
+        for (int i = 0; i < N; ++i) servers[i] = kelv_accept(pair.listener);
+    });
+    for (int i = 0; i < N; ++i) {
+        clients[i] = kelv_new_socket(pair.clientInstance);
+        ASSERT_EQ(kelv_posix_connect(clients[i], reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+    }
+    acceptor.join();
+    std::vector<std::thread> writers;
+    for (int i = 0; i < N; ++i) {
+        writers.emplace_back([&, i] {
+            const std::string data = kelvtest::randomBytes(100000, 100 + i);
+            kelvtest::sendAll(clients[i], data);
+        });
+    }
+    // Each accepted session carries exactly one writer's stream.
+    std::vector<std::string> got(N);
+    for (int i = 0; i < N; ++i) got[i] = kelvtest::recvExactly(servers[i], 100000);
+    for (auto& w : writers) w.join();
+    for (int i = 0; i < N; ++i) {
+        bool matched = false;
+        for (int k = 0; k < N; ++k) matched = matched || got[i] == kelvtest::randomBytes(100000, 100 + k);
+        EXPECT_TRUE(matched) << i;
+    }
+    std::vector<std::thread> closers;
+    for (int i = 0; i < N; ++i) closers.emplace_back([&, i] { kelv_socket_close(servers[i]); });
+    for (int i = 0; i < N; ++i) kelv_socket_close(clients[i]);
+    for (auto& c : closers) c.join();
+}
+
+TEST(KelvSocket, OrderlyCloseDeliversEverythingThenTheEndFromEitherSide) {
+    for (bool clientCloses : {true, false}) {
+        SCOPED_TRACE(clientCloses ? "client closes" : "server closes");
+        KelvPair pair;
+        ASSERT_TRUE(pair.connected());
+        const int closer = clientCloses ? pair.client : pair.server;
+        const int reader = clientCloses ? pair.server : pair.client;
+        const std::string data = kelvtest::randomBytes(300000, 21);
+        ASSERT_EQ(kelvtest::sendAll(closer, data), data.size());
+        std::thread t([&] { EXPECT_EQ(kelv_socket_close(closer), 0); });
+        EXPECT_TRUE(kelvtest::recvExactly(reader, data.size()) == data);
+        char byte;
+        EXPECT_EQ(kelv_recv(reader, &byte, 1), 0);
+        t.join();
+        if (clientCloses) {
+            pair.client = -1;
+        } else {
+            pair.server = -1;
+        }
+    }
+}
+
+TEST(KelvSocket, ResetFromEitherSideEndsTheStream) {
+    for (bool clientResets : {true, false}) {
+        KelvPair pair;
+        ASSERT_TRUE(pair.connected());
+        kelv_socket_handle* h = kelv_handle_get(clientResets ? pair.client : pair.server);
+        const int other = clientResets ? pair.server : pair.client;
+        // The session thread of the resetting side sends RESET as it closes
+        // the session.
+        kelv_send_signal_packet(h->instance, nullptr, h->session, KELV_PKT_RESET, 0, 0, 0);
+        char byte;
+        EXPECT_EQ(kelv_recv(other, &byte, 1), 0);
+        EXPECT_EQ(kelv_socket_is_closed(other), 1);
+        errno = 0;
+        EXPECT_EQ(kelv_send(other, "x", 1), -1);
+        EXPECT_EQ(errno, EPIPE);
+        // And back, so that both ends are closed.
+        kelv_socket_handle* o = kelv_handle_get(other);
+        kelv_send_signal_packet(o->instance, nullptr, o->session, KELV_PKT_RESET, 0, 0, 0);
+        char end;
+        EXPECT_EQ(kelv_recv(h->number, &end, 1), 0);
+    }
+}
+
+TEST(KelvSocket, ForgedDatagramsFromAnotherSocketLeaveTheSessionUp) {
+    if (!zyrtest::haveProgram("python3")) GTEST_SKIP() << "python3 missing";
+    KelvPair pair;
+    ASSERT_TRUE(pair.connected());
+    kelv_session* s = kelv_handle_get(pair.server)->session;
+    // RESET, FIN and SYN with the session's logical port and id, and a
+    // RESET for every id, sent to the server's port from another socket.
+    const std::string script = R"(
+import socket, struct, sys
+port, sid = int(sys.argv[1]), int(sys.argv[2])
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+for t in (0xF1AC2E0E, 0xF1AC2E04, 0xF1AC2E01, 0xF1AC2E05, 0xF1AC2E06):
+    s.sendto(struct.pack('<IHHQQQ', t, port, sid, 0, 0, 0), ('127.0.0.1', port))
+for guess in range(65536):
+    s.sendto(struct.pack('<IHHQQQ', 0xF1AC2E0E, port, guess, 0, 0, 0), ('127.0.0.1', port))
+)";
+    const auto result =
+        zyrtest::runCommand({"python3", "-c", script, std::to_string(pair.port), std::to_string(s->id)});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string data = kelvtest::randomBytes(50000, 31);
+    std::thread w([&] { kelvtest::sendAll(pair.client, data); });
+    EXPECT_TRUE(kelvtest::recvExactly(pair.server, data.size()) == data);
+    w.join();
+    EXPECT_EQ(atomic_load(&s->state), SESSION_STATE_ESTABLISHED);
+}
+
+TEST(KelvSocket, HandleAndSlotLimitsAreReportedAndLeaveNothingBehind) {
+    const uint16_t port = kelvtest::freeUdpPort();
+    kelv_instance* instance = kelv_client_instance_init(port, 0);
+    ASSERT_NE(instance, nullptr);
+    std::vector<int> handles;
+    for (int i = 0; i < KELV_MAX_SLOTS; ++i) {
+        const int h = kelv_new_socket(instance);
+        ASSERT_GT(h, 0);
+        handles.push_back(h);
+    }
+    EXPECT_EQ(kelv_new_socket(instance), -1);
+    const int again = kelv_new_socket(nullptr);
+    EXPECT_EQ(again, -1);
+    EXPECT_EQ(errno, EINVAL);
+    for (int h : handles) EXPECT_EQ(kelv_socket_close(h), 0);
+    const int h = kelv_new_socket(instance);
+    EXPECT_EQ(h, handles[0]);  // the failed request left no handle in use
+    kelv_socket_close(h);
+    kelv_instance_close(instance);
+}
+
+TEST(KelvSocket, LogLinesGoToTheFileSet) {
+    zyrtest::TempDir dir;
+    const std::string path = dir.path() + "/kelv.log";
+    errno = 0;
+    EXPECT_EQ(kelv_global_set_logging_file(nullptr), -1);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(kelv_global_set_logging_file(std::string(600, 'a').c_str()), -1);
+    EXPECT_EQ(errno, ENAMETOOLONG);
+    ASSERT_EQ(kelv_global_set_logging_file(path.c_str()), 0);
+    { KelvPair pair; }
+    const auto log = zyrtest::runCommand({"cat", path});
+    EXPECT_NE(log.out.find("kelv/src/session_thread[L"), std::string::npos);
+    EXPECT_NE(log.out.find("state update: addr = 7f000001"), std::string::npos);
+}
+
+TEST(KelvSocket, MssDiscoveryAndNetworkTestOverLoopback) {
+    {
+        // 127.0.0.1 is skipped and keeps the MSS.
+        KelvPair pair;
+        ASSERT_TRUE(pair.connected());
+        EXPECT_EQ(kelv_mss_discovery(pair.client), 0);
+    }
+    KelvPair pair(FAIR, "127.0.0.2");
+    ASSERT_TRUE(pair.connected());
+    // Loopback takes datagrams larger than any size the probes try.
+    EXPECT_EQ(kelv_mss_discovery(pair.client), 8999);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(kelv_network_test(pair.client, 0, 1, 0, 1), 0);
+    const std::string report = testing::internal::GetCapturedStdout();
+    EXPECT_NE(report.find("MTU discovery:"), std::string::npos);
+    EXPECT_NE(report.find("test packet received = "), std::string::npos);
+    EXPECT_NE(report.find("total 1 tests"), std::string::npos);
+    EXPECT_STREQ(toString_DigitGrouping(999), "999");
+    EXPECT_STREQ(toString_DigitGrouping(1000), "1,000");
+    EXPECT_STREQ(toString_DigitGrouping(-1234567), "-1,234,567");
+}
+
+}  // namespace
