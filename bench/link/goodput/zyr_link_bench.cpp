@@ -64,6 +64,8 @@ Options parse(int argc, char** argv) {
         else
             throw std::invalid_argument("unknown option " + a);
     }
+    if (!(o.warmup >= 0 && o.measure > 0 && o.loopback > 0))
+        throw std::invalid_argument("--warmup must be 0 or more, --measure and --loopback above 0");
     return o;
 }
 
