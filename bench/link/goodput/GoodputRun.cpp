@@ -80,6 +80,7 @@ GoodputResult GoodputRun::measure(StreamTransport& transport) const {
         const uint64_t after = received;
         const double cpuAfter = cpuSeconds();
         const double spell = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        result.senderState = client->congestionState();
         stop = true;
         tx.join();
         rx.join();

@@ -17,6 +17,7 @@ struct GoodputResult {
     std::string error;
     double megabitsPerSecond = 0;
     double cpuSecondsPerGiB = 0;  // of the whole process over the measured spell
+    std::string senderState;      // at the end of the measured spell
 };
 
 struct GoodputRun {

@@ -5,9 +5,9 @@
 #include "bench/link/goodput/KelvStreamTransport.h"
 
 #include <sys/socket.h>
-#include <sys/time.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -33,7 +33,7 @@ void option(int handle, int name, const void* value, int length, const char* wha
 // of a second.
 void prepare(int handle, int mode) {
     option(handle, KELV_SO_CONGESTION_MODE, &mode, sizeof(mode), "congestion mode");
-    const timeval wait{0, 200000};
+    const kelv_timeval wait{0, 200000};
     option(handle, KELV_SO_RCVTIMEO, &wait, sizeof(wait), "receive time-out");
 }
 
@@ -50,7 +50,7 @@ public:
     // An accepted handle takes the listener's options, non-blocking
     // included; the stream waits, briefly.
     KelvSocket(int handle, kelv_instance* instance) : _handle(handle), _instance(instance) {
-        const timeval wait{0, 200000};
+        const kelv_timeval wait{0, 200000};
         option(handle, KELV_SO_SNDTIMEO, &wait, sizeof(wait), "send time-out");
         const int blocking = 0;
         option(handle, KELV_SO_NONBLOCK, &blocking, sizeof(blocking), "blocking");
@@ -61,6 +61,17 @@ public:
     }
     long send(const uint8_t* data, size_t size) override { return moved(kelv_posix_send(_handle, data, size, 0)); }
     long recv(uint8_t* into, size_t size) override { return moved(kelv_posix_recv(_handle, into, size, 0)); }
+    std::string congestionState() const override {
+        kelv_statistics st{};
+        socklen_t length = sizeof(st);
+        if (kelv_posix_getsockopt(_handle, 0, KELV_SO_STATISTICS, &st, &length) != 0) return "no statistics";
+        char text[160];
+        std::snprintf(text, sizeof(text),
+                      "cwnd %llu bytes, rtt %.1f ms, %llu bytes retransmitted, %llu congestion reactions",
+                      static_cast<unsigned long long>(st.cwnd), st.rtt / 1e3,
+                      static_cast<unsigned long long>(st.retrans), static_cast<unsigned long long>(st.cong));
+        return text;
+    }
 
 private:
     int _handle;

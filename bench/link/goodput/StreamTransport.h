@@ -19,6 +19,9 @@ public:
     // the stream has ended or failed.
     virtual long send(const uint8_t* data, size_t size) = 0;
     virtual long recv(uint8_t* into, size_t size) = 0;
+    // The sender's view of its congestion state (window, round trip,
+    // retransmissions), for the notes under the table.
+    virtual std::string congestionState() const = 0;
 };
 
 class StreamListener {

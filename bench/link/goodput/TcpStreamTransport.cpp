@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -40,6 +41,15 @@ public:
     ~TcpSocket() override { ::close(_fd); }
     long send(const uint8_t* data, size_t size) override { return moved(::send(_fd, data, size, MSG_NOSIGNAL)); }
     long recv(uint8_t* into, size_t size) override { return moved(::recv(_fd, into, size, 0)); }
+    std::string congestionState() const override {
+        tcp_info info{};
+        socklen_t length = sizeof(info);
+        if (::getsockopt(_fd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return "no TCP_INFO";
+        char text[128];
+        std::snprintf(text, sizeof(text), "cwnd %u segments, rtt %.1f ms, %u segments retransmitted",
+                      info.tcpi_snd_cwnd, info.tcpi_rtt / 1e3, info.tcpi_total_retrans);
+        return text;
+    }
 
 private:
     int _fd;

@@ -161,8 +161,8 @@ int main(int argc, char** argv) {
                 const Placement b = [&](const std::function<void()>& fn) { emulated.sideB().run(fn); };
                 result =
                     GoodputRun{a, b, EmulatedLink::addressB(kPort), options.warmup, options.measure}.measure(transport);
-                notes.push_back(rows[r].label + " / " + transport.name() + ": data " + relayLine(emulated.aToB()) +
-                                "; acks " + relayLine(emulated.bToA()));
+                notes.push_back(rows[r].label + " / " + transport.name() + ": sender " + result.senderState +
+                                "; relay data " + relayLine(emulated.aToB()) + "; acks " + relayLine(emulated.bToA()));
             } else {
                 result.error = unavailable;
             }
