@@ -833,6 +833,77 @@ def kelv_loss_lists_corpus():
     }
 
 
+def auth_token_corpus():
+    """Authentication tokens of every kind, as challenges and as responses;
+    the signatures verify with the keys built into auth_token_fuzz.cpp."""
+    def head(kind, flags, module=1):
+        return bytes([kind, module, 0, flags])
+
+    key = bytes(range(32))
+    passphrase = b"pass phrase"
+    iv = stream("auth-token/iv", 16)
+    nonce = stream("auth-token/nonce", 32)
+    padder = 16 - len(passphrase) % 16
+    enc = Cipher(algorithms.AES(key), modes.CBC(iv)).encryptor()
+    ciphertext = iv + enc.update(passphrase + bytes([padder]) * padder) + enc.finalize()
+    encrypted = (head(3, 0x40) + bytes([1, 1]) + struct.pack(">H", len(nonce)) + b"\0\0" +
+                 struct.pack(">H", len(ciphertext)) + ciphertext + nonce +
+                 hashlib.sha256(nonce + key + passphrase).digest())
+    pd = bytes([1]) + bytes(31)
+    ha1 = hashlib.sha256(b"alice:" + pd).digest()
+    digest_response = head(5, 0x40) + b"\x01\0\0\x20" + hashlib.sha256(nonce + b":" + ha1).digest()
+
+    def pka(algorithm, message, signature, certificate=b""):
+        return (head(4, 0x40, 3) + bytes([algorithm, 0]) +
+                struct.pack(">HHH", len(certificate), len(message), len(signature)) + certificate + message + signature)
+
+    message = stream("auth-token/message", 512)
+    ed = ed25519_key("auth-token")
+    p256 = p256_key("auth-token")
+    r, s_ = decode_dss_signature(ecdsa_sign(p256, message))
+    p1363 = r.to_bytes(32, "big") + s_.to_bytes(32, "big")
+    agent_ed = sshstr(sshstr(b"ssh-ed25519") + sshstr(ed.sign(message)))
+    agent_ec = sshstr(sshstr(b"ecdsa-sha2-nistp256") + sshstr(mpint(r) + mpint(s_)))
+    agent_rsa = sshstr(sshstr(b"rsa-sha2-256") + sshstr(stream("auth-token/rsa", 255)))
+    challenges = (head(1, 0x80) + head(2, 0x80, 2) + b"\x01\0\0\0" + head(3, 0x80, 4) + b"\x01\x01\0\0" +
+                  head(4, 0x80, 3) + head(5, 0x80) + b"\x01\0\0\x20" + nonce)
+    return {
+        "challenges": challenges,
+        "password": head(1, 0x40) + struct.pack(">H", len(passphrase)) + passphrase,
+        "password_nul": head(1, 0x40) + b"\0\x04ab\0c",
+        "hashed": head(2, 0x40) + b"\x01\0\0\x20" + hashlib.sha256(passphrase).digest(),
+        "encrypted": encrypted,
+        "kind_digest": digest_response,
+        "pka_ed25519": pka(4, message, ed.sign(message)),
+        "pka_p256": pka(3, message, p1363),
+        "pka_agent_ed25519": pka(8, message, agent_ed),
+        "pka_agent_p256": pka(8, message, agent_ec),
+        "pka_agent_rsa": pka(8, message, agent_rsa),
+        "pka_certificate": pka(1, message, stream("auth-token/sig", 256),
+                               certificate(p256, name((NameOID.COMMON_NAME, "alice")), 7, when(2024), when(2034))),
+    }
+
+
+def protected_string_corpus():
+    """Protected strings under the key built into protected_string_fuzz.cpp."""
+    key = bytes(range(32))
+
+    def form(text, label):
+        iv = stream("protected-string/iv/" + label, 16)
+        nonce = stream("protected-string/nonce/" + label, 32)
+        pad = 16 - len(text) % 16
+        enc = Cipher(algorithms.AES(key), modes.CBC(iv)).encryptor()
+        encrypted = iv + enc.update(text + bytes([pad]) * pad) + enc.finalize()
+        return (b"\x01\x01" + struct.pack(">H", len(nonce)) + b"\0\0" + struct.pack(">H", len(encrypted)) +
+                encrypted + nonce + hashlib.sha256(nonce + key + text).digest())
+
+    user = form(b"alice", "user")
+    changed = bytearray(user)
+    changed[-1] ^= 1
+    return {"user": user, "empty": form(b"", "empty"), "block": form(b"x" * 16, "block"),
+            "digest_changed": bytes(changed), "cut": user[:60]}
+
+
 def main():
     corpora = text_corpora()
     corpora["kelv_receive"] = kelv_receive_corpus()
@@ -847,6 +918,8 @@ def main():
     corpora["packed_attributes"] = packed_attributes_corpus()
     corpora["welcome"] = welcome_corpus()
     corpora["hello"] = hello_corpus()
+    corpora["auth_token"] = auth_token_corpus()
+    corpora["protected_string"] = protected_string_corpus()
     for corpus, seeds in key_corpora().items():
         corpora.setdefault(corpus, {}).update(seeds)
     for corpus, seeds in sorted(corpora.items()):

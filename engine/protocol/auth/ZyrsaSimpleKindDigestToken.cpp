@@ -1,0 +1,122 @@
+#include "engine/protocol/auth/ZyrsaSimpleKindDigestToken.h"
+
+#include <openssl/crypto.h>
+
+#include "engine/protocol/auth/ZyrsaTokenDigest.h"
+#include "engine/runtime/ZyrsaAuthException.h"
+
+namespace _zyr::auth::token {
+
+namespace {
+constexpr const char* CLAZZ = "_zyr::auth::token::ZyrsaSimpleKindDigestToken";
+constexpr uint8_t SEPARATOR = ':';
+}  // namespace
+
+const char* const ZyrsaSimpleKindDigestToken::NAME_ = "KIND_DIGEST";
+const char* const ZyrsaSimpleKindDigestToken::MSGDIG_ALG_ = "SHA-256";
+
+ZyrsaSimpleKindDigestToken::ZyrsaSimpleKindDigestToken(bool generateNonce) : ZyrsaChallengeResponseToken(SUB_TYPE_) {
+    if (generateNonce) _generateNonce();
+}
+
+ZyrsaSimpleKindDigestToken::~ZyrsaSimpleKindDigestToken() {
+    OPENSSL_cleanse(_username.data(), _username.size());
+}
+
+ZyrsaAuthToken* ZyrsaSimpleKindDigestToken::createClone() const {
+    return new ZyrsaSimpleKindDigestToken(*this);
+}
+
+void ZyrsaSimpleKindDigestToken::_generateNonce() {
+    _allocateData(NONCE_LENGTH_);
+    ZyrsaTokenDigest::generateRandomBytes(_dataBytes().data(), NONCE_LENGTH_);
+}
+
+void ZyrsaSimpleKindDigestToken::resetToMakeResponse() {
+    wipeBytes(_passwordDigest);
+}
+
+void ZyrsaSimpleKindDigestToken::setPasswordDigest(const uint8_t* digest, size_t length) {
+    wipeBytes(_passwordDigest);
+    if (digest != nullptr) _passwordDigest.assign(digest, digest + length);
+}
+
+void ZyrsaSimpleKindDigestToken::setNonce(const ZyrsaSimpleKindDigestToken& challenge) {
+    const uint8_t* data = challenge.getDataPtr();
+    if (data == nullptr) {
+        wipeBytes(_nonce);
+        return;
+    }
+    _nonce.assign(data, data + challenge.getDataLength());
+}
+
+void ZyrsaSimpleKindDigestToken::_calculatePasswordDigest(const std::string& passphrase) {
+    ZyrsaTokenBytes digest = ZyrsaTokenDigest::calculate({{passphrase.data(), passphrase.size()}});
+    wipeBytes(_passwordDigest);
+    _passwordDigest.swap(digest);
+}
+
+void ZyrsaSimpleKindDigestToken::_calculateHA1(uint8_t* out) const {
+    if (_username.empty()) {
+        throw ZyrsaAuthException(CLAZZ, __LINE__,
+                                 std::string("User name is empty in calculating hash for making response or "
+                                             "validating it."));
+    }
+    if (_passwordDigest.empty()) {
+        throw ZyrsaAuthException(CLAZZ, __LINE__,
+                                 std::string("Password digest is empty in calculating hash for making response or "
+                                             "validating it."));
+    }
+    ZyrsaTokenDigest::calculate(
+        {{_username.data(), _username.size()}, {&SEPARATOR, 1}, {_passwordDigest.data(), _passwordDigest.size()}}, out);
+}
+
+void ZyrsaSimpleKindDigestToken::_calculateDigest(uint8_t* out) const {
+    if (_nonce.empty()) {
+        throw ZyrsaAuthException(CLAZZ, __LINE__,
+                                 std::string("Nonce is null or zero-length on a simple digest token in making "
+                                             "response."));
+    }
+    uint8_t ha1[ZyrsaTokenDigest::LENGTH_];
+    _calculateHA1(ha1);
+    ZyrsaTokenDigest::calculate({{_nonce.data(), _nonce.size()}, {&SEPARATOR, 1}, {ha1, sizeof ha1}}, out);
+    OPENSSL_cleanse(ha1, sizeof ha1);
+}
+
+void ZyrsaSimpleKindDigestToken::makeResponse(const std::string& passphrase) {
+    _calculatePasswordDigest(passphrase);
+    uint8_t digest[ZyrsaTokenDigest::LENGTH_];
+    _calculateDigest(digest);
+    _storeData(digest, sizeof digest);
+    OPENSSL_cleanse(digest, sizeof digest);
+}
+
+bool ZyrsaSimpleKindDigestToken::verifyResponse(const void*) {
+    if (_nonce.empty()) {
+        throw ZyrsaAuthException(CLAZZ, __LINE__,
+                                 std::string("Nonce is null or zero-length on a simple digest token in validation for "
+                                             "response."));
+    }
+    if (getDataLength() == 0) {
+        throw ZyrsaAuthException(CLAZZ, __LINE__,
+                                 std::string("Data is null or zero-length on a simple digest token in validation for "
+                                             "response."));
+    }
+    uint8_t ha1[ZyrsaTokenDigest::LENGTH_];
+    _calculateHA1(ha1);
+    const bool equal = ZyrsaTokenDigest::verify({{_nonce.data(), _nonce.size()}, {&SEPARATOR, 1}, {ha1, sizeof ha1}},
+                                                getDataPtr(), getDataLength());
+    OPENSSL_cleanse(ha1, sizeof ha1);
+    return equal;
+}
+
+void ZyrsaSimpleKindDigestToken::load(const uint8_t* buffer, size_t length, size_t& consumed) {
+    _load(buffer, length, consumed);
+    if (hasFlags(FLAG_CHALLENGE_)) {
+        ZyrsaTokenBytes& data = _dataBytes();
+        _nonce.assign(data.begin(), data.end());
+        _clearData();
+    }
+}
+
+}  // namespace _zyr::auth::token
