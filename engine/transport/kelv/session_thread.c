@@ -473,6 +473,10 @@ static void connect_pass(kelv_instance* instance, uint64_t now) {
             s = new_kelv_session(instance, e->address, e->port, e->id, instance->port, &e->options);
             if (s == NULL) {
                 kelv_log_printf("%s[L%d] new_kelv_session failed\n", MOD, __LINE__);
+                /* The random id may be taken by a session to the same peer:
+                 * the next pass tries another. */
+                uint16_t id = 0;
+                if (kelv_random_bytes(&id, sizeof(id)) == 0 && id != 0) e->id = id;
                 continue;
             }
             e->session = s;

@@ -1,32 +1,20 @@
-// Two Kelv instances in one process exchange streams over loopback.
-#include <arpa/inet.h>
+// Two Kelv instances in one process, and in two processes, exchange streams
+// of 0 bytes, 1 byte and 1 MiB in every congestion mode; what arrives is
+// checked byte for byte against the sender's generator.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <random>
 #include <string>
-#include <thread>
-#include <vector>
 
-#include "engine/transport/kelv/kelv_api.h"
-#include "engine/transport/kelv/tests/KelvPair.h"
+#include "engine/transport/kelv/tests/KelvStreams.h"
 
 namespace {
-
-using kelvtest::KelvPair;
 
 TEST(KelvLoopback, StreamsArriveWholeInEveryCongestionMode) {
     for (int mode : {MODEST, FAIR, FAIR_FAST_START, AGGRESSIVE}) {
         for (size_t size : {size_t{0}, size_t{1}, size_t{1} << 20}) {
             SCOPED_TRACE("mode " + std::to_string(mode) + " size " + std::to_string(size));
-            KelvPair pair(mode);
-            ASSERT_TRUE(pair.connected());
-            const std::string sent = kelvtest::randomBytes(size, static_cast<unsigned>(size + mode));
-            std::thread writer([&] { EXPECT_EQ(kelvtest::sendAll(pair.client, sent), sent.size()); });
-            const std::string got = kelvtest::recvExactly(pair.server, size);
-            writer.join();
-            EXPECT_EQ(got.size(), sent.size());
-            EXPECT_TRUE(got == sent);
+            EXPECT_TRUE(kelvtest::streamInProcess(mode, size, static_cast<unsigned>(size + mode)));
+            EXPECT_TRUE(kelvtest::streamAcrossProcesses(mode, size, static_cast<unsigned>(size + mode + 7)));
         }
     }
 }

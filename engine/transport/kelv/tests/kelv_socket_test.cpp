@@ -238,6 +238,32 @@ TEST(KelvSocket, HandleAndSlotLimitsAreReportedAndLeaveNothingBehind) {
     kelv_instance_close(instance);
 }
 
+TEST(KelvSocket, SelectReportsReadableAndWritableHandles) {
+    KelvPair pair;
+    ASSERT_TRUE(pair.connected());
+    kelv_fd_set* reads = kelv_FD_MALLOC();
+    kelv_fd_set* writes = kelv_FD_MALLOC();
+    kelv_FD_ZERO(reads);
+    kelv_FD_SET(pair.server, reads);
+    timeval none{0, 20000};
+    EXPECT_EQ(kelv_select(pair.serverInstance, reads, nullptr, &none), 0);  // nothing to read yet
+    EXPECT_FALSE(kelv_FD_ISSET(pair.server, reads));
+    ASSERT_EQ(kelv_send(pair.client, "ping", 4), 4);
+    kelv_FD_SET(pair.server, reads);
+    timeval wait{5, 0};
+    EXPECT_EQ(kelv_select(pair.serverInstance, reads, nullptr, &wait), 1);
+    EXPECT_TRUE(kelv_FD_ISSET(pair.server, reads));
+    kelv_FD_ZERO(writes);
+    kelv_FD_SET(pair.client, writes);
+    EXPECT_EQ(kelv_select(pair.clientInstance, nullptr, writes, &wait), 1);
+    EXPECT_TRUE(kelv_FD_ISSET(pair.client, writes));
+    kelv_FD_CLR(pair.client, writes);
+    EXPECT_FALSE(kelv_FD_ISSET(pair.client, writes));
+    EXPECT_EQ(kelvtest::recvExactly(pair.server, 4), "ping");
+    free(reads);
+    free(writes);
+}
+
 TEST(KelvSocket, LogLinesGoToTheFileSet) {
     zyrtest::TempDir dir;
     const std::string path = dir.path() + "/kelv.log";
