@@ -361,3 +361,5 @@ def encode_chain(bodies, allowed):
         pad = -mean % 8
         out += struct.pack(">BBH", following, pad, (mean + pad) // 8) + content + bytes(pad)
     return (bodies[0]["code"] if bodies else 0), out
+import bodies_options  # noqa: E402,F401  (code 23)
+import bodies_negotiation  # noqa: E402,F401  (codes 2, 11, 13, 15, 28)

@@ -20,6 +20,9 @@ public:
         _ptr = bytes;
     }
     uint16_t length() const { return _length; }
+    // Hands a setter's copy to the caller (the pointer stays valid while the
+    // caller keeps it); empty for a view.
+    std::vector<uint8_t> take() { return std::move(_copy); }
     const uint8_t* ptr() const { return _ptr; }
 
 private:
@@ -40,6 +43,21 @@ public:
 
 private:
     T _v = 0;
+};
+
+// The flag accessors of a structure with one flags field: has is true when
+// every given bit is set, set and clear change the given bits, _set_flags
+// stores the whole field.
+template <class T>
+class ZyrpStructFlagged {
+public:
+    bool hasFlags(T f) const { return _flags.has(f); }
+    void setFlags(T f) { _flags.set(f); }
+    void clearFlags(T f) { _flags.clear(f); }
+    void _set_flags(T f) { _flags.assign(f); }
+
+protected:
+    ZyrpStructFlags<T> _flags;
 };
 
 }  // namespace _zyr::proto::msg::_struct::body

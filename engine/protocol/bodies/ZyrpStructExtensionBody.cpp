@@ -7,6 +7,7 @@
 #include "engine/protocol/framing/ZyrpStructException.h"
 #include "engine/protocol/framing/ZyrpStructIO.h"
 #include "engine/protocol/framing/ZyrpWire.h"
+#include "sefo/_std/log.h"
 
 namespace _zyr::proto::msg::_struct::body {
 
@@ -125,6 +126,33 @@ ZyrpStructFieldReader ZyrpStructExtensionBody::_s_recv_rest(filter::ZyrpMessageI
 void ZyrpStructExtensionBody::_check_padding(const ZyrpStructFieldReader& in, bool exact, const char* clazz,
                                              int line) const {
     if (in.left() >= 8 || (exact && in.left() != _padLength)) throw ZyrpStructException(clazz, line);
+}
+
+size_t ZyrpStructExtensionBody::_s_recv_fixed(filter::ZyrpMessageIOFilter* io, uint8_t* content, size_t size,
+                                              FixedLength policy, const char* clazz, int line) {
+    const size_t limit = _get_recv_limit();
+    if (limit < HEAD_BYTES_ + size || size > MAX_BLOCK_) throw ZyrpStructException(clazz, line);
+    _s_recv(io);
+    const size_t announced = getLengthInBytes();
+    if (announced < HEAD_BYTES_ + size || announced > limit) throw ZyrpStructException(clazz, line);
+    if (announced != HEAD_BYTES_ + size && policy == FixedLength::EXACT) {
+        _SEFOLogUnexpected(clazz, 0, line, "Internal error.");
+        throw ZyrpStructException(clazz, line);
+    }
+    readFully(io, content, size, clazz, line);
+    _update_netio_performed(static_cast<uint16_t>(size));
+    _s_recv_skip(io, announced - HEAD_BYTES_ - size, clazz, line);
+    return announced;
+}
+
+void ZyrpStructExtensionBody::_s_recv_skip(filter::ZyrpMessageIOFilter* io, size_t n, const char* clazz, int line) {
+    uint8_t sink[256];
+    while (n > 0) {
+        const size_t step = n < sizeof sink ? n : sizeof sink;
+        readFully(io, sink, step, clazz, line);
+        _update_netio_performed(static_cast<uint16_t>(step));
+        n -= step;
+    }
 }
 
 }  // namespace _zyr::proto::msg::_struct::body

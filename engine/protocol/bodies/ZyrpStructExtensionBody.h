@@ -88,6 +88,21 @@ protected:
     // when exact, the pad length the head announced.
     void _check_padding(const ZyrpStructFieldReader& in, bool exact, const char* clazz, int line) const;
 
+    // How a body of fixed content takes a head that announces more.
+    enum class FixedLength { EXACT, SKIP_LONGER };
+    // Bodies of a fixed content size: reads the head, then size content
+    // bytes into content (at most 56). A head that announces less than head
+    // and content is refused with ZyrpStructException before the content is
+    // read; one that announces more is refused too when EXACT (after
+    // "Internal error." at the unexpected level), else read to its
+    // announced end with the surplus dropped, so that trailing bytes never
+    // pass for the next body. Nothing beyond what the message holds is
+    // read. The count read.
+    size_t _s_recv_fixed(filter::ZyrpMessageIOFilter* io, uint8_t* content, size_t size, FixedLength policy,
+                         const char* clazz, int line);
+    // Reads and drops n bytes of this body, counted.
+    void _s_recv_skip(filter::ZyrpMessageIOFilter* io, size_t n, const char* clazz, int line);
+
 private:
     uint8_t _head = 0;
     uint16_t _units = 0;

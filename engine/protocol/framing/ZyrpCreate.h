@@ -18,4 +18,12 @@ std::unique_ptr<T> createOwned(const char* clazz, int line) {
     }
 }
 
+// The body in slot, made on first use: what the set operations of the
+// message and bundle accessors work on.
+template <class T>
+T& ensureOwned(std::unique_ptr<T>& slot, const char* clazz, int line) {
+    if (!slot) slot = createOwned<T>(clazz, line);
+    return *slot;
+}
+
 }  // namespace _zyr::proto::msg

@@ -37,7 +37,8 @@ auto wrapped(int line, F&& f) -> decltype(f()) {
 }
 }  // namespace
 
-ZyrpHelloMessage::ZyrpHelloMessage(ZyrpMessageHeader* header) : ZyrpMessage(header) {
+ZyrpHelloMessage::ZyrpHelloMessage(ZyrpMessageHeader* header)
+    : ZyrpBodyChainMessage(header, CLAZZ, "Unknown next message body on HelloMessage.") {
     header->setCommandType(CMD_);
 }
 
@@ -132,149 +133,48 @@ void ZyrpHelloMessage::fixApplicationAttribute() {
     if (_attributes.current() == nullptr) return;
     _attributes.fix();
     _reset_length_cache();
-    _lengthCache = _length();
+    _length();
 }
 
 void ZyrpHelloMessage::nextApplicationAttribute() {
     wrapped(__LINE__, [&] { _attributes.next(CLAZZ, __LINE__); });
 }
 
-uint32_t ZyrpHelloMessage::_length() {
-    if (_lengthCache != 0) return _lengthCache;
-    uint32_t sum = getHeader()->_length() + FIXED_BYTES_ + _properties._length() + _encodings._length();
-    const ZyrpStructExtensionBody* bodies[] = {_destination.get(), _source.get(),       _noAppIO.get(),
-                                               _response.get(),    _cipher.get(),       _compressor.get(),
-                                               _digest.get(),      _keyExchange1.get(), _keyExchange2.get(),
-                                               _abortBody(),       _version.get(),      _secondary.get()};
-    for (const auto* b : bodies) sum += b ? b->_length() : 0;
-    for (const auto& a : _attributes.items()) sum += a->_length();
-    _lengthCache = sum;
-    return sum;
+void ZyrpHelloMessage::_describe_chain(ZyrpMessageBodyChain& chain) {
+    chain.single(Destination::CODE_, _destination);
+    chain.single(Source::CODE_, _source);
+    chain.single(NoApplicationIO::CODE_, _noAppIO);
+    chain.single(ChallengeResponse::CODE_, _response);
+    chain.single(BlockCipher::CODE_, _cipher);
+    chain.single(Compressor::CODE_, _compressor);
+    chain.single(MessageDigest::CODE_, _digest);
+    chain.pair(KeyExchangeResponse::CODE_, _keyExchange1, _keyExchange2, "Unexpected key exchange response.");
+    chain.single(ABORT_, _abortSlot());
+    chain.single(ProtocolVersion::CODE_, _version);
+    chain.list(ApplicationAttribute::CODE_, _attributes);
+    chain.single(SecondaryChannelRequest::CODE_, _secondary);
 }
 
-void ZyrpHelloMessage::_prepare_ext_chain() {
-    std::pair<uint8_t, ZyrpStructExtensionBody*> ordered[] = {{Destination::CODE_, _destination.get()},
-                                                              {Source::CODE_, _source.get()},
-                                                              {NoApplicationIO::CODE_, _noAppIO.get()},
-                                                              {ChallengeResponse::CODE_, _response.get()},
-                                                              {BlockCipher::CODE_, _cipher.get()},
-                                                              {Compressor::CODE_, _compressor.get()},
-                                                              {MessageDigest::CODE_, _digest.get()},
-                                                              {KeyExchangeResponse::CODE_, _keyExchange1.get()},
-                                                              {KeyExchangeResponse::CODE_, _keyExchange2.get()},
-                                                              {ABORT_, _abortBody()},
-                                                              {ProtocolVersion::CODE_, _version.get()}};
-    ZyrpStructExtensionBody* previous = nullptr;
-    _nextBody = 0;
-    auto link = [&](uint8_t code, ZyrpStructExtensionBody* body) {
-        if (body == nullptr) return;
-        if (previous == nullptr) {
-            _nextBody = code;
-        } else {
-            previous->setNextMessageBody(code);
-        }
-        previous = body;
-    };
-    for (const auto& [code, body] : ordered) link(code, body);
-    for (const auto& a : _attributes.items()) link(ApplicationAttribute::CODE_, a.get());
-    link(SecondaryChannelRequest::CODE_, _secondary.get());
-    if (previous != nullptr) previous->setNextMessageBody(0);
+uint32_t ZyrpHelloMessage::_fixed_length() const {
+    return FIXED_BYTES_ + _properties._length() + _encodings._length();
 }
 
-void ZyrpHelloMessage::_fix2send() {
-    wrapped(__LINE__, [&] {
-        _properties._fix2send();
-        _encodings._fix2send();
-        ZyrpStructExtensionBody* bodies[] = {_destination.get(), _source.get(),       _noAppIO.get(),
-                                             _response.get(),    _cipher.get(),       _compressor.get(),
-                                             _digest.get(),      _keyExchange1.get(), _keyExchange2.get(),
-                                             _abortBody(),       _version.get(),      _secondary.get()};
-        for (auto* b : bodies) {
-            if (b) b->_fix2send();
-        }
-        for (const auto& a : _attributes.items()) a->_fix2send();
-        _keyExchangeCursor = _keyExchange1 ? _keyExchange1.get() : _keyExchange2.get();
-        _prepare_ext_chain();
-    });
-    getHeader()->_fix2send();
-    _reset_length_cache();
-    _lengthCache = getHeader()->_fix_length2send(_length());
+void ZyrpHelloMessage::_fix_fixed() {
+    _properties._fix2send();
+    _encodings._fix2send();
 }
 
-ZyrpStructExtensionBody* ZyrpHelloMessage::_get_ext(uint8_t code) {
-    ZyrpStructExtensionBody* body = nullptr;
-    switch (code) {
-        case Destination::CODE_:
-            body = _destination.get();
-            break;
-        case Source::CODE_:
-            body = _source.get();
-            break;
-        case NoApplicationIO::CODE_:
-            body = _noAppIO.get();
-            break;
-        case ChallengeResponse::CODE_:
-            body = _response.get();
-            break;
-        case BlockCipher::CODE_:
-            body = _cipher.get();
-            break;
-        case Compressor::CODE_:
-            body = _compressor.get();
-            break;
-        case MessageDigest::CODE_:
-            body = _digest.get();
-            break;
-        case ProtocolVersion::CODE_:
-            body = _version.get();
-            break;
-        case SecondaryChannelRequest::CODE_:
-            body = _secondary.get();
-            break;
-        case ABORT_:
-            body = _abortBody();
-            break;
-        case KeyExchangeResponse::CODE_:
-            body = _keyExchangeCursor;
-            if (body == nullptr || (body != _keyExchange1.get() && body != _keyExchange2.get())) break;
-            _keyExchangeCursor = body == _keyExchange1.get() ? _keyExchange2.get() : nullptr;
-            break;
-        case ApplicationAttribute::CODE_:
-            if (_attributes.hasNext()) body = &_attributes.next(CLAZZ, __LINE__);
-            break;
-        default:
-            break;
-    }
-    if (body == nullptr) throw ZyrpMessageException(CLAZZ, __LINE__);
-    return body;
-}
-
-void ZyrpHelloMessage::s_send(filter::ZyrpMessageIOFilter* io) {
-    getHeader()->s_send(io);
-    io->msg_payload_start(this);
+void ZyrpHelloMessage::_send_fixed(filter::ZyrpMessageIOFilter* io) {
     uint8_t fixed[FIXED_BYTES_] = {_nextBody, _flags, 0, _appType};
     putU16(fixed + 4,
            static_cast<uint16_t>((_modeCopy << 10) | ((_modeOverwrite & 0x3F) << 4) | (_modeFaultAction & 0x0F)));
     putU32(fixed + 8, _options);
     io->s_send(fixed, sizeof fixed, 0);
-    wrapped(__LINE__, [&] {
-        _properties.s_send(io);
-        _encodings.s_send(io);
-        _attributes.reset();
-        for (uint8_t code = _nextBody; code != 0;) {
-            ZyrpStructExtensionBody* body = _get_ext(code);
-            body->s_send(io);
-            code = body->getNextMessageBody();
-        }
-    });
-    io->msg_payload_end();
-    _SEFOVLogDebug(CLAZZ, 0, __LINE__, "[%02x][%02x][%02x][%02x][%02x][%02x][%08x]", _nextBody, _flags, _appType,
-                   _modeCopy, _modeOverwrite, _modeFaultAction, _options);
+    _properties.s_send(io);
+    _encodings.s_send(io);
 }
 
-void ZyrpHelloMessage::s_recv(filter::ZyrpMessageIOFilter* io) {
-    io->msg_payload_start(this);
-    ZyrpPayloadBudget budget(getHeader(), CLAZZ);
+void ZyrpHelloMessage::_recv_fixed(filter::ZyrpMessageIOFilter* io, ZyrpPayloadBudget& budget) {
     uint8_t fixed[FIXED_BYTES_];
     _struct::readFully(io, fixed, sizeof fixed, CLAZZ, __LINE__, "Unexpected end of stream (%zu < %zu).");
     budget.spend(FIXED_BYTES_, __LINE__);
@@ -284,63 +184,11 @@ void ZyrpHelloMessage::s_recv(filter::ZyrpMessageIOFilter* io) {
     const uint16_t modes = getU16(fixed + 4);
     _set_modes(static_cast<uint8_t>(modes >> 10), (modes >> 4) & 0x3F, modes & 0x0F);
     _options = getU32(fixed + 8);
-    wrapped(__LINE__, [&] {
-        budget.spend(_properties.s_recv(io, budget.left()), __LINE__);
-        budget.spend(_encodings.s_recv(io, budget.left()), __LINE__);
-        for (uint8_t code = _nextBody; code != 0;) {
-            switch (code) {
-                case Destination::CODE_:
-                    code = budget.read(_destination, io, __LINE__);
-                    break;
-                case Source::CODE_:
-                    code = budget.read(_source, io, __LINE__);
-                    break;
-                case NoApplicationIO::CODE_:
-                    code = budget.read(_noAppIO, io, __LINE__);
-                    break;
-                case ChallengeResponse::CODE_:
-                    code = budget.read(_response, io, __LINE__);
-                    break;
-                case BlockCipher::CODE_:
-                    code = budget.read(_cipher, io, __LINE__);
-                    break;
-                case Compressor::CODE_:
-                    code = budget.read(_compressor, io, __LINE__);
-                    break;
-                case MessageDigest::CODE_:
-                    code = budget.read(_digest, io, __LINE__);
-                    break;
-                case ProtocolVersion::CODE_:
-                    code = budget.read(_version, io, __LINE__);
-                    break;
-                case SecondaryChannelRequest::CODE_:
-                    code = budget.read(_secondary, io, __LINE__);
-                    break;
-                case ABORT_: {
-                    std::unique_ptr<ZyrpStructAbortExtensionBody> abort;
-                    code = budget.read(abort, io, __LINE__);
-                    _setAbortBody(std::move(abort));
-                    break;
-                }
-                case KeyExchangeResponse::CODE_:
-                    if (_keyExchange2) {
-                        throw ZyrpMessageException(CLAZZ, __LINE__, std::string("Unexpected key exchange response."));
-                    }
-                    code = budget.read(_keyExchange1 ? _keyExchange2 : _keyExchange1, io, __LINE__);
-                    break;
-                case ApplicationAttribute::CODE_: {
-                    auto attribute = createOwned<ApplicationAttribute>(CLAZZ, __LINE__);
-                    code = budget.readInto(*attribute, io, __LINE__);
-                    _attributes.append(std::move(attribute));
-                    break;
-                }
-                default:
-                    throw ZyrpMessageException(CLAZZ, __LINE__,
-                                               std::string("Unknown next message body on HelloMessage."));
-            }
-        }
-    });
-    io->msg_payload_end();
+    budget.spend(_properties.s_recv(io, budget.left()), __LINE__);
+    budget.spend(_encodings.s_recv(io, budget.left()), __LINE__);
+}
+
+void ZyrpHelloMessage::_trace() const {
     _SEFOVLogDebug(CLAZZ, 0, __LINE__, "[%02x][%02x][%02x][%02x][%02x][%02x][%08x]", _nextBody, _flags, _appType,
                    _modeCopy, _modeOverwrite, _modeFaultAction, _options);
 }

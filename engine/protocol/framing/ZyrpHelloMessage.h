@@ -19,7 +19,7 @@
 #include "engine/protocol/bodies/handshake/ZyrpStructSessionProperties.h"
 #include "engine/protocol/bodies/paths/ZyrpStructSourceExtensionBody.h"
 #include "engine/protocol/framing/ZyrpCreate.h"
-#include "engine/protocol/framing/ZyrpMessage.h"
+#include "engine/protocol/framing/ZyrpBodyChainMessage.h"
 
 namespace _zyr::proto::msg {
 
@@ -32,7 +32,7 @@ namespace _zyr::proto::msg {
 // (19), application attributes (25) and the secondary-channel request (29).
 // As in WELCOME the header's length counts the code-page list as its
 // _length() gives it, more than is written; a reader parses by structure.
-class ZyrpHelloMessage : public ZyrpMessage {
+class ZyrpHelloMessage : public ZyrpBodyChainMessage {
 public:
     static constexpr uint8_t CMD_ = _struct::header::ZyrpStructMessageHeader::CMD_TYPE_HELLO_;
     static constexpr uint8_t FLAGS_SRC_ = 0x01;
@@ -306,20 +306,10 @@ public:
     const uint8_t* getSecondaryChannelRequestMacPtr() const { return _secondary ? _secondary->getMacPtr() : nullptr; }
     void clearSecondaryChannelRequest() { _secondary.reset(); }
 
-    uint8_t getNextMessageBody() const { return _nextBody; }
-    void _set_next_message_header(uint8_t code) { _nextBody = code; }
     void _set_flags(uint8_t f) { _flags = static_cast<uint8_t>(_flags | f); }
     void _set_options(uint32_t o) { _options |= o; }
     void _set_app_type(uint8_t t) { _appType = t; }
     void _set_modes(uint8_t copy, uint8_t overwrite, uint8_t faultAction);
-
-    uint32_t _length() override;
-    void _reset_length_cache() { _lengthCache = 0; }
-    void _prepare_ext_chain();
-    void _fix2send();
-    void _validate4recv() {}
-    void s_send(filter::ZyrpMessageIOFilter* io);
-    void s_recv(filter::ZyrpMessageIOFilter* io);
 
 private:
     static constexpr const char* CLAZZ_ = "_zyr::proto::msg::ZyrpHelloMessage";
@@ -327,17 +317,19 @@ private:
     explicit ZyrpHelloMessage(ZyrpMessageHeader* header);
     template <class T>
     T& _body(std::unique_ptr<T>& slot, int line) {
-        if (!slot) slot = createOwned<T>(CLAZZ_, line);
-        return *slot;
+        return ensureOwned(slot, CLAZZ_, line);
     }
     const ApplicationAttribute* _attr() const { return _attributes.current(); }
     void _setKeyExchange(std::unique_ptr<KeyExchangeResponse>& slot, uint8_t format, uint16_t slotNumber,
                          uint16_t keyLength, const void* key, uint8_t hashAlgorithm, uint16_t hashLength,
                          const void* hash);
-    // The member that the chain names next at code, for writing.
-    _struct::body::ZyrpStructExtensionBody* _get_ext(uint8_t code);
+    void _describe_chain(ZyrpMessageBodyChain& chain) override;
+    uint32_t _fixed_length() const override;
+    void _fix_fixed() override;
+    void _send_fixed(filter::ZyrpMessageIOFilter* io) override;
+    void _recv_fixed(filter::ZyrpMessageIOFilter* io, ZyrpPayloadBudget& budget) override;
+    void _trace() const override;
 
-    uint8_t _nextBody = 0;
     uint8_t _flags = 0;
     uint8_t _appType = 0;
     uint8_t _modeCopy = 0;
@@ -358,8 +350,6 @@ private:
     std::unique_ptr<ProtocolVersion> _version;
     _struct::body::ZyrpStructBuildList<ApplicationAttribute> _attributes;
     std::unique_ptr<SecondaryChannelRequest> _secondary;
-    uint32_t _lengthCache = 0;
-    KeyExchangeResponse* _keyExchangeCursor = nullptr;
 };
 
 }  // namespace _zyr::proto::msg

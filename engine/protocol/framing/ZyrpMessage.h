@@ -82,6 +82,8 @@ protected:
     explicit ZyrpMessage(ZyrpMessageHeader* header) : _header(header) {}
 
     _struct::body::ZyrpStructAbortExtensionBody* _abortBody() const { return _abort.get(); }
+    // The abort member, for a message that chains it among its own.
+    std::unique_ptr<_struct::body::ZyrpStructAbortExtensionBody>& _abortSlot() { return _abort; }
     // Holds a received abort body in place of any held before.
     void _setAbortBody(std::unique_ptr<_struct::body::ZyrpStructAbortExtensionBody> body) { _abort = std::move(body); }
 

@@ -20,7 +20,8 @@ namespace {
 constexpr const char* CLAZZ = "_zyr::proto::msg::ZyrpWelcomeMessage";
 }
 
-ZyrpWelcomeMessage::ZyrpWelcomeMessage(ZyrpMessageHeader* header) : ZyrpMessage(header) {
+ZyrpWelcomeMessage::ZyrpWelcomeMessage(ZyrpMessageHeader* header)
+    : ZyrpBodyChainMessage(header, CLAZZ, "Unknown next message body on WelcomeMessage.") {
     header->setCommandType(CMD_);
 }
 
@@ -80,99 +81,38 @@ void ZyrpWelcomeMessage::setKeyExchange() {
     if (!_keyExchange) _keyExchange = createOwned<ZyrpStructKeyExchangeExtensionBody>(CLAZZ, __LINE__);
 }
 
-uint32_t ZyrpWelcomeMessage::_length() {
-    if (_lengthCache != 0) return _lengthCache;
-    uint32_t sum = getHeader()->_length() + FIXED_BYTES_ + _properties._length() + _encodings._length();
-    if (_challenge) sum += _challenge->_length();
-    if (_hasBundle()) sum += _credentials->_length();
-    if (_keyExchange) sum += _keyExchange->_length();
-    _lengthCache = sum;
-    return sum;
+void ZyrpWelcomeMessage::_describe_chain(ZyrpMessageBodyChain& chain) {
+    chain.single(ZyrpStructChallengeExtensionBody::CODE_, _challenge);
+    chain.single(ZyrpStructX509CredentialExtensionBundle::CODE_, _credentials);
+    chain.single(ZyrpStructKeyExchangeExtensionBody::CODE_, _keyExchange);
 }
 
-void ZyrpWelcomeMessage::_prepare_ext_chain() {
-    // An empty bundle is not linked: it would write nothing.
-    ZyrpStructExtensionBodyChainElement* present[3] = {};
-    uint8_t codes[3] = {};
-    size_t n = 0;
-    if (_challenge) present[n] = _challenge.get(), codes[n++] = ZyrpStructChallengeExtensionBody::CODE_;
-    if (_hasBundle()) present[n] = _credentials.get(), codes[n++] = ZyrpStructX509CredentialExtensionBundle::CODE_;
-    if (_keyExchange) present[n] = _keyExchange.get(), codes[n++] = ZyrpStructKeyExchangeExtensionBody::CODE_;
-    _nextBody = n == 0 ? 0 : codes[0];
-    for (size_t i = 0; i < n; ++i) present[i]->setNextMessageBody(i + 1 < n ? codes[i + 1] : 0);
+uint32_t ZyrpWelcomeMessage::_fixed_length() const {
+    return FIXED_BYTES_ + _properties._length() + _encodings._length();
 }
 
-void ZyrpWelcomeMessage::_fix2send() {
-    try {
-        _properties._fix2send();
-        _encodings._fix2send();
-        if (_challenge) _challenge->_fix2send();
-        if (_credentials) _credentials->_fix2send();
-        if (_keyExchange) _keyExchange->_fix2send();
-        _prepare_ext_chain();
-    } catch (const _struct::ZyrpStructException& e) {
-        throw ZyrpMessageException(CLAZZ, __LINE__, &e);
-    }
-    getHeader()->_fix2send();
-    _reset_length_cache();
-    _lengthCache = getHeader()->_fix_length2send(_length());
+void ZyrpWelcomeMessage::_fix_fixed() {
+    _properties._fix2send();
+    _encodings._fix2send();
 }
 
-void ZyrpWelcomeMessage::s_send(filter::ZyrpMessageIOFilter* io) {
-    getHeader()->s_send(io);
-    io->msg_payload_start(this);
+void ZyrpWelcomeMessage::_send_fixed(filter::ZyrpMessageIOFilter* io) {
     const uint8_t fixed[FIXED_BYTES_] = {_nextBody};
     io->s_send(fixed, sizeof fixed, 0);
-    try {
-        _properties.s_send(io);
-        _encodings.s_send(io);
-        for (uint8_t code = _nextBody; code != 0;) {
-            if (code == ZyrpStructChallengeExtensionBody::CODE_ && _challenge) {
-                _challenge->s_send(io);
-                code = _challenge->getNextMessageBody();
-            } else if (code == ZyrpStructX509CredentialExtensionBundle::CODE_ && _hasBundle()) {
-                _credentials->s_send(io);
-                code = _credentials->getNextMessageBody();
-            } else if (code == ZyrpStructKeyExchangeExtensionBody::CODE_ && _keyExchange) {
-                _keyExchange->s_send(io);
-                code = _keyExchange->getNextMessageBody();
-            } else {
-                throw ZyrpMessageException(CLAZZ, __LINE__);
-            }
-        }
-    } catch (const _struct::ZyrpStructException& e) {
-        throw ZyrpMessageException(CLAZZ, __LINE__, &e);
-    }
-    io->msg_payload_end();
-    _SEFOVLogDebug(CLAZZ, 0, __LINE__, "%s", "");
+    _properties.s_send(io);
+    _encodings.s_send(io);
 }
 
-void ZyrpWelcomeMessage::s_recv(filter::ZyrpMessageIOFilter* io) {
-    io->msg_payload_start(this);
-    ZyrpPayloadBudget budget(getHeader(), CLAZZ);
+void ZyrpWelcomeMessage::_recv_fixed(filter::ZyrpMessageIOFilter* io, ZyrpPayloadBudget& budget) {
     uint8_t fixed[FIXED_BYTES_];
     _struct::readFully(io, fixed, sizeof fixed, CLAZZ, __LINE__, "Unexpected end of stream (%zu < %zu).");
     budget.spend(FIXED_BYTES_, __LINE__);
     _nextBody = fixed[0];
-    try {
-        budget.spend(_properties.s_recv(io, budget.left()), __LINE__);
-        budget.spend(_encodings.s_recv(io, budget.left()), __LINE__);
-        for (uint8_t code = _nextBody; code != 0;) {
-            if (code == ZyrpStructChallengeExtensionBody::CODE_) {
-                code = budget.read(_challenge, io, __LINE__);
-            } else if (code == ZyrpStructX509CredentialExtensionBundle::CODE_) {
-                code = budget.read(_credentials, io, __LINE__);
-            } else if (code == ZyrpStructKeyExchangeExtensionBody::CODE_) {
-                code = budget.read(_keyExchange, io, __LINE__);
-            } else {
-                throw ZyrpMessageException(CLAZZ, __LINE__,
-                                           std::string("Unknown next message body on WelcomeMessage."));
-            }
-        }
-    } catch (const _struct::ZyrpStructException& e) {
-        throw ZyrpMessageException(CLAZZ, __LINE__, &e);
-    }
-    io->msg_payload_end();
+    budget.spend(_properties.s_recv(io, budget.left()), __LINE__);
+    budget.spend(_encodings.s_recv(io, budget.left()), __LINE__);
+}
+
+void ZyrpWelcomeMessage::_trace() const {
     _SEFOVLogDebug(CLAZZ, 0, __LINE__, "%s", "");
 }
 

@@ -9,7 +9,7 @@
 #include "engine/protocol/bodies/handshake/ZyrpStructKeyExchangeExtensionBody.h"
 #include "engine/protocol/bodies/handshake/ZyrpStructSessionProperties.h"
 #include "engine/protocol/bodies/handshake/ZyrpStructX509CredentialExtensionBundle.h"
-#include "engine/protocol/framing/ZyrpMessage.h"
+#include "engine/protocol/framing/ZyrpBodyChainMessage.h"
 
 namespace _zyr::proto::msg {
 
@@ -18,7 +18,7 @@ namespace _zyr::proto::msg {
 // certificate chain (18, one body per credential) and a key-exchange marker
 // (16), in that order. The header's length counts the code-page list as its
 // _length() gives it, more than is written; a reader parses by structure.
-class ZyrpWelcomeMessage : public ZyrpMessage {
+class ZyrpWelcomeMessage : public ZyrpBodyChainMessage {
 public:
     static constexpr uint8_t CMD_ = _struct::header::ZyrpStructMessageHeader::CMD_TYPE_WELCOME_;
     static constexpr size_t FIXED_BYTES_ = 4;
@@ -54,28 +54,21 @@ public:
     void setKeyExchange();
     void clearKeyExchange() { _keyExchange.reset(); }
 
-    uint8_t getNextMessageBody() const { return _nextBody; }
-    void _set_next_message_header(uint8_t code) { _nextBody = code; }
-
-    uint32_t _length() override;
-    void _reset_length_cache() { _lengthCache = 0; }
-    void _prepare_ext_chain();
-    void _fix2send();
-    void _validate4recv() {}
-    void s_send(filter::ZyrpMessageIOFilter* io);
-    void s_recv(filter::ZyrpMessageIOFilter* io);
-
 private:
     explicit ZyrpWelcomeMessage(ZyrpMessageHeader* header);
-    bool _hasBundle() const { return _credentials && _credentials->getNumberOfX509Credentials() != 0; }
 
-    uint8_t _nextBody = 0;
+    void _describe_chain(ZyrpMessageBodyChain& chain) override;
+    uint32_t _fixed_length() const override;
+    void _fix_fixed() override;
+    void _send_fixed(filter::ZyrpMessageIOFilter* io) override;
+    void _recv_fixed(filter::ZyrpMessageIOFilter* io, ZyrpPayloadBudget& budget) override;
+    void _trace() const override;
+
     _struct::body::ZyrpStructSessionProperties _properties;
     _struct::body::ZyrpStructEncoding _encodings;
     std::unique_ptr<_struct::body::ZyrpStructChallengeExtensionBody> _challenge;
     std::unique_ptr<_struct::body::ZyrpStructX509CredentialExtensionBundle> _credentials;
     std::unique_ptr<_struct::body::ZyrpStructKeyExchangeExtensionBody> _keyExchange;
-    uint32_t _lengthCache = 0;
 };
 
 }  // namespace _zyr::proto::msg

@@ -203,12 +203,13 @@ int kelv_posix_accept(int number, struct sockaddr* address, socklen_t* length) {
             kelv_listen_entry* entry = h->listens[i];
             kelv_session* s = NULL;
             pthread_mutex_lock(&entry->mutex);
-            for (int b = 0; b < entry->backlog_count; ++b) {
-                if (atomic_load(&entry->backlog[b]->state) == SESSION_STATE_ESTABLISHED) {
-                    s = entry->backlog[b];
-                    entry->backlog[b] = entry->backlog[--entry->backlog_count];
-                    break;
-                }
+            /* Every session in the backlog was established; one the peer
+             * has already closed is handed out too, so that its data and
+             * its end can be read and the accept does not wait for ever. */
+            if (entry->backlog_count > 0) {
+                s = entry->backlog[0];
+                memmove(entry->backlog, entry->backlog + 1,
+                        sizeof(entry->backlog[0]) * (size_t)(--entry->backlog_count));
             }
             pthread_mutex_unlock(&entry->mutex);
             if (s == NULL) continue;

@@ -2,29 +2,20 @@
 
 #include <cstdint>
 
-#include "engine/protocol/bodies/ZyrpStructBytes.h"
 #include "engine/protocol/bodies/ZyrpStructExtensionBody.h"
 #include "engine/protocol/bodies/ZyrpStructIdList.h"
+#include "engine/protocol/bodies/handshake/ZyrpStructCipherFlags.h"
 
 namespace _zyr::proto::msg::_struct::body {
 
 // Code 10: the block ciphers a side offers, in order of preference, with
 // two opaque flag bytes. The class-level tests read what a cipher id means:
 // AES in CBC, CTR or GCM mode, its MAC and its key length.
-class ZyrpStructBlockCipherExtensionBody : public ZyrpStructExtensionBody {
+class ZyrpStructBlockCipherExtensionBody : public ZyrpStructExtensionBody, public ZyrpStructCipherFlags {
 public:
     static constexpr uint8_t CODE_ = 10;
     static constexpr uint8_t SUPPORTED_[] = {1,  2,  4,  8,  21, 22, 23, 25, 26, 27, 29, 30, 31,
                                              37, 38, 39, 41, 42, 43, 45, 46, 47, 49, 50, 51};
-
-    bool hasFlags(uint8_t f) const { return _flags.has(f); }
-    void addFlags(uint8_t f) { _flags.set(f); }
-    void clearFlags(uint8_t f) { _flags.clear(f); }
-    uint8_t getFlags() const { return _flags.get(); }
-    bool hasFlagsExtension(uint8_t f) const { return _flagsExtension.has(f); }
-    void addFlagsExtension(uint8_t f) { _flagsExtension.set(f); }
-    void clearFlagsExtension(uint8_t f) { _flagsExtension.clear(f); }
-    uint8_t getFlagsExtension() const { return _flagsExtension.get(); }
 
     uint16_t addTransformation(uint8_t id) { return _ids.add(id); }
     bool hasTransformation(uint8_t id) const { return _ids.has(id); }
@@ -55,8 +46,6 @@ private:
     // groups groups of three, each starting 4 after the one before.
     static bool _inGroups(uint8_t id, uint8_t first, int groups);
 
-    ZyrpStructFlags<uint8_t> _flags;
-    ZyrpStructFlags<uint8_t> _flagsExtension;
     ZyrpStructIdList _ids;
 };
 

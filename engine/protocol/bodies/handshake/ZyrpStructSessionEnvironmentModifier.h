@@ -40,8 +40,16 @@ public:
     void s_send(filter::ZyrpMessageIOFilter* io);
     // Refuses more than limit bytes with ZyrpStructException.
     size_t s_recv(filter::ZyrpMessageIOFilter* io, size_t limit);
+    // In a body: through its writer, and from the block it received, whose
+    // bytes the name and value then point into.
+    void write(ZyrpStructFieldWriter& out) const;
+    void read(ZyrpStructFieldReader& in);
 
 private:
+    // The 8 bytes of fields; the count of name and value bytes behind them.
+    size_t _take_fields(ZyrpStructFieldReader& in);
+    void _take_strings(ZyrpStructFieldReader& in);
+
     ZyrpStructFlags<uint8_t> _flags;
     uint8_t _command = 0;
     uint16_t _errorCode = 0;
@@ -49,6 +57,8 @@ private:
     ZyrpStructBytes _value;
     std::vector<uint8_t> _block;
     uint16_t _netio = 0;
+    uint16_t _nameLength = 0;
+    uint16_t _valueLength = 0;
 };
 
 }  // namespace _zyr::proto::msg::_struct::body

@@ -24,7 +24,16 @@ uint32_t ZyrpStructSessionProperties::_length() const {
 }
 
 void ZyrpStructSessionProperties::_fix2send() {
-    for (const auto& m : _modifiers.items()) m->_fix2send();
+    // The reader stops at the modifier flagged last: exactly the last one.
+    const auto& items = _modifiers.items();
+    for (size_t i = 0; i < items.size(); ++i) {
+        items[i]->_fix2send();
+        if (i + 1 < items.size()) {
+            items[i]->clearFlags(Modifier::FLAGS_LAST_);
+        } else {
+            items[i]->setFlags(Modifier::FLAGS_LAST_);
+        }
+    }
     if (!_modifiers.empty()) _flags.set(FLAGS_ENVIRONMENT_MODIFIERS_);
 }
 

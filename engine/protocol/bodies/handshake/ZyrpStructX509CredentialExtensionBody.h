@@ -12,15 +12,10 @@ namespace _zyr::proto::msg::_struct::body {
 
 // Code 18: one encoded X.509 certificate and, with flag 0x01, the digital
 // signature block behind it.
-class ZyrpStructX509CredentialExtensionBody : public ZyrpStructExtensionBody {
+class ZyrpStructX509CredentialExtensionBody : public ZyrpStructExtensionBody, public ZyrpStructFlagged<uint8_t> {
 public:
     static constexpr uint8_t CODE_ = 18;
     static constexpr uint8_t FLAGS_SIGNATURE_ = 0x01;
-
-    bool hasFlags(uint8_t f) const { return _flags.has(f); }
-    void setFlags(uint8_t f) { _flags.set(f); }
-    void clearFlags(uint8_t f) { _flags.clear(f); }
-    void _set_flags(uint8_t f) { _flags.assign(f); }
 
     // A non-zero length without bytes is refused with ZyrpStructException.
     void setEncoded(uint16_t length, const void* bytes);
@@ -44,7 +39,6 @@ public:
     size_t s_recv(filter::ZyrpMessageIOFilter* io) override;
 
 private:
-    ZyrpStructFlags<uint8_t> _flags;
     ZyrpStructBytes _encoded;
     std::unique_ptr<ZyrpStructDigitalSignature> _signature;
     std::vector<uint8_t> _block;

@@ -3,9 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/protocol/bodies/ZyrpStructBuildList.h"
-#include "engine/protocol/bodies/ZyrpStructExtensionBodyChainElement.h"
-#include "engine/protocol/bodies/ZyrpStructFields.h"
+#include "engine/protocol/bodies/ZyrpStructExtensionBodyBundle.h"
 #include "engine/protocol/bodies/handshake/ZyrpStructX509CredentialExtensionBody.h"
 
 namespace _zyr::proto::msg::_struct::body {
@@ -14,17 +12,12 @@ namespace _zyr::proto::msg::_struct::body {
 // one but the last names 18 as its next body; the last names what follows
 // the bundle. The setters build one credential, fixX509Credential appends
 // it; the iterator makes a listed one current for the getters.
-class ZyrpStructX509CredentialExtensionBundle : public ZyrpStructExtensionBodyChainElement, public ZyrpStructRecvLimit {
+class ZyrpStructX509CredentialExtensionBundle
+    : public ZyrpStructExtensionBodyBundle<ZyrpStructX509CredentialExtensionBody> {
 public:
-    static constexpr uint8_t CODE_ = ZyrpStructX509CredentialExtensionBody::CODE_;
     using Credential = ZyrpStructX509CredentialExtensionBody;
 
-    // Also names the code in the last credential once _fix2send has run.
-    bool setNextMessageBody(uint8_t code) override;
-    uint8_t getNextMessageBody() const override { return static_cast<uint8_t>(_head & 0x7F); }
-    bool isMustUnderstand() const override { return (_head & 0x80) != 0; }
-    void setMustUnderstand() override { _head = static_cast<uint8_t>(_head | 0x80); }
-    void clearMustUnderstand() override { _head = static_cast<uint8_t>(_head & 0x7F); }
+    ZyrpStructX509CredentialExtensionBundle();
 
     void setX509CredentialFlags(uint8_t f) { _building().setFlags(f); }
     void clearX509CredentialFlags(uint8_t f) { _building().clearFlags(f); }
@@ -55,27 +48,12 @@ public:
         return _current() ? _current()->getDigitalSignatureSignaturePtr() : nullptr;
     }
 
-    void fixX509Credential() { _credentials.fix(); }
-    size_t getNumberOfX509Credentials() const { return _credentials.size(); }
-    void resetX509CredentialIterator() { _credentials.reset(); }
-    bool hasNextX509Credential() const { return _credentials.hasNext(); }
+    void fixX509Credential() { _fix_member(); }
+    size_t getNumberOfX509Credentials() const { return _number_of_members(); }
+    void resetX509CredentialIterator() { _reset_iterator(); }
+    bool hasNextX509Credential() const { return _has_next(); }
     // Past the end: ZyrpStructException.
-    void nextX509Credential();
-
-    uint32_t _length() const;
-    void _fix2send();
-    void _validate4recv() {}
-    void s_send(filter::ZyrpMessageIOFilter* io);
-    // Reads credentials while the one read names 18 next.
-    size_t s_recv(filter::ZyrpMessageIOFilter* io);
-
-private:
-    Credential& _building();
-    const Credential* _current() const { return _credentials.current(); }
-
-    uint8_t _head = 0;
-    ZyrpStructBuildList<Credential> _credentials;
-    Credential* _last = nullptr;
+    void nextX509Credential() { _next(); }
 };
 
 }  // namespace _zyr::proto::msg::_struct::body

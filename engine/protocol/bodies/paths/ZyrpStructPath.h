@@ -10,17 +10,13 @@ namespace _zyr::proto::msg::_struct::body {
 // One path as the path bodies carry it: flags (0x01: another record
 // follows, in the list bodies), a reserved byte, the length and the bytes,
 // not terminated and not padded.
-class ZyrpStructPath {
+class ZyrpStructPath : public ZyrpStructFlagged<uint8_t> {
 public:
     static constexpr uint8_t HEAD_SIZE_ = 4;
     static constexpr uint8_t FLAGS_NEXT_ = 0x01;
 
     virtual ~ZyrpStructPath() = default;
 
-    bool hasFlags(uint8_t f) const { return _flags.has(f); }
-    void setFlags(uint8_t f) { _flags.set(f); }
-    void clearFlags(uint8_t f) { _flags.clear(f); }
-    void _set_flags(uint8_t f) { _flags.assign(f); }
     void setPath(uint16_t length, const void* bytes);
     uint16_t getPathLength() const { return _path.length(); }
     const uint8_t* getPathPtr() const { return _path.ptr(); }
@@ -32,7 +28,6 @@ public:
     void read(ZyrpStructFieldReader& in);
 
 private:
-    ZyrpStructFlags<uint8_t> _flags;
     ZyrpStructBytes _path;
 };
 

@@ -1,51 +1,17 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <vector>
 
-#include "engine/protocol/bodies/ZyrpStructBytes.h"
-#include "engine/protocol/bodies/ZyrpStructExtensionBody.h"
-#include "engine/protocol/bodies/paths/ZyrpStructPath.h"
+#include "engine/protocol/bodies/paths/ZyrpStructPathListExtensionBody.h"
 
 namespace _zyr::proto::msg::_struct::body {
 
-// Code 6: the source paths of a transfer: flags (0x01 path records follow,
-// 0x80 the list is complete), three reserved bytes, then the records, each
-// but the last flagged as followed by another.
-class ZyrpStructSourceExtensionBody : public ZyrpStructExtensionBody {
+// Code 6: the source paths of a transfer, a rename or a link.
+class ZyrpStructSourceExtensionBody : public ZyrpStructPathListExtensionBody {
 public:
     static constexpr uint8_t CODE_ = 6;
-    static constexpr uint8_t BODY_HEAD_SIZE_ = 4;
-    static constexpr uint8_t FLAGS_PATHS_ = 0x01;
-    static constexpr uint8_t FLAGS_COMPLETE_ = 0x80;
 
-    bool hasFlags(uint8_t f) const { return _flags.has(f); }
-    void setFlags(uint8_t f) { _flags.set(f); }
-    void clearFlags(uint8_t f) { _flags.clear(f); }
-    void _set_flags(uint8_t f) { _flags.assign(f); }
-
-    // Appends a copy; a path that would overfill the body is
-    // ZyrpStructException and the list stays as it was. The new count.
-    uint16_t addPath(uint16_t length, const void* bytes);
-    uint16_t getNumberOfPaths() const { return static_cast<uint16_t>(_paths.size()); }
-    // An index beyond the list: ZyrpStructException.
-    uint16_t getPathLength(uint16_t index) const;
-    // An index beyond the list: std::out_of_range.
-    const uint8_t* getPathPtr(uint16_t index) const { return _paths.at(index)->getPathPtr(); }
-
-    uint16_t _mean_length() const override { return static_cast<uint16_t>(_records_length()); }
-    // Links the records and sets flag 0x01 when there are any.
-    void _fix2send() override;
-    void s_send(filter::ZyrpMessageIOFilter* io) override;
-    size_t s_recv(filter::ZyrpMessageIOFilter* io) override;
-
-private:
-    size_t _records_length() const;
-
-    ZyrpStructFlags<uint8_t> _flags;
-    std::vector<std::unique_ptr<ZyrpStructPath>> _paths;
-    std::vector<uint8_t> _block;
+    ZyrpStructSourceExtensionBody();
 };
 
 }  // namespace _zyr::proto::msg::_struct::body
