@@ -1,0 +1,203 @@
+// The goodput table: TCP CUBIC, TCP BBR and Kelv in each congestion mode,
+// one stream at a time, over loopback and over emulated links of 100 Mbit/s
+// (see bench/link/EmulatedLink.h). Needs root for the emulated rows; without
+// it they are skipped with the reason.
+//
+//   zyr_link_bench [--warmup S] [--measure S] [--loopback S] [--only TEXT]
+//
+// --warmup and --measure set the emulated rows' spells (10 s each: the
+// figure is the goodput from 10 s to 20 s), --loopback the loopback row's
+// measured spell (after 2 s), --only keeps the transports whose name holds
+// TEXT.
+#include <arpa/inet.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/link/EmulatedLink.h"
+#include "bench/link/goodput/GoodputRun.h"
+#include "bench/link/goodput/TcpStreamTransport.h"
+#ifdef ZYR_LINK_BENCH_KELV_HEADER
+#include "bench/link/goodput/KelvStreamTransport.h"
+#endif
+#include "testsupport/RunCommand.h"
+
+using namespace zyrbench::link;
+
+namespace {
+
+constexpr uint16_t kPort = 47200;
+
+struct Row {
+    std::string label;
+    bool emulated;
+    LinkSettings link;
+};
+
+struct Options {
+    double warmup = 10;
+    double measure = 10;
+    double loopback = 5;
+    std::string only;
+};
+
+Options parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (i + 1 >= argc) throw std::invalid_argument("missing value after " + a);
+        const std::string v = argv[++i];
+        if (a == "--warmup")
+            o.warmup = std::stod(v);
+        else if (a == "--measure")
+            o.measure = std::stod(v);
+        else if (a == "--loopback")
+            o.loopback = std::stod(v);
+        else if (a == "--only")
+            o.only = v;
+        else
+            throw std::invalid_argument("unknown option " + a);
+    }
+    if (!(o.warmup >= 0 && o.measure > 0 && o.loopback > 0))
+        throw std::invalid_argument("--warmup must be 0 or more, --measure and --loopback above 0");
+    return o;
+}
+
+LinkSettings link(uint64_t rate, int64_t rttMs, double loss) {
+    LinkSettings s;
+    s.rateBitsPerSecond = rate;
+    s.oneWayDelayNs = rttMs * 1000000 / 2;
+    s.lossRate = loss;
+    return s;
+}
+
+std::string firstLine(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// BBR is a module on most kernels; load it when it is missing and we can.
+void offerBbr() {
+    const std::string path = "/proc/sys/net/ipv4/tcp_available_congestion_control";
+    if (firstLine(path).find("bbr") != std::string::npos) return;
+    if (zyrtest::haveProgram("modprobe")) zyrtest::runCommand({"modprobe", "tcp_bbr"});
+}
+
+std::string cell(const GoodputResult& r) {
+    if (!r.ok) return "failed";
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.1f", r.megabitsPerSecond);
+    return text;
+}
+
+std::string relayLine(const RelayStats& s) {
+    const LinkCounters& c = s.counters;
+    char text[200];
+    std::snprintf(text, sizeof(text),
+                  "%llu pkts offered, %.2f%% lost, %llu queue drops, late mean %.0f us, p99 < %lld us, max %.0f us",
+                  static_cast<unsigned long long>(c.offered), c.offered ? 100.0 * c.lost / c.offered : 0.0,
+                  static_cast<unsigned long long>(c.queueDrops), c.delivered ? s.lateSumNs / 1e3 / c.delivered : 0.0,
+                  static_cast<long long>(s.lateQuantileUs(0.99)), s.lateMaxNs / 1e3);
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    try {
+        options = parse(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        return 2;
+    }
+    offerBbr();
+
+    std::vector<std::unique_ptr<StreamTransport>> transports;
+    transports.push_back(std::make_unique<TcpStreamTransport>("cubic"));
+    transports.push_back(std::make_unique<TcpStreamTransport>("bbr"));
+#ifdef ZYR_LINK_BENCH_KELV_HEADER
+    for (auto& k : kelvTransports()) transports.push_back(std::move(k));
+    const char* kelvNote = nullptr;
+#else
+    const char* kelvNote = "Kelv rows: not built (this tree has no Kelv programming interface)";
+#endif
+    std::erase_if(transports, [&](const auto& t) { return t->name().find(options.only) == std::string::npos; });
+
+    const std::vector<Row> rows = {
+        {"loopback", false, {}},
+        {"100M 50ms 0%", true, link(100000000, 50, 0.0)},
+        {"100M 50ms 1%", true, link(100000000, 50, 0.01)},
+        {"100M 200ms 0.1%", true, link(100000000, 200, 0.001)},
+    };
+    const std::string unavailable = EmulatedLink::unavailableReason();
+    const std::string loadBefore = firstLine("/proc/loadavg");
+
+    std::vector<std::vector<GoodputResult>> results(transports.size(), std::vector<GoodputResult>(rows.size()));
+    std::vector<std::string> notes;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        for (size_t t = 0; t < transports.size(); ++t) {
+            StreamTransport& transport = *transports[t];
+            std::cerr << rows[r].label << " / " << transport.name() << " ..." << std::endl;
+            GoodputResult& result = results[t][r];
+            if (!rows[r].emulated) {
+                sockaddr_in loop{};
+                loop.sin_family = AF_INET;
+                loop.sin_port = htons(kPort);
+                loop.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                const Placement here = [](const std::function<void()>& fn) { fn(); };
+                result = GoodputRun{here, here, loop, 2, options.loopback}.measure(transport);
+            } else if (unavailable.empty()) {
+                EmulatedLink emulated(rows[r].link);
+                const Placement a = [&](const std::function<void()>& fn) { emulated.sideA().run(fn); };
+                const Placement b = [&](const std::function<void()>& fn) { emulated.sideB().run(fn); };
+                result =
+                    GoodputRun{a, b, EmulatedLink::addressB(kPort), options.warmup, options.measure}.measure(transport);
+                notes.push_back(rows[r].label + " / " + transport.name() + ": sender " + result.senderState +
+                                "; relay data " + relayLine(emulated.aToB()) + "; acks " + relayLine(emulated.bToA()));
+            } else {
+                result.error = unavailable;
+            }
+            if (!result.ok) notes.push_back(rows[r].label + " / " + transport.name() + ": " + result.error);
+            std::cerr << "  " << cell(result) << " Mbit/s" << std::endl;
+        }
+    }
+
+    std::ostringstream out;
+    char head[64];
+    out << "Goodput, Mbit/s (receiver's application bytes; emulated rows over " << options.warmup << " s to "
+        << options.warmup + options.measure << " s, loopback over 2 s to " << 2 + options.loopback << " s)\n";
+    std::snprintf(head, sizeof(head), "%-22s", "transport");
+    out << head;
+    for (const Row& row : rows) {
+        std::snprintf(head, sizeof(head), "%18s", row.label.c_str());
+        out << head;
+    }
+    std::snprintf(head, sizeof(head), "%20s", "loopback CPU s/GiB");
+    out << head << "\n";
+    for (size_t t = 0; t < transports.size(); ++t) {
+        std::snprintf(head, sizeof(head), "%-22s", transports[t]->name().c_str());
+        out << head;
+        for (size_t r = 0; r < rows.size(); ++r) {
+            std::snprintf(head, sizeof(head), "%18s", cell(results[t][r]).c_str());
+            out << head;
+        }
+        std::snprintf(head, sizeof(head), "%20.2f", results[t][0].cpuSecondsPerGiB);
+        out << head << "\n";
+    }
+    if (kelvNote) out << kelvNote << "\n";
+    if (!unavailable.empty()) out << "Emulated rows skipped: " << unavailable << "\n";
+    out << "Load average before: " << loadBefore << "; after: " << firstLine("/proc/loadavg") << " ("
+        << ::sysconf(_SC_NPROCESSORS_ONLN) << " CPUs)\n";
+    for (const std::string& n : notes) out << "  " << n << "\n";
+    std::cout << out.str();
+    return 0;
+}
