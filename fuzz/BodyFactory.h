@@ -8,6 +8,21 @@
 #include <memory>
 
 #include "engine/protocol/bodies/datachunk/ZyrpStructDataChunkExtraInfoExtensionBody.h"
+#include "engine/protocol/bodies/handshake/ZyrpStructBlockCipherResponseExtensionBody.h"
+#include "engine/protocol/bodies/handshake/ZyrpStructCompressorResponseExtensionBody.h"
+#include "engine/protocol/bodies/handshake/ZyrpStructMessageDigestResponseExtensionBody.h"
+#include "engine/protocol/bodies/handshake/ZyrpStructSecondaryChannelOptionExtensionBody.h"
+#include "engine/protocol/bodies/handshake/ZyrpStructSessionEnvironmentModifierExtensionBody.h"
+#include "engine/protocol/bodies/handshake/ZyrpStructSessionPropertiesResponseExtensionBody.h"
+#include "engine/protocol/bodies/operation/ZyrpStructFinExtensionBody.h"
+#include "engine/protocol/bodies/operation/ZyrpStructOperationIndicatorExtensionBody.h"
+#include "engine/protocol/bodies/operation/ZyrpStructOperationModuleControlExtensionBody.h"
+#include "engine/protocol/bodies/operation/ZyrpStructOperationOptionsExtensionBody.h"
+#include "engine/protocol/bodies/options/ZyrpStructOperationExtraOptionsExtensionBody.h"
+#include "engine/protocol/bodies/paths/ZyrpStructDestinationListExtensionBody.h"
+#include "engine/protocol/bodies/paths/ZyrpStructModeExtensionBody.h"
+#include "engine/protocol/bodies/paths/ZyrpStructPathExtensionBody.h"
+#include "engine/protocol/bodies/paths/ZyrpStructTextBlockExtensionBody.h"
 #include "engine/protocol/bodies/datachunk/ZyrpStructDataChunkSliceExtensionBody.h"
 #include "engine/protocol/bodies/datachunk/ZyrpStructDataChunkSourceInfoExtensionBody.h"
 #include "engine/protocol/bodies/datachunk/ZyrpStructFileFinExtensionBody.h"
@@ -120,6 +135,21 @@ inline BodyReader bodyReader(uint8_t code) {
          readOne<body::ZyrpStructDataChunkExtraInfoExtensionBody>},
         {body::ZyrpStructAbortExtensionBody::CODE_, readOne<body::ZyrpStructAbortExtensionBody>},
         {body::ZyrpStructErrorExtensionBody::CODE_, readOne<body::ZyrpStructErrorExtensionBody>},
+        {body::ZyrpStructBlockCipherResponseExtensionBody::CODE_, readOne<body::ZyrpStructBlockCipherResponseExtensionBody>},
+        {body::ZyrpStructCompressorResponseExtensionBody::CODE_, readOne<body::ZyrpStructCompressorResponseExtensionBody>},
+        {body::ZyrpStructMessageDigestResponseExtensionBody::CODE_, readOne<body::ZyrpStructMessageDigestResponseExtensionBody>},
+        {body::ZyrpStructSecondaryChannelOptionExtensionBody::CODE_, readOne<body::ZyrpStructSecondaryChannelOptionExtensionBody>},
+        {body::ZyrpStructSessionEnvironmentModifierExtensionBody::CODE_, readOne<body::ZyrpStructSessionEnvironmentModifierExtensionBody>},
+        {body::ZyrpStructSessionPropertiesResponseExtensionBody::CODE_, readOne<body::ZyrpStructSessionPropertiesResponseExtensionBody>},
+        {body::ZyrpStructFinExtensionBody::CODE_, readOne<body::ZyrpStructFinExtensionBody>},
+        {body::ZyrpStructOperationIndicatorExtensionBody::CODE_, readOne<body::ZyrpStructOperationIndicatorExtensionBody>},
+        {body::ZyrpStructOperationModuleControlExtensionBody::CODE_, readOne<body::ZyrpStructOperationModuleControlExtensionBody>},
+        {body::ZyrpStructOperationOptionsExtensionBody::CODE_, readOne<body::ZyrpStructOperationOptionsExtensionBody>},
+        {body::ZyrpStructOperationExtraOptionsExtensionBody::CODE_, readOne<body::ZyrpStructOperationExtraOptionsExtensionBody>},
+        {body::ZyrpStructDestinationListExtensionBody::CODE_, readOne<body::ZyrpStructDestinationListExtensionBody>},
+        {body::ZyrpStructModeExtensionBody::CODE_, readOne<body::ZyrpStructModeExtensionBody>},
+        {body::ZyrpStructPathExtensionBody::CODE_, readOne<body::ZyrpStructPathExtensionBody>},
+        {body::ZyrpStructTextBlockExtensionBody::CODE_, readOne<body::ZyrpStructTextBlockExtensionBody>},
     };
     for (const auto& e : TABLE) {
         if (e.code == code) return e.read;
