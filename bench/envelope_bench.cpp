@@ -108,8 +108,13 @@ void BM_SecureSeal(benchmark::State& state, uint8_t cipher) {
     processed(state, plain);
 }
 
+// How many envelopes each opening benchmark seals ahead and opens in turn,
+// so that both read their ciphertext from beyond the caches alike.
+constexpr size_t SEALED_AHEAD = 256;
+
 // Envelopes sealed ahead, as many as the iterations can take in turn:
-// each is opened once, in sequence order.
+// each is opened once, in sequence order. Sealing and freeing them is not
+// timed.
 void BM_SecureOpen(benchmark::State& state, uint8_t cipher) {
     Plain plain;
     auto out = encryption(cipher);
@@ -120,12 +125,13 @@ void BM_SecureOpen(benchmark::State& state, uint8_t cipher) {
     for (auto _ : state) {
         if (next == sealed.size()) {
             state.PauseTiming();
-            for (int i = 0; i < 256; ++i) sealed.push_back(seal(out.get(), plain));
+            sealed.clear();
+            next = 0;
+            for (size_t i = 0; i < SEALED_AHEAD; ++i) sealed.push_back(seal(out.get(), plain));
             state.ResumeTiming();
         }
-        in->getDecryptionFilter()->setEncrypted(sealed[next].get());
+        in->getDecryptionFilter()->setEncrypted(sealed[next++].get());
         receiver.read(in.get());
-        sealed[next++].reset();
     }
     processed(state, plain);
 }
@@ -210,18 +216,24 @@ void BM_EvpSeal(benchmark::State& state, bool gcm) {
     processed(state, plain);
 }
 
+// Opens as many ciphertexts in turn as BM_SecureOpen does, each into the
+// one output buffer.
 void BM_EvpOpen(benchmark::State& state, bool gcm) {
     Plain plain;
     Evp evp(gcm);
-    Bytes sealed(plain.wire.size() + 32), out(plain.wire.size() + 32);
+    std::vector<Bytes> sealed(SEALED_AHEAD, Bytes(plain.wire.size() + 32));
+    Bytes out(plain.wire.size() + 32);
     const uint8_t iv[16] = {7};
     uint8_t tag[32];
-    const int n = evp.run(1, iv, plain.wire.data(), plain.wire.size(), sealed.data(), tag);
+    int n = 0;
+    for (Bytes& s : sealed) n = evp.run(1, iv, plain.wire.data(), plain.wire.size(), s.data(), tag);
+    size_t next = 0;
     for (auto _ : state) {
-        if (evp.run(0, iv, sealed.data(), static_cast<size_t>(n), out.data(), tag) < 0) {
+        if (evp.run(0, iv, sealed[next].data(), static_cast<size_t>(n), out.data(), tag) < 0) {
             state.SkipWithError("did not open");
             break;
         }
+        next = (next + 1) % SEALED_AHEAD;
     }
     processed(state, plain);
 }

@@ -2,6 +2,7 @@
 
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -132,6 +133,7 @@ const ZyrtSocketUtil::Texts ZyrtSocketUtil::TCP_TEXTS_ = {CLAZZ, "tcp", "socket"
                                                           "Socket error in receiving on a socket."};
 
 ZyrtSocketUtil::ZyrtSocketUtil(int sock) : ZyrtSocketUtil(sock, sock, TCP_TEXTS_) {
+    _gathers = true;
     _loadTransportEndPointDescription();
 }
 
@@ -191,13 +193,21 @@ unsigned short ZyrtSocketUtil::_sys_sockport(int sock) const {
 void ZyrtSocketUtil::s_send(const void* data, size_t length, int flags) {
     const uint8_t* position = static_cast<const uint8_t*>(data);
     while (length > 0) {
-        if (_sendBuffer.getLengthRemaining() == 0 && length > BUFFER_SIZE_) {
-            // Nothing is waiting: whole buffers' worth go out from the
-            // caller's bytes; the tail, at most one buffer, is kept.
+        const size_t buffered = _sendBuffer.getLengthRemaining();
+        if (length > BUFFER_SIZE_ && (buffered == 0 || _gathers)) {
+            // Whole buffers' worth go out from the caller's bytes, behind
+            // what is buffered in the same system call; the tail, at most
+            // one buffer, is kept.
             const size_t kept = (length - 1) % BUFFER_SIZE_ + 1;
-            const size_t direct = length - kept;
-            for (size_t done = 0; done < direct;) done += _send_acquiring(position + done, direct - done, flags);
-            position += direct;
+            Pieces pieces{_sendBuffer.getCursor(), buffered, position, length - kept};
+            try {
+                while (pieces.total() > 0) _send_acquiring(pieces, flags);
+            } catch (...) {
+                _sendBuffer.shift(buffered - pieces.headCount);
+                throw;
+            }
+            _sendBuffer.shift(buffered);
+            position += length - kept;
             length = kept;
             continue;
         }
@@ -215,15 +225,14 @@ void ZyrtSocketUtil::s_flush() {
 
 void ZyrtSocketUtil::_flush(int flags) {
     const size_t total = _sendBuffer.getLengthRemaining();
-    const uint8_t* start = _sendBuffer.getCursor();
-    size_t done = 0;
+    Pieces pieces{_sendBuffer.getCursor(), total, nullptr, 0};
     try {
-        while (done < total) done += _send_acquiring(start + done, total - done, flags);
+        while (pieces.total() > 0) _send_acquiring(pieces, flags);
     } catch (...) {
-        _sendBuffer.shift(done);
+        _sendBuffer.shift(total - pieces.headCount);
         throw;
     }
-    _sendBuffer.shift(done);
+    _sendBuffer.shift(total);
 }
 
 int ZyrtSocketUtil::_acquire(ZyrtBandwidthManagedChannelContext& channel, size_t count) {
@@ -234,7 +243,16 @@ int ZyrtSocketUtil::_acquire(ZyrtBandwidthManagedChannelContext& channel, size_t
     return granted;
 }
 
-size_t ZyrtSocketUtil::_send_acquiring(const uint8_t* data, size_t count, int flags) {
+void ZyrtSocketUtil::Pieces::consume(size_t n) {
+    const size_t fromHead = std::min(n, headCount);
+    head += fromHead;
+    headCount -= fromHead;
+    data += n - fromHead;
+    count -= n - fromHead;
+}
+
+size_t ZyrtSocketUtil::_send_acquiring(Pieces& pieces, int flags) {
+    size_t count = pieces.total();
     if (!_bandwidthManagementDisabled) {
         _statistics.startTxAcquire();
         const int granted = _acquire(_txChannel, count);
@@ -246,21 +264,36 @@ size_t ZyrtSocketUtil::_send_acquiring(const uint8_t* data, size_t count, int fl
         bool active = false;
         unsigned int monitorCount = 0;
         int error = 0;
-        const ssize_t result = _send(data + sent, count - sent, flags, &active, &monitorCount, &error);
+        const ssize_t result = _send(pieces, count - sent, flags, &active, &monitorCount, &error);
         if (result < 0) {
-            _retryOrThrow(result, error, active, monitorCount, sent, false, true, data + sent);
+            _retryOrThrow(result, error, active, monitorCount, sent, false, true,
+                          pieces.headCount > 0 ? pieces.head : pieces.data);
             continue;
         }
+        pieces.consume(static_cast<size_t>(result));
         sent += static_cast<size_t>(result);
     }
     return sent;
 }
 
-ssize_t ZyrtSocketUtil::_send(const uint8_t* data, size_t count, int flags, bool* active, unsigned int* monitorCount,
+ssize_t ZyrtSocketUtil::_send(const Pieces& pieces, size_t limit, int flags, bool* active, unsigned int* monitorCount,
                               int* error) {
     Use use(*this, __LINE__, "No socket is bound at _send.");
     _statistics.startTx();
-    const ssize_t result = _sys_send(use.sock(), data, count, flags);
+    ssize_t result;
+    if (pieces.headCount == 0) {
+        result = _sys_send(use.sock(), pieces.data, std::min(limit, pieces.count), flags);
+    } else if (pieces.count == 0 || limit <= pieces.headCount) {
+        result = _sys_send(use.sock(), pieces.head, std::min(limit, pieces.headCount), flags);
+    } else {
+        // Only a plain TCP socket gathers (see s_send).
+        iovec iov[2] = {{const_cast<uint8_t*>(pieces.head), pieces.headCount},
+                        {const_cast<uint8_t*>(pieces.data), limit - pieces.headCount}};
+        msghdr message{};
+        message.msg_iov = iov;
+        message.msg_iovlen = 2;
+        result = ::sendmsg(use.sock(), &message, flags | MSG_NOSIGNAL);
+    }
     const int callError = result < 0 ? errno : 0;
     _statistics.endTx(result < 0 ? 0 : static_cast<unsigned long>(result));
     if (!_timeoutMonitorSendingDisabled) _handle_timeout_monitor(result, active, monitorCount, callError, SEND_LABEL);

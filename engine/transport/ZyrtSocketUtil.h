@@ -149,9 +149,22 @@ private:
     // refused once the descriptor is retired.
     class Use;
 
+    // Bytes that go out in order as one run: the buffered head, then the
+    // caller's data.
+    struct Pieces {
+        const uint8_t* head;
+        size_t headCount;
+        const uint8_t* data;
+        size_t count;
+        size_t total() const { return headCount + count; }
+        void consume(size_t n);
+    };
+
     void _flush(int flags);
-    size_t _send_acquiring(const uint8_t* data, size_t count, int flags);
-    ssize_t _send(const uint8_t* data, size_t count, int flags, bool* active, unsigned int* monitorCount, int* error);
+    // Sends what the bandwidth limit grants of pieces and consumes it.
+    size_t _send_acquiring(Pieces& pieces, int flags);
+    // One system call with at most limit bytes of pieces.
+    ssize_t _send(const Pieces& pieces, size_t limit, int flags, bool* active, unsigned int* monitorCount, int* error);
     ssize_t _recv(uint8_t* data, size_t count, int flags, bool* active, unsigned int* monitorCount, int* error);
     size_t _recv_acquire(size_t wanted);
     int _acquire(ZyrtBandwidthManagedChannelContext& channel, size_t count);
@@ -186,6 +199,9 @@ private:
     bool _timeoutMonitorSendingDisabled = false;
     bool _signalHandling = false;
     bool _closeOnDestruct = true;
+    // A plain TCP socket sends the buffered bytes and the caller's in one
+    // system call; a byte stream over another transport has only _sys_send.
+    bool _gathers = false;
     ZyrtSocketUtilStatistics _statistics;
     ZyrtSocketUtilStatisticsRecorder _recorder;
     _zyr::util::ZyruStatisticsRecorderParameters* _recordingParameters = nullptr;

@@ -201,7 +201,10 @@ TEST(ZyrtSocketUtil, SpeedLimitsGrantTheBytesThatReachTheSocket) {
     std::vector<uint8_t> seen;
     std::thread reader([&] { drain(pair.server, seen, bytes.size(), 3000); });
     const auto start = Clock::now();
-    util.s_send(bytes.data(), bytes.size(), 0);
+    // A buffered head larger than one grant, then a write that goes out
+    // behind it: the grants split the head and the write alike.
+    util.s_send(bytes.data(), 60000, 0);
+    util.s_send(bytes.data() + 60000, bytes.size() - 60000, 0);
     util.s_flush();
     reader.join();
     EXPECT_EQ(seen, bytes);
