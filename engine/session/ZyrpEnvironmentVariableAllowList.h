@@ -12,7 +12,6 @@ namespace _zyr::proto {
 class ZyrpEnvironmentVariableAllowList {
 public:
     void add(const std::string& name) { _names.insert(name); }
-    bool isEmpty() const noexcept { return _names.empty(); }
     bool permits(const std::string& name) const;
     // Whether no configuration can ever permit the name.
     static bool isForbidden(const std::string& name);
