@@ -9,6 +9,12 @@
 
 #include <openssl/crypto.h>
 
+#include "engine/protocol/interaction/ZyrpPassphraseInputEvent.h"
+#include "engine/protocol/interaction/ZyrpPassphraseInputEventDefaultHandler.h"
+#include "engine/protocol/interaction/ZyrpPassphraseInputEventResponse.h"
+#include "engine/protocol/interaction/ZyrpUsernameInputEvent.h"
+#include "engine/protocol/interaction/ZyrpUsernameInputEventDefaultHandler.h"
+#include "engine/protocol/interaction/ZyrpUsernameInputEventResponse.h"
 #include "engine/protocol/security/ZyrpProtocolVersion.h"
 #include "engine/session/ZyrpHandOverRefusal.h"
 #include "engine/session/ZyrpTildeExpansion.h"
@@ -41,17 +47,31 @@ void wipe(std::string& text) noexcept {
 }
 }  // namespace
 
-ZyrpSessionProperties* ZyrpSessionProperties::createInstance(uint8_t applicationType) {
+ZyrpSessionProperties::UsernameHandler& ZyrpSessionProperties::USERNAME_INPUT_DEFAULT_HANDLER_() {
+    static interaction::handler::ZyrpUsernameInputEventDefaultHandler handler;
+    return handler;
+}
+
+ZyrpSessionProperties::PassphraseHandler& ZyrpSessionProperties::PASSPHRASE_INPUT_DEFAULT_HANDLER_() {
+    static interaction::handler::ZyrpPassphraseInputEventDefaultHandler handler;
+    return handler;
+}
+
+ZyrpSessionProperties* ZyrpSessionProperties::createInstance(uint8_t applicationType, UsernameHandler* usernameHandler,
+                                                             PassphraseHandler* passphraseHandler) {
     try {
         auto* properties = new ZyrpSessionProperties();
         properties->_applicationType = applicationType;
+        if (usernameHandler != nullptr) properties->_usernameHandler = usernameHandler;
+        if (passphraseHandler != nullptr) properties->_passphraseHandler = passphraseHandler;
         return properties;
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(kClazz, __LINE__, e);
     }
 }
 
-ZyrpSessionProperties::ZyrpSessionProperties() = default;
+ZyrpSessionProperties::ZyrpSessionProperties()
+    : _usernameHandler(&USERNAME_INPUT_DEFAULT_HANDLER_()), _passphraseHandler(&PASSPHRASE_INPUT_DEFAULT_HANDLER_()) {}
 
 ZyrpSessionProperties::~ZyrpSessionProperties() {
     wipe(_passphrase);
@@ -174,6 +194,44 @@ void ZyrpSessionProperties::setPassphrase(const std::string& passphrase) {
 
 void ZyrpSessionProperties::erasePassphrase() {
     wipe(_passphrase);
+}
+
+void ZyrpSessionProperties::requestUsername() {
+    interaction::ZyrpUsernameInputEvent event;
+    event.setHostname(_remoteHostname);
+    std::unique_ptr<sefo::util::interaction::SefoInteractiveEventResponse> response(
+        _usernameHandler->createPerform(event));
+    auto* answer = dynamic_cast<interaction::ZyrpUsernameInputEventResponse*>(response.get());
+    if (answer == nullptr) {
+        _SEFOLogInfo(kClazz, 0, __LINE__, "The response of entering user name was not found.");
+        return;
+    }
+    _auth.username = answer->getValue();
+}
+
+void ZyrpSessionProperties::requestPassphrase() {
+    requestPassphrase("", "", false);
+}
+
+void ZyrpSessionProperties::requestPassphrase(const std::string& promptMessage, const std::string& prePromptMessage,
+                                              bool leaveOutHostAndUser) {
+    interaction::ZyrpPassphraseInputEvent event;
+    if (!leaveOutHostAndUser) {
+        event.setHostname(_remoteHostname);
+        event.setUsername(_auth.username);
+    }
+    event.setPromptMessage(promptMessage);
+    event.setPrePromptMessage(prePromptMessage);
+    std::unique_ptr<sefo::util::interaction::SefoInteractiveEventResponse> response(
+        _passphraseHandler->createPerform(event));
+    auto* answer = dynamic_cast<interaction::ZyrpPassphraseInputEventResponse*>(response.get());
+    if (answer == nullptr) {
+        _SEFOLogInfo(kClazz, 0, __LINE__, "The response of entering pass phrase was not found.");
+        return;
+    }
+    std::string value = answer->getValue();
+    setPassphrase(value);
+    wipe(value);
 }
 
 std::string& ZyrpSessionProperties::queryLoginUsernameDescription(std::string& text, bool spaceBeforeModule) const {

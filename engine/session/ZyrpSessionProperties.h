@@ -18,6 +18,11 @@ namespace sefo::_rt {
 class SefoUserSecurityContext;
 }
 
+namespace _zyr::proto::interaction::handler {
+class ZyrpUsernameInputEventHandler;
+class ZyrpPassphraseInputEventHandler;
+}  // namespace _zyr::proto::interaction::handler
+
 namespace _zyr::proto {
 
 // Every setting of one protocol session and every value negotiated for it.
@@ -37,13 +42,24 @@ public:
     static constexpr size_t UNIX_USER_GROUPS_MAX_ = 1000;
     static constexpr uint32_t MULTIPLE_CONNECTION_DEGREE_UNLIMITED_ = 0xFFFFFFFFu;
 
-    // A new record owned by the caller, for the operation of the given type
-    // (transfer 1, remove 2, ...). The connection settings are copied in by
-    // the creator through their setters. Running out of memory throws
-    // SefoStdException.
-    static ZyrpSessionProperties* createInstance(uint8_t applicationType);
+    using UsernameHandler = interaction::handler::ZyrpUsernameInputEventHandler;
+    using PassphraseHandler = interaction::handler::ZyrpPassphraseInputEventHandler;
 
-    // Every default, application type 0, no limit on parallel connections.
+    // The console question handlers every record uses unless its creator
+    // gives its own; built on first use, they live until the program ends.
+    static UsernameHandler& USERNAME_INPUT_DEFAULT_HANDLER_();
+    static PassphraseHandler& PASSPHRASE_INPUT_DEFAULT_HANDLER_();
+
+    // A new record owned by the caller, for the operation of the given type
+    // (transfer 1, remove 2, ...), asking the user through the given
+    // handlers (borrowed; null: the default handler of that kind). The
+    // connection settings are copied in by the creator through their
+    // setters. Running out of memory throws SefoStdException.
+    static ZyrpSessionProperties* createInstance(uint8_t applicationType, UsernameHandler* usernameHandler = nullptr,
+                                                 PassphraseHandler* passphraseHandler = nullptr);
+
+    // Every default, application type 0, the default question handlers, no
+    // limit on parallel connections.
     ZyrpSessionProperties();
     ~ZyrpSessionProperties() override;
     ZyrpSessionProperties(const ZyrpSessionProperties&) = delete;
@@ -278,6 +294,13 @@ public:
     const std::vector<std::string>& getPrivateKeyPathDescriptions() const { return _auth.privateKeyPaths; }
     void setPrivateKeyPathDescriptionSelector(const std::string& selector) { _auth.privateKeyPathSelector = selector; }
     const std::string& getPrivateKeyPathDescriptionSelector() const { return _auth.privateKeyPathSelector; }
+    // Ask the user: the answer replaces the user name or the passphrase; no
+    // answer leaves it and logs so at INFO. The passphrase question names the
+    // remote host and the user unless told to leave them out.
+    void requestUsername();
+    void requestPassphrase();
+    void requestPassphrase(const std::string& promptMessage, const std::string& prePromptMessage,
+                           bool leaveOutHostAndUser);
     // The user name, or "anonymous" without one, followed by "[module]"
     // when a module authenticated the user (with a blank before it when
     // asked). Replaces text and returns it.
@@ -513,6 +536,8 @@ private:
     ServerIdentity _serverIdentity;
     Authentication _auth;
     std::unique_ptr<ZyrpString> _usernameBytes;
+    UsernameHandler* _usernameHandler;
+    PassphraseHandler* _passphraseHandler;
     std::string _passphrase;
 
     UnixUser _unixUser;

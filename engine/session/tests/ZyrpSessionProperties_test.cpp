@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/protocol/interaction/ZyrpPassphraseInputEventDefaultHandler.h"
+#include "engine/protocol/interaction/ZyrpPassphraseInputEventHandler.h"
+#include "engine/protocol/interaction/ZyrpUsernameInputEventHandler.h"
 #include "engine/runtime/ZyrInterProcessException.h"
 #include "engine/session/tests/SessionLogCapture.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
@@ -25,6 +28,36 @@ using _zyr::proto::ZyrpSessionSecondaryChannelServiceProperties;
 namespace {
 
 class PropertiesLog : public SessionLogCapture {};
+
+namespace ih = _zyr::proto::interaction;
+
+// Answers with a fixed text, or not at all when it has none; keeps what it
+// was asked.
+class FixedUsername : public ih::handler::ZyrpUsernameInputEventHandler {
+public:
+    const char* answer = nullptr;
+    std::string askedHost;
+
+protected:
+    sefo::util::interaction::SefoInteractiveEventResponse* _createPerform(
+        const ih::ZyrpUsernameInputEvent& e) override {
+        askedHost = e.getHostname();
+        return answer ? ih::ZyrpUsernameInputEventResponse::createInstance(answer) : nullptr;
+    }
+};
+
+class FixedPassphrase : public ih::handler::ZyrpPassphraseInputEventHandler {
+public:
+    const char* answer = nullptr;
+    std::vector<std::string> asked;
+
+protected:
+    sefo::util::interaction::SefoInteractiveEventResponse* _createPerform(
+        const ih::ZyrpPassphraseInputEvent& e) override {
+        asked = {e.getHostname(), e.getUsername(), e.getPromptMessage(), e.getPrePromptMessage()};
+        return answer ? ih::ZyrpPassphraseInputEventResponse::createInstance(answer) : nullptr;
+    }
+};
 
 std::string messageOf(const std::function<void()>& call) {
     try {
@@ -47,6 +80,40 @@ TEST(ZyrpSessionProperties, DefaultRecordHasNoLimitAndEmptyLists) {
     EXPECT_FALSE(p.getUmask().isAvailable());
     std::unique_ptr<ZyrpSessionProperties> made(ZyrpSessionProperties::createInstance(0x4f));
     EXPECT_EQ(made->getApplicationType(), 0x4f);
+}
+
+TEST(ZyrpSessionProperties, DefaultQuestionHandlersAreSharedConsoleOnes) {
+    EXPECT_EQ(&ZyrpSessionProperties::USERNAME_INPUT_DEFAULT_HANDLER_(),
+              &ZyrpSessionProperties::USERNAME_INPUT_DEFAULT_HANDLER_());
+    EXPECT_NE(dynamic_cast<ih::handler::ZyrpPassphraseInputEventDefaultHandler*>(
+                  &ZyrpSessionProperties::PASSPHRASE_INPUT_DEFAULT_HANDLER_()),
+              nullptr);
+}
+
+TEST_F(PropertiesLog, QuestionsTakeTheAnswerOrKeepTheValue) {
+    FixedUsername names;
+    FixedPassphrase phrases;
+    std::unique_ptr<ZyrpSessionProperties> p(ZyrpSessionProperties::createInstance(1, &names, &phrases));
+    p->setRemoteHostname("host.example");
+    p->setUsername("before");
+    p->requestUsername();
+    EXPECT_EQ(p->getUsername(), "before");
+    EXPECT_EQ(names.askedHost, "host.example");
+    EXPECT_EQ(countContaining("The response of entering user name was not found."), 1u);
+    names.answer = "alice";
+    p->requestUsername();
+    EXPECT_EQ(p->getUsername(), "alice");
+
+    p->setPassphrase("old");
+    p->requestPassphrase();
+    EXPECT_EQ(p->getPassphrase(), "old");
+    EXPECT_EQ(phrases.asked, (std::vector<std::string>{"host.example", "alice", "", ""}));
+    EXPECT_EQ(countContaining("The response of entering pass phrase was not found."), 1u);
+    phrases.answer = "n3w-pass";
+    p->requestPassphrase("Passphrase for key", "Key file k", true);
+    EXPECT_EQ(p->getPassphrase(), "n3w-pass");
+    EXPECT_EQ(phrases.asked, (std::vector<std::string>{"", "", "Passphrase for key", "Key file k"}));
+    for (const auto& line : recorded()) EXPECT_EQ(line.find("n3w-pass"), std::string::npos) << line;
 }
 
 TEST(ZyrpSessionProperties, IndexedListsKeepOrderAndNameTheirList) {
