@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "engine/session/ZyrpHandOverRefusal.h"
+#include "engine/transport/ZyrtRefusedHandOver.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"
 
@@ -147,11 +147,11 @@ void ZyrpApplicationAttribute::setUint64(uint64_t value) {
 }
 
 void ZyrpApplicationAttribute::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* /*filter*/) {
-    refuseHandOver(kClazz, __LINE__);
+    _zyr::transport::refuseHandOver(kClazz, __LINE__);
 }
 
 void ZyrpApplicationAttribute::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* /*filter*/) {
-    refuseHandOver(kClazz, __LINE__);
+    _zyr::transport::refuseHandOver(kClazz, __LINE__);
 }
 
 }  // namespace _zyr::proto

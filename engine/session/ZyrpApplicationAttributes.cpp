@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "engine/session/ZyrpHandOverRefusal.h"
+#include "engine/transport/ZyrtRefusedHandOver.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -14,80 +14,65 @@ namespace {
 constexpr const char* kClazz = "_zyr::proto::ZyrpApplicationAttributes";
 
 // What the generic add and walk need of each value type: its code, how to
-// read and write it on an attribute, and its two log lines.
+// read and write it on an attribute, and the words of its log lines.
 template <typename Value>
 struct Kind;
 
 template <>
 struct Kind<std::string> {
     static constexpr uint8_t type = ZyrpApplicationAttribute::TYPE_STRING_;
+    static constexpr const char* added = "add_attr_as_string added id=";
+    static constexpr const char* updated = "add_attr_as_string updated id=";
     static const std::string& get(const ZyrpApplicationAttribute& a) { return a.getString(); }
     static void set(ZyrpApplicationAttribute& a, const std::string& v) { a.setString(v); }
-    static void log(bool added, uint8_t id, const std::string& v) {
-        if (added) {
-            _SEFOLogDebug(kClazz, 0, __LINE__, "add_attr_as_string added id=%u, %s", id, v.c_str());
-        } else {
-            _SEFOLogDebug(kClazz, 0, __LINE__, "add_attr_as_string updated id=%u, %s", id, v.c_str());
-        }
-    }
+    static const std::string& text(const std::string& v) { return v; }
 };
 
 template <>
 struct Kind<uint8_t> {
     static constexpr uint8_t type = ZyrpApplicationAttribute::TYPE_UINT8_;
+    static constexpr const char* added = "add_attr_as_uint8 added id=";
+    static constexpr const char* updated = "add_attr_as_uint8 updated id=";
     static uint8_t get(const ZyrpApplicationAttribute& a) { return a.getUint8(); }
     static void set(ZyrpApplicationAttribute& a, uint8_t v) { a.setUint8(v); }
-    static void log(bool added, uint8_t id, uint8_t v) {
-        if (added) {
-            _SEFOLogDebug(kClazz, 0, __LINE__, "add_attr_as_uint8 added id=%u, %u", id, v);
-        } else {
-            _SEFOLogDebug(kClazz, 0, __LINE__, "add_attr_as_uint8 updated id=%u, %u", id, v);
-        }
-    }
+    static std::string text(uint8_t v) { return std::to_string(v); }
 };
 
 template <>
 struct Kind<uint16_t> {
     static constexpr uint8_t type = ZyrpApplicationAttribute::TYPE_UINT16_;
+    static constexpr const char* added = "add_attr_as_uint16 added : id=";
+    static constexpr const char* updated = "add_attr_as_uint16 updated id=";
     static uint16_t get(const ZyrpApplicationAttribute& a) { return a.getUint16(); }
     static void set(ZyrpApplicationAttribute& a, uint16_t v) { a.setUint16(v); }
-    static void log(bool added, uint8_t id, uint16_t v) {
-        if (added) {
-            _SEFOLogDebug(kClazz, 0, __LINE__, "add_attr_as_uint16 added : id=%u, %u", id, v);
-        } else {
-            _SEFOLogDebug(kClazz, 0, __LINE__, "add_attr_as_uint16 updated id=%u, %u", id, v);
-        }
-    }
+    static std::string text(uint16_t v) { return std::to_string(v); }
 };
 
 template <>
 struct Kind<uint32_t> {
     static constexpr uint8_t type = ZyrpApplicationAttribute::TYPE_UINT32_;
+    static constexpr const char* added = "add_attr_as_uint32 added id=";
+    static constexpr const char* updated = "add_attr_as_uint32 updated id=";
     static uint32_t get(const ZyrpApplicationAttribute& a) { return a.getUint32(); }
     static void set(ZyrpApplicationAttribute& a, uint32_t v) { a.setUint32(v); }
-    static void log(bool added, uint8_t id, uint32_t v) {
-        if (added) {
-            _SEFOLogDebug(kClazz, 0, __LINE__, "add_attr_as_uint32 added id=%u, %u", id, v);
-        } else {
-            _SEFOLogDebug(kClazz, 0, __LINE__, "add_attr_as_uint32 updated id=%u, %u", id, v);
-        }
-    }
+    static std::string text(uint32_t v) { return std::to_string(v); }
 };
 
 template <>
 struct Kind<uint64_t> {
     static constexpr uint8_t type = ZyrpApplicationAttribute::TYPE_UINT64_;
+    static constexpr const char* added = "add_attr_as_uint64 added id=";
+    static constexpr const char* updated = "add_attr_as_uint64 updated id=";
     static uint64_t get(const ZyrpApplicationAttribute& a) { return a.getUint64(); }
     static void set(ZyrpApplicationAttribute& a, uint64_t v) { a.setUint64(v); }
-    static void log(bool added, uint8_t id, uint64_t v) {
-        const auto wide = static_cast<unsigned long long>(v);
-        if (added) {
-            _SEFOLogDebug(kClazz, 0, __LINE__, "add_attr_as_uint64 added id=%u, %llu", id, wide);
-        } else {
-            _SEFOLogDebug(kClazz, 0, __LINE__, "add_attr_as_uint64 updated id=%u, %llu", id, wide);
-        }
-    }
+    static std::string text(uint64_t v) { return std::to_string(v); }
 };
+
+template <typename Value>
+void logAdd(bool added, uint8_t id, const Value& value) {
+    _SEFOLogDebug(kClazz, 0, __LINE__, "%s%u, %s", added ? Kind<Value>::added : Kind<Value>::updated, id,
+                  std::string(Kind<Value>::text(value)).c_str());
+}
 
 void requireFreeId(uint8_t id, int32_t line) {
     if (id < ZyrpApplicationAttributes::FIRST_FREE_ID_) throw sefo::_rt::SefoIllegalArgumentException(kClazz, line);
@@ -172,7 +157,7 @@ void ZyrpApplicationAttributes::_add(uint8_t id, const Value& value, bool replac
         if (!replace) throw sefo::_rt::SefoIllegalStateException(kClazz, __LINE__);
         if (!existing->_isType(Kind<Value>::type)) throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__);
         Kind<Value>::set(*existing, value);
-        Kind<Value>::log(false, id, value);
+        logAdd(false, id, value);
         return;
     }
     try {
@@ -183,7 +168,7 @@ void ZyrpApplicationAttributes::_add(uint8_t id, const Value& value, bool replac
         throw sefo::_rt::SefoStdException(kClazz, __LINE__, e);
     }
     _index.emplace(id, _list.back().get());
-    Kind<Value>::log(true, id, value);
+    logAdd(true, id, value);
 }
 
 ZyrpApplicationAttribute* ZyrpApplicationAttributes::_find(uint8_t id) const {
@@ -236,11 +221,11 @@ void ZyrpApplicationAttributes::nextAsUint64(uint8_t& id, uint64_t& value) {
 }
 
 void ZyrpApplicationAttributes::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* /*filter*/) {
-    refuseHandOver(kClazz, __LINE__);
+    _zyr::transport::refuseHandOver(kClazz, __LINE__);
 }
 
 void ZyrpApplicationAttributes::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* /*filter*/) {
-    refuseHandOver(kClazz, __LINE__);
+    _zyr::transport::refuseHandOver(kClazz, __LINE__);
 }
 
 }  // namespace _zyr::proto

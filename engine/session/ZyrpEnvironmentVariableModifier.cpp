@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "engine/session/ZyrpHandOverRefusal.h"
+#include "engine/transport/ZyrtRefusedHandOver.h"
 #include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::proto {
@@ -29,11 +29,11 @@ ZyrpEnvironmentVariableModifier* ZyrpEnvironmentVariableModifier::createClone() 
 }
 
 void ZyrpEnvironmentVariableModifier::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* /*filter*/) {
-    refuseHandOver(kClazz, __LINE__);
+    _zyr::transport::refuseHandOver(kClazz, __LINE__);
 }
 
 void ZyrpEnvironmentVariableModifier::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* /*filter*/) {
-    refuseHandOver(kClazz, __LINE__);
+    _zyr::transport::refuseHandOver(kClazz, __LINE__);
 }
 
 }  // namespace _zyr::proto

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "engine/session/ZyrpHandOverRefusal.h"
+#include "engine/transport/ZyrtRefusedHandOver.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -93,11 +93,11 @@ void ZyrpEnvironmentVariableModifierSet::next(uint8_t& command, bool& overwrite,
 }
 
 void ZyrpEnvironmentVariableModifierSet::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* /*filter*/) {
-    refuseHandOver(kClazz, __LINE__);
+    _zyr::transport::refuseHandOver(kClazz, __LINE__);
 }
 
 void ZyrpEnvironmentVariableModifierSet::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* /*filter*/) {
-    refuseHandOver(kClazz, __LINE__);
+    _zyr::transport::refuseHandOver(kClazz, __LINE__);
 }
 
 }  // namespace _zyr::proto

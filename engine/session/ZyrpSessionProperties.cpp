@@ -16,7 +16,7 @@
 #include "engine/protocol/interaction/ZyrpUsernameInputEventDefaultHandler.h"
 #include "engine/protocol/interaction/ZyrpUsernameInputEventResponse.h"
 #include "engine/protocol/security/ZyrpProtocolVersion.h"
-#include "engine/session/ZyrpHandOverRefusal.h"
+#include "engine/transport/ZyrtRefusedHandOver.h"
 #include "engine/session/ZyrpTildeExpansion.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
@@ -79,11 +79,11 @@ ZyrpSessionProperties::~ZyrpSessionProperties() {
 }
 
 void ZyrpSessionProperties::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* /*filter*/) {
-    refuseHandOver(kClazz, __LINE__);
+    _zyr::transport::refuseHandOver(kClazz, __LINE__);
 }
 
 void ZyrpSessionProperties::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* /*filter*/) {
-    refuseHandOver(kClazz, __LINE__);
+    _zyr::transport::refuseHandOver(kClazz, __LINE__);
 }
 
 void ZyrpSessionProperties::setNoApplicationIO(uint32_t numberOfFiles, uint64_t fileSize, bool usingSpecialDevices,

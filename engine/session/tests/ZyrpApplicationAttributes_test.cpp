@@ -77,7 +77,7 @@ TEST(ZyrpApplicationAttributes, IdRulesOfTheAdds) {
     EXPECT_EQ(walk(set), (std::vector<std::string>{"64=s:x"}));
 }
 
-TEST(ZyrpApplicationAttributes, IterationFollowsFirstAddOrderWithEveryType) {
+TEST_F(AttributesLog, IterationFollowsFirstAddOrderWithEveryType) {
     ZyrpApplicationAttributes set;
     set.addAttributeAsUint16(200, 65535);
     set.addAttributeAsUint64(64, UINT64_MAX);
@@ -87,6 +87,9 @@ TEST(ZyrpApplicationAttributes, IterationFollowsFirstAddOrderWithEveryType) {
               (std::vector<std::string>{"200=16:65535", "64=64:18446744073709551615", "1=s:app", "70=32:7"}));
     // A second walk starts over.
     EXPECT_EQ(walk(set).size(), 4u);
+    EXPECT_EQ(countContaining("add_attr_as_uint16 added : id=200, 65535"), 1u);
+    EXPECT_EQ(countContaining("add_attr_as_uint64 added id=64, 18446744073709551615"), 1u);
+    EXPECT_EQ(countContaining("add_attr_as_uint32 added id=70, 7"), 1u);
 }
 
 TEST(ZyrpApplicationAttributes, WrongTypeOrEndLeavesTheCursor) {
