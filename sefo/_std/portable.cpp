@@ -399,17 +399,18 @@ int tputprompt(const char* text) {
     return ok ? 0 : -1;
 }
 
-int tgetpass(char* buffer, size_t* size) {
-    if (size == nullptr || buffer == nullptr || *size == 0) {
+int tgetpass_from(FILE* input, char* buffer, size_t* size) {
+    if (input == nullptr || size == nullptr || buffer == nullptr || *size == 0) {
         return -1;
     }
     const size_t capacity = *size;
+    const int fd = ::fileno(input);
     struct termios saved;
-    const bool isTerminal = ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    const bool isTerminal = fd >= 0 && ::tcgetattr(fd, &saved) == 0;
     if (isTerminal) {
         struct termios quiet = saved;
         quiet.c_lflag &= ~tcflag_t(ECHO | ECHOE | ECHOK | ECHONL);
-        if (::tcsetattr(STDIN_FILENO, TCSANOW, &quiet) != 0) {
+        if (::tcsetattr(fd, TCSANOW, &quiet) != 0) {
             // Never read a secret with echo on.
             return -1;
         }
@@ -418,16 +419,16 @@ int tgetpass(char* buffer, size_t* size) {
     // left for the next read; characters past the capacity are dropped.
     size_t length = 0;
     bool failed = false;
-    flockfile(stdin);
+    flockfile(input);
     for (;;) {
-        const int c = getc_unlocked(stdin);
+        const int c = getc_unlocked(input);
         if (c == EOF) {
-            if (ferror_unlocked(stdin) && errno == EINTR) {
-                clearerr_unlocked(stdin);
+            if (ferror_unlocked(input) && errno == EINTR) {
+                clearerr_unlocked(input);
                 continue;
             }
-            failed = ferror_unlocked(stdin) != 0;
-            clearerr_unlocked(stdin);
+            failed = ferror_unlocked(input) != 0;
+            clearerr_unlocked(input);
             break;
         }
         if (c == '\n') {
@@ -437,12 +438,11 @@ int tgetpass(char* buffer, size_t* size) {
             buffer[length++] = static_cast<char>(c);
         }
     }
-    funlockfile(stdin);
+    funlockfile(input);
     buffer[length] = '\0';
     if (isTerminal) {
-        ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        ::tcsetattr(fd, TCSANOW, &saved);
     }
-    tputprompt("\n");
     if (failed) {
         std::memset(buffer, 0, capacity);
         *size = 0;
@@ -450,6 +450,15 @@ int tgetpass(char* buffer, size_t* size) {
     }
     *size = length;
     return 0;
+}
+
+int tgetpass(char* buffer, size_t* size) {
+    if (size == nullptr || buffer == nullptr || *size == 0) {
+        return -1;
+    }
+    const int rc = tgetpass_from(stdin, buffer, size);
+    tputprompt("\n");
+    return rc;
 }
 
 int sefo_term_get_width(void) {

@@ -55,6 +55,9 @@ int tputprompt(const char* text);
 // The whole input line is consumed, so a long line leaves nothing behind for
 // the next read. 0, or -1 on failure.
 int tgetpass(char* buffer, size_t* size);
+// The same from the given stream, with echo switched off on its terminal
+// when it is one; writes nothing.
+int tgetpass_from(FILE* input, char* buffer, size_t* size);
 
 // Column count of the first of standard input, output and error that is a
 // terminal; 0 when none is.

@@ -1,11 +1,5 @@
 #include "engine/protocol/interaction/ZyrpKnownHostsKeyConfirmationEventDefaultHandler.h"
 
-#include <cstdio>
-#include <cstring>
-
-#include "sefo/_std/portable.h"
-#include "sefo/rt/SefoSystem.h"
-#include "sefo/rt/string.h"
 #include "sefo/util/SefoInteractionException.h"
 
 namespace _zyr::proto::interaction::handler {
@@ -40,14 +34,8 @@ bool ZyrpKnownHostsKeyConfirmationEventDefaultHandler::isYes(const char* answer)
 
 sefo::util::interaction::SefoInteractiveEventResponse* ZyrpKnownHostsKeyConfirmationEventDefaultHandler::_createPerform(
     const ZyrpKnownHostsKeyConfirmationEvent& event) {
-    const std::string prompt = makePrompt(event);
-    char answer[100] = {};
-    sefo::_rt::SefoSystem::lockStdout();
-    ::tputprompt(prompt.c_str());
-    if (std::fgets(answer, sizeof answer, stdin) == nullptr) answer[0] = '\0';
-    sefo::_rt::SefoSystem::unlockStdout();
-    sefo::_rt::ttrim_line_breaks(answer);
-    return ZyrpKnownHostsKeyConfirmationEventResponse::createInstance(isYes(answer));
+    const ZyrpWipedString answer = _console->askVisible(makePrompt(event));
+    return ZyrpKnownHostsKeyConfirmationEventResponse::createInstance(isYes(answer.str().c_str()));
 }
 
 }  // namespace _zyr::proto::interaction::handler

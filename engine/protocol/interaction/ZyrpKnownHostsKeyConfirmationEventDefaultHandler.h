@@ -1,14 +1,18 @@
 #pragma once
 
+#include <string>
+
+#include "engine/protocol/interaction/ZyrpConsole.h"
 #include "engine/protocol/interaction/ZyrpKnownHostsKeyConfirmationEventHandler.h"
 
 namespace _zyr::proto::interaction::handler {
 
-// Asks on the controlling terminal and reads the answer from standard input:
-// an answer that begins with "y" or "Y" trusts the key.
+// Asks on the console whether to trust the key: an answer that begins with
+// "y" or "Y" trusts it, any other answer (an empty one too) refuses it.
 class ZyrpKnownHostsKeyConfirmationEventDefaultHandler : public ZyrpKnownHostsKeyConfirmationEventHandler {
 public:
-    ZyrpKnownHostsKeyConfirmationEventDefaultHandler() = default;
+    explicit ZyrpKnownHostsKeyConfirmationEventDefaultHandler(ZyrpConsole& console = ZyrpConsole::standard())
+        : _console(&console) {}
     ~ZyrpKnownHostsKeyConfirmationEventDefaultHandler() override = default;
 
     // The question's text; SefoInteractionException when the event sets
@@ -20,6 +24,9 @@ public:
 protected:
     sefo::util::interaction::SefoInteractiveEventResponse* _createPerform(
         const ZyrpKnownHostsKeyConfirmationEvent& event) override;
+
+private:
+    ZyrpConsole* _console;
 };
 
 }  // namespace _zyr::proto::interaction::handler

@@ -2,27 +2,22 @@
 
 #include "engine/protocol/interaction/ZyrpKnownHostsKeyConfirmationEvent.h"
 #include "engine/protocol/interaction/ZyrpKnownHostsKeyConfirmationEventResponse.h"
-#include "sefo/util/SefoInteractiveEventHandler.h"
+#include "engine/protocol/interaction/ZyrpTypedEventHandler.h"
 
 namespace _zyr::proto::interaction::handler {
 
-// Answers known-hosts key questions; an implementation asks the user in
-// _createPerform.
-class ZyrpKnownHostsKeyConfirmationEventHandler : public sefo::util::interaction::SefoInteractiveEventHandler {
+// Answers whether to trust a server key that the known-hosts file does not hold.
+class ZyrpKnownHostsKeyConfirmationEventHandler
+    : public ZyrpTypedEventHandler<ZyrpKnownHostsKeyConfirmationEventHandler, ZyrpKnownHostsKeyConfirmationEvent,
+                                   ZyrpKnownHostsKeyConfirmationEventResponse> {
 public:
-    ~ZyrpKnownHostsKeyConfirmationEventHandler() override = default;
+    static constexpr const char* CLAZZ_ =
+        "_zyr::proto::interaction::handler::ZyrpKnownHostsKeyConfirmationEventHandler";
 
-    // The event must be exactly a known-hosts key question
-    // (SefoIllegalArgumentException otherwise); the answer, owned by the
-    // caller, is null or exactly a known-hosts key response
-    // (SefoInteractionException otherwise).
-    sefo::util::interaction::SefoInteractiveEventResponse* createPerform(
-        const sefo::util::interaction::SefoInteractiveEvent& event) override;
+    ~ZyrpKnownHostsKeyConfirmationEventHandler() override = default;
 
 protected:
     ZyrpKnownHostsKeyConfirmationEventHandler() = default;
-    virtual sefo::util::interaction::SefoInteractiveEventResponse* _createPerform(
-        const ZyrpKnownHostsKeyConfirmationEvent& event) = 0;
 };
 
 }  // namespace _zyr::proto::interaction::handler

@@ -10,13 +10,12 @@ public:
     // Owned by the caller.
     static ZyrpKnownHostsKeyConfirmationEventResponse* createInstance(bool value);
 
+    explicit ZyrpKnownHostsKeyConfirmationEventResponse(bool value) : _value(value) {}
     ~ZyrpKnownHostsKeyConfirmationEventResponse() override = default;
 
     bool getValue() override { return _value; }
 
 private:
-    explicit ZyrpKnownHostsKeyConfirmationEventResponse(bool value) : _value(value) {}
-
     bool _value;
 };
 

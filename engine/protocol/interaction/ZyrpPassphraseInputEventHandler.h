@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/protocol/interaction/ZyrpPassphraseInputEvent.h"
+#include "engine/protocol/interaction/ZyrpPassphraseInputEventResponse.h"
+#include "engine/protocol/interaction/ZyrpTypedEventHandler.h"
+
+namespace _zyr::proto::interaction::handler {
+
+// Answers the question for a password or key passphrase.
+class ZyrpPassphraseInputEventHandler
+    : public ZyrpTypedEventHandler<ZyrpPassphraseInputEventHandler, ZyrpPassphraseInputEvent,
+                                   ZyrpPassphraseInputEventResponse> {
+public:
+    static constexpr const char* CLAZZ_ = "_zyr::proto::interaction::handler::ZyrpPassphraseInputEventHandler";
+
+    ~ZyrpPassphraseInputEventHandler() override = default;
+
+protected:
+    ZyrpPassphraseInputEventHandler() = default;
+};
+
+}  // namespace _zyr::proto::interaction::handler

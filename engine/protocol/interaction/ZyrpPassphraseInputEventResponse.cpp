@@ -1,0 +1,12 @@
+#include "engine/protocol/interaction/ZyrpPassphraseInputEventResponse.h"
+
+#include "engine/protocol/interaction/ZyrpResponseFactory.h"
+
+namespace _zyr::proto::interaction {
+
+ZyrpPassphraseInputEventResponse* ZyrpPassphraseInputEventResponse::createInstance(const char* value) {
+    return zyrpCreateInstance<ZyrpPassphraseInputEventResponse>(
+        "_zyr::proto::interaction::ZyrpPassphraseInputEventResponse", value);
+}
+
+}  // namespace _zyr::proto::interaction
