@@ -9,26 +9,9 @@
 #include <functional>
 #include <vector>
 
+#include "testsupport/ChildProcess.h"
+
 namespace {
-
-// Runs body in a forked child; the child's exit status is the result, so
-// identity changes never touch the test process.
-int inChild(const std::function<int()>& body) {
-    const pid_t pid = ::fork();
-    if (pid < 0) return -100;
-    if (pid == 0) ::_exit(body());
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -101;
-    return WEXITSTATUS(status);
-}
-
-bool lookUp(const char* name, uid_t& uid, gid_t& gid) {
-    const struct passwd* pw = ::getpwnam(name);
-    if (pw == nullptr) return false;
-    uid = pw->pw_uid;
-    gid = pw->pw_gid;
-    return true;
-}
 
 bool onlyIdentity(uid_t uid, gid_t gid) {
     uid_t r, e, s;
@@ -49,7 +32,7 @@ bool hasGroup(gid_t group) {
 
 #define REQUIRE_ROOT_AND_NOBODY(uid, gid)               \
     if (::geteuid() != 0) GTEST_SKIP() << "needs root"; \
-    if (!lookUp("nobody", uid, gid) || uid == 0) GTEST_SKIP() << "no user nobody"
+    if (!zyrtest::lookUpUser("nobody", uid, gid) || uid == 0) GTEST_SKIP() << "no user nobody"
 
 TEST(SetuidUtilTest, RemovingThePrimaryGroupKeepsOrder) {
     gid_t groups[] = {5, 7, 5, 9, 5};
@@ -64,13 +47,14 @@ TEST(SetuidUtilTest, NothingToDoLeavesTheIdentityAlone) {
     gid_t gid;
     REQUIRE_ROOT_AND_NOBODY(uid, gid);
     // Real and effective root: nothing changes.
-    EXPECT_EQ(inChild([] { return _zyr_std_seteuid_to_process() == 0 && onlyIdentity(0, 0) ? 0 : 1; }), 0);
+    EXPECT_EQ(zyrtest::inChild([] { return _zyr_std_seteuid_to_process() == 0 && onlyIdentity(0, 0) ? 0 : 1; }), 0);
     // The user root: no switch.
-    EXPECT_EQ(
-        inChild([] { return _zyr_std_setuid_to_process_from_username("root") == 0 && onlyIdentity(0, 0) ? 0 : 1; }), 0);
+    EXPECT_EQ(zyrtest::inChild(
+                  [] { return _zyr_std_setuid_to_process_from_username("root") == 0 && onlyIdentity(0, 0) ? 0 : 1; }),
+              0);
     // A process that is not root changes nothing, whatever it asks.
     EXPECT_EQ(
-        inChild([&] {
+        zyrtest::inChild([&] {
             if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0)
                 return 2;
             const bool ok = _zyr_std_seteuid_to_process() == 0 &&
@@ -78,14 +62,15 @@ TEST(SetuidUtilTest, NothingToDoLeavesTheIdentityAlone) {
             return ok ? 0 : 1;
         }),
         0);
-    EXPECT_EQ(inChild([] { return _zyr_std_setuid_to_process_from_username("no-such-user-h18") == -1 ? 0 : 1; }), 0);
+    EXPECT_EQ(
+        zyrtest::inChild([] { return _zyr_std_setuid_to_process_from_username("no-such-user-h18") == -1 ? 0 : 1; }), 0);
 }
 
 TEST(SetuidUtilTest, EffectiveIdentityBecomesPermanentWithoutRootGroups) {
     uid_t uid;
     gid_t gid;
     REQUIRE_ROOT_AND_NOBODY(uid, gid);
-    EXPECT_EQ(inChild([&] {
+    EXPECT_EQ(zyrtest::inChild([&] {
                   const gid_t rootGroups[] = {0, 4};
                   if (::setgroups(2, rootGroups) != 0 || ::setegid(gid) != 0 || ::seteuid(uid) != 0) return 2;
                   if (_zyr_std_seteuid_to_process() != 0) return 3;
@@ -102,7 +87,7 @@ TEST(SetuidUtilTest, SwitchToNamedUserDropsRootsSupplementaryGroups) {
     uid_t uid;
     gid_t gid;
     REQUIRE_ROOT_AND_NOBODY(uid, gid);
-    EXPECT_EQ(inChild([&] {
+    EXPECT_EQ(zyrtest::inChild([&] {
                   const gid_t rootGroups[] = {0, 4};
                   if (::setgroups(2, rootGroups) != 0) return 2;
                   if (_zyr_std_setuid_to_process_from_username("nobody") != 0) return 3;

@@ -14,6 +14,7 @@
 
 #include "engine/protocol/auth/ZyrsaFoundKeyFile.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/TempDir.h"
 
 using _zyr::auth::ZyrsaFoundKeyFile;
@@ -40,14 +41,6 @@ std::vector<std::string> drain(ZyrsaKeyFileFinder& finder) {
     }
     EXPECT_EQ(finder.createNext(), nullptr);
     return out;
-}
-
-bool lookUp(const char* name, uid_t& uid, gid_t& gid) {
-    const struct passwd* pw = ::getpwnam(name);
-    if (pw == nullptr) return false;
-    uid = pw->pw_uid;
-    gid = pw->pw_gid;
-    return true;
 }
 
 // Runs body in a forked child that has become the user; answers what body
@@ -164,7 +157,8 @@ TEST(KeyFileFinderProtection, ModesOwnersAndSymlinksAsAnUnprivilegedUser) {
     uid_t uid = 0, otherUid = 0;
     gid_t gid = 0, otherGid = 0;
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to make files of other owners";
-    if (!lookUp("nobody", uid, gid) || !lookUp("daemon", otherUid, otherGid)) GTEST_SKIP() << "users missing";
+    if (!zyrtest::lookUpUser("nobody", uid, gid) || !zyrtest::lookUpUser("daemon", otherUid, otherGid))
+        GTEST_SKIP() << "users missing";
     zyrtest::TempDir dir;
     ::chmod(dir.path().c_str(), 0755);
     struct File {
@@ -249,7 +243,7 @@ TEST(KeyFileFinderResolver, ArgumentsLineEndsAndFailures) {
 TEST(KeyFileFinderResolver, ChildGetsOnlyItsStandardDescriptorsAnEmptyEnvironmentAndTheResolverUser) {
     uid_t uid = 0;
     gid_t gid = 0;
-    if (::geteuid() != 0 || !lookUp("nobody", uid, gid)) GTEST_SKIP() << "needs root and the user nobody";
+    if (::geteuid() != 0 || !zyrtest::lookUpUser("nobody", uid, gid)) GTEST_SKIP() << "needs root and the user nobody";
     zyrtest::TempDir dir;
     ::chmod(dir.path().c_str(), 0755);
     const std::string probe = writeScript(dir, "probe.sh",

@@ -1,0 +1,37 @@
+#include "testsupport/ChildProcess.h"
+
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+
+namespace zyrtest {
+
+int inChild(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return -100;
+    if (pid == 0) {
+        int rc = 99;
+        try {
+            rc = body();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+        } catch (...) {}
+        ::_exit(rc);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -101;
+    return WEXITSTATUS(status);
+}
+
+bool lookUpUser(const char* name, uid_t& uid, gid_t& gid) {
+    const struct passwd* pw = ::getpwnam(name);
+    if (pw == nullptr) return false;
+    uid = pw->pw_uid;
+    gid = pw->pw_gid;
+    return true;
+}
+
+}  // namespace zyrtest

@@ -1,0 +1,19 @@
+#pragma once
+// Forked children for tests that change process-wide state (identity,
+// umask, environment), so that the test process itself never changes.
+#include <sys/types.h>
+
+#include <functional>
+
+namespace zyrtest {
+
+// Runs body in a forked child; the child's exit status is the result.
+// An exception that escapes body is printed to standard error and gives 99;
+// a child that does not exit normally gives -101 (-100 when fork fails).
+int inChild(const std::function<int()>& body);
+
+// The ids of the named user from the user database; false when it is
+// missing.
+bool lookUpUser(const char* name, uid_t& uid, gid_t& gid);
+
+}  // namespace zyrtest
