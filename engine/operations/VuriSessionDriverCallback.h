@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <new>
+#include <string>
 
 #include "engine/session/ZyrpSessionDriverTable.h"
 #include "sefo/rt/SefoException.h"
@@ -28,7 +29,9 @@ int callSessionDriver(const char* clazz, int line, void* context, ZFMP_SESS_EXCE
     } catch (const std::bad_alloc& e) {
         *exception = sefo::_rt::SefoStdException(clazz, line, e).createClone();
     } catch (const std::exception& e) {
-        *exception = sefo::_rt::SefoStdException(clazz, line, e).createClone();
+        *exception =
+            sefo::_rt::SefoStdException(clazz, line, std::string("Unexpected std::exception was caught.") + e.what())
+                .createClone();
     } catch (...) {
         *exception = sefo::_rt::SefoRuntimeException(clazz, line, "Unexpected something as exception was caught.")
                          .createClone();
