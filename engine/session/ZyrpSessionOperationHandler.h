@@ -147,7 +147,7 @@ public:
     // The event the driver hands over carries this operation's sequence.
     void nextEvent(evt::ZyrpEvent** event, int& code);
 
-#define ZYRP_DECLARE_KIND(Name, Type)            \
+#define ZYRP_DECLARE_KIND(Name, Type)              \
     void complete##Name(Type* message, int& code); \
     void fail##Name(Type* message, int& code);     \
     void notify##Name(Type* message, int& code);
@@ -158,10 +158,18 @@ protected:
     // Records how the negotiation ended and wakes the threads waiting for a
     // driver.
     void _onNegotiated(bool established, uint16_t reason);
-    void _setSessionLevel(bool on) { _sessionLevel = on; }
-    void _setDocAccType(uint32_t type) { _docAccType = type; }
-    uint16_t _getSequence() const { return _sequence; }
-    uint8_t _getType() const { return _type; }
+    void _setSessionLevel(bool on) {
+        _sessionLevel = on;
+    }
+    void _setDocAccType(uint32_t type) {
+        _docAccType = type;
+    }
+    uint16_t _getSequence() const {
+        return _sequence;
+    }
+    uint8_t _getType() const {
+        return _type;
+    }
     ZyrpSessionSettings* _sessionProperties() const;
     ZyrpSessionHub* _sessionHandler() const;
     _zyr::driver::VuriStringConverter* _sconv() const;

@@ -117,7 +117,7 @@ public:
 
     // Routing by the operation sequence the message or event carries; a
     // message of no registered operation is dropped and code kept.
-#define ZYRP_DECLARE_ROUTE(Name, Type)            \
+#define ZYRP_DECLARE_ROUTE(Name, Type)             \
     void complete##Name(Type* message, int& code); \
     void fail##Name(Type* message, int& code);     \
     void notify##Name(Type* message, int& code);
@@ -126,7 +126,9 @@ public:
 
 protected:
     // What the idle time-out reads as now.
-    virtual Clock::time_point _now() const { return Clock::now(); }
+    virtual Clock::time_point _now() const {
+        return Clock::now();
+    }
 
 private:
     struct Slots;
