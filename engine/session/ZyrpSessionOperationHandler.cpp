@@ -64,7 +64,7 @@ std::string generateCallbackFile(const std::string& directory, const char* suffi
 ZyrpSessionOperationHandler::ZyrpSessionOperationHandler(bool established, uint16_t sequence, uint8_t type,
                                                          bool acceptingSide, ZyrpSessionSettings* properties,
                                                          ZyrpSessionHub* sessionHandler,
-                                                         _zyr::driver::VuriStringConverter* converter)
+                                                         ZyrpSessionStringConverter* converter)
     : _sequence(sequence),
       _type(type),
       _acceptingSide(acceptingSide),
@@ -91,7 +91,7 @@ void ZyrpSessionOperationHandler::setSessionHandler(ZyrpSessionHub* sessionHandl
     _hub = sessionHandler;
 }
 
-void ZyrpSessionOperationHandler::setStringConverter(_zyr::driver::VuriStringConverter* converter) {
+void ZyrpSessionOperationHandler::setStringConverter(ZyrpSessionStringConverter* converter) {
     if (_converter != nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     _converter = converter;
 }
@@ -133,7 +133,7 @@ ZyrpSessionHub* ZyrpSessionOperationHandler::_sessionHandler() const {
     return _hub;
 }
 
-_zyr::driver::VuriStringConverter* ZyrpSessionOperationHandler::_sconv() const {
+ZyrpSessionStringConverter* ZyrpSessionOperationHandler::_sconv() const {
     if (_converter == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     return _converter;
 }

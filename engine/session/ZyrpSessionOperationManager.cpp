@@ -26,6 +26,8 @@
 #include "engine/session/ZyrpSessionOperationHandler.h"
 #include "engine/session/ZyrpSessionPauseHandler.h"
 #include "engine/session/ZyrpSessionSettings.h"
+#include "engine/session/ZyrpSessionStringConverter.h"
+#include "engine/session/ZyrpString.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
@@ -119,6 +121,32 @@ ZyrpSessionOperationManager::ZyrpSessionOperationManager() {
 
 ZyrpSessionOperationManager::~ZyrpSessionOperationManager() = default;
 
+void ZyrpSessionOperationManager::onPrivilegeSeparationPerformed() {
+    std::lock_guard<std::mutex> guard(_lock);
+    if (_properties == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    const std::vector<ZyrpEnvironmentModifier> modifiers = _properties->getEnvironmentVariableModifiersAsResponse();
+    if (modifiers.empty()) return;
+    if (_converter == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_resp_msg env-modifiers ...");
+    std::unique_ptr<ZyrpResponseMessage> response(ZyrpResponseMessage::createInstance(true));
+    for (size_t i = 0; i < modifiers.size(); ++i) {
+        const ZyrpEnvironmentModifier& m = modifiers[i];
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_resp_msg env_modifier_as_resp %u, %d, %s, %s, %u", m.command, m.flag,
+                      m.name.c_str(), m.value.c_str(), m.errorCode);
+        response->setEnvironmentModifierCommand(m.command);
+        response->setEnvironmentModifierFlags(
+            static_cast<uint8_t>((m.flag ? 0x01 : 0) | (i + 1 == modifiers.size() ? 0x40 : 0)));
+        const std::unique_ptr<ZyrpString> name(_converter->convert(m.name));
+        const std::unique_ptr<ZyrpString> value(_converter->convert(m.value));
+        response->setEnvironmentModifierName(name->getLength(), name->getBytesPtr());
+        response->setEnvironmentModifierValue(value->getLength(), value->getBytesPtr());
+        response->setEnvironmentModifierErrorCode(m.errorCode);
+        response->fixEnvironmentModifier();
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_resp_msg env-modifiers done.");
+    _pendingResponse = std::move(response);
+}
+
 void ZyrpSessionOperationManager::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
     _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
     throw _zyr::ipc::ZyrInterProcessException(CLAZZ, __LINE__);
@@ -144,7 +172,7 @@ void ZyrpSessionOperationManager::init(ZyrpSessionSettings* properties, ZyrpSess
     }
 }
 
-void ZyrpSessionOperationManager::setStringConverter(_zyr::driver::VuriStringConverter* converter) {
+void ZyrpSessionOperationManager::setStringConverter(ZyrpSessionStringConverter* converter) {
     std::lock_guard<std::mutex> guard(_lock);
     _converter = converter;
 }
@@ -458,9 +486,11 @@ void ZyrpSessionOperationManager::_reportNextMessage(ZyrpMessage* message) {
 bool ZyrpSessionOperationManager::_nextSessionMessage(Slots& slots) {
     bool produced = false;
     ZyrpSignalMessage* idleSignal = nullptr;
-    if (Slots::open(slots.signal)) {
+    ZyrpResponseMessage* response = nullptr;
+    {
         std::lock_guard<std::mutex> guard(_lock);
-        idleSignal = _pendingIdleSignal.release();
+        if (Slots::open(slots.signal)) idleSignal = _pendingIdleSignal.release();
+        if (Slots::open(slots.response)) response = _pendingResponse.release();
     }
     if (idleSignal != nullptr) {
         *slots.signal = idleSignal;
@@ -474,6 +504,11 @@ bool ZyrpSessionOperationManager::_nextSessionMessage(Slots& slots) {
             _reportNextMessage(nop);
             produced = true;
         }
+    }
+    if (response != nullptr) {
+        *slots.response = response;
+        _reportNextMessage(response);
+        produced = true;
     }
     return produced;
 }

@@ -207,10 +207,14 @@ public:
     uint8_t getPeerProtocolVersion() const override { return 0x19; }
     bool isUsingCallbackScript() const override { return !callbackDirectory.empty(); }
     std::string getCallbackScriptDataStorePath() const override { return callbackDirectory; }
+    std::vector<_zyr::proto::ZyrpEnvironmentModifier> getEnvironmentVariableModifiersAsResponse() const override {
+        return modifiers;
+    }
 
     uint32_t idleTimeout = 0;
     bool pauseOutOfOperation = false;
     std::string callbackDirectory;
+    std::vector<_zyr::proto::ZyrpEnvironmentModifier> modifiers;
 };
 
 // Deletes a message the way its last holder does.
