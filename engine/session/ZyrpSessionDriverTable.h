@@ -4,8 +4,9 @@
 
 // The C table through which the session reaches one half of an operation.
 // It sits in the session layer because the session calls it; the operations
-// above fill it (engine/operations/VuriSessionDriverCallback.h gives every
-// callback its shape). The session only passes the message pointers along.
+// above make it (engine/operations/VuriSessionDriverHandle.h) and fill it
+// (engine/operations/VuriSessionDriverCallback.h gives every callback its
+// shape). The session only passes the message pointers along.
 
 namespace sefo::_rt {
 class SefoException;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "engine/operations/VuriSessionDriverHandle.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"
 
@@ -72,6 +74,19 @@ TEST(VuriSessionDriverCallbackTest, MissingArgumentsGive129AndCallNothing) {
     EXPECT_EQ(callSessionDriver<Adapter>(CLAZZ, 1, &adapter, &e, touch), 0);
     EXPECT_EQ(adapter.calls, 2);
     EXPECT_EQ(e, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VuriSessionDriverHandleTest, ANewTableHoldsOnlyItsContext) {
+    int adapter = 0;
+    _ZFMP_SESS_DRIVER* table = _zyr::driver::createSessionDriverHandle(CLAZZ, 1, &adapter);
+    EXPECT_EQ(table->context, &adapter);
+    EXPECT_EQ(table->nextMessage, nullptr);
+    EXPECT_EQ(table->notifyEvent, nullptr);
+    std::free(table);
 }
 
 }  // namespace
