@@ -9,6 +9,7 @@
 #include "engine/runtime/ZyruUnixGroupMapList.h"
 #include "engine/runtime/ZyruUnixModeModifierList.h"
 #include "engine/runtime/ZyruUnixOwnerMapList.h"
+#include "engine/runtime/ZyruWildcard.h"
 #include "engine/runtime/string.h"
 #include "sefo/_std/log.h"
 #include "sefo/_std/umask/umask.h"
@@ -89,6 +90,18 @@ uint16_t currentMode(const ZyrFile& file) {
 }
 
 }  // namespace
+
+bool VuriUtility::hasWildcards(const std::string& text) {
+    return _zyr::util::ZyruWildcard::hasWildcards(text);
+}
+
+std::string VuriUtility::makeRegexAsWildcard(const std::string& wildcard) {
+    return _zyr::util::ZyruWildcard::makeRegexAsWildcard(wildcard);
+}
+
+bool VuriUtility::matchesWithRegex(const std::string& text, const boost::regex& expression) {
+    return _zyr::util::ZyruWildcard::matchesWithRegex(text, expression);
+}
 
 bool VuriUtility::isDirectoryEmpty(ZyrFile& directory) {
     if (!directory.exists()) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include <boost/regex_fwd.hpp>
+
 namespace sefo::io {
 class SefoFileAttributes;
 }
@@ -20,12 +22,18 @@ class ZyruUnixOwnerMapList;
 
 namespace _zyr::driver {
 
-// Helpers the drivers share: home and working directories of paths,
+// Helpers the drivers share: wildcards, home and working directories of paths,
 // directory trees, and applying received file attributes with owner and
 // group maps and chmod-style mode modifiers. Every operation is static; a null list means an empty one.
 class VuriUtility {
 public:
     virtual ~VuriUtility() = default;
+
+    // Wildcards, as the engine's name patterns read them.
+    static bool hasWildcards(const std::string& text);
+    static std::string makeRegexAsWildcard(const std::string& wildcard);
+    // Whether the expression matches the whole text.
+    static bool matchesWithRegex(const std::string& text, const boost::regex& expression);
 
     // Paths.
     // False for a missing directory; true when it holds no entry.
