@@ -15,6 +15,7 @@ public:
     VuriFile() = default;
     explicit VuriFile(const boost::filesystem::path& path) : ZyrFile(path) {}
     explicit VuriFile(const std::string& path) : ZyrFile(path) {}
+    explicit VuriFile(const char* path) : ZyrFile(path) {}
     VuriFile(const std::string& parent, const std::string& name) : ZyrFile(parent, name) {}
     // A copy of the other's path; the other must hold a file.
     explicit VuriFile(const _zyr::_rt::ZyrFile& other) : ZyrFile(&other) {}
