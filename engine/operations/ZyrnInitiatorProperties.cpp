@@ -1,5 +1,7 @@
 #include "engine/operations/ZyrnInitiatorProperties.h"
 
+#include <openssl/crypto.h>
+
 #include <new>
 
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -27,7 +29,19 @@ ZyrnInitiatorProperties& ZyrnInitiatorProperties::operator=(const ZyrnInitiatorP
     return *this;
 }
 
-ZyrnInitiatorProperties::~ZyrnInitiatorProperties() = default;
+ZyrnInitiatorProperties::~ZyrnInitiatorProperties() {
+    _wipePassphrase();
+}
+
+void ZyrnInitiatorProperties::setPassphrase(const std::string& value) {
+    _wipePassphrase();
+    _s.passphrase = value;
+}
+
+void ZyrnInitiatorProperties::_wipePassphrase() {
+    OPENSSL_cleanse(_s.passphrase.data(), _s.passphrase.size());
+    _s.passphrase.clear();
+}
 
 ZyrnInitiatorProperties* ZyrnInitiatorProperties::createClone() const {
     try {
@@ -92,6 +106,7 @@ bool ZyrnInitiatorProperties::queryRunUntil(struct tm* out) const {
 }
 
 void ZyrnInitiatorProperties::_copyInDeep(const ZyrnInitiatorProperties& other) {
+    _wipePassphrase();
     _s = other._s;
     _modifiers.clear();
     for (const auto& modifier : other._modifiers) {
@@ -102,6 +117,7 @@ void ZyrnInitiatorProperties::_copyInDeep(const ZyrnInitiatorProperties& other) 
 }
 
 void ZyrnInitiatorProperties::_destruct() {
+    _wipePassphrase();
     _s = Settings{};
     _modifiers.clear();
     _cursor.reset();

@@ -62,7 +62,8 @@ public:
     const std::string& getUsername() const { return _s.username; }
     void setUsername(const std::string& value) { _s.username = value; }
     const std::string& getPassphrase() const { return _s.passphrase; }
-    void setPassphrase(const std::string& value) { _s.passphrase = value; }
+    // The old passphrase is wiped before it is replaced.
+    void setPassphrase(const std::string& value);
     bool isSshKeyAgent() const { return _s.sshKeyAgent; }
     void setSshKeyAgent(bool value) { _s.sshKeyAgent = value; }
     bool isPrivateKeyFileBoundSshKeyAgent() const { return _s.privateKeyFileBoundSshKeyAgent; }
@@ -186,6 +187,9 @@ protected:
     void _destruct();
 
 private:
+    // Overwrites the passphrase before its storage is reused or released.
+    void _wipePassphrase();
+
     struct Settings {
         std::string host;
         uint16_t port = 0;
