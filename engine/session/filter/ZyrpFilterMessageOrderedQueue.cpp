@@ -1,0 +1,92 @@
+#include "engine/session/filter/ZyrpFilterMessageOrderedQueue.h"
+
+#include <algorithm>
+
+#include "engine/protocol/framing/ZyrpMessage.h"
+#include "engine/session/filter/ZyrpFilterWait.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+
+namespace _zyr::proto::filter {
+
+namespace {
+constexpr const char* CLAZZ = "_zyr::proto::filter::ZyrpFilterMessageOrderedQueue";
+}
+
+ZyrpFilterMessageOrderedQueue::ZyrpFilterMessageOrderedQueue(uint32_t capacity) : _capacity(capacity) {}
+
+ZyrpFilterMessageOrderedQueue::~ZyrpFilterMessageOrderedQueue() {
+    _clearMessages();
+}
+
+bool ZyrpFilterMessageOrderedQueue::offer(msg::ZyrpMessage* message) {
+    if (message == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    const uint32_t sequence = message->getMessageSequence();
+    {
+        std::lock_guard<std::mutex> guard(_lock);
+        if (!_running) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+        const uint32_t distance = _distance(sequence);
+        if (_held.size() >= _capacity || distance >= _capacity) return false;
+        // Farthest first, so the next one to hand out is at the back.
+        auto at = std::lower_bound(_held.begin(), _held.end(), distance,
+                                   [this](const Held& h, uint32_t d) { return _distance(h.sequence) > d; });
+        if (at != _held.end() && at->sequence == sequence) return false;
+        _held.insert(at, Held{sequence, message});
+    }
+    _condition.notify_one();
+    return true;
+}
+
+msg::ZyrpMessage* ZyrpFilterMessageOrderedQueue::poll() {
+    msg::ZyrpMessage* message;
+    {
+        std::lock_guard<std::mutex> guard(_lock);
+        if (!_running || _held.empty() || _held.back().sequence != _nextSequence) return nullptr;
+        message = _held.back().message;
+        _held.pop_back();
+        ++_nextSequence;
+    }
+    _condition.notify_one();
+    return message;
+}
+
+uint32_t ZyrpFilterMessageOrderedQueue::getSequence() {
+    std::lock_guard<std::mutex> guard(_lock);
+    return _nextSequence;
+}
+
+uint32_t ZyrpFilterMessageOrderedQueue::size() {
+    std::lock_guard<std::mutex> guard(_lock);
+    return static_cast<uint32_t>(_held.size());
+}
+
+void ZyrpFilterMessageOrderedQueue::waitForOffer(uint32_t microseconds) {
+    std::unique_lock<std::mutex> guard(_lock);
+    if (!_running || _held.size() >= _capacity) waitSlice(_condition, guard, microseconds);
+}
+
+void ZyrpFilterMessageOrderedQueue::waitForPoll(uint32_t microseconds) {
+    std::unique_lock<std::mutex> guard(_lock);
+    if (!_running || _held.empty()) waitSlice(_condition, guard, microseconds);
+}
+
+void ZyrpFilterMessageOrderedQueue::shutdown() {
+    {
+        std::lock_guard<std::mutex> guard(_lock);
+        if (!_held.empty())
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "shutdown messages_left (num=%u).", static_cast<unsigned>(_held.size()));
+        _running = false;
+        _clearMessages();
+        _nextSequence = 0;
+    }
+    _condition.notify_all();
+}
+
+void ZyrpFilterMessageOrderedQueue::_clearMessages() {
+    for (const Held& h : _held)
+        if (h.message->release()) delete h.message;
+    _held.clear();
+}
+
+}  // namespace _zyr::proto::filter

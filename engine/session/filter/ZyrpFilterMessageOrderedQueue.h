@@ -1,0 +1,67 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace _zyr::proto::msg {
+class ZyrpMessage;
+}
+
+namespace _zyr::proto::filter {
+
+// Puts messages that arrive over several channels back into the order of
+// their message sequence: a poll hands out only the message whose sequence
+// is the next one, so a missing message holds back all behind it. Only
+// sequences within the window [next, next + capacity) are taken, counted
+// modulo 2^32, so the wrap from 0xFFFFFFFF to 0 is ordinary; one already
+// handed out or already held is refused. It owns what it holds. The held
+// messages are a vector sorted by distance from the next sequence, nearest
+// last: once warm, an offer and a poll allocate nothing.
+class ZyrpFilterMessageOrderedQueue {
+public:
+    static constexpr uint32_t DEFAULT_CAPACITY_ = 0x7FFFFFFF;
+
+    explicit ZyrpFilterMessageOrderedQueue(uint32_t capacity = DEFAULT_CAPACITY_);
+    ZyrpFilterMessageOrderedQueue(const ZyrpFilterMessageOrderedQueue&) = delete;
+    ZyrpFilterMessageOrderedQueue& operator=(const ZyrpFilterMessageOrderedQueue&) = delete;
+    virtual ~ZyrpFilterMessageOrderedQueue();
+
+    // False, without taking the message, outside the window, for a sequence
+    // already held, or when capacity messages are held. A shut-down queue is
+    // SefoIllegalStateException, a null message SefoNullPointerException.
+    bool offer(msg::ZyrpMessage* message);
+    // The message of the next sequence, now the caller's; null when it has
+    // not arrived or the queue is shut down.
+    msg::ZyrpMessage* poll();
+    // The next sequence: how many messages were handed out, modulo 2^32.
+    uint32_t getSequence();
+    uint32_t capacity() const { return _capacity; }
+    uint32_t size();
+    // As for ZyrpFilterMessageQueue: one wait of at most the given
+    // microseconds (0 means 16 ms) while full (or empty) or shut down.
+    void waitForOffer(uint32_t microseconds);
+    void waitForPoll(uint32_t microseconds);
+    // Deletes what is held, sets the next sequence back to 0 and wakes every
+    // waiter.
+    void shutdown();
+
+private:
+    struct Held {
+        uint32_t sequence;
+        msg::ZyrpMessage* message;
+    };
+
+    uint32_t _distance(uint32_t sequence) const { return sequence - _nextSequence; }
+    void _clearMessages();
+
+    bool _running = true;
+    const uint32_t _capacity;
+    std::mutex _lock;
+    std::condition_variable _condition;
+    std::vector<Held> _held;
+    uint32_t _nextSequence = 0;
+};
+
+}  // namespace _zyr::proto::filter

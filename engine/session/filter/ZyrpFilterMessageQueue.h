@@ -1,0 +1,64 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace _zyr::proto::msg {
+class ZyrpMessage;
+}
+
+namespace _zyr::proto::filter {
+
+// The first-in first-out hand-off between two stage threads of one channel.
+// It is full when it holds at least 4 messages and their lengths add up to
+// more than 16 MiB - 1, so four messages of any size always fit. It owns what
+// it holds. The slots are a ring that only grows: once warm, an offer and a
+// poll allocate nothing.
+class ZyrpFilterMessageQueue {
+public:
+    static constexpr uint32_t FULL_COUNT_ = 4;
+    static constexpr uint64_t FULL_LENGTH_ = 0xFFFFFF;
+
+    ZyrpFilterMessageQueue() = default;
+    ZyrpFilterMessageQueue(const ZyrpFilterMessageQueue&) = delete;
+    ZyrpFilterMessageQueue& operator=(const ZyrpFilterMessageQueue&) = delete;
+    virtual ~ZyrpFilterMessageQueue();
+
+    // False, without taking the message, when full. A null message is
+    // SefoNullPointerException, a shut-down queue SefoIllegalStateException.
+    bool offer(msg::ZyrpMessage* message);
+    // The oldest message, now the caller's; null when empty or shut down.
+    msg::ZyrpMessage* poll();
+    uint32_t size();
+    // Each waits once, at most the given microseconds (0 means 16 ms), while
+    // the queue is full (or empty) or shut down, and returns at once
+    // otherwise; an offer, a poll or the shutdown ends the wait.
+    void waitForOffer(uint32_t microseconds);
+    void waitForPoll(uint32_t microseconds);
+    // Deletes what is queued and wakes every waiter.
+    void shutdown();
+
+private:
+    struct Slot {
+        msg::ZyrpMessage* message;
+        uint64_t length;
+    };
+
+    bool _isFull() const { return _count >= FULL_COUNT_ && _totalLength > FULL_LENGTH_; }
+    void _clearMessages();
+    void _waitWhile(uint32_t microseconds, bool (ZyrpFilterMessageQueue::*blocked)() const);
+    bool _blocksOffer() const { return !_running || _isFull(); }
+    bool _blocksPoll() const { return !_running || _count == 0; }
+
+    bool _running = true;
+    uint64_t _totalLength = 0;
+    uint32_t _count = 0;
+    std::mutex _lock;
+    std::condition_variable _condition;
+    std::vector<Slot> _ring;
+    size_t _head = 0;
+};
+
+}  // namespace _zyr::proto::filter

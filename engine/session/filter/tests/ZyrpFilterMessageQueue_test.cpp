@@ -1,0 +1,139 @@
+#include "engine/session/filter/ZyrpFilterMessageQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "engine/protocol/framing/ZyrpMessage.h"
+#include "engine/protocol/framing/ZyrpNopMessage.h"
+#include "engine/session/filter/ZyrpFilterMessageOrderedQueue.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+
+using _zyr::proto::filter::ZyrpFilterMessageOrderedQueue;
+using _zyr::proto::filter::ZyrpFilterMessageQueue;
+using _zyr::proto::msg::ZyrpMessage;
+using _zyr::proto::msg::ZyrpNopMessage;
+
+namespace {
+
+// A message whose length a test chooses.
+class Sized : public ZyrpMessage {
+public:
+    explicit Sized(uint32_t length)
+        : ZyrpMessage(_zyr::proto::msg::ZyrpMessageHeader::createInstance(true)), _size(length) {}
+    uint32_t _length() override { return _size; }
+
+private:
+    uint32_t _size;
+};
+
+ZyrpMessage* numbered(uint32_t sequence) {
+    ZyrpNopMessage* nop = ZyrpNopMessage::createInstance(false);
+    nop->setMessageSequence(sequence);
+    return nop;
+}
+
+std::unique_ptr<ZyrpMessage> polled(ZyrpMessage* m) {
+    return std::unique_ptr<ZyrpMessage>(m);
+}
+
+TEST(ZyrpFilterMessageQueueTest, FourMessagesOfAnySizeFitAndThenTheTotalDecides) {
+    ZyrpFilterMessageQueue q;
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(q.offer(new Sized(10'000'000)));
+    Sized fifth(10'000'000);
+    EXPECT_FALSE(q.offer(&fifth));
+    auto first = polled(q.poll());
+    EXPECT_NE(first, nullptr);
+    Sized* again = new Sized(10'000'000);
+    EXPECT_TRUE(q.offer(again));
+    EXPECT_EQ(q.size(), 4u);
+
+    ZyrpFilterMessageQueue small;
+    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(small.offer(new Sized(16000)));
+}
+
+TEST(ZyrpFilterMessageQueueTest, MessagesComeOutInOrderAcrossTheRingsGrowth) {
+    ZyrpFilterMessageQueue q;
+    std::vector<ZyrpMessage*> in;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 5; ++i) {
+            in.push_back(new Sized(8));
+            ASSERT_TRUE(q.offer(in.back()));
+        }
+        for (int i = 0; i < 3; ++i) {
+            ZyrpMessage* m = q.poll();
+            EXPECT_EQ(m, in.front());
+            in.erase(in.begin());
+            delete m;
+        }
+    }
+    EXPECT_EQ(q.size(), in.size());
+}
+
+TEST(ZyrpFilterMessageQueueTest, AWaitingPollerIsWokenByTheOfferAndAShutDownQueueRefuses) {
+    ZyrpFilterMessageQueue q;
+    EXPECT_THROW(q.offer(nullptr), sefo::_rt::SefoNullPointerException);
+    std::thread poller([&] {
+        while (q.size() == 0) q.waitForPoll(60'000'000);
+    });
+    q.offer(new Sized(8));
+    poller.join();
+    q.shutdown();
+    EXPECT_EQ(q.poll(), nullptr);
+    Sized late(8);
+    EXPECT_THROW(q.offer(&late), sefo::_rt::SefoIllegalStateException);
+}
+
+TEST(ZyrpFilterMessageOrderedQueueTest, MessagesLeaveInSequenceWithoutGaps) {
+    ZyrpFilterMessageOrderedQueue q;
+    EXPECT_TRUE(q.offer(numbered(2)));
+    EXPECT_EQ(q.poll(), nullptr);
+    EXPECT_TRUE(q.offer(numbered(1)));
+    EXPECT_EQ(q.poll(), nullptr);
+    EXPECT_TRUE(q.offer(numbered(0)));
+    for (uint32_t s = 0; s < 3; ++s) {
+        auto m = polled(q.poll());
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->getMessageSequence(), s);
+    }
+    EXPECT_EQ(q.getSequence(), 3u);
+}
+
+TEST(ZyrpFilterMessageOrderedQueueTest, SequencesBehindHeldTwiceOrBeyondTheWindowAreRefused) {
+    ZyrpFilterMessageOrderedQueue q(8);
+    q.offer(numbered(0));
+    polled(q.poll());
+    std::unique_ptr<ZyrpMessage> behind(numbered(0));
+    EXPECT_FALSE(q.offer(behind.get()));
+    EXPECT_TRUE(q.offer(numbered(5)));
+    std::unique_ptr<ZyrpMessage> twice(numbered(5));
+    EXPECT_FALSE(q.offer(twice.get()));
+    std::unique_ptr<ZyrpMessage> beyond(numbered(9));  // window [1, 9)
+    EXPECT_FALSE(q.offer(beyond.get()));
+    EXPECT_EQ(q.size(), 1u);
+}
+
+TEST(ZyrpFilterMessageOrderedQueueTest, TheDefaultWindowIsHalfTheSequenceSpace) {
+    ZyrpFilterMessageOrderedQueue q;
+    EXPECT_TRUE(q.offer(numbered(0x7FFFFFFE)));
+    std::unique_ptr<ZyrpMessage> outside(numbered(0x7FFFFFFF));
+    EXPECT_FALSE(q.offer(outside.get()));
+    EXPECT_EQ(q.poll(), nullptr);
+}
+
+TEST(ZyrpFilterMessageOrderedQueueTest, ShutdownEmptiesAndRefuses) {
+    ZyrpFilterMessageOrderedQueue q;
+    q.offer(numbered(0));
+    polled(q.poll());
+    q.offer(numbered(3));
+    q.shutdown();
+    EXPECT_EQ(q.poll(), nullptr);
+    EXPECT_EQ(q.getSequence(), 0u);
+    std::unique_ptr<ZyrpMessage> late(numbered(0));
+    EXPECT_THROW(q.offer(late.get()), sefo::_rt::SefoIllegalStateException);
+}
+
+}  // namespace
