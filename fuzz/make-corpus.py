@@ -597,6 +597,34 @@ def endpoint_receive_corpus():
     return seeds
 
 
+def session_receive_corpus():
+    """What an established session's receiving side meets from its peer:
+    the FIN exchange of one operation, an abort SIGNAL, the peer's pause and
+    end of pause with one end too many, a message of no operation, and all
+    of them in one stream."""
+    import messages
+
+    def operation(kind, sequence, flags):
+        return zyrwire.encode({"type": kind, "flags": 0, "extensions": [{"code": 7, "sequence": sequence}],
+                               "payload": messages.encode(kind, {"flags": flags, "bodies": []}).hex()})
+
+    def signal(sequence, reason):
+        return zyrwire.encode({"extensions": [{"code": 7, "sequence": sequence}, {"code": 127, "reason": reason}]})
+
+    def nop(flags):
+        return zyrwire.encode({"type": 0x71, "flags": 0x80, "nop": {"flags": flags}})
+
+    seeds = {
+        "fin_exchange": operation(0x03, 1, 0x01) + operation(0x21, 1, 0x01),
+        "abort_signal": signal(2, 0xA001) + signal(3, 0x9FFA),
+        "pause_resume": nop(0x80) + nop(0x40) + nop(0x40),
+        "unknown_operation": operation(0x03, 9, 0x01) + operation(0x21, 0, 0x01),
+        "requests_of_every_operation": b"".join(operation(0x03, s, 0) for s in (1, 2, 3)),
+    }
+    seeds["stream_of_all"] = b"".join(seeds[name] for name in sorted(seeds))
+    return seeds
+
+
 # The messages the envelope seeds carry: a session NOP and the bare WELCOME.
 CARRIED = {
     "nop": bytes.fromhex("13190080 f1000010 00000000 00000000"),
@@ -1097,6 +1125,7 @@ def main():
     corpora["kelv_loss_lists"] = kelv_loss_lists_corpus()
     corpora["cipher_decrypt"] = cipher_corpus()
     corpora["endpoint_receive"] = endpoint_receive_corpus()
+    corpora["session_receive"] = session_receive_corpus()
     corpora["compressed"] = compressed_corpus()
     corpora["secure"] = secure_corpus()
     corpora["inflate"] = inflate_corpus()

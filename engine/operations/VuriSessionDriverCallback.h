@@ -33,8 +33,8 @@ int callSessionDriver(const char* clazz, int line, void* context, ZFMP_SESS_EXCE
             sefo::_rt::SefoStdException(clazz, line, std::string("Unexpected std::exception was caught.") + e.what())
                 .createClone();
     } catch (...) {
-        *exception = sefo::_rt::SefoRuntimeException(clazz, line, "Unexpected something as exception was caught.")
-                         .createClone();
+        *exception =
+            sefo::_rt::SefoRuntimeException(clazz, line, "Unexpected something as exception was caught.").createClone();
     }
     return ZFMP_SESS_DRIVER_THROWN_;
 }

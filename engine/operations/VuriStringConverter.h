@@ -3,9 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace _zyr::proto {
-class ZyrpString;
-}
+#include "engine/session/ZyrpSessionStringConverter.h"
 
 namespace _zyr::driver {
 
@@ -15,7 +13,7 @@ namespace _zyr::driver {
 // decoded and encoded again through ICU, and text that one side cannot
 // represent is refused. Holds only its names after construction, so several
 // threads may use one converter.
-class VuriStringConverter {
+class VuriStringConverter : public _zyr::proto::ZyrpSessionStringConverter {
 public:
     static const std::string US_ASCII_;
     static const std::string UTF8_;
@@ -29,16 +27,16 @@ public:
     VuriStringConverter(const std::string& hostEncoding, uint16_t transferEncoding);
     VuriStringConverter(const VuriStringConverter& other) = default;
     VuriStringConverter& operator=(const VuriStringConverter& other) = default;
-    virtual ~VuriStringConverter();
+    ~VuriStringConverter() override;
 
     // The host text up to its first zero byte in the transfer encoding; a
     // new string owned by the caller. Text that cannot be converted, or a
     // result beyond 65,535 bytes, throws VuriException marked thrown by
     // another reason; a wide host encoding throws SefoIllegalStateException.
-    _zyr::proto::ZyrpString* convert(const std::string& text) const;
+    _zyr::proto::ZyrpString* convert(const std::string& text) const override;
     // The transfer bytes as host text, up to the first zero byte; failures
     // as for convert.
-    std::string invert(const _zyr::proto::ZyrpString& text) const;
+    std::string invert(const _zyr::proto::ZyrpString& text) const override;
 
     const std::string& getHostEncoding() const { return _hostEncoding; }
     const std::string& getTransferEncoding() const { return _transferEncoding; }

@@ -65,8 +65,7 @@ typedef int (*ZFMP_SESS_WAIT_FN)(void* context, unsigned int waitMicroseconds, Z
 typedef int (*ZFMP_SESS_NEXT_EVENT_FN)(void* context, _zyr::proto::evt::ZyrpEvent** event,
                                        ZFMP_SESS_EXCEPTION* exception);
 // One type per kind of message handed to a complete, fail or notify word.
-#define ZFMP_SESS_KIND_FN(name, type) \
-    typedef int (*name)(void* context, type* message, ZFMP_SESS_EXCEPTION* exception)
+#define ZFMP_SESS_KIND_FN(name, type) typedef int (*name)(void* context, type* message, ZFMP_SESS_EXCEPTION* exception)
 ZFMP_SESS_KIND_FN(ZFMP_SESS_WELCOME_FN, _zyr::proto::msg::ZyrpWelcomeMessage);
 ZFMP_SESS_KIND_FN(ZFMP_SESS_HELLO_FN, _zyr::proto::msg::ZyrpHelloMessage);
 ZFMP_SESS_KIND_FN(ZFMP_SESS_REQUEST_FN, _zyr::proto::msg::ZyrpRequestMessage);

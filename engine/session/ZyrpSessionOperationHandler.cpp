@@ -48,15 +48,15 @@ std::string generateCallbackFile(const std::string& directory, const char* suffi
                                  const char* what, int line) {
     for (int attempt = 0; attempt < 10; ++attempt) {
         if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(16));
-        std::string name = _zyr::util::ZyruUniqueFileGenerator::generate(directory, "zyr.cb.", suffix, description,
-                                                                         false);
+        std::string name =
+            _zyr::util::ZyruUniqueFileGenerator::generate(directory, "zyr.cb.", suffix, description, false);
         if (!name.empty()) return directory + "/" + name;
     }
     _SEFOLogUnexpected(CLAZZ, 0, line, "Internal error.");
-    throw _zyr::_rt::ZyrException(CLAZZ, line,
-                                  std::string("Generating a file for ") + what +
-                                      " was failed. You could not create a lock file after tries in 10 times (at=" +
-                                      directory + ").");
+    throw _zyr::_rt::ZyrException(
+        CLAZZ, line,
+        std::string("Generating a file for ") + what +
+            " was failed. You could not create a lock file after tries in 10 times (at=" + directory + ").");
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ std::string generateCallbackFile(const std::string& directory, const char* suffi
 ZyrpSessionOperationHandler::ZyrpSessionOperationHandler(bool established, uint16_t sequence, uint8_t type,
                                                          bool acceptingSide, ZyrpSessionSettings* properties,
                                                          ZyrpSessionHub* sessionHandler,
-                                                         _zyr::driver::VuriStringConverter* converter)
+                                                         ZyrpSessionStringConverter* converter)
     : _sequence(sequence),
       _type(type),
       _acceptingSide(acceptingSide),
@@ -91,7 +91,7 @@ void ZyrpSessionOperationHandler::setSessionHandler(ZyrpSessionHub* sessionHandl
     _hub = sessionHandler;
 }
 
-void ZyrpSessionOperationHandler::setStringConverter(_zyr::driver::VuriStringConverter* converter) {
+void ZyrpSessionOperationHandler::setStringConverter(ZyrpSessionStringConverter* converter) {
     if (_converter != nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     _converter = converter;
 }
@@ -117,7 +117,8 @@ void ZyrpSessionOperationHandler::_onNegotiated(bool established, uint16_t reaso
         _negotiated = true;
         _negotiationFailureReason = reason;
         _established = established;
-        if (!established) _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_negotiated op_info_exchange failed (reason=%04X).", reason);
+        if (!established)
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_negotiated op_info_exchange failed (reason=%04X).", reason);
     }
     _stateCondition.notify_all();
 }
@@ -132,7 +133,7 @@ ZyrpSessionHub* ZyrpSessionOperationHandler::_sessionHandler() const {
     return _hub;
 }
 
-_zyr::driver::VuriStringConverter* ZyrpSessionOperationHandler::_sconv() const {
+ZyrpSessionStringConverter* ZyrpSessionOperationHandler::_sconv() const {
     if (_converter == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     return _converter;
 }
@@ -397,15 +398,15 @@ void ZyrpSessionOperationHandler::_complete(int& code, Word _ZFMP_SESS_DRIVER::*
     code = ZFMP_SESS_DRIVER_HANDLED_;
 }
 
-#define ZYRP_DEFINE_KIND(Name, Type)                                           \
+#define ZYRP_DEFINE_KIND(Name, Type)                                             \
     void ZyrpSessionOperationHandler::complete##Name(Type* message, int& code) { \
-        _complete(code, &_ZFMP_SESS_DRIVER::complete##Name, message);          \
-    }                                                                          \
-    void ZyrpSessionOperationHandler::fail##Name(Type* message, int& code) {   \
-        _call(code, &_ZFMP_SESS_DRIVER::fail##Name, message);                  \
-    }                                                                          \
-    void ZyrpSessionOperationHandler::notify##Name(Type* message, int& code) { \
-        _notify(code, &_ZFMP_SESS_DRIVER::notify##Name, message);              \
+        _complete(code, &_ZFMP_SESS_DRIVER::complete##Name, message);            \
+    }                                                                            \
+    void ZyrpSessionOperationHandler::fail##Name(Type* message, int& code) {     \
+        _call(code, &_ZFMP_SESS_DRIVER::fail##Name, message);                    \
+    }                                                                            \
+    void ZyrpSessionOperationHandler::notify##Name(Type* message, int& code) {   \
+        _notify(code, &_ZFMP_SESS_DRIVER::notify##Name, message);                \
     }
 ZYRP_SESSION_OPERATION_KINDS(ZYRP_DEFINE_KIND)
 #undef ZYRP_DEFINE_KIND
@@ -416,8 +417,8 @@ void ZyrpSessionOperationHandler::prepareCallbackResources() {
     ZyrpSessionSettings* properties = _sessionProperties();
     if (!properties->isUsingCallbackScript()) return;
     const std::string directory = properties->getCallbackScriptDataStorePath();
-    std::string parameters = generateCallbackFile(directory, ".param", "parameter file of callback",
-                                                  "parameter file of callback", __LINE__);
+    std::string parameters =
+        generateCallbackFile(directory, ".param", "parameter file of callback", "parameter file of callback", __LINE__);
     std::string output =
         generateCallbackFile(directory, ".out", "result file of callback", "result file of callback", __LINE__);
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_callback_resources done (p=%s, o=%s).", parameters.c_str(),

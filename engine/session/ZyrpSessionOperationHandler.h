@@ -15,13 +15,10 @@ namespace _zyr::proto::msg {
 class ZyrpMessage;
 }
 
-namespace _zyr::driver {
-class VuriStringConverter;
-}
-
 namespace _zyr::proto {
 
 class ZyrpSessionHub;
+class ZyrpSessionStringConverter;
 class ZyrpSessionSettings;
 
 // The session's picture of one operation: its sequence and type, how its
@@ -43,7 +40,7 @@ public:
     ZyrpSessionOperationHandler() = default;
     ZyrpSessionOperationHandler(bool established, uint16_t sequence, uint8_t type, bool acceptingSide,
                                 ZyrpSessionSettings* properties, ZyrpSessionHub* sessionHandler,
-                                _zyr::driver::VuriStringConverter* converter);
+                                ZyrpSessionStringConverter* converter);
     ZyrpSessionOperationHandler(const ZyrpSessionOperationHandler&) = delete;
     ZyrpSessionOperationHandler& operator=(const ZyrpSessionOperationHandler&) = delete;
     ~ZyrpSessionOperationHandler() override;
@@ -60,7 +57,7 @@ public:
     // and a handler without sequence leave it as it is.
     virtual void applySequence(msg::ZyrpMessage* message) const;
     virtual void setSessionHandler(ZyrpSessionHub* sessionHandler);
-    virtual void setStringConverter(_zyr::driver::VuriStringConverter* converter);
+    virtual void setStringConverter(ZyrpSessionStringConverter* converter);
     virtual bool canJoin(uint16_t sequence) const { return sequence == _sequence; }
     virtual bool canJoin(const ZyrpSessionOperationHandler* other) const {
         return other != nullptr && other->getSequence() == _sequence;
@@ -147,7 +144,7 @@ public:
     // The event the driver hands over carries this operation's sequence.
     void nextEvent(evt::ZyrpEvent** event, int& code);
 
-#define ZYRP_DECLARE_KIND(Name, Type)            \
+#define ZYRP_DECLARE_KIND(Name, Type)              \
     void complete##Name(Type* message, int& code); \
     void fail##Name(Type* message, int& code);     \
     void notify##Name(Type* message, int& code);
@@ -158,13 +155,21 @@ protected:
     // Records how the negotiation ended and wakes the threads waiting for a
     // driver.
     void _onNegotiated(bool established, uint16_t reason);
-    void _setSessionLevel(bool on) { _sessionLevel = on; }
-    void _setDocAccType(uint32_t type) { _docAccType = type; }
-    uint16_t _getSequence() const { return _sequence; }
-    uint8_t _getType() const { return _type; }
+    void _setSessionLevel(bool on) {
+        _sessionLevel = on;
+    }
+    void _setDocAccType(uint32_t type) {
+        _docAccType = type;
+    }
+    uint16_t _getSequence() const {
+        return _sequence;
+    }
+    uint8_t _getType() const {
+        return _type;
+    }
     ZyrpSessionSettings* _sessionProperties() const;
     ZyrpSessionHub* _sessionHandler() const;
-    _zyr::driver::VuriStringConverter* _sconv() const;
+    ZyrpSessionStringConverter* _sconv() const;
     bool _hasProtocolVersion() const;
     uint8_t _getProtocolVersion() const;
     uint8_t _getPeerProtocolVersion() const;
@@ -207,7 +212,7 @@ private:
     uint32_t _docAccType = 0;
     ZyrpSessionSettings* _properties = nullptr;
     ZyrpSessionHub* _hub = nullptr;
-    _zyr::driver::VuriStringConverter* _converter = nullptr;
+    ZyrpSessionStringConverter* _converter = nullptr;
     std::mutex _referenceLock;
     std::condition_variable _referenceCondition;
     uint32_t _references = 0;

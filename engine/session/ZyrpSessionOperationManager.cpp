@@ -26,6 +26,8 @@
 #include "engine/session/ZyrpSessionOperationHandler.h"
 #include "engine/session/ZyrpSessionPauseHandler.h"
 #include "engine/session/ZyrpSessionSettings.h"
+#include "engine/session/ZyrpSessionStringConverter.h"
+#include "engine/session/ZyrpString.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
@@ -106,8 +108,8 @@ struct ZyrpSessionOperationManager::Slots {
     }
     // What the slots hold, in reporting order.
     void contents(ZyrpMessage* (&out)[9]) const {
-        ZyrpMessage* all[9] = {in(request),      in(response),        in(fileRequest),
-                               in(dataChunk),    in(textBlock),       in(fileResponse),
+        ZyrpMessage* all[9] = {in(request),         in(response),         in(fileRequest),
+                               in(dataChunk),       in(textBlock),        in(fileResponse),
                                in(fileSyncRequest), in(fileSyncResponse), in(signal)};
         std::copy(std::begin(all), std::end(all), out);
     }
@@ -118,6 +120,32 @@ ZyrpSessionOperationManager::ZyrpSessionOperationManager() {
 }
 
 ZyrpSessionOperationManager::~ZyrpSessionOperationManager() = default;
+
+void ZyrpSessionOperationManager::onPrivilegeSeparationPerformed() {
+    std::lock_guard<std::mutex> guard(_lock);
+    if (_properties == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    const std::vector<ZyrpEnvironmentModifier> modifiers = _properties->getEnvironmentVariableModifiersAsResponse();
+    if (modifiers.empty()) return;
+    if (_converter == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_resp_msg env-modifiers ...");
+    std::unique_ptr<ZyrpResponseMessage> response(ZyrpResponseMessage::createInstance(true));
+    for (size_t i = 0; i < modifiers.size(); ++i) {
+        const ZyrpEnvironmentModifier& m = modifiers[i];
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_resp_msg env_modifier_as_resp %u, %d, %s, %s, %u", m.command, m.flag,
+                      m.name.c_str(), m.value.c_str(), m.errorCode);
+        response->setEnvironmentModifierCommand(m.command);
+        response->setEnvironmentModifierFlags(
+            static_cast<uint8_t>((m.flag ? 0x01 : 0) | (i + 1 == modifiers.size() ? 0x40 : 0)));
+        const std::unique_ptr<ZyrpString> name(_converter->convert(m.name));
+        const std::unique_ptr<ZyrpString> value(_converter->convert(m.value));
+        response->setEnvironmentModifierName(name->getLength(), name->getBytesPtr());
+        response->setEnvironmentModifierValue(value->getLength(), value->getBytesPtr());
+        response->setEnvironmentModifierErrorCode(m.errorCode);
+        response->fixEnvironmentModifier();
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_resp_msg env-modifiers done.");
+    _pendingResponse = std::move(response);
+}
 
 void ZyrpSessionOperationManager::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
     _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
@@ -144,7 +172,7 @@ void ZyrpSessionOperationManager::init(ZyrpSessionSettings* properties, ZyrpSess
     }
 }
 
-void ZyrpSessionOperationManager::setStringConverter(_zyr::driver::VuriStringConverter* converter) {
+void ZyrpSessionOperationManager::setStringConverter(ZyrpSessionStringConverter* converter) {
     std::lock_guard<std::mutex> guard(_lock);
     _converter = converter;
 }
@@ -202,8 +230,7 @@ bool ZyrpSessionOperationManager::_hasOperationLocked(const ZyrpSessionOperation
         if (entry->second == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
         return entry->second == handler;
     }
-    if (allowSessionLevel && _negotiating != nullptr && _negotiating->canJoin(sequence))
-        return handler == _negotiating;
+    if (allowSessionLevel && _negotiating != nullptr && _negotiating->canJoin(sequence)) return handler == _negotiating;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "has_op skipped [not_found, %u, %p, %d].", sequence,
                   static_cast<const void*>(_negotiating), allowSessionLevel);
     throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
@@ -340,7 +367,8 @@ bool ZyrpSessionOperationManager::_canIdling() {
     }
     if (_idleTimeoutDetected) {
         if (!idleLongerThan(2 * timeout)) return true;
-        if (_idleFailureNotices++ == 0) _SEFOLogInfo(CLAZZ, 0, __LINE__, "Notifying session idling timeout was failed.");
+        if (_idleFailureNotices++ == 0)
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "Notifying session idling timeout was failed.");
         return false;
     }
     if (!_operations.empty() || !idleLongerThan(timeout)) return true;
@@ -458,9 +486,11 @@ void ZyrpSessionOperationManager::_reportNextMessage(ZyrpMessage* message) {
 bool ZyrpSessionOperationManager::_nextSessionMessage(Slots& slots) {
     bool produced = false;
     ZyrpSignalMessage* idleSignal = nullptr;
-    if (Slots::open(slots.signal)) {
+    ZyrpResponseMessage* response = nullptr;
+    {
         std::lock_guard<std::mutex> guard(_lock);
-        idleSignal = _pendingIdleSignal.release();
+        if (Slots::open(slots.signal)) idleSignal = _pendingIdleSignal.release();
+        if (Slots::open(slots.response)) response = _pendingResponse.release();
     }
     if (idleSignal != nullptr) {
         *slots.signal = idleSignal;
@@ -475,11 +505,16 @@ bool ZyrpSessionOperationManager::_nextSessionMessage(Slots& slots) {
             produced = true;
         }
     }
+    if (response != nullptr) {
+        *slots.response = response;
+        _reportNextMessage(response);
+        produced = true;
+    }
     return produced;
 }
 
-bool ZyrpSessionOperationManager::_onFinalize(ZyrpSessionOperationHandler* handler, Slots& slots,
-                                              bool sessionAborted, bool* sessionFinished) {
+bool ZyrpSessionOperationManager::_onFinalize(ZyrpSessionOperationHandler* handler, Slots& slots, bool sessionAborted,
+                                              bool* sessionFinished) {
     if (sessionAborted) return false;
     bool produced = false;
     if (sessionFinished != nullptr && (!handler->hasSequence() || handler->isSessionLevel())) {
@@ -507,8 +542,8 @@ bool ZyrpSessionOperationManager::_onFinalize(ZyrpSessionOperationHandler* handl
     return produced;
 }
 
-bool ZyrpSessionOperationManager::_nextMessage(ZyrpSessionOperationHandler* handler, Slots& slots,
-                                               bool sessionAborted, bool* sessionFinished, int& code) {
+bool ZyrpSessionOperationManager::_nextMessage(ZyrpSessionOperationHandler* handler, Slots& slots, bool sessionAborted,
+                                               bool* sessionFinished, int& code) {
     if (handler->isSessionLevel()) {
         const bool session = _nextSessionMessage(slots);
         return _onFinalize(handler, slots, sessionAborted, sessionFinished) || session;
@@ -552,19 +587,17 @@ bool ZyrpSessionOperationManager::_nextMessage(ZyrpSessionOperationHandler* hand
         msg::ZyrpTextBlockMessage* textBlock = nullptr;
         handler->nextMessage(&request, &response, &fileRequest, &dataChunk, &fileResponse, &fileSyncRequest,
                              &fileSyncResponse, &textBlock, Slots::ifOpen(slots.signal), code);
-        for (ZyrpMessage* dropped : {static_cast<ZyrpMessage*>(request), static_cast<ZyrpMessage*>(response),
-                                     static_cast<ZyrpMessage*>(fileRequest), static_cast<ZyrpMessage*>(dataChunk),
-                                     static_cast<ZyrpMessage*>(fileResponse),
-                                     static_cast<ZyrpMessage*>(fileSyncRequest),
-                                     static_cast<ZyrpMessage*>(fileSyncResponse),
-                                     static_cast<ZyrpMessage*>(textBlock)})
+        for (ZyrpMessage* dropped :
+             {static_cast<ZyrpMessage*>(request), static_cast<ZyrpMessage*>(response),
+              static_cast<ZyrpMessage*>(fileRequest), static_cast<ZyrpMessage*>(dataChunk),
+              static_cast<ZyrpMessage*>(fileResponse), static_cast<ZyrpMessage*>(fileSyncRequest),
+              static_cast<ZyrpMessage*>(fileSyncResponse), static_cast<ZyrpMessage*>(textBlock)})
             dispose(dropped);
     } else {
-        handler->nextMessage(Slots::ifOpen(slots.request), Slots::ifOpen(slots.response),
-                             Slots::ifOpen(slots.fileRequest), Slots::ifOpen(slots.dataChunk),
-                             Slots::ifOpen(slots.fileResponse), Slots::ifOpen(slots.fileSyncRequest),
-                             Slots::ifOpen(slots.fileSyncResponse), Slots::ifOpen(slots.textBlock),
-                             Slots::ifOpen(slots.signal), code);
+        handler->nextMessage(
+            Slots::ifOpen(slots.request), Slots::ifOpen(slots.response), Slots::ifOpen(slots.fileRequest),
+            Slots::ifOpen(slots.dataChunk), Slots::ifOpen(slots.fileResponse), Slots::ifOpen(slots.fileSyncRequest),
+            Slots::ifOpen(slots.fileSyncResponse), Slots::ifOpen(slots.textBlock), Slots::ifOpen(slots.signal), code);
     }
     if (shouldCheckStatus(code)) throw ZyrpException(CLAZZ, __LINE__, uint16_t{0});
     ZyrpMessage* after[9];
@@ -587,8 +620,8 @@ void ZyrpSessionOperationManager::nextMessage(
     ZyrpRequestMessage** request, ZyrpResponseMessage** response, msg::ZyrpFileRequestMessage** fileRequest,
     msg::ZyrpDataChunkMessage** dataChunk, msg::ZyrpFileResponseMessage** fileResponse,
     msg::ZyrpFileSyncRequestMessage** fileSyncRequest, msg::ZyrpFileSyncResponseMessage** fileSyncResponse,
-    msg::ZyrpTextBlockMessage** textBlock, ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop,
-    bool sessionAborted, bool* sessionFinished, int& code) {
+    msg::ZyrpTextBlockMessage** textBlock, ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop, bool sessionAborted,
+    bool* sessionFinished, int& code) {
     Slots slots{request,      response,        fileRequest,      dataChunk, textBlock,
                 fileResponse, fileSyncRequest, fileSyncResponse, signal,    nop};
     ZyrpSessionOperationHandler* first = _step(_sendRotation, nullptr);
@@ -685,15 +718,15 @@ void ZyrpSessionOperationManager::_route(Message* message, int& code, void (Hand
     if (held.get() != nullptr) (held.get()->*operation)(message, code);
 }
 
-#define ZYRP_DEFINE_ROUTE(Name, Type)                                                  \
-    void ZyrpSessionOperationManager::complete##Name(Type* message, int& code) {      \
-        _route(message, code, &Handler::complete##Name);                               \
-    }                                                                                  \
-    void ZyrpSessionOperationManager::fail##Name(Type* message, int& code) {          \
-        _route(message, code, &Handler::fail##Name);                                   \
-    }                                                                                  \
-    void ZyrpSessionOperationManager::notify##Name(Type* message, int& code) {        \
-        _route(message, code, &Handler::notify##Name);                                 \
+#define ZYRP_DEFINE_ROUTE(Name, Type)                                            \
+    void ZyrpSessionOperationManager::complete##Name(Type* message, int& code) { \
+        _route(message, code, &Handler::complete##Name);                         \
+    }                                                                            \
+    void ZyrpSessionOperationManager::fail##Name(Type* message, int& code) {     \
+        _route(message, code, &Handler::fail##Name);                             \
+    }                                                                            \
+    void ZyrpSessionOperationManager::notify##Name(Type* message, int& code) {   \
+        _route(message, code, &Handler::notify##Name);                           \
     }
 ZYRP_SESSION_OPERATION_KINDS(ZYRP_DEFINE_ROUTE)
 #undef ZYRP_DEFINE_ROUTE

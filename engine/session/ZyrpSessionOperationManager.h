@@ -34,15 +34,12 @@ namespace _zyr::proto::evt {
 class ZyrpEvent;
 }
 
-namespace _zyr::driver {
-class VuriStringConverter;
-}
-
 namespace _zyr::proto {
 
 class ZyrpMessageEventListener;
 class ZyrpOperationEventListener;
 class ZyrpSessionHub;
+class ZyrpSessionStringConverter;
 class ZyrpSessionOperationHandler;
 class ZyrpSessionPauseHandler;
 class ZyrpSessionSettings;
@@ -82,7 +79,7 @@ public:
     void init(ZyrpSessionSettings* properties, ZyrpSessionHub* sessionHandler, ZyrpSessionPauseHandler* pauseHandler,
               ZyrpOperationEventListener* operationListener, ZyrpMessageEventListener* messageListener,
               bool skipIdleSetup);
-    void setStringConverter(_zyr::driver::VuriStringConverter* converter);
+    void setStringConverter(ZyrpSessionStringConverter* converter);
 
     // Waits while another operation negotiates.
     void loadOperationHandlerNegotiating(ZyrpSessionOperationHandler* handler);
@@ -98,6 +95,11 @@ public:
     // session will take none.
     ZyrpSessionOperationHandler* waitForNextOperation();
     void completeIdlingTimeoutSignal();
+    // The accepting side has switched to the user's identity: the
+    // environment modifiers' outcome goes to the peer in a session-level
+    // RESPONSE with the next session messages.
+    void onPrivilegeSeparationPerformed();
+    void onPrivilegeSeparationReverted() {}
 
     // Questions to every registered operation.
     bool isNotAnyMoreRequestesPerformed(int& code);
@@ -117,7 +119,7 @@ public:
 
     // Routing by the operation sequence the message or event carries; a
     // message of no registered operation is dropped and code kept.
-#define ZYRP_DECLARE_ROUTE(Name, Type)            \
+#define ZYRP_DECLARE_ROUTE(Name, Type)             \
     void complete##Name(Type* message, int& code); \
     void fail##Name(Type* message, int& code);     \
     void notify##Name(Type* message, int& code);
@@ -126,7 +128,9 @@ public:
 
 protected:
     // What the idle time-out reads as now.
-    virtual Clock::time_point _now() const { return Clock::now(); }
+    virtual Clock::time_point _now() const {
+        return Clock::now();
+    }
 
 private:
     struct Slots;
@@ -172,7 +176,8 @@ private:
     ZyrpSessionOperationHandler* _negotiating = nullptr;
     ZyrpOperationEventListener* _operationListener = nullptr;
     ZyrpMessageEventListener* _messageListener = nullptr;
-    _zyr::driver::VuriStringConverter* _converter = nullptr;
+    ZyrpSessionStringConverter* _converter = nullptr;
+    std::unique_ptr<msg::ZyrpResponseMessage> _pendingResponse;
 };
 
 }  // namespace _zyr::proto

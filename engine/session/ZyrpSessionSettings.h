@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "engine/session/ZyrpEnvironmentModifier.h"
 
 namespace _zyr::proto {
 
@@ -25,6 +28,10 @@ public:
     virtual bool isUsingCallbackScript() const = 0;
     // The directory of the callback script's parameter and result files.
     virtual std::string getCallbackScriptDataStorePath() const = 0;
+    // The environment modifiers the accepting side answers after the switch
+    // to the user's identity, in order; empty unless that set was
+    // initialised and fixed.
+    virtual std::vector<ZyrpEnvironmentModifier> getEnvironmentVariableModifiersAsResponse() const = 0;
 };
 
 }  // namespace _zyr::proto

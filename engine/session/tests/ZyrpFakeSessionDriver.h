@@ -52,7 +52,7 @@ public:
                                _zyr::proto::msg::ZyrpTextBlockMessage** textBlock, ZyrpSignalMessage** signal,
                                ZFMP_SESS_EXCEPTION* e) {
             FakeDriver* d = self(c);
-            d->nextMessageSlots = {request,        response,   fileRequest, fileResponse, fileSyncRequest,
+            d->nextMessageSlots = {request,          response,  fileRequest, fileResponse, fileSyncRequest,
                                    fileSyncResponse, dataChunk, textBlock,   signal};
             const int code = d->record("nextMessage", e);
             if (code == 0) {
@@ -126,10 +126,9 @@ public:
     const void* lastMessage = nullptr;
 
 private:
-    static constexpr const char* KIND_NAMES[] = {"completeRequest", "completeResponse", "completeSignal",
-                                                 "completeEvent",   "failRequest",      "failSignal",
-                                                 "notifyRequest",   "notifyResponse",   "notifySignal",
-                                                 "notifyEvent"};
+    static constexpr const char* KIND_NAMES[] = {
+        "completeRequest", "completeResponse", "completeSignal", "completeEvent", "failRequest",
+        "failSignal",      "notifyRequest",    "notifyResponse", "notifySignal",  "notifyEvent"};
 
     static FakeDriver* self(void* context) { return static_cast<FakeDriver*>(context); }
 
@@ -153,8 +152,8 @@ private:
         if (reenter) reenter();
         if (throwIn == name) {
             if (!throwWithoutException)
-                *e = sefo::_rt::SefoIllegalStateException("zyrsesstest::FakeDriver", 42, "driver says no")
-                         .createClone();
+                *e =
+                    sefo::_rt::SefoIllegalStateException("zyrsesstest::FakeDriver", 42, "driver says no").createClone();
             return 128;
         }
         if (failIn == name) return failCode;
@@ -208,10 +207,14 @@ public:
     uint8_t getPeerProtocolVersion() const override { return 0x19; }
     bool isUsingCallbackScript() const override { return !callbackDirectory.empty(); }
     std::string getCallbackScriptDataStorePath() const override { return callbackDirectory; }
+    std::vector<_zyr::proto::ZyrpEnvironmentModifier> getEnvironmentVariableModifiersAsResponse() const override {
+        return modifiers;
+    }
 
     uint32_t idleTimeout = 0;
     bool pauseOutOfOperation = false;
     std::string callbackDirectory;
+    std::vector<_zyr::proto::ZyrpEnvironmentModifier> modifiers;
 };
 
 // Deletes a message the way its last holder does.

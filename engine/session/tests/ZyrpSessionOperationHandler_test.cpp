@@ -110,8 +110,8 @@ TEST(ZyrpSessionOperationHandlerTest, NextMessageHandsTheDriverItsSlotsInTheTabl
     l.op.nextMessage(&request, &response, &fileRequest, &dataChunk, &fileResponse, &syncRequest, &syncResponse,
                      &textBlock, &signal, code);
     EXPECT_EQ(code, 0);
-    const std::vector<void*> expected = {&request,     &response,     &fileRequest, &fileResponse, &syncRequest,
-                                         &syncResponse, &dataChunk,   &textBlock,   &signal};
+    const std::vector<void*> expected = {&request,      &response,  &fileRequest, &fileResponse, &syncRequest,
+                                         &syncResponse, &dataChunk, &textBlock,   &signal};
     EXPECT_EQ(l.driver.nextMessageSlots, expected);
 }
 
@@ -231,8 +231,7 @@ TEST(ZyrpSessionOperationHandlerTest, FinFlagsCountOnlyTheOperationsOwnMessages)
     op.onFinSent(nullptr);
     EXPECT_TRUE(op.isFinSent());
 
-    std::unique_ptr<zyrsesstest::ZyrpResponseMessage> response(
-        zyrsesstest::ZyrpResponseMessage::createInstance(true));
+    std::unique_ptr<zyrsesstest::ZyrpResponseMessage> response(zyrsesstest::ZyrpResponseMessage::createInstance(true));
     op.onFinRespRequest(response.get());
     EXPECT_EQ(response->getOperationSequence(), 5);
     op.onFinRespSent(response.get());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <thread>
@@ -12,6 +13,8 @@
 #include "engine/session/ZyrpMessageEventListener.h"
 #include "engine/session/ZyrpOperationEventListener.h"
 #include "engine/session/ZyrpSessionPauseHandler.h"
+#include "engine/session/ZyrpSessionStringConverter.h"
+#include "engine/session/ZyrpString.h"
 #include "engine/session/tests/ZyrpFakeSessionDriver.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
@@ -320,6 +323,47 @@ TEST_F(ManagerTest, TheLastOperationLeavingPausesTheSessionExceptTheLogout) {
     EXPECT_FALSE(pauses.isPausingByLocal());
     manager.unloadOperationHandler(&logout);
     EXPECT_FALSE(pauses.isPausingByLocal());
+}
+
+// A "transfer encoding" that upper-cases, so that a test sees the
+// conversion.
+class UpperCase : public _zyr::proto::ZyrpSessionStringConverter {
+public:
+    _zyr::proto::ZyrpString* convert(const std::string& host) const override {
+        std::string up = host;
+        for (char& c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return new _zyr::proto::ZyrpString(static_cast<uint16_t>(up.size()),
+                                           reinterpret_cast<const uint8_t*>(up.data()));
+    }
+    std::string invert(const _zyr::proto::ZyrpString&) const override { return {}; }
+};
+
+TEST_F(ManagerTest, TheEnvironmentModifiersOutcomeGoesOutInOneSessionResponse) {
+    manager.onPrivilegeSeparationPerformed();  // none: nothing to answer
+    {
+        Pass p(manager);
+        EXPECT_EQ(p.response, nullptr);
+    }
+    settings.modifiers = {{1, true, "lang", "c", 0}, {2, false, "tz", "", 2}};
+    EXPECT_THROW(manager.onPrivilegeSeparationPerformed(), sefo::_rt::SefoIllegalStateException);
+    UpperCase converter;
+    manager.setStringConverter(&converter);
+    manager.onPrivilegeSeparationPerformed();
+    Pass p(manager);
+    ASSERT_NE(p.response, nullptr);
+    EXPECT_TRUE(p.response->isSessionLayerMessage());
+    ASSERT_EQ(p.response->getNumberOfEnvironmentModifiers(), 2u);
+    p.response->resetEnvironmentModifierIterator();
+    p.response->nextEnvironmentModifier();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(p.response->getEnvironmentModifierNamePtr()),
+                          p.response->getEnvironmentModifierNameLength()),
+              "LANG");
+    EXPECT_TRUE(p.response->hasEnvironmentModifierFlags(0x01));
+    EXPECT_FALSE(p.response->hasEnvironmentModifierFlags(0x40));
+    p.response->nextEnvironmentModifier();
+    EXPECT_EQ(p.response->getEnvironmentModifierErrorCode(), 2);
+    EXPECT_TRUE(p.response->hasEnvironmentModifierFlags(0x40));
+    EXPECT_EQ(heard.nextMessages, 1);
 }
 
 TEST(ZyrpSessionOperationManagerIdleTest, AnIdleSessionTimesOutOnce) {
