@@ -70,6 +70,12 @@ TEST(VuriStringConverter, ConvertsBothWaysThroughTheTransferEncoding) {
         EXPECT_EQ(converted(converter, kText), c.expected);
         EXPECT_EQ(converter.invert(wire(c.expected)), kText);
     }
+    // The session's operation handlers reach it through the session's interface.
+    VuriStringConverter utf16("UTF-8", kUtf16le);
+    const _zyr::proto::ZyrpSessionStringConverter& session = utf16;
+    const std::unique_ptr<ZyrpString> viaSession(session.convert("ab"));
+    EXPECT_EQ(bytesOf(*viaSession), std::string("a\0b\0", 4));
+    EXPECT_EQ(session.invert(*viaSession), "ab");
     // A host code page other than UTF-8.
     VuriStringConverter latin1("ISO-8859-1", kUtf8);
     EXPECT_EQ(converted(latin1, "Gr\xFC\xDF"), "Gr\xC3\xBC\xC3\x9F");
