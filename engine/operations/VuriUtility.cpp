@@ -346,6 +346,11 @@ uint16_t VuriUtility::_makeModeModification(uint16_t mode, const ZyruUnixModeMod
     return mode;
 }
 
+void VuriUtility::_makeModeModification(SefoFileAttributes& attributes, const ZyruUnixModeModifierList& modifiers,
+                                        bool isDirectory, uint16_t umask, uint16_t fixedUmask) {
+    attributes.replaceMode(_makeModeModification(attributes.getMode(), modifiers, isDirectory, umask, fixedUmask));
+}
+
 uint16_t VuriUtility::_applyModeModifier(uint16_t mode, const ZyruUnixModeModifier& modifier, bool isDirectory,
                                          uint16_t umask, uint16_t fixedUmask) {
     if ((modifier.hasFlags(ZyruUnixModeModifier::FLAG_DIRECTORIES_ONLY) && !isDirectory) ||

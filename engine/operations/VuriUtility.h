@@ -83,6 +83,10 @@ public:
     // one before. umask is the mask in force, fixedUmask the bits never changed.
     static uint16_t _makeModeModification(uint16_t mode, const _zyr::util::ZyruUnixModeModifierList& modifiers,
                                           bool isDirectory, uint16_t umask, uint16_t fixedUmask);
+    // The same on the attributes' mode, which is replaced by the result.
+    static void _makeModeModification(sefo::io::SefoFileAttributes& attributes,
+                                      const _zyr::util::ZyruUnixModeModifierList& modifiers, bool isDirectory,
+                                      uint16_t umask, uint16_t fixedUmask);
     static uint16_t _applyModeModifier(uint16_t mode, const _zyr::util::ZyruUnixModeModifier& modifier,
                                        bool isDirectory, uint16_t umask, uint16_t fixedUmask);
     // The first mapping of the list that applies rewrites the attributes;
