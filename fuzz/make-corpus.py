@@ -412,6 +412,15 @@ def text_corpora():
             "utf16": b"\x04" + "A\U0001F600".encode("utf-16-le"),  # a surrogate pair
             "utf32": b"\x05" + "\U0001F600".encode("utf-32-le"),
         },
+        "name_conversion": {
+            # The first byte picks the transfer encoding: 0 UTF-8, 1 UTF-16LE, 2 UTF-32LE, 3 US-ASCII.
+            "utf8": b"\x00" + "dir/café".encode(),
+            "utf8_bad": b"\x00a\xc3",                          # a sequence cut short
+            "utf16": b"\x01" + "日本/\U0001F600".encode("utf-16-le"),
+            "utf16_lone": b"\x01\x00\xd8",                      # a lone surrogate
+            "utf32": b"\x02" + "x\U0001F600".encode("utf-32-le"),
+            "ascii_high": b"\x03a\x80",                          # a byte outside ASCII
+        },
         "pem_query": {
             "empty": b"",
             "crlf": b"-----BEGIN X-----\r\nQUJD\r\n-----END X-----\r\n",  # CRLF line ends

@@ -9,6 +9,7 @@
 #include "engine/runtime/ZyruUnixGroupMapList.h"
 #include "engine/runtime/ZyruUnixModeModifierList.h"
 #include "engine/runtime/ZyruUnixOwnerMapList.h"
+#include "engine/runtime/ZyruWildcard.h"
 #include "engine/runtime/string.h"
 #include "sefo/_std/log.h"
 #include "sefo/_std/umask/umask.h"
@@ -89,6 +90,18 @@ uint16_t currentMode(const ZyrFile& file) {
 }
 
 }  // namespace
+
+bool VuriUtility::hasWildcards(const std::string& text) {
+    return _zyr::util::ZyruWildcard::hasWildcards(text);
+}
+
+std::string VuriUtility::makeRegexAsWildcard(const std::string& wildcard) {
+    return _zyr::util::ZyruWildcard::makeRegexAsWildcard(wildcard);
+}
+
+bool VuriUtility::matchesWithRegex(const std::string& text, const boost::regex& expression) {
+    return _zyr::util::ZyruWildcard::matchesWithRegex(text, expression);
+}
 
 bool VuriUtility::isDirectoryEmpty(ZyrFile& directory) {
     if (!directory.exists()) {
@@ -331,6 +344,11 @@ uint16_t VuriUtility::_makeModeModification(uint16_t mode, const ZyruUnixModeMod
         mode = _applyModeModifier(mode, modifiers.getNext(), isDirectory, umask, fixedUmask);
     }
     return mode;
+}
+
+void VuriUtility::_makeModeModification(SefoFileAttributes& attributes, const ZyruUnixModeModifierList& modifiers,
+                                        bool isDirectory, uint16_t umask, uint16_t fixedUmask) {
+    attributes.replaceMode(_makeModeModification(attributes.getMode(), modifiers, isDirectory, umask, fixedUmask));
 }
 
 uint16_t VuriUtility::_applyModeModifier(uint16_t mode, const ZyruUnixModeModifier& modifier, bool isDirectory,

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include <boost/regex_fwd.hpp>
+
 namespace sefo::io {
 class SefoFileAttributes;
 }
@@ -20,12 +22,18 @@ class ZyruUnixOwnerMapList;
 
 namespace _zyr::driver {
 
-// Helpers the drivers share: home and working directories of paths,
+// Helpers the drivers share: wildcards, home and working directories of paths,
 // directory trees, and applying received file attributes with owner and
 // group maps and chmod-style mode modifiers. Every operation is static; a null list means an empty one.
 class VuriUtility {
 public:
     virtual ~VuriUtility() = default;
+
+    // Wildcards, as the engine's name patterns read them.
+    static bool hasWildcards(const std::string& text);
+    static std::string makeRegexAsWildcard(const std::string& wildcard);
+    // Whether the expression matches the whole text.
+    static bool matchesWithRegex(const std::string& text, const boost::regex& expression);
 
     // Paths.
     // False for a missing directory; true when it holds no entry.
@@ -75,6 +83,10 @@ public:
     // one before. umask is the mask in force, fixedUmask the bits never changed.
     static uint16_t _makeModeModification(uint16_t mode, const _zyr::util::ZyruUnixModeModifierList& modifiers,
                                           bool isDirectory, uint16_t umask, uint16_t fixedUmask);
+    // The same on the attributes' mode, which is replaced by the result.
+    static void _makeModeModification(sefo::io::SefoFileAttributes& attributes,
+                                      const _zyr::util::ZyruUnixModeModifierList& modifiers, bool isDirectory,
+                                      uint16_t umask, uint16_t fixedUmask);
     static uint16_t _applyModeModifier(uint16_t mode, const _zyr::util::ZyruUnixModeModifier& modifier,
                                        bool isDirectory, uint16_t umask, uint16_t fixedUmask);
     // The first mapping of the list that applies rewrites the attributes;

@@ -153,6 +153,15 @@ TEST_F(VuriUtilityMode, ModifiersAppliedToModes) {
     list.load("a=rwx,+t", true);
     EXPECT_EQ(VuriUtility::_makeModeModification(0600, list, false, 0, 0077), 01700);
     EXPECT_EQ(VuriUtility::_makeModeModification(0644, ZyruUnixModeModifierList(), false, 0, 0), 0644);
+    // On a file's attributes, whose mode is replaced.
+    const std::string path = dir.write("attributes", "x");
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    SefoFileAttributes attributes;
+    fileAt(path)->readAttributes(attributes, true);
+    ZyruUnixModeModifierList goMinusW;
+    goMinusW.load("go-w", true);
+    VuriUtility::_makeModeModification(attributes, goMinusW, false, 022, 0);
+    EXPECT_EQ(attributes.getMode() & 07777, 0644);
 
     Sefo_umask_set_extras(0007, 0070);
     EXPECT_EQ(VuriUtility::_getUmask(false), 0027);
