@@ -210,12 +210,15 @@ print(json.dumps(d))
 // Python's cryptography decrypts our envelopes and checks their MAC or tag,
 // and we decrypt and check envelopes it made, for CBC and CTR with HMAC and
 // for GCM (its sequence and the little-endian sequence bytes of the MAC
-// included).
-TEST(ZyrpSecure, AgreesWithPythonCryptography) {
+// included). One test per suite, as each starts Python six times.
+class ZyrpSecurePython : public ::testing::TestWithParam<Suite> {};
+
+TEST_P(ZyrpSecurePython, AgreesWithPythonCryptography) {
     if (!zyrtest::havePythonModule("cryptography")) GTEST_SKIP() << "python3 cryptography missing";
     const std::string key = zyrtest::toHex(std::string(reinterpret_cast<const char*>(KEY), sizeof KEY));
     const std::string aad = zyrtest::toHex(std::string(reinterpret_cast<const char*>(AAD), sizeof AAD));
-    for (const Suite& s : {SUITES[0], SUITES[1], SUITES[2], SUITES[5], SUITES[6]}) {
+    {
+        const Suite& s = GetParam();
         Channel c(s.cipher, s.digest);
         const std::vector<std::string> options = {
             "--key", key, "--cipher", std::to_string(s.cipher), "--digest", std::to_string(s.digest), "--aad", aad};
@@ -249,3 +252,9 @@ TEST(ZyrpSecure, AgreesWithPythonCryptography) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Suites, ZyrpSecurePython,
+                         ::testing::Values(SUITES[0], SUITES[1], SUITES[2], SUITES[5], SUITES[6]),
+                         [](const ::testing::TestParamInfo<Suite>& info) {
+                             return "cipher" + std::to_string(info.param.cipher);
+                         });
