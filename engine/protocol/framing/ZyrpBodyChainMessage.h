@@ -99,12 +99,6 @@ protected:
     const char* _clazz;
     uint8_t _nextBody = 0;
 
-private:
-    ZyrpMessageBodyChain _chain() {
-        ZyrpMessageBodyChain chain(_clazz, _unknownText);
-        _describe_chain(chain);
-        return chain;
-    }
     // f(), with a structure's refusal passed on as the message's.
     template <class F>
     void _wrapped(int line, F&& f) {
@@ -113,6 +107,13 @@ private:
         } catch (const _struct::ZyrpStructException& e) {
             throw ZyrpMessageException(_clazz, line, &e);
         }
+    }
+
+private:
+    ZyrpMessageBodyChain _chain() {
+        ZyrpMessageBodyChain chain(_clazz, _unknownText);
+        _describe_chain(chain);
+        return chain;
     }
 
     const char* _unknownText;
