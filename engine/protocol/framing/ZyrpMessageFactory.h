@@ -16,7 +16,11 @@ namespace _zyr::proto::msg {
 template <class M>
 class ZyrpMessageFactory {
 public:
-    static M* createInstance(ZyrpMessageHeader* header) { return _create_around(header); }
+    // Further arguments go to M's constructor after the header.
+    template <class... A>
+    static M* createInstance(ZyrpMessageHeader* header, A... args) {
+        return _create_around(header, args...);
+    }
 
 protected:
     template <class... A>

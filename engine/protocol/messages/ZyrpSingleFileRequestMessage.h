@@ -103,11 +103,8 @@ public:
     using ExtraOptions = _struct::body::ZyrpStructFileRequestExtraOptionsExtensionBody;
     using TransferOptions = _struct::body::ZyrpStructTransferFileRequestExtraOptions;
 
-    // Around header, which it owns from then on, for the file of
-    // fileSequence.
-    static ZyrpSingleFileRequestMessage* createInstance(ZyrpMessageHeader* header, uint32_t fileSequence) {
-        return _create_around(header, fileSequence);
-    }
+    // Around a received header, which it owns from then on, or around a
+    // new one with the file sequence to send.
     using ZyrpMessageFactory<ZyrpSingleFileRequestMessage>::createInstance;
 
     uint64_t getNumberOfFileRequests() const override { return 1; }

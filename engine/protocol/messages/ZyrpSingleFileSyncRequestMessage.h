@@ -22,11 +22,8 @@ public:
 
     using SyncRequest = _struct::body::ZyrpStructFileSyncRequestExtensionBody;
 
-    // Around header, which it owns from then on, for the file of
-    // fileSequence.
-    static ZyrpSingleFileSyncRequestMessage* createInstance(ZyrpMessageHeader* header, uint32_t fileSequence) {
-        return _create_around(header, fileSequence);
-    }
+    // Around a received header, which it owns from then on, or around a
+    // new one with the file sequence to send.
     using ZyrpMessageFactory<ZyrpSingleFileSyncRequestMessage>::createInstance;
 
     uint64_t getNumberOfFileRequests() const override { return 1; }

@@ -24,11 +24,8 @@ public:
 
     using SyncResponse = _struct::body::ZyrpStructFileSyncResponseExtensionBody;
 
-    // Around header, which it owns from then on, for the file of
-    // fileSequence.
-    static ZyrpSingleFileSyncResponseMessage* createInstance(ZyrpMessageHeader* header, uint32_t fileSequence) {
-        return _create_around(header, fileSequence);
-    }
+    // Around a received header, which it owns from then on, or around a
+    // new one with the file sequence to send.
     using ZyrpMessageFactory<ZyrpSingleFileSyncResponseMessage>::createInstance;
 
     uint64_t getNumberOfFileResponses() const override { return 1; }

@@ -1,7 +1,6 @@
 #pragma once
 // The file messages on the wire for their tests: a message's payload as
-// sent, and a message read from a header that declares a payload length
-// followed by some bytes (all of them, or fewer to cut it short).
+// sent, the codes of its chain, and the check of a golden message.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -37,27 +36,6 @@ inline std::vector<uint8_t> codesOf(const Bytes& payload, size_t offset) {
         at += units * 8;
     }
     return codes;
-}
-
-// An M read from a header of its type declaring declared payload bytes,
-// followed by bytes; the filter's message length limit when limit is not 0.
-template <class M>
-std::unique_ptr<M> readAs(size_t declared, const Bytes& bytes, uint32_t limit = 0) {
-    using _zyr::proto::msg::ZyrpMessageHeader;
-    std::unique_ptr<ZyrpMessageHeader> out(ZyrpMessageHeader::createInstance(false));
-    out->setCommandType(M::CMD_);
-    out->_fix2send();
-    out->_fix_length2send(out->_length() + static_cast<uint32_t>(declared));
-    Bytes wire = written([&](auto* io) { out->s_send(io); });
-    wire.insert(wire.end(), bytes.begin(), bytes.end());
-    Reading r(wire);
-    if (limit != 0) r.io()->setMessageLengthLimit(limit);
-    std::unique_ptr<ZyrpMessageHeader> header(ZyrpMessageHeader::createInstance(false));
-    bool end = false;
-    header->s_recv(r.io(), &end);
-    std::unique_ptr<M> m(M::createInstance(header.release()));
-    m->s_recv(r.io());
-    return m;
 }
 
 // The message the protocol's example gives: built is written as exactly the
