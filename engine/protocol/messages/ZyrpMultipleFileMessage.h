@@ -91,8 +91,8 @@ public:
         io->msg_payload_start(this);
         ZyrpPayloadBudget budget(this->getHeader(), _clazz);
         uint8_t fixed[FIXED_BYTES_];
-        _struct::readFully(io, fixed, sizeof fixed, _clazz, __LINE__);
         budget.spend(FIXED_BYTES_, __LINE__);
+        _struct::readFully(io, fixed, sizeof fixed, _clazz, __LINE__);
         _payloadDone += FIXED_BYTES_;
         _first = fixed[0];
         for (uint8_t code = _first; code != 0;) {

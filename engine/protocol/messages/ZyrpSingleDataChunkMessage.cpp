@@ -49,9 +49,9 @@ void ZyrpSingleDataChunkMessage::_send_fixed(filter::ZyrpMessageIOFilter* io) {
 }
 
 void ZyrpSingleDataChunkMessage::_recv_fixed(filter::ZyrpMessageIOFilter* io, ZyrpPayloadBudget& budget) {
+    budget.spend(FIXED_BYTES_, __LINE__);
     _struct::readFully(io, &_nextBody, 1, CLAZZ_, __LINE__, "Unexpected end of stream at receiving DataChunk (p1).");
-    budget.spend(1, __LINE__);
-    budget.spend(_chunk.s_recv_header(io), __LINE__);
+    _chunk.s_recv_header(io);
 }
 
 uint32_t ZyrpSingleDataChunkMessage::_tail_length() const {

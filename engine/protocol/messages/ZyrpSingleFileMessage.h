@@ -37,8 +37,8 @@ protected:
     }
     void _recv_fixed(filter::ZyrpMessageIOFilter* io, ZyrpPayloadBudget& budget) override {
         uint8_t fixed[FIXED_BYTES_];
-        _struct::readFully(io, fixed, sizeof fixed, this->_clazz, __LINE__);
         budget.spend(FIXED_BYTES_, __LINE__);
+        _struct::readFully(io, fixed, sizeof fixed, this->_clazz, __LINE__);
         this->_nextBody = fixed[0];
         this->_flags.assign(fixed[1]);
         _fileSequence = _struct::getU32(fixed + 4);

@@ -39,12 +39,12 @@ void ZyrpSingleFileResponseMessage::_send_fixed(filter::ZyrpMessageIOFilter* io)
 
 void ZyrpSingleFileResponseMessage::_recv_fixed(filter::ZyrpMessageIOFilter* io, ZyrpPayloadBudget& budget) {
     uint8_t fixed[FIXED_BYTES_];
+    budget.spend(FIXED_BYTES_ + _struct::body::ZyrpStructFileResponse::LEN_, __LINE__);
     _struct::readFully(io, fixed, sizeof fixed, CLAZZ_, __LINE__);
-    budget.spend(FIXED_BYTES_, __LINE__);
     _nextBody = fixed[0];
     _fixedFlags = fixed[1];
     _fileSequence = _struct::getU32(fixed + 4);
-    budget.spend(_response.s_recv(io, budget.left()), __LINE__);
+    _response.s_recv(io);
 }
 
 void ZyrpSingleFileResponseMessage::_trace() const {

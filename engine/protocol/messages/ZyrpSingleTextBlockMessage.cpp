@@ -28,11 +28,10 @@ void ZyrpSingleTextBlockMessage::_send_fixed(filter::ZyrpMessageIOFilter* io) {
 }
 
 void ZyrpSingleTextBlockMessage::_recv_fixed(filter::ZyrpMessageIOFilter* io, ZyrpPayloadBudget& budget) {
-    _struct::readFully(io, &_nextBody, 1, CLAZZ_, __LINE__);
-    budget.spend(1, __LINE__);
     uint8_t head[ZyrpStructTextBlock::HEAD_SIZE_];
+    budget.spend(1 + sizeof head, __LINE__);
+    _struct::readFully(io, &_nextBody, 1, CLAZZ_, __LINE__);
     _struct::readFully(io, head, sizeof head, CLAZZ_, __LINE__);
-    budget.spend(sizeof head, __LINE__);
     _block._set_flags(head[0]);
     _block._set_hsep(head[2]);
     _block._set_fsep(head[3]);
