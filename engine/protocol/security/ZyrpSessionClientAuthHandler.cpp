@@ -143,8 +143,12 @@ void ZyrpSessionClientAuthHandler::makeResponse() {
     _passwordRefused = false;
     try {
         if (!props.isPubKeyAuthenticationPrior()) {
-            _SEFOLogDebug(CLAZZ, 0, __LINE__, "make_resp request_pphrase_no_pubkey_prior ...");
-            _requestPassphrase("", "", true);
+            // Nothing could use the answer when only password kinds are
+            // asked for and they may not be sent.
+            if (_publicKeyChallenge || _isSessionProtected()) {
+                _SEFOLogDebug(CLAZZ, 0, __LINE__, "make_resp request_pphrase_no_pubkey_prior ...");
+                _requestPassphrase("", "", true);
+            }
             _passphraseForKey = false;
             _responseLength = static_cast<uint16_t>(_makeResponse(true, true));
         } else {
@@ -178,6 +182,9 @@ size_t ZyrpSessionClientAuthHandler::_makeResponse(bool passwordKinds, bool publ
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "make_resp pw_auth=%d pubkey_auth=%d ...", passwordKinds ? 1 : 0,
                   publicKeys ? 1 : 0);
     bool firstPasswordAnswer = true;
+    // The prompt limit is judged once per pass: the first answer of a pass
+    // must not shut out the other tokens of the same pass.
+    _passwordAnswersAtPassStart = _passwordAnswers;
     size_t written = 0;
     for (const auto& token : _tokens) {
         if (!_canMakeResponse(token.get(), passwordKinds, publicKeys)) continue;
@@ -199,7 +206,7 @@ bool ZyrpSessionClientAuthHandler::_canAnswerModule(bool enabled, bool& noticePr
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", notice);
         noticePrinted = true;
     }
-    return enabled && (!limited || _isUnderLimitOfPwAuthPrompts());
+    return enabled && (!limited || _isUnderLimitOfPwAuthPrompts(_passwordAnswersAtPassStart));
 }
 
 bool ZyrpSessionClientAuthHandler::_canMakeResponse(ZyrsaAuthToken* token, bool passwordKinds, bool publicKeys) {

@@ -136,6 +136,7 @@ private:
     std::unique_ptr<_zyr::security::ZyrsKeyFile> _keyFile;
     std::vector<std::unique_ptr<ZyrpSessionClientAuthKey>> _preFetchedKeys;
     int32_t _passwordAnswers = 0;
+    int32_t _passwordAnswersAtPassStart = 0;
     uint8_t _lastAnsweredKind = 0;
     bool _passwordKindChallenge = false;
     bool _publicKeyChallenge = false;
