@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/protocol/security/ZyrpSessionKeyPairReserve.h"
 #include "engine/protocol/security/ZyrsKeyStore.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoException.h"
@@ -17,7 +18,6 @@
 #include "sefo/security/cert/SefoX500Principal.h"
 #include "sefo/security/cert/SefoX509Certificate.h"
 #include "sefo/security/key/SefoKeyPair.h"
-#include "sefo/security/key/SefoKeyPairGenerator.h"
 #include "sefo/security/key/SefoKeyStore.h"
 #include "sefo/security/signature/SefoSignature.h"
 
@@ -97,10 +97,7 @@ void ZyrpServerSessionServerCertHandler::_generateMessageAndSignature() {
         }
     }
 
-    std::unique_ptr<sefo::security::key::SefoKeyPairGenerator> generator(
-        sefo::security::key::SefoKeyPairGenerator::createInstance("RSA"));
-    generator->initialize(sefo::security::key::SefoKeyPairGenerator::RSA_KEY_SIZE);
-    std::unique_ptr<sefo::security::key::SefoKeyPair> pair(generator->createKeyPair());
+    std::unique_ptr<sefo::security::key::SefoKeyPair> pair(ZyrpSessionKeyPairReserve::getInstance().createKeyPair());
     _sessionPrivateKey.reset(pair->getPrivate().createClone());
     _sessionPublicKey.reset(pair->getPublic().createClone());
 
