@@ -1063,6 +1063,23 @@ def body_chain_corpus():
     }
 
 
+
+def client_challenge_corpus():
+    """Challenges as an accepting side sends them: every token kind alone,
+    all of them together, none, and a token cut short."""
+    pka = bytes([4, 3, 0, 0x80])
+    password = bytes([1, 1, 0, 0x80])
+    hashed = bytes([2, 2, 0, 0x80, 1, 0, 0, 0])
+    encrypted = bytes([3, 4, 0, 0x80, 1, 1, 0, 0])
+    digest = bytes([5, 1, 0, 0x80, 1, 0, 0, 0x20]) + stream("client-challenge/nonce", 32)
+    return {
+        "empty": b"",
+        "pka": pka,
+        "password": password,
+        "all": pka + password + hashed + encrypted + digest,
+        "short": password + bytes([2, 2, 0]),
+    }
+
 def auth_token_corpus():
     """Authentication tokens of every kind, as challenges and as responses;
     the signatures verify with the keys built into auth_token_fuzz.cpp."""
@@ -1156,6 +1173,7 @@ def main():
     corpora["response"] = response_corpus()
     corpora.update(file_message_corpora())
     corpora["auth_token"] = auth_token_corpus()
+    corpora["client_challenge"] = client_challenge_corpus()
     corpora["protected_string"] = protected_string_corpus()
     for corpus, seeds in key_corpora().items():
         corpora.setdefault(corpus, {}).update(seeds)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace _zyr::_rt {
 
 class ZyrVersionNegotiator;
@@ -21,6 +23,10 @@ struct ZyrEngineServices {
     ZyrVersionNegotiator* (*createVersionNegotiator)(bool daemon) = nullptr;
     // Fills the TLS option table of the WebSocket transport.
     void (*initTlsOptions)() = nullptr;
+    // The reason of a signal received while the user was asked something:
+    // 0x9FFD for an application signal, 0xBFF9 for the other handled one, 0
+    // when none came.
+    uint16_t (*checkReasonBySignal)() = nullptr;
 
     // Replaces the table; called once, before the system is set up.
     static void install(const ZyrEngineServices& services);

@@ -68,7 +68,7 @@ void ZyrpSessionPrivilegeSeparationManager::applyAccessRights() {
     const ZyrpSessionProperties& properties = *_properties;
     uint32_t uid = 0;
     uint32_t gid = 0;
-    ZyrpPrivilegeSeparationUmask umask;
+    security::ZyrpPrivilegeSeparationUmask umask;
     std::unique_ptr<sefo::_rt::SefoUserSecurityContext> context;
     if (properties.isRequireAuth()) {
         if (!properties.hasUnixUserPermissioin()) {
@@ -122,7 +122,7 @@ void ZyrpSessionPrivilegeSeparationManager::applyAccessRights() {
 }
 
 void ZyrpSessionPrivilegeSeparationManager::_performPrivilegeSeparation(
-    uint32_t uid, uint32_t gid, const ZyrpPrivilegeSeparationUmask& umask,
+    uint32_t uid, uint32_t gid, const security::ZyrpPrivilegeSeparationUmask& umask,
     const sefo::_rt::SefoUserSecurityContext& context) {
     if (!umask.hasUmask()) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
     bool exists = false;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/runtime/ZyrInterProcessSharedData.h"
-#include "engine/session/ZyrpPrivilegeSeparationUmask.h"
+#include "engine/protocol/security/ZyrpPrivilegeSeparationUmask.h"
 #include "engine/session/ZyrpSavedIdentity.h"
 
 namespace sefo::_rt {
@@ -84,7 +84,7 @@ public:
     void _performEnvironmentVariableModification();
 
 private:
-    void _performPrivilegeSeparation(uint32_t uid, uint32_t gid, const ZyrpPrivilegeSeparationUmask& umask,
+    void _performPrivilegeSeparation(uint32_t uid, uint32_t gid, const security::ZyrpPrivilegeSeparationUmask& umask,
                                      const sefo::_rt::SefoUserSecurityContext& context);
     bool _revertPrivilegeSeparation();
     void _restoreUmask();

@@ -275,20 +275,20 @@ const sefo::_rt::SefoUserSecurityContext& ZyrpSessionProperties::getUserSecurity
     return *_userSecurityContext;
 }
 
-void ZyrpSessionProperties::setUmask(const ZyrpPrivilegeSeparationUmask& umask) {
+void ZyrpSessionProperties::setUmask(const security::ZyrpPrivilegeSeparationUmask& umask) {
     _umask = umask;
     _SEFOLogDebug(kClazz, 0, __LINE__, "set_umask done (%s).", _umask.toString().c_str());
 }
 
-void ZyrpSessionProperties::setUmasks(const ZyrpPrivilegeSeparationUmask& umask,
-                                      const ZyrpPrivilegeSeparationUmask& anonymous) {
+void ZyrpSessionProperties::setUmasks(const security::ZyrpPrivilegeSeparationUmask& umask,
+                                      const security::ZyrpPrivilegeSeparationUmask& anonymous) {
     _umask = umask;
     _umaskAnonymous = anonymous;
     _SEFOLogDebug(kClazz, 0, __LINE__, "set_umasks done (user=%s, anonymous=%s).", _umask.toString().c_str(),
                   _umaskAnonymous.toString().c_str());
 }
 
-void ZyrpSessionProperties::setUmaskApplied(const ZyrpPrivilegeSeparationUmask& umask) {
+void ZyrpSessionProperties::setUmaskApplied(const security::ZyrpPrivilegeSeparationUmask& umask) {
     _umaskApplied = umask;
     _SEFOLogDebug(kClazz, 0, __LINE__, "set_umask_applied done (%s).", _umaskApplied.toString().c_str());
 }

@@ -10,7 +10,7 @@
 #include "engine/session/ZyrpApplicationAttributes.h"
 #include "engine/session/ZyrpEnvironmentVariableAllowList.h"
 #include "engine/session/ZyrpEnvironmentVariableModifierSet.h"
-#include "engine/session/ZyrpPrivilegeSeparationUmask.h"
+#include "engine/protocol/security/ZyrpPrivilegeSeparationUmask.h"
 #include "engine/session/ZyrpSessionSecondaryChannelServiceProperties.h"
 #include "engine/session/ZyrpString.h"
 
@@ -329,12 +329,13 @@ public:
     bool isApplyUserPermission() const { return _applyUserPermission; }
     void setPrivilegeSeparationUser(const std::string& user) { _privilegeSeparationUser = user; }
     const std::string& getPrivilegeSeparationUser() const { return _privilegeSeparationUser; }
-    void setUmask(const ZyrpPrivilegeSeparationUmask& umask);
-    const ZyrpPrivilegeSeparationUmask& getUmask() const { return _umask; }
-    void setUmasks(const ZyrpPrivilegeSeparationUmask& umask, const ZyrpPrivilegeSeparationUmask& anonymous);
-    const ZyrpPrivilegeSeparationUmask& getUmaskAnonymous() const { return _umaskAnonymous; }
-    void setUmaskApplied(const ZyrpPrivilegeSeparationUmask& umask);
-    const ZyrpPrivilegeSeparationUmask& getUmaskApplied() const { return _umaskApplied; }
+    void setUmask(const security::ZyrpPrivilegeSeparationUmask& umask);
+    const security::ZyrpPrivilegeSeparationUmask& getUmask() const { return _umask; }
+    void setUmasks(const security::ZyrpPrivilegeSeparationUmask& umask,
+                   const security::ZyrpPrivilegeSeparationUmask& anonymous);
+    const security::ZyrpPrivilegeSeparationUmask& getUmaskAnonymous() const { return _umaskAnonymous; }
+    void setUmaskApplied(const security::ZyrpPrivilegeSeparationUmask& umask);
+    const security::ZyrpPrivilegeSeparationUmask& getUmaskApplied() const { return _umaskApplied; }
 
     // --- Directories
     // Also puts the home in place of a leading "~" of the two callback
@@ -544,9 +545,9 @@ private:
     std::unique_ptr<sefo::_rt::SefoUserSecurityContext> _userSecurityContext;
     bool _applyUserPermission = false;
     std::string _privilegeSeparationUser;
-    ZyrpPrivilegeSeparationUmask _umask;
-    ZyrpPrivilegeSeparationUmask _umaskAnonymous;
-    ZyrpPrivilegeSeparationUmask _umaskApplied;
+    security::ZyrpPrivilegeSeparationUmask _umask;
+    security::ZyrpPrivilegeSeparationUmask _umaskAnonymous;
+    security::ZyrpPrivilegeSeparationUmask _umaskApplied;
 
     std::string _userHomeDirectory;
     std::string _workingDirectory;

@@ -13,6 +13,8 @@
 
 namespace _zyr::auth::token {
 
+const std::string ZyrsaAuthToken::DIGEST_ALGORITHM_ = "SHA-256";
+
 namespace {
 constexpr const char* CLAZZ = "_zyr::auth::token::ZyrsaAuthToken";
 }

@@ -33,6 +33,10 @@ public:
     static constexpr size_t HEADER_LENGTH_ = 4;
     // The largest payload part that a 16-bit length field can announce.
     static constexpr size_t MAX_FIELD_LENGTH_ = 0xFFFF;
+    // The digest that the passphrase kinds and the protected text are made
+    // of, and its length.
+    static const std::string DIGEST_ALGORITHM_;
+    static constexpr size_t DIGEST_LENGTH_ = 32;
 
     // What a verifying back end attaches to a token it verified; the token
     // owns it.

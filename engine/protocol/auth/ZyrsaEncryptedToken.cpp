@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "engine/protocol/auth/ZyrsaTokenDecryptionKeyResolver.h"
-#include "engine/protocol/auth/ZyrsaTokenDigest.h"
 #include "engine/protocol/framing/ZyrpWire.h"
 #include "engine/runtime/ZyrsaAuthException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -219,12 +218,12 @@ void ZyrsaEncryptedToken::load(const uint8_t* buffer, size_t length, size_t& con
     if (digestAlgorithm != ALG_SHA256_) {
         throw ZyrsaAuthException(CLAZZ, __LINE__, std::string("Unknown digest algorithm for token."));
     }
-    if (remaining < ZyrsaTokenDigest::LENGTH_) {
+    if (remaining < DIGEST_LENGTH_) {
         throw ZyrsaAuthException(CLAZZ, __LINE__, std::string(MSG_TRAILING_PAYLOAD_));
     }
     _digestAlgorithm = digestAlgorithm;
-    _sealed.digest.assign(payload, payload + ZyrsaTokenDigest::LENGTH_);
-    consumed += RESPONSE_HEAD + encryptedLength + nonceLength + ZyrsaTokenDigest::LENGTH_;
+    _sealed.digest.assign(payload, payload + DIGEST_LENGTH_);
+    consumed += RESPONSE_HEAD + encryptedLength + nonceLength + DIGEST_LENGTH_;
 }
 
 }  // namespace _zyr::auth::token

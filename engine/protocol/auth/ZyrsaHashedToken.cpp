@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "engine/protocol/auth/ZyrsaTokenDigest.h"
 #include "engine/protocol/framing/ZyrpWire.h"
 #include "engine/runtime/ZyrsaAuthException.h"
+#include "engine/protocol/security/ZyrsUtility.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
 namespace _zyr::auth::token {
@@ -57,7 +57,9 @@ void ZyrsaHashedToken::makeResponse(const std::string& passphrase) {
     if (_algorithm != ALG_SHA256_) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__, std::string("Unknown digest algorithm is set."));
     }
-    ZyrsaTokenBytes hash = ZyrsaTokenDigest::calculate({{passphrase.c_str(), std::strlen(passphrase.c_str())}});
+    ZyrsaTokenBytes hash(DIGEST_LENGTH_);
+    _zyr::security::ZyrsUtility::calculateDigest(DIGEST_ALGORITHM_, passphrase.c_str(), std::strlen(passphrase.c_str()),
+                                                 hash.data(), hash.size());
     _hash.swap(hash);
     wipeBytes(hash);
 }

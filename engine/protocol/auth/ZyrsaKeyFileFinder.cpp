@@ -1,5 +1,6 @@
 #include "engine/protocol/auth/ZyrsaKeyFileFinder.h"
 
+#include <openssl/crypto.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -8,7 +9,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "engine/protocol/auth/ZyrsaFoundKeyFile.h"
+#include "engine/protocol/security/ZyrsKeyFile.h"
 #include "engine/protocol/auth/ZyrsaKeyFileFinderFileListFilter.h"
 #include "engine/runtime/ZyrCLITerminalLogHandler.h"
 #include "engine/runtime/ZyrFile.h"
@@ -101,6 +102,15 @@ ZyrsaKeyFileFinder::ZyrsaKeyFileFinder(const std::string& searchDirectory, const
     _filter.reset(ZyrsaKeyFileFinderFileListFilter::createInstance(user, extension));
 }
 
+std::unique_ptr<_zyr::security::ZyrsKeyFile> ZyrsaKeyFileFinder::_foundKeyFile(const std::string& path,
+                                                                               std::string text,
+                                                                               const std::string& passphrase) {
+    std::unique_ptr<_zyr::security::ZyrsKeyFile> file(
+        _zyr::security::ZyrsKeyFile::createInstance(path, text, passphrase));
+    OPENSSL_cleanse(text.data(), text.size());
+    return file;
+}
+
 ZyrsaKeyFileFinder::~ZyrsaKeyFileFinder() {
     _destruct();
 }
@@ -128,7 +138,7 @@ bool ZyrsaKeyFileFinder::hasNext() {
     return _fetched != nullptr;
 }
 
-ZyrsaFoundKeyFile* ZyrsaKeyFileFinder::createNext() {
+_zyr::security::ZyrsKeyFile* ZyrsaKeyFileFinder::createNext() {
     _fetchNext();
     return _fetched.release();
 }
@@ -179,7 +189,7 @@ std::string ZyrsaKeyFileFinder::replaceTokens(const std::string& text,
     return out;
 }
 
-std::unique_ptr<ZyrsaFoundKeyFile> ZyrsaKeyFileFinder::_search() {
+std::unique_ptr<_zyr::security::ZyrsKeyFile> ZyrsaKeyFileFinder::_search() {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_from_key_dir %s ...", _searchDirectory.c_str());
     if (_searchDirectory.empty()) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_from_key_dir skipped [path_empty].");
@@ -209,7 +219,7 @@ std::unique_ptr<ZyrsaFoundKeyFile> ZyrsaKeyFileFinder::_search() {
         std::string text;
         if (_validateProtection(path, mode, text) == PROTECTED) {
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_from_key_dir done (path=%s).", path.c_str());
-            return std::make_unique<ZyrsaFoundKeyFile>(path, std::move(text), _passphrase);
+            return _foundKeyFile(path, std::move(text), _passphrase);
         }
         _printProtectionWarning(path, mode);
     }
@@ -218,7 +228,7 @@ std::unique_ptr<ZyrsaFoundKeyFile> ZyrsaKeyFileFinder::_search() {
     return nullptr;
 }
 
-std::unique_ptr<ZyrsaFoundKeyFile> ZyrsaKeyFileFinder::_loadFromKeyPaths() {
+std::unique_ptr<_zyr::security::ZyrsKeyFile> ZyrsaKeyFileFinder::_loadFromKeyPaths() {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_from_key_paths loading=%d finished=%d ...", _keyPathsStarted ? 1 : 0,
                   _keyPathsFinished ? 1 : 0);
     if (_keyPaths.empty()) {
@@ -240,7 +250,7 @@ std::unique_ptr<ZyrsaFoundKeyFile> ZyrsaKeyFileFinder::_loadFromKeyPaths() {
             return nullptr;
         }
         const std::string description = _keyPaths[_keyPathPosition++];
-        std::unique_ptr<ZyrsaFoundKeyFile> found;
+        std::unique_ptr<_zyr::security::ZyrsKeyFile> found;
         try {
             found = _loadFromKeyPath(description);
         } catch (const sefo::_rt::SefoException&) {
@@ -255,7 +265,7 @@ std::unique_ptr<ZyrsaFoundKeyFile> ZyrsaKeyFileFinder::_loadFromKeyPaths() {
     }
 }
 
-std::unique_ptr<ZyrsaFoundKeyFile> ZyrsaKeyFileFinder::_loadFromKeyPath(const std::string& description) {
+std::unique_ptr<_zyr::security::ZyrsKeyFile> ZyrsaKeyFileFinder::_loadFromKeyPath(const std::string& description) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_from_key_path %s ...", description.c_str());
     _setupHomeDirectory();
     _setupExpandedSelector();
@@ -279,7 +289,7 @@ std::unique_ptr<ZyrsaFoundKeyFile> ZyrsaKeyFileFinder::_loadFromKeyPath(const st
             break;
     }
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_from_key_path done (path=%s).", expanded.c_str());
-    return std::make_unique<ZyrsaFoundKeyFile>(expanded, std::move(text), _passphrase);
+    return _foundKeyFile(expanded, std::move(text), _passphrase);
 }
 
 void ZyrsaKeyFileFinder::_setupHomeDirectory() {

@@ -10,10 +10,12 @@
 namespace _zyr::_rt {
 class ZyrFile;
 }
+namespace _zyr::security {
+class ZyrsKeyFile;
+}
 
 namespace _zyr::auth {
 
-class ZyrsaFoundKeyFile;
 class ZyrsaKeyFileFinderFileListFilter;
 
 // Finds the key files that authentication needs and hands them out one at a
@@ -60,8 +62,9 @@ public:
     ZyrsaKeyFileFinder& operator=(const ZyrsaKeyFileFinder&) = delete;
 
     virtual bool hasNext();
-    // The next key file, owned by the caller, or null when none is left.
-    virtual ZyrsaFoundKeyFile* createNext();
+    // The next key file, owned by the caller, or null when none is left; it
+    // holds the text read through the checked descriptor and the passphrase.
+    virtual _zyr::security::ZyrsKeyFile* createNext();
 
     // The user's uid; an unknown user throws SefoStdException.
     static uint32_t lookupUid(const std::string& user);
@@ -72,11 +75,14 @@ public:
     static std::string replaceTokens(const std::string& text, const std::vector<std::pair<char, std::string>>& tokens);
 
 protected:
+    // The key file over the text, which is wiped here once copied.
+    static std::unique_ptr<_zyr::security::ZyrsKeyFile> _foundKeyFile(const std::string& path, std::string text,
+                                                                      const std::string& passphrase);
     void _fetchNext();
-    std::unique_ptr<ZyrsaFoundKeyFile> _search();
-    std::unique_ptr<ZyrsaFoundKeyFile> _loadFromKeyPaths();
-    std::unique_ptr<ZyrsaFoundKeyFile> _loadFromKeyPath(const std::string& description);
-    std::unique_ptr<ZyrsaFoundKeyFile> _loadByKeyResolver();
+    std::unique_ptr<_zyr::security::ZyrsKeyFile> _search();
+    std::unique_ptr<_zyr::security::ZyrsKeyFile> _loadFromKeyPaths();
+    std::unique_ptr<_zyr::security::ZyrsKeyFile> _loadFromKeyPath(const std::string& description);
+    std::unique_ptr<_zyr::security::ZyrsKeyFile> _loadByKeyResolver();
     enum Protection { PROTECTED, UNPROTECTED, MISSING };
     // Opens the path without following a final symlink and checks the open
     // file; a protected file's text is read through that descriptor. mode
@@ -117,7 +123,7 @@ private:
     std::string _homeDirectory;
     uint32_t _uid;
     std::string _remoteUser;
-    std::unique_ptr<ZyrsaFoundKeyFile> _fetched;
+    std::unique_ptr<_zyr::security::ZyrsKeyFile> _fetched;
     std::unique_ptr<_zyr::_rt::ZyrFile> _directory;
     std::unique_ptr<ZyrsaKeyFileFinderFileListFilter> _filter;
     bool _directoryFinished = false;

@@ -1,6 +1,7 @@
 // The key-resolver command of the authorized-keys finder: run once, as the
 // resolver user, with an explicit argument vector, an empty environment and
 // only its three standard descriptors; its standard output is the key text.
+#include <openssl/crypto.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,7 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/protocol/auth/ZyrsaFoundKeyFile.h"
+#include "engine/protocol/security/ZyrsKeyFile.h"
 #include "engine/protocol/auth/ZyrsaKeyFileFinder.h"
 #include "engine/runtime/setuid_util.h"
 #include "sefo/_std/log.h"
@@ -71,7 +72,7 @@ void ZyrsaKeyFileFinder::_setup_kr() {
     }
 }
 
-std::unique_ptr<ZyrsaFoundKeyFile> ZyrsaKeyFileFinder::_loadByKeyResolver() {
+std::unique_ptr<_zyr::security::ZyrsKeyFile> ZyrsaKeyFileFinder::_loadByKeyResolver() {
     if (_resolverUsed || _resolverCommand.empty() || _resolverUser.empty()) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     }
@@ -114,8 +115,8 @@ std::unique_ptr<ZyrsaFoundKeyFile> ZyrsaKeyFileFinder::_loadByKeyResolver() {
     ::close(fds[0]);
     if (!complete) ::kill(pid, SIGKILL);
     const bool succeeded = _join_kr() && complete;
-    std::unique_ptr<ZyrsaFoundKeyFile> found;
-    if (succeeded) found = std::make_unique<ZyrsaFoundKeyFile>("", normaliseLineEnds(text), "");
+    std::unique_ptr<_zyr::security::ZyrsKeyFile> found;
+    if (succeeded) found = _foundKeyFile("", normaliseLineEnds(text), "");
     OPENSSL_cleanse(text.data(), text.size());
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_by_key_resolver done.");
     return found;

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "engine/protocol/auth/ZyrsaCertificateValidator.h"
-#include "engine/protocol/auth/ZyrsaTokenDigest.h"
 #include "engine/protocol/auth/ZyrsaUnsupportedAuthKeyException.h"
 #include "engine/protocol/framing/ZyrpWire.h"
 #include "engine/runtime/ZyrsaAuthException.h"
+#include "engine/protocol/security/ZyrsCertPathValidator.h"
+#include "engine/protocol/security/ZyrsUtility.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
@@ -129,7 +129,6 @@ void ZyrsaPKAToken::_releaseAll() noexcept {
     _ecSignable = false;
     _padAtVerification = false;
     _algorithm = 0;
-    _certificateValidator = nullptr;
 }
 
 ZyrsaAuthToken* ZyrsaPKAToken::createClone() const {
@@ -248,7 +247,7 @@ void ZyrsaPKAToken::_storeCertificate(const sefo::security::cert::SefoCertificat
 
 void ZyrsaPKAToken::_makeMessage() {
     ZyrsaTokenBytes message(MESSAGE_LENGTH_);
-    ZyrsaTokenDigest::generateRandomBytes(message.data(), message.size());
+    _zyr::security::ZyrsUtility::generateRandomBytes(message.data(), message.size());
     wipeBytes(_message);
     _message.swap(message);
 }
@@ -385,14 +384,25 @@ bool ZyrsaPKAToken::_verifyByCertificate() {
     }
     // Only a certificate that leads to the verifying side's own anchors and
     // names the expected user can stand for the user's key.
-    if (_certificateValidator == nullptr || _expectedCommonName.empty() ||
-        !_certificateValidator->validate(*_certificate, _expectedCommonName, _revocation)) {
+    if (_expectedCommonName.empty() || !_validateCertificate()) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "verify_resp_by_cert done (failed, cert_validation_failed).");
         return false;
     }
     const bool ok = _verifyByPublicKey(_certificate->getPublicKey());
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "verify_resp_by_cert done (successful=%d).", ok ? 1 : 0);
     return ok;
+}
+
+bool ZyrsaPKAToken::_validateCertificate() const {
+    try {
+        std::unique_ptr<_zyr::security::ZyrsCertPathValidator> validator(
+            _zyr::security::ZyrsCertPathValidator::createInstance(*_certificate));
+        validator->setup(_expectedCommonName, false, false, false, !_revocation, false);
+        return validator->validate();
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "validate_cert failed (%s).", e.getMessages().c_str());
+        return false;
+    }
 }
 
 void ZyrsaPKAToken::_setupVerifier() {

@@ -22,7 +22,6 @@ class SefoCertificate;
 namespace _zyr::auth::token {
 
 class ZyrsaAgentKeyList;
-class ZyrsaCertificateValidator;
 
 // Type 4, public-key authentication. The challenge is the bare header; the
 // response carries a fresh 512-byte message, its signature made with the
@@ -72,10 +71,10 @@ public:
     void setRFC4253PublicKeyToSign(const uint8_t* blob, size_t length);
     void setRFC4253PublicKeyToSign(const uint8_t* blob, size_t length,
                                    const sefo::security::cert::SefoCertificate& certificate);
+    // A carried certificate stands for the user's key only when its path
+    // leads to the system key store's trust anchors, it is valid now and it
+    // names the expected user; revocation is checked when asked.
     void setParamsToVerify(const std::string& commonName, bool revocation);
-    // The judge of carried certificates (not owned); without one, a response
-    // is never verified by its certificate.
-    void setCertificateValidator(ZyrsaCertificateValidator* validator) noexcept { _certificateValidator = validator; }
 
     uint8_t getAlgorithm() const noexcept { return _algorithm; }
     const uint8_t* getCertificateEncoded() const noexcept { return _certEncoded.data(); }
@@ -118,6 +117,7 @@ protected:
     bool _needsToPerformValidation(const sefo::security::key::SefoPublicKey& key) const;
     bool _verifyByPublicKey(const sefo::security::key::SefoPublicKey& key);
     bool _verifyByCertificate();
+    bool _validateCertificate() const;
 
 private:
     void _copyFrom(const ZyrsaPKAToken& other);
@@ -137,7 +137,6 @@ private:
     std::unique_ptr<sefo::security::SefoSignature> _verifier;
     bool _ecSignable = false;
     bool _padAtVerification = false;
-    ZyrsaCertificateValidator* _certificateValidator = nullptr;
 };
 
 }  // namespace _zyr::auth::token

@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "engine/protocol/auth/ZyrsaTokenDigest.h"
+#include "engine/protocol/auth/ZyrsaAuthToken.h"
+#include "engine/protocol/security/ZyrsUtility.h"
 #include "sefo/crypto/SefoCipher.h"
 #include "sefo/security/base/SefoGeneralSecurityException.h"
 #include "sefo/security/base/SefoSecretKey.h"
@@ -37,7 +38,7 @@ auto cipherStep(int line, F&& step) {
 
 void ZyrsaSealedText::seal(const uint8_t* key, const uint8_t* text, size_t textLength) {
     ZyrsaTokenBytes out(textLength + 2 * BLOCK_LENGTH_, 0);
-    ZyrsaTokenDigest::generateRandomBytes(out.data(), BLOCK_LENGTH_);
+    _zyr::security::ZyrsUtility::generateRandomBytes(out.data(), BLOCK_LENGTH_);
     const size_t written = cipherStep(__LINE__, [&] {
         auto cipher = makeCipher(sefo::crypto::SefoCipher::ENCRYPT_MODE, key, out.data());
         uint8_t* body = out.data() + BLOCK_LENGTH_;
@@ -48,9 +49,11 @@ void ZyrsaSealedText::seal(const uint8_t* key, const uint8_t* text, size_t textL
     out.resize(BLOCK_LENGTH_ + written);
 
     ZyrsaTokenBytes newNonce(NONCE_LENGTH_);
-    ZyrsaTokenDigest::generateRandomBytes(newNonce.data(), newNonce.size());
-    ZyrsaTokenBytes newDigest =
-        ZyrsaTokenDigest::calculate({{newNonce.data(), newNonce.size()}, {key, KEY_LENGTH_}, {text, textLength}});
+    _zyr::security::ZyrsUtility::generateRandomBytes(newNonce.data(), newNonce.size());
+    ZyrsaTokenBytes newDigest(ZyrsaAuthToken::DIGEST_LENGTH_);
+    _zyr::security::ZyrsUtility::calculateDigestThreeByteArrays(ZyrsaAuthToken::DIGEST_ALGORITHM_, newNonce.data(),
+                                                                newNonce.size(), key, KEY_LENGTH_, text, textLength,
+                                                                newDigest.data(), newDigest.size());
     encrypted.swap(out);
     nonce.swap(newNonce);
     digest.swap(newDigest);
@@ -68,8 +71,9 @@ bool ZyrsaSealedText::open(const uint8_t* key, ZyrsaTokenBytes& plain) const {
         return n + static_cast<size_t>(cipher->doFinal(nullptr, 0, out.data() + n, out.size() - n));
     });
     out.resize(written);
-    const bool genuine = ZyrsaTokenDigest::verify(
-        {{nonce.data(), nonce.size()}, {key, KEY_LENGTH_}, {out.data(), out.size()}}, digest.data(), digest.size());
+    const bool genuine = _zyr::security::ZyrsUtility::verifyDigestThreeByteArrays(
+        ZyrsaAuthToken::DIGEST_ALGORITHM_, nonce.data(), nonce.size(), key, KEY_LENGTH_, out.data(), out.size(),
+        digest.data(), digest.size());
     if (!genuine) {
         wipeBytes(out);
         wipeBytes(plain);

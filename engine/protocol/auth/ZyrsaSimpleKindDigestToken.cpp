@@ -2,8 +2,8 @@
 
 #include <openssl/crypto.h>
 
-#include "engine/protocol/auth/ZyrsaTokenDigest.h"
 #include "engine/runtime/ZyrsaAuthException.h"
+#include "engine/protocol/security/ZyrsUtility.h"
 
 namespace _zyr::auth::token {
 
@@ -29,7 +29,7 @@ ZyrsaAuthToken* ZyrsaSimpleKindDigestToken::createClone() const {
 
 void ZyrsaSimpleKindDigestToken::_generateNonce() {
     _allocateData(NONCE_LENGTH_);
-    ZyrsaTokenDigest::generateRandomBytes(_dataBytes().data(), NONCE_LENGTH_);
+    _zyr::security::ZyrsUtility::generateRandomBytes(_dataBytes().data(), NONCE_LENGTH_);
 }
 
 void ZyrsaSimpleKindDigestToken::resetToMakeResponse() {
@@ -51,7 +51,9 @@ void ZyrsaSimpleKindDigestToken::setNonce(const ZyrsaSimpleKindDigestToken& chal
 }
 
 void ZyrsaSimpleKindDigestToken::_calculatePasswordDigest(const std::string& passphrase) {
-    ZyrsaTokenBytes digest = ZyrsaTokenDigest::calculate({{passphrase.data(), passphrase.size()}});
+    ZyrsaTokenBytes digest(DIGEST_LENGTH_);
+    _zyr::security::ZyrsUtility::calculateDigest(DIGEST_ALGORITHM_, passphrase.data(), passphrase.size(), digest.data(),
+                                                 digest.size());
     wipeBytes(_passwordDigest);
     _passwordDigest.swap(digest);
 }
@@ -67,8 +69,9 @@ void ZyrsaSimpleKindDigestToken::_calculateHA1(uint8_t* out) const {
                                  std::string("Password digest is empty in calculating hash for making response or "
                                              "validating it."));
     }
-    ZyrsaTokenDigest::calculate(
-        {{_username.data(), _username.size()}, {&SEPARATOR, 1}, {_passwordDigest.data(), _passwordDigest.size()}}, out);
+    _zyr::security::ZyrsUtility::calculateDigestThreeByteArrays(DIGEST_ALGORITHM_, _username.data(), _username.size(),
+                                                                &SEPARATOR, 1, _passwordDigest.data(),
+                                                                _passwordDigest.size(), out, DIGEST_LENGTH_);
 }
 
 void ZyrsaSimpleKindDigestToken::_calculateDigest(uint8_t* out) const {
@@ -77,15 +80,16 @@ void ZyrsaSimpleKindDigestToken::_calculateDigest(uint8_t* out) const {
                                  std::string("Nonce is null or zero-length on a simple digest token in making "
                                              "response."));
     }
-    uint8_t ha1[ZyrsaTokenDigest::LENGTH_];
+    uint8_t ha1[DIGEST_LENGTH_];
     _calculateHA1(ha1);
-    ZyrsaTokenDigest::calculate({{_nonce.data(), _nonce.size()}, {&SEPARATOR, 1}, {ha1, sizeof ha1}}, out);
+    _zyr::security::ZyrsUtility::calculateDigestThreeByteArrays(DIGEST_ALGORITHM_, _nonce.data(), _nonce.size(),
+                                                                &SEPARATOR, 1, ha1, sizeof ha1, out, DIGEST_LENGTH_);
     OPENSSL_cleanse(ha1, sizeof ha1);
 }
 
 void ZyrsaSimpleKindDigestToken::makeResponse(const std::string& passphrase) {
     _calculatePasswordDigest(passphrase);
-    uint8_t digest[ZyrsaTokenDigest::LENGTH_];
+    uint8_t digest[DIGEST_LENGTH_];
     _calculateDigest(digest);
     _storeData(digest, sizeof digest);
     OPENSSL_cleanse(digest, sizeof digest);
@@ -102,10 +106,10 @@ bool ZyrsaSimpleKindDigestToken::verifyResponse(const void*) {
                                  std::string("Data is null or zero-length on a simple digest token in validation for "
                                              "response."));
     }
-    uint8_t ha1[ZyrsaTokenDigest::LENGTH_];
+    uint8_t ha1[DIGEST_LENGTH_];
     _calculateHA1(ha1);
-    const bool equal = ZyrsaTokenDigest::verify({{_nonce.data(), _nonce.size()}, {&SEPARATOR, 1}, {ha1, sizeof ha1}},
-                                                getDataPtr(), getDataLength());
+    const bool equal = _zyr::security::ZyrsUtility::verifyDigestThreeByteArrays(
+        DIGEST_ALGORITHM_, _nonce.data(), _nonce.size(), &SEPARATOR, 1, ha1, sizeof ha1, getDataPtr(), getDataLength());
     OPENSSL_cleanse(ha1, sizeof ha1);
     return equal;
 }

@@ -24,6 +24,7 @@ struct ZyrpReasonCodes {
     static constexpr uint16_t REASON_FILE_ENTRY_NOT_FOUND = 0x9005;
     static constexpr uint16_t REASON_FILE_ENTRY_ERROR = 0x9006;
     static constexpr uint16_t REASON_FIND_FILE_ERROR = 0x9007;
+    static constexpr uint16_t REASON_AUTH_FAILED = 0x9008;
     static constexpr uint16_t REASON_KEY_EXHG_REQUIRED = 0x900A;
     static constexpr uint16_t REASON_FILE_REQQ_FULL = 0x9FFF;
     static constexpr uint16_t REASON_FILE_NOT_FOUND = 0xA001;

@@ -4,6 +4,8 @@
 
 #include "engine/protocol/security/ZyrpIncompatibleProtocolVersionException.h"
 #include "engine/protocol/security/ZyrpProtocolVersion.h"
+#include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
+#include "sefo/_std/log.h"
 #include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::proto {
@@ -25,11 +27,24 @@ uint16_t ZyrpProtocolVersionClientManager::negotiate(uint8_t version) const {
 
 bool ZyrpProtocolVersionClientManager::validate(uint8_t version) const {
     const uint8_t number = ZyrpProtocolVersion::getVersionNumber(version);
+    bool supported = false;
     for (uint16_t range : SUPPORTED_RANGES_) {
         if (number != ZyrpProtocolVersion::getVersionNumber(ZyrpProtocolVersion::getVersionMinimum(range))) continue;
-        if (_validateOnVersionNumber(version, range)) return true;
+        if (_validateOnVersionNumber(version, range)) supported = true;
     }
-    throw msg::ZyrpIncompatibleProtocolVersionException(CLAZZ, __LINE__);
+    if (!supported) throw msg::ZyrpIncompatibleProtocolVersionException(CLAZZ, __LINE__);
+    if (version < _lowestAcceptedVersion) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Protocol version %u.%u is below the lowest accepted version %u.%u.", number,
+                     ZyrpProtocolVersion::getVersionRevised(version),
+                     ZyrpProtocolVersion::getVersionNumber(_lowestAcceptedVersion),
+                     ZyrpProtocolVersion::getVersionRevised(_lowestAcceptedVersion));
+        throw msg::ZyrpIncompatibleProtocolVersionException(CLAZZ, __LINE__);
+    }
+    if (!ZyrpProtocolVersionUtility::isSupported(ZyrpProtocolVersionUtility::FEATURE_UNAME_PROTECT_, version)) {
+        _SEFOLogWarn(CLAZZ, 0, __LINE__, "Protocol version %u.%u does not protect the user name.", number,
+                     ZyrpProtocolVersion::getVersionRevised(version));
+    }
+    return true;
 }
 
 bool ZyrpProtocolVersionClientManager::_validateOnVersionNumber(uint8_t version, uint16_t range) const {

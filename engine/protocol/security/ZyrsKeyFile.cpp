@@ -57,6 +57,23 @@ ZyrsKeyFile* ZyrsKeyFile::createInstance(const std::string& text) {
     }
 }
 
+ZyrsKeyFile* ZyrsKeyFile::createInstance(const std::string& path, const std::string& text,
+                                         const std::string& passphrase) {
+    try {
+        return new ZyrsKeyFile(path, text, passphrase);
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
+    }
+}
+
+ZyrsKeyFile::ZyrsKeyFile(const std::string& path, const std::string& text, const std::string& passphrase)
+    : _path(path),
+      _passphrase(passphrase),
+      _certificateFactory(sefo::security::cert::SefoCertificateFactory::createInstance("X.509")),
+      _blocks(ZyrsPEMBlockReader::forText(text)) {
+    if (!path.empty()) _loadFile(path);
+}
+
 ZyrsKeyFile::ZyrsKeyFile(const std::string& path, const std::string& passphrase)
     : _fileForm(true),
       _path(path),

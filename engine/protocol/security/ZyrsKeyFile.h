@@ -27,10 +27,20 @@ public:
     // Each is owned by the caller; nothing is read yet.
     static ZyrsKeyFile* createInstance(const std::string& path, const std::string& passphrase);
     static ZyrsKeyFile* createInstance(const std::string& text);
+    // A file whose text was read already (through the descriptor that was
+    // checked), with the passphrase for its encrypted keys; the path may be
+    // empty for text that came from no file.
+    static ZyrsKeyFile* createInstance(const std::string& path, const std::string& text, const std::string& passphrase);
 
     ~ZyrsKeyFile() override;
 
     ZyrFile* createClone() const override;
+
+    // The text of a key file that was read already (empty for the plain
+    // file form).
+    const std::string& getText() const { return _blocks.text(); }
+    // Whether the key file names a path (getPath refuses to answer without).
+    bool hasPath() const { return !_path.empty(); }
 
     virtual bool hasNextKey();
     // Decodes the next block to learn whether it yields a key and leaves it
@@ -46,6 +56,7 @@ public:
 private:
     ZyrsKeyFile(const std::string& path, const std::string& passphrase);
     explicit ZyrsKeyFile(const std::string& text, bool);
+    ZyrsKeyFile(const std::string& path, const std::string& text, const std::string& passphrase);
 
     void _fetchNextPEM();
     // Decode the pending block; on failure the block is discarded and the

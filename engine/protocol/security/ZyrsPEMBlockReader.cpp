@@ -50,6 +50,11 @@ ZyrsPEMBlockReader::TextStream::~TextStream() {
     OPENSSL_cleanse(_text.data(), _text.size());
 }
 
+const std::string& ZyrsPEMBlockReader::text() const {
+    static const std::string none;
+    return _text ? _text->text() : none;
+}
+
 ZyrsPEMBlockReader ZyrsPEMBlockReader::forText(const std::string& text) {
     return ZyrsPEMBlockReader("", std::make_unique<TextStream>(text));
 }

@@ -46,6 +46,8 @@ public:
     // The pending block, handed to the caller (null when none).
     sefo::security::SefoPKITextEncodedCredential* release();
     void discard();
+    // The whole text of the in-memory form; empty for the file form.
+    const std::string& text() const;
 
 private:
     // A stream over a private copy of a text, which is wiped when the stream
@@ -54,6 +56,7 @@ private:
     public:
         explicit TextStream(const std::string& text);
         ~TextStream() override;
+        const std::string& text() const { return _text; }
 
     private:
         std::string _text;

@@ -31,10 +31,10 @@ namespace {
 
 using _zyr::_rt::ZyrSystem;
 using _zyr::proto::ZyrpEnvironmentVariableModifier;
-using _zyr::proto::ZyrpPrivilegeSeparationUmask;
 using _zyr::proto::ZyrpSessionChannelInfo;
 using _zyr::proto::ZyrpSessionPrivilegeSeparationManager;
 using _zyr::proto::ZyrpSessionProperties;
+using _zyr::proto::security::ZyrpPrivilegeSeparationUmask;
 
 class Channels : public ZyrpSessionChannelInfo {
 public:

@@ -21,9 +21,9 @@
 #include "sefo/rt/SefoSystem.h"
 #include "sefo/rt/SefoUserSecurityContext.h"
 
-using _zyr::proto::ZyrpPrivilegeSeparationUmask;
 using _zyr::proto::ZyrpSessionProperties;
 using _zyr::proto::ZyrpSessionSecondaryChannelServiceProperties;
+using _zyr::proto::security::ZyrpPrivilegeSeparationUmask;
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/protocol/auth/ZyrsaFoundKeyFile.h"
+#include "engine/protocol/security/ZyrsKeyFile.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/TempDir.h"
 
-using _zyr::auth::ZyrsaFoundKeyFile;
 using _zyr::auth::ZyrsaKeyFileFinder;
+using _zyr::security::ZyrsKeyFile;
 
 namespace {
 
@@ -36,8 +36,8 @@ FinderProbe authorizedProbe(const std::string& user, const std::string& home) {
 std::vector<std::string> drain(ZyrsaKeyFileFinder& finder) {
     std::vector<std::string> out;
     while (finder.hasNext()) {
-        std::unique_ptr<ZyrsaFoundKeyFile> f(finder.createNext());
-        out.push_back(f->getPath().empty() ? f->getText() : f->getPath());
+        std::unique_ptr<ZyrsKeyFile> f(finder.createNext());
+        out.push_back(f->hasPath() ? f->getPath() : f->getText());
     }
     EXPECT_EQ(finder.createNext(), nullptr);
     return out;
@@ -140,16 +140,16 @@ TEST(KeyFileFinderPaths, PrivateKeyPathsTokensSelectorAndSearchDirectory) {
         std::unique_ptr<ZyrsaKeyFileFinder> f(ZyrsaKeyFileFinder::createForPrivateKey(
             "", ".key", {d + "/%u.key", d + "/bob.key"}, d + "/bob.key", "alice", "pp", "carol"));
         EXPECT_EQ(drain(*f), (std::vector<std::string>{d + "/bob.key"}));
-        std::unique_ptr<ZyrsaFoundKeyFile> none(f->createNext());
+        std::unique_ptr<ZyrsKeyFile> none(f->createNext());
         EXPECT_EQ(none, nullptr);
     }
     {
         std::unique_ptr<ZyrsaKeyFileFinder> f(
             ZyrsaKeyFileFinder::createForPrivateKey("", ".key", {d + "/bob.key"}, "", "alice", "secret", "carol"));
-        std::unique_ptr<ZyrsaFoundKeyFile> file(f->createNext());
+        std::unique_ptr<ZyrsKeyFile> file(f->createNext());
         ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->getPath(), d + "/bob.key");
         EXPECT_EQ(file->getText(), "k");
-        EXPECT_EQ(file->getPassphrase(), "secret");
     }
 }
 

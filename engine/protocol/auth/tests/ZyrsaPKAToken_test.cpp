@@ -6,11 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/protocol/auth/ZyrsaCertificateValidator.h"
+#include "engine/protocol/security/ZyrsCertStore.h"
+#include "engine/protocol/security/ZyrsKeyStore.h"
+#include "engine/protocol/security/tests/ZyrsTestPKI.h"
 #include "engine/protocol/auth/ZyrsaUnsupportedAuthKeyException.h"
 #include "engine/runtime/ZyrsaAuthException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/security/base/SefoCertificate.h"
 #include "sefo/security/base/SefoPublicKey.h"
+#include "sefo/security/cert/SefoCertificateFactory.h"
+#include "sefo/security/cert/SefoX509Certificate.h"
 #include "sefo/security/base/SefoX509EncodedKeySpec.h"
 #include "sefo/security/key/SefoKeyFactory.h"
 #include "testsupport/RunCommand.h"
@@ -302,33 +307,49 @@ TEST(PKAToken, WireFormAndLoadingFailures) {
     }
 }
 
-TEST(PKAToken, CarriedCertificateIsTrustedOnlyThroughTheValidator) {
-    // A validator that would accept anything: without an expected user name
-    // the token still refuses, and with no validator at all it refuses too.
-    struct AcceptAll : _zyr::auth::token::ZyrsaCertificateValidator {
-        int calls = 0;
-        bool validate(const sefo::security::cert::SefoCertificate&, const std::string&, bool) override {
-            ++calls;
-            return true;
-        }
-    } validator;
-    if (!zyrtest::haveProgram("openssl")) GTEST_SKIP() << "openssl missing";
+TEST(PKAToken, CarriedCertificateIsTrustedOnlyThroughItsPathToTheTrustAnchors) {
+    if (!zyrs_test::ZyrsTestPKI::haveOpenssl()) GTEST_SKIP() << "openssl missing";
+    const zyrs_test::ZyrsTestPKI& pki = zyrs_test::ZyrsTestPKI::get();
     zyrtest::TempDir dir;
-    ASSERT_TRUE(run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", dir.file("k"), "-out",
-                     dir.file("c.pem"), "-subj", "/CN=alice", "-days", "2", "-outform", "DER"}));
-    const std::string der = zyrtest::readFile(dir.file("c.pem"));
-    Bytes wire = {4, 0, 0, 0x40, 1, 0, static_cast<uint8_t>(der.size() >> 8), static_cast<uint8_t>(der.size()),
-                  0, 1, 0, 1};
-    wire.insert(wire.end(), der.begin(), der.end());
-    wire.push_back('m');
-    wire.push_back('s');
-    auto token = loadPKA(wire);
-    EXPECT_EQ(token->getInformation(), "cert_encoded");
-    EXPECT_FALSE(token->verifyResponse(nullptr));
-    token->setCertificateValidator(&validator);
-    EXPECT_FALSE(token->verifyResponse(nullptr));
-    EXPECT_EQ(validator.calls, 0);
-    token->setParamsToVerify("alice", false);
-    EXPECT_FALSE(token->verifyResponse(nullptr));  // validated, but the signature is garbage
-    EXPECT_EQ(validator.calls, 1);
+    // The user's key with its certificate, issued by the intermediate.
+    const std::string pem = pki.read("good.key");
+    std::unique_ptr<sefo::security::cert::SefoCertificateFactory> factory(
+        sefo::security::cert::SefoCertificateFactory::createInstance("X.509"));
+    const std::string certPem = pki.read("good.pem");
+    std::unique_ptr<sefo::security::cert::SefoCertificate> cert(
+        factory->createCertificate(certPem.data(), certPem.size()));
+    ZyrsaPKAToken signer;
+    signer.resetToMakeResponse();
+    signer.setPrivateKeyToSign(pem.data(), pem.size(), *cert);
+    signer.makeResponse("");
+    size_t length = 0;
+    uint32_t error = 0;
+    signer.queryResponse(nullptr, length, error);
+    Bytes wire(length);
+    signer.queryResponse(wire.data(), length, error);
+    const auto verify = [&](const std::string& user) {
+        auto token = loadPKA(wire);
+        EXPECT_EQ(token->getInformation(), "cert_encoded");
+        if (!user.empty()) token->setParamsToVerify(user, false);
+        return token->verifyResponse(nullptr);
+    };
+
+    // Trusted root and intermediate in the stores: the certificate stands for
+    // the key of the user it names, and only that user.
+    const std::string ca = dir.write("ca.pem", pki.read("inter.pem") + pki.read("root.pem"));
+    _zyr::security::ZyrsKeyStore::setup(ca, "");
+    _zyr::security::ZyrsCertStore::setup(ca, "", "", "");
+    EXPECT_TRUE(verify("server.example.test"));
+    EXPECT_FALSE(verify("someone.else.test"));
+    EXPECT_FALSE(verify(""));
+    // Another trust anchor: the same certificate is not trusted.
+    const std::string other = dir.write("other.pem", pki.read("other.pem"));
+    _zyr::security::ZyrsKeyStore::setup(other, "");
+    _zyr::security::ZyrsCertStore::setup(other, "", "", "");
+    EXPECT_FALSE(verify("server.example.test"));
+    // A garbled signature under a trusted certificate fails too.
+    _zyr::security::ZyrsKeyStore::setup(ca, "");
+    _zyr::security::ZyrsCertStore::setup(ca, "", "", "");
+    wire.back() ^= 1;
+    EXPECT_FALSE(verify("server.example.test"));
 }

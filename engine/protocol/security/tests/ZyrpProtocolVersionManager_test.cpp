@@ -184,3 +184,19 @@ TEST(ZyrpIncompatibleProtocolVersionException, NamesItselfUnderMsgAndCarriesNoRe
         EXPECT_EQ(e.getMessage(), "m");
     }
 }
+
+TEST(ZyrpProtocolVersionClientManager, LowestAcceptedVersionDefaultsToTheLowestSupported) {
+    std::unique_ptr<ZyrpProtocolVersionClientManager> client(ZyrpProtocolVersionClientManager::createInstance());
+    EXPECT_EQ(client->getLowestAcceptedVersion(), 0x00);
+    EXPECT_TRUE(client->validate(0x00));
+    // Versions 3.0 and up only: the older ones are refused as incompatible.
+    client->setLowestAcceptedVersion(0x18);
+    for (uint8_t refused : {0x00, 0x01, 0x08, 0x0E, 0x10, 0x12}) {
+        EXPECT_THROW(client->validate(refused), _zyr::proto::msg::ZyrpIncompatibleProtocolVersionException)
+            << int(refused);
+    }
+    EXPECT_TRUE(client->validate(0x18));
+    EXPECT_TRUE(client->validate(0x19));
+    // Unsupported versions stay refused above the lowest accepted one.
+    EXPECT_THROW(client->validate(0x1A), _zyr::proto::msg::ZyrpIncompatibleProtocolVersionException);
+}

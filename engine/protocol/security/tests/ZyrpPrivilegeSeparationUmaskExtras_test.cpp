@@ -1,10 +1,10 @@
-#include "engine/session/ZyrpPrivilegeSeparationUmask.h"
+#include "engine/protocol/security/ZyrpPrivilegeSeparationUmask.h"
 
 #include <gtest/gtest.h>
 
 #include "sefo/rt/SefoIllegalStateException.h"
 
-using _zyr::proto::ZyrpPrivilegeSeparationUmask;
+using _zyr::proto::security::ZyrpPrivilegeSeparationUmask;
 
 namespace {
 
