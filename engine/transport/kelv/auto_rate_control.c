@@ -185,7 +185,8 @@ static void window_modes_on_ack(kelv_instance* instance, kelv_session* s, const 
     const uint64_t now = atomic_load(&instance->clock);
     const uint64_t m = (uint64_t)s->mss;
     const uint64_t rtt = atomic_load(&s->rtt_usec);
-    const uint64_t w = pkt->write_head, p = s->peer_write_head, n = s->send_next_seq;
+    /* A report never counts bytes beyond what was sent. */
+    const uint64_t n = s->send_next_seq, w = min64(pkt->write_head, n), p = s->peer_write_head;
     if (s->last_cong_rtt_min == 0 || (rtt != 0 && rtt < s->last_cong_rtt_min)) s->last_cong_rtt_min = rtt;
     const uint64_t f = n > w ? n - w : 0;
     s->max_inflight = max64(s->max_inflight, f);
@@ -239,11 +240,12 @@ static void window_modes_on_ack(kelv_instance* instance, kelv_session* s, const 
     if (s->mode != MODEST) {
         s->ack_cnt += forward;
         const uint64_t d = cwnd * 15 / 8;
-        if (d > 0) {
-            while (s->ack_cnt > d) {
-                s->ack_cnt -= d;
-                s->tcp_cwnd += m;
-            }
+        if (d > 0 && s->ack_cnt > d) {
+            /* One segment of the TCP-friendly window per d bytes acknowledged,
+             * leaving between 1 and d bytes counted. */
+            const uint64_t steps = (s->ack_cnt - 1) / d;
+            s->ack_cnt -= steps * d;
+            s->tcp_cwnd += steps * m;
         }
         if (s->tcp_cwnd > cwnd && cwnd / (s->tcp_cwnd - cwnd) < s->cnt) s->cnt = cwnd / (s->tcp_cwnd - cwnd);
     }

@@ -217,3 +217,19 @@ TEST(KelvSession, HandshakeNeedsTheIsnsItWasGivenAndSynForAnUnknownPortIsDropped
 }
 
 }  // namespace
+
+TEST(KelvSession, AReportOfBytesNeverSentDoesNotGrowTheWindow) {
+    KelvFeed f;
+    kelv_session* s = f.establish();
+    ASSERT_NE(s, nullptr);
+    s->mode = FAIR;
+    const uint64_t cwnd = atomic_load(&s->cwnd);
+    kelv_pkt single = f.pkt(KELV_PKT_CONTROL_SINGLE);
+    single.ack = f.localIsn;
+    single.write_head = f.localIsn + (uint64_t{1} << 62);
+    f.feed(single);
+    // Nothing was sent: the report counts one segment at most.
+    EXPECT_LE(atomic_load(&s->cwnd), cwnd + static_cast<uint64_t>(s->mss));
+    EXPECT_LE(s->tcp_cwnd, cwnd + static_cast<uint64_t>(s->mss));
+    EXPECT_EQ(atomic_load(&s->state), SESSION_STATE_ESTABLISHED);
+}
