@@ -122,7 +122,9 @@ void kelv_rate_control_on_loss(kelv_instance* instance, kelv_session* s, uint64_
     } else if (loss_rate_cur > s->loss_rate_ave + 1000 || loss_rate_cur > 10 * s->loss_rate_ave + 10) {
         react = 1;
         KELV_LOGV("%s[L%d] congestion type 1\n", MOD, __LINE__);
-    } else if (!s->initial_epoch && rtt > s->last_cong_rtt_min + 2000 && rtt + 2000 > mx) {
+    } else if (rtt > s->last_cong_rtt_min + 2000 && rtt + 2000 > mx) {
+        /* Losses while the round trip stands near its highest: the queue
+         * is full, also in the first epoch. */
         react = 1;
         KELV_LOGV("%s[L%d] congestion type 2\n", MOD, __LINE__);
     } else if (s->cong_rtt_ave != 0 && rtt > s->cong_rtt_ave + 2000 && rtt > s->last_cong_rtt_min + 2000) {
