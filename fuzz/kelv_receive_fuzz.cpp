@@ -1,7 +1,10 @@
 // Datagrams from outside, as the Kelv session thread receives them: fed to a
 // listening instance before and after a handshake, and to a connecting
 // session, through the function the thread calls for every datagram. Input:
-// datagrams, each preceded by its 16-bit little-endian length.
+// datagrams, each preceded by its 16-bit little-endian length. The instances'
+// clocks advance by fixed steps and acknowledged positions are taken relative
+// to the session's own initial sequence number, so an input always takes the
+// same path.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,6 +39,22 @@ std::string aimed(std::string d, uint16_t port, uint16_t id) {
     return d;
 }
 
+constexpr uint64_t kStart = uint64_t{1} << 40;
+
+// An acknowledgement report of the established session names positions from
+// its initial sequence number on.
+std::string rebased(const std::string& d, uint64_t localIsn) {
+    kelv_pkt p;
+    if (kelv_pkt_parse(reinterpret_cast<const uint8_t*>(d.data()), d.size(), &p) != KELV_PARSE_OK) return d;
+    if (p.type != KELV_PKT_CONTROL_MAIN && p.type != KELV_PKT_CONTROL_SINGLE && p.type != KELV_PKT_CONTROL_LOSS) {
+        return d;
+    }
+    p.ack += localIsn;
+    p.write_head += localIsn;
+    const std::string body(reinterpret_cast<const char*>(p.body), p.body_len);
+    return kelvtest::KelvFeed::datagram(p, body);
+}
+
 void connecting(const std::vector<std::string>& datagrams) {
     kelv_instance* instance = kelv_instance_init_internal(7000, nullptr, 0, 0, 0, 0);
     if (instance == nullptr) return;
@@ -46,8 +65,9 @@ void connecting(const std::vector<std::string>& datagrams) {
     e->port = 7000;
     e->id = 77;
     kelv_options_default(&e->options);
+    e->options.sndbuf = e->options.rcvbuf = 65536;
     atomic_store(&e->state, KELV_CONNECT_REQUESTED);
-    atomic_store(&instance->clock, uint64_t{1} << 40);
+    atomic_store(&instance->clock, kStart);
     kelv_session_thread_pass(instance);  // sends SYN
     const sockaddr_in from = kelvtest::KelvFeed::address("10.0.0.1", 7000);
     for (const std::string& d : datagrams) {
@@ -60,24 +80,41 @@ void connecting(const std::vector<std::string>& datagrams) {
     kelv_instance_close(instance);
 }
 
+// Small session buffers: the rings wrap early and every input stays cheap.
+void smallBuffers(int sock) {
+    const int64_t bytes = 65536;
+    kelv_posix_setsockopt(sock, 0, KELV_SO_SNDBUF, &bytes, sizeof(bytes));
+    kelv_posix_setsockopt(sock, 0, KELV_SO_RCVBUF, &bytes, sizeof(bytes));
+}
+
 }  // namespace
 
+// The first byte chooses the instance the datagrams go to: a listening one,
+// an established session or a connecting one.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::vector<std::string> datagrams = split(data, size);
-    {
+    if (size == 0) return 0;
+    const uint8_t target = data[0] % 3;
+    const std::vector<std::string> datagrams = split(data + 1, size - 1);
+    if (target == 0) {
         kelvtest::KelvFeed listening;
+        smallBuffers(listening.listener);
+        listening.realClock = false;
+        atomic_store(&listening.instance->clock, kStart);
         for (const std::string& d : datagrams) listening.feed(aimed(d, listening.port, listening.id));
     }
-    {
+    if (target == 1) {
         kelvtest::KelvFeed established;
+        smallBuffers(established.listener);
+        established.realClock = false;
+        atomic_store(&established.instance->clock, kStart);
         if (established.establish() != nullptr) {
             for (const std::string& d : datagrams) {
-                established.feed(aimed(d, established.port, established.id));
+                established.feed(rebased(aimed(d, established.port, established.id), established.localIsn));
                 atomic_store(&established.instance->clock, atomic_load(&established.instance->clock) + 2000);
                 kelv_session_thread_pass(established.instance);
             }
         }
     }
-    connecting(datagrams);
+    if (target == 2) connecting(datagrams);
     return 0;
 }

@@ -980,15 +980,15 @@ def kelv_receive_corpus():
     q3 = lambda a, b, c: struct.pack("<QQQ", a, b, c)  # noqa: E731
     syn = kelv_datagram(0xF1AC2E01, q3(0x5000, 0, 1))
     data = kelv_datagram(0xF1AC2E07, struct.pack("<Q", 0x1000), b"hello")
-    main = kelv_datagram(0xF1AC2E08, struct.pack("<QQQIIBBH", 0x1000, 0x1005, 1 << 20, 1000, 10, 0, 1, 1236),
+    main = kelv_datagram(0xF1AC2E08, struct.pack("<QQQIIBBH", 0, 0, 1 << 20, 1000, 10, 0, 1, 1236),
                          struct.pack("<QQ", 0x1000, 0x1005))
-    single = kelv_datagram(0xF1AC2E09, struct.pack("<QQQI", 0x1000, 0x1005, 0, 5))
-    loss = kelv_datagram(0xF1AC2E0A, struct.pack("<QQQQ", 0x1000, 0x2000, 0x1000, 0x1800))
+    single = kelv_datagram(0xF1AC2E09, struct.pack("<QQQI", 0, 0, 0, 5))
+    loss = kelv_datagram(0xF1AC2E0A, struct.pack("<QQQQ", 0, 0, 0x1000, 0x1800))
     ping = kelv_datagram(0xF1AC2E0B, struct.pack("<QQ", 100, 5))
     mss = kelv_datagram(0xF1AC2E0C, struct.pack("<q", 3), bytes(40))
     probe = kelv_datagram(0xF1AC2E0F, q3(0, 10, 0), bytes(20))
     echo = kelv_datagram(0xF1AC2E10, q3(0, 1000000, 5))
-    return {
+    seeds = {
         "handshake_and_data": framed(syn, data, single, main),
         "every_type": framed(syn, kelv_datagram(0xF1AC2E02, q3(1, 0x5000, 1)), kelv_datagram(0xF1AC2E03, q3(0, 0, 9)),
                              data, main, single, loss, ping, mss, kelv_datagram(0xF1AC2E0D, struct.pack("<q", 3), b"x"),
@@ -997,6 +997,11 @@ def kelv_receive_corpus():
                              kelv_datagram(0xF1AC2E0E, q3(0, 0, 0))),
         "truncated": framed(syn[:20], main[:43], data[:16], b"\x01\x2e"),
     }
+    # A first byte chooses the listening instance, the established session
+    # (acknowledged positions count from its initial sequence number) or the
+    # connecting one.
+    return {name + "_" + target: bytes([choice]) + seed for name, seed in seeds.items()
+            for choice, target in enumerate(("listening", "established", "connecting"))}
 
 
 def kelv_loss_lists_corpus():

@@ -80,27 +80,13 @@ bool readAddress(int sock, bool peer, sockaddr_storage& address) {
 std::string addressText(int sock, bool peer) {
     sockaddr_storage address{};
     if (!readAddress(sock, peer, address)) return std::string();
-    switch (address.ss_family) {
-        case AF_INET6:
-            return ZyrtUtility::getInet6AddressAndPortAsString(reinterpret_cast<const sockaddr_in6*>(&address));
-        case AF_INET:
-            return ZyrtUtility::getInetAddressAndPortAsString(reinterpret_cast<const sockaddr_in*>(&address));
-        default:
-            throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, "Unsupported address family.");
-    }
+    return ZyrtUtility::getSocketAddressAndPortAsString(address);
 }
 
 unsigned short addressPort(int sock, bool peer) {
     sockaddr_storage address{};
     if (!readAddress(sock, peer, address)) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, ENOTCONN);
-    switch (address.ss_family) {
-        case AF_INET6:
-            return ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
-        case AF_INET:
-            return ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
-        default:
-            throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, "Unsupported address family.");
-    }
+    return ZyrtUtility::getSocketAddressPort(address);
 }
 
 }  // namespace
@@ -132,20 +118,33 @@ private:
 const ZyrtSocketUtil::Texts ZyrtSocketUtil::TCP_TEXTS_ = {CLAZZ, "tcp", "socket",
                                                           "Socket error in receiving on a socket."};
 
-ZyrtSocketUtil::ZyrtSocketUtil(int sock) : ZyrtSocketUtil(sock, sock, TCP_TEXTS_) {
+namespace {
+
+ZyrtSocketUtil::Recording tcpRecording(int sock) {
+    auto statistics = std::make_unique<ZyrtSocketUtilStatistics>();
+    statistics->setSocket(sock);
+    auto recorder = std::make_unique<ZyrtSocketUtilStatisticsRecorder>();
+    recorder->setMasterStatistics(statistics.get());
+    return {std::move(statistics), std::move(recorder)};
+}
+
+}  // namespace
+
+ZyrtSocketUtil::ZyrtSocketUtil(int sock) : ZyrtSocketUtil(sock, tcpRecording(sock), TCP_TEXTS_) {
     _gathers = true;
     _loadTransportEndPointDescription();
 }
 
-ZyrtSocketUtil::ZyrtSocketUtil(int sock, int statisticsSocket, const Texts& texts)
-    : _clazz(texts.clazz), _texts(texts) {
+ZyrtSocketUtil::ZyrtSocketUtil(int sock, Recording recording, const Texts& texts)
+    : _clazz(texts.clazz),
+      _texts(texts),
+      _statistics(std::move(recording.statistics)),
+      _recorder(std::move(recording.recorder)) {
     _sendBuffer.init(BUFFER_SIZE_);
     _recvBuffer.init(BUFFER_SIZE_);
     _txChannel.setInbound(false);
     _rxChannel.setInbound(true);
     _sock = sock;
-    _statistics.setSocket(statisticsSocket);
-    _recorder.setMasterStatistics(&_statistics);
 }
 
 ZyrtSocketUtil::~ZyrtSocketUtil() {
@@ -186,6 +185,10 @@ int ZyrtSocketUtil::_sys_set_short_recv_timeout(int sock, unsigned int timeout) 
 
 unsigned short ZyrtSocketUtil::_sys_sockport(int sock) const {
     return _get_sockport(sock);
+}
+
+bool ZyrtSocketUtil::_sys_progressed(int /*sock*/) {
+    return false;
 }
 
 // ---- sending
@@ -254,20 +257,17 @@ void ZyrtSocketUtil::Pieces::consume(size_t n) {
 size_t ZyrtSocketUtil::_send_acquiring(Pieces& pieces, int flags) {
     size_t count = pieces.total();
     if (!_bandwidthManagementDisabled) {
-        _statistics.startTxAcquire();
+        _statistics->startTxAcquire();
         const int granted = _acquire(_txChannel, count);
-        _statistics.endTxAcquire(static_cast<unsigned long>(granted));
+        _statistics->endTxAcquire(static_cast<unsigned long>(granted));
         count = static_cast<size_t>(granted);
     }
     size_t sent = 0;
     while (sent < count) {
-        bool active = false;
-        unsigned int monitorCount = 0;
-        int error = 0;
-        const ssize_t result = _send(pieces, count - sent, flags, &active, &monitorCount, &error);
+        Monitored monitored;
+        const ssize_t result = _send(pieces, count - sent, flags, &monitored);
         if (result < 0) {
-            _retryOrThrow(result, error, active, monitorCount, sent, false, true,
-                          pieces.headCount > 0 ? pieces.head : pieces.data);
+            _retryOrThrow(result, monitored, sent, false, true, pieces.headCount > 0 ? pieces.head : pieces.data);
             continue;
         }
         pieces.consume(static_cast<size_t>(result));
@@ -276,10 +276,9 @@ size_t ZyrtSocketUtil::_send_acquiring(Pieces& pieces, int flags) {
     return sent;
 }
 
-ssize_t ZyrtSocketUtil::_send(const Pieces& pieces, size_t limit, int flags, bool* active, unsigned int* monitorCount,
-                              int* error) {
+ssize_t ZyrtSocketUtil::_send(const Pieces& pieces, size_t limit, int flags, Monitored* monitored) {
     Use use(*this, __LINE__, "No socket is bound at _send.");
-    _statistics.startTx();
+    _statistics->startTx();
     ssize_t result;
     if (pieces.headCount == 0) {
         result = _sys_send(use.sock(), pieces.data, std::min(limit, pieces.count), flags);
@@ -294,10 +293,9 @@ ssize_t ZyrtSocketUtil::_send(const Pieces& pieces, size_t limit, int flags, boo
         message.msg_iovlen = 2;
         result = ::sendmsg(use.sock(), &message, flags | MSG_NOSIGNAL);
     }
-    const int callError = result < 0 ? errno : 0;
-    _statistics.endTx(result < 0 ? 0 : static_cast<unsigned long>(result));
-    if (!_timeoutMonitorSendingDisabled) _handle_timeout_monitor(result, active, monitorCount, callError, SEND_LABEL);
-    *error = callError;
+    monitored->error = result < 0 ? errno : 0;
+    _statistics->endTx(result < 0 ? 0 : static_cast<unsigned long>(result));
+    if (!_timeoutMonitorSendingDisabled) _handle_timeout_monitor(use.sock(), result, monitored, SEND_LABEL);
     return result;
 }
 
@@ -307,12 +305,10 @@ size_t ZyrtSocketUtil::s_recv(void* data, size_t length, int flags, bool atMessa
     uint8_t* position = static_cast<uint8_t*>(data);
     size_t received = 0;
     while (received < length) {
-        bool active = false;
-        unsigned int monitorCount = 0;
-        int error = 0;
-        const ssize_t result = _recv(position + received, length - received, flags, &active, &monitorCount, &error);
+        Monitored monitored;
+        const ssize_t result = _recv(position + received, length - received, flags, &monitored);
         if (result < 0) {
-            _retryOrThrow(result, error, active, monitorCount, received, atMessageBoundary, false, position + received);
+            _retryOrThrow(result, monitored, received, atMessageBoundary, false, position + received);
             continue;
         }
         if (result == 0) {
@@ -325,8 +321,7 @@ size_t ZyrtSocketUtil::s_recv(void* data, size_t length, int flags, bool atMessa
     return received;
 }
 
-ssize_t ZyrtSocketUtil::_recv(uint8_t* data, size_t count, int flags, bool* active, unsigned int* monitorCount,
-                              int* error) {
+ssize_t ZyrtSocketUtil::_recv(uint8_t* data, size_t count, int flags, Monitored* monitored) {
     const size_t buffered = _recvBuffer.getLengthRemaining();
     if (buffered > 0) {
         const size_t served = std::min(buffered, count);
@@ -341,14 +336,14 @@ ssize_t ZyrtSocketUtil::_recv(uint8_t* data, size_t count, int flags, bool* acti
     uint8_t* area = direct ? data : _recvBuffer.prepareFill();
     const size_t granted = _recv_acquire(direct ? std::min(count, BUFFER_SIZE_) : _recvBuffer.getRoom());
     Use use(*this, __LINE__, "No socket is bound at _recv.");
-    _statistics.startRx();
+    _statistics->startRx();
     ssize_t result = _sys_recv(use.sock(), area, granted, flags);
     const int callError = result < 0 ? errno : 0;
     if (result < 0) {
-        _statistics.endRx(0);
+        _statistics->endRx(0);
         _recvCredit += static_cast<int64_t>(granted);
     } else {
-        _statistics.endRx(static_cast<unsigned long>(result));
+        _statistics->endRx(static_cast<unsigned long>(result));
         _recvCredit += static_cast<int64_t>(granted - static_cast<size_t>(result));
         if (!direct && result > 0) {
             _recvBuffer.commit(static_cast<size_t>(result));
@@ -358,8 +353,8 @@ ssize_t ZyrtSocketUtil::_recv(uint8_t* data, size_t count, int flags, bool* acti
             result = static_cast<ssize_t>(served);
         }
     }
-    _handle_timeout_monitor(result, active, monitorCount, callError, RECV_LABEL);
-    *error = callError;
+    monitored->error = callError;
+    _handle_timeout_monitor(use.sock(), result, monitored, RECV_LABEL);
     return result;
 }
 
@@ -369,9 +364,9 @@ size_t ZyrtSocketUtil::_recv_acquire(size_t wanted) {
         _recvCredit -= static_cast<int64_t>(wanted);
         return wanted;
     }
-    _statistics.startRxAcquire();
+    _statistics->startRxAcquire();
     const int granted = _acquire(_rxChannel, wanted - static_cast<size_t>(_recvCredit));
-    _statistics.endRxAcquire(static_cast<unsigned long>(granted));
+    _statistics->endRxAcquire(static_cast<unsigned long>(granted));
     const size_t result = static_cast<size_t>(granted) + static_cast<size_t>(_recvCredit);
     _recvCredit = 0;
     if (result > wanted) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
@@ -380,9 +375,13 @@ size_t ZyrtSocketUtil::_recv_acquire(size_t wanted) {
 
 // ---- time-out monitor
 
-void ZyrtSocketUtil::_retryOrThrow(ssize_t result, int error, bool active, unsigned int count, size_t transferred,
+void ZyrtSocketUtil::_retryOrThrow(ssize_t result, const Monitored& monitored, size_t transferred,
                                    bool atMessageBoundary, bool isSend, const void* position) {
     const char* direction = isSend ? "sending" : "receiving";
+    const int error = monitored.error;
+    // While the peer shows progress, a call that would block is retried.
+    const bool active = monitored.active || monitored.progressed;
+    const unsigned int count = monitored.count;
     if (result < -1) {
         _SEFOLogInfo(_clazz, 0, __LINE__, "Unexpected error in %s on a socket (sock=%d, errno=%d, return=%d)",
                      direction, _sock.load(), error, static_cast<int>(result));
@@ -390,7 +389,7 @@ void ZyrtSocketUtil::_retryOrThrow(ssize_t result, int error, bool active, unsig
                 isSend ? "Unexpected value returned from sending on a socket."
                        : "Unexpected value returned from receiving on a socket.");
     }
-    const bool timedOut = _check_transport_timedout(error, active, transferred, atMessageBoundary, isSend);
+    const bool timedOut = _check_transport_timedout(error, monitored.active, transferred, atMessageBoundary, isSend);
     if (!active || (count >= 2 && !_noBlockRecvMessageBoundary)) {
         _SEFOLogInfo(_clazz, 0, __LINE__, "Error in %s on a socket (sock=%d, errno=%d, buf=%p)", direction,
                      _sock.load(), error, position);
@@ -400,10 +399,12 @@ void ZyrtSocketUtil::_retryOrThrow(ssize_t result, int error, bool active, unsig
     throwIO(_clazz, __LINE__, isSend ? "Socket error in sending on a socket." : _texts.recvError);
 }
 
-void ZyrtSocketUtil::_handle_timeout_monitor(long result, bool* active, unsigned int* count, int error,
-                                             const char* label) {
+void ZyrtSocketUtil::_handle_timeout_monitor(int sock, long result, Monitored* monitored, const char* label) {
+    const int error = monitored->error;
     std::lock_guard<std::mutex> held(_monitorMutex);
-    if (result == -1 && (error == EAGAIN || error == EWOULDBLOCK)) {
+    const bool wouldBlock = result == -1 && (error == EAGAIN || error == EWOULDBLOCK);
+    monitored->progressed = wouldBlock && _sys_progressed(sock);
+    if (wouldBlock && !monitored->progressed) {
         if (!_monitorActive) {
             _monitorActive = true;
             const int clockError = ZyrtClock::now(&_monitorStart);
@@ -427,8 +428,8 @@ void ZyrtSocketUtil::_handle_timeout_monitor(long result, bool* active, unsigned
         }
         _monitorCount = 0;
     }
-    *active = _monitorActive;
-    *count = _monitorCount;
+    monitored->active = _monitorActive;
+    monitored->count = _monitorCount;
 }
 
 bool ZyrtSocketUtil::_check_transport_timedout(int error, bool monitorActive, size_t transferred,
@@ -673,26 +674,26 @@ unsigned short ZyrtSocketUtil::_get_peerport(int sock) {
 
 void ZyrtSocketUtil::setupStatisticsRecording(uint32_t interval,
                                               const _zyr::util::ZyruStatisticsRecorderParameters& parameters) {
-    _recorder.setupStatisticsRecording(interval, parameters);
+    _recorder->setupStatisticsRecording(interval, parameters);
     _zyr::util::ZyruStatisticsRecorderParameters* copy = parameters.createClone();
     delete _recordingParameters;
     _recordingParameters = copy;
 }
 
 uint32_t ZyrtSocketUtil::getStatisticsRecordingInterval() {
-    return _recorder.getStatisticsRecordingInterval();
+    return _recorder->getStatisticsRecordingInterval();
 }
 
 bool ZyrtSocketUtil::runStatisticsRecording(struct timeval* next, bool force) {
-    return _recorder.runStatisticsRecording(next, force);
+    return _recorder->runStatisticsRecording(next, force);
 }
 
 void ZyrtSocketUtil::teardownStatisticsRecording() {
-    _recorder.teardownStatisticsRecording();
+    _recorder->teardownStatisticsRecording();
 }
 
 const std::string& ZyrtSocketUtil::getStatisticsRecordingDestination() const {
-    return _recorder.getStatisticsRecordingDestination();
+    return _recorder->getStatisticsRecordingDestination();
 }
 
 const _zyr::util::ZyruStatisticsRecorderParameters* ZyrtSocketUtil::getStatisticsRcordingParameters() const {

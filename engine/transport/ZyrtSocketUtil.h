@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "engine/transport/ZyrtBuffer.h"
 #include "engine/transport/ZyrtSocketUtilStatistics.h"
 #include "engine/transport/ZyrtSocketUtilStatisticsRecorder.h"
+#include "engine/transport/ZyrtTransportStatisticsRecording.h"
 
 namespace _zyr::transport {
 
@@ -42,6 +44,13 @@ public:
         const char* closeTag;   // "just_close <tag>[...]"
         const char* stopOn;     // "Stop on a <what> by a signal"
         const char* recvError;  // receive failure other than a time-out
+    };
+
+    // The live statistics of a connection and their sampler, which the
+    // transport's family provides; the recorder's master is set already.
+    struct Recording {
+        std::unique_ptr<ZyrtSocketUtilStatistics> statistics;
+        std::unique_ptr<ZyrtTransportStatisticsRecording> recorder;
     };
 
     // Takes over a connected descriptor (see setCloseOnDestruct).
@@ -83,18 +92,18 @@ public:
     // Whether the local port of the socket is port.
     bool hasPorts(unsigned short port) const;
 
-    long long elapsed() const { return _statistics.elapsed(); }
-    long long tx() const { return static_cast<long long>(_statistics.tx()); }
-    long long rx() const { return static_cast<long long>(_statistics.rx()); }
-    double mean_tx() const { return _statistics.mean_tx(); }
-    double mean_rx() const { return _statistics.mean_rx(); }
+    long long elapsed() const { return _statistics->elapsed(); }
+    long long tx() const { return static_cast<long long>(_statistics->tx()); }
+    long long rx() const { return static_cast<long long>(_statistics->rx()); }
+    double mean_tx() const { return _statistics->mean_tx(); }
+    double mean_rx() const { return _statistics->mean_rx(); }
     double realt_tx(int span, bool* complete) { return _txChannel.getThroughput(span, complete); }
     double realt_rx(int span, bool* complete) { return _rxChannel.getThroughput(span, complete); }
     long long limit_tx() const { return _txChannel.getLimitation(); }
     long long limit_rx() const { return _rxChannel.getLimitation(); }
 
     // "TCP", the local and the peer address with their ports.
-    void queryTransportEndPointDescription(std::string& protocol, std::string& local, std::string& peer);
+    virtual void queryTransportEndPointDescription(std::string& protocol, std::string& local, std::string& peer);
 
     void setupStatisticsRecording(uint32_t interval,
                                   const _zyr::util::ZyruStatisticsRecorderParameters& parameters) override;
@@ -125,10 +134,9 @@ public:
 protected:
     static const Texts TCP_TEXTS_;
 
-    // For a byte stream over another transport: sock is its handle,
-    // statisticsSocket the TCP descriptor the statistics name. The subclass
-    // loads the description and closes in its own destructor.
-    ZyrtSocketUtil(int sock, int statisticsSocket, const Texts& texts);
+    // For a byte stream over another transport: sock is its handle. The
+    // subclass loads the description and closes in its own destructor.
+    ZyrtSocketUtil(int sock, Recording recording, const Texts& texts);
     void _closeOnDestruction();
     // The calls on the handle, the TCP system calls here.
     virtual ssize_t _sys_send(int sock, const uint8_t* data, size_t count, int flags);
@@ -138,7 +146,11 @@ protected:
     virtual int _sys_set_timeout(int sock, unsigned int timeout, unsigned int specified, int* error);
     virtual int _sys_set_short_recv_timeout(int sock, unsigned int timeout);
     virtual unsigned short _sys_sockport(int sock) const;
+    // Whether the transport reports progress of the peer on a call that
+    // would block (the monitor then counts it as progress); never for TCP.
+    virtual bool _sys_progressed(int sock);
     virtual void _loadTransportEndPointDescription();
+    ZyrtTransportStatisticsRecording& _statisticsRecorder() noexcept { return *_recorder; }
 
     std::string _protoName;
     std::string _localName;
@@ -163,16 +175,23 @@ private:
     void _flush(int flags);
     // Sends what the bandwidth limit grants of pieces and consumes it.
     size_t _send_acquiring(Pieces& pieces, int flags);
+    // The outcome of one system call for the time-out monitor.
+    struct Monitored {
+        bool active = false;
+        bool progressed = false;
+        unsigned int count = 0;
+        int error = 0;
+    };
     // One system call with at most limit bytes of pieces.
-    ssize_t _send(const Pieces& pieces, size_t limit, int flags, bool* active, unsigned int* monitorCount, int* error);
-    ssize_t _recv(uint8_t* data, size_t count, int flags, bool* active, unsigned int* monitorCount, int* error);
+    ssize_t _send(const Pieces& pieces, size_t limit, int flags, Monitored* monitored);
+    ssize_t _recv(uint8_t* data, size_t count, int flags, Monitored* monitored);
     size_t _recv_acquire(size_t wanted);
     int _acquire(ZyrtBandwidthManagedChannelContext& channel, size_t count);
-    void _handle_timeout_monitor(long result, bool* active, unsigned int* count, int error, const char* label);
+    void _handle_timeout_monitor(int sock, long result, Monitored* monitored, const char* label);
     bool _check_transport_timedout(int error, bool monitorActive, size_t transferred, bool atMessageBoundary,
                                    bool isSend);
-    void _retryOrThrow(ssize_t result, int error, bool active, unsigned int count, size_t transferred,
-                       bool atMessageBoundary, bool isSend, const void* position);
+    void _retryOrThrow(ssize_t result, const Monitored& monitored, size_t transferred, bool atMessageBoundary,
+                       bool isSend, const void* position);
 
     const char* _clazz;
     Texts _texts;
@@ -202,8 +221,8 @@ private:
     // A plain TCP socket sends the buffered bytes and the caller's in one
     // system call; a byte stream over another transport has only _sys_send.
     bool _gathers = false;
-    ZyrtSocketUtilStatistics _statistics;
-    ZyrtSocketUtilStatisticsRecorder _recorder;
+    std::unique_ptr<ZyrtSocketUtilStatistics> _statistics;
+    std::unique_ptr<ZyrtTransportStatisticsRecording> _recorder;
     _zyr::util::ZyruStatisticsRecorderParameters* _recordingParameters = nullptr;
 };
 

@@ -25,6 +25,8 @@ std::string orUnknown(std::string text) {
 
 }  // namespace
 
+const char* const ZyrtSocketUtilStatistics::CACHE_CLAZZ_ = "_zyr::transport::ZyrtSocketUtilStatisticsCache";
+
 ZyrtSocketUtilStatistics::ZyrtSocketUtilStatistics() {
     _clockError = ZyrtClock::now(&_startTime);
     if (_clockError != 0) {
@@ -78,8 +80,16 @@ void ZyrtSocketUtilStatistics::setSocket(int socket) {
 }
 
 void ZyrtSocketUtilStatistics::_updateIdentifier() {
-    _identifier = "PID " + std::to_string(::getpid()) + ", Local " + orUnknown(ZyrtSocketUtil::_get_sockname(_socket)) +
-                  ", Foreign " + orUnknown(ZyrtSocketUtil::_get_peername(_socket));
+    _identifier = "PID " + std::to_string(::getpid()) + ", Local " + orUnknown(_localText()) + ", Foreign " +
+                  orUnknown(_peerText());
+}
+
+std::string ZyrtSocketUtilStatistics::_localText() const {
+    return ZyrtSocketUtil::_get_sockname(_socket);
+}
+
+std::string ZyrtSocketUtilStatistics::_peerText() const {
+    return ZyrtSocketUtil::_get_peername(_socket);
 }
 
 void ZyrtSocketUtilStatistics::startTxAcquire() noexcept {

@@ -18,6 +18,8 @@ namespace _zyr::transport {
 // clock.
 class ZyrtSocketUtilStatistics : public _zyr::ipc::ZyrInterProcessSharedData {
 public:
+    static const char* const CACHE_CLAZZ_;
+
     ZyrtSocketUtilStatistics();
     ZyrtSocketUtilStatistics(const ZyrtSocketUtilStatistics&) = delete;
     // Copies every field but the mutexes.
@@ -26,6 +28,7 @@ public:
 
     // Stores the descriptor and names the connection after it.
     void setSocket(int socket);
+    int getSocket() const noexcept { return _socket; }
     // "PID <pid>, Local <address:port>, Foreign <address:port>", "?" for an
     // address that cannot be known.
     void _updateIdentifier();
@@ -77,6 +80,16 @@ public:
 
 protected:
     void _copyInDeep(const ZyrtSocketUtilStatistics& other);
+    // The texts of the local and the peer address of the descriptor.
+    virtual std::string _localText() const;
+    virtual std::string _peerText() const;
+    // Stores the descriptor without naming the connection again.
+    void _storeSocket(int socket) noexcept { _socket = socket; }
+    // The counters of the transmit side, for a family's state line.
+    int64_t _txUsecTotal() const noexcept { return _txUsec; }
+    uint64_t _txTimesTotal() const noexcept { return _txTimes; }
+    uint64_t _txBytesTotal() const noexcept { return _txBytes; }
+    const struct timeval& _start() const noexcept { return _startTime; }
 
 private:
     double _mean(uint64_t bytes) const;

@@ -15,6 +15,7 @@ ZyrtTxCtrlEndPointUtil::~ZyrtTxCtrlEndPointUtil() {
 }
 
 long long ZyrtTxCtrlEndPointUtil::applyKelvTargetThroughput() {
+    if (_kelvUtil != nullptr) return _kelvUtil->applyTargetThroughput();
     throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/runtime/ZyrInterProcessSharedData.h"
 #include "engine/runtime/ZyruStatisticsRecorder.h"
+#include "engine/transport/ZyrtKelvUtil.h"
 #include "engine/transport/ZyrtSocketUtil.h"
 #include "engine/transport/ZyrtWebSocketUtil.h"
 
@@ -31,6 +32,9 @@ public:
     // every forwarding takes the same path.
     explicit ZyrtTxCtrlEndPointUtil(ZyrtWebSocketUtil* webSocketUtil) noexcept
         : _socketUtil(webSocketUtil), _webSocketUtil(webSocketUtil) {}
+    // So is the Kelv byte stream over a Kelv socket; the Kelv-only calls
+    // reach it as well.
+    explicit ZyrtTxCtrlEndPointUtil(ZyrtKelvUtil* kelvUtil) noexcept : _socketUtil(kelvUtil), _kelvUtil(kelvUtil) {}
     ZyrtTxCtrlEndPointUtil(const ZyrtTxCtrlEndPointUtil&) = delete;
     ZyrtTxCtrlEndPointUtil& operator=(const ZyrtTxCtrlEndPointUtil&) = delete;
     // Deletes the utility, which closes its socket unless told otherwise.
@@ -56,8 +60,12 @@ public:
         _forward([](auto& u) { u.setNoBlockRecvMessagetBoundary(); });
     }
     // Kelv only: ignored on other transports.
-    void setKelvCongestionMode(unsigned short /*flags*/) {}
-    void notifyKelvCongestionMode(const std::string& /*mode*/) {}
+    void setKelvCongestionMode(unsigned short flags) {
+        if (_kelvUtil != nullptr) _kelvUtil->setCongestionMode(flags);
+    }
+    void notifyKelvCongestionMode(const std::string& mode) {
+        if (_kelvUtil != nullptr) _kelvUtil->notifyKelvCongestionMode(mode);
+    }
     // Kelv only: SefoIllegalStateException on other transports.
     long long applyKelvTargetThroughput();
 
@@ -153,17 +161,21 @@ public:
         return _forward([](auto& u) { return u.s_is_closed(); }, false);
     }
 
-    bool isSocket() const noexcept { return _socketUtil != nullptr && _webSocketUtil == nullptr; }
-    bool isKelv() const noexcept { return false; }
+    bool isSocket() const noexcept {
+        return _socketUtil != nullptr && _webSocketUtil == nullptr && _kelvUtil == nullptr;
+    }
+    bool isKelv() const noexcept { return _kelvUtil != nullptr; }
     bool isWebSocket() const noexcept { return _webSocketUtil != nullptr; }
     // Whether the utility's local (TCP) port is port.
     bool isSocketWithPorts(unsigned short port) const { return isSocket() && _socketUtil->hasPorts(port); }
-    bool isKelvWithPorts(unsigned short /*port*/, unsigned short /*udpPort*/) const { return false; }
+    bool isKelvWithPorts(unsigned short port, unsigned short udpPort) const {
+        return _kelvUtil != nullptr && _kelvUtil->hasPorts(port, udpPort);
+    }
     bool isWebSocketWithPorts(unsigned short port) const {
         return _webSocketUtil != nullptr && _webSocketUtil->hasPorts(port);
     }
     int getSock() const { return isSocket() ? _socketUtil->getSock() : -1; }
-    int getKelvSock() const noexcept { return -1; }
+    int getKelvSock() const { return _kelvUtil != nullptr ? _kelvUtil->getSock() : -1; }
     int getWebSock() const { return _webSocketUtil != nullptr ? _webSocketUtil->getSock() : -1; }
 
     void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
@@ -184,6 +196,8 @@ private:
     ZyrtSocketUtil* _socketUtil = nullptr;
     // The same utility when it is the WebSocket one.
     ZyrtWebSocketUtil* _webSocketUtil = nullptr;
+    // The same utility when it is the Kelv one.
+    ZyrtKelvUtil* _kelvUtil = nullptr;
 };
 
 }  // namespace _zyr::transport

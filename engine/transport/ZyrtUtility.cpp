@@ -59,4 +59,26 @@ unsigned int ZyrtUtility::_getTransportIOInteractTimeout(unsigned int timeout, u
     return std::min(timeout, specified);
 }
 
+std::string ZyrtUtility::getSocketAddressAndPortAsString(const sockaddr_storage& address) {
+    switch (address.ss_family) {
+        case AF_INET6:
+            return getInet6AddressAndPortAsString(reinterpret_cast<const sockaddr_in6*>(&address));
+        case AF_INET:
+            return getInetAddressAndPortAsString(reinterpret_cast<const sockaddr_in*>(&address));
+        default:
+            throw sefo::_rt::SefoStdException("_zyr::transport::ZyrtUtility", __LINE__, "Unsupported address family.");
+    }
+}
+
+unsigned short ZyrtUtility::getSocketAddressPort(const sockaddr_storage& address) {
+    switch (address.ss_family) {
+        case AF_INET6:
+            return ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
+        case AF_INET:
+            return ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
+        default:
+            throw sefo::_rt::SefoStdException("_zyr::transport::ZyrtUtility", __LINE__, "Unsupported address family.");
+    }
+}
+
 }  // namespace _zyr::transport

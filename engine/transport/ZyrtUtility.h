@@ -1,6 +1,7 @@
 #pragma once
 
 #include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <string>
 
@@ -21,6 +22,10 @@ public:
     // gives "::1:22"); a null argument throws SefoNullPointerException.
     static std::string getInetAddressAndPortAsString(const sockaddr_in* address);
     static std::string getInet6AddressAndPortAsString(const sockaddr_in6* address);
+    // The same for an IPv4 or IPv6 socket address, and its port; any other
+    // family throws SefoStdException "Unsupported address family.".
+    static std::string getSocketAddressAndPortAsString(const sockaddr_storage& address);
+    static unsigned short getSocketAddressPort(const sockaddr_storage& address);
 
     // Per-call socket time-out in seconds for a connection's I/O time-out:
     // min(timeout, specified) when specified is not 0, else max(timeout, 8) / 8.

@@ -12,6 +12,8 @@
 
 #include "engine/runtime/string.h"
 #include "engine/transport/ZyrtUtility.h"
+#include "engine/transport/ZyrtWebSocketUtilStatistics.h"
+#include "engine/transport/ZyrtWebSocketUtilStatisticsRecorder.h"
 #include "engine/transport/ws/ws_api.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoStdException.h"
@@ -71,12 +73,20 @@ bool readableEnd(int tcpSock, bool peer) {
     throw sefo::_rt::SefoStdException(kClazz, __LINE__, errno);
 }
 
+ZyrtSocketUtil::Recording webSocketRecording(int sock) {
+    auto statistics = std::make_unique<ZyrtWebSocketUtilStatistics>();
+    statistics->setWebSocket(sock);
+    auto recorder = std::make_unique<ZyrtWebSocketUtilStatisticsRecorder>();
+    recorder->setMasterStatistics(statistics.get());
+    return {std::move(statistics), std::move(recorder)};
+}
+
 }  // namespace
 
 std::map<std::string, uint32_t> ZyrtWebSocketUtil::definedSSLOptions_;
 
 ZyrtWebSocketUtil::ZyrtWebSocketUtil(int sock, bool secure)
-    : ZyrtSocketUtil(sock, ws_get_tcp_sock(sock), kTexts), _tcpSock(ws_get_tcp_sock(sock)), _secure(secure) {
+    : ZyrtSocketUtil(sock, webSocketRecording(sock), kTexts), _tcpSock(ws_get_tcp_sock(sock)), _secure(secure) {
     _loadTransportEndPointDescription();
 }
 

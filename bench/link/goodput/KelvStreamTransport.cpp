@@ -65,11 +65,13 @@ public:
         kelv_statistics st{};
         socklen_t length = sizeof(st);
         if (kelv_posix_getsockopt(_handle, 0, KELV_SO_STATISTICS, &st, &length) != 0) return "no statistics";
-        char text[160];
-        std::snprintf(text, sizeof(text),
-                      "cwnd %llu bytes, rtt %.1f ms, %llu bytes retransmitted, %llu congestion reactions",
-                      static_cast<unsigned long long>(st.cwnd), st.rtt / 1e3,
-                      static_cast<unsigned long long>(st.retrans), static_cast<unsigned long long>(st.cong));
+        char text[240];
+        std::snprintf(
+            text, sizeof(text),
+            "cwnd %llu bytes, rtt %.1f ms, %llu bytes retransmitted, %llu congestion reactions, peer-measured "
+            "%.1f Mbit/s (highest %.1f)",
+            static_cast<unsigned long long>(st.cwnd), st.rtt / 1e3, static_cast<unsigned long long>(st.retrans),
+            static_cast<unsigned long long>(st.cong), st.measuredSendThpInBytes * 8 / 1e6, st.maxThpInBytes * 8 / 1e6);
         return text;
     }
 

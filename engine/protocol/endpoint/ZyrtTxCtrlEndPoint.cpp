@@ -30,6 +30,7 @@
 #include "engine/transport/ZyrtIOException.h"
 #include "engine/transport/ZyrtSocketUtil.h"
 #include "engine/transport/ZyrtTxCtrlEndPointUtil.h"
+#include "engine/transport/ZyrtKelvUtil.h"
 #include "engine/transport/ZyrtWebSocketUtil.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
@@ -170,6 +171,14 @@ ZyrtTxCtrlEndPoint* ZyrtTxCtrlEndPoint::createWithWebSocket(int sock, bool secur
 
 ZyrtTxCtrlEndPoint::ZyrtTxCtrlEndPoint(ZyrtWebSocketUtil* util)
     : _io(ZyrpMessageIOFilter::createWebSocketIOFilter(util)) {
+    _util = _io->getTxCtrlEndPointUtil();
+}
+
+ZyrtTxCtrlEndPoint* ZyrtTxCtrlEndPoint::createWithKelv(int sock, long long targetThroughput) {
+    return createOver<ZyrtKelvUtil>(sock, targetThroughput);
+}
+
+ZyrtTxCtrlEndPoint::ZyrtTxCtrlEndPoint(ZyrtKelvUtil* util) : _io(ZyrpMessageIOFilter::createKelvIOFilter(util)) {
     _util = _io->getTxCtrlEndPointUtil();
 }
 

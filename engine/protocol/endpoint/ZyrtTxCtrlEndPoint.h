@@ -20,6 +20,7 @@ namespace _zyr::transport {
 
 class ZyrtSocketUtil;
 class ZyrtWebSocketUtil;
+class ZyrtKelvUtil;
 class ZyrtTxCtrlEndPointUtil;
 
 // The message endpoint of one network connection. It owns a message I/O
@@ -40,12 +41,16 @@ public:
     static ZyrtTxCtrlEndPoint* createWithSocket(int sock);
     // A new endpoint over a WebSocket session handle (secure: over TLS).
     static ZyrtTxCtrlEndPoint* createWithWebSocket(int sock, bool secure);
+    // A new endpoint over a connected Kelv socket, with the connection's
+    // target throughput.
+    static ZyrtTxCtrlEndPoint* createWithKelv(int sock, long long targetThroughput);
 
     // An endpoint without a transport: guarded operations throw.
     ZyrtTxCtrlEndPoint() = default;
     // Takes over the utility.
     explicit ZyrtTxCtrlEndPoint(ZyrtSocketUtil* util);
     explicit ZyrtTxCtrlEndPoint(ZyrtWebSocketUtil* util);
+    explicit ZyrtTxCtrlEndPoint(ZyrtKelvUtil* util);
     ~ZyrtTxCtrlEndPoint() override;
 
     void setBandwidthManagement(long long sendLimit, long long recvLimit,

@@ -9,6 +9,7 @@
 #include "engine/protocol/framing/ZyrpMessageEncryptionFilter.h"
 #include "engine/protocol/framing/ZyrpMessageMemoryFilter.h"
 #include "engine/runtime/ZyrInterProcessException.h"
+#include "engine/transport/ZyrtKelvUtil.h"
 #include "engine/transport/ZyrtSocketUtil.h"
 #include "engine/transport/ZyrtTxCtrlEndPointUtil.h"
 #include "sefo/_std/log.h"
@@ -102,6 +103,10 @@ ZyrpMessageIOFilter* ZyrpMessageIOFilter::createSocketIOFilter(_zyr::transport::
 }
 
 ZyrpMessageIOFilter* ZyrpMessageIOFilter::createWebSocketIOFilter(_zyr::transport::ZyrtWebSocketUtil* util) {
+    return _create(dispatcherOver(util));
+}
+
+ZyrpMessageIOFilter* ZyrpMessageIOFilter::createKelvIOFilter(_zyr::transport::ZyrtKelvUtil* util) {
     return _create(dispatcherOver(util));
 }
 

@@ -15,6 +15,7 @@ namespace _zyr::transport {
 class ZyrtTxCtrlEndPointUtil;
 class ZyrtSocketUtil;
 class ZyrtWebSocketUtil;
+class ZyrtKelvUtil;
 }  // namespace _zyr::transport
 namespace _zyr::proto::msg {
 class ZyrpMessageHeader;
@@ -52,6 +53,7 @@ public:
     static ZyrpMessageIOFilter* createTxCtrlEndPointUtil(_zyr::transport::ZyrtTxCtrlEndPointUtil* util);
     static ZyrpMessageIOFilter* createSocketIOFilter(_zyr::transport::ZyrtSocketUtil* util);
     static ZyrpMessageIOFilter* createWebSocketIOFilter(_zyr::transport::ZyrtWebSocketUtil* util);
+    static ZyrpMessageIOFilter* createKelvIOFilter(_zyr::transport::ZyrtKelvUtil* util);
     // Each makes its message filter with the arguments; its failures pass on.
     static ZyrpMessageIOFilter* createEncryptionIOFilter(uint8_t cipherId, const uint8_t* key, size_t keyLength,
                                                          uint8_t digestId, bool noDataIntegrity, const uint8_t* aaData,

@@ -122,7 +122,9 @@ void kelv_rate_control_on_loss(kelv_instance* instance, kelv_session* s, uint64_
     } else if (loss_rate_cur > s->loss_rate_ave + 1000 || loss_rate_cur > 10 * s->loss_rate_ave + 10) {
         react = 1;
         KELV_LOGV("%s[L%d] congestion type 1\n", MOD, __LINE__);
-    } else if (!s->initial_epoch && rtt > s->last_cong_rtt_min + 2000 && rtt + 2000 > mx) {
+    } else if (rtt > s->last_cong_rtt_min + 2000 && rtt + 2000 > mx) {
+        /* Losses while the round trip stands near its highest: the queue
+         * is full, also in the first epoch. */
         react = 1;
         KELV_LOGV("%s[L%d] congestion type 2\n", MOD, __LINE__);
     } else if (s->cong_rtt_ave != 0 && rtt > s->cong_rtt_ave + 2000 && rtt > s->last_cong_rtt_min + 2000) {
@@ -185,7 +187,8 @@ static void window_modes_on_ack(kelv_instance* instance, kelv_session* s, const 
     const uint64_t now = atomic_load(&instance->clock);
     const uint64_t m = (uint64_t)s->mss;
     const uint64_t rtt = atomic_load(&s->rtt_usec);
-    const uint64_t w = pkt->write_head, p = s->peer_write_head, n = s->send_next_seq;
+    /* A report never counts bytes beyond what was sent. */
+    const uint64_t n = s->send_next_seq, w = min64(pkt->write_head, n), p = s->peer_write_head;
     if (s->last_cong_rtt_min == 0 || (rtt != 0 && rtt < s->last_cong_rtt_min)) s->last_cong_rtt_min = rtt;
     const uint64_t f = n > w ? n - w : 0;
     s->max_inflight = max64(s->max_inflight, f);
@@ -239,11 +242,12 @@ static void window_modes_on_ack(kelv_instance* instance, kelv_session* s, const 
     if (s->mode != MODEST) {
         s->ack_cnt += forward;
         const uint64_t d = cwnd * 15 / 8;
-        if (d > 0) {
-            while (s->ack_cnt > d) {
-                s->ack_cnt -= d;
-                s->tcp_cwnd += m;
-            }
+        if (d > 0 && s->ack_cnt > d) {
+            /* One segment of the TCP-friendly window per d bytes acknowledged,
+             * leaving between 1 and d bytes counted. */
+            const uint64_t steps = (s->ack_cnt - 1) / d;
+            s->ack_cnt -= steps * d;
+            s->tcp_cwnd += steps * m;
         }
         if (s->tcp_cwnd > cwnd && cwnd / (s->tcp_cwnd - cwnd) < s->cnt) s->cnt = cwnd / (s->tcp_cwnd - cwnd);
     }

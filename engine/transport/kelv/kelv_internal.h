@@ -209,7 +209,9 @@ struct kelv_instance {
     uint64_t last_1ms, last_10ms;
     _Atomic(uint64_t) clock;
     kelv_hash_table table;
-    kelv_session* sessions; /* KELV_MAX_SLOTS records */
+    /* One record per slot of the table, allocated (with its mutex) when the
+     * slot is first taken and kept until the instance ends. */
+    kelv_session* sessions[KELV_MAX_SLOTS];
     uint8_t slot_flags[KELV_MAX_SLOTS + 1];
     int slot_handles[KELV_MAX_SLOTS + 1];
     pthread_mutex_t slot_mutex;

@@ -65,17 +65,16 @@ static void request_buffer(int sock, int option, int force_option, int size, con
 static void instance_free(kelv_instance* instance) {
     if (instance->udp >= 0) close(instance->udp);
     if (instance->wake_fd >= 0) close(instance->wake_fd);
-    if (instance->sessions != NULL) {
-        for (int i = 0; i < KELV_MAX_SLOTS; ++i) {
-            kelv_session* s = &instance->sessions[i];
-            kelv_data_buf_delete(&s->send_buf, &instance->budget);
-            kelv_data_buf_delete(&s->recv_buf, &instance->budget);
-            free(s->probe.delays);
-            free(s->probe.received);
-            pthread_mutex_destroy(&s->mutex);
-        }
+    for (int i = 0; i < KELV_MAX_SLOTS; ++i) {
+        kelv_session* s = instance->sessions[i];
+        if (s == NULL) continue;
+        kelv_data_buf_delete(&s->send_buf, &instance->budget);
+        kelv_data_buf_delete(&s->recv_buf, &instance->budget);
+        free(s->probe.delays);
+        free(s->probe.received);
+        pthread_mutex_destroy(&s->mutex);
+        free(s);
     }
-    free(instance->sessions);
     free(instance->connects);
     free(instance->tx.area);
     free(instance->rx.area);
@@ -117,12 +116,10 @@ kelv_instance* kelv_instance_init_internal(uint16_t port, const struct sockaddr*
     instance->bound = bind_flag;
     instance->detached = !start_thread;
     kelv_log_printf("%s[L%d] Kelv total buffer limit = %llu bytes\n", MOD, __LINE__, (unsigned long long)buffer_limit);
-    instance->sessions = calloc(KELV_MAX_SLOTS, sizeof(kelv_session));
     instance->connects = calloc(KELV_MAX_CONNECTS, sizeof(kelv_connect_entry));
     instance->tx.area = malloc((size_t)KELV_TX_BATCH * KELV_MAX_DATAGRAM);
     instance->rx.area = malloc((size_t)KELV_RX_BATCH * KELV_MAX_DATAGRAM);
-    if (instance->wake_fd < 0 || instance->sessions == NULL || instance->connects == NULL ||
-        instance->tx.area == NULL || instance->rx.area == NULL ||
+    if (instance->wake_fd < 0 || instance->connects == NULL || instance->tx.area == NULL || instance->rx.area == NULL ||
         kelv_hash_table_init(&instance->table, KELV_MAX_SLOTS) != 0) {
         kelv_log_printf("%s[L%d] malloc failed\n", MOD, __LINE__);
         goto failed;
@@ -156,9 +153,6 @@ kelv_instance* kelv_instance_init_internal(uint16_t port, const struct sockaddr*
             kelv_log_printf("%s[L%d] bind failed: errno = %d\n", MOD, __LINE__, errno);
             goto failed;
         }
-    }
-    for (int i = 0; i < KELV_MAX_SLOTS; ++i) {
-        if (pthread_mutex_init(&instance->sessions[i].mutex, NULL) != 0) goto failed;
     }
     pthread_mutex_init(&instance->slot_mutex, NULL);
     pthread_mutex_init(&instance->listen_mutex, NULL);

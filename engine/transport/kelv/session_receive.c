@@ -238,6 +238,9 @@ void kelv_received_control_main(kelv_instance* instance, kelv_session* s, const 
         s->acked_by_last_report = acked;
         if (pkt->ack > s->last_ack) s->last_ack = pkt->ack;
         s->loss_since_report = 0;
+        /* The loss classifier weighs the losses of one report interval
+         * against what that interval acknowledged. */
+        s->last_check_loss_byte = 0;
         uint64_t a;
         if (s->mode == AGGRESSIVE) {
             const uint64_t quarter = atomic_load(&s->max_thp) / 4;

@@ -48,7 +48,17 @@ static kelv_session* new_kelv_session(kelv_instance* instance, const uint8_t add
         kelv_log_printf("%s[L%d] kelv_hash_table_add failed\n", MOD, __LINE__);
         return NULL;
     }
-    kelv_session* s = &instance->sessions[record];
+    if (instance->sessions[record] == NULL) {
+        kelv_session* fresh = calloc(1, sizeof(kelv_session));
+        if (fresh == NULL || pthread_mutex_init(&fresh->mutex, NULL) != 0) {
+            free(fresh);
+            kelv_hash_table_remove(&instance->table, &key);
+            kelv_log_printf("%s[L%d] session record allocation failed\n", MOD, __LINE__);
+            return NULL;
+        }
+        instance->sessions[record] = fresh;
+    }
+    kelv_session* s = instance->sessions[record];
     /* Everything but the record's mutex, which lives as long as the table. */
     memset(s, 0, offsetof(kelv_session, mutex));
     memset((uint8_t*)s + offsetof(kelv_session, mutex) + sizeof(pthread_mutex_t), 0,
@@ -394,7 +404,7 @@ void kelv_receive_datagram(kelv_instance* instance, const struct sockaddr* from,
     kelv_session_key_make(&key, address, pkt.port, pkt.id, udp_port);
     int record;
     kelv_session* s = NULL;
-    if (kelv_hash_table_search(&instance->table, &key, &record) == 0) s = &instance->sessions[record];
+    if (kelv_hash_table_search(&instance->table, &key, &record) == 0) s = instance->sessions[record];
     if (s == NULL) {
         if (pkt.type == KELV_PKT_SYN) {
             const kelv_listen_entry* entry = NULL;
@@ -504,7 +514,7 @@ static void session_pass(kelv_instance* instance, uint64_t now) {
     int active = 0, busy = 0;
     for (int record = 0; record < KELV_MAX_SLOTS; ++record) {
         if (!instance->table.record_in_use[record]) continue;
-        kelv_session* s = &instance->sessions[record];
+        kelv_session* s = instance->sessions[record];
         const int state = atomic_load(&s->state);
         switch (state) {
             case SESSION_STATE_CLOSED:

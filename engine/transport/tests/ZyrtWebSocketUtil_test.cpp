@@ -9,15 +9,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/runtime/ZyruStatisticsRecorderDefaultParameters.h"
 #include "engine/transport/ZyrtIOException.h"
+#include "engine/transport/ZyrtSocketUtilStatisticsDefaultListener.h"
 #include "engine/transport/ZyrtTimeoutException.h"
 #include "engine/transport/ZyrtTxCtrlEndPointUtil.h"
 #include "engine/transport/ws/ws_api.h"
 #include "sefo/rt/SefoStdException.h"
+#include "testsupport/TempDir.h"
 
 using _zyr::transport::ZyrtTxCtrlEndPointUtil;
 using _zyr::transport::ZyrtWebSocketUtil;
@@ -224,4 +228,29 @@ TEST(ZyrtWebSocketUtilStream, StaticHelpersOnOddHandles) {
     int error = 0;
     EXPECT_EQ(ZyrtWebSocketUtil::_set_timeout(-5, 0, 3, "for creating connection", &error), 0);
     EXPECT_EQ(ZyrtWebSocketUtil::_set_timeout(-5, 10, 3, "for creating connection", &error), -1);
+}
+
+TEST(ZyrtWebSocketUtilStream, WritesTheWebSocketFileWithTheTcpColumns) {
+    zyrtest::TempDir dir;
+    _zyr::util::ZyruStatisticsRecorderDefaultParameters parameters(dir.file("stat"));
+    parameters.setTransportRecording(true, false, false, 0, 0, "");
+    WsPair pair;
+    ASSERT_GE(pair.client, 0);
+    ZyrtWebSocketUtil sender(pair.client, false);
+    ZyrtWebSocketUtil receiver(pair.server, false);
+    sender.setupStatisticsRecording(1, parameters);
+    const std::string destination = sender.getStatisticsRecordingDestination();
+    EXPECT_NE(destination.find("transport.ws"), std::string::npos);
+    sender.s_send("12345", 5, 0);
+    sender.s_flush();
+    EXPECT_TRUE(sender.runStatisticsRecording(nullptr, true));
+    sender.teardownStatisticsRecording();
+    std::vector<std::string> file;
+    std::istringstream in(zyrtest::readFile(destination));
+    for (std::string line; std::getline(in, line);) file.push_back(line);
+    ASSERT_EQ(file.size(), 5U);
+    EXPECT_NE(file[1].find(", Local 127.0.0.1:"), std::string::npos);
+    EXPECT_EQ(file[2], _zyr::transport::ZyrtSocketUtilStatisticsDefaultListener::HEADER_);
+    // Window, round trip and retransmissions: 0, as for TCP.
+    EXPECT_NE(file[4].find(", 5, 0, 5, 0, 0, 0, 0, "), std::string::npos) << file[4];
 }

@@ -46,7 +46,7 @@ struct KelvFeed {
     }
 
     void feed(const std::string& bytes, const sockaddr_in& from) {
-        atomic_store(&instance->clock, kelv_clock_usec());
+        if (realClock) atomic_store(&instance->clock, kelv_clock_usec());
         const uint8_t local[16] = {10, 0, 0, 2};
         kelv_receive_datagram(instance, reinterpret_cast<const sockaddr*>(&from),
                               reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), local);
@@ -109,6 +109,9 @@ struct KelvFeed {
     }
 
     uint16_t port;
+    // Off: the caller moves the instance's clock itself, so that a run does
+    // not depend on how fast it goes.
+    bool realClock = true;
     uint16_t id = 0x4242;
     uint64_t peerIsn = 0x1000;
     uint64_t localIsn = 0;

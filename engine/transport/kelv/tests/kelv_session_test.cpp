@@ -217,3 +217,44 @@ TEST(KelvSession, HandshakeNeedsTheIsnsItWasGivenAndSynForAnUnknownPortIsDropped
 }
 
 }  // namespace
+
+TEST(KelvSession, AReportOfBytesNeverSentDoesNotGrowTheWindow) {
+    KelvFeed f;
+    kelv_session* s = f.establish();
+    ASSERT_NE(s, nullptr);
+    s->mode = FAIR;
+    const uint64_t cwnd = atomic_load(&s->cwnd);
+    kelv_pkt single = f.pkt(KELV_PKT_CONTROL_SINGLE);
+    single.ack = f.localIsn;
+    single.write_head = f.localIsn + (uint64_t{1} << 62);
+    f.feed(single);
+    // Nothing was sent: the report counts one segment at most.
+    EXPECT_LE(atomic_load(&s->cwnd), cwnd + static_cast<uint64_t>(s->mss));
+    EXPECT_LE(s->tcp_cwnd, cwnd + static_cast<uint64_t>(s->mss));
+    EXPECT_EQ(atomic_load(&s->state), SESSION_STATE_ESTABLISHED);
+}
+
+TEST(KelvSession, RandomLossIsWeighedPerReportIntervalAndLeavesTheWindowAlone) {
+    KelvFeed f;
+    kelv_session* s = f.establish();
+    ASSERT_NE(s, nullptr);
+    s->mode = FAIR;
+    // The peer acknowledges 200 kB per report and reports one lost segment
+    // in each interval: well under 1% loss, never a congestion signal,
+    // however many intervals pass.
+    const uint64_t step = 200000;
+    s->send_next_seq = f.localIsn + 100 * step;
+    for (uint64_t i = 1; i <= 100; ++i) {
+        kelv_pkt main = f.pkt(KELV_PKT_CONTROL_MAIN);
+        main.ack = main.write_head = f.localIsn + i * step;
+        main.window = 1 << 24;
+        main.counter = static_cast<uint8_t>(i);
+        f.feed(main);
+        kelv_pkt loss = f.pkt(KELV_PKT_CONTROL_LOSS);
+        loss.ack = loss.write_head = main.ack;
+        loss.v1 = main.ack + 1000;
+        loss.v2 = loss.v1 + 1236;
+        f.feed(loss);
+    }
+    EXPECT_EQ(atomic_load(&s->cong), 0U);
+}

@@ -1,0 +1,323 @@
+#include "engine/transport/ZyrtKelvUtil.h"
+
+#include <strings.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <utility>
+
+#include "engine/transport/ZyrtKelvUtilStatistics.h"
+#include "engine/transport/ZyrtKelvUtilStatisticsRecorder.h"
+#include "engine/transport/ZyrtUtility.h"
+#include "engine/transport/kelv/kelv_api.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoStdException.h"
+
+namespace _zyr::transport {
+
+namespace {
+
+constexpr const char* kClazz = "_zyr::transport::ZyrtKelvUtil";
+// The level argument of the Kelv option calls, which they do not look at.
+constexpr int kLevel = 0xFFFF;
+
+const ZyrtSocketUtil::Texts kTexts = {kClazz, "kelv", "Kelv socket", "Kelv error in receiving on a socket."};
+
+// One congestion mode in its codings; option -1: it cannot be set.
+struct Mode {
+    const char* name;
+    unsigned short flag;
+    int option;
+    const char* shortForm;
+};
+
+const Mode kModes[] = {
+    {ZyrtKelvUtil::CONG_CTRL_MODEST_, 0x08, MODEST, "M"},
+    {ZyrtKelvUtil::CONG_CTRL_FAIR_, 0x01, FAIR, "F"},
+    {ZyrtKelvUtil::CONG_CTRL_FAIR_FAST_START_, 0x02, FAIR_FAST_START, "S"},
+    {ZyrtKelvUtil::CONG_CTRL_AGGRESSIVE_, 0x04, AGGRESSIVE, "A"},
+    {ZyrtKelvUtil::CONG_CTRL_TARGET_, 0x10, -1, "T"},
+};
+
+const Mode* modeNamed(const std::string& name) {
+    for (const Mode& m : kModes) {
+        if (::strcasecmp(m.name, name.c_str()) == 0) return &m;
+    }
+    return nullptr;
+}
+
+ZyrtSocketUtil::Recording kelvRecording(int sock) {
+    auto statistics = std::make_unique<ZyrtKelvUtilStatistics>();
+    statistics->setKelv(sock);
+    auto recorder = std::make_unique<ZyrtKelvUtilStatisticsRecorder>();
+    recorder->setMasterStatistics(statistics.get());
+    return {std::move(statistics), std::move(recorder)};
+}
+
+// Sets an option; on failure stores errno through error and logs the line
+// (its format takes the label, then the value).
+template <class Value>
+int setOption(int sock, int option, const Value& value, int* error, const char* failure, const std::string& label,
+              long long shown) {
+    const int result = kelv_posix_setsockopt(sock, kLevel, option, &value, sizeof(value));
+    if (result != 0) {
+        if (error != nullptr) *error = errno;
+        _SEFOLogInfo(kClazz, 0, __LINE__, failure, label.c_str(), shown);
+    }
+    return result;
+}
+
+std::string addressText(int sock, bool peer) {
+    sockaddr_storage address{};
+    socklen_t size = sizeof(address);
+    const int result = peer ? kelv_posix_getpeername(sock, reinterpret_cast<sockaddr*>(&address), &size)
+                            : kelv_posix_getsockname(sock, reinterpret_cast<sockaddr*>(&address), &size);
+    if (result != 0) {
+        if (errno == ENOTSOCK) return std::string();
+        throw sefo::_rt::SefoStdException(kClazz, __LINE__, errno);
+    }
+    return ZyrtUtility::getSocketAddressAndPortAsString(address);
+}
+
+}  // namespace
+
+const char* const ZyrtKelvUtil::CONG_CTRL_MODEST_ = "MODEST";
+const char* const ZyrtKelvUtil::CONG_CTRL_FAIR_ = "FAIR";
+const char* const ZyrtKelvUtil::CONG_CTRL_FAIR_FAST_START_ = "FAIR_FAST_START";
+const char* const ZyrtKelvUtil::CONG_CTRL_AGGRESSIVE_ = "AGGRESSIVE";
+const char* const ZyrtKelvUtil::CONG_CTRL_TARGET_ = "TARGET";
+bool ZyrtKelvUtil::_KELV_CHILD_PROCESS_INIT_PERFORMED = false;
+
+ZyrtKelvUtil::ZyrtKelvUtil(int sock, long long targetThroughput)
+    : ZyrtSocketUtil(sock, kelvRecording(sock), kTexts), _targetThroughput(targetThroughput) {
+    _loadTransportEndPointDescription();
+    kelv_statistics record{};
+    if (_read_statistics(sock, record)) _lastAckSeq = record.sendCompletedSeq;
+}
+
+ZyrtKelvUtil::~ZyrtKelvUtil() {
+    _closeOnDestruction();
+}
+
+ZyrtKelvUtilStatisticsRecorder& ZyrtKelvUtil::_kelvRecorder() noexcept {
+    return static_cast<ZyrtKelvUtilStatisticsRecorder&>(_statisticsRecorder());
+}
+
+ssize_t ZyrtKelvUtil::_sys_send(int sock, const uint8_t* data, size_t count, int flags) {
+    return kelv_posix_send(sock, data, count, flags);
+}
+
+ssize_t ZyrtKelvUtil::_sys_recv(int sock, uint8_t* data, size_t count, int flags) {
+    return kelv_posix_recv(sock, data, count, flags);
+}
+
+void ZyrtKelvUtil::_sys_shutdown(int /*sock*/) {
+    // A Kelv socket has no shutdown: the close sends what is left.
+}
+
+int ZyrtKelvUtil::_sys_close(int sock) {
+    return kelv_socket_close(sock);
+}
+
+int ZyrtKelvUtil::_sys_set_timeout(int sock, unsigned int timeout, unsigned int specified, int* error) {
+    return _set_timeout(sock, timeout, specified, SET_TIMEO_LABEL_, error);
+}
+
+int ZyrtKelvUtil::_sys_set_short_recv_timeout(int sock, unsigned int timeout) {
+    return _set_short_recv_timeout(sock, timeout, SET_TIMEO_LABEL_);
+}
+
+unsigned short ZyrtKelvUtil::_sys_sockport(int sock) const {
+    sockaddr_storage address{};
+    socklen_t size = sizeof(address);
+    if (kelv_posix_getsockname(sock, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        throw sefo::_rt::SefoStdException(kClazz, __LINE__, errno);
+    }
+    return ZyrtUtility::getSocketAddressPort(address);
+}
+
+bool ZyrtKelvUtil::_sys_progressed(int sock) {
+    kelv_statistics record{};
+    if (!_read_statistics(sock, record) || record.sendCompletedSeq == _lastAckSeq) return false;
+    _lastAckSeq = record.sendCompletedSeq;
+    return true;
+}
+
+bool ZyrtKelvUtil::_check_ack_seq_updated() {
+    return _sys_progressed(getSock());
+}
+
+bool ZyrtKelvUtil::hasPorts(unsigned short port, unsigned short udpPort) const {
+    const int sock = getSock();
+    if (_sys_sockport(sock) != port) return false;
+    return _get_udp_port(sock) == udpPort;
+}
+
+void ZyrtKelvUtil::setCongestionMode(unsigned short flags) {
+    if (_set_congctrl_by_ZYRP_flags(getSock(), flags, SET_TIMEO_LABEL_) == -1) {
+        _SEFOLogUnexpected(kClazz, 0, __LINE__, "Internal error.");
+        throw sefo::_rt::SefoStdException(kClazz, __LINE__, errno);
+    }
+    notifyKelvCongestionMode(_get_congctrl_as_string(flags));
+}
+
+void ZyrtKelvUtil::notifyKelvCongestionMode(const std::string& name) {
+    if (modeNamed(name) == nullptr) return;
+    _congestionMode = name;
+    _resetTransportEndPointDescription();
+}
+
+void ZyrtKelvUtil::_resetTransportEndPointDescription() {
+    if (!_protoName.empty() || !_localName.empty() || !_peerName.empty()) _loadTransportEndPointDescription();
+}
+
+void ZyrtKelvUtil::queryTransportEndPointDescription(std::string& protocol, std::string& local, std::string& peer) {
+    const uint64_t mss = _kelvRecorder().getMaximumMSS();
+    if (_protoName.empty() || _localName.empty() || _peerName.empty() || mss != _descriptionMss) {
+        _descriptionMss = mss;
+        _loadTransportEndPointDescription();
+    }
+    protocol = _protoName;
+    local = _localName;
+    peer = _peerName;
+}
+
+void ZyrtKelvUtil::_loadTransportEndPointDescription() {
+    const int sock = getSock();
+    _protoName = _get_protoname() + " [" + _get_congctrl_as_short_string(_congestionMode);
+    if (_descriptionMss != 0) _protoName += " / MSS" + std::to_string(_descriptionMss);
+    _protoName += "]";
+    _localName = _get_sockname(sock);
+    _peerName = _get_peername(sock);
+}
+
+// ---- helpers on a bare socket
+
+bool ZyrtKelvUtil::_read_statistics(int sock, kelv_statistics& record) {
+    socklen_t length = sizeof(record);
+    return kelv_posix_getsockopt(sock, 0, KELV_SO_STATISTICS, &record, &length) == 0;
+}
+
+int ZyrtKelvUtil::_set_timeout(int sock, unsigned int timeout, unsigned int specified, const std::string& label,
+                               int* error) {
+    unsigned int seconds = 0;
+    if (timeout != 0) {
+        seconds = ZyrtUtility::getTransportIOTimeout(timeout, specified);
+        kelv_timeval value{};
+        value.tv_sec = seconds;
+        for (int option : {KELV_SO_SNDTIMEO, KELV_SO_RCVTIMEO}) {
+            if (kelv_posix_setsockopt(sock, kLevel, option, &value, sizeof(value)) != 0) {
+                if (error != nullptr) *error = errno;
+                return -1;
+            }
+        }
+    }
+    _SEFOLogDebug(kClazz, 0, __LINE__,
+                  "set_timeout timeout %s : %u sec, RCVTIMEO/SNDTIMEO=%u sec, TIMEO_SPECIFIED=%u sec", label.c_str(),
+                  timeout, seconds, specified);
+    return 0;
+}
+
+int ZyrtKelvUtil::_guess_short_timeout(int sock, unsigned int timeout) {
+    kelv_statistics record{};
+    long long base = 500000;
+    if (_read_statistics(sock, record)) base = 2LL * static_cast<uint32_t>(record.rtt);
+    base = std::max(base, 64000LL);
+    const long long limit = static_cast<long long>(ZyrtUtility::getTransportIOTimeout(timeout, 0)) * 1000000;
+    return static_cast<int>(std::min(limit, base));
+}
+
+int ZyrtKelvUtil::_set_short_recv_timeout(int sock, unsigned int timeout, const std::string& label) {
+    const int usec = _guess_short_timeout(sock, timeout);
+    kelv_timeval value{};
+    value.tv_sec = usec / 1000000;
+    value.tv_usec = usec % 1000000;
+    const int result = kelv_posix_setsockopt(sock, kLevel, KELV_SO_RCVTIMEO, &value, sizeof(value));
+    if (result == 0) {
+        _SEFOLogDebug(kClazz, 0, __LINE__, "set_short_recv_timeout timeout %s : %u sec, RCVTIMEO=%u usec",
+                      label.c_str(), timeout, static_cast<unsigned int>(usec));
+    }
+    return result;
+}
+
+int ZyrtKelvUtil::_set_sndbuf(int sock, long long bytes, const std::string& label, int* error) {
+    const int64_t value = bytes;
+    return setOption(sock, KELV_SO_SNDBUF, value, error, "Transport sending buffer %s : %lld.", label, bytes);
+}
+
+int ZyrtKelvUtil::_set_rcvbuf(int sock, long long bytes, const std::string& label, int* error) {
+    const int64_t value = bytes;
+    return setOption(sock, KELV_SO_RCVBUF, value, error, "Transport receiving buffer %s : %lld.", label, bytes);
+}
+
+int ZyrtKelvUtil::_set_mss(int sock, int mss, const std::string& label, int* error) {
+    const int32_t value = mss;
+    return setOption(sock, KELV_SO_MSS, value, error, "Transport MSS %s : %lld.", label, mss);
+}
+
+int ZyrtKelvUtil::_set_pace_ctrl(int sock, bool on, const std::string& label, int* error) {
+    const int32_t value = on ? 2 : 0;
+    return setOption(sock, KELV_SO_PACE_CONTROL, value, error, "Kelv pace control %s : %lld.", label, on ? 1 : 0);
+}
+
+int ZyrtKelvUtil::_set_congctrl(int sock, const std::string& name, const std::string& label, int* error) {
+    if (name.empty()) return 0;
+    const Mode* mode = modeNamed(name);
+    if (mode == nullptr || mode->option < 0) {
+        _SEFOLogInfo(kClazz, 0, __LINE__, "Unknown congestion control option was input.");
+        return -1;
+    }
+    const int32_t value = mode->option;
+    if (kelv_posix_setsockopt(sock, kLevel, KELV_SO_CONGESTION_MODE, &value, sizeof(value)) != 0) {
+        if (error != nullptr) *error = errno;
+        _SEFOLogInfo(kClazz, 0, __LINE__, "Kelv congestion control %s : %s.", label.c_str(), name.c_str());
+        return -1;
+    }
+    return 0;
+}
+
+int ZyrtKelvUtil::_set_congctrl_by_ZYRP_flags(int sock, unsigned short flags, const std::string& label) {
+    const std::string name = _get_congctrl_as_string(flags);
+    if (name.empty()) return 0;
+    return _set_congctrl(sock, name, label, nullptr);
+}
+
+std::string ZyrtKelvUtil::_get_congctrl_as_string(unsigned short flags) {
+    for (const Mode& m : kModes) {
+        if (m.flag == flags) return m.name;
+    }
+    return std::string();
+}
+
+unsigned short ZyrtKelvUtil::_get_congctrl_as_ZYRP_flags(const std::string& name) {
+    const Mode* mode = modeNamed(name);
+    return mode != nullptr ? mode->flag : 0;
+}
+
+std::string ZyrtKelvUtil::_get_congctrl_as_short_string(const std::string& name) {
+    const Mode* mode = modeNamed(name);
+    return mode != nullptr ? mode->shortForm : "N";
+}
+
+int ZyrtKelvUtil::_set_target_throughput(int /*sock*/, unsigned long long /*throughput*/,
+                                         const std::string& /*label*/) {
+    return 0;
+}
+
+std::string ZyrtKelvUtil::_get_sockname(int sock) {
+    return addressText(sock, false);
+}
+
+std::string ZyrtKelvUtil::_get_peername(int sock) {
+    return addressText(sock, true);
+}
+
+unsigned short ZyrtKelvUtil::_get_udp_port(int sock) {
+    uint16_t port = 0;
+    if (kelv_get_udp_port(sock, &port) != 0) throw sefo::_rt::SefoStdException(kClazz, __LINE__, errno);
+    return port;
+}
+
+}  // namespace _zyr::transport

@@ -1,0 +1,252 @@
+// The Kelv byte stream over a real pair of Kelv instances on loopback: its
+// congestion-mode codings, description, ports, short receive time-out,
+// acknowledgement progress in the time-out monitor, the dispatcher's
+// Kelv-only calls, and the "transport.kelv" statistics file.
+#include "engine/transport/ZyrtKelvUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/runtime/ZyruStatisticsRecorderDefaultParameters.h"
+#include "engine/transport/ZyrtKelvUtilStatisticsDefaultListener.h"
+#include "engine/transport/ZyrtKelvUtilStatisticsRecorder.h"
+#include "engine/transport/ZyrtTxCtrlEndPointUtil.h"
+#include "engine/transport/kelv/kelv_internal.h"
+#include "engine/transport/kelv/tests/KelvPair.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoStdException.h"
+#include "testsupport/TempDir.h"
+
+using _zyr::transport::ZyrtKelvUtil;
+using _zyr::transport::ZyrtKelvUtilStatistics;
+using _zyr::transport::ZyrtKelvUtilStatisticsRecorder;
+using _zyr::transport::ZyrtTxCtrlEndPointUtil;
+
+namespace {
+
+// A connected pair whose two sockets the utilities take over.
+struct KelvUtilPair {
+    kelvtest::KelvPair pair;
+    std::unique_ptr<ZyrtKelvUtil> client;
+    std::unique_ptr<ZyrtKelvUtil> server;
+    KelvUtilPair() {
+        if (!pair.connected()) return;
+        client = std::make_unique<ZyrtKelvUtil>(pair.client, 1234);
+        server = std::make_unique<ZyrtKelvUtil>(pair.server, -1);
+        pair.client = pair.server = -1;
+    }
+    ~KelvUtilPair() {
+        std::thread closer([&] { server.reset(); });
+        client.reset();
+        closer.join();
+    }
+};
+
+int congestionOption(int sock) {
+    return kelv_handle_get(sock)->options.congestion_mode;
+}
+
+std::string protocolText(ZyrtKelvUtil& util) {
+    std::string protocol, local, peer;
+    util.queryTransportEndPointDescription(protocol, local, peer);
+    return protocol;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+}
+
+}  // namespace
+
+TEST(ZyrtKelvUtil, CongestionModesInTheirThreeCodings) {
+    struct Case {
+        const char* name;
+        unsigned short flag;
+        const char* shortForm;
+    };
+    const Case cases[] = {{"MODEST", 0x08, "M"},     {"fair", 0x01, "F"},   {"Fair_Fast_Start", 0x02, "S"},
+                          {"AGGRESSIVE", 0x04, "A"}, {"target", 0x10, "T"}, {"BBR", 0, "N"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ZyrtKelvUtil::_get_congctrl_as_ZYRP_flags(c.name), c.flag) << c.name;
+        EXPECT_EQ(ZyrtKelvUtil::_get_congctrl_as_short_string(c.name), c.shortForm) << c.name;
+    }
+    EXPECT_EQ(ZyrtKelvUtil::_get_congctrl_as_string(0x02), "FAIR_FAST_START");
+    EXPECT_EQ(ZyrtKelvUtil::_get_congctrl_as_string(0x03), "");
+    EXPECT_EQ(ZyrtKelvUtil::_get_congctrl_as_string(0), "");
+}
+
+TEST(ZyrtKelvUtil, SettingTheModeReachesTheSocketAndTheDescription) {
+    KelvUtilPair p;
+    ASSERT_NE(p.client, nullptr);
+    const int sock = p.client->getSock();
+    EXPECT_EQ(protocolText(*p.client), "Kelv [N]");
+    p.client->setCongestionMode(0x04);
+    EXPECT_EQ(congestionOption(sock), AGGRESSIVE);
+    EXPECT_EQ(protocolText(*p.client), "Kelv [A]");
+    p.client->setCongestionMode(0x03);  // two bits: no mode
+    EXPECT_EQ(congestionOption(sock), AGGRESSIVE);
+    EXPECT_EQ(p.client->getCongestionMode(), "AGGRESSIVE");
+    EXPECT_THROW(p.client->setCongestionMode(0x10), sefo::_rt::SefoStdException);
+    EXPECT_EQ(ZyrtKelvUtil::_set_congctrl(sock, "TARGET", "for creating connection", nullptr), -1);
+    EXPECT_EQ(ZyrtKelvUtil::_set_congctrl(sock, "", "for creating connection", nullptr), 0);
+    EXPECT_EQ(ZyrtKelvUtil::_set_congctrl(sock, "modest", "for creating connection", nullptr), 0);
+    EXPECT_EQ(congestionOption(sock), MODEST);
+    p.client->notifyKelvCongestionMode("fair");
+    EXPECT_EQ(p.client->getCongestionMode(), "fair");
+    EXPECT_EQ(protocolText(*p.client), "Kelv [F]");
+    p.client->notifyKelvCongestionMode("cubic");
+    EXPECT_EQ(p.client->getCongestionMode(), "fair");
+    int error = 0;
+    EXPECT_EQ(ZyrtKelvUtil::_set_mss(sock, 0, "for creating connection", &error), -1);
+    EXPECT_EQ(ZyrtKelvUtil::_set_pace_ctrl(sock, true, "for creating connection", &error), 0);
+    EXPECT_EQ(ZyrtKelvUtil::_set_sndbuf(sock, 1 << 22, "for creating connection", &error), 0);
+    EXPECT_EQ(ZyrtKelvUtil::_set_rcvbuf(sock, 0, "for creating connection", &error), -1);
+}
+
+TEST(ZyrtKelvUtil, DispatcherReachesTheKelvOnlyCallsAndPorts) {
+    KelvUtilPair p;
+    ASSERT_NE(p.client, nullptr);
+    const int sock = p.client->getSock();
+    uint16_t udpPort = 0;
+    ASSERT_EQ(kelv_get_udp_port(sock, &udpPort), 0);
+    sockaddr_in local{};
+    socklen_t length = sizeof(local);
+    ASSERT_EQ(kelv_posix_getsockname(sock, reinterpret_cast<sockaddr*>(&local), &length), 0);
+    const unsigned short port = ntohs(local.sin_port);
+
+    ZyrtTxCtrlEndPointUtil dispatcher(p.client.release());
+    EXPECT_TRUE(dispatcher.isKelv());
+    EXPECT_FALSE(dispatcher.isSocket());
+    EXPECT_FALSE(dispatcher.isWebSocket());
+    EXPECT_EQ(dispatcher.getSock(), -1);
+    EXPECT_EQ(dispatcher.getKelvSock(), sock);
+    EXPECT_TRUE(dispatcher.isKelvWithPorts(port, udpPort));
+    EXPECT_FALSE(dispatcher.isKelvWithPorts(port, static_cast<unsigned short>(udpPort + 1)));
+    EXPECT_FALSE(dispatcher.isKelvWithPorts(static_cast<unsigned short>(port + 1), udpPort));
+    EXPECT_EQ(dispatcher.applyKelvTargetThroughput(), 1234);
+    dispatcher.setKelvCongestionMode(0x02);
+    EXPECT_EQ(congestionOption(sock), FAIR_FAST_START);
+    std::string protocol, localText, peerText;
+    dispatcher.queryTransportEndPointDescription(protocol, localText, peerText);
+    EXPECT_EQ(protocol, "Kelv [S]");
+    EXPECT_EQ(localText.rfind("127.0.0.1:", 0), 0U);
+    EXPECT_EQ(peerText.rfind("127.0.0.1:", 0), 0U);
+
+    const std::string data = kelvtest::randomBytes(300000, 9);
+    std::thread writer([&] {
+        dispatcher.s_send(data.data(), data.size(), 0);
+        dispatcher.s_flush();
+    });
+    std::string got(data.size(), '\0');
+    EXPECT_EQ(p.server->s_recv(got.data(), got.size(), 0, true), data.size());
+    writer.join();
+    EXPECT_TRUE(got == data);
+    EXPECT_EQ(dispatcher.tx(), static_cast<long long>(data.size()));
+    dispatcher.s_close(true, false);
+    EXPECT_TRUE(dispatcher.s_is_closed());
+    EXPECT_EQ(dispatcher.getKelvSock(), -1);
+}
+
+TEST(ZyrtKelvUtil, ShortReceiveTimeOutFollowsTheRoundTripWithinItsBounds) {
+    EXPECT_EQ(ZyrtKelvUtil::_guess_short_timeout(-1, 0), 500000);  // record unreadable
+    KelvUtilPair p;
+    ASSERT_NE(p.client, nullptr);
+    // Loopback round trips are far below 32 ms: the floor holds.
+    EXPECT_EQ(ZyrtKelvUtil::_guess_short_timeout(p.client->getSock(), 60), 64000);
+    p.client->setTimeout(60, 0);
+    p.client->setNoBlockRecvMessagetBoundary();
+    EXPECT_EQ(kelv_handle_get(p.client->getSock())->options.rcvtimeo_us, 64000);
+}
+
+TEST(ZyrtKelvUtil, AcknowledgementProgressCountsAsProgress) {
+    KelvUtilPair p;
+    ASSERT_NE(p.client, nullptr);
+    EXPECT_FALSE(p.client->_check_ack_seq_updated());
+    const std::string data = kelvtest::randomBytes(5000, 4);
+    p.client->s_send(data.data(), data.size(), 0);
+    p.client->s_flush();
+    std::string got(data.size(), '\0');
+    ASSERT_EQ(p.server->s_recv(got.data(), got.size(), 0, true), data.size());
+    // The acknowledgement of what arrived reaches the sender shortly.
+    bool progressed = false;
+    for (int i = 0; i < 2000 && !progressed; ++i) {
+        progressed = p.client->_check_ack_seq_updated();
+        if (!progressed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(progressed);
+    EXPECT_FALSE(p.client->_check_ack_seq_updated());
+}
+
+TEST(ZyrtKelvUtil, WritesTheKelvFileWithItsSixteenColumnsAndKeepsTheLargestMss) {
+    zyrtest::TempDir dir;
+    _zyr::util::ZyruStatisticsRecorderDefaultParameters parameters(dir.file("stat"));
+    parameters.setTransportRecording(true, false, false, 0, 0, "");
+    KelvUtilPair p;
+    ASSERT_NE(p.client, nullptr);
+    p.client->setupStatisticsRecording(1, parameters);
+    const std::string destination = p.client->getStatisticsRecordingDestination();
+    EXPECT_NE(destination.find("transport.kelv"), std::string::npos);
+    p.client->s_send("12345", 5, 0);
+    p.client->s_flush();
+    char got[5];
+    ASSERT_EQ(p.server->s_recv(got, sizeof(got), 0, true), sizeof(got));
+    timeval next{};
+    EXPECT_TRUE(p.client->runStatisticsRecording(&next, true));
+    p.client->teardownStatisticsRecording();
+
+    const std::vector<std::string> file = lines(zyrtest::readFile(destination));
+    ASSERT_EQ(file.size(), 5U);
+    EXPECT_EQ(file[0], "--");
+    EXPECT_NE(file[1].find(", Local 127.0.0.1:"), std::string::npos);
+    EXPECT_EQ(file[2], _zyr::transport::ZyrtKelvUtilStatisticsDefaultListener::HEADER_);
+    std::vector<std::string> columns;
+    std::istringstream row(file[4]);
+    for (std::string c; std::getline(row, c, ',');) columns.push_back(c);
+    ASSERT_EQ(columns.size(), 16U) << file[4];
+    EXPECT_EQ(columns[1], " 5");
+    EXPECT_NE(columns[5], " 0");  // the record's window
+    const unsigned long long mss = std::stoull(columns[9]);
+    EXPECT_GT(mss, 0U);
+    // The description shows the MSS the recorder has seen.
+    EXPECT_EQ(protocolText(*p.client), "Kelv [N / MSS" + std::to_string(mss) + "]");
+}
+
+TEST(ZyrtKelvUtilStatisticsRecorder, MaximumMssOnlyGrowsAndAQuietRecorderReadsItAfresh) {
+    kelvtest::KelvPair pair;
+    ASSERT_TRUE(pair.connected());
+    ZyrtKelvUtilStatistics master;
+    master.setKelv(pair.client);
+    ZyrtKelvUtilStatisticsRecorder recorder;
+    EXPECT_THROW(recorder._updateMaxMss(), sefo::_rt::SefoIllegalStateException);
+    recorder.setMasterStatistics(&master);
+    ZyrtKelvUtilStatistics sample;
+    master.query(sample);
+    ASSERT_GT(sample.kelv_mss(), 0U);
+    recorder._updateMaxMss(sample);
+    EXPECT_EQ(recorder.getMaximumMSS(), sample.kelv_mss());
+    ZyrtKelvUtilStatistics none;  // no socket: every figure 0
+    none.queryKelv(none);
+    EXPECT_EQ(none.kelv_mss(), 0U);
+    recorder._updateMaxMss(none);
+    EXPECT_EQ(recorder.getMaximumMSS(), sample.kelv_mss());
+
+    // Not recording: once the interval has passed, a run reads the master's
+    // socket afresh.
+    ZyrtKelvUtilStatistics later;
+    ZyrtKelvUtilStatisticsRecorder quiet;
+    quiet.setMasterStatistics(&later);
+    zyrtest::TempDir dir;
+    _zyr::util::ZyruStatisticsRecorderDefaultParameters off(dir.file("stat"));
+    quiet.setupStatisticsRecording(0, off);
+    EXPECT_EQ(quiet.getMaximumMSS(), 0U);
+    later.setKelv(pair.client);
+    EXPECT_FALSE(quiet.runStatisticsRecording(nullptr, false));
+    EXPECT_EQ(quiet.getMaximumMSS(), sample.kelv_mss());
+}
