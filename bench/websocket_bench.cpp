@@ -55,7 +55,9 @@ struct WsPair {
         ws_instance*& listener = listeners[tls ? 1 : 0];
         int& port = ports[tls ? 1 : 0];
         const std::string dir = tls ? certificateDir() : std::string();
-        for (port = 43100 + (tls ? 50 : 0) + getpid() % 1000; listener == nullptr && port < 65000; port += 3) {
+        // The port is searched once; later pairs use the listener found.
+        for (int p = 43100 + (tls ? 50 : 0) + getpid() % 1000; listener == nullptr && p < 65000; p += 3) {
+            port = p;
             listener = ws_server_instance_init("127.0.0.1", 0, static_cast<uint16_t>(port), tls, 0, nullptr, nullptr,
                                                tls ? (dir + "/server.pem").c_str() : nullptr,
                                                tls ? (dir + "/server.key").c_str() : nullptr, 0);

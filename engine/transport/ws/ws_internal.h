@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/transport/ws/ws_api.h"
+#include "engine/transport/ws/ws_client_frame.h"
 #include "engine/transport/ws/ws_client_tls.h"
 #include "engine/transport/ws/ws_data_buf.h"
 #include "engine/transport/ws/ws_proxy_tunnel.h"
@@ -94,6 +95,7 @@ struct ws_connection : std::enable_shared_from_this<ws_connection> {
 struct session_data {
     ws_connection* connection;
     unsigned char tx[LWS_PRE + WS_TX_AREA];
+    static_assert(LWS_PRE >= WS_CLIENT_FRAME_HEADER_MAX, "a client frame header fits before the data");
 };
 
 // The protocol table: "ws_api" and its terminator.

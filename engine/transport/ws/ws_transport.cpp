@@ -138,12 +138,24 @@ int onWriteable(ws_connection* c, session_data* data) {
         }
         return 0;
     }
-    const int written = lws_write(c->wsi, data->tx + LWS_PRE, count, LWS_WRITE_BINARY);
+    // A client frames and masks its data itself and hands the library the
+    // finished frame; control frames remain the library's.
+    uint8_t* out = data->tx + LWS_PRE;
+    size_t length = count;
+    lws_write_protocol protocol = LWS_WRITE_BINARY;
+    if (!c->server_side) {
+        const size_t header = ws_client_frame_binary(out, count);
+        if (header == 0) return -1;
+        out -= header;
+        length += header;
+        protocol = LWS_WRITE_RAW;
+    }
+    const int written = lws_write(c->wsi, out, length, protocol);
     if (written < 0) {
         lwsl_user("ERROR %d writing to ws socket\n", written);
         return -1;
     }
-    if (static_cast<size_t>(written) < count) lwsl_user("incomplete send: %d(%zu)\n", written, count);
+    if (static_cast<size_t>(written) < length) lwsl_user("incomplete send: %d(%zu)\n", written, length);
     lws_callback_on_writable(c->wsi);
     return 0;
 }
