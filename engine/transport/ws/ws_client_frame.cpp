@@ -1,12 +1,13 @@
 #include "engine/transport/ws/ws_client_frame.h"
 
-#include <openssl/rand.h>
+#include <sys/random.h>
 
 #include <cstring>
 
 size_t ws_client_frame_binary(uint8_t* payload, size_t length) {
     uint8_t key[8];
-    if (RAND_bytes(key, 4) != 1) return 0;
+    // The system's generator: it keeps no state in the service thread.
+    if (getrandom(key, 4, 0) != 4) return 0;
     std::memcpy(key + 4, key, 4);
     uint64_t wide;
     std::memcpy(&wide, key, sizeof(wide));

@@ -14,8 +14,20 @@ namespace {
 
 class WsEchoServer {
 public:
-    // TLS when cert and key are given.
-    explicit WsEchoServer(const char* address, const std::string& cert = "", const std::string& key = "") {
+    // A new listener kept for the rest of the process; TLS when cert and key
+    // are given.
+    static WsEchoServer& start(const char* address, const std::string& cert = "", const std::string& key = "") {
+        static std::vector<WsEchoServer*>* kept = new std::vector<WsEchoServer*>();
+        kept->push_back(new WsEchoServer(address, cert, key));
+        return *kept->back();
+    }
+    WsEchoServer(const WsEchoServer&) = delete;
+    WsEchoServer& operator=(const WsEchoServer&) = delete;
+    int port() const { return _port; }
+    ws_instance* instance() const { return _instance; }
+
+private:
+    WsEchoServer(const char* address, const std::string& cert = "", const std::string& key = "") {
         const bool tls = !cert.empty();
         _port = freePort();
         _instance = ws_server_instance_init(address, 0, static_cast<uint16_t>(_port), tls, 0, nullptr, nullptr,
@@ -29,12 +41,6 @@ public:
             }
         }).detach();
     }
-    WsEchoServer(const WsEchoServer&) = delete;
-    WsEchoServer& operator=(const WsEchoServer&) = delete;
-    int port() const { return _port; }
-    ws_instance* instance() const { return _instance; }
-
-private:
     static void echo(int handle) {
         std::vector<unsigned char> buffer(1 << 20);
         int n;

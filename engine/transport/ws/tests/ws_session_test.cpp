@@ -18,8 +18,8 @@ namespace {
 
 // The plain listener on loopback shared by the tests of this file.
 WsEchoServer& echoServer() {
-    static WsEchoServer* server = new WsEchoServer("127.0.0.1");
-    return *server;
+    static WsEchoServer& server = WsEchoServer::start("127.0.0.1");
+    return server;
 }
 
 int connectLocal(int port) {

@@ -49,7 +49,7 @@ bool WsTls::ready = false;
 TEST_F(WsTls, OurListenerIsVerifiedOverIPv4AndIPv6) {
     for (const char* address : {"127.0.0.1", "::1"}) {
         SCOPED_TRACE(address);
-        WsEchoServer& server = *new WsEchoServer(address, file("both.pem"), file("both.key"));
+        WsEchoServer& server = WsEchoServer::start(address, file("both.pem"), file("both.key"));
         if (server.instance() == nullptr && std::string(address) == "::1") GTEST_SKIP() << "no IPv6 loopback";
         ASSERT_NE(server.instance(), nullptr);
         const int handle = connectTo(address, server.port());
@@ -63,7 +63,7 @@ TEST_F(WsTls, OurListenerIsVerifiedOverIPv4AndIPv6) {
 }
 
 TEST_F(WsTls, AnIPv6AddressTheCertificateDoesNotNameIsRefused) {
-    WsEchoServer& server = *new WsEchoServer("::1", file("v4.pem"), file("v4.key"));
+    WsEchoServer& server = WsEchoServer::start("::1", file("v4.pem"), file("v4.key"));
     if (server.instance() == nullptr) GTEST_SKIP() << "no IPv6 loopback";
     EXPECT_EQ(connectTo("::1", server.port()), -1);
     const int relaxed = connectTo("::1", server.port(), true, 1);
