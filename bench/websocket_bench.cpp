@@ -5,7 +5,6 @@
 // the round trip of one byte over a WebSocket session.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <memory>
@@ -19,6 +18,7 @@
 #include "engine/protocol/framing/ZyrpSecureMessage.h"
 #include "engine/protocol/framing/tests/ZyrpEnvelopeFixture.h"
 #include "engine/transport/tests/ZyrtLoopbackPair.h"
+#include "engine/transport/ws/tests/WsCertificates.h"
 #include "engine/transport/ws/ws_api.h"
 
 namespace {
@@ -33,23 +33,15 @@ using zyrptest::ZyrpMessageIOFilter;
 constexpr size_t PIECE = 64 * 1024;
 constexpr size_t TOTAL = size_t{256} << 20;
 
-// A self-signed certificate for the TLS listener, made once by openssl.
+// A test CA and the TLS listener's certificate it signs, made once by
+// openssl.
 std::string certificateDir() {
     static std::string dir;
     if (!dir.empty()) return dir;
     char name[] = "/tmp/zyr-ws-bench-XXXXXX";
     if (mkdtemp(name) == nullptr) return dir;
     dir = name;
-    const std::string key = dir + "/key.pem";
-    const std::string cert = dir + "/cert.pem";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execlp("openssl", "openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key.c_str(), "-out",
-               cert.c_str(), "-days", "1", "-subj", "/CN=localhost", "-addext",
-               "subjectAltName=DNS:localhost,IP:127.0.0.1,DNS:127.0.0.1", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    waitpid(pid, nullptr, 0);
+    if (!wsMakeCa(dir) || !wsMakeSignedCertificate(dir, "server", "IP:127.0.0.1")) dir.clear();
     return dir;
 }
 
@@ -63,22 +55,22 @@ struct WsPair {
         ws_instance*& listener = listeners[tls ? 1 : 0];
         int& port = ports[tls ? 1 : 0];
         const std::string dir = tls ? certificateDir() : std::string();
-        for (port = 43100 + (tls ? 50 : 0) + getpid() % 1000; listener == nullptr && port < 65000; port += 3) {
+        // The port is searched once; later pairs use the listener found.
+        for (int p = 43100 + (tls ? 50 : 0) + getpid() % 1000; listener == nullptr && p < 65000; p += 3) {
+            port = p;
             listener = ws_server_instance_init("127.0.0.1", 0, static_cast<uint16_t>(port), tls, 0, nullptr, nullptr,
-                                               tls ? (dir + "/cert.pem").c_str() : nullptr,
-                                               tls ? (dir + "/key.pem").c_str() : nullptr, 0);
+                                               tls ? (dir + "/server.pem").c_str() : nullptr,
+                                               tls ? (dir + "/server.key").c_str() : nullptr, 0);
             if (listener != nullptr) break;
         }
-        const std::string ca = dir + "/cert.pem";
-        // Throughput, not verification, is measured: the self-signed
-        // certificate is accepted as such.
-        ws_instance* instance = ws_client_instance_init(tls, 0, tls, 0, tls, 0, nullptr, nullptr,
+        // The client verifies the listener fully, as the engine does.
+        const std::string ca = dir + "/ca.pem";
+        ws_instance* instance = ws_client_instance_init(tls, 0, 0, 0, 0, 0, nullptr, nullptr,
                                                         tls ? ca.c_str() : nullptr, nullptr, nullptr, 1, 0);
-        std::thread connecting(
-            [&] { client = ws_connect(instance, "127.0.0.1", static_cast<uint16_t>(port), nullptr, nullptr); });
-        server = ws_accept(listener, nullptr, nullptr);
-        connecting.join();
+        // An established client session is queued on the listener already.
+        client = ws_connect(instance, "127.0.0.1", static_cast<uint16_t>(port), nullptr, nullptr);
         ws_instance_release(instance);
+        if (client >= 0) server = ws_accept(listener, nullptr, nullptr);
     }
     ~WsPair() {
         ws_close(client);

@@ -27,12 +27,6 @@ cmake -S . -B build-fuzz -G Ninja -DZYR_FUZZ=ON -DZYR_BENCHMARKS=OFF \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 cmake --build build-fuzz -j "$JOBS"
-# Memory errors, leaks and undefined behaviour fail the run. A refused TLS
-# WebSocket connect leaves the CA store that libwebsockets 4.1.6 loaded for
-# its client context behind; until that is found, the two tests that refuse
-# certificates run with every check but the leak check.
-TLS_REFUSALS='^WsClient\.Tls(VerifiesByDefaultAndReportsTheCipher|RefusesWrongHostAndExpiredCertificates)$'
-ctest --test-dir build-fuzz -L "$labels" -E "$TLS_REFUSALS" -j "$JOBS" --output-on-failure --timeout 900
-ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=0 \
-  ctest --test-dir build-fuzz -L "$labels" -R "$TLS_REFUSALS" --output-on-failure --timeout 900
+# Memory errors, leaks and undefined behaviour fail the run.
+ctest --test-dir build-fuzz -L "$labels" -j "$JOBS" --output-on-failure --timeout 900
 ctest --test-dir build-fuzz -L fuzz -j "$JOBS" --output-on-failure --no-tests=ignore

@@ -14,8 +14,11 @@
 #include <vector>
 
 #include "engine/transport/ws/ws_api.h"
+#include "engine/transport/ws/ws_client_frame.h"
+#include "engine/transport/ws/ws_client_tls.h"
 #include "engine/transport/ws/ws_data_buf.h"
 #include "engine/transport/ws/ws_proxy_tunnel.h"
+#include "engine/transport/ws/ws_relay.h"
 
 constexpr int WS_MAX_INSTANCES = 128;
 constexpr int WS_MAX_SESSIONS = 1024;
@@ -29,19 +32,17 @@ struct ws_instance {
     int non_blocking = 0;
     int v6only = 0;
     int use_tls = 0;
-    int allow_self_signed = 0;
-    int allow_insecure = 0;
-    int skip_hostname_check = 0;
-    int allow_expired = 0;
     std::atomic<int> listener_status{0};
     std::string proxy;
     std::string proxy_bypass_list;
     int direct = 0;
     std::string listen_address;
-    // Strings the context settings point at.
+    // A client's TLS settings and the context all its connections share.
+    ws_client_tls_settings client_tls;
+    ws_ssl_ctx_ptr client_tls_context;
+    // Strings the context settings of a listener point at.
     std::string cipher_list;
     std::string tls13_ciphersuites;
-    std::string ca_file;
     std::string cert_file;
     std::string private_key_file;
     lws_context_creation_info info{};
@@ -64,8 +65,10 @@ struct ws_connection : std::enable_shared_from_this<ws_connection> {
     lws* wsi = nullptr;
     bool server_side = false;
     std::atomic<int> stop{0};
+    // The host a client connects to, which its server certificate must name.
+    std::string host;
     // The TCP descriptor under a connection that runs through a proxy tunnel.
-    int tunnel_fd = -1;
+    std::shared_ptr<ws_relay_tunnel> tunnel;
     // The outcome of a client connect: 0 pending, 1 established, -1 failed.
     std::mutex state_lock;
     std::condition_variable state_changed;
@@ -78,9 +81,11 @@ struct ws_connection : std::enable_shared_from_this<ws_connection> {
     std::vector<uint8_t> pending_rx;
     size_t pending_rx_offset = 0;
     std::atomic<bool> rx_paused{false};
-    // The negotiated cipher, written once before cipher_known is set.
+    // Set once our close frame is queued (service thread only).
+    bool close_sent = false;
     // The per-connection data a client hands the library.
     std::unique_ptr<session_data> client_data;
+    // The negotiated cipher, written once before cipher_known is set.
     char cipher_name[32] = {};
     char cipher_description[128] = {};
     std::atomic<bool> cipher_known{false};
@@ -90,6 +95,7 @@ struct ws_connection : std::enable_shared_from_this<ws_connection> {
 struct session_data {
     ws_connection* connection;
     unsigned char tx[LWS_PRE + WS_TX_AREA];
+    static_assert(LWS_PRE >= WS_CLIENT_FRAME_HEADER_MAX, "a client frame header fits before the data");
 };
 
 // The protocol table: "ws_api" and its terminator.

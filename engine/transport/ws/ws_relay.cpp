@@ -30,7 +30,8 @@ bool writeAll(int fd, const char* data, size_t length) {
     return true;
 }
 
-void pump(int listener, int tunnel) {
+void pump(int listener, std::shared_ptr<ws_relay_tunnel> shared) {
+    const int tunnel = shared->fd();
     pollfd waiting{listener, POLLIN, 0};
     int local = -1;
     if (::poll(&waiting, 1, kAcceptTimeoutMs) == 1) local = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -43,7 +44,7 @@ void pump(int listener, int tunnel) {
         local = -1;
     }
     if (local == -1) {
-        ::close(tunnel);
+        shared->close();
         return;
     }
     static thread_local char buffer[262144];
@@ -73,12 +74,18 @@ void pump(int listener, int tunnel) {
         if (failed) break;
     }
     ::close(local);
-    ::close(tunnel);
+    shared->close();
 }
 
 }  // namespace
 
-std::string ws_relay_start(int tunnel_fd) {
+void ws_relay_tunnel::close() {
+    std::lock_guard<std::mutex> held(_lock);
+    if (_fd != -1) ::close(_fd);
+    _fd = -1;
+}
+
+std::string ws_relay_start(const std::shared_ptr<ws_relay_tunnel>& tunnel) {
     unsigned char random[12];
     if (RAND_bytes(random, sizeof(random)) != 1) return std::string();
     char name[64];
@@ -96,7 +103,7 @@ std::string ws_relay_start(int tunnel_fd) {
         return std::string();
     }
     try {
-        std::thread(pump, listener, tunnel_fd).detach();
+        std::thread(pump, listener, tunnel).detach();
     } catch (const std::system_error&) {
         ::close(listener);
         return std::string();

@@ -128,19 +128,34 @@ int onWriteable(ws_connection* c, session_data* data) {
         if (count > 0) s->changed.notify_all();
     }
     if (count == 0) {
+        // The close frame is out: the library waits for the peer's answer.
+        if (c->close_sent) return 0;
         if (closeDue(c, *s)) {
+            c->close_sent = true;
             lwsl_user("session closing: sock = %d, wsi = %p\n", c->handle, static_cast<void*>(c->wsi));
             lws_close_reason(c->wsi, LWS_CLOSE_STATUS_NORMAL, nullptr, 0);
             return -1;
         }
         return 0;
     }
-    const int written = lws_write(c->wsi, data->tx + LWS_PRE, count, LWS_WRITE_BINARY);
+    // A client frames and masks its data itself and hands the library the
+    // finished frame; control frames remain the library's.
+    uint8_t* out = data->tx + LWS_PRE;
+    size_t length = count;
+    lws_write_protocol protocol = LWS_WRITE_BINARY;
+    if (!c->server_side) {
+        const size_t header = ws_client_frame_binary(out, count);
+        if (header == 0) return -1;
+        out -= header;
+        length += header;
+        protocol = LWS_WRITE_RAW;
+    }
+    const int written = lws_write(c->wsi, out, length, protocol);
     if (written < 0) {
         lwsl_user("ERROR %d writing to ws socket\n", written);
         return -1;
     }
-    if (static_cast<size_t>(written) < count) lwsl_user("incomplete send: %d(%zu)\n", written, count);
+    if (static_cast<size_t>(written) < length) lwsl_user("incomplete send: %d(%zu)\n", written, length);
     lws_callback_on_writable(c->wsi);
     return 0;
 }
@@ -167,11 +182,10 @@ void onClientFailed(ws_connection* c, const char* text) {
     c->state_changed.notify_all();
 }
 
-void captureCipher(int /*write_p*/, int /*version*/, int content_type, const void* /*buf*/, size_t /*len*/, SSL* ssl,
-                   void* arg) {
-    ws_connection* c = static_cast<ws_connection*>(arg);
-    if (content_type == SSL3_RT_HEADER || c->cipher_known) return;
-    const SSL_CIPHER* cipher = SSL_get_current_cipher(ssl);
+// Notes the cipher of an established TLS session.
+void captureCipher(ws_connection* c, lws* wsi) {
+    SSL* ssl = lws_get_ssl(wsi);
+    const SSL_CIPHER* cipher = ssl != nullptr ? SSL_get_current_cipher(ssl) : nullptr;
     if (cipher == nullptr) return;
     char description[256] = {};
     SSL_CIPHER_description(cipher, description, sizeof(description));
@@ -192,7 +206,8 @@ int callback_server(lws* wsi, lws_callback_reasons reason, void* user, void* in,
             if (c == nullptr) return -1;
             c->wsi = wsi;
             if (data != nullptr) data->connection = c;
-            const int fd = c->tunnel_fd != -1 ? c->tunnel_fd : lws_get_socket_fd(wsi);
+            const int fd = c->tunnel ? c->tunnel->fd() : lws_get_socket_fd(wsi);
+            if (c->instance->use_tls) captureCipher(c, wsi);
             lwsl_user("LWS_CALLBACK_ESTABLISHED: wsi = %p, fd = %d\n", static_cast<void*>(wsi), fd);
             if (c->server_side) {
                 const int handle = ws_session_established(c, fd);
@@ -242,13 +257,6 @@ int callback_server(lws* wsi, lws_callback_reasons reason, void* user, void* in,
                 return 0;
             }
             return onWriteable(c, data);
-        case LWS_CALLBACK_OPENSSL_LOAD_EXTRA_CLIENT_VERIFY_CERTS:
-        case LWS_CALLBACK_OPENSSL_LOAD_EXTRA_SERVER_VERIFY_CERTS:
-            if (c != nullptr && user != nullptr) {
-                SSL_CTX_set_msg_callback(static_cast<SSL_CTX*>(user), captureCipher);
-                SSL_CTX_set_msg_callback_arg(static_cast<SSL_CTX*>(user), c);
-            }
-            return 0;
         case LWS_CALLBACK_EVENT_WAIT_CANCELLED:
             // A reader made room or a writer added bytes.
             if (c != nullptr && c->wsi != nullptr && c->handle >= 0) {
@@ -269,6 +277,7 @@ int callback_server(lws* wsi, lws_callback_reasons reason, void* user, void* in,
 
 void ws_thread_service(std::shared_ptr<ws_connection> c) {
     lwsl_user("start thread_service: id = %d\n", c->handle);
+    ws_client_tls_verify_host(&c->host);
     while (!c->stop && lws_service(c->context, 0) >= 0) {}
     lws_context* context = c->context;
     {
@@ -280,6 +289,7 @@ void ws_thread_service(std::shared_ptr<ws_connection> c) {
         std::lock_guard<std::mutex> held(ws_g_context_init_lock);
         lws_context_destroy(context);
     }
+    ws_client_tls_verify_host(nullptr);
     lwsl_user("exit thread_service: id = %d\n", c->handle);
     ws_instance_unhold(c->instance);
 }
@@ -428,10 +438,6 @@ ws_instance* ws_client_instance_init(int use_tls, long ssl_options, int allow_se
     ws_instance* w = ws_take_instance(1);
     if (w == nullptr) return nullptr;
     w->use_tls = use_tls;
-    w->allow_self_signed = allow_self_signed;
-    w->allow_insecure = allow_insecure;
-    w->skip_hostname_check = skip_hostname_check;
-    w->allow_expired = allow_expired;
     w->proxy = proxy != nullptr ? proxy : "";
     w->proxy_bypass_list = proxy_bypass_list != nullptr ? proxy_bypass_list : "";
     w->direct = direct;
@@ -441,15 +447,23 @@ ws_instance* ws_client_instance_init(int use_tls, long ssl_options, int allow_se
     info.protocols = wsapi_protocols;
     info.pt_serv_buf_size = 0x20000;
     if (use_tls) {
+        ws_client_tls_settings& t = w->client_tls;
+        t.ssl_options = ssl_options;
+        t.allow_self_signed = allow_self_signed != 0;
+        t.allow_insecure = allow_insecure != 0;
+        t.skip_hostname_check = skip_hostname_check != 0;
+        t.allow_expired = allow_expired != 0;
+        if (cipher_list != nullptr) t.cipher_list = cipher_list;
+        if (tls13_ciphersuites != nullptr) t.tls13_ciphersuites = tls13_ciphersuites;
+        if (ca_file != nullptr) t.ca_file = ca_file;
+        w->client_tls_context = ws_client_tls_context(t);
+        if (!w->client_tls_context) {
+            ws_g_data().instances[w->index].reset();
+            errno = EINVAL;
+            return nullptr;
+        }
         info.options |= LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
-        info.ssl_client_options_set = ssl_options;
-        if (cipher_list != nullptr) w->cipher_list = cipher_list;
-        if (tls13_ciphersuites != nullptr) w->tls13_ciphersuites = tls13_ciphersuites;
-        if (ca_file != nullptr) w->ca_file = ca_file;
-        info.client_ssl_cipher_list = w->cipher_list.empty() ? nullptr : w->cipher_list.c_str();
-        info.client_tls_1_3_plus_cipher_list = w->tls13_ciphersuites.empty() ? nullptr : w->tls13_ciphersuites.c_str();
-        info.ssl_ca_filepath = w->ca_file.empty() ? nullptr : w->ca_file.c_str();
-        info.client_ssl_ca_filepath = info.ssl_ca_filepath;
+        info.provided_client_ssl_ctx = w->client_tls_context.get();
         const char* relaxed[] = {allow_self_signed ? "self-signed certificates" : nullptr,
                                  allow_insecure ? "certificates without a trusted chain" : nullptr,
                                  skip_hostname_check ? "certificates for another host name" : nullptr,
@@ -472,6 +486,7 @@ int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id
                   static_cast<unsigned int>(port));
     auto c = std::make_shared<ws_connection>();
     c->instance = instance;
+    c->host = host;
     const std::string proxy =
         ws_choose_proxy(instance->proxy.c_str(), instance->proxy_bypass_list.c_str(), instance->direct != 0, host);
     if (proxy.empty() && !instance->proxy.empty()) lwsl_user("%s matched proxy bypass list\n", host);
@@ -487,10 +502,9 @@ int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id
             errno = EINVAL;
             return -1;
         }
-        c->tunnel_fd = tunnel;
-        std::string relay = ws_relay_start(tunnel);
+        c->tunnel = std::make_shared<ws_relay_tunnel>(tunnel);
+        std::string relay = ws_relay_start(c->tunnel);
         if (relay.empty()) {
-            ::close(tunnel);
             errno = EINVAL;
             return -1;
         }
@@ -509,14 +523,10 @@ int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id
     }
     c->client_data = std::make_unique<session_data>();
     c->client_data->connection = c.get();
-    int flags = 0;
-    if (instance->use_tls) {
-        flags = LCCSCF_USE_SSL;
-        if (instance->allow_self_signed) flags |= LCCSCF_ALLOW_SELFSIGNED;
-        if (instance->allow_insecure) flags |= LCCSCF_ALLOW_INSECURE;
-        if (instance->skip_hostname_check) flags |= LCCSCF_SKIP_SERVER_CERT_HOSTNAME_CHECK;
-        if (instance->allow_expired) flags |= LCCSCF_ALLOW_EXPIRED;
-    }
+    // The certificate check is the instance context's own (see
+    // ws_client_tls.h); the library's host name check would see only what
+    // comes before the first colon of the host.
+    const int flags = instance->use_tls ? LCCSCF_USE_SSL | LCCSCF_SKIP_SERVER_CERT_HOSTNAME_CHECK : 0;
     lws_client_connect_info ci{};
     ci.context = c->context;
     ci.address = address.c_str();
@@ -704,7 +714,10 @@ int ws_get_tcp_sock(int handle) {
     ws_session* s = sessionOf(handle);
     if (s == nullptr) return -1;
     std::lock_guard<std::mutex> held(s->lock);
-    return s->in_use && !s->closed ? s->fd : -1;
+    if (!s->in_use || s->closed) return -1;
+    // A relayed session's tunnel is gone once its relay has closed it.
+    if (s->connection && s->connection->tunnel) return s->connection->tunnel->fd();
+    return s->fd;
 }
 
 const char* ws_get_ssl_cipher_name(int handle) {

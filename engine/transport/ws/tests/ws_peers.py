@@ -2,7 +2,8 @@
 """Outside peers for the WebSocket transport tests, started on loopback.
 
 echo   a websockets server speaking "ws_api" that echoes binary messages and
-       refuses a handshake whose Host or Origin is not "<host>:<port>"
+       refuses a handshake whose Host or Origin is not "<host>:<port>"; with
+       --log, appends "CLOSE <code>" for each connection that ends
 client a websockets client that sends random bytes to a server and checks
        that they come back
 proxy  an HTTP CONNECT proxy demanding Basic or Digest authentication in the
@@ -31,6 +32,7 @@ async def echo(args):
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(args.cert, args.key)
     expected = {}
+    log = open(args.log, "a") if args.log else None
 
     async def check(path, headers):
         want = expected.get("value")
@@ -45,11 +47,16 @@ async def echo(args):
         if ws.subprotocol != "ws_api":
             await ws.close(1002, "subprotocol")
             return
-        async for message in ws:
-            if not isinstance(message, bytes):
-                await ws.close(1003, "text frame")
-                return
-            await ws.send(message)
+        try:
+            async for message in ws:
+                if not isinstance(message, bytes):
+                    await ws.close(1003, "text frame")
+                    return
+                await ws.send(message)
+        finally:
+            if log:
+                log.write("CLOSE %s\n" % ws.close_code)
+                log.flush()
 
     server = await websockets.serve(handler, args.host, 0, subprotocols=["ws_api"], process_request=check,
                                     ssl=context, max_size=None, compression=None)
@@ -166,6 +173,7 @@ async def proxy(args):
         writer.write(b"HTTP/1.1 200 Connection established\r\n\r\n")
         await writer.drain()
         await asyncio.gather(pipe(reader, up_writer), pipe(up_reader, writer))
+        up_writer.close()
         writer.close()
 
     server = await asyncio.start_server(handle, "127.0.0.1", 0)

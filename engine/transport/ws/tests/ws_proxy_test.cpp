@@ -1,6 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -183,4 +187,46 @@ TEST_F(WsProxy, SquidBasicAndDigest) {
         ASSERT_TRUE(waitForPort(port));
         expectAuthentication("127.0.0.1:" + std::to_string(port), "zyr-squid");
     }
+}
+
+TEST_F(WsProxy, ClosingARelayedConnectionSendsACloseFrame) {
+    zyrtest::TempDir dir;
+    const std::string closes = dir.file("closes");
+    WsTestPeer echo({kPy, wsPeersScript(), "echo", "--log", closes});
+    WsTestPeer proxy({kPy, wsPeersScript(), "proxy", "--mode", "basic", "--user", "alice", "--password", kSentinel});
+    ASSERT_GT(echo.port(), 0);
+    ASSERT_GT(proxy.port(), 0);
+    const std::string through = std::string("alice:") + kSentinel + "@127.0.0.1:" + std::to_string(proxy.port());
+    int tunnelFd = -1;
+    for (bool relayed : {false, true}) {
+        SCOPED_TRACE(relayed);
+        ws_instance* instance =
+            relayed ? throughProxy(through)
+                    : ws_client_instance_init(0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 0);
+        const int handle = ws_connect(instance, "127.0.0.1", static_cast<uint16_t>(echo.port()), nullptr, nullptr);
+        ws_instance_release(instance);
+        ASSERT_GE(handle, 0);
+        EXPECT_TRUE(echoes(handle, 5000));
+        if (relayed) tunnelFd = ws_get_tcp_sock(handle);
+        EXPECT_GE(ws_get_tcp_sock(handle), 0);
+        ws_close(handle);
+        // The server saw an orderly close: status 1000, not a dropped stream.
+        std::string seen;
+        for (int wait = 0; wait < 200 && seen.find('\n') == std::string::npos; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            seen = zyrtest::readFile(closes);
+        }
+        EXPECT_EQ(seen, "CLOSE 1000\n");
+        // The peer appends to the file: empty it for the next case.
+        std::ofstream(closes, std::ios::trunc).flush();
+    }
+    // Once the relay has ended, the tunnel's descriptor is closed and no
+    // session reports it.
+    ASSERT_GE(tunnelFd, 0);
+    bool closed = false;
+    for (int wait = 0; wait < 200 && !closed; ++wait) {
+        closed = fcntl(tunnelFd, F_GETFD) == -1;
+        if (!closed) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_TRUE(closed);
 }

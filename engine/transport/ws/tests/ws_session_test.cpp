@@ -9,48 +9,18 @@
 #include <vector>
 
 #include "engine/transport/ws/tests/WsEcho.h"
+#include "engine/transport/ws/tests/WsEchoServer.h"
 #include "engine/transport/ws/tests/WsTestPeer.h"
 #include "engine/transport/ws/ws_api.h"
 #include "testsupport/RunCommand.h"
 
 namespace {
 
-// One listener on loopback shared by the tests of this file, with a thread
-// that echoes every accepted session until it ends.
-class EchoServer {
-public:
-    static EchoServer& get() {
-        static EchoServer* server = new EchoServer();
-        return *server;
-    }
-    int port() const { return _port; }
-    ws_instance* instance() const { return _instance; }
-
-private:
-    EchoServer() {
-        _port = freePort();
-        _instance = ws_server_instance_init("127.0.0.1", 0, static_cast<uint16_t>(_port), 0, 0, nullptr, nullptr,
-                                            nullptr, nullptr, 0);
-        if (_instance == nullptr) return;
-        std::thread([this] {
-            for (;;) {
-                const int handle = ws_accept(_instance, nullptr, nullptr);
-                if (handle < 0) continue;
-                std::thread(echo, handle).detach();
-            }
-        }).detach();
-    }
-    static void echo(int handle) {
-        std::vector<unsigned char> buffer(1 << 20);
-        int n;
-        while ((n = ws_recv(handle, buffer.data(), static_cast<int>(buffer.size()), 0)) > 0) {
-            if (ws_send(handle, buffer.data(), n, 0) != n) break;
-        }
-        ws_close(handle);
-    }
-    int _port = 0;
-    ws_instance* _instance = nullptr;
-};
+// The plain listener on loopback shared by the tests of this file.
+WsEchoServer& echoServer() {
+    static WsEchoServer& server = WsEchoServer::start("127.0.0.1");
+    return server;
+}
 
 int connectLocal(int port) {
     ws_instance* instance =
@@ -63,8 +33,8 @@ int connectLocal(int port) {
 
 class WsSession : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_NE(EchoServer::get().instance(), nullptr); }
-    int port() const { return EchoServer::get().port(); }
+    void SetUp() override { ASSERT_NE(echoServer().instance(), nullptr); }
+    int port() const { return echoServer().port(); }
 };
 
 }  // namespace

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/transport/ws/tests/WsCertificates.h"
+#include "engine/transport/ws/tests/WsEcho.h"
+#include "engine/transport/ws/tests/WsEchoServer.h"
+#include "engine/transport/ws/ws_api.h"
+#include "testsupport/RunCommand.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+// Our TLS listeners with certificates of a CA the test makes: "both" names
+// 127.0.0.1 and ::1, "v4" only 127.0.0.1.
+class WsTls : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!zyrtest::haveProgram("openssl")) return;
+        dir = new zyrtest::TempDir();
+        ready = wsMakeCa(dir->path()) &&
+                wsMakeSignedCertificate(dir->path(), "both", "DNS:localhost,IP:127.0.0.1,IP:::1") &&
+                wsMakeSignedCertificate(dir->path(), "v4", "IP:127.0.0.1");
+    }
+    void SetUp() override {
+        if (dir == nullptr) GTEST_SKIP() << "openssl";
+        ASSERT_TRUE(ready);
+    }
+    static std::string file(const std::string& name) { return dir->file(name); }
+    // A strict client (relaxed only by skipHost) with the test CA, or with the
+    // system store when withCa is false.
+    static int connectTo(const char* host, int port, bool withCa = true, int skipHost = 0) {
+        const std::string ca = file("ca.pem");
+        ws_instance* instance = ws_client_instance_init(1, 0, 0, 0, skipHost, 0, nullptr, nullptr,
+                                                        withCa ? ca.c_str() : nullptr, nullptr, nullptr, 1, 0);
+        if (instance == nullptr) return -1;
+        const int handle = ws_connect(instance, host, static_cast<uint16_t>(port), nullptr, nullptr);
+        ws_instance_release(instance);
+        return handle;
+    }
+    static zyrtest::TempDir* dir;
+    static bool ready;
+};
+zyrtest::TempDir* WsTls::dir = nullptr;
+bool WsTls::ready = false;
+
+}  // namespace
+
+TEST_F(WsTls, OurListenerIsVerifiedOverIPv4AndIPv6) {
+    for (const char* address : {"127.0.0.1", "::1"}) {
+        SCOPED_TRACE(address);
+        WsEchoServer& server = WsEchoServer::start(address, file("both.pem"), file("both.key"));
+        if (server.instance() == nullptr && std::string(address) == "::1") GTEST_SKIP() << "no IPv6 loopback";
+        ASSERT_NE(server.instance(), nullptr);
+        const int handle = connectTo(address, server.port());
+        ASSERT_GE(handle, 0);
+        EXPECT_TRUE(echoes(handle, (1 << 20) + 7));
+        ASSERT_NE(ws_get_ssl_cipher_name(handle), nullptr);
+        closeAndSettle(handle);
+        // The system store does not know the test CA; the refused
+        // connection's thread is given time to end.
+        const int unknown = connectTo(address, server.port(), false);
+        EXPECT_EQ(unknown, -1);
+        closeAndSettle(unknown);
+    }
+}
+
+TEST_F(WsTls, AnIPv6AddressTheCertificateDoesNotNameIsRefused) {
+    WsEchoServer& server = WsEchoServer::start("::1", file("v4.pem"), file("v4.key"));
+    if (server.instance() == nullptr) GTEST_SKIP() << "no IPv6 loopback";
+    EXPECT_EQ(connectTo("::1", server.port()), -1);
+    const int relaxed = connectTo("::1", server.port(), true, 1);
+    EXPECT_GE(relaxed, 0);
+    closeAndSettle(relaxed);
+}
