@@ -577,6 +577,23 @@ def response_corpus():
     }
 
 
+def file_message_corpora():
+    """Each kind of file message in both forms, as the protocol's examples
+    give them (testsupport/zyrwire/test_file_messages.py), one corpus per
+    kind; the multiple form also with a first element cut off."""
+    from test_file_messages import GOLDEN
+    kinds = {0x41: "file_request", 0x43: "file_sync_request", 0x51: "data_chunk", 0x53: "text_block",
+             0x61: "file_response", 0x63: "file_sync_response"}
+    corpora = {}
+    for index, (kind, payload, _) in enumerate(GOLDEN):
+        seeds = corpora.setdefault(kinds[kind - (0 if kind & 1 else 1)], {})
+        message = zyrwire.encode({"type": kind, "payload": payload.hex()})
+        form = "single" if kind & 1 else "multiple"
+        seeds["%s_%d" % (form, index)] = message
+        seeds["%s_%d_cut" % (form, index)] = message[:len(message) - 3]
+    return corpora
+
+
 def endpoint_receive_corpus():
     """What the endpoint reads after the handshake: each golden message
     alone, all of them in one stream, and a WELCOME, which is unknown
@@ -1128,6 +1145,7 @@ def main():
     corpora["body_chain"] = body_chain_corpus()
     corpora["request"] = request_corpus()
     corpora["response"] = response_corpus()
+    corpora.update(file_message_corpora())
     corpora["auth_token"] = auth_token_corpus()
     corpora["protected_string"] = protected_string_corpus()
     for corpus, seeds in key_corpora().items():

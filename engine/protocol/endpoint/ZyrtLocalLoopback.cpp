@@ -11,6 +11,12 @@
 #include "engine/protocol/framing/ZyrpNopMessage.h"
 #include "engine/protocol/framing/ZyrpSignalMessage.h"
 #include "engine/protocol/framing/ZyrpWelcomeMessage.h"
+#include "engine/protocol/messages/ZyrpDataChunkMessage.h"
+#include "engine/protocol/messages/ZyrpFileRequestMessage.h"
+#include "engine/protocol/messages/ZyrpFileResponseMessage.h"
+#include "engine/protocol/messages/ZyrpFileSyncRequestMessage.h"
+#include "engine/protocol/messages/ZyrpFileSyncResponseMessage.h"
+#include "engine/protocol/messages/ZyrpTextBlockMessage.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoNullPointerException.h"
@@ -44,12 +50,14 @@ using H = ZyrtMessageHolders;
 constexpr Row ROWS[] = {
     {&ZyrpMessage::isRequest, &H::offered<&H::request>, nullptr},
     {&ZyrpMessage::isResponse, &H::offered<&H::response>, nullptr},
-    {&ZyrpMessage::isFileRequest, &H::offered<&H::fileRequest>, nullptr},
-    {&ZyrpMessage::isDataChunk, &H::offered<&H::dataChunk>, nullptr},
-    {&ZyrpMessage::isFileResponse, &H::offered<&H::fileResponse>, nullptr},
-    {&ZyrpMessage::isFileSyncRequest, &H::offered<&H::fileSyncRequest>, nullptr},
-    {&ZyrpMessage::isFileSyncResponse, &H::offered<&H::fileSyncResponse>, nullptr},
-    {&ZyrpMessage::isTextBlock, &H::offered<&H::textBlock>, nullptr},
+    {&ZyrpMessage::isFileRequest, &H::offered<&H::fileRequest>, &storeAs<ZyrpFileRequestMessage, &H::fileRequest>},
+    {&ZyrpMessage::isDataChunk, &H::offered<&H::dataChunk>, &storeAs<ZyrpDataChunkMessage, &H::dataChunk>},
+    {&ZyrpMessage::isFileResponse, &H::offered<&H::fileResponse>, &storeAs<ZyrpFileResponseMessage, &H::fileResponse>},
+    {&ZyrpMessage::isFileSyncRequest, &H::offered<&H::fileSyncRequest>,
+     &storeAs<ZyrpFileSyncRequestMessage, &H::fileSyncRequest>},
+    {&ZyrpMessage::isFileSyncResponse, &H::offered<&H::fileSyncResponse>,
+     &storeAs<ZyrpFileSyncResponseMessage, &H::fileSyncResponse>},
+    {&ZyrpMessage::isTextBlock, &H::offered<&H::textBlock>, &storeAs<ZyrpTextBlockMessage, &H::textBlock>},
     {&ZyrpMessage::isSignal, &H::offered<&H::signal>, &storeAs<ZyrpSignalMessage, &H::signal>},
     {&ZyrpMessage::isNop, &H::offered<&H::nop>, &storeAs<ZyrpNopMessage, &H::nop>},
 };
@@ -108,23 +116,23 @@ void ZyrtLocalLoopback::sendReq(ZyrpRequestMessage*) {
 void ZyrtLocalLoopback::sendResp(ZyrpResponseMessage*) {
     refuseCall(CLAZZ, __LINE__);
 }
-void ZyrtLocalLoopback::sendFReq(ZyrpFileRequestMessage*) {
-    refuseCall(CLAZZ, __LINE__);
+void ZyrtLocalLoopback::sendFReq(ZyrpFileRequestMessage* message) {
+    _send(message);
 }
-void ZyrtLocalLoopback::sendFResp(ZyrpFileResponseMessage*) {
-    refuseCall(CLAZZ, __LINE__);
+void ZyrtLocalLoopback::sendFResp(ZyrpFileResponseMessage* message) {
+    _send(message);
 }
-void ZyrtLocalLoopback::sendFSReq(ZyrpFileSyncRequestMessage*) {
-    refuseCall(CLAZZ, __LINE__);
+void ZyrtLocalLoopback::sendFSReq(ZyrpFileSyncRequestMessage* message) {
+    _send(message);
 }
-void ZyrtLocalLoopback::sendFSResp(ZyrpFileSyncResponseMessage*) {
-    refuseCall(CLAZZ, __LINE__);
+void ZyrtLocalLoopback::sendFSResp(ZyrpFileSyncResponseMessage* message) {
+    _send(message);
 }
-void ZyrtLocalLoopback::sendFDChunk(ZyrpDataChunkMessage*) {
-    refuseCall(CLAZZ, __LINE__);
+void ZyrtLocalLoopback::sendFDChunk(ZyrpDataChunkMessage* message) {
+    _send(message);
 }
-void ZyrtLocalLoopback::sendTBlock(ZyrpTextBlockMessage*) {
-    refuseCall(CLAZZ, __LINE__);
+void ZyrtLocalLoopback::sendTBlock(ZyrpTextBlockMessage* message) {
+    _send(message);
 }
 void ZyrtLocalLoopback::sendSignal(ZyrpSignalMessage* message) {
     _send(message);
@@ -216,22 +224,22 @@ void ZyrtLocalLoopback::responseOnNotified(ZyrpResponseMessage* message) {
     if (message != nullptr) refuseCall(CLAZZ, __LINE__);
 }
 void ZyrtLocalLoopback::fileRequestOnNotified(ZyrpFileRequestMessage* message) {
-    if (message != nullptr) refuseCall(CLAZZ, __LINE__);
+    dropReference(message);
 }
 void ZyrtLocalLoopback::fileResponseOnNotified(ZyrpFileResponseMessage* message) {
-    if (message != nullptr) refuseCall(CLAZZ, __LINE__);
+    dropReference(message);
 }
 void ZyrtLocalLoopback::fileSyncRequestOnNotified(ZyrpFileSyncRequestMessage* message) {
-    if (message != nullptr) refuseCall(CLAZZ, __LINE__);
+    dropReference(message);
 }
 void ZyrtLocalLoopback::fileSyncResponseOnNotified(ZyrpFileSyncResponseMessage* message) {
-    if (message != nullptr) refuseCall(CLAZZ, __LINE__);
+    dropReference(message);
 }
 void ZyrtLocalLoopback::dataChunkOnNotified(ZyrpDataChunkMessage* message) {
-    if (message != nullptr) refuseCall(CLAZZ, __LINE__);
+    dropReference(message);
 }
 void ZyrtLocalLoopback::textBlockOnNotified(ZyrpTextBlockMessage* message) {
-    if (message != nullptr) refuseCall(CLAZZ, __LINE__);
+    dropReference(message);
 }
 void ZyrtLocalLoopback::signalOnNotified(ZyrpSignalMessage* message) {
     dropReference(message);

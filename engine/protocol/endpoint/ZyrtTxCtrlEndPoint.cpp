@@ -14,6 +14,18 @@
 #include "engine/protocol/framing/ZyrpSecureMessage.h"
 #include "engine/protocol/framing/ZyrpSignalMessage.h"
 #include "engine/protocol/framing/ZyrpWelcomeMessage.h"
+#include "engine/protocol/messages/ZyrpMultipleDataChunkMessage.h"
+#include "engine/protocol/messages/ZyrpMultipleFileRequestMessage.h"
+#include "engine/protocol/messages/ZyrpMultipleFileResponseMessage.h"
+#include "engine/protocol/messages/ZyrpMultipleFileSyncRequestMessage.h"
+#include "engine/protocol/messages/ZyrpMultipleFileSyncResponseMessage.h"
+#include "engine/protocol/messages/ZyrpMultipleTextBlockMessage.h"
+#include "engine/protocol/messages/ZyrpSingleDataChunkMessage.h"
+#include "engine/protocol/messages/ZyrpSingleFileRequestMessage.h"
+#include "engine/protocol/messages/ZyrpSingleFileResponseMessage.h"
+#include "engine/protocol/messages/ZyrpSingleFileSyncRequestMessage.h"
+#include "engine/protocol/messages/ZyrpSingleFileSyncResponseMessage.h"
+#include "engine/protocol/messages/ZyrpSingleTextBlockMessage.h"
 #include "engine/runtime/ZyrInterProcessException.h"
 #include "engine/transport/ZyrtIOException.h"
 #include "engine/transport/ZyrtSocketUtil.h"
@@ -82,29 +94,36 @@ constexpr Row ROWS[] = {
      "A holder for a secure message is null."},
     {&ZyrpMessageHeader::isCompressed, &H::offered<&H::compressed>, &readInto<ZyrpCompressedMessage, &H::compressed>,
      "A holder for a compressed message is null."},
-    {&ZyrpMessageHeader::isSingleDataChunk, &H::offered<&H::dataChunk>, nullptr,
-     "A holder for a data chunk message is null."},
-    {&ZyrpMessageHeader::isMultipleDataChunk, &H::offered<&H::dataChunk>, nullptr,
+    {&ZyrpMessageHeader::isSingleDataChunk, &H::offered<&H::dataChunk>,
+     &readInto<ZyrpSingleDataChunkMessage, &H::dataChunk>, "A holder for a data chunk message is null."},
+    {&ZyrpMessageHeader::isMultipleDataChunk, &H::offered<&H::dataChunk>,
+     &readInto<ZyrpMultipleDataChunkMessage, &H::dataChunk>,
      "A holder for a data chunk message is null (multiple message)."},
-    {&ZyrpMessageHeader::isSingleTextBlock, &H::offered<&H::textBlock>, nullptr,
-     "A holder for a text block message is null."},
-    {&ZyrpMessageHeader::isMultipleTextBlock, &H::offered<&H::textBlock>, nullptr,
+    {&ZyrpMessageHeader::isSingleTextBlock, &H::offered<&H::textBlock>,
+     &readInto<ZyrpSingleTextBlockMessage, &H::textBlock>, "A holder for a text block message is null."},
+    {&ZyrpMessageHeader::isMultipleTextBlock, &H::offered<&H::textBlock>,
+     &readInto<ZyrpMultipleTextBlockMessage, &H::textBlock>,
      "A holder for a text block message is null (multiple message)."},
-    {&ZyrpMessageHeader::isSingleFileRequest, &H::offered<&H::fileRequest>, nullptr,
-     "A holder for a file request message is null."},
-    {&ZyrpMessageHeader::isMultipleFileRequest, &H::offered<&H::fileRequest>, nullptr,
+    {&ZyrpMessageHeader::isSingleFileRequest, &H::offered<&H::fileRequest>,
+     &readInto<ZyrpSingleFileRequestMessage, &H::fileRequest>, "A holder for a file request message is null."},
+    {&ZyrpMessageHeader::isMultipleFileRequest, &H::offered<&H::fileRequest>,
+     &readInto<ZyrpMultipleFileRequestMessage, &H::fileRequest>,
      "A holder for a file request message is null (multiple message)."},
-    {&ZyrpMessageHeader::isSingleFileResponse, &H::offered<&H::fileResponse>, nullptr,
-     "A holder for a file response message is null."},
-    {&ZyrpMessageHeader::isMultipleFileResponse, &H::offered<&H::fileResponse>, nullptr,
+    {&ZyrpMessageHeader::isSingleFileResponse, &H::offered<&H::fileResponse>,
+     &readInto<ZyrpSingleFileResponseMessage, &H::fileResponse>, "A holder for a file response message is null."},
+    {&ZyrpMessageHeader::isMultipleFileResponse, &H::offered<&H::fileResponse>,
+     &readInto<ZyrpMultipleFileResponseMessage, &H::fileResponse>,
      "A holder for a file response message is null (multiple message)."},
-    {&ZyrpMessageHeader::isSingleFileSyncRequest, &H::offered<&H::fileSyncRequest>, nullptr,
-     "A holder for a file request message is null."},
-    {&ZyrpMessageHeader::isMultipleFileSyncRequest, &H::offered<&H::fileSyncRequest>, nullptr,
+    {&ZyrpMessageHeader::isSingleFileSyncRequest, &H::offered<&H::fileSyncRequest>,
+     &readInto<ZyrpSingleFileSyncRequestMessage, &H::fileSyncRequest>, "A holder for a file request message is null."},
+    {&ZyrpMessageHeader::isMultipleFileSyncRequest, &H::offered<&H::fileSyncRequest>,
+     &readInto<ZyrpMultipleFileSyncRequestMessage, &H::fileSyncRequest>,
      "A holder for a file request message is null (multiple message)."},
-    {&ZyrpMessageHeader::isSingleFileSyncResponse, &H::offered<&H::fileSyncResponse>, nullptr,
+    {&ZyrpMessageHeader::isSingleFileSyncResponse, &H::offered<&H::fileSyncResponse>,
+     &readInto<ZyrpSingleFileSyncResponseMessage, &H::fileSyncResponse>,
      "A holder for a file response message is null."},
-    {&ZyrpMessageHeader::isMultipleFileSyncResponse, &H::offered<&H::fileSyncResponse>, nullptr,
+    {&ZyrpMessageHeader::isMultipleFileSyncResponse, &H::offered<&H::fileSyncResponse>,
+     &readInto<ZyrpMultipleFileSyncResponseMessage, &H::fileSyncResponse>,
      "A holder for a file response message is null (multiple message)."},
     {&ZyrpMessageHeader::isRequest, &H::offered<&H::request>, nullptr, "A holder for a request message is null."},
     {&ZyrpMessageHeader::isResponse, &H::offered<&H::response>, nullptr, "A holder for a response message is null."},
@@ -307,23 +326,23 @@ void ZyrtTxCtrlEndPoint::sendReq(ZyrpRequestMessage*) {
 void ZyrtTxCtrlEndPoint::sendResp(ZyrpResponseMessage*) {
     refuseUnbuilt(__LINE__);
 }
-void ZyrtTxCtrlEndPoint::sendFReq(ZyrpFileRequestMessage*) {
-    refuseUnbuilt(__LINE__);
+void ZyrtTxCtrlEndPoint::sendFReq(ZyrpFileRequestMessage* message) {
+    _send(message);
 }
-void ZyrtTxCtrlEndPoint::sendFResp(ZyrpFileResponseMessage*) {
-    refuseUnbuilt(__LINE__);
+void ZyrtTxCtrlEndPoint::sendFResp(ZyrpFileResponseMessage* message) {
+    _send(message);
 }
-void ZyrtTxCtrlEndPoint::sendFSReq(ZyrpFileSyncRequestMessage*) {
-    refuseUnbuilt(__LINE__);
+void ZyrtTxCtrlEndPoint::sendFSReq(ZyrpFileSyncRequestMessage* message) {
+    _send(message);
 }
-void ZyrtTxCtrlEndPoint::sendFSResp(ZyrpFileSyncResponseMessage*) {
-    refuseUnbuilt(__LINE__);
+void ZyrtTxCtrlEndPoint::sendFSResp(ZyrpFileSyncResponseMessage* message) {
+    _send(message);
 }
-void ZyrtTxCtrlEndPoint::sendFDChunk(ZyrpDataChunkMessage*) {
-    refuseUnbuilt(__LINE__);
+void ZyrtTxCtrlEndPoint::sendFDChunk(ZyrpDataChunkMessage* message) {
+    _send(message);
 }
-void ZyrtTxCtrlEndPoint::sendTBlock(ZyrpTextBlockMessage*) {
-    refuseUnbuilt(__LINE__);
+void ZyrtTxCtrlEndPoint::sendTBlock(ZyrpTextBlockMessage* message) {
+    _send(message);
 }
 void ZyrtTxCtrlEndPoint::sendSignal(ZyrpSignalMessage* message) {
     _send(message);
@@ -408,22 +427,22 @@ void ZyrtTxCtrlEndPoint::responseOnNotified(ZyrpResponseMessage* message) {
     if (message != nullptr) refuseUnbuilt(__LINE__);
 }
 void ZyrtTxCtrlEndPoint::fileRequestOnNotified(ZyrpFileRequestMessage* message) {
-    if (message != nullptr) refuseUnbuilt(__LINE__);
+    delete message;
 }
 void ZyrtTxCtrlEndPoint::fileResponseOnNotified(ZyrpFileResponseMessage* message) {
-    if (message != nullptr) refuseUnbuilt(__LINE__);
+    delete message;
 }
 void ZyrtTxCtrlEndPoint::fileSyncRequestOnNotified(ZyrpFileSyncRequestMessage* message) {
-    if (message != nullptr) refuseUnbuilt(__LINE__);
+    delete message;
 }
 void ZyrtTxCtrlEndPoint::fileSyncResponseOnNotified(ZyrpFileSyncResponseMessage* message) {
-    if (message != nullptr) refuseUnbuilt(__LINE__);
+    delete message;
 }
 void ZyrtTxCtrlEndPoint::dataChunkOnNotified(ZyrpDataChunkMessage* message) {
-    if (message != nullptr) refuseUnbuilt(__LINE__);
+    delete message;
 }
 void ZyrtTxCtrlEndPoint::textBlockOnNotified(ZyrpTextBlockMessage* message) {
-    if (message != nullptr) refuseUnbuilt(__LINE__);
+    delete message;
 }
 void ZyrtTxCtrlEndPoint::signalOnNotified(ZyrpSignalMessage* message) {
     delete message;

@@ -8,7 +8,10 @@
 
 namespace _zyr::proto::msg {
 
-class ZyrpBodyChainMessage;
+class ZyrpMessage;
+template <class Base>
+class ZyrpBodyChainMessageOn;
+using ZyrpBodyChainMessage = ZyrpBodyChainMessageOn<ZyrpMessage>;
 
 // The application attributes (code 25) of a message, a list with a current
 // element: the setters fill the current attribute, made on first use;

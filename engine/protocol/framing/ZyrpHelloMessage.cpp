@@ -46,19 +46,6 @@ ZyrpHelloMessage::ZyrpHelloMessage(ZyrpMessageHeader* header)
     header->setCommandType(CMD_);
 }
 
-ZyrpHelloMessage* ZyrpHelloMessage::createInstance(bool sessionLayer) {
-    std::unique_ptr<ZyrpMessageHeader> header(ZyrpMessageHeader::createInstance(sessionLayer));
-    ZyrpHelloMessage* m = createInstance(header.get());
-    header.release();
-    return m;
-}
-
-ZyrpHelloMessage* ZyrpHelloMessage::createInstance(ZyrpMessageHeader* header) {
-    ZyrpHelloMessage* m = new (std::nothrow) ZyrpHelloMessage(header);
-    if (m == nullptr) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
-    return m;
-}
-
 void ZyrpHelloMessage::_set_modes(uint8_t copy, uint8_t overwrite, uint8_t faultAction) {
     _modeCopy = copy;
     _modeOverwrite = overwrite;
@@ -136,7 +123,7 @@ void ZyrpHelloMessage::_fix_fixed() {
 }
 
 void ZyrpHelloMessage::_send_fixed(filter::ZyrpMessageIOFilter* io) {
-    uint8_t fixed[FIXED_BYTES_] = {_nextBody, _flags, 0, _appType};
+    uint8_t fixed[FIXED_BYTES_] = {_nextBody, _flags.get(), 0, _appType};
     putU16(fixed + 4,
            static_cast<uint16_t>((_modeCopy << 10) | ((_modeOverwrite & 0x3F) << 4) | (_modeFaultAction & 0x0F)));
     putU32(fixed + 8, _options);
@@ -150,7 +137,7 @@ void ZyrpHelloMessage::_recv_fixed(filter::ZyrpMessageIOFilter* io, ZyrpPayloadB
     _struct::readFully(io, fixed, sizeof fixed, CLAZZ, __LINE__, "Unexpected end of stream (%zu < %zu).");
     budget.spend(FIXED_BYTES_, __LINE__);
     _nextBody = fixed[0];
-    _flags = fixed[1];
+    _flags.assign(fixed[1]);
     _appType = fixed[3];
     const uint16_t modes = getU16(fixed + 4);
     _set_modes(static_cast<uint8_t>(modes >> 10), (modes >> 4) & 0x3F, modes & 0x0F);
@@ -160,7 +147,7 @@ void ZyrpHelloMessage::_recv_fixed(filter::ZyrpMessageIOFilter* io, ZyrpPayloadB
 }
 
 void ZyrpHelloMessage::_trace() const {
-    _SEFOVLogDebug(CLAZZ, 0, __LINE__, "[%02x][%02x][%02x][%02x][%02x][%02x][%08x]", _nextBody, _flags, _appType,
+    _SEFOVLogDebug(CLAZZ, 0, __LINE__, "[%02x][%02x][%02x][%02x][%02x][%02x][%08x]", _nextBody, _flags.get(), _appType,
                    _modeCopy, _modeOverwrite, _modeFaultAction, _options);
 }
 

@@ -22,6 +22,8 @@
 #include "engine/protocol/framing/ZyrpKeyExchangeResponseMembers.h"
 #include "engine/protocol/framing/ZyrpApplicationAttributeMembers.h"
 #include "engine/protocol/framing/ZyrpBodyChainMessage.h"
+#include "engine/protocol/bodies/ZyrpStructBytes.h"
+#include "engine/protocol/framing/ZyrpMessageFactory.h"
 #include "engine/protocol/framing/ZyrpChallengeResponseMember.h"
 #include "engine/protocol/framing/ZyrpProtocolVersionMember.h"
 
@@ -37,6 +39,8 @@ namespace _zyr::proto::msg {
 // As in WELCOME the header's length counts the code-page list as its
 // _length() gives it, more than is written; a reader parses by structure.
 class ZyrpHelloMessage : public ZyrpBodyChainMessage,
+                         public ZyrpMessageFactory<ZyrpHelloMessage>,
+                         public _struct::body::ZyrpStructFlagged<uint8_t>,
                          public ZyrpApplicationAttributeMembers,
                          public ZyrpProtocolVersionMember,
                          public ZyrpChallengeResponseMember,
@@ -54,13 +58,10 @@ public:
     using MessageDigest = _struct::body::ZyrpStructMessageDigestExtensionBody;
     using SecondaryChannelRequest = _struct::body::ZyrpStructSecondaryChannelRequestExtensionBody;
 
-    static ZyrpHelloMessage* createInstance(bool sessionLayer);
+    static ZyrpHelloMessage* createInstance(bool sessionLayer) { return _create_to_send(sessionLayer); }
     // Around a received header, which it owns from then on.
-    static ZyrpHelloMessage* createInstance(ZyrpMessageHeader* header);
+    using ZyrpMessageFactory<ZyrpHelloMessage>::createInstance;
 
-    bool hasFlags(uint8_t f) const { return (_flags & f) == f; }
-    void setFlags(uint8_t f) { _flags = static_cast<uint8_t>(_flags | f); }
-    void clearFlags(uint8_t f) { _flags = static_cast<uint8_t>(_flags & ~f); }
     void setApplicationType(uint8_t t) { _appType = t; }
     uint8_t getApplicationType() const { return _appType; }
     void setModes(uint8_t copy, uint8_t overwrite, uint8_t faultAction) { _set_modes(copy, overwrite, faultAction); }
@@ -198,12 +199,12 @@ public:
     const uint8_t* getSecondaryChannelRequestMacPtr() const { return _secondary ? _secondary->getMacPtr() : nullptr; }
     void clearSecondaryChannelRequest() { _secondary.reset(); }
 
-    void _set_flags(uint8_t f) { _flags = static_cast<uint8_t>(_flags | f); }
     void _set_options(uint32_t o) { _options |= o; }
     void _set_app_type(uint8_t t) { _appType = t; }
     void _set_modes(uint8_t copy, uint8_t overwrite, uint8_t faultAction);
 
 private:
+    friend ZyrpMessageFactory<ZyrpHelloMessage>;
     static constexpr const char* CLAZZ_ = "_zyr::proto::msg::ZyrpHelloMessage";
 
     explicit ZyrpHelloMessage(ZyrpMessageHeader* header);
@@ -218,7 +219,6 @@ private:
     void _recv_fixed(filter::ZyrpMessageIOFilter* io, ZyrpPayloadBudget& budget) override;
     void _trace() const override;
 
-    uint8_t _flags = 0;
     uint8_t _appType = 0;
     uint8_t _modeCopy = 0;
     uint8_t _modeOverwrite = 0;

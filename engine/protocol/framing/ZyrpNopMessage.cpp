@@ -23,20 +23,6 @@ ZyrpNopMessage::ZyrpNopMessage(ZyrpMessageHeader* header) : ZyrpMessage(header) 
     header->setCommandType(CMD_);
 }
 
-ZyrpNopMessage* ZyrpNopMessage::createInstance(bool sessionLayer) {
-    std::unique_ptr<ZyrpMessageHeader> header(ZyrpMessageHeader::createInstance(sessionLayer));
-    ZyrpNopMessage* nop = new (std::nothrow) ZyrpNopMessage(header.get());
-    if (nop == nullptr) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
-    header.release();
-    return nop;
-}
-
-ZyrpNopMessage* ZyrpNopMessage::createInstance(ZyrpMessageHeader* header) {
-    ZyrpNopMessage* nop = new (std::nothrow) ZyrpNopMessage(header);
-    if (nop == nullptr) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
-    return nop;
-}
-
 uint32_t ZyrpNopMessage::_length() {
     if (_lengthCache == 0) {
         _lengthCache = getHeader()->_length() + FIXED_BYTES_ + (hasAbort() ? _abortBody()->_length() : 0);
@@ -63,7 +49,7 @@ void ZyrpNopMessage::_fix2send() {
 void ZyrpNopMessage::s_send(filter::ZyrpMessageIOFilter* io) {
     getHeader()->s_send(io);
     io->msg_payload_start(this);
-    uint8_t fixed[FIXED_BYTES_] = {_nextBody, _flags};
+    uint8_t fixed[FIXED_BYTES_] = {_nextBody, _flags.get()};
     _struct::putU16(fixed + 2, _reserved);
     io->s_send(fixed, sizeof fixed, 0);
     try {
@@ -93,7 +79,7 @@ void ZyrpNopMessage::s_recv(filter::ZyrpMessageIOFilter* io) {
     _struct::readFully(io, fixed, sizeof fixed, CLAZZ, __LINE__);
     remaining -= FIXED_BYTES_;
     _nextBody = fixed[0];
-    _flags = fixed[1];
+    _flags.assign(fixed[1]);
     _reserved = _struct::getU16(fixed + 2);
     try {
         for (uint8_t code = _nextBody; code != 0;) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "engine/protocol/framing/ZyrpMessage.h"
+#include "engine/protocol/bodies/ZyrpStructBytes.h"
+#include "engine/protocol/framing/ZyrpMessageFactory.h"
 
 namespace _zyr::proto::msg {
 
@@ -11,7 +13,9 @@ namespace _zyr::proto::msg {
 // (0x80) or resume (0x40) the session, or a carrier of the message sequence
 // extension header. After the headers: the next-body code (126 when an abort
 // body follows), the flags and 16 reserved bits, then the optional abort.
-class ZyrpNopMessage : public ZyrpMessage {
+class ZyrpNopMessage : public ZyrpMessage,
+                       public ZyrpMessageFactory<ZyrpNopMessage>,
+                       public _struct::body::ZyrpStructFlagged<uint8_t> {
 public:
     static constexpr uint8_t CMD_ = _struct::header::ZyrpStructMessageHeader::CMD_TYPE_NOP_;
     static constexpr uint8_t FLAGS_PAUSE_ = 0x80;
@@ -19,14 +23,10 @@ public:
     static constexpr size_t FIXED_BYTES_ = 4;
 
     // A new NOP to send, owned by the caller.
-    static ZyrpNopMessage* createInstance(bool sessionLayer);
+    static ZyrpNopMessage* createInstance(bool sessionLayer) { return _create_to_send(sessionLayer); }
     // A NOP around a received header, which it owns from then on.
-    static ZyrpNopMessage* createInstance(ZyrpMessageHeader* header);
+    using ZyrpMessageFactory<ZyrpNopMessage>::createInstance;
 
-    bool hasFlags(uint8_t f) const { return (_flags & f) == f; }
-    void setFlags(uint8_t f) { _flags = static_cast<uint8_t>(_flags | f); }
-    void clearFlags(uint8_t f) { _flags = static_cast<uint8_t>(_flags & ~f); }
-    void _set_flags(uint8_t f) { _flags = f; }
     void _set_next_message_header(uint8_t code) { _nextBody = code; }
     uint8_t getNextMessageBody() const { return _nextBody; }
     uint16_t getReserved() const { return _reserved; }
@@ -43,10 +43,11 @@ public:
     void s_recv(filter::ZyrpMessageIOFilter* io);
 
 private:
+    friend ZyrpMessageFactory<ZyrpNopMessage>;
+    static constexpr const char* CLAZZ_ = "_zyr::proto::msg::ZyrpNopMessage";
     explicit ZyrpNopMessage(ZyrpMessageHeader* header);
 
     uint8_t _nextBody = 0;
-    uint8_t _flags = 0;
     uint16_t _reserved = 0;
     uint32_t _lengthCache = 0;
 };

@@ -14,18 +14,14 @@ constexpr const char* CLAZZ = "_zyr::proto::msg::ZyrpSignalMessage";
 }
 
 ZyrpSignalMessage* ZyrpSignalMessage::createInstance(uint16_t reason, bool sessionLayer) {
-    std::unique_ptr<ZyrpMessageHeader> header(ZyrpMessageHeader::createInstance(sessionLayer));
-    header->setReset(reason);
-    ZyrpSignalMessage* signal = createInstance(header.get());
-    header.release();
+    ZyrpSignalMessage* signal = _create_to_send(sessionLayer);
+    signal->getHeader()->setReset(reason);
     return signal;
 }
 
 ZyrpSignalMessage* ZyrpSignalMessage::createInstance(ZyrpMessageHeader* header) {
     if (header == nullptr || !header->hasReset()) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
-    ZyrpSignalMessage* signal = new (std::nothrow) ZyrpSignalMessage(header);
-    if (signal == nullptr) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
-    return signal;
+    return _create_around(header);
 }
 
 void ZyrpSignalMessage::_fix2send() {

@@ -3,13 +3,14 @@
 #include <cstdint>
 
 #include "engine/protocol/framing/ZyrpMessage.h"
+#include "engine/protocol/framing/ZyrpMessageFactory.h"
 
 namespace _zyr::proto::msg {
 
 // A message without a type that resets an operation or the session: its
 // message header has bit 31 clear and the reset flag set, and the reason
 // travels in the reset extension header. It consists of headers only.
-class ZyrpSignalMessage : public ZyrpMessage {
+class ZyrpSignalMessage : public ZyrpMessage, public ZyrpMessageFactory<ZyrpSignalMessage> {
 public:
     // A new SIGNAL to send with reason, owned by the caller.
     static ZyrpSignalMessage* createInstance(uint16_t reason, bool sessionLayer);
@@ -34,6 +35,8 @@ public:
     void s_recv(filter::ZyrpMessageIOFilter* io);
 
 private:
+    friend ZyrpMessageFactory<ZyrpSignalMessage>;
+    static constexpr const char* CLAZZ_ = "_zyr::proto::msg::ZyrpSignalMessage";
     explicit ZyrpSignalMessage(ZyrpMessageHeader* header) : ZyrpMessage(header) {}
 };
 

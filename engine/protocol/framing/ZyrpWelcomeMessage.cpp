@@ -25,19 +25,6 @@ ZyrpWelcomeMessage::ZyrpWelcomeMessage(ZyrpMessageHeader* header)
     header->setCommandType(CMD_);
 }
 
-ZyrpWelcomeMessage* ZyrpWelcomeMessage::createInstance(bool sessionLayer) {
-    std::unique_ptr<ZyrpMessageHeader> header(ZyrpMessageHeader::createInstance(sessionLayer));
-    ZyrpWelcomeMessage* m = createInstance(header.get());
-    header.release();
-    return m;
-}
-
-ZyrpWelcomeMessage* ZyrpWelcomeMessage::createInstance(ZyrpMessageHeader* header) {
-    ZyrpWelcomeMessage* m = new (std::nothrow) ZyrpWelcomeMessage(header);
-    if (m == nullptr) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
-    return m;
-}
-
 void ZyrpWelcomeMessage::addEncoding(uint16_t codePage) {
     if (!ZyrpStructEncoding::supportedEncoding(codePage)) {
         throw ZyrpMessageException(CLAZZ, __LINE__, std::string("The given code page is not supported."));

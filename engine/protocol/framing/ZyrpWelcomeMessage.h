@@ -10,6 +10,7 @@
 #include "engine/protocol/bodies/handshake/ZyrpStructSessionProperties.h"
 #include "engine/protocol/bodies/handshake/ZyrpStructX509CredentialExtensionBundle.h"
 #include "engine/protocol/framing/ZyrpBodyChainMessage.h"
+#include "engine/protocol/framing/ZyrpMessageFactory.h"
 #include "engine/protocol/framing/ZyrpChallengeMember.h"
 
 namespace _zyr::proto::msg {
@@ -19,14 +20,16 @@ namespace _zyr::proto::msg {
 // certificate chain (18, one body per credential) and a key-exchange marker
 // (16), in that order. The header's length counts the code-page list as its
 // _length() gives it, more than is written; a reader parses by structure.
-class ZyrpWelcomeMessage : public ZyrpBodyChainMessage, public ZyrpChallengeMember {
+class ZyrpWelcomeMessage : public ZyrpBodyChainMessage,
+                           public ZyrpMessageFactory<ZyrpWelcomeMessage>,
+                           public ZyrpChallengeMember {
 public:
     static constexpr uint8_t CMD_ = _struct::header::ZyrpStructMessageHeader::CMD_TYPE_WELCOME_;
     static constexpr size_t FIXED_BYTES_ = 4;
 
-    static ZyrpWelcomeMessage* createInstance(bool sessionLayer);
+    static ZyrpWelcomeMessage* createInstance(bool sessionLayer) { return _create_to_send(sessionLayer); }
     // Around a received header, which it owns from then on.
-    static ZyrpWelcomeMessage* createInstance(ZyrpMessageHeader* header);
+    using ZyrpMessageFactory<ZyrpWelcomeMessage>::createInstance;
 
     void setBufferSize(uint64_t s) { _properties.setBufferSize(s); }
     uint64_t getBufferSize() const { return _properties.getBufferSize(); }
@@ -45,6 +48,8 @@ public:
     void clearKeyExchange() { _keyExchange.reset(); }
 
 private:
+    friend ZyrpMessageFactory<ZyrpWelcomeMessage>;
+    static constexpr const char* CLAZZ_ = "_zyr::proto::msg::ZyrpWelcomeMessage";
     explicit ZyrpWelcomeMessage(ZyrpMessageHeader* header);
 
     void _describe_chain(ZyrpMessageBodyChain& chain) override;

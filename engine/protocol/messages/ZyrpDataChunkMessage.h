@@ -2,24 +2,17 @@
 
 #include <cstdint>
 
-#include "engine/protocol/framing/ZyrpMessage.h"
+#include "engine/protocol/messages/ZyrpFileMessage.h"
 
 namespace _zyr::proto::msg {
 
-// DATA CHUNK: slices of file data with their optional digests. Abstract: a single form carries
-// one element, a multiple form a list of them. The session hands either form
-// around through this base.
-class ZyrpDataChunkMessage : public ZyrpMessage {
+// DATA CHUNK, single (0x51) or multiple (0x52): pieces of files' content.
+class ZyrpDataChunkMessage : public ZyrpFileMessage {
 public:
-    virtual uint64_t getNumberOfDataChunkSlices() = 0;
-    virtual void _fix2send() = 0;
-    virtual void _validate4recv() = 0;
-    virtual void s_send(filter::ZyrpMessageIOFilter* io) = 0;
-    virtual void s_recv(filter::ZyrpMessageIOFilter* io) = 0;
+    virtual uint64_t getNumberOfDataChunkSlices() const = 0;
 
 protected:
-    // Takes over the header.
-    explicit ZyrpDataChunkMessage(ZyrpMessageHeader* header) : ZyrpMessage(header) {}
+    explicit ZyrpDataChunkMessage(ZyrpMessageHeader* header) : ZyrpFileMessage(header) {}
 };
 
 }  // namespace _zyr::proto::msg

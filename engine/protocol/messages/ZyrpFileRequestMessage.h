@@ -2,26 +2,20 @@
 
 #include <cstdint>
 
-#include "engine/protocol/framing/ZyrpMessage.h"
+#include "engine/protocol/messages/ZyrpFileMessage.h"
 
 namespace _zyr::proto::msg {
 
-// FILE REQUEST: the files an operation asks the peer to take or to send. Abstract: a single form carries
-// one element, a multiple form a list of them. The session hands either form
-// around through this base.
-class ZyrpFileRequestMessage : public ZyrpMessage {
+// FILE REQUEST, single (0x41) or multiple (0x42): the files an operation's
+// initiator names to its responder, each by its file sequence.
+class ZyrpFileRequestMessage : public ZyrpFileMessage {
 public:
-    virtual uint64_t getNumberOfFileRequests() = 0;
-    // The total file length the requested elements stand for.
+    virtual uint64_t getNumberOfFileRequests() const = 0;
+    // The file bytes that the requested files stand for.
     virtual uint64_t _lengthInFile() = 0;
-    virtual void _fix2send() = 0;
-    virtual void _validate4recv() = 0;
-    virtual void s_send(filter::ZyrpMessageIOFilter* io) = 0;
-    virtual void s_recv(filter::ZyrpMessageIOFilter* io) = 0;
 
 protected:
-    // Takes over the header.
-    explicit ZyrpFileRequestMessage(ZyrpMessageHeader* header) : ZyrpMessage(header) {}
+    explicit ZyrpFileRequestMessage(ZyrpMessageHeader* header) : ZyrpFileMessage(header) {}
 };
 
 }  // namespace _zyr::proto::msg

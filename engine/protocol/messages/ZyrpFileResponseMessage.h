@@ -2,24 +2,18 @@
 
 #include <cstdint>
 
-#include "engine/protocol/framing/ZyrpMessage.h"
+#include "engine/protocol/messages/ZyrpFileMessage.h"
 
 namespace _zyr::proto::msg {
 
-// FILE RESPONSE: the peer's answer for each requested file. Abstract: a single form carries
-// one element, a multiple form a list of them. The session hands either form
-// around through this base.
-class ZyrpFileResponseMessage : public ZyrpMessage {
+// FILE RESPONSE, single (0x61) or multiple (0x62): the per-file answers to a
+// FILE REQUEST.
+class ZyrpFileResponseMessage : public ZyrpFileMessage {
 public:
-    virtual uint64_t getNumberOfFileResponses() = 0;
-    virtual void _fix2send() = 0;
-    virtual void _validate4recv() = 0;
-    virtual void s_send(filter::ZyrpMessageIOFilter* io) = 0;
-    virtual void s_recv(filter::ZyrpMessageIOFilter* io) = 0;
+    virtual uint64_t getNumberOfFileResponses() const = 0;
 
 protected:
-    // Takes over the header.
-    explicit ZyrpFileResponseMessage(ZyrpMessageHeader* header) : ZyrpMessage(header) {}
+    explicit ZyrpFileResponseMessage(ZyrpMessageHeader* header) : ZyrpFileMessage(header) {}
 };
 
 }  // namespace _zyr::proto::msg

@@ -2,24 +2,18 @@
 
 #include <cstdint>
 
-#include "engine/protocol/framing/ZyrpMessage.h"
+#include "engine/protocol/messages/ZyrpFileMessage.h"
 
 namespace _zyr::proto::msg {
 
-// FILE SYNC REQUEST: the files a synchronisation offers to the peer. Abstract: a single form carries
-// one element, a multiple form a list of them. The session hands either form
-// around through this base.
-class ZyrpFileSyncRequestMessage : public ZyrpMessage {
+// FILE SYNC REQUEST, single (0x43) or multiple (0x44): a synchronising
+// transfer's questions about entries that exist under its destination.
+class ZyrpFileSyncRequestMessage : public ZyrpFileMessage {
 public:
-    virtual uint64_t getNumberOfFileRequests() = 0;
-    virtual void _fix2send() = 0;
-    virtual void _validate4recv() = 0;
-    virtual void s_send(filter::ZyrpMessageIOFilter* io) = 0;
-    virtual void s_recv(filter::ZyrpMessageIOFilter* io) = 0;
+    virtual uint64_t getNumberOfFileRequests() const = 0;
 
 protected:
-    // Takes over the header.
-    explicit ZyrpFileSyncRequestMessage(ZyrpMessageHeader* header) : ZyrpMessage(header) {}
+    explicit ZyrpFileSyncRequestMessage(ZyrpMessageHeader* header) : ZyrpFileMessage(header) {}
 };
 
 }  // namespace _zyr::proto::msg

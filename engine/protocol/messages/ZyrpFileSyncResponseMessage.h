@@ -2,24 +2,18 @@
 
 #include <cstdint>
 
-#include "engine/protocol/framing/ZyrpMessage.h"
+#include "engine/protocol/messages/ZyrpFileMessage.h"
 
 namespace _zyr::proto::msg {
 
-// FILE SYNC RESPONSE: the answer for each offered synchronisation file. Abstract: a single form carries
-// one element, a multiple form a list of them. The session hands either form
-// around through this base.
-class ZyrpFileSyncResponseMessage : public ZyrpMessage {
+// FILE SYNC RESPONSE, single (0x63) or multiple (0x64): the answers to a
+// FILE SYNC REQUEST.
+class ZyrpFileSyncResponseMessage : public ZyrpFileMessage {
 public:
-    virtual uint64_t getNumberOfFileResponses() = 0;
-    virtual void _fix2send() = 0;
-    virtual void _validate4recv() = 0;
-    virtual void s_send(filter::ZyrpMessageIOFilter* io) = 0;
-    virtual void s_recv(filter::ZyrpMessageIOFilter* io) = 0;
+    virtual uint64_t getNumberOfFileResponses() const = 0;
 
 protected:
-    // Takes over the header.
-    explicit ZyrpFileSyncResponseMessage(ZyrpMessageHeader* header) : ZyrpMessage(header) {}
+    explicit ZyrpFileSyncResponseMessage(ZyrpMessageHeader* header) : ZyrpFileMessage(header) {}
 };
 
 }  // namespace _zyr::proto::msg

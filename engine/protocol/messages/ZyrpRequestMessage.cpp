@@ -40,19 +40,6 @@ ZyrpRequestMessage::ZyrpRequestMessage(ZyrpMessageHeader* header)
     header->setCommandType(CMD_);
 }
 
-ZyrpRequestMessage* ZyrpRequestMessage::createInstance(bool sessionLayer) {
-    std::unique_ptr<ZyrpMessageHeader> header(ZyrpMessageHeader::createInstance(sessionLayer));
-    ZyrpRequestMessage* m = createInstance(header.get());
-    header.release();
-    return m;
-}
-
-ZyrpRequestMessage* ZyrpRequestMessage::createInstance(ZyrpMessageHeader* header) {
-    ZyrpRequestMessage* m = new (std::nothrow) ZyrpRequestMessage(header);
-    if (m == nullptr) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
-    return m;
-}
-
 void ZyrpRequestMessage::setDestinationPath(uint16_t length, const void* bytes) {
     wrapped(__LINE__, [&] { _body(_destination, __LINE__).setPath(length, bytes); });
 }
@@ -91,7 +78,7 @@ void ZyrpRequestMessage::_describe_chain(ZyrpMessageBodyChain& chain) {
 }
 
 void ZyrpRequestMessage::_send_fixed(filter::ZyrpMessageIOFilter* io) {
-    const uint8_t fixed[FIXED_BYTES_] = {_nextBody, _flags, 0, 0};
+    const uint8_t fixed[FIXED_BYTES_] = {_nextBody, _flags.get(), 0, 0};
     io->s_send(fixed, 1, 0);
     io->s_send(fixed + 1, 1, 0);
     io->s_send(fixed + 2, 2, 0);
@@ -102,11 +89,11 @@ void ZyrpRequestMessage::_recv_fixed(filter::ZyrpMessageIOFilter* io, ZyrpPayloa
     _struct::readFully(io, fixed, sizeof fixed, CLAZZ, __LINE__, "Unexpected end of stream (%zu < %zu).");
     budget.spend(FIXED_BYTES_, __LINE__);
     _nextBody = fixed[0];
-    _flags = fixed[1];
+    _flags.assign(fixed[1]);
 }
 
 void ZyrpRequestMessage::_trace() const {
-    _SEFOVLogDebug(CLAZZ, 0, __LINE__, "[%02x][%02x]", _nextBody, _flags);
+    _SEFOVLogDebug(CLAZZ, 0, __LINE__, "[%02x][%02x]", _nextBody, _flags.get());
 }
 
 }  // namespace _zyr::proto::msg

@@ -17,6 +17,8 @@
 #include "engine/protocol/bodies/paths/ZyrpStructTextBlockExtensionBody.h"
 #include "engine/protocol/framing/ZyrpApplicationAttributeMembers.h"
 #include "engine/protocol/framing/ZyrpBodyChainMessage.h"
+#include "engine/protocol/bodies/ZyrpStructBytes.h"
+#include "engine/protocol/framing/ZyrpMessageFactory.h"
 #include "engine/protocol/framing/ZyrpChallengeResponseMember.h"
 #include "engine/protocol/framing/ZyrpCreate.h"
 #include "engine/protocol/framing/ZyrpProtocolVersionMember.h"
@@ -36,6 +38,8 @@ namespace _zyr::proto::msg {
 // operation extra options (23) and operation module control (27), and
 // taken in any order on receipt.
 class ZyrpRequestMessage : public ZyrpBodyChainMessage,
+                           public ZyrpMessageFactory<ZyrpRequestMessage>,
+                           public _struct::body::ZyrpStructFlagged<uint8_t>,
                            public ZyrpSourceMember,
                            public ZyrpChallengeResponseMember,
                            public ZyrpProtocolVersionMember,
@@ -59,14 +63,9 @@ public:
     using Fin = _struct::body::ZyrpStructFinExtensionBody;
     using OperationOptions = _struct::body::ZyrpStructOperationOptionsExtensionBody;
 
-    static ZyrpRequestMessage* createInstance(bool sessionLayer);
+    static ZyrpRequestMessage* createInstance(bool sessionLayer) { return _create_to_send(sessionLayer); }
     // Around a received header, which it owns from then on.
-    static ZyrpRequestMessage* createInstance(ZyrpMessageHeader* header);
-
-    bool hasFlags(uint8_t f) const { return (_flags & f) == f; }
-    void setFlags(uint8_t f) { _flags = static_cast<uint8_t>(_flags | f); }
-    void clearFlags(uint8_t f) { _flags = static_cast<uint8_t>(_flags & ~f); }
-    void _set_flags(uint8_t f) { _flags = f; }
+    using ZyrpMessageFactory<ZyrpRequestMessage>::createInstance;
 
     bool hasOperationIndicator() const { return _indicator != nullptr; }
     bool hasOperationIndicatorFlags(uint8_t f) const { return _indicator && _indicator->hasFlags(f); }
@@ -170,6 +169,7 @@ public:
     }
 
 private:
+    friend ZyrpMessageFactory<ZyrpRequestMessage>;
     static constexpr const char* CLAZZ_ = "_zyr::proto::msg::ZyrpRequestMessage";
 
     explicit ZyrpRequestMessage(ZyrpMessageHeader* header);
@@ -184,7 +184,6 @@ private:
     void _recv_fixed(filter::ZyrpMessageIOFilter* io, ZyrpPayloadBudget& budget) override;
     void _trace() const override;
 
-    uint8_t _flags = 0;
     std::unique_ptr<Destination> _destination;
     std::unique_ptr<DestinationList> _destinationList;
     std::unique_ptr<X509Credentials> _credentials;

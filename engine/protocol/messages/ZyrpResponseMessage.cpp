@@ -31,19 +31,6 @@ ZyrpResponseMessage::ZyrpResponseMessage(ZyrpMessageHeader* header)
     header->setCommandType(CMD_);
 }
 
-ZyrpResponseMessage* ZyrpResponseMessage::createInstance(bool sessionLayer) {
-    std::unique_ptr<ZyrpMessageHeader> header(ZyrpMessageHeader::createInstance(sessionLayer));
-    ZyrpResponseMessage* m = createInstance(header.get());
-    header.release();
-    return m;
-}
-
-ZyrpResponseMessage* ZyrpResponseMessage::createInstance(ZyrpMessageHeader* header) {
-    ZyrpResponseMessage* m = new (std::nothrow) ZyrpResponseMessage(header);
-    if (m == nullptr) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
-    return m;
-}
-
 void ZyrpResponseMessage::fixEnvironmentModifier() {
     if (_modifiers.current() == nullptr) return;
     _modifiers.fix();
@@ -78,7 +65,7 @@ void ZyrpResponseMessage::_describe_chain(ZyrpMessageBodyChain& chain) {
 }
 
 void ZyrpResponseMessage::_send_fixed(filter::ZyrpMessageIOFilter* io) {
-    const uint8_t fixed[FIXED_BYTES_] = {_nextBody, _flags, 0, 0};
+    const uint8_t fixed[FIXED_BYTES_] = {_nextBody, _flags.get(), 0, 0};
     io->s_send(fixed, 1, 0);
     io->s_send(fixed + 1, 1, 0);
     io->s_send(fixed + 2, 2, 0);
@@ -89,11 +76,11 @@ void ZyrpResponseMessage::_recv_fixed(filter::ZyrpMessageIOFilter* io, ZyrpPaylo
     _struct::readFully(io, fixed, sizeof fixed, CLAZZ, __LINE__, "Unexpected end of stream (%zu < %zu).");
     budget.spend(FIXED_BYTES_, __LINE__);
     _nextBody = fixed[0];
-    _flags = fixed[1];
+    _flags.assign(fixed[1]);
 }
 
 void ZyrpResponseMessage::_trace() const {
-    _SEFOVLogDebug(CLAZZ, 0, __LINE__, "[%02x][%02x][%p][%p][%p][%p][%p][%p][%p][%p][%p]", _nextBody, _flags,
+    _SEFOVLogDebug(CLAZZ, 0, __LINE__, "[%02x][%02x][%p][%p][%p][%p][%p][%p][%p][%p][%p]", _nextBody, _flags.get(),
                    static_cast<const void*>(_properties.get()), static_cast<const void*>(_challenge.get()),
                    static_cast<const void*>(_cipher.get()), static_cast<const void*>(_compressor.get()),
                    static_cast<const void*>(_digest.get()), static_cast<const void*>(_error.get()),

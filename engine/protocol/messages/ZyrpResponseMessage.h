@@ -14,6 +14,8 @@
 #include "engine/protocol/bodies/operation/ZyrpStructErrorExtensionBody.h"
 #include "engine/protocol/framing/ZyrpApplicationAttributeMembers.h"
 #include "engine/protocol/framing/ZyrpBodyChainMessage.h"
+#include "engine/protocol/bodies/ZyrpStructBytes.h"
+#include "engine/protocol/framing/ZyrpMessageFactory.h"
 #include "engine/protocol/framing/ZyrpChallengeMember.h"
 #include "engine/protocol/framing/ZyrpCreate.h"
 #include "engine/protocol/framing/ZyrpKeyExchangeResponseMembers.h"
@@ -34,6 +36,8 @@ namespace _zyr::proto::msg {
 // options (23), operation module control (27), source (6) and secondary
 // channel options (28), and taken in any order on receipt.
 class ZyrpResponseMessage : public ZyrpBodyChainMessage,
+                            public ZyrpMessageFactory<ZyrpResponseMessage>,
+                            public _struct::body::ZyrpStructFlagged<uint8_t>,
                             public ZyrpChallengeMember,
                             public ZyrpSourceMember,
                             public ZyrpKeyExchangeResponseMembers,
@@ -56,14 +60,10 @@ public:
     using Error = _struct::body::ZyrpStructErrorExtensionBody;
     using EnvironmentModifier = _struct::body::ZyrpStructSessionEnvironmentModifierExtensionBody;
 
-    static ZyrpResponseMessage* createInstance(bool sessionLayer);
+    static ZyrpResponseMessage* createInstance(bool sessionLayer) { return _create_to_send(sessionLayer); }
     // Around a given header, which it owns from then on.
-    static ZyrpResponseMessage* createInstance(ZyrpMessageHeader* header);
-
-    bool hasFlags(uint8_t f) const { return (_flags & f) == f; }
-    void setFlags(uint8_t f) { _flags = static_cast<uint8_t>(_flags | f); }
-    void clearFlags(uint8_t f) { _flags = static_cast<uint8_t>(_flags & ~f); }
-    void _set_flags(uint8_t f) { _flags = f; }
+    // Around a received header, which it owns from then on.
+    using ZyrpMessageFactory<ZyrpResponseMessage>::createInstance;
 
     bool hasSessionProperties() const { return _properties != nullptr; }
     bool hasSessionFlags(uint8_t f) const { return _properties && _properties->hasFlags(f); }
@@ -174,6 +174,7 @@ public:
     }
 
 private:
+    friend ZyrpMessageFactory<ZyrpResponseMessage>;
     static constexpr const char* CLAZZ_ = "_zyr::proto::msg::ZyrpResponseMessage";
 
     explicit ZyrpResponseMessage(ZyrpMessageHeader* header);
@@ -190,7 +191,6 @@ private:
     void _recv_fixed(filter::ZyrpMessageIOFilter* io, ZyrpPayloadBudget& budget) override;
     void _trace() const override;
 
-    uint8_t _flags = 0;
     std::unique_ptr<SessionProperties> _properties;
     std::unique_ptr<BlockCipher> _cipher;
     std::unique_ptr<Compressor> _compressor;

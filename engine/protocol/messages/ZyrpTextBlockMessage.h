@@ -2,24 +2,18 @@
 
 #include <cstdint>
 
-#include "engine/protocol/framing/ZyrpMessage.h"
+#include "engine/protocol/messages/ZyrpFileMessage.h"
 
 namespace _zyr::proto::msg {
 
-// TEXT BLOCK: lines of text, such as a listing. Abstract: a single form carries
-// one element, a multiple form a list of them. The session hands either form
-// around through this base.
-class ZyrpTextBlockMessage : public ZyrpMessage {
+// TEXT BLOCK, single (0x53) or multiple (0x54): text an operation's initiator
+// produces for its responder to show.
+class ZyrpTextBlockMessage : public ZyrpFileMessage {
 public:
-    virtual uint64_t getNumberOfTextBlocks() = 0;
-    virtual void _fix2send() = 0;
-    virtual void _validate4recv() = 0;
-    virtual void s_send(filter::ZyrpMessageIOFilter* io) = 0;
-    virtual void s_recv(filter::ZyrpMessageIOFilter* io) = 0;
+    virtual uint64_t getNumberOfTextBlocks() const = 0;
 
 protected:
-    // Takes over the header.
-    explicit ZyrpTextBlockMessage(ZyrpMessageHeader* header) : ZyrpMessage(header) {}
+    explicit ZyrpTextBlockMessage(ZyrpMessageHeader* header) : ZyrpFileMessage(header) {}
 };
 
 }  // namespace _zyr::proto::msg

@@ -38,6 +38,8 @@ public:
     // The copy a setter made, for a caller that keeps the text; empty for a
     // received text, whose bytes stay in its body's block.
     std::vector<uint8_t> takeBuffer() { return _text.take(); }
+    // Points at received text that its holder keeps, without copying it.
+    void _view_text(uint16_t length, const uint8_t* bytes) { _text.view(length, bytes); }
 
     uint32_t _length() const { return HEAD_SIZE_ + uint32_t{_text.length()}; }
     void write(ZyrpStructFieldWriter& out) const;

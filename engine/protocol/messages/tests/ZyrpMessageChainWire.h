@@ -31,23 +31,34 @@ inline std::vector<uint8_t> chainOf(const Bytes& bytes, size_t headerLength) {
     return codes;
 }
 
-// A message of type M read from a header of its type followed by payload.
+// An M read from a header of its type (with the session-layer flag when
+// sessionLayer) declaring declared payload bytes, followed by bytes: all of
+// them, or fewer to cut it short; the filter's message length limit when
+// limit is not 0.
 template <class M>
-std::unique_ptr<M> received(const Bytes& payload) {
+std::unique_ptr<M> readAs(size_t declared, const Bytes& bytes, uint32_t limit = 0, bool sessionLayer = false) {
     using _zyr::proto::msg::ZyrpMessageHeader;
-    std::unique_ptr<ZyrpMessageHeader> out(ZyrpMessageHeader::createInstance(true));
+    std::unique_ptr<ZyrpMessageHeader> out(ZyrpMessageHeader::createInstance(sessionLayer));
     out->setCommandType(M::CMD_);
     out->_fix2send();
-    out->_fix_length2send(out->_length() + static_cast<uint32_t>(payload.size()));
-    Bytes bytes = written([&](auto* io) { out->s_send(io); });
-    bytes.insert(bytes.end(), payload.begin(), payload.end());
-    Reading r(bytes);
+    out->_fix_length2send(out->_length() + static_cast<uint32_t>(declared));
+    Bytes wire = written([&](auto* io) { out->s_send(io); });
+    wire.insert(wire.end(), bytes.begin(), bytes.end());
+    Reading r(wire);
+    if (limit != 0) r.io()->setMessageLengthLimit(limit);
     std::unique_ptr<ZyrpMessageHeader> header(ZyrpMessageHeader::createInstance(false));
     bool end = false;
     header->s_recv(r.io(), &end);
     std::unique_ptr<M> m(M::createInstance(header.release()));
     m->s_recv(r.io());
     return m;
+}
+
+// A message of type M read from a session-layer header of its type
+// followed by payload.
+template <class M>
+std::unique_ptr<M> received(const Bytes& payload) {
+    return readAs<M>(payload.size(), payload, 0, true);
 }
 
 }  // namespace zyrptest

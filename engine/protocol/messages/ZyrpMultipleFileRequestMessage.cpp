@@ -1,0 +1,52 @@
+#include "engine/protocol/messages/ZyrpMultipleFileRequestMessage.h"
+
+namespace _zyr::proto::msg {
+
+namespace {
+constexpr uint8_t TRANSFER = 1;
+}
+
+ZyrpMultipleFileRequestMessage::ZyrpMultipleFileRequestMessage(ZyrpMessageHeader* header)
+    : ZyrpMultipleFileMessageOn(header, CLAZZ_, "Unknown next message body on MultipleFileRequestMessage.") {
+    header->setCommandType(CMD_);
+}
+
+uint64_t ZyrpMultipleFileRequestMessage::_lengthInFile() {
+    if (_fileLengthCache == 0) {
+        for (const auto& e : _items()) _fileLengthCache += e->getFileLength();
+    }
+    return _fileLengthCache;
+}
+
+void ZyrpMultipleFileRequestMessage::fixFileRequest() {
+    const uint64_t fileLength = getFileLength();
+    if (_fix_element()) _fileLengthCache += fileLength;
+}
+
+bool ZyrpMultipleFileRequestMessage::hasTransferFileRequestExtraOptionsFlags(uint16_t f) const {
+    const Element* e = _current();
+    return e != nullptr && e->hasTransferFileRequestExtraOptions() &&
+           e->getTransferFileRequestExtraOptions()->hasFlags(f);
+}
+
+ZyrpMultipleFileRequestMessage::TransferOptions* ZyrpMultipleFileRequestMessage::_transferOptions() {
+    Element& e = _element();
+    if (!e.hasTransferFileRequestExtraOptions()) e.setOperationType(TRANSFER);
+    return e.getTransferFileRequestExtraOptions();
+}
+
+ZyrpMultipleFileRequestMessage::TransferOptions*
+ZyrpMultipleFileRequestMessage::setTransferFileRequestExtraOptionsFlags(uint16_t f) {
+    TransferOptions* o = _transferOptions();
+    o->setFlags(f);
+    return o;
+}
+
+ZyrpMultipleFileRequestMessage::TransferOptions*
+ZyrpMultipleFileRequestMessage::clearTransferFileRequestExtraOptionsFlags(uint16_t f) {
+    TransferOptions* o = _transferOptions();
+    o->clearFlags(f);
+    return o;
+}
+
+}  // namespace _zyr::proto::msg

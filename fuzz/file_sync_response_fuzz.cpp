@@ -1,0 +1,15 @@
+// Reads outside bytes as one FILE SYNC RESPONSE from a peer, in its single or
+// multiple form as the header's type says, through the message I/O filter
+// over a loopback TCP connection.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/protocol/messages/ZyrpMultipleFileSyncResponseMessage.h"
+#include "engine/protocol/messages/ZyrpSingleFileSyncResponseMessage.h"
+#include "fuzz/ReceivedFileMessage.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace _zyr::proto::msg;
+    return zyrfuzz::receiveEitherForm<ZyrpSingleFileSyncResponseMessage, ZyrpMultipleFileSyncResponseMessage>(data,
+                                                                                                              size);
+}

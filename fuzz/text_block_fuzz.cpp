@@ -1,0 +1,14 @@
+// Reads outside bytes as one TEXT BLOCK from a peer, in its single or
+// multiple form as the header's type says, through the message I/O filter
+// over a loopback TCP connection.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/protocol/messages/ZyrpMultipleTextBlockMessage.h"
+#include "engine/protocol/messages/ZyrpSingleTextBlockMessage.h"
+#include "fuzz/ReceivedFileMessage.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace _zyr::proto::msg;
+    return zyrfuzz::receiveEitherForm<ZyrpSingleTextBlockMessage, ZyrpMultipleTextBlockMessage>(data, size);
+}
