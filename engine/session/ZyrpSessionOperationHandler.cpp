@@ -43,9 +43,9 @@ constexpr const char* CLAZZ = "_zyr::proto::ZyrpSessionOperationHandler";
 }
 
 // A unique file in directory for one of the callback script's files, its
-// full path; ten empty answers of the generator fail with what.
-std::string generateCallbackFile(const std::string& directory, const char* suffix, const char* description,
-                                 const char* what, int line) {
+// full path; ten empty answers of the generator fail naming the file's
+// description.
+std::string generateCallbackFile(const std::string& directory, const char* suffix, const char* description, int line) {
     for (int attempt = 0; attempt < 10; ++attempt) {
         if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(16));
         std::string name =
@@ -55,7 +55,7 @@ std::string generateCallbackFile(const std::string& directory, const char* suffi
     _SEFOLogUnexpected(CLAZZ, 0, line, "Internal error.");
     throw _zyr::_rt::ZyrException(
         CLAZZ, line,
-        std::string("Generating a file for ") + what +
+        std::string("Generating a file for ") + description +
             " was failed. You could not create a lock file after tries in 10 times (at=" + directory + ").");
 }
 
@@ -417,10 +417,8 @@ void ZyrpSessionOperationHandler::prepareCallbackResources() {
     ZyrpSessionSettings* properties = _sessionProperties();
     if (!properties->isUsingCallbackScript()) return;
     const std::string directory = properties->getCallbackScriptDataStorePath();
-    std::string parameters =
-        generateCallbackFile(directory, ".param", "parameter file of callback", "parameter file of callback", __LINE__);
-    std::string output =
-        generateCallbackFile(directory, ".out", "result file of callback", "result file of callback", __LINE__);
+    std::string parameters = generateCallbackFile(directory, ".param", "parameter file of callback", __LINE__);
+    std::string output = generateCallbackFile(directory, ".out", "result file of callback", __LINE__);
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "prepare_callback_resources done (p=%s, o=%s).", parameters.c_str(),
                   output.c_str());
     if (parameters.empty() || output.empty()) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,11 +52,14 @@ public:
     void onReceived(const ZyrpMessageEvent&) override {}
     void onNotified(const ZyrpMessageEvent&) override {}
 
+    std::mutex lock;
     std::vector<std::string> steps;
     int nextMessages = 0;
 
 private:
+    // Listeners are told outside the manager's lock, from any thread.
     void add(const char* what, const ZyrpOperationEvent& e) {
+        std::lock_guard<std::mutex> guard(lock);
         steps.push_back(std::string(what) + " " + std::to_string(e.getSequence()) + " " +
                         std::to_string(e.getReason()));
     }
@@ -311,7 +316,7 @@ TEST_F(ManagerTest, ASecondNegotiationWaitsForTheFirst) {
     ZyrpSessionOperationHandler* negotiating = manager.getOperationHandlerNegotiating();
     EXPECT_EQ(negotiating, &second);
     negotiating->release();
-    EXPECT_EQ(heard.steps[1], "failed 1 32769");
+    EXPECT_NE(std::find(heard.steps.begin(), heard.steps.end(), "failed 1 32769"), heard.steps.end());
 }
 
 TEST_F(ManagerTest, TheLastOperationLeavingPausesTheSessionExceptTheLogout) {
