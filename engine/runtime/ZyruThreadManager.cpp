@@ -2,9 +2,13 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <exception>
+#include <list>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "engine/runtime/ZyrLog.h"
 #include "sefo/_std/log.h"
@@ -23,25 +27,69 @@ namespace {
 
 const char* const CLAZZ = "_zyr::util::ZyruThreadManager";
 
-// Deletes a thread object whose manager went away on that very thread: the
+// Deletes thread objects whose manager went away on that very thread: the
 // body is still on the stack, so deleting it there would free the code's own
-// thread state. Another thread waits for the body and then deletes it.
-void reapLater(SefoThread* thread) {
-    try {
-        std::thread([thread] {
-            try {
-                thread->join();
-            } catch (...) {
-                // A failed join still lets the object go.
-            }
-            delete thread;
-        }).detach();
-    } catch (...) {
-        // Without a reaper thread the object is left alive: a small leak is
-        // safe, deleting it under its own running body is not.
-        _SEFOLogWarn(CLAZZ, 0, __LINE__, "A thread object was left undeleted (pid=%d, thread=%s).",
-                     static_cast<int>(getpid()), thread->getName().c_str());
+// thread state. A reaper thread per object waits for the body and then
+// deletes it; the reapers still running when the process exits are joined
+// then, so none outlives the objects it uses.
+class Reapers {
+public:
+    ~Reapers() {
+        std::vector<std::thread> running;
+        {
+            std::lock_guard<std::mutex> held(_mutex);
+            running.swap(_threads);
+        }
+        for (std::thread& t : running) t.join();
     }
+
+    void reapLater(SefoThread* thread) {
+        try {
+            std::lock_guard<std::mutex> held(_mutex);
+            _collectFinished();
+            _finished.emplace_back(false);
+            auto* finished = &_finished.back();
+            _threads.emplace_back([thread, finished] {
+                try {
+                    thread->join();
+                } catch (...) {
+                    // A failed join still lets the object go.
+                }
+                delete thread;
+                finished->store(true, std::memory_order_release);
+            });
+        } catch (...) {
+            // Without a reaper thread the object is left alive: a small leak
+            // is safe, deleting it under its own running body is not.
+            _SEFOLogWarn(CLAZZ, 0, __LINE__, "A thread object was left undeleted (pid=%d, thread=%s).",
+                         static_cast<int>(getpid()), thread->getName().c_str());
+        }
+    }
+
+private:
+    // Joins the reapers that are done; called under the mutex.
+    void _collectFinished() {
+        auto flag = _finished.begin();
+        for (auto t = _threads.begin(); t != _threads.end();) {
+            if (flag->load(std::memory_order_acquire)) {
+                t->join();
+                t = _threads.erase(t);
+                flag = _finished.erase(flag);
+            } else {
+                ++t;
+                ++flag;
+            }
+        }
+    }
+
+    std::mutex _mutex;
+    std::vector<std::thread> _threads;
+    std::list<std::atomic<bool>> _finished;
+};
+
+void reapLater(SefoThread* thread) {
+    static Reapers reapers;
+    reapers.reapLater(thread);
 }
 
 }  // namespace

@@ -59,7 +59,12 @@ uint64_t SefoThreadImpl::getId() const {
 }
 
 void SefoThreadImpl::join(int, int) {
-    if (_nativeThread) _nativeThread->join();
+    std::thread* native = nullptr;
+    {
+        std::lock_guard<std::mutex> held(_startGuard);
+        native = _nativeThread;
+    }
+    if (native) native->join();
 }
 
 void SefoThreadImpl::start(SefoThread* thread) {
@@ -70,6 +75,7 @@ void SefoThreadImpl::start(SefoThread* thread) {
     _currentThreadObject = thread;
     _initiatorThread = SefoThread::getCurrentThread();
     try {
+        std::lock_guard<std::mutex> held(_startGuard);
         _nativeThread = new std::thread([this] { _body(); });
     } catch (const std::bad_alloc& e) {
         throw SefoStdException(CLAZZ, __LINE__, e);
@@ -77,6 +83,7 @@ void SefoThreadImpl::start(SefoThread* thread) {
 }
 
 void SefoThreadImpl::_body() {
+    { std::lock_guard<std::mutex> started(_startGuard); }
     if (!_thread) return;
     _currentThread = _currentThreadObject;
     _beforeRun();

@@ -5,6 +5,7 @@
 // implementation is chosen.
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 namespace sefo {
@@ -58,6 +59,10 @@ private:
     // Written by the new thread, read by any other.
     std::atomic<uint64_t> _id{0};
     SefoThread* _thread = nullptr;
+    // Held while the native thread is made and its handle stored: the body
+    // starts only after it, and a join reads the handle under it, so a body
+    // that joins or deletes its own thread object never sees it unset.
+    std::mutex _startGuard;
     std::thread* _nativeThread = nullptr;
     SefoThread* _currentThreadObject = nullptr;
     SefoThread* _initiatorThread = nullptr;
