@@ -72,7 +72,7 @@ bool ZyrsaSealedText::open(const uint8_t* key, ZyrsaTokenBytes& plain) const {
     });
     out.resize(written);
     const bool genuine = _zyr::security::ZyrsUtility::verifyDigestThreeByteArrays(
-        ZyrsaAuthToken::DIGEST_ALGORITHM_, nonce.data(), nonce.size(), key, KEY_LENGTH_, out.data(), out.size(),
+        ZyrsaAuthToken::DIGEST_ALGORITHM_, bytesOf(nonce), nonce.size(), key, KEY_LENGTH_, out.data(), out.size(),
         digest.data(), digest.size());
     if (!genuine) {
         wipeBytes(out);

@@ -82,7 +82,7 @@ void ZyrsaSimpleKindDigestToken::_calculateDigest(uint8_t* out) const {
     }
     uint8_t ha1[DIGEST_LENGTH_];
     _calculateHA1(ha1);
-    _zyr::security::ZyrsUtility::calculateDigestThreeByteArrays(DIGEST_ALGORITHM_, _nonce.data(), _nonce.size(),
+    _zyr::security::ZyrsUtility::calculateDigestThreeByteArrays(DIGEST_ALGORITHM_, bytesOf(_nonce), _nonce.size(),
                                                                 &SEPARATOR, 1, ha1, sizeof ha1, out, DIGEST_LENGTH_);
     OPENSSL_cleanse(ha1, sizeof ha1);
 }
@@ -109,7 +109,8 @@ bool ZyrsaSimpleKindDigestToken::verifyResponse(const void*) {
     uint8_t ha1[DIGEST_LENGTH_];
     _calculateHA1(ha1);
     const bool equal = _zyr::security::ZyrsUtility::verifyDigestThreeByteArrays(
-        DIGEST_ALGORITHM_, _nonce.data(), _nonce.size(), &SEPARATOR, 1, ha1, sizeof ha1, getDataPtr(), getDataLength());
+        DIGEST_ALGORITHM_, bytesOf(_nonce), _nonce.size(), &SEPARATOR, 1, ha1, sizeof ha1, getDataPtr(),
+        getDataLength());
     OPENSSL_cleanse(ha1, sizeof ha1);
     return equal;
 }

@@ -32,6 +32,13 @@ struct ZyrsaWipingAllocator {
 // the bytes are wiped when the buffer is released.
 using ZyrsaTokenBytes = std::vector<uint8_t, ZyrsaWipingAllocator<uint8_t>>;
 
+// The bytes of a buffer for a digest: an empty buffer has no storage, and
+// the digest routines take a null array for a missing one.
+inline const uint8_t* bytesOf(const ZyrsaTokenBytes& bytes) noexcept {
+    static const uint8_t NONE = 0;
+    return bytes.empty() ? &NONE : bytes.data();
+}
+
 // Wipes the bytes and releases the buffer.
 inline void wipeBytes(ZyrsaTokenBytes& bytes) noexcept {
     OPENSSL_cleanse(bytes.data(), bytes.size());

@@ -155,6 +155,17 @@ TEST(ProtectedString, RefusedFormsAndKeys) {
         EXPECT_TRUE(reason == 0 || reason == 0xA004) << i;
     }
 
+    // An empty nonce is read like any other: the digest, not a null array,
+    // decides (found by the fuzz target).
+    const std::string emptyNonce = zyrtest::fromHex(
+        "0101000000000030a957d7c163534f3b9afc5821d9d2544e3f22f37cf645d222119efbae52ac738d7f2a63e8c2e151"
+        "c24cbe69ad113b84979d9cbc7e9c5279d518f68abccefe21dbebaa57560c3d2623517eb2378b6d2c1ea4a4d10e954e"
+        "293670461044ab742d51b2c79c7e8915c7acad78de5ca560272d");
+    Bytes counting(32);
+    for (uint8_t i = 0; i < 32; ++i) counting[i] = i;
+    const int emptyNonceReason = readBackReason(Bytes(emptyNonce.begin(), emptyNonce.end()), counting);
+    EXPECT_TRUE(emptyNonceReason == 0 || emptyNonceReason == 0xA004) << emptyNonceReason;
+
     EXPECT_THROW(ZyrpProtectedString::createInstance(nullptr, 32), sefo::_rt::SefoNullPointerException);
     EXPECT_THROW(ZyrpProtectedString::createInstance(k.data(), 31), sefo::_rt::SefoIllegalArgumentException);
     std::unique_ptr<ZyrpProtectedString> empty(ZyrpProtectedString::createInstance(k.data(), k.size(), nullptr, 0));
