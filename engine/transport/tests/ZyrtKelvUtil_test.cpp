@@ -181,7 +181,14 @@ TEST(ZyrtKelvUtil, AcknowledgementProgressCountsAsProgress) {
         if (!progressed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_TRUE(progressed);
-    EXPECT_FALSE(p.client->_check_ack_seq_updated());
+    // The data may be acknowledged in more than one step; once the
+    // acknowledgements stop, no progress is seen.
+    bool quiet = false;
+    for (int i = 0; i < 2000 && !quiet; ++i) {
+        quiet = !p.client->_check_ack_seq_updated();
+        if (!quiet) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(quiet);
 }
 
 TEST(ZyrtKelvUtil, WritesTheKelvFileWithItsSixteenColumnsAndKeepsTheLargestMss) {
