@@ -93,6 +93,8 @@ ws_ssl_ctx_ptr ws_client_tls_context(const ws_client_tls_settings& settings) {
         ERR_clear_error();
         return nullptr;
     }
+    // Room for several records per read once the data phase reads ahead.
+    SSL_CTX_set_default_read_buffer_len(ctx.get(), 256 * 1024);
     SSL_CTX_set_verify(ctx.get(), SSL_VERIFY_PEER, nullptr);
     SSL_CTX_set_cert_verify_callback(ctx.get(), verifyServer, const_cast<ws_client_tls_settings*>(&settings));
     return ctx;
