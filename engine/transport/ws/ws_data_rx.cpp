@@ -97,8 +97,8 @@ bool consume(ws_connection* c, size_t got) {
                     lws_set_timeout(c->wsi, PENDING_TIMEOUT_CLOSE_ACK, LWS_TO_KILL_ASYNC);
                     return false;
                 }
-                rx.close_status =
-                    s.length >= 2 ? static_cast<uint16_t>(s.payload[0] << 8 | s.payload[1]) : uint16_t{LWS_CLOSE_STATUS_NORMAL};
+                rx.close_status = s.length >= 2 ? static_cast<uint16_t>(s.payload[0] << 8 | s.payload[1])
+                                                : uint16_t{LWS_CLOSE_STATUS_NORMAL};
                 rx.close_reason_length = s.length >= 2 ? s.length - 2 : 0;
                 std::memcpy(rx.close_reason, s.payload + 2, rx.close_reason_length);
                 lws_callback_on_writable(c->wsi);

@@ -84,19 +84,20 @@ Read readAll(Bytes stream, size_t piece, bool masked) {
 
 TEST(WsFrameReader, FragmentsAndControlFramesBetweenThemInAnyPieces) {
     const std::string big(70000, 'b');
+    // Status 1000 and a reason.
+    const std::string closing = std::string("\x03\xe8") + "bye";
     for (bool masked : {false, true}) {
-        const Bytes stream =
-            join({frame(0x82, "whole", masked), frame(0x02, "fir", masked), frame(0x89, "p1", masked),
-                  frame(0x00, "", masked), frame(0x8a, "", masked), frame(0x80, "st", masked),
-                  frame(0x81, "text", masked), frame(0x82, big, masked, true), frame(0x82, "", masked),
-                  frame(0x88, "\x03\xe8" "bye", masked), frame(0x82, "after the close", masked)});
+        const Bytes stream = join({frame(0x82, "whole", masked), frame(0x02, "fir", masked), frame(0x89, "p1", masked),
+                                   frame(0x00, "", masked), frame(0x8a, "", masked), frame(0x80, "st", masked),
+                                   frame(0x81, "text", masked), frame(0x82, big, masked, true), frame(0x82, "", masked),
+                                   frame(0x88, closing, masked), frame(0x82, "after the close", masked)});
         // Every header and payload split at every place, and all at once.
         for (size_t piece : {size_t(1), size_t(3), size_t(7), size_t(1) << 20}) {
             SCOPED_TRACE(std::to_string(masked) + " " + std::to_string(piece));
             const Read r = readAll(stream, piece, masked);
             EXPECT_EQ(r.data, "wholefirsttext" + big);
             EXPECT_EQ(r.events, "ioc");
-            EXPECT_EQ(r.control, "p1\x03\xe8" "bye");
+            EXPECT_EQ(r.control, "p1" + closing);
         }
     }
 }
