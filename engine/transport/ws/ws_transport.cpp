@@ -550,8 +550,9 @@ int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id
     }
     lws_context_creation_info info = instance->info;
     info.user = c.get();
-    // The library would otherwise take a proxy from the environment itself.
-    info.http_proxy_address = "noproxy";
+    // The library would otherwise take a proxy from the environment itself;
+    // a proxy port of 0 is one it accepts without a word and never uses.
+    info.http_proxy_address = "noproxy:0";
     c->context = ws_create_context(info);
     if (c->context == nullptr) {
         std::printf("lws init failed\n");
