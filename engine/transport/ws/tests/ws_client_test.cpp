@@ -211,6 +211,27 @@ TEST_F(WsClient, TlsVerifiesByDefaultAndReportsTheCipher) {
     closeAndSettle(relaxed);
 }
 
+TEST_F(WsClient, TlsNamesAHostNameToTheServerButNeverAnAddress) {
+    zyrtest::TempDir dir;
+    makeCertificate(dir, "good", "DNS:localhost,IP:127.0.0.1,IP:::1", 1);
+    TlsSettings trusted;
+    trusted.tls = true;
+    trusted.ca = dir.file("good.pem");
+    for (const std::string host : {"127.0.0.1", "::1", "localhost"}) {
+        SCOPED_TRACE(host);
+        const std::string log = dir.file("sni-" + std::to_string(host.size()));
+        WsTestPeer server({kPython, wsPeersScript(), "echo", "--host", host, "--cert", dir.file("good.pem"), "--key",
+                           dir.file("good.key"), "--log", log});
+        if (server.port() == 0 && host == "::1") continue;  // no IPv6 loopback
+        ASSERT_GT(server.port(), 0);
+        const int handle = connectTo(trusted, host.c_str(), server.port());
+        ASSERT_GE(handle, 0);
+        EXPECT_TRUE(echoes(handle, 1000));
+        ws_close(handle);
+        EXPECT_TRUE(waitForText(log, host == "localhost" ? "SNI localhost\n" : "SNI None\n"));
+    }
+}
+
 TEST_F(WsClient, TlsRefusesWrongHostAndExpiredCertificates) {
     zyrtest::TempDir dir;
     makeCertificate(dir, "other", "DNS:other.example", 1);

@@ -3,7 +3,8 @@
 
 echo   a websockets server speaking "ws_api" that echoes binary messages and
        refuses a handshake whose Host or Origin is not "<host>:<port>"; with
-       --log, appends "CLOSE <code>" for each connection that ends; with
+       --log, appends "CLOSE <code>" for each connection that ends and, over
+       TLS, "SNI <name>" (None without one) for each handshake; with
        --mode fragments, greets each connection with "hello", echoes every
        message in three fragments (the middle one empty) with a ping between
        them whose pong must come, and answers "close" by closing with 4001
@@ -39,6 +40,11 @@ async def echo(args):
         context.load_cert_chain(args.cert, args.key)
     expected = {}
     log = open(args.log, "a") if args.log else None
+    if context and log:
+        def record(sock, name, ctx):
+            log.write("SNI %s\n" % name)
+            log.flush()
+        context.sni_callback = record
 
     async def check(path, headers):
         want = expected.get("value")
