@@ -209,7 +209,7 @@ void ws_data_rx_after_service(ws_connection* c) {
 }
 
 int ws_data_rx_readable(ws_connection* c) {
-    if (c->rx.state != mode::ours) return -1;
+    if (c->rx.state != mode::ours || c->wsi == nullptr) return -1;
     return pump(c);
 }
 
