@@ -126,7 +126,8 @@ int ws_session_established(ws_connection* connection, int fd);
 // closed has room for everything: nobody reads it any more.
 uint64_t ws_session_rx_room(ws_connection* c);
 // Puts received bytes into the session's receive ring, as many as fit, and
-// returns how many it took (all, when dropped by a closing session).
+// returns how many it took (all, when dropped by a closing session); when not
+// all fit, marks receiving paused as ws_session_rx_room does.
 size_t ws_session_deliver(ws_connection* c, const uint8_t* bytes, size_t length);
 // Frees the slot of a session nobody will take.
 void ws_session_abandon(int handle);

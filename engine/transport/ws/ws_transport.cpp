@@ -101,7 +101,6 @@ int onReceive(ws_connection* c, const void* in, size_t len) {
         // The reader is behind: keep the rest and stop reading the socket until
         // the ring has room (the reader wakes us).
         c->pending_rx.insert(c->pending_rx.end(), bytes + taken, bytes + len);
-        c->rx_paused = true;
         lws_rx_flow_control(c->wsi, 0);
     }
     ws_data_rx_library_received(c, lws_remaining_packet_payload(c->wsi));
@@ -454,6 +453,8 @@ size_t ws_session_deliver(ws_connection* c, const uint8_t* bytes, size_t length)
     if (!s->in_use || s->connection.get() != c || s->closing) return length;
     const long long taken = ws_write_data_buf(&s->recv_buf, bytes, length, false);
     if (taken > 0) s->changed.notify_all();
+    // Marked under the lock: the reader who makes room next sees it.
+    if (static_cast<size_t>(taken) < length) c->rx_paused = true;
     return static_cast<size_t>(taken);
 }
 
