@@ -65,7 +65,7 @@ std::unique_ptr<SefoPublicKey> publicKeyFromPem(const std::string& pem) {
 
 struct KeyCase {
     const char* name;
-    std::vector<std::string> make;  // writes the private key to KEY and public PEM to PUB
+    std::vector<std::string> make;  // writes the private key to KEY and public PEM to PUB; EMPTY is an empty file
     uint8_t algorithm;
     const char* digest;  // openssl dgst option, or "" for Ed25519
     bool ecdsa;
@@ -76,6 +76,9 @@ std::vector<std::string> substitute(std::vector<std::string> argv, const zyrtest
     for (std::string& a : argv) {
         if (a == "KEY") a = dir.file(name);
         if (a == "PUB") a = dir.file(std::string(name) + ".pub");
+        // An empty passphrase file of our own: /dev/null is not always the
+        // empty device, and puttygen takes whatever it reads as a passphrase.
+        if (a == "EMPTY") a = dir.write("empty", "");
     }
     return argv;
 }
@@ -96,19 +99,19 @@ const std::vector<KeyCase>& keyCases() {
         {"ssh_p521", {"ssh-keygen", "-q", "-t", "ecdsa", "-b", "521", "-N", "", "-f", "KEY"}, 7, "-sha512", true, ""},
         {"ssh_ed25519", {"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", "KEY"}, 4, "", false, ""},
         {"putty_rsa",
-         {"puttygen", "-q", "-t", "rsa", "-b", "2048", "-o", "KEY", "--new-passphrase", "/dev/null"},
+         {"puttygen", "-q", "-t", "rsa", "-b", "2048", "-o", "KEY", "--new-passphrase", "EMPTY"},
          1,
          "-sha256",
          false,
          ""},
         {"putty_p256",
-         {"puttygen", "-q", "-t", "ecdsa", "-b", "256", "-o", "KEY", "--new-passphrase", "/dev/null"},
+         {"puttygen", "-q", "-t", "ecdsa", "-b", "256", "-o", "KEY", "--new-passphrase", "EMPTY"},
          3,
          "-sha256",
          true,
          ""},
         {"putty_ed25519",
-         {"puttygen", "-q", "-t", "ed25519", "-o", "KEY", "--new-passphrase", "/dev/null"},
+         {"puttygen", "-q", "-t", "ed25519", "-o", "KEY", "--new-passphrase", "EMPTY"},
          4,
          "",
          false,
@@ -146,9 +149,11 @@ protected:
             if (name.rfind("openssl", 0) == 0) {
                 if (!run({"openssl", "pkey", "-in", key, "-pubout", "-out", key + ".pem"})) return;
             } else {
-                if (name.rfind("putty", 0) == 0 &&
-                    !run({"puttygen", key, "-O", "public-openssh", "-o", key + ".pub"})) {
-                    return;
+                if (name.rfind("putty", 0) == 0) {
+                    // The cases sign with an empty passphrase, so the key must be stored unencrypted.
+                    EXPECT_NE(zyrtest::readFile(key).find("\nEncryption: none\n"), std::string::npos)
+                        << name << " was written encrypted";
+                    if (!run({"puttygen", key, "-O", "public-openssh", "-o", key + ".pub"})) return;
                 }
                 sshPublics.push_back(key);
             }
