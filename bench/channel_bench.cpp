@@ -138,14 +138,12 @@ void BM_Channel1GiB(benchmark::State& state, zyrsesstest::ChannelConfig config) 
         clientChannel->start();
         const bool all = server.waitReceivedAll();
         state.PauseTiming();
+        const char* error = !all ? "messages lost" : server.bytes() != TOTAL ? "bytes lost" : nullptr;
         if (!all) {
-            std::fprintf(stderr, "received %zu completed %zu failed %zu reasons %zu/%zu\n", server.received(),
-                         client.completed(), client.failed, client.reasons.size(), server.reasons.size());
+            std::fprintf(stderr, "received %zu of %zu, completed %zu, failed %zu\n", server.received(), MESSAGES,
+                         client.completed(), client.failed);
             for (uint16_t r : client.reasons) std::fprintf(stderr, "client reason %#x\n", r);
             for (uint16_t r : server.reasons) std::fprintf(stderr, "server reason %#x\n", r);
-            state.SkipWithError("messages lost");
-        } else if (server.bytes() != TOTAL) {
-            state.SkipWithError("bytes lost");
         }
         client.end();
         server.end();
@@ -153,6 +151,10 @@ void BM_Channel1GiB(benchmark::State& state, zyrsesstest::ChannelConfig config) 
         serverChannel->shutdown(true, false, false);
         clientChannel->join();
         serverChannel->join();
+        if (error != nullptr) {
+            state.SkipWithError(error);
+            break;
+        }
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TOTAL));
