@@ -1,0 +1,63 @@
+#include "engine/operations/ZyrnEndPointUtility.h"
+
+#include <strings.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <ctime>
+
+#include "engine/operations/ZyrnApplicationStatisticsWriter.h"
+#include "engine/operations/ZyrnInitiatorProperties.h"
+#include "engine/operations/ZyrnProperties.h"
+#include "engine/protocol/security/ZyrsCaughtLog.h"
+#include "engine/runtime/ZyruStatisticsRecorderDefaultParameters.h"
+#include "engine/transport/ZyrtKelvUtil.h"
+#include "engine/transport/ZyrtSocketUtil.h"
+#include "engine/transport/ZyrtWebSocketUtil.h"
+#include "sefo/_std/portable.h"
+#include "sefo/rt/SefoException.h"
+
+namespace _zyr::node {
+
+namespace {
+const char* const CLAZZ = "_zyr::node::ZyrnEndPointUtility";
+}
+
+void ZyrnEndPointUtility::recordApplicationStatistics(const ZyrnInitiatorProperties& properties, uint16_t exitCode) {
+    const std::string& transport = properties.getTransportProto();
+    std::string proto;
+    if (::strcasecmp(transport.c_str(), ZyrnInitiatorProperties::TRANSPORT_SOCK_.c_str()) == 0) {
+        proto = _zyr::transport::ZyrtSocketUtil::_get_protoname();
+    } else if (::strcasecmp(transport.c_str(), ZyrnInitiatorProperties::TRANSPORT_KELV_.c_str()) == 0) {
+        proto = _zyr::transport::ZyrtKelvUtil::_get_protoname();
+    } else if (::strcasecmp(transport.c_str(), ZyrnInitiatorProperties::TRANSPORT_WS_.c_str()) == 0) {
+        proto = _zyr::transport::ZyrtWebSocketUtil::_get_protoname(!properties.isWebSocketNoSecure());
+    }
+    const std::string foreign = properties.getHost() + ":" + std::to_string(properties.getPort());
+    recordApplicationStatistics(properties, exitCode, proto, std::string(), foreign, true);
+}
+
+void ZyrnEndPointUtility::recordApplicationStatistics(const ZyrnProperties& properties, uint16_t exitCode,
+                                                      const std::string& proto, const std::string& local,
+                                                      const std::string& foreign, bool stripPort) {
+    try {
+        struct timeval now {};
+        if (::gettimeofday(&now, nullptr) != 0) return;
+        const time_t seconds = now.tv_sec;
+        struct tm when {};
+        if (_localtime_s(&when, &seconds) != 0) return;
+        _zyr::util::ZyruStatisticsRecorderDefaultParameters params(properties.getStatisticsLogPath());
+        loadRecordingProperties(params, properties);
+        if (!params.isRecordApplicationStatistics()) return;
+        std::string remoteHost = foreign;
+        const size_t colon = remoteHost.rfind(':');
+        if (stripPort && colon != std::string::npos) remoteHost.erase(colon);
+        ZyrnApplicationStatisticsWriter::write(params, "-", &when, &when, 0, exitCode, remoteHost, "-", 0, 0, 0, 0, 0,
+                                               0, "-", "-", "-", proto, local, foreign, static_cast<int>(::getpid()),
+                                               true);
+    } catch (const sefo::_rt::SefoException& e) {
+        _zyr::security::logCaught(CLAZZ, __LINE__, "%s", e);
+    }
+}
+
+}  // namespace _zyr::node
