@@ -208,8 +208,8 @@ TEST_F(ZyrnApplicationStatisticsTest, AFailureRecordNamesTheConfiguredPeer) {
     const size_t row = text.find('\n') + 1;
     const std::string line = text.substr(row);
     // Everything after the two times.
-    EXPECT_EQ(line.substr(42), "B002, h, -, -, 0, 0, 0, 0, 0.000000, -, -, -, TCP, , h:22, " +
-                                   std::to_string(::getpid()) + "\n");
+    EXPECT_EQ(line.substr(42),
+              "B002, h, -, -, 0, 0, 0, 0, 0.000000, -, -, -, TCP, , h:22, " + std::to_string(::getpid()) + "\n");
 }
 
 }  // namespace
