@@ -14,6 +14,7 @@
 #include "engine/operations/ZyrnApplicationStatisticsWriter.h"
 #include "engine/operations/ZyrnEndPointUtility.h"
 #include "engine/operations/ZyrnInitiatorProperties.h"
+#include "engine/operations/tests/BrokenDownTime.h"
 #include "engine/operations/tests/EndPointLogCapture.h"
 #include "engine/runtime/ZyruStatisticsRecorderDefaultParameters.h"
 #include "sefo/rt/SefoNullPointerException.h"
@@ -29,14 +30,7 @@ using _zyr::util::ZyruStatisticsRecorderDefaultParameters;
 namespace {
 
 struct tm someTime(int second) {
-    struct tm t {};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 11;
-    t.tm_mday = 17;
-    t.tm_hour = 9;
-    t.tm_min = 5;
-    t.tm_sec = second;
-    return t;
+    return brokenDownTime(2026, 12, 17, 9, 5, second);
 }
 
 struct Fields {
@@ -208,8 +202,8 @@ TEST_F(ZyrnApplicationStatisticsTest, AFailureRecordNamesTheConfiguredPeer) {
     const size_t row = text.find('\n') + 1;
     const std::string line = text.substr(row);
     // Everything after the two times.
-    EXPECT_EQ(line.substr(42), "B002, h, -, -, 0, 0, 0, 0, 0.000000, -, -, -, TCP, , h:22, " +
-                                   std::to_string(::getpid()) + "\n");
+    EXPECT_EQ(line.substr(42),
+              "B002, h, -, -, 0, 0, 0, 0, 0.000000, -, -, -, TCP, , h:22, " + std::to_string(::getpid()) + "\n");
 }
 
 }  // namespace
