@@ -18,8 +18,8 @@ public:
     // and changes nothing.
     void update(const std::string& scriptPath, bool homeIsolation, bool homeIsolationLogical, bool noSymbolicLink,
                 uint16_t exitCode, const struct tm* start, const struct tm* end, const std::string& foreign,
-                const std::string& username, const std::string& operationName,
-                const std::string& parametersSavedPath, const std::string& outputSavedPath);
+                const std::string& username, const std::string& operationName, const std::string& parametersSavedPath,
+                const std::string& outputSavedPath);
 
     const std::string& getScriptPath() const { return _scriptPath; }
     bool getHomeIsolation() const { return _homeIsolation; }

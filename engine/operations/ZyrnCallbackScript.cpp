@@ -19,6 +19,7 @@
 #include "engine/operations/VuriPathResolver.h"
 #include "engine/operations/VuriUtility.h"
 #include "engine/operations/ZyrnCallbackParameters.h"
+#include "engine/operations/ZyrnOwnedHandle.h"
 #include "engine/protocol/security/ZyrsCaughtLog.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/runtime/setuid_util.h"
@@ -33,21 +34,6 @@ namespace {
 const char* const CLAZZ = "_zyr::node::ZyrnEndPoint";
 // The descriptor through which the child executes the script.
 constexpr int SCRIPT_FD = 3;
-
-// Closes the descriptor with the object.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : _fd(fd) {}
-    ~Descriptor() {
-        if (_fd >= 0) ::close(_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return _fd; }
-
-private:
-    int _fd;
-};
 
 // The command line and environment, built before the fork so that the
 // child only makes system calls.
@@ -183,8 +169,7 @@ void runChecked(const ZyrnCallbackParameters& params, const std::string& user, c
     const bool logical = homeIsolation && params.getHomeIsolationLogical();
     std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(scriptPath));
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "callback check %s [no_symlink=%d, home_iso=%d(logical=%d)]", scriptPath.c_str(),
-                  params.getNoSymbolicLink() ? 1 : 0, homeIsolation ? 1 : 0,
-                  params.getHomeIsolationLogical() ? 1 : 0);
+                  params.getNoSymbolicLink() ? 1 : 0, homeIsolation ? 1 : 0, params.getHomeIsolationLogical() ? 1 : 0);
     if (!file->exists(false)) return skip("script_not_found");
 
     // The file that runs is the file a link leads to; the home tree is
@@ -209,7 +194,7 @@ void runChecked(const ZyrnCallbackParameters& params, const std::string& user, c
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "callback %s, user=%s, home=%s, pwd=%s", scriptPath.c_str(), user.c_str(),
                   home.c_str(), pwd.c_str());
     ChildImage image = makeImage(params, user, home);
-    const Descriptor script(::open(toOpen.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    const ZyrnOwnedHandle<::close> script(::open(toOpen.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (script.get() < 0) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "Opening callback script %s was failed (errno=%d).", toOpen.c_str(), errno);
         return;

@@ -85,9 +85,10 @@ TEST_F(ZyrnCallbackScriptTest, RunsWithItsCommandLineFourVariablesAndNoStrayDesc
     const int leaked = ::fcntl(null, F_DUPFD, 50);  // inheritable on purpose
     ::close(null);
     ASSERT_GE(leaked, 50);
-    configure(script("home/cb.sh", std::string(RECORDING_SCRIPT).replace(
-                                       std::string(RECORDING_SCRIPT).find("$LEAK_FD"), 8, std::to_string(leaked))),
-              true);
+    configure(
+        script("home/cb.sh", std::string(RECORDING_SCRIPT)
+                                 .replace(std::string(RECORDING_SCRIPT).find("$LEAK_FD"), 8, std::to_string(leaked))),
+        true);
     run(home);
     ::close(leaked);
     ASSERT_TRUE(ran()) << all();
