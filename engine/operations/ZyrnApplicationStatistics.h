@@ -80,4 +80,9 @@ inline struct tm copyBrokenDownTime(const struct tm& in) {
     return out;
 }
 
+// "YYYY/MM/DD hh:mm:ss" of a broken-down time, as the statistics and the
+// callback script show it; a formatting failure throws SefoStdException
+// naming clazz.
+std::string toDateAndTimeText(const struct tm& t, const char* clazz);
+
 }  // namespace _zyr::node

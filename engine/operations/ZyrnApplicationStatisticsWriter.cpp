@@ -9,6 +9,7 @@
 
 #include "engine/operations/ZyrnApplicationStatistics.h"
 #include "engine/operations/ZyrnApplicationStatisticsListener.h"
+#include "engine/protocol/security/ZyrsCaughtLog.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/runtime/ZyrLog.h"
 #include "engine/runtime/ZyruStatisticsRecorderDefaultParameters.h"
@@ -39,11 +40,6 @@ std::string format(const char* fmt, ...) {
     }
     va_end(again);
     return out;
-}
-
-std::string dateAndTime(const struct tm& t) {
-    return format("%04d/%02d/%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min,
-                  t.tm_sec);
 }
 
 int64_t monotonicUsec() {
@@ -108,14 +104,14 @@ SEFOLogHandler* createInstantHandler(const ZyruStatisticsRecorderDefaultParamete
     return handler;
 }
 
-void writeLocked(SEFOLogHandler* handler, const ZyrnApplicationStatistics& record) {
+void writeLocked(SEFOLogHandler* handler, const std::string& row) {
     const int64_t length = ZYRLogHandlerGetLength(handler);
     if (length < 0) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "Invalid file length was returned (%lld).", static_cast<long long>(length));
         return;
     }
     if (length == 0) _SEFOSLog(handler, CLAZZ, 0, __LINE__, "%s", ZyrnApplicationStatisticsWriter::HEADER_);
-    _SEFOSLog(handler, CLAZZ, 0, __LINE__, "%s", ZyrnApplicationStatisticsWriter::formatRow(record).c_str());
+    _SEFOSLog(handler, CLAZZ, 0, __LINE__, "%s", row.c_str());
 }
 
 }  // namespace
@@ -138,11 +134,18 @@ void ZyrnApplicationStatisticsWriter::write(const ZyruStatisticsRecorderDefaultP
                            record.noPrintVersion(), record.versionNumber(), record.versionRevised());
         return;
     }
+    std::string row;
+    try {
+        row = formatRow(record);
+    } catch (const sefo::_rt::SefoException& e) {
+        _zyr::security::logCaught(CLAZZ, __LINE__, "%s", e);
+        return;
+    }
     SEFOLogHandler* handler = createInstantHandler(params);
     if (!lockWithin(handler)) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "Lock operation before logging application statistics was failed.");
     } else {
-        writeLocked(handler, record);
+        writeLocked(handler, row);
         if (!ZYRLogHandlerUnlock(handler)) {
             _SEFOLogWarn(CLAZZ, 0, __LINE__, "Unlock operation after logging application statistics was failed.");
         }
@@ -150,21 +153,18 @@ void ZyrnApplicationStatisticsWriter::write(const ZyruStatisticsRecorderDefaultP
     ZYRLogHandlerRelease(handler);
 }
 
-void ZyrnApplicationStatisticsWriter::write(const ZyruStatisticsRecorderDefaultParameters& params,
-                                            const std::string& operationName, const struct tm* start,
-                                            const struct tm* end, int64_t diffUsec, uint16_t exitCode,
-                                            const std::string& remoteHost, const std::string& username,
-                                            uint8_t versionNumber, uint8_t versionRevised, uint64_t totalBytes,
-                                            uint64_t payloadBytes, uint64_t files, uint64_t dirs,
-                                            const std::string& encoding, const std::string& security,
-                                            const std::string& compression, const std::string& proto,
-                                            const std::string& local, const std::string& foreign, int pid,
-                                            bool noPrintVersion) {
+void ZyrnApplicationStatisticsWriter::write(
+    const ZyruStatisticsRecorderDefaultParameters& params, const std::string& operationName, const struct tm* start,
+    const struct tm* end, int64_t diffUsec, uint16_t exitCode, const std::string& remoteHost,
+    const std::string& username, uint8_t versionNumber, uint8_t versionRevised, uint64_t totalBytes,
+    uint64_t payloadBytes, uint64_t files, uint64_t dirs, const std::string& encoding, const std::string& security,
+    const std::string& compression, const std::string& proto, const std::string& local, const std::string& foreign,
+    int pid, bool noPrintVersion) {
     if (start == nullptr || end == nullptr) return;
     ZyrnApplicationStatistics record;
-    record.update(start, end, diffUsec, operationName, exitCode, remoteHost, username, totalBytes, payloadBytes,
-                  files, dirs, encoding, security, compression, proto, local, foreign, pid, noPrintVersion,
-                  versionNumber, versionRevised);
+    record.update(start, end, diffUsec, operationName, exitCode, remoteHost, username, totalBytes, payloadBytes, files,
+                  dirs, encoding, security, compression, proto, local, foreign, pid, noPrintVersion, versionNumber,
+                  versionRevised);
     write(params, record);
 }
 
@@ -189,16 +189,15 @@ std::string ZyrnApplicationStatisticsWriter::formatRow(const ZyrnApplicationStat
     if (!record.noPrintVersion()) {
         application += format(" [%u.%u]", unsigned{record.versionNumber()}, unsigned{record.versionRevised()});
     }
-    return format("%s, %s, %04X, %s, %s, %s, %" PRIu64 ", %" PRIu64 ", %" PRIu64 ", %" PRIu64
-                  ", %f, %s, %s, %s, %s, %s, %s, %d",
-                  dateAndTime(start).c_str(), dateAndTime(end).c_str(), unsigned{record.exitCode()},
-                  quoteField(record.remoteHost()).c_str(), quoteField(record.username()).c_str(),
-                  quoteField(application).c_str(), record.totalBytes(), record.numberOfPayloadBytes(),
-                  record.numberOfFiles(), record.numberOfDirs(),
-                  double{throughput(record.numberOfPayloadBytes(), record.diffUsec())},
-                  quoteField(record.encoding()).c_str(), quoteField(record.security()).c_str(),
-                  quoteField(record.compression()).c_str(), quoteField(record.proto()).c_str(),
-                  quoteField(record.local()).c_str(), quoteField(record.foreign()).c_str(), record.pid());
+    return format(
+        "%s, %s, %04X, %s, %s, %s, %" PRIu64 ", %" PRIu64 ", %" PRIu64 ", %" PRIu64 ", %f, %s, %s, %s, %s, %s, %s, %d",
+        toDateAndTimeText(start, CLAZZ).c_str(), toDateAndTimeText(end, CLAZZ).c_str(), unsigned{record.exitCode()},
+        quoteField(record.remoteHost()).c_str(), quoteField(record.username()).c_str(), quoteField(application).c_str(),
+        record.totalBytes(), record.numberOfPayloadBytes(), record.numberOfFiles(), record.numberOfDirs(),
+        double{throughput(record.numberOfPayloadBytes(), record.diffUsec())}, quoteField(record.encoding()).c_str(),
+        quoteField(record.security()).c_str(), quoteField(record.compression()).c_str(),
+        quoteField(record.proto()).c_str(), quoteField(record.local()).c_str(), quoteField(record.foreign()).c_str(),
+        record.pid());
 }
 
 std::string ZyrnApplicationStatisticsWriter::quoteField(const std::string& text) {

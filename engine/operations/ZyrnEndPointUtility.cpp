@@ -1,6 +1,9 @@
 #include "engine/operations/ZyrnEndPointUtility.h"
 
+#include <netdb.h>
+#include <netinet/in.h>
 #include <strings.h>
+#include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -8,19 +11,69 @@
 
 #include "engine/operations/ZyrnApplicationStatisticsWriter.h"
 #include "engine/operations/ZyrnInitiatorProperties.h"
+#include "engine/operations/ZyrnException.h"
 #include "engine/operations/ZyrnProperties.h"
+#include "engine/protocol/interaction/ZyrpHostnameResolutionEvent.h"
+#include "engine/protocol/interaction/ZyrpHostnameResolutionEventListener.h"
 #include "engine/protocol/security/ZyrsCaughtLog.h"
+#include "engine/runtime/ZyrpException.h"
 #include "engine/runtime/ZyruStatisticsRecorderDefaultParameters.h"
 #include "engine/transport/ZyrtKelvUtil.h"
 #include "engine/transport/ZyrtSocketUtil.h"
+#include "engine/transport/ZyrtUtility.h"
 #include "engine/transport/ZyrtWebSocketUtil.h"
 #include "sefo/_std/portable.h"
 #include "sefo/rt/SefoException.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
+#include "sefo/rt/SefoNullPointerException.h"
 
 namespace _zyr::node {
 
 namespace {
 const char* const CLAZZ = "_zyr::node::ZyrnEndPointUtility";
+}
+
+int ZyrnEndPointUtility::getAddrinfo(
+    const std::string& host, uint16_t port, struct addrinfo** result,
+    _zyr::proto::interaction::listener::ZyrpHostnameResolutionEventListener* listener) {
+    struct addrinfo hints {};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    const std::string service = std::to_string(port);
+    _zyr::proto::interaction::ZyrpHostnameResolutionEvent event;
+    if (listener != nullptr) {
+        event.setInput(host, port);
+        listener->onPerforming(event);
+    }
+    const int rc = ::getaddrinfo(host.c_str(), service.c_str(), &hints, result);
+    if (listener != nullptr) {
+        event.setResult(rc);
+        listener->onPerformed(event);
+    }
+    return rc;
+}
+
+std::string ZyrnEndPointUtility::getInetAddressAsString(const struct addrinfo* address, const std::string& fallback) {
+    if (address == nullptr) {
+        if (fallback.empty()) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+        return fallback;
+    }
+    if (address->ai_family == AF_INET6) {
+        return _zyr::transport::ZyrtUtility::getInet6AddressAsString(
+            reinterpret_cast<const sockaddr_in6*>(address->ai_addr)->sin6_addr);
+    }
+    if (address->ai_family == AF_INET) {
+        return _zyr::transport::ZyrtUtility::getInetAddressAsString(
+            reinterpret_cast<const sockaddr_in*>(address->ai_addr)->sin_addr);
+    }
+    if (fallback.empty()) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
+    return fallback;
+}
+
+void ZyrnEndPointUtility::_throwConnectionFailure(const char* clazz, int32_t line, const std::string& message) {
+    const _zyr::proto::ZyrpException cause(clazz, line, REASON_CONNECTION_FAILURE_);
+    throw ZyrnException(clazz, line, message, &cause);
 }
 
 void ZyrnEndPointUtility::recordApplicationStatistics(const ZyrnInitiatorProperties& properties, uint16_t exitCode) {

@@ -3,6 +3,12 @@
 #include <cstdint>
 #include <string>
 
+struct addrinfo;
+
+namespace _zyr::proto::interaction::listener {
+class ZyrpHostnameResolutionEventListener;
+}
+
 namespace _zyr::node {
 
 class ZyrnEndPoint;
@@ -16,7 +22,26 @@ class ZyrnProperties;
 // endpoint existed.
 class ZyrnEndPointUtility {
 public:
+    // The reason of every failure to connect.
+    static constexpr uint16_t REASON_CONNECTION_FAILURE_ = 0xB002;
+
     virtual ~ZyrnEndPointUtility() = default;
+
+    // Resolves host and port for a TCP stream of any family, telling the
+    // listener (may be null) before and after. The resolver's result code;
+    // the list is the caller's to free.
+    static int getAddrinfo(const std::string& host, uint16_t port, struct addrinfo** result,
+                           _zyr::proto::interaction::listener::ZyrpHostnameResolutionEventListener* listener);
+    // The numeric text of an IPv4 or IPv6 address, fallback for any other
+    // family (an empty fallback: SefoIllegalArgumentException) or a null
+    // address (with an empty fallback: SefoNullPointerException).
+    static std::string getInetAddressAsString(const struct addrinfo* address, const std::string& fallback);
+    // The port after p, 1 after 65535: 0 is never given.
+    static uint16_t nextPortNumber(uint16_t p) { return p == 65535 ? 1 : static_cast<uint16_t>(p + 1); }
+    static void setEffectiveUidToProcess() {}
+    // Throws ZyrnException naming clazz with the message and, as its cause,
+    // a ZyrpException with the connection-failure reason.
+    [[noreturn]] static void _throwConnectionFailure(const char* clazz, int32_t line, const std::string& message);
 
     // The failure record of an operation that could not be set up: the
     // configured transport's protocol name, the foreign "host:port" and the
