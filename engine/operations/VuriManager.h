@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <sys/time.h>
+#include <sys/types.h>
 
 #include "engine/operations/VuriAccessRightsToken.h"
 #include "engine/operations/VuriDocumentRoot.h"
@@ -118,6 +119,10 @@ public:
     virtual bool acquireMkdir(const _zyr::_rt::ZyrFile& file, DOC_RJT_REASON& reason, bool canonical);
     virtual bool acquire(const _zyr::_rt::ZyrFile& source, const _zyr::_rt::ZyrFile& destination,
                          DOC_RJT_REASON& reason, bool canonical);
+    // Opens a granted file beneath its document root, so that nothing
+    // swapped in after the check leads outside it; the descriptor is the
+    // caller's.
+    virtual int openBeneath(const _zyr::_rt::ZyrFile& file, int flags, mode_t mode, bool canonical);
 
     virtual LOAD_STATE _getState() const;
     virtual bool _isFinReceived() const;
@@ -152,8 +157,7 @@ protected:
     // a UNIX identity, the access-rights token.
     virtual void _setup(_session::VuriSessionDriver* sessionDriver, const VuriProperties& properties,
                         DOC_ACC_TYPE accessType);
-    virtual bool _acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason,
-                          bool canonical);
+    virtual bool _acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason, bool canonical);
     virtual bool _acquire(const _zyr::_rt::ZyrFile& source, const _zyr::_rt::ZyrFile& destination,
                           DOC_RJT_REASON& reason, bool canonical);
     // Binds the session adapter once: null throws SefoNullPointerException,
@@ -178,8 +182,7 @@ private:
     struct Stamp {
         timeval when{};
     };
-    void _move(LOAD_STATE from, LOAD_STATE to, const char* entry, Stamp& stamp, const char* clockFailure,
-               int32_t line);
+    void _move(LOAD_STATE from, LOAD_STATE to, const char* entry, Stamp& stamp, const char* clockFailure, int32_t line);
 
     mutable std::mutex _lock;
     LOAD_STATE _state = LOAD_STATE_UNLOADED_;

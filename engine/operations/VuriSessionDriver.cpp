@@ -54,8 +54,10 @@ uint8_t VuriSessionDriver::getProtocolVersionRevised() const {
     return _zyr::proto::ZyrpProtocolVersion::getVersionRevised(getProtocolVersion());
 }
 
-#define VURI_PROPERTY_GETTER(Type, Name) \
-    Type VuriSessionDriver::Name() const { return _sessionProperties()->Name(); }
+#define VURI_PROPERTY_GETTER(Type, Name)     \
+    Type VuriSessionDriver::Name() const {   \
+        return _sessionProperties()->Name(); \
+    }
 VURI_PROPERTY_GETTER(bool, isNoApplicationIO)
 VURI_PROPERTY_GETTER(uint32_t, getNoApplicationIONumberOfFiles)
 VURI_PROPERTY_GETTER(uint64_t, getNoApplicationIOFileSize)
@@ -128,6 +130,12 @@ bool VuriSessionDriver::acquire(const _zyr::_rt::ZyrFile& first, const _zyr::_rt
     const bool inCanonical = canonical && _operationHandler()->isValidateDocumentPointInCanonical();
     if (_documentRoots == nullptr) return true;
     return _documentRoots->acquire(first, {}, second, {}, reason, inCanonical);
+}
+
+int VuriSessionDriver::openBeneath(const _zyr::_rt::ZyrFile& file, int flags, mode_t mode, bool canonical) {
+    const bool inCanonical = canonical && _operationHandler()->isValidateDocumentPointInCanonical();
+    if (_documentRoots == nullptr) return VuriDocumentRoots().openBeneath(file, flags, mode, inCanonical);
+    return _documentRoots->openBeneath(file, flags, mode, inCanonical);
 }
 
 }  // namespace _zyr::driver::_session
