@@ -206,7 +206,7 @@ public:
     uint8_t getNegotiatedProtocolVersion() const override { return 0x19; }
     uint8_t getPeerProtocolVersion() const override { return 0x19; }
     bool isUsingCallbackScript() const override { return !callbackDirectory.empty(); }
-    std::string getCallbackScriptDataStorePath() const override { return callbackDirectory; }
+    const std::string& getCallbackScriptDataStorePath() const override { return callbackDirectory; }
     std::vector<_zyr::proto::ZyrpEnvironmentModifier> getEnvironmentVariableModifiersAsResponse() const override {
         return modifiers;
     }
