@@ -185,7 +185,7 @@ ZyrpMessage* ZyrtLocalLoopback::_receiveHandshake(bool (ZyrpMessage::*is)() cons
     return message;
 }
 
-void ZyrtLocalLoopback::waitForMessage() {
+void ZyrtLocalLoopback::waitForReceive() {
     ZyrtLocalLoopbackQueue::Visit visit(*_recvQueue);
     _recvQueue->waitForPoll(0);
 }

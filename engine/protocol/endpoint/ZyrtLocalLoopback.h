@@ -65,7 +65,7 @@ public:
     void receiveHello(_zyr::proto::msg::ZyrpHelloMessage** holder) override;
     // Waits at most 16 ms for a message to arrive and returns at once when
     // one is there; ZyrtIOException once the loop-back is closed.
-    void waitForMessage();
+    void waitForReceive();
     // Takes at most one message and never waits; never sets ended.
     void receiveNextMessage(_zyr::proto::msg::ZyrpRequestMessage** request,
                             _zyr::proto::msg::ZyrpResponseMessage** response,

@@ -134,7 +134,7 @@ TEST(ZyrtLocalLoopback, ReceivingNeverWaitsAndRefusesWhatCannotArrive) {
 }
 
 // With a time-out the wait for HELLO ends; a message that is there is taken
-// whatever the time-out, and waitForMessage returns at once for it.
+// whatever the time-out, and waitForReceive returns at once for it.
 TEST(ZyrtLocalLoopback, TheTimeOutEndsTheWaitForAHandshakeMessage) {
     ZyrtLocalLoopbackChannel channel;
     channel.getServer()->setTimeout(1, 0);
@@ -147,7 +147,7 @@ TEST(ZyrtLocalLoopback, TheTimeOutEndsTheWaitForAHandshakeMessage) {
     sent->_fix2send();
     channel.getClient()->sendHello(sent);
     EXPECT_FALSE(sent->release());
-    channel.getServer()->waitForMessage();
+    channel.getServer()->waitForReceive();
     channel.getServer()->receiveHello(&hello);
     EXPECT_EQ(hello, sent);
     channel.getServer()->helloOnNotified(hello);
