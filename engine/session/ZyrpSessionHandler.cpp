@@ -72,9 +72,8 @@ ZyrpSessionHandler* ZyrpSessionHandler::createInstanceAsClient(
     ZyrpSessionHandler* handler = nullptr;
     try {
         handler = new ZyrpSessionHandler(false, properties, channelHandler, nullptr, false, knownHostsHandler,
-                                         authenticationListener, messageListener, operationListener,
-                                         connectionListener, resolutionListener, webSocketProxyHandler,
-                                         webSocketProxyDefaultHandler);
+                                         authenticationListener, messageListener, operationListener, connectionListener,
+                                         resolutionListener, webSocketProxyHandler, webSocketProxyDefaultHandler);
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
     }
@@ -119,16 +118,13 @@ ZyrpSessionHandler* ZyrpSessionHandler::createInstanceAsLocalLoopbackServer(Zyrp
     }
 }
 
-ZyrpSessionHandler::ZyrpSessionHandler(bool acceptingSide, ZyrpSessionProperties* properties,
-                                       ZyrpSessionChannelHandler* channelHandler,
-                                       security::ZyrpServerAuthHandler* serverAuthHandler, bool loopback,
-                                       KnownHostsHandler* knownHostsHandler,
-                                       AuthenticationListener* authenticationListener,
-                                       ZyrpMessageEventListener* messageListener,
-                                       ZyrpOperationEventListener* operationListener,
-                                       ConnectionListener* connectionListener, ResolutionListener* resolutionListener,
-                                       WebSocketProxyHandler* webSocketProxyHandler,
-                                       WebSocketProxyDefaultHandler* webSocketProxyDefaultHandler)
+ZyrpSessionHandler::ZyrpSessionHandler(
+    bool acceptingSide, ZyrpSessionProperties* properties, ZyrpSessionChannelHandler* channelHandler,
+    security::ZyrpServerAuthHandler* serverAuthHandler, bool loopback, KnownHostsHandler* knownHostsHandler,
+    AuthenticationListener* authenticationListener, ZyrpMessageEventListener* messageListener,
+    ZyrpOperationEventListener* operationListener, ConnectionListener* connectionListener,
+    ResolutionListener* resolutionListener, WebSocketProxyHandler* webSocketProxyHandler,
+    WebSocketProxyDefaultHandler* webSocketProxyDefaultHandler)
     : _loopback(loopback), _acceptingSide(acceptingSide) {
     if (properties == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     _properties = properties;
@@ -169,7 +165,8 @@ void ZyrpSessionHandler::_createSecurityHandlers(KnownHostsHandler* knownHostsHa
             _properties->isIgnoreCertDateAndTimeInvalid(), _properties->isIgnoreUnknownCA(),
             _properties->isIgnoreRevocation(), _properties->isOCSPRevocationEnabled(),
             _properties->getStrictHostKeyChecking(), knownHostsHandler);
-        _sessClientAuthHandler = security::ZyrpSessionClientAuthHandler::createInstance(_protectedKeyManager, _properties);
+        _sessClientAuthHandler =
+            security::ZyrpSessionClientAuthHandler::createInstance(_protectedKeyManager, _properties);
     }
     _keyExchangeHandler = security::ZyrpKeyExchangeHandler::createInstance(
         _properties, _protectedKeyManager, _servSessServerCertHandler, _sessClientAuthHandler);
@@ -264,8 +261,7 @@ bool ZyrpSessionHandler::canAcceptFurtherOperation() const {
 // --- State changes
 
 void ZyrpSessionHandler::finishNegotiation() {
-    if (!_applicationIsolationOnSessionNegotiation)
-        throw sefo::_rt::SefoUnsupportedOperationException(CLAZZ, __LINE__);
+    if (!_applicationIsolationOnSessionNegotiation) throw sefo::_rt::SefoUnsupportedOperationException(CLAZZ, __LINE__);
     if (_negotiated) return;
     _finishNegotiation(_reasonOnNegotiationFailure == 0 && _authenticationSucceeded);
 }

@@ -194,9 +194,7 @@ public:
     void unloadOperationHandler(ZyrpSessionOperationHandler* handler);
     // Takes ownership; a previous general handler is deleted.
     void loadOperationGeneralHandler(ZyrpSessionOperationGeneralHandler* handler);
-    void loadSessionDriver(const _ZFMP_SESS_DRIVER* table) {
-        (void)table;
-    }
+    void loadSessionDriver(const _ZFMP_SESS_DRIVER* table) { (void)table; }
 
     // --- Event queue
     void nextEvent(evt::ZyrpEvent** event);
@@ -210,9 +208,7 @@ public:
     void join();
     void run() override;
     void _run();
-    void _runFinished() {
-        _runFinishedFlag = true;
-    }
+    void _runFinished() { _runFinishedFlag = true; }
     static void _setFinalizing(bool* finalizing) {
         if (finalizing != nullptr) *finalizing = true;
     }
@@ -265,9 +261,7 @@ public:
     void completeFileSyncResponse(msg::ZyrpFileSyncResponseMessage* message);
     void completeTextBlock(msg::ZyrpTextBlockMessage* message);
     void completeSignal(msg::ZyrpSignalMessage* message);
-    void completeNop(msg::ZyrpNopMessage* message) {
-        (void)message;
-    }
+    void completeNop(msg::ZyrpNopMessage* message) { (void)message; }
 
     void failWelcome(msg::ZyrpWelcomeMessage* message);
     void failHello(msg::ZyrpHelloMessage* message);
@@ -280,9 +274,7 @@ public:
     void failFileSyncResponse(msg::ZyrpFileSyncResponseMessage* message);
     void failTextBlock(msg::ZyrpTextBlockMessage* message);
     void failSignal(msg::ZyrpSignalMessage* message);
-    void failNop(msg::ZyrpNopMessage* message) {
-        (void)message;
-    }
+    void failNop(msg::ZyrpNopMessage* message) { (void)message; }
 
     // Before the session is negotiated a REQUEST goes to the accepting
     // side's handshake and a RESPONSE to the requesting side's.
@@ -441,9 +433,7 @@ private:
     void _messageEventListenerOnNotified(msg::ZyrpMessage* message) noexcept;
     bool _isAliveForMessaging() const { return _established && !isAborted(); }
     ZyrpSessionOperationHandler* _retainOperationHandler(uint16_t sequence, bool mustExist, bool allowNegotiating);
-    void _prepareAfterNegotiated(msg::ZyrpResponseMessage* response) {
-        (void)response;
-    }
+    void _prepareAfterNegotiated(msg::ZyrpResponseMessage* response) { (void)response; }
     void _checkChannelHandler() const;
     [[noreturn]] void _raiseOnStatus(int line) const;
 
@@ -513,6 +503,11 @@ private:
     std::mutex _waitLock;
     std::condition_variable _waitCondition;
     uint64_t _changeCount = 0;
+
+    // --- Accepting side's handshake
+    // The longest user name taken from HELLO: the user databases and the
+    // logs it reaches hold no longer ones.
+    static constexpr uint16_t USERNAME_LENGTH_MAX_ = 256;
 };
 
 }  // namespace _zyr::proto

@@ -19,10 +19,12 @@
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/protocol/messages/ZyrpTextBlockMessage.h"
+#include "engine/transport/ZyrtTimeoutException.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoRuntimeException.h"
+#include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::transport {
 
@@ -66,6 +68,14 @@ constexpr Row ROWS[] = {
 
 int readClock(struct timespec* t) {
     return ::clock_gettime(CLOCK_MONOTONIC, t) == 0 ? 0 : errno;
+}
+
+// Whole seconds on the monotonic clock since start; a clock that cannot be
+// read counts as the time being up.
+unsigned long long secondsSince(const struct timespec& start) {
+    struct timespec now {};
+    if (readClock(&now) != 0) return ~0ULL;
+    return static_cast<unsigned long long>(now.tv_sec - start.tv_sec) - (now.tv_nsec < start.tv_nsec ? 1 : 0);
 }
 }  // namespace
 
@@ -156,9 +166,15 @@ void ZyrtLocalLoopback::_counted(ZyrpMessage* message) {
 
 ZyrpMessage* ZyrtLocalLoopback::_receiveHandshake(bool (ZyrpMessage::*is)() const, const char* notText) {
     ZyrtLocalLoopbackQueue::Visit visit(*_recvQueue);
+    const unsigned int timeout = _timeout;
+    struct timespec start {};
+    if (timeout != 0 && readClock(&start) != 0) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, errno);
     ZyrpMessage* message;
     while ((message = _recvQueue->poll()) == nullptr) {
         visit.checkOpen();
+        if (timeout != 0 && secondsSince(start) >= timeout) {
+            throw io::ZyrtTimeoutException(CLAZZ, __LINE__, "No handshake message arrived in time.");
+        }
         _recvQueue->waitForPoll(0);
     }
     if (!(message->*is)()) {
@@ -167,6 +183,11 @@ ZyrpMessage* ZyrtLocalLoopback::_receiveHandshake(bool (ZyrpMessage::*is)() cons
     }
     _counted(message);
     return message;
+}
+
+void ZyrtLocalLoopback::waitForReceive() {
+    ZyrtLocalLoopbackQueue::Visit visit(*_recvQueue);
+    _recvQueue->waitForPoll(0);
 }
 
 void ZyrtLocalLoopback::receiveWelcome(ZyrpWelcomeMessage** holder) {
