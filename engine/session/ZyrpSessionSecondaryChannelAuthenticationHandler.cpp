@@ -37,7 +37,9 @@ void wipe(std::vector<uint8_t>& bytes) noexcept {
 
 ZyrpSessionSecondaryChannelAuthenticationHandler::ZyrpSessionSecondaryChannelAuthenticationHandler() = default;
 
-ZyrpSessionSecondaryChannelAuthenticationHandler::~ZyrpSessionSecondaryChannelAuthenticationHandler() { _clear(); }
+ZyrpSessionSecondaryChannelAuthenticationHandler::~ZyrpSessionSecondaryChannelAuthenticationHandler() {
+    _clear();
+}
 
 void ZyrpSessionSecondaryChannelAuthenticationHandler::_clear() noexcept {
     wipe(_authenticationData);
@@ -138,9 +140,9 @@ bool ZyrpSessionSecondaryChannelAuthenticationHandler::_decrypt(const uint8_t* e
     if (_decrypted.size() < bodyLength) _decrypted.resize(bodyLength);
     try {
         _cipher->init(sefo::crypto::SefoCipher::DECRYPT_MODE, *_key, encrypted, _iv.size());
-        const uint64_t n = bodyLength == 0 ? 0
-                                           : _cipher->update(encrypted + _iv.size(), bodyLength, _decrypted.data(),
-                                                             _decrypted.size());
+        const uint64_t n =
+            bodyLength == 0 ? 0
+                            : _cipher->update(encrypted + _iv.size(), bodyLength, _decrypted.data(), _decrypted.size());
         decryptedLength = n + _cipher->doFinal(nullptr, 0, _decrypted.data() + n, _decrypted.size() - n);
         return true;
     } catch (const sefo::_rt::SefoException&) {
@@ -150,11 +152,8 @@ bool ZyrpSessionSecondaryChannelAuthenticationHandler::_decrypt(const uint8_t* e
     }
 }
 
-void ZyrpSessionSecondaryChannelAuthenticationHandler::validateMessageAuthenticationCode(uint16_t channelIndex,
-                                                                                         const void* encrypted,
-                                                                                         uint64_t encryptedLength,
-                                                                                         const void* mac,
-                                                                                         uint64_t macLength) {
+void ZyrpSessionSecondaryChannelAuthenticationHandler::validateMessageAuthenticationCode(
+    uint16_t channelIndex, const void* encrypted, uint64_t encryptedLength, const void* mac, uint64_t macLength) {
     std::lock_guard<std::mutex> guard(_lock);
     if (!_ready) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     if (encrypted == nullptr || mac == nullptr || encryptedLength < _iv.size() || macLength != _computedMac.size()) {
@@ -170,7 +169,9 @@ void ZyrpSessionSecondaryChannelAuthenticationHandler::validateMessageAuthentica
     if (!valid) throw ZyrpException(CLAZZ, __LINE__, "MAC is invalid.", 0);
 }
 
-void ZyrpSessionSecondaryChannelAuthenticationHandler::teardown() { std::lock_guard<std::mutex> guard(_lock); }
+void ZyrpSessionSecondaryChannelAuthenticationHandler::teardown() {
+    std::lock_guard<std::mutex> guard(_lock);
+}
 
 void ZyrpSessionSecondaryChannelAuthenticationHandler::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
     _zyr::transport::refuseHandOver(CLAZZ, __LINE__);

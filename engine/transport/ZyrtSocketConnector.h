@@ -23,8 +23,7 @@ public:
     static Deadline deadlineIn(uint32_t seconds);
 
 private:
-    static int _connectOne(int family, int type, int protocol, const void* address, uint32_t length,
-                           Deadline deadline);
+    static int _connectOne(int family, int type, int protocol, const void* address, uint32_t length, Deadline deadline);
 };
 
 }  // namespace _zyr::transport

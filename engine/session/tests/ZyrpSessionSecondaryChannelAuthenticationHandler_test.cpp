@@ -53,7 +53,9 @@ std::string check(ZyrpSessionSecondaryChannelAuthenticationHandler& handler, uin
     }
 }
 
-std::string hexOf(const Bytes& b) { return zyrtest::toHex(std::string(b.begin(), b.end())); }
+std::string hexOf(const Bytes& b) {
+    return zyrtest::toHex(std::string(b.begin(), b.end()));
+}
 
 Bytes bytesOfHex(const std::string& hex) {
     const std::string raw = zyrtest::fromHex(hex);
@@ -175,9 +177,8 @@ data = u.update(d.update(enc[16:]) + d.finalize()) + u.finalize()
 expected = hmac.new(key, struct.pack("<H", int(index)) + data, hashlib.sha256).digest()
 print(len(data), hmac.compare_digest(expected, mac))
 )";
-    auto judged = zyrtest::runCommand(
-        {"python3", "-c", verify}, hexOf(key) + " " + std::to_string(0x0203) + " " + hexOf(ours.encrypted) + " " +
-                                       hexOf(ours.mac));
+    auto judged = zyrtest::runCommand({"python3", "-c", verify}, hexOf(key) + " " + std::to_string(0x0203) + " " +
+                                                                     hexOf(ours.encrypted) + " " + hexOf(ours.mac));
     ASSERT_EQ(judged.status, 0) << judged.err;
     EXPECT_EQ(judged.out, "128 True\n");
 

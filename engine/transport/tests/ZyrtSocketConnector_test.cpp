@@ -36,8 +36,8 @@ TEST(SocketConnector, TriesEveryAddressAndReturnsABlockingSocket) {
     Listener listener;
     // "localhost" may resolve to ::1 first, where nothing listens.
     int resolved = -1;
-    const int fd = ZyrtSocketConnector::connect("localhost", listener.port, ZyrtSocketConnector::deadlineIn(30),
-                                                &resolved);
+    const int fd =
+        ZyrtSocketConnector::connect("localhost", listener.port, ZyrtSocketConnector::deadlineIn(30), &resolved);
     ASSERT_NE(fd, -1) << errno;
     EXPECT_EQ(resolved, 0);
     EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
