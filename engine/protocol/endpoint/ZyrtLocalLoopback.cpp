@@ -16,6 +16,8 @@
 #include "engine/protocol/messages/ZyrpFileResponseMessage.h"
 #include "engine/protocol/messages/ZyrpFileSyncRequestMessage.h"
 #include "engine/protocol/messages/ZyrpFileSyncResponseMessage.h"
+#include "engine/protocol/messages/ZyrpRequestMessage.h"
+#include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/protocol/messages/ZyrpTextBlockMessage.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
@@ -39,7 +41,7 @@ void storeAs(ZyrtMessageHolders& holders, ZyrpMessage* message) {
 }
 
 // One kind by the message's own predicate; single and multiple forms share
-// a row. A kind whose class is not built yet has nothing to store it as.
+// a row.
 struct Row {
     bool (ZyrpMessage::*is)() const;
     bool (*offered)(const ZyrtMessageHolders&);
@@ -48,8 +50,8 @@ struct Row {
 
 using H = ZyrtMessageHolders;
 constexpr Row ROWS[] = {
-    {&ZyrpMessage::isRequest, &H::offered<&H::request>, nullptr},
-    {&ZyrpMessage::isResponse, &H::offered<&H::response>, nullptr},
+    {&ZyrpMessage::isRequest, &H::offered<&H::request>, &storeAs<ZyrpRequestMessage, &H::request>},
+    {&ZyrpMessage::isResponse, &H::offered<&H::response>, &storeAs<ZyrpResponseMessage, &H::response>},
     {&ZyrpMessage::isFileRequest, &H::offered<&H::fileRequest>, &storeAs<ZyrpFileRequestMessage, &H::fileRequest>},
     {&ZyrpMessage::isDataChunk, &H::offered<&H::dataChunk>, &storeAs<ZyrpDataChunkMessage, &H::dataChunk>},
     {&ZyrpMessage::isFileResponse, &H::offered<&H::fileResponse>, &storeAs<ZyrpFileResponseMessage, &H::fileResponse>},
@@ -110,11 +112,11 @@ void ZyrtLocalLoopback::sendWelcome(ZyrpWelcomeMessage* message) {
 void ZyrtLocalLoopback::sendHello(ZyrpHelloMessage* message) {
     _send(message);
 }
-void ZyrtLocalLoopback::sendReq(ZyrpRequestMessage*) {
-    refuseCall(CLAZZ, __LINE__);
+void ZyrtLocalLoopback::sendReq(ZyrpRequestMessage* message) {
+    _send(message);
 }
-void ZyrtLocalLoopback::sendResp(ZyrpResponseMessage*) {
-    refuseCall(CLAZZ, __LINE__);
+void ZyrtLocalLoopback::sendResp(ZyrpResponseMessage* message) {
+    _send(message);
 }
 void ZyrtLocalLoopback::sendFReq(ZyrpFileRequestMessage* message) {
     _send(message);
@@ -203,7 +205,6 @@ void ZyrtLocalLoopback::receiveNextMessage(ZyrpRequestMessage** request, ZyrpRes
     for (const Row& row : ROWS) {
         if (!(message->*row.is)()) continue;
         if (!row.offered(holders)) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
-        if (row.store == nullptr) break;
         row.store(holders, taken.release());
         _counted(message);
         return;
@@ -218,10 +219,10 @@ void ZyrtLocalLoopback::helloOnNotified(ZyrpHelloMessage* message) {
     dropReference(message);
 }
 void ZyrtLocalLoopback::requestOnNotified(ZyrpRequestMessage* message) {
-    if (message != nullptr) refuseCall(CLAZZ, __LINE__);
+    dropReference(message);
 }
 void ZyrtLocalLoopback::responseOnNotified(ZyrpResponseMessage* message) {
-    if (message != nullptr) refuseCall(CLAZZ, __LINE__);
+    dropReference(message);
 }
 void ZyrtLocalLoopback::fileRequestOnNotified(ZyrpFileRequestMessage* message) {
     dropReference(message);

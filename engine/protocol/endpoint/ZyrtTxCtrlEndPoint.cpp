@@ -3,7 +3,6 @@
 #include <memory>
 #include <new>
 
-#include "engine/protocol/endpoint/ZyrtEndPointRefusal.h"
 #include "engine/protocol/endpoint/ZyrtMessageHolders.h"
 #include "engine/protocol/framing/ZyrpCompressedMessage.h"
 #include "engine/protocol/framing/ZyrpHelloMessage.h"
@@ -20,6 +19,8 @@
 #include "engine/protocol/messages/ZyrpMultipleFileSyncRequestMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleFileSyncResponseMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleTextBlockMessage.h"
+#include "engine/protocol/messages/ZyrpRequestMessage.h"
+#include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/protocol/messages/ZyrpSingleDataChunkMessage.h"
 #include "engine/protocol/messages/ZyrpSingleFileRequestMessage.h"
 #include "engine/protocol/messages/ZyrpSingleFileResponseMessage.h"
@@ -48,11 +49,6 @@ namespace {
 constexpr const char* CLAZZ = "_zyr::transport::ZyrtTxCtrlEndPoint";
 using Header = std::unique_ptr<ZyrpMessageHeader>;
 
-// A call for a message class this engine does not have yet.
-[[noreturn]] void refuseUnbuilt(int line) {
-    refuseCall(CLAZZ, line);
-}
-
 template <class M>
 M* createFrom(ZyrpMessageHeader* header) {
     return M::createInstance(header);
@@ -80,8 +76,7 @@ void readInto(ZyrtMessageHolders& holders, Header& header, ZyrpMessageIOFilter* 
     ZyrtMessageHolders::place<M, Slot>(holders, readMessage<M>(header, io).release());
 }
 
-// One kind of message after the handshake. A kind whose class is not built
-// yet has no reader and is refused as unknown before its body is touched.
+// One kind of message after the handshake.
 struct Row {
     bool (ZyrpMessageHeader::*is)() const;
     bool (*offered)(const ZyrtMessageHolders&);
@@ -126,8 +121,10 @@ constexpr Row ROWS[] = {
     {&ZyrpMessageHeader::isMultipleFileSyncResponse, &H::offered<&H::fileSyncResponse>,
      &readInto<ZyrpMultipleFileSyncResponseMessage, &H::fileSyncResponse>,
      "A holder for a file response message is null (multiple message)."},
-    {&ZyrpMessageHeader::isRequest, &H::offered<&H::request>, nullptr, "A holder for a request message is null."},
-    {&ZyrpMessageHeader::isResponse, &H::offered<&H::response>, nullptr, "A holder for a response message is null."},
+    {&ZyrpMessageHeader::isRequest, &H::offered<&H::request>, &readInto<ZyrpRequestMessage, &H::request>,
+     "A holder for a request message is null."},
+    {&ZyrpMessageHeader::isResponse, &H::offered<&H::response>, &readInto<ZyrpResponseMessage, &H::response>,
+     "A holder for a response message is null."},
     {&ZyrpMessageHeader::isSignal, &H::offered<&H::signal>, &readInto<ZyrpSignalMessage, &H::signal>,
      "A holder for a signal message is null."},
     {&ZyrpMessageHeader::isNop, &H::offered<&H::nop>, &readInto<ZyrpNopMessage, &H::nop>,
@@ -329,11 +326,11 @@ void ZyrtTxCtrlEndPoint::sendWelcome(ZyrpWelcomeMessage* message) {
 void ZyrtTxCtrlEndPoint::sendHello(ZyrpHelloMessage* message) {
     _send(message);
 }
-void ZyrtTxCtrlEndPoint::sendReq(ZyrpRequestMessage*) {
-    refuseUnbuilt(__LINE__);
+void ZyrtTxCtrlEndPoint::sendReq(ZyrpRequestMessage* message) {
+    _send(message);
 }
-void ZyrtTxCtrlEndPoint::sendResp(ZyrpResponseMessage*) {
-    refuseUnbuilt(__LINE__);
+void ZyrtTxCtrlEndPoint::sendResp(ZyrpResponseMessage* message) {
+    _send(message);
 }
 void ZyrtTxCtrlEndPoint::sendFReq(ZyrpFileRequestMessage* message) {
     _send(message);
@@ -408,7 +405,6 @@ void ZyrtTxCtrlEndPoint::receiveNextMessage(
         for (const Row& row : ROWS) {
             if (!((*header).*row.is)()) continue;
             if (!row.offered(holders)) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__, row.nullHolder);
-            if (row.read == nullptr) break;
             row.read(holders, header, _io);
             return;
         }
@@ -430,10 +426,10 @@ void ZyrtTxCtrlEndPoint::helloOnNotified(ZyrpHelloMessage* message) {
     delete message;
 }
 void ZyrtTxCtrlEndPoint::requestOnNotified(ZyrpRequestMessage* message) {
-    if (message != nullptr) refuseUnbuilt(__LINE__);
+    delete message;
 }
 void ZyrtTxCtrlEndPoint::responseOnNotified(ZyrpResponseMessage* message) {
-    if (message != nullptr) refuseUnbuilt(__LINE__);
+    delete message;
 }
 void ZyrtTxCtrlEndPoint::fileRequestOnNotified(ZyrpFileRequestMessage* message) {
     delete message;
