@@ -19,10 +19,9 @@ public:
     bool isNoFurtherOperations() const override { return false; }
 
     uint16_t nextMessage(msg::ZyrpRequestMessage**, msg::ZyrpResponseMessage**, msg::ZyrpFileRequestMessage**,
-                         msg::ZyrpDataChunkMessage**, msg::ZyrpFileResponseMessage**,
-                         msg::ZyrpFileSyncRequestMessage**, msg::ZyrpFileSyncResponseMessage**,
-                         msg::ZyrpTextBlockMessage**, msg::ZyrpSignalMessage**, msg::ZyrpNopMessage**,
-                         bool*) override {
+                         msg::ZyrpDataChunkMessage**, msg::ZyrpFileResponseMessage**, msg::ZyrpFileSyncRequestMessage**,
+                         msg::ZyrpFileSyncResponseMessage**, msg::ZyrpTextBlockMessage**, msg::ZyrpSignalMessage**,
+                         msg::ZyrpNopMessage**, bool*) override {
         return 0;
     }
     void waitForNextMessage(int) override {}
@@ -68,6 +67,8 @@ public:
     msg::filter::ZyrpMessageIOFilter* getEncryptionMessageIOFilter() override { return nullptr; }
     msg::filter::ZyrpMessageIOFilter* getDecryptionMessageIOFilter() override { return nullptr; }
     size_t getSharedKeyBytes(uint8_t*, size_t) override { return 0; }
+    void createSecureMessageIOFilters(msg::filter::ZyrpMessageIOFilter**, msg::filter::ZyrpMessageIOFilter**) override {
+    }
     size_t queryAaData(uint8_t*, size_t) override { return 0; }
     void applyAccessRights() override {}
     void revertAccessRights() override {}
