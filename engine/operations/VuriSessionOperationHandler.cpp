@@ -25,9 +25,7 @@ VuriSessionOperationHandler::VuriSessionOperationHandler(bool established, uint1
                                                          const _zyr::node::ZyrnInitiatorProperties& initiator,
                                                          _zyr::node::ZyrnListeners* listeners,
                                                          _zyr::node::ZyrnHandlers* handlers)
-    : VuriSessionSettingsHolder(properties),
-      ZyrpSessionOperationHandler(established, sequence, type, acceptingSide, &_settingsView, sessionHandler,
-                                  converter),
+    : ZyrpSessionOperationHandler(established, sequence, type, acceptingSide, properties, sessionHandler, converter),
       _sessionPropertiesRecord(properties),
       _listeners(listeners),
       _handlers(handlers) {
@@ -48,9 +46,7 @@ VuriSessionOperationHandler::VuriSessionOperationHandler(bool established, uint1
                                                          _zyr::proto::ZyrpSessionHub* sessionHandler,
                                                          VuriStringConverter* converter,
                                                          const _zyr::node::ZyrnResponderProperties&)
-    : VuriSessionSettingsHolder(properties),
-      ZyrpSessionOperationHandler(established, sequence, type, acceptingSide, &_settingsView, sessionHandler,
-                                  converter),
+    : ZyrpSessionOperationHandler(established, sequence, type, acceptingSide, properties, sessionHandler, converter),
       _sessionPropertiesRecord(properties) {
     if (!hasSequence()) _setSessionPropertiesOptions(ALL_OPTIONS, false);
 }
