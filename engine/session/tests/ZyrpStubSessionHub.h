@@ -19,10 +19,9 @@ public:
     bool isNoFurtherOperations() const override { return false; }
 
     uint16_t nextMessage(msg::ZyrpRequestMessage**, msg::ZyrpResponseMessage**, msg::ZyrpFileRequestMessage**,
-                         msg::ZyrpDataChunkMessage**, msg::ZyrpFileResponseMessage**,
-                         msg::ZyrpFileSyncRequestMessage**, msg::ZyrpFileSyncResponseMessage**,
-                         msg::ZyrpTextBlockMessage**, msg::ZyrpSignalMessage**, msg::ZyrpNopMessage**,
-                         bool*) override {
+                         msg::ZyrpDataChunkMessage**, msg::ZyrpFileResponseMessage**, msg::ZyrpFileSyncRequestMessage**,
+                         msg::ZyrpFileSyncResponseMessage**, msg::ZyrpTextBlockMessage**, msg::ZyrpSignalMessage**,
+                         msg::ZyrpNopMessage**, bool*) override {
         return 0;
     }
     void waitForNextMessage(int) override {}
