@@ -29,8 +29,7 @@ void readInto(ZyrtMessageHolders& holders, Header& header, ZyrpMessageIOFilter* 
     ZyrtMessageHolders::place<M, Slot>(holders, readMessage<M>(header, io).release());
 }
 
-// One kind of message after the handshake. A kind whose class is not built
-// yet has no reader and is refused as unknown before its body is touched.
+// One kind of message after the handshake.
 struct Row {
     bool (ZyrpMessageHeader::*is)() const;
     bool (*offered)(const ZyrtMessageHolders&);
@@ -91,7 +90,6 @@ bool ZyrtMessageReader::read(ZyrtMessageHolders& holders, Header& header, ZyrpMe
     for (const Row& row : ROWS) {
         if (!((*header).*row.is)()) continue;
         if (!row.offered(holders)) throw sefo::_rt::SefoNullPointerException(clazz, __LINE__, row.nullHolder);
-        if (row.read == nullptr) return false;
         row.read(holders, header, io);
         return true;
     }
