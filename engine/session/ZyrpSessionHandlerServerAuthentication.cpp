@@ -25,9 +25,9 @@
 
 namespace _zyr::proto {
 
+using _zyr::proto::ZyrpProtocolVersionUtility;
 using msg::ZyrpReasonCodes;
 using msg::ZyrpRequestMessage;
-using _zyr::proto::ZyrpProtocolVersionUtility;
 
 namespace {
 constexpr const char* CLAZZ = ZyrpSessionHandler::CLASS_NAME_;
@@ -43,7 +43,8 @@ void ZyrpSessionHandler::_notifyRequestOnNegotiation(ZyrpRequestMessage* request
             _finishAuthentication(false);
         }
         _finishNegotiation(false);
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "A request to the server on negotiation has an error. So it was finished in failure.");
+        _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                     "A request to the server on negotiation has an error. So it was finished in failure.");
     } else if (_handshakeMessageCount >= 2) {
         if (_handshakeMessageCount == 2 && _hasNegotiatingProtocolVersion) {
             _setValidatedProtocolVersion(_negotiatingProtocolVersion);
@@ -175,8 +176,8 @@ bool ZyrpSessionHandler::_isHomeDirectoryFallbackAvailableInDeterminDirectories(
 
 bool ZyrpSessionHandler::_isRejectOnUserHomeDirectoryNotFound() {
     const uint8_t version = _hasNegotiatingProtocolVersion ? _negotiatingProtocolVersion : 0;
-    return !ZyrpProtocolVersionUtility::isSupported(ZyrpProtocolVersionUtility::FEATURE_AVAILABLE_ON_USER_HOME_NOT_FOUND_,
-                                                    version) ||
+    return !ZyrpProtocolVersionUtility::isSupported(
+               ZyrpProtocolVersionUtility::FEATURE_AVAILABLE_ON_USER_HOME_NOT_FOUND_, version) ||
            _checkProps().isRejectOnUserHomeDirectoryNotFound();
 }
 
