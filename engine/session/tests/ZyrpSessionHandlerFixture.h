@@ -49,6 +49,7 @@ public:
     }
     static void prepareNop(ZyrpSessionHandler& h) { h._prepareNopMessage(); }
     static bool hasPendingNop(const ZyrpSessionHandler& h) { return h._pendingNop.load() != nullptr; }
+    static bool isPausedByLocal(ZyrpSessionHandler& h) { return h._pauseHandler.isPausingByLocal(); }
     // True when the session was paused (and now is not).
     static bool endPeerPause(ZyrpSessionHandler& h) { return h._pauseHandler.unpause(false); }
     static void setEstablished(ZyrpSessionHandler& h) {
