@@ -13,8 +13,10 @@ namespace _zyr::transport {
 class ZyrtTxCtrlEndPoint;
 }
 namespace _zyr::proto {
+class ZyrpSession;
 class ZyrpSessionIdentifier;
-}
+class ZyrpSessionOperationHandler;
+}  // namespace _zyr::proto
 
 namespace _zyr::node {
 
@@ -73,6 +75,13 @@ public:
     void servReg_unlockEx() override;
     bool servReg_tryLockShared() override;
     void servReg_unlockShared() override;
+
+    // After a failed set-up: keeps the reason (0 becomes 0xBFFB, set-up
+    // failure) and ends the operation inside a session that outlives it, or
+    // else the whole session. A null session, or a null handler inside a
+    // session, throws SefoNullPointerException.
+    void _abortSessionInSetupFailure(uint16_t reason, bool inSession, _zyr::proto::ZyrpSession* session,
+                                     _zyr::proto::ZyrpSessionOperationHandler* handler);
 
     bool _isStartCalled() const { return _startCalled; }
     bool _isOperationPerformed() const { return _operationPerformed; }
