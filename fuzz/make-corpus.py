@@ -1069,6 +1069,26 @@ def body_chain_corpus():
 
 
 
+def client_handshake_corpus():
+    """What an accepting side sends in the handshake, as one stream: WELCOME,
+    then the negotiation RESPONSEs, built by the hostile peer of the session
+    tests (testsupport/fakepeer): a plain transformation chosen, a two-step
+    negotiation, an authentication challenge and an aborted one."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testsupport", "fakepeer"))
+    import accepting as peer
+    neg, ack = peer.FLAGS_NEG, peer.FLAGS_NEG | peer.FLAGS_ACK
+    version = peer.negotiated_version()
+    return {
+        "plain_chosen": peer.welcome() + peer.response(
+            neg, [version, peer.cipher(peer.PLAIN), peer.digest(peer.SHA256)]),
+        "two_responses": peer.welcome() + peer.response(neg, [version, peer.cipher(peer.AES)]) +
+        peer.response(ack),
+        "challenge": peer.welcome([peer.auth_challenge()]) + peer.response(
+            neg, [version, peer.auth_challenge(bytes([4, 1, 0, 0x80]))]) + peer.response(neg),
+        "aborted": peer.welcome() + peer.response(neg, [version, {"code": 126, "reason": 0x9008}]),
+    }
+
+
 def client_challenge_corpus():
     """Challenges as an accepting side sends them: every token kind alone,
     all of them together, none, and a token cut short."""
@@ -1179,6 +1199,7 @@ def main():
     corpora.update(file_message_corpora())
     corpora["auth_token"] = auth_token_corpus()
     corpora["client_challenge"] = client_challenge_corpus()
+    corpora["client_handshake"] = client_handshake_corpus()
     corpora["protected_string"] = protected_string_corpus()
     for corpus, seeds in key_corpora().items():
         corpora.setdefault(corpus, {}).update(seeds)
