@@ -25,9 +25,9 @@
 
 namespace _zyr::proto {
 
+using _zyr::proto::ZyrpProtocolVersionUtility;
 using msg::ZyrpReasonCodes;
 using msg::ZyrpRequestMessage;
-using _zyr::proto::ZyrpProtocolVersionUtility;
 
 namespace {
 constexpr const char* CLAZZ = ZyrpSessionHandler::CLASS_NAME_;
@@ -43,7 +43,8 @@ void ZyrpSessionHandler::_notifyRequestOnNegotiation(ZyrpRequestMessage* request
             _finishAuthentication(false);
         }
         _finishNegotiation(false);
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "A request to the server on negotiation has an error. So it was finished in failure.");
+        _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                     "A request to the server on negotiation has an error. So it was finished in failure.");
     } else if (_handshakeMessageCount >= 2) {
         if (_handshakeMessageCount == 2 && _hasNegotiatingProtocolVersion) {
             _setValidatedProtocolVersion(_negotiatingProtocolVersion);
@@ -93,7 +94,7 @@ void ZyrpSessionHandler::_performAuthenticationOnRequestNotified(ZyrpRequestMess
             if (umask.isAvailable()) properties.setUmask(umask);
             properties.setUserHomeDirectory(backEnd.getUserHomeDirectory());
         }
-        _channelHandler->onAuthenticateCompleted(backEnd.getUsername());
+        if (_channelHandler != nullptr) _channelHandler->onAuthenticateCompleted(backEnd.getUsername());
     } catch (const _zyr::auth::ZyrsaAuthException&) {
         _performAuthenticationOnRequestNotified_HandleAuthFailure();
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_auth_on_req_notified skipped [auth_exception].");
@@ -175,8 +176,8 @@ bool ZyrpSessionHandler::_isHomeDirectoryFallbackAvailableInDeterminDirectories(
 
 bool ZyrpSessionHandler::_isRejectOnUserHomeDirectoryNotFound() {
     const uint8_t version = _hasNegotiatingProtocolVersion ? _negotiatingProtocolVersion : 0;
-    return !ZyrpProtocolVersionUtility::isSupported(ZyrpProtocolVersionUtility::FEATURE_AVAILABLE_ON_USER_HOME_NOT_FOUND_,
-                                                    version) ||
+    return !ZyrpProtocolVersionUtility::isSupported(
+               ZyrpProtocolVersionUtility::FEATURE_AVAILABLE_ON_USER_HOME_NOT_FOUND_, version) ||
            _checkProps().isRejectOnUserHomeDirectoryNotFound();
 }
 

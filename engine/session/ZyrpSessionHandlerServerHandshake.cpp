@@ -31,10 +31,10 @@
 
 namespace _zyr::proto {
 
+using _zyr::proto::ZyrpProtocolVersionUtility;
 using msg::ZyrpHelloMessage;
 using msg::ZyrpReasonCodes;
 using msg::ZyrpWelcomeMessage;
-using _zyr::proto::ZyrpProtocolVersionUtility;
 
 namespace {
 constexpr const char* CLAZZ = ZyrpSessionHandler::CLASS_NAME_;
@@ -162,7 +162,8 @@ void ZyrpSessionHandler::notifyHello(ZyrpHelloMessage* hello) {
     if (hello->hasAbort() && (hello->getAbortReason() & 0x8000) != 0) {
         _setAbortReasonOnNegotiation(hello->getAbortReason());
         _finishNegotiation(false);
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "A hello to the server on negotiation has an error. So it was finished in failure.");
+        _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                     "A hello to the server on negotiation has an error. So it was finished in failure.");
         _messageEventListenerOnNotified(hello);
         return;
     }
@@ -170,8 +171,8 @@ void ZyrpSessionHandler::notifyHello(ZyrpHelloMessage* hello) {
     uint8_t clientVersion = hello->getProtocolVersion();
     if (hello->hasProtocolVersionFirst()) {
         clientVersion = hello->getProtocolVersionFirst();
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_hello_msg client_proto_ver %u.%u, via_hello_ext", number(clientVersion),
-                      revision(clientVersion));
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_hello_msg client_proto_ver %u.%u, via_hello_ext",
+                      number(clientVersion), revision(clientVersion));
     } else {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_hello_msg client_proto_ver %u.%u", number(clientVersion),
                       revision(clientVersion));
@@ -195,8 +196,8 @@ void ZyrpSessionHandler::notifyHello(ZyrpHelloMessage* hello) {
     const uint8_t negotiating = _negotiatingProtocolVersion;
     bool retry = false;
     if (!_loopback) {
-        _usernameProtection = ZyrpProtocolVersionUtility::isSupported(ZyrpProtocolVersionUtility::FEATURE_UNAME_PROTECT_,
-                                                                      properties.getPeerProtocolVersion());
+        _usernameProtection = ZyrpProtocolVersionUtility::isSupported(
+            ZyrpProtocolVersionUtility::FEATURE_UNAME_PROTECT_, properties.getPeerProtocolVersion());
         _applicationIsolationOnSessionNegotiation = ZyrpProtocolVersionUtility::isSupported(
             ZyrpProtocolVersionUtility::FEATURE_APP_ISO_ON_SESS_NEGO_, negotiating);
         retry = _authenticationRequired && ZyrpProtocolVersionUtility::isSupported(
@@ -241,12 +242,11 @@ void ZyrpSessionHandler::notifyHello(ZyrpHelloMessage* hello) {
     properties.setApplicationType(hello->getApplicationType());
     properties.setOptionsAsInt(hello->getOptions());
     if (hello->getNoApplicationIOSpecNumberOfFiles() != 0) {
-        properties.setNoApplicationIO(hello->getNoApplicationIOSpecNumberOfFiles(),
-                                      hello->getNoApplicationIOSpecFileLength(),
-                                      hello->hasNoApplicationIOFlags(NO_APP_IO_SPECIAL_DEVICES),
-                                      hello->hasNoApplicationIOFlags(NO_APP_IO_DEV_ZERO),
-                                      hello->hasNoApplicationIOFlags(NO_APP_IO_DEV_ZERO_MMAP),
-                                      hello->getNoApplicationIOTimeToMeasure());
+        properties.setNoApplicationIO(
+            hello->getNoApplicationIOSpecNumberOfFiles(), hello->getNoApplicationIOSpecFileLength(),
+            hello->hasNoApplicationIOFlags(NO_APP_IO_SPECIAL_DEVICES),
+            hello->hasNoApplicationIOFlags(NO_APP_IO_DEV_ZERO), hello->hasNoApplicationIOFlags(NO_APP_IO_DEV_ZERO_MMAP),
+            hello->getNoApplicationIOTimeToMeasure());
     }
 
     ZyrpSessionAlgorithmChoice::Circumstances circumstances;
@@ -271,7 +271,8 @@ ZyrpString* ZyrpSessionHandler::_getUsername(const ZyrpHelloMessage& hello) {
     if (!(_usernameProtection && _keyExchangeConfigured)) {
         name = std::make_unique<ZyrpString>(length, modifier);
     } else {
-        if (!hello.hasChallengeResponseModifierProtected()) throw ZyrpException(CLAZZ, __LINE__, REASON_NEGOTIATION_FAILED);
+        if (!hello.hasChallengeResponseModifierProtected())
+            throw ZyrpException(CLAZZ, __LINE__, REASON_NEGOTIATION_FAILED);
         _checkProtectedKeyManager();
         std::vector<uint8_t> key;
         try {

@@ -26,9 +26,9 @@
 
 namespace _zyr::proto {
 
+using _zyr::proto::ZyrpProtocolVersionUtility;
 using msg::ZyrpReasonCodes;
 using msg::ZyrpResponseMessage;
-using _zyr::proto::ZyrpProtocolVersionUtility;
 
 namespace {
 constexpr const char* CLAZZ = ZyrpSessionHandler::CLASS_NAME_;
@@ -206,10 +206,10 @@ void ZyrpSessionHandler::_prepareResponseForSupposedSecondaryChannels(ZyrpRespon
                     service.getKelvBasePort(), service.isWebSocketSecureAllowed(), service.isWebSocketPlainAllowed(),
                     static_cast<uint16_t>(host.size()), host.empty() ? nullptr : host.data());
                 _checkChannelHandler();
-                _channelHandler->onSecondaryChannelOptionLoaded(
-                    index, service.getTcpBasePort(), service.isTcpAllowed(), service.isKelvAllowed(),
-                    service.getKelvBasePort(), service.isWebSocketSecureAllowed(), service.isWebSocketPlainAllowed(),
-                    host);
+                _channelHandler->onSecondaryChannelOptionLoaded(index, service.getTcpBasePort(), service.isTcpAllowed(),
+                                                                service.isKelvAllowed(), service.getKelvBasePort(),
+                                                                service.isWebSocketSecureAllowed(),
+                                                                service.isWebSocketPlainAllowed(), host);
                 ++index;
             }
         }
