@@ -508,6 +508,21 @@ private:
     // The longest user name taken from HELLO: the user databases and the
     // logs it reaches hold no longer ones.
     static constexpr uint16_t USERNAME_LENGTH_MAX_ = 256;
+
+    // --- Requesting side's handshake steps
+    void _notifyFirstResponseOnNegotiation(msg::ZyrpResponseMessage* response);
+    // Takes the digest, compressor and cipher the first RESPONSE chose;
+    // false when one was not offered or may not be used.
+    bool _takeChoicesOfFirstResponse(msg::ZyrpResponseMessage& response);
+    // Records the reason and tells the message listener.
+    void _refuseResponseOnNegotiation(msg::ZyrpResponseMessage* response, uint16_t reason);
+    void _failHelloOnNegotiation(msg::ZyrpHelloMessage& hello, uint16_t reason);
+    // The server proved its key and the session's keys are exchanged (or the
+    // session is on the loop-back).
+    bool _isServerIdentityVerified() const;
+    // Whether the session may go on with what without a verified server;
+    // only when the settings allow it, with a warning.
+    bool _goesOnUnverified(const char* what);
 };
 
 }  // namespace _zyr::proto

@@ -221,6 +221,11 @@ public:
     bool isRequireDataIntegrityChecking() const { return _requireDataIntegrityChecking; }
     void setAcceptDataIntegrityCheckingOnRejection(bool on) { _acceptDataIntegrityCheckingOnRejection = on; }
     bool isAcceptDataIntegrityCheckingOnRejection() const { return _acceptDataIntegrityCheckingOnRejection; }
+    // Whether a requesting side goes on with a server whose key was not
+    // verified and exchanged: sending the user name and settling on a plain
+    // transformation. Off by default; on, each such step logs a warning.
+    void setAcceptUnverifiedServer(bool on) { _acceptUnverifiedServer = on; }
+    bool isAcceptUnverifiedServer() const { return _acceptUnverifiedServer; }
     void setBufferSizeToNotify(uint64_t size) { _bufferSizeToNotify = size; }
     uint64_t getBufferSizeToNotify() const { return _bufferSizeToNotify; }
     void setBufferSize(uint64_t size) { _bufferSize = size; }
@@ -539,6 +544,7 @@ private:
     bool _noBlockCipherTransformation = false;
     bool _requireDataIntegrityChecking = false;
     bool _acceptDataIntegrityCheckingOnRejection = false;
+    bool _acceptUnverifiedServer = false;
     uint64_t _bufferSizeToNotify = 0;
     uint64_t _bufferSize = 0;
     uint8_t _peerProtocolVersion = 0;
