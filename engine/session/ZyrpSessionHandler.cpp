@@ -23,7 +23,11 @@
 #include "engine/runtime/ZyrSystem.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpCappedPause.h"
+#include "engine/session/ZyrpSessionChannelHandler.h"
 #include "engine/session/ZyrpSessionExceptionLog.h"
+#include "engine/session/ZyrpSessionIdentifier.h"
+#include "engine/session/ZyrpSessionPrimaryChannel.h"
+#include "engine/session/filter/ZyrpChannelBondingHub.h"
 #include "engine/session/ZyrpSessionOperationGeneralHandler.h"
 #include "engine/session/ZyrpSessionOperationHandler.h"
 #include "engine/session/ZyrpSessionProperties.h"
@@ -179,7 +183,12 @@ ZyrpSessionHandler::~ZyrpSessionHandler() {
 void ZyrpSessionHandler::_destruct() noexcept {
     _threadManager.teardown();
     _wipePassphraseCache();
+    // The channels go first: they may still reach the properties and the
+    // channel handler while they wind down.
+    deleteAndClear(_primaryChannel);
+    deleteAndClear(_channelBondingFilter);
     deleteAndClear(_properties);
+    deleteAndClear(_channelHandler);
     deleteAndClear(_protectedKeyManager);
     deleteAndClear(_servSessServerCertHandler);
     deleteAndClear(_sessServerCertHandler);
@@ -190,6 +199,10 @@ void ZyrpSessionHandler::_destruct() noexcept {
     deleteAndClear(_keyExchangeHandler);
     deleteAndClear(_operationGeneralHandler);
     delete _pendingNop.exchange(nullptr);
+    if (_sessionIdentifier != nullptr) {
+        ZyrpSessionIdentifier::unregisterUniqueIdentifier(_sessionIdentifier);
+        _sessionIdentifier = nullptr;
+    }
     deleteAndClear(_webSocketProxyDefaultHandler);
     _authenticationListener = nullptr;
     _messageListener = nullptr;
@@ -454,6 +467,7 @@ void ZyrpSessionHandler::_waitForChange(uint32_t microseconds) {
 
 void ZyrpSessionHandler::nextEvent(evt::ZyrpEvent** event) {
     if (event == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    *event = nullptr;
     int code = 0;
     _operationManager.nextEvent(event, code);
     raiseOnEventStatus(code, true, __LINE__);

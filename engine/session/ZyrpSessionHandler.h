@@ -18,6 +18,8 @@
 #include "engine/session/ZyrpSessionOperationManager.h"
 #include "engine/session/ZyrpSessionPauseHandler.h"
 #include "engine/session/ZyrpSessionPrivilegeSeparationManager.h"
+#include "engine/session/ZyrpSessionRxStatistics.h"
+#include "engine/session/ZyrpSessionTxStatistics.h"
 #include "sefo/rt/SefoRunnable.h"
 
 struct _ZFMP_SESS_DRIVER;
@@ -55,23 +57,25 @@ class ZyrpWebSocketProxyAuthenticationEventDefaultHandler;
 }  // namespace handler
 }  // namespace _zyr::proto::interaction
 
+namespace _zyr::proto::filter {
+class ZyrpChannelBondingHub;
+class ZyrpSessionChannelBondingFilter;
+}  // namespace _zyr::proto::filter
+
 namespace _zyr::proto {
 
 class ZyrpMessageEventListener;
 class ZyrpOperationEventListener;
 class ZyrpProtocolChannelsEstablishedInfo;
-class ZyrpSessionChannelBondingFilter;
 class ZyrpSessionChannelHandler;
+class ZyrpSessionPrimaryChannel;
 class ZyrpSessionIdentifier;
 class ZyrpSessionOperationGeneralHandler;
 class ZyrpSessionOperationHandler;
-class ZyrpSessionPrimaryChannel;
 class ZyrpSessionProperties;
-class ZyrpSessionRxStatistics;
 class ZyrpSessionSecondaryChannelCluster;
-class ZyrpSessionSender;
+class ZyrpKeepAliveSender;
 class ZyrpSessionStringConverter;
-class ZyrpSessionTxStatistics;
 class ZyrpString;
 class ZyrpTransportStatistics;
 
@@ -165,11 +169,11 @@ public:
     uint8_t getNegotiatingProtocolVersion() const override;
     bool hasValidatedProtocolVersion() const override { return _hasValidatedProtocolVersion; }
     uint8_t getValidatedProtocolVersion() const override;
-    ZyrpSessionProperties* getProperties() const { return _properties; }
-    ZyrpSessionChannelHandler* getChannelHandler() const { return _channelHandler; }
-    ZyrpMessageEventListener* getMessageEventListener() const { return _messageListener; }
+    ZyrpSessionProperties* getProperties() const override { return _properties; }
+    ZyrpSessionChannelHandler* getChannelHandler() const override { return _channelHandler; }
+    ZyrpMessageEventListener* getMessageEventListener() const override { return _messageListener; }
     bool isCompleted();
-    bool isFinished(bool force);
+    bool isFinished(bool force) override;
     bool canAcceptFurtherOperation() const override;
     ZyrpSessionProperties& _checkProps() const;
 
@@ -180,7 +184,7 @@ public:
     bool _finishAuthentication(bool succeeded);
     void _setAbortReasonOnNegotiation(uint16_t reason);
     void _abort(uint16_t reason);
-    void noTransportWorkAnyMore(uint16_t reason);
+    void noTransportWorkAnyMore(uint16_t reason) override;
     void noFurtherOperations();
     // The establishment check: runs once, then answers its cached result.
     bool _checkEstablished();
@@ -219,13 +223,13 @@ public:
     void _createSecureMessageIOFilters(msg::filter::ZyrpMessageIOFilter** encryption,
                                        msg::filter::ZyrpMessageIOFilter** decryption);
     void _setupSecureMessageIOFilters();
-    msg::filter::ZyrpMessageIOFilter* getEncryptionMessageIOFilter();
-    msg::filter::ZyrpMessageIOFilter* getDecryptionMessageIOFilter();
+    msg::filter::ZyrpMessageIOFilter* getEncryptionMessageIOFilter() override;
+    msg::filter::ZyrpMessageIOFilter* getDecryptionMessageIOFilter() override;
     bool hasEncryptionMessageIOFilter(bool requireMac) const;
     bool hasDecryptionMessageIOFilter(bool requireMac) const;
     std::string getEncryptionMessageIOFilterMacAlgorithm() const;
     std::string getDecryptionMessageIOFilterMacAlgorithm() const;
-    bool isSecureSessionAvailable() const;
+    bool isSecureSessionAvailable() override;
     bool isSecureSessionNegotiated() const;
     bool _isCipherTransformationNegotiated() const;
     bool isSecureSessionChoosen() const;
@@ -235,10 +239,10 @@ public:
     // The data-encryption key; a null or short buffer throws
     // SefoInsufficientBufferException with the key's length. 0 on the
     // loop-back.
-    size_t getSharedKeyBytes(void* buffer, size_t length) const;
+    size_t getSharedKeyBytes(uint8_t* buffer, size_t length) override;
     // The eight bytes of additional authenticated data; 0 (nothing written)
     // for a null or short buffer.
-    size_t queryAaData(uint8_t* buffer, size_t length) const;
+    size_t queryAaData(uint8_t* buffer, size_t length) override;
     void _loadSharedKeyToSecondaryChannelsCluster();
 
     // --- Message routing. Messages are never released here.
@@ -246,49 +250,49 @@ public:
                          msg::ZyrpFileRequestMessage** fileRequest, msg::ZyrpDataChunkMessage** dataChunk,
                          msg::ZyrpFileResponseMessage** fileResponse, msg::ZyrpFileSyncRequestMessage** fileSyncRequest,
                          msg::ZyrpFileSyncResponseMessage** fileSyncResponse, msg::ZyrpTextBlockMessage** textBlock,
-                         msg::ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop, bool* finalizing);
+                         msg::ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop, bool* finalizing) override;
     // Waits at most the given time for something to send.
-    void waitForNextMessage(int microseconds);
+    void waitForNextMessage(int microseconds) override;
 
     void completeWelcome(msg::ZyrpWelcomeMessage* message);
     void completeHello(msg::ZyrpHelloMessage* message);
-    void completeRequest(msg::ZyrpRequestMessage* message);
-    void completeResponse(msg::ZyrpResponseMessage* message);
-    void completeFileRequest(msg::ZyrpFileRequestMessage* message);
-    void completeDataChunk(msg::ZyrpDataChunkMessage* message);
-    void completeFileResponse(msg::ZyrpFileResponseMessage* message);
-    void completeFileSyncRequest(msg::ZyrpFileSyncRequestMessage* message);
-    void completeFileSyncResponse(msg::ZyrpFileSyncResponseMessage* message);
-    void completeTextBlock(msg::ZyrpTextBlockMessage* message);
-    void completeSignal(msg::ZyrpSignalMessage* message);
-    void completeNop(msg::ZyrpNopMessage* message) { (void)message; }
+    void completeRequest(msg::ZyrpRequestMessage* message) override;
+    void completeResponse(msg::ZyrpResponseMessage* message) override;
+    void completeFileRequest(msg::ZyrpFileRequestMessage* message) override;
+    void completeDataChunk(msg::ZyrpDataChunkMessage* message) override;
+    void completeFileResponse(msg::ZyrpFileResponseMessage* message) override;
+    void completeFileSyncRequest(msg::ZyrpFileSyncRequestMessage* message) override;
+    void completeFileSyncResponse(msg::ZyrpFileSyncResponseMessage* message) override;
+    void completeTextBlock(msg::ZyrpTextBlockMessage* message) override;
+    void completeSignal(msg::ZyrpSignalMessage* message) override;
+    void completeNop(msg::ZyrpNopMessage* message) override { (void)message; }
 
     void failWelcome(msg::ZyrpWelcomeMessage* message);
     void failHello(msg::ZyrpHelloMessage* message);
-    void failRequest(msg::ZyrpRequestMessage* message);
-    void failResponse(msg::ZyrpResponseMessage* message);
-    void failFileRequest(msg::ZyrpFileRequestMessage* message);
-    void failDataChunk(msg::ZyrpDataChunkMessage* message);
-    void failFileResponse(msg::ZyrpFileResponseMessage* message);
-    void failFileSyncRequest(msg::ZyrpFileSyncRequestMessage* message);
-    void failFileSyncResponse(msg::ZyrpFileSyncResponseMessage* message);
-    void failTextBlock(msg::ZyrpTextBlockMessage* message);
-    void failSignal(msg::ZyrpSignalMessage* message);
-    void failNop(msg::ZyrpNopMessage* message) { (void)message; }
+    void failRequest(msg::ZyrpRequestMessage* message) override;
+    void failResponse(msg::ZyrpResponseMessage* message) override;
+    void failFileRequest(msg::ZyrpFileRequestMessage* message) override;
+    void failDataChunk(msg::ZyrpDataChunkMessage* message) override;
+    void failFileResponse(msg::ZyrpFileResponseMessage* message) override;
+    void failFileSyncRequest(msg::ZyrpFileSyncRequestMessage* message) override;
+    void failFileSyncResponse(msg::ZyrpFileSyncResponseMessage* message) override;
+    void failTextBlock(msg::ZyrpTextBlockMessage* message) override;
+    void failSignal(msg::ZyrpSignalMessage* message) override;
+    void failNop(msg::ZyrpNopMessage* message) override { (void)message; }
 
     // Before the session is negotiated a REQUEST goes to the accepting
     // side's handshake and a RESPONSE to the requesting side's.
-    void notifyRequest(msg::ZyrpRequestMessage* message);
-    void notifyResponse(msg::ZyrpResponseMessage* message);
-    void notifyFileRequest(msg::ZyrpFileRequestMessage* message);
-    void notifyDataChunk(msg::ZyrpDataChunkMessage* message);
-    void notifyFileResponse(msg::ZyrpFileResponseMessage* message);
-    void notifyFileSyncRequest(msg::ZyrpFileSyncRequestMessage* message);
-    void notifyFileSyncResponse(msg::ZyrpFileSyncResponseMessage* message);
-    void notifyTextBlock(msg::ZyrpTextBlockMessage* message);
-    void notifySignal(msg::ZyrpSignalMessage* message);
-    void notifyNop(msg::ZyrpNopMessage* message);
-    void noFurtherNotification();
+    void notifyRequest(msg::ZyrpRequestMessage* message) override;
+    void notifyResponse(msg::ZyrpResponseMessage* message) override;
+    void notifyFileRequest(msg::ZyrpFileRequestMessage* message) override;
+    void notifyDataChunk(msg::ZyrpDataChunkMessage* message) override;
+    void notifyFileResponse(msg::ZyrpFileResponseMessage* message) override;
+    void notifyFileSyncRequest(msg::ZyrpFileSyncRequestMessage* message) override;
+    void notifyFileSyncResponse(msg::ZyrpFileSyncResponseMessage* message) override;
+    void notifyTextBlock(msg::ZyrpTextBlockMessage* message) override;
+    void notifySignal(msg::ZyrpSignalMessage* message) override;
+    void notifyNop(msg::ZyrpNopMessage* message) override;
+    void noFurtherNotification() override;
 
     // --- The two handshakes live in their own files, on the members above.
     // notifyRequest and notifyResponse are the routing's: before the session
@@ -356,7 +360,7 @@ public:
     ZyrpSessionPrimaryChannel* buildPrimaryChannel(transport::ZyrtTxCtrlEndPoint* endpoint);
     ZyrpSessionPrimaryChannel* buildPrimaryChannel(transport::ZyrtLocalLoopback* loopback);
     ZyrpSessionPrimaryChannel* getPrimaryChannel() const { return _primaryChannel; }
-    ZyrpSessionChannelBondingFilter* getChannelBondingFilter() const { return _channelBondingFilter; }
+    filter::ZyrpChannelBondingHub* getChannelBondingFilter() const override { return _channelBondingFilter; }
     void _loadSupposedSecondaryChannels(msg::ZyrpResponseMessage* response);
     bool hasSecondaryChannelCluster() const override { return _secondaryChannelCluster != nullptr; }
     uint16_t getNumberOfSecondaryChannels() const;
@@ -396,15 +400,15 @@ public:
     void querySessionEvent(interaction::ZyrpSessionEvent& event) const;
     void pause();
     void unpause();
-    msg::ZyrpNopMessage* transportSleeping(uint32_t idle, ZyrpSessionSender* sender);
+    msg::ZyrpNopMessage* transportSleeping(uint32_t idle, ZyrpKeepAliveSender* sender) override;
     void setStringConverter(ZyrpSessionStringConverter* converter);
-    void applyAccessRights();
-    bool revertAccessRights();
+    void applyAccessRights() override;
+    void revertAccessRights() override;
     bool isPrivileged() const;
-    void createPerformProcessSeparation(int32_t* processId, int32_t tcp, int32_t kelv, int32_t webSocket, bool kelvFlag,
-                                        bool webSocketFlag);
-    bool onProcessSeparationFinished();
-    int32_t waitForProcessTerminated();
+    void createPerformProcessSeparation(int& out, int tcp, int kelv, int webSocket, bool isKelv,
+                                        bool isWebSocket) override;
+    void onProcessSeparationFinished() override;
+    void waitForProcessTerminated() override;
 
 private:
     void _destruct() noexcept;
@@ -435,7 +439,28 @@ private:
     ZyrpSessionOperationHandler* _retainOperationHandler(uint16_t sequence, bool mustExist, bool allowNegotiating);
     void _prepareAfterNegotiated(msg::ZyrpResponseMessage* response) { (void)response; }
     void _checkChannelHandler() const;
-    [[noreturn]] void _raiseOnStatus(int line) const;
+    // A WELCOME, HELLO, REQUEST or RESPONSE of the handshake was written.
+    void _countHandshakeMessage();
+    void _onNegotiationMessagePlaced(msg::ZyrpMessage* message, uint16_t& count);
+    template <class Fill>
+    msg::ZyrpMessage* _placeNegotiationMessage(msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response,
+                                               Fill fill);
+    struct Counters;
+    class Notified;
+    template <class Message>
+    void _countTx(const Message* message, void (ZyrpSessionTxStatistics::*Counters::*which)(uint64_t));
+    template <class Message>
+    void _countRx(const Message* message, void (ZyrpSessionRxStatistics::*Counters::*which)(uint64_t));
+    template <class Message>
+    void _handOverSent(Message* message, void (ZyrpSessionOperationManager::*operation)(Message*, int&),
+                       void (ZyrpSessionTxStatistics::*Counters::*counter)(uint64_t));
+    bool _handToNegotiatingOperation(ZyrpSessionOperationHandler* op, msg::ZyrpMessage* message, bool written);
+    template <class Message>
+    void _notifyNegotiatingOperation(ZyrpSessionOperationHandler* op, Message* message);
+    template <class Message>
+    void _handOverReceived(Message* message, void (ZyrpSessionOperationHandler::*operation)(Message*, int&));
+
+    friend class ZyrpSessionHandlerTestAccess;
 
     // --- Members, in the order of the session's record
     std::mutex _abortLock;
@@ -489,13 +514,13 @@ private:
     ZyrpSessionIdentifier* _sessionIdentifier = nullptr;
     ZyrpSessionPrimaryChannel* _primaryChannel = nullptr;
     ZyrpSessionSecondaryChannelCluster* _secondaryChannelCluster = nullptr;
-    ZyrpSessionChannelBondingFilter* _channelBondingFilter = nullptr;
+    filter::ZyrpChannelBondingHub* _channelBondingFilter = nullptr;
     _zyr::util::ZyruThreadManager _threadManager;
     std::atomic<bool> _runFinishedFlag{false};
-    ZyrpSessionRxStatistics* _rxStatistics = nullptr;
-    ZyrpSessionTxStatistics* _txStatistics = nullptr;
-    ZyrpSessionRxStatistics* _rxStatisticsMultiple = nullptr;
-    ZyrpSessionTxStatistics* _txStatisticsMultiple = nullptr;
+    ZyrpSessionRxStatistics _rxStatistics;
+    ZyrpSessionTxStatistics _txStatistics;
+    ZyrpSessionRxStatistics _rxStatisticsMultiple;
+    ZyrpSessionTxStatistics _txStatisticsMultiple;
 
     // What the waits of the routing and of the operation waits sleep on:
     // they wake when the session changes, the text's intervals bounding

@@ -119,12 +119,11 @@ void ZyrpSessionHandler::notifyWelcome(ZyrpWelcomeMessage* welcome) {
     _collectServerCertificateAndChain(welcome);
 
     const uint8_t peerVersion = props.getPeerProtocolVersion();
-    _usernameProtection =
-        !_loopback && ZyrpProtocolVersionUtility::isSupported(ZyrpProtocolVersionUtility::FEATURE_UNAME_PROTECT_,
-                                                              peerVersion);
+    _usernameProtection = !_loopback && ZyrpProtocolVersionUtility::isSupported(
+                                            ZyrpProtocolVersionUtility::FEATURE_UNAME_PROTECT_, peerVersion);
     _applicationIsolationOnSessionNegotiation =
-        !_loopback && ZyrpProtocolVersionUtility::isSupported(
-                          ZyrpProtocolVersionUtility::FEATURE_APP_ISO_ON_SESS_NEGO_, peerVersion);
+        !_loopback &&
+        ZyrpProtocolVersionUtility::isSupported(ZyrpProtocolVersionUtility::FEATURE_APP_ISO_ON_SESS_NEGO_, peerVersion);
     _SEFOLogDebug(CLAZZ, 0, __LINE__,
                   "notify_welcome_msg username_protection=%d, kex_configured=%d, app_iso_on_sess_nego=%d, "
                   "proto_ver=%u.%u",
@@ -164,7 +163,8 @@ void ZyrpSessionHandler::_collectServerCertificateAndChain(ZyrpWelcomeMessage* w
     bundle.resetX509CredentialIterator();
     bundle.nextX509Credential();
     if (bundle.hasX509CredentialFlags(CREDENTIAL_CERTIFICATE)) {
-        certs.setEncodedServerCertificate(bundle.getX509CredentialEncodedPtr(), bundle.getX509CredentialEncodedLength());
+        certs.setEncodedServerCertificate(bundle.getX509CredentialEncodedPtr(),
+                                          bundle.getX509CredentialEncodedLength());
     } else if (bundle.hasX509CredentialFlags(CREDENTIAL_PUBLIC_KEY)) {
         certs.setEncodedServerPublicKey(bundle.getX509CredentialEncodedPtr(), bundle.getX509CredentialEncodedLength());
     } else {
@@ -202,7 +202,8 @@ void ZyrpSessionHandler::_collectServerCertificateAndChain(ZyrpWelcomeMessage* w
         if (_protectedKeyManager->generateProctectedKeyBytes(certs.getSessionPublicKey())) {
             _keyExchangeResponsePending = true;
         } else {
-            _SEFOLogDebug(CLAZZ, 0, __LINE__, "collect_server_cert_and_chain skipped [no_gen_protected_key_performed].");
+            _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                          "collect_server_cert_and_chain skipped [no_gen_protected_key_performed].");
         }
     } catch (const sefo::security::SefoGeneralSecurityException& e) {
         throw ZyrpException(CLAZZ, __LINE__, &e, 0);
@@ -297,8 +298,10 @@ bool ZyrpSessionHandler::_goesOnUnverified(const char* what) {
                      "The server's identity was not verified by a key exchange, so the session refuses %s.", what);
         return false;
     }
-    _SEFOLogWarn(CLAZZ, 0, __LINE__,
-                 "The server's identity was not verified by a key exchange; the session goes on %s as the settings allow.", what);
+    _SEFOLogWarn(
+        CLAZZ, 0, __LINE__,
+        "The server's identity was not verified by a key exchange; the session goes on %s as the settings allow.",
+        what);
     return true;
 }
 

@@ -88,7 +88,8 @@ void ZyrpSessionHandler::_notifyResponseOnNegotiation(ZyrpResponseMessage* respo
     if (response->hasAbort() && (response->getAbortReason() & FAILURE_BIT) != 0) {
         const uint16_t reason = response->getAbortReason();
         _setAbortReasonOnNegotiation(reason);
-        if (reason == ZyrpReasonCodes::REASON_AUTH_FAILED && supportsAuthenticationRetry()) _finishAuthentication(false);
+        if (reason == ZyrpReasonCodes::REASON_AUTH_FAILED && supportsAuthenticationRetry())
+            _finishAuthentication(false);
         _finishNegotiation(false);
         _SEFOLogInfo(CLAZZ, 0, __LINE__,
                      "A response from the server on negotiation has an error. So it was finished in failure.");
@@ -149,9 +150,8 @@ void ZyrpSessionHandler::_notifyFirstResponseOnNegotiation(ZyrpResponseMessage* 
     }
     _setValidatedProtocolVersion(version);
 
-    const bool isolation =
-        !_loopback &&
-        ZyrpProtocolVersionUtility::isSupported(ZyrpProtocolVersionUtility::FEATURE_APP_ISO_ON_SESS_NEGO_, version);
+    const bool isolation = !_loopback && ZyrpProtocolVersionUtility::isSupported(
+                                             ZyrpProtocolVersionUtility::FEATURE_APP_ISO_ON_SESS_NEGO_, version);
     const bool retry =
         !_loopback && _authenticationRequired &&
         ZyrpProtocolVersionUtility::isSupported(ZyrpProtocolVersionUtility::FEATURE_AUTH_RETRY_SUPPORT_, version);
@@ -225,25 +225,25 @@ bool ZyrpSessionHandler::_takeChoicesOfFirstResponse(ZyrpResponseMessage& respon
         const uint8_t algorithm = response.getCompressorSchemeAlgorithm();
         const uint16_t level = response.getCompressorSchemeLevel();
         const uint8_t flags = response.getCompressorFlags();
-        if (algorithm != 0 &&
-            (algorithm != props.getCompressorAlgorithmToNotify() ||
-             (level & ~props.getCompressorLevelsToNotify()) != 0 || !withinOffer(flags, props.getCompressorFlagsToNotify()))) {
+        if (algorithm != 0 && (algorithm != props.getCompressorAlgorithmToNotify() ||
+                               (level & ~props.getCompressorLevelsToNotify()) != 0 ||
+                               !withinOffer(flags, props.getCompressorFlagsToNotify()))) {
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "The server chose a compressor that was not offered (%u, %u, %02x).",
                          algorithm, level, flags);
             _refuseResponseOnNegotiation(&response, ZyrpReasonCodes::REASON_PROTO_ERROR);
             return false;
         }
-        props.setCompressor(algorithm, level, (flags & FLAG_HEADER_MESSAGES) != 0,
-                            (flags & FLAG_CONTENT_MESSAGES) != 0, (flags & FLAG_CONTENTS) != 0);
+        props.setCompressor(algorithm, level, (flags & FLAG_HEADER_MESSAGES) != 0, (flags & FLAG_CONTENT_MESSAGES) != 0,
+                            (flags & FLAG_CONTENTS) != 0);
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_resp_msg compress_spec[%u, %u, %02x]", algorithm, level, flags);
     }
     if (response.hasBlockCipher()) {
         const uint16_t chosen = response.getBlockCipherTransformation();
         const uint8_t flags = response.getBlockCipherFlags();
         const uint8_t extension = response.getBlockCipherFlagsExtension();
-        const bool known = chosen <= 0xFF && offered(props, props.getNumberOfBlockCipherTransformations(),
-                                                     static_cast<uint8_t>(chosen),
-                                                     &ZyrpSessionProperties::getBlockCipherTransformation);
+        const bool known = chosen <= 0xFF &&
+                           offered(props, props.getNumberOfBlockCipherTransformations(), static_cast<uint8_t>(chosen),
+                                   &ZyrpSessionProperties::getBlockCipherTransformation);
         if (chosen != 0 && (!known || !withinOffer(flags, props.getBlockCipherFlagsToNotify()) ||
                             !withinOffer(extension, props.getBlockCipherFlagsExtensionToNotify()))) {
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "The server chose a cipher that was not offered (%u, %02x, %02x).", chosen,

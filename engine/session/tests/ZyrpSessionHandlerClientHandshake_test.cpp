@@ -55,9 +55,9 @@ protected:
         props->addBlockCipherTransformation(AES_CTR);
         props->addBlockCipherTransformation(PLAIN);
         props->setBlockCipherFlagsToNotify(0xC0);
-        handler.reset(ZyrpSessionHandler::createInstanceAsClient(props, ZyrpSessionChannelDefaultHandler::createInstance(),
-                                                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                                 nullptr, nullptr));
+        handler.reset(ZyrpSessionHandler::createInstanceAsClient(
+            props, ZyrpSessionChannelDefaultHandler::createInstance(), nullptr, nullptr, nullptr, nullptr, nullptr,
+            nullptr, nullptr, nullptr));
     }
 
     void welcome(bool authRequired = false, bool preChallenge = true) {
@@ -75,8 +75,8 @@ protected:
 
     void setUser(const std::string& name) {
         props->setUsername(name);
-        props->setUsernameBytes(new ZyrpString(static_cast<uint16_t>(name.size()),
-                                               reinterpret_cast<const uint8_t*>(name.data())));
+        props->setUsernameBytes(
+            new ZyrpString(static_cast<uint16_t>(name.size()), reinterpret_cast<const uint8_t*>(name.data())));
     }
 
     zyrsesstest::ClientSystemScope system;
@@ -90,9 +90,8 @@ TEST_F(ClientHandshake, EncodingIsTheFirstOwnChoiceThatWelcomeOffersElseUtf8) {
         std::vector<uint16_t> offered;
         uint16_t chosen;
     };
-    for (const Case& c : std::vector<Case>{{{12000, 1200}, {1200, 65001}, 1200},
-                                           {{12000}, {1200}, 65001},
-                                           {{}, {1}, 65001}}) {
+    for (const Case& c :
+         std::vector<Case>{{{12000, 1200}, {1200, 65001}, 1200}, {{12000}, {1200}, 65001}, {{}, {1}, 65001}}) {
         SetUp();
         auto* p = ZyrpSessionProperties::createInstance(1);
         for (uint16_t cp : c.own) p->addCharacterTransferEncoding(cp);
@@ -176,7 +175,7 @@ TEST_F(ClientHandshake, FirstResponseChoicesAreCheckedAgainstTheOffers) {
         uint8_t version;
         int cipher;  // -1: none
         uint8_t cipherFlags;
-        int digest;  // -1: none
+        int digest;      // -1: none
         int compressor;  // -1: none
         bool acceptUnverified;
         uint16_t reason;
