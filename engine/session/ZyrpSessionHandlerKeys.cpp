@@ -166,8 +166,8 @@ bool ZyrpSessionHandler::isSecureSessionChoosen() const {
 }
 
 bool ZyrpSessionHandler::_isSecureCipherTransformationChoosen() const {
-    return _properties != nullptr &&
-           ZyrpStructBlockCipherExtensionBody::isCryptographicTransformation(_properties->getBlockCipherTransformation());
+    return _properties != nullptr && ZyrpStructBlockCipherExtensionBody::isCryptographicTransformation(
+                                         _properties->getBlockCipherTransformation());
 }
 
 bool ZyrpSessionHandler::isProtectedKeyLoaded() const {

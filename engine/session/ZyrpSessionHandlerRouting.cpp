@@ -114,16 +114,26 @@ struct ZyrpSessionHandler::Counters {
     void (Rx::*notifying)(uint64_t);
     void (Rx::*received)(uint64_t);
 
-#define ZYRP_COUNTERS(Kind)                                                                                     \
-    static const Counters counters{&Tx::countNumberOf##Kind##Sending, &Tx::countNumberOf##Kind##Completed,      \
-                                   &Tx::countNumberOf##Kind##Failed, &Rx::countNumberOf##Kind##Notifying,       \
-                                   &Rx::countNumberOf##Kind##Completed};                                        \
+#define ZYRP_COUNTERS(Kind)                                                                                \
+    static const Counters counters{&Tx::countNumberOf##Kind##Sending, &Tx::countNumberOf##Kind##Completed, \
+                                   &Tx::countNumberOf##Kind##Failed, &Rx::countNumberOf##Kind##Notifying,  \
+                                   &Rx::countNumberOf##Kind##Completed};                                   \
     return counters
-    static const Counters& of(const ZyrpRequestMessage*) { ZYRP_COUNTERS(Requests); }
-    static const Counters& of(const ZyrpFileRequestMessage*) { ZYRP_COUNTERS(FileRequests); }
-    static const Counters& of(const ZyrpDataChunkMessage*) { ZYRP_COUNTERS(DataChunks); }
-    static const Counters& of(const ZyrpFileResponseMessage*) { ZYRP_COUNTERS(FileResponses); }
-    static const Counters& of(const ZyrpTextBlockMessage*) { ZYRP_COUNTERS(TextBlocks); }
+    static const Counters& of(const ZyrpRequestMessage*) {
+        ZYRP_COUNTERS(Requests);
+    }
+    static const Counters& of(const ZyrpFileRequestMessage*) {
+        ZYRP_COUNTERS(FileRequests);
+    }
+    static const Counters& of(const ZyrpDataChunkMessage*) {
+        ZYRP_COUNTERS(DataChunks);
+    }
+    static const Counters& of(const ZyrpFileResponseMessage*) {
+        ZYRP_COUNTERS(FileResponses);
+    }
+    static const Counters& of(const ZyrpTextBlockMessage*) {
+        ZYRP_COUNTERS(TextBlocks);
+    }
 #undef ZYRP_COUNTERS
     // A RESPONSE is never counted as notifying, a SIGNAL never as sending.
     static const Counters& of(const ZyrpResponseMessage*) {
@@ -221,23 +231,24 @@ uint16_t ZyrpSessionHandler::nextMessage(ZyrpRequestMessage** request, ZyrpRespo
         if (_placeNegotiationMessage(request, response, prepare) != nullptr) return 1;
     }
     if (!_established) return 0;
-    _nextMessage(request, response, fileRequest, dataChunk, fileResponse, fileSyncRequest, fileSyncResponse,
-                 textBlock, signal, nop, finalizing, count);
+    _nextMessage(request, response, fileRequest, dataChunk, fileResponse, fileSyncRequest, fileSyncResponse, textBlock,
+                 signal, nop, finalizing, count);
     return count;
 }
 
 // A new session-layer REQUEST (requesting side) or RESPONSE (accepting
 // side), filled and placed in its slot; null when that slot is not offered.
 template <class Fill>
-ZyrpMessage* ZyrpSessionHandler::_placeNegotiationMessage(ZyrpRequestMessage** request,
-                                                          ZyrpResponseMessage** response, Fill fill) {
+ZyrpMessage* ZyrpSessionHandler::_placeNegotiationMessage(ZyrpRequestMessage** request, ZyrpResponseMessage** response,
+                                                          Fill fill) {
     const auto place = [&](auto** slot, auto* made) -> ZyrpMessage* {
         std::unique_ptr<std::remove_pointer_t<decltype(made)>> owned(made);
         fill(made);
         *slot = owned.release();
         return made;
     };
-    if (_acceptingSide) return response == nullptr ? nullptr : place(response, ZyrpResponseMessage::createInstance(true));
+    if (_acceptingSide)
+        return response == nullptr ? nullptr : place(response, ZyrpResponseMessage::createInstance(true));
     return request == nullptr ? nullptr : place(request, ZyrpRequestMessage::createInstance(true));
 }
 
@@ -529,15 +540,15 @@ void ZyrpSessionHandler::_handOverReceived(Message* message,
     X(FileSyncRequest)               \
     X(FileSyncResponse)              \
     X(TextBlock)
-#define ZYRP_PASS_THROUGH(Kind)                                                                       \
-    void ZyrpSessionHandler::complete##Kind(msg::Zyrp##Kind##Message* message) {                      \
-        _handOverSent(message, &Manager::complete##Kind, &Counters::completed);                       \
-    }                                                                                                 \
-    void ZyrpSessionHandler::fail##Kind(msg::Zyrp##Kind##Message* message) {                          \
-        _handOverSent(message, &Manager::fail##Kind, &Counters::failed);                              \
-    }                                                                                                 \
-    void ZyrpSessionHandler::notify##Kind(msg::Zyrp##Kind##Message* message) {                        \
-        _handOverReceived(message, &ZyrpSessionOperationHandler::notify##Kind);                       \
+#define ZYRP_PASS_THROUGH(Kind)                                                  \
+    void ZyrpSessionHandler::complete##Kind(msg::Zyrp##Kind##Message* message) { \
+        _handOverSent(message, &Manager::complete##Kind, &Counters::completed);  \
+    }                                                                            \
+    void ZyrpSessionHandler::fail##Kind(msg::Zyrp##Kind##Message* message) {     \
+        _handOverSent(message, &Manager::fail##Kind, &Counters::failed);         \
+    }                                                                            \
+    void ZyrpSessionHandler::notify##Kind(msg::Zyrp##Kind##Message* message) {   \
+        _handOverReceived(message, &ZyrpSessionOperationHandler::notify##Kind);  \
     }
 ZYRP_PASSED_THROUGH_KINDS(ZYRP_PASS_THROUGH)
 #undef ZYRP_PASS_THROUGH

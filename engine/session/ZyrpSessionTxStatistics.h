@@ -13,13 +13,17 @@ namespace _zyr::proto {
 class ZyrpSessionTxStatistics : public ZyrpSessionCounters<ZYRP_SESSION_STATISTICS_KIND_COUNT * 4> {
 public:
 #define ZYRP_TX_COUNTERS(X, Kind) \
-    X(Kind, 0, Requested) \
-    X(Kind, 1, Sending) \
-    X(Kind, 2, Completed) \
+    X(Kind, 0, Requested)         \
+    X(Kind, 1, Sending)           \
+    X(Kind, 2, Completed)         \
     X(Kind, 3, Failed)
-#define ZYRP_TX_DECLARE(Kind, Index, Counter)                                                 \
-    void countNumberOf##Kind##Counter(uint64_t n) { _add(ZYRP_STATISTICS_SLOT_##Kind * 4 + Index, n); } \
-    uint64_t getNumberOf##Kind##Counter() const { return _get(ZYRP_STATISTICS_SLOT_##Kind * 4 + Index); }
+#define ZYRP_TX_DECLARE(Kind, Index, Counter)                 \
+    void countNumberOf##Kind##Counter(uint64_t n) {           \
+        _add(ZYRP_STATISTICS_SLOT_##Kind * 4 + Index, n);     \
+    }                                                         \
+    uint64_t getNumberOf##Kind##Counter() const {             \
+        return _get(ZYRP_STATISTICS_SLOT_##Kind * 4 + Index); \
+    }
 #define ZYRP_TX_KIND(Kind, Label) ZYRP_TX_COUNTERS(ZYRP_TX_DECLARE, Kind)
     ZYRP_SESSION_STATISTICS_KINDS(ZYRP_TX_KIND)
 #undef ZYRP_TX_KIND
@@ -27,7 +31,9 @@ public:
 #undef ZYRP_TX_COUNTERS
 
     // Copies every counter into the target's.
-    void query(ZyrpSessionTxStatistics& target) const { _copyTo(target); }
+    void query(ZyrpSessionTxStatistics& target) const {
+        _copyTo(target);
+    }
     // "Session statistics (sender<suffix>) : req a/b/.. resp .." on standard
     // output; suffix may be null.
     void printToStd(const char* suffix) const {

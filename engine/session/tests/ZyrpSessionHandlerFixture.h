@@ -49,6 +49,9 @@ public:
     }
     static void prepareNop(ZyrpSessionHandler& h) { h._prepareNopMessage(); }
     static bool hasPendingNop(const ZyrpSessionHandler& h) { return h._pendingNop.load() != nullptr; }
+    static bool isPausedByLocal(ZyrpSessionHandler& h) { return h._pauseHandler.isPausingByLocal(); }
+    // True when the session was paused (and now is not).
+    static bool endPeerPause(ZyrpSessionHandler& h) { return h._pauseHandler.unpause(false); }
     static void setEstablished(ZyrpSessionHandler& h) {
         h._negotiated = true;
         h._established = true;
@@ -75,9 +78,7 @@ public:
         length = 0;
         return true;
     }
-    bool respond(const uint8_t*, size_t, _zyr::auth::token::ZyrsaTokenDecryptionKeyResolver*) override {
-        return false;
-    }
+    bool respond(const uint8_t*, size_t, _zyr::auth::token::ZyrsaTokenDecryptionKeyResolver*) override { return false; }
     std::string getUsername() override { return ""; }
     std::string getUserHomeDirectory() override { return ""; }
     uint16_t queryKelvCongestionModeFlags(uint16_t requested, uint16_t, uint16_t) override { return requested; }
@@ -92,10 +93,14 @@ enum class Role { Client, Server, LoopbackClient, LoopbackServer };
 
 inline const char* roleName(Role role) {
     switch (role) {
-        case Role::Client: return "client";
-        case Role::Server: return "server";
-        case Role::LoopbackClient: return "loop-back client";
-        case Role::LoopbackServer: return "loop-back server";
+        case Role::Client:
+            return "client";
+        case Role::Server:
+            return "server";
+        case Role::LoopbackClient:
+            return "loop-back client";
+        case Role::LoopbackServer:
+            return "loop-back server";
     }
     return "";
 }

@@ -149,7 +149,9 @@ TEST_F(SessionHandlerTest, TheSessionIsEstablishedOnlyWithACipherADigestAndAKeyW
         EXPECT_EQ(h->isEstablished(), c.established);
         EXPECT_EQ(h->getProperties()->getNegotiatedProtocolVersion(), c.established ? 0x21 : 0);
         EXPECT_EQ(h->_checkEstablished(), c.established || !c.positive);
-        if (c.logged != nullptr) EXPECT_EQ(countContaining(c.logged), 1u);
+        if (c.logged != nullptr) {
+            EXPECT_EQ(countContaining(c.logged), 1u);
+        }
     }
     SetUp();
     auto quiet = makeHandler(Role::Client, propertiesWith(0, DIGEST_SHA1));
