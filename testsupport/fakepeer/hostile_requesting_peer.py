@@ -115,7 +115,8 @@ def play(case, peer):
             if peer.closed:
                 break
     elif case == "unknown_ciphers":
-        peer.send(hello(ciphers=(0x7E, 0x7D)))
+        peer.send(hello(user=b"alice", ciphers=(0x7E, 0x7D)))
+        peer.send(request(b"open sesame"))
         peer.send(request())
     elif case == "plain_anonymous":
         peer.send(hello())

@@ -129,9 +129,9 @@ TEST_F(AcceptingHandshakeTest, BadHellosEndInTheirReason) {
         const char* name;
         uint8_t version;
         std::string user;
-        uint16_t abort;      // in the HELLO
-        uint16_t recorded;   // negotiation-failure reason, 0: none
-        int thrown;          // reason of the ZyrpException, -1: none
+        uint16_t abort;     // in the HELLO
+        uint16_t recorded;  // negotiation-failure reason, 0: none
+        int thrown;         // reason of the ZyrpException, -1: none
     };
     const Case cases[] = {
         {"client gave up", VERSION, "alice", 0x9008, 0x9008, -1},
