@@ -642,6 +642,26 @@ def session_receive_corpus():
     return seeds
 
 
+def accepting_handshake_corpus():
+    """What a requesting peer sends the accepting side during the handshake:
+    HELLO and the right answer; HELLO and more wrong answers than the tries
+    allow; an answer before HELLO; a HELLO without a user name; a HELLO
+    with every body and an over-long user name; offers of unknown ciphers
+    only; a version nobody speaks."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testsupport", "fakepeer"))
+    import hostile_requesting_peer as peer
+    alice = peer.hello(user=b"alice")
+    return {
+        "right_answer": alice + peer.request(b"open sesame"),
+        "wrong_answers": alice + b"".join(peer.request(b"guess %d" % n) for n in range(6)),
+        "answer_before_hello": peer.request(b"open sesame") + alice,
+        "no_user_name": peer.hello() + peer.request(b"open sesame"),
+        "every_body_long_user": hello_corpus()["every_body"] + peer.hello(user=b"u" * 300),
+        "unknown_ciphers": peer.hello(user=b"alice", ciphers=(0x7E, 0x7F)) + peer.request(b"open sesame"),
+        "unknown_version": peer.hello(version=0xF8, user=b"alice", first_version=0xF8),
+    }
+
+
 # The messages the envelope seeds carry: a session NOP and the bare WELCOME.
 CARRIED = {
     "nop": bytes.fromhex("13190080 f1000010 00000000 00000000"),
@@ -1185,6 +1205,7 @@ def main():
     corpora["cipher_decrypt"] = cipher_corpus()
     corpora["endpoint_receive"] = endpoint_receive_corpus()
     corpora["session_receive"] = session_receive_corpus()
+    corpora["accepting_handshake"] = accepting_handshake_corpus()
     corpora["compressed"] = compressed_corpus()
     corpora["secure"] = secure_corpus()
     corpora["inflate"] = inflate_corpus()
