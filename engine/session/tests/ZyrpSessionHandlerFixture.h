@@ -13,6 +13,7 @@
 #include "engine/protocol/security/ZyrpProtectedKeyManager.h"
 #include "engine/protocol/security/ZyrpServerAuthHandler.h"
 #include "engine/session/ZyrpMessageEventListener.h"
+#include "engine/session/ZyrpSessionChannelDefaultHandler.h"
 #include "engine/session/ZyrpSessionHandler.h"
 #include "engine/session/ZyrpSessionProperties.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
@@ -62,6 +63,8 @@ public:
 
 namespace zyrsesstest {
 
+using _zyr::proto::ZyrpSessionChannelDefaultHandler;
+using _zyr::proto::ZyrpSessionChannelHandler;
 using _zyr::proto::ZyrpSessionHandler;
 using _zyr::proto::ZyrpSessionHandlerTestAccess;
 using _zyr::proto::ZyrpSessionProperties;
@@ -138,8 +141,8 @@ public:
     std::atomic<int> notified{0};
 };
 
-// A new handler of the role over new properties; the listeners are
-// borrowed (null: none).
+// A new handler of the role over new properties and its own logging channel
+// handler, as the sessions build it; the listeners are borrowed (null: none).
 inline std::unique_ptr<ZyrpSessionHandler> makeHandler(Role role, ZyrpSessionProperties* properties = nullptr,
                                                        AuthenticationHeard* authentication = nullptr,
                                                        MessagesHeard* messages = nullptr) {
@@ -147,19 +150,20 @@ inline std::unique_ptr<ZyrpSessionHandler> makeHandler(Role role, ZyrpSessionPro
     if (properties == nullptr) properties = ZyrpSessionProperties::createInstance(1);
     properties->setRemoteHostname("peer.example.test");
     properties->setUsername("alice");
+    ZyrpSessionChannelHandler* channels = ZyrpSessionChannelDefaultHandler::createInstance();
     switch (role) {
         case Role::Client:
             return std::unique_ptr<ZyrpSessionHandler>(ZyrpSessionHandler::createInstanceAsClient(
-                properties, nullptr, nullptr, authentication, messages, nullptr, nullptr, nullptr, nullptr, nullptr));
+                properties, channels, nullptr, authentication, messages, nullptr, nullptr, nullptr, nullptr, nullptr));
         case Role::Server:
             return std::unique_ptr<ZyrpSessionHandler>(
-                ZyrpSessionHandler::createInstanceAsServer(properties, nullptr, &backEnd));
+                ZyrpSessionHandler::createInstanceAsServer(properties, channels, &backEnd));
         case Role::LoopbackClient:
             return std::unique_ptr<ZyrpSessionHandler>(
-                ZyrpSessionHandler::createInstanceAsLocalLoopbackClient(properties, nullptr, nullptr));
+                ZyrpSessionHandler::createInstanceAsLocalLoopbackClient(properties, channels, nullptr));
         case Role::LoopbackServer:
             return std::unique_ptr<ZyrpSessionHandler>(
-                ZyrpSessionHandler::createInstanceAsLocalLoopbackServer(properties, nullptr));
+                ZyrpSessionHandler::createInstanceAsLocalLoopbackServer(properties, channels));
     }
     return nullptr;
 }
