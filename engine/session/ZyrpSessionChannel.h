@@ -78,8 +78,8 @@ public:
     virtual void queryPresentationStatistics(float& send, float& encryption, float& compression) const;
     virtual void setBandwidthManagement(int64_t sendBps, int64_t receiveBps,
                                         _zyr::transport::ZyrtBandwidthManagedChannelContext* transmit,
-                                        _zyr::transport::ZyrtBandwidthManagedChannelContext* receive,
-                                        bool loadManager, bool disabled);
+                                        _zyr::transport::ZyrtBandwidthManagedChannelContext* receive, bool loadManager,
+                                        bool disabled);
     virtual void setTransportTimeout(uint32_t timeout, uint32_t second);
     virtual void notifyKelvCongestionMode(const std::string& mode);
     virtual void queryTransportEndPointDescription(std::string& protocol, std::string& local, std::string& foreign);
@@ -121,8 +121,8 @@ protected:
     ZyrpSessionChannel(_zyr::transport::ZyrtTxCtrlEndPoint* tep, ZyrpSessionHub* handler,
                        ZyrpSessionChannelHandler* channelHandler, uint16_t index, bool server, bool canSendHeader,
                        bool canSendContent);
-    ZyrpSessionChannel(ZyrpSessionHub* handler, ZyrpSessionChannelHandler* channelHandler, uint16_t index,
-                       bool server, bool canSendHeader, bool canSendContent);
+    ZyrpSessionChannel(ZyrpSessionHub* handler, ZyrpSessionChannelHandler* channelHandler, uint16_t index, bool server,
+                       bool canSendHeader, bool canSendContent);
 
     // Builds sender, receiver and stages.
     virtual void _setup() = 0;

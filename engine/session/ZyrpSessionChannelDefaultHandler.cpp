@@ -1,11 +1,9 @@
 #include "engine/session/ZyrpSessionChannelDefaultHandler.h"
 
-#include <new>
-
 #include "engine/runtime/ZyrInterProcessException.h"
+#include "engine/session/ZyrpAllocating.h"
 #include "engine/session/ZyrpSessionChannel.h"
 #include "sefo/_std/log.h"
-#include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::proto {
 
@@ -42,11 +40,7 @@ void transportLabel(const ZyrpSessionChannel* c, const char*& name, int& descrip
 }  // namespace
 
 ZyrpSessionChannelDefaultHandler* ZyrpSessionChannelDefaultHandler::createInstance() {
-    try {
-        return new ZyrpSessionChannelDefaultHandler();
-    } catch (const std::bad_alloc& e) {
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
-    }
+    return allocating(CLAZZ, __LINE__, [] { return new ZyrpSessionChannelDefaultHandler(); });
 }
 
 void ZyrpSessionChannelDefaultHandler::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
@@ -68,8 +62,9 @@ void ZyrpSessionChannelDefaultHandler::onSessionIdLoaded(uint16_t length, const 
 void ZyrpSessionChannelDefaultHandler::onSecondaryChannelOptionLoaded(uint16_t option, uint16_t port, bool tcp,
                                                                       bool kelv, uint16_t kelvPort, bool wss, bool ws,
                                                                       const std::string& hostname) {
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_sch_loaded opts[%u, ports[%u, tcp[%d], kelv[%d, %u], wss[%d], ws[%d]], hostname[%s]].",
-                  option, port, tcp, kelv, kelvPort, wss, ws, hostname.c_str());
+    _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                  "on_sch_loaded opts[%u, ports[%u, tcp[%d], kelv[%d, %u], wss[%d], ws[%d]], hostname[%s]].", option,
+                  port, tcp, kelv, kelvPort, wss, ws, hostname.c_str());
 }
 
 void ZyrpSessionChannelDefaultHandler::onSecondaryChannelRegistered(ZyrpSessionChannel* channel, uint16_t port,
@@ -96,16 +91,16 @@ void ZyrpSessionChannelDefaultHandler::onTransportBindValidated(ZyrpSessionChann
                    primary(channel));
 }
 
-bool ZyrpSessionChannelDefaultHandler::canBindTransport(ZyrpSessionChannel* channel, uint16_t port, bool tcp,
-                                                        bool kelv, uint16_t kelvPort, bool wss, bool ws) {
+bool ZyrpSessionChannelDefaultHandler::canBindTransport(ZyrpSessionChannel* channel, uint16_t port, bool tcp, bool kelv,
+                                                        uint16_t kelvPort, bool wss, bool ws) {
     _SEFOVLogDebug(CLAZZ, 0, __LINE__,
                    "can_bind_transport ch[%u, primary=%d, ports[%u, tcp[%d], kelv[%d, %u], wss[%d], ws[%d]].",
                    index(channel), primary(channel), port, tcp, kelv, kelvPort, wss, ws);
     return false;
 }
 
-void ZyrpSessionChannelDefaultHandler::onTransportBound(ZyrpSessionChannel* channel, uint16_t port, bool tcp,
-                                                        bool kelv, uint16_t kelvPort, bool wss, bool ws) {
+void ZyrpSessionChannelDefaultHandler::onTransportBound(ZyrpSessionChannel* channel, uint16_t port, bool tcp, bool kelv,
+                                                        uint16_t kelvPort, bool wss, bool ws) {
     _SEFOVLogDebug(CLAZZ, 0, __LINE__,
                    "on_transport_bound ch[%u, primary=%d, ports[%u, tcp[%d], kelv[%d, %u], wss[%d], ws[%d]].",
                    index(channel), primary(channel), port, tcp, kelv, kelvPort, wss, ws);
@@ -185,10 +180,11 @@ void ZyrpSessionChannelDefaultHandler::onTransportTimeoutSet(ZyrpSessionChannel*
 
 void ZyrpSessionChannelDefaultHandler::onBandwidthManagementSet(ZyrpSessionChannel* channel, int64_t send,
                                                                 int64_t receive, bool loadManager, bool disabled) {
-    _SEFOVLogDebug(CLAZZ, 0, __LINE__,
-                   "on_bwmgt_set ch[%u, primary=%d, bwmgt=[send=%lld bps, recv=%lld bps, loadManager=%d, disabled=%d]].",
-                   index(channel), primary(channel), static_cast<long long>(send), static_cast<long long>(receive),
-                   loadManager, disabled);
+    _SEFOVLogDebug(
+        CLAZZ, 0, __LINE__,
+        "on_bwmgt_set ch[%u, primary=%d, bwmgt=[send=%lld bps, recv=%lld bps, loadManager=%d, disabled=%d]].",
+        index(channel), primary(channel), static_cast<long long>(send), static_cast<long long>(receive), loadManager,
+        disabled);
 }
 
 void ZyrpSessionChannelDefaultHandler::onTransportStatisticsRecordingSetup(ZyrpSessionChannel* channel,

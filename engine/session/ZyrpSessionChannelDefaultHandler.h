@@ -18,8 +18,8 @@ public:
 
     void onAuthenticateCompleted(const std::string& username) override;
     void onSessionIdLoaded(uint16_t length, const uint8_t* sessionId) override;
-    void onSecondaryChannelOptionLoaded(uint16_t option, uint16_t port, bool tcp, bool kelv, uint16_t kelvPort, bool wss,
-                                        bool ws, const std::string& hostname) override;
+    void onSecondaryChannelOptionLoaded(uint16_t option, uint16_t port, bool tcp, bool kelv, uint16_t kelvPort,
+                                        bool wss, bool ws, const std::string& hostname) override;
     void onSecondaryChannelRegistered(ZyrpSessionChannel* channel, uint16_t port, bool tcp, bool kelv,
                                       uint16_t kelvPort, bool wss, bool ws, const std::string& hostname) override;
     void onConnected(ZyrpSessionChannel* channel, int tcp, int kelv, int webSocket) override;
