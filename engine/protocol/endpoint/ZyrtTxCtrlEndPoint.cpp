@@ -50,7 +50,6 @@ namespace {
 constexpr const char* CLAZZ = "_zyr::transport::ZyrtTxCtrlEndPoint";
 using Header = std::unique_ptr<ZyrpMessageHeader>;
 
-
 // The next header; null when the peer ended the stream before it.
 Header readHeader(ZyrpMessageIOFilter* io) {
     Header header(ZyrpMessageHeader::createInstance(false));
