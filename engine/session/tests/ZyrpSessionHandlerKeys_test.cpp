@@ -1,12 +1,8 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <cstring>
 #include <memory>
 
-#include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
 #include "engine/protocol/framing/ZyrpMessageDecryptionFilter.h"
 #include "engine/protocol/framing/ZyrpMessageEncryptionFilter.h"
 #include "engine/protocol/framing/ZyrpMessageIOFilter.h"
@@ -16,7 +12,6 @@
 #include "engine/session/ZyrpSessionHandler.h"
 #include "engine/session/tests/SessionLogCapture.h"
 #include "engine/session/tests/ZyrpSessionHandlerFixture.h"
-#include "engine/transport/tests/ZyrtLoopbackPair.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoNullPointerException.h"
@@ -42,28 +37,10 @@ ZyrpSessionProperties* propertiesWith(uint8_t transformation, uint8_t digest) {
     return p;
 }
 
-uint16_t localPort(int socket) {
-    sockaddr_in address{};
-    socklen_t size = sizeof address;
-    ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size);
-    return ntohs(address.sin_port);
-}
-
 // Both sides of one TCP session with the same negotiated cipher and keys.
-struct Session {
-    std::unique_ptr<ZyrpSessionHandler> client, server;
-    uint16_t serverPort = 0;
-
-    Session(uint8_t transformation, uint8_t digest) {
-        client = makeHandler(Role::Client, propertiesWith(transformation, digest));
-        server = makeHandler(Role::Server, propertiesWith(transformation, digest));
-        zyrsesstest::exchangeKeys(*server, client.get());
-        zyrttest::LoopbackPair sockets;
-        serverPort = localPort(sockets.server);
-        client->buildPrimaryChannel(_zyr::transport::ZyrtTxCtrlEndPoint::createWithSocket(sockets.client));
-        server->buildPrimaryChannel(_zyr::transport::ZyrtTxCtrlEndPoint::createWithSocket(sockets.server));
-        sockets.server = -1;
-    }
+struct Session : zyrsesstest::TcpSession {
+    Session(uint8_t transformation, uint8_t digest)
+        : TcpSession(propertiesWith(transformation, digest), propertiesWith(transformation, digest)) {}
 };
 
 // What the encryption filter makes of payload, opened by the decryption
@@ -78,8 +55,7 @@ Bytes sealAndOpen(ZyrpMessageIOFilter* out, ZyrpMessageIOFilter* in, const Bytes
 }
 
 std::string sharedKeyOf(ZyrpSessionHandler& h) {
-    return zyrsesstest::bytesOf(
-        [&](void* b, size_t c) { return h.getSharedKeyBytes(static_cast<uint8_t*>(b), c); });
+    return zyrsesstest::bytesOf([&](void* b, size_t c) { return h.getSharedKeyBytes(static_cast<uint8_t*>(b), c); });
 }
 
 }  // namespace
@@ -89,8 +65,8 @@ TEST_F(KeysTest, BothSidesOfATcpSessionBindTheSameAdditionalDataToTheServersPort
     uint8_t client[8], server[8];
     EXPECT_EQ(s.client->queryAaData(client, sizeof client), 8u);
     EXPECT_EQ(s.server->queryAaData(server, sizeof server), 8u);
-    const uint8_t expected[8] = {0x13, 2, 1, 0, static_cast<uint8_t>(s.serverPort >> 8),
-                                 static_cast<uint8_t>(s.serverPort & 0xFF), 0, 0};
+    const uint8_t expected[8] = {
+        0x13, 2, 1, 0, static_cast<uint8_t>(s.serverPort >> 8), static_cast<uint8_t>(s.serverPort & 0xFF), 0, 0};
     EXPECT_EQ(0, std::memcmp(client, expected, 8));
     EXPECT_EQ(0, std::memcmp(server, expected, 8));
     uint8_t shortBuffer[7] = {9, 9, 9, 9, 9, 9, 9};
@@ -120,9 +96,9 @@ TEST_F(KeysTest, TheFiltersOfBothSidesSpeakTheProtocolLayersSecureEnvelopes) {
                   s.server->getDecryptionMessageIOFilterMacAlgorithm());
         EXPECT_EQ(s.client->getEncryptionMessageIOFilterMacAlgorithm() == "AEAD", suite.aead);
         const Bytes payload = zyrptest::compressible(5000);
-        EXPECT_EQ(sealAndOpen(s.client->getEncryptionMessageIOFilter(), s.server->getDecryptionMessageIOFilter(),
-                              payload),
-                  payload);
+        EXPECT_EQ(
+            sealAndOpen(s.client->getEncryptionMessageIOFilter(), s.server->getDecryptionMessageIOFilter(), payload),
+            payload);
 
         const std::string key = sharedKeyOf(*s.server);
         EXPECT_EQ(key, sharedKeyOf(*s.client));
@@ -139,10 +115,9 @@ TEST_F(KeysTest, EachCallMakesAnIndependentPairWithTheSameKeys) {
     ZyrpMessageIOFilter *e1 = nullptr, *d1 = nullptr, *e2 = nullptr, *d2 = nullptr;
     s.client->createSecureMessageIOFilters(&e1, &d1);
     s.server->createSecureMessageIOFilters(&e2, &d2);
-    std::unique_ptr<ZyrpMessageIOFilter> own[] = {std::unique_ptr<ZyrpMessageIOFilter>(e1),
-                                                  std::unique_ptr<ZyrpMessageIOFilter>(d1),
-                                                  std::unique_ptr<ZyrpMessageIOFilter>(e2),
-                                                  std::unique_ptr<ZyrpMessageIOFilter>(d2)};
+    std::unique_ptr<ZyrpMessageIOFilter> own[] = {
+        std::unique_ptr<ZyrpMessageIOFilter>(e1), std::unique_ptr<ZyrpMessageIOFilter>(d1),
+        std::unique_ptr<ZyrpMessageIOFilter>(e2), std::unique_ptr<ZyrpMessageIOFilter>(d2)};
     ASSERT_NE(e1, nullptr);
     EXPECT_NE(e1, s.client->getEncryptionMessageIOFilter());
     const Bytes payload = {1, 2, 3, 4, 5};
