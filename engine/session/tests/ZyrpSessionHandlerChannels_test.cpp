@@ -81,9 +81,9 @@ TEST_F(ChannelsTest, OfferedChannelsBecomeTheClusterAndItsBondingFilter) {
     const ZyrpSessionIdentifier* loaded = s.client->getSessionIdentifier();
     ASSERT_NE(loaded, nullptr);
     ASSERT_EQ(loaded->getEncodedLength(), identifier.id->getEncodedLength());
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(loaded->getEncodedPtr()), loaded->getEncodedLength()),
-              std::string(reinterpret_cast<const char*>(identifier.id->getEncodedPtr()),
-                          identifier.id->getEncodedLength()));
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(loaded->getEncodedPtr()), loaded->getEncodedLength()),
+        std::string(reinterpret_cast<const char*>(identifier.id->getEncodedPtr()), identifier.id->getEncodedLength()));
 
     ZyrpSessionSecondaryChannelCluster& cluster = *ZyrpSessionHandlerTestAccess::cluster(*s.client);
     const ZyrpSessionSecondaryChannel& first = *cluster.getChannel(0);
@@ -118,8 +118,8 @@ TEST_F(ChannelsTest, OfferedChannelsBecomeTheClusterAndItsBondingFilter) {
 TEST_F(ChannelsTest, TheClustersOfBothSidesShareTheSessionKey) {
     TcpSession s(properties(), properties());
     Identifier identifier;
-    auto response = responseOffering(*identifier.id, {{4100, true, false, 0, false, false, ""},
-                                                      {4101, true, false, 0, false, false, ""}});
+    auto response = responseOffering(
+        *identifier.id, {{4100, true, false, 0, false, false, ""}, {4101, true, false, 0, false, false, ""}});
     s.client->_loadSupposedSecondaryChannels(response.get());
     s.server->_loadSupposedSecondaryChannels(response.get());
 
@@ -127,8 +127,8 @@ TEST_F(ChannelsTest, TheClustersOfBothSidesShareTheSessionKey) {
     uint8_t mac[64];
     uint64_t encryptedLength = sizeof encrypted;
     uint64_t macLength = sizeof mac;
-    ZyrpSessionHandlerTestAccess::cluster(*s.client)
-        ->queryMessageAuthenticationCode(1, encrypted, &encryptedLength, mac, &macLength);
+    ZyrpSessionHandlerTestAccess::cluster(*s.client)->queryMessageAuthenticationCode(1, encrypted, &encryptedLength,
+                                                                                     mac, &macLength);
     ASSERT_GT(encryptedLength, 0u);
     ASSERT_GT(macLength, 0u);
     ZyrpSessionSecondaryChannelCluster& accepting = *ZyrpSessionHandlerTestAccess::cluster(*s.server);
