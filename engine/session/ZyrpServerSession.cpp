@@ -289,6 +289,9 @@ ZyrpSession* ZyrpServerSession::negotiate(ZyrpSessionOperationHandler* operation
     }
 
     std::unique_ptr<ZyrpSession> session(ZyrpSession::buildByHandler(_handler));
+    // The session owns the handler from here on, also when it is not
+    // returned.
+    _ownedHandler = nullptr;
     if (isolation) {
         if (_zyr::_rt::ZyrSystem::usePrivilegeSeparation()) {
             if (!_handler->isNegotiated()) _waitForHandler(true);
