@@ -1,5 +1,12 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
+namespace _zyr::transport {
+class ZyrtTxCtrlEndPoint;
+}
+
 namespace _zyr::proto {
 
 class ZyrpSessionIdentifier;
@@ -24,6 +31,16 @@ public:
     // False while an exclusive holder exists.
     virtual bool servReg_tryLockShared() = 0;
     virtual void servReg_unlockShared() = 0;
+
+    // Binds a connection that asks to become one of the session's
+    // secondary channels, admitted only with the MAC proof of the session's
+    // key; a refusal is ZyrpSecondaryChannelBindException.
+    virtual void bindTransportOnSecondaryChannels(transport::ZyrtTxCtrlEndPoint* endPoint, uint16_t index,
+                                                  void* encrypted, size_t encryptedLength, void* mac,
+                                                  size_t macLength) = 0;
+    // Starts what a bound secondary channel runs, after the peer has been
+    // answered.
+    virtual void setupBoundTransportOnSecondaryChannels(uint16_t index) = 0;
 };
 
 }  // namespace _zyr::proto

@@ -1,0 +1,157 @@
+// The accepting session against a hostile requesting side over TCP: the
+// Python peer in testsupport/fakepeer plays each case with the independent
+// codec and reports what it received. Every case ends in its reason code and
+// a closed connection, never in a hang.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <typeinfo>
+
+#include "engine/runtime/ZyrpException.h"
+#include "engine/session/ZyrpServerSession.h"
+#include "engine/session/ZyrpSessionChannelDefaultHandler.h"
+#include "engine/session/ZyrpSessionNegotiationIntercepter.h"
+#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/tests/ZyrpAcceptingHandshakeDriver.h"
+#include "sefo/rt/SefoException.h"
+#include "testsupport/RunCommand.h"
+
+namespace {
+
+using _zyr::proto::ZyrpException;
+using _zyr::proto::ZyrpServerSession;
+using _zyr::proto::ZyrpSessionHandler;
+using _zyr::proto::ZyrpSessionNegotiationIntercepter;
+using _zyr::proto::ZyrpSessionProperties;
+using _zyr::proto::msg::ZyrpMessage;
+
+// Takes part in no step.
+class QuietIntercepter : public ZyrpSessionNegotiationIntercepter {
+public:
+    void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) override {}
+    void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) override {}
+    void setSessionHandler(ZyrpSessionHandler*) override {}
+    uint8_t getApplicationType() const override { return 1; }
+    void onNextMessage(ZyrpSessionProperties&, int, ZyrpMessage*, bool) override {}
+    void onComplete(ZyrpSessionProperties&, int, ZyrpMessage*, bool) override {}
+    void onCompleted(ZyrpSessionProperties&, int, ZyrpMessage*, bool) override {}
+    void onFail(ZyrpSessionProperties&, int, ZyrpMessage*, bool) override {}
+    void onFailed(ZyrpSessionProperties&, int, ZyrpMessage*, bool) override {}
+    void onNotify(ZyrpSessionProperties&, int, ZyrpMessage*, bool) override {}
+    void onNotified(ZyrpSessionProperties&, int, ZyrpMessage*, bool) override {}
+    void validate(ZyrpSessionProperties&, int) override {}
+    void setup(ZyrpSessionProperties&, int) override {}
+};
+
+// A listener on a free loop-back port; accept waits at most 30 seconds.
+class Listener {
+public:
+    Listener() {
+        _fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        ::bind(_fd, reinterpret_cast<sockaddr*>(&address), size);
+        ::listen(_fd, 1);
+        ::getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &size);
+        _port = ntohs(address.sin_port);
+    }
+    ~Listener() { ::close(_fd); }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+    int port() const { return _port; }
+    int accept() {
+        pollfd p{_fd, POLLIN, 0};
+        if (::poll(&p, 1, 30000) != 1) return -1;
+        return ::accept4(_fd, nullptr, nullptr, SOCK_CLOEXEC);
+    }
+
+private:
+    int _fd = -1;
+    int _port = 0;
+};
+
+std::string peerScript() {
+    return std::string(ZYR_SOURCE_DIR) + "/testsupport/fakepeer/hostile_requesting_peer.py";
+}
+
+struct Outcome {
+    int reason = -1;  // of the ZyrpException; -1 when negotiate returned
+    int answers = 0;  // the back end was asked to check
+    std::string report;
+    std::string other;  // any other exception's text
+};
+
+Outcome play(const std::string& name) {
+    zyrsesstest::ServerSystemScope system;
+    zyrsesstest::ScriptedBackEnd backEnd;
+    QuietIntercepter intercepter;
+    Listener listener;
+    zyrtest::CommandResult peer;
+    std::thread peerThread([&] {
+        peer = zyrtest::runCommand({"python3", peerScript(), std::to_string(listener.port()), name});
+    });
+    Outcome outcome;
+    const int sock = listener.accept();
+    if (sock >= 0) {
+        auto* properties = ZyrpSessionProperties::createInstance(1);
+        properties->setMaximumAuthenticationTries(3);
+        try {
+            std::unique_ptr<ZyrpServerSession> session(
+                ZyrpServerSession::buildInSocket(sock, _zyr::proto::ZyrpSessionChannelDefaultHandler::createInstance(),
+                                                 properties, &intercepter, &backEnd));
+            session->setTransportTimeout(30);
+            session->negotiate(nullptr);
+        } catch (const ZyrpException& e) {
+            outcome.reason = e.getReason();
+        } catch (const sefo::_rt::SefoException& e) {
+            outcome.other = std::string(typeid(e).name()) + " " + e.what();
+        }
+        ::close(sock);
+    }
+    peerThread.join();
+    outcome.answers = backEnd.answers;
+    outcome.report = peer.out + peer.err;
+    return outcome;
+}
+
+TEST(ServerSessionHostilePeerTest, EveryCaseEndsInItsReasonAndAClosedConnection) {
+    if (!zyrtest::haveProgram("python3")) GTEST_SKIP() << "python3 is not installed";
+    struct Case {
+        const char* name;
+        int reason;          // of the ZyrpException; -1: another exception
+        const char* report;  // in what the peer received, or in the other exception
+        int answers;         // the back end checked
+    };
+    const Case cases[] = {
+        {"close_before_hello", 0, "\"received\": []", 0},
+        {"malformed_hello", 0, "\"received\": []", 0},
+        {"unsupported_version", 0xBFFA, "\"abort\": 49146", 0},
+        {"long_user_name", 0x9009, "\"received\": []", 0},
+        {"request_before_hello", -1, "not a hello message", 0},
+        // The answers the peer never read may be lost to the reset of the close.
+        {"wrong_answers", 0x9008, "", 3},
+        {"unknown_ciphers", 0x9009, "\"name\": \"RESPONSE\"", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = play(c.name);
+        EXPECT_EQ(outcome.reason, c.reason) << outcome.other;
+        EXPECT_NE((outcome.report + outcome.other).find(c.report), std::string::npos)
+            << outcome.report << outcome.other;
+        EXPECT_NE(outcome.report.find("\"welcome\": true"), std::string::npos) << outcome.report;
+        EXPECT_NE(outcome.report.find("\"closed\": true"), std::string::npos) << outcome.report;
+        EXPECT_EQ(outcome.answers, c.answers);
+    }
+}
+
+}  // namespace
