@@ -7,8 +7,14 @@
 #include <vector>
 
 #include "engine/operations/ZyrnEndPointUtility.h"
+#include "engine/protocol/endpoint/ZyrtLocalLoopback.h"
+#include "engine/protocol/endpoint/ZyrtLocalLoopbackQueue.h"
+#include "engine/protocol/framing/ZyrpSignalMessage.h"
 #include "engine/runtime/signal_manager.h"
+#include "engine/session/ZyrpSession.h"
+#include "engine/session/ZyrpSessionProperties.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
 
 using _zyr::node::ZyrnAbortOptions;
 using _zyr::node::ZyrnEndPoint;
@@ -187,3 +193,31 @@ TEST(ZyrnEndPoint, ThePostOperationHookRecordsThenCallsBack) {
 }
 
 }  // namespace
+
+TEST(ZyrnEndPoint, ASetUpFailureEndsTheWholeSessionWithTheSetUpReason) {
+    _zyr::transport::ZyrtLocalLoopbackQueue toPeer;
+    _zyr::transport::ZyrtLocalLoopbackQueue fromPeer;
+    _zyr::transport::ZyrtLocalLoopback loopback;
+    toPeer.setCapacity(1 << 16);
+    loopback.setQueueToSend(&toPeer);
+    loopback.setQueueToRecv(&fromPeer);
+    std::unique_ptr<_zyr::proto::ZyrpSession> session(_zyr::proto::ZyrpSession::buildAsLocalLoopback(
+        &loopback, _zyr::proto::ZyrpSessionProperties::createInstance(1), nullptr, nullptr));
+    TestEndPoint endPoint;
+    EXPECT_THROW(endPoint._abortSessionInSetupFailure(0x1234, false, nullptr, nullptr),
+                 sefo::_rt::SefoNullPointerException);
+    EXPECT_THROW(endPoint._abortSessionInSetupFailure(0x1234, true, session.get(), nullptr),
+                 sefo::_rt::SefoNullPointerException);
+    EXPECT_EQ(endPoint.getExitCode(), 0);
+
+    // A failure without a reason of its own counts as a set-up failure; the
+    // unstarted session is closed for operations, aborted (its SIGNAL goes to
+    // the peer) and joined.
+    endPoint._abortSessionInSetupFailure(0, false, session.get(), nullptr);
+    EXPECT_EQ(endPoint.getExitCode(), 0xBFFB);
+    _zyr::proto::msg::ZyrpMessage* sent = toPeer.poll();
+    ASSERT_NE(sent, nullptr);
+    auto* signal = dynamic_cast<_zyr::proto::msg::ZyrpSignalMessage*>(sent);
+    EXPECT_TRUE(signal != nullptr && signal->getResetReason() == 0xBFFB);
+    if (sent->release()) delete sent;
+}
