@@ -141,6 +141,11 @@ TEST(ServerSessionHostilePeerTest, EveryCaseEndsInItsReasonAndAClosedConnection)
         // The answers the peer never read may be lost to the reset of the close.
         {"wrong_answers", 0x9008, "", 3},
         {"unknown_ciphers", 0x9009, "\"name\": \"RESPONSE\"", 1},
+        // A connection asking to be a secondary channel is answered with the
+        // refusal and handed back.
+        {"secondary_unknown_session", 0xBFFE, "\"error\": 49150", 0},
+        {"secondary_no_mac", 0xBFF5, "\"error\": 49141", 0},
+        {"secondary_long_id", 0xBFFE, "\"error\": 49150", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
