@@ -18,9 +18,9 @@
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpServerSession.h"
 #include "engine/session/ZyrpSessionChannelDefaultHandler.h"
-#include "engine/session/ZyrpSessionNegotiationIntercepter.h"
 #include "engine/session/ZyrpSessionProperties.h"
 #include "engine/session/tests/ZyrpAcceptingHandshakeDriver.h"
+#include "engine/session/tests/ZyrpQuietIntercepter.h"
 #include "sefo/rt/SefoException.h"
 #include "testsupport/RunCommand.h"
 
@@ -28,28 +28,7 @@ namespace {
 
 using _zyr::proto::ZyrpException;
 using _zyr::proto::ZyrpServerSession;
-using _zyr::proto::ZyrpSessionHandler;
-using _zyr::proto::ZyrpSessionNegotiationIntercepter;
 using _zyr::proto::ZyrpSessionProperties;
-using _zyr::proto::msg::ZyrpMessage;
-
-// Takes part in no step.
-class QuietIntercepter : public ZyrpSessionNegotiationIntercepter {
-public:
-    void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) override {}
-    void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) override {}
-    void setSessionHandler(ZyrpSessionHandler*) override {}
-    uint8_t getApplicationType() const override { return 1; }
-    void onNextMessage(ZyrpSessionProperties&, int, ZyrpMessage*, bool) override {}
-    void onComplete(ZyrpSessionProperties&, int, ZyrpMessage*, bool) override {}
-    void onCompleted(ZyrpSessionProperties&, int, ZyrpMessage*, bool) override {}
-    void onFail(ZyrpSessionProperties&, int, ZyrpMessage*, bool) override {}
-    void onFailed(ZyrpSessionProperties&, int, ZyrpMessage*, bool) override {}
-    void onNotify(ZyrpSessionProperties&, int, ZyrpMessage*, bool) override {}
-    void onNotified(ZyrpSessionProperties&, int, ZyrpMessage*, bool) override {}
-    void validate(ZyrpSessionProperties&, int) override {}
-    void setup(ZyrpSessionProperties&, int) override {}
-};
 
 // A listener on a free loop-back port; accept waits at most 30 seconds.
 class Listener {
@@ -94,7 +73,7 @@ struct Outcome {
 Outcome play(const std::string& name) {
     zyrsesstest::ServerSystemScope system;
     zyrsesstest::ScriptedBackEnd backEnd;
-    QuietIntercepter intercepter;
+    zyrsesstest::QuietIntercepter intercepter;
     Listener listener;
     zyrtest::CommandResult peer;
     std::thread peerThread([&] {
