@@ -2,10 +2,6 @@
 // Python peer in testsupport/fakepeer plays each case with the independent
 // codec and reports what it received. Every case ends in its reason code and
 // a closed connection, never in a hang.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +17,7 @@
 #include "engine/session/ZyrpSessionProperties.h"
 #include "engine/session/tests/ZyrpAcceptingHandshakeDriver.h"
 #include "engine/session/tests/ZyrpQuietIntercepter.h"
+#include "engine/session/tests/ZyrpTcpListener.h"
 #include "sefo/rt/SefoException.h"
 #include "testsupport/RunCommand.h"
 
@@ -29,35 +26,6 @@ namespace {
 using _zyr::proto::ZyrpException;
 using _zyr::proto::ZyrpServerSession;
 using _zyr::proto::ZyrpSessionProperties;
-
-// A listener on a free loop-back port; accept waits at most 30 seconds.
-class Listener {
-public:
-    Listener() {
-        _fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof(address);
-        ::bind(_fd, reinterpret_cast<sockaddr*>(&address), size);
-        ::listen(_fd, 1);
-        ::getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &size);
-        _port = ntohs(address.sin_port);
-    }
-    ~Listener() { ::close(_fd); }
-    Listener(const Listener&) = delete;
-    Listener& operator=(const Listener&) = delete;
-    int port() const { return _port; }
-    int accept() {
-        pollfd p{_fd, POLLIN, 0};
-        if (::poll(&p, 1, 30000) != 1) return -1;
-        return ::accept4(_fd, nullptr, nullptr, SOCK_CLOEXEC);
-    }
-
-private:
-    int _fd = -1;
-    int _port = 0;
-};
 
 std::string peerScript() {
     return std::string(ZYR_SOURCE_DIR) + "/testsupport/fakepeer/hostile_requesting_peer.py";
@@ -74,7 +42,7 @@ Outcome play(const std::string& name) {
     zyrsesstest::ServerSystemScope system;
     zyrsesstest::ScriptedBackEnd backEnd;
     zyrsesstest::QuietIntercepter intercepter;
-    Listener listener;
+    zyrsesstest::TcpListener listener;
     zyrtest::CommandResult peer;
     std::thread peerThread([&] {
         peer = zyrtest::runCommand({"python3", peerScript(), std::to_string(listener.port()), name});
