@@ -13,7 +13,8 @@
 
 namespace _zyr::transport {
 class ZyrtLocalLoopback;
-}
+class ZyrtTxCtrlEndPoint;
+}  // namespace _zyr::transport
 
 namespace _zyr::proto::msg {
 class ZyrpMessage;
@@ -38,6 +39,10 @@ class ZyrpWebSocketProxyAuthenticationEventHandler;
 class ZyrpWebSocketProxyAuthenticationEventDefaultHandler;
 }  // namespace handler
 }  // namespace _zyr::proto::interaction
+
+namespace _zyr::proto::filter {
+class ZyrpSessionChannelBondingFilter;
+}
 
 namespace _zyr::proto {
 
@@ -199,6 +204,14 @@ public:
 private:
     ZyrpSession(ZyrpSessionHandler* handler, ZyrpSessionPrimaryChannel* channel, ZyrpSessionEventHandler* events,
                 ZyrpSessionNegotiationIntercepter* intercepter, SessionListener* sessionListener, bool serverSide);
+    // A requesting-side handler over the new endpoint, which it takes.
+    static ZyrpSession* _buildOverEndPoint(
+        transport::ZyrtTxCtrlEndPoint* created, ZyrpSessionProperties* properties,
+        ZyrpSessionNegotiationIntercepter* intercepter, KnownHostsHandler* knownHostsHandler,
+        AuthenticationListener* authenticationListener, ZyrpMessageEventListener* messageListener,
+        ZyrpOperationEventListener* operationListener, ConnectionListener* connectionListener,
+        ResolutionListener* resolutionListener, WebSocketProxyHandler* webSocketProxyHandler,
+        WebSocketProxyDefaultHandler* webSocketProxyDefaultHandler, SessionListener* sessionListener);
     // Builds the handler's primary channel over the endpoint or loop-back,
     // the event handler and the session around them.
     template <class Transport>
@@ -208,6 +221,9 @@ private:
     ZyrpSessionHandler& _checkHandler() const;
     ZyrpSessionPrimaryChannel& _checkPrimaryChannel() const;
     ZyrpSessionEventHandler& _checkEventHandler() const;
+    // The handler's channel bonding filter; null while the session has no
+    // secondary channels.
+    filter::ZyrpSessionChannelBondingFilter* _bondingFilter() const;
     ZyrpSessionNegotiationIntercepter& _checkIntercepter() const;
 
     void _negotiateSteps();

@@ -40,8 +40,7 @@ ZyrpSessionEventHandler* ZyrpSessionEventHandler::createInstance(ZyrpSessionHand
     }
 }
 
-ZyrpSessionEventHandler::ZyrpSessionEventHandler(ZyrpSessionHandler* sessionHandler)
-    : _sessionHandler(sessionHandler) {
+ZyrpSessionEventHandler::ZyrpSessionEventHandler(ZyrpSessionHandler* sessionHandler) : _sessionHandler(sessionHandler) {
     try {
         _headerEvent = std::make_unique<ZyrpTxUnitSizeEvent>(ZyrpEvent::FROM_SESS_, 0, 0);
         _contentEvent = std::make_unique<ZyrpTxUnitSizeEvent>(ZyrpEvent::FROM_SESS_, 0, 0);
@@ -59,8 +58,7 @@ void ZyrpSessionEventHandler::start() {
     try {
         _threadManager.start(this, THREAD_NAME_);
     } catch (const sefo::_rt::SefoException& e) {
-        logFoundationException(CLAZZ, __LINE__, "Starting a thread for handling events in a session was failed. %s",
-                               e);
+        logFoundationException(CLAZZ, __LINE__, "Starting a thread for handling events in a session was failed. %s", e);
         throw;
     }
 }

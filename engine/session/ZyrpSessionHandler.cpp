@@ -27,6 +27,7 @@
 #include "engine/session/ZyrpSessionExceptionLog.h"
 #include "engine/session/ZyrpSessionIdentifier.h"
 #include "engine/session/ZyrpSessionPrimaryChannel.h"
+#include "engine/session/ZyrpSessionSecondaryChannelCluster.h"
 #include "engine/session/filter/ZyrpChannelBondingHub.h"
 #include "engine/session/ZyrpSessionOperationGeneralHandler.h"
 #include "engine/session/ZyrpSessionOperationHandler.h"
@@ -183,8 +184,10 @@ ZyrpSessionHandler::~ZyrpSessionHandler() {
 void ZyrpSessionHandler::_destruct() noexcept {
     _threadManager.teardown();
     _wipePassphraseCache();
-    // The channels go first: they may still reach the properties and the
-    // channel handler while they wind down.
+    // The channels go first, the secondary ones before the primary channel
+    // they lean on: they may still reach the properties and the channel
+    // handler while they wind down.
+    deleteAndClear(_secondaryChannelCluster);
     deleteAndClear(_primaryChannel);
     deleteAndClear(_channelBondingFilter);
     deleteAndClear(_properties);

@@ -20,6 +20,7 @@
 #include "engine/session/ZyrpSessionPrivilegeSeparationManager.h"
 #include "engine/session/ZyrpSessionRxStatistics.h"
 #include "engine/session/ZyrpSessionTxStatistics.h"
+#include "engine/session/filter/ZyrpSessionChannelBondingFilter.h"
 #include "sefo/rt/SefoRunnable.h"
 
 struct _ZFMP_SESS_DRIVER;
@@ -56,11 +57,6 @@ class ZyrpWebSocketProxyAuthenticationEventHandler;
 class ZyrpWebSocketProxyAuthenticationEventDefaultHandler;
 }  // namespace handler
 }  // namespace _zyr::proto::interaction
-
-namespace _zyr::proto::filter {
-class ZyrpChannelBondingHub;
-class ZyrpSessionChannelBondingFilter;
-}  // namespace _zyr::proto::filter
 
 namespace _zyr::proto {
 
@@ -360,7 +356,7 @@ public:
     ZyrpSessionPrimaryChannel* buildPrimaryChannel(transport::ZyrtTxCtrlEndPoint* endpoint);
     ZyrpSessionPrimaryChannel* buildPrimaryChannel(transport::ZyrtLocalLoopback* loopback);
     ZyrpSessionPrimaryChannel* getPrimaryChannel() const { return _primaryChannel; }
-    filter::ZyrpChannelBondingHub* getChannelBondingFilter() const override { return _channelBondingFilter; }
+    filter::ZyrpSessionChannelBondingFilter* getChannelBondingFilter() const override { return _channelBondingFilter; }
     void _loadSupposedSecondaryChannels(msg::ZyrpResponseMessage* response);
     bool hasSecondaryChannelCluster() const override { return _secondaryChannelCluster != nullptr; }
     uint16_t getNumberOfSecondaryChannels() const;
@@ -371,20 +367,23 @@ public:
                                           size_t macLength);
     bool setupBoundTransportOnSecondaryChannels(uint16_t channelIndex);
     void startSecondaryChannelCluster();
-    void shutdownAllSecondaryChannels(bool flag1, bool flag2);
+    void shutdownAllSecondaryChannels(bool immediately, bool verbose);
     void joinAllSecondaryChannels();
     void unbindTransportAllSecondaryChannels();
     void closeTransportAllSecondaryChannels();
     bool isTransportClosedAllSecondaryChannels() const;
     bool querySecondaryChannelClusterStartedDateAndTime(timeval* startedAt) const;
     void querySecondaryChannelClusterTransportStatistics(ZyrpTransportStatistics& statistics) const;
-    void runStatisticsRecording(const timeval& now, bool flag);
+    bool runStatisticsRecording(timeval& next, bool force);
     uint16_t getNumberOfChannelsEstablished() const;
     void queryChannelsEstablished(ZyrpProtocolChannelsEstablishedInfo& tcp, ZyrpProtocolChannelsEstablishedInfo& kelv,
                                   ZyrpProtocolChannelsEstablishedInfo& webSocket) const;
     void updateBandwidthManagement(int64_t a, int64_t b, int64_t c, int64_t d);
     void _checkPrimaryChannel() const;
     void _checkSecondaryChannelCluster() const;
+    // Process separation carries secondary channels over IPC: this process
+    // neither binds nor sets them up.
+    bool _requireIPCForSecondaryChannels() const;
     [[noreturn]] void _waitForSecondaryChannels();
 
     // --- Queries and services
@@ -514,7 +513,7 @@ private:
     ZyrpSessionIdentifier* _sessionIdentifier = nullptr;
     ZyrpSessionPrimaryChannel* _primaryChannel = nullptr;
     ZyrpSessionSecondaryChannelCluster* _secondaryChannelCluster = nullptr;
-    filter::ZyrpChannelBondingHub* _channelBondingFilter = nullptr;
+    filter::ZyrpSessionChannelBondingFilter* _channelBondingFilter = nullptr;
     _zyr::util::ZyruThreadManager _threadManager;
     std::atomic<bool> _runFinishedFlag{false};
     ZyrpSessionRxStatistics _rxStatistics;

@@ -10,6 +10,7 @@
 #include "engine/protocol/framing/ZyrpStructProtocolHeader.h"
 #include "engine/protocol/security/ZyrpProtectedKeyManager.h"
 #include "engine/protocol/security/ZyrsSecretBytes.h"
+#include "engine/session/ZyrpSessionSecondaryChannelCluster.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpSessionHandler.h"
 #include "engine/session/ZyrpSessionPrimaryChannel.h"
@@ -181,6 +182,14 @@ bool ZyrpSessionHandler::isOperationExchangeAvailable() const {
 }
 
 // --- The key and the additional data for the channels
+
+void ZyrpSessionHandler::_loadSharedKeyToSecondaryChannelsCluster() {
+    if (_secondaryChannelCluster == nullptr || _protectedKeyManager == nullptr) return;
+    const size_t keyLength = dataEncryptionKeyLength(*_protectedKeyManager);
+    if (keyLength == 0) return;
+    const _zyr::security::ZyrsSecretBytes key = copyOfDataEncryptionKey(*_protectedKeyManager, keyLength);
+    _secondaryChannelCluster->setupAuthenticationHandler(key.data(), _loopback ? 0 : key.size());
+}
 
 size_t ZyrpSessionHandler::getSharedKeyBytes(uint8_t* buffer, size_t length) {
     if (_loopback) return 0;

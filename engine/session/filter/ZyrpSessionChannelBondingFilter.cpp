@@ -20,6 +20,8 @@
 #include "engine/protocol/security/ZyrsCaughtLog.h"
 #include "engine/runtime/ZyrCLITerminalLogHandler.h"
 #include "engine/runtime/ZyrpException.h"
+#include "engine/session/ZyrpMessageDispatch.h"
+#include "engine/session/ZyrpMessageKind.h"
 #include "engine/session/ZyrpSessionChannel.h"
 #include "engine/session/ZyrpSessionHub.h"
 #include "engine/transport/ZyrtIOException.h"
@@ -378,29 +380,11 @@ void ZyrpSessionChannelBondingFilter::_deliver(msg::ZyrpMessage* message) {
         msg::ZyrpMessage* m;
         ~Disposer() { dispose(m); }
     } owned{message};
-    if (message->isRequest()) {
-        _handler->notifyRequest(static_cast<msg::ZyrpRequestMessage*>(message));
-    } else if (message->isResponse()) {
-        _handler->notifyResponse(static_cast<msg::ZyrpResponseMessage*>(message));
-    } else if (message->isFileRequest()) {
-        _handler->notifyFileRequest(static_cast<msg::ZyrpFileRequestMessage*>(message));
-    } else if (message->isFileResponse()) {
-        _handler->notifyFileResponse(static_cast<msg::ZyrpFileResponseMessage*>(message));
-    } else if (message->isDataChunk()) {
-        _handler->notifyDataChunk(static_cast<msg::ZyrpDataChunkMessage*>(message));
-    } else if (message->isFileSyncRequest()) {
-        _handler->notifyFileSyncRequest(static_cast<msg::ZyrpFileSyncRequestMessage*>(message));
-    } else if (message->isFileSyncResponse()) {
-        _handler->notifyFileSyncResponse(static_cast<msg::ZyrpFileSyncResponseMessage*>(message));
-    } else if (message->isTextBlock()) {
-        _handler->notifyTextBlock(static_cast<msg::ZyrpTextBlockMessage*>(message));
-    } else if (message->isSignal()) {
-        _handler->notifySignal(static_cast<msg::ZyrpSignalMessage*>(message));
-    } else if (message->isNop()) {
-        _handler->notifyNop(static_cast<msg::ZyrpNopMessage*>(message));
-    } else {
-        throw ZyrpException(CLAZZ, __LINE__, "Unknown type message.", 0);
-    }
+    const bool known = dispatchPlain(message, [this](auto* plain) {
+        using M = std::remove_pointer_t<decltype(plain)>;
+        (_handler->*ZyrpMessageKind<M>::notify)(plain);
+    });
+    if (!known) throw ZyrpException(CLAZZ, __LINE__, "Unknown type message.", 0);
 }
 
 void ZyrpSessionChannelBondingFilter::_deliverLoop() {

@@ -2,19 +2,26 @@
 // Session handlers for the tests: one per role over fresh properties, a
 // reach into the state that only the handshake sets, a real key exchange
 // that loads the protected key, and recording listeners.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
 #include "engine/protocol/interaction/ZyrpAuthenticationEvent.h"
 #include "engine/protocol/interaction/ZyrpAuthenticationEventListener.h"
 #include "engine/protocol/security/ZyrpProtectedKeyManager.h"
 #include "engine/protocol/security/ZyrpServerAuthHandler.h"
 #include "engine/session/ZyrpMessageEventListener.h"
+#include "engine/session/ZyrpSessionChannelDefaultHandler.h"
 #include "engine/session/ZyrpSessionHandler.h"
 #include "engine/session/ZyrpSessionProperties.h"
+#include "engine/transport/tests/ZyrtLoopbackPair.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/security/key/SefoKeyPair.h"
 #include "sefo/security/key/SefoKeyPairGenerator.h"
@@ -34,6 +41,7 @@ public:
     static void setNegotiatingProtocolVersion(ZyrpSessionHandler& h, uint8_t version) {
         h._setNegotiatingProtocolVersion(version);
     }
+    static ZyrpSessionSecondaryChannelCluster* cluster(ZyrpSessionHandler& h) { return h._secondaryChannelCluster; }
     static void cachePassphrase(ZyrpSessionHandler& h, const char* passphrase) {
         h._passphraseCache = new char[std::strlen(passphrase) + 1];
         std::strcpy(h._passphraseCache, passphrase);
@@ -62,6 +70,8 @@ public:
 
 namespace zyrsesstest {
 
+using _zyr::proto::ZyrpSessionChannelDefaultHandler;
+using _zyr::proto::ZyrpSessionChannelHandler;
 using _zyr::proto::ZyrpSessionHandler;
 using _zyr::proto::ZyrpSessionHandlerTestAccess;
 using _zyr::proto::ZyrpSessionProperties;
@@ -138,8 +148,8 @@ public:
     std::atomic<int> notified{0};
 };
 
-// A new handler of the role over new properties; the listeners are
-// borrowed (null: none).
+// A new handler of the role over new properties and its own logging channel
+// handler, as the sessions build it; the listeners are borrowed (null: none).
 inline std::unique_ptr<ZyrpSessionHandler> makeHandler(Role role, ZyrpSessionProperties* properties = nullptr,
                                                        AuthenticationHeard* authentication = nullptr,
                                                        MessagesHeard* messages = nullptr) {
@@ -147,19 +157,20 @@ inline std::unique_ptr<ZyrpSessionHandler> makeHandler(Role role, ZyrpSessionPro
     if (properties == nullptr) properties = ZyrpSessionProperties::createInstance(1);
     properties->setRemoteHostname("peer.example.test");
     properties->setUsername("alice");
+    ZyrpSessionChannelHandler* channels = ZyrpSessionChannelDefaultHandler::createInstance();
     switch (role) {
         case Role::Client:
             return std::unique_ptr<ZyrpSessionHandler>(ZyrpSessionHandler::createInstanceAsClient(
-                properties, nullptr, nullptr, authentication, messages, nullptr, nullptr, nullptr, nullptr, nullptr));
+                properties, channels, nullptr, authentication, messages, nullptr, nullptr, nullptr, nullptr, nullptr));
         case Role::Server:
             return std::unique_ptr<ZyrpSessionHandler>(
-                ZyrpSessionHandler::createInstanceAsServer(properties, nullptr, &backEnd));
+                ZyrpSessionHandler::createInstanceAsServer(properties, channels, &backEnd));
         case Role::LoopbackClient:
             return std::unique_ptr<ZyrpSessionHandler>(
-                ZyrpSessionHandler::createInstanceAsLocalLoopbackClient(properties, nullptr, nullptr));
+                ZyrpSessionHandler::createInstanceAsLocalLoopbackClient(properties, channels, nullptr));
         case Role::LoopbackServer:
             return std::unique_ptr<ZyrpSessionHandler>(
-                ZyrpSessionHandler::createInstanceAsLocalLoopbackServer(properties, nullptr));
+                ZyrpSessionHandler::createInstanceAsLocalLoopbackServer(properties, channels));
     }
     return nullptr;
 }
@@ -210,5 +221,32 @@ inline void exchangeKeys(ZyrpSessionHandler& sender, ZyrpSessionHandler* receive
     in.notifyProtectedDataEncryptionKeyBytes(data.data(), data.size(), "SHA-512", dataDigest.data(), dataDigest.size(),
                                              slot);
 }
+
+inline uint16_t localPort(int socket) {
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size);
+    return ntohs(address.sin_port);
+}
+
+// Both sides of one session over a real TCP pair, each with its primary
+// channel, the data-encryption key exchanged (client to server) and the
+// server's port known.
+struct TcpSession {
+    std::unique_ptr<ZyrpSessionHandler> client, server;
+    uint16_t serverPort = 0;
+
+    TcpSession(ZyrpSessionProperties* clientProperties, ZyrpSessionProperties* serverProperties) {
+        client = makeHandler(Role::Client, clientProperties);
+        server = makeHandler(Role::Server, serverProperties);
+        exchangeKeys(*server, client.get());
+        zyrttest::LoopbackPair sockets;
+        serverPort = localPort(sockets.server);
+        client->buildPrimaryChannel(_zyr::transport::ZyrtTxCtrlEndPoint::createWithSocket(sockets.client));
+        server->buildPrimaryChannel(_zyr::transport::ZyrtTxCtrlEndPoint::createWithSocket(sockets.server));
+        sockets.client = -1;
+        sockets.server = -1;
+    }
+};
 
 }  // namespace zyrsesstest
