@@ -26,6 +26,7 @@ import zlib
 import bcrypt
 from cryptography import x509
 from cryptography.hazmat.primitives import hashes, serialization
+from cryptography.hazmat.primitives import padding as symmetric_padding
 from cryptography.hazmat.primitives.asymmetric import ec, ed25519, padding, rsa
 from cryptography.hazmat.primitives.asymmetric.utils import decode_dss_signature, encode_dss_signature
 from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
@@ -642,6 +643,81 @@ def session_receive_corpus():
     return seeds
 
 
+def accepting_handshake_corpus():
+    """What a requesting peer sends the accepting side during the handshake:
+    HELLO and the right answer; HELLO and more wrong answers than the tries
+    allow; an answer before HELLO; a HELLO without a user name; a HELLO
+    with every body and an over-long user name; offers of unknown ciphers
+    only; a version nobody speaks."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testsupport", "fakepeer"))
+    import hostile_requesting_peer as peer
+    alice = peer.hello(user=b"alice")
+    return {
+        "right_answer": alice + peer.request(b"open sesame"),
+        "wrong_answers": alice + b"".join(peer.request(b"guess %d" % n) for n in range(6)),
+        "answer_before_hello": peer.request(b"open sesame") + alice,
+        "no_user_name": peer.hello() + peer.request(b"open sesame"),
+        "every_body_long_user": hello_corpus()["every_body"] + peer.hello(user=b"u" * 300),
+        "unknown_ciphers": peer.hello(user=b"alice", ciphers=(0x7E, 0x7F)) + peer.request(b"open sesame"),
+        "unknown_version": peer.hello(version=0xF8, user=b"alice", first_version=0xF8),
+    }
+
+
+def bonding_receive_corpus():
+    """What the receiving side of a session with several channels meets:
+    numbered messages in order and out of order, a duplicate and one long
+    delivered, a sequence beyond the reorder window, acknowledgements of
+    messages never sent and older ones, NOPs that only carry an
+    acknowledgement, and the HELLOs of new connections with a proof that
+    holds (under the target's fixed key), one for another channel and one
+    without a MAC."""
+    import messages
+
+    def numbered(kind, sequence, ack):
+        extensions = [{"code": 7, "sequence": 1}, {"code": 8, "reserved": 0, "sequence": sequence, "ack": ack}]
+        return zyrwire.encode({"type": kind, "flags": 0, "extensions": extensions,
+                               "payload": messages.encode(kind, {"flags": 0, "bodies": []}).hex()})
+
+    def nop(sequence, ack):
+        return zyrwire.encode({"type": 0x71, "flags": 0x80, "nop": {"flags": 0},
+                               "extensions": [{"code": 8, "reserved": 0, "sequence": sequence, "ack": ack}]})
+
+    key = bytes(range(1, 33))
+    data, iv = stream("bonding/data", 128), stream("bonding/iv", 16)
+    padder = symmetric_padding.PKCS7(128).padder()
+    encryptor = Cipher(algorithms.AES(key), modes.CBC(iv)).encryptor()
+    encrypted = iv + encryptor.update(padder.update(data) + padder.finalize()) + encryptor.finalize()
+
+    def hello(index, with_mac=True):
+        """The secondary-channel HELLO of the hello corpus with a 128-byte
+        session identifier; its length counts the code-page list as 8
+        bytes for the 4 written."""
+        mac = hmac.new(key, struct.pack("<H", index) + data, hashlib.sha256).digest()
+        proof = encrypted + mac if with_mac else b""
+        fields = struct.pack(">BBHHH", 0xC0 if with_mac else 0x00, 0x04, index, len(encrypted) if with_mac else 0,
+                             len(mac) if with_mac else 0)
+        body = fields + stream("bonding/session-id", 128) + proof
+        body += b"\0" * (-(len(body) + 4) % 8)
+        body = struct.pack(">HH", 0x0004, (len(body) + 4) // 8) + body
+        head = bytes.fromhex("13190080") + struct.pack(">I", 0x82000000 | (40 + len(body) + 4)) + bytes.fromhex(
+            "00000000 1d000000 00000000 00000000 00000000 00000000 00100000 0001fde9")
+        return head + body
+
+    seeds = {
+        "in_order": b"".join(numbered(0x03, s, 0) for s in range(4)),
+        "reordered": numbered(0x03, 2, 0) + numbered(0x21, 1, 0) + numbered(0x03, 0, 0),
+        "duplicate_and_delivered": numbered(0x03, 0, 0) + numbered(0x03, 0, 0) + numbered(0x03, 0xFFFFFFF0, 0),
+        "beyond_window": numbered(0x03, 0x10000, 0) + numbered(0x03, 0, 0),
+        "acknowledgements": numbered(0x03, 0, 1) + numbered(0x03, 1, 0xFFFFFFFF) + numbered(0x03, 2, 0x7FFFFFFF)
+        + nop(3, 1),
+        "nops_carry_acks": b"".join(nop(s, s // 2) for s in range(3)),
+        "hello_proof_holds": hello(1),
+        "hello_other_channel_and_no_mac": hello(2) + hello(1, with_mac=False),
+    }
+    seeds["stream_of_all"] = b"".join(seeds[name] for name in sorted(seeds))
+    return seeds
+
+
 # The messages the envelope seeds carry: a session NOP and the bare WELCOME.
 CARRIED = {
     "nop": bytes.fromhex("13190080 f1000010 00000000 00000000"),
@@ -1069,6 +1145,26 @@ def body_chain_corpus():
 
 
 
+def client_handshake_corpus():
+    """What an accepting side sends in the handshake, as one stream: WELCOME,
+    then the negotiation RESPONSEs, built by the hostile peer of the session
+    tests (testsupport/fakepeer): a plain transformation chosen, a two-step
+    negotiation, an authentication challenge and an aborted one."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testsupport", "fakepeer"))
+    import accepting as peer
+    neg, ack = peer.FLAGS_NEG, peer.FLAGS_NEG | peer.FLAGS_ACK
+    version = peer.negotiated_version()
+    return {
+        "plain_chosen": peer.welcome() + peer.response(
+            neg, [version, peer.cipher(peer.PLAIN), peer.digest(peer.SHA256)]),
+        "two_responses": peer.welcome() + peer.response(neg, [version, peer.cipher(peer.AES)]) +
+        peer.response(ack),
+        "challenge": peer.welcome([peer.auth_challenge()]) + peer.response(
+            neg, [version, peer.auth_challenge(bytes([4, 1, 0, 0x80]))]) + peer.response(neg),
+        "aborted": peer.welcome() + peer.response(neg, [version, {"code": 126, "reason": 0x9008}]),
+    }
+
+
 def client_challenge_corpus():
     """Challenges as an accepting side sends them: every token kind alone,
     all of them together, none, and a token cut short."""
@@ -1165,6 +1261,8 @@ def main():
     corpora["cipher_decrypt"] = cipher_corpus()
     corpora["endpoint_receive"] = endpoint_receive_corpus()
     corpora["session_receive"] = session_receive_corpus()
+    corpora["accepting_handshake"] = accepting_handshake_corpus()
+    corpora["bonding_receive"] = bonding_receive_corpus()
     corpora["compressed"] = compressed_corpus()
     corpora["secure"] = secure_corpus()
     corpora["inflate"] = inflate_corpus()
@@ -1179,6 +1277,7 @@ def main():
     corpora.update(file_message_corpora())
     corpora["auth_token"] = auth_token_corpus()
     corpora["client_challenge"] = client_challenge_corpus()
+    corpora["client_handshake"] = client_handshake_corpus()
     corpora["protected_string"] = protected_string_corpus()
     for corpus, seeds in key_corpora().items():
         corpora.setdefault(corpus, {}).update(seeds)

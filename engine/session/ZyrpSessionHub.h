@@ -41,6 +41,8 @@ public:
     virtual ~ZyrpSessionHub() = default;
 
     virtual bool isEstablished() const = 0;
+    // Whether the peer's authentication answer was refused.
+    virtual bool isAuthenticationFailed() const { return false; }
     // The version byte known at each stage of the handshake.
     virtual bool hasValidatedProtocolVersion() const = 0;
     virtual uint8_t getValidatedProtocolVersion() const = 0;
@@ -125,6 +127,11 @@ public:
     // carrying the key length; otherwise copies the key and returns its
     // length.
     virtual size_t getSharedKeyBytes(uint8_t* buffer, size_t length) = 0;
+    // A new pair of message I/O filters (owned by the caller) for one more
+    // channel of the session: both when the session negotiated a block
+    // cipher and holds its key, else both left null.
+    virtual void createSecureMessageIOFilters(msg::filter::ZyrpMessageIOFilter** encryption,
+                                              msg::filter::ZyrpMessageIOFilter** decryption) = 0;
     // Writes the 8 bytes of additional authenticated data; 0 when the buffer
     // is null or shorter.
     virtual size_t queryAaData(uint8_t* buffer, size_t length) = 0;

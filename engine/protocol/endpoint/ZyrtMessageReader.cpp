@@ -8,6 +8,8 @@
 #include "engine/protocol/messages/ZyrpMultipleFileSyncRequestMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleFileSyncResponseMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleTextBlockMessage.h"
+#include "engine/protocol/messages/ZyrpRequestMessage.h"
+#include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/protocol/messages/ZyrpSingleDataChunkMessage.h"
 #include "engine/protocol/messages/ZyrpSingleFileRequestMessage.h"
 #include "engine/protocol/messages/ZyrpSingleFileResponseMessage.h"
@@ -27,8 +29,7 @@ void readInto(ZyrtMessageHolders& holders, Header& header, ZyrpMessageIOFilter* 
     ZyrtMessageHolders::place<M, Slot>(holders, readMessage<M>(header, io).release());
 }
 
-// One kind of message after the handshake. A kind whose class is not built
-// yet has no reader and is refused as unknown before its body is touched.
+// One kind of message after the handshake.
 struct Row {
     bool (ZyrpMessageHeader::*is)() const;
     bool (*offered)(const ZyrtMessageHolders&);
@@ -73,8 +74,10 @@ constexpr Row ROWS[] = {
     {&ZyrpMessageHeader::isMultipleFileSyncResponse, &H::offered<&H::fileSyncResponse>,
      &readInto<ZyrpMultipleFileSyncResponseMessage, &H::fileSyncResponse>,
      "A holder for a file response message is null (multiple message)."},
-    {&ZyrpMessageHeader::isRequest, &H::offered<&H::request>, nullptr, "A holder for a request message is null."},
-    {&ZyrpMessageHeader::isResponse, &H::offered<&H::response>, nullptr, "A holder for a response message is null."},
+    {&ZyrpMessageHeader::isRequest, &H::offered<&H::request>, &readInto<ZyrpRequestMessage, &H::request>,
+     "A holder for a request message is null."},
+    {&ZyrpMessageHeader::isResponse, &H::offered<&H::response>, &readInto<ZyrpResponseMessage, &H::response>,
+     "A holder for a response message is null."},
     {&ZyrpMessageHeader::isSignal, &H::offered<&H::signal>, &readInto<ZyrpSignalMessage, &H::signal>,
      "A holder for a signal message is null."},
     {&ZyrpMessageHeader::isNop, &H::offered<&H::nop>, &readInto<ZyrpNopMessage, &H::nop>,
@@ -87,7 +90,6 @@ bool ZyrtMessageReader::read(ZyrtMessageHolders& holders, Header& header, ZyrpMe
     for (const Row& row : ROWS) {
         if (!((*header).*row.is)()) continue;
         if (!row.offered(holders)) throw sefo::_rt::SefoNullPointerException(clazz, __LINE__, row.nullHolder);
-        if (row.read == nullptr) return false;
         row.read(holders, header, io);
         return true;
     }

@@ -3,7 +3,6 @@
 #include <memory>
 #include <new>
 
-#include "engine/protocol/endpoint/ZyrtEndPointRefusal.h"
 #include "engine/protocol/endpoint/ZyrtMessageHolders.h"
 #include "engine/protocol/endpoint/ZyrtMessageReader.h"
 #include "engine/protocol/framing/ZyrpCompressedMessage.h"
@@ -21,6 +20,8 @@
 #include "engine/protocol/messages/ZyrpMultipleFileSyncRequestMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleFileSyncResponseMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleTextBlockMessage.h"
+#include "engine/protocol/messages/ZyrpRequestMessage.h"
+#include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/protocol/messages/ZyrpSingleDataChunkMessage.h"
 #include "engine/protocol/messages/ZyrpSingleFileRequestMessage.h"
 #include "engine/protocol/messages/ZyrpSingleFileResponseMessage.h"
@@ -48,11 +49,6 @@ using filter::ZyrpMessageIOFilter;
 namespace {
 constexpr const char* CLAZZ = "_zyr::transport::ZyrtTxCtrlEndPoint";
 using Header = std::unique_ptr<ZyrpMessageHeader>;
-
-// A call for a message class this engine does not have yet.
-[[noreturn]] void refuseUnbuilt(int line) {
-    refuseCall(CLAZZ, line);
-}
 
 // The next header; null when the peer ended the stream before it.
 Header readHeader(ZyrpMessageIOFilter* io) {
@@ -249,11 +245,11 @@ void ZyrtTxCtrlEndPoint::sendWelcome(ZyrpWelcomeMessage* message) {
 void ZyrtTxCtrlEndPoint::sendHello(ZyrpHelloMessage* message) {
     _send(message);
 }
-void ZyrtTxCtrlEndPoint::sendReq(ZyrpRequestMessage*) {
-    refuseUnbuilt(__LINE__);
+void ZyrtTxCtrlEndPoint::sendReq(ZyrpRequestMessage* message) {
+    _send(message);
 }
-void ZyrtTxCtrlEndPoint::sendResp(ZyrpResponseMessage*) {
-    refuseUnbuilt(__LINE__);
+void ZyrtTxCtrlEndPoint::sendResp(ZyrpResponseMessage* message) {
+    _send(message);
 }
 void ZyrtTxCtrlEndPoint::sendFReq(ZyrpFileRequestMessage* message) {
     _send(message);
@@ -345,10 +341,10 @@ void ZyrtTxCtrlEndPoint::helloOnNotified(ZyrpHelloMessage* message) {
     delete message;
 }
 void ZyrtTxCtrlEndPoint::requestOnNotified(ZyrpRequestMessage* message) {
-    if (message != nullptr) refuseUnbuilt(__LINE__);
+    delete message;
 }
 void ZyrtTxCtrlEndPoint::responseOnNotified(ZyrpResponseMessage* message) {
-    if (message != nullptr) refuseUnbuilt(__LINE__);
+    delete message;
 }
 void ZyrtTxCtrlEndPoint::fileRequestOnNotified(ZyrpFileRequestMessage* message) {
     delete message;

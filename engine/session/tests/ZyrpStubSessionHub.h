@@ -67,6 +67,8 @@ public:
     msg::filter::ZyrpMessageIOFilter* getEncryptionMessageIOFilter() override { return nullptr; }
     msg::filter::ZyrpMessageIOFilter* getDecryptionMessageIOFilter() override { return nullptr; }
     size_t getSharedKeyBytes(uint8_t*, size_t) override { return 0; }
+    void createSecureMessageIOFilters(msg::filter::ZyrpMessageIOFilter**, msg::filter::ZyrpMessageIOFilter**) override {
+    }
     size_t queryAaData(uint8_t*, size_t) override { return 0; }
     void applyAccessRights() override {}
     void revertAccessRights() override {}

@@ -1,0 +1,170 @@
+#include "engine/operations/ZyrnEndPointSocketUtility.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <memory>
+
+#include "engine/operations/ZyrnConnectionEventSteps.h"
+#include "engine/operations/ZyrnEndPointUtility.h"
+#include "engine/operations/ZyrnOwnedHandle.h"
+#include "engine/runtime/signal_manager.h"
+#include "engine/transport/ZyrtSocketUtil.h"
+#include "sefo/_std/log.h"
+
+namespace _zyr::node {
+
+using _zyr::proto::interaction::ZyrpConnectionEvent;
+using _zyr::proto::interaction::listener::ZyrpConnectionEventListener;
+
+namespace {
+
+const char* const CLAZZ = "_zyr::node::ZyrnEndPointSocketUtility";
+const char* const LABEL = "for creating connection";
+
+int64_t monotonicMsec() {
+    struct timespec now {};
+    if (::clock_gettime(CLOCK_MONOTONIC, &now) != 0) return -1;
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// A pending stop, resource-limit or hang-up signal ends the attempt; a
+// hang-up ends the process.
+bool stoppedBySignal(int sock) {
+    const int signum = _ZYR__STD_SIGNUM;
+    if (signum <= 0 || !(_zyr_std_signal_manager_is_app_sig(signum) || _zyr_std_signal_manager_is_rl_sig(signum) ||
+                         _zyr_std_signal_manager_is_gc_sig(signum))) {
+        return false;
+    }
+    _SEFOLogInfo(CLAZZ, 0, __LINE__, "Stop connecting on a socket by a signal (sock=%d, signum=%d).", sock, signum);
+    if (_zyr_std_signal_manager_is_gc_sig(signum)) _zyr_std_signal_manager_reraise(signum);
+    return true;
+}
+
+int failed(int sock, int error, int* err) {
+    _SEFOLogInfo(CLAZZ, 0, __LINE__, "Error in connecting on a socket (sock=%d, errno=%d).", sock, error);
+    *err = error;
+    return -1;
+}
+
+// The connect of a non-blocking socket, waited for in slices.
+int connectNonBlocking(int sock, const struct sockaddr* address, socklen_t addressLength, uint32_t timeoutSeconds,
+                       int* err) {
+    const int64_t start = monotonicMsec();
+    if (start < 0) return *err = errno, -1;
+    if (::connect(sock, address, addressLength) == 0 || errno == EISCONN) return 0;
+    if (errno != EINPROGRESS && errno != EALREADY && errno != EAGAIN && errno != EINTR) return failed(sock, errno, err);
+    for (;;) {
+        if (stoppedBySignal(sock)) return *err = 0, -1;
+        const int64_t now = monotonicMsec();
+        if (now < 0) return *err = errno, -1;
+        const int64_t elapsed = now - start;
+        int slice = ZyrnEndPointSocketUtility::POLL_SLICE_MSEC_;
+        if (timeoutSeconds != 0) {
+            const int64_t left = int64_t{timeoutSeconds} * 1000 - elapsed;
+            if (left <= 0) {
+                _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                             "A transport on a socket connecting was timed out (sock=%d, elapsed=%lld sec).", sock,
+                             static_cast<long long>(elapsed / 1000));
+                return *err = ETIMEDOUT, -1;
+            }
+            if (left < slice) slice = static_cast<int>(left);
+        }
+        struct pollfd ready = {sock, POLLOUT, 0};
+        const int n = ::poll(&ready, 1, slice);
+        if (n < 0 && errno != EINTR) return *err = errno, -1;
+        if (n <= 0) continue;
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (::getsockopt(sock, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return *err = errno, -1;
+        return error == 0 ? 0 : failed(sock, error, err);
+    }
+}
+
+}  // namespace
+
+int ZyrnEndPointSocketUtility::_connect(
+    const std::string& host, uint16_t port, uint32_t timeoutSeconds, const std::string& tcpCongControl,
+    uint64_t sendBufferSize, _zyr::proto::interaction::listener::ZyrpHostnameResolutionEventListener* resolutionListener,
+    ZyrpConnectionEventListener* connectionListener) {
+    struct addrinfo* found = nullptr;
+    const int resolved = ZyrnEndPointUtility::getAddrinfo(host, port, &found, resolutionListener);
+    std::unique_ptr<struct addrinfo, void (*)(struct addrinfo*)> addresses(found, ::freeaddrinfo);
+    if (resolved != 0 || found == nullptr) {
+        ZyrnEndPointUtility::_throwConnectionFailure(CLAZZ, __LINE__, "getaddrinfo to retrieve address failed.");
+    }
+    return _connectAny(found, host, port, timeoutSeconds, tcpCongControl, sendBufferSize, connectionListener);
+}
+
+int ZyrnEndPointSocketUtility::_connectAny(const struct addrinfo* addresses, const std::string& host, uint16_t port,
+                                           uint32_t timeoutSeconds, const std::string& tcpCongControl,
+                                           uint64_t sendBufferSize, ZyrpConnectionEventListener* connectionListener) {
+    const char* failure = "connect failed.";
+    for (const struct addrinfo* ai = addresses; ai != nullptr; ai = ai->ai_next) {
+        ZyrpConnectionEvent event;
+        event.setHostname(ZyrnEndPointUtility::getInetAddressAsString(ai, host));
+        event.setPortNumber(port);
+        tellConnectionStep(connectionListener, &ZyrpConnectionEventListener::onCreating, event);
+        ZyrnOwnedHandle<::close> sock(::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol));
+        if (sock.get() < 0) {
+            event.setErrno(errno);
+            failure = "socket failed.";
+            continue;
+        }
+        tellConnectionStep(connectionListener, &ZyrpConnectionEventListener::onCreated, event);
+        tellConnectionStep(connectionListener, &ZyrpConnectionEventListener::onSettingUp, event);
+        int err = 0;
+        if (__setup(sock.get(), timeoutSeconds, tcpCongControl, sendBufferSize, &err) != 0) {
+            event.setErrno(err);
+            failure = "socket setup failed.";
+            continue;
+        }
+        tellConnectionStep(connectionListener, &ZyrpConnectionEventListener::onSetUp, event);
+        tellConnectionStep(connectionListener, &ZyrpConnectionEventListener::onConnecting, event);
+        if (__connect(sock.get(), ai->ai_addr, ai->ai_addrlen, timeoutSeconds, &err) != 0) {
+            event.setErrno(err);
+            tellConnectionStep(connectionListener, &ZyrpConnectionEventListener::onConnectFailed, event);
+            failure = "connect failed.";
+            if (err == 0) break;  // stopped by a signal: no further address
+            continue;
+        }
+        tellConnectionStep(connectionListener, &ZyrpConnectionEventListener::onConnected, event);
+        return sock.release();
+    }
+    ZyrnEndPointUtility::_throwConnectionFailure(CLAZZ, __LINE__, failure);
+}
+
+int ZyrnEndPointSocketUtility::__setup(int sock, uint32_t timeoutSeconds, const std::string& /*tcpCongControl*/,
+                                       uint64_t sendBufferSize, int* err) {
+    if (sendBufferSize != 0) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup SO_SNDBUF %llu.", static_cast<unsigned long long>(sendBufferSize));
+        if (_zyr::transport::ZyrtSocketUtil::_set_sndbuf(sock, static_cast<long long>(sendBufferSize), LABEL) != 0) {
+            *err = errno;
+            return -1;
+        }
+    } else {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup No SO_SNDBUF.");
+    }
+    return _zyr::transport::ZyrtSocketUtil::_set_timeout(sock, timeoutSeconds, 3, LABEL, err);
+}
+
+int ZyrnEndPointSocketUtility::__connect(int sock, const struct sockaddr* address, socklen_t addressLength,
+                                         uint32_t timeoutSeconds, int* err) {
+    const int flags = ::fcntl(sock, F_GETFL);
+    if (flags < 0 || ::fcntl(sock, F_SETFL, flags | O_NONBLOCK) != 0) {
+        *err = errno;
+        return -1;
+    }
+    const int result = connectNonBlocking(sock, address, addressLength, timeoutSeconds, err);
+    if (::fcntl(sock, F_SETFL, flags) != 0 && result == 0) {
+        *err = errno;
+        return -1;
+    }
+    return result;
+}
+
+}  // namespace _zyr::node

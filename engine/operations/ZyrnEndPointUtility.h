@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct addrinfo;
+
+namespace _zyr::proto::interaction::listener {
+class ZyrpHostnameResolutionEventListener;
+}
+
+namespace _zyr::node {
+
+class ZyrnEndPoint;
+class ZyrnInitiatorProperties;
+class ZyrnProperties;
+
+// The static services that every operation endpoint shares: turning an
+// initiator property set into session properties and a connected session,
+// name resolution, the display names of a session's negotiated settings and
+// the application-statistics records of operations that failed before an
+// endpoint existed.
+class ZyrnEndPointUtility {
+public:
+    // The reason of every failure to connect.
+    static constexpr uint16_t REASON_CONNECTION_FAILURE_ = 0xB002;
+
+    virtual ~ZyrnEndPointUtility() = default;
+
+    // Resolves host and port for a TCP stream of any family, telling the
+    // listener (may be null) before and after. The resolver's result code;
+    // the list is the caller's to free.
+    static int getAddrinfo(const std::string& host, uint16_t port, struct addrinfo** result,
+                           _zyr::proto::interaction::listener::ZyrpHostnameResolutionEventListener* listener);
+    // The numeric text of an IPv4 or IPv6 address, fallback for any other
+    // family (an empty fallback: SefoIllegalArgumentException) or a null
+    // address (with an empty fallback: SefoNullPointerException).
+    static std::string getInetAddressAsString(const struct addrinfo* address, const std::string& fallback);
+    // The port after p, 1 after 65535: 0 is never given.
+    static uint16_t nextPortNumber(uint16_t p) { return p == 65535 ? 1 : static_cast<uint16_t>(p + 1); }
+    static void setEffectiveUidToProcess() {}
+    // Throws ZyrnException naming clazz with the message and, as its cause,
+    // a ZyrpException with the connection-failure reason.
+    [[noreturn]] static void _throwConnectionFailure(const char* clazz, int32_t line, const std::string& message);
+
+    // The failure record of an operation that could not be set up: the
+    // configured transport's protocol name, the foreign "host:port" and the
+    // host alone as remote host.
+    static void recordApplicationStatistics(const ZyrnInitiatorProperties& properties, uint16_t exitCode);
+    // The same from loose transport texts; with stripPort the remote host is
+    // foreign cut before its last ":". Written only when the property set
+    // asks for application statistics; failures are logged.
+    static void recordApplicationStatistics(const ZyrnProperties& properties, uint16_t exitCode,
+                                            const std::string& proto, const std::string& local,
+                                            const std::string& foreign, bool stripPort);
+
+    // Acts on the last signal caught: an application signal (SIGINT,
+    // SIGTERM, SIGUSR1) aborts the endpoint once with 0x9FFD, a
+    // resource-limit signal (SIGXCPU, SIGXFSZ, SIGUSR2) with 0xBFF9, SIGWINCH
+    // flushes the progress line, and SIGHUP ends the process with the
+    // signal's default action. The endpoint may be null.
+    static void checkSignal(ZyrnEndPoint* endPoint);
+    // The abort reason a pending signal asks for, 0 for none; changes nothing.
+    static uint16_t checkReasonBySignal();
+};
+
+}  // namespace _zyr::node

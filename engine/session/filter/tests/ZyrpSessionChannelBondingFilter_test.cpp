@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/protocol/framing/ZyrpNopMessage.h"
+#include "engine/protocol/framing/ZyrpSignalMessage.h"
+#include "engine/protocol/messages/ZyrpRequestMessage.h"
+#include "engine/protocol/messages/ZyrpResponseMessage.h"
+#include "engine/session/ZyrpSessionChannel.h"
+#include "engine/session/filter/ZyrpSessionChannelBondingFilter.h"
+#include "engine/session/tests/ZyrpStubSessionHub.h"
+#include "engine/transport/ZyrtIOException.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+
+using _zyr::proto::ZyrpSessionChannel;
+using _zyr::proto::filter::ZyrpChannelBondingHub;
+using _zyr::proto::filter::ZyrpSessionChannelBondingFilter;
+namespace msg = _zyr::proto::msg;
+
+namespace {
+
+// A channel that only records what the filter tells it.
+class RecordingChannel : public ZyrpSessionChannel {
+public:
+    explicit RecordingChannel(uint16_t index) : ZyrpSessionChannel(nullptr, nullptr, index, false, true, true) {}
+
+    bool isPrimary() const override { return getIndex() == 0; }
+    bool isSecondary() const override { return getIndex() != 0; }
+    bool isLocalLoopback() const override { return false; }
+    _zyr::transport::ZyrtLocalLoopback* getLocalLoopback() const override { return nullptr; }
+    bool isFinished() const override { return finished; }
+    void bindChannelBondingFilter(ZyrpChannelBondingHub* filter) override { bound = filter; }
+    void setNoBlockRecvMessageBoundary() override { ++noBlock; }
+    void noTransportWorkAnyMore(uint16_t reason, bool byAnotherChannel) override {
+        told.push_back(reason);
+        if (byAnotherChannel && endsWhenTold) finished = true;
+    }
+
+    std::atomic<bool> finished{false};
+    bool endsWhenTold = true;
+    ZyrpChannelBondingHub* bound = nullptr;
+    int noBlock = 0;
+    std::vector<uint16_t> told;
+
+protected:
+    void _setup() override {}
+};
+
+// Hands out what the test queues and records what is delivered.
+class RecordingHub : public zyrsesstest::StubSessionHub {
+public:
+    uint16_t nextMessage(msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response,
+                         msg::ZyrpFileRequestMessage**, msg::ZyrpDataChunkMessage**, msg::ZyrpFileResponseMessage**,
+                         msg::ZyrpFileSyncRequestMessage**, msg::ZyrpFileSyncResponseMessage**,
+                         msg::ZyrpTextBlockMessage**, msg::ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop,
+                         bool* finalizing) override {
+        uint16_t n = 0;
+        if (giveSignal && signal != nullptr) *signal = msg::ZyrpSignalMessage::createInstance(0x9FFD, false), ++n;
+        if (giveResponse && response != nullptr) *response = msg::ZyrpResponseMessage::createInstance(false), ++n;
+        if (giveRequest && request != nullptr) *request = msg::ZyrpRequestMessage::createInstance(false), ++n;
+        if (giveNop && nop != nullptr) *nop = msg::ZyrpNopMessage::createInstance(false), ++n;
+        *finalizing = finalize;
+        return n;
+    }
+    void notifyRequest(msg::ZyrpRequestMessage* m) override { _delivered(m); }
+    void notifyNop(msg::ZyrpNopMessage* m) override { _delivered(m); }
+    void noTransportWorkAnyMore(uint16_t reason) override {
+        std::lock_guard<std::mutex> guard(lock);
+        reasons.push_back(reason);
+    }
+
+    // Waits until count messages were delivered (or 60 s passed).
+    std::vector<uint32_t> awaitDelivered(size_t count) {
+        std::unique_lock<std::mutex> guard(lock);
+        arrived.wait_for(guard, std::chrono::seconds(60), [&] { return delivered.size() >= count; });
+        return delivered;
+    }
+
+    bool giveRequest = false, giveResponse = false, giveSignal = false, giveNop = false, finalize = false;
+    std::mutex lock;
+    std::condition_variable arrived;
+    std::vector<uint32_t> delivered;
+    std::vector<uint16_t> reasons;
+
+private:
+    void _delivered(msg::ZyrpMessage* m) {
+        std::lock_guard<std::mutex> guard(lock);
+        delivered.push_back(m->getMessageSequence());
+        arrived.notify_all();
+    }
+};
+
+msg::ZyrpRequestMessage* received(uint32_t sequence, uint32_t ack) {
+    msg::ZyrpRequestMessage* m = msg::ZyrpRequestMessage::createInstance(false);
+    m->setMessageSequence(sequence);
+    m->setMessageAcknowledgment(ack);
+    return m;
+}
+
+void dispose(msg::ZyrpMessage* m) {
+    if (m != nullptr && m->release()) delete m;
+}
+
+// One pull with the slots a header-and-content channel offers.
+struct Pulled {
+    msg::ZyrpRequestMessage* request = nullptr;
+    msg::ZyrpResponseMessage* response = nullptr;
+    msg::ZyrpFileRequestMessage* fileRequest = nullptr;
+    msg::ZyrpDataChunkMessage* dataChunk = nullptr;
+    msg::ZyrpFileResponseMessage* fileResponse = nullptr;
+    msg::ZyrpFileSyncRequestMessage* fileSyncRequest = nullptr;
+    msg::ZyrpFileSyncResponseMessage* fileSyncResponse = nullptr;
+    msg::ZyrpTextBlockMessage* textBlock = nullptr;
+    msg::ZyrpSignalMessage* signal = nullptr;
+    msg::ZyrpNopMessage* nop = nullptr;
+
+    explicit Pulled(ZyrpSessionChannelBondingFilter& f) {
+        f.nextMessage(&request, &response, &fileRequest, &dataChunk, &fileResponse, &fileSyncRequest, &fileSyncResponse,
+                      &textBlock, &signal, &nop);
+    }
+    ~Pulled() {
+        dispose(request);
+        dispose(response);
+        dispose(signal);
+        dispose(nop);
+    }
+};
+
+class BondingFilter : public ::testing::Test {
+protected:
+    void TearDown() override {
+        filter.stop();
+        // No channels remain unfinished: the delivery loop ends.
+        for (auto& c : channels) c->finished = true;
+        filter.onTransportNormallyFinished(nullptr);
+        filter.join();
+    }
+    RecordingChannel* addChannel() {
+        channels.push_back(std::make_unique<RecordingChannel>(static_cast<uint16_t>(channels.size())));
+        filter.registerChannel(channels.back().get());
+        return channels.back().get();
+    }
+
+    RecordingHub hub;
+    ZyrpSessionChannelBondingFilter filter{&hub};
+    std::vector<std::unique_ptr<RecordingChannel>> channels;
+};
+
+}  // namespace
+
+TEST_F(BondingFilter, SendWindowGrowsWithChannelsAndBufferAndKeepsItsFloor) {
+    EXPECT_EQ(filter.getOutboundCapacity(), 2048u);
+    addChannel();
+    addChannel();
+    EXPECT_EQ(filter.getOutboundCapacity(), 2048u);  // sizes not known yet
+    filter.updateBufferSize(8388608);
+    EXPECT_EQ(filter.getOutboundCapacity(), 2048u);
+    filter.updateBlockSize(65536);
+    EXPECT_EQ(filter.getOutboundCapacity(), 2049u);
+    for (uint32_t expected : {2561u, 3073u, 3329u, 3585u}) {
+        addChannel();
+        EXPECT_EQ(filter.getOutboundCapacity(), expected) << channels.size();
+    }
+    filter.updateBlockSize(1048576);
+    filter.updateBufferSize(4194304);
+    EXPECT_EQ(filter.getOutboundCapacity(), 384u);
+    // A block smaller than its shift weighs one byte instead of dividing by
+    // zero; a sum beyond 31 bits saturates.
+    filter.updateBlockSize(4);
+    EXPECT_EQ(filter.getOutboundCapacity(), 4u * 4194304 + 2u * 2097152 + 1);
+    filter.updateBufferSize(1ULL << 40);
+    EXPECT_EQ(filter.getOutboundCapacity(), ZyrpSessionChannelBondingFilter::MAXIMUM_OUTBOUND_CAPACITY_);
+    for (auto* c : {channels[0].get(), channels[5].get()}) EXPECT_EQ(c->bound, &filter);
+}
+
+TEST_F(BondingFilter, SmallBufferKeepsTheFloorOf384) {
+    addChannel();
+    filter.updateBlockSize(1048576);
+    filter.updateBufferSize(4194304);
+    EXPECT_EQ(filter.getOutboundCapacity(), 384u);
+    addChannel();
+    EXPECT_EQ(filter.getOutboundCapacity(), 384u);
+}
+
+TEST_F(BondingFilter, PullsNumberMessagesInSlotOrderAndCarryTheAcknowledgement) {
+    RecordingChannel* channel = addChannel();
+    {
+        Pulled none(filter);  // before the thread runs nothing is handed out
+        EXPECT_EQ(none.request, nullptr);
+    }
+    filter.start();
+    // Make the queue's next sequence 2: deliver two received messages.
+    filter.notifyRequest(received(1, 0));
+    filter.notifyRequest(received(0, 0));
+    EXPECT_EQ(hub.awaitDelivered(2), (std::vector<uint32_t>{0, 1}));
+
+    hub.giveRequest = hub.giveResponse = hub.giveSignal = true;
+    hub.finalize = true;
+    Pulled p(filter);
+    ASSERT_NE(p.request, nullptr);
+    ASSERT_NE(p.response, nullptr);
+    ASSERT_NE(p.signal, nullptr);
+    EXPECT_EQ(p.request->getMessageSequence(), 0u);
+    EXPECT_EQ(p.response->getMessageSequence(), 1u);
+    EXPECT_EQ(p.signal->getMessageSequence(), 2u);
+    EXPECT_EQ(p.signal->getMessageAcknowledgment(), 2u);
+    EXPECT_EQ(p.nop, nullptr);  // the handler produced something
+    EXPECT_EQ(channel->noBlock, 1);
+    EXPECT_EQ(filter.getOutboundSequence(), 3u);
+}
+
+TEST_F(BondingFilter, AcknowledgementsMoveForwardOnlyWithinWhatWasSent) {
+    addChannel();
+    filter.start();
+    hub.giveRequest = true;
+    for (int i = 0; i < 5; ++i) Pulled p(filter);
+    ASSERT_EQ(filter.getOutboundSequence(), 5u);
+
+    const struct {
+        uint32_t ack;
+        uint32_t stored;
+    } steps[] = {
+        {3, 3},           // forward
+        {2, 3},           // older: ignored
+        {3, 3},           // equal
+        {6, 3},           // beyond the five sent: refused
+        {0x80000003, 3},  // far ahead: refused
+        {5, 5},           // everything sent
+    };
+    uint32_t sequence = 0;
+    for (const auto& s : steps) {
+        filter.notifyRequest(received(sequence++, s.ack));
+        EXPECT_EQ(filter.getAcknowledgedSequence(), s.stored) << s.ack;
+    }
+    EXPECT_EQ(hub.awaitDelivered(6).size(), 6u);
+}
+
+TEST_F(BondingFilter, FullWindowSendsOnlyPacedNopsThatTakeTheNextSequence) {
+    const uint64_t saved = ZyrpSessionChannelBondingFilter::getOutboundCapacityInBytes();
+    ZyrpSessionChannelBondingFilter::setOutboundCapacity(1 << 20);  // a window of one message
+    RecordingHub small;
+    ZyrpSessionChannelBondingFilter tight(&small);
+    ZyrpSessionChannelBondingFilter::setOutboundCapacity(saved);
+    tight.start();
+    small.giveRequest = true;
+    {
+        Pulled first(tight);
+        ASSERT_NE(first.request, nullptr);
+    }
+    {
+        Pulled full(tight);
+        EXPECT_EQ(full.request, nullptr);
+        ASSERT_NE(full.nop, nullptr);
+        EXPECT_EQ(full.nop->getMessageSequence(), 1u);
+    }
+    EXPECT_EQ(tight.getOutboundSequence(), 2u);  // beyond the window by the NOP
+
+    // After the end of a receive stream a full window aborts the pull.
+    tight.onTransportEndOfStreamReached(nullptr);
+    EXPECT_TRUE(tight.isOutboundWindowFullInEoSReached());
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_THROW(Pulled again(tight), _zyr::transport::io::ZyrtIOException);
+    }
+    tight.stop();
+    tight.onTransportNormallyFinished(nullptr);
+    tight.join();
+}
+
+TEST_F(BondingFilter, DeliveredOrDuplicateSequencesAreDroppedAtOnce) {
+    addChannel();
+    filter.start();
+    filter.notifyRequest(received(0, 0));
+    ASSERT_EQ(hub.awaitDelivered(1).size(), 1u);
+    filter.notifyRequest(received(0, 0));           // delivered already
+    filter.notifyRequest(received(0xFFFFFFF0, 0));  // far behind
+    filter.notifyRequest(received(1, 0));
+    EXPECT_EQ(hub.awaitDelivered(2), (std::vector<uint32_t>{0, 1}));
+}
+
+TEST_F(BondingFilter, SequencesBeyondTheReorderWindowAreNotHeld) {
+    addChannel();
+    filter.start();
+    filter.stop();  // a refused offer gives up at once instead of waiting
+    filter.notifyRequest(received(ZyrpSessionChannelBondingFilter::INBOUND_WINDOW_, 0));
+    filter.notifyRequest(received(ZyrpSessionChannelBondingFilter::INBOUND_WINDOW_ - 1, 0));
+    filter.notifyRequest(received(0, 0));
+    EXPECT_EQ(hub.awaitDelivered(1), (std::vector<uint32_t>{0}));
+}
+
+TEST_F(BondingFilter, FirstTransportFailureEndsEveryChannelAndTellsTheSessionOnce) {
+    RecordingChannel* a = addChannel();
+    RecordingChannel* b = addChannel();
+    filter.start();
+    b->endsWhenTold = false;
+    filter.noTransportWorkAnyMore(a, 0xB002);
+    EXPECT_EQ(a->told, (std::vector<uint16_t>{0xB002}));
+    EXPECT_EQ(b->told, (std::vector<uint16_t>{0xB002}));
+    EXPECT_TRUE(hub.reasons.empty());  // b has not finished
+    EXPECT_FALSE(filter.isInboundFinished());
+
+    b->finished = true;
+    filter.noTransportWorkAnyMore(b, 0xA001);
+    filter.onTransportNormallyFinished(a);
+    filter.join();
+    EXPECT_TRUE(filter.isInboundFinished());
+    // Told once, with the first reason, when the last channel has finished.
+    EXPECT_EQ(hub.reasons, (std::vector<uint16_t>{0xB002}));
+}
+
+TEST_F(BondingFilter, TransportFailureWithAllChannelsFinishedReachesTheSession) {
+    RecordingChannel* a = addChannel();
+    addChannel();
+    filter.start();
+    filter.noTransportWorkAnyMore(a, 0xB002);
+    filter.join();
+    EXPECT_EQ(hub.reasons, (std::vector<uint16_t>{0xB002}));
+    EXPECT_TRUE(filter.isInboundFinished());
+    filter.noTransportWorkAnyMore(a, 0xA001);
+    EXPECT_EQ(hub.reasons, (std::vector<uint16_t>{0xB002}));
+    // The queue is shut down: a late message is dropped.
+    filter.notifyRequest(received(0, 0));
+}

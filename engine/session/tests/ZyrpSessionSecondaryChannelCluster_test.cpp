@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
+#include "engine/protocol/framing/ZyrpHelloMessage.h"
+#include "engine/protocol/framing/ZyrpWelcomeMessage.h"
+#include "engine/protocol/messages/ZyrpResponseMessage.h"
+#include "engine/runtime/ZyrpException.h"
+#include "engine/session/ZyrpSecondaryChannelBindException.h"
+#include "engine/session/ZyrpSessionChannelDefaultHandler.h"
+#include "engine/session/ZyrpSessionPrimaryChannel.h"
+#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/ZyrpSessionSecondaryChannel.h"
+#include "engine/session/ZyrpSessionSecondaryChannelAuthenticationHandler.h"
+#include "engine/session/ZyrpSessionSecondaryChannelCluster.h"
+#include "engine/session/tests/ZyrpStubSessionHub.h"
+#include "engine/transport/ZyrtSocketConnector.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+
+using _zyr::proto::ZyrpException;
+using _zyr::proto::ZyrpSecondaryChannelBindException;
+using _zyr::proto::ZyrpSessionPrimaryChannel;
+using _zyr::proto::ZyrpSessionSecondaryChannel;
+using _zyr::proto::ZyrpSessionSecondaryChannelAuthenticationHandler;
+using _zyr::proto::ZyrpSessionSecondaryChannelCluster;
+using _zyr::transport::ZyrtSocketConnector;
+using _zyr::transport::ZyrtTxCtrlEndPoint;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+const Bytes KEY(32, 0x5A);
+const Bytes SESSION_ID(128, 0x11);
+
+class BindingHandler : public _zyr::proto::ZyrpSessionChannelDefaultHandler {
+public:
+    bool canBindTransport(_zyr::proto::ZyrpSessionChannel*, uint16_t, bool, bool, uint16_t, bool, bool) override {
+        return allowBind;
+    }
+    bool allowBind = true;
+};
+
+class ClusterHub : public zyrsesstest::StubSessionHub {
+public:
+    ClusterHub() { properties.setConnectionTimeout(30); }
+    _zyr::proto::ZyrpSessionProperties* getProperties() const override {
+        return const_cast<_zyr::proto::ZyrpSessionProperties*>(&properties);
+    }
+    _zyr::proto::ZyrpSessionChannelHandler* getChannelHandler() const override {
+        return const_cast<BindingHandler*>(&handler);
+    }
+    _zyr::proto::ZyrpSessionProperties properties;
+    BindingHandler handler;
+};
+
+// A TCP listener on 127.0.0.1 and the connections made to it.
+class Listener {
+public:
+    Listener() {
+        _fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(_fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+        ::listen(_fd, 8);
+        socklen_t size = sizeof(a);
+        ::getsockname(_fd, reinterpret_cast<sockaddr*>(&a), &size);
+        port = ntohs(a.sin_port);
+    }
+    ~Listener() { ::close(_fd); }
+    // The accepting end of a new connection, and the requesting end.
+    std::pair<ZyrtTxCtrlEndPoint*, ZyrtTxCtrlEndPoint*> pair() {
+        const int client = ZyrtSocketConnector::connect("127.0.0.1", port, ZyrtSocketConnector::deadlineIn(30));
+        const int server = ::accept4(_fd, nullptr, nullptr, SOCK_CLOEXEC);
+        return {ZyrtTxCtrlEndPoint::createWithSocket(server), ZyrtTxCtrlEndPoint::createWithSocket(client)};
+    }
+    ZyrtTxCtrlEndPoint* accept() { return ZyrtTxCtrlEndPoint::createWithSocket(::accept4(_fd, nullptr, nullptr, 0)); }
+    uint16_t port;
+
+private:
+    int _fd;
+};
+
+struct Proof {
+    Bytes encrypted = Bytes(256);
+    Bytes mac = Bytes(128);
+};
+
+// The requesting side's proof for a channel index under KEY.
+Proof proofFor(uint16_t index) {
+    ZyrpSessionSecondaryChannelAuthenticationHandler requesting;
+    requesting.setup(KEY.data(), KEY.size(), SESSION_ID.size());
+    Proof p;
+    uint64_t e = p.encrypted.size(), m = p.mac.size();
+    requesting.queryMessageAuthenticationCode(index, p.encrypted.data(), &e, p.mac.data(), &m);
+    p.encrypted.resize(e);
+    p.mac.resize(m);
+    return p;
+}
+
+class SecondaryChannelCluster : public ::testing::Test {
+protected:
+    // A cluster of the side with channels on the listener's port, fixed and
+    // keyed.
+    std::unique_ptr<ZyrpSessionSecondaryChannelCluster> cluster(bool server, size_t channels,
+                                                                bool outOfOrderHeaderMessaging = false) {
+        if (!primaryTep) {
+            auto ends = listener.pair();
+            primaryTep = ends.first;
+            delete ends.second;
+            primary.reset(ZyrpSessionPrimaryChannel::createInstance(primaryTep, &hub, server));
+        }
+        std::unique_ptr<ZyrpSessionSecondaryChannelCluster> c(ZyrpSessionSecondaryChannelCluster::createInstance(
+            SESSION_ID.data(), SESSION_ID.size(), server, primary.get(), outOfOrderHeaderMessaging, 0, nullptr, nullptr,
+            nullptr));
+        for (size_t i = 0; i < channels; ++i)
+            c->addChannel(listener.port, true, false, 0, false, false, "127.0.0.1", &hub);
+        c->fixChannels();
+        c->setupAuthenticationHandler(KEY.data(), KEY.size());
+        return c;
+    }
+    // Offers a new accepted connection with the proof; what the cluster
+    // answers: "bound", the MAC text, or the exception's kind.
+    std::string offer(ZyrpSessionSecondaryChannelCluster& c, uint16_t index, const Proof& p) {
+        auto ends = listener.pair();
+        std::unique_ptr<ZyrtTxCtrlEndPoint> requesting(ends.second);
+        std::unique_ptr<ZyrtTxCtrlEndPoint> accepted(ends.first);
+        try {
+            if (c.bindTransport(accepted.get(), index, p.encrypted.data(), p.encrypted.size(), p.mac.data(),
+                                p.mac.size(), nullptr)) {
+                accepted.release();  // the channel's now
+                return "bound";
+            }
+            return "false";
+        } catch (const ZyrpSecondaryChannelBindException& e) {
+            return e.isAlreadyShutdown() ? "refused:shut-down" : "refused";
+        } catch (const ZyrpException& e) {
+            return e.getMessages();
+        } catch (const sefo::_rt::SefoIllegalArgumentException&) {
+            return "IAE";
+        } catch (const sefo::_rt::SefoIllegalStateException&) {
+            return "ISE";
+        }
+    }
+
+    Listener listener;
+    ClusterHub hub;
+    ZyrtTxCtrlEndPoint* primaryTep = nullptr;
+    std::unique_ptr<ZyrpSessionPrimaryChannel> primary;
+};
+
+}  // namespace
+
+TEST_F(SecondaryChannelCluster, AcceptedConnectionBindsOnlyToTheChannelItsProofNames) {
+    auto c = cluster(true, 2);
+    EXPECT_EQ(offer(*c, 2, proofFor(1)), "MAC is invalid.");
+    EXPECT_EQ(offer(*c, 2, Proof{proofFor(2).encrypted, {}}), "IAE");  // no MAC, no channel
+    EXPECT_FALSE(c->getChannel(0)->isBound());
+    EXPECT_FALSE(c->getChannel(1)->isBound());
+
+    EXPECT_EQ(offer(*c, 2, proofFor(2)), "bound");
+    EXPECT_FALSE(c->getChannel(0)->isBound());
+    EXPECT_TRUE(c->getChannel(1)->isBound());
+    // Index 0: the first channel that fits, with that channel's proof.
+    EXPECT_EQ(offer(*c, 0, proofFor(1)), "bound");
+    EXPECT_TRUE(c->getChannel(0)->isBound());
+    EXPECT_EQ(offer(*c, 0, proofFor(1)), "refused");  // every channel is taken
+    EXPECT_EQ(c->countChannelsEstablished(), 0u);     // bound, not yet set up
+}
+
+TEST_F(SecondaryChannelCluster, RefusalsTellALateConnectionFromAWrongOne) {
+    auto c = cluster(true, 1);
+    hub.handler.allowBind = false;
+    EXPECT_EQ(offer(*c, 1, proofFor(1)), "refused");
+    hub.handler.allowBind = true;
+    c->shutdownAllChannels(true, false);
+    EXPECT_EQ(offer(*c, 1, proofFor(1)), "refused:shut-down");
+}
+
+TEST_F(SecondaryChannelCluster, TheListIsFixedBeforeBindingAndNotAfter) {
+    auto c = cluster(true, 1);
+    EXPECT_THROW(c->addChannel(listener.port, true, false, 0, false, false, "", &hub),
+                 sefo::_rt::SefoIllegalStateException);
+    std::unique_ptr<ZyrpSessionSecondaryChannelCluster> open(ZyrpSessionSecondaryChannelCluster::createInstance(
+        SESSION_ID.data(), SESSION_ID.size(), true, primary.get(), false, 0, nullptr, nullptr, nullptr));
+    EXPECT_EQ(offer(*open, 1, proofFor(1)), "ISE");
+    EXPECT_TRUE(open->isTransportClosedAllChannels());
+    EXPECT_THROW(c->getChannel(1), sefo::_rt::SefoIllegalStateException);
+}
+
+TEST_F(SecondaryChannelCluster, MaximumDegreeCountsThePrimaryChannel) {
+    // Every channel connects to a port where nothing listens and ends.
+    uint16_t closed;
+    {
+        Listener gone;
+        closed = gone.port;
+    }
+    const struct {
+        int32_t degree;
+        size_t started;
+    } cases[] = {{4, 3}, {1, 0}, {0, 5}, {-1, 5}};
+    for (const auto& k : cases) {
+        auto c = cluster(false, 0);
+        std::unique_ptr<ZyrpSessionSecondaryChannelCluster> requesting(
+            ZyrpSessionSecondaryChannelCluster::createInstance(SESSION_ID.data(), SESSION_ID.size(), false,
+                                                               primary.get(), false, 0, nullptr, nullptr, nullptr));
+        for (int i = 0; i < 5; ++i) requesting->addChannel(closed, true, false, 0, false, false, "127.0.0.1", &hub);
+        requesting->fixChannels();
+        requesting->startAllChannels(false, k.degree);
+        requesting->_join();
+        size_t ran = 0;
+        for (size_t i = 0; i < 5; ++i) ran += requesting->getChannel(i)->__isFinished() ? 1 : 0;
+        EXPECT_EQ(ran, k.started) << k.degree;
+        EXPECT_EQ(requesting->countChannelsEstablished(), 0u);
+    }
+}
+
+// The requesting side's handshake against an accepting peer that checks the
+// proof and answers with the given error reason.
+TEST_F(SecondaryChannelCluster, ChannelTheAcceptingSideRefusedIsNotEstablished) {
+    auto c = cluster(false, 1);
+    ZyrpSessionSecondaryChannelAuthenticationHandler accepting;
+    accepting.setup(KEY.data(), KEY.size(), SESSION_ID.size());
+    auto peer = std::async(std::launch::async, [&] {
+        std::unique_ptr<ZyrtTxCtrlEndPoint> tep(listener.accept());
+        std::unique_ptr<_zyr::proto::msg::ZyrpWelcomeMessage> welcome(
+            _zyr::proto::msg::ZyrpWelcomeMessage::createInstance(false));
+        welcome->_fix2send();
+        tep->sendWelcome(welcome.get());
+        _zyr::proto::msg::ZyrpHelloMessage* hello = nullptr;
+        tep->receiveHello(&hello);
+        std::string verdict = "no hello";
+        if (hello != nullptr) {
+            try {
+                accepting.validateMessageAuthenticationCode(
+                    hello->getSecondaryChannelRequestChannelIndex(), hello->getSecondaryChannelRequestEncryptedPtr(),
+                    hello->getSecondaryChannelRequestEncryptedLength(), hello->getSecondaryChannelRequestMacPtr(),
+                    hello->getSecondaryChannelRequestMacLength());
+                verdict = "proof holds for " + std::to_string(hello->getSecondaryChannelRequestChannelIndex());
+            } catch (const sefo::_rt::SefoException& e) {
+                verdict = e.getMessages();
+            }
+            tep->helloOnNotified(hello);
+        }
+        std::unique_ptr<_zyr::proto::msg::ZyrpResponseMessage> response(
+            _zyr::proto::msg::ZyrpResponseMessage::createInstance(false));
+        response->setError(0xBFF5);
+        response->_fix2send();
+        tep->sendResp(response.get());
+        return verdict;
+    });
+    uint16_t reason = 0;
+    try {
+        c->getChannel(0)->___start();
+    } catch (const ZyrpException& e) {
+        reason = e.getReason();
+    }
+    EXPECT_EQ(peer.get(), "proof holds for 1");
+    EXPECT_EQ(reason, 0xBFF5);
+    EXPECT_FALSE(c->getChannel(0)->isEstablished());
+    EXPECT_FALSE(c->getChannel(0)->isConnected());
+    EXPECT_EQ(c->countChannelsEstablished(), 0u);
+}
