@@ -9,9 +9,13 @@ namespace _zyr::node {
 class ZyrnProperties;
 }
 
+namespace _zyr::driver::_session {
+class VuriSessionDriver;
+}
+
 namespace _zyr::driver {
 
-class VuriSessionDriver;
+using _session::VuriSessionDriver;
 class VuriStringConverter;
 
 // The settings of one driver half, made once by _setup from the endpoint's

@@ -11,6 +11,7 @@ class ZyrpHostnameResolutionEventListener;
 
 namespace _zyr::node {
 
+class ZyrnEndPoint;
 class ZyrnInitiatorProperties;
 class ZyrnProperties;
 
@@ -52,6 +53,15 @@ public:
     static void recordApplicationStatistics(const ZyrnProperties& properties, uint16_t exitCode,
                                             const std::string& proto, const std::string& local,
                                             const std::string& foreign, bool stripPort);
+
+    // Acts on the last signal caught: an application signal (SIGINT,
+    // SIGTERM, SIGUSR1) aborts the endpoint once with 0x9FFD, a
+    // resource-limit signal (SIGXCPU, SIGXFSZ, SIGUSR2) with 0xBFF9, SIGWINCH
+    // flushes the progress line, and SIGHUP ends the process with the
+    // signal's default action. The endpoint may be null.
+    static void checkSignal(ZyrnEndPoint* endPoint);
+    // The abort reason a pending signal asks for, 0 for none; changes nothing.
+    static uint16_t checkReasonBySignal();
 };
 
 }  // namespace _zyr::node

@@ -16,6 +16,8 @@ public:
     virtual ~ZyrpSessionHub() = default;
 
     virtual bool isEstablished() const = 0;
+    // Whether the peer's authentication answer was refused.
+    virtual bool isAuthenticationFailed() const { return false; }
     // The version byte known at each stage of the handshake.
     virtual bool hasValidatedProtocolVersion() const = 0;
     virtual uint8_t getValidatedProtocolVersion() const = 0;

@@ -9,7 +9,7 @@
 #include "sefo/rt/SefoNullPointerException.h"
 
 using _zyr::driver::VuriProperties;
-using _zyr::driver::VuriSessionDriver;
+using _zyr::driver::_session::VuriSessionDriver;
 using _zyr::node::ZyrnProperties;
 
 namespace {
@@ -35,6 +35,10 @@ public:
     bool isUsingSessionSecurity() const override { return true; }
     bool isAvailableForInteraction() const override { return true; }
     bool isUsingPrivilegeSeparation() const override { return false; }
+    bool isUserDirecotryFallbackAvailable() const override { return false; }
+    bool isServer() const override { return false; }
+    void queryTransportEndPointDescription(std::string&, std::string&, std::string&) const override {}
+    void queryLoginUsernameDescription(std::string&) const override {}
 };
 
 TEST(VuriProperties, SetupCopiesSettingsAndRoundsBlockSizes) {

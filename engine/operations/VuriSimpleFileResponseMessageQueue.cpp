@@ -1,0 +1,104 @@
+#include "engine/operations/VuriSimpleFileResponseMessageQueue.h"
+
+#include "engine/protocol/messages/ZyrpMultipleFileResponseMessage.h"
+#include "engine/protocol/messages/ZyrpSingleFileResponseMessage.h"
+#include "engine/runtime/ZyrException.h"
+#include "sefo/_std/log.h"
+
+namespace _zyr::driver::_session::q {
+
+using _zyr::proto::msg::ZyrpMultipleFileResponseMessage;
+using _zyr::proto::msg::ZyrpSingleFileResponseMessage;
+
+namespace {
+constexpr const char* CLAZZ = "_zyr::driver::_session::q::VuriSimpleFileResponseMessageQueue";
+
+uint8_t flagsOf(uint16_t reason) {
+    return reason == 0 ? VuriSimpleFileResponseMessageQueue::FLAG_ACCEPTED_
+                       : VuriSimpleFileResponseMessageQueue::FLAG_REJECTED_;
+}
+}  // namespace
+
+VuriSimpleFileResponseMessageQueue::VuriSimpleFileResponseMessageQueue() = default;
+
+VuriSimpleFileResponseMessageQueue::~VuriSimpleFileResponseMessageQueue() {
+    delete _bundle;
+    _bundle = nullptr;
+}
+
+bool VuriSimpleFileResponseMessageQueue::offer(uint32_t fileSequence, uint16_t reason, bool flush) {
+    if (isFull()) return false;
+    ZyrpSingleFileResponseMessage* single = _createResponse(fileSequence, reason, flush);
+    if (single != nullptr) {
+        _addBytes(single->_length());
+        _push(single);
+    }
+    return true;
+}
+
+void VuriSimpleFileResponseMessageQueue::_flushBuffered() {
+    if (_bundle == nullptr) return;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "flush_buffered %zu bytes/%zu requests ...",
+                  static_cast<size_t>(_bundle->_length()), static_cast<size_t>(_bundle->getNumberOfFileResponses()));
+    _push(_bundle);
+    _bundle = nullptr;
+}
+
+bool VuriSimpleFileResponseMessageQueue::_bundleIsFull() {
+    return _bundle->_length() >= _maximumSize() || _bundle->getNumberOfFileResponses() >= _maximumNumber();
+}
+
+void VuriSimpleFileResponseMessageQueue::_addResponse(ZyrpMultipleFileResponseMessage& bundle, uint32_t fileSequence,
+                                                      uint16_t reason) {
+    const uint32_t before = bundle._length();
+    bundle.setFileSequence(fileSequence);
+    bundle.setResponseFlags(flagsOf(reason));
+    if (reason != 0) bundle.setError(reason);
+    bundle.fixFileResponse();
+    const uint32_t after = bundle._length();
+    _addBytes(after > before ? after - before : 0);
+}
+
+ZyrpSingleFileResponseMessage* VuriSimpleFileResponseMessageQueue::_createSingleResponseMessage(uint32_t fileSequence,
+                                                                                                uint16_t reason) {
+    ZyrpSingleFileResponseMessage* single = ZyrpSingleFileResponseMessage::createInstance(fileSequence);
+    single->setAfterSignal(_isSignaled());
+    single->setFlags(flagsOf(reason));
+    if (reason != 0) single->setError(reason);
+    return single;
+}
+
+ZyrpSingleFileResponseMessage* VuriSimpleFileResponseMessageQueue::_createResponse(uint32_t fileSequence,
+                                                                                  uint16_t reason, bool flush) {
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "create_resp_msg seq=%u, reason=%u, flush=%d ...", fileSequence, reason,
+                  flush ? 1 : 0);
+    if (_bundle != nullptr) {
+        if (!_bundleIsFull()) {
+            _addResponse(*_bundle, fileSequence, reason);
+            if (_bundleIsFull() || flush) _flushBuffered();
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "create_resp_msg done [push_into_multi].");
+            return nullptr;
+        }
+        _flushBuffered();
+    }
+    if (fileSequence == 0) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "create_resp_msg done [push_into_multi].");
+        return nullptr;
+    }
+    if (flush) {
+        ZyrpSingleFileResponseMessage* single = _createSingleResponseMessage(fileSequence, reason);
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "create_resp_msg done [single].");
+        return single;
+    }
+    if (_bundle != nullptr) throw _zyr::_rt::ZyrException(CLAZZ, __LINE__);
+    std::unique_ptr<ZyrpMultipleFileResponseMessage> bundle(ZyrpMultipleFileResponseMessage::createInstance());
+    bundle->setAfterSignal(_isSignaled());
+    const uint32_t empty = bundle->_length();
+    _addResponse(*bundle, fileSequence, reason);
+    _addBytes(empty);
+    _bundle = bundle.release();
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "create_resp_msg done [new_multi].");
+    return nullptr;
+}
+
+}  // namespace _zyr::driver::_session::q

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "engine/operations/ZyrnApplicationStatistics.h"
+#include "engine/operations/ZyrnPoint.h"
+#include "engine/runtime/ZyrInterProcessSharedData.h"
+
+namespace _zyr::transport {
+class ZyrtTxCtrlEndPoint;
+}
+namespace _zyr::proto {
+class ZyrpSessionIdentifier;
+}
+
+namespace _zyr::node {
+
+// The base of every concrete operation endpoint: the point, the record of
+// this run, the post-operation hooks in the order the endpoints drive them,
+// and the service-registration lock that the session registry takes while
+// it finds or removes the endpoint (many shared holders or one exclusive).
+class ZyrnEndPoint : public ZyrnPoint, public _zyr::ipc::ZyrInterProcessSharedData {
+public:
+    ZyrnEndPoint() = default;
+    explicit ZyrnEndPoint(_zyr::driver::VuriInitiator* initiator) : ZyrnPoint(initiator) {}
+    explicit ZyrnEndPoint(_zyr::driver::VuriResponder* responder) : ZyrnPoint(responder) {}
+    ~ZyrnEndPoint() override;
+
+    virtual bool isInitiator() const { return _getInitiator() != nullptr; }
+    virtual bool isResponder() const { return _getResponder() != nullptr; }
+    virtual void notifyKelvCongestionMode(const std::string& mode) = 0;
+    virtual void performPrivilegeSeparation() = 0;
+    virtual void performSessionNegotiationAfterPrivilegeSeparation() = 0;
+    virtual void revertPrivilegeSeparation() = 0;
+    virtual void createPerformProcessSeparation(int& result) = 0;
+    virtual void onProcessSeparationFinished() = 0;
+    virtual void waitForProcessTerminated() = 0;
+    virtual void unbindTransport() = 0;
+    virtual void closeTransport() = 0;
+    virtual bool isTransportClosed() = 0;
+    virtual const _zyr::proto::ZyrpSessionIdentifier* getSessionIdentifier() const = 0;
+    virtual void waitForTransportBoundOnSecondaryChannelCluster() = 0;
+    virtual void bindTransportOnSecondaryChannels(_zyr::transport::ZyrtTxCtrlEndPoint* endPoint, uint16_t index,
+                                                  void* encrypted, size_t encryptedLength, void* mac,
+                                                  size_t macLength) = 0;
+    virtual void setupBoundTransportOnSecondaryChannels(uint16_t index) = 0;
+    virtual void _generateApplicationStatistics(bool statisticsOnly) = 0;
+    virtual void _recordApplicationStatistics() = 0;
+    virtual void _callback(const std::string& user, const std::string& home, const std::string& pwd) = 0;
+    virtual bool _recordAppStatOnFlushTransportStatistics() const = 0;
+    virtual void _onStartCalled() { _startCalled = true; }
+    virtual void _onPostOperationPerformed() = 0;
+    // Marks the operation performed, fills and records its statistics as
+    // the endpoint asks, then runs the callback script.
+    virtual void _onPostOperationPerformed(const std::string& user, const std::string& home, const std::string& pwd);
+    virtual void _onPostProcessSeparationPerformed() { _processSeparationPerformed = true; }
+    virtual void _onPostPrivilegeSeparationPerformed() { _privilegeSeparationPerformed = true; }
+    virtual void _onPostPrivilegeSeparationReverted() { _privilegeSeparationReverted = true; }
+    virtual void _onPostTransportStatisticsFlushed() { _transportStatisticsFlushed = true; }
+    virtual void _onPostApplicationStatisticsRecorded() { _applicationStatisticsRecorded = true; }
+
+    void queryStatistics(ZyrnPointStatistics& statistics) const override { ZyrnPoint::queryStatistics(statistics); }
+
+    // The registration lock. The exclusive try is false while shared holds
+    // exist, the shared try while the exclusive hold exists; a second
+    // exclusive hold and an unlock without its hold throw
+    // SefoIllegalStateException.
+    bool servReg_tryLockEx();
+    void servReg_unlockEx();
+    bool servReg_tryLockShared();
+    void servReg_unlockShared();
+
+    bool _isStartCalled() const { return _startCalled; }
+    bool _isOperationPerformed() const { return _operationPerformed; }
+    bool _isProcessSeparationPerformed() const { return _processSeparationPerformed; }
+    bool _isPrivilegeSeparationPerformed() const { return _privilegeSeparationPerformed; }
+    bool _isPrivilegeSeparationReverted() const { return _privilegeSeparationReverted; }
+    bool _isApplicationStatisticsRecorded() const { return _applicationStatisticsRecorded; }
+    bool _isTransportStatisticsFlushed() const { return _transportStatisticsFlushed; }
+    void _setRecordApplicationStatisticsAfterPSReverted(bool on) { _recordApplicationStatisticsAfterPSReverted = on; }
+    bool _isRecordApplicationStatisticsAfterPSReverted() const { return _recordApplicationStatisticsAfterPSReverted; }
+
+protected:
+    ZyrnApplicationStatistics& _applicationStatistics() { return _record; }
+
+private:
+    ZyrnApplicationStatistics _record;
+    bool _startCalled = false;
+    bool _operationPerformed = false;
+    bool _processSeparationPerformed = false;
+    bool _privilegeSeparationPerformed = false;
+    bool _privilegeSeparationReverted = false;
+    bool _applicationStatisticsRecorded = false;
+    bool _transportStatisticsFlushed = false;
+    bool _recordApplicationStatisticsAfterPSReverted = false;
+    std::mutex _registrationLock;
+    bool _exclusiveRegistration = false;
+    uint32_t _sharedRegistrations = 0;
+};
+
+}  // namespace _zyr::node

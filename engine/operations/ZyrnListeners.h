@@ -1,0 +1,77 @@
+#pragma once
+
+namespace _zyr::proto::interaction::listener {
+class ZyrpAuthenticationEventListener;
+class ZyrpConnectionEventListener;
+class ZyrpHostnameResolutionEventListener;
+class ZyrpSessionEventListener;
+class ZyrpMessageEventListener;
+class ZyrpOperationEventListener;
+}  // namespace _zyr::proto::interaction::listener
+namespace _zyr::transport {
+class ZyrtSocketUtilStatisticsListener;
+class ZyrtKelvUtilStatisticsListener;
+class ZyrtWebSocketUtilStatisticsListener;
+}  // namespace _zyr::transport
+
+namespace _zyr::node {
+
+class ZyrnApplicationStatisticsListener;
+
+// The listeners handed to an operation endpoint; borrowed, any may be null.
+class ZyrnListeners {
+public:
+    using AuthenticationListener = _zyr::proto::interaction::listener::ZyrpAuthenticationEventListener;
+    using ConnectionListener = _zyr::proto::interaction::listener::ZyrpConnectionEventListener;
+    using HostnameResolutionListener = _zyr::proto::interaction::listener::ZyrpHostnameResolutionEventListener;
+    using SessionListener = _zyr::proto::interaction::listener::ZyrpSessionEventListener;
+    using MessageListener = _zyr::proto::interaction::listener::ZyrpMessageEventListener;
+    using OperationListener = _zyr::proto::interaction::listener::ZyrpOperationEventListener;
+    using SocketStatisticsListener = _zyr::transport::ZyrtSocketUtilStatisticsListener;
+    using KelvStatisticsListener = _zyr::transport::ZyrtKelvUtilStatisticsListener;
+    using WebSocketStatisticsListener = _zyr::transport::ZyrtWebSocketUtilStatisticsListener;
+
+    ZyrnListeners(AuthenticationListener* authentication, ConnectionListener* connection,
+                  HostnameResolutionListener* hostnameResolution, SessionListener* session, MessageListener* message,
+                  OperationListener* operation, SocketStatisticsListener* socketStatistics,
+                  KelvStatisticsListener* kelvStatistics, WebSocketStatisticsListener* webSocketStatistics,
+                  ZyrnApplicationStatisticsListener* applicationStatistics)
+        : _authentication(authentication),
+          _connection(connection),
+          _hostnameResolution(hostnameResolution),
+          _session(session),
+          _message(message),
+          _operation(operation),
+          _socketStatistics(socketStatistics),
+          _kelvStatistics(kelvStatistics),
+          _webSocketStatistics(webSocketStatistics),
+          _applicationStatistics(applicationStatistics) {}
+    ZyrnListeners(const ZyrnListeners&) = default;
+    ZyrnListeners& operator=(const ZyrnListeners&) = default;
+    virtual ~ZyrnListeners() = default;
+
+    AuthenticationListener* getAuthenticationEventListener() const { return _authentication; }
+    ConnectionListener* getConnectionEventListener() const { return _connection; }
+    HostnameResolutionListener* getHostnameResolutionEventListener() const { return _hostnameResolution; }
+    SessionListener* getSessionEventListener() const { return _session; }
+    MessageListener* getMessageEventListener() const { return _message; }
+    OperationListener* getOperationEventListener() const { return _operation; }
+    SocketStatisticsListener* getSocketStatisticsListener() const { return _socketStatistics; }
+    KelvStatisticsListener* getKelvStatisticsListener() const { return _kelvStatistics; }
+    WebSocketStatisticsListener* getWebSocketStatisticsListener() const { return _webSocketStatistics; }
+    ZyrnApplicationStatisticsListener* getApplicationStatisticsListener() const { return _applicationStatistics; }
+
+private:
+    AuthenticationListener* _authentication;
+    ConnectionListener* _connection;
+    HostnameResolutionListener* _hostnameResolution;
+    SessionListener* _session;
+    MessageListener* _message;
+    OperationListener* _operation;
+    SocketStatisticsListener* _socketStatistics;
+    KelvStatisticsListener* _kelvStatistics;
+    WebSocketStatisticsListener* _webSocketStatistics;
+    ZyrnApplicationStatisticsListener* _applicationStatistics;
+};
+
+}  // namespace _zyr::node

@@ -1,0 +1,177 @@
+#include "engine/operations/VuriManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "engine/operations/VuriException.h"
+#include "engine/operations/VuriModuleState.h"
+#include "engine/operations/tests/VuriTestManager.h"
+#include "engine/runtime/ZyrpException.h"
+#include "engine/session/ZyrpSessionProperties.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+
+using _zyr::driver::VuriException;
+using _zyr::driver::VuriManager;
+using _zyr::driver::VuriModuleState;
+using vuritest::TestManager;
+
+namespace {
+
+TEST(VuriManager, LoadStateMovesOnlyStepByStepAndCyclesTwice) {
+    TestManager manager;
+    EXPECT_TRUE(manager.isUnloaded());
+    EXPECT_THROW(manager.notifyLoaded(), VuriException);
+    EXPECT_THROW(manager.notifyUnloading(), VuriException);
+    EXPECT_TRUE(manager.isUnloaded());
+    for (int round = 0; round < 2; ++round) {
+        manager.notifyLoading();
+        EXPECT_TRUE(manager.isLoading());
+        EXPECT_THROW(manager.notifyLoading(), VuriException);
+        manager.notifyLoaded();
+        EXPECT_TRUE(manager.isLoaded());
+        manager.notifyUnloading();
+        EXPECT_TRUE(manager.isUnloading());
+        manager.notifyUnloaded();
+        EXPECT_TRUE(manager.isUnloaded());
+    }
+}
+
+TEST(VuriManager, FinFlagsAreRecorded) {
+    TestManager manager;
+    EXPECT_FALSE(manager._isFinReceived());
+    manager.notifyFinReceived();
+    EXPECT_TRUE(manager._isFinReceived());
+    EXPECT_FALSE(manager._isFinSent());
+    manager.notifyFinSent();
+    EXPECT_TRUE(manager._isFinSent());
+}
+
+TEST(VuriManager, TheFirstAbortWinsAndAZeroReasonIsRefused) {
+    TestManager manager;
+    EXPECT_THROW(manager.abort(0), sefo::_rt::SefoIllegalArgumentException);
+    manager.resetAnswer = false;
+    EXPECT_FALSE(manager.abort(0xA001));  // what the reset request answered
+    EXPECT_FALSE(manager.abort(0xA002));  // already under way
+    EXPECT_EQ(manager.getReasonAborting(), 0xA001);
+    EXPECT_EQ(manager.getReason(), 0xA001);
+    EXPECT_EQ(manager.resets, std::vector<uint16_t>{0xA001});
+}
+
+// The reset request reaches the session adapter, whose threads call back
+// into the manager: no lock of the manager may be held meanwhile.
+TEST(VuriManager, TheResetRequestMayCallBackIntoTheManager) {
+    TestManager manager;
+    manager.duringReset = [&] {
+        std::thread other([&] { manager.setAbort(0xBFFC); });
+        other.join();
+        manager.completeAbort(0xA001);
+        EXPECT_FALSE(manager.abort(0xA002));
+    };
+    EXPECT_TRUE(manager.abort(0xA001));
+    EXPECT_EQ(manager.abortsSet, 1);
+    EXPECT_EQ(manager.abortsCompleted, 1);
+    EXPECT_EQ(manager.getAbortReason(), 0xBFFC);
+}
+
+TEST(VuriManager, AProtocolFailureOfTheResetBecomesADriverFailure) {
+    TestManager manager;
+    manager.duringReset = [] { throw _zyr::proto::ZyrpException("X", 1, uint16_t{0xB002}); };
+    try {
+        manager.abort(0xA001);
+        FAIL() << "no exception";
+    } catch (const VuriException& e) {
+        EXPECT_EQ(e.getReason(), 0);
+        EXPECT_NE(std::string(e.what()).find("ZyrpException"), std::string::npos) << e.what();
+    }
+}
+
+TEST(VuriManager, CompletingOrImposingAnAbortKeepsTheFirstReasonAndReportsFailure) {
+    TestManager manager;
+    manager._setReason(0x1234);
+    manager.completeAbort(0xA001);
+    EXPECT_EQ(manager.getReason(), 0x1234);
+    EXPECT_EQ(manager.getAbortReason(), 0xA001);
+    EXPECT_EQ(manager.failures, std::vector<uint16_t>{0});
+    manager.setAbort(0xBFFC);
+    EXPECT_EQ(manager.getAbortReason(), 0xA001);
+    EXPECT_EQ(manager.abortsSet, 1);
+    manager.setAbort(0);
+    manager.completeAbort(0);
+    EXPECT_EQ(manager.failures.size(), 2u);
+}
+
+TEST(VuriManager, ExactlyOneCallerClaimsTheFinishing) {
+    TestManager manager;
+    std::atomic<int> winners{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i) threads.emplace_back([&] { winners += manager.claimFinishing() ? 1 : 0; });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(winners.load(), 1);
+}
+
+TEST(VuriManager, SetupReadsTheSessionForEachSide) {
+    std::unique_ptr<_zyr::proto::ZyrpSessionProperties> properties(_zyr::proto::ZyrpSessionProperties::createInstance(1));
+    properties->setUsername("alice");
+    properties->setUserHomeDirectory("/home/alice");
+    properties->setWorkingDirectory("/home/alice/work");
+    properties->setUnixUserPermission(1000, 1000, 0, nullptr, false, "alice");
+    properties->setApplyUserPermission(true);
+    {
+        vuritest::TestSessionDriver driver(properties.get(), nullptr);
+        TestManager client;
+        client.setup(&driver);
+        EXPECT_EQ(client.getCurrentDirectory(), "/home/alice/work");
+        EXPECT_EQ(client.getUsername(), "");
+        EXPECT_EQ(client.getTransportEndPointProto(), "TCP");
+        EXPECT_EQ(client.getLoginUsername(), "login");
+        EXPECT_TRUE(client.hasAccessRightsToken());
+    }
+    vuritest::TestSessionDriver driver(properties.get(), nullptr);
+    driver.server = true;
+    TestManager server;
+    server.setup(&driver);
+    EXPECT_EQ(server.getUsername(), "alice");
+    EXPECT_EQ(server.getHomeDirectory(), "/home/alice");
+    EXPECT_FALSE(server.supportsOperationModuleControl());  // version 0 offers nothing
+    EXPECT_FALSE(server.notifyModuleFinishedNormally(1));
+}
+
+TEST(VuriManager, BindingTakesOneAdapter) {
+    TestManager manager;
+    EXPECT_THROW(manager.bind(nullptr), sefo::_rt::SefoNullPointerException);
+}
+
+TEST(VuriModuleState, TransitionsFollowTheModuleLife) {
+    using S = VuriModuleState;
+    struct Case {
+        std::vector<S::MODULE_STATE> path;
+        S::MODULE_STATE refused;
+    };
+    const Case cases[] = {
+        {{}, S::MODULE_STATE_WAITING_},
+        {{}, S::MODULE_STATE_FINISHED_},
+        {{S::MODULE_STATE_PAUSED_}, S::MODULE_STATE_FINISHED_},
+        {{S::MODULE_STATE_PAUSED_}, S::MODULE_STATE_PAUSED_},
+        {{S::MODULE_STATE_PERFORMING_, S::MODULE_STATE_FINISHED_}, S::MODULE_STATE_PERFORMING_},
+    };
+    for (const Case& c : cases) {
+        VuriModuleState state;
+        for (S::MODULE_STATE s : c.path) state.notifyState(s);
+        const S::MODULE_STATE before = state._getState();
+        EXPECT_THROW(state.notifyState(c.refused), VuriException);
+        EXPECT_EQ(state._getState(), before);
+    }
+    VuriModuleState state;
+    for (S::MODULE_STATE s : {S::MODULE_STATE_PERFORMING_, S::MODULE_STATE_PAUSED_, S::MODULE_STATE_PERFORMING_,
+                              S::MODULE_STATE_FINISHED_, S::MODULE_STATE_FINISHED_}) {
+        state.notifyState(s);
+    }
+    EXPECT_TRUE(state.isFinished());
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+#include "engine/operations/VuriRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <vector>
+
+#include "engine/operations/VuriException.h"
+#include "engine/operations/VuriInitiator.h"
+#include "engine/operations/VuriResponder.h"
+#include "engine/operations/VuriStringConverter.h"
+#include "engine/operations/tests/VuriTestManager.h"
+#include "engine/runtime/ZyrpException.h"
+#include "sefo/io/SefoIOException.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoSecurityException.h"
+
+using _zyr::driver::VuriException;
+using _zyr::driver::VuriModuleState;
+using _zyr::driver::VuriRunner;
+using vuritest::TestManager;
+
+namespace {
+
+constexpr const char* TAG = "vuritest::TestRunner";
+
+// A module whose step is scripted by the test; it counts its steps and
+// finishes the run when the script says so.
+class TestRunner : public VuriRunner {
+public:
+    explicit TestRunner(TestManager& manager) { _setManager(&manager); }
+    ~TestRunner() override { join(); }
+
+    void run() override { _runLoop(TAG); }
+    void start() override { _startAs(TAG); }
+    uint8_t perform() override {
+        ++steps;
+        return _performFrame(TAG, 3, state, "Access was refused.", [this] { return step(++workSteps); });
+    }
+    void waitFinished() {
+        join();
+    }
+
+    VuriModuleState state;
+    std::atomic<int> steps{0};
+    std::atomic<int> workSteps{0};
+    std::function<uint8_t(int)> step;
+};
+
+TEST(VuriRunner, WaitingStepsPauseOneThenTwoMillisecondsAndProgressResets) {
+    VuriRunner::Pacer pacer;
+    std::vector<uint32_t> pauses;
+    for (uint8_t result : {2, 2, 2, 0, 2, 1}) pauses.push_back(pacer.next(result));
+    EXPECT_EQ(pauses, (std::vector<uint32_t>{1000, 2000, 2000, 0, 1000, 2000}));
+}
+
+TEST(VuriRunner, AModuleWaitsWhileTheManagerIsNotLoadedAndEndsWhenItsWorkIsDone) {
+    TestManager manager;
+    manager.notifyLoading();
+    TestRunner runner(manager);
+    runner.step = [&](int n) -> uint8_t {
+        if (n < 5) return 0;
+        manager.onModuleFinished(3, 127, runner.state);
+        return 127;
+    };
+    runner.start();
+    // Unloaded steps answer 126 and the module keeps waiting.
+    while (runner.steps.load() < 3) std::this_thread::yield();
+    EXPECT_FALSE(runner.isFinished());
+    EXPECT_TRUE(runner.state.isWaiting());
+    EXPECT_EQ(runner.workSteps, 0);
+    manager.notifyLoaded();
+    runner.waitFinished();
+    EXPECT_TRUE(runner.isFinished());
+    EXPECT_FALSE(runner.isRunning());
+    EXPECT_EQ(runner.workSteps, 5);
+    EXPECT_TRUE(runner.state.isPerforming());
+    ASSERT_EQ(manager.finished.size(), 1u);
+    EXPECT_EQ(manager.finished[0], (std::pair<uint8_t, uint8_t>{3, 127}));
+    EXPECT_EQ(manager.getReason(), 0);
+}
+
+TEST(VuriRunner, AFailingStepAbortsTheHalfWithItsReasonOrAsInternalError) {
+    struct Case {
+        const char* name;
+        std::function<void()> thrower;
+        uint16_t reason;
+    };
+    const Case cases[] = {
+        {"driver reason", [] { throw VuriException("X", 1, uint16_t{0xA001}); }, 0xA001},
+        {"protocol reason", [] { throw _zyr::proto::ZyrpException("X", 1, uint16_t{0xB002}); }, 0xB002},
+        {"driver without reason", [] { throw VuriException("X", 1, uint16_t{0}); }, 0xFFFE},
+        {"another reason", [] { throw VuriException("X", 1, true); }, 0xFFFE},
+        {"I/O", [] { throw sefo::io::SefoIOException("X", 1, std::string("disk")); }, 0xFFFE},
+        {"standard", [] { throw std::runtime_error("odd"); }, 0xFFFE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestManager manager;
+        manager.notifyLoading();
+        manager.notifyLoaded();
+        TestRunner runner(manager);
+        runner.step = [&](int) -> uint8_t {
+            c.thrower();
+            return 0;
+        };
+        runner.start();
+        runner.waitFinished();
+        EXPECT_TRUE(runner.isFinished());
+        EXPECT_EQ(manager.getReasonAborting(), c.reason);
+    }
+}
+
+// A refused access aborts the half with FILE_ACCESS_DENIED; the next step
+// sees the abort and the module reports itself aborted.
+TEST(VuriRunner, ARefusedAccessAbortsAndTheModuleFinishesAborted) {
+    TestManager manager;
+    manager.notifyLoading();
+    manager.notifyLoaded();
+    TestRunner runner(manager);
+    runner.step = [&](int) -> uint8_t { throw sefo::_rt::SefoSecurityException("X", 1, "no"); };
+    runner.start();
+    runner.waitFinished();
+    EXPECT_EQ(manager.getReasonAborting(), 0xA003);
+    ASSERT_EQ(manager.finished.size(), 1u);
+    EXPECT_EQ(manager.finished[0].second, 254);
+}
+
+TEST(VuriRunner, APausedModuleWaitsAndAStopEndsTheLoop) {
+    TestManager manager;
+    manager.notifyLoading();
+    manager.notifyLoaded();
+    TestRunner runner(manager);
+    runner.state.notifyState(VuriModuleState::MODULE_STATE_PAUSED_);
+    runner.step = [](int) -> uint8_t { return 0; };
+    runner.start();
+    while (runner.steps.load() < 3) std::this_thread::yield();
+    runner.stop();
+    runner.waitFinished();
+    EXPECT_TRUE(runner.isFinished());
+    EXPECT_TRUE(runner.state.isPaused());
+    EXPECT_TRUE(manager.finished.empty());
+}
+
+TEST(VuriRunner, HasAbortAsksTheReasons) {
+    EXPECT_FALSE(VuriRunner::hasAbort(nullptr));
+    TestManager manager;
+    EXPECT_FALSE(VuriRunner::hasAbort(&manager));
+    manager._setReason(0x0001);
+    EXPECT_TRUE(VuriRunner::hasAbort(&manager));
+}
+
+class TestInitiator : public _zyr::driver::VuriInitiator {
+public:
+    using VuriInitiator::VuriInitiator;
+    void start() override {}
+    bool abort(uint16_t, bool) override { return false; }
+    void unload() override {}
+    bool isPerforming() const override { return false; }
+    uint16_t getErrorCode() const override { return 0; }
+};
+
+TEST(VuriInitiator, ConversionsNeedAConverterAndAreCounted) {
+    TestInitiator without(nullptr);
+    EXPECT_THROW(delete without.convert("x"), sefo::_rt::SefoIllegalStateException);
+    _zyr::driver::VuriStringConverter converter("UTF8", 0xFDE9);
+    TestInitiator half(&converter);
+    std::unique_ptr<_zyr::proto::ZyrpString> converted(half.convert("name"));
+    EXPECT_EQ(half.invert(*converted), "name");
+    converted.reset(half.convert("other"));
+    _zyr::driver::VuriInitiatorStatistics statistics;
+    half._queryStatistics(statistics);
+    EXPECT_EQ(statistics.counters().conversions, 2u);
+    EXPECT_EQ(statistics.counters().inversions, 1u);
+}
+
+}  // namespace
