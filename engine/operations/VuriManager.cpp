@@ -245,8 +245,7 @@ bool VuriManager::acquireMkdir(const _zyr::_rt::ZyrFile& file, DOC_RJT_REASON& r
     return acquire(*parent, VuriDocumentRoot::DOC_ACC_WRITE_, reason, canonical);
 }
 
-bool VuriManager::_acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason,
-                           bool canonical) {
+bool VuriManager::_acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason, bool canonical) {
     return _checkSessDriver()->acquire(file, kind, reason, canonical);
 }
 

@@ -152,8 +152,7 @@ protected:
     // a UNIX identity, the access-rights token.
     virtual void _setup(_session::VuriSessionDriver* sessionDriver, const VuriProperties& properties,
                         DOC_ACC_TYPE accessType);
-    virtual bool _acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason,
-                          bool canonical);
+    virtual bool _acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason, bool canonical);
     virtual bool _acquire(const _zyr::_rt::ZyrFile& source, const _zyr::_rt::ZyrFile& destination,
                           DOC_RJT_REASON& reason, bool canonical);
     // Binds the session adapter once: null throws SefoNullPointerException,
@@ -178,8 +177,7 @@ private:
     struct Stamp {
         timeval when{};
     };
-    void _move(LOAD_STATE from, LOAD_STATE to, const char* entry, Stamp& stamp, const char* clockFailure,
-               int32_t line);
+    void _move(LOAD_STATE from, LOAD_STATE to, const char* entry, Stamp& stamp, const char* clockFailure, int32_t line);
 
     mutable std::mutex _lock;
     LOAD_STATE _state = LOAD_STATE_UNLOADED_;

@@ -54,8 +54,10 @@ uint8_t VuriSessionDriver::getProtocolVersionRevised() const {
     return _zyr::proto::ZyrpProtocolVersion::getVersionRevised(getProtocolVersion());
 }
 
-#define VURI_PROPERTY_GETTER(Type, Name) \
-    Type VuriSessionDriver::Name() const { return _sessionProperties()->Name(); }
+#define VURI_PROPERTY_GETTER(Type, Name)     \
+    Type VuriSessionDriver::Name() const {   \
+        return _sessionProperties()->Name(); \
+    }
 VURI_PROPERTY_GETTER(bool, isNoApplicationIO)
 VURI_PROPERTY_GETTER(uint32_t, getNoApplicationIONumberOfFiles)
 VURI_PROPERTY_GETTER(uint64_t, getNoApplicationIOFileSize)

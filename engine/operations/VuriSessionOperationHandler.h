@@ -55,8 +55,7 @@ struct VuriSessionSettingsHolder {
 // the abort reason written into the handler's outgoing REQUESTs and
 // RESPONSEs, and the endpoint's listener and question-handler sets, which it
 // owns. Each operation derives its handler from this one.
-class VuriSessionOperationHandler : private VuriSessionSettingsHolder,
-                                    public _zyr::proto::ZyrpSessionOperationHandler {
+class VuriSessionOperationHandler : private VuriSessionSettingsHolder, public _zyr::proto::ZyrpSessionOperationHandler {
 public:
     static constexpr uint32_t OPTION_NO_APPLICATION_IO_ = 0x80000000u;
     static constexpr uint32_t OPTION_VALIDATE_DOC_POINT_IN_CANONICAL_ = 0x20000000u;
@@ -82,8 +81,7 @@ public:
     // the set holds none.
     _zyr::proto::interaction::listener::ZyrpAuthenticationEventListener* getAuthenticationEventListener() const;
     _zyr::proto::interaction::listener::ZyrpConnectionEventListener* getConnectionEventListener() const;
-    _zyr::proto::interaction::listener::ZyrpHostnameResolutionEventListener* getHostnameResolutionEventListener()
-        const;
+    _zyr::proto::interaction::listener::ZyrpHostnameResolutionEventListener* getHostnameResolutionEventListener() const;
     _zyr::proto::interaction::listener::ZyrpMessageEventListener* getMessageEventListener() const;
     _zyr::proto::interaction::listener::ZyrpOperationEventListener* getOperationEventListener() const;
     _zyr::transport::ZyrtSocketUtilStatisticsListener* getSocketStatisticsListener() const;

@@ -21,9 +21,9 @@ struct ZyrnConnectTexts {
 // 0 when none.
 inline int pendingStopSignal() {
     const int signum = _ZYR__STD_SIGNUM;
-    const bool stops = signum > 0 && (_zyr_std_signal_manager_is_app_sig(signum) ||
-                                      _zyr_std_signal_manager_is_rl_sig(signum) ||
-                                      _zyr_std_signal_manager_is_gc_sig(signum));
+    const bool stops =
+        signum > 0 && (_zyr_std_signal_manager_is_app_sig(signum) || _zyr_std_signal_manager_is_rl_sig(signum) ||
+                       _zyr_std_signal_manager_is_gc_sig(signum));
     return stops ? signum : 0;
 }
 

@@ -25,10 +25,9 @@ namespace {
 
 const char* const CLAZZ = "_zyr::node::ZyrnEndPointKelvUtility";
 const char* const LABEL = "for creating connection";
-const ZyrnConnectTexts TEXTS = {
-    CLAZZ, "Error in connecting on a Kelv socket (sock=%d, errno=%d).",
-    "Stop connecting on a Kelv socket by a signal (sock=%d, signum=%d).",
-    "A transport on a Kelv socket connecting was timed out (sock=%d, elapsed=%lld sec)."};
+const ZyrnConnectTexts TEXTS = {CLAZZ, "Error in connecting on a Kelv socket (sock=%d, errno=%d).",
+                                "Stop connecting on a Kelv socket by a signal (sock=%d, signum=%d).",
+                                "A transport on a Kelv socket connecting was timed out (sock=%d, elapsed=%lld sec)."};
 
 using AddressList = std::unique_ptr<struct addrinfo, void (*)(struct addrinfo*)>;
 

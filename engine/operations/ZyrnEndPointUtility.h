@@ -9,9 +9,14 @@ namespace _zyr::proto::interaction::listener {
 class ZyrpHostnameResolutionEventListener;
 }
 
+namespace _zyr::proto {
+class ZyrpSessionProperties;
+}
+
 namespace _zyr::node {
 
 class ZyrnEndPoint;
+class ZyrnHandlers;
 class ZyrnInitiatorProperties;
 class ZyrnProperties;
 
@@ -26,6 +31,23 @@ public:
     static constexpr uint16_t REASON_CONNECTION_FAILURE_ = 0xB002;
 
     virtual ~ZyrnEndPointUtility() = default;
+
+    // New session properties for an operation of the given type, owned by
+    // the caller, with the connection settings, offers and switches of the
+    // initiator set and the user-name and passphrase handlers of handlers
+    // (may be null). A name of an encoding, digest or cipher that the
+    // negotiation does not know throws ZyrnException with the refusal as
+    // cause. isInitiator tells whether the local side drives the operation.
+    static _zyr::proto::ZyrpSessionProperties* createSessionProperties(uint8_t operationType, bool isInitiator,
+                                                                       ZyrnInitiatorProperties& properties,
+                                                                       ZyrnHandlers* handlers);
+    // The initiator's environment-variable modifiers, in order, as the
+    // session's fixed request set.
+    static void loadEnvironmentVariableModifiers(_zyr::proto::ZyrpSessionProperties& session,
+                                                 ZyrnInitiatorProperties& properties);
+    // The application name, when set, as the session's own application name.
+    static void loadApplicationAttributes(_zyr::proto::ZyrpSessionProperties& session,
+                                          const ZyrnProperties& properties);
 
     // Resolves host and port for a TCP stream of any family, telling the
     // listener (may be null) before and after. The resolver's result code;

@@ -37,9 +37,9 @@ const char* orNull(const std::string& text) {
 
 int ZyrnEndPointWebSocketUtility::_connect(
     const std::string& host, uint16_t port, bool secure, bool ignoreCertCNInvalid, bool ignoreCertDateAndTimeInvalid,
-    bool ignoreUnknownCA, bool /*ignoreRevocation*/, const std::string& secureOptions,
-    const std::string& cipherSuites, const std::string& cipherList, const std::string& caFilePath, bool proxyDirect,
-    const std::string& proxy, const std::string& proxyBypassList, uint32_t timeoutSeconds,
+    bool ignoreUnknownCA, bool /*ignoreRevocation*/, const std::string& secureOptions, const std::string& cipherSuites,
+    const std::string& cipherList, const std::string& caFilePath, bool proxyDirect, const std::string& proxy,
+    const std::string& proxyBypassList, uint32_t timeoutSeconds,
     _zyr::proto::interaction::listener::ZyrpHostnameResolutionEventListener* /*resolutionListener*/,
     ZyrpConnectionEventListener* connectionListener, ProxyAuthHandler* proxyAuthHandler) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "connect ws_proxy direct=%d %s %s", proxyDirect ? 1 : 0,
@@ -49,7 +49,8 @@ int ZyrnEndPointWebSocketUtility::_connect(
         secure ? 1 : 0, _toSecureOptionsAsLong(secureOptions), ignoreUnknownCA ? 1 : 0, ignoreUnknownCA ? 1 : 0,
         ignoreCertCNInvalid ? 1 : 0, ignoreCertDateAndTimeInvalid ? 1 : 0, orNull(cipherList), orNull(cipherSuites),
         orNull(caFilePath), orNull(proxy), orNull(proxyBypassList), proxyDirect ? 1 : 0, 0);
-    if (instance == nullptr) ZyrnEndPointUtility::_throwConnectionFailure(CLAZZ, __LINE__, "WebSocket instance failed.");
+    if (instance == nullptr)
+        ZyrnEndPointUtility::_throwConnectionFailure(CLAZZ, __LINE__, "WebSocket instance failed.");
     std::unique_ptr<ws_instance, void (*)(ws_instance*)> held(instance, ws_instance_release);
 
     ZyrpConnectionEvent event;
@@ -82,8 +83,7 @@ int ZyrnEndPointWebSocketUtility::_connect(
 }
 
 int ZyrnEndPointWebSocketUtility::__connect(ws_instance* instance, const char* host, uint16_t port,
-                                            uint32_t /*timeoutSeconds*/, ProxyAuthHandler* proxyAuthHandler,
-                                            int* err) {
+                                            uint32_t /*timeoutSeconds*/, ProxyAuthHandler* proxyAuthHandler, int* err) {
     // The transport makes the connection in one call, within its own limit.
     const int sock = ws_connect(instance, host, port, _zyr_node_websock_set_id_pw_callback, proxyAuthHandler);
     if (sock >= 0) return sock;

@@ -38,9 +38,7 @@ public:
         ++steps;
         return _performFrame(TAG, 3, state, "Access was refused.", [this] { return step(++workSteps); });
     }
-    void waitFinished() {
-        join();
-    }
+    void waitFinished() { join(); }
 
     VuriModuleState state;
     std::atomic<int> steps{0};

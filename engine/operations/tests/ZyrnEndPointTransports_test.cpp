@@ -89,8 +89,8 @@ TEST_F(ZyrnEndPointTransportsTest, ProxyCredentialsStayOutOfTheLog) {
 
 TEST_F(ZyrnEndPointTransportsTest, AWebSocketConnectToARefusedPortEndsInTheConnectionFailureReason) {
     try {
-        ZyrnEndPointWebSocketUtility::_connect("127.0.0.1", 1, false, false, false, false, false, "", "", "", "",
-                                               true, "", "", 5, nullptr, nullptr, nullptr);
+        ZyrnEndPointWebSocketUtility::_connect("127.0.0.1", 1, false, false, false, false, false, "", "", "", "", true,
+                                               "", "", 5, nullptr, nullptr, nullptr);
         FAIL() << "connected";
     } catch (const _zyr::node::ZyrnException& e) {
         EXPECT_NE(std::string(e.what()).find("connect failed."), std::string::npos) << e.what();
@@ -126,8 +126,7 @@ TEST_F(ZyrnEndPointTransportsTest, AKelvConnectionIsMadeToTheLogicalPortOverTheK
         try {
             sock = ZyrnEndPointKelvUtility::_connect("127.0.0.1", logicalPort, 10, kelvPort, "fair", 1 << 20, 1 << 20,
                                                      -2, false, 0, -1, nullptr, nullptr);
-        } catch (...) {
-        }
+        } catch (...) {}
         acceptor.join();
         if (sock < 0) return 12;
         if (accepted < 0) return 13;
