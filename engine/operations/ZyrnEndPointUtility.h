@@ -49,6 +49,22 @@ public:
     static void loadApplicationAttributes(_zyr::proto::ZyrpSessionProperties& session,
                                           const ZyrnProperties& properties);
 
+    // Display names of what a session negotiated, for its statistics
+    // record; each is empty without properties. The user name ("anonymous"
+    // when none) with the authentication module in brackets; the transfer
+    // encoding; the cipher transformation ("None" without one); the digest
+    // with its uses in brackets (MAC when the session uses security, chunk
+    // and file digests) and, when the extended record is asked for, the
+    // block and key sizes and the MAC algorithm (empty: refused); the
+    // compression level and what it covers ("None" without compression).
+    // A value that cannot be named gives "Unknown" and a log line.
+    static std::string getUsername(_zyr::proto::ZyrpSessionProperties* properties);
+    static std::string getTransportCharEncodingName(_zyr::proto::ZyrpSessionProperties* properties);
+    static std::string getCipherName(_zyr::proto::ZyrpSessionProperties* properties);
+    static std::string getMessageDigestName(_zyr::proto::ZyrpSessionProperties* properties, bool usingSecurity,
+                                            const std::string& macAlgorithm, bool chunkDigest, bool fileDigest);
+    static std::string getCompressionSpec(_zyr::proto::ZyrpSessionProperties* properties);
+
     // Resolves host and port for a TCP stream of any family, telling the
     // listener (may be null) before and after. The resolver's result code;
     // the list is the caller's to free.

@@ -104,9 +104,9 @@ TEST(ZyrnEndPointUtilitySessionPropertiesTest, InitiatorSettingsReachTheSessionP
          },
          [](auto& s) {
              return std::to_string(s.isRequireServerCertSecurity()) +
-                    std::to_string(s.isRejectFallbackServerCertSecurity()) +
-                    std::to_string(s.isIgnoreCertCNInvalid()) + std::to_string(s.isIgnoreCertDateAndTimeInvalid()) +
-                    std::to_string(s.isOCSPRevocationEnabled()) + " " + std::to_string(s.getStrictHostKeyChecking());
+                    std::to_string(s.isRejectFallbackServerCertSecurity()) + std::to_string(s.isIgnoreCertCNInvalid()) +
+                    std::to_string(s.isIgnoreCertDateAndTimeInvalid()) + std::to_string(s.isOCSPRevocationEnabled()) +
+                    " " + std::to_string(s.getStrictHostKeyChecking());
          },
          "10101 2"},
         {"authentication",
@@ -128,9 +128,9 @@ TEST(ZyrnEndPointUtilitySessionPropertiesTest, InitiatorSettingsReachTheSessionP
          [](auto& s) {
              return bytes(s, &ZyrpSessionProperties::getNumberOfCharacterTransferEncodings,
                           [&](uint64_t i) { return s.getCharacterTransferEncoding(i); }) +
-                    "/ " +
-                    bytes(s, &ZyrpSessionProperties::getNumberOfMessageDigestAlgorithms,
-                          [&](uint64_t i) { return s.getMessageDigestAlgorithm(i); });
+                    "/ " + bytes(s, &ZyrpSessionProperties::getNumberOfMessageDigestAlgorithms, [&](uint64_t i) {
+                        return s.getMessageDigestAlgorithm(i);
+                    });
          },
          std::to_string(VuriSessionNegotiationIntercepter::toCodePageOnTransport("UTF16")) + " " +
              std::to_string(VuriSessionNegotiationIntercepter::toCodePageOnTransport("UTF8")) + " / " +
@@ -167,7 +167,10 @@ TEST(ZyrnEndPointUtilitySessionPropertiesTest, InitiatorSettingsReachTheSessionP
         {"empty application name leaves the attributes alone", [](auto&) {},
          FIELD(s.getApplicationAttributes().hasAttributes()), "0"},
         {"environment modifiers in order",
-         [](auto& p) { p.addEnvironmentVariableModifier(1, true, "LANG", "C"), p.addEnvironmentVariableModifier(2, false, "TZ", ""); },
+         [](auto& p) {
+             p.addEnvironmentVariableModifier(1, true, "LANG", "C"),
+                 p.addEnvironmentVariableModifier(2, false, "TZ", "");
+         },
          [](auto& s) {
              auto& set = s.getEnvironmentVariableModifierSet();
              std::string out = std::to_string(set.isFixed()) + ":";
