@@ -183,6 +183,7 @@ void runChecked(const ZyrnCallbackParameters& params, const std::string& user, c
     }
     std::string homeTree;
     if (homeIsolation) {
+        if (home.empty()) return skip("out_of_home");
         homeTree = logical ? std::unique_ptr<_zyr::_rt::ZyrFile>(_zyr::_rt::ZyrFile::createInstance(home))
                                  ->getNormalizedAbsolutePath()
                            : _zyr::driver::VuriPathResolver::resolve(home);
