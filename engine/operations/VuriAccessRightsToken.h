@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/protocol/security/ZyrpAccessRights.h"
+
 namespace sefo::_rt {
 class SefoUserSecurityContext;
 }
@@ -18,7 +20,7 @@ namespace _zyr::driver {
 // supplementary groups, user name) and the user security context through
 // which the session applies it to the process. The token never changes the
 // process's identity itself.
-class VuriAccessRightsToken {
+class VuriAccessRightsToken : public _zyr::proto::security::ZyrpAccessRights {
 public:
     static constexpr int32_t MAXIMUM_GROUPS_ = 1000;
 
@@ -44,21 +46,21 @@ public:
 
     // The ids of "nobody", no groups, no context.
     VuriAccessRightsToken();
-    virtual ~VuriAccessRightsToken();
+    ~VuriAccessRightsToken() override;
 
     VuriAccessRightsToken(const VuriAccessRightsToken&) = delete;
     VuriAccessRightsToken& operator=(const VuriAccessRightsToken&) = delete;
 
-    uint32_t getUID() const { return _uid; }
-    uint32_t getGID() const { return _gid; }
-    int32_t getNumberOfGroups() const { return static_cast<int32_t>(_groups.size()); }
+    uint32_t getUID() const override { return _uid; }
+    uint32_t getGID() const override { return _gid; }
+    int32_t getNumberOfGroups() const override { return static_cast<int32_t>(_groups.size()); }
     // An index outside the groups throws SefoIllegalArgumentException.
-    uint32_t getGroup(int32_t index) const;
-    bool getLookupGroups() const { return _lookupGroups; }
-    const std::string& getUsername() const { return _username; }
+    uint32_t getGroup(int32_t index) const override;
+    bool getLookupGroups() const override { return _lookupGroups; }
+    const std::string& getUsername() const override { return _username; }
     // Still owned by the token; a token without one throws
     // SefoIllegalStateException.
-    const sefo::_rt::SefoUserSecurityContext& getUserSecurityContext() const;
+    const sefo::_rt::SefoUserSecurityContext& getUserSecurityContext() const override;
     // Every field and a clone of the context.
     VuriAccessRightsToken* createClone() const;
 

@@ -1,8 +1,12 @@
 #include "engine/operations/VuriDocumentRoots.h"
 
+#include <cerrno>
 #include <new>
 
+#include "engine/operations/VuriBeneathOpener.h"
+#include "engine/operations/VuriPathResolver.h"
 #include "engine/runtime/ZyrInterProcessException.h"
+#include "sefo/io/SefoIOException.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoStdException.h"
 
@@ -122,6 +126,23 @@ const VuriDocumentRoot* VuriDocumentRoots::_firstHolding(const VuriDocumentRoot:
         }
     }
     return nullptr;
+}
+
+int VuriDocumentRoots::openBeneath(const ZyrFile& file, int flags, mode_t mode, bool canonical) const {
+    const VuriDocumentRoot::CheckedPath path = VuriDocumentRoot::_checkedPathOf(file, canonical);
+    if (_roots.empty()) return VuriBeneathOpener::open("/", path.resolved, flags, mode);
+    const VuriDocumentRoot* root = _firstHolding(path);
+    if (root == nullptr) {
+        throw sefo::io::SefoIOException("_zyr::driver::VuriDocumentRoots", __LINE__,
+                                        "The file lies outside every document root.", EXDEV);
+    }
+    std::string rootPath;
+    try {
+        rootPath = VuriPathResolver::resolve(root->getRootPath());
+    } catch (const sefo::_rt::SefoException& e) {
+        throw sefo::io::SefoIOException("_zyr::driver::VuriDocumentRoots", __LINE__, &e);
+    }
+    return VuriBeneathOpener::open(rootPath, path.resolved, flags, mode);
 }
 
 }  // namespace _zyr::driver

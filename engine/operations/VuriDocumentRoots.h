@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -42,6 +44,13 @@ public:
     virtual bool acquire(const _zyr::_rt::ZyrFile& first, std::initializer_list<DOC_ACC_TYPE> firstKinds,
                          const _zyr::_rt::ZyrFile& second, std::initializer_list<DOC_ACC_TYPE> secondKinds,
                          DOC_RJT_REASON& reason, bool canonical);
+
+    // Opens a file that the checks above granted, beneath the first root
+    // holding it (from "/" when there are no roots), so that a link swapped
+    // in after the check cannot lead outside it. Returns a descriptor owned
+    // by the caller; a file outside every root or a failed open throws
+    // SefoIOException with the error number (EXDEV when outside).
+    virtual int openBeneath(const _zyr::_rt::ZyrFile& file, int flags, mode_t mode, bool canonical) const;
 
     size_t size() const { return _roots.size(); }
 

@@ -240,6 +240,10 @@ bool VuriManager::acquire(const _zyr::_rt::ZyrFile& source, const _zyr::_rt::Zyr
     return _acquire(source, destination, reason, canonical);
 }
 
+int VuriManager::openBeneath(const _zyr::_rt::ZyrFile& file, int flags, mode_t mode, bool canonical) {
+    return _checkSessDriver()->openBeneath(file, flags, mode, canonical);
+}
+
 bool VuriManager::acquireMkdir(const _zyr::_rt::ZyrFile& file, DOC_RJT_REASON& reason, bool canonical) {
     std::unique_ptr<_zyr::_rt::ZyrFile> parent(file.createParent());
     return acquire(*parent, VuriDocumentRoot::DOC_ACC_WRITE_, reason, canonical);

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <sys/time.h>
+#include <sys/types.h>
 
 #include "engine/operations/VuriAccessRightsToken.h"
 #include "engine/operations/VuriDocumentRoot.h"
@@ -118,6 +119,10 @@ public:
     virtual bool acquireMkdir(const _zyr::_rt::ZyrFile& file, DOC_RJT_REASON& reason, bool canonical);
     virtual bool acquire(const _zyr::_rt::ZyrFile& source, const _zyr::_rt::ZyrFile& destination,
                          DOC_RJT_REASON& reason, bool canonical);
+    // Opens a granted file beneath its document root, so that nothing
+    // swapped in after the check leads outside it; the descriptor is the
+    // caller's.
+    virtual int openBeneath(const _zyr::_rt::ZyrFile& file, int flags, mode_t mode, bool canonical);
 
     virtual LOAD_STATE _getState() const;
     virtual bool _isFinReceived() const;

@@ -51,7 +51,8 @@ public:
     VuriRunner() = default;
     VuriRunner(const VuriRunner&) = delete;
     VuriRunner& operator=(const VuriRunner&) = delete;
-    // Tears the thread down first.
+    // Tears the thread down. A module stops and joins its thread in its own
+    // destructor, before the parts its step uses are gone.
     ~VuriRunner() override;
 
     void run() override = 0;

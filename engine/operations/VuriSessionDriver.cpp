@@ -132,4 +132,10 @@ bool VuriSessionDriver::acquire(const _zyr::_rt::ZyrFile& first, const _zyr::_rt
     return _documentRoots->acquire(first, {}, second, {}, reason, inCanonical);
 }
 
+int VuriSessionDriver::openBeneath(const _zyr::_rt::ZyrFile& file, int flags, mode_t mode, bool canonical) {
+    const bool inCanonical = canonical && _operationHandler()->isValidateDocumentPointInCanonical();
+    if (_documentRoots == nullptr) return VuriDocumentRoots().openBeneath(file, flags, mode, inCanonical);
+    return _documentRoots->openBeneath(file, flags, mode, inCanonical);
+}
+
 }  // namespace _zyr::driver::_session

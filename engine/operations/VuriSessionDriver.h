@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
 
 #include "engine/operations/VuriDocumentRoot.h"
 #include "engine/session/ZyrpSessionDriverTable.h"
@@ -101,6 +102,9 @@ public:
     virtual bool acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason, bool canonical);
     virtual bool acquire(const _zyr::_rt::ZyrFile& first, const _zyr::_rt::ZyrFile& second, DOC_RJT_REASON& reason,
                          bool canonical);
+    // Opens a file that acquire granted beneath the document root holding
+    // it; the descriptor is the caller's. Failures throw SefoIOException.
+    virtual int openBeneath(const _zyr::_rt::ZyrFile& file, int flags, mode_t mode, bool canonical);
 
 protected:
     // Takes the table over; a previous one is freed.

@@ -17,6 +17,18 @@ namespace _zyr::driver {
 // a standard or foreign exception: those arrive as SefoStdException or
 // SefoRuntimeException naming clazz. When the copy cannot be made the slot
 // stays null and the session reports the failure without a cause.
+// Makes the heap exception of a caught failure; when even that fails (no
+// memory for the text), the slot stays null rather than letting a second
+// exception out of the callback.
+template <class Make>
+ZFMP_SESS_EXCEPTION cloneCaught(Make&& make) noexcept {
+    try {
+        return make();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 template <class Adapter, class Body>
 int callSessionDriver(const char* clazz, int line, void* context, ZFMP_SESS_EXCEPTION* exception,
                       Body&& body) noexcept {
@@ -27,14 +39,18 @@ int callSessionDriver(const char* clazz, int line, void* context, ZFMP_SESS_EXCE
     } catch (const sefo::_rt::SefoException& e) {
         *exception = e.createClone();
     } catch (const std::bad_alloc& e) {
-        *exception = sefo::_rt::SefoStdException(clazz, line, e).createClone();
+        *exception = cloneCaught([&] { return sefo::_rt::SefoStdException(clazz, line, e).createClone(); });
     } catch (const std::exception& e) {
-        *exception =
-            sefo::_rt::SefoStdException(clazz, line, std::string("Unexpected std::exception was caught.") + e.what())
+        *exception = cloneCaught([&] {
+            return sefo::_rt::SefoStdException(clazz, line,
+                                               std::string("Unexpected std::exception was caught.") + e.what())
                 .createClone();
+        });
     } catch (...) {
-        *exception =
-            sefo::_rt::SefoRuntimeException(clazz, line, "Unexpected something as exception was caught.").createClone();
+        *exception = cloneCaught([&] {
+            return sefo::_rt::SefoRuntimeException(clazz, line, "Unexpected something as exception was caught.")
+                .createClone();
+        });
     }
     return ZFMP_SESS_DRIVER_THROWN_;
 }

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/operations/VuriSessionSettings.h"
 #include "engine/session/ZyrpSessionOperationHandler.h"
 
 namespace _zyr::proto {
@@ -42,20 +41,13 @@ class VuriStringConverter;
 
 namespace _zyr::driver::_session {
 
-// Holds the session-properties view that the session part of a driver-side
-// operation handler reads, so that it exists before that part is built.
-struct VuriSessionSettingsHolder {
-    explicit VuriSessionSettingsHolder(_zyr::proto::ZyrpSessionProperties* properties) : _settingsView(properties) {}
-    VuriSessionSettings _settingsView;
-};
-
 // What every operation's session handler shares on the driver side: the
 // operation-options word that travels in the opening REQUEST (kept in the
 // session properties for a session-level handler, which has no sequence),
 // the abort reason written into the handler's outgoing REQUESTs and
 // RESPONSEs, and the endpoint's listener and question-handler sets, which it
 // owns. Each operation derives its handler from this one.
-class VuriSessionOperationHandler : private VuriSessionSettingsHolder, public _zyr::proto::ZyrpSessionOperationHandler {
+class VuriSessionOperationHandler : public _zyr::proto::ZyrpSessionOperationHandler {
 public:
     static constexpr uint32_t OPTION_NO_APPLICATION_IO_ = 0x80000000u;
     static constexpr uint32_t OPTION_VALIDATE_DOC_POINT_IN_CANONICAL_ = 0x20000000u;
@@ -81,7 +73,8 @@ public:
     // the set holds none.
     _zyr::proto::interaction::listener::ZyrpAuthenticationEventListener* getAuthenticationEventListener() const;
     _zyr::proto::interaction::listener::ZyrpConnectionEventListener* getConnectionEventListener() const;
-    _zyr::proto::interaction::listener::ZyrpHostnameResolutionEventListener* getHostnameResolutionEventListener() const;
+    _zyr::proto::interaction::listener::ZyrpHostnameResolutionEventListener* getHostnameResolutionEventListener()
+        const;
     _zyr::proto::interaction::listener::ZyrpMessageEventListener* getMessageEventListener() const;
     _zyr::proto::interaction::listener::ZyrpOperationEventListener* getOperationEventListener() const;
     _zyr::transport::ZyrtSocketUtilStatisticsListener* getSocketStatisticsListener() const;

@@ -78,6 +78,17 @@ bool ZyrpEnvironmentVariableModifierSet::hasNext() const {
     return _position < _entries.size();
 }
 
+std::vector<ZyrpEnvironmentModifier> ZyrpEnvironmentVariableModifierSet::snapshot() const {
+    std::lock_guard<std::mutex> guard(_lock);
+    std::vector<ZyrpEnvironmentModifier> result;
+    result.reserve(_entries.size());
+    for (const auto& entry : _entries) {
+        result.push_back(
+            {entry->getCommand(), entry->isOverwrite(), entry->getName(), entry->getValue(), entry->getErrorCode()});
+    }
+    return result;
+}
+
 void ZyrpEnvironmentVariableModifierSet::next(uint8_t& command, bool& overwrite, std::string& name, std::string& value,
                                               uint16_t& errorCode) {
     std::lock_guard<std::mutex> guard(_lock);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/runtime/ZyrInterProcessSharedData.h"
+#include "engine/session/ZyrpEnvironmentModifier.h"
 #include "engine/session/ZyrpEnvironmentVariableModifier.h"
 
 namespace _zyr::proto {
@@ -47,6 +48,8 @@ public:
     void resetIterator();
     bool hasNext() const;
     void next(uint8_t& command, bool& overwrite, std::string& name, std::string& value, uint16_t& errorCode);
+    // Every entry in order, without moving the iterator.
+    std::vector<ZyrpEnvironmentModifier> snapshot() const;
 
     // Refused: ZyrInterProcessException.
     void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;

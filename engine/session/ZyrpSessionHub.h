@@ -1,13 +1,38 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+namespace _zyr::proto::msg {
+class ZyrpRequestMessage;
+class ZyrpResponseMessage;
+class ZyrpFileRequestMessage;
+class ZyrpFileResponseMessage;
+class ZyrpFileSyncRequestMessage;
+class ZyrpFileSyncResponseMessage;
+class ZyrpDataChunkMessage;
+class ZyrpTextBlockMessage;
+class ZyrpSignalMessage;
+class ZyrpNopMessage;
+namespace filter {
+class ZyrpMessageIOFilter;
+}
+}  // namespace _zyr::proto::msg
+
+namespace _zyr::proto::filter {
+class ZyrpChannelBondingHub;
+}
 
 namespace _zyr::proto {
 
-// What the session's operation table and its operation handlers ask of the
-// session handler: the handshake's progress and whether further operations
-// may come. The session handler implements it; the data plane holds it
-// without owning it.
+class ZyrpKeepAliveSender;
+class ZyrpMessageEventListener;
+class ZyrpSessionChannelHandler;
+class ZyrpSessionProperties;
+
+// What the session's operation table, its operation handlers and the data
+// plane's channels and stages ask of the session handler. The session
+// handler implements it; the data plane holds it without owning it.
 class ZyrpSessionHub {
 public:
     ZyrpSessionHub() = default;
@@ -25,6 +50,100 @@ public:
     virtual uint8_t getNegotiatingProtocolVersion() const = 0;
     virtual bool canAcceptFurtherOperation() const = 0;
     virtual bool isNoFurtherOperations() const = 0;
+
+    // The data plane's outgoing side: the ten slots (null = kind not wanted
+    // now) receive new references owned by the caller; the count of what
+    // was placed comes back, and finalizing is set when receiving must stop
+    // blocking at message boundaries.
+    virtual uint16_t nextMessage(msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response,
+                                 msg::ZyrpFileRequestMessage** fileRequest, msg::ZyrpDataChunkMessage** dataChunk,
+                                 msg::ZyrpFileResponseMessage** fileResponse,
+                                 msg::ZyrpFileSyncRequestMessage** fileSyncRequest,
+                                 msg::ZyrpFileSyncResponseMessage** fileSyncResponse,
+                                 msg::ZyrpTextBlockMessage** textBlock, msg::ZyrpSignalMessage** signal,
+                                 msg::ZyrpNopMessage** nop, bool* finalizing) = 0;
+    // Waits at most that long for an operation to have a message.
+    virtual void waitForNextMessage(int microseconds) = 0;
+    // Whether the session has ended; force answers true at once for an
+    // aborted session.
+    virtual bool isFinished(bool force) = 0;
+
+    // A message was written (complete) or writing it failed (fail). Neither
+    // releases the message.
+    virtual void completeRequest(msg::ZyrpRequestMessage* message) = 0;
+    virtual void completeResponse(msg::ZyrpResponseMessage* message) = 0;
+    virtual void completeFileRequest(msg::ZyrpFileRequestMessage* message) = 0;
+    virtual void completeFileResponse(msg::ZyrpFileResponseMessage* message) = 0;
+    virtual void completeFileSyncRequest(msg::ZyrpFileSyncRequestMessage* message) = 0;
+    virtual void completeFileSyncResponse(msg::ZyrpFileSyncResponseMessage* message) = 0;
+    virtual void completeDataChunk(msg::ZyrpDataChunkMessage* message) = 0;
+    virtual void completeTextBlock(msg::ZyrpTextBlockMessage* message) = 0;
+    virtual void completeSignal(msg::ZyrpSignalMessage* message) = 0;
+    virtual void completeNop(msg::ZyrpNopMessage* message) = 0;
+    virtual void failRequest(msg::ZyrpRequestMessage* message) = 0;
+    virtual void failResponse(msg::ZyrpResponseMessage* message) = 0;
+    virtual void failFileRequest(msg::ZyrpFileRequestMessage* message) = 0;
+    virtual void failFileResponse(msg::ZyrpFileResponseMessage* message) = 0;
+    virtual void failFileSyncRequest(msg::ZyrpFileSyncRequestMessage* message) = 0;
+    virtual void failFileSyncResponse(msg::ZyrpFileSyncResponseMessage* message) = 0;
+    virtual void failDataChunk(msg::ZyrpDataChunkMessage* message) = 0;
+    virtual void failTextBlock(msg::ZyrpTextBlockMessage* message) = 0;
+    virtual void failSignal(msg::ZyrpSignalMessage* message) = 0;
+    virtual void failNop(msg::ZyrpNopMessage* message) = 0;
+
+    // The incoming side: route a received message; the caller frees it
+    // afterwards.
+    virtual void notifyRequest(msg::ZyrpRequestMessage* message) = 0;
+    virtual void notifyResponse(msg::ZyrpResponseMessage* message) = 0;
+    virtual void notifyFileRequest(msg::ZyrpFileRequestMessage* message) = 0;
+    virtual void notifyFileResponse(msg::ZyrpFileResponseMessage* message) = 0;
+    virtual void notifyFileSyncRequest(msg::ZyrpFileSyncRequestMessage* message) = 0;
+    virtual void notifyFileSyncResponse(msg::ZyrpFileSyncResponseMessage* message) = 0;
+    virtual void notifyDataChunk(msg::ZyrpDataChunkMessage* message) = 0;
+    virtual void notifyTextBlock(msg::ZyrpTextBlockMessage* message) = 0;
+    virtual void notifySignal(msg::ZyrpSignalMessage* message) = 0;
+    virtual void notifyNop(msg::ZyrpNopMessage* message) = 0;
+    // Nothing more will be received.
+    virtual void noFurtherNotification() = 0;
+    // A transport can no longer work: the session aborts with the reason.
+    // Never throws.
+    virtual void noTransportWorkAnyMore(uint16_t reason) = 0;
+    // Asked on every idle turn of a sender with its transport's time-out in
+    // seconds; with a sender of several connections that sender decides.
+    // A keep-alive NOP owned by the caller, or null.
+    virtual msg::ZyrpNopMessage* transportSleeping(uint32_t idle, ZyrpKeepAliveSender* sender) = 0;
+
+    // What a channel is built from.
+    virtual ZyrpSessionProperties* getProperties() const = 0;
+    virtual ZyrpSessionChannelHandler* getChannelHandler() const = 0;
+    virtual ZyrpMessageEventListener* getMessageEventListener() const = 0;
+    // Null when the session has no secondary channels.
+    virtual filter::ZyrpChannelBondingHub* getChannelBondingFilter() const = 0;
+    // Both message I/O filters of the key exchange exist.
+    virtual bool isSecureSessionAvailable() = 0;
+    virtual msg::filter::ZyrpMessageIOFilter* getEncryptionMessageIOFilter() = 0;
+    virtual msg::filter::ZyrpMessageIOFilter* getDecryptionMessageIOFilter() = 0;
+    // A null buffer with length 0 raises SefoInsufficientBufferException
+    // carrying the key length; otherwise copies the key and returns its
+    // length.
+    virtual size_t getSharedKeyBytes(uint8_t* buffer, size_t length) = 0;
+    // A new pair of message I/O filters (owned by the caller) for one more
+    // channel of the session: both when the session negotiated a block
+    // cipher and holds its key, else both left null.
+    virtual void createSecureMessageIOFilters(msg::filter::ZyrpMessageIOFilter** encryption,
+                                              msg::filter::ZyrpMessageIOFilter** decryption) = 0;
+    // Writes the 8 bytes of additional authenticated data; 0 when the buffer
+    // is null or shorter.
+    virtual size_t queryAaData(uint8_t* buffer, size_t length) = 0;
+
+    // The accepting side's identity switch and the process separation,
+    // which is not available.
+    virtual void applyAccessRights() = 0;
+    virtual void revertAccessRights() = 0;
+    virtual void createPerformProcessSeparation(int& out, int tcp, int kelv, int webSocket, bool isKelv,
+                                                bool isWebSocket) = 0;
+    virtual void onProcessSeparationFinished() = 0;
+    virtual void waitForProcessTerminated() = 0;
 };
 
 }  // namespace _zyr::proto

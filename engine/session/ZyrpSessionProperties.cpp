@@ -9,6 +9,7 @@
 
 #include <openssl/crypto.h>
 
+#include "engine/protocol/bodies/handshake/ZyrpStructBlockCipherExtensionBody.h"
 #include "engine/protocol/interaction/ZyrpPassphraseInputEvent.h"
 #include "engine/protocol/interaction/ZyrpPassphraseInputEventDefaultHandler.h"
 #include "engine/protocol/interaction/ZyrpPassphraseInputEventResponse.h"
@@ -161,7 +162,7 @@ void ZyrpSessionProperties::setPeerProtocolVersion(uint8_t version) {
                   ZyrpProtocolVersion::getVersionRevised(version));
 }
 
-void ZyrpSessionProperties::setSharedKey(const uint8_t* bytes, uint16_t length) {
+void ZyrpSessionProperties::setSharedKey(const void* bytes, uint16_t length) {
     if (bytes == nullptr && length != 0) throw sefo::_rt::SefoNullPointerException(kClazz, __LINE__);
     std::unique_ptr<uint8_t[]> key;
     try {
@@ -173,6 +174,16 @@ void ZyrpSessionProperties::setSharedKey(const uint8_t* bytes, uint16_t length) 
     _wipeSharedKey();
     _sharedKey = std::move(key);
     _sharedKeyLength = length;
+}
+
+bool ZyrpSessionProperties::isMessageEncryptionDecided() const {
+    return msg::_struct::body::ZyrpStructBlockCipherExtensionBody::isCryptographicTransformation(
+        _cipher.transformation);
+}
+
+std::vector<ZyrpEnvironmentModifier> ZyrpSessionProperties::getEnvironmentVariableModifiersAsResponse() const {
+    if (!_modifierResults.isInitialized() || !_modifierResults.isFixed()) return {};
+    return _modifierResults.snapshot();
 }
 
 uint8_t* ZyrpSessionProperties::takeSharedKeyPtr() {

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/protocol/security/ZyrpSessionSecurityProperties.h"
 #include "engine/runtime/ZyrInterProcessSharedData.h"
 #include "engine/session/ZyrpApplicationAttributes.h"
 #include "engine/session/ZyrpEnvironmentVariableAllowList.h"
 #include "engine/session/ZyrpEnvironmentVariableModifierSet.h"
 #include "engine/protocol/security/ZyrpPrivilegeSeparationUmask.h"
 #include "engine/session/ZyrpSessionSecondaryChannelServiceProperties.h"
+#include "engine/session/ZyrpSessionSettings.h"
 #include "engine/session/ZyrpString.h"
 
 namespace sefo::_rt {
@@ -35,7 +37,9 @@ namespace _zyr::proto {
 //
 // Secrets (passphrase, shared key) are wiped when they are replaced, erased
 // or destroyed and never logged.
-class ZyrpSessionProperties : public _zyr::ipc::ZyrInterProcessSharedData {
+class ZyrpSessionProperties : public _zyr::ipc::ZyrInterProcessSharedData,
+                              public ZyrpSessionSettings,
+                              public security::ZyrpSessionSecurityProperties {
 public:
     static constexpr uint32_t OPTION_NO_APPLICATION_IO_ = 0x80000000u;
     static constexpr uint32_t OPTION_CANONICAL_DOCUMENT_POINTS_ = 0x20000000u;
@@ -90,15 +94,15 @@ public:
     bool isNoApplicationIOReadingDevZeroViaMmap() const { return _noAppIO.readingDevZeroViaMmap; }
     uint32_t getNoApplicationIOTimeToMeasureInSec() const { return _noAppIO.timeToMeasureInSec; }
     void setPauseRequiredOutOfOperation(bool on) { _pauseRequiredOutOfOperation = on; }
-    bool requirePauseOutOfOperation() const { return _pauseRequiredOutOfOperation; }
+    bool requirePauseOutOfOperation() const override { return _pauseRequiredOutOfOperation; }
     void setIdleTimeout(uint32_t timeout) { _idleTimeout = timeout; }
-    uint32_t getIdleTimeout() const { return _idleTimeout; }
+    uint32_t getIdleTimeout() const override { return _idleTimeout; }
     void setRecordApplicationStatisticsSecurityEx(bool on) { _recordStatisticsSecurityEx = on; }
     bool isRecordApplicationStatisticsSecurityEx() const { return _recordStatisticsSecurityEx; }
 
     // --- Connection and transport (copied from the requesting side's settings)
     void setRemoteHostname(const std::string& name) { _remoteHostname = name; }
-    const std::string& getRemoteHostname() const { return _remoteHostname; }
+    const std::string& getRemoteHostname() const override { return _remoteHostname; }
     const std::string& getConnectionHostname() const { return _remoteHostname; }
     // The peer's raw IPv4 (4 bytes) or IPv6 (16 bytes) address, copied in; a
     // null pointer throws SefoNullPointerException, length 0
@@ -206,6 +210,9 @@ public:
     bool isHeaderMessageSecurity() const { return _cipher.headerMessages; }
     bool isContentMessageSecurity() const { return _cipher.contentMessages; }
     bool isContentSecurity() const { return _cipher.contents; }
+    // Whether the decided transformation encrypts (false for plain mode and
+    // while nothing is decided).
+    bool isMessageEncryptionDecided() const override;
     void setNoDataIntegrityChecking(bool on) { _noDataIntegrityChecking = on; }
     bool isNoDataIntegrityChecking() const { return _noDataIntegrityChecking; }
     void setNoBlockCipherTransformation(bool on) { _noBlockCipherTransformation = on; }
@@ -214,6 +221,11 @@ public:
     bool isRequireDataIntegrityChecking() const { return _requireDataIntegrityChecking; }
     void setAcceptDataIntegrityCheckingOnRejection(bool on) { _acceptDataIntegrityCheckingOnRejection = on; }
     bool isAcceptDataIntegrityCheckingOnRejection() const { return _acceptDataIntegrityCheckingOnRejection; }
+    // Whether a requesting side goes on with a server whose key was not
+    // verified and exchanged: sending the user name and settling on a plain
+    // transformation. Off by default; on, each such step logs a warning.
+    void setAcceptUnverifiedServer(bool on) { _acceptUnverifiedServer = on; }
+    bool isAcceptUnverifiedServer() const { return _acceptUnverifiedServer; }
     void setBufferSizeToNotify(uint64_t size) { _bufferSizeToNotify = size; }
     uint64_t getBufferSizeToNotify() const { return _bufferSizeToNotify; }
     void setBufferSize(uint64_t size) { _bufferSize = size; }
@@ -221,11 +233,11 @@ public:
     // Keeps the highest version announced: a stored version at or above the
     // new one stays.
     void setPeerProtocolVersion(uint8_t version);
-    uint8_t getPeerProtocolVersion() const { return _peerProtocolVersion; }
+    uint8_t getPeerProtocolVersion() const override { return _peerProtocolVersion; }
     void setNegotiatedProtocolVersion(uint8_t version) { _negotiatedProtocolVersion = version; }
-    uint8_t getNegotiatedProtocolVersion() const { return _negotiatedProtocolVersion; }
+    uint8_t getNegotiatedProtocolVersion() const override { return _negotiatedProtocolVersion; }
     // The record keeps its own copy; the previous key is wiped.
-    void setSharedKey(const uint8_t* bytes, uint16_t length);
+    void setSharedKey(const void* bytes, uint16_t length) override;
     const uint8_t* getSharedKeyPtr() const { return _sharedKey.get(); }
     uint16_t getSharedKeyLength() const { return _sharedKeyLength; }
     // Hands the key (delete[] by the caller) over and leaves none; null when
@@ -256,38 +268,40 @@ public:
     void setRequireAuth(bool on) { _auth.requireAuth = on; }
     bool isRequireAuth() const { return _auth.requireAuth; }
     void setLocalPasswordAuthentication(bool on) { _auth.localPassword = on; }
-    bool isLocalPasswordAuthentication() const { return _auth.localPassword; }
+    bool isLocalPasswordAuthentication() const override { return _auth.localPassword; }
     void setPamAuthentication(bool on) { _auth.pam = on; }
-    bool isPamAuthentication() const { return _auth.pam; }
+    bool isPamAuthentication() const override { return _auth.pam; }
     void setWinLogonUserAuthentication(bool on) { _auth.winLogonUser = on; }
-    bool isWinLogonUserAuthentication() const { return _auth.winLogonUser; }
+    bool isWinLogonUserAuthentication() const override { return _auth.winLogonUser; }
     void setPubKeyAuthentication(bool on) { _auth.pubKey = on; }
-    bool isPubKeyAuthentication() const { return _auth.pubKey; }
+    bool isPubKeyAuthentication() const override { return _auth.pubKey; }
     void setPubKeyAuthenticationPrior(bool on) { _auth.pubKeyPrior = on; }
-    bool isPubKeyAuthenticationPrior() const { return _auth.pubKeyPrior; }
+    bool isPubKeyAuthenticationPrior() const override { return _auth.pubKeyPrior; }
     void setSshKeyAgentAuthentication(bool on) { _auth.sshKeyAgent = on; }
-    bool getSshKeyAgentAuthentication() const { return _auth.sshKeyAgent; }
+    bool getSshKeyAgentAuthentication() const override { return _auth.sshKeyAgent; }
     void setECurvePubKeyAuthentication(bool on) { _auth.eCurvePubKey = on; }
-    bool getECurvePubKeyAuthentication() const { return _auth.eCurvePubKey; }
+    bool getECurvePubKeyAuthentication() const override { return _auth.eCurvePubKey; }
     void setPrivateKeyPathBoundSshKeyAgent(bool on) { _auth.privateKeyPathBoundSshKeyAgent = on; }
-    bool getPrivateKeyPathBoundSshKeyAgent() const { return _auth.privateKeyPathBoundSshKeyAgent; }
+    bool getPrivateKeyPathBoundSshKeyAgent() const override { return _auth.privateKeyPathBoundSshKeyAgent; }
     void setAuthenticationRetrySupport(bool on) { _auth.retrySupport = on; }
-    bool getAuthenticationRetrySupport() const { return _auth.retrySupport; }
+    bool getAuthenticationRetrySupport() const override { return _auth.retrySupport; }
     void setMaximumAuthenticationTries(int32_t tries) { _auth.maximumTries = tries; }
     int32_t getMaximumAuthenticationTries() const { return _auth.maximumTries; }
     void setNumberOfPasswordPrompts(int32_t prompts) { _auth.passwordPrompts = prompts; }
-    int32_t getNumberOfPasswordPrompts() const { return _auth.passwordPrompts; }
+    int32_t getNumberOfPasswordPrompts() const override { return _auth.passwordPrompts; }
     void setAuthModuleName(const std::string& name) { _auth.moduleName = name; }
     const std::string& getAuthModuleName() const { return _auth.moduleName; }
     void setUsername(const std::string& name) { _auth.username = name; }
-    const std::string& getUsername() const { return _auth.username; }
+    const std::string& getUsername() const override { return _auth.username; }
     // The record takes ownership of the object given (null clears it).
     void setUsernameBytes(ZyrpString* bytes) { _usernameBytes.reset(bytes); }
     const ZyrpString* getUsernameBytes() const { return _usernameBytes.get(); }
     // The old passphrase is wiped before it is replaced.
     void setPassphrase(const std::string& passphrase);
     const std::string& getPassphrase() const { return _passphrase; }
-    void erasePassphrase();
+    // The security handlers fill and wipe the pass phrase in place.
+    std::string& getPassphrase() override { return _passphrase; }
+    void erasePassphrase() override;
     void setPrivateKeysSearchDir(const std::string& dir) { _auth.privateKeysSearchDir = dir; }
     const std::string& getPrivateKeysSearchDir() const { return _auth.privateKeysSearchDir; }
     void setPrivateKeyPathDescriptions(const std::vector<std::string>& paths) { _auth.privateKeyPaths = paths; }
@@ -300,7 +314,7 @@ public:
     void requestUsername();
     void requestPassphrase();
     void requestPassphrase(const std::string& promptMessage, const std::string& prePromptMessage,
-                           bool leaveOutHostAndUser);
+                           bool leaveOutHostAndUser) override;
     // The user name, or "anonymous" without one, followed by "[module]"
     // when a module authenticated the user (with a blank before it when
     // asked). Replaces text and returns it.
@@ -352,9 +366,9 @@ public:
     // --- Callback script
     void setCallbackScript(bool inUse, const std::string& scriptPath, const std::string& dataStorePath,
                            bool homeIsolation, bool homeIsolationLogical, bool noSymbolicLink);
-    bool isUsingCallbackScript() const { return _callback.inUse; }
+    bool isUsingCallbackScript() const override { return _callback.inUse; }
     const std::string& getCallbackScriptPath() const { return _callback.scriptPath; }
-    const std::string& getCallbackScriptDataStorePath() const { return _callback.dataStorePath; }
+    const std::string& getCallbackScriptDataStorePath() const override { return _callback.dataStorePath; }
     bool getCallbackScriptHomeIsolation() const { return _callback.homeIsolation; }
     bool getCallbackScriptHomeIsolationLogical() const { return _callback.homeIsolationLogical; }
     bool getCallbackScriptNoSymbolicLink() const { return _callback.noSymbolicLink; }
@@ -384,6 +398,9 @@ public:
     ZyrpApplicationAttributes& getCounterApplicationAttributes() { return _counterApplicationAttributes; }
     ZyrpEnvironmentVariableModifierSet& getEnvironmentVariableModifierSet() { return _modifiers; }
     ZyrpEnvironmentVariableModifierSet& getEnvironmentVariableModifierSetAsResponse() { return _modifierResults; }
+    // The answered modifiers in order; empty unless that set was initialised
+    // and fixed.
+    std::vector<ZyrpEnvironmentModifier> getEnvironmentVariableModifiersAsResponse() const override;
     // The variables a peer's modifiers may touch on the accepting side;
     // empty unless configured.
     ZyrpEnvironmentVariableAllowList& getEnvironmentVariableAllowList() { return _modifierAllowList; }
@@ -527,6 +544,7 @@ private:
     bool _noBlockCipherTransformation = false;
     bool _requireDataIntegrityChecking = false;
     bool _acceptDataIntegrityCheckingOnRejection = false;
+    bool _acceptUnverifiedServer = false;
     uint64_t _bufferSizeToNotify = 0;
     uint64_t _bufferSize = 0;
     uint8_t _peerProtocolVersion = 0;

@@ -27,7 +27,7 @@ public:
     virtual uint8_t getPeerProtocolVersion() const = 0;
     virtual bool isUsingCallbackScript() const = 0;
     // The directory of the callback script's parameter and result files.
-    virtual std::string getCallbackScriptDataStorePath() const = 0;
+    virtual const std::string& getCallbackScriptDataStorePath() const = 0;
     // The environment modifiers the accepting side answers after the switch
     // to the user's identity, in order; empty unless that set was
     // initialised and fixed.

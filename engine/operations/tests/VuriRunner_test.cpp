@@ -141,6 +141,21 @@ TEST(VuriRunner, APausedModuleWaitsAndAStopEndsTheLoop) {
     EXPECT_TRUE(manager.finished.empty());
 }
 
+// A thread that cannot start aborts the half as a failed set-up and leaves
+// the module finished.
+TEST(VuriRunner, AModuleThatCannotStartAbortsTheSetUp) {
+    TestManager manager;
+    manager.notifyLoading();
+    manager.notifyLoaded();
+    TestRunner runner(manager);
+    runner.step = [](int) -> uint8_t { return 127; };
+    runner.start();
+    runner.waitFinished();
+    runner.start();  // a second thread is refused
+    EXPECT_TRUE(runner.isFinished());
+    EXPECT_EQ(manager.getReasonAborting(), 0xBFFB);
+}
+
 TEST(VuriRunner, HasAbortAsksTheReasons) {
     EXPECT_FALSE(VuriRunner::hasAbort(nullptr));
     TestManager manager;

@@ -16,11 +16,15 @@
 #include "engine/protocol/messages/ZyrpFileResponseMessage.h"
 #include "engine/protocol/messages/ZyrpFileSyncRequestMessage.h"
 #include "engine/protocol/messages/ZyrpFileSyncResponseMessage.h"
+#include "engine/protocol/messages/ZyrpRequestMessage.h"
+#include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/protocol/messages/ZyrpTextBlockMessage.h"
+#include "engine/transport/ZyrtTimeoutException.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoRuntimeException.h"
+#include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::transport {
 
@@ -39,7 +43,7 @@ void storeAs(ZyrtMessageHolders& holders, ZyrpMessage* message) {
 }
 
 // One kind by the message's own predicate; single and multiple forms share
-// a row. A kind whose class is not built yet has nothing to store it as.
+// a row.
 struct Row {
     bool (ZyrpMessage::*is)() const;
     bool (*offered)(const ZyrtMessageHolders&);
@@ -48,8 +52,8 @@ struct Row {
 
 using H = ZyrtMessageHolders;
 constexpr Row ROWS[] = {
-    {&ZyrpMessage::isRequest, &H::offered<&H::request>, nullptr},
-    {&ZyrpMessage::isResponse, &H::offered<&H::response>, nullptr},
+    {&ZyrpMessage::isRequest, &H::offered<&H::request>, &storeAs<ZyrpRequestMessage, &H::request>},
+    {&ZyrpMessage::isResponse, &H::offered<&H::response>, &storeAs<ZyrpResponseMessage, &H::response>},
     {&ZyrpMessage::isFileRequest, &H::offered<&H::fileRequest>, &storeAs<ZyrpFileRequestMessage, &H::fileRequest>},
     {&ZyrpMessage::isDataChunk, &H::offered<&H::dataChunk>, &storeAs<ZyrpDataChunkMessage, &H::dataChunk>},
     {&ZyrpMessage::isFileResponse, &H::offered<&H::fileResponse>, &storeAs<ZyrpFileResponseMessage, &H::fileResponse>},
@@ -64,6 +68,14 @@ constexpr Row ROWS[] = {
 
 int readClock(struct timespec* t) {
     return ::clock_gettime(CLOCK_MONOTONIC, t) == 0 ? 0 : errno;
+}
+
+// Whole seconds on the monotonic clock since start; a clock that cannot be
+// read counts as the time being up.
+unsigned long long secondsSince(const struct timespec& start) {
+    struct timespec now {};
+    if (readClock(&now) != 0) return ~0ULL;
+    return static_cast<unsigned long long>(now.tv_sec - start.tv_sec) - (now.tv_nsec < start.tv_nsec ? 1 : 0);
 }
 }  // namespace
 
@@ -110,11 +122,11 @@ void ZyrtLocalLoopback::sendWelcome(ZyrpWelcomeMessage* message) {
 void ZyrtLocalLoopback::sendHello(ZyrpHelloMessage* message) {
     _send(message);
 }
-void ZyrtLocalLoopback::sendReq(ZyrpRequestMessage*) {
-    refuseCall(CLAZZ, __LINE__);
+void ZyrtLocalLoopback::sendReq(ZyrpRequestMessage* message) {
+    _send(message);
 }
-void ZyrtLocalLoopback::sendResp(ZyrpResponseMessage*) {
-    refuseCall(CLAZZ, __LINE__);
+void ZyrtLocalLoopback::sendResp(ZyrpResponseMessage* message) {
+    _send(message);
 }
 void ZyrtLocalLoopback::sendFReq(ZyrpFileRequestMessage* message) {
     _send(message);
@@ -154,9 +166,15 @@ void ZyrtLocalLoopback::_counted(ZyrpMessage* message) {
 
 ZyrpMessage* ZyrtLocalLoopback::_receiveHandshake(bool (ZyrpMessage::*is)() const, const char* notText) {
     ZyrtLocalLoopbackQueue::Visit visit(*_recvQueue);
+    const unsigned int timeout = _timeout;
+    struct timespec start {};
+    if (timeout != 0 && readClock(&start) != 0) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, errno);
     ZyrpMessage* message;
     while ((message = _recvQueue->poll()) == nullptr) {
         visit.checkOpen();
+        if (timeout != 0 && secondsSince(start) >= timeout) {
+            throw io::ZyrtTimeoutException(CLAZZ, __LINE__, "No handshake message arrived in time.");
+        }
         _recvQueue->waitForPoll(0);
     }
     if (!(message->*is)()) {
@@ -165,6 +183,11 @@ ZyrpMessage* ZyrtLocalLoopback::_receiveHandshake(bool (ZyrpMessage::*is)() cons
     }
     _counted(message);
     return message;
+}
+
+void ZyrtLocalLoopback::waitForReceive() {
+    ZyrtLocalLoopbackQueue::Visit visit(*_recvQueue);
+    _recvQueue->waitForPoll(0);
 }
 
 void ZyrtLocalLoopback::receiveWelcome(ZyrpWelcomeMessage** holder) {
@@ -203,7 +226,6 @@ void ZyrtLocalLoopback::receiveNextMessage(ZyrpRequestMessage** request, ZyrpRes
     for (const Row& row : ROWS) {
         if (!(message->*row.is)()) continue;
         if (!row.offered(holders)) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
-        if (row.store == nullptr) break;
         row.store(holders, taken.release());
         _counted(message);
         return;
@@ -218,10 +240,10 @@ void ZyrtLocalLoopback::helloOnNotified(ZyrpHelloMessage* message) {
     dropReference(message);
 }
 void ZyrtLocalLoopback::requestOnNotified(ZyrpRequestMessage* message) {
-    if (message != nullptr) refuseCall(CLAZZ, __LINE__);
+    dropReference(message);
 }
 void ZyrtLocalLoopback::responseOnNotified(ZyrpResponseMessage* message) {
-    if (message != nullptr) refuseCall(CLAZZ, __LINE__);
+    dropReference(message);
 }
 void ZyrtLocalLoopback::fileRequestOnNotified(ZyrpFileRequestMessage* message) {
     dropReference(message);

@@ -18,7 +18,8 @@ class ZyrtLocalLoopbackQueue;
 // and the transport options do nothing. Envelopes never travel this way.
 // A send into a full queue and a receive of WELCOME or HELLO wait in steps
 // of at most 16 ms; both end with ZyrtIOException once the loop-back is
-// closed.
+// closed. The time-out (seconds, 0 for none) bounds the wait for WELCOME and
+// HELLO: it ends in ZyrtTimeoutException.
 class ZyrtLocalLoopback : public ZyrtEndPoint {
 public:
     ZyrtLocalLoopback();
@@ -31,8 +32,8 @@ public:
     void setBandwidthManagement(long long, long long, ZyrtBandwidthManagedChannelContext*,
                                 ZyrtBandwidthManagedChannelContext*, bool, bool) override {}
     void queryBandwidthManagement(long long&, long long&, bool&, bool&) const override {}
-    void setTimeout(unsigned int, unsigned int) override {}
-    unsigned int getTimeout() const override { return 0; }
+    void setTimeout(unsigned int timeout, unsigned int) override { _timeout = timeout; }
+    unsigned int getTimeout() const override { return _timeout; }
     void setNoBlockRecvMessageBoundary() override {}
     void setKelvCongestionMode(unsigned short) override {}
     long long applyKelvTargetThroughput() override;
@@ -62,6 +63,9 @@ public:
 
     void receiveWelcome(_zyr::proto::msg::ZyrpWelcomeMessage** holder) override;
     void receiveHello(_zyr::proto::msg::ZyrpHelloMessage** holder) override;
+    // Waits at most 16 ms for a message to arrive and returns at once when
+    // one is there; ZyrtIOException once the loop-back is closed.
+    void waitForReceive();
     // Takes at most one message and never waits; never sets ended.
     void receiveNextMessage(_zyr::proto::msg::ZyrpRequestMessage** request,
                             _zyr::proto::msg::ZyrpResponseMessage** response,
@@ -111,6 +115,7 @@ private:
 
     ZyrtLocalLoopbackQueue* _sendQueue = nullptr;
     ZyrtLocalLoopbackQueue* _recvQueue = nullptr;
+    unsigned int _timeout = 0;
     std::mutex _sendLock;
     std::mutex _recvLock;
     long long _sent = 0;

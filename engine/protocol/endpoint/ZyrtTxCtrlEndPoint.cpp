@@ -3,8 +3,8 @@
 #include <memory>
 #include <new>
 
-#include "engine/protocol/endpoint/ZyrtEndPointRefusal.h"
 #include "engine/protocol/endpoint/ZyrtMessageHolders.h"
+#include "engine/protocol/endpoint/ZyrtMessageReader.h"
 #include "engine/protocol/framing/ZyrpCompressedMessage.h"
 #include "engine/protocol/framing/ZyrpHelloMessage.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
@@ -20,6 +20,8 @@
 #include "engine/protocol/messages/ZyrpMultipleFileSyncRequestMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleFileSyncResponseMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleTextBlockMessage.h"
+#include "engine/protocol/messages/ZyrpRequestMessage.h"
+#include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/protocol/messages/ZyrpSingleDataChunkMessage.h"
 #include "engine/protocol/messages/ZyrpSingleFileRequestMessage.h"
 #include "engine/protocol/messages/ZyrpSingleFileResponseMessage.h"
@@ -47,92 +49,6 @@ using filter::ZyrpMessageIOFilter;
 namespace {
 constexpr const char* CLAZZ = "_zyr::transport::ZyrtTxCtrlEndPoint";
 using Header = std::unique_ptr<ZyrpMessageHeader>;
-
-// A call for a message class this engine does not have yet.
-[[noreturn]] void refuseUnbuilt(int line) {
-    refuseCall(CLAZZ, line);
-}
-
-template <class M>
-M* createFrom(ZyrpMessageHeader* header) {
-    return M::createInstance(header);
-}
-template <>
-ZyrpCompressedMessage* createFrom(ZyrpMessageHeader* header) {
-    return ZyrpCompressedMessage::createInstance(header, nullptr);
-}
-template <>
-ZyrpSecureMessage* createFrom(ZyrpMessageHeader* header) {
-    return ZyrpSecureMessage::createInstance(header, nullptr);
-}
-
-// Makes an M that takes over the header, then reads the rest of it.
-template <class M>
-std::unique_ptr<M> readMessage(Header& header, ZyrpMessageIOFilter* io) {
-    std::unique_ptr<M> message(createFrom<M>(header.get()));
-    header.release();
-    message->s_recv(io);
-    return message;
-}
-
-template <class M, auto Slot>
-void readInto(ZyrtMessageHolders& holders, Header& header, ZyrpMessageIOFilter* io) {
-    ZyrtMessageHolders::place<M, Slot>(holders, readMessage<M>(header, io).release());
-}
-
-// One kind of message after the handshake. A kind whose class is not built
-// yet has no reader and is refused as unknown before its body is touched.
-struct Row {
-    bool (ZyrpMessageHeader::*is)() const;
-    bool (*offered)(const ZyrtMessageHolders&);
-    void (*read)(ZyrtMessageHolders&, Header&, ZyrpMessageIOFilter*);
-    const char* nullHolder;
-};
-
-using H = ZyrtMessageHolders;
-constexpr Row ROWS[] = {
-    {&ZyrpMessageHeader::isSecure, &H::offered<&H::secure>, &readInto<ZyrpSecureMessage, &H::secure>,
-     "A holder for a secure message is null."},
-    {&ZyrpMessageHeader::isCompressed, &H::offered<&H::compressed>, &readInto<ZyrpCompressedMessage, &H::compressed>,
-     "A holder for a compressed message is null."},
-    {&ZyrpMessageHeader::isSingleDataChunk, &H::offered<&H::dataChunk>,
-     &readInto<ZyrpSingleDataChunkMessage, &H::dataChunk>, "A holder for a data chunk message is null."},
-    {&ZyrpMessageHeader::isMultipleDataChunk, &H::offered<&H::dataChunk>,
-     &readInto<ZyrpMultipleDataChunkMessage, &H::dataChunk>,
-     "A holder for a data chunk message is null (multiple message)."},
-    {&ZyrpMessageHeader::isSingleTextBlock, &H::offered<&H::textBlock>,
-     &readInto<ZyrpSingleTextBlockMessage, &H::textBlock>, "A holder for a text block message is null."},
-    {&ZyrpMessageHeader::isMultipleTextBlock, &H::offered<&H::textBlock>,
-     &readInto<ZyrpMultipleTextBlockMessage, &H::textBlock>,
-     "A holder for a text block message is null (multiple message)."},
-    {&ZyrpMessageHeader::isSingleFileRequest, &H::offered<&H::fileRequest>,
-     &readInto<ZyrpSingleFileRequestMessage, &H::fileRequest>, "A holder for a file request message is null."},
-    {&ZyrpMessageHeader::isMultipleFileRequest, &H::offered<&H::fileRequest>,
-     &readInto<ZyrpMultipleFileRequestMessage, &H::fileRequest>,
-     "A holder for a file request message is null (multiple message)."},
-    {&ZyrpMessageHeader::isSingleFileResponse, &H::offered<&H::fileResponse>,
-     &readInto<ZyrpSingleFileResponseMessage, &H::fileResponse>, "A holder for a file response message is null."},
-    {&ZyrpMessageHeader::isMultipleFileResponse, &H::offered<&H::fileResponse>,
-     &readInto<ZyrpMultipleFileResponseMessage, &H::fileResponse>,
-     "A holder for a file response message is null (multiple message)."},
-    {&ZyrpMessageHeader::isSingleFileSyncRequest, &H::offered<&H::fileSyncRequest>,
-     &readInto<ZyrpSingleFileSyncRequestMessage, &H::fileSyncRequest>, "A holder for a file request message is null."},
-    {&ZyrpMessageHeader::isMultipleFileSyncRequest, &H::offered<&H::fileSyncRequest>,
-     &readInto<ZyrpMultipleFileSyncRequestMessage, &H::fileSyncRequest>,
-     "A holder for a file request message is null (multiple message)."},
-    {&ZyrpMessageHeader::isSingleFileSyncResponse, &H::offered<&H::fileSyncResponse>,
-     &readInto<ZyrpSingleFileSyncResponseMessage, &H::fileSyncResponse>,
-     "A holder for a file response message is null."},
-    {&ZyrpMessageHeader::isMultipleFileSyncResponse, &H::offered<&H::fileSyncResponse>,
-     &readInto<ZyrpMultipleFileSyncResponseMessage, &H::fileSyncResponse>,
-     "A holder for a file response message is null (multiple message)."},
-    {&ZyrpMessageHeader::isRequest, &H::offered<&H::request>, nullptr, "A holder for a request message is null."},
-    {&ZyrpMessageHeader::isResponse, &H::offered<&H::response>, nullptr, "A holder for a response message is null."},
-    {&ZyrpMessageHeader::isSignal, &H::offered<&H::signal>, &readInto<ZyrpSignalMessage, &H::signal>,
-     "A holder for a signal message is null."},
-    {&ZyrpMessageHeader::isNop, &H::offered<&H::nop>, &readInto<ZyrpNopMessage, &H::nop>,
-     "A holder for a NOP message is null."},
-};
 
 // The next header; null when the peer ended the stream before it.
 Header readHeader(ZyrpMessageIOFilter* io) {
@@ -329,11 +245,11 @@ void ZyrtTxCtrlEndPoint::sendWelcome(ZyrpWelcomeMessage* message) {
 void ZyrtTxCtrlEndPoint::sendHello(ZyrpHelloMessage* message) {
     _send(message);
 }
-void ZyrtTxCtrlEndPoint::sendReq(ZyrpRequestMessage*) {
-    refuseUnbuilt(__LINE__);
+void ZyrtTxCtrlEndPoint::sendReq(ZyrpRequestMessage* message) {
+    _send(message);
 }
-void ZyrtTxCtrlEndPoint::sendResp(ZyrpResponseMessage*) {
-    refuseUnbuilt(__LINE__);
+void ZyrtTxCtrlEndPoint::sendResp(ZyrpResponseMessage* message) {
+    _send(message);
 }
 void ZyrtTxCtrlEndPoint::sendFReq(ZyrpFileRequestMessage* message) {
     _send(message);
@@ -373,7 +289,7 @@ void ZyrtTxCtrlEndPoint::_receiveHandshake(M** holder, bool (ZyrpMessageHeader::
         Header header = readHeader(_io);
         if (!header) return;
         if (!((*header).*is)()) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, notText);
-        *holder = readMessage<M>(header, _io).release();
+        *holder = reader::readMessage<M>(header, _io).release();
     } catch (const io::ZyrtIOException&) {
         throw;
     } catch (...) {
@@ -405,14 +321,9 @@ void ZyrtTxCtrlEndPoint::receiveNextMessage(
             *ended = true;
             return;
         }
-        for (const Row& row : ROWS) {
-            if (!((*header).*row.is)()) continue;
-            if (!row.offered(holders)) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__, row.nullHolder);
-            if (row.read == nullptr) break;
-            row.read(holders, header, _io);
-            return;
+        if (!ZyrtMessageReader::read(holders, header, _io, CLAZZ)) {
+            throw ZyrpMessageException(CLAZZ, __LINE__, "Unknown message.");
         }
-        throw ZyrpMessageException(CLAZZ, __LINE__, "Unknown message.");
     } catch (const io::ZyrtIOException&) {
         // The transport reports its own state; a time-out at a message
         // boundary leaves the stream usable.
@@ -430,10 +341,10 @@ void ZyrtTxCtrlEndPoint::helloOnNotified(ZyrpHelloMessage* message) {
     delete message;
 }
 void ZyrtTxCtrlEndPoint::requestOnNotified(ZyrpRequestMessage* message) {
-    if (message != nullptr) refuseUnbuilt(__LINE__);
+    delete message;
 }
 void ZyrtTxCtrlEndPoint::responseOnNotified(ZyrpResponseMessage* message) {
-    if (message != nullptr) refuseUnbuilt(__LINE__);
+    delete message;
 }
 void ZyrtTxCtrlEndPoint::fileRequestOnNotified(ZyrpFileRequestMessage* message) {
     delete message;

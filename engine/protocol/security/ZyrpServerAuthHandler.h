@@ -10,12 +10,9 @@ class SefoPublicKey;
 namespace _zyr::auth::token {
 class ZyrsaTokenDecryptionKeyResolver;
 }
-namespace _zyr::driver {
-class VuriAccessRightsToken;
-}
-
 namespace _zyr::proto::security {
 
+class ZyrpAccessRights;
 class ZyrpPrivilegeSeparationUmask;
 
 // The authentication back end of an accepting side, supplied by whoever
@@ -40,7 +37,7 @@ public:
     virtual std::string getUserHomeDirectory() = 0;
     virtual uint16_t queryKelvCongestionModeFlags(uint16_t requested, uint16_t plus, uint16_t minus) = 0;
     // The identity to switch to, borrowed; null when there is none.
-    virtual const _zyr::driver::VuriAccessRightsToken* getAccessRightsToken() = 0;
+    virtual const ZyrpAccessRights* getAccessRightsToken() = 0;
     virtual void queryUmask(ZyrpPrivilegeSeparationUmask& umask) = 0;
     // The key the client authenticated with, borrowed; may be null.
     virtual const sefo::security::key::SefoPublicKey* getPublicKey() = 0;

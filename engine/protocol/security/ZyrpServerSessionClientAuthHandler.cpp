@@ -82,7 +82,7 @@ uint16_t ZyrpServerSessionClientAuthHandler::queryKelvCongestionModeFlags(uint16
     return _backEnd(__LINE__).queryKelvCongestionModeFlags(requested, plus, minus);
 }
 
-const _zyr::driver::VuriAccessRightsToken* ZyrpServerSessionClientAuthHandler::getAccessRightsToken() {
+const ZyrpAccessRights* ZyrpServerSessionClientAuthHandler::getAccessRightsToken() {
     return _backEnd(__LINE__).getAccessRightsToken();
 }
 

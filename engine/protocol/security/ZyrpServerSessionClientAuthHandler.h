@@ -29,7 +29,7 @@ public:
     std::string getUsername() override;
     std::string getUserHomeDirectory() override;
     uint16_t queryKelvCongestionModeFlags(uint16_t requested, uint16_t plus, uint16_t minus) override;
-    const _zyr::driver::VuriAccessRightsToken* getAccessRightsToken() override;
+    const ZyrpAccessRights* getAccessRightsToken() override;
     void queryUmask(ZyrpPrivilegeSeparationUmask& umask) override;
     // The copy kept by respond; null before.
     const sefo::security::key::SefoPublicKey* getPublicKey() override { return _publicKey.get(); }

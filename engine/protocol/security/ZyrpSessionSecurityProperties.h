@@ -24,8 +24,8 @@ public:
     virtual bool getECurvePubKeyAuthentication() const = 0;
     virtual bool getSshKeyAgentAuthentication() const = 0;
     virtual bool getPrivateKeyPathBoundSshKeyAgent() const = 0;
-    virtual std::string getUsername() const = 0;
-    virtual std::string getRemoteHostname() const = 0;
+    virtual const std::string& getUsername() const = 0;
+    virtual const std::string& getRemoteHostname() const = 0;
 
     // Whether the block cipher decided for the session encrypts its messages
     // (false for plain mode and while nothing is decided).

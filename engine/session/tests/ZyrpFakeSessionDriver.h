@@ -14,6 +14,7 @@
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/session/ZyrpEvent.h"
 #include "engine/session/ZyrpSessionHub.h"
+#include "engine/session/tests/ZyrpStubSessionHub.h"
 #include "engine/session/ZyrpSessionOperationHandler.h"
 #include "engine/session/ZyrpSessionSettings.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -185,13 +186,8 @@ public:
     void onNotified(ZyrpMessage*, int) override {}
 };
 
-class FakeHub : public _zyr::proto::ZyrpSessionHub {
+class FakeHub : public StubSessionHub {
 public:
-    bool isEstablished() const override { return true; }
-    bool hasValidatedProtocolVersion() const override { return true; }
-    uint8_t getValidatedProtocolVersion() const override { return 0x19; }
-    bool hasNegotiatingProtocolVersion() const override { return true; }
-    uint8_t getNegotiatingProtocolVersion() const override { return 0x19; }
     bool canAcceptFurtherOperation() const override { return acceptMore; }
     bool isNoFurtherOperations() const override { return noFurther; }
 
@@ -206,7 +202,7 @@ public:
     uint8_t getNegotiatedProtocolVersion() const override { return 0x19; }
     uint8_t getPeerProtocolVersion() const override { return 0x19; }
     bool isUsingCallbackScript() const override { return !callbackDirectory.empty(); }
-    std::string getCallbackScriptDataStorePath() const override { return callbackDirectory; }
+    const std::string& getCallbackScriptDataStorePath() const override { return callbackDirectory; }
     std::vector<_zyr::proto::ZyrpEnvironmentModifier> getEnvironmentVariableModifiersAsResponse() const override {
         return modifiers;
     }

@@ -1,8 +1,6 @@
 #include "engine/transport/ws/ws_proxy_tunnel.h"
 
-#include <fcntl.h>
 #include <libwebsockets.h>
-#include <netdb.h>
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 #include <poll.h>
@@ -14,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/transport/ZyrtSocketConnector.h"
 #include "engine/transport/ws/ws_proxy_answer.h"
 #include "engine/transport/ws/ws_proxy_select.h"
 
@@ -30,37 +29,6 @@ int remainingMs(std::chrono::steady_clock::time_point deadline) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
-int connectTo(const std::string& host, uint16_t port, std::chrono::steady_clock::time_point deadline) {
-    addrinfo hints{};
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_family = AF_UNSPEC;
-    addrinfo* found = nullptr;
-    const std::string service = std::to_string(port);
-    if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0) return -1;
-    int fd = -1;
-    for (addrinfo* a = found; a != nullptr && fd == -1; a = a->ai_next) {
-        fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
-        if (fd == -1) continue;
-        if (::connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
-            pollfd p{fd, POLLOUT, 0};
-            int error = errno;
-            if (error == EINPROGRESS && ::poll(&p, 1, remainingMs(deadline)) == 1) {
-                socklen_t size = sizeof(error);
-                getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size);
-            } else if (error == EINPROGRESS) {
-                error = ETIMEDOUT;
-            }
-            if (error != 0) {
-                ::close(fd);
-                fd = -1;
-            }
-        }
-    }
-    freeaddrinfo(found);
-    if (fd != -1) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
 }
 
 bool sendAll(int fd, const std::string& bytes) {
@@ -280,7 +248,7 @@ int ws_proxy_open_tunnel(const std::string& proxy, const std::string& host, uint
     bool asked = false;
     for (int attempt = 0; attempt < 2; ++attempt) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProxyTimeoutMs);
-        const int fd = connectTo(address.host, address.port, deadline);
+        const int fd = _zyr::transport::ZyrtSocketConnector::connect(address.host, address.port, deadline);
         if (fd == -1) {
             reason = "proxy connect failed";
             break;

@@ -16,6 +16,7 @@
 #include "engine/protocol/framing/ZyrpSignalMessage.h"
 #include "engine/protocol/framing/ZyrpWelcomeMessage.h"
 #include "engine/transport/ZyrtIOException.h"
+#include "engine/transport/ZyrtTimeoutException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
@@ -130,6 +131,26 @@ TEST(ZyrtLocalLoopback, ReceivingNeverWaitsAndRefusesWhatCannotArrive) {
     channel.getClient()->sendHello(hello);
     EXPECT_FALSE(hello->release());
     EXPECT_THROW(h.next(channel.getServer()), ZyrpMessageException);
+}
+
+// With a time-out the wait for HELLO ends; a message that is there is taken
+// whatever the time-out, and waitForReceive returns at once for it.
+TEST(ZyrtLocalLoopback, TheTimeOutEndsTheWaitForAHandshakeMessage) {
+    ZyrtLocalLoopbackChannel channel;
+    channel.getServer()->setTimeout(1, 0);
+    EXPECT_EQ(channel.getServer()->getTimeout(), 1u);
+    ZyrpHelloMessage* hello = nullptr;
+    EXPECT_THROW(channel.getServer()->receiveHello(&hello), _zyr::transport::io::ZyrtTimeoutException);
+    EXPECT_EQ(hello, nullptr);
+
+    ZyrpHelloMessage* sent = ZyrpHelloMessage::createInstance(true);
+    sent->_fix2send();
+    channel.getClient()->sendHello(sent);
+    EXPECT_FALSE(sent->release());
+    channel.getServer()->waitForReceive();
+    channel.getServer()->receiveHello(&hello);
+    EXPECT_EQ(hello, sent);
+    channel.getServer()->helloOnNotified(hello);
 }
 
 TEST(ZyrtLocalLoopbackQueue, AdmitsOneMessageWhileBelowCapacity) {

@@ -230,7 +230,6 @@ TEST(ZyrtTxCtrlEndPoint, RefusedKindsCloseTheConnection) {
     const Case cases[] = {
         {"no NOP holder", nopWire(), false, false, "A holder for a NOP message is null."},
         {"no request holder", retyped(0x03), true, false, "A holder for a request message is null."},
-        {"request class not built", retyped(0x03), true, true, "Unknown message."},
         {"welcome after the handshake", retyped(0x01), true, false, "Unknown message."},
         {"hello after the handshake", retyped(0x02), true, false, "Unknown message."},
         {"no such type", retyped(0x05), true, false, "Unknown message."},

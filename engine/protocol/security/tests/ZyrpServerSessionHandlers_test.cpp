@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/protocol/security/ZyrpAccessRights.h"
 #include "engine/protocol/security/ZyrpPrivilegeSeparationUmask.h"
 #include "engine/protocol/security/ZyrpServerSessionClientAuthHandler.h"
 #include "engine/protocol/security/ZyrpServerSessionServerCertHandler.h"
@@ -19,6 +20,7 @@
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
+using _zyr::proto::security::ZyrpAccessRights;
 using _zyr::proto::security::ZyrpPrivilegeSeparationUmask;
 using _zyr::proto::security::ZyrpServerAuthHandler;
 using _zyr::proto::security::ZyrpServerSessionClientAuthHandler;
@@ -71,8 +73,8 @@ public:
     std::string getUsername() override { return "bob"; }
     std::string getUserHomeDirectory() override { return "/home/bob"; }
     uint16_t queryKelvCongestionModeFlags(uint16_t requested, uint16_t, uint16_t) override { return requested; }
-    const _zyr::driver::VuriAccessRightsToken* getAccessRightsToken() override {
-        return identity ? reinterpret_cast<const _zyr::driver::VuriAccessRightsToken*>(this) : nullptr;
+    const ZyrpAccessRights* getAccessRightsToken() override {
+        return identity ? reinterpret_cast<const ZyrpAccessRights*>(this) : nullptr;
     }
     void queryUmask(ZyrpPrivilegeSeparationUmask& umask) override { umask.load(022); }
     const sefo::security::key::SefoPublicKey* getPublicKey() override { return key.get(); }

@@ -49,8 +49,8 @@ public:
     bool getECurvePubKeyAuthentication() const override { return eCurve; }
     bool getSshKeyAgentAuthentication() const override { return agent; }
     bool getPrivateKeyPathBoundSshKeyAgent() const override { return pathBoundAgent; }
-    std::string getUsername() const override { return username; }
-    std::string getRemoteHostname() const override { return hostname; }
+    const std::string& getUsername() const override { return username; }
+    const std::string& getRemoteHostname() const override { return hostname; }
     bool isMessageEncryptionDecided() const override { return encrypted; }
     std::string& getPassphrase() override { return passphrase; }
     void erasePassphrase() override {

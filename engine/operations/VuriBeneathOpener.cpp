@@ -1,0 +1,80 @@
+#include "engine/operations/VuriBeneathOpener.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "engine/operations/VuriPathResolver.h"
+#include "sefo/io/SefoIOException.h"
+
+namespace _zyr::driver {
+
+namespace {
+
+constexpr const char* CLAZZ = "_zyr::driver::VuriBeneathOpener";
+
+[[noreturn]] void fail(int32_t line, const std::string& path, int error) {
+    throw sefo::io::SefoIOException(CLAZZ, line, "Opening \"" + path + "\" beneath its document root failed.", error);
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : _fd(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (_fd >= 0) ::close(_fd);
+    }
+    int get() const { return _fd; }
+
+private:
+    int _fd;
+};
+
+}  // namespace
+
+std::string VuriBeneathOpener::_relativeTo(const std::string& root, const std::string& path) {
+    if (path == root) return ".";
+    if (root == "/") return path.size() > 1 && path[0] == '/' ? path.substr(1) : std::string();
+    if (path.size() <= root.size() || path.compare(0, root.size(), root) != 0 || path[root.size()] != '/') {
+        return std::string();
+    }
+    return path.substr(root.size() + 1);
+}
+
+int VuriBeneathOpener::open(const std::string& root, const std::string& path, int flags, mode_t mode) {
+    const std::string relative = _relativeTo(root, path);
+    if (relative.empty()) fail(__LINE__, path, EXDEV);
+    const Descriptor rootDirectory(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (rootDirectory.get() < 0) fail(__LINE__, root, errno);
+    open_how how{};
+    how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
+    how.mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? mode : 0;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    for (;;) {
+        const long fd = ::syscall(SYS_openat2, rootDirectory.get(), relative.c_str(), &how, sizeof(how));
+        if (fd >= 0) return static_cast<int>(fd);
+        if (errno == EINTR || errno == EAGAIN) continue;
+        if (errno == ENOSYS) return _openResolved(root, path, flags, mode);
+        fail(__LINE__, path, errno);
+    }
+}
+
+int VuriBeneathOpener::_openResolved(const std::string& root, const std::string& path, int flags, mode_t mode) {
+    std::string resolved;
+    try {
+        resolved = VuriPathResolver::resolve(path);
+    } catch (const sefo::_rt::SefoException& e) {
+        throw sefo::io::SefoIOException(CLAZZ, __LINE__, &e);
+    }
+    if (_relativeTo(root, resolved).empty()) fail(__LINE__, path, EXDEV);
+    for (;;) {
+        const int fd = ::open(resolved.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0) return fd;
+        if (errno != EINTR) fail(__LINE__, path, errno);
+    }
+}
+
+}  // namespace _zyr::driver

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace _zyr::driver {
+
+// Opens a path that a document root has checked without a second look-up
+// that a swapped link could redirect: the path is opened relative to the
+// root's directory with openat2 and RESOLVE_BENEATH, so the kernel refuses
+// any component that would lead outside the root. Where the kernel has no
+// openat2, the path is resolved again component by component, checked to lie
+// below the root and opened without following a final link.
+class VuriBeneathOpener {
+public:
+    VuriBeneathOpener() = delete;
+
+    // root and path are absolute and resolved (no links, no ".."), path at or
+    // below root. Returns a descriptor with O_CLOEXEC, owned by the caller. A
+    // refusal or failure throws SefoIOException with the error number (EXDEV
+    // when the path leads outside the root).
+    static int open(const std::string& root, const std::string& path, int flags, mode_t mode);
+
+    // The relative part of path below root ("." for the root itself), empty
+    // when path is not below root.
+    static std::string _relativeTo(const std::string& root, const std::string& path);
+    // The fallback, also used by tests.
+    static int _openResolved(const std::string& root, const std::string& path, int flags, mode_t mode);
+};
+
+}  // namespace _zyr::driver

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "engine/protocol/endpoint/ZyrtMessageHolders.h"
+
+namespace _zyr::proto {
+
+// One slot per message kind for one turn of a sender, receiver or stage
+// loop. A filled slot holds a message the loop owns until it passes it on.
+// The visits call f with each filled slot's message, in the order of the
+// loop that uses them.
+struct ZyrpMessageSlots {
+    msg::ZyrpRequestMessage* request = nullptr;
+    msg::ZyrpResponseMessage* response = nullptr;
+    msg::ZyrpFileRequestMessage* fileRequest = nullptr;
+    msg::ZyrpFileResponseMessage* fileResponse = nullptr;
+    msg::ZyrpFileSyncRequestMessage* fileSyncRequest = nullptr;
+    msg::ZyrpFileSyncResponseMessage* fileSyncResponse = nullptr;
+    msg::ZyrpDataChunkMessage* dataChunk = nullptr;
+    msg::ZyrpTextBlockMessage* textBlock = nullptr;
+    msg::ZyrpSignalMessage* signal = nullptr;
+    msg::ZyrpNopMessage* nop = nullptr;
+    msg::ZyrpCompressedMessage* compressed = nullptr;
+    msg::ZyrpSecureMessage* secure = nullptr;
+
+    void clear() { *this = ZyrpMessageSlots{}; }
+
+    // The holders of an endpoint's receiveNextMessage, all offered.
+    _zyr::transport::ZyrtMessageHolders holders() {
+        return {&request,   &response,  &fileRequest, &fileResponse, &fileSyncRequest, &fileSyncResponse,
+                &dataChunk, &textBlock, &signal,      &nop,          &compressed,      &secure};
+    }
+
+    // Fills the slots from a stage's nextMessage with all twelve kinds.
+    template <class Stage>
+    void pullFrom(Stage* stage) {
+        stage->nextMessage(&request, &response, &fileRequest, &dataChunk, &fileResponse, &fileSyncRequest,
+                           &fileSyncResponse, &textBlock, &signal, &nop, &compressed, &secure);
+    }
+    bool empty() const {
+        return request == nullptr && response == nullptr && fileRequest == nullptr && fileResponse == nullptr &&
+               fileSyncRequest == nullptr && fileSyncResponse == nullptr && dataChunk == nullptr &&
+               textBlock == nullptr && signal == nullptr && nop == nullptr && compressed == nullptr &&
+               secure == nullptr;
+    }
+    // Releases every filled slot and clears it.
+    void releaseAll();
+
+    // The stages' order: data chunk, text block, request, response, file
+    // request, file response, file sync request, file sync response, signal,
+    // NOP (then COMPRESSED and SECURE, which each stage treats itself).
+    template <class F>
+    void visitStageOrder(F&& f) {
+        _visit(f, dataChunk, textBlock, request, response, fileRequest, fileResponse, fileSyncRequest, fileSyncResponse,
+               signal, nop);
+    }
+    // The sender's order of writing.
+    template <class F>
+    void visitSenderOrder(F&& f) {
+        _visit(f, fileRequest, fileResponse, dataChunk, textBlock, fileSyncRequest, fileSyncResponse, request, response,
+               signal, nop);
+    }
+    // The receiver's order of delivery.
+    template <class F>
+    void visitReceiverOrder(F&& f) {
+        _visit(f, dataChunk, textBlock, fileRequest, fileResponse, fileSyncRequest, fileSyncResponse, request, response,
+               signal, nop);
+    }
+
+private:
+    template <class F, class... M>
+    static void _visit(F& f, M*&... slots) {
+        (
+            [&](auto*& slot) {
+                if (slot != nullptr) f(slot);
+            }(slots),
+            ...);
+    }
+};
+
+}  // namespace _zyr::proto

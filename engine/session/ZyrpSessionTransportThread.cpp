@@ -1,0 +1,86 @@
+#include "engine/session/ZyrpSessionTransportThread.h"
+
+#include "engine/protocol/endpoint/ZyrtLocalLoopback.h"
+#include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
+#include "engine/protocol/security/ZyrsCaughtLog.h"
+#include "engine/session/ZyrpSessionHub.h"
+#include "engine/session/ZyrpTransportFailure.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+
+namespace _zyr::proto {
+
+ZyrpSessionTransportThread::ZyrpSessionTransportThread(const char* tag, const char* threadName, const char* startFailed,
+                                                       transport::ZyrtTxCtrlEndPoint* tep,
+                                                       transport::ZyrtLocalLoopback* loopback, ZyrpSessionHub* handler,
+                                                       ZyrpSessionChannel* channel,
+                                                       filter::ZyrpChannelBondingHub* bonding)
+    : _tag(tag),
+      _tep(tep),
+      _loopback(loopback),
+      _endpoint(tep != nullptr ? static_cast<transport::ZyrtEndPoint*>(tep) : loopback),
+      _handler(handler),
+      _channel(channel),
+      _sessionBonding(bonding),
+      _listener(handler != nullptr ? handler->getMessageEventListener() : nullptr),
+      _threadName(threadName),
+      _startFailed(startFailed) {}
+
+ZyrpSessionTransportThread::~ZyrpSessionTransportThread() {
+    _thread.teardown();
+}
+
+void ZyrpSessionTransportThread::start() {
+    try {
+        _thread.start(this, _threadName);
+    } catch (const sefo::_rt::SefoException& e) {
+        security::logCaught(_tag, __LINE__, _startFailed, e);
+        throw;
+    }
+}
+
+void ZyrpSessionTransportThread::stop() {
+    _thread.stop();
+}
+
+void ZyrpSessionTransportThread::halt() {
+    _halted.store(true, std::memory_order_release);
+    _thread.stop();
+}
+
+void ZyrpSessionTransportThread::join() {
+    _thread.join();
+}
+
+void ZyrpSessionTransportThread::abort(const sefo::_rt::SefoException& e) {
+    const ZyrpTransportFailure failure = ZyrpTransportFailure::ofAborted(e);
+    _endOnFailure(failure.reason, failure.transport);
+    _aborted.store(true, std::memory_order_release);
+}
+
+void ZyrpSessionTransportThread::run() {
+    _SEFOLogDebug(_tag, 0, __LINE__, "run ...");
+    try {
+        _run();
+    } catch (...) {
+        const ZyrpTransportFailure failure = ZyrpTransportFailure::ofCaught(_tag, __LINE__);
+        _endOnFailure(failure.reason, failure.transport);
+    }
+    _finished.store(true, std::memory_order_release);
+    _onRunFinished();
+}
+
+void ZyrpSessionTransportThread::_endOnFailure(uint16_t reason, bool transport) {
+    _noTransportWorkAnyMore(reason);
+    if (transport) {
+        transportUnavailable(_tag, _tep, _loopback);
+    } else {
+        abortEndPoints(_tag, _tep, _loopback, _handler, reason);
+    }
+}
+
+void ZyrpSessionTransportThread::_checkHandler() const {
+    if (_handler == nullptr) throw sefo::_rt::SefoIllegalStateException(_tag, __LINE__);
+}
+
+}  // namespace _zyr::proto

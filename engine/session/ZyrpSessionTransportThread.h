@@ -1,0 +1,87 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "engine/runtime/ZyruThreadManager.h"
+#include "sefo/rt/SefoRunnable.h"
+
+namespace sefo::_rt {
+class SefoException;
+}
+namespace _zyr::transport {
+class ZyrtEndPoint;
+class ZyrtTxCtrlEndPoint;
+class ZyrtLocalLoopback;
+}  // namespace _zyr::transport
+namespace _zyr::proto::filter {
+class ZyrpChannelBondingHub;
+}
+
+namespace _zyr::proto {
+
+class ZyrpSessionHub;
+class ZyrpSessionChannel;
+class ZyrpMessageEventListener;
+
+// What a channel's sender and receiver share: the thread at the transport
+// end of a chain, over a network endpoint or a loop-back, and the rule that
+// any failure ending it ends the session with a reason (a SIGNAL with it
+// goes to the peer unless the transport itself failed).
+class ZyrpSessionTransportThread : public sefo::_rt::SefoRunnable {
+public:
+    ~ZyrpSessionTransportThread() override;
+    ZyrpSessionTransportThread(const ZyrpSessionTransportThread&) = delete;
+    ZyrpSessionTransportThread& operator=(const ZyrpSessionTransportThread&) = delete;
+
+    // Rethrows a failure to start after logging it.
+    void start();
+    void stop();
+    // Ends the loop at its next check.
+    void halt();
+    void join();
+    bool isFinished() const { return _finished.load(std::memory_order_acquire); }
+    // A stage failed: the session ends with a reason and the loop stops.
+    void abort(const sefo::_rt::SefoException& e);
+
+    void run() override;
+
+protected:
+    ZyrpSessionTransportThread(const char* tag, const char* threadName, const char* startFailed,
+                               _zyr::transport::ZyrtTxCtrlEndPoint* tep, _zyr::transport::ZyrtLocalLoopback* loopback,
+                               ZyrpSessionHub* handler, ZyrpSessionChannel* channel,
+                               filter::ZyrpChannelBondingHub* bonding);
+
+    virtual void _run() = 0;
+    // Told the session of the failure (reason).
+    virtual void _noTransportWorkAnyMore(uint16_t reason) = 0;
+    // What the thread does once its loop has ended, after finished is set.
+    virtual void _onRunFinished() = 0;
+    void _checkHandler() const;
+    bool _isHalted() const { return _halted.load(std::memory_order_acquire); }
+    bool _isAborted() const { return _aborted.load(std::memory_order_acquire); }
+    bool _isStopRequested() const { return _thread.isStop(); }
+
+    const char* const _tag;
+    _zyr::transport::ZyrtTxCtrlEndPoint* const _tep;
+    _zyr::transport::ZyrtLocalLoopback* const _loopback;
+    // The one of the two that is set.
+    _zyr::transport::ZyrtEndPoint* const _endpoint;
+    ZyrpSessionHub* const _handler;
+    ZyrpSessionChannel* const _channel;
+    // Non-null when the session has several channels.
+    filter::ZyrpChannelBondingHub* const _sessionBonding;
+    ZyrpMessageEventListener* const _listener;
+
+private:
+    void _endOnFailure(uint16_t reason, bool transport);
+
+    const char* const _threadName;
+    const char* const _startFailed;
+    _zyr::util::ZyruThreadManager _thread;
+    std::atomic<bool> _halted{false};
+    std::atomic<bool> _finished{false};
+    std::atomic<bool> _aborted{false};
+};
+
+}  // namespace _zyr::proto

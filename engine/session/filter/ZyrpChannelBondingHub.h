@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/session/ZyrpSessionHub.h"
+
+namespace _zyr::proto {
+class ZyrpSessionChannel;
+}
+
+namespace _zyr::proto::filter {
+
+// What a channel and its stages ask of the session's channel bonding filter,
+// which numbers, windows and reorders the messages of all channels as one
+// stream. The bonding filter implements it; channels hold it without owning
+// it.
+class ZyrpChannelBondingHub {
+public:
+    ZyrpChannelBondingHub() = default;
+    ZyrpChannelBondingHub(const ZyrpChannelBondingHub&) = delete;
+    ZyrpChannelBondingHub& operator=(const ZyrpChannelBondingHub&) = delete;
+    virtual ~ZyrpChannelBondingHub() = default;
+
+    // Adds the channel and binds it (the channel's bindChannelBondingFilter).
+    virtual void registerChannel(ZyrpSessionChannel* channel) = 0;
+
+    // The outgoing pull of one channel; a null slot is a kind this channel
+    // cannot carry. Placed messages belong to the caller.
+    virtual void nextMessage(msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response,
+                             msg::ZyrpFileRequestMessage** fileRequest, msg::ZyrpDataChunkMessage** dataChunk,
+                             msg::ZyrpFileResponseMessage** fileResponse,
+                             msg::ZyrpFileSyncRequestMessage** fileSyncRequest,
+                             msg::ZyrpFileSyncResponseMessage** fileSyncResponse, msg::ZyrpTextBlockMessage** textBlock,
+                             msg::ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop) = 0;
+    virtual void waitForNextMessage(int microseconds) = 0;
+    virtual bool isFinishedOutbound() = 0;
+
+    // A received message; the filter owns it from then on.
+    virtual void notifyRequest(msg::ZyrpRequestMessage* message) = 0;
+    virtual void notifyResponse(msg::ZyrpResponseMessage* message) = 0;
+    virtual void notifyFileRequest(msg::ZyrpFileRequestMessage* message) = 0;
+    virtual void notifyFileResponse(msg::ZyrpFileResponseMessage* message) = 0;
+    virtual void notifyFileSyncRequest(msg::ZyrpFileSyncRequestMessage* message) = 0;
+    virtual void notifyFileSyncResponse(msg::ZyrpFileSyncResponseMessage* message) = 0;
+    virtual void notifyDataChunk(msg::ZyrpDataChunkMessage* message) = 0;
+    virtual void notifyTextBlock(msg::ZyrpTextBlockMessage* message) = 0;
+    virtual void notifySignal(msg::ZyrpSignalMessage* message) = 0;
+    virtual void notifyNop(msg::ZyrpNopMessage* message) = 0;
+
+    virtual void onTransportEndOfStreamReached(ZyrpSessionChannel* channel) = 0;
+    virtual bool isOutboundWindowFullInEoSReached() = 0;
+    // A channel's transport failed (reason) or ended normally; the filter
+    // decides whether the session goes on with the other channels.
+    virtual void noTransportWorkAnyMore(ZyrpSessionChannel* channel, uint16_t reason) = 0;
+    virtual void onTransportNormallyFinished(ZyrpSessionChannel* channel) = 0;
+};
+
+}  // namespace _zyr::proto::filter

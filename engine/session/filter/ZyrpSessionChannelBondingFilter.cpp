@@ -1,0 +1,525 @@
+#include "engine/session/filter/ZyrpSessionChannelBondingFilter.h"
+
+#include <time.h>
+
+#include <cerrno>
+#include <chrono>
+#include <new>
+#include <thread>
+
+#include "engine/protocol/framing/ZyrpNopMessage.h"
+#include "engine/protocol/framing/ZyrpSignalMessage.h"
+#include "engine/protocol/messages/ZyrpDataChunkMessage.h"
+#include "engine/protocol/messages/ZyrpFileRequestMessage.h"
+#include "engine/protocol/messages/ZyrpFileResponseMessage.h"
+#include "engine/protocol/messages/ZyrpFileSyncRequestMessage.h"
+#include "engine/protocol/messages/ZyrpFileSyncResponseMessage.h"
+#include "engine/protocol/messages/ZyrpRequestMessage.h"
+#include "engine/protocol/messages/ZyrpResponseMessage.h"
+#include "engine/protocol/messages/ZyrpTextBlockMessage.h"
+#include "engine/protocol/security/ZyrsCaughtLog.h"
+#include "engine/runtime/ZyrCLITerminalLogHandler.h"
+#include "engine/runtime/ZyrpException.h"
+#include "engine/session/ZyrpSessionChannel.h"
+#include "engine/session/ZyrpSessionHub.h"
+#include "engine/transport/ZyrtIOException.h"
+#include "engine/transport/ZyrtRefusedHandOver.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoStdException.h"
+
+namespace _zyr::proto::filter {
+
+namespace {
+
+const char* const CLAZZ = "_zyr::proto::filter::ZyrpSessionChannelBondingFilter";
+const char* const THREAD_NAME = "_zyr::proto::filter::ZyrpSessionChannelBondingFilter_thread";
+constexpr uint32_t IDLE_PAUSE_CEILING_USEC = 64000;
+
+std::atomic<uint64_t> g_outboundCapacityInBytes{2147483648ULL};
+
+struct timespec now(int32_t line) {
+    struct timespec t {};
+    if (clock_gettime(CLOCK_MONOTONIC, &t) != 0) throw sefo::_rt::SefoStdException(CLAZZ, line, errno);
+    return t;
+}
+
+long long elapsedMicroseconds(const struct timespec& from, const struct timespec& to) {
+    return (to.tv_sec - from.tv_sec) * 1000000LL + (to.tv_nsec - from.tv_nsec) / 1000;
+}
+
+void dispose(msg::ZyrpMessage* message) {
+    if (message != nullptr && message->release()) delete message;
+}
+
+// Calls use on every slot in stamping order: request, response, file
+// request, data chunk, file response, file sync request, file sync
+// response, text block, signal, NOP.
+template <class Use>
+void forEachSlot(Use use, msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response,
+                 msg::ZyrpFileRequestMessage** fileRequest, msg::ZyrpDataChunkMessage** dataChunk,
+                 msg::ZyrpFileResponseMessage** fileResponse, msg::ZyrpFileSyncRequestMessage** fileSyncRequest,
+                 msg::ZyrpFileSyncResponseMessage** fileSyncResponse, msg::ZyrpTextBlockMessage** textBlock,
+                 msg::ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop) {
+    use(request);
+    use(response);
+    use(fileRequest);
+    use(dataChunk);
+    use(fileResponse);
+    use(fileSyncRequest);
+    use(fileSyncResponse);
+    use(textBlock);
+    use(signal);
+    use(nop);
+}
+
+}  // namespace
+
+void ZyrpSessionChannelBondingFilter::setOutboundCapacity(uint64_t bytes) {
+    g_outboundCapacityInBytes.store(bytes);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_outbound_capacity %llu", static_cast<unsigned long long>(bytes));
+}
+
+uint64_t ZyrpSessionChannelBondingFilter::getOutboundCapacityInBytes() {
+    return g_outboundCapacityInBytes.load();
+}
+
+ZyrpSessionChannelBondingFilter* ZyrpSessionChannelBondingFilter::createInstance(ZyrpSessionHub* handler) {
+    try {
+        return new ZyrpSessionChannelBondingFilter(handler);
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
+    }
+}
+
+ZyrpSessionChannelBondingFilter::ZyrpSessionChannelBondingFilter(ZyrpSessionHub* handler)
+    : _handler(handler),
+      _lastNopTime(now(__LINE__)),
+      _inbound(INBOUND_WINDOW_),
+      _acknowledgementWindow(ZyrpFilterMessageOrderedQueue::DEFAULT_CAPACITY_),
+      _outboundCapacity(static_cast<uint32_t>(g_outboundCapacityInBytes.load() >> 20)) {}
+
+ZyrpSessionChannelBondingFilter::~ZyrpSessionChannelBondingFilter() {
+    _thread.teardown();
+}
+
+void ZyrpSessionChannelBondingFilter::start() {
+    try {
+        _thread.start(this, THREAD_NAME);
+        // Pulls work from here on, not only once the thread has begun.
+        _started.store(true, std::memory_order_release);
+    } catch (const sefo::_rt::SefoException& e) {
+        _zyr::security::logCaught(CLAZZ, __LINE__, "Starting a bonding filter thread was failed. %s", e);
+        throw;
+    }
+}
+
+void ZyrpSessionChannelBondingFilter::stop() {
+    _thread.stop();
+}
+
+void ZyrpSessionChannelBondingFilter::halt() {
+    _thread.stop();
+}
+
+void ZyrpSessionChannelBondingFilter::join() {
+    _thread.join();
+}
+
+void ZyrpSessionChannelBondingFilter::registerChannel(ZyrpSessionChannel* channel) {
+    if (channel == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    {
+        std::lock_guard<std::mutex> guard(_lock);
+        _channels.push_back(channel);
+        _determineOutboundCapacity();
+    }
+    channel->bindChannelBondingFilter(this);
+}
+
+void ZyrpSessionChannelBondingFilter::updateBufferSize(uint64_t size) {
+    std::lock_guard<std::mutex> guard(_lock);
+    _bufferSize = size;
+    _determineOutboundCapacity();
+}
+
+void ZyrpSessionChannelBondingFilter::updateBlockSize(uint32_t size) {
+    std::lock_guard<std::mutex> guard(_lock);
+    _blockSize = size;
+    _determineOutboundCapacity();
+}
+
+void ZyrpSessionChannelBondingFilter::_determineOutboundCapacity() {
+    if (_blockSize == 0 || _bufferSize == 0) return;
+    const uint32_t previous = _outboundCapacity;
+    const size_t n = _channels.size();
+    uint32_t weight = 0;
+    uint32_t capacity = MINIMUM_OUTBOUND_CAPACITY_;
+    if (n > 0) {
+        uint32_t shift = 3;
+        uint64_t sum = 0;
+        for (size_t i = 0; i < n; ++i) {
+            weight = _blockSize >> shift;
+            // A block smaller than the shift weighs one byte, so the sum
+            // saturates instead of dividing by zero.
+            sum += _bufferSize / (weight == 0 ? 1 : weight);
+            if (sum > MAXIMUM_OUTBOUND_CAPACITY_) sum = MAXIMUM_OUTBOUND_CAPACITY_;
+            if (shift > 1 && (i % 2) == 1) --shift;
+        }
+        if (sum + 1 > MAXIMUM_OUTBOUND_CAPACITY_ - 1) {
+            capacity = MAXIMUM_OUTBOUND_CAPACITY_;
+        } else if (sum >= MINIMUM_OUTBOUND_CAPACITY_) {
+            capacity = static_cast<uint32_t>(sum + 1);
+        }
+    }
+    _outboundCapacity = capacity;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                  "determine_outbound_capacity updated (bs=%u[weighted=%u], bufs=%llu, channels=%zu, cap=%u[prev=%u])",
+                  _blockSize, weight, static_cast<unsigned long long>(_bufferSize), n, capacity, previous);
+}
+
+uint32_t ZyrpSessionChannelBondingFilter::getOutboundCapacity() {
+    std::lock_guard<std::mutex> guard(_lock);
+    return _outboundCapacity;
+}
+
+uint32_t ZyrpSessionChannelBondingFilter::getOutboundSequence() {
+    std::lock_guard<std::mutex> guard(_lock);
+    return _outboundSequence;
+}
+
+uint32_t ZyrpSessionChannelBondingFilter::getAcknowledgedSequence() {
+    std::lock_guard<std::mutex> guard(_lock);
+    return _acknowledgedSequence;
+}
+
+// ------------------------------------------------------------------ outbound
+
+void ZyrpSessionChannelBondingFilter::nextMessage(
+    msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response, msg::ZyrpFileRequestMessage** fileRequest,
+    msg::ZyrpDataChunkMessage** dataChunk, msg::ZyrpFileResponseMessage** fileResponse,
+    msg::ZyrpFileSyncRequestMessage** fileSyncRequest, msg::ZyrpFileSyncResponseMessage** fileSyncResponse,
+    msg::ZyrpTextBlockMessage** textBlock, msg::ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop) {
+    if (!_started.load(std::memory_order_acquire)) return;
+    while (!_pullStep(request, response, fileRequest, dataChunk, fileResponse, fileSyncRequest, fileSyncResponse,
+                      textBlock, signal, nop)) {}
+}
+
+void ZyrpSessionChannelBondingFilter::_waitSlice(std::unique_lock<std::mutex>& guard) {
+    _condition.wait_for(guard, std::chrono::milliseconds(16));
+    if (_thread.isStop()) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+}
+
+bool ZyrpSessionChannelBondingFilter::_pullStep(
+    msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response, msg::ZyrpFileRequestMessage** fileRequest,
+    msg::ZyrpDataChunkMessage** dataChunk, msg::ZyrpFileResponseMessage** fileResponse,
+    msg::ZyrpFileSyncRequestMessage** fileSyncRequest, msg::ZyrpFileSyncResponseMessage** fileSyncResponse,
+    msg::ZyrpTextBlockMessage** textBlock, msg::ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop) {
+    if (_handler == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    const uint32_t ack = _inbound.getSequence();
+    std::unique_lock<std::mutex> guard(_lock);
+    if (_busy) {
+        ++_waitCountOnUpdatingSequence;
+        _waitSlice(guard);
+        return false;
+    }
+    if (_unacknowledged() < _outboundCapacity) {
+        _busy = true;
+        bool finalizing = false;
+        uint16_t produced;
+        try {
+            produced = _handler->nextMessage(request, response, fileRequest, dataChunk, fileResponse, fileSyncRequest,
+                                             fileSyncResponse, textBlock, signal, nop, &finalizing);
+            if (finalizing) {
+                for (ZyrpSessionChannel* channel : _channels) channel->setNoBlockRecvMessageBoundary();
+            }
+            forEachSlot(
+                [&](auto** slot) {
+                    if (slot != nullptr && *slot != nullptr) _stamp(*slot, ack);
+                },
+                request, response, fileRequest, dataChunk, fileResponse, fileSyncRequest, fileSyncResponse, textBlock,
+                signal, nop);
+            if (produced == 0) _prepareNop(nop, ack);
+        } catch (...) {
+            _busy = false;
+            throw;
+        }
+        _busy = false;
+        _condition.notify_all();
+        return true;
+    }
+    if (_endOfStreamReached) {
+        if (!_endOfStreamAbortLogged) {
+            _endOfStreamAbortLogged = true;
+            const char* text =
+                "An end of stream on a receiver and full of a sending window for multiple connections were detected. "
+                "So aborting the running application ...";
+            _ZYR_CLITerminalLog(false, "%s", text);
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", text);
+        }
+        throw _zyr::transport::io::ZyrtIOException(CLAZZ, __LINE__);
+    }
+    if (_prepareNop(nop, ack)) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "update_seq win_full send[%lu/%lu, seq=%lu, ack=%lu], recv[ack=%lu], nop",
+                      static_cast<unsigned long>(_unacknowledged()), static_cast<unsigned long>(_outboundCapacity),
+                      static_cast<unsigned long>(_outboundSequence), static_cast<unsigned long>(_acknowledgedSequence),
+                      static_cast<unsigned long>(ack));
+        return true;
+    }
+    ++_waitCountOnWindow;
+    _waitSlice(guard);
+    return false;
+}
+
+void ZyrpSessionChannelBondingFilter::_stamp(msg::ZyrpMessage* message, uint32_t ack) {
+    if (_unacknowledged() > _maxWindow) _maxWindow = _unacknowledged();
+    message->setMessageSequence(_outboundSequence);
+    message->setMessageAcknowledgment(ack);
+    ++_outboundSequence;
+}
+
+bool ZyrpSessionChannelBondingFilter::_prepareNop(msg::ZyrpNopMessage** slot, uint32_t ack) {
+    if (slot == nullptr || *slot != nullptr) return false;
+    const struct timespec current = now(__LINE__);
+    if (elapsedMicroseconds(_lastNopTime, current) < NOP_INTERVAL_USEC_) return false;
+    msg::ZyrpNopMessage* nop = msg::ZyrpNopMessage::createInstance(false);
+    _stamp(nop, ack);
+    *slot = nop;
+    _lastNopTime = current;
+    return true;
+}
+
+void ZyrpSessionChannelBondingFilter::waitForNextMessage(int microseconds) {
+    if (_handler != nullptr) {
+        _handler->waitForNextMessage(microseconds);
+    } else if (microseconds > 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+    }
+}
+
+bool ZyrpSessionChannelBondingFilter::isFinishedOutbound() {
+    return _handler->isFinished(false);
+}
+
+// ------------------------------------------------------------------- inbound
+
+void ZyrpSessionChannelBondingFilter::notifyRequest(msg::ZyrpRequestMessage* message) {
+    _offer(message);
+}
+void ZyrpSessionChannelBondingFilter::notifyResponse(msg::ZyrpResponseMessage* message) {
+    _offer(message);
+}
+void ZyrpSessionChannelBondingFilter::notifyFileRequest(msg::ZyrpFileRequestMessage* message) {
+    _offer(message);
+}
+void ZyrpSessionChannelBondingFilter::notifyFileResponse(msg::ZyrpFileResponseMessage* message) {
+    _offer(message);
+}
+void ZyrpSessionChannelBondingFilter::notifyFileSyncRequest(msg::ZyrpFileSyncRequestMessage* message) {
+    _offer(message);
+}
+void ZyrpSessionChannelBondingFilter::notifyFileSyncResponse(msg::ZyrpFileSyncResponseMessage* message) {
+    _offer(message);
+}
+void ZyrpSessionChannelBondingFilter::notifyDataChunk(msg::ZyrpDataChunkMessage* message) {
+    _offer(message);
+}
+void ZyrpSessionChannelBondingFilter::notifyTextBlock(msg::ZyrpTextBlockMessage* message) {
+    _offer(message);
+}
+void ZyrpSessionChannelBondingFilter::notifySignal(msg::ZyrpSignalMessage* message) {
+    _offer(message);
+}
+void ZyrpSessionChannelBondingFilter::notifyNop(msg::ZyrpNopMessage* message) {
+    _offer(message);
+}
+
+void ZyrpSessionChannelBondingFilter::_offer(msg::ZyrpMessage* message) {
+    if (message == nullptr) return;
+    const uint32_t ack = message->getMessageAcknowledgment();
+    bool queued = false;
+    try {
+        while (!(queued = _inbound.offer(message))) {
+            // Behind the next sequence (half the sequence space counts as
+            // behind): already delivered, dropped at once.
+            if (message->getMessageSequence() - _inbound.getSequence() >= 0x80000000U) break;
+            if (_thread.isStop()) break;
+            _inbound.waitForOffer(0);
+        }
+    } catch (const sefo::_rt::SefoIllegalStateException&) {
+        // The queue has been shut down.
+    }
+    if (queued) {
+        {
+            std::lock_guard<std::mutex> guard(_arrivalLock);
+            ++_arrivals;
+        }
+        _arrival.notify_one();
+    } else {
+        dispose(message);
+    }
+    std::lock_guard<std::mutex> guard(_lock);
+    const uint32_t ahead = ack - _acknowledgedSequence;
+    // Only what this side has sent can be acknowledged: a larger one would
+    // close the send window for good.
+    if (ahead != 0 && ahead < _acknowledgementWindow && ahead <= _unacknowledged()) {
+        _acknowledgedSequence = ack;
+        _condition.notify_one();
+    }
+}
+
+void ZyrpSessionChannelBondingFilter::_deliver(msg::ZyrpMessage* message) {
+    if (_handler == nullptr) {
+        dispose(message);
+        _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__);
+    }
+    struct Disposer {
+        msg::ZyrpMessage* m;
+        ~Disposer() { dispose(m); }
+    } owned{message};
+    if (message->isRequest()) {
+        _handler->notifyRequest(static_cast<msg::ZyrpRequestMessage*>(message));
+    } else if (message->isResponse()) {
+        _handler->notifyResponse(static_cast<msg::ZyrpResponseMessage*>(message));
+    } else if (message->isFileRequest()) {
+        _handler->notifyFileRequest(static_cast<msg::ZyrpFileRequestMessage*>(message));
+    } else if (message->isFileResponse()) {
+        _handler->notifyFileResponse(static_cast<msg::ZyrpFileResponseMessage*>(message));
+    } else if (message->isDataChunk()) {
+        _handler->notifyDataChunk(static_cast<msg::ZyrpDataChunkMessage*>(message));
+    } else if (message->isFileSyncRequest()) {
+        _handler->notifyFileSyncRequest(static_cast<msg::ZyrpFileSyncRequestMessage*>(message));
+    } else if (message->isFileSyncResponse()) {
+        _handler->notifyFileSyncResponse(static_cast<msg::ZyrpFileSyncResponseMessage*>(message));
+    } else if (message->isTextBlock()) {
+        _handler->notifyTextBlock(static_cast<msg::ZyrpTextBlockMessage*>(message));
+    } else if (message->isSignal()) {
+        _handler->notifySignal(static_cast<msg::ZyrpSignalMessage*>(message));
+    } else if (message->isNop()) {
+        _handler->notifyNop(static_cast<msg::ZyrpNopMessage*>(message));
+    } else {
+        throw ZyrpException(CLAZZ, __LINE__, "Unknown type message.", 0);
+    }
+}
+
+void ZyrpSessionChannelBondingFilter::_deliverLoop() {
+    uint32_t pause = 0;
+    while (!_finished.load(std::memory_order_acquire)) {
+        uint64_t seen;
+        {
+            std::lock_guard<std::mutex> guard(_arrivalLock);
+            seen = _arrivals;
+        }
+        if (msg::ZyrpMessage* message = _inbound.poll()) {
+            _deliver(message);
+            pause = 1000;
+            continue;
+        }
+        // An arriving message ends the pause early.
+        std::unique_lock<std::mutex> guard(_arrivalLock);
+        _arrival.wait_for(guard, std::chrono::microseconds(pause),
+                          [&] { return _arrivals != seen || _finished.load(std::memory_order_acquire); });
+        pause = pause == 0 ? 1000 : (pause * 2 > IDLE_PAUSE_CEILING_USEC ? IDLE_PAUSE_CEILING_USEC : pause * 2);
+    }
+}
+
+void ZyrpSessionChannelBondingFilter::run() {
+    _started.store(true, std::memory_order_release);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "run ...");
+    try {
+        _deliverLoop();
+    } catch (const sefo::_rt::SefoException& e) {
+        _zyr::security::logCaught(CLAZZ, __LINE__, "%s", e);
+        _abortChannels(e);
+    } catch (const std::exception& e) {
+        _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Unexpected std::exception was caught.%s", e.what());
+        _abortChannels(sefo::_rt::SefoStdException(CLAZZ, __LINE__, e));
+    } catch (...) {
+        _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Unexpected something as exception was caught.");
+        _abortChannels(sefo::_rt::SefoStdException(CLAZZ, __LINE__));
+    }
+    _inboundFinished.store(true, std::memory_order_release);
+    std::lock_guard<std::mutex> guard(_lock);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                  "run finished (seq=%lu, ack=%lu, maxWin=%u, waitCountOnWin=%llu, waitCountOnUpdatingSeq=%llu, "
+                  "dataChunk[%llu, %llu]).",
+                  static_cast<unsigned long>(_outboundSequence), static_cast<unsigned long>(_acknowledgedSequence),
+                  _maxWindow, static_cast<unsigned long long>(_waitCountOnWindow),
+                  static_cast<unsigned long long>(_waitCountOnUpdatingSequence),
+                  static_cast<unsigned long long>(_dataChunkCounts[0]),
+                  static_cast<unsigned long long>(_dataChunkCounts[1]));
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "run done.");
+}
+
+void ZyrpSessionChannelBondingFilter::_abortChannels(const sefo::_rt::SefoException& e) {
+    std::lock_guard<std::mutex> guard(_lock);
+    for (ZyrpSessionChannel* channel : _channels) channel->abort(e);
+}
+
+// ------------------------------------------------------- transport endings
+
+void ZyrpSessionChannelBondingFilter::onTransportEndOfStreamReached(ZyrpSessionChannel*) {
+    std::lock_guard<std::mutex> guard(_lock);
+    _endOfStreamReached = true;
+}
+
+bool ZyrpSessionChannelBondingFilter::isOutboundWindowFullInEoSReached() {
+    std::lock_guard<std::mutex> guard(_lock);
+    return _endOfStreamReached && _unacknowledged() >= _outboundCapacity;
+}
+
+void ZyrpSessionChannelBondingFilter::noTransportWorkAnyMore(ZyrpSessionChannel*, uint16_t reason) {
+    _transportFinished(reason);
+}
+
+void ZyrpSessionChannelBondingFilter::onTransportNormallyFinished(ZyrpSessionChannel*) {
+    _transportFinished(0);
+}
+
+void ZyrpSessionChannelBondingFilter::_transportFinished(uint16_t reason) {
+    bool first = false;
+    std::vector<ZyrpSessionChannel*> channels;
+    {
+        std::lock_guard<std::mutex> guard(_lock);
+        if (reason != 0 && _transportFinishedReason == 0) {
+            _transportFinishedReason = reason;
+            first = true;
+        }
+        channels = _channels;
+    }
+    if (first) _thread.stop();
+    bool unfinished = false;
+    for (ZyrpSessionChannel* channel : channels) {
+        if (first && !channel->isFinished()) channel->noTransportWorkAnyMore(reason, true);
+        if (!channel->isFinished()) unfinished = true;
+    }
+    uint16_t tell = 0;
+    {
+        std::lock_guard<std::mutex> guard(_lock);
+        if (unfinished) return;
+        if (!_sessionToldFinished) {
+            tell = _transportFinishedReason;
+            _sessionToldFinished = tell != 0;
+        }
+    }
+    if (tell != 0) {
+        _handler->noTransportWorkAnyMore(tell);
+        _inbound.shutdown();
+    }
+    {
+        std::lock_guard<std::mutex> guard(_arrivalLock);
+        _finished.store(true, std::memory_order_release);
+    }
+    _arrival.notify_all();
+}
+
+void ZyrpSessionChannelBondingFilter::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
+    _zyr::transport::refuseHandOver(CLAZZ, __LINE__);
+}
+
+void ZyrpSessionChannelBondingFilter::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
+    _zyr::transport::refuseHandOver(CLAZZ, __LINE__);
+}
+
+}  // namespace _zyr::proto::filter

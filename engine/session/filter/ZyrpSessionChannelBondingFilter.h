@@ -1,0 +1,164 @@
+#pragma once
+
+#include <sys/time.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "engine/runtime/ZyrInterProcessSharedData.h"
+#include "engine/runtime/ZyruThreadManager.h"
+#include "engine/session/filter/ZyrpChannelBondingHub.h"
+#include "engine/session/filter/ZyrpFilterMessageOrderedQueue.h"
+#include "sefo/rt/SefoRunnable.h"
+
+namespace sefo::_rt {
+class SefoException;
+}
+namespace _zyr::proto::msg {
+class ZyrpMessage;
+}
+
+namespace _zyr::proto::filter {
+
+// Makes the channels of a session with secondary channels one ordered
+// message stream. Outbound, every channel's sending chain pulls from it: it
+// asks the session handler for the next messages, numbers each with a
+// 32-bit message sequence and piggybacks the acknowledgement of what was
+// delivered, keeps the unacknowledged messages under a send window and
+// sends NOPs to carry acknowledgements when nothing else goes out. Inbound,
+// every channel's receiving chain hands it messages in whatever order they
+// arrive; it records the peer's acknowledgements, puts the messages back in
+// sequence order and delivers them, in order, to the session handler from
+// its own thread. It also tracks the end of the channels' transports.
+//
+// An acknowledgement of messages this side has not sent is ignored. The
+// reordering queue holds at most INBOUND_WINDOW_ messages ahead of the next
+// one to deliver: a message beyond that waits on its receiving thread until
+// the gap has been delivered (a peer within its send window never meets
+// it), so a peer cannot make the filter hold an unbounded backlog.
+class ZyrpSessionChannelBondingFilter : public sefo::_rt::SefoRunnable,
+                                        public _zyr::ipc::ZyrInterProcessSharedData,
+                                        public ZyrpChannelBondingHub {
+public:
+    static constexpr uint32_t INBOUND_WINDOW_ = 65536;
+    static constexpr uint32_t MINIMUM_OUTBOUND_CAPACITY_ = 384;
+    static constexpr uint32_t MAXIMUM_OUTBOUND_CAPACITY_ = 0x7FFFFFFF;
+    static constexpr long NOP_INTERVAL_USEC_ = 250000;
+
+    // The send window at construction is this shifted right by 20.
+    static void setOutboundCapacity(uint64_t bytes);
+    static uint64_t getOutboundCapacityInBytes();
+
+    // Owned by the caller (the session handler).
+    static ZyrpSessionChannelBondingFilter* createInstance(ZyrpSessionHub* handler);
+
+    explicit ZyrpSessionChannelBondingFilter(ZyrpSessionHub* handler);
+    ZyrpSessionChannelBondingFilter(const ZyrpSessionChannelBondingFilter&) = delete;
+    ZyrpSessionChannelBondingFilter& operator=(const ZyrpSessionChannelBondingFilter&) = delete;
+    // Stops and joins the thread and deletes what the queue still holds.
+    ~ZyrpSessionChannelBondingFilter() override;
+
+    void start();
+    void stop();
+    void halt();
+    void join();
+
+    void registerChannel(ZyrpSessionChannel* channel) override;
+    void updateBufferSize(uint64_t size);
+    void updateBlockSize(uint32_t size);
+
+    void nextMessage(msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response,
+                     msg::ZyrpFileRequestMessage** fileRequest, msg::ZyrpDataChunkMessage** dataChunk,
+                     msg::ZyrpFileResponseMessage** fileResponse, msg::ZyrpFileSyncRequestMessage** fileSyncRequest,
+                     msg::ZyrpFileSyncResponseMessage** fileSyncResponse, msg::ZyrpTextBlockMessage** textBlock,
+                     msg::ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop) override;
+    void waitForNextMessage(int microseconds) override;
+    bool isFinishedOutbound() override;
+
+    void notifyRequest(msg::ZyrpRequestMessage* message) override;
+    void notifyResponse(msg::ZyrpResponseMessage* message) override;
+    void notifyFileRequest(msg::ZyrpFileRequestMessage* message) override;
+    void notifyFileResponse(msg::ZyrpFileResponseMessage* message) override;
+    void notifyFileSyncRequest(msg::ZyrpFileSyncRequestMessage* message) override;
+    void notifyFileSyncResponse(msg::ZyrpFileSyncResponseMessage* message) override;
+    void notifyDataChunk(msg::ZyrpDataChunkMessage* message) override;
+    void notifyTextBlock(msg::ZyrpTextBlockMessage* message) override;
+    void notifySignal(msg::ZyrpSignalMessage* message) override;
+    void notifyNop(msg::ZyrpNopMessage* message) override;
+
+    void onTransportEndOfStreamReached(ZyrpSessionChannel* channel) override;
+    bool isOutboundWindowFullInEoSReached() override;
+    void noTransportWorkAnyMore(ZyrpSessionChannel* channel, uint16_t reason) override;
+    void onTransportNormallyFinished(ZyrpSessionChannel* channel) override;
+
+    // The inbound delivery thread.
+    void run() override;
+
+    void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
+    void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
+
+    // For the session's statistics and the tests.
+    uint32_t getOutboundCapacity();
+    uint32_t getOutboundSequence();
+    uint32_t getAcknowledgedSequence();
+    bool isInboundFinished() const { return _inboundFinished.load(std::memory_order_acquire); }
+
+private:
+    // One attempt of a pull; false when the caller must try again.
+    bool _pullStep(msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response,
+                   msg::ZyrpFileRequestMessage** fileRequest, msg::ZyrpDataChunkMessage** dataChunk,
+                   msg::ZyrpFileResponseMessage** fileResponse, msg::ZyrpFileSyncRequestMessage** fileSyncRequest,
+                   msg::ZyrpFileSyncResponseMessage** fileSyncResponse, msg::ZyrpTextBlockMessage** textBlock,
+                   msg::ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop);
+    // Lock held for all three.
+    void _stamp(msg::ZyrpMessage* message, uint32_t ack);
+    bool _prepareNop(msg::ZyrpNopMessage** slot, uint32_t ack);
+    void _determineOutboundCapacity();
+    uint32_t _unacknowledged() const { return _outboundSequence - _acknowledgedSequence; }
+    // Waits one slice; SefoIllegalStateException once a stop was asked.
+    void _waitSlice(std::unique_lock<std::mutex>& guard);
+
+    void _offer(msg::ZyrpMessage* message);
+    void _deliver(msg::ZyrpMessage* message);
+    void _deliverLoop();
+    void _abortChannels(const sefo::_rt::SefoException& e);
+    void _transportFinished(uint16_t reason);
+
+    std::mutex _lock;
+    std::condition_variable _condition;
+    bool _busy = false;
+    ZyrpSessionHub* _handler;
+    std::vector<ZyrpSessionChannel*> _channels;
+    uint32_t _outboundSequence = 0;
+    uint32_t _acknowledgedSequence = 0;
+    struct timespec _lastNopTime {};
+    uint32_t _maxWindow = 0;
+    uint64_t _waitCountOnWindow = 0;
+    uint64_t _waitCountOnUpdatingSequence = 0;
+    uint64_t _dataChunkCounts[2] = {0, 0};
+    bool _endOfStreamReached = false;
+    bool _endOfStreamAbortLogged = false;
+    ZyrpFilterMessageOrderedQueue _inbound;
+    uint32_t _acknowledgementWindow;
+    uint32_t _outboundCapacity;
+    uint32_t _blockSize = 0;
+    uint64_t _bufferSize = 0;
+    _zyr::util::ZyruThreadManager _thread;
+    std::atomic<bool> _started{false};
+    std::atomic<bool> _inboundFinished{false};
+    uint16_t _transportFinishedReason = 0;
+    // The session has been told the reason (once, when the last channel
+    // has finished).
+    bool _sessionToldFinished = false;
+    std::atomic<bool> _finished{false};
+
+    // Wakes the delivery thread when a message has been queued.
+    std::mutex _arrivalLock;
+    std::condition_variable _arrival;
+    uint64_t _arrivals = 0;
+};
+
+}  // namespace _zyr::proto::filter

@@ -1,0 +1,123 @@
+#include "engine/session/filter/ZyrpSessionReceivingStage.h"
+
+#include <type_traits>
+
+#include "engine/protocol/endpoint/ZyrtMessageReader.h"
+#include "engine/protocol/framing/ZyrpMessageException.h"
+#include "engine/protocol/framing/ZyrpMessageHeader.h"
+#include "engine/protocol/framing/ZyrpMessageIOFilter.h"
+#include "engine/session/ZyrpMessageEvent.h"
+#include "engine/session/ZyrpMessageEventListener.h"
+#include "engine/session/ZyrpSessionHub.h"
+#include "engine/session/ZyrpSessionReceiver.h"
+#include "engine/session/filter/ZyrpChannelBondingHub.h"
+#include "engine/transport/ZyrtIOException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+
+namespace _zyr::proto::filter {
+
+ZyrpSessionReceivingStage::ZyrpSessionReceivingStage(const char* tag, const char* threadName, const char* startFailed,
+                                                     bool haltStops, ZyrpSessionHub* handler,
+                                                     ZyrpSessionChannel* channel, bool header, bool content)
+    : ZyrpSessionStage(tag, threadName, startFailed, haltStops),
+      _deliverHandler(handler),
+      _handler(handler),
+      _channel(channel),
+      _header(header),
+      _contentSwitch(content) {
+    if (handler != nullptr) _listener = handler->getMessageEventListener();
+}
+
+ZyrpSessionReceivingStage::~ZyrpSessionReceivingStage() {
+    _teardownThread();
+}
+
+void ZyrpSessionReceivingStage::_setBonding(ZyrpChannelBondingHub* filter, bool blocked, const char* name) {
+    if (filter == nullptr) throw sefo::_rt::SefoNullPointerException(_tag, __LINE__);
+    if (_bonding != nullptr || blocked) throw sefo::_rt::SefoIllegalStateException(_tag, __LINE__);
+    _bonding = filter;
+    _deliverHandler = nullptr;
+    _SEFOLogDebug(_tag, 0, __LINE__, "set_chbond_filter done (%p, %s=%p).", static_cast<void*>(filter), name,
+                  static_cast<void*>(this));
+}
+
+void ZyrpSessionReceivingStage::_pollInput(ZyrpMessageSlots& slots, bool secureTaken) {
+    msg::ZyrpMessage* m = _input.poll();
+    if (m == nullptr) return;
+    if (m->isSecure()) {
+        if (secureTaken) {
+            slots.secure = static_cast<msg::ZyrpSecureMessage*>(m);
+            return;
+        }
+        releaseMessage(m);
+        throw ZyrpException(_tag, __LINE__, "Unexpected secure message.", 0);
+    }
+    if (m->isCompressed()) {
+        slots.compressed = static_cast<msg::ZyrpCompressedMessage*>(m);
+        return;
+    }
+    if (!placePlain(slots.holders(), m)) {
+        releaseMessage(m);
+        throw ZyrpException(_tag, __LINE__, "Unknown type message.", 0);
+    }
+}
+
+void ZyrpSessionReceivingStage::_readInner(msg::filter::ZyrpMessageIOFilter* io, ZyrpMessageSlots& slots,
+                                           bool compressedTaken, const char* endText, const char* unknownText) {
+    try {
+        std::unique_ptr<msg::ZyrpMessageHeader> header(msg::ZyrpMessageHeader::createInstance(false));
+        bool ended = false;
+        header->s_recv(io, &ended);
+        if (ended) throw ZyrpException(_tag, __LINE__, endText, 0);
+        const bool envelope = header->isSecure() || (header->isCompressed() && !compressedTaken);
+        _zyr::transport::ZyrtMessageHolders holders = slots.holders();
+        if (envelope || !_zyr::transport::ZyrtMessageReader::read(holders, header, io, _tag)) {
+            throw ZyrpException(_tag, __LINE__, unknownText, 0);
+        }
+    } catch (const msg::ZyrpMessageException& e) {
+        throw ZyrpException(_tag, __LINE__, &e, 0);
+    } catch (const _zyr::transport::io::ZyrtIOException& e) {
+        throw ZyrpException(_tag, __LINE__, &e, 0);
+    }
+}
+
+void ZyrpSessionReceivingStage::_messageEventListenerOnReceived(msg::ZyrpMessage* message) {
+    if (_listener == nullptr) return;
+    ZyrpMessageEvent event;
+    event.setMessage(message);
+    _listener->onReceived(event);
+}
+
+template <class M>
+void ZyrpSessionReceivingStage::_deliverTo(M* message) {
+    if (_bonding != nullptr) {
+        (_bonding->*ZyrpMessageKind<M>::notifyBonding)(message);
+        return;
+    }
+    ZyrpSessionReceiver* receiver = _notifiedTarget();
+    if (receiver == nullptr) {
+        releaseMessage(message);
+        throw sefo::_rt::SefoIllegalStateException(_tag, __LINE__);
+    }
+    try {
+        (_deliverHandler->*ZyrpMessageKind<M>::notify)(message);
+    } catch (...) {
+        receiver->onNotified(message);
+        throw;
+    }
+    receiver->onNotified(message);
+}
+
+void ZyrpSessionReceivingStage::_deliver(ZyrpMessageSlots& slots) {
+    if (_bonding == nullptr && _deliverHandler == nullptr) {
+        _deliverFurther(slots);
+        return;
+    }
+    slots.visitStageOrder([this](auto*& slot) {
+        auto* message = slot;
+        slot = nullptr;
+        _deliverTo(message);
+    });
+}
+
+}  // namespace _zyr::proto::filter

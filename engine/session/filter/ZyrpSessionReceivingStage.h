@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/runtime/ZyrpException.h"
+#include "engine/session/ZyrpMessageDispatch.h"
+#include "engine/session/ZyrpMessageKind.h"
+#include "engine/session/filter/ZyrpFilterMessageQueue.h"
+#include "engine/session/filter/ZyrpSessionStage.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoStdException.h"
+
+namespace _zyr::proto::msg::filter {
+class ZyrpMessageIOFilter;
+}
+namespace _zyr::proto {
+class ZyrpSessionHub;
+class ZyrpSessionChannel;
+class ZyrpSessionReceiver;
+class ZyrpMessageEventListener;
+}  // namespace _zyr::proto
+
+namespace _zyr::proto::filter {
+
+class ZyrpChannelBondingHub;
+
+// What the decrypter and the decompressor share: the input queue that the
+// stage behind fills on its own thread, the session-side sink (the bonding
+// filter, else the session handler and then the receiver's hook that frees
+// the message) and the reading of the message inside an envelope.
+class ZyrpSessionReceivingStage : public ZyrpSessionStage {
+public:
+    ~ZyrpSessionReceivingStage() override;
+
+    // Queues a message behind those already queued, waiting for room;
+    // false once the stage was stopped or shut down (the message released).
+    template <class M>
+    bool offer(M* message) {
+        return _offerMessage(_input, message);
+    }
+    bool notifyRequest(msg::ZyrpRequestMessage* m) { return offer(m); }
+    bool notifyResponse(msg::ZyrpResponseMessage* m) { return offer(m); }
+    bool notifyFileRequest(msg::ZyrpFileRequestMessage* m) { return offer(m); }
+    bool notifyDataChunk(msg::ZyrpDataChunkMessage* m) { return offer(m); }
+    bool notifyFileResponse(msg::ZyrpFileResponseMessage* m) { return offer(m); }
+    bool notifyFileSyncRequest(msg::ZyrpFileSyncRequestMessage* m) { return offer(m); }
+    bool notifyFileSyncResponse(msg::ZyrpFileSyncResponseMessage* m) { return offer(m); }
+    bool notifyTextBlock(msg::ZyrpTextBlockMessage* m) { return offer(m); }
+    bool notifySignal(msg::ZyrpSignalMessage* m) { return offer(m); }
+    bool notifyNop(msg::ZyrpNopMessage* m) { return offer(m); }
+
+protected:
+    ZyrpSessionReceivingStage(const char* tag, const char* threadName, const char* startFailed, bool haltStops,
+                              ZyrpSessionHub* handler, ZyrpSessionChannel* channel, bool header, bool content);
+
+    void _setBonding(ZyrpChannelBondingHub* filter, bool blocked, const char* name);
+    // Polls one message into its slot; secureTaken tells whether a SECURE
+    // message is this stage's to open.
+    void _pollInput(ZyrpMessageSlots& slots, bool secureTaken);
+    // Reads the message inside the envelope just set into io. An inner
+    // COMPRESSED message is read when compressedTaken; anything else that
+    // is no plain kind fails with unknownText, bytes that end before a
+    // header with endText.
+    void _readInner(msg::filter::ZyrpMessageIOFilter* io, ZyrpMessageSlots& slots, bool compressedTaken,
+                    const char* endText, const char* unknownText);
+    void _messageEventListenerOnReceived(msg::ZyrpMessage* message);
+    // The receiver whose hooks free what this stage delivered.
+    virtual ZyrpSessionReceiver* _notifiedTarget() = 0;
+    // Delivery when neither a bonding filter nor a deliver handler is set.
+    virtual void _deliverFurther(ZyrpMessageSlots& slots) = 0;
+    // Delivers the plain messages of the slots, clearing each.
+    void _deliver(ZyrpMessageSlots& slots);
+    template <class M>
+    void _deliverTo(M* message);
+
+    ZyrpSessionHub* _deliverHandler;
+    ZyrpChannelBondingHub* _bonding = nullptr;
+    ZyrpSessionHub* _handler;
+    ZyrpSessionChannel* _channel;
+    ZyrpMessageEventListener* _listener = nullptr;
+    ZyrpFilterMessageQueue _input;
+    const bool _header;
+    const bool _contentSwitch;
+};
+
+}  // namespace _zyr::proto::filter

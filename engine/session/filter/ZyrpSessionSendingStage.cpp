@@ -1,0 +1,118 @@
+#include "engine/session/filter/ZyrpSessionSendingStage.h"
+
+#include "engine/protocol/framing/ZyrpMessageIOFilter.h"
+#include "engine/runtime/ZyrpException.h"
+#include "engine/session/ZyrpMessageDispatch.h"
+#include "engine/session/ZyrpMessageKind.h"
+#include "engine/session/ZyrpSessionChannel.h"
+#include "engine/session/ZyrpSessionHub.h"
+#include "engine/session/filter/ZyrpChannelBondingHub.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoRuntimeException.h"
+
+namespace _zyr::proto::filter {
+
+ZyrpSessionSendingStage::ZyrpSessionSendingStage(const char* tag, const char* threadName, const char* startFailed,
+                                                 ZyrpSessionHub* handler, ZyrpSessionChannel* channel, bool header,
+                                                 bool content)
+    : ZyrpSessionStage(tag, threadName, startFailed, true),
+      _sourceHandler(handler),
+      _handler(handler),
+      _channel(channel),
+      _header(header),
+      _contentSwitch(content) {}
+
+ZyrpSessionSendingStage::~ZyrpSessionSendingStage() {
+    _teardownThread();
+}
+
+void ZyrpSessionSendingStage::nextMessage(
+    msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response, msg::ZyrpFileRequestMessage** fileRequest,
+    msg::ZyrpDataChunkMessage** dataChunk, msg::ZyrpFileResponseMessage** fileResponse,
+    msg::ZyrpFileSyncRequestMessage** fileSyncRequest, msg::ZyrpFileSyncResponseMessage** fileSyncResponse,
+    msg::ZyrpTextBlockMessage** textBlock, msg::ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop,
+    msg::ZyrpCompressedMessage** compressed, msg::ZyrpSecureMessage** secure) {
+    msg::ZyrpMessage* m = _output.poll();
+    if (m == nullptr) return;
+    if (m->isSecure()) {
+        if (_passesSecure()) {
+            *secure = static_cast<msg::ZyrpSecureMessage*>(m);
+            return;
+        }
+        releaseMessage(m);
+        throw ZyrpException(_tag, __LINE__, "Unexpected secure message.", 0);
+    }
+    if (m->isCompressed()) {
+        *compressed = static_cast<msg::ZyrpCompressedMessage*>(m);
+        return;
+    }
+    const _zyr::transport::ZyrtMessageHolders holders{
+        request,   response,  fileRequest, fileResponse, fileSyncRequest, fileSyncResponse,
+        dataChunk, textBlock, signal,      nop,          compressed,      secure};
+    const bool known = placePlain(holders, m);
+    if (!known) {
+        releaseMessage(m);
+        throw ZyrpException(_tag, __LINE__, "Unknown type message.", 0);
+    }
+}
+
+void ZyrpSessionSendingStage::waitForNextMessage(int microseconds) {
+    _output.waitForPoll(microseconds < 0 ? 0 : static_cast<uint32_t>(microseconds));
+}
+
+void ZyrpSessionSendingStage::_setBonding(ZyrpChannelBondingHub* filter, bool blocked, const char* name) {
+    if (filter == nullptr) throw sefo::_rt::SefoNullPointerException(_tag, __LINE__);
+    if (_bonding != nullptr || blocked) throw sefo::_rt::SefoIllegalStateException(_tag, __LINE__);
+    _bonding = filter;
+    _sourceHandler = nullptr;
+    _SEFOLogDebug(_tag, 0, __LINE__, "set_chbond_filter done (%p, %s=%p).", static_cast<void*>(filter), name,
+                  static_cast<void*>(this));
+}
+
+bool ZyrpSessionSendingStage::_pollSession(ZyrpMessageSlots& s, bool& noBlock) {
+    noBlock = false;
+    if (_bonding != nullptr) {
+        const bool header = _channel == nullptr || _channel->canSendHeader();
+        const bool content = _channel == nullptr || _channel->canSendContent();
+        _bonding->nextMessage(header ? &s.request : nullptr, header ? &s.response : nullptr,
+                              header ? &s.fileRequest : nullptr, content ? &s.dataChunk : nullptr,
+                              header ? &s.fileResponse : nullptr, header ? &s.fileSyncRequest : nullptr,
+                              header ? &s.fileSyncResponse : nullptr, header ? &s.textBlock : nullptr,
+                              header ? &s.signal : nullptr, header ? &s.nop : nullptr);
+        return true;
+    }
+    if (_sourceHandler == nullptr) return false;
+    _sourceHandler->nextMessage(&s.request, &s.response, &s.fileRequest, &s.dataChunk, &s.fileResponse,
+                                &s.fileSyncRequest, &s.fileSyncResponse, &s.textBlock, &s.signal, &s.nop, &noBlock);
+    return true;
+}
+
+bool ZyrpSessionSendingStage::_waitOnSession(uint32_t microseconds) {
+    if (_bonding != nullptr) {
+        _bonding->waitForNextMessage(static_cast<int>(microseconds));
+        return true;
+    }
+    if (_sourceHandler == nullptr) return false;
+    _sourceHandler->waitForNextMessage(static_cast<int>(microseconds));
+    return true;
+}
+
+bool ZyrpSessionSendingStage::_sessionFinished(bool& known) {
+    known = true;
+    if (_bonding != nullptr) return _bonding->isFinishedOutbound();
+    if (_sourceHandler != nullptr) {
+        if (_handler == nullptr) throw sefo::_rt::SefoIllegalStateException(_tag, __LINE__);
+        return _handler->isFinished(false);
+    }
+    known = false;
+    return false;
+}
+
+void ZyrpSessionSendingStage::_convertUnexpected(int line) {
+    _SEFOLogUnexpected(_tag, 0, line, "Internal error.");
+    throw sefo::_rt::SefoRuntimeException(_tag, line);
+}
+
+}  // namespace _zyr::proto::filter

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+
+#include "engine/session/ZyrpContentThroughput.h"
+#include "engine/session/ZyrpMessageDispatch.h"
+#include "engine/session/ZyrpMessageKind.h"
+#include "engine/session/filter/ZyrpFilterMessageQueue.h"
+#include "engine/session/filter/ZyrpSessionStage.h"
+#include "sefo/rt/SefoNullPointerException.h"
+
+namespace _zyr::proto::msg::filter {
+class ZyrpMessageIOFilter;
+}
+namespace _zyr::proto {
+class ZyrpSessionHub;
+class ZyrpSessionChannel;
+}  // namespace _zyr::proto
+
+namespace _zyr::proto::filter {
+
+class ZyrpChannelBondingHub;
+
+// What the compressor and the encrypter share: the session-side source
+// (the bonding filter, else the session handler), the output queue that
+// the stage in front takes from, the per-kind switches and the timing of
+// content conversions. A message whose switch is on is written through the
+// stage's I/O filter, which turns it into one envelope.
+class ZyrpSessionSendingStage : public ZyrpSessionStage {
+public:
+    ~ZyrpSessionSendingStage() override;
+
+    // Takes at most one message off the output queue without waiting.
+    void nextMessage(msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response,
+                     msg::ZyrpFileRequestMessage** fileRequest, msg::ZyrpDataChunkMessage** dataChunk,
+                     msg::ZyrpFileResponseMessage** fileResponse, msg::ZyrpFileSyncRequestMessage** fileSyncRequest,
+                     msg::ZyrpFileSyncResponseMessage** fileSyncResponse, msg::ZyrpTextBlockMessage** textBlock,
+                     msg::ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop,
+                     msg::ZyrpCompressedMessage** compressed, msg::ZyrpSecureMessage** secure);
+    // Waits on the output queue, 0 meaning its default of 16 ms.
+    void waitForNextMessage(int microseconds);
+    // Bits per second of the content conversions.
+    float getThroughputOfContent() const { return _content.bitsPerSecond(); }
+
+protected:
+    ZyrpSessionSendingStage(const char* tag, const char* threadName, const char* startFailed, ZyrpSessionHub* handler,
+                            ZyrpSessionChannel* channel, bool header, bool content);
+
+    // The bonding filter becomes the source; blocked is a further reason to
+    // refuse it (SefoIllegalStateException).
+    void _setBonding(ZyrpChannelBondingHub* filter, bool blocked, const char* name);
+    // One pull from the session side; false when the stage has neither a
+    // bonding filter nor a source handler. noBlock is told when the session
+    // handler asks receiving to stop blocking at message boundaries.
+    bool _pollSession(ZyrpMessageSlots& slots, bool& noBlock);
+    // The idle wait on the session side; false without such a source.
+    bool _waitOnSession(uint32_t microseconds);
+    // Whether the session side has finished; false without such a source
+    // (known tells which).
+    bool _sessionFinished(bool& known);
+    // Converts or passes on a plain message by its kind's switch.
+    template <class M>
+    void _convertPlain(M* message);
+    // Takes the envelope the I/O filter made and offers it.
+    virtual void _offerEncoded() = 0;
+    // Whether a SECURE message may leave through nextMessage.
+    virtual bool _passesSecure() const = 0;
+    void _convertUnexpected(int line);
+    // Shuts the output queue down.
+    void _abortConverted() { _output.shutdown(); }
+
+    ZyrpSessionHub* _sourceHandler;
+    ZyrpChannelBondingHub* _bonding = nullptr;
+    ZyrpSessionHub* _handler;
+    ZyrpSessionChannel* _channel;
+    ZyrpFilterMessageQueue _output;
+    const bool _header;
+    const bool _contentSwitch;
+    std::unique_ptr<msg::filter::ZyrpMessageIOFilter> _ownIO;
+    msg::filter::ZyrpMessageIOFilter* _io = nullptr;
+    ZyrpContentThroughput _content;
+};
+
+template <class M>
+void ZyrpSessionSendingStage::_convertPlain(M* message) {
+    if (message == nullptr) throw sefo::_rt::SefoNullPointerException(_tag, __LINE__);
+    message->_fix2send();
+    if (!(ZyrpMessageKind<M>::content ? _contentSwitch : _header)) {
+        _offerMessage(_output, message);
+        return;
+    }
+    const auto since = ZyrpContentThroughput::Clock::now();
+    const uint32_t length = message->_length();
+    message->s_send(_io);
+    if constexpr (std::is_same_v<M, msg::ZyrpDataChunkMessage>) _content.add(length, since);
+    _offerEncoded();
+}
+
+}  // namespace _zyr::proto::filter

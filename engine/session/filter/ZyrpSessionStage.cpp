@@ -1,0 +1,113 @@
+#include "engine/session/filter/ZyrpSessionStage.h"
+
+#include <chrono>
+#include <exception>
+#include <thread>
+
+#include "engine/protocol/framing/ZyrpMessage.h"
+#include "engine/protocol/security/ZyrsCaughtLog.h"
+#include "engine/session/filter/ZyrpFilterMessageQueue.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoException.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoStdException.h"
+
+namespace _zyr::proto::filter {
+
+namespace {
+constexpr uint32_t MAX_WAIT_ = 64000;
+
+uint32_t nextWait(uint32_t wait) {
+    if (wait == 0) return 1000;
+    return wait >= MAX_WAIT_ / 2 ? MAX_WAIT_ : wait * 2;
+}
+}  // namespace
+
+ZyrpSessionStage::ZyrpSessionStage(const char* tag, const char* threadName, const char* startFailed, bool haltStops)
+    : _tag(tag), _threadName(threadName), _startFailed(startFailed), _haltStops(haltStops) {}
+
+ZyrpSessionStage::~ZyrpSessionStage() {
+    _thread.teardown();
+    _slots.releaseAll();
+}
+
+void ZyrpSessionStage::start() {
+    try {
+        _thread.start(this, _threadName);
+    } catch (const sefo::_rt::SefoException& e) {
+        security::logCaught(_tag, __LINE__, _startFailed, e);
+        throw;
+    }
+}
+
+void ZyrpSessionStage::stop() {
+    _thread.stop();
+}
+
+void ZyrpSessionStage::halt() {
+    _halted.store(true, std::memory_order_release);
+    if (_haltStops) _thread.stop();
+}
+
+void ZyrpSessionStage::join() {
+    _thread.join();
+}
+
+void ZyrpSessionStage::run() {
+    _SEFOLogDebug(_tag, 0, __LINE__, "run ...");
+    try {
+        _run();
+    } catch (const sefo::_rt::SefoException& e) {
+        security::logCaught(_tag, __LINE__, "%s", e);
+        _slots.releaseAll();
+        _abort(e);
+    } catch (const std::exception& e) {
+        _slots.releaseAll();
+        _abort(sefo::_rt::SefoStdException(_tag, __LINE__, e));
+    } catch (...) {
+        _slots.releaseAll();
+        _abort(
+            sefo::_rt::SefoStdException(_tag, __LINE__, std::string("Unexpected something as exception was caught.")));
+    }
+    _runFinished();
+}
+
+void ZyrpSessionStage::_run() {
+    uint32_t wait = 0;
+    while (!_isFinished()) {
+        _slots.clear();
+        _pollNextMessage(_slots);
+        if (!_slots.empty()) {
+            _handle(_slots);
+            wait = 1000;
+            continue;
+        }
+        _waitForPollNextMessage(wait);
+        wait = nextWait(wait);
+    }
+}
+
+bool ZyrpSessionStage::_offerMessage(ZyrpFilterMessageQueue& queue, msg::ZyrpMessage* message) {
+    try {
+        for (;;) {
+            if (queue.offer(message)) return true;
+            queue.waitForOffer(0);
+            if (_thread.isStop()) break;
+        }
+    } catch (const sefo::_rt::SefoIllegalStateException&) {
+        // The queue was shut down: nothing takes messages any more.
+    }
+    if (message->release()) delete message;
+    return false;
+}
+
+void ZyrpSessionStage::_sleep(uint32_t microseconds) {
+    std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+}
+
+void ZyrpSessionStage::_runFinished() {
+    _finished.store(true, std::memory_order_release);
+    _SEFOLogDebug(_tag, 0, __LINE__, "run done.");
+}
+
+}  // namespace _zyr::proto::filter

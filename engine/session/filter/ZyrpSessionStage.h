@@ -1,0 +1,78 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "engine/runtime/ZyruThreadManager.h"
+#include "engine/session/ZyrpMessageSlots.h"
+#include "sefo/rt/SefoRunnable.h"
+
+namespace sefo::_rt {
+class SefoException;
+}
+namespace _zyr::proto::msg {
+class ZyrpMessage;
+}
+
+namespace _zyr::proto::filter {
+
+class ZyrpFilterMessageQueue;
+
+// The thread machinery that the compressor, encrypter, decrypter and
+// decompressor share. Each round polls at most one message of each kind
+// and handles what it got; an idle round waits once on the source, at most
+// 0 (the source's default), then 1 ms doubling to 64 ms, and any round with
+// work brings the next idle wait back to 1 ms. A failure ends the stage and
+// is handed towards the transport end of the chain.
+class ZyrpSessionStage : public sefo::_rt::SefoRunnable {
+public:
+    ~ZyrpSessionStage() override;
+    ZyrpSessionStage(const ZyrpSessionStage&) = delete;
+    ZyrpSessionStage& operator=(const ZyrpSessionStage&) = delete;
+
+    // Rethrows a failure to start after logging it.
+    void start();
+    // Makes a wait for room in the stage's queue give up.
+    void stop();
+    // Ends the loop at its next round (and stops, unless the stage keeps
+    // waiting for room until stop).
+    void halt();
+    void join();
+    bool isFinished() const { return _finished.load(std::memory_order_acquire); }
+
+    void run() override;
+
+protected:
+    ZyrpSessionStage(const char* tag, const char* threadName, const char* startFailed, bool haltStops);
+
+    virtual bool _isFinished() = 0;
+    virtual void _pollNextMessage(ZyrpMessageSlots& slots) = 0;
+    virtual void _waitForPollNextMessage(uint32_t microseconds) = 0;
+    // Handles every filled slot, clearing each it passed on.
+    virtual void _handle(ZyrpMessageSlots& slots) = 0;
+    virtual void _abort(const sefo::_rt::SefoException& e) = 0;
+
+    // Offers into queue, waiting for room; false (the message released)
+    // once the stage was asked to stop or the queue was shut down.
+    bool _offerMessage(ZyrpFilterMessageQueue& queue, msg::ZyrpMessage* message);
+    // The idle wait of a stage without a source to wait on.
+    static void _sleep(uint32_t microseconds);
+    bool _isHalted() const { return _halted.load(std::memory_order_acquire); }
+    void _teardownThread() { _thread.teardown(); }
+
+    const char* const _tag;
+
+private:
+    void _run();
+    void _runFinished();
+
+    const char* const _threadName;
+    const char* const _startFailed;
+    const bool _haltStops;
+    _zyr::util::ZyruThreadManager _thread;
+    ZyrpMessageSlots _slots;
+    std::atomic<bool> _halted{false};
+    std::atomic<bool> _finished{false};
+};
+
+}  // namespace _zyr::proto::filter

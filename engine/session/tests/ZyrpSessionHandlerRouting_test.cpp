@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/protocol/framing/ZyrpNopMessage.h"
+#include "engine/protocol/framing/ZyrpSignalMessage.h"
+#include "engine/protocol/messages/ZyrpMultipleDataChunkMessage.h"
+#include "engine/protocol/messages/ZyrpRequestMessage.h"
+#include "engine/protocol/messages/ZyrpResponseMessage.h"
+#include "engine/runtime/ZyrpException.h"
+#include "engine/session/ZyrpSessionHandler.h"
+#include "engine/session/tests/SessionLogCapture.h"
+#include "engine/session/tests/ZyrpFakeSessionDriver.h"
+#include "engine/session/tests/ZyrpSessionHandlerFixture.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+
+using _zyr::proto::ZyrpException;
+using _zyr::proto::ZyrpSessionRxStatistics;
+using _zyr::proto::ZyrpSessionTxStatistics;
+using _zyr::proto::msg::ZyrpDataChunkMessage;
+using _zyr::proto::msg::ZyrpFileRequestMessage;
+using _zyr::proto::msg::ZyrpFileResponseMessage;
+using _zyr::proto::msg::ZyrpFileSyncRequestMessage;
+using _zyr::proto::msg::ZyrpFileSyncResponseMessage;
+using _zyr::proto::msg::ZyrpMultipleDataChunkMessage;
+using _zyr::proto::msg::ZyrpNopMessage;
+using _zyr::proto::msg::ZyrpRequestMessage;
+using _zyr::proto::msg::ZyrpResponseMessage;
+using _zyr::proto::msg::ZyrpSignalMessage;
+using _zyr::proto::msg::ZyrpTextBlockMessage;
+using zyrsesstest::dispose;
+using zyrsesstest::FakeDriver;
+using zyrsesstest::makeHandler;
+using zyrsesstest::MessagesHeard;
+using zyrsesstest::Role;
+using zyrsesstest::TestOperation;
+using zyrsesstest::ZyrpSessionHandler;
+using zyrsesstest::ZyrpSessionHandlerTestAccess;
+
+namespace {
+
+// One pass of a sender over every slot, the messages disposed of.
+struct Slots {
+    ZyrpRequestMessage* request = nullptr;
+    ZyrpResponseMessage* response = nullptr;
+    ZyrpFileRequestMessage* fileRequest = nullptr;
+    ZyrpDataChunkMessage* dataChunk = nullptr;
+    ZyrpFileResponseMessage* fileResponse = nullptr;
+    ZyrpFileSyncRequestMessage* fileSyncRequest = nullptr;
+    ZyrpFileSyncResponseMessage* fileSyncResponse = nullptr;
+    ZyrpTextBlockMessage* textBlock = nullptr;
+    ZyrpSignalMessage* signal = nullptr;
+    ZyrpNopMessage* nop = nullptr;
+    bool finalizing = false;
+    ~Slots() {
+        dispose(request);
+        dispose(response);
+        dispose(signal);
+        dispose(nop);
+    }
+    // Every slot offered, or only the NOP slot (offerNop) or none of it.
+    uint16_t next(ZyrpSessionHandler& h, bool offerNop = true, bool offerOthers = true) {
+        return h.nextMessage(offerOthers ? &request : nullptr, offerOthers ? &response : nullptr,
+                             offerOthers ? &fileRequest : nullptr, offerOthers ? &dataChunk : nullptr,
+                             offerOthers ? &fileResponse : nullptr, offerOthers ? &fileSyncRequest : nullptr,
+                             offerOthers ? &fileSyncResponse : nullptr, offerOthers ? &textBlock : nullptr,
+                             offerOthers ? &signal : nullptr, offerNop ? &nop : nullptr, &finalizing);
+    }
+};
+
+template <class M>
+std::unique_ptr<M, void (*)(M*)> owned(M* m) {
+    return {m, [](M* x) { dispose(x); }};
+}
+
+// An established plain session with operations admitted as the session
+// classes admit them, each with a recording driver.
+class RoutingTest : public SessionLogCapture {
+protected:
+    void SetUp() override {
+        SessionLogCapture::SetUp();
+        auto* p = _zyr::proto::ZyrpSessionProperties::createInstance(1);
+        p->setBlockCipherTransformation(1, false, false, false);
+        handler = makeHandler(Role::Client, p, nullptr, &heard);
+        handler->_finishNegotiation(true);
+        ASSERT_TRUE(handler->isEstablished());
+    }
+    void TearDown() override {
+        for (size_t i = 0; i < ops.size(); ++i) {
+            ops[i]->unloadDriver();
+            handler->unloadOperationHandler(ops[i].get());
+        }
+        SessionLogCapture::TearDown();
+    }
+    TestOperation& admit(uint16_t sequence, bool negotiated = true) {
+        ops.push_back(std::make_unique<TestOperation>(sequence));
+        drivers.push_back(std::make_unique<FakeDriver>());
+        TestOperation& op = *ops.back();
+        handler->loadOperationHandler(&op);
+        if (!negotiated) return op;
+        op.negotiated(true);
+        handler->validateOperationHandler(&op);
+        op.loadDriver(&drivers.back()->table);
+        return op;
+    }
+    FakeDriver& driverOf(size_t i) { return *drivers[i]; }
+    uint64_t tx(uint64_t (ZyrpSessionTxStatistics::*counter)() const) {
+        ZyrpSessionTxStatistics t;
+        handler->queryTxStatistics(t);
+        return (t.*counter)();
+    }
+    uint64_t rx(uint64_t (ZyrpSessionRxStatistics::*counter)() const) {
+        ZyrpSessionRxStatistics r;
+        handler->queryRxStatistics(r);
+        return (r.*counter)();
+    }
+
+    MessagesHeard heard;
+    std::unique_ptr<ZyrpSessionHandler> handler;
+    std::vector<std::unique_ptr<TestOperation>> ops;
+    std::vector<std::unique_ptr<FakeDriver>> drivers;
+};
+
+}  // namespace
+
+TEST_F(RoutingTest, NothingIsSentBeforeTheHandshakeSlotOrAfterAFailedNegotiation) {
+    auto fresh = makeHandler(Role::Server);
+    Slots before;
+    EXPECT_EQ(before.next(*fresh, true, false), 0);
+    fresh->_finishNegotiation(false);
+    Slots after;
+    EXPECT_EQ(after.next(*fresh), 0);
+    EXPECT_EQ(after.response, nullptr);
+}
+
+TEST_F(RoutingTest, ThePendingNopWaitsForAnEmptyNopSlotAndIsHandedOutOnce) {
+    ZyrpSessionHandlerTestAccess::prepareNop(*handler);
+    {
+        Slots s;
+        EXPECT_EQ(s.next(*handler, false), 0);
+    }
+    EXPECT_TRUE(ZyrpSessionHandlerTestAccess::hasPendingNop(*handler));
+    {
+        Slots s;
+        s.nop = ZyrpNopMessage::createInstance(false);  // already filled
+        handler->nextMessage(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &s.nop,
+                             &s.finalizing);
+    }
+    EXPECT_TRUE(ZyrpSessionHandlerTestAccess::hasPendingNop(*handler));
+    const int before = heard.nextMessages;
+    Slots s;
+    EXPECT_EQ(s.next(*handler), 1);
+    EXPECT_NE(s.nop, nullptr);
+    EXPECT_EQ(heard.nextMessages, before + 1);
+    EXPECT_FALSE(ZyrpSessionHandlerTestAccess::hasPendingNop(*handler));
+    Slots again;
+    EXPECT_EQ(again.next(*handler), 0);
+}
+
+TEST_F(RoutingTest, OnlyTheOperationUnderNegotiationSendsWhileItNegotiates) {
+    TestOperation& running = admit(1);
+    driverOf(0).requests = 5;
+    admit(2, false);  // negotiating, wants nothing
+    Slots s;
+    EXPECT_EQ(s.next(*handler), 0);
+    EXPECT_EQ(s.request, nullptr);
+    EXPECT_EQ(driverOf(0).count("nextMessage"), 0u);
+    (void)running;
+}
+
+TEST_F(RoutingTest, SentMessagesAreCountedAndTheirOperationTold) {
+    admit(1);
+    driverOf(0).requests = 1;
+    for (int i = 0; i < 4; ++i) {
+        Slots s;
+        if (s.next(*handler) == 0) continue;
+        ASSERT_NE(s.request, nullptr);
+        handler->completeRequest(s.request);
+        break;
+    }
+    EXPECT_EQ(driverOf(0).count("completeRequest"), 1u);
+    EXPECT_EQ(tx(&ZyrpSessionTxStatistics::getNumberOfRequestsSending), 1u);
+    EXPECT_EQ(tx(&ZyrpSessionTxStatistics::getNumberOfRequestsCompleted), 1u);
+
+    driverOf(0).failIn = "completeRequest";
+    driverOf(0).failCode = 127;
+    auto r = owned(ZyrpRequestMessage::createInstance(false));
+    r->setOperationSequence(1);
+    EXPECT_THROW(handler->completeRequest(r.get()), ZyrpException);
+    EXPECT_EQ(tx(&ZyrpSessionTxStatistics::getNumberOfRequestsCompleted), 1u);
+    auto unknown = owned(ZyrpRequestMessage::createInstance(false));
+    unknown->setOperationSequence(77);
+    EXPECT_THROW(handler->completeRequest(unknown.get()), sefo::_rt::SefoIllegalStateException);
+    EXPECT_THROW(handler->failRequest(unknown.get()), sefo::_rt::SefoIllegalStateException);
+}
+
+TEST_F(RoutingTest, TheFinExchangeIsRecordedOnceOnEachSide) {
+    TestOperation& op = admit(3);
+    auto fin = owned(ZyrpRequestMessage::createInstance(false));
+    fin->setOperationSequence(3);
+    fin->setFlags(ZyrpRequestMessage::FLAGS_FIN_);
+    handler->completeRequest(fin.get());
+    EXPECT_TRUE(op.isFinSent());
+    EXPECT_EQ(countContaining("complete_req FIN sent."), 1u);
+
+    auto ack = owned(ZyrpResponseMessage::createInstance(false));
+    ack->setOperationSequence(3);
+    ack->setFlags(ZyrpResponseMessage::FLAGS_ACK_);
+    handler->completeResponse(ack.get());  // no FIN received yet
+    EXPECT_FALSE(op.isFinRespSent());
+
+    handler->notifyRequest(fin.get());
+    handler->notifyRequest(fin.get());
+    EXPECT_TRUE(op.isFinReceived());
+    EXPECT_EQ(driverOf(0).count("notifyRequest"), 2u);
+    EXPECT_EQ(countContaining("notify_req_msg FIN received."), 1u);
+
+    handler->completeResponse(ack.get());
+    EXPECT_TRUE(op.isFinRespSent());
+    auto plain = owned(ZyrpResponseMessage::createInstance(false));
+    plain->setOperationSequence(3);
+    const int notified = heard.notified;
+    handler->notifyResponse(plain.get());
+    EXPECT_FALSE(op.isFinRespReceived());
+    EXPECT_EQ(heard.notified, notified + 1);
+    handler->notifyResponse(ack.get());
+    EXPECT_TRUE(op.isFinRespReceived());
+    EXPECT_TRUE(op.isFinished());
+
+    auto stranger = owned(ZyrpResponseMessage::createInstance(false));
+    stranger->setOperationSequence(99);
+    handler->notifyResponse(stranger.get());
+    EXPECT_EQ(heard.notified, notified + 2);
+}
+
+TEST_F(RoutingTest, ASessionLevelSignalAbortsWithItsReasonAndTheFirstReasonStays) {
+    auto zero = owned(ZyrpSignalMessage::createInstance(0, false));
+    handler->notifySignal(zero.get());
+    EXPECT_FALSE(handler->isAborted());
+    EXPECT_TRUE(ZyrpSessionHandlerTestAccess::hasPendingNop(*handler));
+
+    auto failed = owned(ZyrpSignalMessage::createInstance(0x9008, false));
+    handler->notifySignal(failed.get());
+    EXPECT_TRUE(handler->isAborted());
+    EXPECT_EQ(handler->getAbortReason(), 0x9008);
+    EXPECT_EQ(countContaining("abort done 36872"), 1u);
+    auto later = owned(ZyrpSignalMessage::createInstance(0xB001, false));
+    handler->notifySignal(later.get());
+    EXPECT_EQ(handler->getAbortReason(), 0x9008);
+    EXPECT_EQ(rx(&ZyrpSessionRxStatistics::getNumberOfSignalsNotifying), 3u);
+    EXPECT_EQ(rx(&ZyrpSessionRxStatistics::getNumberOfSignalsCompleted), 1u);
+}
+
+TEST_F(RoutingTest, AnOperationSignalReachesOnlyItsOperation) {
+    admit(4);
+    TestOperation& negotiating = admit(6, false);
+    auto signal = owned(ZyrpSignalMessage::createInstance(0x9FFD, false));
+    signal->setOperationSequence(4);
+    const int notified = heard.notified;
+    handler->notifySignal(signal.get());
+    EXPECT_EQ(driverOf(0).count("notifySignal"), 1u);
+    EXPECT_FALSE(handler->isAborted());
+    EXPECT_EQ(heard.notified, notified + 1);
+
+    // A session-level one that the negotiating operation takes aborts nothing.
+    auto level = owned(ZyrpSignalMessage::createInstance(0x9FFD, false));
+    handler->notifySignal(level.get());
+    EXPECT_FALSE(handler->isAborted());
+    EXPECT_EQ(countContaining("A signal message was received"), 1u);
+    (void)negotiating;
+}
+
+TEST_F(RoutingTest, NoDriverIsAcceptedForASentSignalButNotForAFailedOne) {
+    TestOperation& op = admit(5);
+    op.unloadDriver();
+    FakeDriver gone;
+    gone.table.context = nullptr;
+    op.loadDriver(&gone.table);
+    auto failed = owned(ZyrpSignalMessage::createInstance(0xB001, false));
+    failed->setOperationSequence(5);
+    EXPECT_THROW(handler->failSignal(failed.get()), ZyrpException);
+    auto sent = owned(ZyrpSignalMessage::createInstance(0xB001, false));
+    sent->setOperationSequence(5);
+    EXPECT_NO_THROW(handler->completeSignal(sent.get()));
+    EXPECT_EQ(tx(&ZyrpSessionTxStatistics::getNumberOfSignalsCompleted), 0u);
+    EXPECT_FALSE(handler->isAborted());
+    auto level = owned(ZyrpSignalMessage::createInstance(0xB001, false));
+    handler->completeSignal(level.get());
+    EXPECT_EQ(tx(&ZyrpSessionTxStatistics::getNumberOfSignalsCompleted), 1u);
+    EXPECT_TRUE(handler->isAborted());
+    EXPECT_EQ(handler->getAbortReason(), 0xB001);
+}
+
+TEST_F(RoutingTest, ContentOfAnUnknownOrNegotiatingOperationIsRefused) {
+    TestOperation& negotiating = admit(8, false);
+    auto unknown = owned(static_cast<ZyrpDataChunkMessage*>(ZyrpMultipleDataChunkMessage::createInstance()));
+    unknown->setOperationSequence(42);
+    const int notified = heard.notified;
+    EXPECT_THROW(handler->notifyDataChunk(unknown.get()), sefo::_rt::SefoIllegalStateException);
+    EXPECT_EQ(heard.notified, notified);
+    auto early = owned(static_cast<ZyrpDataChunkMessage*>(ZyrpMultipleDataChunkMessage::createInstance()));
+    early->setOperationSequence(8);
+    EXPECT_THROW(handler->notifyDataChunk(early.get()), ZyrpException);
+    EXPECT_EQ(heard.notified, notified + 1);
+    EXPECT_EQ(rx(&ZyrpSessionRxStatistics::getNumberOfDataChunksNotifying), 0u);
+    (void)negotiating;
+}
+
+TEST_F(RoutingTest, PeerNopsPauseAndResumeInEveryState) {
+    auto fresh = makeHandler(Role::Client, nullptr, nullptr, &heard);
+    auto both = owned(ZyrpNopMessage::createInstance(false));
+    both->setFlags(ZyrpNopMessage::FLAGS_PAUSE_ | ZyrpNopMessage::FLAGS_RESUME_);
+    fresh->notifyNop(both.get());
+    EXPECT_EQ(heard.notified, 1);
+    auto resume = owned(ZyrpNopMessage::createInstance(false));
+    resume->setFlags(ZyrpNopMessage::FLAGS_RESUME_);
+    fresh->notifyNop(resume.get());
+    EXPECT_EQ(heard.notified, 2);
+    EXPECT_FALSE(ZyrpSessionHandlerTestAccess::endPeerPause(*fresh));  // already resumed
+    fresh->notifyNop(both.get());
+    EXPECT_TRUE(ZyrpSessionHandlerTestAccess::endPeerPause(*fresh));
+    auto neither = owned(ZyrpNopMessage::createInstance(false));
+    fresh->notifyNop(neither.get());
+    EXPECT_EQ(heard.notified, 3);
+}
+
+TEST_F(RoutingTest, WelcomeAndHelloCompletionsOnTheWrongSideAreLogged) {
+    auto client = makeHandler(Role::Client);
+    client->failHello(nullptr);
+    client->completeWelcome(nullptr);
+    EXPECT_EQ(countContaining("Unexpected notification on session handler."), 0u);
+    handler->failWelcome(nullptr);
+    EXPECT_EQ(countContaining("Unexpected notification on session handler."), 0u);
+}

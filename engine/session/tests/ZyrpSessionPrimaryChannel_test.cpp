@@ -1,0 +1,120 @@
+#include "engine/session/ZyrpSessionPrimaryChannel.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/protocol/framing/ZyrpNopMessage.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
+#include "engine/session/tests/ZyrpChannelFixture.h"
+
+namespace zyrsesstest {
+namespace {
+
+using _zyr::proto::msg::ZyrpReasonCodes;
+
+constexpr uint8_t AES_128_GCM = 0x31;
+constexpr uint8_t AES_256_CBC = 0x08;
+
+const ChannelConfig CONFIGS[] = {
+    {"plain", 0, false, false, false, false},
+    {"deflate", 0, false, false, true, true},
+    {"gcm", AES_128_GCM, true, true, false, false},
+    {"cbc_hmac", AES_256_CBC, true, true, false, false},
+    {"gcm_deflate", AES_128_GCM, true, true, true, true},
+    {"header_security_only", AES_128_GCM, true, false, false, false},
+    {"content_compression_only", 0, false, false, false, true},
+};
+
+class ZyrpSessionPrimaryChannelCarries : public ::testing::TestWithParam<ChannelConfig> {};
+
+// Data chunks and NOPs cross the channel in order through whatever stages
+// the configuration builds, and every one is completed on the sending side.
+TEST_P(ZyrpSessionPrimaryChannelCarries, MessagesInOrderThroughItsStages) {
+    const ChannelConfig& c = GetParam();
+    ChannelPair pair(c);
+    pair.start();
+    EXPECT_EQ(pair.clientChannel->worksWithEncryption(), c.cipher != 0);
+    EXPECT_EQ(pair.clientChannel->worksWithCompression(), c.headerCompression || c.contentCompression);
+    constexpr size_t COUNT = 40;
+    for (size_t i = 0; i < COUNT; ++i) {
+        pair.clientHub.send(dataChunk(pattern(1000 + i * 997, static_cast<uint8_t>(i))));
+        if (i % 8 == 0) pair.clientHub.send(_zyr::proto::msg::ZyrpNopMessage::createInstance(false));
+    }
+    ASSERT_TRUE(pair.serverHub.waitFor([&] { return pair.serverHub.received.size() == COUNT; }));
+    ASSERT_TRUE(pair.clientHub.waitFor([&] { return pair.clientHub.completed == COUNT + 5; }));
+    for (size_t i = 0; i < COUNT; ++i) {
+        EXPECT_EQ(pair.serverHub.received[i], pattern(1000 + i * 997, static_cast<uint8_t>(i))) << i;
+    }
+    EXPECT_TRUE(pair.serverHub.waitFor([&] { return pair.serverHub.nops == 5; }));
+    pair.end();
+    EXPECT_TRUE(pair.clientHub.reasons.empty());
+    EXPECT_TRUE(pair.clientChannel->isFinished());
+    EXPECT_TRUE(pair.serverChannel->isFinished());
+    EXPECT_EQ(pair.clientHub.channelHandler.events(),
+              (std::vector<std::string>{"setup", "started", "shutting_down", "shutdown", "joined"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Configurations, ZyrpSessionPrimaryChannelCarries, ::testing::ValuesIn(CONFIGS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The peer sends plain what this side expects encrypted: the decrypter
+// refuses it as a protocol error and the session ends with a reason;
+// nothing reaches the session handler.
+TEST(ZyrpSessionPrimaryChannel, DecrypterRefusesPlainMessagesOfASecuredKind) {
+    ChannelPair pair({"plain", 0, false, false, false, false}, {"gcm", AES_128_GCM, true, true, false, false});
+    pair.start();
+    pair.clientHub.send(dataChunk(pattern(500, 1)));
+    ASSERT_TRUE(pair.serverHub.waitFor([&] { return !pair.serverHub.reasons.empty(); }));
+    EXPECT_EQ(pair.serverHub.reasons.front(), ZyrpReasonCodes::REASON_INTERNAL_ERROR);
+    EXPECT_EQ(pair.serverHub.receivedCount(), 0u);
+}
+
+// A SECURE message on a channel that does not decrypt ends the session.
+TEST(ZyrpSessionPrimaryChannel, EnvelopeTheChannelCannotOpenEndsTheSession) {
+    ChannelPair pair({"gcm", AES_128_GCM, true, true, false, false}, {"plain", 0, false, false, false, false});
+    pair.start();
+    pair.clientHub.send(dataChunk(pattern(500, 1)));
+    ASSERT_TRUE(pair.serverHub.waitFor([&] { return !pair.serverHub.reasons.empty(); }));
+    EXPECT_EQ(pair.serverHub.reasons.front(), ZyrpReasonCodes::REASON_INTERNAL_ERROR);
+    EXPECT_EQ(pair.serverHub.receivedCount(), 0u);
+}
+
+// A COMPRESSED message that inflates beyond the session's buffer size is
+// refused before it is delivered.
+TEST(ZyrpSessionPrimaryChannel, DecompressorRefusesInflationBeyondTheBufferSize) {
+    const ChannelConfig deflate{"deflate", 0, false, false, true, true};
+    ChannelPair pair(deflate);
+    pair.serverHub.properties.setBufferSize(64 * 1024);
+    pair.start();
+    pair.clientHub.send(dataChunk(Bytes(40 * 1024, 0)));
+    ASSERT_TRUE(pair.serverHub.waitFor([&] { return pair.serverHub.received.size() == 1; }));
+    pair.clientHub.send(dataChunk(Bytes(200 * 1024, 0)));
+    ASSERT_TRUE(pair.serverHub.waitFor([&] { return !pair.serverHub.reasons.empty(); }));
+    EXPECT_EQ(pair.serverHub.reasons.front(), ZyrpReasonCodes::REASON_INTERNAL_ERROR);
+    EXPECT_EQ(pair.serverHub.receivedCount(), 1u);
+}
+
+// Any failure that ends the sender, a standard exception from the session
+// side included, ends the session with a reason and fails the message.
+TEST(ZyrpSessionPrimaryChannel, SenderFailureEndsTheSessionWithAReason) {
+    ChannelPair pair({"plain", 0, false, false, false, false});
+    pair.clientHub.throwOnComplete = true;
+    pair.start();
+    pair.clientHub.send(dataChunk(pattern(100, 1)));
+    ASSERT_TRUE(pair.clientHub.waitFor([&] { return !pair.clientHub.reasons.empty(); }));
+    EXPECT_EQ(pair.clientHub.reasons.front(), ZyrpReasonCodes::REASON_INTERNAL_ERROR);
+    EXPECT_TRUE(pair.clientHub.waitFor([&] { return pair.clientHub.failed == 1; }));
+}
+
+// The peer's transport goes away mid-session: the receiver reports the
+// transport failure and the session ends.
+TEST(ZyrpSessionPrimaryChannel, LostTransportEndsTheSessionAsUnavailable) {
+    ChannelPair pair({"plain", 0, false, false, false, false});
+    pair.start();
+    ::shutdown(pair.clientChannel->getSocket(), SHUT_RDWR);
+    pair.clientHub.send(dataChunk(pattern(100, 1)));
+    ASSERT_TRUE(pair.clientHub.waitFor([&] { return !pair.clientHub.reasons.empty(); }));
+    EXPECT_EQ(pair.clientHub.reasons.front(), ZyrpReasonCodes::REASON_NET_UNAVAIL);
+}
+
+}  // namespace
+}  // namespace zyrsesstest
