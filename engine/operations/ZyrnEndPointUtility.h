@@ -10,14 +10,17 @@ class ZyrpHostnameResolutionEventListener;
 }
 
 namespace _zyr::proto {
+class ZyrpSession;
+class ZyrpSessionNegotiationIntercepter;
 class ZyrpSessionProperties;
-}
+}  // namespace _zyr::proto
 
 namespace _zyr::node {
 
 class ZyrnEndPoint;
 class ZyrnHandlers;
 class ZyrnInitiatorProperties;
+class ZyrnListeners;
 class ZyrnProperties;
 
 // The static services that every operation endpoint shares: turning an
@@ -41,6 +44,19 @@ public:
     static _zyr::proto::ZyrpSessionProperties* createSessionProperties(uint8_t operationType, bool isInitiator,
                                                                        ZyrnInitiatorProperties& properties,
                                                                        ZyrnHandlers* handlers);
+    // Connects to host and port over the transport the initiator names
+    // ("sock", "kelv" or "ws", in any letter case) and builds the requesting
+    // side's session over the connection: a new session owned by the caller,
+    // which works with properties and intercepter for its whole life.
+    // Listeners and handlers may be null; without a proxy-credential handler
+    // a WebSocket session gets a default one that it owns. Another name is
+    // refused before anything is opened; a connector's ZyrnException passes
+    // through, a session builder's ZyrpException becomes a ZyrnException.
+    static _zyr::proto::ZyrpSession* createConnect(const std::string& host, uint16_t port,
+                                                   ZyrnInitiatorProperties& properties, ZyrnListeners* listeners,
+                                                   ZyrnHandlers* handlers,
+                                                   _zyr::proto::ZyrpSessionProperties* sessionProperties,
+                                                   _zyr::proto::ZyrpSessionNegotiationIntercepter* intercepter);
     // The initiator's environment-variable modifiers, in order, as the
     // session's fixed request set.
     static void loadEnvironmentVariableModifiers(_zyr::proto::ZyrpSessionProperties& session,
