@@ -12,6 +12,7 @@ class ZyrpHostnameResolutionEventListener;
 namespace _zyr::proto {
 class ZyrpSession;
 class ZyrpSessionNegotiationIntercepter;
+class ZyrpSessionOperationHandler;
 class ZyrpSessionProperties;
 }  // namespace _zyr::proto
 
@@ -80,6 +81,21 @@ public:
     static std::string getMessageDigestName(_zyr::proto::ZyrpSessionProperties* properties, bool usingSecurity,
                                             const std::string& macAlgorithm, bool chunkDigest, bool fileDigest);
     static std::string getCompressionSpec(_zyr::proto::ZyrpSessionProperties* properties);
+    // The same of a session (null: empty); the digest name asks the session
+    // whether it uses security and which MAC.
+    static std::string getUsername(_zyr::proto::ZyrpSession* session);
+    static std::string getTransportCharEncodingName(_zyr::proto::ZyrpSession* session);
+    static std::string getCipherName(_zyr::proto::ZyrpSession* session);
+    static std::string getMessageDigestName(_zyr::proto::ZyrpSession* session, bool chunkDigest, bool fileDigest);
+    static std::string getCompressionSpec(_zyr::proto::ZyrpSession* session);
+    // The session's callback script and its checks and the operation's two
+    // saved files, when the session uses a callback script; otherwise the
+    // outputs are left as they are. Failures are logged.
+    static void queryCallbackScriptParameters(_zyr::proto::ZyrpSession* session,
+                                              _zyr::proto::ZyrpSessionOperationHandler* handler,
+                                              std::string& scriptPath, std::string& parametersSavedPath,
+                                              std::string& outputSavedPath, bool& homeIsolation,
+                                              bool& homeIsolationLogical, bool& noSymbolicLink);
 
     // Resolves host and port for a TCP stream of any family, telling the
     // listener (may be null) before and after. The resolver's result code;
