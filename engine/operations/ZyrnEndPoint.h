@@ -7,6 +7,7 @@
 #include "engine/operations/ZyrnApplicationStatistics.h"
 #include "engine/operations/ZyrnPoint.h"
 #include "engine/runtime/ZyrInterProcessSharedData.h"
+#include "engine/session/ZyrpSessionEndPoint.h"
 
 namespace _zyr::transport {
 class ZyrtTxCtrlEndPoint;
@@ -21,7 +22,9 @@ namespace _zyr::node {
 // this run, the post-operation hooks in the order the endpoints drive them,
 // and the service-registration lock that the session registry takes while
 // it finds or removes the endpoint (many shared holders or one exclusive).
-class ZyrnEndPoint : public ZyrnPoint, public _zyr::ipc::ZyrInterProcessSharedData {
+class ZyrnEndPoint : public ZyrnPoint,
+                     public _zyr::ipc::ZyrInterProcessSharedData,
+                     public _zyr::proto::ZyrpSessionEndPoint {
 public:
     ZyrnEndPoint() = default;
     explicit ZyrnEndPoint(_zyr::driver::VuriInitiator* initiator) : ZyrnPoint(initiator) {}
@@ -40,7 +43,6 @@ public:
     virtual void unbindTransport() = 0;
     virtual void closeTransport() = 0;
     virtual bool isTransportClosed() = 0;
-    virtual const _zyr::proto::ZyrpSessionIdentifier* getSessionIdentifier() const = 0;
     virtual void waitForTransportBoundOnSecondaryChannelCluster() = 0;
     virtual void bindTransportOnSecondaryChannels(_zyr::transport::ZyrtTxCtrlEndPoint* endPoint, uint16_t index,
                                                   void* encrypted, size_t encryptedLength, void* mac,
@@ -67,10 +69,10 @@ public:
     // exist, the shared try while the exclusive hold exists; a second
     // exclusive hold and an unlock without its hold throw
     // SefoIllegalStateException.
-    bool servReg_tryLockEx();
-    void servReg_unlockEx();
-    bool servReg_tryLockShared();
-    void servReg_unlockShared();
+    bool servReg_tryLockEx() override;
+    void servReg_unlockEx() override;
+    bool servReg_tryLockShared() override;
+    void servReg_unlockShared() override;
 
     bool _isStartCalled() const { return _startCalled; }
     bool _isOperationPerformed() const { return _operationPerformed; }

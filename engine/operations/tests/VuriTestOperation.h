@@ -18,6 +18,7 @@
 #include "engine/protocol/framing/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpFileResponseMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
+#include "engine/session/tests/ZyrpFakeSessionDriver.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
 namespace vuritest {
@@ -138,25 +139,14 @@ inline _ZFMP_SESS_DRIVER* createTestDriverHandle(TestAdapter* adapter) {
 }
 
 // The operation handler: nothing to negotiate, the local half initiates.
-class TestOperationHandler : public _zyr::driver::_session::VuriSessionOperationHandler {
+class TestOperationHandler : public zyrsesstest::QuietOperation<_zyr::driver::_session::VuriSessionOperationHandler> {
 public:
     TestOperationHandler(uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
                          _zyr::proto::ZyrpSessionHub* hub, const _zyr::node::ZyrnInitiatorProperties& initiator)
-        : VuriSessionOperationHandler(false, sequence, 0x02, false, properties, hub, nullptr, initiator, nullptr,
-                                      nullptr) {}
+        : QuietOperation(false, sequence, 0x02, false, properties, hub, nullptr, initiator, nullptr, nullptr) {}
 
     void negotiated() { _onNegotiated(true, 0); }
     bool isInitiator() const override { return true; }
-    void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) override {}
-    void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) override {}
-    void onNextMessage(ZyrpMessage*, int) override {}
-    bool isNextMessageRequired(int) override { return false; }
-    void onComplete(ZyrpMessage*, int) override {}
-    void onCompleted(ZyrpMessage*, int) override {}
-    void onFail(ZyrpMessage*, int) override {}
-    void onFailed(ZyrpMessage*, int) override {}
-    void onNotify(ZyrpMessage*, int) override {}
-    void onNotified(ZyrpMessage*, int) override {}
 
     // The protected option and abort operations, for the tests.
     using VuriSessionOperationHandler::_getOptionsAsInt;

@@ -165,14 +165,11 @@ private:
     std::vector<std::string> _calls;
 };
 
-// An operation handler with nothing to negotiate.
-class TestOperation : public ZyrpSessionOperationHandler {
+// The operation callbacks that a test operation leaves empty.
+template <class Base>
+class QuietOperation : public Base {
 public:
-    explicit TestOperation(uint16_t sequence, uint8_t type = 0x02, _zyr::proto::ZyrpSessionSettings* settings = nullptr)
-        : ZyrpSessionOperationHandler(false, sequence, type, false, settings, nullptr, nullptr) {}
-
-    void negotiated(bool established, uint16_t reason = 0) { _onNegotiated(established, reason); }
-    void sessionLevel(bool on) { _setSessionLevel(on); }
+    using Base::Base;
 
     void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) override {}
     void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) override {}
@@ -184,6 +181,16 @@ public:
     void onFailed(ZyrpMessage*, int) override {}
     void onNotify(ZyrpMessage*, int) override {}
     void onNotified(ZyrpMessage*, int) override {}
+};
+
+// An operation handler with nothing to negotiate.
+class TestOperation : public QuietOperation<ZyrpSessionOperationHandler> {
+public:
+    explicit TestOperation(uint16_t sequence, uint8_t type = 0x02, _zyr::proto::ZyrpSessionSettings* settings = nullptr)
+        : QuietOperation(false, sequence, type, false, settings, nullptr, nullptr) {}
+
+    void negotiated(bool established, uint16_t reason = 0) { _onNegotiated(established, reason); }
+    void sessionLevel(bool on) { _setSessionLevel(on); }
 };
 
 class FakeHub : public StubSessionHub {
