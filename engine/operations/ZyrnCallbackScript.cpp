@@ -19,8 +19,8 @@
 #include "engine/operations/VuriPathResolver.h"
 #include "engine/operations/VuriUtility.h"
 #include "engine/operations/ZyrnCallbackParameters.h"
+#include "engine/operations/ZyrnCaughtExceptions.h"
 #include "engine/operations/ZyrnOwnedHandle.h"
-#include "engine/protocol/security/ZyrsCaughtLog.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/runtime/setuid_util.h"
 #include "sefo/_std/log.h"
@@ -183,6 +183,7 @@ void runChecked(const ZyrnCallbackParameters& params, const std::string& user, c
     }
     std::string homeTree;
     if (homeIsolation) {
+        if (home.empty()) return skip("out_of_home");
         homeTree = logical ? std::unique_ptr<_zyr::_rt::ZyrFile>(_zyr::_rt::ZyrFile::createInstance(home))
                                  ->getNormalizedAbsolutePath()
                            : _zyr::driver::VuriPathResolver::resolve(home);
@@ -226,15 +227,7 @@ void runChecked(const ZyrnCallbackParameters& params, const std::string& user, c
 
 void ZyrnCallbackScript::run(const ZyrnCallbackParameters& params, const std::string& user, const std::string& home,
                              const std::string& pwd, int timeoutSeconds) {
-    try {
-        runChecked(params, user, home, pwd, timeoutSeconds);
-    } catch (const sefo::_rt::SefoException& e) {
-        _zyr::security::logCaught(CLAZZ, __LINE__, "%s", e);
-    } catch (const std::exception& e) {
-        _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Unexpected std::exception was caught.%s", e.what());
-    } catch (...) {
-        _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Unexpected something as exception was caught.");
-    }
+    runLoggingExceptions(CLAZZ, __LINE__, [&] { runChecked(params, user, home, pwd, timeoutSeconds); });
 }
 
 }  // namespace _zyr::node

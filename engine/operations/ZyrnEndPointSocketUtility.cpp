@@ -6,13 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 #include <memory>
 
+#include "engine/operations/ZyrnConnectLoop.h"
 #include "engine/operations/ZyrnConnectionEventSteps.h"
 #include "engine/operations/ZyrnEndPointUtility.h"
 #include "engine/operations/ZyrnOwnedHandle.h"
-#include "engine/runtime/signal_manager.h"
 #include "engine/transport/ZyrtSocketUtil.h"
 #include "sefo/_std/log.h"
 
@@ -26,70 +25,33 @@ namespace {
 const char* const CLAZZ = "_zyr::node::ZyrnEndPointSocketUtility";
 const char* const LABEL = "for creating connection";
 
-int64_t monotonicMsec() {
-    struct timespec now {};
-    if (::clock_gettime(CLOCK_MONOTONIC, &now) != 0) return -1;
-    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
+const ZyrnConnectTexts TEXTS = {CLAZZ, "Error in connecting on a socket (sock=%d, errno=%d).",
+                                "Stop connecting on a socket by a signal (sock=%d, signum=%d).",
+                                "A transport on a socket connecting was timed out (sock=%d, elapsed=%lld sec)."};
 
-// A pending stop, resource-limit or hang-up signal ends the attempt; a
-// hang-up ends the process.
-bool stoppedBySignal(int sock) {
-    const int signum = _ZYR__STD_SIGNUM;
-    if (signum <= 0 || !(_zyr_std_signal_manager_is_app_sig(signum) || _zyr_std_signal_manager_is_rl_sig(signum) ||
-                         _zyr_std_signal_manager_is_gc_sig(signum))) {
-        return false;
-    }
-    _SEFOLogInfo(CLAZZ, 0, __LINE__, "Stop connecting on a socket by a signal (sock=%d, signum=%d).", sock, signum);
-    if (_zyr_std_signal_manager_is_gc_sig(signum)) _zyr_std_signal_manager_reraise(signum);
-    return true;
-}
-
-int failed(int sock, int error, int* err) {
-    _SEFOLogInfo(CLAZZ, 0, __LINE__, "Error in connecting on a socket (sock=%d, errno=%d).", sock, error);
-    *err = error;
-    return -1;
-}
-
-// The connect of a non-blocking socket, waited for in slices.
-int connectNonBlocking(int sock, const struct sockaddr* address, socklen_t addressLength, uint32_t timeoutSeconds,
-                       int* err) {
-    const int64_t start = monotonicMsec();
-    if (start < 0) return *err = errno, -1;
-    if (::connect(sock, address, addressLength) == 0 || errno == EISCONN) return 0;
-    if (errno != EINPROGRESS && errno != EALREADY && errno != EAGAIN && errno != EINTR) return failed(sock, errno, err);
-    for (;;) {
-        if (stoppedBySignal(sock)) return *err = 0, -1;
-        const int64_t now = monotonicMsec();
-        if (now < 0) return *err = errno, -1;
-        const int64_t elapsed = now - start;
-        int slice = ZyrnEndPointSocketUtility::POLL_SLICE_MSEC_;
-        if (timeoutSeconds != 0) {
-            const int64_t left = int64_t{timeoutSeconds} * 1000 - elapsed;
-            if (left <= 0) {
-                _SEFOLogInfo(CLAZZ, 0, __LINE__,
-                             "A transport on a socket connecting was timed out (sock=%d, elapsed=%lld sec).", sock,
-                             static_cast<long long>(elapsed / 1000));
-                return *err = ETIMEDOUT, -1;
-            }
-            if (left < slice) slice = static_cast<int>(left);
-        }
+// A TCP connect: poll for writability, then SO_ERROR.
+struct TcpConnect {
+    int start() { return ::connect(sock, address, addressLength); }
+    int wait(int msec) {
         struct pollfd ready = {sock, POLLOUT, 0};
-        const int n = ::poll(&ready, 1, slice);
-        if (n < 0 && errno != EINTR) return *err = errno, -1;
-        if (n <= 0) continue;
+        return ::poll(&ready, 1, msec);
+    }
+    int outcome() {
         int error = 0;
         socklen_t length = sizeof error;
-        if (::getsockopt(sock, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return *err = errno, -1;
-        return error == 0 ? 0 : failed(sock, error, err);
+        return ::getsockopt(sock, SOL_SOCKET, SO_ERROR, &error, &length) == 0 ? error : -1;
     }
-}
+    int sock;
+    const struct sockaddr* address;
+    socklen_t addressLength;
+};
 
 }  // namespace
 
 int ZyrnEndPointSocketUtility::_connect(
     const std::string& host, uint16_t port, uint32_t timeoutSeconds, const std::string& tcpCongControl,
-    uint64_t sendBufferSize, _zyr::proto::interaction::listener::ZyrpHostnameResolutionEventListener* resolutionListener,
+    uint64_t sendBufferSize,
+    _zyr::proto::interaction::listener::ZyrpHostnameResolutionEventListener* resolutionListener,
     ZyrpConnectionEventListener* connectionListener) {
     struct addrinfo* found = nullptr;
     const int resolved = ZyrnEndPointUtility::getAddrinfo(host, port, &found, resolutionListener);
@@ -159,7 +121,8 @@ int ZyrnEndPointSocketUtility::__connect(int sock, const struct sockaddr* addres
         *err = errno;
         return -1;
     }
-    const int result = connectNonBlocking(sock, address, addressLength, timeoutSeconds, err);
+    TcpConnect connect{sock, address, addressLength};
+    const int result = connectWithin(connect, sock, timeoutSeconds, POLL_SLICE_MSEC_, TEXTS, err);
     if (::fcntl(sock, F_SETFL, flags) != 0 && result == 0) {
         *err = errno;
         return -1;

@@ -9,10 +9,19 @@ namespace _zyr::proto::interaction::listener {
 class ZyrpHostnameResolutionEventListener;
 }
 
+namespace _zyr::proto {
+class ZyrpSession;
+class ZyrpSessionNegotiationIntercepter;
+class ZyrpSessionOperationHandler;
+class ZyrpSessionProperties;
+}  // namespace _zyr::proto
+
 namespace _zyr::node {
 
 class ZyrnEndPoint;
+class ZyrnHandlers;
 class ZyrnInitiatorProperties;
+class ZyrnListeners;
 class ZyrnProperties;
 
 // The static services that every operation endpoint shares: turning an
@@ -26,6 +35,67 @@ public:
     static constexpr uint16_t REASON_CONNECTION_FAILURE_ = 0xB002;
 
     virtual ~ZyrnEndPointUtility() = default;
+
+    // New session properties for an operation of the given type, owned by
+    // the caller, with the connection settings, offers and switches of the
+    // initiator set and the user-name and passphrase handlers of handlers
+    // (may be null). A name of an encoding, digest or cipher that the
+    // negotiation does not know throws ZyrnException with the refusal as
+    // cause. isInitiator tells whether the local side drives the operation.
+    static _zyr::proto::ZyrpSessionProperties* createSessionProperties(uint8_t operationType, bool isInitiator,
+                                                                       ZyrnInitiatorProperties& properties,
+                                                                       ZyrnHandlers* handlers);
+    // Connects to host and port over the transport the initiator names
+    // ("sock", "kelv" or "ws", in any letter case) and builds the requesting
+    // side's session over the connection: a new session owned by the caller,
+    // which works with properties and intercepter for its whole life.
+    // Listeners and handlers may be null; without a proxy-credential handler
+    // a WebSocket session gets a default one that it owns. Another name is
+    // refused before anything is opened; a connector's ZyrnException passes
+    // through, a session builder's ZyrpException becomes a ZyrnException.
+    static _zyr::proto::ZyrpSession* createConnect(const std::string& host, uint16_t port,
+                                                   ZyrnInitiatorProperties& properties, ZyrnListeners* listeners,
+                                                   ZyrnHandlers* handlers,
+                                                   _zyr::proto::ZyrpSessionProperties* sessionProperties,
+                                                   _zyr::proto::ZyrpSessionNegotiationIntercepter* intercepter);
+    // The initiator's environment-variable modifiers, in order, as the
+    // session's fixed request set.
+    static void loadEnvironmentVariableModifiers(_zyr::proto::ZyrpSessionProperties& session,
+                                                 ZyrnInitiatorProperties& properties);
+    // The application name, when set, as the session's own application name.
+    static void loadApplicationAttributes(_zyr::proto::ZyrpSessionProperties& session,
+                                          const ZyrnProperties& properties);
+
+    // Display names of what a session negotiated, for its statistics
+    // record; each is empty without properties. The user name ("anonymous"
+    // when none) with the authentication module in brackets; the transfer
+    // encoding; the cipher transformation ("None" without one); the digest
+    // with its uses in brackets (MAC when the session uses security, chunk
+    // and file digests) and, when the extended record is asked for, the
+    // block and key sizes and the MAC algorithm (empty: refused); the
+    // compression level and what it covers ("None" without compression).
+    // A value that cannot be named gives "Unknown" and a log line.
+    static std::string getUsername(_zyr::proto::ZyrpSessionProperties* properties);
+    static std::string getTransportCharEncodingName(_zyr::proto::ZyrpSessionProperties* properties);
+    static std::string getCipherName(_zyr::proto::ZyrpSessionProperties* properties);
+    static std::string getMessageDigestName(_zyr::proto::ZyrpSessionProperties* properties, bool usingSecurity,
+                                            const std::string& macAlgorithm, bool chunkDigest, bool fileDigest);
+    static std::string getCompressionSpec(_zyr::proto::ZyrpSessionProperties* properties);
+    // The same of a session (null: empty); the digest name asks the session
+    // whether it uses security and which MAC.
+    static std::string getUsername(_zyr::proto::ZyrpSession* session);
+    static std::string getTransportCharEncodingName(_zyr::proto::ZyrpSession* session);
+    static std::string getCipherName(_zyr::proto::ZyrpSession* session);
+    static std::string getMessageDigestName(_zyr::proto::ZyrpSession* session, bool chunkDigest, bool fileDigest);
+    static std::string getCompressionSpec(_zyr::proto::ZyrpSession* session);
+    // The session's callback script and its checks and the operation's two
+    // saved files, when the session uses a callback script; otherwise the
+    // outputs are left as they are. Failures are logged.
+    static void queryCallbackScriptParameters(_zyr::proto::ZyrpSession* session,
+                                              _zyr::proto::ZyrpSessionOperationHandler* handler,
+                                              std::string& scriptPath, std::string& parametersSavedPath,
+                                              std::string& outputSavedPath, bool& homeIsolation,
+                                              bool& homeIsolationLogical, bool& noSymbolicLink);
 
     // Resolves host and port for a TCP stream of any family, telling the
     // listener (may be null) before and after. The resolver's result code;

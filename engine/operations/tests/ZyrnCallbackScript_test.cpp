@@ -103,6 +103,7 @@ TEST_F(ZyrnCallbackScriptTest, RunsWithItsCommandLineFourVariablesAndNoStrayDesc
 }
 
 TEST_F(ZyrnCallbackScriptTest, ScriptsThatFailTheChecksAreNotRun) {
+    const std::string good = script("home/cb.sh", RECORDING_SCRIPT);
     const std::string outsideScript = script("outside/cb.sh", RECORDING_SCRIPT);
     const std::string link = dir.file("home/link.sh");
     ASSERT_EQ(::symlink(outsideScript.c_str(), link.c_str()), 0);
@@ -138,6 +139,9 @@ TEST_F(ZyrnCallbackScriptTest, ScriptsThatFailTheChecksAreNotRun) {
         EXPECT_FALSE(ran()) << c.name;
         EXPECT_TRUE(logged(c.line)) << c.name << "\n" << all();
     }
+    configure(good, true);
+    ZyrnCallbackScript::run(params, "alice", "", home);
+    EXPECT_FALSE(ran()) << "home isolation without a home";
     EXPECT_FALSE(logged("callback done.")) << all();
 }
 

@@ -117,8 +117,8 @@ TEST(ZyrnEndPointSocketUtilityTest, ConnectsABlockingSocketWithItsTimeOutsAndTel
     ASSERT_GE(server, 0);
     Steps steps;
     Resolutions resolutions;
-    const int sock = ZyrnEndPointSocketUtility::_connect("127.0.0.1", portOf(server), 7, "cubic", 65536, &resolutions,
-                                                         &steps);
+    const int sock =
+        ZyrnEndPointSocketUtility::_connect("127.0.0.1", portOf(server), 7, "cubic", 65536, &resolutions, &steps);
     ASSERT_GE(sock, 0);
     EXPECT_EQ(::fcntl(sock, F_GETFL) & O_NONBLOCK, 0);
     EXPECT_NE(::fcntl(sock, F_GETFD) & FD_CLOEXEC, 0);
@@ -126,8 +126,8 @@ TEST(ZyrnEndPointSocketUtilityTest, ConnectsABlockingSocketWithItsTimeOutsAndTel
     socklen_t length = sizeof sendTimeout;
     ASSERT_EQ(::getsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &sendTimeout, &length), 0);
     EXPECT_GT(sendTimeout.tv_sec, 0);
-    EXPECT_EQ(steps.seen, (std::vector<std::string>{"creating 127.0.0.1", "created", "settingUp", "setUp",
-                                                    "connecting", "connected"}));
+    EXPECT_EQ(steps.seen, (std::vector<std::string>{"creating 127.0.0.1", "created", "settingUp", "setUp", "connecting",
+                                                    "connected"}));
     EXPECT_EQ(resolutions.seen,
               (std::vector<std::string>{"performing 127.0.0.1:" + std::to_string(portOf(server)), "performed 0"}));
     ::close(sock);
@@ -167,9 +167,12 @@ TEST(ZyrnEndPointSocketUtilityTest, EveryAddressIsTriedUntilOneAccepts) {
     Steps steps;
     const int sock = ZyrnEndPointSocketUtility::_connectAny(&first, "h", 1, 30, "", 0, &steps);
     ASSERT_GE(sock, 0);
-    const std::vector<std::string> expected = {"creating 127.0.0.1", "created", "settingUp", "setUp", "connecting",
-                                               "connectFailed " + std::to_string(ECONNREFUSED), "creating 127.0.0.1",
-                                               "created", "settingUp", "setUp", "connecting", "connected"};
+    const std::vector<std::string> expected = {"creating 127.0.0.1", "created",
+                                               "settingUp",          "setUp",
+                                               "connecting",         "connectFailed " + std::to_string(ECONNREFUSED),
+                                               "creating 127.0.0.1", "created",
+                                               "settingUp",          "setUp",
+                                               "connecting",         "connected"};
     EXPECT_EQ(steps.seen, expected);
     ::close(sock);
     ::close(server);
@@ -185,9 +188,9 @@ TEST(ZyrnEndPointSocketUtilityTest, AConnectWithoutAnswerEndsAtItsTimeOutOrAStop
     const int sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int err = -1;
     const double cpuBefore = threadCpuSeconds();
-    EXPECT_EQ(ZyrnEndPointSocketUtility::__connect(sock, reinterpret_cast<const sockaddr*>(&target), sizeof target, 1,
-                                                   &err),
-              -1);
+    EXPECT_EQ(
+        ZyrnEndPointSocketUtility::__connect(sock, reinterpret_cast<const sockaddr*>(&target), sizeof target, 1, &err),
+        -1);
     EXPECT_EQ(err, ETIMEDOUT);
     EXPECT_LT(threadCpuSeconds() - cpuBefore, 0.5);  // a spinning loop burns the whole second
     ::close(sock);
