@@ -118,6 +118,9 @@ def play(case, peer):
         peer.send(hello(user=b"alice", ciphers=(0x7E, 0x7D)))
         peer.send(request(b"open sesame"))
         peer.send(request())
+    elif case == "silent_after_answer":
+        peer.send(hello(user=b"alice"))
+        peer.send(request(b"open sesame"))
     elif case.startswith("secondary_"):
         # Asks to join a session as its secondary channel: one no session
         # has, one without the MAC proof, one with an identifier longer

@@ -38,7 +38,7 @@ struct Outcome {
     std::string other;  // any other exception's text
 };
 
-Outcome play(const std::string& name) {
+Outcome play(const std::string& name, uint32_t timeout) {
     zyrsesstest::ServerSystemScope system;
     zyrsesstest::ScriptedBackEnd backEnd;
     zyrsesstest::QuietIntercepter intercepter;
@@ -56,7 +56,7 @@ Outcome play(const std::string& name) {
             std::unique_ptr<ZyrpServerSession> session(
                 ZyrpServerSession::buildInSocket(sock, _zyr::proto::ZyrpSessionChannelDefaultHandler::createInstance(),
                                                  properties, &intercepter, &backEnd));
-            session->setTransportTimeout(30);
+            session->setTransportTimeout(timeout);
             session->negotiate(nullptr);
         } catch (const ZyrpException& e) {
             outcome.reason = e.getReason();
@@ -75,9 +75,10 @@ TEST(ServerSessionHostilePeerTest, EveryCaseEndsInItsReasonAndAClosedConnection)
     if (!zyrtest::haveProgram("python3")) GTEST_SKIP() << "python3 is not installed";
     struct Case {
         const char* name;
-        int reason;          // of the ZyrpException; -1: another exception
-        const char* report;  // in what the peer received, or in the other exception
-        int answers;         // the back end checked
+        int reason;             // of the ZyrpException; -1: another exception
+        const char* report;     // in what the peer received, or in the other exception
+        int answers;            // the back end checked
+        uint32_t timeout = 30;  // of each handshake step, in seconds
     };
     const Case cases[] = {
         {"close_before_hello", 0, "\"received\": []", 0},
@@ -88,6 +89,8 @@ TEST(ServerSessionHostilePeerTest, EveryCaseEndsInItsReasonAndAClosedConnection)
         // The answers the peer never read may be lost to the reset of the close.
         {"wrong_answers", 0x9008, "", 3},
         {"unknown_ciphers", 0x9009, "\"name\": \"RESPONSE\"", 1},
+        // A peer that stops answering ends in the negotiation failure.
+        {"silent_after_answer", 0x9009, "\"name\": \"RESPONSE\"", 1, 2},
         // A connection asking to be a secondary channel is answered with the
         // refusal and handed back.
         {"secondary_unknown_session", 0xBFFE, "\"error\": 49150", 0},
@@ -96,7 +99,7 @@ TEST(ServerSessionHostilePeerTest, EveryCaseEndsInItsReasonAndAClosedConnection)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome outcome = play(c.name);
+        const Outcome outcome = play(c.name, c.timeout);
         EXPECT_EQ(outcome.reason, c.reason) << outcome.other;
         EXPECT_NE((outcome.report + outcome.other).find(c.report), std::string::npos)
             << outcome.report << outcome.other;
