@@ -66,11 +66,7 @@ void ZyrpSessionReceiver::_checkStages() const {
 
 filter::ZyrpSessionDecompressor* ZyrpSessionReceiver::createDecompressionFilter(bool header, bool content) {
     _checkStages();
-    _decompressor = allocating(CLAZZ, __LINE__, [&] {
-        return new filter::ZyrpSessionDecompressor(_handler, _channel, this, header, content);
-    });
-    _handlerSink = nullptr;
-    return _decompressor;
+    return _attachStage(_decompressor, _handlerSink, this, header, content);
 }
 
 filter::ZyrpSessionDecrypter* ZyrpSessionReceiver::createDecryptionFilter(bool header, bool content,
@@ -78,35 +74,19 @@ filter::ZyrpSessionDecrypter* ZyrpSessionReceiver::createDecryptionFilter(bool h
                                                                           size_t keyLength, uint8_t digest,
                                                                           bool noDataIntegrity) {
     _checkStages();
-    _checkHandler();
-    uint8_t aad[8] = {};
-    const size_t aadLength = _handler->queryAaData(aad, sizeof aad);
-    _decrypter = allocating(CLAZZ, __LINE__, [&] {
-        return new filter::ZyrpSessionDecrypter(_handler, _channel, this, header, content, transformation, key,
-                                                keyLength, digest, noDataIntegrity, aad, aadLength);
-    });
-    _handlerSink = nullptr;
-    return _decrypter;
+    return _attachCipherStage(_decrypter, _handlerSink, this, header, content, transformation, key, keyLength, digest,
+                              noDataIntegrity);
 }
 
 filter::ZyrpSessionDecrypter* ZyrpSessionReceiver::createDecryptionFilter(bool header, bool content,
                                                                           msg::filter::ZyrpMessageIOFilter* io) {
     _checkStages();
-    _decrypter = allocating(CLAZZ, __LINE__, [&] {
-        return new filter::ZyrpSessionDecrypter(_handler, _channel, this, header, content, io);
-    });
-    _handlerSink = nullptr;
-    return _decrypter;
+    return _attachStage(_decrypter, _handlerSink, this, header, content, io);
 }
 
 void ZyrpSessionReceiver::setChannelBondingFilter(filter::ZyrpChannelBondingHub* filter) {
-    if (filter == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
-    if (_bondingSink != nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     _checkStages();
-    _bondingSink = filter;
-    _handlerSink = nullptr;
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_chbond_filter done (%p, receiver=%p).", static_cast<void*>(filter),
-                  static_cast<void*>(this));
+    _attachBonding(_bondingSink, _handlerSink, filter, "receiver");
 }
 
 void ZyrpSessionReceiver::_onRunFinished() {

@@ -73,11 +73,7 @@ void ZyrpSessionSender::_checkStages() const {
 
 filter::ZyrpSessionCompressor* ZyrpSessionSender::createCompressionFilter(bool header, bool content, uint16_t level) {
     _checkStages();
-    _compressor = allocating(CLAZZ, __LINE__, [&] {
-        return new filter::ZyrpSessionCompressor(_handler, _channel, this, header, content, level);
-    });
-    _handlerSource = nullptr;
-    return _compressor;
+    return _attachStage(_compressor, _handlerSource, this, header, content, level);
 }
 
 filter::ZyrpSessionEncrypter* ZyrpSessionSender::createEncryptionFilter(bool header, bool content,
@@ -85,35 +81,19 @@ filter::ZyrpSessionEncrypter* ZyrpSessionSender::createEncryptionFilter(bool hea
                                                                         size_t keyLength, uint8_t digest,
                                                                         bool noDataIntegrity) {
     _checkStages();
-    _checkHandler();
-    uint8_t aad[8] = {};
-    const size_t aadLength = _handler->queryAaData(aad, sizeof aad);
-    _encrypter = allocating(CLAZZ, __LINE__, [&] {
-        return new filter::ZyrpSessionEncrypter(_handler, _channel, this, header, content, transformation, key,
-                                                keyLength, digest, noDataIntegrity, aad, aadLength);
-    });
-    _handlerSource = nullptr;
-    return _encrypter;
+    return _attachCipherStage(_encrypter, _handlerSource, this, header, content, transformation, key, keyLength, digest,
+                              noDataIntegrity);
 }
 
 filter::ZyrpSessionEncrypter* ZyrpSessionSender::createEncryptionFilter(bool header, bool content,
                                                                         msg::filter::ZyrpMessageIOFilter* io) {
     _checkStages();
-    _encrypter = allocating(CLAZZ, __LINE__, [&] {
-        return new filter::ZyrpSessionEncrypter(_handler, _channel, this, header, content, io);
-    });
-    _handlerSource = nullptr;
-    return _encrypter;
+    return _attachStage(_encrypter, _handlerSource, this, header, content, io);
 }
 
 void ZyrpSessionSender::setChannelBondingFilter(filter::ZyrpChannelBondingHub* filter) {
-    if (filter == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
-    if (_bondingSource != nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     _checkStages();
-    _bondingSource = filter;
-    _handlerSource = nullptr;
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_chbond_filter done (%p, sender=%p).", static_cast<void*>(filter),
-                  static_cast<void*>(this));
+    _attachBonding(_bondingSource, _handlerSource, filter, "sender");
 }
 
 void ZyrpSessionSender::setNoBlockRecvMessageBoundary() {

@@ -7,6 +7,7 @@
 #include "engine/session/ZyrpTransportFailure.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
 
 namespace _zyr::proto {
 
@@ -81,6 +82,16 @@ void ZyrpSessionTransportThread::_endOnFailure(uint16_t reason, bool transport) 
 
 void ZyrpSessionTransportThread::_checkHandler() const {
     if (_handler == nullptr) throw sefo::_rt::SefoIllegalStateException(_tag, __LINE__);
+}
+
+void ZyrpSessionTransportThread::_attachBonding(filter::ZyrpChannelBondingHub*& slot, ZyrpSessionHub*& plainEnd,
+                                                filter::ZyrpChannelBondingHub* filter, const char* role) {
+    if (filter == nullptr) throw sefo::_rt::SefoNullPointerException(_tag, __LINE__);
+    if (slot != nullptr) throw sefo::_rt::SefoIllegalStateException(_tag, __LINE__);
+    slot = filter;
+    plainEnd = nullptr;
+    _SEFOLogDebug(_tag, 0, __LINE__, "set_chbond_filter done (%p, %s=%p).", static_cast<void*>(filter), role,
+                  static_cast<void*>(this));
 }
 
 }  // namespace _zyr::proto

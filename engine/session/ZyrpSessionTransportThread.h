@@ -2,8 +2,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
 
 #include "engine/runtime/ZyruThreadManager.h"
+#include "engine/session/ZyrpAllocating.h"
+#include "engine/session/ZyrpSessionHub.h"
 #include "sefo/rt/SefoRunnable.h"
 
 namespace sefo::_rt {
@@ -58,6 +61,27 @@ protected:
     // What the thread does once its loop has ended, after finished is set.
     virtual void _onRunFinished() = 0;
     void _checkHandler() const;
+    // A stage or the bonding filter takes the place of the session handler
+    // at the chain's far end (plainEnd).
+    template <class Stage, class... Args>
+    Stage* _attachStage(Stage*& slot, ZyrpSessionHub*& plainEnd, Args&&... args) {
+        slot = allocating(_tag, __LINE__, [&] { return new Stage(_handler, _channel, std::forward<Args>(args)...); });
+        plainEnd = nullptr;
+        return slot;
+    }
+    // The cipher stage over the key and the session's additional data.
+    template <class Stage, class Self>
+    Stage* _attachCipherStage(Stage*& slot, ZyrpSessionHub*& plainEnd, Self* self, bool header, bool content,
+                              uint8_t transformation, const uint8_t* key, size_t keyLength, uint8_t digest,
+                              bool noDataIntegrity) {
+        _checkHandler();
+        uint8_t aad[8] = {};
+        const size_t aadLength = _handler->queryAaData(aad, sizeof aad);
+        return _attachStage(slot, plainEnd, self, header, content, transformation, key, keyLength, digest,
+                            noDataIntegrity, aad, aadLength);
+    }
+    void _attachBonding(filter::ZyrpChannelBondingHub*& slot, ZyrpSessionHub*& plainEnd,
+                        filter::ZyrpChannelBondingHub* filter, const char* role);
     bool _isHalted() const { return _halted.load(std::memory_order_acquire); }
     bool _isAborted() const { return _aborted.load(std::memory_order_acquire); }
     bool _isStopRequested() const { return _thread.isStop(); }

@@ -202,14 +202,10 @@ void ZyrtSocketUtil::s_send(const void* data, size_t length, int flags) {
             // what is buffered in the same system call; the tail, at most
             // one buffer, is kept.
             const size_t kept = (length - 1) % BUFFER_SIZE_ + 1;
-            Pieces pieces{_sendBuffer.getCursor(), buffered, position, length - kept};
-            try {
-                while (pieces.total() > 0) _send_acquiring(pieces, flags);
-            } catch (...) {
-                _sendBuffer.shift(buffered - pieces.headCount);
-                throw;
-            }
-            _sendBuffer.shift(buffered);
+            Pieces pieces;
+            pieces.add(_sendBuffer.getCursor(), buffered);
+            pieces.add(position, length - kept);
+            _sendBuffered(pieces, buffered, flags);
             position += length - kept;
             length = kept;
             continue;
@@ -222,20 +218,40 @@ void ZyrtSocketUtil::s_send(const void* data, size_t length, int flags) {
     }
 }
 
+void ZyrtSocketUtil::s_sendv(const ZyrtSendPiece* pieces, size_t count, int flags) {
+    size_t total = 0;
+    for (size_t i = 0; i < count; ++i) total += pieces[i].length;
+    const size_t buffered = _sendBuffer.getLengthRemaining();
+    // What fits the buffer waits there for the flush.
+    if (!_gathers || count >= Pieces::MAX_PARTS || buffered + total <= BUFFER_SIZE_) {
+        for (size_t i = 0; i < count; ++i) s_send(pieces[i].data, pieces[i].length, flags);
+        return;
+    }
+    Pieces run;
+    run.add(_sendBuffer.getCursor(), buffered);
+    for (size_t i = 0; i < count; ++i) run.add(pieces[i].data, pieces[i].length);
+    _sendBuffered(run, buffered, flags);
+}
+
 void ZyrtSocketUtil::s_flush() {
     _flush(0);
 }
 
 void ZyrtSocketUtil::_flush(int flags) {
     const size_t total = _sendBuffer.getLengthRemaining();
-    Pieces pieces{_sendBuffer.getCursor(), total, nullptr, 0};
+    Pieces pieces;
+    pieces.add(_sendBuffer.getCursor(), total);
+    _sendBuffered(pieces, total, flags);
+}
+
+void ZyrtSocketUtil::_sendBuffered(Pieces& pieces, size_t buffered, int flags) {
     try {
         while (pieces.total() > 0) _send_acquiring(pieces, flags);
     } catch (...) {
-        _sendBuffer.shift(total - pieces.headCount);
+        _sendBuffer.shift(buffered - pieces.part[0].iov_len);
         throw;
     }
-    _sendBuffer.shift(total);
+    _sendBuffer.shift(buffered);
 }
 
 int ZyrtSocketUtil::_acquire(ZyrtBandwidthManagedChannelContext& channel, size_t count) {
@@ -246,12 +262,33 @@ int ZyrtSocketUtil::_acquire(ZyrtBandwidthManagedChannelContext& channel, size_t
     return granted;
 }
 
+void ZyrtSocketUtil::Pieces::add(const void* data, size_t length) {
+    part[parts].iov_base = const_cast<void*>(data);
+    part[parts].iov_len = length;
+    ++parts;
+}
+
+size_t ZyrtSocketUtil::Pieces::total() const {
+    size_t sum = 0;
+    for (size_t i = first; i < parts; ++i) sum += part[i].iov_len;
+    return sum;
+}
+
+const void* ZyrtSocketUtil::Pieces::position() const {
+    for (size_t i = first; i < parts; ++i) {
+        if (part[i].iov_len > 0) return part[i].iov_base;
+    }
+    return nullptr;
+}
+
 void ZyrtSocketUtil::Pieces::consume(size_t n) {
-    const size_t fromHead = std::min(n, headCount);
-    head += fromHead;
-    headCount -= fromHead;
-    data += n - fromHead;
-    count -= n - fromHead;
+    for (; first < parts && n > 0; ++first) {
+        const size_t taken = std::min(n, part[first].iov_len);
+        part[first].iov_base = static_cast<uint8_t*>(part[first].iov_base) + taken;
+        part[first].iov_len -= taken;
+        n -= taken;
+        if (part[first].iov_len > 0) break;
+    }
 }
 
 size_t ZyrtSocketUtil::_send_acquiring(Pieces& pieces, int flags) {
@@ -267,7 +304,7 @@ size_t ZyrtSocketUtil::_send_acquiring(Pieces& pieces, int flags) {
         Monitored monitored;
         const ssize_t result = _send(pieces, count - sent, flags, &monitored);
         if (result < 0) {
-            _retryOrThrow(result, monitored, sent, false, true, pieces.headCount > 0 ? pieces.head : pieces.data);
+            _retryOrThrow(result, monitored, sent, false, true, pieces.position());
             continue;
         }
         pieces.consume(static_cast<size_t>(result));
@@ -279,18 +316,24 @@ size_t ZyrtSocketUtil::_send_acquiring(Pieces& pieces, int flags) {
 ssize_t ZyrtSocketUtil::_send(const Pieces& pieces, size_t limit, int flags, Monitored* monitored) {
     Use use(*this, __LINE__, "No socket is bound at _send.");
     _statistics->startTx();
+    // The parts within limit; only a plain TCP socket is given more than one
+    // (see s_send and s_sendv).
+    iovec iov[Pieces::MAX_PARTS];
+    int used = 0;
+    for (size_t i = pieces.first, left = limit; i < pieces.parts && left > 0; ++i) {
+        if (pieces.part[i].iov_len == 0) continue;
+        iov[used] = pieces.part[i];
+        iov[used].iov_len = std::min(left, iov[used].iov_len);
+        left -= iov[used].iov_len;
+        ++used;
+    }
     ssize_t result;
-    if (pieces.headCount == 0) {
-        result = _sys_send(use.sock(), pieces.data, std::min(limit, pieces.count), flags);
-    } else if (pieces.count == 0 || limit <= pieces.headCount) {
-        result = _sys_send(use.sock(), pieces.head, std::min(limit, pieces.headCount), flags);
+    if (used == 1) {
+        result = _sys_send(use.sock(), static_cast<const uint8_t*>(iov[0].iov_base), iov[0].iov_len, flags);
     } else {
-        // Only a plain TCP socket gathers (see s_send).
-        iovec iov[2] = {{const_cast<uint8_t*>(pieces.head), pieces.headCount},
-                        {const_cast<uint8_t*>(pieces.data), limit - pieces.headCount}};
         msghdr message{};
         message.msg_iov = iov;
-        message.msg_iovlen = 2;
+        message.msg_iovlen = static_cast<size_t>(used);
         result = ::sendmsg(use.sock(), &message, flags | MSG_NOSIGNAL);
     }
     monitored->error = result < 0 ? errno : 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/time.h>
+#include <sys/uio.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -14,6 +15,7 @@
 #include "engine/runtime/ZyruStatisticsRecorder.h"
 #include "engine/transport/ZyrtBandwidthManagedChannelContext.h"
 #include "engine/transport/ZyrtBuffer.h"
+#include "engine/transport/ZyrtSendPiece.h"
 #include "engine/transport/ZyrtSocketUtilStatistics.h"
 #include "engine/transport/ZyrtSocketUtilStatisticsRecorder.h"
 #include "engine/transport/ZyrtTransportStatisticsRecording.h"
@@ -61,6 +63,10 @@ public:
 
     // Buffers the bytes, writing out whenever the buffer fills.
     void s_send(const void* data, size_t length, int flags);
+    // The pieces in order, as s_send of each would; on a plain TCP socket,
+    // pieces that do not fit the buffer go out with what is buffered in one
+    // system call, leaving nothing for the flush.
+    void s_sendv(const ZyrtSendPiece* pieces, size_t count, int flags);
     // Writes out everything buffered.
     void s_flush();
     // Fills exactly length bytes; 0 when the peer ended the stream before
@@ -161,18 +167,24 @@ private:
     // refused once the descriptor is retired.
     class Use;
 
-    // Bytes that go out in order as one run: the buffered head, then the
-    // caller's data.
+    // Bytes that go out in order as one run: the buffered head first, then
+    // the caller's pieces. consume shortens the parts in place, so part[0]
+    // keeps what is left of the head.
     struct Pieces {
-        const uint8_t* head;
-        size_t headCount;
-        const uint8_t* data;
-        size_t count;
-        size_t total() const { return headCount + count; }
+        static constexpr size_t MAX_PARTS = 4;
+        iovec part[MAX_PARTS] = {};
+        size_t parts = 0;
+        size_t first = 0;
+        void add(const void* data, size_t length);
+        size_t total() const;
+        const void* position() const;
         void consume(size_t n);
     };
 
     void _flush(int flags);
+    // Sends all of pieces, whose first part is the buffered head of buffered
+    // bytes, and drops what of the head went out.
+    void _sendBuffered(Pieces& pieces, size_t buffered, int flags);
     // Sends what the bandwidth limit grants of pieces and consumes it.
     size_t _send_acquiring(Pieces& pieces, int flags);
     // The outcome of one system call for the time-out monitor.

@@ -143,6 +143,9 @@ public:
     void s_send(const void* data, size_t length, int flags) {
         _forward([&](auto& u) { u.s_send(data, length, flags); });
     }
+    void s_sendv(const ZyrtSendPiece* pieces, size_t count, int flags) {
+        _forward([&](auto& u) { u.s_sendv(pieces, count, flags); });
+    }
     void s_flush() {
         _forward([](auto& u) { u.s_flush(); });
     }

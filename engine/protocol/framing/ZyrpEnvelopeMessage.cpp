@@ -38,11 +38,9 @@ void ZyrpEnvelopeMessage::_send(filter::ZyrpMessageIOFilter* io, uint16_t traile
     _struct::putU16(fixed + 6, trailer);
     io->s_send(fixed, sizeof fixed, 0);
     _payloadDone += FIXED_BYTES_;
-    for (size_t i = 0; i < count; ++i) {
-        if (pieces[i].length == 0) continue;
-        io->s_send(pieces[i].data, pieces[i].length, 0);
-        _payloadDone += static_cast<uint32_t>(pieces[i].length);
-    }
+    // One vector: over TCP the headers and the pieces leave in one system call.
+    io->s_sendv(pieces, count, 0);
+    for (size_t i = 0; i < count; ++i) _payloadDone += static_cast<uint32_t>(pieces[i].length);
     io->msg_payload_end();
 }
 

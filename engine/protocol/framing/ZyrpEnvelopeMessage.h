@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/protocol/framing/ZyrpMessage.h"
+#include "engine/transport/ZyrtSendPiece.h"
 
 namespace _zyr::proto::msg {
 
@@ -45,10 +46,7 @@ protected:
     // The bytes after the fixed part.
     virtual uint64_t _dataLength() const = 0;
 
-    struct Piece {
-        const void* data;
-        size_t length;
-    };
+    using Piece = _zyr::transport::ZyrtSendPiece;
     // Writes the headers, the fixed part with trailer in its last two bytes,
     // then the pieces, between the payload brackets; only once.
     void _send(filter::ZyrpMessageIOFilter* io, uint16_t trailer, const Piece* pieces, size_t count);

@@ -147,6 +147,14 @@ void ZyrpMessageIOFilter::s_send(const void* data, size_t length, int flags) {
     }
 }
 
+void ZyrpMessageIOFilter::s_sendv(const _zyr::transport::ZyrtSendPiece* pieces, size_t count, int flags) {
+    if (_txCtrlEndPointUtil != nullptr) {
+        _txCtrlEndPointUtil->s_sendv(pieces, count, flags);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) s_send(pieces[i].data, pieces[i].length, flags);
+}
+
 size_t ZyrpMessageIOFilter::s_recv(void* data, size_t length, int flags, bool startOfMessage) {
     if (_txCtrlEndPointUtil != nullptr) return _txCtrlEndPointUtil->s_recv(data, length, flags, startOfMessage);
     if (_decryption != nullptr) return _decryption->s_recv(data, length, flags);

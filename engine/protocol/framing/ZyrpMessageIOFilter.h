@@ -7,6 +7,7 @@
 
 #include "engine/protocol/framing/ZyrpMessageIOFilterCallback.h"
 #include "engine/runtime/ZyrInterProcessSharedData.h"
+#include "engine/transport/ZyrtSendPiece.h"
 
 namespace _zyr::_rt {
 class ZyrException;
@@ -72,6 +73,9 @@ public:
 
     // Takes exactly length bytes or throws.
     void s_send(const void* data, size_t length, int flags);
+    // Takes the pieces in order, as s_send of each would; a transport may
+    // send them with what it holds in one system call.
+    void s_sendv(const _zyr::transport::ZyrtSendPiece* pieces, size_t count, int flags);
     // Reads length bytes; 0 only when the stream ended cleanly before the
     // first byte. startOfMessage is true only for the read that waits for a
     // new message.

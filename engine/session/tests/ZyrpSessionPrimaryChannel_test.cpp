@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/protocol/endpoint/ZyrtLocalLoopbackChannel.h"
 #include "engine/protocol/framing/ZyrpNopMessage.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/session/tests/ZyrpChannelFixture.h"
@@ -114,6 +115,39 @@ TEST(ZyrpSessionPrimaryChannel, LostTransportEndsTheSessionAsUnavailable) {
     pair.clientHub.send(dataChunk(pattern(100, 1)));
     ASSERT_TRUE(pair.clientHub.waitFor([&] { return !pair.clientHub.reasons.empty(); }));
     EXPECT_EQ(pair.clientHub.reasons.front(), ZyrpReasonCodes::REASON_NET_UNAVAIL);
+}
+
+// A session with itself runs over the loop-back queues: no socket, no
+// stages, and the messages still cross in order.
+TEST(ZyrpSessionPrimaryChannel, LoopbackCarriesMessagesWithoutSocketOrStages) {
+    RecordingHub clientHub;
+    RecordingHub serverHub;
+    configure(clientHub.properties, {"gcm", AES_128_GCM, true, true, true, true});
+    configure(serverHub.properties, {"gcm", AES_128_GCM, true, true, true, true});
+    _zyr::transport::ZyrtLocalLoopbackChannel loopback;
+    std::unique_ptr<_zyr::proto::ZyrpSessionPrimaryChannel> client(
+        _zyr::proto::ZyrpSessionPrimaryChannel::createInstance(loopback.getClient(), &clientHub, false));
+    std::unique_ptr<_zyr::proto::ZyrpSessionPrimaryChannel> server(
+        _zyr::proto::ZyrpSessionPrimaryChannel::createInstance(loopback.getServer(), &serverHub, true));
+    EXPECT_TRUE(client->isLocalLoopback());
+    EXPECT_FALSE(client->isPrimary());
+    EXPECT_EQ(client->getSocket(), -1);
+    client->setup();
+    server->setup();
+    EXPECT_FALSE(client->worksWithEncryption());
+    EXPECT_FALSE(client->worksWithCompression());
+    client->start();
+    server->start();
+    for (uint8_t i = 0; i < 5; ++i) clientHub.send(dataChunk(pattern(2000, i)));
+    ASSERT_TRUE(serverHub.waitFor([&] { return serverHub.received.size() == 5; }));
+    for (uint8_t i = 0; i < 5; ++i) EXPECT_EQ(serverHub.received[i], pattern(2000, i));
+    clientHub.finish();
+    serverHub.finish();
+    client->shutdown(true, false, false);
+    server->shutdown(true, false, false);
+    client->join();
+    server->join();
+    EXPECT_TRUE(clientHub.reasons.empty());
 }
 
 }  // namespace

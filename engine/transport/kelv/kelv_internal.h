@@ -96,6 +96,9 @@ typedef struct kelv_session {
     kelv_data_buf send_buf, recv_buf;
     int retrans_pos;
     int mss;
+    /* The largest payload that MSS discovery found to reach the peer (0: not
+     * run); a larger MSS reported by the peer does not raise mss above it. */
+    int discovered_mss;
     uint64_t ack_interval;
     uint64_t last_ping, last_single, report_deadline, last_retrans_pass, last_send_data_time;
     _Atomic(uint64_t) target_throughput;
@@ -218,6 +221,9 @@ struct kelv_instance {
     kelv_listen_entry listens[KELV_MAX_LISTENS];
     kelv_connect_entry* connects; /* KELV_MAX_CONNECTS */
     pthread_mutex_t listen_mutex, connect_mutex;
+    /* MSS probes in flight with don't-fragment set on the socket. */
+    pthread_mutex_t dont_fragment_mutex;
+    int dont_fragment_users;
     pthread_t thread;
     int thread_started;
     int cpu_id;

@@ -129,6 +129,7 @@ static int mss_discovery(kelv_instance* instance, kelv_session* s, int print, in
     }
     if (total == 0) return -1;
     s->mss = total > KELV_MAX_MSS ? KELV_MAX_MSS : total;
+    s->discovered_mss = s->mss;
     KELV_LOGV("%s[L%d] mtu discovery: payload_len = %d\n", MOD, __LINE__, total);
     if (print) printf("MTU discovery:\n  MTU = %d\n  Kelv MSS = %d\n", total + 44, total);
     return total;

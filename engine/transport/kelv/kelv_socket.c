@@ -157,6 +157,7 @@ kelv_instance* kelv_instance_init_internal(uint16_t port, const struct sockaddr*
     pthread_mutex_init(&instance->slot_mutex, NULL);
     pthread_mutex_init(&instance->listen_mutex, NULL);
     pthread_mutex_init(&instance->connect_mutex, NULL);
+    pthread_mutex_init(&instance->dont_fragment_mutex, NULL);
     pthread_mutex_init(&instance->budget.mutex, NULL);
     instance->budget.limit = buffer_limit;
     uint16_t id = 0;

@@ -247,6 +247,28 @@ long kelv_send_ping_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* s
     return result;
 }
 
+/* Switches don't-fragment on the instance's socket for the first of the MSS
+ * probes in flight and off after the last: a probe larger than the path then
+ * fails instead of arriving in fragments. Other datagrams sent meanwhile carry
+ * the flag too; one larger than the path is lost and sent again. */
+static void dont_fragment(kelv_instance* instance, int on) {
+    pthread_mutex_lock(&instance->dont_fragment_mutex);
+    const int before = instance->dont_fragment_users;
+    instance->dont_fragment_users += on ? 1 : -1;
+    if ((before == 0) != (instance->dont_fragment_users == 0)) {
+        const int v4 = on ? IP_PMTUDISC_PROBE : IP_PMTUDISC_WANT;
+        const int v6 = on ? IPV6_PMTUDISC_PROBE : IPV6_PMTUDISC_WANT;
+        /* A dual-stack socket sends IPv4 with the IPv4 setting. */
+        if (setsockopt(instance->udp, IPPROTO_IP, IP_MTU_DISCOVER, &v4, sizeof(v4)) != 0 && !instance->ipv6) {
+            kelv_log_printf("%s[L%d] setsockopt IP_MTU_DISCOVER failed: errno = %d\n", MOD, __LINE__, errno);
+        }
+        if (instance->ipv6 && setsockopt(instance->udp, IPPROTO_IPV6, IPV6_MTU_DISCOVER, &v6, sizeof(v6)) != 0) {
+            kelv_log_printf("%s[L%d] setsockopt IPV6_MTU_DISCOVER failed: errno = %d\n", MOD, __LINE__, errno);
+        }
+    }
+    pthread_mutex_unlock(&instance->dont_fragment_mutex);
+}
+
 /* Probes are sent from the calling thread, with filler up to payload_len. */
 static long send_filled(kelv_instance* instance, kelv_session* session, const kelv_pkt* pkt, int payload_len) {
     if (atomic_load(&session->state) != SESSION_STATE_ESTABLISHED) return -1;
@@ -255,7 +277,12 @@ static long send_filled(kelv_instance* instance, kelv_session* session, const ke
     uint8_t* out = calloc(1, head + (size_t)payload_len);
     if (out == NULL) return -1;
     kelv_pkt_build_head(pkt, out);
+    const int mss_probe = pkt->type == KELV_PKT_MSS_DISCOVERY || pkt->type == KELV_PKT_MSS_DISCOVERY_ECHO;
+    if (mss_probe) dont_fragment(instance, 1);
     const long result = emit(instance, NULL, session, out, head + (size_t)payload_len, 0, NULL, 0);
+    const int send_errno = errno;
+    if (mss_probe) dont_fragment(instance, 0);
+    errno = send_errno;
     if (result < 0 && errno != EMSGSIZE) {
         kelv_log_printf("%s[L%d] kelv_send_mss_discovery_packet failed: errno = %d\n", MOD, __LINE__, errno);
     }

@@ -215,8 +215,9 @@ void kelv_received_control_main(kelv_instance* instance, kelv_session* s, const 
         s->last_report_seen = pkt->counter;
         s->carried = 0;
         s->peer_window = pkt->window;
-        if (pkt->mss > s->mss) {
-            s->mss = pkt->mss > KELV_MAX_MSS ? KELV_MAX_MSS : pkt->mss;
+        const int mss_cap = s->discovered_mss > 0 ? s->discovered_mss : KELV_MAX_MSS;
+        if (pkt->mss > s->mss && s->mss < mss_cap) {
+            s->mss = pkt->mss > mss_cap ? mss_cap : pkt->mss;
             KELV_LOGV("%s[L%d] update mss = %d\n", MOD, __LINE__, s->mss);
         }
         const uint64_t rtt = atomic_load(&s->rtt_usec);

@@ -93,6 +93,37 @@ TEST(ZyrtSocketUtil, SendsWholeAndInPiecesAndBuffersUntilFull) {
     EXPECT_EQ(util.tx(), static_cast<long long>(bytes.size()));
 }
 
+TEST(ZyrtSocketUtil, PiecesTooLargeForTheBufferLeaveWithItInOneRunAndNothingWaitsForTheFlush) {
+    using _zyr::transport::ZyrtSendPiece;
+    const std::vector<uint8_t> bytes = pattern(200000);
+    // Unlimited, and under a limit whose grants end inside the buffered head
+    // and inside each piece.
+    for (long long limit : {0LL, 1600000LL}) {
+        SCOPED_TRACE(limit);
+        zyrttest::LoopbackPair pair;
+        ZyrtSocketUtil util(pair.client);
+        if (limit > 0) util.setBandwidthManagement(limit, limit, nullptr, nullptr, false, false);
+        std::vector<uint8_t> seen;
+        // Pieces that fit the buffer wait there for the flush.
+        util.s_send(bytes.data(), 20, 0);
+        const ZyrtSendPiece small[] = {{bytes.data() + 20, 100}, {bytes.data() + 120, 0}, {bytes.data() + 120, 30}};
+        util.s_sendv(small, 3, 0);
+        EXPECT_EQ(drain(pair.server, seen, bytes.size(), 50), 0U);
+        // Larger ones go out behind the buffered head without a flush.
+        const ZyrtSendPiece large[] = {{bytes.data() + 150, 70000}, {bytes.data() + 70150, 32}};
+        util.s_sendv(large, 2, 0);
+        EXPECT_EQ(drain(pair.server, seen, 70182, 3000), 70182U);
+        const ZyrtSendPiece rest[] = {{bytes.data() + 70182, 129818}};
+        util.s_sendv(rest, 1, 0);
+        const size_t left = bytes.size() - seen.size();
+        std::thread reader([&] { drain(pair.server, seen, left, 5000); });
+        util.s_flush();
+        reader.join();
+        EXPECT_EQ(seen, bytes);
+        EXPECT_EQ(util.tx(), static_cast<long long>(bytes.size()));
+    }
+}
+
 TEST(ZyrtSocketUtil, ReceivesExactlyWhatIsAskedAndServesTheRestFromItsBuffer) {
     zyrttest::LoopbackPair pair;
     ZyrtSocketUtil util(pair.client);

@@ -4,21 +4,26 @@
 
 #include <cstring>
 
-size_t ws_client_frame_binary(uint8_t* payload, size_t length) {
-    uint8_t key[8];
-    // The system's generator: it keeps no state in the service thread.
-    if (getrandom(key, 4, 0) != 4) return 0;
-    std::memcpy(key + 4, key, 4);
+void ws_mask_bytes(uint8_t* bytes, size_t length, const uint8_t key[4], size_t offset) {
+    uint8_t rotated[8];
+    for (size_t i = 0; i < 8; ++i) rotated[i] = key[(offset + i) & 3];
     uint64_t wide;
-    std::memcpy(&wide, key, sizeof(wide));
+    std::memcpy(&wide, rotated, sizeof(wide));
     size_t i = 0;
     for (; i + 8 <= length; i += 8) {
         uint64_t v;
-        std::memcpy(&v, payload + i, 8);
+        std::memcpy(&v, bytes + i, 8);
         v ^= wide;
-        std::memcpy(payload + i, &v, 8);
+        std::memcpy(bytes + i, &v, 8);
     }
-    for (; i < length; ++i) payload[i] ^= key[i & 3];
+    for (; i < length; ++i) bytes[i] ^= rotated[i & 7];
+}
+
+size_t ws_client_frame_binary(uint8_t* payload, size_t length) {
+    uint8_t key[4];
+    // The system's generator: it keeps no state in the service thread.
+    if (getrandom(key, 4, 0) != 4) return 0;
+    ws_mask_bytes(payload, length, key, 0);
 
     uint8_t header[WS_CLIENT_FRAME_HEADER_MAX];
     size_t h = 0;

@@ -2,6 +2,7 @@
 
 #include <libwebsockets.h>
 #include <openssl/err.h>
+#include <arpa/inet.h>
 #include <openssl/x509v3.h>
 
 namespace {
@@ -66,6 +67,21 @@ int verifyServer(X509_STORE_CTX* store, void* arg) {
     return verified;
 }
 
+// An IPv4 or IPv6 address written out, with or without brackets.
+bool isAddressLiteral(const std::string& host) {
+    std::string bare = host;
+    if (bare.size() >= 2 && bare.front() == '[' && bare.back() == ']') bare = bare.substr(1, bare.size() - 2);
+    unsigned char address[sizeof(in6_addr)];
+    return inet_pton(AF_INET, bare.c_str(), address) == 1 || inet_pton(AF_INET6, bare.c_str(), address) == 1;
+}
+
+// Before the client hello is made: a server name is a host name, never an
+// address (RFC 6066), and the library would name an IPv6 host "[".
+void omitAddressAsServerName(const SSL* ssl, int where, int /*value*/) {
+    if ((where & SSL_CB_HANDSHAKE_START) == 0 || t_verify_host == nullptr) return;
+    if (isAddressLiteral(*t_verify_host)) SSL_set_tlsext_host_name(const_cast<SSL*>(ssl), nullptr);
+}
+
 }  // namespace
 
 ws_ssl_ctx_ptr ws_client_tls_context(const ws_client_tls_settings& settings) {
@@ -93,7 +109,10 @@ ws_ssl_ctx_ptr ws_client_tls_context(const ws_client_tls_settings& settings) {
         ERR_clear_error();
         return nullptr;
     }
+    // Room for several records per read once the data phase reads ahead.
+    SSL_CTX_set_default_read_buffer_len(ctx.get(), 256 * 1024);
     SSL_CTX_set_verify(ctx.get(), SSL_VERIFY_PEER, nullptr);
+    SSL_CTX_set_info_callback(ctx.get(), omitAddressAsServerName);
     SSL_CTX_set_cert_verify_callback(ctx.get(), verifyServer, const_cast<ws_client_tls_settings*>(&settings));
     return ctx;
 }

@@ -17,6 +17,7 @@
 #include "engine/transport/ws/ws_client_frame.h"
 #include "engine/transport/ws/ws_client_tls.h"
 #include "engine/transport/ws/ws_data_buf.h"
+#include "engine/transport/ws/ws_data_rx.h"
 #include "engine/transport/ws/ws_proxy_tunnel.h"
 #include "engine/transport/ws/ws_relay.h"
 
@@ -83,6 +84,8 @@ struct ws_connection : std::enable_shared_from_this<ws_connection> {
     std::atomic<bool> rx_paused{false};
     // Set once our close frame is queued (service thread only).
     bool close_sent = false;
+    // Receiving in the data phase (service thread only).
+    ws_data_rx rx;
     // The per-connection data a client hands the library.
     std::unique_ptr<session_data> client_data;
     // The negotiated cipher, written once before cipher_known is set.
@@ -117,6 +120,14 @@ lws_context* ws_create_context(lws_context_creation_info& info);
 bool ws_start_service_thread(const std::shared_ptr<ws_connection>& connection);
 // Allocates a session slot to an established connection; -1 when all are used.
 int ws_session_established(ws_connection* connection, int fd);
+// The room in the receive ring of a connection's session; when there is
+// none, marks its receiving paused (under the slot's lock, so that the reader
+// who makes room sees the mark and wakes the service thread). A session being
+// closed has room for everything: nobody reads it any more.
+uint64_t ws_session_rx_room(ws_connection* c);
+// Puts received bytes into the session's receive ring, as many as fit, and
+// returns how many it took (all, when dropped by a closing session).
+size_t ws_session_deliver(ws_connection* c, const uint8_t* bytes, size_t length);
 // Frees the slot of a session nobody will take.
 void ws_session_abandon(int handle);
 // Marks a session as taken by ws_accept and reads its peer address (both

@@ -1,5 +1,7 @@
 #include <openssl/crypto.h>
 #include <openssl/ssl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -93,15 +95,8 @@ void drainPendingRx(ws_connection* c) {
 }
 
 int onReceive(ws_connection* c, const void* in, size_t len) {
-    ws_session* s = sessionOf(c->handle);
-    if (s == nullptr) return 0;
     const uint8_t* bytes = static_cast<const uint8_t*>(in);
-    size_t taken = 0;
-    {
-        std::lock_guard<std::mutex> held(s->lock);
-        if (c->pending_rx.empty()) taken = static_cast<size_t>(ws_write_data_buf(&s->recv_buf, in, len, false));
-        if (taken > 0) s->changed.notify_all();
-    }
+    const size_t taken = c->pending_rx.empty() ? ws_session_deliver(c, bytes, len) : 0;
     if (taken < len) {
         // The reader is behind: keep the rest and stop reading the socket until
         // the ring has room (the reader wakes us).
@@ -109,7 +104,12 @@ int onReceive(ws_connection* c, const void* in, size_t len) {
         c->rx_paused = true;
         lws_rx_flow_control(c->wsi, 0);
     }
+    ws_data_rx_library_received(c, lws_remaining_packet_payload(c->wsi));
     return 0;
+}
+
+void setCork(int fd, int on) {
+    if (fd >= 0) setsockopt(fd, IPPROTO_TCP, TCP_CORK, &on, sizeof(on));
 }
 
 // Whether a closing session has sent everything; then the connection ends.
@@ -121,6 +121,9 @@ bool closeDue(ws_connection* c, ws_session& s) {
 int onWriteable(ws_connection* c, session_data* data) {
     ws_session* s = sessionOf(c->handle);
     if (s == nullptr) return 0;
+    // Control frames owed to the peer go first, one per callback.
+    const int control = ws_data_rx_writeable(c);
+    if (control != 0) return control < 0 ? -1 : 0;
     size_t count = 0;
     {
         std::lock_guard<std::mutex> held(s->lock);
@@ -150,7 +153,12 @@ int onWriteable(ws_connection* c, session_data* data) {
         length += header;
         protocol = LWS_WRITE_RAW;
     }
+    // TLS writes a frame as records of 16 KiB, a system call each: corked,
+    // they leave in as few segments as the socket allows.
+    const int fd = c->instance->use_tls ? lws_get_socket_fd(c->wsi) : -1;
+    setCork(fd, 1);
     const int written = lws_write(c->wsi, out, length, protocol);
+    setCork(fd, 0);
     if (written < 0) {
         lwsl_user("ERROR %d writing to ws socket\n", written);
         return -1;
@@ -228,6 +236,7 @@ int callback_server(lws* wsi, lws_callback_reasons reason, void* user, void* in,
                 c->state = 1;
                 c->state_changed.notify_all();
             }
+            ws_data_rx_established(c);
             lws_set_timer_usecs(wsi, 100000);
             lws_callback_on_writable(wsi);
             return 0;
@@ -261,14 +270,21 @@ int callback_server(lws* wsi, lws_callback_reasons reason, void* user, void* in,
             // A reader made room or a writer added bytes.
             if (c != nullptr && c->wsi != nullptr && c->handle >= 0) {
                 drainPendingRx(c);
+                ws_data_rx_resume(c);
                 lws_callback_on_writable(c->wsi);
             }
             return 0;
         case LWS_CALLBACK_TIMER:
             if (c != nullptr && c->wsi == wsi) {
+                ws_data_rx_resume(c);
                 lws_callback_on_writable(wsi);
                 lws_set_timer_usecs(wsi, 100000);
             }
+            return 0;
+        case LWS_CALLBACK_RAW_RX_FILE:
+            return c != nullptr && wsi == c->rx.watch ? ws_data_rx_readable(c) : 0;
+        case LWS_CALLBACK_RAW_CLOSE_FILE:
+            if (c != nullptr) ws_data_rx_watch_closed(c, wsi);
             return 0;
         default:
             return 0;
@@ -278,7 +294,7 @@ int callback_server(lws* wsi, lws_callback_reasons reason, void* user, void* in,
 void ws_thread_service(std::shared_ptr<ws_connection> c) {
     lwsl_user("start thread_service: id = %d\n", c->handle);
     ws_client_tls_verify_host(&c->host);
-    while (!c->stop && lws_service(c->context, 0) >= 0) {}
+    while (!c->stop && lws_service(c->context, 0) >= 0) ws_data_rx_after_service(c.get());
     lws_context* context = c->context;
     {
         // From here on nobody wakes the context any more.
@@ -420,6 +436,27 @@ void ws_session_abandon(int handle) {
     if (s->in_use) releaseSlotLocked(*s);
 }
 
+uint64_t ws_session_rx_room(ws_connection* c) {
+    ws_session* s = sessionOf(c->handle);
+    if (s == nullptr) return 0;
+    std::lock_guard<std::mutex> held(s->lock);
+    // Nobody reads a closing session: what arrives is dropped.
+    if (!s->in_use || s->connection.get() != c || s->closing) return WS_DATA_BUF_SIZE;
+    const uint64_t room = ws_data_buf_room(&s->recv_buf);
+    if (room == 0) c->rx_paused = true;
+    return room;
+}
+
+size_t ws_session_deliver(ws_connection* c, const uint8_t* bytes, size_t length) {
+    ws_session* s = sessionOf(c->handle);
+    if (s == nullptr) return length;
+    std::lock_guard<std::mutex> held(s->lock);
+    if (!s->in_use || s->connection.get() != c || s->closing) return length;
+    const long long taken = ws_write_data_buf(&s->recv_buf, bytes, length, false);
+    if (taken > 0) s->changed.notify_all();
+    return static_cast<size_t>(taken);
+}
+
 int ws_session_take_accepted(int handle, sockaddr* address, socklen_t* length) {
     ws_session* s = sessionOf(handle);
     if (s == nullptr) return -1;
@@ -513,8 +550,9 @@ int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id
     }
     lws_context_creation_info info = instance->info;
     info.user = c.get();
-    // The library would otherwise take a proxy from the environment itself.
-    info.http_proxy_address = "noproxy";
+    // The library would otherwise take a proxy from the environment itself;
+    // a proxy port of 0 is one it accepts without a word and never uses.
+    info.http_proxy_address = "noproxy:0";
     c->context = ws_create_context(info);
     if (c->context == nullptr) {
         std::printf("lws init failed\n");

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/transport/ws/tests/WsEcho.h"
 #include "engine/transport/ws/tests/WsTestPeer.h"
@@ -59,6 +64,37 @@ int connectTo(const TlsSettings& t, const char* host, int port, ws_instance** ma
     return handle;
 }
 
+// The descriptors this process has open.
+size_t openDescriptors() {
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) count += entry.is_symlink();
+    return count;
+}
+
+// Reads until size bytes came or the session ended.
+std::string readUpTo(int handle, size_t size) {
+    std::string got(size, '\0');
+    size_t done = 0;
+    while (done < size) {
+        const int n = ws_recv(handle, got.data() + done, static_cast<int>(size - done), 0);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    got.resize(done);
+    return got;
+}
+
+// Waits (bounded) until file holds text.
+bool waitForText(const std::string& file, const std::string& text) {
+    for (int i = 0; i < 400; ++i) {
+        std::ifstream in(file);
+        const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (all.find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 class WsClient : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -79,6 +115,54 @@ TEST_F(WsClient, PlainStreamsEchoBackUnchanged) {
     EXPECT_EQ(ws_get_ssl_cipher_name(handle), nullptr);
     EXPECT_GE(ws_get_tcp_sock(handle), 0);
     EXPECT_EQ(ws_close(handle), 0);
+}
+
+TEST_F(WsClient, FragmentsPingsBetweenThemAndTheServersCloseOverPlainAndTls) {
+    zyrtest::TempDir dir;
+    makeCertificate(dir, "good", "IP:127.0.0.1", 1);
+    const size_t descriptors = openDescriptors();
+    for (bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "tls" : "plain");
+        const std::string log = dir.file(tls ? "tls.log" : "plain.log");
+        std::vector<std::string> argv{kPython, wsPeersScript(), "echo", "--mode", "fragments", "--log", log};
+        if (tls) argv.insert(argv.end(), {"--cert", dir.file("good.pem"), "--key", dir.file("good.key")});
+        WsTestPeer server(argv);
+        ASSERT_GT(server.port(), 0);
+        TlsSettings settings;
+        settings.tls = tls;
+        if (tls) settings.ca = dir.file("good.pem");
+        const int handle = connectTo(settings, "127.0.0.1", server.port());
+        ASSERT_GE(handle, 0);
+        // The greeting may arrive together with the handshake's answer.
+        EXPECT_EQ(readUpTo(handle, 5), "hello");
+        // Each message comes back in three fragments, the middle one empty,
+        // with a ping before it that the server waits to see answered.
+        for (size_t size : {size_t(1), size_t(2), size_t(100000), size_t(3) << 20}) {
+            EXPECT_TRUE(echoes(handle, size)) << size;
+        }
+        // The server's close ends the stream and is answered with its code.
+        ASSERT_EQ(ws_send(handle, "close", 5, 0), 5);
+        EXPECT_EQ(readUpTo(handle, 1), "");
+        ws_close(handle);
+        EXPECT_TRUE(waitForText(log, "CLOSE 4001"));
+    }
+    // The connections' descriptors are all given back once their threads end.
+    for (int i = 0; i < 400 && openDescriptors() > descriptors; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(openDescriptors(), descriptors);
+}
+
+TEST_F(WsClient, FramesThatCameWithTheHandshakeAnswerAreReadFirst) {
+    // The library parses what came with the answer; the frames after it are
+    // read once it stands at a frame boundary.
+    WsTestPeer server({kPython, wsPeersScript(), "greet"});
+    ASSERT_GT(server.port(), 0);
+    const int handle = connectTo(TlsSettings(), "127.0.0.1", server.port());
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(readUpTo(handle, 5), "hello");
+    for (size_t size : {size_t(1), size_t(200000), size_t(1) << 20}) EXPECT_TRUE(echoes(handle, size)) << size;
+    ws_close(handle);
 }
 
 TEST_F(WsClient, IPv6HostIsBracketedInHostAndOrigin) {
@@ -125,6 +209,27 @@ TEST_F(WsClient, TlsVerifiesByDefaultAndReportsTheCipher) {
     const int relaxed = connectTo(unknown, "127.0.0.1", server.port());
     EXPECT_GE(relaxed, 0);
     closeAndSettle(relaxed);
+}
+
+TEST_F(WsClient, TlsNamesAHostNameToTheServerButNeverAnAddress) {
+    zyrtest::TempDir dir;
+    makeCertificate(dir, "good", "DNS:localhost,IP:127.0.0.1,IP:::1", 1);
+    TlsSettings trusted;
+    trusted.tls = true;
+    trusted.ca = dir.file("good.pem");
+    for (const std::string host : {"127.0.0.1", "::1", "localhost"}) {
+        SCOPED_TRACE(host);
+        const std::string log = dir.file("sni-" + std::to_string(host.size()));
+        WsTestPeer server({kPython, wsPeersScript(), "echo", "--host", host, "--cert", dir.file("good.pem"), "--key",
+                           dir.file("good.key"), "--log", log});
+        if (server.port() == 0 && host == "::1") continue;  // no IPv6 loopback
+        ASSERT_GT(server.port(), 0);
+        const int handle = connectTo(trusted, host.c_str(), server.port());
+        ASSERT_GE(handle, 0);
+        EXPECT_TRUE(echoes(handle, 1000));
+        ws_close(handle);
+        EXPECT_TRUE(waitForText(log, host == "localhost" ? "SNI localhost\n" : "SNI None\n"));
+    }
 }
 
 TEST_F(WsClient, TlsRefusesWrongHostAndExpiredCertificates) {

@@ -3,7 +3,14 @@
 
 echo   a websockets server speaking "ws_api" that echoes binary messages and
        refuses a handshake whose Host or Origin is not "<host>:<port>"; with
-       --log, appends "CLOSE <code>" for each connection that ends
+       --log, appends "CLOSE <code>" for each connection that ends and, over
+       TLS, "SNI <name>" (None without one) for each handshake; with
+       --mode fragments, greets each connection with "hello", echoes every
+       message in three fragments (the middle one empty) with a ping between
+       them whose pong must come, and answers "close" by closing with 4001
+greet  a bare WebSocket server that writes its handshake answer and the
+       frames "hello" (in two fragments, a ping between them) in one write,
+       then echoes every frame's payload as one frame
 client a websockets client that sends random bytes to a server and checks
        that they come back
 proxy  an HTTP CONNECT proxy demanding Basic or Digest authentication in the
@@ -33,6 +40,11 @@ async def echo(args):
         context.load_cert_chain(args.cert, args.key)
     expected = {}
     log = open(args.log, "a") if args.log else None
+    if context and log:
+        def record(sock, name, ctx):
+            log.write("SNI %s\n" % name)
+            log.flush()
+        context.sni_callback = record
 
     async def check(path, headers):
         want = expected.get("value")
@@ -43,16 +55,39 @@ async def echo(args):
             return (403, [], b"wrong host\n")
         return None
 
+    async def send_fragmented(ws, message):
+        pongs = []
+
+        async def pieces():
+            third = len(message) // 3
+            yield message[:third]
+            pongs.append(await ws.ping(b"between"))
+            yield b""
+            yield message[third:]
+
+        await ws.send(pieces())
+        try:
+            await asyncio.wait_for(pongs[0], 20)
+        except asyncio.TimeoutError:
+            await ws.close(4000, "no pong")
+
     async def handler(ws, path=None):
         if ws.subprotocol != "ws_api":
             await ws.close(1002, "subprotocol")
             return
         try:
+            if args.mode == "fragments":
+                await ws.send(b"hello")
             async for message in ws:
                 if not isinstance(message, bytes):
                     await ws.close(1003, "text frame")
                     return
-                await ws.send(message)
+                if args.mode != "fragments":
+                    await ws.send(message)
+                elif message == b"close":
+                    await ws.close(4001, "asked")
+                else:
+                    await send_fragmented(ws, message)
         finally:
             if log:
                 log.write("CLOSE %s\n" % ws.close_code)
@@ -76,6 +111,45 @@ async def client(args):
     if got != data:
         sys.exit("echo differs")
     print("OK", flush=True)
+
+
+def ws_frame(first, payload):
+    n = len(payload)
+    if n < 126:
+        head = bytes([first, n])
+    elif n < 65536:
+        head = bytes([first, 126]) + n.to_bytes(2, "big")
+    else:
+        head = bytes([first, 127]) + n.to_bytes(8, "big")
+    return head + payload
+
+
+async def greet(args):
+    async def handle(reader, writer):
+        request = (await reader.readuntil(b"\r\n\r\n")).decode()
+        key = [line.split(":", 1)[1].strip() for line in request.split("\r\n")
+               if line.lower().startswith("sec-websocket-key:")][0]
+        accept = base64.b64encode(hashlib.sha1((key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11").encode()).digest())
+        writer.write(b"HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                     b"Sec-WebSocket-Accept: " + accept + b"\r\nSec-WebSocket-Protocol: ws_api\r\n\r\n" +
+                     ws_frame(0x02, b"hel") + ws_frame(0x89, b"p") + ws_frame(0x80, b"lo"))
+        try:
+            while True:
+                head = await reader.readexactly(2)
+                n = head[1] & 0x7f
+                if n >= 126:
+                    n = int.from_bytes(await reader.readexactly(2 if n == 126 else 8), "big")
+                key = await reader.readexactly(4)
+                data = bytes(b ^ key[i % 4] for i, b in enumerate(await reader.readexactly(n)))
+                if head[0] & 0x0f == 0x02:
+                    writer.write(ws_frame(0x82, data))
+                    await writer.drain()
+        except (asyncio.IncompleteReadError, ConnectionError):
+            writer.close()
+
+    server = await asyncio.start_server(handle, "127.0.0.1", 0)
+    print("PORT %d" % server.sockets[0].getsockname()[1], flush=True)
+    await asyncio.Future()
 
 
 def md5(text):
@@ -183,7 +257,7 @@ async def proxy(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("role", choices=["echo", "client", "proxy"])
+    parser.add_argument("role", choices=["echo", "greet", "client", "proxy"])
     parser.add_argument("--host", default="127.0.0.1")
     parser.add_argument("--cert")
     parser.add_argument("--key")
@@ -194,7 +268,7 @@ def main():
     parser.add_argument("--password", default="")
     parser.add_argument("--log")
     args = parser.parse_args()
-    asyncio.run({"echo": echo, "client": client, "proxy": proxy}[args.role](args))
+    asyncio.run({"echo": echo, "greet": greet, "client": client, "proxy": proxy}[args.role](args))
 
 
 if __name__ == "__main__":

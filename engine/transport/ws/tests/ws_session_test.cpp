@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -10,6 +13,7 @@
 
 #include "engine/transport/ws/tests/WsEcho.h"
 #include "engine/transport/ws/tests/WsEchoServer.h"
+#include "engine/transport/ws/tests/WsLogCapture.h"
 #include "engine/transport/ws/tests/WsTestPeer.h"
 #include "engine/transport/ws/ws_api.h"
 #include "testsupport/RunCommand.h"
@@ -44,6 +48,39 @@ TEST_F(WsSession, OurClientThroughOurServer) {
     ASSERT_GE(handle, 0);
     for (size_t size : {size_t(1), size_t(200000), size_t(11) << 20}) EXPECT_TRUE(echoes(handle, size)) << size;
     ws_close(handle);
+}
+
+TEST_F(WsSession, TheLibraryTakesNoProxyFromTheEnvironmentAndSaysNothingAboutIt) {
+    // The environment is changed in a child; the listener answers from here.
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("http_proxy", "127.0.0.1:9", 1);
+        setenv("HTTP_PROXY", "127.0.0.1:9", 1);
+        int status = 0;
+        {
+            WsLogCapture log;
+            const int handle = connectLocal(port());
+            if (handle < 0) {
+                status = 1;
+            } else if (!echoes(handle, 1000)) {
+                status = 2;
+            }
+            if (log.lines().find("http_proxy") != std::string::npos) status = 3;
+        }
+        _exit(status);
+    }
+    ASSERT_GT(child, 0);
+    int status = -1;
+    for (int i = 0; i < 600 && waitpid(child, &status, WNOHANG) == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (status == -1) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    // 1: no connection, 2: no echo, 3: the library complained.
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(WsSession, PythonClientThroughOurServerWithAFrameLargerThanTheRing) {

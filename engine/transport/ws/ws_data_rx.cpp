@@ -1,0 +1,256 @@
+#include "engine/transport/ws/ws_data_rx.h"
+
+#include <fcntl.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "engine/transport/ws/ws_internal.h"
+
+namespace {
+
+using mode = ws_data_rx::mode;
+using event = ws_frame_reader::event;
+
+constexpr size_t SCRATCH = 256 * 1024;
+// The most one turn reads before the service thread sees to its other work.
+constexpr size_t TURN_BUDGET = 4 * 1024 * 1024;
+// Frame ends at which the library was found holding bytes before it keeps
+// reading for good.
+constexpr int MAX_ATTEMPTS = 64;
+
+enum class outcome { bytes, would_block, wants_write, ended };
+
+// Reads up to length bytes that are there without waiting; got says how many.
+outcome readSome(ws_connection* c, uint8_t* out, size_t length, size_t& got) {
+    got = 0;
+    SSL* ssl = lws_get_ssl(c->wsi);
+    while (got < length) {
+        if (ssl != nullptr) {
+            ERR_clear_error();
+            const int n = SSL_read(ssl, out + got, static_cast<int>(std::min<size_t>(length - got, INT_MAX)));
+            if (n > 0) {
+                got += static_cast<size_t>(n);
+                continue;
+            }
+            const int error = SSL_get_error(ssl, n);
+            if (got > 0) return outcome::bytes;
+            if (error == SSL_ERROR_WANT_READ) return outcome::would_block;
+            if (error == SSL_ERROR_WANT_WRITE) return outcome::wants_write;
+            return outcome::ended;
+        }
+        const ssize_t n = recv(lws_get_socket_fd(c->wsi), out + got, length - got, MSG_DONTWAIT);
+        if (n > 0) {
+            got += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (got > 0) return outcome::bytes;
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? outcome::would_block : outcome::ended;
+    }
+    return outcome::bytes;
+}
+
+// The library reads the socket again; the raw descriptor is closed by the
+// caller.
+void handBack(ws_connection* c) {
+    ws_data_rx& rx = c->rx;
+    rx.state = mode::handed_back;
+    rx.paused = false;
+    c->rx_paused = false;
+    lws_rx_flow_control(c->wsi, 1);
+}
+
+void closeWatch(ws_connection* c) {
+    if (c->rx.watch != nullptr) lws_set_timeout(c->rx.watch, PENDING_TIMEOUT_USER_OK, LWS_TO_KILL_ASYNC);
+}
+
+// Handles the frames in the first got bytes of the scratch buffer; false when
+// the socket goes back to the library.
+bool consume(ws_connection* c, size_t got) {
+    ws_data_rx& rx = c->rx;
+    uint8_t* bytes = rx.scratch.get();
+    size_t used = 0;
+    while (used < got) {
+        const ws_frame_reader::step s = rx.reader.next(bytes + used, got - used);
+        used += s.consumed;
+        switch (s.what) {
+            case event::data:
+                ws_session_deliver(c, s.payload, s.length);
+                break;
+            case event::ping:
+                std::memcpy(rx.pong + LWS_PRE, s.payload, s.length);
+                rx.pong_length = s.length;
+                rx.pong_due = true;
+                lws_callback_on_writable(c->wsi);
+                break;
+            case event::pong:
+                break;
+            case event::close:
+                if (c->close_sent) {
+                    // The answer to our close: the closing handshake is done.
+                    lws_set_timeout(c->wsi, PENDING_TIMEOUT_CLOSE_ACK, LWS_TO_KILL_ASYNC);
+                    return false;
+                }
+                rx.close_status = s.length >= 2 ? static_cast<uint16_t>(s.payload[0] << 8 | s.payload[1])
+                                                : uint16_t{LWS_CLOSE_STATUS_NORMAL};
+                rx.close_reason_length = s.length >= 2 ? s.length - 2 : 0;
+                std::memcpy(rx.close_reason, s.payload + 2, rx.close_reason_length);
+                lws_callback_on_writable(c->wsi);
+                return false;
+            case event::error:
+                lwsl_user("forbidden frame received: closing with %u\n", rx.reader.error_status());
+                rx.close_status = rx.reader.error_status();
+                lws_callback_on_writable(c->wsi);
+                return false;
+            case event::need_more:
+                if (s.consumed == 0) return true;
+                break;
+        }
+    }
+    return true;
+}
+
+// Reads what is there into the receive ring; -1 when the socket went back to
+// the library and the raw descriptor is to close.
+int pump(ws_connection* c) {
+    ws_data_rx& rx = c->rx;
+    if (!rx.scratch) rx.scratch.reset(new uint8_t[SCRATCH]);
+    for (size_t turn = 0; turn < TURN_BUDGET;) {
+        // The payload of what is read is never more than what is read.
+        const uint64_t room = ws_session_rx_room(c);
+        if (room == 0) {
+            rx.paused = true;
+            lws_rx_flow_control(rx.watch, 0);
+            return 0;
+        }
+        size_t got = 0;
+        switch (readSome(c, rx.scratch.get(), static_cast<size_t>(std::min<uint64_t>(room, SCRATCH)), got)) {
+            case outcome::would_block:
+                return 0;
+            case outcome::wants_write:
+                rx.read_wants_write = true;
+                lws_callback_on_writable(c->wsi);
+                return 0;
+            case outcome::ended:
+                handBack(c);
+                return -1;
+            case outcome::bytes:
+                break;
+        }
+        turn += got;
+        if (!consume(c, got)) {
+            handBack(c);
+            return -1;
+        }
+    }
+    // What the TLS session holds already does not make the socket readable.
+    SSL* ssl = lws_get_ssl(c->wsi);
+    if (ssl != nullptr && SSL_has_pending(ssl) == 1) lws_cancel_service(c->context);
+    return 0;
+}
+
+}  // namespace
+
+void ws_data_rx_established(ws_connection* c) {
+    ws_data_rx& rx = c->rx;
+    rx.reader = ws_frame_reader(c->server_side);
+    rx.wanted = true;
+    rx.at_boundary = true;
+}
+
+void ws_data_rx_library_received(ws_connection* c, size_t remaining) {
+    ws_data_rx& rx = c->rx;
+    if (rx.state != mode::library || !rx.wanted) return;
+    rx.at_boundary = false;
+    if (remaining != 0 || !c->pending_rx.empty()) return;
+    // Stops the library's parser right after this frame: what it has read
+    // beyond it stays buffered, where the check after this turn sees it.
+    lws_rx_flow_control(c->wsi, 0);
+    rx.at_boundary = true;
+}
+
+void ws_data_rx_after_service(ws_connection* c) {
+    ws_data_rx& rx = c->rx;
+    if (rx.state != mode::library || !rx.at_boundary || c->wsi == nullptr || !c->pending_rx.empty()) return;
+    rx.at_boundary = false;
+    // Reading allowed, the library says whether it holds bytes to parse.
+    lws_rx_flow_control(c->wsi, 1);
+    if (lws_service_adjust_timeout(c->context, 1, 0) == 0) {
+        if (++rx.attempts >= MAX_ATTEMPTS) rx.wanted = false;
+        return;
+    }
+    lws_sock_file_fd_type descriptor;
+    descriptor.filefd = fcntl(lws_get_socket_fd(c->wsi), F_DUPFD_CLOEXEC, 0);
+    if (descriptor.filefd < 0) {
+        rx.wanted = false;
+        return;
+    }
+    lws_rx_flow_control(c->wsi, 0);
+    rx.state = mode::ours;
+    // From here on only we read the TLS session: it may take in as much as
+    // the socket holds with each read.
+    if (SSL* ssl = lws_get_ssl(c->wsi)) SSL_set_read_ahead(ssl, 1);
+    // A child of the connection: it is closed with it.
+    rx.watch = lws_adopt_descriptor_vhost(lws_get_vhost(c->wsi), LWS_ADOPT_RAW_FILE_DESC, descriptor, "ws_api", c->wsi);
+    if (rx.watch == nullptr) {
+        rx.state = mode::library;
+        rx.wanted = false;
+        lws_rx_flow_control(c->wsi, 1);
+        return;
+    }
+    // The TLS session may hold bytes already.
+    if (pump(c) < 0) closeWatch(c);
+}
+
+int ws_data_rx_readable(ws_connection* c) {
+    if (c->rx.state != mode::ours || c->wsi == nullptr) return -1;
+    return pump(c);
+}
+
+void ws_data_rx_watch_closed(ws_connection* c, lws* wsi) {
+    ws_data_rx& rx = c->rx;
+    if (wsi != rx.watch) return;
+    rx.watch = nullptr;
+    if (rx.state == mode::ours && c->wsi != nullptr) handBack(c);
+}
+
+void ws_data_rx_resume(ws_connection* c) {
+    ws_data_rx& rx = c->rx;
+    if (rx.state != mode::ours) return;
+    SSL* ssl = lws_get_ssl(c->wsi);
+    const bool buffered = ssl != nullptr && SSL_has_pending(ssl) == 1;
+    if (!rx.paused && !buffered) return;
+    if (rx.paused) {
+        if (ws_session_rx_room(c) == 0) return;
+        rx.paused = false;
+        c->rx_paused = false;
+        lws_rx_flow_control(rx.watch, 1);
+    }
+    if (pump(c) < 0) closeWatch(c);
+}
+
+int ws_data_rx_writeable(ws_connection* c) {
+    ws_data_rx& rx = c->rx;
+    if (rx.close_status != 0) {
+        lws_close_reason(c->wsi, static_cast<lws_close_status>(rx.close_status), rx.close_reason,
+                         rx.close_reason_length);
+        return -1;
+    }
+    if (rx.pong_due) {
+        rx.pong_due = false;
+        if (lws_write(c->wsi, rx.pong + LWS_PRE, rx.pong_length, LWS_WRITE_PONG) < 0) return -1;
+        lws_callback_on_writable(c->wsi);
+        return 1;
+    }
+    if (rx.read_wants_write && rx.state == mode::ours) {
+        rx.read_wants_write = false;
+        if (pump(c) < 0) closeWatch(c);
+    }
+    return 0;
+}

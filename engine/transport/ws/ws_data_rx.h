@@ -1,0 +1,71 @@
+#pragma once
+
+// The receiving half of a connection's data phase. The library parses frames
+// a byte at a time; once a connection is established and the library's parser
+// stands at a frame boundary with nothing buffered, the service thread stops
+// the library reading the socket and reads the frames itself: a duplicate of
+// the socket, adopted by the library as a raw descriptor, tells it when bytes
+// are there, and it takes them from the TLS session (or the socket) in large
+// pieces straight into the receive ring. The library keeps the handshake, TLS
+// and the sending of every control frame: a ping is answered through it, and
+// at the peer's close frame, the end of the stream or a forbidden frame the
+// socket is handed back to it, which closes the connection as usual.
+
+#include <libwebsockets.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/transport/ws/ws_frame_reader.h"
+
+struct ws_connection;
+
+struct ws_data_rx {
+    enum class mode { library, ours, handed_back };
+
+    mode state = mode::library;
+    // Set once established; cleared when taking over is given up.
+    bool wanted = false;
+    // The library's parser is known to stand at a frame boundary: just
+    // established, or stopped after the frame that just ended.
+    bool at_boundary = false;
+    // Receiving waits for room in the receive ring.
+    bool paused = false;
+    // A read wants the socket writable (TLS); retried on the next writable.
+    bool read_wants_write = false;
+    // The raw descriptor that reports the socket readable.
+    lws* watch = nullptr;
+    // Made for the connection's side once established.
+    ws_frame_reader reader{false};
+    std::unique_ptr<uint8_t[]> scratch;
+    // A ping's payload, to be answered.
+    bool pong_due = false;
+    uint8_t pong[LWS_PRE + 125] = {};
+    size_t pong_length = 0;
+    // The close to send: the peer's status and reason, or ours after a
+    // forbidden frame.
+    uint16_t close_status = 0;
+    uint8_t close_reason[123] = {};
+    size_t close_reason_length = 0;
+    // Failed attempts to take over; after enough the library keeps reading.
+    int attempts = 0;
+};
+
+// The connection is established: take over its receiving when possible.
+void ws_data_rx_established(ws_connection* c);
+// The library delivered received payload; remaining is what its frame still
+// has to come. At a frame's end the library is held, to see whether it holds
+// further bytes.
+void ws_data_rx_library_received(ws_connection* c, size_t remaining);
+// Between two turns of the service loop: takes over when the library's parser
+// is at a boundary with nothing buffered.
+void ws_data_rx_after_service(ws_connection* c);
+// The raw descriptor's callbacks; -1 closes it.
+int ws_data_rx_readable(ws_connection* c);
+void ws_data_rx_watch_closed(ws_connection* c, lws* wsi);
+// A reader made room in the receive ring, or the service thread was woken.
+void ws_data_rx_resume(ws_connection* c);
+// At a writable callback: 1 when it wrote a control frame (the data waits for
+// the next callback), -1 when the connection is to close now (the close
+// status is set), 0 otherwise.
+int ws_data_rx_writeable(ws_connection* c);
