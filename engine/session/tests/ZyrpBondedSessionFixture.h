@@ -86,8 +86,11 @@ public:
 template <class Hub>
 class BondedSession {
 public:
-    // With no secondary channels the primary channels run unbonded.
-    explicit BondedSession(size_t secondaries) : _secondaries(secondaries) {
+    // With no secondary channels the primary channels run unbonded. The
+    // buffer and block sizes size the bonding filters' send windows as the
+    // session's settings and its content unit size do.
+    explicit BondedSession(size_t secondaries, uint64_t bufferSize = 0, uint32_t blockSize = 0)
+        : _secondaries(secondaries), _bufferSize(bufferSize), _blockSize(blockSize) {
         clientHub.properties.setConnectionTimeout(30);
         serverHub.properties.setConnectionTimeout(30);
     }
@@ -107,8 +110,11 @@ public:
         if (_secondaries > 0) {
             clientHub.bonding.reset(ZyrpSessionChannelBondingFilter::createInstance(&clientHub));
             serverHub.bonding.reset(ZyrpSessionChannelBondingFilter::createInstance(&serverHub));
-            clientHub.bonding->start();
-            serverHub.bonding->start();
+            for (BondedHub<Hub>* hub : {&clientHub, &serverHub}) {
+                hub->bonding->updateBufferSize(_bufferSize);
+                hub->bonding->updateBlockSize(_blockSize);
+                hub->bonding->start();
+            }
             _clientCluster.reset(_cluster(false, clientHub));
             _serverCluster.reset(_cluster(true, serverHub));
         }
@@ -198,6 +204,8 @@ private:
 
     uint8_t _sessionId[128] = {0x51, 0x52, 0x53, 0x54};
     const size_t _secondaries;
+    const uint64_t _bufferSize;
+    const uint32_t _blockSize;
     LoopbackListener _listener;
     std::unique_ptr<_zyr::proto::ZyrpSessionPrimaryChannel> _clientPrimary;
     std::unique_ptr<_zyr::proto::ZyrpSessionPrimaryChannel> _serverPrimary;
