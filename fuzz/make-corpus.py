@@ -643,6 +643,26 @@ def session_receive_corpus():
     return seeds
 
 
+def accepting_handshake_corpus():
+    """What a requesting peer sends the accepting side during the handshake:
+    HELLO and the right answer; HELLO and more wrong answers than the tries
+    allow; an answer before HELLO; a HELLO without a user name; a HELLO
+    with every body and an over-long user name; offers of unknown ciphers
+    only; a version nobody speaks."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testsupport", "fakepeer"))
+    import hostile_requesting_peer as peer
+    alice = peer.hello(user=b"alice")
+    return {
+        "right_answer": alice + peer.request(b"open sesame"),
+        "wrong_answers": alice + b"".join(peer.request(b"guess %d" % n) for n in range(6)),
+        "answer_before_hello": peer.request(b"open sesame") + alice,
+        "no_user_name": peer.hello() + peer.request(b"open sesame"),
+        "every_body_long_user": hello_corpus()["every_body"] + peer.hello(user=b"u" * 300),
+        "unknown_ciphers": peer.hello(user=b"alice", ciphers=(0x7E, 0x7F)) + peer.request(b"open sesame"),
+        "unknown_version": peer.hello(version=0xF8, user=b"alice", first_version=0xF8),
+    }
+
+
 def bonding_receive_corpus():
     """What the receiving side of a session with several channels meets:
     numbered messages in order and out of order, a duplicate and one long
@@ -1125,6 +1145,26 @@ def body_chain_corpus():
 
 
 
+def client_handshake_corpus():
+    """What an accepting side sends in the handshake, as one stream: WELCOME,
+    then the negotiation RESPONSEs, built by the hostile peer of the session
+    tests (testsupport/fakepeer): a plain transformation chosen, a two-step
+    negotiation, an authentication challenge and an aborted one."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testsupport", "fakepeer"))
+    import accepting as peer
+    neg, ack = peer.FLAGS_NEG, peer.FLAGS_NEG | peer.FLAGS_ACK
+    version = peer.negotiated_version()
+    return {
+        "plain_chosen": peer.welcome() + peer.response(
+            neg, [version, peer.cipher(peer.PLAIN), peer.digest(peer.SHA256)]),
+        "two_responses": peer.welcome() + peer.response(neg, [version, peer.cipher(peer.AES)]) +
+        peer.response(ack),
+        "challenge": peer.welcome([peer.auth_challenge()]) + peer.response(
+            neg, [version, peer.auth_challenge(bytes([4, 1, 0, 0x80]))]) + peer.response(neg),
+        "aborted": peer.welcome() + peer.response(neg, [version, {"code": 126, "reason": 0x9008}]),
+    }
+
+
 def client_challenge_corpus():
     """Challenges as an accepting side sends them: every token kind alone,
     all of them together, none, and a token cut short."""
@@ -1221,6 +1261,7 @@ def main():
     corpora["cipher_decrypt"] = cipher_corpus()
     corpora["endpoint_receive"] = endpoint_receive_corpus()
     corpora["session_receive"] = session_receive_corpus()
+    corpora["accepting_handshake"] = accepting_handshake_corpus()
     corpora["bonding_receive"] = bonding_receive_corpus()
     corpora["compressed"] = compressed_corpus()
     corpora["secure"] = secure_corpus()
@@ -1236,6 +1277,7 @@ def main():
     corpora.update(file_message_corpora())
     corpora["auth_token"] = auth_token_corpus()
     corpora["client_challenge"] = client_challenge_corpus()
+    corpora["client_handshake"] = client_handshake_corpus()
     corpora["protected_string"] = protected_string_corpus()
     for corpus, seeds in key_corpora().items():
         corpora.setdefault(corpus, {}).update(seeds)

@@ -550,6 +550,12 @@ private:
     // Whether the session may go on with what without a verified server;
     // only when the settings allow it, with a warning.
     bool _goesOnUnverified(const char* what);
+
+public:
+    // Waits at most the given time, or until the session's state changes
+    // (negotiated, aborted, an operation loaded): the client session's wait
+    // for the end of the negotiation.
+    void waitForStateChange(uint32_t microseconds) { _waitForChange(microseconds); }
 };
 
 }  // namespace _zyr::proto

@@ -124,6 +124,9 @@ void ZyrpSessionHandler::_notifyResponseOnNegotiation(ZyrpResponseMessage* respo
 
 void ZyrpSessionHandler::_refuseResponseOnNegotiation(ZyrpResponseMessage* response, uint16_t reason) {
     _setAbortReasonOnNegotiation(reason);
+    // The REQUEST after the first RESPONSE carries the reason to the server;
+    // after the second no REQUEST is due, so the negotiation ends here.
+    if (_handshakeMessageCount >= 2) _finishNegotiation(false);
     _messageEventListenerOnNotified(response);
 }
 

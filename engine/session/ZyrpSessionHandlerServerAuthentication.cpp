@@ -94,7 +94,7 @@ void ZyrpSessionHandler::_performAuthenticationOnRequestNotified(ZyrpRequestMess
             if (umask.isAvailable()) properties.setUmask(umask);
             properties.setUserHomeDirectory(backEnd.getUserHomeDirectory());
         }
-        _channelHandler->onAuthenticateCompleted(backEnd.getUsername());
+        if (_channelHandler != nullptr) _channelHandler->onAuthenticateCompleted(backEnd.getUsername());
     } catch (const _zyr::auth::ZyrsaAuthException&) {
         _performAuthenticationOnRequestNotified_HandleAuthFailure();
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_auth_on_req_notified skipped [auth_exception].");

@@ -1,0 +1,536 @@
+#include "engine/session/ZyrpServerSession.h"
+
+#include <memory>
+#include <new>
+#include <thread>
+#include <utility>
+
+#include "engine/protocol/endpoint/ZyrtLocalLoopback.h"
+#include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
+#include "engine/protocol/framing/ZyrpHelloMessage.h"
+#include "engine/protocol/framing/ZyrpMessageDecryptionFilter.h"
+#include "engine/protocol/framing/ZyrpMessageEncryptionFilter.h"
+#include "engine/protocol/framing/ZyrpMessageException.h"
+#include "engine/protocol/framing/ZyrpMessageHeader.h"
+#include "engine/protocol/framing/ZyrpMessageIOFilter.h"
+#include "engine/protocol/framing/ZyrpSecureMessage.h"
+#include "engine/protocol/framing/ZyrpSignalMessage.h"
+#include "engine/protocol/framing/ZyrpWelcomeMessage.h"
+#include "engine/protocol/messages/ZyrpRequestMessage.h"
+#include "engine/protocol/messages/ZyrpResponseMessage.h"
+#include "engine/runtime/ZyrSystem.h"
+#include "engine/runtime/ZyrpException.h"
+#include "engine/session/ZyrpSecondaryChannelBoundException.h"
+#include "engine/session/ZyrpSession.h"
+#include "engine/session/ZyrpSessionHandler.h"
+#include "engine/session/ZyrpSessionNegotiationIntercepter.h"
+#include "engine/session/ZyrpSessionPrimaryChannel.h"
+#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/transport/ZyrtIOException.h"
+#include "engine/transport/ZyrtRefusedHandOver.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoStdException.h"
+
+namespace _zyr::proto {
+
+using msg::ZyrpHelloMessage;
+using msg::ZyrpMessage;
+using msg::ZyrpRequestMessage;
+using msg::ZyrpResponseMessage;
+using msg::ZyrpSecureMessage;
+using msg::ZyrpSignalMessage;
+using msg::ZyrpWelcomeMessage;
+using Intercepter = ZyrpSessionNegotiationIntercepter;
+
+namespace {
+constexpr const char* CLAZZ = "_zyr::proto::ZyrpServerSession";
+constexpr const char* NOT_ESTABLISHED = "Unexpected state of the session negotiated, not established.";
+// The longest sleep of a wait that polls the handler's flags.
+constexpr std::chrono::microseconds POLL_INTERVAL{16000};
+
+void releaseMessage(ZyrpMessage* m) {
+    if (m != nullptr && m->release()) delete m;
+}
+using Held = std::unique_ptr<ZyrpMessage, void (*)(ZyrpMessage*)>;
+Held hold(ZyrpMessage* m) {
+    return Held(m, &releaseMessage);
+}
+}  // namespace
+
+// ---- building
+
+ZyrpServerSession::ZyrpServerSession(ZyrpSessionHandler* handler, Intercepter* intercepter)
+    : _primaryChannel(handler->getPrimaryChannel()),
+      _ownedHandler(handler),
+      _handler(handler),
+      _intercepter(intercepter) {}
+
+ZyrpServerSession::~ZyrpServerSession() {
+    _primaryChannel = nullptr;
+    _intercepter = nullptr;
+    delete _builtSession;
+    delete _ownedHandler;
+}
+
+ZyrpServerSession* ZyrpServerSession::_assemble(ZyrpSessionHandler* handler, Intercepter* intercepter) {
+    intercepter->setSessionHandler(handler);
+    try {
+        return new ZyrpServerSession(handler, intercepter);
+    } catch (const std::bad_alloc& e) {
+        delete handler;
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
+    }
+}
+
+ZyrpServerSession* ZyrpServerSession::_buildOverEndPoint(_zyr::transport::ZyrtTxCtrlEndPoint* endpoint,
+                                                         ZyrpSessionChannelHandler* channelHandler,
+                                                         ZyrpSessionProperties* properties, Intercepter* intercepter,
+                                                         security::ZyrpServerAuthHandler* backEnd) {
+    std::unique_ptr<_zyr::transport::ZyrtTxCtrlEndPoint> owned(endpoint);
+    owned->setCloseOnDestruct(false);
+    std::unique_ptr<ZyrpSessionHandler> handler(
+        ZyrpSessionHandler::createInstanceAsServer(properties, channelHandler, backEnd));
+    handler->buildPrimaryChannel(owned.release());
+    return _assemble(handler.release(), intercepter);
+}
+
+ZyrpServerSession* ZyrpServerSession::buildInSocket(int sock, ZyrpSessionChannelHandler* channelHandler,
+                                                    ZyrpSessionProperties* properties, Intercepter* intercepter,
+                                                    security::ZyrpServerAuthHandler* backEnd) {
+    if (intercepter == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    return _buildOverEndPoint(_zyr::transport::ZyrtTxCtrlEndPoint::createWithSocket(sock), channelHandler, properties,
+                              intercepter, backEnd);
+}
+
+ZyrpServerSession* ZyrpServerSession::buildInKelv(int sock, ZyrpSessionChannelHandler* channelHandler,
+                                                  ZyrpSessionProperties* properties, Intercepter* intercepter,
+                                                  security::ZyrpServerAuthHandler* backEnd) {
+    if (intercepter == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    const long long throughput = properties != nullptr ? properties->getConnectionKelvTargetThroughput() : 0;
+    return _buildOverEndPoint(_zyr::transport::ZyrtTxCtrlEndPoint::createWithKelv(sock, throughput), channelHandler,
+                              properties, intercepter, backEnd);
+}
+
+ZyrpServerSession* ZyrpServerSession::buildInWebSocket(int sock, ZyrpSessionChannelHandler* channelHandler,
+                                                       ZyrpSessionProperties* properties, Intercepter* intercepter,
+                                                       security::ZyrpServerAuthHandler* backEnd) {
+    if (intercepter == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    const bool secure = properties == nullptr || !properties->isWebSocketNoSecure();
+    return _buildOverEndPoint(_zyr::transport::ZyrtTxCtrlEndPoint::createWithWebSocket(sock, secure), channelHandler,
+                              properties, intercepter, backEnd);
+}
+
+ZyrpServerSession* ZyrpServerSession::buildAsLocalLoopback(_zyr::transport::ZyrtLocalLoopback* loopback,
+                                                           ZyrpSessionChannelHandler* channelHandler,
+                                                           ZyrpSessionProperties* properties,
+                                                           Intercepter* intercepter) {
+    if (intercepter == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    std::unique_ptr<ZyrpSessionHandler> handler(
+        ZyrpSessionHandler::createInstanceAsLocalLoopbackServer(properties, channelHandler));
+    handler->buildPrimaryChannel(loopback);
+    return _assemble(handler.release(), intercepter);
+}
+
+void ZyrpServerSession::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
+    _zyr::transport::refuseHandOver(CLAZZ, __LINE__);
+}
+
+void ZyrpServerSession::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
+    _zyr::transport::refuseHandOver(CLAZZ, __LINE__);
+}
+
+// ---- settings
+
+void ZyrpServerSession::setBandwidthManagement(int64_t sessionSend, int64_t sessionReceive, int64_t channelSend,
+                                               int64_t channelReceive, bool disable) {
+    _checkPrimaryChannel();
+    _primaryChannel->setupBandwidthManagement(channelSend, channelReceive, sessionSend, sessionReceive, true, disable);
+}
+
+void ZyrpServerSession::setTransportTimeout(uint32_t timeout) {
+    _checkPrimaryChannel();
+    _primaryChannel->setTransportTimeout(timeout, 0);
+    _transportTimeout = timeout;
+}
+
+void ZyrpServerSession::setupStatisticsRecording(uint32_t interval,
+                                                 const _zyr::util::ZyruStatisticsRecorderParameters& p) {
+    _checkPrimaryChannel();
+    _primaryChannel->setupStatisticsRecording(interval, p);
+}
+
+uint32_t ZyrpServerSession::getStatisticsRecordingInterval() {
+    _checkPrimaryChannel();
+    return _primaryChannel->getStatisticsRecordingInterval();
+}
+
+bool ZyrpServerSession::runStatisticsRecording(struct timeval* next, bool force) {
+    _checkPrimaryChannel();
+    return _primaryChannel->runStatisticsRecording(next, force);
+}
+
+void ZyrpServerSession::_checkHandler() const {
+    if (_handler == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+}
+
+void ZyrpServerSession::_checkPrimaryChannel() const {
+    if (_primaryChannel == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+}
+
+// ---- the intercepter's hooks
+
+void ZyrpServerSession::_SNIValidate(int step) {
+    if (_intercepter != nullptr) _intercepter->validate(*_handler->getProperties(), step);
+}
+void ZyrpServerSession::_SNISetup(int step) {
+    if (_intercepter != nullptr) _intercepter->setup(*_handler->getProperties(), step);
+}
+void ZyrpServerSession::_SNIOnMessage(MessageHook hook, int step, ZyrpMessage* message, bool flag) {
+    if (_intercepter != nullptr) (_intercepter->*hook)(*_handler->getProperties(), step, message, flag);
+}
+
+void ZyrpServerSession::_validateAndSetup(int step) {
+    _SNIValidate(step);
+    _SNISetup(step);
+}
+
+void ZyrpServerSession::_reservePayloadBuffer() {
+    const ZyrpSessionProperties* properties = _handler->getProperties();
+    if (properties == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    const uint64_t size = properties->getTotalRecvBufferSize();
+    if (properties->getTotalConnections() >= 2 &&
+        !_zyr::_rt::ZyrSystem::reservePayloadBuffer(static_cast<int64_t>(size))) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Reserving a payload buffer in the size of %llu bytes was failed.",
+                     static_cast<unsigned long long>(size));
+        throw ZyrpException(CLAZZ, __LINE__, REASON_PAYLOAD_BUFFER_);
+    }
+}
+
+// ---- time budget of the steps
+
+std::chrono::steady_clock::duration ZyrpServerSession::_stepTimeout() const {
+    uint32_t seconds = _transportTimeout;
+    if (seconds == 0 && _handler->getProperties() != nullptr)
+        seconds = _handler->getProperties()->getConnectionTimeout();
+    if (seconds == 0) seconds = STEP_TIMEOUT_DEFAULT_SECONDS_;
+    return std::chrono::seconds(seconds);
+}
+
+void ZyrpServerSession::_timedOut(const char* what, int line) {
+    _SEFOLogInfo(CLAZZ, 0, line, "The peer did not answer in time (%s).", what);
+    _handler->_setAbortReasonOnNegotiation(REASON_NEGOTIATION_FAILED_);
+    throw ZyrpException(CLAZZ, line, std::string("Session negotiation timed out waiting for ") + what + ".",
+                        REASON_NEGOTIATION_FAILED_);
+}
+
+void ZyrpServerSession::_waitForHandler(bool authenticationOnly) {
+    const auto deadline = std::chrono::steady_clock::now() + _stepTimeout();
+    auto done = [&] {
+        return _handler->isNegotiated() || (authenticationOnly && _handler->isAuthenticationFinished());
+    };
+    // The flags are set by this thread's own steps or by the completion of a
+    // RESPONSE on the sending thread; the interval bounds each sleep.
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) _timedOut("the end of the negotiation", __LINE__);
+        std::this_thread::sleep_for(POLL_INTERVAL);
+    }
+}
+
+void ZyrpServerSession::_throwNotEstablished(int line) {
+    // A handshake that ended without a recorded reason still names one.
+    const uint16_t reason = _handler->getAbortReason();
+    throw ZyrpException(CLAZZ, line, NOT_ESTABLISHED, reason != 0 ? reason : REASON_NEGOTIATION_FAILED_);
+}
+
+// ---- negotiation
+
+ZyrpSession* ZyrpServerSession::negotiate(ZyrpSessionOperationHandler* operationHandler) {
+    _checkHandler();
+    _checkPrimaryChannel();
+    if (operationHandler != nullptr) _handler->loadOperationHandler(operationHandler);
+    // Without a transport time-out of its own the handshake still has one,
+    // given back when the handshake is over.
+    const bool ownTimeout = _primaryChannel->getTransportTimeout() == 0;
+    if (ownTimeout) {
+        _primaryChannel->setTransportTimeout(
+            static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::seconds>(_stepTimeout()).count()), 0);
+    }
+    struct Restore {
+        ZyrpSessionPrimaryChannel* channel;
+        bool active;
+        ~Restore() {
+            if (active && channel != nullptr) channel->setTransportTimeout(0, 0);
+        }
+    } restore{_primaryChannel, ownTimeout};
+
+    sendWelcome();
+    receiveHello();
+    _validateAndSetup(Intercepter::STEP_HELLO_);
+    const bool isolation = _handler->requiresApplicationIsolationOnSessionNegotiation();
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "negotiate app_iso_on_sess_nego_required %d", isolation ? 1 : 0);
+    sendResponse(!isolation);
+    const bool retry = _handler->supportsAuthenticationRetry();
+    if (!isolation && retry) {
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__,
+                                                   "Authentication retry requires application isolation.");
+    }
+    if (isolation && retry) {
+        // Each pass takes one answer; the handler ends the authentication
+        // after the configured number of wrong ones.
+        while (!_handler->isNegotiated() && !_handler->isAuthenticationFinished()) {
+            receiveRequest(false);
+            _validateAndSetup(Intercepter::STEP_REQUEST_);
+            send2ndResponse(false);
+        }
+    } else if (_handler->require2ndSequence()) {
+        receiveRequest(!isolation);
+        _validateAndSetup(Intercepter::STEP_REQUEST_);
+        send2ndResponse(!isolation);
+    }
+
+    // From here the session owns the handler; it stays this server
+    // session's until the negotiation has succeeded.
+    _builtSession = ZyrpSession::buildByHandler(_handler);
+    _ownedHandler = nullptr;
+    if (isolation) {
+        if (_zyr::_rt::ZyrSystem::usePrivilegeSeparation()) {
+            if (!_handler->isNegotiated()) _waitForHandler(true);
+            if (!_handler->isAuthenticationCompleted()) _throwNotEstablished(__LINE__);
+            return std::exchange(_builtSession, nullptr);
+        }
+        if (!_handler->isNegotiated()) {
+            if (_handler->isAuthenticationCompleted()) {
+                receiveRequest(true);
+                _validateAndSetup(Intercepter::STEP_REQUEST_);
+                send2ndResponse(true);
+            }
+            _handler->finishNegotiation();
+        }
+    }
+    _waitForHandler(false);
+    if (!_handler->isEstablished()) _throwNotEstablished(__LINE__);
+    return std::exchange(_builtSession, nullptr);
+}
+
+bool ZyrpServerSession::negotiateAfterPrivilegeSeparation() {
+    _checkHandler();
+    _handler->resumeNegotiation();
+    receiveRequest(true);
+    _validateAndSetup(Intercepter::STEP_REQUEST_);
+    send2ndResponse(true);
+    _handler->finishNegotiation();
+    _waitForHandler(false);
+    if (!_handler->isEstablished()) _throwNotEstablished(__LINE__);
+    return true;
+}
+
+// ---- the steps
+
+void ZyrpServerSession::sendWelcome() {
+    _checkHandler();
+    _checkPrimaryChannel();
+    ZyrpWelcomeMessage* welcome = nullptr;
+    ZyrpSignalMessage* signal = nullptr;
+    _handler->nextWelcome(&welcome, &signal);
+    Held heldSignal = hold(signal);
+    if (welcome == nullptr) {
+        if (signal != nullptr) _SNIOnMessage(&Intercepter::onNextMessage, Intercepter::STEP_NONE_, signal, false);
+        throw ZyrpException(CLAZZ, __LINE__, 0);
+    }
+    Held heldWelcome = hold(welcome);
+    _SNIOnMessage(&Intercepter::onNextMessage, Intercepter::STEP_NONE_, welcome, false);
+    _sendReported(
+        welcome, Intercepter::STEP_NONE_, Intercepter::STEP_WELCOME_, false,
+        [&] {
+            welcome->_fix2send();
+            _primaryChannel->sendWelcome(welcome);
+        },
+        [] {}, &ZyrpSessionHandler::completeWelcome, &ZyrpSessionHandler::failWelcome);
+}
+
+void ZyrpServerSession::receiveHello() {
+    _checkHandler();
+    _checkPrimaryChannel();
+    if (_handler->isNegotiated()) return;
+    const auto deadline = std::chrono::steady_clock::now() + _stepTimeout();
+    ZyrpHelloMessage* hello = nullptr;
+    try {
+        _primaryChannel->receiveHello(&hello);
+    } catch (const _zyr::transport::io::ZyrtIOException&) {
+        // A network transport reports its time-out as a failed read.
+        if (std::chrono::steady_clock::now() >= deadline) _timedOut("HELLO", __LINE__);
+        throw;
+    }
+    if (hello == nullptr) throw ZyrpException(CLAZZ, __LINE__, "Hello message was not received.", 0);
+    if (hello->hasSecondaryChannelRequest()) {
+        const uint16_t reason = _acceptSecondaryChannel(hello);
+        releaseMessage(hello);
+        throw ZyrpSecondaryChannelBoundException(CLAZZ, __LINE__, reason);
+    }
+    _primaryChannel->fixAsPrimary();
+    struct Notified {
+        ZyrpSessionPrimaryChannel* channel;
+        ZyrpHelloMessage* hello;
+        ~Notified() { channel->helloOnNotified(hello); }
+    } notified{_primaryChannel, hello};
+    _SNIOnMessage(&Intercepter::onNotify, Intercepter::STEP_WELCOME_, hello, false);
+    _handler->notifyHello(hello);
+    _SNIOnMessage(&Intercepter::onNotified, Intercepter::STEP_HELLO_, hello,
+                  !_handler->requiresApplicationIsolationOnSessionNegotiation());
+}
+
+ZyrpResponseMessage* ZyrpServerSession::_nextResponse() {
+    ZyrpResponseMessage* response = nullptr;
+    _handler->nextMessage(nullptr, &response, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                          nullptr);
+    if (response == nullptr) throw ZyrpException(CLAZZ, __LINE__, 0);
+    return response;
+}
+
+void ZyrpServerSession::sendResponse(bool opParamExchange) {
+    _checkHandler();
+    _checkPrimaryChannel();
+    if (_handler->isNegotiated()) return;
+    ZyrpResponseMessage* response = _nextResponse();
+    Held held = hold(response);
+    _SNIOnMessage(&Intercepter::onNextMessage, Intercepter::STEP_HELLO_, response, opParamExchange);
+    _reservePayloadBuffer();
+    _sendReported(
+        response, Intercepter::STEP_HELLO_, Intercepter::STEP_RESPONSE_, opParamExchange,
+        [&] {
+            response->_fix2send();
+            _primaryChannel->sendResp(response);
+        },
+        [] {}, &ZyrpSessionHandler::completeResponse, &ZyrpSessionHandler::failResponse);
+    _encryptionFilter = _handler->getEncryptionMessageIOFilter();
+    _decryptionFilter = _handler->getDecryptionMessageIOFilter();
+}
+
+void ZyrpServerSession::receiveRequest(bool opParamExchange) {
+    _checkHandler();
+    _checkPrimaryChannel();
+    if (_handler->isNegotiated()) return;
+    _zyr::transport::ZyrtLocalLoopback* loopback = _primaryChannel->getLocalLoopback();
+    const auto deadline = std::chrono::steady_clock::now() + _stepTimeout();
+    ZyrpRequestMessage* request = nullptr;
+    ZyrpSecureMessage* secure = nullptr;
+    for (;;) {
+        bool ended = false;
+        try {
+            _primaryChannel->receiveNextMessage(&request, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                nullptr, nullptr, nullptr, &secure, &ended);
+        } catch (const _zyr::transport::io::ZyrtIOException&) {
+            // A network transport reports its time-out as a failed read.
+            if (std::chrono::steady_clock::now() >= deadline) _timedOut("REQUEST", __LINE__);
+            throw;
+        }
+        if (ended) throw _zyr::transport::io::ZyrtIOException(CLAZZ, __LINE__, "The peer ended the connection.");
+        if (request != nullptr || secure != nullptr) break;
+        if (std::chrono::steady_clock::now() >= deadline) _timedOut("REQUEST", __LINE__);
+        // The loop-back never blocks in receiving: wait for the next message
+        // to arrive, at most the polling interval.
+        if (loopback != nullptr) loopback->waitForReceive();
+    }
+    if (secure != nullptr) {
+        std::unique_ptr<ZyrpSecureMessage> envelope(secure);
+        request = _decrypt(secure);
+        if (request == nullptr) throw ZyrpException(CLAZZ, __LINE__, 0);
+    }
+    struct Notified {
+        ZyrpSessionPrimaryChannel* channel;
+        ZyrpRequestMessage* request;
+        ~Notified() { channel->requestOnNotified(request); }
+    } notified{_primaryChannel, request};
+    _SNIOnMessage(&Intercepter::onNotify, Intercepter::STEP_RESPONSE_, request, opParamExchange);
+    _handler->notifyRequest(request);
+    _SNIOnMessage(&Intercepter::onNotified, Intercepter::STEP_REQUEST_, request, opParamExchange);
+}
+
+void ZyrpServerSession::send2ndResponse(bool opParamExchange) {
+    _checkHandler();
+    _checkPrimaryChannel();
+    if (_handler->isNegotiated()) return;
+    ZyrpResponseMessage* response = _nextResponse();
+    Held held = hold(response);
+    _SNIOnMessage(&Intercepter::onNextMessage, Intercepter::STEP_REQUEST_, response, opParamExchange);
+    response->_fix2send();
+    const bool encrypted = _encryptionFilter != nullptr && !_primaryChannel->isLocalLoopback();
+    std::unique_ptr<ZyrpSecureMessage> secure;
+    _sendReported(
+        response, Intercepter::STEP_REQUEST_, Intercepter::STEP_2ND_RESPONSE_, opParamExchange,
+        [&] {
+            if (!encrypted) {
+                _primaryChannel->sendResp(response);
+                return;
+            }
+            secure.reset(_encrypt(response));
+            if (!secure) throw ZyrpException(CLAZZ, __LINE__, 0);
+            secure->_fix2send();
+            _primaryChannel->sendSecure(secure.get());
+            secure->takeSource();
+        },
+        [&] {
+            if (secure) secure->takeSource();
+        },
+        &ZyrpSessionHandler::completeResponse, &ZyrpSessionHandler::failResponse);
+}
+
+// Sends a handshake message and reports it: the intercepter hears of the
+// completion or failure before (stepBefore) and after (stepAfter) the
+// handler does. On a failure, undo runs first and the exception goes on.
+template <class M, class Send, class Undo>
+void ZyrpServerSession::_sendReported(M* message, int stepBefore, int stepAfter, bool flag, Send send, Undo undo,
+                                      void (ZyrpSessionHandler::*complete)(M*), void (ZyrpSessionHandler::*fail)(M*)) {
+    try {
+        send();
+        _SNIOnMessage(&Intercepter::onComplete, stepBefore, message, flag);
+        (_handler->*complete)(message);
+        _SNIOnMessage(&Intercepter::onCompleted, stepAfter, message, flag);
+    } catch (...) {
+        undo();
+        _SNIOnMessage(&Intercepter::onFail, stepBefore, message, flag);
+        (_handler->*fail)(message);
+        _SNIOnMessage(&Intercepter::onFailed, stepAfter, message, flag);
+        throw;
+    }
+}
+
+// ---- encryption of the handshake's later messages
+
+ZyrpSecureMessage* ZyrpServerSession::_encrypt(ZyrpResponseMessage* response) {
+    if (response == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    if (_encryptionFilter == nullptr || _encryptionFilter->getEncryptionFilter() == nullptr) {
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    }
+    try {
+        response->s_send(_encryptionFilter);
+        return _encryptionFilter->getEncryptionFilter()->takeEncrypted();
+    } catch (const msg::ZyrpMessageException& e) {
+        throw ZyrpException(CLAZZ, __LINE__, &e, 0);
+    }
+}
+
+ZyrpRequestMessage* ZyrpServerSession::_decrypt(ZyrpSecureMessage* secure) {
+    if (secure == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    if (_decryptionFilter == nullptr) throw ZyrpException(CLAZZ, __LINE__, 0);
+    if (_decryptionFilter->getDecryptionFilter() == nullptr)
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    try {
+        _decryptionFilter->getDecryptionFilter()->setEncrypted(secure);
+        std::unique_ptr<msg::ZyrpMessageHeader> header(msg::ZyrpMessageHeader::createInstance(false));
+        bool end = false;
+        header->s_recv(_decryptionFilter, &end);
+        if (end) throw ZyrpException(CLAZZ, __LINE__, "Unexpected end of stream in decrypting message.", 0);
+        if (!header->isRequest()) throw ZyrpException(CLAZZ, __LINE__, 0);
+        std::unique_ptr<ZyrpRequestMessage> request(ZyrpRequestMessage::createInstance(header.get()));
+        header.release();
+        request->s_recv(_decryptionFilter);
+        return request.release();
+    } catch (const msg::ZyrpMessageException& e) {
+        throw ZyrpException(CLAZZ, __LINE__, &e, 0);
+    }
+}
+
+}  // namespace _zyr::proto

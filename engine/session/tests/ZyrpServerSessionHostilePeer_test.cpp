@@ -1,0 +1,109 @@
+// The accepting session against a hostile requesting side over TCP: the
+// Python peer in testsupport/fakepeer plays each case with the independent
+// codec and reports what it received. Every case ends in its reason code and
+// a closed connection, never in a hang.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <typeinfo>
+
+#include "engine/runtime/ZyrpException.h"
+#include "engine/session/ZyrpServerSession.h"
+#include "engine/session/ZyrpSessionChannelDefaultHandler.h"
+#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/tests/ZyrpAcceptingHandshakeDriver.h"
+#include "engine/session/tests/ZyrpQuietIntercepter.h"
+#include "engine/session/tests/ZyrpTcpListener.h"
+#include "sefo/rt/SefoException.h"
+#include "testsupport/RunCommand.h"
+
+namespace {
+
+using _zyr::proto::ZyrpException;
+using _zyr::proto::ZyrpServerSession;
+using _zyr::proto::ZyrpSessionProperties;
+
+std::string peerScript() {
+    return std::string(ZYR_SOURCE_DIR) + "/testsupport/fakepeer/hostile_requesting_peer.py";
+}
+
+struct Outcome {
+    int reason = -1;  // of the ZyrpException; -1 when negotiate returned
+    int answers = 0;  // the back end was asked to check
+    std::string report;
+    std::string other;  // any other exception's text
+};
+
+Outcome play(const std::string& name) {
+    zyrsesstest::ServerSystemScope system;
+    zyrsesstest::ScriptedBackEnd backEnd;
+    zyrsesstest::QuietIntercepter intercepter;
+    zyrsesstest::TcpListener listener;
+    zyrtest::CommandResult peer;
+    std::thread peerThread([&] {
+        peer = zyrtest::runCommand({"python3", peerScript(), std::to_string(listener.port()), name});
+    });
+    Outcome outcome;
+    const int sock = listener.accept();
+    if (sock >= 0) {
+        auto* properties = ZyrpSessionProperties::createInstance(1);
+        properties->setMaximumAuthenticationTries(3);
+        try {
+            std::unique_ptr<ZyrpServerSession> session(
+                ZyrpServerSession::buildInSocket(sock, _zyr::proto::ZyrpSessionChannelDefaultHandler::createInstance(),
+                                                 properties, &intercepter, &backEnd));
+            session->setTransportTimeout(30);
+            session->negotiate(nullptr);
+        } catch (const ZyrpException& e) {
+            outcome.reason = e.getReason();
+        } catch (const sefo::_rt::SefoException& e) {
+            outcome.other = std::string(typeid(e).name()) + " " + e.what();
+        }
+        ::close(sock);
+    }
+    peerThread.join();
+    outcome.answers = backEnd.answers;
+    outcome.report = peer.out + peer.err;
+    return outcome;
+}
+
+TEST(ServerSessionHostilePeerTest, EveryCaseEndsInItsReasonAndAClosedConnection) {
+    if (!zyrtest::haveProgram("python3")) GTEST_SKIP() << "python3 is not installed";
+    struct Case {
+        const char* name;
+        int reason;          // of the ZyrpException; -1: another exception
+        const char* report;  // in what the peer received, or in the other exception
+        int answers;         // the back end checked
+    };
+    const Case cases[] = {
+        {"close_before_hello", 0, "\"received\": []", 0},
+        {"malformed_hello", 0, "\"received\": []", 0},
+        {"unsupported_version", 0xBFFA, "\"abort\": 49146", 0},
+        {"long_user_name", 0x9009, "\"received\": []", 0},
+        {"request_before_hello", -1, "not a hello message", 0},
+        // The answers the peer never read may be lost to the reset of the close.
+        {"wrong_answers", 0x9008, "", 3},
+        {"unknown_ciphers", 0x9009, "\"name\": \"RESPONSE\"", 1},
+        // A connection asking to be a secondary channel is answered with the
+        // refusal and handed back.
+        {"secondary_unknown_session", 0xBFFE, "\"error\": 49150", 0},
+        {"secondary_no_mac", 0xBFF5, "\"error\": 49141", 0},
+        {"secondary_long_id", 0xBFFE, "\"error\": 49150", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = play(c.name);
+        EXPECT_EQ(outcome.reason, c.reason) << outcome.other;
+        EXPECT_NE((outcome.report + outcome.other).find(c.report), std::string::npos)
+            << outcome.report << outcome.other;
+        EXPECT_NE(outcome.report.find("\"welcome\": true"), std::string::npos) << outcome.report;
+        EXPECT_NE(outcome.report.find("\"closed\": true"), std::string::npos) << outcome.report;
+        EXPECT_EQ(outcome.answers, c.answers);
+    }
+}
+
+}  // namespace

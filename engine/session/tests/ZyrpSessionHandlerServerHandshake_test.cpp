@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
+#include "engine/runtime/ZyrpException.h"
+#include "engine/session/tests/ZyrpAcceptingHandshakeDriver.h"
+
+namespace {
+
+using _zyr::proto::msg::ZyrpReasonCodes;
+using _zyr::proto::msg::ZyrpResponseMessage;
+using zyrsesstest::AcceptingHandshake;
+using zyrsesstest::ScriptedBackEnd;
+using zyrsesstest::ServerSystemScope;
+
+constexpr uint8_t VERSION = AcceptingHandshake::CURRENT_VERSION;
+
+class AcceptingHandshakeTest : public ::testing::Test {
+protected:
+    ServerSystemScope system;
+    ScriptedBackEnd backEnd;
+
+    // WELCOME and HELLO done, the first RESPONSE sent and returned.
+    std::unique_ptr<ZyrpResponseMessage> upToChallenge(AcceptingHandshake& h, const std::string& user = "alice") {
+        h.welcome();
+        auto hello = AcceptingHandshake::hello(VERSION, user);
+        h.notify(*hello);
+        return h.response();
+    }
+};
+
+TEST_F(AcceptingHandshakeTest, TheRightAnswerToTheChallengeAuthenticates) {
+    AcceptingHandshake h(&backEnd);
+    auto first = upToChallenge(h);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->hasFlags(ZyrpResponseMessage::FLAGS_NEG_));
+    EXPECT_FALSE(first->hasAbort());
+    ASSERT_TRUE(first->hasChallenge());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(first->getChallengePtr()), first->getChallengeLength()),
+              "challenge:alice");
+    EXPECT_EQ(backEnd.user, "alice");
+
+    auto answer = AcceptingHandshake::answer(backEnd.answer);
+    h.notify(*answer);
+    EXPECT_TRUE(h.handler().isAuthenticationCompleted());
+    auto second = h.response();
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->hasFlags(ZyrpResponseMessage::FLAGS_ACK_));
+    EXPECT_FALSE(second->hasAbort());
+    EXPECT_EQ(backEnd.answers, 1);
+}
+
+TEST_F(AcceptingHandshakeTest, WithoutAuthenticationNoChallengeIsAskedAndTheBackEndIsNotAsked) {
+    backEnd.required = false;
+    AcceptingHandshake h(&backEnd);
+    auto first = upToChallenge(h);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->hasChallenge());
+    auto empty = AcceptingHandshake::answer("");
+    h.notify(*empty);
+    EXPECT_TRUE(h.handler().isAuthenticationCompleted());
+    EXPECT_EQ(backEnd.challenges, 0);
+    EXPECT_EQ(backEnd.answers, 0);
+}
+
+TEST_F(AcceptingHandshakeTest, OnTheLoopBackThereIsNoAuthentication) {
+    AcceptingHandshake h(nullptr);
+    auto first = upToChallenge(h);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->hasAbort());
+    EXPECT_FALSE(first->hasChallenge());
+    EXPECT_FALSE(h.handler().isOnAuthentication());
+}
+
+// A client that keeps answering wrongly is heard at most the configured
+// number of times, then refused with the authentication-failure reason.
+TEST_F(AcceptingHandshakeTest, WrongAnswersEndAtTheTryLimit) {
+    for (const int tries : {1, 3}) {
+        SCOPED_TRACE(tries);
+        ScriptedBackEnd counted;
+        AcceptingHandshake h(&counted, tries);
+        ASSERT_TRUE(upToChallenge(h));
+        uint16_t refusal = 0;
+        int rounds = 0;
+        while (rounds < 64 && refusal == 0) {
+            ++rounds;
+            auto wrong = AcceptingHandshake::answer("guess " + std::to_string(rounds));
+            h.notify(*wrong);
+            auto answer = h.response();
+            ASSERT_TRUE(answer);
+            refusal = answer->getAbortReason();
+        }
+        EXPECT_EQ(refusal, ZyrpReasonCodes::REASON_AUTH_FAILED);
+        EXPECT_EQ(counted.answers, tries);
+        EXPECT_TRUE(h.handler().isAuthenticationFailed());
+        EXPECT_LE(rounds, tries + 1);
+        // Answers after the refusal reach nobody.
+        auto late = AcceptingHandshake::answer(counted.answer);
+        h.notify(*late);
+        EXPECT_EQ(counted.answers, tries);
+        EXPECT_FALSE(h.handler().isAuthenticationCompleted());
+    }
+}
+
+TEST_F(AcceptingHandshakeTest, NoTriesAllowedRefusesBeforeAnyChallenge) {
+    AcceptingHandshake h(&backEnd, 0);
+    auto first = upToChallenge(h);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->hasChallenge());
+    EXPECT_EQ(first->getAbortReason(), ZyrpReasonCodes::REASON_AUTH_FAILED);
+    EXPECT_EQ(backEnd.challenges, 0);
+    EXPECT_TRUE(h.handler().isAuthenticationFailed());
+}
+
+TEST_F(AcceptingHandshakeTest, AnAnswerBeforeHelloIsIgnored) {
+    AcceptingHandshake h(&backEnd);
+    h.welcome();
+    auto early = AcceptingHandshake::answer(backEnd.answer);
+    h.notify(*early);
+    EXPECT_EQ(backEnd.answers, 0);
+    EXPECT_FALSE(h.handler().isAuthenticationFinished());
+}
+
+// What a HELLO can say wrong, and the reason the handshake ends with: a
+// reason recorded for the first RESPONSE, or the exception thrown at once.
+TEST_F(AcceptingHandshakeTest, BadHellosEndInTheirReason) {
+    struct Case {
+        const char* name;
+        uint8_t version;
+        std::string user;
+        uint16_t abort;     // in the HELLO
+        uint16_t recorded;  // negotiation-failure reason, 0: none
+        int thrown;         // reason of the ZyrpException, -1: none
+    };
+    const Case cases[] = {
+        {"client gave up", VERSION, "alice", 0x9008, 0x9008, -1},
+        {"unsupported version", 0xF8, "alice", 0, 0xBFFA, -1},
+        {"no user name", VERSION, "", 0, 0, 0},
+        {"user name over the limit", VERSION, std::string(257, 'u'), 0, 0, 0x9009},
+        {"user name at the limit", VERSION, std::string(256, 'u'), 0, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcceptingHandshake h(&backEnd);
+        h.welcome();
+        auto hello = AcceptingHandshake::hello(c.version, c.user);
+        if (c.abort != 0) hello->setAbort(c.abort);
+        int thrown = -1;
+        try {
+            h.notify(*hello);
+        } catch (const _zyr::proto::ZyrpException& e) {
+            thrown = e.getReason();
+        }
+        EXPECT_EQ(thrown, c.thrown);
+        EXPECT_EQ(h.handler().getReasonOnNegotiationFailure(), c.recorded);
+        if (c.recorded == 0) continue;
+        if (!h.handler().isNegotiated()) {
+            auto first = h.response();
+            ASSERT_TRUE(first);
+            EXPECT_EQ(first->getAbortReason(), c.recorded);
+        }
+        EXPECT_FALSE(h.handler().isEstablished());
+    }
+}
+
+}  // namespace
