@@ -20,16 +20,13 @@
 #include <thread>
 
 #include "engine/protocol/endpoint/ZyrtLocalLoopbackChannel.h"
-#include "engine/protocol/security/ZyrpProtocolVersionClientManager.h"
-#include "engine/protocol/security/ZyrpProtocolVersionServerManager.h"
-#include "engine/runtime/ZyrEngineServices.h"
-#include "engine/runtime/ZyrSystem.h"
 #include "engine/session/ZyrpServerSession.h"
 #include "engine/session/ZyrpSession.h"
 #include "engine/session/ZyrpSessionChannelDefaultHandler.h"
 #include "engine/session/ZyrpSessionProperties.h"
 #include "engine/session/ZyrpString.h"
 #include "engine/session/tests/ZyrpAcceptingHandshakeDriver.h"
+#include "engine/session/tests/ZyrpBothSidesSystemScope.h"
 #include "engine/session/tests/ZyrpFakeSessionDriver.h"
 #include "engine/session/tests/ZyrpQuietIntercepter.h"
 #include "engine/transport/tests/ZyrtLoopbackPair.h"
@@ -37,28 +34,6 @@
 namespace {
 
 using namespace _zyr::proto;
-using _zyr::_rt::ZyrVersionNegotiator;
-
-// Both sides in one process: the accepting side negotiates with the
-// server's version manager, the requesting side validates with the client's.
-class BothSidesNegotiator : public ZyrVersionNegotiator {
-public:
-    uint16_t negotiate(uint8_t version) const override { return _server->negotiate(version); }
-    bool validate(uint8_t version) const override { return _client->validate(version); }
-
-private:
-    std::unique_ptr<ZyrVersionNegotiator> _server{ZyrpProtocolVersionServerManager::createInstance()};
-    std::unique_ptr<ZyrVersionNegotiator> _client{ZyrpProtocolVersionClientManager::createInstance()};
-};
-
-void setUpSystem() {
-    _zyr::_rt::ZyrSystem::teardown();
-    _zyr::_rt::ZyrEngineServices services = _zyr::_rt::ZyrEngineServices::installed();
-    services.createVersionNegotiator = [](bool) -> ZyrVersionNegotiator* { return new BothSidesNegotiator(); };
-    _zyr::_rt::ZyrEngineServices::install(services);
-    _zyr::_rt::ZyrSystem::init();
-    _zyr::_rt::ZyrSystem::setup(0, 0, false);
-}
 
 ZyrpSessionProperties* serverProperties() {
     auto* props = ZyrpSessionProperties::createInstance(1);
@@ -122,14 +97,13 @@ bool handshake(bool loopback) {
 }
 
 void runHandshakes(benchmark::State& state, bool loopback) {
-    setUpSystem();
+    zyrsesstest::BothSidesSystemScope system;
     for (auto _ : state) {
         if (!handshake(loopback)) {
             state.SkipWithError("the handshake did not establish both sides");
             break;
         }
     }
-    _zyr::_rt::ZyrSystem::teardown();
 }
 
 void BM_HandshakeTcpPlain(benchmark::State& state) {

@@ -7,11 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/protocol/security/ZyrpProtocolVersionClientManager.h"
-#include "engine/protocol/security/ZyrpProtocolVersionServerManager.h"
 #include "engine/protocol/endpoint/ZyrtLocalLoopbackChannel.h"
-#include "engine/runtime/ZyrEngineServices.h"
-#include "engine/runtime/ZyrSystem.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpServerSession.h"
 #include "engine/session/ZyrpSession.h"
@@ -20,6 +16,7 @@
 #include "engine/session/ZyrpSessionProperties.h"
 #include "engine/session/ZyrpString.h"
 #include "engine/session/tests/ZyrpAcceptingHandshakeDriver.h"
+#include "engine/session/tests/ZyrpBothSidesSystemScope.h"
 #include "engine/session/tests/ZyrpFakeSessionDriver.h"
 #include "engine/session/tests/ZyrpQuietIntercepter.h"
 #include "engine/transport/tests/ZyrtLoopbackPair.h"
@@ -27,34 +24,6 @@
 namespace {
 
 using namespace _zyr::proto;
-using _zyr::_rt::ZyrVersionNegotiator;
-
-// One process holds both sides: the accepting side negotiates with the
-// server's version manager, the requesting side validates with the client's.
-class BothSidesNegotiator : public ZyrVersionNegotiator {
-public:
-    uint16_t negotiate(uint8_t version) const override { return _server->negotiate(version); }
-    bool validate(uint8_t version) const override { return _client->validate(version); }
-
-private:
-    std::unique_ptr<ZyrVersionNegotiator> _server{ZyrpProtocolVersionServerManager::createInstance()};
-    std::unique_ptr<ZyrVersionNegotiator> _client{ZyrpProtocolVersionClientManager::createInstance()};
-};
-
-class BothSidesSystemScope {
-public:
-    BothSidesSystemScope() {
-        _zyr::_rt::ZyrSystem::teardown();
-        _zyr::_rt::ZyrEngineServices services = _zyr::_rt::ZyrEngineServices::installed();
-        services.createVersionNegotiator = [](bool) -> ZyrVersionNegotiator* { return new BothSidesNegotiator(); };
-        _zyr::_rt::ZyrEngineServices::install(services);
-        _zyr::_rt::ZyrSystem::init();
-        _zyr::_rt::ZyrSystem::setup(0, 0, false);
-    }
-    ~BothSidesSystemScope() { _zyr::_rt::ZyrSystem::teardown(); }
-    BothSidesSystemScope(const BothSidesSystemScope&) = delete;
-    BothSidesSystemScope& operator=(const BothSidesSystemScope&) = delete;
-};
 
 struct Outcome {
     int clientReason = -1;  // -1: negotiate returned
@@ -66,7 +35,7 @@ struct Outcome {
 // Both sides over one TCP pair or the in-process loop-back; the requesting
 // side offers AES and plain.
 Outcome handshake(bool loopback, bool acceptUnverified) {
-    BothSidesSystemScope system;
+    zyrsesstest::BothSidesSystemScope system;
     zyrttest::LoopbackPair pair;
     _zyr::transport::ZyrtLocalLoopbackChannel channel;
     Outcome outcome;
