@@ -366,10 +366,6 @@ bool ZyrpSessionHandler::_finishAuthentication(bool succeeded) {
             _authenticationListener->onFailed(event);
         }
     }
-    // Under privilege separation with application isolation the directories
-    // are determined once the child has taken the user's identity.
-    if (succeeded && (!_applicationIsolationOnSessionNegotiation || !ZyrSystem::usePrivilegeSeparation()))
-        _determineDirectoriesAsServer();
     return succeeded;
 }
 
