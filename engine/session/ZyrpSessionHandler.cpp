@@ -82,7 +82,7 @@ ZyrpSessionHandler* ZyrpSessionHandler::createInstanceAsClient(
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
     }
-    return handler;
+    return _withClientDirectories(handler);
 }
 
 ZyrpSessionHandler* ZyrpSessionHandler::createInstanceAsServer(ZyrpSessionProperties* properties,
@@ -109,7 +109,13 @@ ZyrpSessionHandler* ZyrpSessionHandler::createInstanceAsLocalLoopbackClient(Zyrp
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
     }
-    return handler;
+    return _withClientDirectories(handler);
+}
+
+ZyrpSessionHandler* ZyrpSessionHandler::_withClientDirectories(ZyrpSessionHandler* handler) {
+    std::unique_ptr<ZyrpSessionHandler> held(handler);
+    held->_determineDirectoriesAsClient();
+    return held.release();
 }
 
 ZyrpSessionHandler* ZyrpSessionHandler::createInstanceAsLocalLoopbackServer(ZyrpSessionProperties* properties,
@@ -333,6 +339,7 @@ void ZyrpSessionHandler::resumeNegotiation() {
         !_applicationIsolationOnSessionNegotiation)
         throw sefo::_rt::SefoUnsupportedOperationException(CLAZZ, __LINE__);
     if (_negotiated || !isAuthenticationCompleted()) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    _determineDirectoriesAsServer();
 }
 
 void ZyrpSessionHandler::_wipePassphraseCache() noexcept {

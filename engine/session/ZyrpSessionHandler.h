@@ -128,6 +128,9 @@ public:
     static ZyrpSessionHandler* createInstanceAsLocalLoopbackServer(ZyrpSessionProperties* properties,
                                                                    ZyrpSessionChannelHandler* channelHandler);
 
+    // Fills the working directory of a new requesting-side handler; the
+    // handler is deleted when that fails.
+    static ZyrpSessionHandler* _withClientDirectories(ZyrpSessionHandler* handler);
     ZyrpSessionHandler(bool acceptingSide, ZyrpSessionProperties* properties, ZyrpSessionChannelHandler* channelHandler,
                        security::ZyrpServerAuthHandler* serverAuthHandler, bool loopback,
                        KnownHostsHandler* knownHostsHandler, AuthenticationListener* authenticationListener,

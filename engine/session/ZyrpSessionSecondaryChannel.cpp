@@ -44,6 +44,7 @@ const char* const CLAZZ = "_zyr::proto::ZyrpSessionSecondaryChannel";
 constexpr uint16_t REASON_BUSY = 0xB001;
 constexpr uint16_t REASON_SETUP_FAILURE = 0xBFFB;
 constexpr auto POLL_SLICE = std::chrono::milliseconds(16);
+constexpr uint32_t UNSET_WAIT_SECONDS = 60;
 constexpr uint8_t DEFLATE = msg::_struct::body::ZyrpStructCompressorExtensionBody::FLAG_ALG_DEFLATE_;
 
 // The endpoint's shutdown with the transport closed at once, without logging.
@@ -114,7 +115,6 @@ bool ZyrpSessionSecondaryChannel::_acquire(Operation operation) {
     std::unique_lock<std::mutex> guard(_operationLock);
     while (_operation != NONE_) _operationChanged.wait_for(guard, POLL_SLICE);
     if (operation != SHUTTING_DOWN_ && _shutdownRequested) return false;
-    if (operation == SHUTTING_DOWN_) _shutdownRequested = true;
     _operation = operation;
     return true;
 }
@@ -188,7 +188,12 @@ void ZyrpSessionSecondaryChannel::__connect() {
         _channelHandler->onConnectFailed(this, e);
         throw;
     }
-    _tep = tep;
+    {
+        // A shutdown that came while connecting ends the handshake at once.
+        std::lock_guard<std::mutex> guard(_operationLock);
+        _tep = tep;
+        if (_shutdownRequested) shutdownTransport(tep);
+    }
     try {
         _channelHandler->onConnected(this, tep->isSocket() ? tep->getSock() : -1,
                                      tep->isKelv() ? tep->getKelvSock() : -1,
@@ -500,7 +505,11 @@ bool ZyrpSessionSecondaryChannel::isStarted() const {
 }
 
 void ZyrpSessionSecondaryChannel::_waitFor(bool (ZyrpSessionSecondaryChannel::*flag)() const, const char* text) {
-    const auto limit = std::chrono::seconds(_cluster->getTransportTimeout());
+    // Without a transport timeout the wait ends after the connection timeout,
+    // and without that after a minute.
+    uint32_t seconds = _cluster->getTransportTimeout();
+    if (seconds == 0) seconds = _handler->getProperties()->getConnectionTimeout();
+    const auto limit = std::chrono::seconds(seconds != 0 ? seconds : UNSET_WAIT_SECONDS);
     const auto begin = std::chrono::steady_clock::now();
     while (!(this->*flag)()) {
         if (std::chrono::steady_clock::now() - begin >= limit) {
@@ -525,6 +534,13 @@ void ZyrpSessionSecondaryChannel::waitForStarted() {
 
 void ZyrpSessionSecondaryChannel::shutdown(bool immediately, bool verbose) {
     _checkChannelHandler();
+    {
+        // A start waiting for the peer in the handshake ends when its
+        // transport does, so the shutdown does not wait for the peer.
+        std::lock_guard<std::mutex> guard(_operationLock);
+        _shutdownRequested = true;
+        if (_operation == STARTING_ && _tep != nullptr) shutdownTransport(_tep);
+    }
     _acquire(SHUTTING_DOWN_);
     _SEFOVLogDebug(CLAZZ, 0, __LINE__, "CH[%u] : shutdown ...", getIndex());
     if (!_established) {
@@ -562,10 +578,15 @@ void ZyrpSessionSecondaryChannel::unbindTransport() {
 void ZyrpSessionSecondaryChannel::_dropTransport() {
     _negotiated = false;
     _established = false;
-    if (_tep == nullptr) return;
-    shutdownTransport(_tep);
-    delete _tep;
-    _tep = nullptr;
+    _zyr::transport::ZyrtTxCtrlEndPoint* tep;
+    {
+        std::lock_guard<std::mutex> guard(_operationLock);
+        tep = _tep;
+        _tep = nullptr;
+    }
+    if (tep == nullptr) return;
+    shutdownTransport(tep);
+    delete tep;
 }
 
 void ZyrpSessionSecondaryChannel::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {

@@ -17,6 +17,7 @@
 #include "engine/protocol/interaction/ZyrpAuthenticationEventListener.h"
 #include "engine/protocol/security/ZyrpProtectedKeyManager.h"
 #include "engine/protocol/security/ZyrpServerAuthHandler.h"
+#include "engine/protocol/security/tests/ZyrpTwoCallBytes.h"
 #include "engine/session/ZyrpMessageEventListener.h"
 #include "engine/session/ZyrpSessionChannelDefaultHandler.h"
 #include "engine/session/ZyrpSessionHandler.h"
@@ -186,18 +187,7 @@ inline const sefo::security::key::SefoKeyPair& peerKeyPair() {
 }
 
 // The manager's bytes through the two-call size rule.
-template <class Get>
-std::string bytesOf(Get get) {
-    size_t required = 0;
-    try {
-        get(nullptr, 0);
-    } catch (const sefo::_rt::SefoInsufficientBufferException& e) {
-        required = e.getRequired();
-    }
-    std::string out(required, '\0');
-    out.resize(get(out.data(), out.size()));
-    return out;
-}
+using zyrptest::twoCallBytes;
 
 // A real key exchange: sender makes and wraps both keys for the peer key,
 // receiver (when given) unwraps them with the private key; both then hold
@@ -208,14 +198,14 @@ inline void exchangeKeys(ZyrpSessionHandler& sender, ZyrpSessionHandler* receive
     out.generateProctectedKeyBytes(peerKeyPair().getPublic());
     if (receiver == nullptr) return;
     ZyrpProtectedKeyManager& in = *ZyrpSessionHandlerTestAccess::keyManager(*receiver);
-    const std::string master = bytesOf([&](void* b, size_t c) { return out.getProtectedKeyBytes(b, c); });
+    const std::string master = twoCallBytes([&](void* b, size_t c) { return out.getProtectedKeyBytes(b, c); });
     const std::string masterDigest =
-        bytesOf([&](void* b, size_t c) { return out.getDeprotectionKeyDigest("SHA-512", b, c); });
+        twoCallBytes([&](void* b, size_t c) { return out.getDeprotectionKeyDigest("SHA-512", b, c); });
     uint16_t slot = 0;
     const std::string data =
-        bytesOf([&](void* b, size_t c) { return out.getProtectedDataEncryptionKeyBytes(b, c, &slot); });
+        twoCallBytes([&](void* b, size_t c) { return out.getProtectedDataEncryptionKeyBytes(b, c, &slot); });
     const std::string dataDigest =
-        bytesOf([&](void* b, size_t c) { return out.getDeprotectionDataEncryptionKeyDigest("SHA-512", b, c); });
+        twoCallBytes([&](void* b, size_t c) { return out.getDeprotectionDataEncryptionKeyDigest("SHA-512", b, c); });
     in.notifyProtectedKeyBytes(master.data(), master.size(), "SHA-512", masterDigest.data(), masterDigest.size(),
                                peerKeyPair().getPrivate());
     in.notifyProtectedDataEncryptionKeyBytes(data.data(), data.size(), "SHA-512", dataDigest.data(), dataDigest.size(),

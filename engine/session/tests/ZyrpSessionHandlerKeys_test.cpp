@@ -55,7 +55,8 @@ Bytes sealAndOpen(ZyrpMessageIOFilter* out, ZyrpMessageIOFilter* in, const Bytes
 }
 
 std::string sharedKeyOf(ZyrpSessionHandler& h) {
-    return zyrsesstest::bytesOf([&](void* b, size_t c) { return h.getSharedKeyBytes(static_cast<uint8_t*>(b), c); });
+    return zyrsesstest::twoCallBytes(
+        [&](void* b, size_t c) { return h.getSharedKeyBytes(static_cast<uint8_t*>(b), c); });
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "engine/runtime/ZyrInterProcessException.h"
@@ -91,6 +94,22 @@ TEST_F(SessionHandlerTest, FactoriesRefuseMissingPropertiesAndAMissingBackEnd) {
                  sefo::_rt::SefoNullPointerException);
     EXPECT_THROW(ZyrpSessionHandler::createInstanceAsLocalLoopbackServer(nullptr, nullptr),
                  sefo::_rt::SefoNullPointerException);
+}
+
+// The requesting roles start from the process's current directory unless
+// a working directory was given; the accepting roles leave it to the
+// authentication.
+TEST_F(SessionHandlerTest, RequestingRolesWorkInTheCurrentDirectoryUnlessOneWasGiven) {
+    char current[4096] = {};
+    ASSERT_NE(::getcwd(current, sizeof current), nullptr);
+    for (const Role role : {Role::Client, Role::LoopbackClient, Role::Server, Role::LoopbackServer}) {
+        const bool requesting = role == Role::Client || role == Role::LoopbackClient;
+        auto fresh = makeHandler(role);
+        EXPECT_EQ(fresh->getWorkingDirectory(), requesting ? std::string(current) : std::string());
+        ZyrpSessionProperties* given = ZyrpSessionProperties::createInstance(1);
+        given->setWorkingDirectory("/srv/given");
+        EXPECT_EQ(makeHandler(role, given)->getWorkingDirectory(), "/srv/given");
+    }
 }
 
 TEST_F(SessionHandlerTest, TheFirstReasonsWinAndTheNegotiationFailureOutranksTheAbort) {

@@ -25,6 +25,7 @@
 #include "engine/session/ZyrpString.h"
 #include "engine/session/tests/ZyrpClientSystemScope.h"
 #include "engine/session/tests/ZyrpFakeSessionDriver.h"
+#include "engine/session/tests/ZyrpQuietIntercepter.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
@@ -33,30 +34,8 @@ namespace {
 
 using _zyr::proto::ZyrpException;
 using _zyr::proto::ZyrpSession;
-using _zyr::proto::ZyrpSessionHandler;
-using _zyr::proto::ZyrpSessionNegotiationIntercepter;
 using _zyr::proto::ZyrpSessionProperties;
 using _zyr::proto::ZyrpString;
-using _zyr::proto::msg::ZyrpMessage;
-
-// Takes part in no step; counts the steps it was told about.
-class QuietIntercepter : public ZyrpSessionNegotiationIntercepter {
-public:
-    void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) override {}
-    void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) override {}
-    void setSessionHandler(ZyrpSessionHandler*) override {}
-    uint8_t getApplicationType() const override { return 1; }
-    void onNextMessage(ZyrpSessionProperties&, int, ZyrpMessage*, bool) override { ++steps; }
-    void onComplete(ZyrpSessionProperties&, int, ZyrpMessage*, bool) override { ++steps; }
-    void onCompleted(ZyrpSessionProperties&, int, ZyrpMessage*, bool) override { ++steps; }
-    void onFail(ZyrpSessionProperties&, int, ZyrpMessage*, bool) override { ++steps; }
-    void onFailed(ZyrpSessionProperties&, int, ZyrpMessage*, bool) override { ++steps; }
-    void onNotify(ZyrpSessionProperties&, int, ZyrpMessage*, bool) override { ++steps; }
-    void onNotified(ZyrpSessionProperties&, int, ZyrpMessage*, bool) override { ++steps; }
-    void validate(ZyrpSessionProperties&, int) override {}
-    void setup(ZyrpSessionProperties&, int) override {}
-    int steps = 0;
-};
 
 // A listener on a free loopback port; accept waits at most 30 seconds.
 class Listener {
@@ -136,7 +115,7 @@ uint16_t runCase(
         props->setUsernameBytes(new ZyrpString(5, reinterpret_cast<const uint8_t*>("alice")));
         props->setPassphrase("secret");
         props->setAcceptUnverifiedServer(c.acceptUnverified);
-        QuietIntercepter intercepter;
+        zyrsesstest::QuietIntercepter intercepter;
         zyrsesstest::TestOperation operation(0, 1);
         std::unique_ptr<ZyrpSession> session(ZyrpSession::buildInSocket(sock, props, &intercepter, nullptr, nullptr,
                                                                         nullptr, nullptr, nullptr, nullptr, nullptr));
@@ -173,9 +152,15 @@ TEST(ZyrpSessionHostilePeer, EveryCaseEndsInItsReasonAndAClosedConnection) {
         std::string report;
         EXPECT_EQ(runCase(c, keys.path(), report), c.reason);
         EXPECT_EQ(member(report, "closed"), "true") << report;
-        if (c.requestAbort >= 0) EXPECT_EQ(member(report, "request_abort"), std::to_string(c.requestAbort)) << report;
-        if (c.requestAbort == -2) EXPECT_EQ(member(report, "request_abort"), "null") << report;
-        if (!c.acceptUnverified) EXPECT_NE(member(report, "hello"), "\"plain\"") << report;
+        if (c.requestAbort >= 0) {
+            EXPECT_EQ(member(report, "request_abort"), std::to_string(c.requestAbort)) << report;
+        }
+        if (c.requestAbort == -2) {
+            EXPECT_EQ(member(report, "request_abort"), "null") << report;
+        }
+        if (!c.acceptUnverified) {
+            EXPECT_NE(member(report, "hello"), "\"plain\"") << report;
+        }
     }
 }
 

@@ -25,11 +25,11 @@ using _zyr::proto::ZyrpSessionPauseHandler;
 using _zyr::proto::ZyrpSessionSettings;
 using _zyr::proto::security::ZyrpKeyExchangeHandler;
 using _zyr::proto::security::ZyrpSessionSecurityProperties;
-using zyrsesstest::bytesOf;
 using zyrsesstest::dispose;
 using zyrsesstest::FakeHub;
 using zyrsesstest::makeHandler;
 using zyrsesstest::Role;
+using zyrsesstest::twoCallBytes;
 using zyrsesstest::ZyrpResponseMessage;
 using zyrsesstest::ZyrpSessionHandlerTestAccess;
 using zyrsesstest::ZyrpSessionProperties;
@@ -114,7 +114,7 @@ TEST(ZyrpSessionPropertiesRolesTest, TheKeyExchangeInstallsTheSharedKeyIntoTheRe
     exchange->setupResponse(nullptr, response.get());
 
     EXPECT_TRUE(response->hasKeyExchangeResponse());
-    const std::string key = bytesOf([&](void* b, size_t c) { return keys.getDataEncryptionKeyBytes(b, c); });
+    const std::string key = twoCallBytes([&](void* b, size_t c) { return keys.getDataEncryptionKeyBytes(b, c); });
     ASSERT_FALSE(key.empty());
     ASSERT_EQ(properties->getSharedKeyLength(), key.size());
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(properties->getSharedKeyPtr()), key.size()), key);

@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <future>
 #include <memory>
@@ -20,8 +17,8 @@
 #include "engine/session/ZyrpSessionSecondaryChannel.h"
 #include "engine/session/ZyrpSessionSecondaryChannelAuthenticationHandler.h"
 #include "engine/session/ZyrpSessionSecondaryChannelCluster.h"
+#include "engine/session/tests/ZyrpBondedSessionFixture.h"
 #include "engine/session/tests/ZyrpStubSessionHub.h"
-#include "engine/transport/ZyrtSocketConnector.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
@@ -31,7 +28,6 @@ using _zyr::proto::ZyrpSessionPrimaryChannel;
 using _zyr::proto::ZyrpSessionSecondaryChannel;
 using _zyr::proto::ZyrpSessionSecondaryChannelAuthenticationHandler;
 using _zyr::proto::ZyrpSessionSecondaryChannelCluster;
-using _zyr::transport::ZyrtSocketConnector;
 using _zyr::transport::ZyrtTxCtrlEndPoint;
 using Bytes = std::vector<uint8_t>;
 
@@ -61,33 +57,7 @@ public:
     BindingHandler handler;
 };
 
-// A TCP listener on 127.0.0.1 and the connections made to it.
-class Listener {
-public:
-    Listener() {
-        _fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(_fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-        ::listen(_fd, 8);
-        socklen_t size = sizeof(a);
-        ::getsockname(_fd, reinterpret_cast<sockaddr*>(&a), &size);
-        port = ntohs(a.sin_port);
-    }
-    ~Listener() { ::close(_fd); }
-    // The accepting end of a new connection, and the requesting end.
-    std::pair<ZyrtTxCtrlEndPoint*, ZyrtTxCtrlEndPoint*> pair() {
-        const int client = ZyrtSocketConnector::connect("127.0.0.1", port, ZyrtSocketConnector::deadlineIn(30));
-        const int server = ::accept4(_fd, nullptr, nullptr, SOCK_CLOEXEC);
-        return {ZyrtTxCtrlEndPoint::createWithSocket(server), ZyrtTxCtrlEndPoint::createWithSocket(client)};
-    }
-    ZyrtTxCtrlEndPoint* accept() { return ZyrtTxCtrlEndPoint::createWithSocket(::accept4(_fd, nullptr, nullptr, 0)); }
-    uint16_t port;
-
-private:
-    int _fd;
-};
+using Listener = zyrsesstest::LoopbackListener;
 
 struct Proof {
     Bytes encrypted = Bytes(256);
@@ -268,4 +238,17 @@ TEST_F(SecondaryChannelCluster, ChannelTheAcceptingSideRefusedIsNotEstablished) 
     EXPECT_FALSE(c->getChannel(0)->isEstablished());
     EXPECT_FALSE(c->getChannel(0)->isConnected());
     EXPECT_EQ(c->countChannelsEstablished(), 0u);
+}
+
+// A peer that accepts the connection and never greets: shutting the channel
+// down ends its handshake instead of waiting for the peer.
+TEST_F(SecondaryChannelCluster, ShutdownDuringTheHandshakeDoesNotWaitForThePeer) {
+    auto c = cluster(false, 1);
+    c->getChannel(0)->start();
+    std::unique_ptr<ZyrtTxCtrlEndPoint> silent(listener.accept());
+    c->shutdownAllChannels(true, false);
+    c->_join();
+    c->joinAllChannels();
+    EXPECT_TRUE(c->getChannel(0)->__isFinished());
+    EXPECT_FALSE(c->getChannel(0)->isEstablished());
 }

@@ -14,6 +14,7 @@
 #include "engine/protocol/security/ZyrsKeyFile.h"
 #include "engine/protocol/security/ZyrsKeyStore.h"
 #include "engine/protocol/security/tests/ZyrpTestSessionProperties.h"
+#include "engine/protocol/security/tests/ZyrpTwoCallBytes.h"
 #include "engine/protocol/security/tests/ZyrsTestPKI.h"
 #include "engine/runtime/ZyrpException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
@@ -38,19 +39,6 @@ std::string kxRun(const std::vector<std::string>& argv, const std::string& input
     const auto r = zyrtest::runCommand(argv, input);
     if (r.status != 0) throw std::runtime_error(argv[0] + " " + argv[1] + ": " + r.err);
     return r.out;
-}
-
-template <class Get>
-std::string kxBytes(Get get) {
-    size_t required = 0;
-    try {
-        get(nullptr, 0);
-    } catch (const sefo::_rt::SefoInsufficientBufferException& e) {
-        required = e.getRequired();
-    }
-    std::string out(required, '\0');
-    out.resize(get(out.data(), out.size()));
-    return out;
 }
 
 std::string sha512Of(const std::string& data) {
@@ -89,7 +77,7 @@ struct Sides {
         cert.reset(ZyrpServerSessionServerCertHandler::createInstance(true, false, false));
         server.reset(ZyrpKeyExchangeHandler::createInstance(&serverProps, serverKeys.get(), cert.get(), nullptr));
         client.reset(ZyrpKeyExchangeHandler::createInstance(&clientProps, clientKeys.get(), nullptr, nullptr));
-        message = kxBytes([&](void* b, size_t c) { return cert->getMessage(b, c); });
+        message = zyrptest::twoCallBytes([&](void* b, size_t c) { return cert->getMessage(b, c); });
     }
     void wrap() { ASSERT_TRUE(clientKeys->generateProctectedKeyBytes(*sessionKeyOf(message))); }
 };
@@ -129,7 +117,7 @@ TEST(ZyrpKeyExchangeHandler, HelloCarriesKeysThatOpensslUnwrapsAndTheAcceptingSi
     // openssl, holding the accepting side's session private key, opens both.
     zyrtest::TempDir dir;
     const std::string sessionKey =
-        kxBytes([&](void* b, size_t c) { return s.cert->getSessionPrivateKey().getEncoded(b, c); });
+        zyrptest::twoCallBytes([&](void* b, size_t c) { return s.cert->getSessionPrivateKey().getEncoded(b, c); });
     const std::string keyFile = dir.write("session.der", sessionKey);
     const std::string master =
         kxRun({"openssl", "pkeyutl", "-decrypt", "-keyform", "DER", "-inkey", keyFile, "-pkeyopt",

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/protocol/security/ZyrsKeyFile.h"
+#include "engine/protocol/security/tests/ZyrpTwoCallBytes.h"
 #include "engine/runtime/ZyrInterProcessException.h"
 #include "engine/runtime/ZyrpException.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
@@ -55,34 +56,22 @@ const Peer& peer2048() {
     return p;
 }
 
-// The manager's bytes through the two-call size rule.
-template <class Get>
-std::string bytesOf(Get get) {
-    size_t required = 0;
-    try {
-        get(nullptr, 0);
-    } catch (const sefo::_rt::SefoInsufficientBufferException& e) {
-        required = e.getRequired();
-    }
-    std::string out(required, '\0');
-    out.resize(get(out.data(), out.size()));
-    return out;
-}
-
 struct Keys {
     std::string protectedMaster, masterDigest, protectedData, dataDigest, data;
 };
 
 Keys keysOf(const ZyrpProtectedKeyManager& m) {
     Keys k;
-    k.protectedMaster = bytesOf([&](void* b, size_t c) { return m.getProtectedKeyBytes(b, c); });
-    k.masterDigest = bytesOf([&](void* b, size_t c) { return m.getDeprotectionKeyDigest("SHA-512", b, c); });
+    k.protectedMaster = zyrptest::twoCallBytes([&](void* b, size_t c) { return m.getProtectedKeyBytes(b, c); });
+    k.masterDigest =
+        zyrptest::twoCallBytes([&](void* b, size_t c) { return m.getDeprotectionKeyDigest("SHA-512", b, c); });
     uint16_t slot = 9;
-    k.protectedData = bytesOf([&](void* b, size_t c) { return m.getProtectedDataEncryptionKeyBytes(b, c, &slot); });
+    k.protectedData =
+        zyrptest::twoCallBytes([&](void* b, size_t c) { return m.getProtectedDataEncryptionKeyBytes(b, c, &slot); });
     EXPECT_EQ(slot, 0);
-    k.dataDigest =
-        bytesOf([&](void* b, size_t c) { return m.getDeprotectionDataEncryptionKeyDigest("SHA-512", b, c); });
-    k.data = bytesOf([&](void* b, size_t c) { return m.getDataEncryptionKeyBytes(b, c); });
+    k.dataDigest = zyrptest::twoCallBytes(
+        [&](void* b, size_t c) { return m.getDeprotectionDataEncryptionKeyDigest("SHA-512", b, c); });
+    k.data = zyrptest::twoCallBytes([&](void* b, size_t c) { return m.getDataEncryptionKeyBytes(b, c); });
     return k;
 }
 
@@ -154,7 +143,8 @@ TEST(ZyrpProtectedKeyManager, KeysWrappedByOpensslUnwrapHere) {
     EXPECT_EQ(k.protectedData, protectedData);
     // The encrypted-password token asks through its resolver interface.
     _zyr::auth::token::ZyrsaTokenDecryptionKeyResolver& resolver = *m;
-    EXPECT_EQ(bytesOf([&](void* b, size_t c) { return resolver.queryTokenDecryptionKey(static_cast<uint8_t*>(b), c); }),
+    EXPECT_EQ(zyrptest::twoCallBytes(
+                  [&](void* b, size_t c) { return resolver.queryTokenDecryptionKey(static_cast<uint8_t*>(b), c); }),
               data);
     // A second master key is not taken.
     EXPECT_FALSE(m->notifyProtectedKeyBytes(protectedMaster.data(), protectedMaster.size(), "SHA-512",
@@ -214,7 +204,9 @@ TEST(ZyrpProtectedKeyManager, BadDataKeysAreRefusedWithoutReadingPastThem) {
     const Keys k = keysOf(*sender);
     std::unique_ptr<ZyrpProtectedKeyManager> m(ZyrpProtectedKeyManager::createInstance());
     // Before the data key: nothing to hand out.
-    EXPECT_EQ(bytesOf([&](void* b, size_t c) { return m->queryTokenDecryptionKey(static_cast<uint8_t*>(b), c); }), "");
+    EXPECT_EQ(zyrptest::twoCallBytes(
+                  [&](void* b, size_t c) { return m->queryTokenDecryptionKey(static_cast<uint8_t*>(b), c); }),
+              "");
     m->notifyProtectedKeyBytes(k.protectedMaster.data(), k.protectedMaster.size(), "SHA-512", k.masterDigest.data(),
                                k.masterDigest.size(), *p.privateKey);
     // Slot 1 is refused before anything changes.

@@ -11,6 +11,7 @@
 #include "engine/protocol/security/ZyrsKeyFile.h"
 #include "engine/protocol/security/ZyrsKeyStore.h"
 #include "engine/protocol/security/tests/ZyrsTestPKI.h"
+#include "engine/protocol/security/tests/ZyrpTwoCallBytes.h"
 #include "engine/runtime/ZyrInterProcessException.h"
 #include "engine/runtime/ZyrsaAuthException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
@@ -28,19 +29,6 @@ using _zyr::proto::security::ZyrpServerSessionServerCertHandler;
 using zyrs_test::ZyrsTestPKI;
 
 namespace {
-
-template <class Get>
-std::string shBytes(Get get) {
-    size_t required = 0;
-    try {
-        get(nullptr, 0);
-    } catch (const sefo::_rt::SefoInsufficientBufferException& e) {
-        required = e.getRequired();
-    }
-    std::string out(required, '\0');
-    out.resize(get(out.data(), out.size()));
-    return out;
-}
 
 bool opensslVerifies(const std::string& publicKeyPem, const std::string& message, const std::string& signature) {
     zyrtest::TempDir dir;
@@ -101,15 +89,17 @@ TEST(ZyrpServerSessionServerCertHandler, SignsAFreshSessionKeyUnderTheServerKey)
     EXPECT_EQ(a->getNumberOfCertificatesInChain(), 2u);
     const std::string leafDer =
         zyrtest::runCommand({"openssl", "x509", "-in", pki.path("good.pem"), "-outform", "DER"}).out;
-    EXPECT_EQ(shBytes([&](void* p, size_t c) { return a->getEncodedServerCertificate(p, c); }), leafDer);
+    EXPECT_EQ(zyrptest::twoCallBytes([&](void* p, size_t c) { return a->getEncodedServerCertificate(p, c); }), leafDer);
     const std::string interDer =
         zyrtest::runCommand({"openssl", "x509", "-in", pki.path("inter.pem"), "-outform", "DER"}).out;
-    EXPECT_EQ(shBytes([&](void* p, size_t c) { return a->getEncodedServerCertificateInChain(0, p, c); }), interDer);
-    EXPECT_NO_THROW(shBytes([&](void* p, size_t c) { return a->getEncodedServerCertificateInChain(1, p, c); }));
+    EXPECT_EQ(zyrptest::twoCallBytes([&](void* p, size_t c) { return a->getEncodedServerCertificateInChain(0, p, c); }),
+              interDer);
+    EXPECT_NO_THROW(
+        zyrptest::twoCallBytes([&](void* p, size_t c) { return a->getEncodedServerCertificateInChain(1, p, c); }));
     EXPECT_THROW(a->getEncodedServerCertificateInChain(2, nullptr, 0), sefo::_rt::SefoIllegalArgumentException);
 
-    const std::string message = shBytes([&](void* p, size_t c) { return a->getMessage(p, c); });
-    const std::string signature = shBytes([&](void* p, size_t c) { return a->getSignature(p, c); });
+    const std::string message = zyrptest::twoCallBytes([&](void* p, size_t c) { return a->getMessage(p, c); });
+    const std::string signature = zyrptest::twoCallBytes([&](void* p, size_t c) { return a->getSignature(p, c); });
     const std::string leafPub =
         zyrtest::runCommand({"openssl", "x509", "-in", pki.path("good.pem"), "-pubkey", "-noout"}).out;
     EXPECT_TRUE(opensslVerifies(leafPub, message, signature));
@@ -120,7 +110,7 @@ TEST(ZyrpServerSessionServerCertHandler, SignsAFreshSessionKeyUnderTheServerKey)
     const std::string text =
         zyrtest::runCommand({"openssl", "pkey", "-pubin", "-inform", "DER", "-text", "-noout"}, message).out;
     EXPECT_NE(text.find("2048 bit"), std::string::npos) << text;
-    EXPECT_NE(message, shBytes([&](void* p, size_t c) { return b->getMessage(p, c); }));
+    EXPECT_NE(message, zyrptest::twoCallBytes([&](void* p, size_t c) { return b->getMessage(p, c); }));
     // One byte short: the size query with the message's length.
     std::string shortBuffer(message.size() - 1, '\0');
     try {
@@ -145,10 +135,11 @@ TEST(ZyrpServerSessionServerCertHandler, BareServerKeyAndUseOff) {
     EXPECT_EQ(h->getEncodedServerCertificate(&one, 1), 0u);
     EXPECT_THROW(h->getEncodedServerCertificate(nullptr, 0), sefo::_rt::SefoInsufficientBufferException);
     ASSERT_TRUE(h->hasServerPublicKey());
-    const std::string spki = shBytes([&](void* p, size_t c) { return h->getEncodedServerPublicKey(p, c); });
+    const std::string spki =
+        zyrptest::twoCallBytes([&](void* p, size_t c) { return h->getEncodedServerPublicKey(p, c); });
     const std::string pem = zyrtest::runCommand({"openssl", "pkey", "-pubin", "-inform", "DER"}, spki).out;
-    EXPECT_TRUE(opensslVerifies(pem, shBytes([&](void* p, size_t c) { return h->getMessage(p, c); }),
-                                shBytes([&](void* p, size_t c) { return h->getSignature(p, c); })));
+    EXPECT_TRUE(opensslVerifies(pem, zyrptest::twoCallBytes([&](void* p, size_t c) { return h->getMessage(p, c); }),
+                                zyrptest::twoCallBytes([&](void* p, size_t c) { return h->getSignature(p, c); })));
 
     std::unique_ptr<ZyrpServerSessionServerCertHandler> off(
         ZyrpServerSessionServerCertHandler::createInstance(false, false, false));
