@@ -1,6 +1,7 @@
 #include "engine/protocol/framing/ZyrpCompressedMessage.h"
 
 #include <new>
+#include <utility>
 
 #include "sefo/rt/SefoStdException.h"
 
@@ -16,9 +17,9 @@ ZyrpCompressedMessage* ZyrpCompressedMessage::createInstance(ZyrpMessageHeader* 
     return m;
 }
 
-void ZyrpCompressedMessage::setCompressedBufferPtr(size_t length, void* buffer) {
-    _owned.reset(static_cast<uint8_t*>(buffer));
-    _set_compressed(length, buffer);
+void ZyrpCompressedMessage::setCompressedBuffer(size_t length, ZyrpPooledBytes buffer) {
+    _set_compressed(length, buffer.get());
+    _keepBuffer(std::move(buffer));
 }
 
 void ZyrpCompressedMessage::_set_compressed(size_t length, void* data) {

@@ -18,12 +18,11 @@ public:
     // Takes over header and source (which may be null).
     static ZyrpCompressedMessage* createInstance(ZyrpMessageHeader* header, ZyrpMessage* source);
 
-    // Takes over a malloc'ed buffer.
-    void setCompressedBufferPtr(size_t length, void* buffer);
+    // The first length bytes of a pooled block are the compressed data.
+    void setCompressedBuffer(size_t length, ZyrpPooledBytes buffer);
     void _set_compressed(size_t length, void* data);
     const uint8_t* getCompressedPtr() const { return _data; }
     size_t getCompressedLength() const { return _dataBytes; }
-    void* takeCompressedBufferPtr() { return _owned.release(); }
 
     void s_send(filter::ZyrpMessageIOFilter* io);
     void s_recv(filter::ZyrpMessageIOFilter* io);
@@ -34,7 +33,6 @@ private:
 
     const uint8_t* _data = nullptr;
     size_t _dataBytes = 0;
-    ZyrpMallocBytes _owned;
 };
 
 }  // namespace _zyr::proto::msg

@@ -1,12 +1,9 @@
 #include "engine/protocol/framing/ZyrpEnvelopeMessage.h"
 
-#include <new>
-
 #include "engine/protocol/framing/ZyrpMessageException.h"
 #include "engine/protocol/framing/ZyrpMessageIOFilter.h"
 #include "engine/protocol/framing/ZyrpStructIO.h"
 #include "engine/protocol/framing/ZyrpWire.h"
-#include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::proto::msg {
 
@@ -58,14 +55,14 @@ ZyrpEnvelopeMessage::Received ZyrpEnvelopeMessage::_recv(filter::ZyrpMessageIOFi
     _reserved = fixed[0];
     r.trailer = _struct::getU16(fixed + 6);
     r.length = declared - headers - FIXED_BYTES_;
-    // Not zeroed: the read fills every byte, and a failed read drops it.
-    _received.reset(static_cast<uint8_t*>(std::malloc(r.length == 0 ? 1 : r.length)));
-    if (!_received) throw sefo::_rt::SefoStdException(clazz, __LINE__, std::bad_alloc());
-    r.data = _received.get();
+    // Not zeroed: the read fills the first r.length bytes, a failed read
+    // drops the buffer, and nothing reads past r.length.
+    _buffer = ZyrpBlockPool::shared().take(r.length, clazz, __LINE__);
+    r.data = _buffer.get();
     try {
         _struct::readFully(io, r.data, r.length, clazz, __LINE__);
     } catch (...) {
-        _received.reset();
+        _buffer.reset();
         throw;
     }
     _payloadDone += static_cast<uint32_t>(r.length);

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
+#include "engine/protocol/framing/ZyrpBlockPool.h"
 #include "engine/protocol/framing/ZyrpMessage.h"
 #include "engine/transport/ZyrtSendPiece.h"
 
@@ -31,8 +33,9 @@ public:
     // The plain message the envelope carries; the caller owns it.
     ZyrpMessage* takeSource() { return _source.release(); }
     ZyrpMessage* getSource() const { return _source.get(); }
-    // The receiving side's buffer, handed to the caller (free it with free).
-    void* takeBufferPtr() { return _received.release(); }
+    // The envelope's own buffer (read off the wire, or filled by the filter
+    // that made the envelope), handed to the caller (free it with free).
+    void* takeBufferPtr() { return _buffer.release(); }
 
     uint32_t _length() override;
     void _reset_length_cache() { _lengthCache = 0; }
@@ -50,9 +53,13 @@ protected:
     // Writes the headers, the fixed part with trailer in its last two bytes,
     // then the pieces, between the payload brackets; only once.
     void _send(filter::ZyrpMessageIOFilter* io, uint16_t trailer, const Piece* pieces, size_t count);
+    // Holds the buffer that the envelope's data points into, giving back
+    // the one held before.
+    void _keepBuffer(ZyrpPooledBytes buffer) { _buffer = std::move(buffer); }
     // Reads the fixed part and the data that the declared length leaves for
-    // it into a buffer of its own, between the payload brackets. A declared
-    // length without room for the fixed part is ZyrpMessageException.
+    // it into a buffer of its own from the block pool, between the payload
+    // brackets. A declared length without room for the fixed part is
+    // ZyrpMessageException.
     struct Received {
         uint8_t* data = nullptr;
         size_t length = 0;
@@ -62,7 +69,7 @@ protected:
 
 private:
     std::unique_ptr<ZyrpMessage> _source;
-    ZyrpMallocBytes _received;
+    ZyrpPooledBytes _buffer;
     uint32_t _payloadDone = 0;
     uint32_t _lengthCache = 0;
     uint8_t _reserved = 0;

@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
+#include "engine/protocol/framing/ZyrpBlockPool.h"
 #include "engine/protocol/framing/ZyrpCompressedMessage.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
 #include "engine/protocol/framing/ZyrpMessageFilterUtility.h"
@@ -102,10 +104,9 @@ void ZyrpMessageCompressionFilter::msg_payload_end() {
     if (!_deflater->finished()) {
         throw ZyrpMessageException(CLAZZ, __LINE__, "Unexpected ending of deflater in compression.");
     }
-    auto* buffer = static_cast<uint8_t*>(std::malloc(_output.size()));
-    if (buffer == nullptr) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
-    std::memcpy(buffer, _output.data(), _output.size());
-    _compressed->setCompressedBufferPtr(_output.size(), buffer);
+    ZyrpPooledBytes buffer = ZyrpBlockPool::shared().take(_output.size(), CLAZZ, __LINE__);
+    std::memcpy(buffer.get(), _output.data(), _output.size());
+    _compressed->setCompressedBuffer(_output.size(), std::move(buffer));
 }
 
 void ZyrpMessageCompressionFilter::msg_payload_end(const _zyr::_rt::ZyrException&) {

@@ -1,6 +1,7 @@
 #include "engine/protocol/framing/ZyrpMessageEncryptionFilter.h"
 
 #include <new>
+#include <utility>
 
 #include <openssl/rand.h>
 
@@ -51,7 +52,7 @@ void ZyrpMessageEncryptionFilter::msg_header_start(ZyrpMessageHeader* header) {
     const size_t block = _suite.blockSize();
     _declared = header->getLength();
     _capacity = static_cast<size_t>(_declared) + 2 * block;
-    _encrypted.reset(allocate(_capacity, __LINE__));
+    _encrypted = ZyrpBlockPool::shared().take(_capacity, CLAZZ, __LINE__);
     uint8_t* iv = _encrypted.get();
     if (RAND_bytes(iv, static_cast<int>(block)) != 1) {
         _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
@@ -116,7 +117,7 @@ void ZyrpMessageEncryptionFilter::msg_payload_end() {
         mac->doFinal(nullptr, 0, code.get(), _suite.macLength());
         _secure->setMacBufferPtr(_suite.macLength(), code.release());
     }
-    _secure->setEncryptedBufferPtr(_written, _encrypted.release());
+    _secure->setEncryptedBuffer(_written, std::move(_encrypted));
     _capacity = _written = 0;
 }
 

@@ -59,7 +59,7 @@ private:
 
     ZyrpMessageCipherSuite _suite;
     uint32_t _sequence = 0;
-    ZyrpMallocBytes _encrypted;
+    ZyrpPooledBytes _encrypted;
     size_t _capacity = 0;
     size_t _written = 0;
     uint64_t _plaintextBytes = 0;

@@ -1,6 +1,7 @@
 #include "engine/protocol/framing/ZyrpSecureMessage.h"
 
 #include <new>
+#include <utility>
 
 #include "engine/protocol/framing/ZyrpMessageException.h"
 #include "sefo/rt/SefoStdException.h"
@@ -17,9 +18,9 @@ ZyrpSecureMessage* ZyrpSecureMessage::createInstance(ZyrpMessageHeader* header, 
     return m;
 }
 
-void ZyrpSecureMessage::setEncryptedBufferPtr(size_t length, void* buffer) {
-    _ownedEncrypted.reset(static_cast<uint8_t*>(buffer));
-    _set_encrypted(length, buffer);
+void ZyrpSecureMessage::setEncryptedBuffer(size_t length, ZyrpPooledBytes buffer) {
+    _set_encrypted(length, buffer.get());
+    _keepBuffer(std::move(buffer));
 }
 
 void ZyrpSecureMessage::setMacBufferPtr(uint16_t length, void* buffer) {

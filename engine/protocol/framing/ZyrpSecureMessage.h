@@ -23,8 +23,9 @@ public:
     uint32_t getMessageBodyEncodingSequence() const { return getHeader()->getMessageBodyEncodingSequence(); }
     uint8_t getMessageBodyEncodingCommandType() const { return getHeader()->getMessageBodyEncodingCommandType(); }
 
-    // Both take over a malloc'ed buffer.
-    void setEncryptedBufferPtr(size_t length, void* buffer);
+    // The first length bytes of a pooled block are the encrypted data.
+    void setEncryptedBuffer(size_t length, ZyrpPooledBytes buffer);
+    // Takes over a malloc'ed buffer.
     void setMacBufferPtr(uint16_t length, void* buffer);
     void _set_encrypted(size_t length, void* data);
     void _set_mac(uint16_t length, void* data);
@@ -32,7 +33,6 @@ public:
     size_t getEncryptedLength() const { return _encryptedBytes; }
     const uint8_t* getMacPtr() const { return _mac; }
     uint16_t getMacLength() const { return _macBytes; }
-    void* takeEncryptedBufferPtr() { return _ownedEncrypted.release(); }
     void* takeMacBufferPtr() { return _ownedMac.release(); }
 
     void s_send(filter::ZyrpMessageIOFilter* io);
@@ -47,7 +47,6 @@ private:
     size_t _encryptedBytes = 0;
     const uint8_t* _mac = nullptr;
     uint16_t _macBytes = 0;
-    ZyrpMallocBytes _ownedEncrypted;
     ZyrpMallocBytes _ownedMac;
 };
 

@@ -24,7 +24,6 @@ ZyrpStructDataChunk::~ZyrpStructDataChunk() {
         // A memory manager that is gone keeps its buffers; nothing to do.
     }
     std::free(_digestBuffer);
-    std::free(_receiveBuffer);
 }
 
 void ZyrpStructDataChunk::setDigest(uint8_t algorithm, uint16_t length, uint8_t* digest) {
@@ -56,9 +55,7 @@ void ZyrpStructDataChunk::_set_data(uint64_t offset, uint64_t length, const uint
 }
 
 uint8_t* ZyrpStructDataChunk::takeBufferPtr() {
-    uint8_t* p = _receiveBuffer;
-    _receiveBuffer = nullptr;
-    return p;
+    return _receiveBuffer.release();
 }
 
 uint8_t* ZyrpStructDataChunk::takeBufferDataPtr() {
@@ -118,24 +115,23 @@ size_t ZyrpStructDataChunk::s_recv_body(filter::ZyrpMessageIOFilter* io, uint64_
         _set_data(_dataOffset, 0, nullptr);
         return 0;
     }
-    std::free(_receiveBuffer);
     _receiveBuffer = _try_malloc(io, static_cast<size_t>(size));
+    uint8_t* const buffer = _receiveBuffer.get();
     if (_digestLength != 0) {
-        readFully(io, _receiveBuffer, _digestLength, CLAZZ, __LINE__,
-                  "Unexpected end of stream at receiving DataChunk (p2).");
+        readFully(io, buffer, _digestLength, CLAZZ, __LINE__, "Unexpected end of stream at receiving DataChunk (p2).");
     }
     if (dataLength != 0) {
-        readFully(io, _receiveBuffer + _digestLength, static_cast<size_t>(dataLength), CLAZZ, __LINE__,
+        readFully(io, buffer + _digestLength, static_cast<size_t>(dataLength), CLAZZ, __LINE__,
                   "Unexpected end of stream at receiving DataChunk (p3).");
     }
-    _digest = _digestLength != 0 ? _receiveBuffer : nullptr;
-    _set_data(_dataOffset, dataLength, _receiveBuffer + _digestLength);
+    _digest = _digestLength != 0 ? buffer : nullptr;
+    _set_data(_dataOffset, dataLength, buffer + _digestLength);
     return static_cast<size_t>(size);
 }
 
-uint8_t* ZyrpStructDataChunk::_try_malloc(filter::ZyrpMessageIOFilter* io, size_t size) {
+ZyrpPooledBytes ZyrpStructDataChunk::_try_malloc(filter::ZyrpMessageIOFilter* io, size_t size) {
     for (;;) {
-        if (void* p = std::malloc(size)) return static_cast<uint8_t*>(p);
+        if (ZyrpPooledBytes block = ZyrpBlockPool::shared().tryTake(size)) return block;
         if (io->isApplicationFinished()) throw ZyrpStructException(CLAZZ, __LINE__);
         ::usleep(RETRY_MICROSECONDS);
     }

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/protocol/framing/ZyrpBlockPool.h"
+
 namespace _zyr::proto::msg::filter {
 class ZyrpMessageIOFilter;
 }
@@ -60,9 +62,10 @@ public:
     // filter's message length limit (the negotiated buffer size) is refused
     // with ZyrpStructException before anything is allocated.
     size_t s_recv_body(filter::ZyrpMessageIOFilter* io, uint64_t dataLength);
-    // Waits in 16 ms steps while memory is short; ZyrpStructException once
-    // the filter says the application has finished.
-    static uint8_t* _try_malloc(filter::ZyrpMessageIOFilter* io, size_t size);
+    // A block of the shared pool; waits in 16 ms steps while memory is
+    // short, ZyrpStructException once the filter says the application has
+    // finished.
+    static ZyrpPooledBytes _try_malloc(filter::ZyrpMessageIOFilter* io, size_t size);
 
 private:
     uint8_t _digestAlgorithm = 0;
@@ -75,7 +78,7 @@ private:
     uint64_t _dataLengthAligned = 0;
     uint8_t* _payloadBuffer = nullptr;
     uint8_t* _digestBuffer = nullptr;
-    uint8_t* _receiveBuffer = nullptr;
+    ZyrpPooledBytes _receiveBuffer;
     bool _headerDone = false;
     bool _bodyDone = false;
 };

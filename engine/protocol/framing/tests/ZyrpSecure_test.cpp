@@ -122,6 +122,30 @@ TEST(ZyrpSecure, RefusesReplayedAndReorderedEnvelopes) {
     }
 }
 
+// Envelope buffers come back to the block pool and carry the next message,
+// longer ones first here: each envelope, sent and received, shows exactly
+// its own bytes and nothing of the one before.
+TEST(ZyrpSecure, ReusedBlocksShowOnlyTheirOwnMessage) {
+    for (uint8_t cipher : {uint8_t{0x08}, uint8_t{0x31}}) {
+        Channel c(cipher, 7);
+        for (size_t size : {size_t{70000}, size_t{70000}, size_t{33}, size_t{0}}) {
+            const Bytes payload(size, static_cast<uint8_t>(size));
+            auto* plain = new BlobMessage(payload);
+            plain->s_send(c.out.get());
+            std::unique_ptr<ZyrpSecureMessage> sent(c.out->getEncryptionFilter()->takeEncrypted());
+            const Bytes sentData(sent->getEncryptedPtr(), sent->getEncryptedPtr() + sent->getEncryptedLength());
+            Bytes wire;
+            auto got = zyrptest::overTheWire(sent.get(), &wire);
+            const size_t data = got->getEncryptedLength() + got->getMacLength();
+            ASSERT_EQ(wire.size(), got->getHeader()->_length() + 8 + data);
+            EXPECT_EQ(Bytes(got->getEncryptedPtr(), got->getEncryptedPtr() + data),
+                      Bytes(wire.end() - data, wire.end()));
+            EXPECT_EQ(Bytes(got->getEncryptedPtr(), got->getEncryptedPtr() + got->getEncryptedLength()), sentData);
+            EXPECT_EQ(c.open(got.get()), payload) << int(cipher) << " " << size;
+        }
+    }
+}
+
 // With a MAC, any flipped bit of IV, ciphertext or MAC, a bad CBC padding
 // included, ends in the one MAC error; GCM's tag refuses the same flips.
 // A MAC of the wrong length, or none, is refused before any of it is used.
