@@ -73,6 +73,8 @@ struct Case {
     // checked, -2 when the REQUEST carries none.
     int requestAbort;
     bool acceptUnverified;
+    // The session's handshake time-out, seconds.
+    uint32_t timeout = 20;
 };
 
 std::string peerScript() {
@@ -119,7 +121,7 @@ uint16_t runCase(
         zyrsesstest::TestOperation operation(0, 1);
         std::unique_ptr<ZyrpSession> session(ZyrpSession::buildInSocket(sock, props, &intercepter, nullptr, nullptr,
                                                                         nullptr, nullptr, nullptr, nullptr, nullptr));
-        session->setHandshakeTimeout(20);
+        session->setHandshakeTimeout(c.timeout);
         try {
             session->negotiate(&operation);
         } catch (const ZyrpException& e) {
@@ -138,6 +140,7 @@ TEST(ZyrpSessionHostilePeer, EveryCaseEndsInItsReasonAndAClosedConnection) {
     if (!zyrtest::haveProgram("python3") || !zyrtest::havePythonModule("cryptography")) GTEST_SKIP();
     const std::vector<Case> cases = {
         {"close_before_welcome", 0xB001, -1, false},
+        {"silent_after_hello", 0x9009, -1, false, 1},
         {"malformed_welcome", 0xBFFF, -1, false},
         {"response_without_negotiated_flag", 0xBFFF, 0xBFFF, false},
         {"cipher_not_offered", 0xBFFF, 0xBFFF, false},
