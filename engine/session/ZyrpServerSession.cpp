@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 #include <thread>
+#include <utility>
 
 #include "engine/protocol/endpoint/ZyrtLocalLoopback.h"
 #include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
@@ -69,6 +70,7 @@ ZyrpServerSession::ZyrpServerSession(ZyrpSessionHandler* handler, Intercepter* i
 ZyrpServerSession::~ZyrpServerSession() {
     _primaryChannel = nullptr;
     _intercepter = nullptr;
+    delete _builtSession;
     delete _ownedHandler;
 }
 
@@ -288,16 +290,15 @@ ZyrpSession* ZyrpServerSession::negotiate(ZyrpSessionOperationHandler* operation
         send2ndResponse(!isolation);
     }
 
-    std::unique_ptr<ZyrpSession> session(ZyrpSession::buildByHandler(_handler));
-    // The session owns the handler from here on, also when it is not
-    // returned.
+    // From here the session owns the handler; it stays this server
+    // session's until the negotiation has succeeded.
+    _builtSession = ZyrpSession::buildByHandler(_handler);
     _ownedHandler = nullptr;
     if (isolation) {
         if (_zyr::_rt::ZyrSystem::usePrivilegeSeparation()) {
             if (!_handler->isNegotiated()) _waitForHandler(true);
             if (!_handler->isAuthenticationCompleted()) _throwNotEstablished(__LINE__);
-            _ownedHandler = nullptr;
-            return session.release();
+            return std::exchange(_builtSession, nullptr);
         }
         if (!_handler->isNegotiated()) {
             if (_handler->isAuthenticationCompleted()) {
@@ -310,8 +311,7 @@ ZyrpSession* ZyrpServerSession::negotiate(ZyrpSessionOperationHandler* operation
     }
     _waitForHandler(false);
     if (!_handler->isEstablished()) _throwNotEstablished(__LINE__);
-    _ownedHandler = nullptr;
-    return session.release();
+    return std::exchange(_builtSession, nullptr);
 }
 
 bool ZyrpServerSession::negotiateAfterPrivilegeSeparation() {

@@ -172,6 +172,8 @@ private:
 
     ZyrpSessionPrimaryChannel* _primaryChannel = nullptr;
     ZyrpSessionHandler* _ownedHandler = nullptr;
+    // The session built over the handler while the negotiation finishes.
+    ZyrpSession* _builtSession = nullptr;
     ZyrpSessionHandler* _handler = nullptr;
     msg::filter::ZyrpMessageIOFilter* _encryptionFilter = nullptr;
     msg::filter::ZyrpMessageIOFilter* _decryptionFilter = nullptr;

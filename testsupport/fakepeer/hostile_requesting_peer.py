@@ -118,6 +118,20 @@ def play(case, peer):
         peer.send(hello(user=b"alice", ciphers=(0x7E, 0x7D)))
         peer.send(request(b"open sesame"))
         peer.send(request())
+    elif case == "silent_after_answer":
+        peer.send(hello(user=b"alice"))
+        peer.send(request(b"open sesame"))
+    elif case.startswith("secondary_"):
+        # Asks to join a session as its secondary channel: one no session
+        # has, one without the MAC proof, one with an identifier longer
+        # than any session's.
+        request_body = {"code": 29, "flags": 0xC0, "channel_index": 1, "id_encoded": "11" * 16,
+                        "encrypted": "22" * 48, "mac": "33" * 32}
+        if case == "secondary_no_mac":
+            request_body.update(flags=0x40, mac="")
+        elif case == "secondary_long_id":
+            request_body.update(id_encoded="11" * 256)
+        peer.send(hello(extra=(request_body,)))
     elif case == "plain_anonymous":
         peer.send(hello())
         peer.send(request())

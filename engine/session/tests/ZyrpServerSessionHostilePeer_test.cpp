@@ -2,10 +2,6 @@
 // Python peer in testsupport/fakepeer plays each case with the independent
 // codec and reports what it received. Every case ends in its reason code and
 // a closed connection, never in a hang.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -18,9 +14,10 @@
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpServerSession.h"
 #include "engine/session/ZyrpSessionChannelDefaultHandler.h"
-#include "engine/session/ZyrpSessionNegotiationIntercepter.h"
 #include "engine/session/ZyrpSessionProperties.h"
 #include "engine/session/tests/ZyrpAcceptingHandshakeDriver.h"
+#include "engine/session/tests/ZyrpQuietIntercepter.h"
+#include "engine/session/tests/ZyrpTcpListener.h"
 #include "sefo/rt/SefoException.h"
 #include "testsupport/RunCommand.h"
 
@@ -28,57 +25,7 @@ namespace {
 
 using _zyr::proto::ZyrpException;
 using _zyr::proto::ZyrpServerSession;
-using _zyr::proto::ZyrpSessionHandler;
-using _zyr::proto::ZyrpSessionNegotiationIntercepter;
 using _zyr::proto::ZyrpSessionProperties;
-using _zyr::proto::msg::ZyrpMessage;
-
-// Takes part in no step.
-class QuietIntercepter : public ZyrpSessionNegotiationIntercepter {
-public:
-    void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) override {}
-    void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) override {}
-    void setSessionHandler(ZyrpSessionHandler*) override {}
-    uint8_t getApplicationType() const override { return 1; }
-    void onNextMessage(ZyrpSessionProperties&, int, ZyrpMessage*, bool) override {}
-    void onComplete(ZyrpSessionProperties&, int, ZyrpMessage*, bool) override {}
-    void onCompleted(ZyrpSessionProperties&, int, ZyrpMessage*, bool) override {}
-    void onFail(ZyrpSessionProperties&, int, ZyrpMessage*, bool) override {}
-    void onFailed(ZyrpSessionProperties&, int, ZyrpMessage*, bool) override {}
-    void onNotify(ZyrpSessionProperties&, int, ZyrpMessage*, bool) override {}
-    void onNotified(ZyrpSessionProperties&, int, ZyrpMessage*, bool) override {}
-    void validate(ZyrpSessionProperties&, int) override {}
-    void setup(ZyrpSessionProperties&, int) override {}
-};
-
-// A listener on a free loop-back port; accept waits at most 30 seconds.
-class Listener {
-public:
-    Listener() {
-        _fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof(address);
-        ::bind(_fd, reinterpret_cast<sockaddr*>(&address), size);
-        ::listen(_fd, 1);
-        ::getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &size);
-        _port = ntohs(address.sin_port);
-    }
-    ~Listener() { ::close(_fd); }
-    Listener(const Listener&) = delete;
-    Listener& operator=(const Listener&) = delete;
-    int port() const { return _port; }
-    int accept() {
-        pollfd p{_fd, POLLIN, 0};
-        if (::poll(&p, 1, 30000) != 1) return -1;
-        return ::accept4(_fd, nullptr, nullptr, SOCK_CLOEXEC);
-    }
-
-private:
-    int _fd = -1;
-    int _port = 0;
-};
 
 std::string peerScript() {
     return std::string(ZYR_SOURCE_DIR) + "/testsupport/fakepeer/hostile_requesting_peer.py";
@@ -91,11 +38,11 @@ struct Outcome {
     std::string other;  // any other exception's text
 };
 
-Outcome play(const std::string& name) {
+Outcome play(const std::string& name, uint32_t timeout) {
     zyrsesstest::ServerSystemScope system;
     zyrsesstest::ScriptedBackEnd backEnd;
-    QuietIntercepter intercepter;
-    Listener listener;
+    zyrsesstest::QuietIntercepter intercepter;
+    zyrsesstest::TcpListener listener;
     zyrtest::CommandResult peer;
     std::thread peerThread([&] {
         peer = zyrtest::runCommand({"python3", peerScript(), std::to_string(listener.port()), name});
@@ -109,7 +56,7 @@ Outcome play(const std::string& name) {
             std::unique_ptr<ZyrpServerSession> session(
                 ZyrpServerSession::buildInSocket(sock, _zyr::proto::ZyrpSessionChannelDefaultHandler::createInstance(),
                                                  properties, &intercepter, &backEnd));
-            session->setTransportTimeout(30);
+            session->setTransportTimeout(timeout);
             session->negotiate(nullptr);
         } catch (const ZyrpException& e) {
             outcome.reason = e.getReason();
@@ -128,9 +75,10 @@ TEST(ServerSessionHostilePeerTest, EveryCaseEndsInItsReasonAndAClosedConnection)
     if (!zyrtest::haveProgram("python3")) GTEST_SKIP() << "python3 is not installed";
     struct Case {
         const char* name;
-        int reason;          // of the ZyrpException; -1: another exception
-        const char* report;  // in what the peer received, or in the other exception
-        int answers;         // the back end checked
+        int reason;             // of the ZyrpException; -1: another exception
+        const char* report;     // in what the peer received, or in the other exception
+        int answers;            // the back end checked
+        uint32_t timeout = 30;  // of each handshake step, in seconds
     };
     const Case cases[] = {
         {"close_before_hello", 0, "\"received\": []", 0},
@@ -141,10 +89,17 @@ TEST(ServerSessionHostilePeerTest, EveryCaseEndsInItsReasonAndAClosedConnection)
         // The answers the peer never read may be lost to the reset of the close.
         {"wrong_answers", 0x9008, "", 3},
         {"unknown_ciphers", 0x9009, "\"name\": \"RESPONSE\"", 1},
+        // A peer that stops answering ends in the negotiation failure.
+        {"silent_after_answer", 0x9009, "\"name\": \"RESPONSE\"", 1, 2},
+        // A connection asking to be a secondary channel is answered with the
+        // refusal and handed back.
+        {"secondary_unknown_session", 0xBFFE, "\"error\": 49150", 0},
+        {"secondary_no_mac", 0xBFF5, "\"error\": 49141", 0},
+        {"secondary_long_id", 0xBFFE, "\"error\": 49150", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome outcome = play(c.name);
+        const Outcome outcome = play(c.name, c.timeout);
         EXPECT_EQ(outcome.reason, c.reason) << outcome.other;
         EXPECT_NE((outcome.report + outcome.other).find(c.report), std::string::npos)
             << outcome.report << outcome.other;
