@@ -24,9 +24,9 @@
 #include "engine/session/ZyrpSession.h"
 #include "engine/session/ZyrpSessionChannelDefaultHandler.h"
 #include "engine/session/ZyrpSessionProperties.h"
-#include "engine/session/ZyrpString.h"
 #include "engine/session/tests/ZyrpAcceptingHandshakeDriver.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
+#include "engine/session/tests/ZyrpClientProperties.h"
 #include "engine/session/tests/ZyrpFakeSessionDriver.h"
 #include "engine/session/tests/ZyrpQuietIntercepter.h"
 #include "engine/transport/tests/ZyrtLoopbackPair.h"
@@ -44,15 +44,7 @@ ZyrpSessionProperties* serverProperties() {
 }
 
 ZyrpSessionProperties* clientProperties() {
-    auto* props = ZyrpSessionProperties::createInstance(1);
-    props->setRemoteHostname("127.0.0.1");
-    props->addCharacterTransferEncoding(65001);
-    props->addMessageDigestAlgorithm(7);
-    props->addBlockCipherTransformation(0x25);
-    props->addBlockCipherTransformation(1);
-    props->setBlockCipherFlagsToNotify(0xC0);
-    props->setUsername("alice");
-    props->setUsernameBytes(new ZyrpString(5, reinterpret_cast<const uint8_t*>("alice")));
+    ZyrpSessionProperties* props = zyrsesstest::clientProperties("127.0.0.1");
     props->setAcceptUnverifiedServer(true);
     return props;
 }

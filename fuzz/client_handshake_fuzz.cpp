@@ -20,7 +20,7 @@
 #include "engine/session/ZyrpSessionChannelDefaultHandler.h"
 #include "engine/session/ZyrpSessionHandler.h"
 #include "engine/session/ZyrpSessionProperties.h"
-#include "engine/session/ZyrpString.h"
+#include "engine/session/tests/ZyrpClientProperties.h"
 #include "engine/session/tests/ZyrpClientSystemScope.h"
 #include "fuzz/ReceivedMessage.h"
 #include "sefo/rt/SefoException.h"
@@ -30,9 +30,8 @@ namespace {
 using namespace _zyr::proto;
 using namespace _zyr::proto::msg;
 
-constexpr uint8_t AES_CTR = 0x25;
-constexpr uint8_t PLAIN = 1;
-constexpr uint8_t SHA256 = 7;
+constexpr uint8_t AES_CTR = zyrsesstest::CLIENT_CIPHER_AES_CTR;
+constexpr uint8_t PLAIN = zyrsesstest::CLIENT_CIPHER_PLAIN;
 // More RESPONSEs than any handshake takes.
 constexpr int MOST_RESPONSES = 4;
 
@@ -50,16 +49,8 @@ std::unique_ptr<M> next(zyrptest::ZyrpMessageIOFilter* io) {
 }
 
 ZyrpSessionProperties* clientProperties(bool acceptUnverified) {
-    ZyrpSessionProperties* props = ZyrpSessionProperties::createInstance(1);
-    props->setRemoteHostname("server.example.test");
-    props->addCharacterTransferEncoding(65001);
-    props->addMessageDigestAlgorithm(SHA256);
-    props->addBlockCipherTransformation(AES_CTR);
-    props->addBlockCipherTransformation(PLAIN);
-    props->setBlockCipherFlagsToNotify(0xC0);
+    ZyrpSessionProperties* props = zyrsesstest::clientProperties("server.example.test");
     props->setLocalPasswordAuthentication(true);
-    props->setUsername("alice");
-    props->setUsernameBytes(new ZyrpString(5, reinterpret_cast<const uint8_t*>("alice")));
     props->setPassphrase("secret");
     props->setAcceptUnverifiedServer(acceptUnverified);
     return props;

@@ -160,6 +160,9 @@ def play(case, port, key_dir):
             # WELCOME never carries.
             data[HEADER_BYTES] = 0x80 | 9
             peer.send(bytes(data))
+        elif case == "silent_after_hello":
+            peer.send(welcome())
+            seen["hello"] = username_form(peer.receive())
         elif case == "response_without_negotiated_flag":
             seen.update(first_exchange(peer, 0, [negotiated_version()]))
             seen["request_abort"] = abort_of(peer.receive())

@@ -2,12 +2,8 @@
 // Python peer in testsupport/fakepeer plays each case, built with the
 // independent codec, and reports what it saw. Every case ends in its reason
 // code and a closed connection, never in a hang.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <pwd.h>
 #include <stdlib.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -22,10 +18,11 @@
 #include "engine/session/ZyrpSession.h"
 #include "engine/session/ZyrpSessionNegotiationIntercepter.h"
 #include "engine/session/ZyrpSessionProperties.h"
-#include "engine/session/ZyrpString.h"
+#include "engine/session/tests/ZyrpClientProperties.h"
 #include "engine/session/tests/ZyrpClientSystemScope.h"
 #include "engine/session/tests/ZyrpFakeSessionDriver.h"
 #include "engine/session/tests/ZyrpQuietIntercepter.h"
+#include "engine/session/tests/ZyrpTcpListener.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
@@ -35,36 +32,6 @@ namespace {
 using _zyr::proto::ZyrpException;
 using _zyr::proto::ZyrpSession;
 using _zyr::proto::ZyrpSessionProperties;
-using _zyr::proto::ZyrpString;
-
-// A listener on a free loopback port; accept waits at most 30 seconds.
-class Listener {
-public:
-    Listener() {
-        _fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof(address);
-        ::bind(_fd, reinterpret_cast<sockaddr*>(&address), size);
-        ::listen(_fd, 1);
-        ::getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &size);
-        _port = ntohs(address.sin_port);
-    }
-    ~Listener() { ::close(_fd); }
-    Listener(const Listener&) = delete;
-    Listener& operator=(const Listener&) = delete;
-    int port() const { return _port; }
-    int accept() {
-        pollfd p{_fd, POLLIN, 0};
-        if (::poll(&p, 1, 30000) != 1) return -1;
-        return ::accept4(_fd, nullptr, nullptr, SOCK_CLOEXEC);
-    }
-
-private:
-    int _fd = -1;
-    int _port = 0;
-};
 
 struct Case {
     std::string name;
@@ -73,6 +40,8 @@ struct Case {
     // checked, -2 when the REQUEST carries none.
     int requestAbort;
     bool acceptUnverified;
+    // The session's handshake time-out, seconds.
+    uint32_t timeout = 20;
 };
 
 std::string peerScript() {
@@ -93,7 +62,7 @@ std::string member(const std::string& json, const std::string& name) {
 uint16_t runCase(
     const Case& c, const std::string& keyDir, std::string& report, const std::function<void()>& accepted = [] {}) {
     zyrsesstest::ClientSystemScope system;
-    Listener listener;
+    zyrsesstest::TcpListener listener;
     zyrtest::CommandResult peer;
     std::thread peerThread([&] {
         peer = zyrtest::runCommand({"python3", peerScript(), std::to_string(listener.port()), c.name, keyDir});
@@ -102,24 +71,16 @@ uint16_t runCase(
     uint16_t reason = 0;
     if (sock >= 0) {
         accepted();
-        auto* props = ZyrpSessionProperties::createInstance(1);
-        props->setRemoteHostname("127.0.0.1");
-        props->addCharacterTransferEncoding(65001);
-        props->addMessageDigestAlgorithm(7);
-        props->addBlockCipherTransformation(0x25);
-        props->addBlockCipherTransformation(1);
-        props->setBlockCipherFlagsToNotify(0xC0);
+        ZyrpSessionProperties* props = zyrsesstest::clientProperties("127.0.0.1");
         props->setStrictHostKeyChecking(0);
         props->setLocalPasswordAuthentication(true);
-        props->setUsername("alice");
-        props->setUsernameBytes(new ZyrpString(5, reinterpret_cast<const uint8_t*>("alice")));
         props->setPassphrase("secret");
         props->setAcceptUnverifiedServer(c.acceptUnverified);
         zyrsesstest::QuietIntercepter intercepter;
         zyrsesstest::TestOperation operation(0, 1);
         std::unique_ptr<ZyrpSession> session(ZyrpSession::buildInSocket(sock, props, &intercepter, nullptr, nullptr,
                                                                         nullptr, nullptr, nullptr, nullptr, nullptr));
-        session->setHandshakeTimeout(20);
+        session->setHandshakeTimeout(c.timeout);
         try {
             session->negotiate(&operation);
         } catch (const ZyrpException& e) {
@@ -138,6 +99,7 @@ TEST(ZyrpSessionHostilePeer, EveryCaseEndsInItsReasonAndAClosedConnection) {
     if (!zyrtest::haveProgram("python3") || !zyrtest::havePythonModule("cryptography")) GTEST_SKIP();
     const std::vector<Case> cases = {
         {"close_before_welcome", 0xB001, -1, false},
+        {"silent_after_hello", 0x9009, -1, false, 1},
         {"malformed_welcome", 0xBFFF, -1, false},
         {"response_without_negotiated_flag", 0xBFFF, 0xBFFF, false},
         {"cipher_not_offered", 0xBFFF, 0xBFFF, false},
