@@ -19,7 +19,8 @@ public:
     };
 
     explicit VuriConversionStatistics(const char* title) : _title(title) {}
-    VuriConversionStatistics(const VuriConversionStatistics& other) : _title(other._title), _counters(other._counters) {}
+    VuriConversionStatistics(const VuriConversionStatistics& other)
+        : _title(other._title), _counters(other._counters) {}
     VuriConversionStatistics& operator=(const VuriConversionStatistics& other) {
         _counters = other._counters;
         return *this;

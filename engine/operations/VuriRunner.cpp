@@ -109,8 +109,9 @@ void VuriRunner::_runLoop(const char* tag) {
         if (_handleAbortNoExceptionThrown(e)) {
             _zyr::security::logCaught(tag, __LINE__, (std::string(tag) + ",  %s").c_str(), e);
         } else if (!_hasAbort()) {
-            _SEFOLogWarn(tag, 0, __LINE__, "Performing abort was not applied, but evaluation of being aborted is no : %s, %s",
-                         tag, e.what());
+            _SEFOLogWarn(tag, 0, __LINE__,
+                         "Performing abort was not applied, but evaluation of being aborted is no : %s, %s", tag,
+                         e.what());
         }
     } catch (const std::exception& e) {
         _SEFOLogUnexpected(tag, 0, __LINE__, "Unexpected std::exception was caught.%s", e.what());

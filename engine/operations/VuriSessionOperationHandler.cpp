@@ -17,14 +17,11 @@ constexpr const char* CLAZZ = "_zyr::driver::_session::VuriSessionOperationHandl
 constexpr uint32_t ALL_OPTIONS = 0xFFFFFFFFu;
 }  // namespace
 
-VuriSessionOperationHandler::VuriSessionOperationHandler(bool established, uint16_t sequence, uint8_t type,
-                                                         bool acceptingSide,
-                                                         _zyr::proto::ZyrpSessionProperties* properties,
-                                                         _zyr::proto::ZyrpSessionHub* sessionHandler,
-                                                         VuriStringConverter* converter,
-                                                         const _zyr::node::ZyrnInitiatorProperties& initiator,
-                                                         _zyr::node::ZyrnListeners* listeners,
-                                                         _zyr::node::ZyrnHandlers* handlers)
+VuriSessionOperationHandler::VuriSessionOperationHandler(
+    bool established, uint16_t sequence, uint8_t type, bool acceptingSide,
+    _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnInitiatorProperties& initiator,
+    _zyr::node::ZyrnListeners* listeners, _zyr::node::ZyrnHandlers* handlers)
     : ZyrpSessionOperationHandler(established, sequence, type, acceptingSide, properties, sessionHandler, converter),
       _sessionPropertiesRecord(properties),
       _listeners(listeners),
@@ -113,24 +110,29 @@ void VuriSessionOperationHandler::_setupAbort(_zyr::proto::msg::ZyrpMessage* mes
 
 // Listeners and question handlers.
 
-#define VURI_LISTENER_GETTER(Type, Name, Member) \
-    Type* VuriSessionOperationHandler::Name() const { return Member ? Member->Name() : nullptr; }
+#define VURI_LISTENER_GETTER(Type, Name, Member)      \
+    Type* VuriSessionOperationHandler::Name() const { \
+        return Member ? Member->Name() : nullptr;     \
+    }
 VURI_LISTENER_GETTER(_zyr::proto::interaction::listener::ZyrpAuthenticationEventListener,
                      getAuthenticationEventListener, _listeners)
-VURI_LISTENER_GETTER(_zyr::proto::interaction::listener::ZyrpConnectionEventListener, getConnectionEventListener, _listeners)
+VURI_LISTENER_GETTER(_zyr::proto::interaction::listener::ZyrpConnectionEventListener, getConnectionEventListener,
+                     _listeners)
 VURI_LISTENER_GETTER(_zyr::proto::interaction::listener::ZyrpHostnameResolutionEventListener,
                      getHostnameResolutionEventListener, _listeners)
 VURI_LISTENER_GETTER(_zyr::proto::interaction::listener::ZyrpMessageEventListener, getMessageEventListener, _listeners)
-VURI_LISTENER_GETTER(_zyr::proto::interaction::listener::ZyrpOperationEventListener, getOperationEventListener, _listeners)
+VURI_LISTENER_GETTER(_zyr::proto::interaction::listener::ZyrpOperationEventListener, getOperationEventListener,
+                     _listeners)
 VURI_LISTENER_GETTER(_zyr::transport::ZyrtSocketUtilStatisticsListener, getSocketStatisticsListener, _listeners)
 VURI_LISTENER_GETTER(_zyr::transport::ZyrtKelvUtilStatisticsListener, getKelvStatisticsListener, _listeners)
 VURI_LISTENER_GETTER(_zyr::transport::ZyrtWebSocketUtilStatisticsListener, getWebSocketStatisticsListener, _listeners)
 VURI_LISTENER_GETTER(_zyr::node::ZyrnApplicationStatisticsListener, getApplicationStatisticsListener, _listeners)
 VURI_LISTENER_GETTER(_zyr::proto::interaction::handler::ZyrpKnownHostsKeyConfirmationEventHandler,
                      getKnownHostsKeyConfirmationEventHandler, _handlers)
-VURI_LISTENER_GETTER(_zyr::proto::interaction::handler::ZyrpPassphraseInputEventHandler,
-                     getPassphraseInputEventHandler, _handlers)
-VURI_LISTENER_GETTER(_zyr::proto::interaction::handler::ZyrpUsernameInputEventHandler, getUsernameInputEventHandler, _handlers)
+VURI_LISTENER_GETTER(_zyr::proto::interaction::handler::ZyrpPassphraseInputEventHandler, getPassphraseInputEventHandler,
+                     _handlers)
+VURI_LISTENER_GETTER(_zyr::proto::interaction::handler::ZyrpUsernameInputEventHandler, getUsernameInputEventHandler,
+                     _handlers)
 #undef VURI_LISTENER_GETTER
 
 }  // namespace _zyr::driver::_session

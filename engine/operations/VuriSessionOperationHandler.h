@@ -73,8 +73,7 @@ public:
     // the set holds none.
     _zyr::proto::interaction::listener::ZyrpAuthenticationEventListener* getAuthenticationEventListener() const;
     _zyr::proto::interaction::listener::ZyrpConnectionEventListener* getConnectionEventListener() const;
-    _zyr::proto::interaction::listener::ZyrpHostnameResolutionEventListener* getHostnameResolutionEventListener()
-        const;
+    _zyr::proto::interaction::listener::ZyrpHostnameResolutionEventListener* getHostnameResolutionEventListener() const;
     _zyr::proto::interaction::listener::ZyrpMessageEventListener* getMessageEventListener() const;
     _zyr::proto::interaction::listener::ZyrpOperationEventListener* getOperationEventListener() const;
     _zyr::transport::ZyrtSocketUtilStatisticsListener* getSocketStatisticsListener() const;

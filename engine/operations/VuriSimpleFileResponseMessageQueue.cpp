@@ -69,7 +69,7 @@ ZyrpSingleFileResponseMessage* VuriSimpleFileResponseMessageQueue::_createSingle
 }
 
 ZyrpSingleFileResponseMessage* VuriSimpleFileResponseMessageQueue::_createResponse(uint32_t fileSequence,
-                                                                                  uint16_t reason, bool flush) {
+                                                                                   uint16_t reason, bool flush) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "create_resp_msg seq=%u, reason=%u, flush=%d ...", fileSequence, reason,
                   flush ? 1 : 0);
     if (_bundle != nullptr) {

@@ -11,8 +11,7 @@ constexpr const char* CLAZZ = "_zyr::node::ZyrnEndPoint";
 
 ZyrnEndPoint::~ZyrnEndPoint() = default;
 
-void ZyrnEndPoint::_onPostOperationPerformed(const std::string& user, const std::string& home,
-                                             const std::string& pwd) {
+void ZyrnEndPoint::_onPostOperationPerformed(const std::string& user, const std::string& home, const std::string& pwd) {
     _operationPerformed = true;
     _generateApplicationStatistics(false);
     if (_recordAppStatOnFlushTransportStatistics()) _recordApplicationStatistics();

@@ -92,8 +92,7 @@ void ZyrnPoint::_performAbortByRunTimeLimitation() {
         return;
     }
     if (_runtimeLimit < 0 || _startTimeStatus != 0) return;
-    const int64_t elapsed =
-        std::chrono::duration_cast<std::chrono::microseconds>(_monotonicNow() - _started).count();
+    const int64_t elapsed = std::chrono::duration_cast<std::chrono::microseconds>(_monotonicNow() - _started).count();
     if (elapsed < _runtimeLimit) return;
     _runtimeLimit = -1;
     abort(REASON_ABORT_BY_APP_);

@@ -115,7 +115,8 @@ TEST(VuriManager, ExactlyOneCallerClaimsTheFinishing) {
 }
 
 TEST(VuriManager, SetupReadsTheSessionForEachSide) {
-    std::unique_ptr<_zyr::proto::ZyrpSessionProperties> properties(_zyr::proto::ZyrpSessionProperties::createInstance(1));
+    std::unique_ptr<_zyr::proto::ZyrpSessionProperties> properties(
+        _zyr::proto::ZyrpSessionProperties::createInstance(1));
     properties->setUsername("alice");
     properties->setUserHomeDirectory("/home/alice");
     properties->setWorkingDirectory("/home/alice/work");
