@@ -17,32 +17,16 @@
 #include "engine/protocol/security/ZyrpPrivilegeSeparationUmask.h"
 #include "engine/protocol/security/ZyrpProtocolVersionServerManager.h"
 #include "engine/protocol/security/ZyrpServerAuthHandler.h"
-#include "engine/runtime/ZyrEngineServices.h"
-#include "engine/runtime/ZyrSystem.h"
 #include "engine/session/ZyrpSessionHandler.h"
 #include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/tests/ZyrpSystemScope.h"
 #include "sefo/rt/SefoUserSecurityContext.h"
 
 namespace zyrsesstest {
 
 // A system object whose version manager is the accepting side's, for the
 // life of the scope.
-class ServerSystemScope {
-public:
-    ServerSystemScope() {
-        _zyr::_rt::ZyrSystem::teardown();
-        _zyr::_rt::ZyrEngineServices services = _zyr::_rt::ZyrEngineServices::installed();
-        services.createVersionNegotiator = [](bool) -> _zyr::_rt::ZyrVersionNegotiator* {
-            return _zyr::proto::ZyrpProtocolVersionServerManager::createInstance();
-        };
-        _zyr::_rt::ZyrEngineServices::install(services);
-        _zyr::_rt::ZyrSystem::init();
-        _zyr::_rt::ZyrSystem::setup(0, 0, false);
-    }
-    ~ServerSystemScope() { _zyr::_rt::ZyrSystem::teardown(); }
-    ServerSystemScope(const ServerSystemScope&) = delete;
-    ServerSystemScope& operator=(const ServerSystemScope&) = delete;
-};
+using ServerSystemScope = SystemScope<_zyr::proto::ZyrpProtocolVersionServerManager>;
 
 // The identity of this test process, as a back end names the user it let in.
 class ProcessAccessRights : public _zyr::proto::security::ZyrpAccessRights {

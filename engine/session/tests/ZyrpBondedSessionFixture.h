@@ -3,10 +3,6 @@
 // asked for, secondary channels that connect to a listener, prove themselves
 // and are bound by the accepting side, all joined by a bonding filter on each
 // side.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <future>
 #include <memory>
 #include <stdexcept>
@@ -21,45 +17,29 @@
 #include "engine/session/ZyrpSessionSecondaryChannelCluster.h"
 #include "engine/session/filter/ZyrpSessionChannelBondingFilter.h"
 #include "engine/session/tests/ZyrpChannelFixture.h"
+#include "engine/session/tests/ZyrpTcpListener.h"
 #include "engine/transport/ZyrtSocketConnector.h"
 
 namespace zyrsesstest {
 
-// A TCP listener on 127.0.0.1 and the connections made to it.
+// A TCP listener on 127.0.0.1 and the connections made to it, as end points.
 class LoopbackListener {
 public:
-    LoopbackListener() {
-        _fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof(a);
-        if (_fd < 0 || ::bind(_fd, reinterpret_cast<sockaddr*>(&a), size) != 0 || ::listen(_fd, 16) != 0 ||
-            ::getsockname(_fd, reinterpret_cast<sockaddr*>(&a), &size) != 0) {
-            throw std::runtime_error("loopback listener");
-        }
-        port = ntohs(a.sin_port);
-    }
-    LoopbackListener(const LoopbackListener&) = delete;
-    LoopbackListener& operator=(const LoopbackListener&) = delete;
-    ~LoopbackListener() { ::close(_fd); }
-
     // The accepting end of a new connection, and the requesting end.
     std::pair<_zyr::transport::ZyrtTxCtrlEndPoint*, _zyr::transport::ZyrtTxCtrlEndPoint*> pair() {
         using _zyr::transport::ZyrtSocketConnector;
-        const int client = ZyrtSocketConnector::connect("127.0.0.1", port, ZyrtSocketConnector::deadlineIn(30));
+        const int client = ZyrtSocketConnector::connect("127.0.0.1", port(), ZyrtSocketConnector::deadlineIn(30));
         return {accept(), _zyr::transport::ZyrtTxCtrlEndPoint::createWithSocket(client)};
     }
     _zyr::transport::ZyrtTxCtrlEndPoint* accept() {
-        const int fd = ::accept4(_fd, nullptr, nullptr, SOCK_CLOEXEC);
+        const int fd = _tcp.accept();
         if (fd < 0) throw std::runtime_error("loopback accept");
         return _zyr::transport::ZyrtTxCtrlEndPoint::createWithSocket(fd);
     }
-
-    uint16_t port = 0;
+    uint16_t port() const { return static_cast<uint16_t>(_tcp.port()); }
 
 private:
-    int _fd = -1;
+    TcpListener _tcp;
 };
 
 // Lets every secondary channel be bound.
@@ -165,7 +145,7 @@ private:
             _sessionId, sizeof _sessionId, server, server ? _serverPrimary.get() : _clientPrimary.get(), false, 0,
             nullptr, nullptr, nullptr);
         for (size_t i = 0; i < _secondaries; ++i) {
-            cluster->addChannel(_listener.port, true, false, 0, false, false, "127.0.0.1", &hub);
+            cluster->addChannel(_listener.port(), true, false, 0, false, false, "127.0.0.1", &hub);
         }
         cluster->fixChannels();
         cluster->setupAuthenticationHandler(hub.key, sizeof hub.key);

@@ -6,14 +6,15 @@
 
 #include "engine/protocol/security/ZyrpProtocolVersionClientManager.h"
 #include "engine/protocol/security/ZyrpProtocolVersionServerManager.h"
-#include "engine/runtime/ZyrEngineServices.h"
-#include "engine/runtime/ZyrSystem.h"
 #include "engine/runtime/ZyrVersionNegotiator.h"
+#include "engine/session/tests/ZyrpSystemScope.h"
 
 namespace zyrsesstest {
 
 class BothSidesNegotiator : public _zyr::_rt::ZyrVersionNegotiator {
 public:
+    static BothSidesNegotiator* createInstance() { return new BothSidesNegotiator(); }
+
     uint16_t negotiate(uint8_t version) const override { return _server->negotiate(version); }
     bool validate(uint8_t version) const override { return _client->validate(version); }
 
@@ -24,21 +25,6 @@ private:
         _zyr::proto::ZyrpProtocolVersionClientManager::createInstance()};
 };
 
-class BothSidesSystemScope {
-public:
-    BothSidesSystemScope() {
-        _zyr::_rt::ZyrSystem::teardown();
-        _zyr::_rt::ZyrEngineServices services = _zyr::_rt::ZyrEngineServices::installed();
-        services.createVersionNegotiator = [](bool) -> _zyr::_rt::ZyrVersionNegotiator* {
-            return new BothSidesNegotiator();
-        };
-        _zyr::_rt::ZyrEngineServices::install(services);
-        _zyr::_rt::ZyrSystem::init();
-        _zyr::_rt::ZyrSystem::setup(0, 0, false);
-    }
-    ~BothSidesSystemScope() { _zyr::_rt::ZyrSystem::teardown(); }
-    BothSidesSystemScope(const BothSidesSystemScope&) = delete;
-    BothSidesSystemScope& operator=(const BothSidesSystemScope&) = delete;
-};
+using BothSidesSystemScope = SystemScope<BothSidesNegotiator>;
 
 }  // namespace zyrsesstest

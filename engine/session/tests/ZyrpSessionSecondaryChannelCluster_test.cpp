@@ -92,7 +92,7 @@ protected:
             SESSION_ID.data(), SESSION_ID.size(), server, primary.get(), outOfOrderHeaderMessaging, 0, nullptr, nullptr,
             nullptr));
         for (size_t i = 0; i < channels; ++i)
-            c->addChannel(listener.port, true, false, 0, false, false, "127.0.0.1", &hub);
+            c->addChannel(listener.port(), true, false, 0, false, false, "127.0.0.1", &hub);
         c->fixChannels();
         c->setupAuthenticationHandler(KEY.data(), KEY.size());
         return c;
@@ -157,7 +157,7 @@ TEST_F(SecondaryChannelCluster, RefusalsTellALateConnectionFromAWrongOne) {
 
 TEST_F(SecondaryChannelCluster, TheListIsFixedBeforeBindingAndNotAfter) {
     auto c = cluster(true, 1);
-    EXPECT_THROW(c->addChannel(listener.port, true, false, 0, false, false, "", &hub),
+    EXPECT_THROW(c->addChannel(listener.port(), true, false, 0, false, false, "", &hub),
                  sefo::_rt::SefoIllegalStateException);
     std::unique_ptr<ZyrpSessionSecondaryChannelCluster> open(ZyrpSessionSecondaryChannelCluster::createInstance(
         SESSION_ID.data(), SESSION_ID.size(), true, primary.get(), false, 0, nullptr, nullptr, nullptr));
@@ -171,7 +171,7 @@ TEST_F(SecondaryChannelCluster, MaximumDegreeCountsThePrimaryChannel) {
     uint16_t closed;
     {
         Listener gone;
-        closed = gone.port;
+        closed = gone.port();
     }
     const struct {
         int32_t degree;

@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <stdexcept>
+
 namespace zyrsesstest {
 
 class TcpListener {
@@ -15,9 +17,13 @@ public:
         _fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address = loopback(0);
         socklen_t size = sizeof(address);
-        ::bind(_fd, reinterpret_cast<sockaddr*>(&address), size);
-        ::listen(_fd, 1);
-        ::getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &size);
+        // A bonded session connects several channels before the first is
+        // taken, so the backlog holds more than one.
+        if (_fd < 0 || ::bind(_fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(_fd, 16) != 0 ||
+            ::getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+            if (_fd >= 0) ::close(_fd);
+            throw std::runtime_error("loop-back listener");
+        }
         _port = ntohs(address.sin_port);
     }
     ~TcpListener() { ::close(_fd); }
