@@ -227,7 +227,7 @@ TEST_F(WsClient, TlsNamesAHostNameToTheServerButNeverAnAddress) {
         const int handle = connectTo(trusted, host.c_str(), server.port());
         ASSERT_GE(handle, 0);
         EXPECT_TRUE(echoes(handle, 1000));
-        ws_close(handle);
+        closeAndSettle(handle);
         EXPECT_TRUE(waitForText(log, host == "localhost" ? "SNI localhost\n" : "SNI None\n"));
     }
 }

@@ -50,28 +50,39 @@ TEST_F(WsSession, OurClientThroughOurServer) {
     ws_close(handle);
 }
 
+// Run by the test below in a new process whose environment names a proxy.
+TEST_F(WsSession, DISABLED_ConnectsDirectlyWithAProxyInTheEnvironment) {
+    WsLogCapture log;
+    const int handle = connectLocal(port());
+    ASSERT_GE(handle, 0);
+    EXPECT_TRUE(echoes(handle, 1000));
+    closeAndSettle(handle);
+    EXPECT_EQ(log.lines().find("http_proxy"), std::string::npos) << log.lines();
+}
+
 TEST_F(WsSession, TheLibraryTakesNoProxyFromTheEnvironmentAndSaysNothingAboutIt) {
-    // The environment is changed in a child; the listener answers from here.
+    // The environment is changed for a new process of this program: a forked
+    // copy of a threaded process may run nothing that takes a lock.
+    std::vector<std::string> environment = {"http_proxy=127.0.0.1:9", "HTTP_PROXY=127.0.0.1:9"};
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry(*e);
+        if (entry.rfind("http_proxy=", 0) != 0 && entry.rfind("HTTP_PROXY=", 0) != 0) environment.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string self = "/proc/self/exe";
+    std::string all = "--gtest_also_run_disabled_tests";
+    std::string filter = "--gtest_filter=WsSession.DISABLED_ConnectsDirectlyWithAProxyInTheEnvironment";
+    char* argv[] = {self.data(), all.data(), filter.data(), nullptr};
     const pid_t child = fork();
     if (child == 0) {
-        setenv("http_proxy", "127.0.0.1:9", 1);
-        setenv("HTTP_PROXY", "127.0.0.1:9", 1);
-        int status = 0;
-        {
-            WsLogCapture log;
-            const int handle = connectLocal(port());
-            if (handle < 0) {
-                status = 1;
-            } else if (!echoes(handle, 1000)) {
-                status = 2;
-            }
-            if (log.lines().find("http_proxy") != std::string::npos) status = 3;
-        }
-        _exit(status);
+        execve(argv[0], argv, envp.data());
+        _exit(127);
     }
     ASSERT_GT(child, 0);
     int status = -1;
-    for (int i = 0; i < 600 && waitpid(child, &status, WNOHANG) == 0; ++i) {
+    for (int i = 0; i < 1200 && waitpid(child, &status, WNOHANG) == 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (status == -1) {
@@ -79,7 +90,6 @@ TEST_F(WsSession, TheLibraryTakesNoProxyFromTheEnvironmentAndSaysNothingAboutIt)
         waitpid(child, &status, 0);
     }
     ASSERT_TRUE(WIFEXITED(status));
-    // 1: no connection, 2: no echo, 3: the library complained.
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
