@@ -3,12 +3,13 @@
 // was established). The password is read from standard input so that it
 // never shows in a process listing.
 //
-//   zyr_test_client HOST PORT USER CIPHER (ca=FILE | accept-unverified)
+//   zyr_test_client HOST PORT USER CIPHER (ca=FILE | accept-unverified) [deflate]
 //
 // CIPHER is the one transformation offered, in hexadecimal (31 AES-GCM,
 // 25 AES-CTR with HMAC, 15 AES-CBC with HMAC). The server's certificate is
 // verified against the trusted certificates of FILE; accept-unverified goes
-// on with a server whose key was not verified, with a warning.
+// on with a server whose key was not verified, with a warning. With deflate
+// the client also offers compression.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <openssl/crypto.h>
@@ -42,6 +43,8 @@ using namespace _zyr::proto;
 constexpr uint16_t REASON_CONNECT_FAILED = 0xB002;
 constexpr uint16_t REASON_NETWORK_UNAVAILABLE = 0xBFFC;
 constexpr uint32_t HANDSHAKE_TIMEOUT_SECONDS = 30;
+constexpr uint8_t COMPRESSOR_DEFLATE = 0x80;
+constexpr uint16_t COMPRESSOR_LEVEL_DEFAULT = 0x0001;
 
 int connectTo(const char* host, int port) {
     const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -58,13 +61,17 @@ int connectTo(const char* host, int port) {
 }
 
 ZyrpSessionProperties* clientProperties(const char* host, const std::string& user, uint8_t cipher,
-                                        bool acceptUnverified, std::string& password) {
+                                        bool acceptUnverified, bool deflate, std::string& password) {
     auto* props = ZyrpSessionProperties::createInstance(1);
     props->setRemoteHostname(host);
     props->addCharacterTransferEncoding(65001);
     props->addMessageDigestAlgorithm(7);
     props->addBlockCipherTransformation(cipher);
     props->setBlockCipherFlagsToNotify(0xC0);
+    if (deflate) {
+        props->setCompressorAlgorithmToNotify(COMPRESSOR_DEFLATE);
+        props->addCompressorLevelToNotify(COMPRESSOR_LEVEL_DEFAULT);
+    }
     props->setUsername(user);
     props->setUsernameBytes(
         new ZyrpString(static_cast<uint16_t>(user.size()), reinterpret_cast<const uint8_t*>(user.data())));
@@ -78,19 +85,20 @@ ZyrpSessionProperties* clientProperties(const char* host, const std::string& use
 }
 
 void printNegotiated(const ZyrpSessionProperties& p) {
-    std::printf("cipher 0x%02X\ndigest %u\ncompression %u\nprotocol 0x%02X\n", p.getBlockCipherTransformation(),
+    std::printf("cipher 0x%02X\ndigest %u\ncompression 0x%02X\nprotocol 0x%02X\n", p.getBlockCipherTransformation(),
                 p.getMessageDigestAlgorithm(), p.getCompressorAlgorithm(), p.getNegotiatedProtocolVersion());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: %s HOST PORT USER CIPHER (ca=FILE | accept-unverified)\n", argv[0]);
+    if (argc != 6 && argc != 7) {
+        std::fprintf(stderr, "usage: %s HOST PORT USER CIPHER (ca=FILE | accept-unverified) [deflate]\n", argv[0]);
         return 2;
     }
     const bool acceptUnverified = std::strcmp(argv[5], "accept-unverified") == 0;
     const bool trusted = std::strncmp(argv[5], "ca=", 3) == 0;
+    const bool deflate = argc == 7 && std::strcmp(argv[6], "deflate") == 0;
     if (!acceptUnverified && !trusted) {
         std::fprintf(stderr, "say how the server is verified: ca=FILE or accept-unverified\n");
         return 2;
@@ -118,8 +126,8 @@ int main(int argc, char** argv) {
         zyrsesstest::TestOperation operation(0, 1);
         try {
             std::unique_ptr<ZyrpSession> session(ZyrpSession::buildInSocket(
-                sock, clientProperties(argv[1], argv[3], cipher, acceptUnverified, password), &intercepter, nullptr,
-                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+                sock, clientProperties(argv[1], argv[3], cipher, acceptUnverified, deflate, password), &intercepter,
+                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
             session->setHandshakeTimeout(HANDSHAKE_TIMEOUT_SECONDS);
             session->negotiate(&operation);
             if (session->isEstablished()) {

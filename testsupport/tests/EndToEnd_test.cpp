@@ -60,10 +60,15 @@ protected:
     // A client under way, its password given.
     std::unique_ptr<SpawnedProgram> startClient(const std::string& port, const std::string& user,
                                                 const std::string& password, const std::string& cipher = "31",
-                                                const std::string& verification = "") {
-        auto client = std::make_unique<SpawnedProgram>(
-            std::vector<std::string>{ZYR_TEST_CLIENT, "127.0.0.1", port, user, cipher,
-                                     verification.empty() ? "ca=" + _dir->file("cert.pem") : verification});
+                                                const std::string& verification = "", bool deflate = false) {
+        std::vector<std::string> argv{ZYR_TEST_CLIENT,
+                                      "127.0.0.1",
+                                      port,
+                                      user,
+                                      cipher,
+                                      verification.empty() ? "ca=" + _dir->file("cert.pem") : verification};
+        if (deflate) argv.emplace_back("deflate");
+        auto client = std::make_unique<SpawnedProgram>(argv);
         client->write(password + "\n");
         client->closeInput();
         return client;
@@ -101,25 +106,33 @@ private:
 
 zyrtest::TempDir* EndToEnd::_dir = nullptr;
 
-class EndToEndCipher : public EndToEnd, public ::testing::WithParamInterface<const char*> {};
+struct Offer {
+    const char* cipher;
+    bool deflate;
+};
 
-// Every cipher family the client offers alone is the one both sides use.
-TEST_P(EndToEndCipher, TheRightPasswordEstablishesAnEncryptedSession) {
+class EndToEndOffer : public EndToEnd, public ::testing::WithParamInterface<Offer> {};
+
+// Every cipher family the client offers alone is the one both sides use,
+// and an offer of deflate is taken.
+TEST_P(EndToEndOffer, TheRightPasswordEstablishesAnEncryptedSession) {
     const std::string port = startServer();
     ASSERT_FALSE(port.empty());
-    auto printed = runClient(port, "alice", PASSWORD, GetParam());
+    const Offer offer = GetParam();
+    auto printed = finishClient(*startClient(port, "alice", PASSWORD, offer.cipher, "", offer.deflate));
     EXPECT_EQ(printed["reason"], "0x0000");
-    EXPECT_EQ(printed["cipher"], std::string("0x") + GetParam());
+    EXPECT_EQ(printed["cipher"], std::string("0x") + offer.cipher);
     EXPECT_EQ(printed["digest"], "7");
+    EXPECT_EQ(printed["compression"], offer.deflate ? "0x80" : "0x00");
     EXPECT_EQ(printed["protocol"], "0x19");
     EXPECT_EQ(serverReason(), "0x0000");
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, EndToEndCipher,
-                         ::testing::Values("31",  // AES-GCM
-                                           "25",  // AES-CTR with HMAC
-                                           "15"   // AES-CBC with HMAC
-                                           ));
+INSTANTIATE_TEST_SUITE_P(CipherFamilies, EndToEndOffer,
+                         ::testing::Values(Offer{"31", false},  // AES-GCM
+                                           Offer{"25", false},  // AES-CTR with HMAC
+                                           Offer{"15", false},  // AES-CBC with HMAC
+                                           Offer{"31", true}, Offer{"15", true}));
 
 // A wrong password and an unknown user are both refused with 0x9008, and
 // one server goes on serving after each.
