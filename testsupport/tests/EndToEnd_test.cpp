@@ -167,11 +167,11 @@ TEST_F(EndToEnd, AServerKilledMidHandshakeEndsTheClientWithAReason) {
 }
 
 // A client that accepts an unverified server offers no key exchange, which
-// a server with a certificate refuses.
+// a server with a certificate refuses, and says why.
 TEST_F(EndToEnd, AServerWithACertificateRefusesAClientThatSkipsTheKeyExchange) {
     const std::string port = startServer();
     ASSERT_FALSE(port.empty());
-    EXPECT_NE(runClient(port, "alice", PASSWORD, "31", "accept-unverified")["reason"], "0x0000");
+    EXPECT_EQ(runClient(port, "alice", PASSWORD, "31", "accept-unverified")["reason"], "0x900A");
     EXPECT_EQ(serverReason(), "0x900A");
 }
 
