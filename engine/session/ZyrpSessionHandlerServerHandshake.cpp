@@ -215,7 +215,16 @@ void ZyrpSessionHandler::notifyHello(ZyrpHelloMessage* hello) {
 
     if (!_loopback) {
         _checkKeyExchangeHandler();
-        _keyExchangeHandler->loadResponse(hello, nullptr);
+        try {
+            _keyExchangeHandler->loadResponse(hello, nullptr);
+        } catch (const ZyrpException& e) {
+            // A peer that skipped the key exchange is told why in the
+            // RESPONSE instead of losing the connection without a word.
+            if (e.getReason() != ZyrpReasonCodes::REASON_KEY_EXHG_REQUIRED) throw;
+            _setAbortReasonOnNegotiation(e.getReason());
+            _messageEventListenerOnNotified(hello);
+            return;
+        }
         if (_servSessServerCertHandler != nullptr && _servSessServerCertHandler->requireServerCertSecurity() &&
             (_protectedKeyManager == nullptr || !_protectedKeyManager->isProtectedKeyLoaded())) {
             _setAbortReasonOnNegotiation(ZyrpReasonCodes::REASON_KEY_EXHG_REQUIRED);

@@ -47,17 +47,35 @@ private:
         sefo::_rt::SefoUserSecurityContext::createInstance(_uid, _gid)};
 };
 
+// The parts of an authentication back end that the tests' back ends share:
+// this process's identity for the user let in, no home directory, no key
+// and the Kelv congestion modes as asked.
+class TestBackEndBase : public _zyr::proto::security::ZyrpServerAuthHandler {
+public:
+    std::string user;
+
+    bool open(const void*, size_t) override { return true; }
+    std::string getUsername() override { return user; }
+    std::string getUserHomeDirectory() override { return ""; }
+    uint16_t queryKelvCongestionModeFlags(uint16_t requested, uint16_t, uint16_t) override { return requested; }
+    const _zyr::proto::security::ZyrpAccessRights* getAccessRightsToken() override { return &_rights; }
+    void queryUmask(_zyr::proto::security::ZyrpPrivilegeSeparationUmask&) override {}
+    const sefo::security::key::SefoPublicKey* getPublicKey() override { return nullptr; }
+    void close() override {}
+
+private:
+    ProcessAccessRights _rights;
+};
+
 // Asks for a password-like answer: the challenge is "challenge:" and the
 // user name, the one right answer is `answer`.
-class ScriptedBackEnd : public _zyr::proto::security::ZyrpServerAuthHandler {
+class ScriptedBackEnd : public TestBackEndBase {
 public:
     bool required = true;
     std::string answer = "open sesame";
     int challenges = 0;
     int answers = 0;
-    std::string user;
 
-    bool open(const void*, size_t) override { return true; }
     bool querySchemes(bool& out) override {
         out = required;
         return true;
@@ -75,17 +93,7 @@ public:
         ++answers;
         return std::string(reinterpret_cast<const char*>(response), length) == answer;
     }
-    std::string getUsername() override { return user; }
-    std::string getUserHomeDirectory() override { return ""; }
-    uint16_t queryKelvCongestionModeFlags(uint16_t requested, uint16_t, uint16_t) override { return requested; }
-    const _zyr::proto::security::ZyrpAccessRights* getAccessRightsToken() override { return &_rights; }
-    void queryUmask(_zyr::proto::security::ZyrpPrivilegeSeparationUmask&) override {}
-    const sefo::security::key::SefoPublicKey* getPublicKey() override { return nullptr; }
     std::string getAuthModuleName() override { return "scripted"; }
-    void close() override {}
-
-private:
-    ProcessAccessRights _rights;
 };
 
 // The requesting peer's side of the handshake, message by message.

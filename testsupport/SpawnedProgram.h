@@ -1,0 +1,44 @@
+#pragma once
+// A program started in the background with an explicit argument vector:
+// the test writes to its standard input, reads its standard output line by
+// line and waits for its end, each wait with a deadline. A program still
+// running when the object goes is killed and reaped.
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zyrtest {
+
+class SpawnedProgram {
+public:
+    // Throws std::runtime_error when the program cannot be started.
+    explicit SpawnedProgram(const std::vector<std::string>& argv);
+    ~SpawnedProgram();
+    SpawnedProgram(const SpawnedProgram&) = delete;
+    SpawnedProgram& operator=(const SpawnedProgram&) = delete;
+
+    // Writes text to standard input; closeInput sends end of file.
+    void write(const std::string& text);
+    void closeInput();
+    // The next line of standard output without its newline; nothing when
+    // the output ends or the time runs out first.
+    std::optional<std::string> readLine(std::chrono::milliseconds timeout);
+    // The first line that starts with prefix, skipping others.
+    std::optional<std::string> waitForLine(const std::string& prefix, std::chrono::milliseconds timeout);
+    // The exit status (-1 for a signal); nothing when the time runs out.
+    std::optional<int> wait(std::chrono::milliseconds timeout);
+    void kill(int signal);
+
+private:
+    pid_t _pid = -1;
+    int _in = -1;
+    int _out = -1;
+    std::string _buffered;
+    bool _reaped = false;
+    int _status = -1;
+};
+
+}  // namespace zyrtest

@@ -1,0 +1,41 @@
+#pragma once
+// The test server's authentication back end: users and passwords from a
+// file of "user:password" lines, a password challenge, and answers compared
+// in constant time. The passwords are wiped when the back end goes.
+#include <map>
+#include <string>
+
+#include "engine/session/tests/ZyrpAcceptingHandshakeDriver.h"
+
+namespace zyrtest {
+
+class PasswordFile {
+public:
+    // False when the file cannot be read; malformed lines are skipped.
+    bool load(const std::string& path);
+    // True when user is listed with exactly this password; the time taken
+    // does not depend on where the two passwords differ.
+    bool check(const std::string& user, const char* password) const;
+    ~PasswordFile();
+
+private:
+    std::map<std::string, std::string> _passwords;
+};
+
+class FileAuthBackEnd : public zyrsesstest::TestBackEndBase {
+public:
+    explicit FileAuthBackEnd(const PasswordFile& passwords) : _passwords(passwords) {}
+
+    bool querySchemes(bool& required) override {
+        required = true;
+        return true;
+    }
+    bool queryChallenge(const char* username, uint8_t* challenge, size_t& length, int& status) override;
+    bool respond(const uint8_t* response, size_t length, _zyr::auth::token::ZyrsaTokenDecryptionKeyResolver*) override;
+    std::string getAuthModuleName() override { return "test-password-file"; }
+
+private:
+    const PasswordFile& _passwords;
+};
+
+}  // namespace zyrtest
