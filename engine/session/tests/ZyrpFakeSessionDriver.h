@@ -1,12 +1,10 @@
 #pragma once
-
 // A driver half for the session's tests: its C table records every call,
 // answers the queries as told, hands over the messages a test queues and
 // fails with a driver exception on demand. A test operation handler, a
 // session hub and session settings complete the fixture.
 #include <atomic>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -78,8 +76,7 @@ public:
             const int code = d->record("nextEvent", e);
             if (code == 0 && d->events > 0 && event != nullptr) {
                 --d->events;
-                d->madeEvents.push_back(std::make_unique<ZyrpEvent>(7, ZyrpEvent::TO_SESS_));
-                *event = d->madeEvents.back().get();
+                *event = new ZyrpEvent(7, ZyrpEvent::TO_SESS_);
             }
             return code;
         };
@@ -128,8 +125,6 @@ public:
     // The slot addresses of the last nextMessage, in the table's order.
     std::vector<void*> nextMessageSlots;
     const void* lastMessage = nullptr;
-    // The events nextEvent hands out stay the driver's, as a real driver's do.
-    std::vector<std::unique_ptr<ZyrpEvent>> madeEvents;
 
 private:
     static constexpr const char* KIND_NAMES[] = {

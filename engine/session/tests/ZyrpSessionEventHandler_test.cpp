@@ -102,6 +102,8 @@ TEST_F(EventHandlerTest, AStepCarriesOutOneQueuedEventAndGivesItBack) {
     events->_step();
     EXPECT_EQ(countContaining("Unknown event was received (id=7, dir=1)."), 1u);
     EXPECT_EQ(driver.count("completeEvent"), 1u);
+    // The event went back to the driver that made it; this one leaves it to the test.
+    delete static_cast<const ZyrpEvent*>(driver.lastMessage);
     bool valid = true;
     EXPECT_EQ(events->_queryTransportThroughput(&valid), 0);  // no primary channel
     EXPECT_THROW(events->_queryTransportThroughput(nullptr), sefo::_rt::SefoNullPointerException);
