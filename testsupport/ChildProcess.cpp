@@ -13,6 +13,8 @@ int inChild(const std::function<int()>& body) {
     const pid_t pid = ::fork();
     if (pid < 0) return -100;
     if (pid == 0) {
+        // A child that hangs ends within its test's time-out.
+        ::alarm(90);
         int rc = 99;
         try {
             rc = body();

@@ -9,7 +9,8 @@ namespace zyrtest {
 
 // Runs body in a forked child; the child's exit status is the result.
 // An exception that escapes body is printed to standard error and gives 99;
-// a child that does not exit normally gives -101 (-100 when fork fails).
+// a child that does not exit normally, or still runs after 90 seconds,
+// gives -101 (-100 when fork fails).
 int inChild(const std::function<int()>& body);
 
 // The ids of the named user from the user database; false when it is

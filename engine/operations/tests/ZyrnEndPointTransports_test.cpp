@@ -127,8 +127,11 @@ TEST_F(ZyrnEndPointTransportsTest, AKelvConnectionIsMadeToTheLogicalPortOverTheK
             sock = ZyrnEndPointKelvUtility::_connect("127.0.0.1", logicalPort, 10, kelvPort, "fair", 1 << 20, 1 << 20,
                                                      -2, false, 0, -1, nullptr, nullptr);
         } catch (...) {}
+        if (sock < 0) {
+            acceptor.detach();  // nothing will arrive; the child's exit ends it
+            return 12;
+        }
         acceptor.join();
-        if (sock < 0) return 12;
         if (accepted < 0) return 13;
         if (kelv_send(sock, "hi", 2) != 2) return 14;
         char got[2];
