@@ -90,30 +90,35 @@ void checkProof(ZyrpSessionSecondaryChannelAuthenticationHandler& authentication
 
 // Hands one message of the stream to the filter or the proof check; false
 // for a kind this target does not feed.
-bool deliver(ZyrpMessageHeader* header, zyrfuzz::ZyrpMessageIOFilter* io, ZyrpSessionChannelBondingFilter& filter,
+bool deliver(std::unique_ptr<ZyrpMessageHeader>& header, zyrfuzz::ZyrpMessageIOFilter* io,
+             ZyrpSessionChannelBondingFilter& filter,
              ZyrpSessionSecondaryChannelAuthenticationHandler& authentication) {
     if (header->getCommandType() == ZyrpHelloMessage::CMD_) {
-        std::unique_ptr<ZyrpHelloMessage> m(ZyrpHelloMessage::createInstance(header));
+        std::unique_ptr<ZyrpHelloMessage> m(ZyrpHelloMessage::createInstance(header.get()));
+        header.release();  // the message owns it now
         m->s_recv(io);
         checkProof(authentication, *m);
     } else if (header->isRequest()) {
-        std::unique_ptr<ZyrpRequestMessage> m(ZyrpRequestMessage::createInstance(header));
+        std::unique_ptr<ZyrpRequestMessage> m(ZyrpRequestMessage::createInstance(header.get()));
+        header.release();  // the message owns it now
         m->s_recv(io);
         filter.notifyRequest(m.release());
     } else if (header->isResponse()) {
-        std::unique_ptr<ZyrpResponseMessage> m(ZyrpResponseMessage::createInstance(header));
+        std::unique_ptr<ZyrpResponseMessage> m(ZyrpResponseMessage::createInstance(header.get()));
+        header.release();  // the message owns it now
         m->s_recv(io);
         filter.notifyResponse(m.release());
     } else if (header->isNop()) {
-        std::unique_ptr<ZyrpNopMessage> m(ZyrpNopMessage::createInstance(header));
+        std::unique_ptr<ZyrpNopMessage> m(ZyrpNopMessage::createInstance(header.get()));
+        header.release();  // the message owns it now
         m->s_recv(io);
         filter.notifyNop(m.release());
     } else if (header->isSignal()) {
-        std::unique_ptr<ZyrpSignalMessage> m(ZyrpSignalMessage::createInstance(header));
+        std::unique_ptr<ZyrpSignalMessage> m(ZyrpSignalMessage::createInstance(header.get()));
+        header.release();  // the message owns it now
         m->s_recv(io);
         filter.notifySignal(m.release());
     } else {
-        delete header;
         return false;
     }
     return true;
@@ -140,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::unique_ptr<ZyrpMessageHeader> header(ZyrpMessageHeader::createInstance(false));
             bool end = false;
             header->s_recv(r.io(), &end);
-            if (end || !deliver(header.release(), r.io(), filter, authentication)) break;
+            if (end || !deliver(header, r.io(), filter, authentication)) break;
             pull(filter);
         }
     } catch (const sefo::_rt::SefoException&) {
