@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 
 #include "engine/protocol/framing/ZyrpHelloMessage.h"
 #include "engine/protocol/framing/ZyrpMessageHeader.h"
@@ -85,14 +87,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > zyrfuzz::MOST_INPUT) return 0;
     static zyrsesstest::ClientSystemScope system;
     for (bool acceptUnverified : {false, true}) {
-        zyrptest::Reading reading(zyrptest::Bytes(data, data + size));
-        reading.io()->setMessageLengthLimit(zyrfuzz::MESSAGE_LENGTH_LIMIT);
+        std::optional<zyrptest::Reading> reading;
+        try {
+            reading.emplace(zyrptest::Bytes(data, data + size));
+        } catch (const std::runtime_error&) {
+            return 0;  // no loopback connection to be had: nothing can be read
+        }
+        reading->io()->setMessageLengthLimit(zyrfuzz::MESSAGE_LENGTH_LIMIT);
         ZyrpSessionProperties* props = clientProperties(acceptUnverified);
         std::unique_ptr<ZyrpSessionHandler> handler(ZyrpSessionHandler::createInstanceAsClient(
             props, ZyrpSessionChannelDefaultHandler::createInstance(), nullptr, nullptr, nullptr, nullptr, nullptr,
             nullptr, nullptr, nullptr));
         try {
-            play(*handler, reading.io(), acceptUnverified);
+            play(*handler, reading->io(), acceptUnverified);
         } catch (const sefo::_rt::SefoException&) {
             // A refused sequence.
         }
