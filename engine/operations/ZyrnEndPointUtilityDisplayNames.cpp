@@ -120,8 +120,7 @@ std::string ZyrnEndPointUtility::getCompressionSpec(ZyrpSessionProperties* p) {
         if (content) spec += "Content";
         return spec + "]";
     } catch (const sefo::_rt::SefoException& e) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__,
-                     "Detecting a compression specification configured was failed (%u, %u, %d, %d). %s",
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Detecting the configured compression was failed (%u, %u, %d, %d). %s",
                      unsigned{algorithm}, unsigned{level}, header ? 1 : 0, content ? 1 : 0, e.what());
         return "Unknown";
     }
