@@ -76,6 +76,10 @@ public:
     void nopOnNotified(msg::ZyrpNopMessage* message) { onNotified(message); }
 
     static constexpr const char* CLAZZ_ = "_zyr::proto::ZyrpSessionReceiver";
+    // How long a peer's end of stream is waited out when the transport has
+    // no time-out of its own, in seconds: nothing more can arrive, so a
+    // session that still needs the peer would otherwise wait for ever.
+    static constexpr unsigned int END_OF_STREAM_WAIT_DEFAULT_ = 10;
 
 private:
     ZyrpSessionReceiver(_zyr::transport::ZyrtTxCtrlEndPoint* tep, _zyr::transport::ZyrtLocalLoopback* loopback,

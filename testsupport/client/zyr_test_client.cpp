@@ -1,15 +1,20 @@
-// A test client: the requesting side over TCP to a test server. It prints
-// what the session negotiated and, last, "reason 0xNNNN" (0 when the session
-// was established). The password is read from standard input so that it
-// never shows in a process listing.
+// A test client: the requesting side over TCP to a test server. Once the
+// session is established it runs the echo operation (DATA CHUNKs sent, checked
+// by the server and sent back) and ends the session. It prints what the
+// session negotiated, how many chunks came back and how many of them were
+// corrupt, and, last, "reason 0xNNNN" (0 when the operation finished). The
+// password is read from standard input so that it never shows in a process
+// listing.
 //
-//   zyr_test_client HOST PORT USER CIPHER (ca=FILE | accept-unverified) [deflate]
+//   zyr_test_client HOST PORT USER CIPHER (ca=FILE | accept-unverified) [OPTION...]
 //
 // CIPHER is the one transformation offered, in hexadecimal (31 AES-GCM,
 // 25 AES-CTR with HMAC, 15 AES-CBC with HMAC). The server's certificate is
 // verified against the trusted certificates of FILE; accept-unverified goes
-// on with a server whose key was not verified, with a warning. With deflate
-// the client also offers compression.
+// on with a server whose key was not verified, with a warning. Options:
+//   deflate      offer compression as well
+//   chunks=N     send N chunks (default 16)
+//   size=N       of N bytes each (default 65536)
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <openssl/crypto.h>
@@ -24,14 +29,16 @@
 #include <string>
 
 #include "engine/protocol/security/ZyrsKeyStore.h"
+#include "engine/runtime/ZyrLog.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpSession.h"
 #include "engine/session/ZyrpSessionProperties.h"
 #include "engine/session/ZyrpString.h"
 #include "engine/session/tests/ZyrpClientSystemScope.h"
-#include "engine/session/tests/ZyrpFakeSessionDriver.h"
 #include "engine/session/tests/ZyrpQuietIntercepter.h"
 #include "sefo/io/SefoIOException.h"
+#include "testsupport/ProgramOption.h"
+#include "testsupport/echo/EchoOperation.h"
 
 namespace {
 
@@ -84,6 +91,18 @@ ZyrpSessionProperties* clientProperties(const char* host, const std::string& use
     return props;
 }
 
+struct Options {
+    bool deflate = false;
+    uint32_t chunks = 16;
+    uint32_t size = 65536;
+};
+
+// False for a word that is not an option.
+bool parseOption(const char* word, Options& options) {
+    if (zyrtest::isFlag(word, "deflate")) return options.deflate = true;
+    return zyrtest::isNumber(word, "chunks", options.chunks) || zyrtest::isNumber(word, "size", options.size);
+}
+
 void printNegotiated(const ZyrpSessionProperties& p) {
     std::printf("cipher 0x%02X\ndigest %u\ncompression 0x%02X\nprotocol 0x%02X\n", p.getBlockCipherTransformation(),
                 p.getMessageDigestAlgorithm(), p.getCompressorAlgorithm(), p.getNegotiatedProtocolVersion());
@@ -92,13 +111,17 @@ void printNegotiated(const ZyrpSessionProperties& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6 && argc != 7) {
-        std::fprintf(stderr, "usage: %s HOST PORT USER CIPHER (ca=FILE | accept-unverified) [deflate]\n", argv[0]);
+    // ZYR_TEST_LOG_LEVEL=2 shows the session at work, step by step.
+    if (const char* level = std::getenv("ZYR_TEST_LOG_LEVEL")) ZYRLogSetLevel(std::atoi(level));
+    Options options;
+    bool usable = argc >= 6;
+    for (int i = 6; usable && i < argc; ++i) usable = parseOption(argv[i], options);
+    if (!usable) {
+        std::fprintf(stderr, "usage: %s HOST PORT USER CIPHER (ca=FILE | accept-unverified) [OPTION...]\n", argv[0]);
         return 2;
     }
     const bool acceptUnverified = std::strcmp(argv[5], "accept-unverified") == 0;
     const bool trusted = std::strncmp(argv[5], "ca=", 3) == 0;
-    const bool deflate = argc == 7 && std::strcmp(argv[6], "deflate") == 0;
     if (!acceptUnverified && !trusted) {
         std::fprintf(stderr, "say how the server is verified: ca=FILE or accept-unverified\n");
         return 2;
@@ -123,18 +146,19 @@ int main(int argc, char** argv) {
         reason = REASON_CONNECT_FAILED;
     } else {
         zyrsesstest::QuietIntercepter intercepter;
-        zyrsesstest::TestOperation operation(0, 1);
+        zyrtest::EchoOperation operation(true, options.chunks, options.size);
         try {
             std::unique_ptr<ZyrpSession> session(ZyrpSession::buildInSocket(
-                sock, clientProperties(argv[1], argv[3], cipher, acceptUnverified, deflate, password), &intercepter,
-                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+                sock, clientProperties(argv[1], argv[3], cipher, acceptUnverified, options.deflate, password),
+                &intercepter, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
             session->setHandshakeTimeout(HANDSHAKE_TIMEOUT_SECONDS);
             session->negotiate(&operation);
-            if (session->isEstablished()) {
-                printNegotiated(*session->getProperties());
-            } else {
-                reason = 0xFFFF;
-            }
+            if (!session->isEstablished()) throw ZyrpException("zyr_test_client", __LINE__, "not established", 0);
+            printNegotiated(*session->getProperties());
+            std::fflush(stdout);
+            const bool finished = operation.runOn(*session);
+            std::printf("echoed %u\ncorrupt %u\n", operation.echoed(), operation.corrupt());
+            if (!finished) reason = session->getAbortReason() == 0 ? 0xFFFF : session->getAbortReason();
         } catch (const ZyrpException& e) {
             std::fprintf(stderr, "session failed: %s\n", e.what());
             reason = e.getReason() == 0 ? 0xFFFF : e.getReason();

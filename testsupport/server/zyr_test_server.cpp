@@ -1,15 +1,23 @@
 // A test server: the accepting side over loop-back TCP with a server key and
-// certificate from files and passwords from a file. It prints "listening
-// PORT" once it accepts connections, then one line per session with the
-// reason it ended with (0 when the session was established).
+// certificate from files and passwords from a file. Each established session
+// answers the echo operation of the test client and then ends. It prints
+// "listening PORT" once it accepts connections, then one line per session
+// with the reason it ended with (0 when the operation finished), the chunks
+// it received and how many of them were corrupt.
 //
-//   zyr_test_server ADDRESS PORT KEY CERT USERS [SESSIONS [stall]]
+//   zyr_test_server ADDRESS PORT KEY CERT USERS [OPTION...]
 //
-// PORT 0 picks a free port. With SESSIONS the server stops after that many
-// sessions; without it, it serves until it is killed. Every connection is
-// announced with "accepted N"; with stall the session then waits for a line
-// on standard input before it starts, so that a test can kill the server
-// while the client waits in the middle of its handshake.
+// PORT 0 picks a free port. Every connection is announced with "accepted N".
+// Options:
+//   sessions=N   stop after N sessions (default: serve until killed)
+//   stall        wait for a line on standard input before each session
+//                starts, so that a test can kill the server while the
+//                client waits in the middle of its handshake
+//   timeout=N    the transport time-out of each session in seconds: how
+//                long a step of the handshake waits for the client, and how
+//                long an established session waits out a client that ended
+//                its stream (default 30; 0 for none: the handshake's steps
+//                are still bounded, and so is that wait)
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -26,31 +34,35 @@
 #include <vector>
 
 #include "engine/protocol/security/ZyrsKeyStore.h"
+#include "engine/runtime/ZyrLog.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpServerSession.h"
 #include "engine/session/ZyrpSession.h"
 #include "engine/session/ZyrpSessionChannelDefaultHandler.h"
 #include "engine/session/ZyrpSessionProperties.h"
 #include "engine/session/tests/ZyrpAcceptingHandshakeDriver.h"
-#include "engine/session/tests/ZyrpFakeSessionDriver.h"
 #include "engine/session/tests/ZyrpQuietIntercepter.h"
 #include "sefo/rt/SefoException.h"
+#include "testsupport/ProgramOption.h"
+#include "testsupport/echo/EchoOperation.h"
 #include "testsupport/server/FileAuthBackEnd.h"
 
 namespace {
 
 using namespace _zyr::proto;
 
-constexpr uint32_t STEP_TIMEOUT_SECONDS = 30;
 std::mutex outputLock;
 
-void say(const char* what, int session, int reason = -1) {
+void say(const char* what, int session) {
     std::lock_guard<std::mutex> guard(outputLock);
-    if (reason < 0) {
-        std::printf("%s %d\n", what, session);
-    } else {
-        std::printf("%s %d reason 0x%04X\n", what, session, static_cast<unsigned>(reason));
-    }
+    std::printf("%s %d\n", what, session);
+    std::fflush(stdout);
+}
+
+void sayEnded(int session, int reason, const zyrtest::EchoOperation& operation) {
+    std::lock_guard<std::mutex> guard(outputLock);
+    std::printf("session %d reason 0x%04X echoed %u corrupt %u\n", session, static_cast<unsigned>(reason),
+                operation.echoed(), operation.corrupt());
     std::fflush(stdout);
 }
 
@@ -70,19 +82,35 @@ ZyrpSessionProperties* serverProperties() {
     return props;
 }
 
-void serve(int session, int sock, const zyrtest::PasswordFile& passwords, bool stall) {
+struct Options {
+    uint32_t sessions = 0;  // 0: no end
+    bool stall = false;
+    uint32_t timeout = 30;
+};
+
+// False for a word that is not an option.
+bool parseOption(const char* word, Options& options) {
+    if (zyrtest::isFlag(word, "stall")) return options.stall = true;
+    return zyrtest::isNumber(word, "sessions", options.sessions) || zyrtest::isNumber(word, "timeout", options.timeout);
+}
+
+void serve(int session, int sock, const zyrtest::PasswordFile& passwords, const Options& options) {
     say("accepted", session);
-    if (stall) awaitGoAhead();
+    if (options.stall) awaitGoAhead();
     int reason = 0;
     zyrtest::FileAuthBackEnd backEnd(passwords);
     zyrsesstest::QuietIntercepter intercepter;
-    zyrsesstest::TestOperation operation(0, 1);
+    zyrtest::EchoOperation operation(false, 0, 0);
     try {
         std::unique_ptr<ZyrpServerSession> accepting(ZyrpServerSession::buildInSocket(
             sock, ZyrpSessionChannelDefaultHandler::createInstance(), serverProperties(), &intercepter, &backEnd));
-        accepting->setTransportTimeout(STEP_TIMEOUT_SECONDS);
+        if (options.timeout != 0) accepting->setTransportTimeout(options.timeout);
         std::unique_ptr<ZyrpSession> established(accepting->negotiate(&operation));
-        if (!established->isEstablished()) reason = -1;
+        if (!established->isEstablished()) {
+            reason = -1;
+        } else if (!operation.runOn(*established)) {
+            reason = established->getAbortReason() == 0 ? -1 : established->getAbortReason();
+        }
     } catch (const ZyrpException& e) {
         reason = e.getReason() == 0 ? -1 : e.getReason();
     } catch (const std::exception&) {
@@ -90,7 +118,7 @@ void serve(int session, int sock, const zyrtest::PasswordFile& passwords, bool s
     }
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
-    say("session", session, reason < 0 ? 0xFFFF : reason);
+    sayEnded(session, reason < 0 ? 0xFFFF : reason, operation);
 }
 
 int listenOn(const char* address, int port) {
@@ -119,13 +147,16 @@ int boundPort(int sock) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 6 || argc > 8) {
-        std::fprintf(stderr, "usage: %s ADDRESS PORT KEY CERT USERS [SESSIONS [stall]]\n", argv[0]);
+    // ZYR_TEST_LOG_LEVEL=2 shows the session at work, step by step.
+    if (const char* level = std::getenv("ZYR_TEST_LOG_LEVEL")) ZYRLogSetLevel(std::atoi(level));
+    Options options;
+    bool usable = argc >= 6;
+    for (int i = 6; usable && i < argc; ++i) usable = parseOption(argv[i], options);
+    if (!usable) {
+        std::fprintf(stderr, "usage: %s ADDRESS PORT KEY CERT USERS [OPTION...]\n", argv[0]);
         return 2;
     }
     const int port = std::atoi(argv[2]);
-    const int sessions = argc >= 7 ? std::atoi(argv[6]) : -1;
-    const bool stall = argc == 8 && std::strcmp(argv[7], "stall") == 0;
     zyrtest::PasswordFile passwords;
     if (port < 0 || port > 65535 || !passwords.load(argv[5])) {
         std::fprintf(stderr, "cannot read the user file or the port\n");
@@ -151,10 +182,10 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     std::vector<std::thread> threads;
-    for (int n = 1; sessions < 0 || n <= sessions; ++n) {
+    for (uint32_t n = 1; options.sessions == 0 || n <= options.sessions; ++n) {
         const int sock = ::accept(listener, nullptr, nullptr);
         if (sock < 0) break;
-        threads.emplace_back(serve, n, sock, std::cref(passwords), stall);
+        threads.emplace_back(serve, static_cast<int>(n), sock, std::cref(passwords), std::cref(options));
     }
     for (auto& t : threads) t.join();
     ::close(listener);

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,10 +49,10 @@ protected:
     }
 
     // Starts a server and answers its port, or an empty string.
-    std::string startServer(bool stall = false) {
+    std::string startServer(const std::vector<std::string>& options = {}) {
         std::vector<std::string> argv = {ZYR_TEST_SERVER,        "127.0.0.1",        "0", _dir->file("key.pem"),
                                          _dir->file("cert.pem"), _dir->file("users")};
-        if (stall) argv.insert(argv.end(), {"1", "stall"});
+        argv.insert(argv.end(), options.begin(), options.end());
         server = std::make_unique<SpawnedProgram>(argv);
         const auto line = server->waitForLine("listening ", WAIT);
         return line ? line->substr(10) : std::string();
@@ -60,7 +61,8 @@ protected:
     // A client under way, its password given.
     std::unique_ptr<SpawnedProgram> startClient(const std::string& port, const std::string& user,
                                                 const std::string& password, const std::string& cipher = "31",
-                                                const std::string& verification = "", bool deflate = false) {
+                                                const std::string& verification = "", bool deflate = false,
+                                                const std::vector<std::string>& extra = {}) {
         std::vector<std::string> argv{ZYR_TEST_CLIENT,
                                       "127.0.0.1",
                                       port,
@@ -68,6 +70,7 @@ protected:
                                       cipher,
                                       verification.empty() ? "ca=" + _dir->file("cert.pem") : verification};
         if (deflate) argv.emplace_back("deflate");
+        argv.insert(argv.end(), extra.begin(), extra.end());
         auto client = std::make_unique<SpawnedProgram>(argv);
         client->write(password + "\n");
         client->closeInput();
@@ -91,11 +94,24 @@ protected:
         return finishClient(*startClient(port, user, password, cipher, verification));
     }
 
-    // The reason the server printed for its next session.
-    std::string serverReason() {
+    // What the server printed for its next session: "reason", "echoed" and
+    // "corrupt".
+    std::map<std::string, std::string> serverSession() {
+        std::map<std::string, std::string> printed;
         const auto line = server->waitForLine("session ", WAIT);
-        if (!line) return "none";
-        return line->substr(line->rfind(' ') + 1);
+        if (!line) return printed;
+        for (const char* key : {"reason", "echoed", "corrupt"}) {
+            const size_t at = line->find(std::string(" ") + key + " ");
+            if (at == std::string::npos) continue;
+            const size_t from = at + std::strlen(key) + 2;
+            printed[key] = line->substr(from, line->find(' ', from) - from);
+        }
+        return printed;
+    }
+    std::string serverReason() {
+        const auto printed = serverSession();
+        const auto reason = printed.find("reason");
+        return reason == printed.end() ? "none" : reason->second;
     }
 
     std::unique_ptr<SpawnedProgram> server;
@@ -114,18 +130,27 @@ struct Offer {
 class EndToEndOffer : public EndToEnd, public ::testing::WithParamInterface<Offer> {};
 
 // Every cipher family the client offers alone is the one both sides use,
-// and an offer of deflate is taken.
-TEST_P(EndToEndOffer, TheRightPasswordEstablishesAnEncryptedSession) {
+// and an offer of deflate is taken. The echo operation then carries its
+// chunks there and back intact (an odd size puts the data at offsets that
+// no block or word boundary lines up with) and both sides end it with
+// their FIN.
+TEST_P(EndToEndOffer, TheRightPasswordEstablishesAnEncryptedSessionThatCarriesTheOperation) {
     const std::string port = startServer();
     ASSERT_FALSE(port.empty());
     const Offer offer = GetParam();
-    auto printed = finishClient(*startClient(port, "alice", PASSWORD, offer.cipher, "", offer.deflate));
+    auto printed = finishClient(
+        *startClient(port, "alice", PASSWORD, offer.cipher, "", offer.deflate, {"chunks=40", "size=20011"}));
     EXPECT_EQ(printed["reason"], "0x0000");
     EXPECT_EQ(printed["cipher"], std::string("0x") + offer.cipher);
     EXPECT_EQ(printed["digest"], "7");
     EXPECT_EQ(printed["compression"], offer.deflate ? "0x80" : "0x00");
     EXPECT_EQ(printed["protocol"], "0x19");
-    EXPECT_EQ(serverReason(), "0x0000");
+    EXPECT_EQ(printed["echoed"], "40");
+    EXPECT_EQ(printed["corrupt"], "0");
+    const auto served = serverSession();
+    EXPECT_EQ(served.at("reason"), "0x0000");
+    EXPECT_EQ(served.at("echoed"), "40");
+    EXPECT_EQ(served.at("corrupt"), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(CipherFamilies, EndToEndOffer,
@@ -158,13 +183,52 @@ TEST_F(EndToEnd, NoServerListeningGivesAConnectionFailure) {
 // The server dies while the client waits for its WELCOME: the client ends
 // at once with the reason of a server that turned the connection away.
 TEST_F(EndToEnd, AServerKilledMidHandshakeEndsTheClientWithAReason) {
-    const std::string port = startServer(true);
+    const std::string port = startServer({"sessions=1", "stall"});
     ASSERT_FALSE(port.empty());
     auto client = startClient(port, "alice", PASSWORD);
     ASSERT_TRUE(server->waitForLine("accepted 1", WAIT).has_value());
     server->kill(SIGKILL);
     EXPECT_EQ(finishClient(*client)["reason"], "0xB001");
 }
+
+// An operation that runs far longer than the test: the session is killed
+// while chunks are on their way.
+const std::vector<std::string> ENDLESS = {"chunks=100000000", "size=4096"};
+
+// The server dies in the middle of the operation: the client ends with the
+// reason of a network that went away, and does not hang.
+TEST_F(EndToEnd, AServerKilledMidSessionEndsTheClientWithAReason) {
+    const std::string port = startServer();
+    ASSERT_FALSE(port.empty());
+    auto client = startClient(port, "alice", PASSWORD, "31", "", false, ENDLESS);
+    ASSERT_TRUE(client->waitForLine("protocol ", WAIT).has_value());
+    server->kill(SIGKILL);
+    auto printed = finishClient(*client);
+    EXPECT_EQ(printed["reason"], "0xBFFC");
+    EXPECT_EQ(printed["corrupt"], "0");
+}
+
+// The client dies in the middle of the operation: the server waits out the
+// end of its stream for the transport time-out, or for a bounded while when
+// there is none, then ends that session with the reason of a network that
+// went away, frees it and serves the next client.
+class EndToEndClientKilled : public EndToEnd, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EndToEndClientKilled, EndsItsSessionOnTheServer) {
+    const std::string port = startServer({GetParam()});
+    ASSERT_FALSE(port.empty());
+    auto client = startClient(port, "alice", PASSWORD, "31", "", false, ENDLESS);
+    ASSERT_TRUE(client->waitForLine("protocol ", WAIT).has_value());
+    client->kill(SIGKILL);
+    ASSERT_TRUE(client->wait(WAIT).has_value());
+    const auto served = serverSession();
+    EXPECT_EQ(served.at("reason"), "0xBFFC");
+    EXPECT_EQ(served.at("corrupt"), "0");
+    EXPECT_EQ(runClient(port, "alice", PASSWORD)["reason"], "0x0000");
+    EXPECT_EQ(serverReason(), "0x0000");
+}
+
+INSTANTIATE_TEST_SUITE_P(TransportTimeouts, EndToEndClientKilled, ::testing::Values("timeout=2", "timeout=0"));
 
 // A client that accepts an unverified server offers no key exchange, which
 // a server with a certificate refuses, and says why.
