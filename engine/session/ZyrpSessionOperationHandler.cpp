@@ -306,6 +306,14 @@ void ZyrpSessionOperationHandler::_waitForLoadingDriver() {
     while (_driver.load(std::memory_order_acquire) == nullptr) {
         if (_negotiated && !_established) return;
         pause.wait(_stateCondition, guard);
+        // A session that ended will never see the driver loaded: the
+        // receiving thread must not wait for it for ever. The session is
+        // asked without the state lock.
+        if (_hub == nullptr) continue;
+        guard.unlock();
+        const bool ended = _hub->isFinished(true);
+        guard.lock();
+        if (ended) return;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -179,7 +180,7 @@ TEST(ZyrpSessionOperationHandlerTest, AbortArmsTwoSignalsOnceAndTheSecondEndsThe
     dispose(second);
 }
 
-TEST(ZyrpSessionOperationHandlerTest, ANotifyWaitsForTheDriverOrForAFailedNegotiation) {
+TEST(ZyrpSessionOperationHandlerTest, ANotifyWaitsForTheDriverOrForAFailedNegotiationOrAnEndedSession) {
     FakeDriver driver;
     TestOperation op(5);
     auto r = request(5);
@@ -196,6 +197,20 @@ TEST(ZyrpSessionOperationHandlerTest, ANotifyWaitsForTheDriverOrForAFailedNegoti
     failer.join();
     EXPECT_EQ(code, 254);
     EXPECT_EQ(failing.getNegotiationFailureReason(), 0x7001);
+
+    // An established operation whose driver never comes stops waiting when
+    // its session ends.
+    struct EndingHub : zyrsesstest::StubSessionHub {
+        bool isFinished(bool) override { return ended.load(); }
+        std::atomic<bool> ended{false};
+    } hub;
+    TestOperation orphan(7);
+    orphan.setSessionHandler(&hub);
+    orphan.negotiated(true);
+    std::thread ender([&] { hub.ended = true; });
+    orphan.notifyRequest(r.get(), code);
+    ender.join();
+    EXPECT_EQ(code, 254);
 }
 
 TEST(ZyrpSessionOperationHandlerTest, UnloadingWaitsForEveryHolderAndRefusesNewOnes) {
