@@ -22,6 +22,7 @@
 #include "engine/transport/ZyrtTimeoutException.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
+#include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoRuntimeException.h"
 #include "sefo/rt/SefoStdException.h"
@@ -98,9 +99,16 @@ ZyrpSignalMessage* ZyrtLocalLoopback::abort(unsigned short reason) {
     return signal.release();
 }
 
+ZyrtLocalLoopbackQueue& ZyrtLocalLoopback::_queue(ZyrtLocalLoopbackQueue* queue, int line) {
+    // An end point not yet joined to its pair has nothing to send to or
+    // receive from.
+    if (queue == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, line);
+    return *queue;
+}
+
 void ZyrtLocalLoopback::_send(ZyrpMessage* message) {
     if (message == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
-    ZyrtLocalLoopbackQueue::Visit visit(*_sendQueue);
+    ZyrtLocalLoopbackQueue::Visit visit(_queue(_sendQueue, __LINE__));
     message->retain();
     try {
         while (!_sendQueue->offer(message)) {
@@ -165,7 +173,7 @@ void ZyrtLocalLoopback::_counted(ZyrpMessage* message) {
 }
 
 ZyrpMessage* ZyrtLocalLoopback::_receiveHandshake(bool (ZyrpMessage::*is)() const, const char* notText) {
-    ZyrtLocalLoopbackQueue::Visit visit(*_recvQueue);
+    ZyrtLocalLoopbackQueue::Visit visit(_queue(_recvQueue, __LINE__));
     const unsigned int timeout = _timeout;
     struct timespec start {};
     if (timeout != 0 && readClock(&start) != 0) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, errno);
@@ -186,7 +194,7 @@ ZyrpMessage* ZyrtLocalLoopback::_receiveHandshake(bool (ZyrpMessage::*is)() cons
 }
 
 void ZyrtLocalLoopback::waitForReceive() {
-    ZyrtLocalLoopbackQueue::Visit visit(*_recvQueue);
+    ZyrtLocalLoopbackQueue::Visit visit(_queue(_recvQueue, __LINE__));
     _recvQueue->waitForPoll(0);
 }
 
@@ -213,7 +221,7 @@ void ZyrtLocalLoopback::receiveNextMessage(ZyrpRequestMessage** request, ZyrpRes
                                dataChunk, textBlock, signal,      nop,          compressed,      secure};
     ZyrpMessage* message;
     {
-        ZyrtLocalLoopbackQueue::Visit visit(*_recvQueue);
+        ZyrtLocalLoopbackQueue::Visit visit(_queue(_recvQueue, __LINE__));
         message = _recvQueue->poll();
     }
     if (message == nullptr) return;

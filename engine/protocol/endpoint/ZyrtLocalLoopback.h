@@ -113,6 +113,7 @@ private:
     void _counted(_zyr::proto::msg::ZyrpMessage* message);
     double _mean(long long bytes);
 
+    static ZyrtLocalLoopbackQueue& _queue(ZyrtLocalLoopbackQueue* queue, int line);
     ZyrtLocalLoopbackQueue* _sendQueue = nullptr;
     ZyrtLocalLoopbackQueue* _recvQueue = nullptr;
     unsigned int _timeout = 0;

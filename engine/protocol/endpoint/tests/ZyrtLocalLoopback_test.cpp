@@ -18,6 +18,7 @@
 #include "engine/transport/ZyrtIOException.h"
 #include "engine/transport/ZyrtTimeoutException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
+#include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
 
@@ -151,6 +152,19 @@ TEST(ZyrtLocalLoopback, TheTimeOutEndsTheWaitForAHandshakeMessage) {
     channel.getServer()->receiveHello(&hello);
     EXPECT_EQ(hello, sent);
     channel.getServer()->helloOnNotified(hello);
+}
+
+// An end point that was never joined to a pair refuses instead of reaching
+// for a queue it does not have.
+TEST(ZyrtLocalLoopback, AnEndPointWithoutQueuesRefusesToSendOrReceive) {
+    ZyrtLocalLoopback alone;
+    EXPECT_THROW(delete alone.abort(0x9FFD), sefo::_rt::SefoIllegalStateException);
+    ZyrpNopMessage* nop = nullptr;
+    EXPECT_THROW(alone.receiveNextMessage(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr, &nop, nullptr, nullptr, nullptr),
+                 sefo::_rt::SefoIllegalStateException);
+    ZyrpWelcomeMessage* welcome = nullptr;
+    EXPECT_THROW(alone.receiveWelcome(&welcome), sefo::_rt::SefoIllegalStateException);
 }
 
 TEST(ZyrtLocalLoopbackQueue, AdmitsOneMessageWhileBelowCapacity) {
