@@ -16,6 +16,7 @@
 #include <zlib.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -257,22 +258,35 @@ struct Sides : Endpoints {
     explicit Sides(const Envelope& kind) : out(kind.out()), in(kind.in()) {}
 };
 
+// The processor time of the calling thread so far, in milliseconds.
+double threadMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // Sealing or deflating on the sending thread, opening or inflating on the
-// receiving one.
+// receiving one. The CPU column is the sending thread's time; the counter
+// receiver_cpu_ms the receiving thread's, so that the two show which of
+// them bounds the run.
 void BM_EndpointEnvelopes1GiB(benchmark::State& state, const Envelope& kind) {
     Bytes payload = zyrptest::compressible(PAYLOAD);
+    double receiving = 0;
     for (auto _ : state) {
         Sides run(kind);
         std::thread receiver([&] {
+            const double start = threadMilliseconds();
             Bytes buffer;
             for (size_t i = 0; i < MESSAGES; ++i) {
                 std::unique_ptr<ZyrpEnvelopeMessage> got(receive(run.server.get()));
                 unpack(kind, run.in.get(), got.get(), buffer);
             }
+            receiving += threadMilliseconds() - start;
         });
         for (size_t i = 0; i < MESSAGES; ++i) kind.send(run.client.get(), seal(kind, run.out.get(), payload).get());
         receiver.join();
     }
+    state.counters["receiver_cpu_ms"] = receiving / static_cast<double>(state.iterations());
     processed(state);
 }
 
