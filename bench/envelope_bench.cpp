@@ -10,10 +10,6 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <openssl/core_names.h>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/params.h>
 #include <zlib.h>
 
 #include "engine/protocol/framing/ZyrpCompressedMessage.h"
@@ -22,6 +18,7 @@
 #include "engine/protocol/framing/ZyrpMessageDecryptionFilter.h"
 #include "engine/protocol/framing/ZyrpMessageEncryptionFilter.h"
 #include "engine/protocol/framing/ZyrpSecureMessage.h"
+#include "bench/ZyrpBenchEvp.h"
 #include "engine/protocol/framing/tests/ZyrpEnvelopeFixture.h"
 
 namespace {
@@ -34,9 +31,9 @@ using zyrptest::Bytes;
 using zyrptest::ZyrpMessageIOFilter;
 
 constexpr size_t PAYLOAD = 64 * 1024;
-const uint8_t KEY[32] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
-                         17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
-const uint8_t AAD[16] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7};
+using zyrbench::Evp;
+const uint8_t* const KEY = zyrbench::EVP_KEY;
+const uint8_t* const AAD = zyrbench::EVP_AAD;
 constexpr uint8_t AES_128_GCM = 0x31;
 constexpr uint8_t AES_256_CBC = 0x08;
 constexpr uint8_t SHA_256 = 7;
@@ -54,13 +51,7 @@ struct Plain {
 class Receiver {
 public:
     void read(ZyrpMessageIOFilter* io) {
-        std::unique_ptr<ZyrpMessageHeader> h(ZyrpMessageHeader::createInstance(false));
-        bool end = false;
-        h->s_recv(io, &end);
-        BlobMessage m(h.release());
-        m.payload = std::move(_buffer);
-        m.s_recv(io);
-        _buffer = std::move(m.payload);
+        zyrptest::readBlobInto(io, _buffer);
         benchmark::DoNotOptimize(_buffer.data());
     }
 
@@ -94,11 +85,11 @@ void processed(benchmark::State& state, const Plain& plain) {
 
 std::unique_ptr<ZyrpMessageIOFilter> encryption(uint8_t cipher) {
     return std::unique_ptr<ZyrpMessageIOFilter>(
-        ZyrpMessageIOFilter::createEncryptionIOFilter(cipher, KEY, sizeof KEY, SHA_256, false, AAD, 8));
+        ZyrpMessageIOFilter::createEncryptionIOFilter(cipher, KEY, 32, SHA_256, false, AAD, 8));
 }
 std::unique_ptr<ZyrpMessageIOFilter> decryption(uint8_t cipher) {
     return std::unique_ptr<ZyrpMessageIOFilter>(
-        ZyrpMessageIOFilter::createDecryptionIOFilter(cipher, KEY, sizeof KEY, SHA_256, false, AAD, 8));
+        ZyrpMessageIOFilter::createDecryptionIOFilter(cipher, KEY, 32, SHA_256, false, AAD, 8));
 }
 
 void BM_SecureSeal(benchmark::State& state, uint8_t cipher) {
@@ -140,69 +131,6 @@ BENCHMARK_CAPTURE(BM_SecureSeal, aes128_gcm, AES_128_GCM);
 BENCHMARK_CAPTURE(BM_SecureSeal, aes256_cbc_hmac_sha256, AES_256_CBC);
 BENCHMARK_CAPTURE(BM_SecureOpen, aes128_gcm, AES_128_GCM);
 BENCHMARK_CAPTURE(BM_SecureOpen, aes256_cbc_hmac_sha256, AES_256_CBC);
-
-// The same sizes and set-up per message with OpenSSL directly: 16-byte IV,
-// 16 bytes of GCM additional data or an HMAC over 5 header bytes and the
-// plaintext.
-class Evp {
-public:
-    explicit Evp(bool gcm)
-        : _gcm(gcm),
-          _cipher(EVP_CIPHER_fetch(nullptr, gcm ? "AES-128-GCM" : "AES-256-CBC", nullptr)),
-          _ctx(EVP_CIPHER_CTX_new()),
-          _mac(EVP_MAC_fetch(nullptr, "HMAC", nullptr)),
-          _macCtx(EVP_MAC_CTX_new(_mac)) {
-        char digest[] = "SHA256";
-        OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0), OSSL_PARAM_END};
-        EVP_MAC_init(_macCtx, KEY, 32, params);
-    }
-    ~Evp() {
-        EVP_MAC_CTX_free(_macCtx);
-        EVP_MAC_free(_mac);
-        EVP_CIPHER_CTX_free(_ctx);
-        EVP_CIPHER_free(_cipher);
-    }
-
-    // Encrypts (enc 1) or decrypts in into out under iv; the GCM tag or the
-    // MAC goes to (or is checked against) tag. Returns the output length, or -1.
-    int run(int enc, const uint8_t* iv, const uint8_t* in, size_t n, uint8_t* out, uint8_t* tag) {
-        int len = 0, fin = 0;
-        EVP_CipherInit_ex(_ctx, _cipher, nullptr, nullptr, nullptr, enc);
-        if (_gcm) EVP_CIPHER_CTX_ctrl(_ctx, EVP_CTRL_GCM_SET_IVLEN, 16, nullptr);
-        EVP_CipherInit_ex(_ctx, nullptr, nullptr, KEY, iv, enc);
-        if (_gcm) {
-            EVP_CipherUpdate(_ctx, nullptr, &len, AAD, sizeof AAD);
-            if (!enc) EVP_CIPHER_CTX_ctrl(_ctx, EVP_CTRL_GCM_SET_TAG, 16, tag);
-        }
-        EVP_CipherUpdate(_ctx, out, &len, in, static_cast<int>(n));
-        if (EVP_CipherFinal_ex(_ctx, out + len, &fin) != 1) return -1;
-        if (_gcm) {
-            if (enc) EVP_CIPHER_CTX_ctrl(_ctx, EVP_CTRL_GCM_GET_TAG, 16, tag);
-            return len + fin;
-        }
-        const uint8_t* plaintext = enc ? in : out;
-        const size_t plainLength = enc ? n : static_cast<size_t>(len + fin);
-        const uint8_t head[5] = {0, 0, 0, 0, 0x53};
-        uint8_t mac[32];
-        size_t macLength = 0;
-        EVP_MAC_init(_macCtx, nullptr, 0, nullptr);
-        EVP_MAC_update(_macCtx, head, sizeof head);
-        EVP_MAC_update(_macCtx, plaintext, plainLength);
-        EVP_MAC_final(_macCtx, mac, &macLength, sizeof mac);
-        if (enc)
-            std::memcpy(tag, mac, sizeof mac);
-        else if (CRYPTO_memcmp(tag, mac, sizeof mac) != 0)
-            return -1;
-        return len + fin;
-    }
-
-private:
-    bool _gcm;
-    EVP_CIPHER* _cipher;
-    EVP_CIPHER_CTX* _ctx;
-    EVP_MAC* _mac;
-    EVP_MAC_CTX* _macCtx;
-};
 
 void BM_EvpSeal(benchmark::State& state, bool gcm) {
     Plain plain;

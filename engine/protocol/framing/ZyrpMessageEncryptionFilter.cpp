@@ -3,8 +3,6 @@
 #include <new>
 #include <utility>
 
-#include <openssl/rand.h>
-
 #include "engine/protocol/framing/ZyrpCompressedMessage.h"
 #include "engine/protocol/framing/ZyrpSecureMessage.h"
 #include "engine/runtime/ZyrInterProcessException.h"
@@ -54,7 +52,7 @@ void ZyrpMessageEncryptionFilter::msg_header_start(ZyrpMessageHeader* header) {
     _capacity = static_cast<size_t>(_declared) + 2 * block;
     _encrypted = ZyrpBlockPool::shared().take(_capacity, CLAZZ, __LINE__);
     uint8_t* iv = _encrypted.get();
-    if (RAND_bytes(iv, static_cast<int>(block)) != 1) {
+    if (!_ivs.take(iv, block)) {
         _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
         throw sefo::_rt::SefoRuntimeException(CLAZZ, __LINE__);
     }

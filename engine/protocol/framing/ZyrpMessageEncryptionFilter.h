@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/protocol/framing/ZyrpEnvelopeMessage.h"
+#include "engine/protocol/framing/ZyrpIVReserve.h"
 #include "engine/protocol/framing/ZyrpMessageCipherSuite.h"
 #include "engine/runtime/ZyrInterProcessSharedData.h"
 
@@ -19,9 +20,10 @@ class ZyrpSecureMessage;
 namespace _zyr::proto::msg::filter {
 
 // The back-end of an encryption I/O filter: a plain or COMPRESSED message
-// written through it becomes a SECURE message with a fresh random IV, the
-// ciphertext of the message's whole serialisation and, unless the cipher
-// authenticates by itself, a MAC. Messages are numbered 0, 1, 2, ... Each
+// written through it becomes a SECURE message with a fresh random IV (from
+// the CSPRNG, drawn in batches by ZyrpIVReserve), the ciphertext of the
+// message's whole serialisation and, unless the cipher authenticates by
+// itself, a MAC. Messages are numbered 0, 1, 2, ... Each
 // piece written goes through the cipher and the MAC straight into the
 // envelope's buffer, which is sized once from the declared message length;
 // a message that writes more than it declared is refused.
@@ -58,6 +60,7 @@ private:
     void _discard();
 
     ZyrpMessageCipherSuite _suite;
+    ZyrpIVReserve _ivs;
     uint32_t _sequence = 0;
     ZyrpPooledBytes _encrypted;
     size_t _capacity = 0;

@@ -59,6 +59,18 @@ inline std::unique_ptr<BlobMessage> readBlob(ZyrpMessageIOFilter* io) {
     return m;
 }
 
+// Reads a header and then a BlobMessage through io into buffer, whose
+// storage is kept across reads.
+inline void readBlobInto(ZyrpMessageIOFilter* io, Bytes& buffer) {
+    std::unique_ptr<_zyr::proto::msg::ZyrpMessageHeader> h(_zyr::proto::msg::ZyrpMessageHeader::createInstance(false));
+    bool end = false;
+    h->s_recv(io, &end);
+    BlobMessage m(h.release());
+    m.payload = std::move(buffer);
+    m.s_recv(io);
+    buffer = std::move(m.payload);
+}
+
 // The wire bytes of a BlobMessage with payload (a message writes itself
 // only once, so this takes a new one).
 inline Bytes wireOf(const Bytes& payload) {

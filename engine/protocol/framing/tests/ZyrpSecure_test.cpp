@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/protocol/framing/ZyrpMessageCipherSuite.h"
@@ -119,6 +120,20 @@ TEST(ZyrpSecure, RefusesReplayedAndReorderedEnvelopes) {
         EXPECT_EQ(c.in->getDecryptionFilter()->getExpectedSequence(), 1u);
         EXPECT_EQ(c.open(second.get()), Bytes{2});
         EXPECT_EQ(c.open(third.get()), Bytes{3});
+    }
+}
+
+// IVs are drawn from the random source in batches: across several batches
+// and two filters of the same key no IV repeats.
+TEST(ZyrpSecure, NoIVRepeatsAcrossBatchesAndFilters) {
+    std::set<Bytes> seen;
+    for (uint8_t cipher : {uint8_t{0x08}, uint8_t{0x31}}) {
+        Channel c(cipher, 7);
+        for (int i = 0; i < 600; ++i) {
+            auto env = c.seal({static_cast<uint8_t>(i)});
+            EXPECT_TRUE(seen.emplace(env->getEncryptedPtr(), env->getEncryptedPtr() + 16).second) << i;
+            EXPECT_EQ(c.open(env.get()), Bytes{static_cast<uint8_t>(i)});
+        }
     }
 }
 
