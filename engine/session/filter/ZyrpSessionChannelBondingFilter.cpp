@@ -98,7 +98,7 @@ ZyrpSessionChannelBondingFilter* ZyrpSessionChannelBondingFilter::createInstance
 ZyrpSessionChannelBondingFilter::ZyrpSessionChannelBondingFilter(ZyrpSessionHub* handler)
     : _handler(handler),
       _lastNopTime(now(__LINE__)),
-      _inbound(INBOUND_WINDOW_),
+      _inbound(INBOUND_WINDOW_, INBOUND_LENGTH_LIMIT_),
       _acknowledgementWindow(ZyrpFilterMessageOrderedQueue::DEFAULT_CAPACITY_),
       _outboundCapacity(static_cast<uint32_t>(g_outboundCapacityInBytes.load() >> 20)) {}
 
@@ -277,13 +277,14 @@ void ZyrpSessionChannelBondingFilter::_stamp(msg::ZyrpMessage* message, uint32_t
     if (_unacknowledged() > _maxWindow) _maxWindow = _unacknowledged();
     message->setMessageSequence(_outboundSequence);
     message->setMessageAcknowledgment(ack);
+    _lastAcknowledgementSent = ack;
     ++_outboundSequence;
 }
 
 bool ZyrpSessionChannelBondingFilter::_prepareNop(msg::ZyrpNopMessage** slot, uint32_t ack) {
     if (slot == nullptr || *slot != nullptr) return false;
     const struct timespec current = now(__LINE__);
-    if (elapsedMicroseconds(_lastNopTime, current) < NOP_INTERVAL_USEC_) return false;
+    if (elapsedMicroseconds(_lastNopTime, current) < NOP_INTERVAL_USEC_ && !_isAcknowledgementDue(ack)) return false;
     msg::ZyrpNopMessage* nop = msg::ZyrpNopMessage::createInstance(false);
     _stamp(nop, ack);
     *slot = nop;
@@ -346,7 +347,7 @@ void ZyrpSessionChannelBondingFilter::_offer(msg::ZyrpMessage* message) {
             // behind): already delivered, dropped at once.
             if (message->getMessageSequence() - _inbound.getSequence() >= 0x80000000U) break;
             if (_thread.isStop()) break;
-            _inbound.waitForOffer(0);
+            _inbound.waitForRoom(message, 0);
         }
     } catch (const sefo::_rt::SefoIllegalStateException&) {
         // The queue has been shut down.
