@@ -8,8 +8,10 @@
 // 3073 messages on four channels and 1 MiB about the smallest window, 385.
 //
 // With ZYR_BENCH_10GIB set in the environment (outside the default run),
-// BM_BondedChannels10GiB moves 10 GiB the same way and reports the peak
-// resident size of the process, both sides together, as peak_rss_MiB.
+// BM_BondedChannels10GiB moves 10 GiB the same way, plain and with
+// AES-128-GCM, and reports the peak resident size of the process, both
+// sides together, as peak_rss_MiB (run one at a time: the peak is the
+// process's).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -37,13 +39,18 @@ uint64_t bufferSize(int64_t mebibytes) {
     return mebibytes < 0 ? UINT64_MAX : static_cast<uint64_t>(mebibytes) << 20;
 }
 
-template <size_t Messages>
+template <size_t Messages, bool Gcm = false>
 void bondedChannels(benchmark::State& state) {
     const auto channels = static_cast<size_t>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         zyrsesstest::BondedSession<ClosedSendingHub<Messages>> session(channels - 1, bufferSize(state.range(1)),
                                                                        PAYLOAD);
+        if (Gcm) {
+            const zyrsesstest::ChannelConfig gcm{"gcm", 0x31, true, true, false, false};
+            zyrsesstest::configure(session.clientHub.properties, gcm);
+            zyrsesstest::configure(session.serverHub.properties, gcm);
+        }
         session.start();
         state.ResumeTiming();
         session.clientHub.open();
@@ -75,8 +82,9 @@ BENCHMARK(BM_BondedChannels1GiB)
     ->UseRealTime()
     ->Iterations(3);
 
+template <bool Gcm>
 void BM_BondedChannels10GiB(benchmark::State& state) {
-    bondedChannels<10 * MESSAGES>(state);
+    bondedChannels<10 * MESSAGES, Gcm>(state);
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
@@ -84,12 +92,16 @@ void BM_BondedChannels10GiB(benchmark::State& state) {
 
 const bool registered10GiB = [] {
     if (std::getenv("ZYR_BENCH_10GIB") == nullptr) return false;
-    benchmark::RegisterBenchmark("BM_BondedChannels10GiB", BM_BondedChannels10GiB)
-        ->ArgNames({"channels", "buffer_MiB"})
-        ->Args({4, -1})
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(1);
+    for (const auto& [name, run] : {std::pair{"BM_BondedChannels10GiB/plain", &BM_BondedChannels10GiB<false>},
+                                    std::pair{"BM_BondedChannels10GiB/aes128_gcm", &BM_BondedChannels10GiB<true>}}) {
+        benchmark::RegisterBenchmark(name, run)
+            ->ArgNames({"channels", "buffer_MiB"})
+            ->Args({4, -1})
+            ->Args({4, 64})
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1);
+    }
     return true;
 }();
 

@@ -51,7 +51,9 @@ msg::ZyrpMessage* ZyrpFilterMessageOrderedQueue::poll() {
         _held.pop_back();
         ++_nextSequence;
     }
-    _condition.notify_one();
+    // Every thread waiting for room looks again: the one whose message has
+    // just become the next must not sleep out its slice.
+    _condition.notify_all();
     return message;
 }
 

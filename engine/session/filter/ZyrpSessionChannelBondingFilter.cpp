@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <new>
@@ -38,6 +39,9 @@ namespace {
 const char* const CLAZZ = "_zyr::proto::filter::ZyrpSessionChannelBondingFilter";
 const char* const THREAD_NAME = "_zyr::proto::filter::ZyrpSessionChannelBondingFilter_thread";
 constexpr uint32_t IDLE_PAUSE_CEILING_USEC = 64000;
+// A wait of 0 is one of 16 ms.
+constexpr int DEFAULT_WAIT_USEC = 16000;
+constexpr int ACKNOWLEDGEMENT_WAIT_USEC = 2000;
 
 std::atomic<uint64_t> g_outboundCapacityInBytes{2147483648ULL};
 
@@ -293,6 +297,15 @@ bool ZyrpSessionChannelBondingFilter::_prepareNop(msg::ZyrpNopMessage** slot, ui
 }
 
 void ZyrpSessionChannelBondingFilter::waitForNextMessage(int microseconds) {
+    const uint32_t ack = _inbound.getSequence();
+    {
+        // While messages are being delivered an acknowledgement falls due
+        // soon: the idle wait stays short so that it goes out in time.
+        std::lock_guard<std::mutex> guard(_lock);
+        if (ack != _lastAcknowledgementSent) {
+            microseconds = std::min(microseconds <= 0 ? DEFAULT_WAIT_USEC : microseconds, ACKNOWLEDGEMENT_WAIT_USEC);
+        }
+    }
     if (_handler != nullptr) {
         _handler->waitForNextMessage(microseconds);
     } else if (microseconds > 0) {
