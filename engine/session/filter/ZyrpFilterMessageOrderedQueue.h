@@ -18,8 +18,8 @@ namespace _zyr::proto::filter {
 // modulo 2^32, so the wrap from 0xFFFFFFFF to 0 is ordinary; one already
 // handed out or already held is refused. A length limit bounds the bytes
 // held: a message other than the next one that would take the held lengths
-// beyond it is refused, while the next one is always taken, so the queue
-// never waits for a message it has no room for. It owns what it holds. The
+// beyond it is refused, while the next one is always taken: the message
+// that lets the held ones leave always finds room. It owns what it holds. The
 // held messages are a vector sorted by distance from the next sequence,
 // nearest last: once warm, an offer and a poll allocate nothing.
 class ZyrpFilterMessageOrderedQueue {
@@ -35,8 +35,8 @@ public:
 
     // False, without taking the message, outside the window, for a sequence
     // already held, when capacity messages are held, or beyond the length
-    // limit. A shut-down queue is
-    // SefoIllegalStateException, a null message SefoNullPointerException.
+    // limit. A shut-down queue is SefoIllegalStateException, a null message
+    // SefoNullPointerException.
     bool offer(msg::ZyrpMessage* message);
     // The message of the next sequence, now the caller's; null when it has
     // not arrived or the queue is shut down.
