@@ -1,6 +1,6 @@
 #pragma once
-// The session hub of the channel benchmarks: 1 GiB as DATA CHUNK messages
-// with 64 KiB payloads.
+// The session hub of the channel benchmarks: 1 GiB (or a given count of
+// messages) as DATA CHUNK messages with 64 KiB payloads.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -22,9 +22,9 @@ constexpr size_t TOTAL = size_t{1} << 30;
 constexpr size_t MESSAGES = TOTAL / PAYLOAD;
 constexpr size_t POOL = 64;
 
-// Hands out MESSAGES (or the given count of) data chunks whose payloads come from a pool of buffers
-// taken back when the sender completes a message (as the driver's payload
-// buffers are), and counts what arrives. A hub made closed hands out nothing
+// Hands out MESSAGES (or the given count of) data chunks whose payloads
+// come from a pool of buffers taken back when the sender completes a
+// message (as the driver's payload buffers are), and counts what arrives. A hub made closed hands out nothing
 // until opened, so that channels can be set up before the timing starts.
 class BenchHub : public zyrsesstest::RecordingHub {
 public:
