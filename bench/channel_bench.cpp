@@ -4,8 +4,7 @@
 // decrypter, decompressor) on the other, each stage on its own thread. Beside
 // it in the same run, each over the same pieces on one thread: raw EVP
 // AES-128-GCM, EVP AES-256-CBC with HMAC-SHA-256, and zlib deflate at the
-// channel's level 1 (BM_RawSocket1GiB in endpoint_bench.cpp is the raw
-// copy).
+// channel's level (BM_RawSocket1GiB in endpoint_bench.cpp is the raw copy).
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -144,12 +143,13 @@ void BM_RawEvpCbcHmac1GiB(benchmark::State& state) {
 }
 BENCHMARK(BM_RawEvpCbcHmac1GiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// zlib deflate at level 1 over the channel's payload pattern, one finished
-// stream per 64 KiB piece, on one thread.
+// zlib deflate at its default level (the channel's level flag 0x0001) over
+// the channel's payload pattern, one finished stream per 64 KiB piece, on
+// one thread.
 void BM_RawDeflate1GiB(benchmark::State& state) {
     const zyrsesstest::Bytes in = zyrsesstest::pattern(PAYLOAD, 3);
     z_stream z{};
-    deflateInit(&z, 1);
+    deflateInit(&z, Z_DEFAULT_COMPRESSION);
     std::vector<uint8_t> out(deflateBound(&z, PAYLOAD));
     for (auto _ : state) {
         for (size_t i = 0; i < MESSAGES; ++i) {
