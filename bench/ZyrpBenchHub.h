@@ -1,6 +1,6 @@
 #pragma once
-// The session hub of the channel benchmarks: 1 GiB as DATA CHUNK messages
-// with 64 KiB payloads.
+// The session hub of the channel benchmarks: 1 GiB (or a given count of
+// messages) as DATA CHUNK messages with 64 KiB payloads.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -22,13 +22,14 @@ constexpr size_t TOTAL = size_t{1} << 30;
 constexpr size_t MESSAGES = TOTAL / PAYLOAD;
 constexpr size_t POOL = 64;
 
-// Hands out MESSAGES data chunks whose payloads come from a pool of buffers
-// taken back when the sender completes a message (as the driver's payload
-// buffers are), and counts what arrives. A hub made closed hands out nothing
+// Hands out MESSAGES (or the given count of) data chunks whose payloads
+// come from a pool of buffers taken back when the sender completes a
+// message (as the driver's payload buffers are), and counts what arrives. A hub made closed hands out nothing
 // until opened, so that channels can be set up before the timing starts.
 class BenchHub : public zyrsesstest::RecordingHub {
 public:
-    explicit BenchHub(bool sending, bool opened = true) : _open(opened) {
+    explicit BenchHub(bool sending, bool opened = true, size_t messages = MESSAGES)
+        : _open(opened), _messages(messages) {
         if (!sending) return;
         const zyrsesstest::Bytes payload = zyrsesstest::pattern(PAYLOAD, 3);
         for (size_t i = 0; i < POOL; ++i) {
@@ -51,7 +52,7 @@ public:
         {
             // Bonded channels pull from several threads.
             std::lock_guard<std::mutex> g(_lock);
-            if (dataChunk == nullptr || !_open || _handedOut >= MESSAGES || _buffers.empty()) return 0;
+            if (dataChunk == nullptr || !_open || _handedOut >= _messages || _buffers.empty()) return 0;
             buffer = _buffers.back();
             _buffers.pop_back();
             position = _handedOut++;
@@ -82,15 +83,14 @@ public:
     void notifyDataChunk(ZyrpDataChunkMessage* m) override {
         // Bonded channels deliver from one thread at a time.
         _bytes += static_cast<ZyrpSingleDataChunkMessage*>(m)->getDataLength();
-        if (_received.fetch_add(1, std::memory_order_acq_rel) + 1 == MESSAGES) {
+        if (_received.fetch_add(1, std::memory_order_acq_rel) + 1 == _messages) {
             std::lock_guard<std::mutex> g(_lock);
             _changed.notify_all();
         }
     }
-    bool waitReceivedAll() {
+    bool waitReceivedAll(std::chrono::seconds limit = std::chrono::seconds(120)) {
         std::unique_lock<std::mutex> g(_lock);
-        return _changed.wait_for(g, std::chrono::seconds(120),
-                                 [&] { return _received.load(std::memory_order_acquire) == MESSAGES; });
+        return _changed.wait_for(g, limit, [&] { return _received.load(std::memory_order_acquire) == _messages; });
     }
     size_t received() const { return _received.load(); }
     size_t completed() const { return _completed.load(); }
@@ -105,6 +105,7 @@ public:
 private:
     std::vector<uint8_t*> _buffers;
     bool _open;
+    const size_t _messages;
     size_t _handedOut = 0;
     std::atomic<size_t> _completed{0};
     std::atomic<size_t> _received{0};

@@ -14,7 +14,7 @@
 #include "engine/runtime/ZyrCLITerminalLogHandler.h"
 #include "engine/runtime/ZyrInterProcessException.h"
 #include "engine/runtime/ZyrSystem.h"
-#include "engine/session/ZyrpProtocolChannelsEstablishedInfo.h"
+#include "engine/session/ZyrpChannelsEstablishedRecords.h"
 #include "engine/session/ZyrpSessionChannelHandler.h"
 #include "engine/session/ZyrpSessionHandler.h"
 #include "engine/session/ZyrpSessionPrimaryChannel.h"
@@ -66,42 +66,12 @@ uint16_t ZyrpSessionHandler::getNumberOfChannelsEstablished() const {
     return static_cast<uint16_t>(1 + _secondaryChannelCluster->countChannelsEstablished());
 }
 
-namespace {
-
-// Counts one channel in the record of its transport kind; the record takes
-// its description from the first channel it counts. False for a channel of
-// no counted kind (the loop-back).
-bool countChannel(ZyrpSessionChannel& channel, ZyrpProtocolChannelsEstablishedInfo* const (&records)[3], bool primary) {
-    const bool kinds[] = {channel.isSocket(), channel.isKelv(), channel.isWebSocket()};
-    for (size_t i = 0; i < 3; ++i) {
-        if (!kinds[i]) continue;
-        if (primary) {
-            for (size_t j = 0; j < 3; ++j) records[j]->setPrimary(j == i);
-        }
-        const bool first = records[i]->getNumberOfConnections() == 0;
-        records[i]->incrementConnection();
-        if (primary || first) {
-            std::string local, foreign;
-            channel.queryTransportEndPointDescription(records[i]->getProtoDescription(), local, foreign);
-        }
-        return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 void ZyrpSessionHandler::queryChannelsEstablished(ZyrpProtocolChannelsEstablishedInfo& tcp,
                                                   ZyrpProtocolChannelsEstablishedInfo& kelv,
                                                   ZyrpProtocolChannelsEstablishedInfo& webSocket) const {
     if (_primaryChannel == nullptr) return;
-    ZyrpProtocolChannelsEstablishedInfo* const records[3] = {&tcp, &kelv, &webSocket};
-    countChannel(*_primaryChannel, records, true);
-    if (_secondaryChannelCluster == nullptr) return;
-    for (uint16_t i = 0; i < _secondaryChannelCluster->getNumberOfChannels(); ++i) {
-        ZyrpSessionSecondaryChannel* channel = _secondaryChannelCluster->getChannel(i);
-        if (channel != nullptr && channel->isEstablished()) countChannel(*channel, records, false);
-    }
+    ZyrpChannelsEstablishedRecords(tcp, kelv, webSocket).count(*_primaryChannel, true);
+    if (_secondaryChannelCluster != nullptr) _secondaryChannelCluster->queryChannelsEstablished(tcp, kelv, webSocket);
 }
 
 void ZyrpSessionHandler::updateBandwidthManagement(int64_t a, int64_t b, int64_t c, int64_t d) {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/protocol/security/ZyrsCaughtLog.h"
+#include "engine/session/ZyrpChannelsEstablishedRecords.h"
 #include "engine/session/ZyrpSecondaryChannelBindException.h"
 #include "engine/session/ZyrpSessionChannel.h"
 #include "engine/session/ZyrpSessionChannelHandler.h"
@@ -325,6 +326,15 @@ uint16_t ZyrpSessionSecondaryChannelCluster::countChannelsEstablished() const {
         if (channel->isEstablished()) ++count;
     }
     return count;
+}
+
+void ZyrpSessionSecondaryChannelCluster::queryChannelsEstablished(
+    ZyrpProtocolChannelsEstablishedInfo& tcp, ZyrpProtocolChannelsEstablishedInfo& kelv,
+    ZyrpProtocolChannelsEstablishedInfo& webSocket) const {
+    ZyrpChannelsEstablishedRecords records(tcp, kelv, webSocket);
+    for (ZyrpSessionSecondaryChannel* channel : _channels) {
+        if (channel->isEstablished()) records.count(*channel, false);
+    }
 }
 
 void ZyrpSessionSecondaryChannelCluster::queryTransportStatistics(ZyrpTransportStatistics& statistics) {

@@ -32,6 +32,7 @@ class ZyruStatisticsRecorderParameters;
 
 namespace _zyr::proto {
 
+class ZyrpProtocolChannelsEstablishedInfo;
 class ZyrpSessionHub;
 class ZyrpSessionPrimaryChannel;
 class ZyrpSessionSecondaryChannel;
@@ -123,6 +124,10 @@ public:
 
     uint16_t getNumberOfChannels() const { return static_cast<uint16_t>(_channels.size()); }
     uint16_t countChannelsEstablished() const;
+    // Adds each established channel (one the accepting side admitted) to the
+    // record of its transport kind.
+    void queryChannelsEstablished(ZyrpProtocolChannelsEstablishedInfo& tcp, ZyrpProtocolChannelsEstablishedInfo& kelv,
+                                  ZyrpProtocolChannelsEstablishedInfo& webSocket) const;
     void queryTransportStatistics(ZyrpTransportStatistics& statistics);
     ZyrpSessionSecondaryChannel* getChannel(size_t position) const;
 

@@ -14,7 +14,8 @@ namespace {
 constexpr const char* CLAZZ = "_zyr::proto::filter::ZyrpFilterMessageOrderedQueue";
 }
 
-ZyrpFilterMessageOrderedQueue::ZyrpFilterMessageOrderedQueue(uint32_t capacity) : _capacity(capacity) {}
+ZyrpFilterMessageOrderedQueue::ZyrpFilterMessageOrderedQueue(uint32_t capacity, uint64_t lengthLimit)
+    : _capacity(capacity), _lengthLimit(lengthLimit) {}
 
 ZyrpFilterMessageOrderedQueue::~ZyrpFilterMessageOrderedQueue() {
     _clearMessages();
@@ -23,16 +24,18 @@ ZyrpFilterMessageOrderedQueue::~ZyrpFilterMessageOrderedQueue() {
 bool ZyrpFilterMessageOrderedQueue::offer(msg::ZyrpMessage* message) {
     if (message == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     const uint32_t sequence = message->getMessageSequence();
+    const uint64_t length = message->_length();
     {
         std::lock_guard<std::mutex> guard(_lock);
         if (!_running) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+        if (!_hasRoom(sequence, length)) return false;
         const uint32_t distance = _distance(sequence);
-        if (_held.size() >= _capacity || distance >= _capacity) return false;
         // Farthest first, so the next one to hand out is at the back.
         auto at = std::lower_bound(_held.begin(), _held.end(), distance,
                                    [this](const Held& h, uint32_t d) { return _distance(h.sequence) > d; });
         if (at != _held.end() && at->sequence == sequence) return false;
-        _held.insert(at, Held{sequence, message});
+        _held.insert(at, Held{sequence, message, length});
+        _heldLength += length;
     }
     _condition.notify_one();
     return true;
@@ -44,10 +47,13 @@ msg::ZyrpMessage* ZyrpFilterMessageOrderedQueue::poll() {
         std::lock_guard<std::mutex> guard(_lock);
         if (!_running || _held.empty() || _held.back().sequence != _nextSequence) return nullptr;
         message = _held.back().message;
+        _heldLength -= _held.back().length;
         _held.pop_back();
         ++_nextSequence;
     }
-    _condition.notify_one();
+    // Every thread waiting for room looks again: the one whose message has
+    // just become the next must not sleep out its slice.
+    _condition.notify_all();
     return message;
 }
 
@@ -71,6 +77,20 @@ void ZyrpFilterMessageOrderedQueue::waitForPoll(uint32_t microseconds) {
     if (!_running || _held.empty()) waitSlice(_condition, guard, microseconds);
 }
 
+bool ZyrpFilterMessageOrderedQueue::_hasRoom(uint32_t sequence, uint64_t length) const {
+    const uint32_t distance = _distance(sequence);
+    if (_held.size() >= _capacity || distance >= _capacity) return false;
+    return distance == 0 || length <= _lengthLimit - std::min(_heldLength, _lengthLimit);
+}
+
+void ZyrpFilterMessageOrderedQueue::waitForRoom(msg::ZyrpMessage* message, uint32_t microseconds) {
+    if (message == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    const uint32_t sequence = message->getMessageSequence();
+    const uint64_t length = message->_length();
+    std::unique_lock<std::mutex> guard(_lock);
+    if (_running && !_hasRoom(sequence, length)) waitSlice(_condition, guard, microseconds);
+}
+
 void ZyrpFilterMessageOrderedQueue::shutdown() {
     {
         std::lock_guard<std::mutex> guard(_lock);
@@ -87,6 +107,7 @@ void ZyrpFilterMessageOrderedQueue::_clearMessages() {
     for (const Held& h : _held)
         if (h.message->release()) delete h.message;
     _held.clear();
+    _heldLength = 0;
 }
 
 }  // namespace _zyr::proto::filter

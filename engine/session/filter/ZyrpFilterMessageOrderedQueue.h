@@ -16,21 +16,27 @@ namespace _zyr::proto::filter {
 // is the next one, so a missing message holds back all behind it. Only
 // sequences within the window [next, next + capacity) are taken, counted
 // modulo 2^32, so the wrap from 0xFFFFFFFF to 0 is ordinary; one already
-// handed out or already held is refused. It owns what it holds. The held
-// messages are a vector sorted by distance from the next sequence, nearest
-// last: once warm, an offer and a poll allocate nothing.
+// handed out or already held is refused. A length limit bounds the bytes
+// held: a message other than the next one that would take the held lengths
+// beyond it is refused, while the next one is always taken: the message
+// that lets the held ones leave always finds room. It owns what it holds. The
+// held messages are a vector sorted by distance from the next sequence,
+// nearest last: once warm, an offer and a poll allocate nothing.
 class ZyrpFilterMessageOrderedQueue {
 public:
     static constexpr uint32_t DEFAULT_CAPACITY_ = 0x7FFFFFFF;
+    static constexpr uint64_t UNLIMITED_LENGTH_ = UINT64_MAX;
 
-    explicit ZyrpFilterMessageOrderedQueue(uint32_t capacity = DEFAULT_CAPACITY_);
+    explicit ZyrpFilterMessageOrderedQueue(uint32_t capacity = DEFAULT_CAPACITY_,
+                                           uint64_t lengthLimit = UNLIMITED_LENGTH_);
     ZyrpFilterMessageOrderedQueue(const ZyrpFilterMessageOrderedQueue&) = delete;
     ZyrpFilterMessageOrderedQueue& operator=(const ZyrpFilterMessageOrderedQueue&) = delete;
     virtual ~ZyrpFilterMessageOrderedQueue();
 
     // False, without taking the message, outside the window, for a sequence
-    // already held, or when capacity messages are held. A shut-down queue is
-    // SefoIllegalStateException, a null message SefoNullPointerException.
+    // already held, when capacity messages are held, or beyond the length
+    // limit. A shut-down queue is SefoIllegalStateException, a null message
+    // SefoNullPointerException.
     bool offer(msg::ZyrpMessage* message);
     // The message of the next sequence, now the caller's; null when it has
     // not arrived or the queue is shut down.
@@ -43,6 +49,11 @@ public:
     // microseconds (0 means 16 ms) while full (or empty) or shut down.
     void waitForOffer(uint32_t microseconds);
     void waitForPoll(uint32_t microseconds);
+    // One wait of at most the given microseconds (0 means 16 ms) while the
+    // queue runs and would refuse the message for want of room (beyond the
+    // window, the count or the length limit); a poll or the shutdown ends
+    // it early.
+    void waitForRoom(msg::ZyrpMessage* message, uint32_t microseconds);
     // Deletes what is held, sets the next sequence back to 0 and wakes every
     // waiter.
     void shutdown();
@@ -51,9 +62,11 @@ private:
     struct Held {
         uint32_t sequence;
         msg::ZyrpMessage* message;
+        uint64_t length;
     };
 
     uint32_t _distance(uint32_t sequence) const { return sequence - _nextSequence; }
+    bool _hasRoom(uint32_t sequence, uint64_t length) const;
     void _clearMessages();
 
     bool _running = true;
@@ -62,6 +75,8 @@ private:
     std::condition_variable _condition;
     std::vector<Held> _held;
     uint32_t _nextSequence = 0;
+    const uint64_t _lengthLimit;
+    uint64_t _heldLength = 0;
 };
 
 }  // namespace _zyr::proto::filter

@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <new>
@@ -38,6 +39,9 @@ namespace {
 const char* const CLAZZ = "_zyr::proto::filter::ZyrpSessionChannelBondingFilter";
 const char* const THREAD_NAME = "_zyr::proto::filter::ZyrpSessionChannelBondingFilter_thread";
 constexpr uint32_t IDLE_PAUSE_CEILING_USEC = 64000;
+// A wait of 0 is one of 16 ms.
+constexpr int DEFAULT_WAIT_USEC = 16000;
+constexpr int ACKNOWLEDGEMENT_WAIT_USEC = 2000;
 
 std::atomic<uint64_t> g_outboundCapacityInBytes{2147483648ULL};
 
@@ -98,7 +102,7 @@ ZyrpSessionChannelBondingFilter* ZyrpSessionChannelBondingFilter::createInstance
 ZyrpSessionChannelBondingFilter::ZyrpSessionChannelBondingFilter(ZyrpSessionHub* handler)
     : _handler(handler),
       _lastNopTime(now(__LINE__)),
-      _inbound(INBOUND_WINDOW_),
+      _inbound(INBOUND_WINDOW_, INBOUND_LENGTH_LIMIT_),
       _acknowledgementWindow(ZyrpFilterMessageOrderedQueue::DEFAULT_CAPACITY_),
       _outboundCapacity(static_cast<uint32_t>(g_outboundCapacityInBytes.load() >> 20)) {}
 
@@ -277,13 +281,14 @@ void ZyrpSessionChannelBondingFilter::_stamp(msg::ZyrpMessage* message, uint32_t
     if (_unacknowledged() > _maxWindow) _maxWindow = _unacknowledged();
     message->setMessageSequence(_outboundSequence);
     message->setMessageAcknowledgment(ack);
+    _lastAcknowledgementSent = ack;
     ++_outboundSequence;
 }
 
 bool ZyrpSessionChannelBondingFilter::_prepareNop(msg::ZyrpNopMessage** slot, uint32_t ack) {
     if (slot == nullptr || *slot != nullptr) return false;
     const struct timespec current = now(__LINE__);
-    if (elapsedMicroseconds(_lastNopTime, current) < NOP_INTERVAL_USEC_) return false;
+    if (elapsedMicroseconds(_lastNopTime, current) < NOP_INTERVAL_USEC_ && !_isAcknowledgementDue(ack)) return false;
     msg::ZyrpNopMessage* nop = msg::ZyrpNopMessage::createInstance(false);
     _stamp(nop, ack);
     *slot = nop;
@@ -292,6 +297,15 @@ bool ZyrpSessionChannelBondingFilter::_prepareNop(msg::ZyrpNopMessage** slot, ui
 }
 
 void ZyrpSessionChannelBondingFilter::waitForNextMessage(int microseconds) {
+    const uint32_t ack = _inbound.getSequence();
+    {
+        // While messages are being delivered an acknowledgement falls due
+        // soon: the idle wait stays short so that it goes out in time.
+        std::lock_guard<std::mutex> guard(_lock);
+        if (ack != _lastAcknowledgementSent) {
+            microseconds = std::min(microseconds <= 0 ? DEFAULT_WAIT_USEC : microseconds, ACKNOWLEDGEMENT_WAIT_USEC);
+        }
+    }
     if (_handler != nullptr) {
         _handler->waitForNextMessage(microseconds);
     } else if (microseconds > 0) {
@@ -346,7 +360,7 @@ void ZyrpSessionChannelBondingFilter::_offer(msg::ZyrpMessage* message) {
             // behind): already delivered, dropped at once.
             if (message->getMessageSequence() - _inbound.getSequence() >= 0x80000000U) break;
             if (_thread.isStop()) break;
-            _inbound.waitForOffer(0);
+            _inbound.waitForRoom(message, 0);
         }
     } catch (const sefo::_rt::SefoIllegalStateException&) {
         // The queue has been shut down.

@@ -36,14 +36,24 @@ namespace _zyr::proto::filter {
 //
 // An acknowledgement of messages this side has not sent is ignored. The
 // reordering queue holds at most INBOUND_WINDOW_ messages ahead of the next
-// one to deliver: a message beyond that waits on its receiving thread until
-// the gap has been delivered (a peer within its send window never meets
-// it), so a peer cannot make the filter hold an unbounded backlog.
+// one to deliver and at most INBOUND_LENGTH_LIMIT_ bytes besides the next
+// one: a message beyond either waits on its receiving thread (and so holds
+// back its connection) until the messages before it have been delivered, so
+// a peer cannot make the filter hold an unbounded backlog, whatever its
+// send window.
+//
+// A NOP carries the acknowledgement when nothing else goes out, at most
+// every 250 ms, and besides as soon as ACK_STRIDE_ messages were delivered
+// since the last acknowledgement sent: a side that only receives keeps the
+// peer's window moving without waiting for the pacing.
 class ZyrpSessionChannelBondingFilter : public sefo::_rt::SefoRunnable,
                                         public _zyr::ipc::ZyrInterProcessSharedData,
                                         public ZyrpChannelBondingHub {
 public:
     static constexpr uint32_t INBOUND_WINDOW_ = 65536;
+    static constexpr uint64_t INBOUND_LENGTH_LIMIT_ = 64ULL << 20;
+    // A third of the smallest send window.
+    static constexpr uint32_t ACK_STRIDE_ = 128;
     static constexpr uint32_t MINIMUM_OUTBOUND_CAPACITY_ = 384;
     static constexpr uint32_t MAXIMUM_OUTBOUND_CAPACITY_ = 0x7FFFFFFF;
     static constexpr long NOP_INTERVAL_USEC_ = 250000;
@@ -116,6 +126,7 @@ private:
     // Lock held for all three.
     void _stamp(msg::ZyrpMessage* message, uint32_t ack);
     bool _prepareNop(msg::ZyrpNopMessage** slot, uint32_t ack);
+    bool _isAcknowledgementDue(uint32_t ack) const { return ack - _lastAcknowledgementSent >= ACK_STRIDE_; }
     void _determineOutboundCapacity();
     uint32_t _unacknowledged() const { return _outboundSequence - _acknowledgedSequence; }
     // Waits one slice; SefoIllegalStateException once a stop was asked.
@@ -134,6 +145,8 @@ private:
     std::vector<ZyrpSessionChannel*> _channels;
     uint32_t _outboundSequence = 0;
     uint32_t _acknowledgedSequence = 0;
+    // The acknowledgement the last stamped message carried.
+    uint32_t _lastAcknowledgementSent = 0;
     struct timespec _lastNopTime {};
     uint32_t _maxWindow = 0;
     uint64_t _waitCountOnWindow = 0;

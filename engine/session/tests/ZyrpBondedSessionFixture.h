@@ -138,6 +138,8 @@ public:
 
     BondedHub<Hub> clientHub;
     BondedHub<Hub> serverHub;
+    // The requesting side's secondary channels, once started.
+    _zyr::proto::ZyrpSessionSecondaryChannelCluster* clientCluster() const { return _clientCluster.get(); }
 
 private:
     _zyr::proto::ZyrpSessionSecondaryChannelCluster* _cluster(bool server, BondedHub<Hub>& hub) {

@@ -10,6 +10,7 @@
 #include "engine/protocol/framing/ZyrpWelcomeMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/runtime/ZyrpException.h"
+#include "engine/session/ZyrpProtocolChannelsEstablishedInfo.h"
 #include "engine/session/ZyrpSecondaryChannelBindException.h"
 #include "engine/session/ZyrpSessionChannelDefaultHandler.h"
 #include "engine/session/ZyrpSessionPrimaryChannel.h"
@@ -238,6 +239,9 @@ TEST_F(SecondaryChannelCluster, ChannelTheAcceptingSideRefusedIsNotEstablished) 
     EXPECT_FALSE(c->getChannel(0)->isEstablished());
     EXPECT_FALSE(c->getChannel(0)->isConnected());
     EXPECT_EQ(c->countChannelsEstablished(), 0u);
+    _zyr::proto::ZyrpProtocolChannelsEstablishedInfo tcp, kelv, webSocket;
+    c->queryChannelsEstablished(tcp, kelv, webSocket);
+    EXPECT_EQ(tcp.getNumberOfConnections() + kelv.getNumberOfConnections() + webSocket.getNumberOfConnections(), 0u);
 }
 
 // A peer that accepts the connection and never greets: shutting the channel

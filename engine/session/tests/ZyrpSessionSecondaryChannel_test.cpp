@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/protocol/messages/ZyrpSingleDataChunkMessage.h"
+#include "engine/session/ZyrpProtocolChannelsEstablishedInfo.h"
 #include "engine/session/tests/ZyrpBondedSessionFixture.h"
 #include "engine/session/tests/ZyrpChannelFixture.h"
 
@@ -31,6 +32,19 @@ TEST(SecondaryChannels, BondedChannelsDeliverEveryMessageInOrder) {
             EXPECT_GE(session.clientHub.bonding->getOutboundSequence(), COUNT);
         }
     }
+}
+
+// The admitted secondary channels are counted by their transport kind.
+TEST(SecondaryChannels, EstablishedChannelsAreCountedByTransportKind) {
+    Session session(3);
+    session.start();
+    _zyr::proto::ZyrpProtocolChannelsEstablishedInfo tcp, kelv, webSocket;
+    session.clientCluster()->queryChannelsEstablished(tcp, kelv, webSocket);
+    EXPECT_EQ(session.clientCluster()->countChannelsEstablished(), 3u);
+    EXPECT_EQ(tcp.getNumberOfConnections(), 3u);
+    EXPECT_FALSE(tcp.getProtoDescription().empty());
+    EXPECT_FALSE(tcp.isPrimary());
+    EXPECT_EQ(kelv.getNumberOfConnections() + webSocket.getNumberOfConnections(), 0u);
 }
 
 }  // namespace

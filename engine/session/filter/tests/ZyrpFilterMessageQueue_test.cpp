@@ -124,6 +124,34 @@ TEST(ZyrpFilterMessageOrderedQueueTest, TheDefaultWindowIsHalfTheSequenceSpace) 
     EXPECT_EQ(q.poll(), nullptr);
 }
 
+// With a length limit only the next message may go beyond it.
+TEST(ZyrpFilterMessageOrderedQueueTest, LengthLimitBoundsTheHeldBytesExceptForTheNextMessage) {
+    ZyrpFilterMessageOrderedQueue q(ZyrpFilterMessageOrderedQueue::DEFAULT_CAPACITY_, 100);
+    auto sized = [](uint32_t sequence, uint32_t length) {
+        auto* m = new Sized(length);
+        m->setMessageSequence(sequence);
+        return m;
+    };
+    const struct {
+        uint32_t sequence;
+        uint32_t length;
+        bool taken;
+    } offers[] = {
+        {1, 60, true},   // 60 held
+        {2, 50, false},  // 110 would be beyond the limit
+        {2, 40, true},   // 100: at the limit
+        {0, 500, true},  // the next message
+    };
+    for (const auto& o : offers) {
+        std::unique_ptr<ZyrpMessage> m(sized(o.sequence, o.length));
+        EXPECT_EQ(q.offer(m.get()), o.taken) << o.sequence << "/" << o.length;
+        if (o.taken) m.release();
+    }
+    for (uint32_t s = 0; s < 3; ++s) polled(q.poll());
+    EXPECT_TRUE(q.offer(sized(4, 100)));  // everything polled: room again
+    EXPECT_EQ(q.size(), 1u);
+}
+
 TEST(ZyrpFilterMessageOrderedQueueTest, ShutdownEmptiesAndRefuses) {
     ZyrpFilterMessageOrderedQueue q;
     q.offer(numbered(0));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include "engine/protocol/framing/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
+#include "engine/protocol/messages/ZyrpSingleDataChunkMessage.h"
 #include "engine/session/ZyrpSessionChannel.h"
 #include "engine/session/filter/ZyrpSessionChannelBondingFilter.h"
 #include "engine/session/tests/ZyrpStubSessionHub.h"
@@ -69,6 +71,12 @@ public:
     }
     void notifyRequest(msg::ZyrpRequestMessage* m) override { _delivered(m); }
     void notifyNop(msg::ZyrpNopMessage* m) override { _delivered(m); }
+    void notifyDataChunk(msg::ZyrpDataChunkMessage* m) override {
+        std::lock_guard<std::mutex> guard(lock);
+        chunks.push_back(m->getMessageSequence());
+        delivered.push_back(m->getMessageSequence());
+        arrived.notify_all();
+    }
     void noTransportWorkAnyMore(uint16_t reason) override {
         std::lock_guard<std::mutex> guard(lock);
         reasons.push_back(reason);
@@ -85,6 +93,7 @@ public:
     std::mutex lock;
     std::condition_variable arrived;
     std::vector<uint32_t> delivered;
+    std::vector<uint32_t> chunks;  // the sequences delivered as data chunks
     std::vector<uint16_t> reasons;
 
 private:
@@ -99,6 +108,15 @@ msg::ZyrpRequestMessage* received(uint32_t sequence, uint32_t ack) {
     msg::ZyrpRequestMessage* m = msg::ZyrpRequestMessage::createInstance(false);
     m->setMessageSequence(sequence);
     m->setMessageAcknowledgment(ack);
+    return m;
+}
+
+// A received data chunk with a payload of the given size.
+msg::ZyrpDataChunkMessage* receivedChunk(uint32_t sequence, size_t size) {
+    msg::ZyrpSingleDataChunkMessage* m = msg::ZyrpSingleDataChunkMessage::createInstance(1);
+    m->setData(0, size, static_cast<uint8_t*>(std::calloc(size, 1)));
+    m->setMessageSequence(sequence);
+    m->setMessageAcknowledgment(0);
     return m;
 }
 
@@ -290,6 +308,36 @@ TEST_F(BondingFilter, SequencesBeyondTheReorderWindowAreNotHeld) {
     filter.notifyRequest(received(ZyrpSessionChannelBondingFilter::INBOUND_WINDOW_ - 1, 0));
     filter.notifyRequest(received(0, 0));
     EXPECT_EQ(hub.awaitDelivered(1), (std::vector<uint32_t>{0}));
+}
+
+// Besides the next message, the reorder queue holds a bounded number of
+// bytes: a chunk that would go beyond it is refused (here, with the filter
+// stopped, dropped instead of waiting for room), while the next message is
+// always taken.
+TEST_F(BondingFilter, ReorderQueueRefusesBytesBeyondItsLimitButNeverTheNextMessage) {
+    addChannel();
+    filter.start();
+    filter.stop();
+    const size_t big = ZyrpSessionChannelBondingFilter::INBOUND_LENGTH_LIMIT_ / 2 + 1;
+    filter.notifyDataChunk(receivedChunk(2, big));  // held
+    filter.notifyDataChunk(receivedChunk(1, big));  // beyond the limit
+    filter.notifyRequest(received(1, 0));
+    filter.notifyRequest(received(0, 0));
+    EXPECT_EQ(hub.awaitDelivered(3), (std::vector<uint32_t>{0, 1, 2}));
+    EXPECT_EQ(hub.chunks, (std::vector<uint32_t>{2}));
+}
+
+// A side that only receives sends the acknowledgement in a NOP once
+// ACK_STRIDE_ messages were delivered, without waiting for the NOP pacing.
+TEST_F(BondingFilter, DeliveredStrideOfMessagesIsAcknowledgedAtOnce) {
+    addChannel();
+    filter.start();
+    const uint32_t stride = ZyrpSessionChannelBondingFilter::ACK_STRIDE_;
+    for (uint32_t s = 0; s < stride; ++s) filter.notifyRequest(received(s, 0));
+    ASSERT_EQ(hub.awaitDelivered(stride).size(), stride);
+    Pulled p(filter);
+    ASSERT_NE(p.nop, nullptr);
+    EXPECT_EQ(p.nop->getMessageAcknowledgment(), stride);
 }
 
 TEST_F(BondingFilter, FirstTransportFailureEndsEveryChannelAndTellsTheSessionOnce) {
