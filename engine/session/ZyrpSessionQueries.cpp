@@ -85,8 +85,8 @@ void ZyrpSession::waitForTransportBoundOnSecondaryChannelCluster() {
     _checkHandler().waitForSecondaryChannelClusterBound();
 }
 bool ZyrpSession::bindTransportOnSecondaryChannels(transport::ZyrtTxCtrlEndPoint* endpoint, uint16_t channelIndex,
-                                                   const uint8_t* encrypted, size_t encryptedLength,
-                                                   const uint8_t* mac, size_t macLength) {
+                                                   const uint8_t* encrypted, size_t encryptedLength, const uint8_t* mac,
+                                                   size_t macLength) {
     return _checkHandler().bindTransportOnSecondaryChannels(endpoint, channelIndex, encrypted, encryptedLength, mac,
                                                             macLength);
 }

@@ -3,10 +3,14 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
+#include "engine/protocol/endpoint/ZyrtLocalLoopbackChannel.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrpException.h"
+#include "engine/session/ZyrpSessionChannelDefaultHandler.h"
 #include "engine/session/ZyrpSessionDocumentRoots.h"
+#include "engine/session/ZyrpSessionSecondaryChannelServiceProperties.h"
 #include "engine/session/tests/ZyrpAcceptingHandshakeDriver.h"
 
 namespace {
@@ -249,6 +253,63 @@ TEST_F(AcceptingHandshakeTest, AFailedAuthenticationDeterminesNoDirectories) {
     h.notify(*wrong);
     EXPECT_TRUE(h.handler().isAuthenticationFailed());
     EXPECT_TRUE(h.handler().getProperties()->getWorkingDirectory().empty());
+}
+
+// The secondary channels the accepting side offers from one service
+// description: a Kelv offer counted from the base ports gives each channel
+// the next port pair (the primary channel keeps the base pair); any other
+// offer shares the base ports.
+class OfferRecorder : public _zyr::proto::ZyrpSessionChannelDefaultHandler {
+public:
+    explicit OfferRecorder(std::vector<std::string>* offers) : _offers(offers) {}
+    void onSecondaryChannelOptionLoaded(uint16_t option, uint16_t port, bool, bool, uint16_t kelvPort, bool, bool,
+                                        const std::string&) override {
+        _offers->push_back(std::to_string(option) + ":" + std::to_string(port) + "/" + std::to_string(kelvPort));
+    }
+
+private:
+    std::vector<std::string>* _offers;
+};
+
+TEST_F(AcceptingHandshakeTest, SecondaryChannelOffersTakeTheirPorts) {
+    struct Case {
+        const char* name;
+        uint16_t degree;
+        bool kelv;
+        bool fromBase;
+        uint16_t port, kelvPort;
+        std::vector<std::string> offered;  // index:port/kelvPort
+    };
+    const Case cases[] = {
+        {"Kelv counted from the base", 3, true, true, 5000, 6000, {"0:5001/6001", "1:5002/6002"}},
+        {"Kelv on the base ports", 3, true, false, 5000, 6000, {"0:5000/6000", "1:5000/6000"}},
+        {"TCP only shares the base ports", 3, false, true, 5000, 6000, {"0:5000/6000", "1:5000/6000"}},
+        {"the last port wraps to 1", 3, true, true, 65534, 65535, {"0:65535/1", "1:1/2"}},
+        {"the primary channel alone", 1, true, true, 5000, 6000, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> offered;
+        auto* properties = _zyr::proto::ZyrpSessionProperties::createInstance(1);
+        _zyr::proto::ZyrpSessionSecondaryChannelServiceProperties service;
+        service.setNumberOfChannels(c.degree);
+        service.setTcpAllowed(true);
+        service.setKelvAllowed(c.kelv);
+        service.setMultiplePortFromBase(c.fromBase);
+        service.setTcpBasePort(c.port);
+        service.setKelvBasePort(c.kelvPort);
+        properties->addSecondaryChannelServiceProperties(service);
+        _zyr::transport::ZyrtLocalLoopbackChannel transport;
+        std::unique_ptr<_zyr::proto::ZyrpSessionHandler> handler(
+            _zyr::proto::ZyrpSessionHandler::createInstanceAsServer(properties, new OfferRecorder(&offered), &backEnd));
+        handler->buildPrimaryChannel(transport.getServer());
+        handler->_setValidatedProtocolVersion(VERSION);
+        std::unique_ptr<ZyrpResponseMessage> response(ZyrpResponseMessage::createInstance(true));
+        handler->_prepareResponseForSupposedSecondaryChannels(response.get());
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(response->getNumberOfSessionSecondaryChannelOptions(), c.offered.size());
+        EXPECT_EQ(response->getSessionIdEncodedLength() != 0, !c.offered.empty());
+    }
 }
 
 }  // namespace
