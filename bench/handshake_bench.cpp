@@ -2,24 +2,34 @@
 // this engine, built, negotiated and torn down over a fresh loop-back TCP
 // pair (and over the in-process loop-back), beside the raw floor: as many
 // TCP round trips of small messages as the handshake makes (WELCOME, HELLO,
-// and the RESPONSE and REQUEST pairs of the negotiation). The sessions here
-// run without a server key and without authentication, so no RSA operation
-// is in the figure: the four that a key exchange adds are measured beside it
-// with OpenSSL (the accepting side signs the session key with the server key
-// and unwraps the master key, the requesting side verifies the signature and
-// wraps the master key); the session key pair the accepting side makes per
-// session is measured in session_key_bench.cpp.
+// and the RESPONSE and REQUEST pairs of the negotiation).
+//
+// The plain run has no server key and no authentication. The keyed run is
+// the handshake as a real client makes it: the accepting side proves itself
+// with an RSA-2048 key and certificate that the requesting side trusts, the
+// two exchange a session key, the requesting side settles AES-GCM and
+// answers a password challenge. Its RSA share is measured beside it with
+// OpenSSL: the accepting side signs the session key with the server key and
+// unwraps the master key, the requesting side verifies the signature and
+// wraps the master key; the session key pair the accepting side makes per
+// session comes from its reserve (session_key_bench.cpp).
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/rsa.h>
+#include <openssl/x509v3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "engine/protocol/endpoint/ZyrtLocalLoopbackChannel.h"
+#include "engine/protocol/security/ZyrsKeyStore.h"
 #include "engine/session/ZyrpServerSession.h"
 #include "engine/session/ZyrpSession.h"
 #include "engine/session/ZyrpSessionChannelDefaultHandler.h"
@@ -30,44 +40,130 @@
 #include "engine/session/tests/ZyrpFakeSessionDriver.h"
 #include "engine/session/tests/ZyrpQuietIntercepter.h"
 #include "engine/transport/tests/ZyrtLoopbackPair.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/server/FileAuthBackEnd.h"
 
 namespace {
 
 using namespace _zyr::proto;
 
-ZyrpSessionProperties* serverProperties() {
+constexpr uint8_t CIPHER_AES_GCM = 0x31;
+const char* const PASSWORD = "open sesame";
+
+enum class Handshake { TCP_PLAIN, TCP_KEYED, LOOPBACK };
+
+// The accepting side's RSA-2048 key and its self-signed certificate for
+// 127.0.0.1, and the user file, made once for the process. The process's key
+// store holds the key for the accepting side and the certificate as the
+// requesting side's trust anchor.
+class ServerCredentials {
+public:
+    static const ServerCredentials& get() {
+        static const ServerCredentials made;
+        return made;
+    }
+    const zyrtest::PasswordFile& passwords() const { return _passwords; }
+    // Puts the key and the trust anchor into the process's key store.
+    void load() const { _zyr::security::ZyrsKeyStore::setup(_key, _cert, "", _cert, ""); }
+
+private:
+    ServerCredentials() : _key(_dir.file("key.pem")), _cert(_dir.file("cert.pem")) {
+        std::unique_ptr<EVP_PKEY, void (*)(EVP_PKEY*)> key(EVP_RSA_gen(2048), EVP_PKEY_free);
+        std::unique_ptr<X509, void (*)(X509*)> cert(X509_new(), X509_free);
+        if (!key || !cert) throw std::runtime_error("no server key");
+        X509_set_version(cert.get(), 2);
+        ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), 1);
+        X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
+        X509_gmtime_adj(X509_getm_notAfter(cert.get()), 2 * 24 * 3600);
+        X509_set_pubkey(cert.get(), key.get());
+        X509_NAME* name = X509_get_subject_name(cert.get());
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
+                                   -1, 0);
+        X509_set_issuer_name(cert.get(), name);
+        X509V3_CTX ctx;
+        X509V3_set_ctx(&ctx, cert.get(), cert.get(), nullptr, nullptr, 0);
+        for (auto [nid, value] :
+             {std::pair{NID_basic_constraints, "critical,CA:TRUE"}, std::pair{NID_subject_key_identifier, "hash"},
+              std::pair{NID_subject_alt_name, "IP:127.0.0.1"}}) {
+            X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+            if (extension == nullptr) throw std::runtime_error("no certificate extension");
+            X509_add_ext(cert.get(), extension, -1);
+            X509_EXTENSION_free(extension);
+        }
+        if (X509_sign(cert.get(), key.get(), EVP_sha256()) == 0) throw std::runtime_error("certificate not signed");
+        writePem(_key,
+                 [&](FILE* f) { return PEM_write_PrivateKey(f, key.get(), nullptr, nullptr, 0, nullptr, nullptr); });
+        writePem(_cert, [&](FILE* f) { return PEM_write_X509(f, cert.get()); });
+        if (!_passwords.load(_dir.write("users", std::string("alice:") + PASSWORD + "\n")))
+            throw std::runtime_error("no user file");
+    }
+
+    template <class Write>
+    static void writePem(const std::string& path, Write write) {
+        std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "w"), std::fclose);
+        if (!file || write(file.get()) != 1) throw std::runtime_error("cannot write " + path);
+    }
+
+    zyrtest::TempDir _dir;
+    std::string _key;
+    std::string _cert;
+    zyrtest::PasswordFile _passwords;
+};
+
+ZyrpSessionProperties* serverProperties(Handshake kind) {
     auto* props = ZyrpSessionProperties::createInstance(1);
     props->addMessageDigestAlgorithm(7);
-    props->addBlockCipherTransformation(0x25);
-    props->addBlockCipherTransformation(1);
+    if (kind == Handshake::TCP_KEYED) {
+        props->addCharacterTransferEncoding(65001);
+        props->addBlockCipherTransformation(CIPHER_AES_GCM);
+        props->setUseServerCertSecurity(true);
+        props->setMaximumAuthenticationTries(1);
+    } else {
+        props->addBlockCipherTransformation(0x25);
+        props->addBlockCipherTransformation(1);
+    }
     return props;
 }
 
-ZyrpSessionProperties* clientProperties() {
+ZyrpSessionProperties* clientProperties(Handshake kind) {
     ZyrpSessionProperties* props = zyrsesstest::clientProperties("127.0.0.1");
-    props->setAcceptUnverifiedServer(true);
+    if (kind == Handshake::TCP_KEYED) {
+        props->addBlockCipherTransformation(CIPHER_AES_GCM);
+        props->setLocalPasswordAuthentication(true);
+        props->setNumberOfPasswordPrompts(1);
+        props->setPassphrase(PASSWORD);
+    } else {
+        props->setAcceptUnverifiedServer(true);
+    }
     return props;
 }
 
-// One handshake; false when a side was not established.
-bool handshake(bool loopback) {
+// One handshake; false when a side was not established or, keyed, did not
+// settle AES-GCM.
+bool handshake(Handshake kind) {
+    const bool loopback = kind == Handshake::LOOPBACK;
     zyrttest::LoopbackPair pair;
     _zyr::transport::ZyrtLocalLoopbackChannel channel;
-    zyrsesstest::ScriptedBackEnd backEnd;
-    backEnd.required = false;
+    zyrsesstest::ScriptedBackEnd anonymous;
+    anonymous.required = false;
+    zyrtest::FileAuthBackEnd passwords(ServerCredentials::get().passwords());
+    _zyr::proto::security::ZyrpServerAuthHandler* backEnd =
+        kind == Handshake::TCP_KEYED ? static_cast<_zyr::proto::security::ZyrpServerAuthHandler*>(&passwords)
+                                     : &anonymous;
     zyrsesstest::QuietIntercepter serverIntercepter;
     bool serverEstablished = false;
     std::thread server([&] {
+        zyrsesstest::TestOperation operation(0, 1);
         try {
             std::unique_ptr<ZyrpServerSession> accepting(
                 loopback
                     ? ZyrpServerSession::buildAsLocalLoopback(channel.getServer(),
                                                               ZyrpSessionChannelDefaultHandler::createInstance(),
-                                                              serverProperties(), &serverIntercepter)
+                                                              serverProperties(kind), &serverIntercepter)
                     : ZyrpServerSession::buildInSocket(pair.server, ZyrpSessionChannelDefaultHandler::createInstance(),
-                                                       serverProperties(), &serverIntercepter, &backEnd));
+                                                       serverProperties(kind), &serverIntercepter, backEnd));
             accepting->setTransportTimeout(30);
-            std::unique_ptr<ZyrpSession> session(accepting->negotiate(nullptr));
+            std::unique_ptr<ZyrpSession> session(accepting->negotiate(&operation));
             serverEstablished = session->isEstablished();
         } catch (const sefo::_rt::SefoException&) {}
         ::shutdown(pair.server, SHUT_RDWR);
@@ -77,21 +173,33 @@ bool handshake(bool loopback) {
     zyrsesstest::TestOperation operation(0, 1);
     try {
         std::unique_ptr<ZyrpSession> session(
-            loopback ? ZyrpSession::buildAsLocalLoopback(channel.getClient(), clientProperties(), &intercepter, nullptr)
-                     : ZyrpSession::buildInSocket(pair.client, clientProperties(), &intercepter, nullptr, nullptr,
-                                                  nullptr, nullptr, nullptr, nullptr, nullptr));
+            loopback
+                ? ZyrpSession::buildAsLocalLoopback(channel.getClient(), clientProperties(kind), &intercepter, nullptr)
+                : ZyrpSession::buildInSocket(pair.client, clientProperties(kind), &intercepter, nullptr, nullptr,
+                                             nullptr, nullptr, nullptr, nullptr, nullptr));
         session->negotiate(&operation);
-        clientEstablished = session->isEstablished();
+        clientEstablished =
+            session->isEstablished() && (kind != Handshake::TCP_KEYED ||
+                                         session->getProperties()->getBlockCipherTransformation() == CIPHER_AES_GCM);
     } catch (const sefo::_rt::SefoException&) {}
     ::shutdown(pair.client, SHUT_RDWR);
     server.join();
     return clientEstablished && serverEstablished;
 }
 
-void runHandshakes(benchmark::State& state, bool loopback) {
+// Spaced: sessions arrive slower than the accepting side makes its session
+// key pairs, so each finds a spare ready; back to back, each waits for the
+// pair being made.
+void runHandshakes(benchmark::State& state, Handshake kind, bool spaced = false) {
     zyrsesstest::BothSidesSystemScope system;
+    if (kind == Handshake::TCP_KEYED) ServerCredentials::get().load();
     for (auto _ : state) {
-        if (!handshake(loopback)) {
+        if (spaced) {
+            state.PauseTiming();
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            state.ResumeTiming();
+        }
+        if (!handshake(kind)) {
             state.SkipWithError("the handshake did not establish both sides");
             break;
         }
@@ -99,12 +207,24 @@ void runHandshakes(benchmark::State& state, bool loopback) {
 }
 
 void BM_HandshakeTcpPlain(benchmark::State& state) {
-    runHandshakes(state, false);
+    runHandshakes(state, Handshake::TCP_PLAIN);
 }
 BENCHMARK(BM_HandshakeTcpPlain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Server key verified, session key exchanged, AES-GCM and a password.
+void BM_HandshakeTcpKeyExchangePassword(benchmark::State& state) {
+    runHandshakes(state, Handshake::TCP_KEYED, state.range(0) != 0);
+}
+BENCHMARK(BM_HandshakeTcpKeyExchangePassword)->ArgName("spaced")->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HandshakeTcpKeyExchangePassword)
+    ->ArgName("spaced")
+    ->Arg(1)
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 void BM_HandshakeLoopback(benchmark::State& state) {
-    runHandshakes(state, true);
+    runHandshakes(state, Handshake::LOOPBACK);
 }
 BENCHMARK(BM_HandshakeLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();
 

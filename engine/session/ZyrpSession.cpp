@@ -114,6 +114,7 @@ ZyrpSession::~ZyrpSession() {
     // The event handler's thread works on the handler: it goes first.
     delete _eventHandler;
     delete _handler;
+    delete _serverSession;
 }
 
 template <class Transport>
@@ -749,9 +750,7 @@ void ZyrpSession::_printProgress() {
     if (elapsed < PROGRESS_INTERVAL) return;
     try {
         ZyrpTransportStatistics statistics;
-        _checkPrimaryChannel().queryTransportStatistics(statistics);
-        ZyrpSessionHandler& handler = _checkHandler();
-        if (handler.hasSecondaryChannelCluster()) handler.querySecondaryChannelClusterTransportStatistics(statistics);
+        queryTransportStatistics(statistics);
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "progress (tx=%llu bytes, rx=%llu bytes).",
                       static_cast<unsigned long long>(statistics.getTx()),
                       static_cast<unsigned long long>(statistics.getRx()));

@@ -44,10 +44,18 @@ namespace _zyr::proto::filter {
 class ZyrpSessionChannelBondingFilter;
 }
 
+struct _ZFMP_SESS_DRIVER;
+
 namespace _zyr::proto {
 
 class ZyrpMessageEventListener;
 class ZyrpOperationEventListener;
+class ZyrpProtocolChannelsEstablishedInfo;
+class ZyrpServerSession;
+class ZyrpSessionOperationGeneralHandler;
+class ZyrpSessionRxStatistics;
+class ZyrpSessionTxStatistics;
+class ZyrpTransportStatistics;
 class ZyrpSessionEndPoint;
 class ZyrpSessionEventHandler;
 class ZyrpSessionHandler;
@@ -158,6 +166,13 @@ public:
     ZyrpSessionOperationHandler* waitForNextOperation();
     bool waitForOperationTerminated(ZyrpSessionOperationHandler* operation);
     void noFurtherOperations();
+    void loadOperationGeneralHandler(ZyrpSessionOperationGeneralHandler* handler);
+    void loadSessionDriver(const _ZFMP_SESS_DRIVER* table);
+    // Nothing while the session is isolated and the system separates
+    // privileges (the operation then validates after the switch); otherwise
+    // validateNegotiatedOperation, then the operation is unloaded when asked.
+    void validateNegotiatedOperationAfterSessionNegotiationOnServiceProcess(ZyrpSessionOperationHandler* operation,
+                                                                            bool unload);
 
     // --- Life cycle
     void start();
@@ -169,6 +184,15 @@ public:
     void closeTransport();
     void unbindTransport();
     bool isTransportClosed() const;
+    // Takes over the server session that negotiated this session's handler
+    // (null: SefoNullPointerException) and hands it the intercepter.
+    void setupAfterNegotiationOnServer(ZyrpServerSession* serverSession,
+                                       ZyrpSessionNegotiationIntercepter* intercepter);
+    // The accepting side's last handshake step once the process has taken
+    // the user's identity: refused with SefoUnsupportedOperationException
+    // off the server side or without (or after) process separation; nothing
+    // when the session is not isolated.
+    void negotiateAfterPrivilegeSeparation(ZyrpSessionOperationHandler* operation, bool unload);
 
     // --- Registry of the endpoints that own a session (process-wide). The
     // registry's errors are ZyrpException: 0xBFF4 an identifier registered
@@ -192,6 +216,32 @@ public:
     bool isUsingSecurity(bool requireMac) const;
     std::string getMacAlgorithm() const;
     void queryProtocolVersion(uint8_t& number, uint8_t& revision) const;
+    const std::string& getUsername() const;
+    const std::string& getHomeDirectory() const;
+    const std::string& getWorkingDirectory() const;
+    void waitForTransportBoundOnSecondaryChannelCluster();
+    bool bindTransportOnSecondaryChannels(transport::ZyrtTxCtrlEndPoint* endpoint, uint16_t channelIndex,
+                                          const uint8_t* encrypted, size_t encryptedLength, const uint8_t* mac,
+                                          size_t macLength);
+    bool setupBoundTransportOnSecondaryChannels(uint16_t channelIndex);
+    uint16_t getNumberOfChannelsEstablished() const;
+    void queryChannelsEstablished(ZyrpProtocolChannelsEstablishedInfo& tcp, ZyrpProtocolChannelsEstablishedInfo& kelv,
+                                  ZyrpProtocolChannelsEstablishedInfo& webSocket) const;
+    bool queryStartedDateAndTime(struct timeval* startedAt) const;
+    // The statistics queries leave target alone without a handler.
+    void queryRxStatistics(ZyrpSessionRxStatistics& target) const;
+    void queryTxStatistics(ZyrpSessionTxStatistics& target) const;
+    void queryRxStatisticsMultipleSupported(ZyrpSessionRxStatistics& target) const;
+    void queryTxStatisticsMultipleSupported(ZyrpSessionTxStatistics& target) const;
+    // The primary channel's figures plus the secondary channels'.
+    void queryTransportStatistics(ZyrpTransportStatistics& statistics);
+    void updateBandwidthManagement(int64_t a, int64_t b, int64_t c, int64_t d);
+    void notifyKelvCongestionMode(const std::string& mode);
+    void performPrivilegeSeparation();
+    void revertPrivilegeSeparation();
+    void createPerformProcessSeparation(int& out);
+    void onProcessSeparationFinished();
+    void waitForProcessTerminated();
     void setTransportTimeout(uint32_t timeout, uint32_t second);
     void setBandwidthManagement(int64_t sessionSend, int64_t sessionReceive, int64_t transportSend,
                                 int64_t transportReceive, bool disable);
@@ -245,6 +295,7 @@ private:
     ZyrpSessionNegotiationIntercepter* _intercepter = nullptr;
     SessionListener* _sessionListener = nullptr;
     bool _serverSide = false;
+    ZyrpServerSession* _serverSession = nullptr;
     ZyrpSessionEventHandler* _eventHandler = nullptr;
     ZyrpSessionPrimaryChannel* _primaryChannel = nullptr;
     struct timeval _lastProgressPrinted {};

@@ -366,6 +366,10 @@ bool ZyrpSessionHandler::_finishAuthentication(bool succeeded) {
             _authenticationListener->onFailed(event);
         }
     }
+    // Under privilege separation with application isolation the directories
+    // wait until the process has taken the user's identity.
+    if (succeeded && (!_applicationIsolationOnSessionNegotiation || !ZyrSystem::usePrivilegeSeparation()))
+        _determineDirectoriesAsServer();
     return succeeded;
 }
 

@@ -139,33 +139,44 @@ void ZyrpSessionHandler::_determineDirectoriesAsServer() {
 
 void ZyrpSessionHandler::_determineDirectoriesAsServer(uint32_t docAccType) {
     ZyrpSessionProperties& properties = _checkProps();
-    const std::string home = properties.getUserHomeDirectory();
-    bool keepHome = false;
+    std::string home = properties.getUserHomeDirectory();
+    std::unique_ptr<_zyr::_rt::ZyrFile> homeFile;
     if (!home.empty()) {
-        std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(home));
-        if (file->exists()) {
+        homeFile.reset(_zyr::_rt::ZyrFile::createInstance(home));
+        if (homeFile->exists()) {
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "determine_dirs_server home %s", home.c_str());
-            keepHome = true;
         } else if (_isHomeDirectoryFallbackAvailableInDeterminDirectories()) {
-            keepHome = false;
+            home.clear();
+            homeFile.reset();
         } else if (_isRejectOnUserHomeDirectoryNotFound()) {
             throw ZyrpException(CLAZZ, __LINE__, "Home directory of a user was not found.",
                                 ZyrpReasonCodes::REASON_FILE_NOT_FOUND);
-        } else {
-            keepHome = true;
         }
     }
+    const std::string* documentRoot = properties.getDefaultDocumentRoot();
+    if (home.empty() && documentRoot != nullptr) {
+        properties.setUserHomeDirectory(*documentRoot);
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "determine_dirs_server home_from_docroot %s", documentRoot->c_str());
+    }
+    properties.setupHomeIsolation();
     if (!properties.getWorkingDirectory().empty()) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "determine_dirs_server skipped [curdir_already_set] %s",
                       properties.getWorkingDirectory().c_str());
         return;
     }
-    // Without document roots in the session's record there is nothing to
-    // check the home against and nothing to fall back to.
-    (void)docAccType;
-    if (keepHome) {
-        properties.setWorkingDirectory(home);
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "determine_dirs_server curdir %s", home.c_str());
+    if (homeFile != nullptr) {
+        uint32_t reason = 0;
+        if (!_requireToCheckAcquisitionInDeterminDirectories() || docAccType == 0 ||
+            properties.acquire(*homeFile, docAccType, reason,
+                               properties.hasOptions(ZyrpSessionProperties::OPTION_CANONICAL_DOCUMENT_POINTS_))) {
+            properties.setWorkingDirectory(home);
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "determine_dirs_server curdir %s", home.c_str());
+            return;
+        }
+    }
+    if (documentRoot != nullptr) {
+        properties.setWorkingDirectory(*documentRoot);
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "determine_dirs_server curdir_from_docroot %s", documentRoot->c_str());
     }
 }
 

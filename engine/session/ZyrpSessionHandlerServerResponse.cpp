@@ -33,6 +33,11 @@ using msg::ZyrpResponseMessage;
 namespace {
 constexpr const char* CLAZZ = ZyrpSessionHandler::CLASS_NAME_;
 constexpr size_t CHALLENGE_CAPACITY = 128;
+
+// The port after p, where 65535 wraps to 1.
+uint16_t _nextPortNumber(uint16_t p) {
+    return p == 65535 ? 1 : static_cast<uint16_t>(p + 1);
+}
 }  // namespace
 
 void ZyrpSessionHandler::_prepareResponseOnNegotiation(ZyrpResponseMessage* response) {
@@ -189,28 +194,39 @@ void ZyrpSessionHandler::_prepareResponseForSupposedSecondaryChannels(ZyrpRespon
             ZyrpSessionSecondaryChannelServiceProperties service;
             properties.querySecondaryChannelServiceProperties(d, service);
             const uint16_t degree = service.getNumberOfChannels();
+            // Kelv channels counted from the base take a port pair each.
+            const bool advance = service.isKelvAllowed() && service.isMultiplePortFromBase();
+            uint16_t port = service.getTcpBasePort();
+            uint16_t kelvPort = service.getKelvBasePort();
+            auto advancePorts = [&] {
+                if (!advance) return;
+                port = _nextPortNumber(port);
+                kelvPort = _nextPortNumber(kelvPort);
+            };
             uint16_t channel = 0;
             if (d == 0) {
-                // The first description counts the primary channel.
+                // The first description counts the primary channel, which
+                // keeps the base ports.
                 channel = 1;
                 if ((descriptions > 1 || degree >= 2) && _sessionIdentifier == nullptr) {
                     _sessionIdentifier = ZyrpSessionIdentifier::generateUniqueIdentifier();
                     response->setSessionIdEncoded(_sessionIdentifier->getEncodedLength(),
                                                   _sessionIdentifier->getEncodedPtr());
                 }
+                advancePorts();
             }
             const std::string& host = service.getHostname();
             for (; channel < degree; ++channel) {
                 response->addSessionSecondaryChannelOption(
-                    service.getTcpBasePort(), service.isTcpAllowed(), service.isKelvAllowed(),
-                    service.getKelvBasePort(), service.isWebSocketSecureAllowed(), service.isWebSocketPlainAllowed(),
-                    static_cast<uint16_t>(host.size()), host.empty() ? nullptr : host.data());
+                    port, service.isTcpAllowed(), service.isKelvAllowed(), kelvPort, service.isWebSocketSecureAllowed(),
+                    service.isWebSocketPlainAllowed(), static_cast<uint16_t>(host.size()),
+                    host.empty() ? nullptr : host.data());
                 _checkChannelHandler();
-                _channelHandler->onSecondaryChannelOptionLoaded(index, service.getTcpBasePort(), service.isTcpAllowed(),
-                                                                service.isKelvAllowed(), service.getKelvBasePort(),
-                                                                service.isWebSocketSecureAllowed(),
-                                                                service.isWebSocketPlainAllowed(), host);
+                _channelHandler->onSecondaryChannelOptionLoaded(
+                    index, port, service.isTcpAllowed(), service.isKelvAllowed(), kelvPort,
+                    service.isWebSocketSecureAllowed(), service.isWebSocketPlainAllowed(), host);
                 ++index;
+                advancePorts();
             }
         }
         _loadSupposedSecondaryChannels(response);

@@ -311,6 +311,20 @@ void ZyrpSessionProperties::setUserHomeDirectory(const std::string& path) {
     _callback.dataStorePath = ZyrpTildeExpansion::expand(_callback.dataStorePath, _userHomeDirectory);
 }
 
+bool ZyrpSessionProperties::acquire(const _zyr::_rt::ZyrFile& file, uint32_t accessType, uint32_t& reason,
+                                    bool canonical) const {
+    return _documentRoots == nullptr || _documentRoots->acquire(file, accessType, reason, canonical);
+}
+
+void ZyrpSessionProperties::setupHomeIsolation() {
+    if (_documentRoots != nullptr && !_userHomeDirectory.empty())
+        _documentRoots->setupHomeIsolation(_userHomeDirectory);
+}
+
+const std::string* ZyrpSessionProperties::getDefaultDocumentRoot() const {
+    return _documentRoots == nullptr ? nullptr : _documentRoots->getDefaultDocumentRootPath();
+}
+
 void ZyrpSessionProperties::setCallbackScript(bool inUse, const std::string& scriptPath,
                                               const std::string& dataStorePath, bool homeIsolation,
                                               bool homeIsolationLogical, bool noSymbolicLink) {

@@ -11,6 +11,7 @@
 #include "engine/session/ZyrpApplicationAttributes.h"
 #include "engine/session/ZyrpEnvironmentVariableAllowList.h"
 #include "engine/session/ZyrpEnvironmentVariableModifierSet.h"
+#include "engine/session/ZyrpSessionDocumentRoots.h"
 #include "engine/protocol/security/ZyrpPrivilegeSeparationUmask.h"
 #include "engine/session/ZyrpSessionSecondaryChannelServiceProperties.h"
 #include "engine/session/ZyrpSessionSettings.h"
@@ -362,6 +363,14 @@ public:
     bool isUserDirectoryFallbackAvailable() const { return _userDirectoryFallbackAvailable; }
     void setRejectOnUserHomeDirectoryNotFound(bool on) { _rejectOnUserHomeDirectoryNotFound = on; }
     bool isRejectOnUserHomeDirectoryNotFound() const { return _rejectOnUserHomeDirectoryNotFound; }
+    // The document roots, owned from now on (null: none). Without roots
+    // every access is allowed and there is no default root.
+    void setDocumentRoots(ZyrpSessionDocumentRoots* roots) { _documentRoots.reset(roots); }
+    bool acquire(const _zyr::_rt::ZyrFile& file, uint32_t accessType, uint32_t& reason, bool canonical) const;
+    // Narrows the roots to the user's home; nothing while the home is empty.
+    void setupHomeIsolation();
+    // The first document root's path; null without roots.
+    const std::string* getDefaultDocumentRoot() const;
 
     // --- Callback script
     void setCallbackScript(bool inUse, const std::string& scriptPath, const std::string& dataStorePath,
@@ -571,6 +580,7 @@ private:
     std::string _workingDirectory;
     bool _userDirectoryFallbackAvailable = false;
     bool _rejectOnUserHomeDirectoryNotFound = false;
+    std::unique_ptr<ZyrpSessionDocumentRoots> _documentRoots;
     CallbackScript _callback;
 
     std::vector<std::unique_ptr<ZyrpSessionSecondaryChannelServiceProperties>> _secondaryChannelServices;

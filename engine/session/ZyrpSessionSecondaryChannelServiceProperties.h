@@ -36,6 +36,10 @@ public:
     uint64_t getReceiveBufferSize() const { return _receiveBufferSize; }
     void setHostname(const std::string& name) { _hostname = name; }
     const std::string& getHostname() const { return _hostname; }
+    // Each channel of a Kelv offer takes the next ports after the previous
+    // one's, counted from the base ports; otherwise all share the base ports.
+    void setMultiplePortFromBase(bool on) { _multiplePortFromBase = on; }
+    bool isMultiplePortFromBase() const { return _multiplePortFromBase; }
     // The ports of the channels, one per channel counted from the base port.
     void setPorts(const std::vector<uint16_t>& ports) { _ports = ports; }
     const std::vector<uint16_t>& getPorts() const { return _ports; }
@@ -50,6 +54,7 @@ private:
     bool _webSocketPlainAllowed = false;
     uint64_t _receiveBufferSize = 0;
     std::string _hostname;
+    bool _multiplePortFromBase = false;
     std::vector<uint16_t> _ports;
 };
 

@@ -19,6 +19,7 @@
 #include "engine/protocol/security/ZyrpServerAuthHandler.h"
 #include "engine/session/ZyrpSessionHandler.h"
 #include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/tests/ZyrpFakeSessionDriver.h"
 #include "engine/session/tests/ZyrpSystemScope.h"
 #include "sefo/rt/SefoUserSecurityContext.h"
 
@@ -107,13 +108,15 @@ public:
     static constexpr uint8_t CURRENT_VERSION = 0x19;
     static constexpr uint16_t UTF8_CODE_PAGE = 65001;
 
-    // Over the network with the back end, or on the loop-back (null).
-    explicit AcceptingHandshake(ScriptedBackEnd* backEnd, int maximumTries = 3) {
+    // Over the network with the back end, or on the loop-back (null); the
+    // session-level operation negotiates.
+    explicit AcceptingHandshake(TestBackEndBase* backEnd, int maximumTries = 3) {
         auto* properties = _zyr::proto::ZyrpSessionProperties::createInstance(1);
         properties->setMaximumAuthenticationTries(maximumTries);
         _handler.reset(backEnd == nullptr
                            ? _zyr::proto::ZyrpSessionHandler::createInstanceAsLocalLoopbackServer(properties, nullptr)
                            : _zyr::proto::ZyrpSessionHandler::createInstanceAsServer(properties, nullptr, backEnd));
+        _handler->loadOperationHandler(&_operation);
     }
 
     _zyr::proto::ZyrpSessionHandler& handler() { return *_handler; }
@@ -158,7 +161,10 @@ public:
         return owned;
     }
 
+    TestOperation& operation() { return _operation; }
+
 private:
+    TestOperation _operation{0, 1};
     std::unique_ptr<_zyr::proto::ZyrpSessionHandler> _handler;
 };
 

@@ -69,10 +69,13 @@ std::string outcomeOf(Negotiate negotiate) {
 void negotiateBoth(ZyrpServerSession& server, ZyrpSession& client) {
     server.setTransportTimeout(20);
     client.setHandshakeTimeout(20);
+    // Each side negotiates for the session-level operation, which outlives
+    // the session.
+    zyrsesstest::TestOperation serverOperation(0, 1);
     std::unique_ptr<ZyrpSession> accepted;
     std::string serverOutcome;
-    std::thread serverThread([&] { serverOutcome = outcomeOf([&] { accepted.reset(server.negotiate(nullptr)); }); });
-    // The requesting side negotiates for the session-level operation.
+    std::thread serverThread(
+        [&] { serverOutcome = outcomeOf([&] { accepted.reset(server.negotiate(&serverOperation)); }); });
     zyrsesstest::TestOperation operation(0, 1);
     const std::string clientOutcome = outcomeOf([&] { client.negotiate(&operation); });
     serverThread.join();

@@ -16,6 +16,7 @@
 #include "engine/session/ZyrpSessionChannelDefaultHandler.h"
 #include "engine/session/ZyrpSessionProperties.h"
 #include "engine/session/tests/ZyrpAcceptingHandshakeDriver.h"
+#include "engine/session/tests/ZyrpFakeSessionDriver.h"
 #include "engine/session/tests/ZyrpQuietIntercepter.h"
 #include "engine/session/tests/ZyrpTcpListener.h"
 #include "sefo/rt/SefoException.h"
@@ -52,12 +53,13 @@ Outcome play(const std::string& name, uint32_t timeout) {
     if (sock >= 0) {
         auto* properties = ZyrpSessionProperties::createInstance(1);
         properties->setMaximumAuthenticationTries(3);
+        zyrsesstest::TestOperation operation(0, 1);
         try {
             std::unique_ptr<ZyrpServerSession> session(
                 ZyrpServerSession::buildInSocket(sock, _zyr::proto::ZyrpSessionChannelDefaultHandler::createInstance(),
                                                  properties, &intercepter, &backEnd));
             session->setTransportTimeout(timeout);
-            session->negotiate(nullptr);
+            session->negotiate(&operation);
         } catch (const ZyrpException& e) {
             outcome.reason = e.getReason();
         } catch (const sefo::_rt::SefoException& e) {

@@ -44,6 +44,7 @@ Outcome handshake(bool loopback, bool acceptUnverified) {
     backEnd.required = false;
     zyrsesstest::QuietIntercepter serverIntercepter;
     std::thread server([&] {
+        zyrsesstest::TestOperation operation(0, 1);
         auto* props = ZyrpSessionProperties::createInstance(1);
         props->addMessageDigestAlgorithm(7);
         props->addBlockCipherTransformation(0x25);
@@ -57,7 +58,7 @@ Outcome handshake(bool loopback, bool acceptUnverified) {
                     : ZyrpServerSession::buildInSocket(pair.server, ZyrpSessionChannelDefaultHandler::createInstance(),
                                                        props, &serverIntercepter, &backEnd));
             accepting->setTransportTimeout(30);
-            std::unique_ptr<ZyrpSession> session(accepting->negotiate(nullptr));
+            std::unique_ptr<ZyrpSession> session(accepting->negotiate(&operation));
             outcome.serverEstablished = session->isEstablished();
         } catch (const ZyrpException& e) {
             outcome.serverReason = e.getReason();
