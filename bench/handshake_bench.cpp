@@ -41,6 +41,7 @@
 #include "engine/session/tests/ZyrpQuietIntercepter.h"
 #include "engine/transport/tests/ZyrtLoopbackPair.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/echo/EchoOperation.h"
 #include "testsupport/server/FileAuthBackEnd.h"
 
 namespace {
@@ -50,7 +51,11 @@ using namespace _zyr::proto;
 constexpr uint8_t CIPHER_AES_GCM = 0x31;
 const char* const PASSWORD = "open sesame";
 
-enum class Handshake { TCP_PLAIN, TCP_KEYED, LOOPBACK };
+enum class Handshake { TCP_PLAIN, TCP_KEYED, TCP_KEYED_FIRST_OPERATION, LOOPBACK };
+
+bool keyed(Handshake kind) {
+    return kind == Handshake::TCP_KEYED || kind == Handshake::TCP_KEYED_FIRST_OPERATION;
+}
 
 // The accepting side's RSA-2048 key and its self-signed certificate for
 // 127.0.0.1, and the user file, made once for the process. The process's key
@@ -113,7 +118,7 @@ private:
 ZyrpSessionProperties* serverProperties(Handshake kind) {
     auto* props = ZyrpSessionProperties::createInstance(1);
     props->addMessageDigestAlgorithm(7);
-    if (kind == Handshake::TCP_KEYED) {
+    if (keyed(kind)) {
         props->addCharacterTransferEncoding(65001);
         props->addBlockCipherTransformation(CIPHER_AES_GCM);
         props->setUseServerCertSecurity(true);
@@ -127,7 +132,7 @@ ZyrpSessionProperties* serverProperties(Handshake kind) {
 
 ZyrpSessionProperties* clientProperties(Handshake kind) {
     ZyrpSessionProperties* props = zyrsesstest::clientProperties("127.0.0.1");
-    if (kind == Handshake::TCP_KEYED) {
+    if (keyed(kind)) {
         props->addBlockCipherTransformation(CIPHER_AES_GCM);
         props->setLocalPasswordAuthentication(true);
         props->setNumberOfPasswordPrompts(1);
@@ -138,9 +143,11 @@ ZyrpSessionProperties* clientProperties(Handshake kind) {
     return props;
 }
 
-// One handshake; false when a side was not established or, keyed, did not
-// settle AES-GCM.
+// One handshake (with the first operation: then one chunk there and back and
+// both sessions ended); false when a side was not established or, keyed, did
+// not settle AES-GCM, or the operation did not finish.
 bool handshake(Handshake kind) {
+    const bool firstOperation = kind == Handshake::TCP_KEYED_FIRST_OPERATION;
     const bool loopback = kind == Handshake::LOOPBACK;
     zyrttest::LoopbackPair pair;
     _zyr::transport::ZyrtLocalLoopbackChannel channel;
@@ -148,12 +155,11 @@ bool handshake(Handshake kind) {
     anonymous.required = false;
     zyrtest::FileAuthBackEnd passwords(ServerCredentials::get().passwords());
     _zyr::proto::security::ZyrpServerAuthHandler* backEnd =
-        kind == Handshake::TCP_KEYED ? static_cast<_zyr::proto::security::ZyrpServerAuthHandler*>(&passwords)
-                                     : &anonymous;
+        keyed(kind) ? static_cast<_zyr::proto::security::ZyrpServerAuthHandler*>(&passwords) : &anonymous;
     zyrsesstest::QuietIntercepter serverIntercepter;
     bool serverEstablished = false;
     std::thread server([&] {
-        zyrsesstest::TestOperation operation(0, 1);
+        zyrtest::EchoOperation operation(false, 0, 0);
         try {
             std::unique_ptr<ZyrpServerSession> accepting(
                 loopback
@@ -164,13 +170,13 @@ bool handshake(Handshake kind) {
                                                        serverProperties(kind), &serverIntercepter, backEnd));
             accepting->setTransportTimeout(30);
             std::unique_ptr<ZyrpSession> session(accepting->negotiate(&operation));
-            serverEstablished = session->isEstablished();
+            serverEstablished = session->isEstablished() && (!firstOperation || operation.runOn(*session));
         } catch (const sefo::_rt::SefoException&) {}
         ::shutdown(pair.server, SHUT_RDWR);
     });
     bool clientEstablished = false;
     zyrsesstest::QuietIntercepter intercepter;
-    zyrsesstest::TestOperation operation(0, 1);
+    zyrtest::EchoOperation operation(true, 1, 64);
     try {
         std::unique_ptr<ZyrpSession> session(
             loopback
@@ -179,8 +185,9 @@ bool handshake(Handshake kind) {
                                              nullptr, nullptr, nullptr, nullptr, nullptr));
         session->negotiate(&operation);
         clientEstablished =
-            session->isEstablished() && (kind != Handshake::TCP_KEYED ||
-                                         session->getProperties()->getBlockCipherTransformation() == CIPHER_AES_GCM);
+            session->isEstablished() &&
+            (!keyed(kind) || session->getProperties()->getBlockCipherTransformation() == CIPHER_AES_GCM) &&
+            (!firstOperation || (operation.runOn(*session) && operation.echoed() == 1));
     } catch (const sefo::_rt::SefoException&) {}
     ::shutdown(pair.client, SHUT_RDWR);
     server.join();
@@ -192,7 +199,7 @@ bool handshake(Handshake kind) {
 // pair being made.
 void runHandshakes(benchmark::State& state, Handshake kind, bool spaced = false) {
     zyrsesstest::BothSidesSystemScope system;
-    if (kind == Handshake::TCP_KEYED) ServerCredentials::get().load();
+    if (keyed(kind)) ServerCredentials::get().load();
     for (auto _ : state) {
         if (spaced) {
             state.PauseTiming();
@@ -217,6 +224,19 @@ void BM_HandshakeTcpKeyExchangePassword(benchmark::State& state) {
 }
 BENCHMARK(BM_HandshakeTcpKeyExchangePassword)->ArgName("spaced")->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HandshakeTcpKeyExchangePassword)
+    ->ArgName("spaced")
+    ->Arg(1)
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same, from the connect to the end of both sessions, with the first
+// operation's exchange after the handshake.
+void BM_ConnectHandshakeFirstOperation(benchmark::State& state) {
+    runHandshakes(state, Handshake::TCP_KEYED_FIRST_OPERATION, state.range(0) != 0);
+}
+BENCHMARK(BM_ConnectHandshakeFirstOperation)->ArgName("spaced")->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ConnectHandshakeFirstOperation)
     ->ArgName("spaced")
     ->Arg(1)
     ->Iterations(30)

@@ -645,6 +645,9 @@ void ZyrpSession::abort(uint16_t reason) {
 void ZyrpSession::join() {
     ZyrpSessionHandler& handler = _checkHandler();
     _checkPrimaryChannel().join();
+    // With its channels joined the session is over: the event thread need
+    // not sleep out its pace before it notices.
+    _checkEventHandler().stop();
     _checkEventHandler().join();
     if (handler.hasSecondaryChannelCluster()) handler.joinAllSecondaryChannels();
     if (filter::ZyrpSessionChannelBondingFilter* bonding = _bondingFilter()) bonding->join();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpSingleDataChunkMessage.h"
 #include "engine/runtime/ZyrSystem.h"
 
@@ -91,6 +92,9 @@ EchoOperation::EchoOperation(bool requesting, uint32_t chunks, uint32_t chunkSiz
     _table.notifyDataChunk = [](void* c, ZyrpDataChunkMessage* chunk, ZFMP_SESS_EXCEPTION*) {
         return guarded([&] { self(c)._received(chunk); });
     };
+    _table.notifyRequest = [](void* c, _zyr::proto::msg::ZyrpRequestMessage* request, ZFMP_SESS_EXCEPTION*) {
+        return guarded([&] { self(c)._peerRequested(request); });
+    };
 }
 
 EchoOperation::~EchoOperation() {
@@ -147,7 +151,21 @@ bool EchoOperation::_noMoreRequests() {
     if (_requesting) return _echoed >= _chunks;
     // The accepting side answers until the requesting side has ended and
     // every echo has gone out.
-    return isFinReceived() && _echoes.empty() && _sentCount == _handedOut;
+    return _peerEnded && _echoes.empty() && _sentCount == _handedOut;
+}
+
+bool EchoOperation::_hasWork() const {
+    // Once the FIN is on its way there is nothing to announce any more.
+    const bool ending = !isFinRequested();
+    if (_requesting) return _handedOut < _chunks || (ending && _echoed >= _chunks);
+    return !_echoes.empty() || (ending && _peerEnded && _sentCount == _handedOut);
+}
+
+void EchoOperation::_peerRequested(_zyr::proto::msg::ZyrpRequestMessage* request) {
+    if (!request->hasFlags(_zyr::proto::msg::ZyrpRequestMessage::FLAGS_FIN_)) return;
+    std::lock_guard<std::mutex> guard(_lock);
+    _peerEnded = true;
+    _work.notify_all();
 }
 
 void EchoOperation::_next(ZyrpDataChunkMessage** slot) {
@@ -178,7 +196,7 @@ void EchoOperation::_next(ZyrpDataChunkMessage** slot) {
 void EchoOperation::_waitForWork(unsigned int microseconds) {
     std::unique_lock<std::mutex> guard(_lock);
     const auto limit = std::chrono::microseconds(microseconds == 0 ? 16000 : microseconds);
-    _work.wait_for(guard, limit, [&] { return _requesting ? _handedOut < _chunks : !_echoes.empty(); });
+    _work.wait_for(guard, limit, [&] { return _hasWork(); });
 }
 
 void EchoOperation::_received(ZyrpDataChunkMessage* message) {
@@ -190,6 +208,8 @@ void EchoOperation::_received(ZyrpDataChunkMessage* message) {
         std::lock_guard<std::mutex> guard(_lock);
         ++_echoed;
         if (!intact) ++_corrupt;
+        // The last echo lets the operation end.
+        if (_echoed >= _chunks) _work.notify_all();
         return;
     }
     uint8_t* copy = intact ? acquire(static_cast<uint32_t>(length)) : nullptr;
@@ -207,6 +227,7 @@ void EchoOperation::_received(ZyrpDataChunkMessage* message) {
 void EchoOperation::_sent(ZyrpDataChunkMessage*) {
     std::lock_guard<std::mutex> guard(_lock);
     ++_sentCount;
+    if (_hasWork()) _work.notify_all();
 }
 
 }  // namespace zyrtest

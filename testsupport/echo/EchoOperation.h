@@ -47,6 +47,10 @@ private:
 
     static EchoOperation& self(void* context) { return *static_cast<EchoOperation*>(context); }
     bool _noMoreRequests();
+    // Whether the session should ask again at once: a message to hand out,
+    // or the operation's end to announce.
+    bool _hasWork() const;
+    void _peerRequested(_zyr::proto::msg::ZyrpRequestMessage* request);
     void _next(_zyr::proto::msg::ZyrpDataChunkMessage** slot);
     void _waitForWork(unsigned int microseconds);
     void _received(_zyr::proto::msg::ZyrpDataChunkMessage* chunk);
@@ -62,6 +66,7 @@ private:
     uint32_t _sentCount = 0;  // of those, reported sent
     uint32_t _echoed = 0;     // requesting side: echoes back; accepting side: chunks received
     uint32_t _corrupt = 0;
+    bool _peerEnded = false;      // accepting side: the requesting side's FIN came
     std::deque<Pending> _echoes;  // accepting side: echoes not yet handed out
     _ZFMP_SESS_DRIVER _table{};
 };
