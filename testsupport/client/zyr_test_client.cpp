@@ -3,8 +3,8 @@
 // by the server and sent back) and ends the session. It prints what the
 // session negotiated, how many chunks came back and how many of them were
 // corrupt, and, last, "reason 0xNNNN" (0 when the operation finished). The
-// password is read from standard input so that it never shows in a process
-// listing.
+// password, or a key's passphrase, is read from standard input so that it
+// never shows in a process listing.
 //
 //   zyr_test_client HOST PORT USER CIPHER (ca=FILE | accept-unverified) [OPTION...]
 //
@@ -15,6 +15,11 @@
 //   deflate      offer compression as well
 //   chunks=N     send N chunks (default 16)
 //   size=N       of N bytes each (default 65536)
+//   key=FILE     authenticate with the private key in FILE (RSA, ECDSA or
+//                Ed25519 from ssh-keygen, puttygen or openssl, readable by
+//                this user alone); the line read is its passphrase
+//   agent        authenticate with the keys of the ssh-agent that
+//                SSH_AUTH_SOCK names
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <openssl/crypto.h>
@@ -38,6 +43,7 @@
 #include "engine/session/tests/ZyrpQuietIntercepter.h"
 #include "sefo/io/SefoIOException.h"
 #include "testsupport/ProgramOption.h"
+#include "testsupport/client/ClientCredentials.h"
 #include "testsupport/echo/EchoOperation.h"
 
 namespace {
@@ -68,8 +74,9 @@ int connectTo(const char* host, int port) {
 }
 
 ZyrpSessionProperties* clientProperties(const char* host, const std::string& user, uint8_t cipher,
-                                        bool acceptUnverified, bool deflate, std::string& password) {
-    auto* props = ZyrpSessionProperties::createInstance(1);
+                                        bool acceptUnverified, bool deflate,
+                                        const zyrtest::ClientCredentials& credentials, std::string& secret) {
+    auto* props = ZyrpSessionProperties::createInstance(1, nullptr, &zyrtest::ClientCredentials::passphraseHandler());
     props->setRemoteHostname(host);
     props->addCharacterTransferEncoding(65001);
     props->addMessageDigestAlgorithm(7);
@@ -82,10 +89,7 @@ ZyrpSessionProperties* clientProperties(const char* host, const std::string& use
     props->setUsername(user);
     props->setUsernameBytes(
         new ZyrpString(static_cast<uint16_t>(user.size()), reinterpret_cast<const uint8_t*>(user.data())));
-    props->setLocalPasswordAuthentication(true);
-    props->setNumberOfPasswordPrompts(1);
-    props->setPassphrase(password);
-    OPENSSL_cleanse(password.data(), password.size());
+    credentials.applyTo(*props, secret);
     props->setAcceptUnverifiedServer(acceptUnverified);
     if (acceptUnverified) std::fprintf(stderr, "warning: the server's key is not verified\n");
     return props;
@@ -95,12 +99,14 @@ struct Options {
     bool deflate = false;
     uint32_t chunks = 16;
     uint32_t size = 65536;
+    zyrtest::ClientCredentials credentials;
 };
 
 // False for a word that is not an option.
 bool parseOption(const char* word, Options& options) {
     if (zyrtest::isFlag(word, "deflate")) return options.deflate = true;
-    return zyrtest::isNumber(word, "chunks", options.chunks) || zyrtest::isNumber(word, "size", options.size);
+    return zyrtest::isNumber(word, "chunks", options.chunks) || zyrtest::isNumber(word, "size", options.size) ||
+           options.credentials.parseOption(word);
 }
 
 void printNegotiated(const ZyrpSessionProperties& p) {
@@ -149,7 +155,9 @@ int main(int argc, char** argv) {
         zyrtest::EchoOperation operation(true, options.chunks, options.size);
         try {
             std::unique_ptr<ZyrpSession> session(ZyrpSession::buildInSocket(
-                sock, clientProperties(argv[1], argv[3], cipher, acceptUnverified, options.deflate, password),
+                sock,
+                clientProperties(argv[1], argv[3], cipher, acceptUnverified, options.deflate, options.credentials,
+                                 password),
                 &intercepter, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
             session->setHandshakeTimeout(HANDSHAKE_TIMEOUT_SECONDS);
             session->negotiate(&operation);

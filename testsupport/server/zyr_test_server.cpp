@@ -1,6 +1,7 @@
 // A test server: the accepting side over loop-back TCP with a server key and
-// certificate from files and passwords from a file. Each established session
-// answers the echo operation of the test client and then ends. It prints
+// certificate from files, passwords from a file and, when asked, public keys
+// from authorized-keys files. Each established session answers the echo
+// operation of the test client and then ends. It prints
 // "listening PORT" once it accepts connections, then one line per session
 // with the reason it ended with (0 when the operation finished), the chunks
 // it received and how many of them were corrupt.
@@ -18,6 +19,11 @@
 //                long an established session waits out a client that ended
 //                its stream (default 30; 0 for none: the handshake's steps
 //                are still bounded, and so is that wait)
+//   authorized-keys=PATH
+//                also let users in with a public key listed in the file at
+//                PATH, one OpenSSH key a line, where "%u" stands for the
+//                user's name (e.g. DIR/%u.keys); the file must be owned by
+//                this user or root and writable by no one else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -86,19 +92,23 @@ struct Options {
     uint32_t sessions = 0;  // 0: no end
     bool stall = false;
     uint32_t timeout = 30;
+    std::string authorizedKeys;  // empty: passwords only
 };
 
 // False for a word that is not an option.
 bool parseOption(const char* word, Options& options) {
     if (zyrtest::isFlag(word, "stall")) return options.stall = true;
-    return zyrtest::isNumber(word, "sessions", options.sessions) || zyrtest::isNumber(word, "timeout", options.timeout);
+    return zyrtest::isNumber(word, "sessions", options.sessions) ||
+           zyrtest::isNumber(word, "timeout", options.timeout) ||
+           zyrtest::isText(word, "authorized-keys", options.authorizedKeys);
 }
 
-void serve(int session, int sock, const zyrtest::PasswordFile& passwords, const Options& options) {
+void serve(int session, int sock, const zyrtest::PasswordFile& passwords, const zyrtest::AuthorizedKeys* authorizedKeys,
+           const Options& options) {
     say("accepted", session);
     if (options.stall) awaitGoAhead();
     int reason = 0;
-    zyrtest::FileAuthBackEnd backEnd(passwords);
+    zyrtest::FileAuthBackEnd backEnd(passwords, authorizedKeys);
     zyrsesstest::QuietIntercepter intercepter;
     zyrtest::EchoOperation operation(false, 0, 0);
     try {
@@ -181,11 +191,13 @@ int main(int argc, char** argv) {
     std::printf("listening %d\n", boundPort(listener));
     std::fflush(stdout);
 
+    const zyrtest::AuthorizedKeys authorizedKeys(options.authorizedKeys);
     std::vector<std::thread> threads;
     for (uint32_t n = 1; options.sessions == 0 || n <= options.sessions; ++n) {
         const int sock = ::accept(listener, nullptr, nullptr);
         if (sock < 0) break;
-        threads.emplace_back(serve, static_cast<int>(n), sock, std::cref(passwords), std::cref(options));
+        threads.emplace_back(serve, static_cast<int>(n), sock, std::cref(passwords),
+                             options.authorizedKeys.empty() ? nullptr : &authorizedKeys, std::cref(options));
     }
     for (auto& t : threads) t.join();
     ::close(listener);

@@ -1,13 +1,17 @@
 // The test client against the test server, each its own process, over
 // loop-back TCP: the whole requesting and accepting stack with a server
-// certificate, password authentication and the encrypted session.
+// certificate, password and public-key authentication and the encrypted
+// session.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "testsupport/RunCommand.h"
@@ -63,12 +67,11 @@ protected:
                                                 const std::string& password, const std::string& cipher = "31",
                                                 const std::string& verification = "", bool deflate = false,
                                                 const std::vector<std::string>& extra = {}) {
-        std::vector<std::string> argv{ZYR_TEST_CLIENT,
-                                      "127.0.0.1",
-                                      port,
-                                      user,
-                                      cipher,
-                                      verification.empty() ? "ca=" + _dir->file("cert.pem") : verification};
+        std::vector<std::string> argv;
+        if (!clientEnvironment.empty()) argv.emplace_back("/usr/bin/env");
+        argv.insert(argv.end(), clientEnvironment.begin(), clientEnvironment.end());
+        argv.insert(argv.end(), {ZYR_TEST_CLIENT, "127.0.0.1", port, user, cipher,
+                                 verification.empty() ? "ca=" + _dir->file("cert.pem") : verification});
         if (deflate) argv.emplace_back("deflate");
         argv.insert(argv.end(), extra.begin(), extra.end());
         auto client = std::make_unique<SpawnedProgram>(argv);
@@ -115,6 +118,8 @@ protected:
     }
 
     std::unique_ptr<SpawnedProgram> server;
+    // NAME=VALUE words the client's environment gets besides the test's.
+    std::vector<std::string> clientEnvironment;
 
 private:
     static zyrtest::TempDir* _dir;
@@ -237,6 +242,173 @@ TEST_F(EndToEnd, AServerWithACertificateRefusesAClientThatSkipsTheKeyExchange) {
     ASSERT_FALSE(port.empty());
     EXPECT_EQ(runClient(port, "alice", PASSWORD, "31", "accept-unverified")["reason"], "0x900A");
     EXPECT_EQ(serverReason(), "0x900A");
+}
+
+// Public-key authentication: private keys from the outside generators and
+// an ssh-agent, the server's authorized keys written as OpenSSH lines.
+struct KeyCase {
+    const char* name;
+    std::vector<std::string> make;       // KEY is the key file, EMPTY an empty file
+    std::vector<std::string> publicKey;  // prints the OpenSSH public key
+    const char* passphrase;
+    bool agent;  // the client reaches the key through an ssh-agent alone
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EndToEndPublicKey : public EndToEnd {
+protected:
+    // The argument vector with the placeholders of this test's files.
+    std::vector<std::string> filled(std::vector<std::string> argv) {
+        for (std::string& a : argv) {
+            if (a == "KEY") a = keys.file("id");
+            if (a == "EMPTY") a = keys.write("empty", "");
+        }
+        return argv;
+    }
+    static bool haveTools(const KeyCase& c) {
+        if (c.agent && !(zyrtest::haveProgram("ssh-agent") && zyrtest::haveProgram("ssh-add"))) return false;
+        return zyrtest::haveProgram(c.make[0]) && zyrtest::haveProgram(c.publicKey[0]);
+    }
+    // Makes the key "id", readable by this user alone, and answers its
+    // OpenSSH public key, or an empty string.
+    std::string makeKey(const KeyCase& c) {
+        if (zyrtest::runCommand(filled(c.make)).status != 0 ||
+            zyrtest::runCommand({"chmod", "600", keys.file("id")}).status != 0) {
+            return "";
+        }
+        const auto printed = zyrtest::runCommand(filled(c.publicKey));
+        return printed.status == 0 ? printed.out : std::string();
+    }
+    // The user's authorized-keys file and the server option that names it.
+    void authorize(const std::string& user, const std::string& lines) { keys.write(user + ".keys", lines); }
+    std::string authorizedKeysOption() const { return "authorized-keys=" + keys.file("%u.keys"); }
+
+    // An ssh-agent holding the key "id", which the client is pointed at;
+    // it ends with the test.
+    bool startAgent() {
+        const std::string sock = keys.file("agent.sock");
+        agent = std::make_unique<SpawnedProgram>(
+            std::vector<std::string>{"/usr/bin/env", "ssh-agent", "-a", sock, "sh", "-c", "echo ready; exec cat"});
+        if (!agent->waitForLine("ready", WAIT)) return false;
+        clientEnvironment = {"SSH_AUTH_SOCK=" + sock};
+        return zyrtest::runCommand({"env", "SSH_AUTH_SOCK=" + sock, "ssh-add", "-q", keys.file("id")}).status == 0;
+    }
+
+    zyrtest::TempDir keys;
+    std::unique_ptr<SpawnedProgram> agent;
+};
+
+class EndToEndKeyKind : public EndToEndPublicKey, public ::testing::WithParamInterface<KeyCase> {};
+
+// Each kind of key, from a file (encrypted or not) or through the agent,
+// lets the user in and carries the operation; the server offers passwords
+// all the same.
+TEST_P(EndToEndKeyKind, AnAuthorizedKeyEstablishesTheSession) {
+    const KeyCase& c = GetParam();
+    if (!haveTools(c)) GTEST_SKIP() << "a key tool is missing";
+    const std::string publicKey = makeKey(c);
+    ASSERT_FALSE(publicKey.empty()) << "the key could not be made";
+    authorize("alice", publicKey);
+    if (c.agent) ASSERT_TRUE(startAgent()) << "the ssh-agent did not take the key";
+    const std::string port = startServer({authorizedKeysOption()});
+    ASSERT_FALSE(port.empty());
+    const std::string how = c.agent ? "agent" : "key=" + keys.file("id");
+    auto printed = finishClient(*startClient(port, "alice", c.passphrase, "31", "", false, {how, "chunks=4"}));
+    EXPECT_EQ(printed["reason"], "0x0000");
+    EXPECT_EQ(printed["echoed"], "4");
+    EXPECT_EQ(serverReason(), "0x0000");
+}
+
+const std::vector<std::string> SSH_PUBLIC = {"ssh-keygen", "-y", "-f", "KEY"};
+const std::vector<std::string> PUTTY_PUBLIC = {"puttygen", "KEY", "-O", "public-openssh"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EndToEndKeyKind,
+    ::testing::Values(
+        KeyCase{
+            "ssh_rsa", {"ssh-keygen", "-q", "-t", "rsa", "-b", "2048", "-N", "", "-f", "KEY"}, SSH_PUBLIC, "", false},
+        KeyCase{"ssh_p256_encrypted",
+                {"ssh-keygen", "-q", "-t", "ecdsa", "-b", "256", "-N", "pass phrase", "-f", "KEY"},
+                {"ssh-keygen", "-y", "-P", "pass phrase", "-f", "KEY"},
+                "pass phrase",
+                false},
+        KeyCase{"ssh_ed25519", {"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", "KEY"}, SSH_PUBLIC, "", false},
+        KeyCase{"putty_rsa",
+                {"puttygen", "-q", "-t", "rsa", "-b", "2048", "-o", "KEY", "--new-passphrase", "EMPTY"},
+                PUTTY_PUBLIC,
+                "",
+                false},
+        KeyCase{"putty_p256",
+                {"puttygen", "-q", "-t", "ecdsa", "-b", "256", "-o", "KEY", "--new-passphrase", "EMPTY"},
+                PUTTY_PUBLIC,
+                "",
+                false},
+        KeyCase{"putty_ed25519",
+                {"puttygen", "-q", "-t", "ed25519", "-o", "KEY", "--new-passphrase", "EMPTY"},
+                PUTTY_PUBLIC,
+                "",
+                false},
+        KeyCase{"openssl_rsa",
+                {"openssl", "genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", "KEY"},
+                SSH_PUBLIC,
+                "",
+                false},
+        KeyCase{"openssl_p256",
+                {"openssl", "genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256", "-out", "KEY"},
+                SSH_PUBLIC,
+                "",
+                false},
+        KeyCase{
+            "agent_rsa", {"ssh-keygen", "-q", "-t", "rsa", "-b", "2048", "-N", "", "-f", "KEY"}, SSH_PUBLIC, "", true},
+        KeyCase{"agent_p256",
+                {"ssh-keygen", "-q", "-t", "ecdsa", "-b", "256", "-N", "", "-f", "KEY"},
+                SSH_PUBLIC,
+                "",
+                true},
+        KeyCase{"agent_ed25519", {"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", "KEY"}, SSH_PUBLIC, "", true}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+// What keeps a key from letting its user in, each refused with 0x9008 by
+// one server that goes on serving: a key the server does not list, a wrong
+// passphrase, a user without an authorized-keys file, and authorized keys
+// that others could have written or that are reached through a symlink.
+TEST_F(EndToEndPublicKey, AKeyTheServerCannotTrustIsRefused) {
+    if (!zyrtest::haveProgram("ssh-keygen")) GTEST_SKIP() << "ssh-keygen is missing";
+    const std::string key = keys.file("id");
+    ASSERT_EQ(zyrtest::runCommand({"ssh-keygen", "-q", "-t", "ed25519", "-N", "pass phrase", "-f", key}).status, 0);
+    const std::string stranger = keys.file("stranger");
+    ASSERT_EQ(zyrtest::runCommand({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", stranger}).status, 0);
+    authorize("alice", zyrtest::readFile(key + ".pub"));
+    authorize("carol", zyrtest::readFile(key + ".pub"));
+    ASSERT_EQ(::chmod(keys.file("carol.keys").c_str(), 0664), 0);
+    ASSERT_EQ(::symlink(keys.file("alice.keys").c_str(), keys.file("dave.keys").c_str()), 0);
+    const std::string port = startServer({authorizedKeysOption()});
+    ASSERT_FALSE(port.empty());
+
+    struct Refusal {
+        const char* what;
+        const char* user;
+        std::string key;
+        const char* passphrase;
+    };
+    for (const Refusal& r :
+         {Refusal{"unlisted key", "alice", stranger, ""}, Refusal{"wrong passphrase", "alice", key, "pass phrasE"},
+          Refusal{"no authorized keys", "bob", key, "pass phrase"},
+          Refusal{"group-writable authorized keys", "carol", key, "pass phrase"},
+          Refusal{"symlinked authorized keys", "dave", key, "pass phrase"}}) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(finishClient(*startClient(port, r.user, r.passphrase, "31", "", false, {"key=" + r.key}))["reason"],
+                  "0x9008");
+        EXPECT_EQ(serverReason(), "0x9008");
+    }
+    EXPECT_EQ(finishClient(*startClient(port, "alice", "pass phrase", "31", "", false, {"key=" + key}))["reason"],
+              "0x0000");
+    EXPECT_EQ(serverReason(), "0x0000");
+    EXPECT_EQ(runClient(port, "bob", "other")["reason"], "0x0000");
+    EXPECT_EQ(serverReason(), "0x0000");
 }
 
 }  // namespace
