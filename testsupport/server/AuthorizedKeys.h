@@ -25,7 +25,7 @@ public:
     // path, an unreadable or unprotected file and malformed keys all count
     // as no key.
     std::unique_ptr<sefo::security::key::SefoPublicKey> verify(const std::string& user,
-                                                                _zyr::auth::token::ZyrsaPKAToken& token) const;
+                                                               _zyr::auth::token::ZyrsaPKAToken& token) const;
 
 private:
     std::string _pathDescription;

@@ -372,15 +372,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 // What keeps a key from letting its user in, each refused with 0x9008 by
-// one server that goes on serving: a key the server does not list, a wrong
-// passphrase, a user without an authorized-keys file, and authorized keys
-// that others could have written or that are reached through a symlink.
+// one server that goes on serving: a key the server does not list (whose
+// passphrase, being the user's password, must not go out as one), a wrong
+// passphrase, a private key that others may read, a user without an
+// authorized-keys file, and authorized keys that others could have written
+// or that are reached through a symlink.
 TEST_F(EndToEndPublicKey, AKeyTheServerCannotTrustIsRefused) {
     if (!zyrtest::haveProgram("ssh-keygen")) GTEST_SKIP() << "ssh-keygen is missing";
     const std::string key = keys.file("id");
     ASSERT_EQ(zyrtest::runCommand({"ssh-keygen", "-q", "-t", "ed25519", "-N", "pass phrase", "-f", key}).status, 0);
     const std::string stranger = keys.file("stranger");
-    ASSERT_EQ(zyrtest::runCommand({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", stranger}).status, 0);
+    ASSERT_EQ(zyrtest::runCommand({"ssh-keygen", "-q", "-t", "ed25519", "-N", PASSWORD, "-f", stranger}).status, 0);
+    const std::string loose = keys.write("loose", zyrtest::readFile(key));
+    ASSERT_EQ(::chmod(loose.c_str(), 0640), 0);
     authorize("alice", zyrtest::readFile(key + ".pub"));
     authorize("carol", zyrtest::readFile(key + ".pub"));
     ASSERT_EQ(::chmod(keys.file("carol.keys").c_str(), 0664), 0);
@@ -394,11 +398,12 @@ TEST_F(EndToEndPublicKey, AKeyTheServerCannotTrustIsRefused) {
         std::string key;
         const char* passphrase;
     };
-    for (const Refusal& r :
-         {Refusal{"unlisted key", "alice", stranger, ""}, Refusal{"wrong passphrase", "alice", key, "pass phrasE"},
-          Refusal{"no authorized keys", "bob", key, "pass phrase"},
-          Refusal{"group-writable authorized keys", "carol", key, "pass phrase"},
-          Refusal{"symlinked authorized keys", "dave", key, "pass phrase"}}) {
+    for (const Refusal& r : {Refusal{"unlisted key", "alice", stranger, PASSWORD.c_str()},
+                             Refusal{"wrong passphrase", "alice", key, "pass phrasE"},
+                             Refusal{"private key others may read", "alice", loose, "pass phrase"},
+                             Refusal{"no authorized keys", "bob", key, "pass phrase"},
+                             Refusal{"group-writable authorized keys", "carol", key, "pass phrase"},
+                             Refusal{"symlinked authorized keys", "dave", key, "pass phrase"}}) {
         SCOPED_TRACE(r.what);
         EXPECT_EQ(finishClient(*startClient(port, r.user, r.passphrase, "31", "", false, {"key=" + r.key}))["reason"],
                   "0x9008");
