@@ -22,7 +22,14 @@ protected:
 
 bool ClientCredentials::parseOption(const char* word) {
     if (isFlag(word, "agent")) return _agent = true;
-    return isText(word, "key", _keyFile);
+    if (!isText(word, "key", _keyFile)) return false;
+    if (_keyFile[0] == '/' || _keyFile[0] == '~') return true;
+    try {
+        _keyFile = sefo::_rt::SefoSystem::getCurrentDirectory() + "/" + _keyFile;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 void ClientCredentials::applyTo(_zyr::proto::ZyrpSessionProperties& properties, std::string& secret) const {
@@ -32,10 +39,7 @@ void ClientCredentials::applyTo(_zyr::proto::ZyrpSessionProperties& properties, 
     properties.setPubKeyAuthentication(publicKeys);
     properties.setECurvePubKeyAuthentication(publicKeys);
     properties.setSshKeyAgentAuthentication(_agent);
-    if (!_keyFile.empty()) {
-        properties.setPrivateKeyPathDescriptions(
-            {_keyFile[0] == '/' ? _keyFile : sefo::_rt::SefoSystem::getCurrentDirectory() + "/" + _keyFile});
-    }
+    if (!_keyFile.empty()) properties.setPrivateKeyPathDescriptions({_keyFile});
     properties.setPassphrase(secret);
     OPENSSL_cleanse(secret.data(), secret.size());
 }

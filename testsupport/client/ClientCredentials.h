@@ -12,12 +12,13 @@ namespace zyrtest {
 
 class ClientCredentials {
 public:
-    // False for a word that is not one of the credential options.
+    // False for a word that is not one of the credential options. A key
+    // file named by a relative path is taken from the current directory; a
+    // leading "~" names a home directory.
     bool parseOption(const char* word);
 
     // Sets the session's authentication from the secret read from standard
-    // input, which is wiped here. A key file named by a relative path is
-    // taken from the current directory.
+    // input, which is wiped here.
     void applyTo(_zyr::proto::ZyrpSessionProperties& properties, std::string& secret) const;
 
     // The passphrase question's answer: none, since standard input was read
