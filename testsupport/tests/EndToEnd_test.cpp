@@ -286,13 +286,14 @@ protected:
     void authorize(const std::string& user, const std::string& lines) { keys.write(user + ".keys", lines); }
     std::string authorizedKeysOption() const { return "authorized-keys=" + keys.file("%u.keys"); }
 
-    // An ssh-agent holding the key "id", which the client is pointed at;
-    // it ends with the test.
+    // An ssh-agent in the foreground holding the key "id", which the client
+    // is pointed at; it ends with the test. It announces its socket once it
+    // listens.
     bool startAgent() {
         const std::string sock = keys.file("agent.sock");
         agent = std::make_unique<SpawnedProgram>(
-            std::vector<std::string>{"/usr/bin/env", "ssh-agent", "-a", sock, "sh", "-c", "echo ready; exec cat"});
-        if (!agent->waitForLine("ready", WAIT)) return false;
+            std::vector<std::string>{"/usr/bin/env", "ssh-agent", "-D", "-s", "-a", sock});
+        if (!agent->waitForLine("SSH_AUTH_SOCK=", WAIT)) return false;
         clientEnvironment = {"SSH_AUTH_SOCK=" + sock};
         return zyrtest::runCommand({"env", "SSH_AUTH_SOCK=" + sock, "ssh-add", "-q", keys.file("id")}).status == 0;
     }
