@@ -417,4 +417,20 @@ TEST_F(EndToEndPublicKey, AKeyTheServerCannotTrustIsRefused) {
     EXPECT_EQ(serverReason(), "0x0000");
 }
 
+// Lines of an authorized-keys file that hold no readable key are passed
+// over: the user's key after them still lets the user in.
+TEST_F(EndToEndPublicKey, UnreadableLinesBeforeTheKeyArePassedOver) {
+    if (!zyrtest::haveProgram("ssh-keygen")) GTEST_SKIP() << "ssh-keygen is missing";
+    const std::string key = keys.file("id");
+    ASSERT_EQ(zyrtest::runCommand({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", key}).status, 0);
+    authorize("alice",
+              "ssh-ed25519 AAAA!!!not-base64 broken\n-----BEGIN PUBLIC KEY-----\nzzzz\n-----END PUBLIC KEY-----\n"
+              "not a key at all\n" +
+                  zyrtest::readFile(key + ".pub"));
+    const std::string port = startServer({authorizedKeysOption()});
+    ASSERT_FALSE(port.empty());
+    EXPECT_EQ(finishClient(*startClient(port, "alice", "", "31", "", false, {"key=" + key}))["reason"], "0x0000");
+    EXPECT_EQ(serverReason(), "0x0000");
+}
+
 }  // namespace
