@@ -1,10 +1,12 @@
-// A test client: the requesting side over TCP to a test server. Once the
+// A test client: the requesting side over TCP, WebSocket, WebSocket over TLS
+// or Kelv to a test server, directly or, over WebSocket, through an HTTP
+// proxy. Once the
 // session is established it runs the echo operation (DATA CHUNKs sent, checked
 // by the server and sent back) and ends the session. It prints what the
 // session negotiated, how many chunks came back and how many of them were
 // corrupt, and, last, "reason 0xNNNN" (0 when the operation finished). The
 // password, or a key's passphrase, is read from standard input so that it
-// never shows in a process listing.
+// never shows in a process listing; a proxy's password is the line after it.
 //
 //   zyr_test_client HOST PORT USER CIPHER (ca=FILE | accept-unverified) [OPTION...]
 //
@@ -20,11 +22,12 @@
 //                this user alone); the line read is its passphrase
 //   agent        authenticate with the keys of the ssh-agent that
 //                SSH_AUTH_SOCK names
-#include <arpa/inet.h>
-#include <netinet/in.h>
+//   transport=T  tcp (default), ws, wss (verified with the ca= file) or kelv
+//                (PORT is then the server's Kelv port)
+//   proxy=HOST:PORT  the HTTP proxy of a WebSocket connection (default: none,
+//                not even one from the environment)
+//   proxy-user=NAME  the proxy's user name; its password is read from input
 #include <openssl/crypto.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +36,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/operations/ZyrnException.h"
 #include "engine/protocol/security/ZyrsKeyStore.h"
 #include "engine/runtime/ZyrLog.h"
 #include "engine/runtime/ZyrpException.h"
@@ -43,6 +47,7 @@
 #include "engine/session/tests/ZyrpQuietIntercepter.h"
 #include "sefo/io/SefoIOException.h"
 #include "testsupport/ProgramOption.h"
+#include "testsupport/client/ClientConnect.h"
 #include "testsupport/client/ClientCredentials.h"
 #include "testsupport/echo/EchoOperation.h"
 
@@ -50,33 +55,16 @@ namespace {
 
 using namespace _zyr::proto;
 
-// Reason for a server that cannot be reached, and for a connection that
-// ended under the session (the session reports that as an I/O exception
-// without a reason of its own).
-constexpr uint16_t REASON_CONNECT_FAILED = 0xB002;
+// Reason for a connection that ended under the session (the session reports
+// that as an I/O exception without a reason of its own).
 constexpr uint16_t REASON_NETWORK_UNAVAILABLE = 0xBFFC;
 constexpr uint32_t HANDSHAKE_TIMEOUT_SECONDS = 30;
 constexpr uint8_t COMPRESSOR_DEFLATE = 0x80;
 constexpr uint16_t COMPRESSOR_LEVEL_DEFAULT = 0x0001;
 
-int connectTo(const char* host, int port) {
-    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (sock < 0) return -1;
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    if (::inet_pton(AF_INET, host, &addr.sin_addr) != 1 ||
-        ::connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(sock);
-        return -1;
-    }
-    return sock;
-}
-
-ZyrpSessionProperties* clientProperties(const char* host, const std::string& user, uint8_t cipher,
-                                        bool acceptUnverified, bool deflate,
+ZyrpSessionProperties* clientProperties(ZyrpSessionProperties* props, const char* host, const std::string& user,
+                                        uint8_t cipher, bool acceptUnverified, bool deflate,
                                         const zyrtest::ClientCredentials& credentials, std::string& secret) {
-    auto* props = ZyrpSessionProperties::createInstance(1, nullptr, &zyrtest::ClientCredentials::passphraseHandler());
     props->setRemoteHostname(host);
     props->addCharacterTransferEncoding(65001);
     props->addMessageDigestAlgorithm(7);
@@ -120,8 +108,9 @@ int main(int argc, char** argv) {
     // ZYR_TEST_LOG_LEVEL=2 shows the session at work, step by step.
     if (const char* level = std::getenv("ZYR_TEST_LOG_LEVEL")) ZYRLogSetLevel(std::atoi(level));
     Options options;
+    zyrtest::ClientConnect connect(HANDSHAKE_TIMEOUT_SECONDS, &zyrtest::ClientCredentials::passphraseHandler());
     bool usable = argc >= 6;
-    for (int i = 6; usable && i < argc; ++i) usable = parseOption(argv[i], options);
+    for (int i = 6; usable && i < argc; ++i) usable = parseOption(argv[i], options) || connect.parseOption(argv[i]);
     if (!usable) {
         std::fprintf(stderr, "usage: %s HOST PORT USER CIPHER (ca=FILE | accept-unverified) [OPTION...]\n", argv[0]);
         return 2;
@@ -135,6 +124,8 @@ int main(int argc, char** argv) {
     const auto cipher = static_cast<uint8_t>(std::strtoul(argv[4], nullptr, 16));
     std::string password;
     std::getline(std::cin, password);
+    connect.readProxyPassword(std::cin);
+    connect.setServer(static_cast<uint16_t>(std::atoi(argv[2])), trusted ? argv[5] + 3 : "");
 
     zyrsesstest::ClientSystemScope system;
     if (trusted) {
@@ -146,40 +137,36 @@ int main(int argc, char** argv) {
         }
     }
     int reason = 0;
-    const int sock = connectTo(argv[1], std::atoi(argv[2]));
-    if (sock < 0) {
-        OPENSSL_cleanse(password.data(), password.size());
-        reason = REASON_CONNECT_FAILED;
-    } else {
-        zyrsesstest::QuietIntercepter intercepter;
-        zyrtest::EchoOperation operation(true, options.chunks, options.size);
-        try {
-            std::unique_ptr<ZyrpSession> session(ZyrpSession::buildInSocket(
-                sock,
-                clientProperties(argv[1], argv[3], cipher, acceptUnverified, options.deflate, options.credentials,
-                                 password),
-                &intercepter, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
-            session->setHandshakeTimeout(HANDSHAKE_TIMEOUT_SECONDS);
-            session->negotiate(&operation);
-            if (!session->isEstablished()) throw ZyrpException("zyr_test_client", __LINE__, "not established", 0);
-            printNegotiated(*session->getProperties());
-            std::fflush(stdout);
-            const bool finished = operation.runOn(*session);
-            std::printf("echoed %u\ncorrupt %u\n", operation.echoed(), operation.corrupt());
-            if (!finished) reason = session->getAbortReason() == 0 ? 0xFFFF : session->getAbortReason();
-        } catch (const ZyrpException& e) {
-            std::fprintf(stderr, "session failed: %s\n", e.what());
-            reason = e.getReason() == 0 ? 0xFFFF : e.getReason();
-        } catch (const sefo::io::SefoIOException& e) {
-            std::fprintf(stderr, "session failed: %s\n", e.what());
-            reason = REASON_NETWORK_UNAVAILABLE;
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "session failed: %s\n", e.what());
-            reason = 0xFFFF;
-        }
-        ::shutdown(sock, SHUT_RDWR);
-        ::close(sock);
+    zyrsesstest::QuietIntercepter intercepter;
+    zyrtest::EchoOperation operation(true, options.chunks, options.size);
+    try {
+        std::unique_ptr<ZyrpSession> session(
+            connect.connect(argv[1],
+                            clientProperties(connect.createSessionProperties(), argv[1], argv[3], cipher,
+                                             acceptUnverified, options.deflate, options.credentials, password),
+                            &intercepter));
+        session->setHandshakeTimeout(HANDSHAKE_TIMEOUT_SECONDS);
+        session->negotiate(&operation);
+        if (!session->isEstablished()) throw ZyrpException("zyr_test_client", __LINE__, "not established", 0);
+        printNegotiated(*session->getProperties());
+        std::fflush(stdout);
+        const bool finished = operation.runOn(*session);
+        std::printf("echoed %u\ncorrupt %u\n", operation.echoed(), operation.corrupt());
+        if (!finished) reason = session->getAbortReason() == 0 ? 0xFFFF : session->getAbortReason();
+    } catch (const _zyr::node::ZyrnException& e) {
+        std::fprintf(stderr, "connect failed: %s\n", e.what());
+        reason = zyrtest::ClientConnect::reasonOf(e);
+    } catch (const ZyrpException& e) {
+        std::fprintf(stderr, "session failed: %s\n", e.what());
+        reason = e.getReason() == 0 ? 0xFFFF : e.getReason();
+    } catch (const sefo::io::SefoIOException& e) {
+        std::fprintf(stderr, "session failed: %s\n", e.what());
+        reason = REASON_NETWORK_UNAVAILABLE;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "session failed: %s\n", e.what());
+        reason = 0xFFFF;
     }
+    OPENSSL_cleanse(password.data(), password.size());
     std::printf("reason 0x%04X\n", static_cast<unsigned>(reason));
     return reason == 0 ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // The test client against the test server, each its own process, over
-// loop-back TCP: the whole requesting and accepting stack with a server
+// loop-back TCP, WebSocket, WebSocket over TLS and Kelv, and through HTTP
+// proxies: the whole requesting and accepting stack with a server
 // certificate, password and public-key authentication and the encrypted
 // session.
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <ostream>
 #include <string>
 
+#include "testsupport/HttpProxy.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/SpawnedProgram.h"
 #include "testsupport/TempDir.h"
@@ -52,21 +54,30 @@ protected:
         if (_dir == nullptr) GTEST_SKIP() << "openssl could not make the server key";
     }
 
-    // Starts a server and answers its port, or an empty string.
+    // Starts a server and answers its TCP port, or an empty string; the
+    // ports of its other listeners go to listening ("ws", "wss", "kelv").
     std::string startServer(const std::vector<std::string>& options = {}) {
         std::vector<std::string> argv = {ZYR_TEST_SERVER,        "127.0.0.1",        "0", _dir->file("key.pem"),
                                          _dir->file("cert.pem"), _dir->file("users")};
         argv.insert(argv.end(), options.begin(), options.end());
         server = std::make_unique<SpawnedProgram>(argv);
-        const auto line = server->waitForLine("listening ", WAIT);
-        return line ? line->substr(10) : std::string();
+        while (auto line = server->readLine(WAIT)) {
+            if (line->rfind("listening ", 0) == 0) return line->substr(10);
+            const size_t space = line->find(' ');
+            if (line->rfind("listening-", 0) == 0 && space != std::string::npos) {
+                listening[line->substr(10, space - 10)] = line->substr(space + 1);
+            }
+        }
+        return std::string();
     }
 
-    // A client under way, its password given.
+    // A client under way, its password given (and then the proxy's, when
+    // there is one).
     std::unique_ptr<SpawnedProgram> startClient(const std::string& port, const std::string& user,
                                                 const std::string& password, const std::string& cipher = "31",
                                                 const std::string& verification = "", bool deflate = false,
-                                                const std::vector<std::string>& extra = {}) {
+                                                const std::vector<std::string>& extra = {},
+                                                const std::string& proxyPassword = "") {
         std::vector<std::string> argv;
         if (!clientEnvironment.empty()) argv.emplace_back("/usr/bin/env");
         argv.insert(argv.end(), clientEnvironment.begin(), clientEnvironment.end());
@@ -76,6 +87,7 @@ protected:
         argv.insert(argv.end(), extra.begin(), extra.end());
         auto client = std::make_unique<SpawnedProgram>(argv);
         client->write(password + "\n");
+        if (!proxyPassword.empty()) client->write(proxyPassword + "\n");
         client->closeInput();
         return client;
     }
@@ -118,6 +130,7 @@ protected:
     }
 
     std::unique_ptr<SpawnedProgram> server;
+    std::map<std::string, std::string> listening;
     // NAME=VALUE words the client's environment gets besides the test's.
     std::vector<std::string> clientEnvironment;
 
@@ -130,21 +143,25 @@ zyrtest::TempDir* EndToEnd::_dir = nullptr;
 struct Offer {
     const char* cipher;
     bool deflate;
+    const char* transport = "tcp";
 };
 
 class EndToEndOffer : public EndToEnd, public ::testing::WithParamInterface<Offer> {};
 
 // Every cipher family the client offers alone is the one both sides use,
-// and an offer of deflate is taken. The echo operation then carries its
+// and an offer of deflate is taken, over each transport of a server that
+// listens on all of them at once. The echo operation then carries its
 // chunks there and back intact (an odd size puts the data at offsets that
 // no block or word boundary lines up with) and both sides end it with
 // their FIN.
 TEST_P(EndToEndOffer, TheRightPasswordEstablishesAnEncryptedSessionThatCarriesTheOperation) {
-    const std::string port = startServer();
-    ASSERT_FALSE(port.empty());
+    const std::string tcp = startServer({"ws=0", "wss=0", "kelv=0"});
+    ASSERT_FALSE(tcp.empty());
     const Offer offer = GetParam();
-    auto printed = finishClient(
-        *startClient(port, "alice", PASSWORD, offer.cipher, "", offer.deflate, {"chunks=40", "size=20011"}));
+    const std::string port = offer.transport == std::string("tcp") ? tcp : listening[offer.transport];
+    ASSERT_FALSE(port.empty()) << "no " << offer.transport << " listener";
+    auto printed = finishClient(*startClient(port, "alice", PASSWORD, offer.cipher, "", offer.deflate,
+                                             {std::string("transport=") + offer.transport, "chunks=40", "size=20011"}));
     EXPECT_EQ(printed["reason"], "0x0000");
     EXPECT_EQ(printed["cipher"], std::string("0x") + offer.cipher);
     EXPECT_EQ(printed["digest"], "7");
@@ -243,6 +260,54 @@ TEST_F(EndToEnd, AServerWithACertificateRefusesAClientThatSkipsTheKeyExchange) {
     EXPECT_EQ(runClient(port, "alice", PASSWORD, "31", "accept-unverified")["reason"], "0x900A");
     EXPECT_EQ(serverReason(), "0x900A");
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, EndToEndOffer,
+                         ::testing::Values(Offer{"31", true, "ws"}, Offer{"15", false, "ws"}, Offer{"31", true, "wss"},
+                                           Offer{"25", false, "wss"}, Offer{"31", true, "kelv"},
+                                           Offer{"15", false, "kelv"}),
+                         [](const auto& info) {
+                             return std::string(info.param.transport) + "_" + info.param.cipher +
+                                    (info.param.deflate ? "_deflate" : "");
+                         });
+
+// A WebSocket (plain and over TLS) through an HTTP proxy that asks for a
+// password: the right one carries the operation, a wrong one ends the
+// client with the reason of a connection that failed and never reaches the
+// server.
+class EndToEndProxy : public EndToEnd, public ::testing::WithParamInterface<zyrtest::HttpProxy::Kind> {};
+
+TEST_P(EndToEndProxy, CarriesTheOperationForTheRightProxyPasswordOnly) {
+    if (!zyrtest::HttpProxy::available(GetParam())) GTEST_SKIP() << "the proxy is not installed";
+    const std::string proxyPassword = "proxy-pw-7";
+    zyrtest::HttpProxy proxy(GetParam(), "carol", proxyPassword);
+    const std::string tcp = startServer({"ws=0", "wss=0"});
+    ASSERT_FALSE(tcp.empty());
+    for (const char* transport : {"ws", "wss"}) {
+        SCOPED_TRACE(transport);
+        const std::vector<std::string> through = {std::string("transport=") + transport, "proxy=" + proxy.address(),
+                                                  "proxy-user=carol"};
+        auto printed =
+            finishClient(*startClient(listening[transport], "alice", PASSWORD, "31", "", true, through, proxyPassword));
+        EXPECT_EQ(printed["reason"], "0x0000");
+        EXPECT_EQ(printed["echoed"], "16");
+        EXPECT_EQ(serverReason(), "0x0000");
+        EXPECT_EQ(finishClient(*startClient(listening[transport], "alice", PASSWORD, "31", "", true, through,
+                                            "proxy-pw-8"))["reason"],
+                  "0xB002");
+    }
+    // No refused client reached the server: after the two sessions through
+    // the proxy, a direct one is its third.
+    EXPECT_EQ(runClient(tcp, "alice", PASSWORD)["reason"], "0x0000");
+    const auto third = server->waitForLine("session ", WAIT);
+    ASSERT_TRUE(third.has_value());
+    EXPECT_EQ(third->rfind("session 3 reason 0x0000", 0), 0U) << *third;
+}
+
+INSTANTIATE_TEST_SUITE_P(Proxies, EndToEndProxy,
+                         ::testing::Values(zyrtest::HttpProxy::Kind::TINYPROXY, zyrtest::HttpProxy::Kind::SQUID_BASIC),
+                         [](const auto& info) {
+                             return info.param == zyrtest::HttpProxy::Kind::TINYPROXY ? "tinyproxy" : "squid";
+                         });
 
 // Public-key authentication: private keys from the outside generators and
 // an ssh-agent, the server's authorized keys written as OpenSSH lines.
