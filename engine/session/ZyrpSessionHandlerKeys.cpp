@@ -199,7 +199,7 @@ size_t ZyrpSessionHandler::getSharedKeyBytes(uint8_t* buffer, size_t length) {
 
 size_t ZyrpSessionHandler::queryAaData(uint8_t* buffer, size_t length) {
     if (buffer == nullptr || length < AA_DATA_LENGTH) return 0;
-    _checkProps();
+    const ZyrpSessionProperties& properties = _checkProps();
     _checkPrimaryChannel();
     uint8_t transport = 0;
     uint16_t port = 0;
@@ -214,7 +214,12 @@ size_t ZyrpSessionHandler::queryAaData(uint8_t* buffer, size_t length) {
     } else if (_primaryChannel->isWebSocket()) {
         transport = AA_TRANSPORT_WEBSOCKET;
         const int socket = _primaryChannel->getWebSocket();
+        // Through an HTTP proxy the peer of the requesting side's TCP
+        // connection is the proxy: the server's port is then the one the
+        // WebSocket was opened to, which a direct connection shares.
+        const uint16_t opened = _acceptingSide ? 0 : properties.getConnectionPort();
         port = _acceptingSide ? transport::ZyrtWebSocketUtil::_get_sockport(socket)
+               : opened != 0  ? opened
                               : transport::ZyrtWebSocketUtil::_get_peerport(socket);
     }
     buffer[0] = msg::_struct::header::ZyrpStructProtocolHeader::getMagic();

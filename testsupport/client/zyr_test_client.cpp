@@ -1,10 +1,12 @@
-// A test client: the requesting side over TCP to a test server. Once the
+// A test client: the requesting side over TCP, WebSocket, WebSocket over TLS
+// or Kelv to a test server, directly or, over WebSocket, through an HTTP
+// proxy. Once the
 // session is established it runs the echo operation (DATA CHUNKs sent, checked
 // by the server and sent back) and ends the session. It prints what the
 // session negotiated, how many chunks came back and how many of them were
 // corrupt, and, last, "reason 0xNNNN" (0 when the operation finished). The
-// password is read from standard input so that it never shows in a process
-// listing.
+// password, or a key's passphrase, is read from standard input so that it
+// never shows in a process listing; a proxy's password is the line after it.
 //
 //   zyr_test_client HOST PORT USER CIPHER (ca=FILE | accept-unverified) [OPTION...]
 //
@@ -15,11 +17,17 @@
 //   deflate      offer compression as well
 //   chunks=N     send N chunks (default 16)
 //   size=N       of N bytes each (default 65536)
-#include <arpa/inet.h>
-#include <netinet/in.h>
+//   key=FILE     authenticate with the private key in FILE (RSA, ECDSA or
+//                Ed25519 from ssh-keygen, puttygen or openssl, readable by
+//                this user alone); the line read is its passphrase
+//   agent        authenticate with the keys of the ssh-agent that
+//                SSH_AUTH_SOCK names
+//   transport=T  tcp (default), ws, wss (verified with the ca= file) or kelv
+//                (PORT is then the server's Kelv port)
+//   proxy=HOST:PORT  the HTTP proxy of a WebSocket connection (default: none,
+//                not even one from the environment)
+//   proxy-user=NAME  the proxy's user name; its password is read from input
 #include <openssl/crypto.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +36,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/operations/ZyrnException.h"
 #include "engine/protocol/security/ZyrsKeyStore.h"
 #include "engine/runtime/ZyrLog.h"
 #include "engine/runtime/ZyrpException.h"
@@ -38,38 +47,24 @@
 #include "engine/session/tests/ZyrpQuietIntercepter.h"
 #include "sefo/io/SefoIOException.h"
 #include "testsupport/ProgramOption.h"
+#include "testsupport/client/ClientConnect.h"
+#include "testsupport/client/ClientCredentials.h"
 #include "testsupport/echo/EchoOperation.h"
 
 namespace {
 
 using namespace _zyr::proto;
 
-// Reason for a server that cannot be reached, and for a connection that
-// ended under the session (the session reports that as an I/O exception
-// without a reason of its own).
-constexpr uint16_t REASON_CONNECT_FAILED = 0xB002;
+// Reason for a connection that ended under the session (the session reports
+// that as an I/O exception without a reason of its own).
 constexpr uint16_t REASON_NETWORK_UNAVAILABLE = 0xBFFC;
 constexpr uint32_t HANDSHAKE_TIMEOUT_SECONDS = 30;
 constexpr uint8_t COMPRESSOR_DEFLATE = 0x80;
 constexpr uint16_t COMPRESSOR_LEVEL_DEFAULT = 0x0001;
 
-int connectTo(const char* host, int port) {
-    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (sock < 0) return -1;
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    if (::inet_pton(AF_INET, host, &addr.sin_addr) != 1 ||
-        ::connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(sock);
-        return -1;
-    }
-    return sock;
-}
-
-ZyrpSessionProperties* clientProperties(const char* host, const std::string& user, uint8_t cipher,
-                                        bool acceptUnverified, bool deflate, std::string& password) {
-    auto* props = ZyrpSessionProperties::createInstance(1);
+ZyrpSessionProperties* clientProperties(ZyrpSessionProperties* props, const char* host, const std::string& user,
+                                        uint8_t cipher, bool acceptUnverified, bool deflate,
+                                        const zyrtest::ClientCredentials& credentials, std::string& secret) {
     props->setRemoteHostname(host);
     props->addCharacterTransferEncoding(65001);
     props->addMessageDigestAlgorithm(7);
@@ -82,10 +77,7 @@ ZyrpSessionProperties* clientProperties(const char* host, const std::string& use
     props->setUsername(user);
     props->setUsernameBytes(
         new ZyrpString(static_cast<uint16_t>(user.size()), reinterpret_cast<const uint8_t*>(user.data())));
-    props->setLocalPasswordAuthentication(true);
-    props->setNumberOfPasswordPrompts(1);
-    props->setPassphrase(password);
-    OPENSSL_cleanse(password.data(), password.size());
+    credentials.applyTo(*props, secret);
     props->setAcceptUnverifiedServer(acceptUnverified);
     if (acceptUnverified) std::fprintf(stderr, "warning: the server's key is not verified\n");
     return props;
@@ -95,12 +87,14 @@ struct Options {
     bool deflate = false;
     uint32_t chunks = 16;
     uint32_t size = 65536;
+    zyrtest::ClientCredentials credentials;
 };
 
 // False for a word that is not an option.
 bool parseOption(const char* word, Options& options) {
     if (zyrtest::isFlag(word, "deflate")) return options.deflate = true;
-    return zyrtest::isNumber(word, "chunks", options.chunks) || zyrtest::isNumber(word, "size", options.size);
+    return zyrtest::isNumber(word, "chunks", options.chunks) || zyrtest::isNumber(word, "size", options.size) ||
+           options.credentials.parseOption(word);
 }
 
 void printNegotiated(const ZyrpSessionProperties& p) {
@@ -114,8 +108,9 @@ int main(int argc, char** argv) {
     // ZYR_TEST_LOG_LEVEL=2 shows the session at work, step by step.
     if (const char* level = std::getenv("ZYR_TEST_LOG_LEVEL")) ZYRLogSetLevel(std::atoi(level));
     Options options;
+    zyrtest::ClientConnect connect(HANDSHAKE_TIMEOUT_SECONDS, &zyrtest::ClientCredentials::passphraseHandler());
     bool usable = argc >= 6;
-    for (int i = 6; usable && i < argc; ++i) usable = parseOption(argv[i], options);
+    for (int i = 6; usable && i < argc; ++i) usable = parseOption(argv[i], options) || connect.parseOption(argv[i]);
     if (!usable) {
         std::fprintf(stderr, "usage: %s HOST PORT USER CIPHER (ca=FILE | accept-unverified) [OPTION...]\n", argv[0]);
         return 2;
@@ -129,6 +124,8 @@ int main(int argc, char** argv) {
     const auto cipher = static_cast<uint8_t>(std::strtoul(argv[4], nullptr, 16));
     std::string password;
     std::getline(std::cin, password);
+    connect.readProxyPassword(std::cin);
+    connect.setServer(static_cast<uint16_t>(std::atoi(argv[2])), trusted ? argv[5] + 3 : "");
 
     zyrsesstest::ClientSystemScope system;
     if (trusted) {
@@ -140,38 +137,36 @@ int main(int argc, char** argv) {
         }
     }
     int reason = 0;
-    const int sock = connectTo(argv[1], std::atoi(argv[2]));
-    if (sock < 0) {
-        OPENSSL_cleanse(password.data(), password.size());
-        reason = REASON_CONNECT_FAILED;
-    } else {
-        zyrsesstest::QuietIntercepter intercepter;
-        zyrtest::EchoOperation operation(true, options.chunks, options.size);
-        try {
-            std::unique_ptr<ZyrpSession> session(ZyrpSession::buildInSocket(
-                sock, clientProperties(argv[1], argv[3], cipher, acceptUnverified, options.deflate, password),
-                &intercepter, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
-            session->setHandshakeTimeout(HANDSHAKE_TIMEOUT_SECONDS);
-            session->negotiate(&operation);
-            if (!session->isEstablished()) throw ZyrpException("zyr_test_client", __LINE__, "not established", 0);
-            printNegotiated(*session->getProperties());
-            std::fflush(stdout);
-            const bool finished = operation.runOn(*session);
-            std::printf("echoed %u\ncorrupt %u\n", operation.echoed(), operation.corrupt());
-            if (!finished) reason = session->getAbortReason() == 0 ? 0xFFFF : session->getAbortReason();
-        } catch (const ZyrpException& e) {
-            std::fprintf(stderr, "session failed: %s\n", e.what());
-            reason = e.getReason() == 0 ? 0xFFFF : e.getReason();
-        } catch (const sefo::io::SefoIOException& e) {
-            std::fprintf(stderr, "session failed: %s\n", e.what());
-            reason = REASON_NETWORK_UNAVAILABLE;
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "session failed: %s\n", e.what());
-            reason = 0xFFFF;
-        }
-        ::shutdown(sock, SHUT_RDWR);
-        ::close(sock);
+    zyrsesstest::QuietIntercepter intercepter;
+    zyrtest::EchoOperation operation(true, options.chunks, options.size);
+    try {
+        std::unique_ptr<ZyrpSession> session(
+            connect.connect(argv[1],
+                            clientProperties(connect.createSessionProperties(), argv[1], argv[3], cipher,
+                                             acceptUnverified, options.deflate, options.credentials, password),
+                            &intercepter));
+        session->setHandshakeTimeout(HANDSHAKE_TIMEOUT_SECONDS);
+        session->negotiate(&operation);
+        if (!session->isEstablished()) throw ZyrpException("zyr_test_client", __LINE__, "not established", 0);
+        printNegotiated(*session->getProperties());
+        std::fflush(stdout);
+        const bool finished = operation.runOn(*session);
+        std::printf("echoed %u\ncorrupt %u\n", operation.echoed(), operation.corrupt());
+        if (!finished) reason = session->getAbortReason() == 0 ? 0xFFFF : session->getAbortReason();
+    } catch (const _zyr::node::ZyrnException& e) {
+        std::fprintf(stderr, "connect failed: %s\n", e.what());
+        reason = zyrtest::ClientConnect::reasonOf(e);
+    } catch (const ZyrpException& e) {
+        std::fprintf(stderr, "session failed: %s\n", e.what());
+        reason = e.getReason() == 0 ? 0xFFFF : e.getReason();
+    } catch (const sefo::io::SefoIOException& e) {
+        std::fprintf(stderr, "session failed: %s\n", e.what());
+        reason = REASON_NETWORK_UNAVAILABLE;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "session failed: %s\n", e.what());
+        reason = 0xFFFF;
     }
+    OPENSSL_cleanse(password.data(), password.size());
     std::printf("reason 0x%04X\n", static_cast<unsigned>(reason));
     return reason == 0 ? 0 : 1;
 }

@@ -8,13 +8,16 @@
 #include <memory>
 
 #include "engine/protocol/auth/ZyrsaAuthToken.h"
+#include "engine/protocol/auth/ZyrsaPKAToken.h"
 #include "engine/protocol/auth/ZyrsaPasswordToken.h"
 
 namespace zyrtest {
 
 namespace {
-// The module the requesting side answers with the user's password.
+// The modules the requesting side answers with the user's password and
+// with a signature of the user's key.
 constexpr uint8_t LOCAL_PASSWORD_MODULE = 1;
+constexpr uint8_t PUBLIC_KEY_MODULE = 3;
 
 // Both sides go through the digest so that the comparison runs over equal
 // lengths whatever the passwords' lengths.
@@ -56,10 +59,20 @@ PasswordFile::~PasswordFile() {
 
 bool FileAuthBackEnd::queryChallenge(const char* username, uint8_t* challenge, size_t& length, int& status) {
     user = username == nullptr ? "" : username;
-    _zyr::auth::token::ZyrsaPasswordToken token;
-    token.setModule(LOCAL_PASSWORD_MODULE);
+    _publicKey.reset();
+    _zyr::auth::token::ZyrsaPasswordToken password;
+    password.setModule(LOCAL_PASSWORD_MODULE);
     uint32_t error = 0;
-    const bool ok = token.queryChallenge(challenge, length, error);
+    size_t written = length;
+    bool ok = password.queryChallenge(challenge, written, error);
+    if (ok && _authorizedKeys != nullptr) {
+        _zyr::auth::token::ZyrsaPKAToken publicKey;
+        publicKey.setModule(PUBLIC_KEY_MODULE);
+        size_t more = length - written;
+        ok = publicKey.queryChallenge(challenge + written, more, error);
+        written += more;
+    }
+    length = written;
     status = static_cast<int>(error);
     return ok;
 }
@@ -74,9 +87,13 @@ bool FileAuthBackEnd::respond(const uint8_t* response, size_t length,
                 _zyr::auth::token::ZyrsaAuthToken::createByLoad(response + offset, length - offset, consumed));
             if (!token || consumed == 0) return false;
             offset += consumed;
-            if (token->getType() != _zyr::auth::token::ZyrsaAuthToken::TYPE_PASSWORD_) continue;
-            const auto* password = static_cast<const _zyr::auth::token::ZyrsaPasswordToken*>(token.get());
-            if (_passwords.check(user, password->getPassword())) return true;
+            if (token->getType() == _zyr::auth::token::ZyrsaAuthToken::TYPE_PKA_ && _authorizedKeys != nullptr) {
+                _publicKey = _authorizedKeys->verify(user, static_cast<_zyr::auth::token::ZyrsaPKAToken&>(*token));
+                if (_publicKey) return true;
+            } else if (token->getType() == _zyr::auth::token::ZyrsaAuthToken::TYPE_PASSWORD_) {
+                const auto* password = static_cast<const _zyr::auth::token::ZyrsaPasswordToken*>(token.get());
+                if (_passwords.check(user, password->getPassword())) return true;
+            }
         }
     } catch (const std::exception&) {
         return false;

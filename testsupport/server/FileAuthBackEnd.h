@@ -1,11 +1,16 @@
 #pragma once
 // The test server's authentication back end: users and passwords from a
 // file of "user:password" lines, a password challenge, and answers compared
-// in constant time. The passwords are wiped when the back end goes.
+// in constant time. The passwords are wiped when the back end goes. Given
+// authorized keys, it also asks for a public-key answer and lets a user in
+// whose signature one of the user's keys verifies.
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/session/tests/ZyrpAcceptingHandshakeDriver.h"
+#include "sefo/security/base/SefoPublicKey.h"
+#include "testsupport/server/AuthorizedKeys.h"
 
 namespace zyrtest {
 
@@ -24,7 +29,9 @@ private:
 
 class FileAuthBackEnd : public zyrsesstest::TestBackEndBase {
 public:
-    explicit FileAuthBackEnd(const PasswordFile& passwords) : _passwords(passwords) {}
+    // authorizedKeys may be null: passwords only.
+    FileAuthBackEnd(const PasswordFile& passwords, const AuthorizedKeys* authorizedKeys)
+        : _passwords(passwords), _authorizedKeys(authorizedKeys) {}
 
     bool querySchemes(bool& required) override {
         required = true;
@@ -33,9 +40,13 @@ public:
     bool queryChallenge(const char* username, uint8_t* challenge, size_t& length, int& status) override;
     bool respond(const uint8_t* response, size_t length, _zyr::auth::token::ZyrsaTokenDecryptionKeyResolver*) override;
     std::string getAuthModuleName() override { return "test-password-file"; }
+    // The key a public-key answer was verified with; null otherwise.
+    const sefo::security::key::SefoPublicKey* getPublicKey() override { return _publicKey.get(); }
 
 private:
     const PasswordFile& _passwords;
+    const AuthorizedKeys* _authorizedKeys;
+    std::unique_ptr<sefo::security::key::SefoPublicKey> _publicKey;
 };
 
 }  // namespace zyrtest

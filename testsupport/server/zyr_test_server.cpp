@@ -1,9 +1,13 @@
-// A test server: the accepting side over loop-back TCP with a server key and
-// certificate from files and passwords from a file. Each established session
-// answers the echo operation of the test client and then ends. It prints
+// A test server: the accepting side over loop-back TCP (and, when asked
+// for, WebSocket, WebSocket over TLS and Kelv) with a server key and
+// certificate from files, passwords from a file and, when asked, public keys
+// from authorized-keys files. Each established session answers the echo
+// operation of the test client and then ends. It prints
 // "listening PORT" once it accepts connections, then one line per session
 // with the reason it ended with (0 when the operation finished), the chunks
-// it received and how many of them were corrupt.
+// it received and how many of them were corrupt. Each further listener is
+// announced before that line, with "listening-ws PORT", "listening-wss PORT"
+// or "listening-kelv PORT".
 //
 //   zyr_test_server ADDRESS PORT KEY CERT USERS [OPTION...]
 //
@@ -18,11 +22,16 @@
 //                long an established session waits out a client that ended
 //                its stream (default 30; 0 for none: the handshake's steps
 //                are still bounded, and so is that wait)
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+//   ws=PORT      also listen on plain WebSocket (0: a free port)
+//   wss=PORT     also listen on WebSocket over TLS, with the server's key
+//                and certificate
+//   kelv=PORT    also listen on Kelv: the UDP port and the logical port of
+//                the stream both have this number
+//   authorized-keys=PATH
+//                also let users in with a public key listed in the file at
+//                PATH, one OpenSSH key a line, where "%u" stands for the
+//                user's name (e.g. DIR/%u.keys); the file must be owned by
+//                this user or root and writable by no one else
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +55,7 @@
 #include "testsupport/ProgramOption.h"
 #include "testsupport/echo/EchoOperation.h"
 #include "testsupport/server/FileAuthBackEnd.h"
+#include "testsupport/server/TestListeners.h"
 
 namespace {
 
@@ -86,24 +96,31 @@ struct Options {
     uint32_t sessions = 0;  // 0: no end
     bool stall = false;
     uint32_t timeout = 30;
+    zyrtest::ListenerPorts listeners;
+    std::string authorizedKeys;  // empty: passwords only
 };
 
 // False for a word that is not an option.
 bool parseOption(const char* word, Options& options) {
     if (zyrtest::isFlag(word, "stall")) return options.stall = true;
-    return zyrtest::isNumber(word, "sessions", options.sessions) || zyrtest::isNumber(word, "timeout", options.timeout);
+    return zyrtest::isNumber(word, "sessions", options.sessions) ||
+           zyrtest::isNumber(word, "timeout", options.timeout) ||
+           zyrtest::parseListenerOption(word, options.listeners) ||
+           zyrtest::isText(word, "authorized-keys", options.authorizedKeys);
 }
 
-void serve(int session, int sock, const zyrtest::PasswordFile& passwords, const Options& options) {
+void serve(int session, zyrtest::Connection connection, const zyrtest::PasswordFile& passwords,
+           const zyrtest::AuthorizedKeys* authorizedKeys, const Options& options) {
     say("accepted", session);
     if (options.stall) awaitGoAhead();
     int reason = 0;
-    zyrtest::FileAuthBackEnd backEnd(passwords);
+    zyrtest::FileAuthBackEnd backEnd(passwords, authorizedKeys);
     zyrsesstest::QuietIntercepter intercepter;
     zyrtest::EchoOperation operation(false, 0, 0);
     try {
-        std::unique_ptr<ZyrpServerSession> accepting(ZyrpServerSession::buildInSocket(
-            sock, ZyrpSessionChannelDefaultHandler::createInstance(), serverProperties(), &intercepter, &backEnd));
+        std::unique_ptr<ZyrpServerSession> accepting(
+            zyrtest::TestListeners::build(connection, ZyrpSessionChannelDefaultHandler::createInstance(),
+                                          serverProperties(), &intercepter, &backEnd));
         if (options.timeout != 0) accepting->setTransportTimeout(options.timeout);
         std::unique_ptr<ZyrpSession> established(accepting->negotiate(&operation));
         if (!established->isEstablished()) {
@@ -116,32 +133,8 @@ void serve(int session, int sock, const zyrtest::PasswordFile& passwords, const 
     } catch (const std::exception&) {
         reason = -1;
     }
-    ::shutdown(sock, SHUT_RDWR);
-    ::close(sock);
+    zyrtest::TestListeners::close(connection);
     sayEnded(session, reason < 0 ? 0xFFFF : reason, operation);
-}
-
-int listenOn(const char* address, int port) {
-    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (sock < 0) return -1;
-    const int on = 1;
-    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    if (::inet_pton(AF_INET, address, &addr.sin_addr) != 1 ||
-        ::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(sock, 16) != 0) {
-        ::close(sock);
-        return -1;
-    }
-    return sock;
-}
-
-int boundPort(int sock) {
-    sockaddr_in addr{};
-    socklen_t length = sizeof addr;
-    ::getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &length);
-    return ntohs(addr.sin_port);
 }
 
 }  // namespace
@@ -173,21 +166,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the server key and certificate were not loaded\n");
         return 2;
     }
-    const int listener = listenOn(argv[1], port);
-    if (listener < 0) {
-        std::perror("listen");
-        return 2;
-    }
-    std::printf("listening %d\n", boundPort(listener));
-    std::fflush(stdout);
+    zyrtest::TestListeners listeners;
+    if (!listeners.open(argv[1], port, options.listeners, argv[3], argv[4])) return 2;
 
+    const zyrtest::AuthorizedKeys authorizedKeys(options.authorizedKeys);
     std::vector<std::thread> threads;
     for (uint32_t n = 1; options.sessions == 0 || n <= options.sessions; ++n) {
-        const int sock = ::accept(listener, nullptr, nullptr);
-        if (sock < 0) break;
-        threads.emplace_back(serve, static_cast<int>(n), sock, std::cref(passwords), std::cref(options));
+        const zyrtest::Connection connection = listeners.next();
+        if (connection.handle < 0) break;
+        threads.emplace_back(serve, static_cast<int>(n), connection, std::cref(passwords),
+                             options.authorizedKeys.empty() ? nullptr : &authorizedKeys, std::cref(options));
     }
     for (auto& t : threads) t.join();
-    ::close(listener);
     return 0;
 }

@@ -1,15 +1,21 @@
 // The test client against the test server, each its own process, over
-// loop-back TCP: the whole requesting and accepting stack with a server
-// certificate, password authentication and the encrypted session.
+// loop-back TCP, WebSocket, WebSocket over TLS and Kelv, and through HTTP
+// proxies: the whole requesting and accepting stack with a server
+// certificate, password and public-key authentication and the encrypted
+// session.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 
+#include "testsupport/HttpProxy.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/SpawnedProgram.h"
 #include "testsupport/TempDir.h"
@@ -48,31 +54,40 @@ protected:
         if (_dir == nullptr) GTEST_SKIP() << "openssl could not make the server key";
     }
 
-    // Starts a server and answers its port, or an empty string.
+    // Starts a server and answers its TCP port, or an empty string; the
+    // ports of its other listeners go to listening ("ws", "wss", "kelv").
     std::string startServer(const std::vector<std::string>& options = {}) {
         std::vector<std::string> argv = {ZYR_TEST_SERVER,        "127.0.0.1",        "0", _dir->file("key.pem"),
                                          _dir->file("cert.pem"), _dir->file("users")};
         argv.insert(argv.end(), options.begin(), options.end());
         server = std::make_unique<SpawnedProgram>(argv);
-        const auto line = server->waitForLine("listening ", WAIT);
-        return line ? line->substr(10) : std::string();
+        while (auto line = server->readLine(WAIT)) {
+            if (line->rfind("listening ", 0) == 0) return line->substr(10);
+            const size_t space = line->find(' ');
+            if (line->rfind("listening-", 0) == 0 && space != std::string::npos) {
+                listening[line->substr(10, space - 10)] = line->substr(space + 1);
+            }
+        }
+        return std::string();
     }
 
-    // A client under way, its password given.
+    // A client under way, its password given (and then the proxy's, when
+    // there is one).
     std::unique_ptr<SpawnedProgram> startClient(const std::string& port, const std::string& user,
                                                 const std::string& password, const std::string& cipher = "31",
                                                 const std::string& verification = "", bool deflate = false,
-                                                const std::vector<std::string>& extra = {}) {
-        std::vector<std::string> argv{ZYR_TEST_CLIENT,
-                                      "127.0.0.1",
-                                      port,
-                                      user,
-                                      cipher,
-                                      verification.empty() ? "ca=" + _dir->file("cert.pem") : verification};
+                                                const std::vector<std::string>& extra = {},
+                                                const std::string& proxyPassword = "") {
+        std::vector<std::string> argv;
+        if (!clientEnvironment.empty()) argv.emplace_back("/usr/bin/env");
+        argv.insert(argv.end(), clientEnvironment.begin(), clientEnvironment.end());
+        argv.insert(argv.end(), {ZYR_TEST_CLIENT, "127.0.0.1", port, user, cipher,
+                                 verification.empty() ? "ca=" + _dir->file("cert.pem") : verification});
         if (deflate) argv.emplace_back("deflate");
         argv.insert(argv.end(), extra.begin(), extra.end());
         auto client = std::make_unique<SpawnedProgram>(argv);
         client->write(password + "\n");
+        if (!proxyPassword.empty()) client->write(proxyPassword + "\n");
         client->closeInput();
         return client;
     }
@@ -115,6 +130,9 @@ protected:
     }
 
     std::unique_ptr<SpawnedProgram> server;
+    std::map<std::string, std::string> listening;
+    // NAME=VALUE words the client's environment gets besides the test's.
+    std::vector<std::string> clientEnvironment;
 
 private:
     static zyrtest::TempDir* _dir;
@@ -125,21 +143,25 @@ zyrtest::TempDir* EndToEnd::_dir = nullptr;
 struct Offer {
     const char* cipher;
     bool deflate;
+    const char* transport = "tcp";
 };
 
 class EndToEndOffer : public EndToEnd, public ::testing::WithParamInterface<Offer> {};
 
 // Every cipher family the client offers alone is the one both sides use,
-// and an offer of deflate is taken. The echo operation then carries its
+// and an offer of deflate is taken, over each transport of a server that
+// listens on all of them at once. The echo operation then carries its
 // chunks there and back intact (an odd size puts the data at offsets that
 // no block or word boundary lines up with) and both sides end it with
 // their FIN.
 TEST_P(EndToEndOffer, TheRightPasswordEstablishesAnEncryptedSessionThatCarriesTheOperation) {
-    const std::string port = startServer();
-    ASSERT_FALSE(port.empty());
+    const std::string tcp = startServer({"ws=0", "wss=0", "kelv=0"});
+    ASSERT_FALSE(tcp.empty());
     const Offer offer = GetParam();
-    auto printed = finishClient(
-        *startClient(port, "alice", PASSWORD, offer.cipher, "", offer.deflate, {"chunks=40", "size=20011"}));
+    const std::string port = offer.transport == std::string("tcp") ? tcp : listening[offer.transport];
+    ASSERT_FALSE(port.empty()) << "no " << offer.transport << " listener";
+    auto printed = finishClient(*startClient(port, "alice", PASSWORD, offer.cipher, "", offer.deflate,
+                                             {std::string("transport=") + offer.transport, "chunks=40", "size=20011"}));
     EXPECT_EQ(printed["reason"], "0x0000");
     EXPECT_EQ(printed["cipher"], std::string("0x") + offer.cipher);
     EXPECT_EQ(printed["digest"], "7");
@@ -237,6 +259,243 @@ TEST_F(EndToEnd, AServerWithACertificateRefusesAClientThatSkipsTheKeyExchange) {
     ASSERT_FALSE(port.empty());
     EXPECT_EQ(runClient(port, "alice", PASSWORD, "31", "accept-unverified")["reason"], "0x900A");
     EXPECT_EQ(serverReason(), "0x900A");
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, EndToEndOffer,
+                         ::testing::Values(Offer{"31", true, "ws"}, Offer{"15", false, "ws"}, Offer{"31", true, "wss"},
+                                           Offer{"25", false, "wss"}, Offer{"31", true, "kelv"},
+                                           Offer{"15", false, "kelv"}),
+                         [](const auto& info) {
+                             return std::string(info.param.transport) + "_" + info.param.cipher +
+                                    (info.param.deflate ? "_deflate" : "");
+                         });
+
+// A WebSocket (plain and over TLS) through an HTTP proxy that asks for a
+// password: the right one carries the operation, a wrong one ends the
+// client with the reason of a connection that failed and never reaches the
+// server.
+class EndToEndProxy : public EndToEnd, public ::testing::WithParamInterface<zyrtest::HttpProxy::Kind> {};
+
+TEST_P(EndToEndProxy, CarriesTheOperationForTheRightProxyPasswordOnly) {
+    if (!zyrtest::HttpProxy::available(GetParam())) GTEST_SKIP() << "the proxy is not installed";
+    const std::string proxyPassword = "proxy-pw-7";
+    zyrtest::HttpProxy proxy(GetParam(), "carol", proxyPassword);
+    const std::string tcp = startServer({"ws=0", "wss=0"});
+    ASSERT_FALSE(tcp.empty());
+    for (const char* transport : {"ws", "wss"}) {
+        SCOPED_TRACE(transport);
+        const std::vector<std::string> through = {std::string("transport=") + transport, "proxy=" + proxy.address(),
+                                                  "proxy-user=carol"};
+        auto printed =
+            finishClient(*startClient(listening[transport], "alice", PASSWORD, "31", "", true, through, proxyPassword));
+        EXPECT_EQ(printed["reason"], "0x0000");
+        EXPECT_EQ(printed["echoed"], "16");
+        EXPECT_EQ(serverReason(), "0x0000");
+        EXPECT_EQ(finishClient(*startClient(listening[transport], "alice", PASSWORD, "31", "", true, through,
+                                            "proxy-pw-8"))["reason"],
+                  "0xB002");
+    }
+    // No refused client reached the server: after the two sessions through
+    // the proxy, a direct one is its third.
+    EXPECT_EQ(runClient(tcp, "alice", PASSWORD)["reason"], "0x0000");
+    const auto third = server->waitForLine("session ", WAIT);
+    ASSERT_TRUE(third.has_value());
+    EXPECT_EQ(third->rfind("session 3 reason 0x0000", 0), 0U) << *third;
+}
+
+INSTANTIATE_TEST_SUITE_P(Proxies, EndToEndProxy,
+                         ::testing::Values(zyrtest::HttpProxy::Kind::TINYPROXY, zyrtest::HttpProxy::Kind::SQUID_BASIC),
+                         [](const auto& info) {
+                             return info.param == zyrtest::HttpProxy::Kind::TINYPROXY ? "tinyproxy" : "squid";
+                         });
+
+// Public-key authentication: private keys from the outside generators and
+// an ssh-agent, the server's authorized keys written as OpenSSH lines.
+struct KeyCase {
+    const char* name;
+    std::vector<std::string> make;       // KEY is the key file, EMPTY an empty file
+    std::vector<std::string> publicKey;  // prints the OpenSSH public key
+    const char* passphrase;
+    bool agent;  // the client reaches the key through an ssh-agent alone
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EndToEndPublicKey : public EndToEnd {
+protected:
+    // The argument vector with the placeholders of this test's files.
+    std::vector<std::string> filled(std::vector<std::string> argv) {
+        for (std::string& a : argv) {
+            if (a == "KEY") a = keys.file("id");
+            if (a == "EMPTY") a = keys.write("empty", "");
+        }
+        return argv;
+    }
+    static bool haveTools(const KeyCase& c) {
+        if (c.agent && !(zyrtest::haveProgram("ssh-agent") && zyrtest::haveProgram("ssh-add"))) return false;
+        return zyrtest::haveProgram(c.make[0]) && zyrtest::haveProgram(c.publicKey[0]);
+    }
+    // Makes the key "id", readable by this user alone, and answers its
+    // OpenSSH public key, or an empty string.
+    std::string makeKey(const KeyCase& c) {
+        if (zyrtest::runCommand(filled(c.make)).status != 0 ||
+            zyrtest::runCommand({"chmod", "600", keys.file("id")}).status != 0) {
+            return "";
+        }
+        const auto printed = zyrtest::runCommand(filled(c.publicKey));
+        return printed.status == 0 ? printed.out : std::string();
+    }
+    // The user's authorized-keys file and the server option that names it.
+    void authorize(const std::string& user, const std::string& lines) { keys.write(user + ".keys", lines); }
+    std::string authorizedKeysOption() const { return "authorized-keys=" + keys.file("%u.keys"); }
+
+    // An ssh-agent in the foreground holding the key "id", which the client
+    // is pointed at; it ends with the test. It announces its socket once it
+    // listens.
+    bool startAgent() {
+        const std::string sock = keys.file("agent.sock");
+        agent = std::make_unique<SpawnedProgram>(
+            std::vector<std::string>{"/usr/bin/env", "ssh-agent", "-D", "-s", "-a", sock});
+        if (!agent->waitForLine("SSH_AUTH_SOCK=", WAIT)) return false;
+        clientEnvironment = {"SSH_AUTH_SOCK=" + sock};
+        return zyrtest::runCommand({"env", "SSH_AUTH_SOCK=" + sock, "ssh-add", "-q", keys.file("id")}).status == 0;
+    }
+
+    zyrtest::TempDir keys;
+    std::unique_ptr<SpawnedProgram> agent;
+};
+
+class EndToEndKeyKind : public EndToEndPublicKey, public ::testing::WithParamInterface<KeyCase> {};
+
+// Each kind of key, from a file (encrypted or not) or through the agent,
+// lets the user in and carries the operation; the server offers passwords
+// all the same.
+TEST_P(EndToEndKeyKind, AnAuthorizedKeyEstablishesTheSession) {
+    const KeyCase& c = GetParam();
+    if (!haveTools(c)) GTEST_SKIP() << "a key tool is missing";
+    const std::string publicKey = makeKey(c);
+    ASSERT_FALSE(publicKey.empty()) << "the key could not be made";
+    authorize("alice", publicKey);
+    if (c.agent) ASSERT_TRUE(startAgent()) << "the ssh-agent did not take the key";
+    const std::string port = startServer({authorizedKeysOption()});
+    ASSERT_FALSE(port.empty());
+    const std::string how = c.agent ? "agent" : "key=" + keys.file("id");
+    auto printed = finishClient(*startClient(port, "alice", c.passphrase, "31", "", false, {how, "chunks=4"}));
+    EXPECT_EQ(printed["reason"], "0x0000");
+    EXPECT_EQ(printed["echoed"], "4");
+    EXPECT_EQ(serverReason(), "0x0000");
+}
+
+const std::vector<std::string> SSH_PUBLIC = {"ssh-keygen", "-y", "-f", "KEY"};
+const std::vector<std::string> PUTTY_PUBLIC = {"puttygen", "KEY", "-O", "public-openssh"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EndToEndKeyKind,
+    ::testing::Values(
+        KeyCase{
+            "ssh_rsa", {"ssh-keygen", "-q", "-t", "rsa", "-b", "2048", "-N", "", "-f", "KEY"}, SSH_PUBLIC, "", false},
+        KeyCase{"ssh_p256_encrypted",
+                {"ssh-keygen", "-q", "-t", "ecdsa", "-b", "256", "-N", "pass phrase", "-f", "KEY"},
+                {"ssh-keygen", "-y", "-P", "pass phrase", "-f", "KEY"},
+                "pass phrase",
+                false},
+        KeyCase{"ssh_ed25519", {"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", "KEY"}, SSH_PUBLIC, "", false},
+        KeyCase{"putty_rsa",
+                {"puttygen", "-q", "-t", "rsa", "-b", "2048", "-o", "KEY", "--new-passphrase", "EMPTY"},
+                PUTTY_PUBLIC,
+                "",
+                false},
+        KeyCase{"putty_p256",
+                {"puttygen", "-q", "-t", "ecdsa", "-b", "256", "-o", "KEY", "--new-passphrase", "EMPTY"},
+                PUTTY_PUBLIC,
+                "",
+                false},
+        KeyCase{"putty_ed25519",
+                {"puttygen", "-q", "-t", "ed25519", "-o", "KEY", "--new-passphrase", "EMPTY"},
+                PUTTY_PUBLIC,
+                "",
+                false},
+        KeyCase{"openssl_rsa",
+                {"openssl", "genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", "KEY"},
+                SSH_PUBLIC,
+                "",
+                false},
+        KeyCase{"openssl_p256",
+                {"openssl", "genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256", "-out", "KEY"},
+                SSH_PUBLIC,
+                "",
+                false},
+        KeyCase{
+            "agent_rsa", {"ssh-keygen", "-q", "-t", "rsa", "-b", "2048", "-N", "", "-f", "KEY"}, SSH_PUBLIC, "", true},
+        KeyCase{"agent_p256",
+                {"ssh-keygen", "-q", "-t", "ecdsa", "-b", "256", "-N", "", "-f", "KEY"},
+                SSH_PUBLIC,
+                "",
+                true},
+        KeyCase{"agent_ed25519", {"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", "KEY"}, SSH_PUBLIC, "", true}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+// What keeps a key from letting its user in, each refused with 0x9008 by
+// one server that goes on serving: a key the server does not list (whose
+// passphrase, being the user's password, must not go out as one), a wrong
+// passphrase, a private key that others may read, a user without an
+// authorized-keys file, and authorized keys that others could have written
+// or that are reached through a symlink.
+TEST_F(EndToEndPublicKey, AKeyTheServerCannotTrustIsRefused) {
+    if (!zyrtest::haveProgram("ssh-keygen")) GTEST_SKIP() << "ssh-keygen is missing";
+    const std::string key = keys.file("id");
+    ASSERT_EQ(zyrtest::runCommand({"ssh-keygen", "-q", "-t", "ed25519", "-N", "pass phrase", "-f", key}).status, 0);
+    const std::string stranger = keys.file("stranger");
+    ASSERT_EQ(zyrtest::runCommand({"ssh-keygen", "-q", "-t", "ed25519", "-N", PASSWORD, "-f", stranger}).status, 0);
+    const std::string loose = keys.write("loose", zyrtest::readFile(key));
+    ASSERT_EQ(::chmod(loose.c_str(), 0640), 0);
+    authorize("alice", zyrtest::readFile(key + ".pub"));
+    authorize("carol", zyrtest::readFile(key + ".pub"));
+    ASSERT_EQ(::chmod(keys.file("carol.keys").c_str(), 0664), 0);
+    ASSERT_EQ(::symlink(keys.file("alice.keys").c_str(), keys.file("dave.keys").c_str()), 0);
+    const std::string port = startServer({authorizedKeysOption()});
+    ASSERT_FALSE(port.empty());
+
+    struct Refusal {
+        const char* what;
+        const char* user;
+        std::string key;
+        const char* passphrase;
+    };
+    for (const Refusal& r : {Refusal{"unlisted key", "alice", stranger, PASSWORD.c_str()},
+                             Refusal{"wrong passphrase", "alice", key, "pass phrasE"},
+                             Refusal{"private key others may read", "alice", loose, "pass phrase"},
+                             Refusal{"no authorized keys", "bob", key, "pass phrase"},
+                             Refusal{"group-writable authorized keys", "carol", key, "pass phrase"},
+                             Refusal{"symlinked authorized keys", "dave", key, "pass phrase"}}) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(finishClient(*startClient(port, r.user, r.passphrase, "31", "", false, {"key=" + r.key}))["reason"],
+                  "0x9008");
+        EXPECT_EQ(serverReason(), "0x9008");
+    }
+    EXPECT_EQ(finishClient(*startClient(port, "alice", "pass phrase", "31", "", false, {"key=" + key}))["reason"],
+              "0x0000");
+    EXPECT_EQ(serverReason(), "0x0000");
+    EXPECT_EQ(runClient(port, "bob", "other")["reason"], "0x0000");
+    EXPECT_EQ(serverReason(), "0x0000");
+}
+
+// Lines of an authorized-keys file that hold no readable key are passed
+// over: the user's key after them still lets the user in.
+TEST_F(EndToEndPublicKey, UnreadableLinesBeforeTheKeyArePassedOver) {
+    if (!zyrtest::haveProgram("ssh-keygen")) GTEST_SKIP() << "ssh-keygen is missing";
+    const std::string key = keys.file("id");
+    ASSERT_EQ(zyrtest::runCommand({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", key}).status, 0);
+    authorize("alice",
+              "ssh-ed25519 AAAA!!!not-base64 broken\n-----BEGIN PUBLIC KEY-----\nzzzz\n-----END PUBLIC KEY-----\n"
+              "not a key at all\n" +
+                  zyrtest::readFile(key + ".pub"));
+    const std::string port = startServer({authorizedKeysOption()});
+    ASSERT_FALSE(port.empty());
+    EXPECT_EQ(finishClient(*startClient(port, "alice", "", "31", "", false, {"key=" + key}))["reason"], "0x0000");
+    EXPECT_EQ(serverReason(), "0x0000");
 }
 
 }  // namespace

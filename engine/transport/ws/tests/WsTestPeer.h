@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/FreePort.h"
+
 namespace {
 
 class WsTestPeer {
@@ -77,33 +79,8 @@ inline std::string wsPeersScript() {
     return std::string(ZYR_SOURCE_DIR) + "/engine/transport/ws/tests/ws_peers.py";
 }
 
-// Waits until something accepts connections on 127.0.0.1:port.
-inline bool waitForPort(int port) {
-    for (int i = 0; i < 200; ++i) {
-        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        const bool up = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-        close(fd);
-        if (up) return true;
-        usleep(50000);
-    }
-    return false;
-}
-
-// A free loopback TCP port (bound once and released).
-inline int freePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof(address);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    close(fd);
-    return ntohs(address.sin_port);
-}
+// Free loop-back ports and the wait for a listener.
+using zyrtest::freePort;
+using zyrtest::waitForPort;
 
 }  // namespace

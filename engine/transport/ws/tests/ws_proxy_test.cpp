@@ -13,6 +13,7 @@
 #include "engine/transport/ws/tests/WsLogCapture.h"
 #include "engine/transport/ws/tests/WsTestPeer.h"
 #include "engine/transport/ws/ws_api.h"
+#include "testsupport/HttpProxy.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
@@ -145,47 +146,20 @@ TEST_F(WsProxy, CredentialsInTheProxyStringGoOnTheFirstRequest) {
 }
 
 TEST_F(WsProxy, TinyproxyBasicAuth) {
-    if (!zyrtest::haveProgram("tinyproxy")) GTEST_SKIP() << "tinyproxy";
-    zyrtest::TempDir dir;
-    const int port = freePort();
-    const std::string conf = dir.write("tinyproxy.conf", "Port " + std::to_string(port) +
-                                                             "\nListen 127.0.0.1\nTimeout 30\nMaxClients 10\n"
-                                                             "BasicAuth alice " +
-                                                             kSentinel + "\nLogFile \"" + dir.file("log") + "\"\n");
-    WsTestPeer proxy({"/usr/bin/tinyproxy", "-d", "-c", conf}, false);
-    ASSERT_TRUE(waitForPort(port));
+    using zyrtest::HttpProxy;
+    if (!HttpProxy::available(HttpProxy::Kind::TINYPROXY)) GTEST_SKIP() << "tinyproxy";
+    HttpProxy proxy(HttpProxy::Kind::TINYPROXY, "alice", kSentinel);
     // Tinyproxy answers wrong credentials with 401.
-    expectAuthentication("127.0.0.1:" + std::to_string(port), "Tinyproxy", "http_proxy -> 401");
+    expectAuthentication(proxy.address(), proxy.realm(), "http_proxy -> 401");
 }
 
 TEST_F(WsProxy, SquidBasicAndDigest) {
-    if (!zyrtest::haveProgram("squid") || !zyrtest::haveProgram("htpasswd")) GTEST_SKIP() << "squid";
-    zyrtest::TempDir dir;
-    ASSERT_EQ(zyrtest::runCommand({"htpasswd", "-cb", dir.file("basic"), "alice", kSentinel}).status, 0);
-    dir.write("digest", std::string("alice:") + kSentinel + "\n");
-    struct Scheme {
-        const char* name;
-        std::string auth;
-    };
-    for (const Scheme& s : {Scheme{"basic", "auth_param basic program /usr/lib/squid/basic_ncsa_auth " +
-                                                dir.file("basic") + "\nauth_param basic realm zyr-squid\n"},
-                            Scheme{"digest", "auth_param digest program /usr/lib/squid/digest_file_auth " +
-                                                 dir.file("digest") + "\nauth_param digest realm zyr-squid\n"}}) {
-        SCOPED_TRACE(s.name);
-        const int port = freePort();
-        const std::string run = dir.file(std::string("run-") + s.name);
-        ASSERT_EQ(zyrtest::runCommand({"/bin/mkdir", "-p", run}).status, 0);
-        const std::string conf =
-            dir.write(std::string(s.name) + ".conf",
-                      "http_port 127.0.0.1:" + std::to_string(port) + "\npid_filename " + run + "/pid\ncache_log " +
-                          run + "/cache.log\naccess_log none\ncache deny all\ncache_mem 8 MB\ncoredump_dir " + run +
-                          "\nvisible_hostname zyr-test\nshutdown_lifetime 0 seconds\ncache_effective_user proxy\n" +
-                          s.auth + "acl authed proxy_auth REQUIRED\nhttp_access allow authed\nhttp_access deny all\n");
-        ASSERT_EQ(zyrtest::runCommand({"chown", "-R", "proxy", dir.path()}).status, 0);
-        ASSERT_EQ(zyrtest::runCommand({"chmod", "755", dir.path()}).status, 0);
-        WsTestPeer proxy({"/usr/sbin/squid", "-N", "-f", conf}, false);
-        ASSERT_TRUE(waitForPort(port));
-        expectAuthentication("127.0.0.1:" + std::to_string(port), "zyr-squid");
+    using zyrtest::HttpProxy;
+    if (!HttpProxy::available(HttpProxy::Kind::SQUID_BASIC)) GTEST_SKIP() << "squid";
+    for (const auto kind : {HttpProxy::Kind::SQUID_BASIC, HttpProxy::Kind::SQUID_DIGEST}) {
+        SCOPED_TRACE(kind == HttpProxy::Kind::SQUID_BASIC ? "basic" : "digest");
+        HttpProxy proxy(kind, "alice", kSentinel);
+        expectAuthentication(proxy.address(), proxy.realm());
     }
 }
 

@@ -1,0 +1,19 @@
+#pragma once
+// Loop-back ports for tests and the test programs: a free one to listen on,
+// and a wait until something listens.
+#include <sys/socket.h>
+
+#include <cstdint>
+
+namespace zyrtest {
+
+// A port that nothing is bound to on address for sockets of type
+// (SOCK_STREAM or SOCK_DGRAM), found by binding port 0 once and letting go;
+// 0 when none could be had.
+uint16_t freePort(int type = SOCK_STREAM, const char* address = "127.0.0.1");
+
+// True once something accepts TCP connections on 127.0.0.1:port, false after
+// ten seconds.
+bool waitForPort(int port);
+
+}  // namespace zyrtest

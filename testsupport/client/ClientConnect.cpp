@@ -1,0 +1,130 @@
+#include "testsupport/client/ClientConnect.h"
+
+#include <openssl/crypto.h>
+
+#include <cstring>
+#include <istream>
+
+#include "engine/operations/ZyrnEndPointUtility.h"
+#include "engine/operations/ZyrnException.h"
+#include "engine/operations/ZyrnHandlers.h"
+#include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEventHandler.h"
+#include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEventResponse.h"
+#include "engine/protocol/interaction/ZyrpWipedString.h"
+#include "engine/runtime/ZyrpException.h"
+#include "testsupport/ProgramOption.h"
+
+namespace zyrtest {
+
+using _zyr::node::ZyrnEndPointUtility;
+using _zyr::node::ZyrnInitiatorProperties;
+
+namespace {
+
+constexpr uint8_t OPERATION_TYPE = 1;
+// The Kelv settings of a test connection: fair congestion control, 1 MiB
+// buffers, the MSS and the target throughput left to the transport.
+const char* const KELV_CONGESTION = "fair";
+constexpr int64_t KELV_BUFFER = 1 << 20;
+constexpr int32_t KELV_MSS_UNSET = -2;
+constexpr int64_t KELV_THROUGHPUT_UNSET = -1;
+
+}  // namespace
+
+// The proxy's credentials from the command line and standard input; the
+// password is wiped when the object goes.
+class ProxyCredentials : public _zyr::proto::interaction::handler::ZyrpWebSocketProxyAuthenticationEventHandler {
+public:
+    explicit ProxyCredentials(std::string user) : _user(std::move(user)) {}
+    void setPassword(const std::string& password) { _password = std::make_unique<Wiped>(password); }
+
+protected:
+    sefo::util::interaction::SefoInteractiveEventResponse* _createPerform(
+        const _zyr::proto::interaction::ZyrpWebSocketProxyAuthenticationEvent&) override {
+        return _zyr::proto::interaction::ZyrpWebSocketProxyAuthenticationEventResponse::createInstance(
+            _user.c_str(), _password ? _password->str().c_str() : "");
+    }
+
+private:
+    using Wiped = _zyr::proto::interaction::ZyrpWipedString;
+    std::string _user;
+    std::unique_ptr<Wiped> _password;
+};
+
+ClientConnect::ClientConnect(uint32_t timeoutSeconds, _zyr::node::ZyrnHandlers::PassphraseHandler* passphrase)
+    : _handlers(std::make_unique<_zyr::node::ZyrnHandlers>(nullptr, passphrase, nullptr, nullptr)) {
+    _initiator.setTransportProto(ZyrnInitiatorProperties::TRANSPORT_SOCK_);
+    _initiator.setTransportTimeout(timeoutSeconds);
+    _initiator.setKelvCongControl(KELV_CONGESTION);
+    _initiator.setKelvSendingBufferSize(KELV_BUFFER);
+    _initiator.setKelvReceivingBufferSize(KELV_BUFFER);
+    _initiator.setKelvMss(KELV_MSS_UNSET);
+    _initiator.setKelvTargetThroughput(KELV_THROUGHPUT_UNSET);
+    // Without a proxy the connection is direct: no proxy from the
+    // environment comes between the test and its server.
+    _initiator.setWebSocketProxyDirect(true);
+}
+
+ClientConnect::~ClientConnect() = default;
+
+void ClientConnect::setServer(uint16_t port, const std::string& caFile) {
+    _initiator.setPort(port);
+    _initiator.setKelvPort(port);
+    _initiator.setWebSocketCAFilePath(caFile);
+}
+
+bool ClientConnect::parseOption(const char* word) {
+    std::string value;
+    if (isText(word, "transport", value)) {
+        if (value == "tcp") {
+            _initiator.setTransportProto(ZyrnInitiatorProperties::TRANSPORT_SOCK_);
+        } else if (value == "kelv") {
+            _initiator.setTransportProto(ZyrnInitiatorProperties::TRANSPORT_KELV_);
+        } else if (value == "ws" || value == "wss") {
+            _initiator.setTransportProto(ZyrnInitiatorProperties::TRANSPORT_WS_);
+            _initiator.setWebSocketNoSecure(value == "ws");
+        } else {
+            return false;
+        }
+        return true;
+    }
+    if (isText(word, "proxy", value)) {
+        _initiator.setWebSocketProxy(value);
+        _initiator.setWebSocketProxyDirect(false);
+        return true;
+    }
+    if (isText(word, "proxy-user", value)) {
+        _proxy = std::make_unique<ProxyCredentials>(value);
+        _handlers = std::make_unique<_zyr::node::ZyrnHandlers>(nullptr, _handlers->getPassphraseInputEventHandler(),
+                                                               nullptr, _proxy.get());
+        return true;
+    }
+    return false;
+}
+
+void ClientConnect::readProxyPassword(std::istream& in) {
+    if (!_proxy) return;
+    std::string password;
+    std::getline(in, password);
+    _proxy->setPassword(password);
+    OPENSSL_cleanse(password.data(), password.size());
+}
+
+_zyr::proto::ZyrpSessionProperties* ClientConnect::createSessionProperties() {
+    return ZyrnEndPointUtility::createSessionProperties(OPERATION_TYPE, true, _initiator, _handlers.get());
+}
+
+_zyr::proto::ZyrpSession* ClientConnect::connect(const std::string& host,
+                                                 _zyr::proto::ZyrpSessionProperties* properties,
+                                                 _zyr::proto::ZyrpSessionNegotiationIntercepter* intercepter) {
+    return ZyrnEndPointUtility::createConnect(host, _initiator.getPort(), _initiator, nullptr, _handlers.get(),
+                                              properties, intercepter);
+}
+
+uint16_t ClientConnect::reasonOf(const _zyr::node::ZyrnException& failure) {
+    const auto* cause = dynamic_cast<const _zyr::proto::ZyrpException*>(&failure.getCause());
+    return cause != nullptr && cause->getReason() != 0 ? cause->getReason()
+                                                       : ZyrnEndPointUtility::REASON_CONNECTION_FAILURE_;
+}
+
+}  // namespace zyrtest

@@ -1,0 +1,63 @@
+#pragma once
+// How the test client reaches the test server: an initiator property set
+// names the transport (option word transport=tcp|ws|wss|kelv, TCP by
+// default) and, for WebSocket, an HTTP proxy (proxy=HOST:PORT and
+// proxy-user=NAME; the proxy's password comes from standard input, never from
+// the command line). The endpoint utilities turn that set into session
+// properties and a connected session.
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "engine/operations/ZyrnHandlers.h"
+#include "engine/operations/ZyrnInitiatorProperties.h"
+
+namespace _zyr::proto {
+class ZyrpSession;
+class ZyrpSessionNegotiationIntercepter;
+class ZyrpSessionProperties;
+}  // namespace _zyr::proto
+namespace _zyr::node {
+class ZyrnException;
+}  // namespace _zyr::node
+
+namespace zyrtest {
+
+class ProxyCredentials;
+
+class ClientConnect {
+public:
+    // The time-out of connecting and of each transport step, and what
+    // answers a passphrase question (borrowed).
+    ClientConnect(uint32_t timeoutSeconds, _zyr::node::ZyrnHandlers::PassphraseHandler* passphrase);
+    ~ClientConnect();
+    ClientConnect(const ClientConnect&) = delete;
+    ClientConnect& operator=(const ClientConnect&) = delete;
+
+    // False for a word that is not one of the options above, or names
+    // another transport.
+    bool parseOption(const char* word);
+    // The server's port, and the trusted certificates that a WebSocket over
+    // TLS verifies the server with (empty: the system's).
+    void setServer(uint16_t port, const std::string& caFile);
+    // With a proxy user, reads the proxy's password: the next line of input.
+    void readProxyPassword(std::istream& in);
+
+    // New session properties for the echo operation, owned by the caller.
+    _zyr::proto::ZyrpSessionProperties* createSessionProperties();
+    // Connects to host and builds the requesting side's session over the
+    // connection, owned by the caller; a connection that fails throws
+    // ZyrnException.
+    _zyr::proto::ZyrpSession* connect(const std::string& host, _zyr::proto::ZyrpSessionProperties* properties,
+                                      _zyr::proto::ZyrpSessionNegotiationIntercepter* intercepter);
+    // The reason a connect failure carries (0xB002 for one without).
+    static uint16_t reasonOf(const _zyr::node::ZyrnException& failure);
+
+private:
+    _zyr::node::ZyrnInitiatorProperties _initiator;
+    std::unique_ptr<ProxyCredentials> _proxy;
+    std::unique_ptr<_zyr::node::ZyrnHandlers> _handlers;
+};
+
+}  // namespace zyrtest

@@ -1,0 +1,33 @@
+#pragma once
+// How the test client authenticates. By default with the password it read
+// from standard input; with key=FILE by signing with the private key in
+// FILE, the line read being the key's passphrase (empty for a key that is
+// not encrypted); with agent by signing through the ssh-agent that
+// SSH_AUTH_SOCK names. key=FILE and agent may be given together.
+#include <string>
+
+#include "engine/session/ZyrpSessionProperties.h"
+
+namespace zyrtest {
+
+class ClientCredentials {
+public:
+    // False for a word that is not one of the credential options. A key
+    // file named by a relative path is taken from the current directory; a
+    // leading "~" names a home directory.
+    bool parseOption(const char* word);
+
+    // Sets the session's authentication from the secret read from standard
+    // input, which is wiped here.
+    void applyTo(_zyr::proto::ZyrpSessionProperties& properties, std::string& secret) const;
+
+    // The passphrase question's answer: none, since standard input was read
+    // once, up front, and is not read again.
+    static _zyr::proto::ZyrpSessionProperties::PassphraseHandler& passphraseHandler();
+
+private:
+    std::string _keyFile;
+    bool _agent = false;
+};
+
+}  // namespace zyrtest
