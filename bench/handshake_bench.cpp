@@ -153,7 +153,7 @@ bool handshake(Handshake kind) {
     _zyr::transport::ZyrtLocalLoopbackChannel channel;
     zyrsesstest::ScriptedBackEnd anonymous;
     anonymous.required = false;
-    zyrtest::FileAuthBackEnd passwords(ServerCredentials::get().passwords());
+    zyrtest::FileAuthBackEnd passwords(ServerCredentials::get().passwords(), nullptr);
     _zyr::proto::security::ZyrpServerAuthHandler* backEnd =
         keyed(kind) ? static_cast<_zyr::proto::security::ZyrpServerAuthHandler*>(&passwords) : &anonymous;
     zyrsesstest::QuietIntercepter serverIntercepter;

@@ -111,8 +111,12 @@ bool EchoOperation::runOn(_zyr::proto::ZyrpSession& session) {
         session.start();
         finished = session.waitForOperationTerminated(this);
     } catch (...) {
+        // A session that could not start ends as a failed set-up unless it
+        // already has a reason of its own.
+        constexpr uint16_t REASON_SETUP_FAILURE = 0xBFFB;
+        const uint16_t reason = session.getAbortReason();
         session.joinOperation(this);
-        session.abort(session.getAbortReason());
+        session.abort(reason != 0 ? reason : REASON_SETUP_FAILURE);
         session.join();
         throw;
     }
