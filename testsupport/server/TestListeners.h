@@ -46,8 +46,7 @@ public:
     // once it has that line. WebSocket over TLS uses the server's key and
     // certificate files. False, with the reason on standard error, when one
     // cannot be opened.
-    bool open(const char* address, int tcpPort, const ListenerPorts& ports, const char* keyFile,
-              const char* certFile);
+    bool open(const char* address, int tcpPort, const ListenerPorts& ports, const char* keyFile, const char* certFile);
     // The next accepted connection, waiting for one; a handle of -1 when the
     // TCP listener failed.
     Connection next();
