@@ -27,6 +27,11 @@ inline int pendingStopSignal() {
     return stops ? signum : 0;
 }
 
+// An error number of a connect still under way.
+inline bool isConnectPending(int error) {
+    return error == EINPROGRESS || error == EALREADY || error == EAGAIN || error == EINTR;
+}
+
 // A hang-up ends the process with the signal's default action.
 inline void endOnHangUp(int signum) {
     if (_zyr_std_signal_manager_is_gc_sig(signum)) _zyr_std_signal_manager_reraise(signum);
@@ -57,7 +62,7 @@ int connectWithin(Socket& socket, int sock, uint32_t timeoutSeconds, int sliceMs
     const int64_t start = nowMsec();
     if (start < 0) return *err = errno, -1;
     if (socket.start() == 0 || errno == EISCONN) return 0;
-    if (errno != EINPROGRESS && errno != EALREADY && errno != EAGAIN && errno != EINTR) return failed(errno);
+    if (!isConnectPending(errno)) return failed(errno);
     for (;;) {
         if (const int signum = pendingStopSignal()) {
             _SEFOLogInfo(texts.clazz, 0, __LINE__, texts.stopped, sock, signum);
@@ -81,6 +86,7 @@ int connectWithin(Socket& socket, int sock, uint32_t timeoutSeconds, int sliceMs
         if (ready <= 0) continue;
         const int outcome = socket.outcome();
         if (outcome < 0) return *err = errno, -1;
+        if (isConnectPending(outcome)) continue;  // not yet decided: wait on
         return outcome == 0 ? 0 : failed(outcome);
     }
 }

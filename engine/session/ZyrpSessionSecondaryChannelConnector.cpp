@@ -67,7 +67,8 @@ _zyr::transport::ZyrtTxCtrlEndPoint* ZyrpSessionSecondaryChannelConnector::conne
         if (kelv) {
             tep = _connectKelv(properties, host, port, kelvPort);
         } else if (wss || ws) {
-            tep = _connectWebSocket(properties, host, port, !ws);
+            // A service that offers both kinds is reached over TLS.
+            tep = _connectWebSocket(properties, host, port, wss);
         } else if (tcp) {
             tep = _connectTcp(properties, host, port);
         } else {

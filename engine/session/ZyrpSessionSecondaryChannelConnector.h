@@ -14,7 +14,7 @@ class ZyrpSessionSecondaryChannelCluster;
 
 // Opens the connection of a requesting-side secondary channel with the
 // session's connection settings: Kelv when the service offers it, else
-// WebSocket (plain when WS is offered, TLS when only WSS is), else TCP. Each
+// WebSocket (over TLS when WSS is offered, plain when only WS is), else TCP. Each
 // attempt is bounded by the session's connection time-out. Failures are
 // ZyrpException with reason 0xB002 (connection failure).
 class ZyrpSessionSecondaryChannelConnector {

@@ -38,7 +38,12 @@ protected:
         const auto made = zyrtest::runCommand({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
                                                _dir->file("key.pem"), "-out", _dir->file("cert.pem"), "-days", "2",
                                                "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
-        if (made.status != 0) {
+        // A certificate of someone else, which trusts nothing the server has.
+        const auto other =
+            zyrtest::runCommand({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                                 _dir->file("other-key.pem"), "-out", _dir->file("other.pem"), "-days", "2", "-subj",
+                                 "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+        if (made.status != 0 || other.status != 0) {
             delete _dir;
             _dir = nullptr;
             return;
@@ -133,6 +138,8 @@ protected:
     std::map<std::string, std::string> listening;
     // NAME=VALUE words the client's environment gets besides the test's.
     std::vector<std::string> clientEnvironment;
+
+    static std::string file(const std::string& name) { return _dir->file(name); }
 
 private:
     static zyrtest::TempDir* _dir;
@@ -269,6 +276,17 @@ INSTANTIATE_TEST_SUITE_P(Transports, EndToEndOffer,
                              return std::string(info.param.transport) + "_" + info.param.cipher +
                                     (info.param.deflate ? "_deflate" : "");
                          });
+
+// A WebSocket over TLS verifies the server's certificate: one that the
+// client's trusted certificates do not vouch for ends the connection before
+// the session, with the reason of a connection that failed.
+TEST_F(EndToEnd, AWebSocketOverTlsRefusesAnUntrustedServer) {
+    ASSERT_FALSE(startServer({"wss=0"}).empty());
+    auto printed = finishClient(
+        *startClient(listening["wss"], "alice", PASSWORD, "31", "ca=" + file("other.pem"), false, {"transport=wss"}));
+    EXPECT_EQ(printed["reason"], "0xB002");
+    EXPECT_EQ(printed.count("cipher"), 0U);
+}
 
 // A WebSocket (plain and over TLS) through an HTTP proxy that asks for a
 // password: the right one carries the operation, a wrong one ends the
