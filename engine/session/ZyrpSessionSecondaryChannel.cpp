@@ -512,6 +512,12 @@ void ZyrpSessionSecondaryChannel::_waitFor(bool (ZyrpSessionSecondaryChannel::*f
     const auto limit = std::chrono::seconds(seconds != 0 ? seconds : UNSET_WAIT_SECONDS);
     const auto begin = std::chrono::steady_clock::now();
     while (!(this->*flag)()) {
+        // A requesting channel whose connect thread ended short of the state
+        // never reaches it: its connection or handshake failed.
+        if (!isServer() && __isFinished() && !(this->*flag)()) {
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "wait skipped [connect_finished] (CH[%u]).", getIndex());
+            throw ZyrpException(CLAZZ, __LINE__, REASON_SETUP_FAILURE);
+        }
         if (std::chrono::steady_clock::now() - begin >= limit) {
             _SEFOLogInfo(CLAZZ, 0, __LINE__, text, getIndex());
             throw ZyrpException(CLAZZ, __LINE__, REASON_SETUP_FAILURE);

@@ -15,6 +15,11 @@
 //   deflate      offer compression as well
 //   chunks=N     send N chunks (default 16)
 //   size=N       of N bytes each (default 65536)
+//   channels=N   ask for N connections, the primary one included (default
+//                1); the session starts once all of them have started, and
+//                "channels N" says how many were established
+//   spoil-proof  the secondary channels prove themselves with a wrong key,
+//                so that the server refuses them
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <openssl/crypto.h>
@@ -35,9 +40,9 @@
 #include "engine/session/ZyrpSessionProperties.h"
 #include "engine/session/ZyrpString.h"
 #include "engine/session/tests/ZyrpClientSystemScope.h"
-#include "engine/session/tests/ZyrpQuietIntercepter.h"
 #include "sefo/io/SefoIOException.h"
 #include "testsupport/ProgramOption.h"
+#include "testsupport/client/SecondaryChannels.h"
 #include "testsupport/echo/EchoOperation.h"
 
 namespace {
@@ -95,12 +100,16 @@ struct Options {
     bool deflate = false;
     uint32_t chunks = 16;
     uint32_t size = 65536;
+    uint32_t channels = 1;
+    bool spoilProof = false;
 };
 
 // False for a word that is not an option.
 bool parseOption(const char* word, Options& options) {
     if (zyrtest::isFlag(word, "deflate")) return options.deflate = true;
-    return zyrtest::isNumber(word, "chunks", options.chunks) || zyrtest::isNumber(word, "size", options.size);
+    if (zyrtest::isFlag(word, "spoil-proof")) return options.spoilProof = true;
+    return zyrtest::isNumber(word, "chunks", options.chunks) || zyrtest::isNumber(word, "size", options.size) ||
+           zyrtest::isNumber(word, "channels", options.channels);
 }
 
 void printNegotiated(const ZyrpSessionProperties& p) {
@@ -145,19 +154,29 @@ int main(int argc, char** argv) {
         OPENSSL_cleanse(password.data(), password.size());
         reason = REASON_CONNECT_FAILED;
     } else {
-        zyrsesstest::QuietIntercepter intercepter;
+        zyrtest::ChannelRequest intercepter(options.channels);
         zyrtest::EchoOperation operation(true, options.chunks, options.size);
         try {
+            ZyrpSessionProperties* props =
+                clientProperties(argv[1], argv[3], cipher, acceptUnverified, options.deflate, password);
+            intercepter.applyTo(*props);
             std::unique_ptr<ZyrpSession> session(ZyrpSession::buildInSocket(
-                sock, clientProperties(argv[1], argv[3], cipher, acceptUnverified, options.deflate, password),
-                &intercepter, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+                sock, props, &intercepter, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
             session->setHandshakeTimeout(HANDSHAKE_TIMEOUT_SECONDS);
             session->negotiate(&operation);
             if (!session->isEstablished()) throw ZyrpException("zyr_test_client", __LINE__, "not established", 0);
             printNegotiated(*session->getProperties());
             std::fflush(stdout);
-            const bool finished = operation.runOn(*session);
-            std::printf("echoed %u\ncorrupt %u\n", operation.echoed(), operation.corrupt());
+            if (options.spoilProof) zyrtest::spoilSecondaryChannelProofs(*session);
+            bool finished = false;
+            try {
+                finished = operation.runOn(*session);
+            } catch (...) {
+                std::printf("channels %u\n", zyrtest::channelsEstablished(*session));
+                throw;
+            }
+            std::printf("channels %u\nechoed %u\ncorrupt %u\n", zyrtest::channelsEstablished(*session),
+                        operation.echoed(), operation.corrupt());
             if (!finished) reason = session->getAbortReason() == 0 ? 0xFFFF : session->getAbortReason();
         } catch (const ZyrpException& e) {
             std::fprintf(stderr, "session failed: %s\n", e.what());

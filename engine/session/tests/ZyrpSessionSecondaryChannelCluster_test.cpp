@@ -252,3 +252,27 @@ TEST_F(SecondaryChannelCluster, ShutdownDuringTheHandshakeDoesNotWaitForThePeer)
     EXPECT_TRUE(c->getChannel(0)->__isFinished());
     EXPECT_FALSE(c->getChannel(0)->isEstablished());
 }
+
+// A channel whose handshake failed never starts: waiting for it ends as
+// soon as its connect thread has, not after the connection time-out.
+TEST_F(SecondaryChannelCluster, WaitingForAChannelThatFailedToConnectEndsAtOnce) {
+    hub.properties.setConnectionTimeout(3600);
+    auto c = cluster(false, 2);
+    auto peer = std::async(std::launch::async, [&] {
+        // Both connections end before any WELCOME.
+        for (int i = 0; i < 2; ++i) delete listener.accept();
+    });
+    c->startAllChannels(false, -1);
+    peer.get();
+    uint16_t reason = 0;
+    try {
+        c->waitForAllChannelsStarted(-1);
+    } catch (const ZyrpException& e) {
+        reason = e.getReason();
+    }
+    EXPECT_EQ(reason, 0xBFFB);
+    c->shutdownAllChannels(true, false);
+    c->_join();
+    c->joinAllChannels();
+    EXPECT_EQ(c->countChannelsEstablished(), 0u);
+}
