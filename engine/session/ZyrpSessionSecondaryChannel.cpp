@@ -389,7 +389,11 @@ void ZyrpSessionSecondaryChannel::setupAndStart() {
 // ------------------------------------------------------- set-up and start
 
 void ZyrpSessionSecondaryChannel::_setupAndStart() {
-    if (!_established) return;
+    // On the accepting side the bound set-up and the session's start of all
+    // channels both come here, from two threads: the stages are built and
+    // started once.
+    std::lock_guard<std::mutex> once(_setupLock);
+    if (!_established || _started) return;
     try {
         _setup();
         _channelHandler->onSetup(this);
