@@ -362,6 +362,8 @@ public:
     filter::ZyrpSessionChannelBondingFilter* getChannelBondingFilter() const override { return _channelBondingFilter; }
     void _loadSupposedSecondaryChannels(msg::ZyrpResponseMessage* response);
     bool hasSecondaryChannelCluster() const override { return _secondaryChannelCluster != nullptr; }
+    // Null when the session has no secondary channels.
+    ZyrpSessionSecondaryChannelCluster* getSecondaryChannelCluster() const { return _secondaryChannelCluster; }
     uint16_t getNumberOfSecondaryChannels() const;
     const ZyrpSessionIdentifier* getSessionIdentifier() const;
     void waitForSecondaryChannelClusterBound();

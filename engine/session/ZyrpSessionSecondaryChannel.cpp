@@ -389,7 +389,11 @@ void ZyrpSessionSecondaryChannel::setupAndStart() {
 // ------------------------------------------------------- set-up and start
 
 void ZyrpSessionSecondaryChannel::_setupAndStart() {
-    if (!_established) return;
+    // On the accepting side the bound set-up and the session's start of all
+    // channels both come here, from two threads: the stages are built and
+    // started once.
+    std::lock_guard<std::mutex> once(_setupLock);
+    if (!_established || _started) return;
     try {
         _setup();
         _channelHandler->onSetup(this);
@@ -512,6 +516,12 @@ void ZyrpSessionSecondaryChannel::_waitFor(bool (ZyrpSessionSecondaryChannel::*f
     const auto limit = std::chrono::seconds(seconds != 0 ? seconds : UNSET_WAIT_SECONDS);
     const auto begin = std::chrono::steady_clock::now();
     while (!(this->*flag)()) {
+        // A requesting channel whose connect thread ended short of the state
+        // never reaches it: its connection or handshake failed.
+        if (!isServer() && __isFinished() && !(this->*flag)()) {
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "wait skipped [connect_finished] (CH[%u]).", getIndex());
+            throw ZyrpException(CLAZZ, __LINE__, REASON_SETUP_FAILURE);
+        }
         if (std::chrono::steady_clock::now() - begin >= limit) {
             _SEFOLogInfo(CLAZZ, 0, __LINE__, text, getIndex());
             throw ZyrpException(CLAZZ, __LINE__, REASON_SETUP_FAILURE);

@@ -142,6 +142,7 @@ private:
     _zyr::util::ZyruThreadManager _thread;
     std::atomic<bool> _connectFinished{false};
     mutable std::mutex _operationLock;
+    std::mutex _setupLock;  // held while the stages are set up and started
     std::condition_variable _operationChanged;
     int32_t _operation = NONE_;
     bool _shutdownRequested = false;

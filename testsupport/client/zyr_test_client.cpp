@@ -27,6 +27,11 @@
 //   proxy=HOST:PORT  the HTTP proxy of a WebSocket connection (default: none,
 //                not even one from the environment)
 //   proxy-user=NAME  the proxy's user name; its password is read from input
+//   channels=N   ask for N connections, the primary one included (default
+//                1); the session starts once all of them have started, and
+//                "channels N" says how many were established
+//   spoil-proof  the secondary channels prove themselves with a wrong key,
+//                so that the server refuses them
 #include <openssl/crypto.h>
 
 #include <cstdio>
@@ -44,11 +49,11 @@
 #include "engine/session/ZyrpSessionProperties.h"
 #include "engine/session/ZyrpString.h"
 #include "engine/session/tests/ZyrpClientSystemScope.h"
-#include "engine/session/tests/ZyrpQuietIntercepter.h"
 #include "sefo/io/SefoIOException.h"
 #include "testsupport/ProgramOption.h"
 #include "testsupport/client/ClientConnect.h"
 #include "testsupport/client/ClientCredentials.h"
+#include "testsupport/client/SecondaryChannels.h"
 #include "testsupport/echo/EchoOperation.h"
 
 namespace {
@@ -88,13 +93,16 @@ struct Options {
     uint32_t chunks = 16;
     uint32_t size = 65536;
     zyrtest::ClientCredentials credentials;
+    uint32_t channels = 1;
+    bool spoilProof = false;
 };
 
 // False for a word that is not an option.
 bool parseOption(const char* word, Options& options) {
     if (zyrtest::isFlag(word, "deflate")) return options.deflate = true;
+    if (zyrtest::isFlag(word, "spoil-proof")) return options.spoilProof = true;
     return zyrtest::isNumber(word, "chunks", options.chunks) || zyrtest::isNumber(word, "size", options.size) ||
-           options.credentials.parseOption(word);
+           zyrtest::isNumber(word, "channels", options.channels) || options.credentials.parseOption(word);
 }
 
 void printNegotiated(const ZyrpSessionProperties& p) {
@@ -137,21 +145,29 @@ int main(int argc, char** argv) {
         }
     }
     int reason = 0;
-    zyrsesstest::QuietIntercepter intercepter;
+    zyrtest::ChannelRequest intercepter(options.channels);
     zyrtest::EchoOperation operation(true, options.chunks, options.size);
     try {
-        std::unique_ptr<ZyrpSession> session(
-            connect.connect(argv[1],
-                            clientProperties(connect.createSessionProperties(), argv[1], argv[3], cipher,
-                                             acceptUnverified, options.deflate, options.credentials, password),
-                            &intercepter));
+        ZyrpSessionProperties* props =
+            clientProperties(connect.createSessionProperties(), argv[1], argv[3], cipher, acceptUnverified,
+                             options.deflate, options.credentials, password);
+        intercepter.applyTo(*props);
+        std::unique_ptr<ZyrpSession> session(connect.connect(argv[1], props, &intercepter));
         session->setHandshakeTimeout(HANDSHAKE_TIMEOUT_SECONDS);
         session->negotiate(&operation);
         if (!session->isEstablished()) throw ZyrpException("zyr_test_client", __LINE__, "not established", 0);
         printNegotiated(*session->getProperties());
         std::fflush(stdout);
-        const bool finished = operation.runOn(*session);
-        std::printf("echoed %u\ncorrupt %u\n", operation.echoed(), operation.corrupt());
+        if (options.spoilProof) zyrtest::spoilSecondaryChannelProofs(*session);
+        bool finished = false;
+        try {
+            finished = operation.runOn(*session);
+        } catch (...) {
+            std::printf("channels %u\n", zyrtest::channelsEstablished(*session));
+            throw;
+        }
+        std::printf("channels %u\nechoed %u\ncorrupt %u\n", zyrtest::channelsEstablished(*session), operation.echoed(),
+                    operation.corrupt());
         if (!finished) reason = session->getAbortReason() == 0 ? 0xFFFF : session->getAbortReason();
     } catch (const _zyr::node::ZyrnException& e) {
         std::fprintf(stderr, "connect failed: %s\n", e.what());

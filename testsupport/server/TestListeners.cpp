@@ -150,7 +150,8 @@ bool TestListeners::open(const char* address, int tcpPort, const ListenerPorts& 
         std::printf("listening-kelv %d\n", port);
         acceptOn(Transport::KELV, [listener] { return kelv_accept(listener); });
     }
-    std::printf("listening %d\n", boundPort(tcp));
+    _tcpPort = static_cast<uint16_t>(boundPort(tcp));
+    std::printf("listening %d\n", _tcpPort);
     std::fflush(stdout);
     acceptOn(Transport::TCP, [tcp] { return ::accept4(tcp, nullptr, nullptr, SOCK_CLOEXEC); });
     return true;

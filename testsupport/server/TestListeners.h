@@ -4,6 +4,7 @@
 // own port. One accept thread per listener hands what it accepts to one
 // queue, from which the server takes its connections in turn.
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 
@@ -50,6 +51,8 @@ public:
     // The next accepted connection, waiting for one; a handle of -1 when the
     // TCP listener failed.
     Connection next();
+    // The port of the TCP listener, once open.
+    uint16_t tcpPort() const { return _tcpPort; }
 
     // The accepting side's session over a connection: the properties learn
     // whether a WebSocket runs over TLS. The builder leaves the handle open.
@@ -68,6 +71,7 @@ private:
     std::mutex _lock;
     std::condition_variable _ready;
     std::deque<Connection> _accepted;
+    uint16_t _tcpPort = 0;
 };
 
 }  // namespace zyrtest

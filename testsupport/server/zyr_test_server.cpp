@@ -5,15 +5,17 @@
 // operation of the test client and then ends. It prints
 // "listening PORT" once it accepts connections, then one line per session
 // with the reason it ended with (0 when the operation finished), the chunks
-// it received and how many of them were corrupt. Each further listener is
-// announced before that line, with "listening-ws PORT", "listening-wss PORT"
-// or "listening-kelv PORT".
+// it received, how many of them were corrupt and how many channels the
+// session had established. Each further listener is announced before that
+// line, with "listening-ws PORT", "listening-wss PORT" or "listening-kelv
+// PORT".
 //
 //   zyr_test_server ADDRESS PORT KEY CERT USERS [OPTION...]
 //
 // PORT 0 picks a free port. Every connection is announced with "accepted N".
 // Options:
-//   sessions=N   stop after N sessions (default: serve until killed)
+//   sessions=N   stop after N connections (default: serve until killed); the
+//                connection of each secondary channel counts as one
 //   stall        wait for a line on standard input before each session
 //                starts, so that a test can kill the server while the
 //                client waits in the middle of its handshake
@@ -32,6 +34,15 @@
 //                PATH, one OpenSSH key a line, where "%u" stands for the
 //                user's name (e.g. DIR/%u.keys); the file must be owned by
 //                this user or root and writable by no one else
+//   channels=N   offer each session N connections, the primary one
+//                included, on the TCP port (default 1: no secondary
+//                channels). A session that was offered more starts once all
+//                its secondary channels are bound, and ends with 0xBFFB when
+//                they do not all come within the transport time-out. A
+//                connection that asks to become a secondary channel is
+//                announced with "secondary N reason 0xNNNN" (0 when it was
+//                bound) instead of a session line.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,16 +56,16 @@
 #include "engine/protocol/security/ZyrsKeyStore.h"
 #include "engine/runtime/ZyrLog.h"
 #include "engine/runtime/ZyrpException.h"
+#include "engine/session/ZyrpSecondaryChannelBoundException.h"
 #include "engine/session/ZyrpServerSession.h"
 #include "engine/session/ZyrpSession.h"
-#include "engine/session/ZyrpSessionChannelDefaultHandler.h"
 #include "engine/session/ZyrpSessionProperties.h"
 #include "engine/session/tests/ZyrpAcceptingHandshakeDriver.h"
-#include "engine/session/tests/ZyrpQuietIntercepter.h"
 #include "sefo/rt/SefoException.h"
 #include "testsupport/ProgramOption.h"
 #include "testsupport/echo/EchoOperation.h"
 #include "testsupport/server/FileAuthBackEnd.h"
+#include "testsupport/server/SessionEndPoint.h"
 #include "testsupport/server/TestListeners.h"
 
 namespace {
@@ -69,10 +80,10 @@ void say(const char* what, int session) {
     std::fflush(stdout);
 }
 
-void sayEnded(int session, int reason, const zyrtest::EchoOperation& operation) {
+void sayEnded(int session, int reason, const zyrtest::EchoOperation& operation, uint16_t channels) {
     std::lock_guard<std::mutex> guard(outputLock);
-    std::printf("session %d reason 0x%04X echoed %u corrupt %u\n", session, static_cast<unsigned>(reason),
-                operation.echoed(), operation.corrupt());
+    std::printf("session %d reason 0x%04X echoed %u corrupt %u channels %u\n", session, static_cast<unsigned>(reason),
+                operation.echoed(), operation.corrupt(), channels);
     std::fflush(stdout);
 }
 
@@ -82,13 +93,26 @@ void awaitGoAhead() {
     std::getline(std::cin, line);
 }
 
-ZyrpSessionProperties* serverProperties() {
+void saySecondary(int session, uint16_t reason) {
+    std::lock_guard<std::mutex> guard(outputLock);
+    std::printf("secondary %d reason 0x%04X\n", session, static_cast<unsigned>(reason));
+    std::fflush(stdout);
+}
+
+ZyrpSessionProperties* serverProperties(uint16_t port, uint32_t connections) {
     auto* props = ZyrpSessionProperties::createInstance(1);
     props->addCharacterTransferEncoding(65001);
     props->addMessageDigestAlgorithm(7);
     for (uint8_t cipher : {0x31, 0x25, 0x15}) props->addBlockCipherTransformation(cipher);
     props->setUseServerCertSecurity(true);
     props->setMaximumAuthenticationTries(3);
+    if (connections > 1) {
+        ZyrpSessionSecondaryChannelServiceProperties channels;
+        channels.setNumberOfChannels(static_cast<uint16_t>(std::min<uint32_t>(connections, 0xFFFF)));
+        channels.setTcpBasePort(port);
+        channels.setTcpAllowed(true);
+        props->addSecondaryChannelServiceProperties(channels);
+    }
     return props;
 }
 
@@ -98,6 +122,8 @@ struct Options {
     uint32_t timeout = 30;
     zyrtest::ListenerPorts listeners;
     std::string authorizedKeys;  // empty: passwords only
+    uint32_t channels = 1;
+    uint16_t port = 0;  // where the server listens on TCP
 };
 
 // False for a word that is not an option.
@@ -105,6 +131,7 @@ bool parseOption(const char* word, Options& options) {
     if (zyrtest::isFlag(word, "stall")) return options.stall = true;
     return zyrtest::isNumber(word, "sessions", options.sessions) ||
            zyrtest::isNumber(word, "timeout", options.timeout) ||
+           zyrtest::isNumber(word, "channels", options.channels) ||
            zyrtest::parseListenerOption(word, options.listeners) ||
            zyrtest::isText(word, "authorized-keys", options.authorizedKeys);
 }
@@ -115,26 +142,36 @@ void serve(int session, zyrtest::Connection connection, const zyrtest::PasswordF
     if (options.stall) awaitGoAhead();
     int reason = 0;
     zyrtest::FileAuthBackEnd backEnd(passwords, authorizedKeys);
-    zyrsesstest::QuietIntercepter intercepter;
     zyrtest::EchoOperation operation(false, 0, 0);
-    try {
-        std::unique_ptr<ZyrpServerSession> accepting(
-            zyrtest::TestListeners::build(connection, ZyrpSessionChannelDefaultHandler::createInstance(),
-                                          serverProperties(), &intercepter, &backEnd));
-        if (options.timeout != 0) accepting->setTransportTimeout(options.timeout);
-        std::unique_ptr<ZyrpSession> established(accepting->negotiate(&operation));
-        if (!established->isEstablished()) {
+    uint16_t channels = 0;
+    bool secondary = false;
+    {
+        zyrtest::SessionEndPoint endpoint;
+        try {
+            std::unique_ptr<ZyrpServerSession> accepting(
+                zyrtest::TestListeners::build(connection, zyrtest::SessionEndPoint::createChannelHandler(),
+                                              serverProperties(options.port, options.channels), &endpoint, &backEnd));
+            if (options.timeout != 0) accepting->setTransportTimeout(options.timeout);
+            ZyrpSession& established = endpoint.negotiate(accepting.release(), &operation);
+            if (!established.isEstablished()) {
+                reason = -1;
+            } else if (!operation.runOn(established)) {
+                reason = established.getAbortReason() == 0 ? -1 : established.getAbortReason();
+            }
+        } catch (const ZyrpSecondaryChannelBoundException& e) {
+            saySecondary(session, e.getReason());
+            // A bound connection belongs to the session it joined.
+            if (e.getReason() == 0) return;
+            secondary = true;
+        } catch (const ZyrpException& e) {
+            reason = e.getReason() == 0 ? -1 : e.getReason();
+        } catch (const std::exception&) {
             reason = -1;
-        } else if (!operation.runOn(*established)) {
-            reason = established->getAbortReason() == 0 ? -1 : established->getAbortReason();
         }
-    } catch (const ZyrpException& e) {
-        reason = e.getReason() == 0 ? -1 : e.getReason();
-    } catch (const std::exception&) {
-        reason = -1;
+        channels = endpoint.channelsEstablished();
     }
     zyrtest::TestListeners::close(connection);
-    sayEnded(session, reason < 0 ? 0xFFFF : reason, operation);
+    if (!secondary) sayEnded(session, reason < 0 ? 0xFFFF : reason, operation, channels);
 }
 
 }  // namespace
@@ -168,6 +205,7 @@ int main(int argc, char** argv) {
     }
     zyrtest::TestListeners listeners;
     if (!listeners.open(argv[1], port, options.listeners, argv[3], argv[4])) return 2;
+    options.port = listeners.tcpPort();
 
     const zyrtest::AuthorizedKeys authorizedKeys(options.authorizedKeys);
     std::vector<std::thread> threads;

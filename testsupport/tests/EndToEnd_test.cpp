@@ -114,13 +114,14 @@ protected:
         return finishClient(*startClient(port, user, password, cipher, verification));
     }
 
-    // What the server printed for its next session: "reason", "echoed" and
-    // "corrupt".
-    std::map<std::string, std::string> serverSession() {
+    // What the server printed for its next session (or for the one it
+    // numbered so, when the prefix names it): "reason", "echoed", "corrupt"
+    // and "channels".
+    std::map<std::string, std::string> serverSession(const std::string& prefix = "session ") {
         std::map<std::string, std::string> printed;
-        const auto line = server->waitForLine("session ", WAIT);
+        const auto line = server->waitForLine(prefix, WAIT);
         if (!line) return printed;
-        for (const char* key : {"reason", "echoed", "corrupt"}) {
+        for (const char* key : {"reason", "echoed", "corrupt", "channels"}) {
             const size_t at = line->find(std::string(" ") + key + " ");
             if (at == std::string::npos) continue;
             const size_t from = at + std::strlen(key) + 2;
@@ -514,6 +515,132 @@ TEST_F(EndToEndPublicKey, UnreadableLinesBeforeTheKeyArePassedOver) {
     ASSERT_FALSE(port.empty());
     EXPECT_EQ(finishClient(*startClient(port, "alice", "", "31", "", false, {"key=" + key}))["reason"], "0x0000");
     EXPECT_EQ(serverReason(), "0x0000");
+}
+
+// ---- Secondary channels bonded with the primary one
+
+// Waits for the server to bind the client's secondary channels.
+void awaitBound(SpawnedProgram& server, int channels) {
+    for (int i = 0; i < channels; ++i) {
+        const auto line = server.waitForLine("secondary ", WAIT);
+        ASSERT_TRUE(line.has_value());
+        ASSERT_NE(line->find("reason 0x0000"), std::string::npos) << *line;
+    }
+}
+
+struct BondedRun {
+    const char* cipher;
+    bool deflate;
+    const char* chunks;
+    const char* size;
+};
+
+class EndToEndBonded : public EndToEnd, public ::testing::WithParamInterface<BondedRun> {};
+
+// A client that asks a server offering four connections for four gets all
+// of them established: the server binds each secondary channel to the
+// session its proof names. The echo operation's chunks, spread over every
+// channel by the bonding filter and put back in order at the other end,
+// come back intact, counted at both ends.
+TEST_P(EndToEndBonded, FourChannelsCarryTheOperationIntact) {
+    const std::string port = startServer({"channels=4"});
+    ASSERT_FALSE(port.empty());
+    const BondedRun run = GetParam();
+    auto printed = finishClient(
+        *startClient(port, "alice", PASSWORD, run.cipher, "", run.deflate,
+                     {"channels=4", std::string("chunks=") + run.chunks, std::string("size=") + run.size}));
+    EXPECT_EQ(printed["reason"], "0x0000");
+    EXPECT_EQ(printed["channels"], "4");
+    EXPECT_EQ(printed["echoed"], run.chunks);
+    EXPECT_EQ(printed["corrupt"], "0");
+    const auto served = serverSession();
+    EXPECT_EQ(served.at("reason"), "0x0000");
+    EXPECT_EQ(served.at("channels"), "4");
+    EXPECT_EQ(served.at("echoed"), run.chunks);
+    EXPECT_EQ(served.at("corrupt"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, EndToEndBonded,
+                         ::testing::Values(BondedRun{"31", false, "40", "20011"},  // AES-GCM
+                                           BondedRun{"15", true, "40", "20011"},   // AES-CBC, deflate
+                                           BondedRun{"31", false, "2000", "65536"}));
+
+// A client that asks for one connection says so in its HELLO, and a server
+// that offers four then offers it none.
+TEST_F(EndToEnd, ASingleConnectionClientOfABondingServerRunsOnOneChannel) {
+    const std::string port = startServer({"channels=4"});
+    ASSERT_FALSE(port.empty());
+    auto printed = runClient(port, "alice", PASSWORD);
+    EXPECT_EQ(printed["reason"], "0x0000");
+    EXPECT_EQ(printed["channels"], "1");
+    EXPECT_EQ(serverSession().at("channels"), "1");
+}
+
+// Secondary channels whose proof was made with another key than the
+// session's are refused and never counted: the client's session, which
+// waits for all its channels, ends with the set-up failure, and so does the
+// server's once the transport time-out has passed without them. The server
+// then serves the next client with every channel.
+TEST_F(EndToEnd, SecondaryChannelsWithAWrongProofAreRefusedAndNotCounted) {
+    const std::string port = startServer({"channels=4", "timeout=2"});
+    ASSERT_FALSE(port.empty());
+    auto printed = finishClient(*startClient(port, "alice", PASSWORD, "31", "", false, {"channels=4", "spoil-proof"}));
+    EXPECT_EQ(printed["reason"], "0xBFFB");
+    EXPECT_EQ(printed["channels"], "1");
+    const auto refused = server->waitForLine("secondary ", WAIT);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->find("reason 0x0000"), std::string::npos) << *refused;
+    const auto served = serverSession("session 1 ");
+    EXPECT_EQ(served.at("reason"), "0xBFFB");
+    EXPECT_EQ(served.at("channels"), "1");
+
+    printed = finishClient(*startClient(port, "alice", PASSWORD, "31", "", false, {"channels=4"}));
+    EXPECT_EQ(printed["reason"], "0x0000");
+    EXPECT_EQ(printed["channels"], "4");
+}
+
+// An endless operation over four channels, killed at one end once the
+// server has bound all three secondary channels.
+class EndToEndBondedKilled : public EndToEnd {
+protected:
+    std::unique_ptr<SpawnedProgram> startBondedClient(const std::string& port) {
+        std::vector<std::string> options = ENDLESS;
+        options.emplace_back("channels=4");
+        auto client = startClient(port, "alice", PASSWORD, "31", "", false, options);
+        awaitBound(*server, 3);
+        return client;
+    }
+};
+
+// The server dies while four channels carry the operation: the client
+// ends with a reason and does not hang.
+TEST_F(EndToEndBondedKilled, AServerKilledMidSessionEndsTheClientWithAReason) {
+    const std::string port = startServer({"channels=4"});
+    ASSERT_FALSE(port.empty());
+    auto client = startBondedClient(port);
+    server->kill(SIGKILL);
+    auto printed = finishClient(*client);
+    EXPECT_NE(printed["reason"], "0x0000");
+    EXPECT_FALSE(printed["reason"].empty());
+    EXPECT_EQ(printed["corrupt"], "0");
+}
+
+// The client dies while four channels carry the operation: the server ends
+// that session with a reason, frees it with its channels and serves the
+// next client with four channels again.
+TEST_F(EndToEndBondedKilled, AClientKilledMidSessionEndsItsSessionOnTheServer) {
+    const std::string port = startServer({"channels=4", "timeout=2"});
+    ASSERT_FALSE(port.empty());
+    auto client = startBondedClient(port);
+    client->kill(SIGKILL);
+    ASSERT_TRUE(client->wait(WAIT).has_value());
+    const auto served = serverSession();
+    EXPECT_NE(served.at("reason"), "0x0000");
+    EXPECT_EQ(served.at("corrupt"), "0");
+    auto printed = finishClient(*startClient(port, "alice", PASSWORD, "31", "", false, {"channels=4"}));
+    EXPECT_EQ(printed["reason"], "0x0000");
+    EXPECT_EQ(printed["channels"], "4");
+    EXPECT_EQ(serverSession().at("reason"), "0x0000");
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ TEST(ZyrnConnectLoop, APendingOutcomeIsWaitedForAndTheFirstDecidedOneEndsTheLoop
         int result;
         int error;
     };
-    for (const Case& c : {Case{{EALREADY, EINPROGRESS, EAGAIN, 0}, 0, 0}, Case{{EINPROGRESS, ECONNREFUSED}, -1, ECONNREFUSED},
-                          Case{{ETIMEDOUT}, -1, ETIMEDOUT}}) {
+    for (const Case& c : {Case{{EALREADY, EINPROGRESS, EAGAIN, 0}, 0, 0},
+                          Case{{EINPROGRESS, ECONNREFUSED}, -1, ECONNREFUSED}, Case{{ETIMEDOUT}, -1, ETIMEDOUT}}) {
         ScriptedConnect connect{c.outcomes};
         int error = 0;
         EXPECT_EQ(connectWithin(connect, 3, 30, 1, TEXTS, &error), c.result);

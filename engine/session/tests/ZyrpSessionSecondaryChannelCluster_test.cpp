@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
@@ -255,4 +257,67 @@ TEST_F(SecondaryChannelCluster, ShutdownDuringTheHandshakeDoesNotWaitForThePeer)
     c->joinAllChannels();
     EXPECT_TRUE(c->getChannel(0)->__isFinished());
     EXPECT_FALSE(c->getChannel(0)->isEstablished());
+}
+
+// A channel whose handshake failed never starts: waiting for it ends as
+// soon as its connect thread has, not after the connection time-out.
+TEST_F(SecondaryChannelCluster, WaitingForAChannelThatFailedToConnectEndsAtOnce) {
+    hub.properties.setConnectionTimeout(3600);
+    auto c = cluster(false, 2);
+    auto peer = std::async(std::launch::async, [&] {
+        // Both connections end before any WELCOME.
+        for (int i = 0; i < 2; ++i) delete listener.accept();
+    });
+    c->startAllChannels(false, -1);
+    peer.get();
+    uint16_t reason = 0;
+    try {
+        c->waitForAllChannelsStarted(-1);
+    } catch (const ZyrpException& e) {
+        reason = e.getReason();
+    }
+    EXPECT_EQ(reason, 0xBFFB);
+    c->shutdownAllChannels(true, false);
+    c->_join();
+    c->joinAllChannels();
+    EXPECT_EQ(c->countChannelsEstablished(), 0u);
+}
+
+// The accepting side sets a bound channel up on the thread that bound it,
+// while the session, which found the channel bound, starts all its
+// channels: the channel's stages are built and started once, not once from
+// each thread.
+TEST(SecondaryChannelSetup, ABoundChannelIsSetUpOnceWhileTheSessionStartsItsChannels) {
+    using _zyr::proto::filter::ZyrpSessionChannelBondingFilter;
+    for (int round = 0; round < 10; ++round) {
+        zyrsesstest::BondedHub<zyrsesstest::RecordingHub> hub;
+        hub.properties.setConnectionTimeout(30);
+        hub.bonding.reset(ZyrpSessionChannelBondingFilter::createInstance(&hub));
+        hub.bonding->start();
+        Listener listener;
+        auto primaryEnds = listener.pair();
+        delete primaryEnds.second;
+        std::unique_ptr<ZyrpSessionPrimaryChannel> primary(
+            ZyrpSessionPrimaryChannel::createInstance(primaryEnds.first, &hub, true));
+        std::unique_ptr<ZyrpSessionSecondaryChannelCluster> c(ZyrpSessionSecondaryChannelCluster::createInstance(
+            SESSION_ID.data(), SESSION_ID.size(), true, primary.get(), false, 0, nullptr, nullptr, nullptr));
+        c->addChannel(listener.port(), true, false, 0, false, false, "127.0.0.1", &hub);
+        c->fixChannels();
+        c->setupAuthenticationHandler(KEY.data(), KEY.size());
+        auto ends = listener.pair();
+        std::unique_ptr<ZyrtTxCtrlEndPoint> requesting(ends.second);
+        const Proof p = proofFor(1);
+        ASSERT_TRUE(c->bindTransport(ends.first, 1, p.encrypted.data(), p.encrypted.size(), p.mac.data(), p.mac.size(),
+                                     nullptr));
+        auto bound = std::async(std::launch::async, [&] { c->setupBoundTransport(1, nullptr); });
+        while (!c->getChannel(0)->isEstablished()) std::this_thread::yield();
+        c->setupAndStartAllChannels();
+        bound.get();
+        c->shutdownAllChannels(true, false);
+        c->joinAllChannels();
+        hub.bonding->stop();
+        hub.bonding->join();
+        const auto events = hub.admitting.events();
+        EXPECT_EQ(std::count(events.begin(), events.end(), "setup"), 1) << "round " << round;
+    }
 }
