@@ -15,8 +15,10 @@ namespace _zyr::proto::msg {
 // WELCOME, REQUEST, RESPONSE and the single forms of the file messages. The
 // class describes its members once, in chain order; settling, linking,
 // sizing, writing and reading them follow from that description. The fixed
-// part opens with the code of the first body. Base is ZyrpMessage or the
-// abstract base of a message family, whose operations these fill in.
+// part opens with the code of the first body. The description is walked in
+// place for each of these, so no message allocates for its chain. Base is
+// ZyrpMessage or the abstract base of a message family, whose operations
+// these fill in.
 template <class Base>
 class ZyrpBodyChainMessageOn : public Base {
 public:
@@ -111,9 +113,12 @@ protected:
 
 private:
     ZyrpMessageBodyChain _chain() {
-        ZyrpMessageBodyChain chain(_clazz, _unknownText);
-        _describe_chain(chain);
-        return chain;
+        return ZyrpMessageBodyChain(
+            _clazz, _unknownText,
+            [](void* self, ZyrpMessageBodyChain& chain) {
+                static_cast<ZyrpBodyChainMessageOn*>(self)->_describe_chain(chain);
+            },
+            this);
     }
 
     const char* _unknownText;

@@ -20,10 +20,16 @@ void ZyrpEnvelopeReader::forget() {
 }
 
 size_t ZyrpEnvelopeReader::read(void* data, size_t length) {
-    if (length > remaining()) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
-    if (length != 0) std::memcpy(data, _data + _position, length);
-    _position += length;
+    const uint8_t* from = readInPlace(length);
+    if (length != 0) std::memcpy(data, from, length);
     return length;
+}
+
+const uint8_t* ZyrpEnvelopeReader::readInPlace(size_t length) {
+    if (length > remaining()) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
+    const uint8_t* from = _data + _position;
+    _position += length;
+    return from;
 }
 
 void ZyrpEnvelopeReader::keepHeader(ZyrpMessageHeader* header) {

@@ -22,6 +22,9 @@ public:
 
     // Copies exactly length bytes; more than remain is SefoIllegalStateException.
     size_t read(void* data, size_t length);
+    // The next length bytes where they stand, counted read; more than remain
+    // is SefoIllegalStateException.
+    const uint8_t* readInPlace(size_t length);
     size_t remaining() const { return _length - _position; }
 
     // Null is SefoNullPointerException.

@@ -6,62 +6,67 @@
 
 namespace _zyr::proto::msg {
 
-namespace {
-// f(), with a structure's refusal passed on as the message's.
-template <class F>
-void wrapped(const char* clazz, int line, F&& f) {
+void ZyrpMessageBodyChain::_walkWrapped(Walk walk) {
+    _walk = walk;
     try {
-        f();
+        _describe(_owner, *this);
     } catch (const _struct::ZyrpStructException& e) {
-        throw ZyrpMessageException(clazz, line, &e);
+        throw ZyrpMessageException(_clazz, __LINE__, &e);
     }
 }
-}  // namespace
 
 void ZyrpMessageBodyChain::fix2send() {
-    wrapped(_clazz, __LINE__, [&] {
-        for (const auto& p : _present) p.fix(p.object);
-    });
+    _walkWrapped(Walk::FIX_);
 }
 
 uint8_t ZyrpMessageBodyChain::link() {
-    wrapped(_clazz, __LINE__, [&] {
-        for (size_t i = 0; i < _present.size(); ++i) {
-            _present[i].element->setNextMessageBody(i + 1 < _present.size() ? _present[i + 1].code : 0);
-        }
-    });
-    return _present.empty() ? 0 : _present.front().code;
+    _code = 0;
+    _last = nullptr;
+    _walkWrapped(Walk::LINK_);
+    if (_last != nullptr) _link(0, nullptr);
+    return _code;
 }
 
-uint32_t ZyrpMessageBodyChain::length() const {
-    uint32_t sum = 0;
-    for (const auto& p : _present) sum += p.length(p.object);
-    return sum;
+void ZyrpMessageBodyChain::_link(uint8_t code, _struct::body::ZyrpStructExtensionBodyChainElement* element) {
+    if (_last == nullptr) {
+        _code = code;
+    } else {
+        try {
+            _last->setNextMessageBody(code);
+        } catch (const _struct::ZyrpStructException& e) {
+            throw ZyrpMessageException(_clazz, __LINE__, &e);
+        }
+    }
+    _last = element;
 }
 
-void ZyrpMessageBodyChain::send(filter::ZyrpMessageIOFilter* io, uint8_t first) const {
-    wrapped(_clazz, __LINE__, [&] {
-        uint8_t code = first;
-        for (const auto& p : _present) {
-            if (p.code != code) throw ZyrpMessageException(_clazz, __LINE__);
-            p.send(p.object, io);
-            code = p.element->getNextMessageBody();
-        }
-        if (code != 0) throw ZyrpMessageException(_clazz, __LINE__);
-    });
+uint32_t ZyrpMessageBodyChain::length() {
+    _sum = 0;
+    _walk = Walk::LENGTH_;
+    _describe(_owner, *this);
+    return _sum;
 }
 
-void ZyrpMessageBodyChain::recv(filter::ZyrpMessageIOFilter* io, ZyrpPayloadBudget& budget, uint8_t first) const {
-    wrapped(_clazz, __LINE__, [&] {
-        for (uint8_t code = first; code != 0;) {
-            const Reader* reader = nullptr;
-            for (const auto& r : _readers) {
-                if (r.code == code) reader = &r;
-            }
-            if (reader == nullptr) throw ZyrpMessageException(_clazz, __LINE__, std::string(_unknownText));
-            code = reader->read(io, budget);
-        }
-    });
+void ZyrpMessageBodyChain::_expect(uint8_t code) const {
+    if (code != _code) throw ZyrpMessageException(_clazz, __LINE__);
+}
+
+void ZyrpMessageBodyChain::send(filter::ZyrpMessageIOFilter* io, uint8_t first) {
+    _io = io;
+    _code = first;
+    _walkWrapped(Walk::SEND_);
+    _expect(0);
+}
+
+void ZyrpMessageBodyChain::recv(filter::ZyrpMessageIOFilter* io, ZyrpPayloadBudget& budget, uint8_t first) {
+    _io = io;
+    _budget = &budget;
+    for (uint8_t code = first; code != 0; code = _next) {
+        _code = code;
+        _claimed = false;
+        _walkWrapped(Walk::RECV_);
+        if (!_claimed) throw ZyrpMessageException(_clazz, __LINE__, std::string(_unknownText));
+    }
 }
 
 }  // namespace _zyr::proto::msg

@@ -2,10 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/protocol/bodies/ZyrpStructBuildList.h"
 #include "engine/protocol/bodies/ZyrpStructExtensionBodyChainElement.h"
@@ -27,90 +25,128 @@ class ZyrpMessageIOFilter;
 // single member that comes twice replaced by the later one. A structure's
 // ZyrpStructException becomes the message's ZyrpMessageException with it as
 // cause; every other exception passes unchanged.
+//
+// The chain keeps nothing of the members: each operation walks the
+// message's description once (receiving, once per body read), so that a
+// message is sized, written and read without allocating for its chain.
 class ZyrpMessageBodyChain {
 public:
+    // Names the members of owner on chain, in chain order.
+    using Describe = void (*)(void* owner, ZyrpMessageBodyChain& chain);
+
     // clazz names the message; unknownText is the refusal of a code that it
     // does not carry.
-    ZyrpMessageBodyChain(const char* clazz, const char* unknownText) : _clazz(clazz), _unknownText(unknownText) {}
+    ZyrpMessageBodyChain(const char* clazz, const char* unknownText, Describe describe, void* owner)
+        : _clazz(clazz), _unknownText(unknownText), _describe(describe), _owner(owner) {}
 
     template <class T>
     void single(uint8_t code, std::unique_ptr<T>& slot) {
-        if (slot) _present_(code, slot.get());
-        _readers.push_back({code, [clazz = _clazz, &slot](filter::ZyrpMessageIOFilter* io, ZyrpPayloadBudget& budget) {
-                                slot = createOwned<T>(clazz, __LINE__);
-                                return budget.readInto(*slot, io, __LINE__);
-                            }});
+        if (_walk == Walk::RECV_) {
+            if (!_claims(code)) return;
+            slot = createOwned<T>(_clazz, __LINE__);
+            _next = _budget->readInto(*slot, _io, __LINE__);
+        } else if (slot) {
+            _visit(code, *slot);
+        }
     }
     // Two members of one code: the first received fills the first member,
     // the second the second; a third is refused with thirdText.
     template <class T>
     void pair(uint8_t code, std::unique_ptr<T>& first, std::unique_ptr<T>& second, const char* thirdText) {
-        if (first) _present_(code, first.get());
-        if (second) _present_(code, second.get());
-        _readers.push_back({code, [clazz = _clazz, &first, &second, thirdText](filter::ZyrpMessageIOFilter* io,
-                                                                               ZyrpPayloadBudget& budget) {
-                                if (second) throw ZyrpMessageException(clazz, __LINE__, std::string(thirdText));
-                                std::unique_ptr<T>& slot = first ? second : first;
-                                slot = createOwned<T>(clazz, __LINE__);
-                                return budget.readInto(*slot, io, __LINE__);
-                            }});
+        if (_walk == Walk::RECV_) {
+            if (!_claims(code)) return;
+            if (second) throw ZyrpMessageException(_clazz, __LINE__, std::string(thirdText));
+            std::unique_ptr<T>& slot = first ? second : first;
+            slot = createOwned<T>(_clazz, __LINE__);
+            _next = _budget->readInto(*slot, _io, __LINE__);
+            return;
+        }
+        if (first) _visit(code, *first);
+        if (second) _visit(code, *second);
     }
     // Every listed element, in list order; received ones are appended, one
     // that fails to read is released at once.
     template <class T>
     void list(uint8_t code, _struct::body::ZyrpStructBuildList<T>& list) {
-        for (const auto& e : list.items()) _present_(code, e.get());
-        _readers.push_back({code, [clazz = _clazz, &list](filter::ZyrpMessageIOFilter* io, ZyrpPayloadBudget& budget) {
-                                auto element = createOwned<T>(clazz, __LINE__);
-                                const uint8_t next = budget.readInto(*element, io, __LINE__);
-                                list.append(std::move(element));
-                                return next;
-                            }});
+        if (_walk == Walk::RECV_) {
+            if (!_claims(code)) return;
+            auto element = createOwned<T>(_clazz, __LINE__);
+            _next = _budget->readInto(*element, _io, __LINE__);
+            list.append(std::move(element));
+            return;
+        }
+        for (const auto& e : list.items()) _visit(code, *e);
     }
 
-    bool empty() const { return _present.empty(); }
     // _fix2send of every present member.
     void fix2send();
     // Names in each present member the code of the one after it, 0 in the
     // last; the code of the first, 0 without members.
     uint8_t link();
-    uint32_t length() const;
+    uint32_t length();
     // Writes the members from first on, each of the code its predecessor
     // names; a member missing since the chain was linked is
     // ZyrpMessageException.
-    void send(filter::ZyrpMessageIOFilter* io, uint8_t first) const;
+    void send(filter::ZyrpMessageIOFilter* io, uint8_t first);
     // Reads members from first on until code 0, within the budget.
-    void recv(filter::ZyrpMessageIOFilter* io, ZyrpPayloadBudget& budget, uint8_t first) const;
+    void recv(filter::ZyrpMessageIOFilter* io, ZyrpPayloadBudget& budget, uint8_t first);
 
 private:
-    struct Present {
-        uint8_t code;
-        _struct::body::ZyrpStructExtensionBodyChainElement* element;
-        void* object;
-        uint32_t (*length)(const void*);
-        void (*fix)(void*);
-        void (*send)(void*, filter::ZyrpMessageIOFilter*);
-    };
-    struct Reader {
-        uint8_t code;
-        std::function<uint8_t(filter::ZyrpMessageIOFilter*, ZyrpPayloadBudget&)> read;
-    };
+    enum class Walk : uint8_t { FIX_, LINK_, LENGTH_, SEND_, RECV_ };
+
+    // One walk of the description, the members' refusals passed on as the
+    // message's.
+    void _walkWrapped(Walk walk);
+    // Receiving: true for the first member of the code being read.
+    bool _claims(uint8_t code) {
+        if (code != _code || _claimed) return false;
+        _claimed = true;
+        return true;
+    }
+    void _link(uint8_t code, _struct::body::ZyrpStructExtensionBodyChainElement* element);
+    // Sending: a member of another code than its predecessor named is
+    // ZyrpMessageException.
+    void _expect(uint8_t code) const;
 
     template <class T>
-    void _present_(uint8_t code, T* object) {
-        if constexpr (requires { object->_is_empty(); }) {
-            if (object->_is_empty()) return;
+    void _visit(uint8_t code, T& body) {
+        if constexpr (requires { body._is_empty(); }) {
+            if (body._is_empty()) return;
         }
-        _present.push_back({code, object, object,
-                            [](const void* o) { return static_cast<uint32_t>(static_cast<const T*>(o)->_length()); },
-                            [](void* o) { static_cast<T*>(o)->_fix2send(); },
-                            [](void* o, filter::ZyrpMessageIOFilter* io) { static_cast<T*>(o)->s_send(io); }});
+        switch (_walk) {
+            case Walk::FIX_:
+                body._fix2send();
+                break;
+            case Walk::LINK_:
+                _link(code, &body);
+                break;
+            case Walk::LENGTH_:
+                _sum += static_cast<uint32_t>(body._length());
+                break;
+            case Walk::SEND_:
+                _expect(code);
+                body.s_send(_io);
+                _code = body.getNextMessageBody();
+                break;
+            case Walk::RECV_:
+                break;
+        }
     }
 
     const char* _clazz;
     const char* _unknownText;
-    std::vector<Present> _present;
-    std::vector<Reader> _readers;
+    Describe _describe;
+    void* _owner;
+
+    // The state of the walk under way.
+    Walk _walk = Walk::LENGTH_;
+    uint8_t _code = 0;
+    bool _claimed = false;
+    uint8_t _next = 0;
+    uint32_t _sum = 0;
+    _struct::body::ZyrpStructExtensionBodyChainElement* _last = nullptr;
+    filter::ZyrpMessageIOFilter* _io = nullptr;
+    ZyrpPayloadBudget* _budget = nullptr;
 };
 
 }  // namespace _zyr::proto::msg

@@ -1,6 +1,7 @@
 #include "engine/protocol/framing/ZyrpMessageDecryptionFilter.h"
 
 #include <new>
+#include <utility>
 
 #include "engine/protocol/framing/ZyrpSecureMessage.h"
 #include "engine/runtime/ZyrInterProcessException.h"
@@ -74,35 +75,34 @@ void ZyrpMessageDecryptionFilter::setEncrypted(ZyrpSecureMessage* secure) {
         refuse(__LINE__, "The received sequence in secure message is invalid.");
     }
     _expected = sequence + 1;
-    _reader.start(_decrypted.get(), produced);
+    _reader.start(_plaintext.get(), produced);
 }
 
-// Decrypts the ciphertext after the IV into the reused buffer and, with a
-// MAC, computes it over the plaintext into the calculated-MAC buffer;
-// returns the plaintext length.
+// Decrypts the ciphertext after the IV into the plaintext block (kept while
+// no inner message took it and it is large enough, else a fresh one from the
+// pool) and, with a MAC, computes it over the plaintext into the
+// calculated-MAC buffer; returns the plaintext length.
 size_t ZyrpMessageDecryptionFilter::_decrypt(const uint8_t* encrypted, size_t length, uint32_t sequence, uint8_t type) {
     const size_t block = _suite.blockSize();
     const size_t ciphertext = length - block;
-    if (_capacity < ciphertext || !_decrypted) {
-        _decrypted.reset();
-        _capacity = 0;
-        _decrypted.reset(static_cast<uint8_t*>(std::calloc(ciphertext == 0 ? 1 : ciphertext, 1)));
-        if (!_decrypted) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
-        _capacity = ciphertext == 0 ? 1 : ciphertext;
+    if (_plaintext.capacity() < ciphertext || !_plaintext) {
+        _plaintext.reset();
+        _plaintext = ZyrpBlockPool::shared().take(ciphertext, CLAZZ, __LINE__);
     }
-    uint8_t* out = _decrypted.get();
+    uint8_t* out = _plaintext.get();
+    const size_t capacity = _plaintext.capacity();
     _suite.begin(SefoCipher::DECRYPT_MODE, encrypted, _expected, sequence, type);
     SefoCipher& cipher = _suite.cipher();
     SefoMac* mac = _suite.mac();
     if (mac == nullptr) {
         // The GCM tag or no integrity at all: the cipher's own failures stand.
-        return cipher.doFinal(encrypted + block, ciphertext, out, _capacity);
+        return cipher.doFinal(encrypted + block, ciphertext, out, capacity);
     }
     size_t produced = 0;
     bool failed = false;
     try {
-        produced = cipher.update(encrypted + block, ciphertext, out, _capacity);
-        produced += cipher.doFinal(nullptr, 0, out + produced, _capacity - produced);
+        produced = cipher.update(encrypted + block, ciphertext, out, capacity);
+        produced += cipher.doFinal(nullptr, 0, out + produced, capacity - produced);
     } catch (const sefo::_rt::SefoException&) {
         // Reported as a MAC mismatch below, once the MAC has been computed
         // over what was decrypted: the peer learns nothing of the padding.
@@ -119,6 +119,13 @@ size_t ZyrpMessageDecryptionFilter::_decrypt(const uint8_t* encrypted, size_t le
 
 size_t ZyrpMessageDecryptionFilter::s_recv(void* data, size_t length, int) {
     return _reader.read(data, length);
+}
+
+const uint8_t* ZyrpMessageDecryptionFilter::s_recv_in_place(size_t length, ZyrpPooledBytes& block) {
+    if (length == 0 || length != _reader.remaining() || !_plaintext) return nullptr;
+    const uint8_t* at = _reader.readInPlace(length);
+    block = std::move(_plaintext);
+    return at;
 }
 
 void ZyrpMessageDecryptionFilter::msg_header_start(ZyrpMessageHeader* header) {

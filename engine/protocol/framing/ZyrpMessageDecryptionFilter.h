@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/protocol/framing/ZyrpBlockPool.h"
 #include "engine/protocol/framing/ZyrpEnvelopeMessage.h"
 #include "engine/protocol/framing/ZyrpEnvelopeReader.h"
 #include "engine/protocol/framing/ZyrpMessageCipherSuite.h"
@@ -22,7 +23,10 @@ namespace _zyr::proto::msg::filter {
 // received SECURE message and checks its MAC (or GCM tag) and its sequence
 // number, which must be exactly the next of this direction; the reads of
 // the inner message are then served from the plaintext, which the inner
-// message must use exactly.
+// message must use exactly. The plaintext lies in a pooled block that the
+// inner message may take over with its last bytes (s_recv_in_place): a
+// DATA CHUNK's payload is then decrypted once, straight where the consumer
+// reads it, and the next message decrypts into a fresh block.
 //
 // With a separate MAC every failure of the ciphertext (CBC padding, a
 // length that is no whole number of blocks) and every MAC mismatch end in
@@ -39,6 +43,10 @@ public:
     void setEncrypted(ZyrpSecureMessage* secure);
 
     size_t s_recv(void* data, size_t length, int flags);
+    // Exactly the rest of the plaintext (length bytes, at least one): hands
+    // its block over in block and returns where those bytes stand in it.
+    // Null, nothing read, for any other length.
+    const uint8_t* s_recv_in_place(size_t length, ZyrpPooledBytes& block);
     void msg_header_start(ZyrpMessageHeader* header);
     void msg_header_end(bool endOfStream);
     void msg_header_end(const _zyr::_rt::ZyrException& failure);
@@ -61,8 +69,7 @@ private:
     ZyrpMessageCipherSuite _suite;
     uint32_t _expected = 0;
     uint32_t _last = 0xFFFFFFFF;
-    ZyrpMallocBytes _decrypted;
-    size_t _capacity = 0;
+    ZyrpPooledBytes _plaintext;
     ZyrpMallocBytes _calculatedMac;
     ZyrpEnvelopeReader _reader;
 };

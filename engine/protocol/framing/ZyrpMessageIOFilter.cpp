@@ -163,6 +163,10 @@ size_t ZyrpMessageIOFilter::s_recv(void* data, size_t length, int flags, bool st
     _refuse(__LINE__);
 }
 
+const uint8_t* ZyrpMessageIOFilter::s_recv_in_place(size_t length, ZyrpPooledBytes& block) {
+    return _decryption != nullptr ? _decryption->s_recv_in_place(length, block) : nullptr;
+}
+
 template <class Op>
 bool ZyrpMessageIOFilter::_onMessageFilter(Op&& op) {
     if (_encryption != nullptr) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/protocol/framing/ZyrpBlockPool.h"
 #include "engine/protocol/framing/ZyrpMessageIOFilterCallback.h"
 #include "engine/runtime/ZyrInterProcessSharedData.h"
 #include "engine/transport/ZyrtSendPiece.h"
@@ -80,6 +81,12 @@ public:
     // first byte. startOfMessage is true only for the read that waits for a
     // new message.
     size_t s_recv(void* data, size_t length, int flags, bool startOfMessage);
+    // Reads the last length bytes of the message being read without a copy
+    // where the back-end holds them in a pooled block that the reader may
+    // keep (a decryption back-end): hands the block over in block and
+    // returns where the bytes stand in it. Null, nothing read, where it
+    // cannot; the caller then reads them with s_recv.
+    const uint8_t* s_recv_in_place(size_t length, ZyrpPooledBytes& block);
 
     void msg_header_start(ZyrpMessageHeader* header);
     void msg_header_end(bool endOfStream);

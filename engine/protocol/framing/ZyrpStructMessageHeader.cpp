@@ -115,6 +115,13 @@ void ZyrpStructMessageHeader::_prepare_ext_chain() {
 }
 
 uint32_t ZyrpStructMessageHeader::_fix_length2send(uint32_t length) {
+    // The length passed counts the headers as they stand: a jumbo frame
+    // header of an earlier fix is in it, and is replaced below.
+    if (_jumboFrame) {
+        length -= static_cast<uint32_t>(_jumboFrame->_length());
+        _jumboFrame.reset();
+        _prepare_ext_chain();
+    }
     if (length > MAX_LENGTH_) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "The given length of message is over the maximum being available (%u).",
                      length);

@@ -115,7 +115,15 @@ size_t ZyrpStructDataChunk::s_recv_body(filter::ZyrpMessageIOFilter* io, uint64_
         _set_data(_dataOffset, 0, nullptr);
         return 0;
     }
-    _receiveBuffer = _try_malloc(io, static_cast<size_t>(size));
+    const uint8_t* buffer = io->s_recv_in_place(static_cast<size_t>(size), _receiveBuffer);
+    if (buffer == nullptr) buffer = _recv_into_block(io, dataLength);
+    _digest = _digestLength != 0 ? buffer : nullptr;
+    _set_data(_dataOffset, dataLength, buffer + _digestLength);
+    return static_cast<size_t>(size);
+}
+
+const uint8_t* ZyrpStructDataChunk::_recv_into_block(filter::ZyrpMessageIOFilter* io, uint64_t dataLength) {
+    _receiveBuffer = _try_malloc(io, static_cast<size_t>(_digestLength + dataLength));
     uint8_t* const buffer = _receiveBuffer.get();
     if (_digestLength != 0) {
         readFully(io, buffer, _digestLength, CLAZZ, __LINE__, "Unexpected end of stream at receiving DataChunk (p2).");
@@ -124,9 +132,7 @@ size_t ZyrpStructDataChunk::s_recv_body(filter::ZyrpMessageIOFilter* io, uint64_
         readFully(io, buffer + _digestLength, static_cast<size_t>(dataLength), CLAZZ, __LINE__,
                   "Unexpected end of stream at receiving DataChunk (p3).");
     }
-    _digest = _digestLength != 0 ? buffer : nullptr;
-    _set_data(_dataOffset, dataLength, buffer + _digestLength);
-    return static_cast<size_t>(size);
+    return buffer;
 }
 
 ZyrpPooledBytes ZyrpStructDataChunk::_try_malloc(filter::ZyrpMessageIOFilter* io, size_t size) {

@@ -16,7 +16,10 @@ namespace _zyr::proto::msg::_struct::body {
 // digest bytes, then the data bytes). The data length does not travel: the
 // holder derives it from its own length. The payload is never copied: the
 // sender hands its buffers over, the receiver reads digest and data into one
-// buffer that the consumer takes over.
+// buffer that the consumer takes over. Where digest and data end a message
+// read through a decryption filter, that buffer is the block they were
+// decrypted into, which then also holds the message's other bytes before
+// them.
 class ZyrpStructDataChunk {
 public:
     static constexpr uint16_t HEADER_LEN_ = 15;
@@ -68,6 +71,9 @@ public:
     static ZyrpPooledBytes _try_malloc(filter::ZyrpMessageIOFilter* io, size_t size);
 
 private:
+    // Reads digest and data into a new receive block; where they start.
+    const uint8_t* _recv_into_block(filter::ZyrpMessageIOFilter* io, uint64_t dataLength);
+
     uint8_t _digestAlgorithm = 0;
     uint16_t _digestLength = 0;
     uint32_t _fileSequence = 0;

@@ -25,10 +25,14 @@ struct Members {
     std::unique_ptr<ZyrpStructAbortExtensionBody> abort;
 
     ZyrpMessageBodyChain chain() {
-        ZyrpMessageBodyChain c("test", "Unknown next message body.");
-        c.single(ZyrpStructX509CredentialExtensionBundle::CODE_, bundle);
-        c.single(ZyrpStructAbortExtensionBody::CODE_, abort);
-        return c;
+        return ZyrpMessageBodyChain(
+            "test", "Unknown next message body.",
+            [](void* self, ZyrpMessageBodyChain& c) {
+                auto* m = static_cast<Members*>(self);
+                c.single(ZyrpStructX509CredentialExtensionBundle::CODE_, m->bundle);
+                c.single(ZyrpStructAbortExtensionBody::CODE_, m->abort);
+            },
+            this);
     }
 };
 

@@ -98,6 +98,25 @@ TEST(ZyrpMessageHeader, JumboFrameCarriesTheHighHalfOfLongLengths) {
     }
 }
 
+// Fixed again, the length passed counts the jumbo frame header of the first
+// fix: it is counted once, and dropped when the length no longer needs it.
+TEST(ZyrpMessageHeader, RefixingCountsTheJumboFrameHeaderOnce) {
+    auto h = header();
+    h->setCommandType(0x71);
+    h->_fix2send();
+    EXPECT_EQ(h->_fix_length2send(70000), 70004u);
+    const Bytes first = written([&](auto* io) { h->s_send(io); });
+    auto again = header();
+    again->setCommandType(0x71);
+    again->_fix2send();
+    again->_fix_length2send(70000);
+    EXPECT_EQ(again->_fix_length2send(again->_length() + 70000 - 12), 70004u);
+    EXPECT_EQ(written([&](auto* io) { again->s_send(io); }), first);
+    EXPECT_EQ(again->_fix_length2send(again->_length() + 100), 112u);
+    EXPECT_EQ(again->_length(), 12u);
+    EXPECT_EQ(again->messageHeader().getNextMessageHeader(), 0);
+}
+
 TEST(ZyrpMessageHeader, OverlongLengthIsRefusedBeforeAnyByteIsWritten) {
     auto h = header();
     h->setCommandType(0x71);

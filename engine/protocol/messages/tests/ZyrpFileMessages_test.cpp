@@ -9,7 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/protocol/framing/ZyrpMessageDecryptionFilter.h"
+#include "engine/protocol/framing/ZyrpMessageEncryptionFilter.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
+#include "engine/protocol/framing/ZyrpSecureMessage.h"
 #include "engine/protocol/framing/ZyrpStructException.h"
 #include "engine/protocol/messages/ZyrpMultipleDataChunkMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleFileRequestMessage.h"
@@ -23,10 +26,12 @@
 #include "engine/protocol/messages/ZyrpSingleFileSyncRequestMessage.h"
 #include "engine/protocol/messages/ZyrpSingleFileSyncResponseMessage.h"
 #include "engine/protocol/messages/ZyrpSingleTextBlockMessage.h"
+#include "engine/protocol/framing/tests/ZyrpEnvelopeFixture.h"
 #include "engine/protocol/messages/tests/ZyrpFileMessageWire.h"
 #include "engine/transport/ZyrtIOException.h"
 
 using namespace _zyr::proto::msg;
+using _zyr::proto::msg::filter::ZyrpMessageIOFilter;
 using zyrptest::Bytes;
 using zyrptest::expectGoldenMessage;
 using zyrptest::hexBytes;
@@ -378,6 +383,50 @@ TEST(ZyrpFileMessages, ReceivedChunkDataReachesTheConsumerWithoutACopy) {
     EXPECT_EQ(out->getDataPtr(), payload);
     EXPECT_EQ(out->takeBufferDataPtr(), payload);
     std::free(payload);
+}
+
+// Read through a decryption filter, a chunk takes over the very block its
+// message was decrypted into, digest and data where the decryption put
+// them; the next message is decrypted into another block, so a chunk still
+// held keeps its own bytes.
+TEST(ZyrpFileMessages, DecryptedChunkDataStaysWhereItWasDecrypted) {
+    const uint8_t key[32] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    for (uint8_t cipher : {uint8_t{0x17}, uint8_t{0x31}}) {
+        SCOPED_TRACE(int(cipher));
+        std::unique_ptr<ZyrpMessageIOFilter> out(
+            ZyrpMessageIOFilter::createEncryptionIOFilter(cipher, key, sizeof key, 7, false, nullptr, 0));
+        std::unique_ptr<ZyrpMessageIOFilter> in(
+            ZyrpMessageIOFilter::createDecryptionIOFilter(cipher, key, sizeof key, 7, false, nullptr, 0));
+        std::unique_ptr<ZyrpSingleDataChunkMessage> got[2];
+        for (size_t i = 0; i < 2; ++i) {
+            auto* chunk = ZyrpSingleDataChunkMessage::createInstance(1);
+            chunk->setDigest(5, 2, buffer("\xAA\xBB"));
+            chunk->setData(i, 70000, buffer(std::string(70000, static_cast<char>('a' + i))));
+            chunk->_fix2send();
+            chunk->s_send(out.get());
+            std::unique_ptr<ZyrpSecureMessage> sealed(out->getEncryptionFilter()->takeEncrypted());
+            auto secure = zyrptest::overTheWire(sealed.get());
+            in->getDecryptionFilter()->setEncrypted(secure.get());
+            std::unique_ptr<ZyrpMessageHeader> header(ZyrpMessageHeader::createInstance(false));
+            bool end = false;
+            header->s_recv(in.get(), &end);
+            got[i].reset(ZyrpSingleDataChunkMessage::createInstance(header.release()));
+            got[i]->s_recv(in.get());
+        }
+        uint8_t* blocks[2];
+        for (size_t i = 0; i < 2; ++i) {
+            ASSERT_EQ(got[i]->getDataLength(), 70000u);
+            EXPECT_EQ(text(got[i]->getDataPtr(), 70000), std::string(70000, static_cast<char>('a' + i)));
+            EXPECT_EQ(text(got[i]->getDigestPtr(), 2), "\xAA\xBB");
+            const uint8_t* digest = got[i]->getDigestPtr();
+            blocks[i] = got[i]->takeBufferPtr();
+            // The block starts with the decrypted headers and fixed part.
+            EXPECT_EQ(digest, blocks[i] + got[i]->getHeader()->_length() + 16);
+            EXPECT_EQ(got[i]->getDataPtr(), digest + 2);
+        }
+        EXPECT_NE(blocks[0], blocks[1]);
+        for (uint8_t* b : blocks) std::free(b);
+    }
 }
 
 // A declared length beyond the negotiated message size is refused before
