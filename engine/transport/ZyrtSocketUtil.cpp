@@ -378,13 +378,13 @@ ssize_t ZyrtSocketUtil::_recv(uint8_t* data, size_t count, int flags, Monitored*
     }
     // A large read goes straight into the caller's buffer; a small one reads
     // ahead into the (drained) receive buffer and keeps what the caller did
-    // not ask for. On a plain TCP socket a large read that asks for all the
-    // caller still wants also reads a little ahead, which brings the headers
-    // of the next message with the same system call.
+    // not ask for. On a plain TCP socket a large read also reads a little
+    // ahead, which brings the headers of the next message with the same
+    // system call.
     const bool direct = count >= DIRECT_RECV_MIN;
     uint8_t* ahead = _recvBuffer.prepareFill();
-    const size_t wanted = direct ? std::min(count, BUFFER_SIZE_) : _recvBuffer.getRoom();
-    const size_t aheadRoom = direct && _gathers && wanted == count ? DIRECT_RECV_AHEAD : 0;
+    const size_t wanted = direct ? count : _recvBuffer.getRoom();
+    const size_t aheadRoom = direct && _gathers ? DIRECT_RECV_AHEAD : 0;
     const size_t granted = _recv_acquire(wanted + aheadRoom);
     Use use(*this, __LINE__, "No socket is bound at _recv.");
     _statistics->startRx();
