@@ -369,21 +369,26 @@ size_t ZyrtSocketUtil::s_recv(void* data, size_t length, int flags, bool atMessa
 }
 
 ssize_t ZyrtSocketUtil::_recv(uint8_t* data, size_t count, int flags, Monitored* monitored) {
+    const bool direct = count >= DIRECT_RECV_MIN;
     const size_t buffered = _recvBuffer.getLengthRemaining();
     if (buffered > 0) {
         const size_t served = std::min(buffered, count);
         std::memcpy(data, _recvBuffer.getCursor(), served);
         _recvBuffer.shift(served);
+        // The read-ahead took bytes that could have gone straight to the
+        // caller: the stream carries large messages, read ahead little.
+        if (direct) _recvAhead = DIRECT_RECV_AHEAD;
         return static_cast<ssize_t>(served);
     }
     // A large read goes straight into the caller's buffer; a small one reads
     // ahead into the (drained) receive buffer and keeps what the caller did
     // not ask for. On a plain TCP socket a large read also reads a little
     // ahead, which brings the headers of the next message with the same
-    // system call.
-    const bool direct = count >= DIRECT_RECV_MIN;
+    // system call. A read-ahead that comes back full doubles the next one,
+    // up to the whole buffer, so that a run of small messages again takes
+    // few system calls.
     uint8_t* ahead = _recvBuffer.prepareFill();
-    const size_t wanted = direct ? count : _recvBuffer.getRoom();
+    const size_t wanted = direct ? count : std::min(_recvBuffer.getRoom(), std::max(count, _recvAhead));
     const size_t aheadRoom = direct && _gathers ? DIRECT_RECV_AHEAD : 0;
     const size_t granted = _recv_acquire(wanted + aheadRoom);
     Use use(*this, __LINE__, "No socket is bound at _recv.");
@@ -408,6 +413,7 @@ ssize_t ZyrtSocketUtil::_recv(uint8_t* data, size_t count, int flags, Monitored*
         const size_t into = direct ? std::min(static_cast<size_t>(result), wanted) : 0;
         _recvBuffer.commit(static_cast<size_t>(result) - into);
         if (!direct && result > 0) {
+            if (static_cast<size_t>(result) == wanted) _recvAhead = std::min(2 * _recvAhead, BUFFER_SIZE_);
             const size_t served = std::min(static_cast<size_t>(result), count);
             std::memcpy(data, _recvBuffer.getCursor(), served);
             _recvBuffer.shift(served);

@@ -144,10 +144,11 @@ TEST(ZyrtSocketUtil, ReceivesExactlyWhatIsAskedAndServesTheRestFromItsBuffer) {
 
 // Messages read as their headers and then their payload, as the framing
 // does: payloads large enough to go straight to the caller's buffer bring
-// the next headers with them, and no byte is lost or reordered on the way.
+// the next headers with them, the read-ahead shrinks and grows again as
+// large and small messages alternate, and no byte is lost or reordered.
 TEST(ZyrtSocketUtil, HeadersAndPayloadsOfMessagesArriveWholeInOrder) {
     const size_t HEADERS = 24;
-    const size_t payloads[] = {16384, 65536, 300, 40000, 65537, 16383, 200000, 16384};
+    const size_t payloads[] = {16384, 65536, 300, 40000, 65537, 16383, 200000, 16384, 5, 700, 3000, 12, 9000, 70000};
     size_t total = 0;
     for (size_t payload : payloads) total += HEADERS + payload;
     const std::vector<uint8_t> bytes = pattern(total);
