@@ -40,6 +40,10 @@ constexpr uint16_t REASON_STOPPED_BY_SIGNAL = 0x9FFD;
 // Bytes still to fill at which a receive reads straight into the caller's
 // buffer instead of through the receive buffer.
 constexpr size_t DIRECT_RECV_MIN = 16384;
+// What such a direct receive reads ahead beside the caller's buffer: room for
+// the headers of a message, so that little of its payload is copied out of
+// the receive buffer.
+constexpr size_t DIRECT_RECV_AHEAD = 256;
 
 // Sleeps between polls for a bandwidth grant or the sender's end: 0, 1, 2,
 // 4, 8, then 16 ms.
@@ -365,22 +369,40 @@ size_t ZyrtSocketUtil::s_recv(void* data, size_t length, int flags, bool atMessa
 }
 
 ssize_t ZyrtSocketUtil::_recv(uint8_t* data, size_t count, int flags, Monitored* monitored) {
+    const bool direct = count >= DIRECT_RECV_MIN;
     const size_t buffered = _recvBuffer.getLengthRemaining();
     if (buffered > 0) {
         const size_t served = std::min(buffered, count);
         std::memcpy(data, _recvBuffer.getCursor(), served);
         _recvBuffer.shift(served);
+        // The read-ahead took bytes that could have gone straight to the
+        // caller: the stream carries large messages, read ahead little.
+        if (direct) _recvAhead = DIRECT_RECV_AHEAD;
         return static_cast<ssize_t>(served);
     }
     // A large read goes straight into the caller's buffer; a small one reads
     // ahead into the (drained) receive buffer and keeps what the caller did
-    // not ask for.
-    const bool direct = count >= DIRECT_RECV_MIN;
-    uint8_t* area = direct ? data : _recvBuffer.prepareFill();
-    const size_t granted = _recv_acquire(direct ? std::min(count, BUFFER_SIZE_) : _recvBuffer.getRoom());
+    // not ask for. On a plain TCP socket a large read also reads a little
+    // ahead, which brings the headers of the next message with the same
+    // system call. A read-ahead that comes back full doubles the next one,
+    // up to the whole buffer, so that a run of small messages again takes
+    // few system calls.
+    uint8_t* ahead = _recvBuffer.prepareFill();
+    const size_t wanted = direct ? count : std::min(_recvBuffer.getRoom(), std::max(count, _recvAhead));
+    const size_t aheadRoom = direct && _gathers ? DIRECT_RECV_AHEAD : 0;
+    const size_t granted = _recv_acquire(wanted + aheadRoom);
     Use use(*this, __LINE__, "No socket is bound at _recv.");
     _statistics->startRx();
-    ssize_t result = _sys_recv(use.sock(), area, granted, flags);
+    ssize_t result;
+    if (granted > wanted) {
+        iovec parts[2] = {{data, wanted}, {ahead, granted - wanted}};
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = 2;
+        result = ::recvmsg(use.sock(), &message, flags);
+    } else {
+        result = _sys_recv(use.sock(), direct ? data : ahead, granted, flags);
+    }
     const int callError = result < 0 ? errno : 0;
     if (result < 0) {
         _statistics->endRx(0);
@@ -388,12 +410,16 @@ ssize_t ZyrtSocketUtil::_recv(uint8_t* data, size_t count, int flags, Monitored*
     } else {
         _statistics->endRx(static_cast<unsigned long>(result));
         _recvCredit += static_cast<int64_t>(granted - static_cast<size_t>(result));
+        const size_t into = direct ? std::min(static_cast<size_t>(result), wanted) : 0;
+        _recvBuffer.commit(static_cast<size_t>(result) - into);
         if (!direct && result > 0) {
-            _recvBuffer.commit(static_cast<size_t>(result));
+            if (static_cast<size_t>(result) == wanted) _recvAhead = std::min(2 * _recvAhead, BUFFER_SIZE_);
             const size_t served = std::min(static_cast<size_t>(result), count);
             std::memcpy(data, _recvBuffer.getCursor(), served);
             _recvBuffer.shift(served);
             result = static_cast<ssize_t>(served);
+        } else {
+            result = static_cast<ssize_t>(into);
         }
     }
     monitored->error = callError;

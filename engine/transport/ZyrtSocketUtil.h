@@ -214,6 +214,8 @@ private:
     ZyrtBuffer _sendBuffer;
     ZyrtBuffer _recvBuffer;
     int64_t _recvCredit = 0;
+    // Bytes a small receive reads ahead into the receive buffer.
+    size_t _recvAhead = BUFFER_SIZE_;
     ZyrtBandwidthManagedChannelContext _txChannel;
     ZyrtBandwidthManagedChannelContext _rxChannel;
     int64_t _sendLimit = -1;

@@ -1,29 +1,20 @@
 #include "sefo/crypto/SefoBlockCipherFilter.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <typeinfo>
 
 #include <cryptopp/cryptlib.h>
 #include <openssl/crypto.h>
 
+#include "sefo/crypto/SefoCipherKeyBytes.h"
 #include "sefo/crypto/SefoShortBufferException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoUnsupportedOperationException.h"
 #include "sefo/security/base/SefoInvalidKeyException.h"
-#include "sefo/security/base/SefoKey.h"
-#include "sefo/security/base/SefoKeyUtility.h"
 #include "sefo/security/base/SefoNoSuchPaddingException.h"
-#include "sefo/security/base/SefoSecretKey.h"
 
 namespace sefo::crypto::_filter::impl {
 
 namespace {
-
-bool isSecretKey(const sefo::security::key::SefoKey& key) {
-    return typeid(key) == typeid(sefo::crypto::key::SefoSecretKey);
-}
 
 const char* modeName(SefoBlockCipherFilter::Mode mode) {
     switch (mode) {
@@ -39,18 +30,6 @@ const char* modeName(SefoBlockCipherFilter::Mode mode) {
 const char* ivSizeMessage(uint32_t blockSize) {
     return blockSize == 16 ? "Invalid IV vector size (not 16 in bytes)." : "Invalid IV vector size (not 8 in bytes).";
 }
-
-// A C-heap copy of key bytes, wiped and released on every path.
-struct KeyCopy {
-    uint8_t* bytes = nullptr;
-    size_t length = 0;
-    ~KeyCopy() {
-        if (bytes != nullptr) {
-            OPENSSL_cleanse(bytes, length);
-            std::free(bytes);
-        }
-    }
-};
 
 }  // namespace
 
@@ -104,14 +83,7 @@ void SefoBlockCipherFilter::init(int operationMode, const sefo::security::key::S
         throw sefo::_rt::SefoIllegalArgumentException(_clazzName, __LINE__, ivSizeMessage(_blockSize));
     }
 
-    std::unique_ptr<sefo::security::key::SefoKey> clone(key.createClone());
-    if (!clone || !isSecretKey(*clone)) {
-        throw sefo::security::SefoInvalidKeyException(_clazzName, __LINE__,
-                                                      "The given key object is not for symmetric cipher.");
-    }
-    KeyCopy bytes;
-    bytes.bytes = sefo::security::key::_factory::SefoKeyUtility::getEncoded(*clone, &bytes.length);
-    clone.reset();
+    const SefoCipherKeyBytes bytes(key, _clazzName, __LINE__);
 
     if (_mode != Mode::ECB) {
         if (iv == nullptr) {
@@ -129,7 +101,7 @@ void SefoBlockCipherFilter::init(int operationMode, const sefo::security::key::S
     OPENSSL_cleanse(_partial, sizeof(_partial));
     _partialLength = 0;
     try {
-        _key(encrypt, bytes.bytes, bytes.length, _mode == Mode::ECB ? nullptr : _iv);
+        _key(encrypt, bytes.data(), bytes.size(), _mode == Mode::ECB ? nullptr : _iv);
     } catch (const CryptoPP::Exception& e) {
         throw sefo::security::SefoInvalidKeyException(_clazzName, __LINE__, SefoFilterUtility::toExceptionMessage(e));
     }

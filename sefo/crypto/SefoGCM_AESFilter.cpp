@@ -3,9 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
-#include <typeinfo>
 
 #include <cryptopp/cryptlib.h>
 #include <cryptopp/filters.h>
@@ -13,6 +11,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include "sefo/crypto/SefoCipherKeyBytes.h"
 #include "sefo/crypto/SefoEvpAESCiphers.h"
 #include "sefo/crypto/SefoShortBufferException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
@@ -20,34 +19,16 @@
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/base/SefoFilterUtility.h"
 #include "sefo/security/base/SefoInvalidKeyException.h"
-#include "sefo/security/base/SefoKey.h"
-#include "sefo/security/base/SefoKeyUtility.h"
 #include "sefo/security/base/SefoNoSuchPaddingException.h"
-#include "sefo/security/base/SefoSecretKey.h"
 
 namespace sefo::crypto::_filter::impl {
 
 namespace {
 
-bool isSecretKey(const sefo::security::key::SefoKey& key) {
-    return typeid(key) == typeid(sefo::crypto::key::SefoSecretKey);
-}
-
 constexpr const char* kClazz = "sefo::crypto::_filter::impl::SefoGCM_AESFilter";
 constexpr const char* kBaseClazz = "sefo::crypto::_filter::SefoStreamTransformationFilter";
 constexpr const char* kIvSize = "Invalid IV vector size (not 16 in bytes).";
 constexpr uint64_t kTagLength = 16;
-
-struct KeyCopy {
-    uint8_t* bytes = nullptr;
-    size_t length = 0;
-    ~KeyCopy() {
-        if (bytes != nullptr) {
-            OPENSSL_cleanse(bytes, length);
-            std::free(bytes);
-        }
-    }
-};
 
 }  // namespace
 
@@ -107,14 +88,7 @@ void SefoGCM_AESFilter::initWithAuth(int operationMode, const sefo::security::ke
     if (ivLength != 16) {
         throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__, kIvSize);
     }
-    std::unique_ptr<sefo::security::key::SefoKey> clone(key.createClone());
-    if (!clone || !isSecretKey(*clone)) {
-        throw sefo::security::SefoInvalidKeyException(kClazz, __LINE__,
-                                                      "The given key object is not for symmetric cipher.");
-    }
-    KeyCopy bytes;
-    bytes.bytes = sefo::security::key::_factory::SefoKeyUtility::getEncoded(*clone, &bytes.length);
-    clone.reset();
+    const SefoCipherKeyBytes bytes(key, kClazz, __LINE__);
     if (iv == nullptr) {
         throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__, kIvSize);
     }
@@ -126,7 +100,7 @@ void SefoGCM_AESFilter::initWithAuth(int operationMode, const sefo::security::ke
     _dropMessage();
     _collectedLength = 0;
     try {
-        _key(encrypt, bytes.bytes, bytes.length);
+        _key(encrypt, bytes.data(), bytes.size());
     } catch (const CryptoPP::Exception& e) {
         throw sefo::security::SefoInvalidKeyException(kClazz, __LINE__, SefoFilterUtility::toExceptionMessage(e));
     }

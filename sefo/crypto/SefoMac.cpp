@@ -14,6 +14,7 @@
 #include <openssl/crypto.h>
 
 #include "sefo/_std/log.h"
+#include "sefo/crypto/SefoCipherKeyBytes.h"
 #include "sefo/crypto/SefoShortBufferException.h"
 #include "sefo/io/SefoByteArrayUtility.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
@@ -29,7 +30,6 @@
 #include "sefo/security/base/SefoFilterUtility.h"
 #include "sefo/security/base/SefoInvalidKeyException.h"
 #include "sefo/security/base/SefoKey.h"
-#include "sefo/security/base/SefoKeyUtility.h"
 #include "sefo/security/base/SefoNoSuchAlgorithmException.h"
 #include "sefo/security/base/SefoSecretKey.h"
 
@@ -225,12 +225,11 @@ void SefoMac::_initVmac(const sefo::security::key::SefoKey& key, const void* iv,
         _mac->init(key, iv, ivLength);  // refuses the key with its own exception
         return;
     }
-    KeyCopy bytes;
-    bytes.bytes = sefo::security::key::_factory::SefoKeyUtility::getEncoded(key, &bytes.length);
-    if (_initialized && iv != nullptr && _vmacKey != nullptr && _vmacKeyLength == bytes.length &&
-        CRYPTO_memcmp(_vmacKey, bytes.bytes, bytes.length) == 0) {
+    const _filter::impl::SefoCipherKeyBytes bytes(key, kClazz, __LINE__);
+    if (_initialized && iv != nullptr && _vmacKey != nullptr && _vmacKeyLength == bytes.size() &&
+        CRYPTO_memcmp(_vmacKey, bytes.data(), bytes.size()) == 0) {
         // Same key, new nonce: resynchronise.
-        const uint64_t nonceLength = ivLength != 0 ? ivLength : bytes.length;
+        const uint64_t nonceLength = ivLength != 0 ? ivLength : bytes.size();
         try {
             _vmac->Resynchronize(static_cast<const CryptoPP::byte*>(iv), static_cast<int>(nonceLength));
         } catch (const CryptoPP::Exception& e) {
@@ -242,11 +241,11 @@ void SefoMac::_initVmac(const sefo::security::key::SefoKey& key, const void* iv,
     }
     _forgetVmacKey();
     _mac->init(key, iv, ivLength);
-    if (bytes.length != 0) {
-        _vmacKey = static_cast<uint8_t*>(std::malloc(bytes.length));
+    if (bytes.size() != 0) {
+        _vmacKey = static_cast<uint8_t*>(std::malloc(bytes.size()));
         if (_vmacKey != nullptr) {
-            std::memcpy(_vmacKey, bytes.bytes, bytes.length);
-            _vmacKeyLength = bytes.length;
+            std::memcpy(_vmacKey, bytes.data(), bytes.size());
+            _vmacKeyLength = bytes.size();
         }
     }
 }

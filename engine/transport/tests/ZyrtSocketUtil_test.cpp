@@ -142,6 +142,34 @@ TEST(ZyrtSocketUtil, ReceivesExactlyWhatIsAskedAndServesTheRestFromItsBuffer) {
     EXPECT_EQ(util.s_recv(got.data(), 0, 0, true), 0U);
 }
 
+// Messages read as their headers and then their payload, as the framing
+// does: payloads large enough to go straight to the caller's buffer bring
+// the next headers with them, the read-ahead shrinks and grows again as
+// large and small messages alternate, and no byte is lost or reordered.
+TEST(ZyrtSocketUtil, HeadersAndPayloadsOfMessagesArriveWholeInOrder) {
+    const size_t HEADERS = 24;
+    const size_t payloads[] = {16384, 65536, 300, 40000, 65537, 16383, 200000, 16384, 5, 700, 3000, 12, 9000, 70000};
+    size_t total = 0;
+    for (size_t payload : payloads) total += HEADERS + payload;
+    const std::vector<uint8_t> bytes = pattern(total);
+    zyrttest::LoopbackPair pair;
+    ZyrtSocketUtil util(pair.client);
+    std::thread writer([&] { writeAll(pair.server, bytes.data(), bytes.size()); });
+    std::vector<uint8_t> got(total);
+    size_t at = 0;
+    for (size_t payload : payloads) {
+        ASSERT_EQ(util.s_recv(got.data() + at, HEADERS, 0, true), HEADERS);
+        at += HEADERS;
+        ASSERT_EQ(util.s_recv(got.data() + at, payload, 0, false), payload);
+        at += payload;
+    }
+    writer.join();
+    EXPECT_EQ(got, bytes);
+    EXPECT_EQ(util.rx(), static_cast<long long>(total));
+    ::shutdown(pair.server, SHUT_WR);
+    EXPECT_EQ(util.s_recv(got.data(), HEADERS, 0, true), 0U);
+}
+
 TEST(ZyrtSocketUtil, EndOfStreamBetweenMessagesIsZeroAndInsideOneFails) {
     {
         zyrttest::LoopbackPair pair;

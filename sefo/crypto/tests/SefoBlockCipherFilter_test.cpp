@@ -299,13 +299,17 @@ TEST(SefoBlockCipherFilter, InitChecksInOrder) {
     } catch (const sefo::security::SefoInvalidKeyException& e) {
         EXPECT_EQ(e.getMessage(), "The given key object is not for symmetric cipher.");
     }
-    const auto k20 = key(std::string(20, 'k'));
-    try {
-        cbc->init(1, k20, iv.data(), 16);
-        ADD_FAILURE();
-    } catch (const sefo::security::SefoInvalidKeyException& e) {
-        EXPECT_EQ(e.getMessage(), "CryptoPP::Exception INVALID_ARGUMENT AES/CBC: 20 is not a valid key length");
+    // 80 bytes do not fit the key storage a keying holds inline.
+    for (const size_t length : {20, 80}) {
+        try {
+            cbc->init(1, key(std::string(length, 'k')), iv.data(), 16);
+            ADD_FAILURE() << length;
+        } catch (const sefo::security::SefoInvalidKeyException& e) {
+            EXPECT_EQ(e.getMessage(), "CryptoPP::Exception INVALID_ARGUMENT AES/CBC: " + std::to_string(length) +
+                                          " is not a valid key length");
+        }
     }
+    const auto k20 = key(std::string(20, 'k'));
     // A failed keying leaves no message open.
     EXPECT_THROW(cbc->update("x", 1, buf, 1), sefo::_rt::SefoIllegalStateException);
     auto bf = make("Blowfish/CBC/NoPadding");
