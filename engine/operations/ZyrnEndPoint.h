@@ -46,10 +46,10 @@ public:
     virtual void closeTransport() = 0;
     virtual bool isTransportClosed() = 0;
     virtual void waitForTransportBoundOnSecondaryChannelCluster() = 0;
-    virtual void bindTransportOnSecondaryChannels(_zyr::transport::ZyrtTxCtrlEndPoint* endPoint, uint16_t index,
-                                                  void* encrypted, size_t encryptedLength, void* mac,
-                                                  size_t macLength) = 0;
-    virtual void setupBoundTransportOnSecondaryChannels(uint16_t index) = 0;
+    void bindTransportOnSecondaryChannels(_zyr::transport::ZyrtTxCtrlEndPoint* endPoint, uint16_t index,
+                                          void* encrypted, size_t encryptedLength, void* mac,
+                                          size_t macLength) override = 0;
+    void setupBoundTransportOnSecondaryChannels(uint16_t index) override = 0;
     virtual void _generateApplicationStatistics(bool statisticsOnly) = 0;
     virtual void _recordApplicationStatistics() = 0;
     virtual void _callback(const std::string& user, const std::string& home, const std::string& pwd) = 0;

@@ -48,7 +48,8 @@ public:
     // Connects to host and port over the transport the initiator names
     // ("sock", "kelv" or "ws", in any letter case) and builds the requesting
     // side's session over the connection: a new session owned by the caller,
-    // which works with properties and intercepter for its whole life.
+    // which takes sessionProperties (freed here when the connect fails) and
+    // works with intercepter for its whole life.
     // Listeners and handlers may be null; without a proxy-credential handler
     // a WebSocket session gets a default one that it owns. Another name is
     // refused before anything is opened; a connector's ZyrnException passes

@@ -35,7 +35,7 @@ std::string lowered(std::string text) {
 }
 
 // A builder's protocol failure becomes the endpoint layer's; the builder
-// owns the connection from the call on.
+// owns the connection and the session properties from the call on.
 template <class Build>
 ZyrpSession* built(Build&& build) {
     try {
@@ -51,6 +51,8 @@ ZyrpSession* ZyrnEndPointUtility::createConnect(const std::string& host, uint16_
                                                 ZyrnListeners* listeners, ZyrnHandlers* handlers,
                                                 ZyrpSessionProperties* properties,
                                                 _zyr::proto::ZyrpSessionNegotiationIntercepter* intercepter) {
+    // Ours until a builder takes them: a failed connect frees them.
+    std::unique_ptr<ZyrpSessionProperties> owned(properties);
     const std::string transport = lowered(p.getTransportProto());
     auto* authentication = listeners ? listeners->getAuthenticationEventListener() : nullptr;
     auto* connection = listeners ? listeners->getConnectionEventListener() : nullptr;
@@ -68,10 +70,10 @@ ZyrpSession* ZyrnEndPointUtility::createConnect(const std::string& host, uint16_
             host, port, p.getTransportTimeout(), p.getKelvPort(), p.getKelvCongControl(), p.getKelvSendingBufferSize(),
             p.getKelvReceivingBufferSize(), p.getKelvMss(), p.isKelvPaceControl(), p.getKelvExtensionBufferSize(),
             p.getKelvTargetThroughput(), resolution, connection));
-        properties->setKelvCongestionModeToRequest(
+        owned->setKelvCongestionModeToRequest(
             ZyrnEndPointKelvUtility::_get_congctrl_as_ZYRP_flags(p.getKelvCongControl()));
         ZyrpSession* s = built([&] {
-            return ZyrpSession::buildInKelv(sock.release(), properties, intercepter, knownHosts, authentication,
+            return ZyrpSession::buildInKelv(sock.release(), owned.release(), intercepter, knownHosts, authentication,
                                             message, operation, connection, resolution, session);
         });
         return s;
@@ -89,8 +91,8 @@ ZyrpSession* ZyrnEndPointUtility::createConnect(const std::string& host, uint16_
             p.getWebSocketCipherList(), p.getWebSocketCAFilePath(), p.isWebSocketProxyDirect(), p.getWebSocketProxy(),
             p.getWebSocketProxyBypassList(), p.getTransportTimeout(), resolution, connection, proxyAuth));
         ZyrpSession* s = built([&] {
-            return ZyrpSession::buildInWebSocket(sock.release(), properties, intercepter, knownHosts, authentication,
-                                                 message, operation, connection, resolution, proxyAuth,
+            return ZyrpSession::buildInWebSocket(sock.release(), owned.release(), intercepter, knownHosts,
+                                                 authentication, message, operation, connection, resolution, proxyAuth,
                                                  defaultHandler.get(), session);
         });
         defaultHandler.release();  // the session owns it now
@@ -101,7 +103,7 @@ ZyrpSession* ZyrnEndPointUtility::createConnect(const std::string& host, uint16_
             ZyrnEndPointSocketUtility::_connect(host, port, p.getTransportTimeout(), p.getTcpCongControl(),
                                                 p.getTcpSocketSendBuffer(), resolution, connection));
         ZyrpSession* s = built([&] {
-            return ZyrpSession::buildInSocket(sock.release(), properties, intercepter, knownHosts, authentication,
+            return ZyrpSession::buildInSocket(sock.release(), owned.release(), intercepter, knownHosts, authentication,
                                               message, operation, connection, resolution, session);
         });
         return s;

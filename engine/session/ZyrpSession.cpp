@@ -22,6 +22,7 @@
 #include "engine/runtime/ZyrInterProcessException.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpHandshakeCipher.h"
+#include "engine/session/ZyrpServerSession.h"
 #include "engine/session/ZyrpSessionChannelDefaultHandler.h"
 #include "engine/session/ZyrpSessionEventHandler.h"
 #include "engine/session/filter/ZyrpSessionChannelBondingFilter.h"

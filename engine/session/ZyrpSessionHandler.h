@@ -159,7 +159,7 @@ public:
     bool isOnChallenge() const { return _onChallenge; }
     bool isAuthenticationFinished() const { return _authenticationFinished; }
     bool isAuthenticationCompleted() const { return _authenticationFinished && _authenticationSucceeded; }
-    bool isAuthenticationFailed() const { return _authenticationFinished && !_authenticationSucceeded; }
+    bool isAuthenticationFailed() const override { return _authenticationFinished && !_authenticationSucceeded; }
     bool requiresApplicationIsolationOnSessionNegotiation() const { return _applicationIsolationOnSessionNegotiation; }
     bool supportsAuthenticationRetry() const;
     bool require2ndSequence() const { return !_negotiated; }
@@ -218,7 +218,7 @@ public:
 
     // --- Session keys and secure message filters
     void createSecureMessageIOFilters(msg::filter::ZyrpMessageIOFilter** encryption,
-                                      msg::filter::ZyrpMessageIOFilter** decryption);
+                                      msg::filter::ZyrpMessageIOFilter** decryption) override;
     void _createSecureMessageIOFilters(msg::filter::ZyrpMessageIOFilter** encryption,
                                        msg::filter::ZyrpMessageIOFilter** decryption);
     void _setupSecureMessageIOFilters();

@@ -47,8 +47,8 @@ public:
     // New session properties for the echo operation, owned by the caller.
     _zyr::proto::ZyrpSessionProperties* createSessionProperties();
     // Connects to host and builds the requesting side's session over the
-    // connection, owned by the caller; a connection that fails throws
-    // ZyrnException.
+    // connection, owned by the caller; the session takes properties. A
+    // connection that fails frees them and throws ZyrnException.
     _zyr::proto::ZyrpSession* connect(const std::string& host, _zyr::proto::ZyrpSessionProperties* properties,
                                       _zyr::proto::ZyrpSessionNegotiationIntercepter* intercepter);
     // The reason a connect failure carries (0xB002 for one without).

@@ -148,13 +148,12 @@ int main(int argc, char** argv) {
     zyrtest::ChannelRequest intercepter(options.channels);
     zyrtest::EchoOperation operation(true, options.chunks, options.size);
     try {
-        // The session works with the properties but leaves them to us; they
-        // outlive it (declared first, destroyed last).
-        std::unique_ptr<ZyrpSessionProperties> props(
-            clientProperties(connect.createSessionProperties(), argv[1], argv[3], cipher, acceptUnverified,
-                             options.deflate, options.credentials, password));
+        std::unique_ptr<ZyrpSessionProperties> props(clientProperties(connect.createSessionProperties(), argv[1],
+                                                                      argv[3], cipher, acceptUnverified,
+                                                                      options.deflate, options.credentials, password));
         intercepter.applyTo(*props);
-        std::unique_ptr<ZyrpSession> session(connect.connect(argv[1], props.get(), &intercepter));
+        // The connect takes the properties, also when it fails.
+        std::unique_ptr<ZyrpSession> session(connect.connect(argv[1], props.release(), &intercepter));
         session->setHandshakeTimeout(HANDSHAKE_TIMEOUT_SECONDS);
         session->negotiate(&operation);
         if (!session->isEstablished()) throw ZyrpException("zyr_test_client", __LINE__, "not established", 0);
