@@ -397,7 +397,9 @@ TEST_P(EndToEndKeyKind, AnAuthorizedKeyEstablishesTheSession) {
     const std::string publicKey = makeKey(c);
     ASSERT_FALSE(publicKey.empty()) << "the key could not be made";
     authorize("alice", publicKey);
-    if (c.agent) ASSERT_TRUE(startAgent()) << "the ssh-agent did not take the key";
+    if (c.agent) {
+        ASSERT_TRUE(startAgent()) << "the ssh-agent did not take the key";
+    }
     const std::string port = startServer({authorizedKeysOption()});
     ASSERT_FALSE(port.empty());
     const std::string how = c.agent ? "agent" : "key=" + keys.file("id");

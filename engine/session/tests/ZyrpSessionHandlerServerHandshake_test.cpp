@@ -239,7 +239,9 @@ TEST_F(AcceptingHandshakeTest, ASuccessfulAuthenticationDeterminesTheUsersDirect
         EXPECT_EQ(thrownReason([&] { h.notify(*answer); }), c.thrown);
         EXPECT_EQ(properties.getUserHomeDirectory(), c.expectHome);
         EXPECT_EQ(properties.getWorkingDirectory(), c.expectWorking);
-        if (c.root != nullptr) EXPECT_EQ(isolatedHome, c.expectHome);
+        if (c.root != nullptr) {
+            EXPECT_EQ(isolatedHome, c.expectHome);
+        }
     }
 }
 

@@ -36,7 +36,9 @@ TEST(SefoCipher, AcceptedTransformationsAndTheirNames) {
         auto cipher = make(c.transformation);
         EXPECT_EQ(cipher->getAlgorithm(), c.algorithm);
         EXPECT_EQ(cipher->canAuthenticateMessage(), c.authenticates);
-        if (c.blockSize != 0) EXPECT_EQ(cipher->getBlockSize(), c.blockSize);
+        if (c.blockSize != 0) {
+            EXPECT_EQ(cipher->getBlockSize(), c.blockSize);
+        }
     }
 }
 

@@ -116,10 +116,14 @@ TEST(SefoSharedMemoryObject, ExistingObjectsAreChecked) {
     for (const auto* n : {&empty, &small, &foreign}) {
         const int fd = ::shm_open(n->str().c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
         ASSERT_GE(fd, 0);
-        if (n == &small) ASSERT_EQ(::ftruncate(fd, 50), 0);
+        if (n == &small) {
+            ASSERT_EQ(::ftruncate(fd, 50), 0);
+        }
         if (n == &foreign) {
             ASSERT_EQ(::ftruncate(fd, 200), 0);
-            if (::geteuid() == 0) ASSERT_EQ(::fchown(fd, 65534, 65534), 0);
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::fchown(fd, 65534, 65534), 0);
+            }
         }
         ::close(fd);
     }

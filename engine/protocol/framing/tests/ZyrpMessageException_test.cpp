@@ -71,7 +71,8 @@ TYPED_TEST(FramingExceptions, ClonesCopiesAndAssignmentsOwnTheirCause) {
     }
     // The source and its cause are gone; every copy still answers the same.
     ASSERT_NE(clone, nullptr);
-    EXPECT_EQ(typeid(*clone), typeid(TypeParam));
+    const auto& cloned = *clone;
+    EXPECT_EQ(typeid(cloned), typeid(TypeParam));
     for (const SefoException* e :
          {clone.get(), static_cast<SefoException*>(copy.get()), static_cast<SefoException*>(&assigned)}) {
         EXPECT_EQ(std::string(e->what()), sourceWhat);

@@ -191,7 +191,7 @@ TEST(SefoRawPuTTYPrivateKey, CommentsWithOuterBlanksFromSshKeygenKeysLoad) {
             auto r = runCommand({"ssh-keygen", "-q", "-t", type, "-b", std::string(type) == "rsa" ? "1024" : "256",
                                  "-N", "", "-C", comment, "-f", key});
             ASSERT_EQ(r.status, 0) << r.err;
-            for (const std::string params : {std::string("version=2"), std::string("version=3") + CHEAP_ARGON2}) {
+            for (const std::string& params : {std::string("version=2"), std::string("version=3") + CHEAP_ARGON2}) {
                 for (const std::string pass : {"", "pw"}) {
                     SCOPED_TRACE(std::string(type) + " '" + comment + "' " + params + " pass=" + pass);
                     std::vector<std::string> argv = {"puttygen",          key,           "-O",  "private", "-o",
