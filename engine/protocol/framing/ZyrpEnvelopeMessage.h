@@ -36,6 +36,9 @@ public:
     // The envelope's own buffer (read off the wire, or filled by the filter
     // that made the envelope), handed to the caller (free it with free).
     void* takeBufferPtr() { return _buffer.release(); }
+    // The same buffer as a pooled block, now the caller's; empty when the
+    // envelope holds none (its data then lies in memory it does not own).
+    ZyrpPooledBytes takeBuffer() { return std::move(_buffer); }
 
     uint32_t _length() override;
     void _reset_length_cache() { _lengthCache = 0; }

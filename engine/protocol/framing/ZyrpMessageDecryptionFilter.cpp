@@ -59,7 +59,7 @@ void ZyrpMessageDecryptionFilter::setEncrypted(ZyrpSecureMessage* secure) {
     if (_suite.mac() != nullptr && (secure->getMacPtr() == nullptr || secure->getMacLength() != _suite.macLength())) {
         refuse(__LINE__, "Unexpected MAC data received in decryption filter.");
     }
-    const size_t produced = _decrypt(encrypted, length, sequence, type);
+    const size_t produced = _decrypt(encrypted, length, sequence, type, secure->takeBuffer());
     if (_suite.mac() != nullptr &&
         !SefoMac::isEqual(secure->getMacPtr(), secure->getMacLength(), _calculatedMac.get(), _suite.macLength())) {
         refuse(__LINE__, "MAC in secure message is invalid.");
@@ -75,22 +75,33 @@ void ZyrpMessageDecryptionFilter::setEncrypted(ZyrpSecureMessage* secure) {
         refuse(__LINE__, "The received sequence in secure message is invalid.");
     }
     _expected = sequence + 1;
-    _reader.start(_plaintext.get(), produced);
+    _reader.start(_plain, produced);
 }
 
-// Decrypts the ciphertext after the IV into the plaintext block (kept while
-// no inner message took it and it is large enough, else a fresh one from the
-// pool) and, with a MAC, computes it over the plaintext into the
-// calculated-MAC buffer; returns the plaintext length.
-size_t ZyrpMessageDecryptionFilter::_decrypt(const uint8_t* encrypted, size_t length, uint32_t sequence, uint8_t type) {
+// Decrypts the ciphertext after the IV and, with a MAC, computes it over the
+// plaintext into the calculated-MAC buffer; returns the plaintext length.
+// The plaintext takes the place of the ciphertext in the envelope's own
+// block (held, when the envelope had one): the bytes just read are still in
+// the cache and no second block is touched. Otherwise it goes to the
+// plaintext block, kept while no inner message took it and it is large
+// enough, else a fresh one from the pool.
+size_t ZyrpMessageDecryptionFilter::_decrypt(const uint8_t* encrypted, size_t length, uint32_t sequence, uint8_t type,
+                                             ZyrpPooledBytes held) {
     const size_t block = _suite.blockSize();
     const size_t ciphertext = length - block;
-    if (_plaintext.capacity() < ciphertext || !_plaintext) {
-        _plaintext.reset();
-        _plaintext = ZyrpBlockPool::shared().take(ciphertext, CLAZZ, __LINE__);
+    const uint8_t* const start = held.get();
+    if (held && encrypted >= start && encrypted + length <= start + held.capacity()) {
+        _plaintext = std::move(held);
+        _plain = _plaintext.get() + (encrypted - start) + block;
+    } else {
+        if (_plaintext.capacity() < ciphertext || !_plaintext) {
+            _plaintext.reset();
+            _plaintext = ZyrpBlockPool::shared().take(ciphertext, CLAZZ, __LINE__);
+        }
+        _plain = _plaintext.get();
     }
-    uint8_t* out = _plaintext.get();
-    const size_t capacity = _plaintext.capacity();
+    uint8_t* out = _plain;
+    const size_t capacity = _plaintext.capacity() - static_cast<size_t>(out - _plaintext.get());
     _suite.begin(SefoCipher::DECRYPT_MODE, encrypted, _expected, sequence, type);
     SefoCipher& cipher = _suite.cipher();
     SefoMac* mac = _suite.mac();

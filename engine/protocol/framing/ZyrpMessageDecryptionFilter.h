@@ -64,12 +64,13 @@ public:
     void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
 
 private:
-    size_t _decrypt(const uint8_t* ciphertext, size_t length, uint32_t sequence, uint8_t type);
+    size_t _decrypt(const uint8_t* ciphertext, size_t length, uint32_t sequence, uint8_t type, ZyrpPooledBytes held);
 
     ZyrpMessageCipherSuite _suite;
     uint32_t _expected = 0;
     uint32_t _last = 0xFFFFFFFF;
     ZyrpPooledBytes _plaintext;
+    uint8_t* _plain = nullptr;  // where the plaintext starts in _plaintext
     ZyrpMallocBytes _calculatedMac;
     ZyrpEnvelopeReader _reader;
 };

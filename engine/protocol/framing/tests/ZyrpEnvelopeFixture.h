@@ -89,13 +89,9 @@ inline Bytes compressible(size_t length) {
 
 namespace zyrptest {
 
-// An envelope as the peer receives it: fixed, written to a transport and
-// read back from its bytes; wire holds the bytes.
+// An envelope read off its wire bytes.
 template <class Envelope>
-std::unique_ptr<Envelope> overTheWire(Envelope* sent, Bytes* wire = nullptr) {
-    sent->_fix2send();
-    const Bytes bytes = written([&](auto* io) { sent->s_send(io); });
-    if (wire != nullptr) *wire = bytes;
+std::unique_ptr<Envelope> fromWire(const Bytes& bytes) {
     Reading r(bytes);
     std::unique_ptr<_zyr::proto::msg::ZyrpMessageHeader> h(_zyr::proto::msg::ZyrpMessageHeader::createInstance(false));
     bool end = false;
@@ -103,6 +99,16 @@ std::unique_ptr<Envelope> overTheWire(Envelope* sent, Bytes* wire = nullptr) {
     std::unique_ptr<Envelope> got(Envelope::createInstance(h.release(), nullptr));
     got->s_recv(r.io());
     return got;
+}
+
+// An envelope as the peer receives it: fixed, written to a transport and
+// read back from its bytes; wire holds the bytes.
+template <class Envelope>
+std::unique_ptr<Envelope> overTheWire(Envelope* sent, Bytes* wire = nullptr) {
+    sent->_fix2send();
+    const Bytes bytes = written([&](auto* io) { sent->s_send(io); });
+    if (wire != nullptr) *wire = bytes;
+    return fromWire<Envelope>(bytes);
 }
 
 }  // namespace zyrptest

@@ -34,11 +34,17 @@ struct Channel {
           in(ZyrpMessageIOFilter::createDecryptionIOFilter(cipher, KEY, sizeof KEY, digest, noIntegrity, AAD, 8)) {}
 
     // An envelope of payload, as the peer reads it off the wire.
-    std::unique_ptr<ZyrpSecureMessage> seal(const Bytes& payload) {
+    std::unique_ptr<ZyrpSecureMessage> seal(const Bytes& payload, Bytes* wire = nullptr) {
         auto* plain = new BlobMessage(payload);
         plain->s_send(out.get());
         std::unique_ptr<ZyrpSecureMessage> sent(out->getEncryptionFilter()->takeEncrypted());
-        return zyrptest::overTheWire(sent.get());
+        return zyrptest::overTheWire(sent.get(), wire);
+    }
+    // The wire bytes of an envelope of payload.
+    Bytes wire(const Bytes& payload) {
+        Bytes bytes;
+        seal(payload, &bytes);
+        return bytes;
     }
     Bytes open(ZyrpSecureMessage* s) {
         in->getDecryptionFilter()->setEncrypted(s);
@@ -108,18 +114,21 @@ TEST(ZyrpSecure, RoundTripsEveryModeAndMac) {
 TEST(ZyrpSecure, RefusesReplayedAndReorderedEnvelopes) {
     for (uint8_t cipher : {uint8_t{0x08}, uint8_t{0x32}}) {
         Channel c(cipher, 7);
-        auto first = c.seal({1});
-        auto second = c.seal({2});
-        auto third = c.seal({3});
-        EXPECT_EQ(second->getMessageBodyEncodingSequence(), 1u);
+        // Each try reads the envelope's bytes afresh, as a replay off the
+        // wire does (decryption takes the place of the ciphertext it reads).
+        const Bytes first = c.wire({1});
+        const Bytes second = c.wire({2});
+        const Bytes third = c.wire({3});
+        auto read = [](const Bytes& wire) { return zyrptest::fromWire<ZyrpSecureMessage>(wire); };
+        EXPECT_EQ(read(second)->getMessageBodyEncodingSequence(), 1u);
         const char* const expected = cipher == 0x08 ? BAD_SEQUENCE : "";
-        EXPECT_TRUE(says(failureOf(c, second.get()), expected)) << int(cipher);
-        EXPECT_EQ(c.open(first.get()), Bytes{1});
-        EXPECT_NE(failureOf(c, first.get()), "accepted");
-        EXPECT_NE(failureOf(c, third.get()), "accepted");
+        EXPECT_TRUE(says(failureOf(c, read(second).get()), expected)) << int(cipher);
+        EXPECT_EQ(c.open(read(first).get()), Bytes{1});
+        EXPECT_NE(failureOf(c, read(first).get()), "accepted");
+        EXPECT_NE(failureOf(c, read(third).get()), "accepted");
         EXPECT_EQ(c.in->getDecryptionFilter()->getExpectedSequence(), 1u);
-        EXPECT_EQ(c.open(second.get()), Bytes{2});
-        EXPECT_EQ(c.open(third.get()), Bytes{3});
+        EXPECT_EQ(c.open(read(second).get()), Bytes{2});
+        EXPECT_EQ(c.open(read(third).get()), Bytes{3});
     }
 }
 

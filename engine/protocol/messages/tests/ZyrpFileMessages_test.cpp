@@ -386,9 +386,9 @@ TEST(ZyrpFileMessages, ReceivedChunkDataReachesTheConsumerWithoutACopy) {
 }
 
 // Read through a decryption filter, a chunk takes over the very block its
-// message was decrypted into, digest and data where the decryption put
-// them; the next message is decrypted into another block, so a chunk still
-// held keeps its own bytes.
+// envelope was read into and decrypted in, digest and data where the
+// decryption put them; the next message is decrypted in its own envelope's
+// block, so a chunk still held keeps its own bytes.
 TEST(ZyrpFileMessages, DecryptedChunkDataStaysWhereItWasDecrypted) {
     const uint8_t key[32] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     for (uint8_t cipher : {uint8_t{0x17}, uint8_t{0x31}}) {
@@ -420,8 +420,9 @@ TEST(ZyrpFileMessages, DecryptedChunkDataStaysWhereItWasDecrypted) {
             EXPECT_EQ(text(got[i]->getDigestPtr(), 2), "\xAA\xBB");
             const uint8_t* digest = got[i]->getDigestPtr();
             blocks[i] = got[i]->takeBufferPtr();
-            // The block starts with the decrypted headers and fixed part.
-            EXPECT_EQ(digest, blocks[i] + got[i]->getHeader()->_length() + 16);
+            // The block starts with the IV, then the decrypted headers and
+            // fixed part.
+            EXPECT_EQ(digest, blocks[i] + 16 + got[i]->getHeader()->_length() + 16);
             EXPECT_EQ(got[i]->getDataPtr(), digest + 2);
         }
         EXPECT_NE(blocks[0], blocks[1]);
