@@ -78,6 +78,10 @@ protected:
             SESSION_ID.data(), SESSION_ID.size(), false, _primary.get(), false, 0, nullptr, nullptr, nullptr));
     }
 
+    // The closed connections' service threads are given time to end, so that
+    // their memory is released before the test process exits.
+    void TearDown() override { std::this_thread::sleep_for(std::chrono::milliseconds(500)); }
+
     // The TLS cipher of a connection to a listener with the given offers,
     // empty for a plain one.
     std::string cipherOver(bool tlsListener, bool wss, bool ws) {

@@ -38,7 +38,9 @@ struct ws_instance {
     std::string proxy_bypass_list;
     int direct = 0;
     std::string listen_address;
-    // A client's TLS settings and the context all its connections share.
+    // A client's TLS settings and the context all its connections share; a
+    // TLS listener's connections share one that is never used, so that the
+    // library makes none of its own (see ws_server_instance_init).
     ws_client_tls_settings client_tls;
     ws_ssl_ctx_ptr client_tls_context;
     // Strings the context settings of a listener point at.

@@ -103,6 +103,22 @@ ws_instance* ws_server_instance_init(const char* listen_address, int v6only, uin
         lwsl_user("getaddrinfo failed: addr = %s, port = %d\n", where.c_str(), port);
         return nullptr;
     }
+    // A TLS vhost given no client context gets one of its own from the
+    // library, with the system CA store, tagged with the library's private
+    // data index of the moment. Every context made afterwards renumbers that
+    // index, so the vhost's destruction no longer finds the tag and never
+    // frees the context: a whole CA store lost per accepted connection. Our
+    // connections never connect out: they all share this one, which the
+    // library leaves to us, and which has no CA store at all.
+    ws_ssl_ctx_ptr unusedClientContext;
+    if (use_tls) {
+        unusedClientContext.reset(SSL_CTX_new(TLS_client_method()));
+        if (!unusedClientContext) {
+            lwsl_err("ws TLS: no client context\n");
+            freeaddrinfo(found);
+            return nullptr;
+        }
+    }
     ws_instance* w = nullptr;
     {
         std::lock_guard<std::mutex> held(ws_g_data_init_lock());
@@ -140,6 +156,8 @@ ws_instance* ws_server_instance_init(const char* listen_address, int v6only, uin
             info.tls1_3_plus_cipher_list = w->tls13_ciphersuites.empty() ? nullptr : w->tls13_ciphersuites.c_str();
             info.ssl_cert_filepath = w->cert_file.c_str();
             info.ssl_private_key_filepath = w->private_key_file.c_str();
+            w->client_tls_context = std::move(unusedClientContext);
+            info.provided_client_ssl_ctx = w->client_tls_context.get();
         }
     }
     try {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/transport/ws/tests/WsCertificates.h"
 #include "engine/transport/ws/tests/WsEcho.h"
@@ -72,4 +73,20 @@ TEST_F(WsTls, AnIPv6AddressTheCertificateDoesNotNameIsRefused) {
     const int relaxed = connectTo("::1", server.port(), true, 1);
     EXPECT_GE(relaxed, 0);
     closeAndSettle(relaxed);
+}
+
+// Every accepted connection has a library context of its own, and each one
+// made while an earlier one lives renumbers the library's private data; every
+// earlier connection must still work and, once closed, leave nothing behind
+// (the sanitized run fails on what the process loses).
+TEST_F(WsTls, OverlappingConnectionsToOneListenerAllWorkAndAreFreed) {
+    WsEchoServer& server = WsEchoServer::start("127.0.0.1", file("both.pem"), file("both.key"));
+    ASSERT_NE(server.instance(), nullptr);
+    std::vector<int> handles;
+    for (int i = 0; i < 3; ++i) {
+        handles.push_back(connectTo("127.0.0.1", server.port()));
+        ASSERT_GE(handles.back(), 0);
+    }
+    for (const int handle : handles) EXPECT_TRUE(echoes(handle, 100000));
+    for (const int handle : handles) closeAndSettle(handle);
 }
