@@ -54,7 +54,12 @@ struct ws_instance {
     std::condition_variable accepted_ready;
     std::deque<int> accepted_queue;
     ws_proxy_auth_cache proxy_auth_cache;
-    // The creator's hold plus one per live connection (guarded by the table lock).
+    // The listening socket while a listener's thread accepts on it (-1
+    // otherwise); the creator's release shuts it down to end that thread.
+    std::mutex listener_lock;
+    int listener_fd = -1;
+    // The creator's hold, a listener thread's, and one per live connection
+    // (guarded by the table lock).
     int holds = 0;
 };
 

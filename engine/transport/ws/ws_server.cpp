@@ -72,19 +72,30 @@ void ws_listener_thread(ws_instance* instance, addrinfo* address) {
     if (!ok) {
         if (listener != -1) ::close(listener);
         instance->listener_status = -1;
+        ws_instance_unhold(instance);
         return;
+    }
+    {
+        std::lock_guard<std::mutex> held(instance->listener_lock);
+        instance->listener_fd = listener;
     }
     instance->listener_status = 1;
     for (;;) {
         const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd == -1) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
-            lwsl_user("accept failed\n");
+            // EINVAL once the creator's release shut the socket down.
+            if (errno != EINVAL) lwsl_user("accept failed\n");
             break;
         }
         if (!adopt(instance, fd)) ::close(fd);
     }
-    ::close(listener);
+    {
+        std::lock_guard<std::mutex> held(instance->listener_lock);
+        instance->listener_fd = -1;
+        ::close(listener);
+    }
+    ws_instance_unhold(instance);
 }
 
 }  // namespace
@@ -160,11 +171,14 @@ ws_instance* ws_server_instance_init(const char* listen_address, int v6only, uin
             info.provided_client_ssl_ctx = w->client_tls_context.get();
         }
     }
+    // The listener thread holds the instance until it has closed its socket.
+    ws_instance_hold(w);
     try {
         std::thread(ws_listener_thread, w, found).detach();
     } catch (const std::system_error&) {
         lwsl_user("Failed to start listener thread\n");
         freeaddrinfo(found);
+        ws_instance_unhold(w);
         ws_instance_release(w);
         return nullptr;
     }

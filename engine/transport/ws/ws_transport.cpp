@@ -359,9 +359,10 @@ ws_instance* ws_take_instance(uint16_t in_use) {
 
 ws_instance* ws_find_server_instance(const std::string& address, uint16_t port) {
     for (const auto& instance : ws_g_data().instances) {
-        if (instance && instance->in_use == port && port > 1 && instance->listen_address == address) {
-            return instance.get();
-        }
+        if (!instance || instance->in_use != port || port <= 1 || instance->listen_address != address) continue;
+        // One that its creator released lives on only for its connections.
+        std::lock_guard<std::mutex> held(instance->listener_lock);
+        if (instance->listener_fd >= 0) return instance.get();
     }
     return nullptr;
 }
@@ -378,7 +379,15 @@ void ws_instance_unhold(ws_instance* instance) {
 }
 
 void ws_instance_release(ws_instance* instance) {
-    if (instance != nullptr) ws_instance_unhold(instance);
+    if (instance == nullptr) return;
+    {
+        // A listener stops with its creator's release: its accept ends, its
+        // thread closes the socket and gives back its own hold.
+        std::lock_guard<std::mutex> held(instance->listener_lock);
+        if (instance->listener_fd >= 0) ::shutdown(instance->listener_fd, SHUT_RDWR);
+        instance->listener_fd = -1;
+    }
+    ws_instance_unhold(instance);
 }
 
 lws_context* ws_create_context(lws_context_creation_info& info) {

@@ -1,5 +1,8 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -208,6 +211,42 @@ TEST_F(WsSession, NonBlockingAcceptWithNothingPending) {
     EXPECT_EQ(ws_server_instance_init("192.0.2.1", 0, static_cast<uint16_t>(listenPort), 0, 0, nullptr, nullptr,
                                       nullptr, nullptr, 0),
               nullptr);
+}
+
+// True when a TCP connect to the loop-back port is accepted.
+bool tcpConnects(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+    ::close(fd);
+    return connected;
+}
+
+// A released listener stops listening: a connection can no longer reach the
+// thread of an instance that is gone, and the port can be listened on anew.
+TEST_F(WsSession, AReleasedListenerStopsListeningAndFreesItsPort) {
+    const int listenPort = freePort();
+    for (int round = 0; round < 2; ++round) {
+        // The last round's thread may still be closing its socket.
+        ws_instance* server = nullptr;
+        for (int wait = 0; wait < 100 && server == nullptr; ++wait) {
+            server = ws_server_instance_init("127.0.0.1", 0, static_cast<uint16_t>(listenPort), 0, 0, nullptr, nullptr,
+                                             nullptr, nullptr, 1);
+            if (server == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_NE(server, nullptr) << round;
+        EXPECT_TRUE(tcpConnects(listenPort)) << round;
+        ws_instance_release(server);
+        bool refused = false;
+        for (int wait = 0; wait < 100 && !refused; ++wait) {
+            refused = !tcpConnects(listenPort);
+            if (!refused) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_TRUE(refused) << round;
+    }
 }
 
 TEST_F(WsSession, InstancesAreGivenBackAndRunningOutIsAnError) {
