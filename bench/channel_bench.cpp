@@ -6,11 +6,9 @@
 // AES-128-GCM, EVP AES-256-CBC with HMAC-SHA-256, and zlib deflate at the
 // channel's level (BM_RawSocket1GiB in endpoint_bench.cpp is the raw copy).
 #include <benchmark/benchmark.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-#include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -18,7 +16,9 @@
 #include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
 #include "engine/session/ZyrpSessionPrimaryChannel.h"
 #include "engine/session/ZyrpSessionProperties.h"
+#include "bench/ZyrpBenchEvp.h"
 #include "bench/ZyrpBenchHub.h"
+#include "bench/ZyrpBenchZlib.h"
 #include "engine/session/tests/ZyrpChannelFixture.h"
 #include "engine/transport/tests/ZyrtLoopbackPair.h"
 
@@ -92,77 +92,38 @@ BENCHMARK_CAPTURE(BM_Channel1GiB, aes256_cbc_hmac_sha256,
     ->UseRealTime()
     ->Iterations(3);
 
-// AES-128-GCM with EVP alone over 1 GiB in 64 KiB pieces, a fresh IV and a
-// tag per piece, on one thread.
-void BM_RawEvpGcm1GiB(benchmark::State& state) {
-    std::vector<uint8_t> in(PAYLOAD, 0x5a);
+// EVP alone over 1 GiB in 64 KiB pieces, with what each message needs (a
+// fresh IV, and the GCM tag or the HMAC), on one thread: AES-128-GCM, and
+// AES-256-CBC with HMAC-SHA-256.
+void BM_RawEvp1GiB(benchmark::State& state, bool gcm) {
+    zyrbench::Evp evp(gcm);
+    const std::vector<uint8_t> in(PAYLOAD, 0x5a);
     std::vector<uint8_t> out(PAYLOAD + 16);
-    const uint8_t key[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-    uint8_t iv[12] = {};
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    uint8_t iv[16] = {};
+    uint8_t tag[32];
     for (auto _ : state) {
         for (size_t i = 0; i < MESSAGES; ++i) {
             std::memcpy(iv, &i, sizeof i);
-            int n = 0;
-            EVP_EncryptInit_ex(ctx, EVP_aes_128_gcm(), nullptr, key, iv);
-            EVP_EncryptUpdate(ctx, out.data(), &n, in.data(), static_cast<int>(in.size()));
-            EVP_EncryptFinal_ex(ctx, out.data() + n, &n);
-            EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, out.data() + PAYLOAD);
+            if (evp.run(1, iv, in.data(), PAYLOAD, out.data(), tag) < 0) std::abort();
         }
         benchmark::DoNotOptimize(out.data());
     }
-    EVP_CIPHER_CTX_free(ctx);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TOTAL));
 }
-BENCHMARK(BM_RawEvpGcm1GiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_RawEvp1GiB, aes128_gcm, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_RawEvp1GiB, aes256_cbc_hmac_sha256, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
-// AES-256-CBC with EVP and HMAC-SHA-256 over each ciphertext, 1 GiB in
-// 64 KiB pieces, a fresh IV per piece, on one thread.
-void BM_RawEvpCbcHmac1GiB(benchmark::State& state) {
-    std::vector<uint8_t> in(PAYLOAD, 0x5a);
-    std::vector<uint8_t> out(PAYLOAD + 16);
-    uint8_t key[32] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-    uint8_t iv[16] = {};
-    uint8_t mac[32];
-    unsigned int macLength = 0;
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    for (auto _ : state) {
-        for (size_t i = 0; i < MESSAGES; ++i) {
-            std::memcpy(iv, &i, sizeof i);
-            int n = 0;
-            int m = 0;
-            EVP_EncryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key, iv);
-            EVP_EncryptUpdate(ctx, out.data(), &n, in.data(), static_cast<int>(in.size()));
-            EVP_EncryptFinal_ex(ctx, out.data() + n, &m);
-            HMAC(EVP_sha256(), key, sizeof key, out.data(), static_cast<size_t>(n + m), mac, &macLength);
-        }
-        benchmark::DoNotOptimize(mac);
-    }
-    EVP_CIPHER_CTX_free(ctx);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TOTAL));
-}
-BENCHMARK(BM_RawEvpCbcHmac1GiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-// zlib deflate at its default level (the channel's level flag 0x0001) over
-// the channel's payload pattern, one finished stream per 64 KiB piece, on
-// one thread.
+// zlib deflate over the channel's payload pattern, on one thread.
 void BM_RawDeflate1GiB(benchmark::State& state) {
     const zyrsesstest::Bytes in = zyrsesstest::pattern(PAYLOAD, 3);
-    z_stream z{};
-    deflateInit(&z, Z_DEFAULT_COMPRESSION);
-    std::vector<uint8_t> out(deflateBound(&z, PAYLOAD));
+    std::vector<uint8_t> out;
     for (auto _ : state) {
-        for (size_t i = 0; i < MESSAGES; ++i) {
-            deflateReset(&z);
-            z.next_in = const_cast<Bytef*>(in.data());
-            z.avail_in = static_cast<uInt>(in.size());
-            z.next_out = out.data();
-            z.avail_out = static_cast<uInt>(out.size());
-            deflate(&z, Z_FINISH);
-        }
+        zyrbench::deflateEach(in.data(), in.size(), MESSAGES, out);
         benchmark::DoNotOptimize(out.data());
     }
-    deflateEnd(&z);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TOTAL));
 }
 BENCHMARK(BM_RawDeflate1GiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

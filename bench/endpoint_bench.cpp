@@ -13,7 +13,6 @@
 // times compare directly.
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
-#include <zlib.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "bench/ZyrpBenchEvp.h"
+#include "bench/ZyrpBenchZlib.h"
 #include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
 #include "engine/protocol/framing/ZyrpCompressedMessage.h"
 #include "engine/protocol/framing/ZyrpMessageCompressionFilter.h"
@@ -150,21 +150,11 @@ BENCHMARK_CAPTURE(BM_EvpMessages1GiB, aes256_cbc_hmac_sha256_open, false, 0)->Ap
 // stream at the default level, its stream reset between messages.
 void BM_ZlibMessages1GiB(benchmark::State& state) {
     const Bytes& in = wire();
-    z_stream s{};
-    deflateInit(&s, Z_DEFAULT_COMPRESSION);
-    Bytes out(deflateBound(&s, in.size()));
+    Bytes out;
     for (auto _ : state) {
-        for (size_t i = 0; i < MESSAGES; ++i) {
-            deflateReset(&s);
-            s.next_in = const_cast<Bytef*>(in.data());
-            s.avail_in = static_cast<uInt>(in.size());
-            s.next_out = out.data();
-            s.avail_out = static_cast<uInt>(out.size());
-            if (deflate(&s, Z_FINISH) != Z_STREAM_END) std::abort();
-        }
+        zyrbench::deflateEach(in.data(), in.size(), MESSAGES, out);
         benchmark::DoNotOptimize(out.data());
     }
-    deflateEnd(&s);
     processed(state);
 }
 BENCHMARK(BM_ZlibMessages1GiB)->Apply(timed);

@@ -19,7 +19,6 @@
 #include "sefo/io/SefoByteArrayUtility.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
-#include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoRuntimeException.h"
 #include "sefo/rt/SefoStdException.h"
@@ -48,18 +47,6 @@ struct Entry {
 bool same(const std::string& a, const std::string& b) {
     return ::strcasecmp(a.c_str(), b.c_str()) == 0;
 }
-
-// C-heap key bytes, wiped and released on every path.
-struct KeyCopy {
-    uint8_t* bytes = nullptr;
-    size_t length = 0;
-    ~KeyCopy() {
-        if (bytes != nullptr) {
-            OPENSSL_cleanse(bytes, length);
-            std::free(bytes);
-        }
-    }
-};
 
 }  // namespace
 
@@ -258,31 +245,11 @@ void SefoMac::_initHmac(const sefo::security::key::SefoKey& key) {
     _checkDigests();
     _blockSize = (same(_algorithm, HmacSHA384) || same(_algorithm, HmacSHA512)) ? 128 : 64;
 
-    uint64_t keyLength = 0;
-    bool sized = false;
-    try {
-        key.getEncoded(nullptr, 0);
-    } catch (const sefo::_rt::SefoInsufficientBufferException& e) {
-        keyLength = e.getRequired();
-        sized = true;
-    }
-    if (!sized) {
-        _SEFOLogUnexpected(kClazz, 0, __LINE__, "Internal error.");
-        throw sefo::_rt::SefoRuntimeException(kClazz, __LINE__);
-    }
-    KeyCopy bytes;
-    if (keyLength != 0) {
-        bytes.bytes = static_cast<uint8_t*>(std::calloc(1, keyLength));
-        if (bytes.bytes == nullptr) {
-            throw sefo::_rt::SefoStdException(kClazz, __LINE__, std::bad_alloc());
-        }
-        bytes.length = keyLength;
-        key.getEncoded(bytes.bytes, keyLength);
-    }
+    const _filter::impl::SefoCipherKeyBytes bytes(key, kClazz, __LINE__);
 
     uint8_t block[kMaxBlock] = {};
-    const uint8_t* material = bytes.bytes;
-    uint64_t materialLength = keyLength;
+    const uint8_t* material = bytes.data();
+    uint64_t materialLength = bytes.size();
     uint8_t hashed[64] = {};
     while (materialLength > _blockSize) {
         // A key longer than the block is replaced by its digest.

@@ -59,7 +59,7 @@ void ZyrpMessageDecryptionFilter::setEncrypted(ZyrpSecureMessage* secure) {
     if (_suite.mac() != nullptr && (secure->getMacPtr() == nullptr || secure->getMacLength() != _suite.macLength())) {
         refuse(__LINE__, "Unexpected MAC data received in decryption filter.");
     }
-    const size_t produced = _decrypt(encrypted, length, sequence, type, secure->takeBuffer());
+    const Plaintext plain = _decrypt(encrypted, length, sequence, type, secure->takeBuffer());
     if (_suite.mac() != nullptr &&
         !SefoMac::isEqual(secure->getMacPtr(), secure->getMacLength(), _calculatedMac.get(), _suite.macLength())) {
         refuse(__LINE__, "MAC in secure message is invalid.");
@@ -68,46 +68,48 @@ void ZyrpMessageDecryptionFilter::setEncrypted(ZyrpSecureMessage* secure) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__,
                      "INVALID SEQ OF SECURE MESSAGE : %u != %u (type=%u, decrypted[len=%u], encrypted[len=%u], "
                      "mac[%p, %u], macCalc[%p, %u]).",
-                     _expected, sequence, static_cast<unsigned>(type), static_cast<unsigned>(produced),
+                     _expected, sequence, static_cast<unsigned>(type), static_cast<unsigned>(plain.length),
                      static_cast<unsigned>(length), static_cast<const void*>(secure->getMacPtr()),
                      static_cast<unsigned>(secure->getMacLength()), static_cast<const void*>(_calculatedMac.get()),
                      static_cast<unsigned>(_suite.macLength()));
         refuse(__LINE__, "The received sequence in secure message is invalid.");
     }
     _expected = sequence + 1;
-    _reader.start(_plain, produced);
+    _reader.start(plain.data, plain.length);
 }
 
 // Decrypts the ciphertext after the IV and, with a MAC, computes it over the
-// plaintext into the calculated-MAC buffer; returns the plaintext length.
+// plaintext into the calculated-MAC buffer; returns where the plaintext
+// stands.
 // The plaintext takes the place of the ciphertext in the envelope's own
 // block (held, when the envelope had one): the bytes just read are still in
 // the cache and no second block is touched. Otherwise it goes to the
 // plaintext block, kept while no inner message took it and it is large
 // enough, else a fresh one from the pool.
-size_t ZyrpMessageDecryptionFilter::_decrypt(const uint8_t* encrypted, size_t length, uint32_t sequence, uint8_t type,
-                                             ZyrpPooledBytes held) {
+ZyrpMessageDecryptionFilter::Plaintext ZyrpMessageDecryptionFilter::_decrypt(const uint8_t* encrypted, size_t length,
+                                                                             uint32_t sequence, uint8_t type,
+                                                                             ZyrpPooledBytes held) {
     const size_t block = _suite.blockSize();
     const size_t ciphertext = length - block;
     const uint8_t* const start = held.get();
+    uint8_t* out;
     if (held && encrypted >= start && encrypted + length <= start + held.capacity()) {
         _plaintext = std::move(held);
-        _plain = _plaintext.get() + (encrypted - start) + block;
+        out = _plaintext.get() + (encrypted - start) + block;
     } else {
         if (_plaintext.capacity() < ciphertext || !_plaintext) {
             _plaintext.reset();
             _plaintext = ZyrpBlockPool::shared().take(ciphertext, CLAZZ, __LINE__);
         }
-        _plain = _plaintext.get();
+        out = _plaintext.get();
     }
-    uint8_t* out = _plain;
     const size_t capacity = _plaintext.capacity() - static_cast<size_t>(out - _plaintext.get());
     _suite.begin(SefoCipher::DECRYPT_MODE, encrypted, _expected, sequence, type);
     SefoCipher& cipher = _suite.cipher();
     SefoMac* mac = _suite.mac();
     if (mac == nullptr) {
         // The GCM tag or no integrity at all: the cipher's own failures stand.
-        return cipher.doFinal(encrypted + block, ciphertext, out, capacity);
+        return {out, cipher.doFinal(encrypted + block, ciphertext, out, capacity)};
     }
     size_t produced = 0;
     bool failed = false;
@@ -125,7 +127,7 @@ size_t ZyrpMessageDecryptionFilter::_decrypt(const uint8_t* encrypted, size_t le
         throw _zyr::proto::ZyrpException(CLAZZ, __LINE__, &e, 0);
     }
     if (failed) refuse(__LINE__, "MAC in secure message is invalid.");
-    return produced;
+    return {out, produced};
 }
 
 size_t ZyrpMessageDecryptionFilter::s_recv(void* data, size_t length, int) {

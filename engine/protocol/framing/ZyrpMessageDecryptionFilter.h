@@ -26,7 +26,8 @@ namespace _zyr::proto::msg::filter {
 // message must use exactly. The plaintext lies in a pooled block that the
 // inner message may take over with its last bytes (s_recv_in_place): a
 // DATA CHUNK's payload is then decrypted once, straight where the consumer
-// reads it, and the next message decrypts into a fresh block.
+// reads it. Each envelope read off the wire is decrypted in place, in its
+// own block.
 //
 // With a separate MAC every failure of the ciphertext (CBC padding, a
 // length that is no whole number of blocks) and every MAC mismatch end in
@@ -64,13 +65,16 @@ public:
     void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
 
 private:
-    size_t _decrypt(const uint8_t* ciphertext, size_t length, uint32_t sequence, uint8_t type, ZyrpPooledBytes held);
+    struct Plaintext {
+        const uint8_t* data;
+        size_t length;
+    };
+    Plaintext _decrypt(const uint8_t* ciphertext, size_t length, uint32_t sequence, uint8_t type, ZyrpPooledBytes held);
 
     ZyrpMessageCipherSuite _suite;
     uint32_t _expected = 0;
     uint32_t _last = 0xFFFFFFFF;
     ZyrpPooledBytes _plaintext;
-    uint8_t* _plain = nullptr;  // where the plaintext starts in _plaintext
     ZyrpMallocBytes _calculatedMac;
     ZyrpEnvelopeReader _reader;
 };
