@@ -1,5 +1,7 @@
 #include "engine/protocol/framing/ZyrpMessageDecryptionFilter.h"
 
+#include <openssl/crypto.h>
+
 #include <new>
 #include <utility>
 
@@ -37,7 +39,14 @@ ZyrpMessageDecryptionFilter::ZyrpMessageDecryptionFilter(uint8_t cipherId, const
     }
 }
 
-ZyrpMessageDecryptionFilter::~ZyrpMessageDecryptionFilter() = default;
+ZyrpMessageDecryptionFilter::~ZyrpMessageDecryptionFilter() {
+    _wipePlaintext();
+}
+
+void ZyrpMessageDecryptionFilter::_wipePlaintext() noexcept {
+    if (_plaintext && _writtenLength != 0) OPENSSL_cleanse(_written, _writtenLength);
+    _writtenLength = 0;
+}
 
 void ZyrpMessageDecryptionFilter::setEncrypted(ZyrpSecureMessage* secure) {
     if (secure == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
@@ -92,6 +101,7 @@ ZyrpMessageDecryptionFilter::Plaintext ZyrpMessageDecryptionFilter::_decrypt(con
     const size_t block = _suite.blockSize();
     const size_t ciphertext = length - block;
     const uint8_t* const start = held.get();
+    _wipePlaintext();
     uint8_t* out;
     if (held && encrypted >= start && encrypted + length <= start + held.capacity()) {
         _plaintext = std::move(held);
@@ -104,6 +114,8 @@ ZyrpMessageDecryptionFilter::Plaintext ZyrpMessageDecryptionFilter::_decrypt(con
         out = _plaintext.get();
     }
     const size_t capacity = _plaintext.capacity() - static_cast<size_t>(out - _plaintext.get());
+    _written = out;
+    _writtenLength = ciphertext;
     _suite.begin(SefoCipher::DECRYPT_MODE, encrypted, _expected, sequence, type);
     SefoCipher& cipher = _suite.cipher();
     SefoMac* mac = _suite.mac();
@@ -137,7 +149,10 @@ size_t ZyrpMessageDecryptionFilter::s_recv(void* data, size_t length, int) {
 const uint8_t* ZyrpMessageDecryptionFilter::s_recv_in_place(size_t length, ZyrpPooledBytes& block) {
     if (length == 0 || length != _reader.remaining() || !_plaintext) return nullptr;
     const uint8_t* at = _reader.readInPlace(length);
+    // A data chunk's block: it holds file data, not wiped on the transfer
+    // path.
     block = std::move(_plaintext);
+    _writtenLength = 0;
     return at;
 }
 
