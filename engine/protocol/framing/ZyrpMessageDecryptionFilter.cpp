@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/protocol/framing/ZyrpSecureMessage.h"
+#include "engine/protocol/framing/ZyrpStructMessageHeader.h"
 #include "engine/runtime/ZyrInterProcessException.h"
 #include "engine/runtime/ZyrpException.h"
 #include "sefo/_std/log.h"
@@ -25,6 +26,15 @@ constexpr const char* CLAZZ = "_zyr::proto::msg::filter::ZyrpMessageDecryptionFi
 
 [[noreturn]] void refuse(int line, const char* text) {
     throw _zyr::proto::ZyrpException(CLAZZ, line, text, 0);
+}
+
+// The handshake's messages carry the authentication tokens; file data,
+// listings and text are not wiped, which keeps the wipe off the transfer
+// path.
+bool isHandshake(uint8_t type) {
+    using Header = _zyr::proto::msg::_struct::header::ZyrpStructMessageHeader;
+    return type == Header::CMD_TYPE_WELCOME_ || type == Header::CMD_TYPE_HELLO_ || type == Header::CMD_TYPE_REQ_ ||
+           type == Header::CMD_TYPE_RESP_;
 }
 }  // namespace
 
@@ -115,7 +125,7 @@ ZyrpMessageDecryptionFilter::Plaintext ZyrpMessageDecryptionFilter::_decrypt(con
     }
     const size_t capacity = _plaintext.capacity() - static_cast<size_t>(out - _plaintext.get());
     _written = out;
-    _writtenLength = ciphertext;
+    _writtenLength = isHandshake(type) ? ciphertext : 0;
     _suite.begin(SefoCipher::DECRYPT_MODE, encrypted, _expected, sequence, type);
     SefoCipher& cipher = _suite.cipher();
     SefoMac* mac = _suite.mac();
@@ -149,8 +159,6 @@ size_t ZyrpMessageDecryptionFilter::s_recv(void* data, size_t length, int) {
 const uint8_t* ZyrpMessageDecryptionFilter::s_recv_in_place(size_t length, ZyrpPooledBytes& block) {
     if (length == 0 || length != _reader.remaining() || !_plaintext) return nullptr;
     const uint8_t* at = _reader.readInPlace(length);
-    // A data chunk's block: it holds file data, not wiped on the transfer
-    // path.
     block = std::move(_plaintext);
     _writtenLength = 0;
     return at;

@@ -27,9 +27,10 @@ namespace _zyr::proto::msg::filter {
 // inner message may take over with its last bytes (s_recv_in_place): a
 // DATA CHUNK's payload is then decrypted once, straight where the consumer
 // reads it. Each envelope read off the wire is decrypted in place, in its
-// own block. A plaintext that stays with the filter (every message but a
-// data chunk: handshake messages and their tokens among them) is wiped
-// before its block is used again or goes back to the pool.
+// own block. A decrypted handshake message (WELCOME, HELLO, REQUEST,
+// RESPONSE: the authentication tokens among them) is wiped before its block
+// is used again or goes back to the pool; other messages are not, so the
+// transfer path pays nothing.
 //
 // With a separate MAC every failure of the ciphertext (CBC padding, a
 // length that is no whole number of blocks) and every MAC mismatch end in
@@ -78,8 +79,9 @@ private:
     uint32_t _expected = 0;
     uint32_t _last = 0xFFFFFFFF;
     ZyrpPooledBytes _plaintext;
-    // Where the last decryption wrote in the plaintext block: at most as
-    // many bytes as its ciphertext, failed decryptions included.
+    // What the last decryption of a handshake message wrote in the
+    // plaintext block: at most as many bytes as its ciphertext, failed
+    // decryptions included; length 0 for other messages.
     uint8_t* _written = nullptr;
     size_t _writtenLength = 0;
     ZyrpMallocBytes _calculatedMac;

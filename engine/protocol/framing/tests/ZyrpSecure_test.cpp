@@ -39,8 +39,9 @@ struct Channel {
           in(ZyrpMessageIOFilter::createDecryptionIOFilter(cipher, KEY, sizeof KEY, digest, noIntegrity, AAD, 8)) {}
 
     // An envelope of payload, as the peer reads it off the wire.
-    std::unique_ptr<ZyrpSecureMessage> seal(const Bytes& payload, Bytes* wire = nullptr) {
-        auto* plain = new BlobMessage(payload);
+    std::unique_ptr<ZyrpSecureMessage> seal(const Bytes& payload, Bytes* wire = nullptr,
+                                            uint8_t type = BlobMessage::TYPE_) {
+        auto* plain = new BlobMessage(payload, type);
         plain->s_send(out.get());
         std::unique_ptr<ZyrpSecureMessage> sent(out->getEncryptionFilter()->takeEncrypted());
         return zyrptest::overTheWire(sent.get(), wire);
@@ -175,11 +176,11 @@ TEST(ZyrpSecure, ReusedBlocksShowOnlyTheirOwnMessage) {
     }
 }
 
-// What a decrypted message other than a data chunk carried (the tokens of
-// a handshake among it) is wiped before its block goes back to the pool:
-// neither the next envelope nor the end of the filter leaves it in a block
-// that the pool hands out again.
+// What a decrypted handshake message carried (its tokens) is wiped before
+// its block goes back to the pool: neither the next envelope nor the end of
+// the filter leaves it in a block that the pool hands out again.
 TEST(ZyrpSecure, DecryptedMessagesAreWipedBeforeTheirBlockIsReused) {
+    const uint8_t REQUEST = _zyr::proto::msg::_struct::header::ZyrpStructMessageHeader::CMD_TYPE_REQ_;
     const std::string secret = "token:7f3a9c-sentinel-of-a-password";
     const Bytes token(secret.begin(), secret.end());
     auto pooledBlocksHoldToken = [&] {
@@ -198,7 +199,7 @@ TEST(ZyrpSecure, DecryptedMessagesAreWipedBeforeTheirBlockIsReused) {
         for (bool filterGone : {false, true}) {
             SCOPED_TRACE(std::to_string(cipher) + (filterGone ? " filter gone" : " next envelope"));
             Channel c(cipher, 7);
-            ASSERT_EQ(c.open(c.seal(token).get()), token);
+            ASSERT_EQ(c.open(c.seal(token, nullptr, REQUEST).get()), token);
             ASSERT_FALSE(pooledBlocksHoldToken()) << "the block is still the filter's";
             if (filterGone) {
                 c.in.reset();
