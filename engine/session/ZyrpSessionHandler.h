@@ -320,14 +320,11 @@ public:
     void nextWelcome(msg::ZyrpWelcomeMessage** welcome, msg::ZyrpSignalMessage** signal);
     void _prepareServerCertificateAndChain(msg::ZyrpWelcomeMessage* welcome);
     void notifyHello(msg::ZyrpHelloMessage* hello);
-    void _setNegotiatingProtocolVersion(uint8_t version) {
-        _negotiatingProtocolVersion = version;
-        _hasNegotiatingProtocolVersion = true;
-    }
-    void _setValidatedProtocolVersion(uint8_t version) {
-        _validatedProtocolVersion = version;
-        _hasValidatedProtocolVersion = true;
-    }
+    // Each version is set once: the same version again changes nothing,
+    // another one is SefoIllegalStateException (logged as an internal
+    // error) and leaves the first.
+    void _setNegotiatingProtocolVersion(uint8_t version);
+    void _setValidatedProtocolVersion(uint8_t version);
     ZyrpString* _getUsername(const msg::ZyrpHelloMessage& hello);
     void _loadKeyExchangeResponse(msg::ZyrpHelloMessage* hello, msg::ZyrpResponseMessage* response);
     void _prepareResponseOnNegotiation(msg::ZyrpResponseMessage* response);

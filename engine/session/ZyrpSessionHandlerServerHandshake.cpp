@@ -57,6 +57,21 @@ unsigned revision(uint8_t version) {
     return ZyrpProtocolVersion::getVersionRevised(version);
 }
 
+// Stores the first version; which names it in the log line of a different
+// one.
+void setVersionOnce(bool& present, uint8_t& current, uint8_t version, const char* which, int32_t line) {
+    if (!present) {
+        current = version;
+        present = true;
+        return;
+    }
+    if (version == current) return;
+    _SEFOLogInfo(CLAZZ, 0, line, "Different %s protocol version is found (current=%u.%u, new=%u.%u).", which,
+                 number(current), revision(current), number(version), revision(version));
+    _SEFOLogUnexpected(CLAZZ, 0, line, "Internal error.");
+    throw sefo::_rt::SefoIllegalStateException(CLAZZ, line);
+}
+
 // One item of the server's proof, asked for its size with an empty buffer
 // and then copied into a zero-filled buffer of that size. Empty when the
 // handler reports a size of 0.
@@ -152,6 +167,14 @@ void ZyrpSessionHandler::_prepareServerCertificateAndChain(ZyrpWelcomeMessage* w
         credentials.setX509CredentialEncoded(length16(chained), chained.data());
         credentials.fixX509Credential();
     }
+}
+
+void ZyrpSessionHandler::_setNegotiatingProtocolVersion(uint8_t version) {
+    setVersionOnce(_hasNegotiatingProtocolVersion, _negotiatingProtocolVersion, version, "negotiating", __LINE__);
+}
+
+void ZyrpSessionHandler::_setValidatedProtocolVersion(uint8_t version) {
+    setVersionOnce(_hasValidatedProtocolVersion, _validatedProtocolVersion, version, "validated", __LINE__);
 }
 
 void ZyrpSessionHandler::notifyHello(ZyrpHelloMessage* hello) {

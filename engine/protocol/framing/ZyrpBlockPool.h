@@ -43,8 +43,9 @@ private:
 // pages; at most KEPT_BLOCKS_ and KEPT_BYTES_ in all are kept, about what
 // one stage queue holds (a stage that falls behind and catches up gives
 // back that much at once), and a request that no kept block fits drops
-// one. The bytes are not wiped: the blocks carry ciphertext and message
-// bytes, never key material.
+// one. The pool does not wipe: the blocks carry ciphertext and message
+// bytes, never key material, and the decryption filter wipes decrypted
+// handshake messages, which carry tokens, before it lets their blocks go.
 class ZyrpBlockPool {
 public:
     static constexpr size_t KEPT_BLOCKS_ = 256;

@@ -1,9 +1,12 @@
 #include "engine/protocol/framing/ZyrpMessageDecryptionFilter.h"
 
+#include <openssl/crypto.h>
+
 #include <new>
 #include <utility>
 
 #include "engine/protocol/framing/ZyrpSecureMessage.h"
+#include "engine/protocol/framing/ZyrpStructMessageHeader.h"
 #include "engine/runtime/ZyrInterProcessException.h"
 #include "engine/runtime/ZyrpException.h"
 #include "sefo/_std/log.h"
@@ -24,6 +27,15 @@ constexpr const char* CLAZZ = "_zyr::proto::msg::filter::ZyrpMessageDecryptionFi
 [[noreturn]] void refuse(int line, const char* text) {
     throw _zyr::proto::ZyrpException(CLAZZ, line, text, 0);
 }
+
+// The handshake's messages carry the authentication tokens; file data,
+// listings and text are not wiped, which keeps the wipe off the transfer
+// path.
+bool isHandshake(uint8_t type) {
+    using Header = _zyr::proto::msg::_struct::header::ZyrpStructMessageHeader;
+    return type == Header::CMD_TYPE_WELCOME_ || type == Header::CMD_TYPE_HELLO_ || type == Header::CMD_TYPE_REQ_ ||
+           type == Header::CMD_TYPE_RESP_;
+}
 }  // namespace
 
 ZyrpMessageDecryptionFilter::ZyrpMessageDecryptionFilter(uint8_t cipherId, const uint8_t* key, size_t keyLength,
@@ -37,7 +49,14 @@ ZyrpMessageDecryptionFilter::ZyrpMessageDecryptionFilter(uint8_t cipherId, const
     }
 }
 
-ZyrpMessageDecryptionFilter::~ZyrpMessageDecryptionFilter() = default;
+ZyrpMessageDecryptionFilter::~ZyrpMessageDecryptionFilter() {
+    _wipePlaintext();
+}
+
+void ZyrpMessageDecryptionFilter::_wipePlaintext() noexcept {
+    if (_plaintext && _writtenLength != 0) OPENSSL_cleanse(_written, _writtenLength);
+    _writtenLength = 0;
+}
 
 void ZyrpMessageDecryptionFilter::setEncrypted(ZyrpSecureMessage* secure) {
     if (secure == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
@@ -92,6 +111,7 @@ ZyrpMessageDecryptionFilter::Plaintext ZyrpMessageDecryptionFilter::_decrypt(con
     const size_t block = _suite.blockSize();
     const size_t ciphertext = length - block;
     const uint8_t* const start = held.get();
+    _wipePlaintext();
     uint8_t* out;
     if (held && encrypted >= start && encrypted + length <= start + held.capacity()) {
         _plaintext = std::move(held);
@@ -104,6 +124,8 @@ ZyrpMessageDecryptionFilter::Plaintext ZyrpMessageDecryptionFilter::_decrypt(con
         out = _plaintext.get();
     }
     const size_t capacity = _plaintext.capacity() - static_cast<size_t>(out - _plaintext.get());
+    _written = out;
+    _writtenLength = isHandshake(type) ? ciphertext : 0;
     _suite.begin(SefoCipher::DECRYPT_MODE, encrypted, _expected, sequence, type);
     SefoCipher& cipher = _suite.cipher();
     SefoMac* mac = _suite.mac();
@@ -138,6 +160,7 @@ const uint8_t* ZyrpMessageDecryptionFilter::s_recv_in_place(size_t length, ZyrpP
     if (length == 0 || length != _reader.remaining() || !_plaintext) return nullptr;
     const uint8_t* at = _reader.readInPlace(length);
     block = std::move(_plaintext);
+    _writtenLength = 0;
     return at;
 }
 

@@ -27,7 +27,10 @@ namespace _zyr::proto::msg::filter {
 // inner message may take over with its last bytes (s_recv_in_place): a
 // DATA CHUNK's payload is then decrypted once, straight where the consumer
 // reads it. Each envelope read off the wire is decrypted in place, in its
-// own block.
+// own block. A decrypted handshake message (WELCOME, HELLO, REQUEST,
+// RESPONSE: the authentication tokens among them) is wiped before its block
+// is used again or goes back to the pool; other messages are not, so the
+// transfer path pays nothing.
 //
 // With a separate MAC every failure of the ciphertext (CBC padding, a
 // length that is no whole number of blocks) and every MAC mismatch end in
@@ -70,11 +73,17 @@ private:
         size_t length;
     };
     Plaintext _decrypt(const uint8_t* ciphertext, size_t length, uint32_t sequence, uint8_t type, ZyrpPooledBytes held);
+    void _wipePlaintext() noexcept;
 
     ZyrpMessageCipherSuite _suite;
     uint32_t _expected = 0;
     uint32_t _last = 0xFFFFFFFF;
     ZyrpPooledBytes _plaintext;
+    // What the last decryption of a handshake message wrote in the
+    // plaintext block: at most as many bytes as its ciphertext, failed
+    // decryptions included; length 0 for other messages.
+    uint8_t* _written = nullptr;
+    size_t _writtenLength = 0;
     ZyrpMallocBytes _calculatedMac;
     ZyrpEnvelopeReader _reader;
 };

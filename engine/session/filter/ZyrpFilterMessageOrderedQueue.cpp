@@ -29,16 +29,26 @@ bool ZyrpFilterMessageOrderedQueue::offer(msg::ZyrpMessage* message) {
         std::lock_guard<std::mutex> guard(_lock);
         if (!_running) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
         if (!_hasRoom(sequence, length)) return false;
-        const uint32_t distance = _distance(sequence);
-        // Farthest first, so the next one to hand out is at the back.
-        auto at = std::lower_bound(_held.begin(), _held.end(), distance,
-                                   [this](const Held& h, uint32_t d) { return _distance(h.sequence) > d; });
+        const auto at = _place(sequence);
         if (at != _held.end() && at->sequence == sequence) return false;
         _held.insert(at, Held{sequence, message, length});
         _heldLength += length;
     }
     _condition.notify_one();
     return true;
+}
+
+bool ZyrpFilterMessageOrderedQueue::isDuplicate(uint32_t sequence) {
+    std::lock_guard<std::mutex> guard(_lock);
+    if (_distance(sequence) >= 0x80000000U) return true;
+    const auto at = _place(sequence);
+    return at != _held.end() && at->sequence == sequence;
+}
+
+std::vector<ZyrpFilterMessageOrderedQueue::Held>::iterator ZyrpFilterMessageOrderedQueue::_place(uint32_t sequence) {
+    // Farthest first, so the next one to hand out is at the back.
+    return std::lower_bound(_held.begin(), _held.end(), _distance(sequence),
+                            [this](const Held& h, uint32_t d) { return _distance(h.sequence) > d; });
 }
 
 msg::ZyrpMessage* ZyrpFilterMessageOrderedQueue::poll() {

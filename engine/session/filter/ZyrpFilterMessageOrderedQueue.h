@@ -38,6 +38,11 @@ public:
     // limit. A shut-down queue is SefoIllegalStateException, a null message
     // SefoNullPointerException.
     bool offer(msg::ZyrpMessage* message);
+    // True when no offer of the sequence can ever be taken: it was handed
+    // out already (half the sequence space behind the next one counts as
+    // behind) or a message of it is held. Such a message is a duplicate to
+    // drop, not one to wait with.
+    bool isDuplicate(uint32_t sequence);
     // The message of the next sequence, now the caller's; null when it has
     // not arrived or the queue is shut down.
     msg::ZyrpMessage* poll();
@@ -67,6 +72,8 @@ private:
 
     uint32_t _distance(uint32_t sequence) const { return sequence - _nextSequence; }
     bool _hasRoom(uint32_t sequence, uint64_t length) const;
+    // Where a message of the sequence stands or would stand; lock held.
+    std::vector<Held>::iterator _place(uint32_t sequence);
     void _clearMessages();
 
     bool _running = true;

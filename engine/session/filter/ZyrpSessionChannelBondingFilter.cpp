@@ -107,6 +107,7 @@ ZyrpSessionChannelBondingFilter::ZyrpSessionChannelBondingFilter(ZyrpSessionHub*
       _outboundCapacity(static_cast<uint32_t>(g_outboundCapacityInBytes.load() >> 20)) {}
 
 ZyrpSessionChannelBondingFilter::~ZyrpSessionChannelBondingFilter() {
+    _askStop();
     _thread.teardown();
 }
 
@@ -122,11 +123,20 @@ void ZyrpSessionChannelBondingFilter::start() {
 }
 
 void ZyrpSessionChannelBondingFilter::stop() {
-    _thread.stop();
+    _askStop();
 }
 
 void ZyrpSessionChannelBondingFilter::halt() {
+    _askStop();
+}
+
+void ZyrpSessionChannelBondingFilter::_askStop() {
     _thread.stop();
+    {
+        std::lock_guard<std::mutex> guard(_arrivalLock);
+        _stopAsked.store(true, std::memory_order_release);
+    }
+    _arrival.notify_all();
 }
 
 void ZyrpSessionChannelBondingFilter::join() {
@@ -356,9 +366,8 @@ void ZyrpSessionChannelBondingFilter::_offer(msg::ZyrpMessage* message) {
     bool queued = false;
     try {
         while (!(queued = _inbound.offer(message))) {
-            // Behind the next sequence (half the sequence space counts as
-            // behind): already delivered, dropped at once.
-            if (message->getMessageSequence() - _inbound.getSequence() >= 0x80000000U) break;
+            // Delivered already or held already: a copy, dropped at once.
+            if (_inbound.isDuplicate(message->getMessageSequence())) break;
             if (_thread.isStop()) break;
             _inbound.waitForRoom(message, 0);
         }
@@ -414,10 +423,15 @@ void ZyrpSessionChannelBondingFilter::_deliverLoop() {
             pause = 1000;
             continue;
         }
-        // An arriving message ends the pause early.
+        // Asked to stop, with what was in order delivered: the loop does not
+        // wait for channels that may never report their end.
+        if (_stopAsked.load(std::memory_order_acquire)) return;
+        // An arriving message or a stop request ends the pause early.
         std::unique_lock<std::mutex> guard(_arrivalLock);
-        _arrival.wait_for(guard, std::chrono::microseconds(pause),
-                          [&] { return _arrivals != seen || _finished.load(std::memory_order_acquire); });
+        _arrival.wait_for(guard, std::chrono::microseconds(pause), [&] {
+            return _arrivals != seen || _finished.load(std::memory_order_acquire) ||
+                   _stopAsked.load(std::memory_order_acquire);
+        });
         pause = pause == 0 ? 1000 : (pause * 2 > IDLE_PAUSE_CEILING_USEC ? IDLE_PAUSE_CEILING_USEC : pause * 2);
     }
 }

@@ -34,6 +34,12 @@ namespace _zyr::proto::filter {
 // sequence order and delivers them, in order, to the session handler from
 // its own thread. It also tracks the end of the channels' transports.
 //
+// A received copy of a message that was delivered or is held already is
+// dropped at once. A stop request (stop, halt, destruction) makes waiting
+// pulls and offers give up and ends the delivery once what is in order has
+// been delivered, so join never waits for a channel that does not report
+// its end.
+//
 // An acknowledgement of messages this side has not sent is ignored. The
 // reordering queue holds at most INBOUND_WINDOW_ messages ahead of the next
 // one to deliver and at most INBOUND_LENGTH_LIMIT_ bytes besides the next
@@ -132,6 +138,9 @@ private:
     // Waits one slice; SefoIllegalStateException once a stop was asked.
     void _waitSlice(std::unique_lock<std::mutex>& guard);
 
+    // stop, halt and the destructor: the thread manager's stop request,
+    // and the end of the delivery loop once nothing in order is left.
+    void _askStop();
     void _offer(msg::ZyrpMessage* message);
     void _deliver(msg::ZyrpMessage* message);
     void _deliverLoop();
@@ -168,10 +177,15 @@ private:
     bool _sessionToldFinished = false;
     std::atomic<bool> _finished{false};
 
-    // Wakes the delivery thread when a message has been queued.
+    // Wakes the delivery thread when a message has been queued or a stop
+    // was asked.
     std::mutex _arrivalLock;
     std::condition_variable _arrival;
     uint64_t _arrivals = 0;
+    // Set under the arrival lock by stop, halt and the destructor; a
+    // transport failure stops the thread manager only, and delivery goes on
+    // until every channel has finished.
+    std::atomic<bool> _stopAsked{false};
 };
 
 }  // namespace _zyr::proto::filter

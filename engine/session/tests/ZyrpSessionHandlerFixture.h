@@ -42,6 +42,9 @@ public:
     static void setNegotiatingProtocolVersion(ZyrpSessionHandler& h, uint8_t version) {
         h._setNegotiatingProtocolVersion(version);
     }
+    static void setValidatedProtocolVersion(ZyrpSessionHandler& h, uint8_t version) {
+        h._setValidatedProtocolVersion(version);
+    }
     static ZyrpSessionSecondaryChannelCluster* cluster(ZyrpSessionHandler& h) { return h._secondaryChannelCluster; }
     static void cachePassphrase(ZyrpSessionHandler& h, const char* passphrase) {
         h._passphraseCache = new char[std::strlen(passphrase) + 1];

@@ -12,6 +12,7 @@
 #include "engine/session/ZyrpSessionDocumentRoots.h"
 #include "engine/session/ZyrpSessionSecondaryChannelServiceProperties.h"
 #include "engine/session/tests/ZyrpAcceptingHandshakeDriver.h"
+#include "sefo/rt/SefoIllegalStateException.h"
 
 namespace {
 
@@ -174,6 +175,19 @@ TEST_F(AcceptingHandshakeTest, BadHellosEndInTheirReason) {
         }
         EXPECT_FALSE(h.handler().isEstablished());
     }
+}
+
+// A second HELLO cannot change the version the first one negotiated.
+TEST_F(AcceptingHandshakeTest, ASecondHelloKeepsTheNegotiatedVersion) {
+    AcceptingHandshake h(&backEnd);
+    h.welcome();
+    auto first = AcceptingHandshake::hello(VERSION, "alice");
+    h.notify(*first);
+    auto again = AcceptingHandshake::hello(VERSION, "alice");
+    EXPECT_NO_THROW(h.notify(*again));
+    auto other = AcceptingHandshake::hello(VERSION - 1, "alice");
+    EXPECT_THROW(h.notify(*other), sefo::_rt::SefoIllegalStateException);
+    EXPECT_EQ(h.handler().getNegotiatingProtocolVersion(), VERSION);
 }
 
 // A back end that names a home for the user it lets in.

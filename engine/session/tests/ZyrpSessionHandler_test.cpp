@@ -200,6 +200,36 @@ TEST_F(SessionHandlerTest, FinishingANegotiationOnItsOwnNeedsApplicationIsolatio
     EXPECT_FALSE(refused->isEstablished());
 }
 
+// A protocol version, once set, stays: the same one again is accepted
+// quietly, another one is an internal fault that changes nothing.
+TEST_F(SessionHandlerTest, AProtocolVersionIsSetOnceAndADifferentOneIsRefused) {
+    struct Case {
+        const char* which;
+        void (*set)(ZyrpSessionHandler&, uint8_t);
+        uint8_t (ZyrpSessionHandler::*get)() const;
+    };
+    const Case cases[] = {
+        {"negotiating", ZyrpSessionHandlerTestAccess::setNegotiatingProtocolVersion,
+         &ZyrpSessionHandler::getNegotiatingProtocolVersion},
+        {"validated", ZyrpSessionHandlerTestAccess::setValidatedProtocolVersion,
+         &ZyrpSessionHandler::getValidatedProtocolVersion},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.which);
+        SetUp();
+        auto h = makeHandler(Role::Server);
+        c.set(*h, 0x19);
+        EXPECT_NO_THROW(c.set(*h, 0x19));
+        EXPECT_EQ(countContaining("Internal error."), 0u);
+        EXPECT_THROW(c.set(*h, 0x18), sefo::_rt::SefoIllegalStateException);
+        EXPECT_EQ(((*h).*c.get)(), 0x19);
+        const std::string different =
+            std::string("Different ") + c.which + " protocol version is found (current=3.1, new=3.0).";
+        EXPECT_EQ(countContaining(different), 1u);
+        EXPECT_EQ(countContaining("Internal error."), 1u);
+    }
+}
+
 TEST_F(SessionHandlerTest, TheAuthenticationOutcomeReachesTheListenerAndWipesThePassphraseCache) {
     for (bool succeeded : {true, false}) {
         SCOPED_TRACE(succeeded);

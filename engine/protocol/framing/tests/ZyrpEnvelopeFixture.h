@@ -13,13 +13,14 @@
 
 namespace zyrptest {
 
-// A text-block message whose payload is bytes as given.
+// A message whose payload is bytes as given, a text block unless another
+// command type is given.
 class BlobMessage : public _zyr::proto::msg::ZyrpMessage {
 public:
     static constexpr uint8_t TYPE_ = _zyr::proto::msg::_struct::header::ZyrpStructMessageHeader::CMD_TYPE_TXTBLOCK_;
 
-    explicit BlobMessage(Bytes payload) : ZyrpMessage(header(true)), payload(std::move(payload)) {
-        getHeader()->setCommandType(TYPE_);
+    explicit BlobMessage(Bytes payload, uint8_t type = TYPE_) : ZyrpMessage(header(true)), payload(std::move(payload)) {
+        getHeader()->setCommandType(type);
         getHeader()->_fix2send();
         getHeader()->_fix_length2send(_length());
     }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "engine/protocol/framing/ZyrpBlockPool.h"
 #include "engine/protocol/framing/ZyrpMessageCipherSuite.h"
 #include "engine/protocol/framing/ZyrpMessageDecryptionFilter.h"
 #include "engine/protocol/framing/ZyrpMessageEncryptionFilter.h"
@@ -15,6 +18,8 @@
 #include "sefo/rt/SefoStdException.h"
 #include "testsupport/RunCommand.h"
 
+using _zyr::proto::msg::ZyrpBlockPool;
+using _zyr::proto::msg::ZyrpPooledBytes;
 using _zyr::proto::msg::ZyrpSecureMessage;
 using _zyr::proto::msg::filter::ZyrpMessageCipherSuite;
 using zyrptest::BlobMessage;
@@ -34,8 +39,9 @@ struct Channel {
           in(ZyrpMessageIOFilter::createDecryptionIOFilter(cipher, KEY, sizeof KEY, digest, noIntegrity, AAD, 8)) {}
 
     // An envelope of payload, as the peer reads it off the wire.
-    std::unique_ptr<ZyrpSecureMessage> seal(const Bytes& payload, Bytes* wire = nullptr) {
-        auto* plain = new BlobMessage(payload);
+    std::unique_ptr<ZyrpSecureMessage> seal(const Bytes& payload, Bytes* wire = nullptr,
+                                            uint8_t type = BlobMessage::TYPE_) {
+        auto* plain = new BlobMessage(payload, type);
         plain->s_send(out.get());
         std::unique_ptr<ZyrpSecureMessage> sent(out->getEncryptionFilter()->takeEncrypted());
         return zyrptest::overTheWire(sent.get(), wire);
@@ -166,6 +172,41 @@ TEST(ZyrpSecure, ReusedBlocksShowOnlyTheirOwnMessage) {
                       Bytes(wire.end() - data, wire.end()));
             EXPECT_EQ(Bytes(got->getEncryptedPtr(), got->getEncryptedPtr() + got->getEncryptedLength()), sentData);
             EXPECT_EQ(c.open(got.get()), payload) << int(cipher) << " " << size;
+        }
+    }
+}
+
+// What a decrypted handshake message carried (its tokens) is wiped before
+// its block goes back to the pool: neither the next envelope nor the end of
+// the filter leaves it in a block that the pool hands out again.
+TEST(ZyrpSecure, DecryptedMessagesAreWipedBeforeTheirBlockIsReused) {
+    const uint8_t REQUEST = _zyr::proto::msg::_struct::header::ZyrpStructMessageHeader::CMD_TYPE_REQ_;
+    const std::string secret = "token:7f3a9c-sentinel-of-a-password";
+    const Bytes token(secret.begin(), secret.end());
+    auto pooledBlocksHoldToken = [&] {
+        ZyrpBlockPool& pool = ZyrpBlockPool::shared();
+        std::vector<ZyrpPooledBytes> handedOut;
+        bool found = false;
+        for (size_t n = pool.keptBlocks(); n != 0; --n) {
+            handedOut.push_back(pool.tryTake(1));
+            const uint8_t* begin = handedOut.back().get();
+            const uint8_t* end = begin + handedOut.back().capacity();
+            found = found || std::search(begin, end, token.begin(), token.end()) != end;
+        }
+        return found;
+    };
+    for (uint8_t cipher : {uint8_t{0x08}, uint8_t{0x31}}) {
+        for (bool filterGone : {false, true}) {
+            SCOPED_TRACE(std::to_string(cipher) + (filterGone ? " filter gone" : " next envelope"));
+            Channel c(cipher, 7);
+            ASSERT_EQ(c.open(c.seal(token, nullptr, REQUEST).get()), token);
+            ASSERT_FALSE(pooledBlocksHoldToken()) << "the block is still the filter's";
+            if (filterGone) {
+                c.in.reset();
+            } else {
+                EXPECT_EQ(c.open(c.seal({1}).get()), Bytes{1});
+            }
+            EXPECT_FALSE(pooledBlocksHoldToken());
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/protocol/framing/ZyrpMessage.h"
@@ -114,6 +115,16 @@ TEST(ZyrpFilterMessageOrderedQueueTest, SequencesBehindHeldTwiceOrBeyondTheWindo
     std::unique_ptr<ZyrpMessage> beyond(numbered(9));  // window [1, 9)
     EXPECT_FALSE(q.offer(beyond.get()));
     EXPECT_EQ(q.size(), 1u);
+    // Only the handed-out and the held ones are copies that no wait lets in.
+    for (const auto& [sequence, duplicate] : {std::pair{0u, true},
+                                              {0x80000001u, true},
+                                              {5u, true},
+                                              {1u, false},
+                                              {4u, false},
+                                              {9u, false},
+                                              {0x80000000u, false}}) {
+        EXPECT_EQ(q.isDuplicate(sequence), duplicate) << sequence;
+    }
 }
 
 TEST(ZyrpFilterMessageOrderedQueueTest, TheDefaultWindowIsHalfTheSequenceSpace) {

@@ -3,9 +3,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <condition_variable>
+#include <ctime>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/protocol/framing/ZyrpNopMessage.h"
@@ -158,6 +161,13 @@ protected:
         filter.onTransportNormallyFinished(nullptr);
         filter.join();
     }
+    // A transport failure that leaves the channel running: the thread is
+    // asked to stop, so a refused offer gives up at once (the message is
+    // dropped), while delivery goes on until the channel ends.
+    void giveUpRefusedOffers(RecordingChannel* channel) {
+        channel->endsWhenTold = false;
+        filter.noTransportWorkAnyMore(channel, 0xB002);
+    }
     RecordingChannel* addChannel() {
         channels.push_back(std::make_unique<RecordingChannel>(static_cast<uint16_t>(channels.size())));
         filter.registerChannel(channels.back().get());
@@ -300,10 +310,62 @@ TEST_F(BondingFilter, DeliveredOrDuplicateSequencesAreDroppedAtOnce) {
     EXPECT_EQ(hub.awaitDelivered(2), (std::vector<uint32_t>{0, 1}));
 }
 
-TEST_F(BondingFilter, SequencesBeyondTheReorderWindowAreNotHeld) {
+// A peer that resends a message the reorder queue holds: the copy is
+// dropped at once, and its receiving thread goes back to its channel
+// instead of retrying the offer for as long as the gap before it is open.
+TEST_F(BondingFilter, CopyOfAHeldSequenceIsDroppedWithoutBusyWaitingForTheGap) {
     addChannel();
     filter.start();
-    filter.stop();  // a refused offer gives up at once instead of waiting
+    filter.notifyRequest(received(1, 0));  // held behind the gap at 0
+    long long receiverCpuNanoseconds = -1;
+    std::thread receiving([&] {
+        filter.notifyRequest(received(1, 0));
+        struct timespec t {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        receiverCpuNanoseconds = t.tv_sec * 1000000000LL + t.tv_nsec;
+    });
+    // The gap stays open for a fixed time; a thread retrying its offer
+    // burns most of it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    filter.notifyRequest(received(0, 0));
+    receiving.join();
+    EXPECT_LT(receiverCpuNanoseconds, 30000000LL);
+    filter.notifyRequest(received(2, 0));
+    EXPECT_EQ(hub.awaitDelivered(3), (std::vector<uint32_t>{0, 1, 2}));
+}
+
+// A channel that never reports its end does not hold the delivery thread:
+// a stop request ends it, so join and the destructor return.
+TEST_F(BondingFilter, StopOrDestructionEndsDeliveryWhileAChannelRunsOn) {
+    addChannel();
+    filter.start();
+    filter.notifyRequest(received(0, 0));
+    ASSERT_EQ(hub.awaitDelivered(1).size(), 1u);
+    filter.stop();
+    auto joined = std::async(std::launch::async, [&] { filter.join(); });
+    const bool returned = joined.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    EXPECT_TRUE(returned);
+    if (!returned) TearDown();  // lets the join go before the future waits for it
+    EXPECT_TRUE(filter.isInboundFinished());
+
+    RecordingHub other;
+    RecordingChannel lasting(1);
+    auto* own = new ZyrpSessionChannelBondingFilter(&other);
+    own->registerChannel(&lasting);
+    own->start();
+    auto destroyed = std::async(std::launch::async, [own] { delete own; });
+    const bool gone = destroyed.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    EXPECT_TRUE(gone);
+    if (!gone) {
+        lasting.finished = true;
+        own->onTransportNormallyFinished(nullptr);
+    }
+}
+
+TEST_F(BondingFilter, SequencesBeyondTheReorderWindowAreNotHeld) {
+    RecordingChannel* channel = addChannel();
+    filter.start();
+    giveUpRefusedOffers(channel);
     filter.notifyRequest(received(ZyrpSessionChannelBondingFilter::INBOUND_WINDOW_, 0));
     filter.notifyRequest(received(ZyrpSessionChannelBondingFilter::INBOUND_WINDOW_ - 1, 0));
     filter.notifyRequest(received(0, 0));
@@ -311,13 +373,13 @@ TEST_F(BondingFilter, SequencesBeyondTheReorderWindowAreNotHeld) {
 }
 
 // Besides the next message, the reorder queue holds a bounded number of
-// bytes: a chunk that would go beyond it is refused (here, with the filter
-// stopped, dropped instead of waiting for room), while the next message is
+// bytes: a chunk that would go beyond it is refused (here, with refused
+// offers giving up, dropped instead of waiting for room), while the next message is
 // always taken.
 TEST_F(BondingFilter, ReorderQueueRefusesBytesBeyondItsLimitButNeverTheNextMessage) {
-    addChannel();
+    RecordingChannel* channel = addChannel();
     filter.start();
-    filter.stop();
+    giveUpRefusedOffers(channel);
     const size_t big = ZyrpSessionChannelBondingFilter::INBOUND_LENGTH_LIMIT_ / 2 + 1;
     filter.notifyDataChunk(receivedChunk(2, big));  // held
     filter.notifyDataChunk(receivedChunk(1, big));  // beyond the limit
