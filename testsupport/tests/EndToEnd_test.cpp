@@ -340,13 +340,16 @@ INSTANTIATE_TEST_SUITE_P(Transports, EndToEndOffer,
 
 // A WebSocket over TLS verifies the server's certificate: one that the
 // client's trusted certificates do not vouch for ends the connection before
-// the session, with the reason of a connection that failed.
+// the session, with the reason of a connection that failed and the
+// verification's own words for it.
 TEST_F(EndToEnd, AWebSocketOverTlsRefusesAnUntrustedServer) {
     ASSERT_FALSE(startServer({"wss=0"}).empty());
-    auto printed = finishClient(
+    const auto said = finishSaying(
         *startClient(listening["wss"], "alice", PASSWORD, "31", "ca=" + file("other.pem"), false, {"transport=wss"}));
-    EXPECT_EQ(printed["reason"], "0xB002");
-    EXPECT_EQ(printed.count("cipher"), 0U);
+    EXPECT_EQ(said.printed.at("reason"), "0xB002");
+    EXPECT_EQ(said.printed.count("cipher"), 0U);
+    EXPECT_EQ(countOf(said.err, "The server's certificate was refused: self-signed certificate (depth 0)."), 1U)
+        << said.err;
 }
 
 // A WebSocket (plain and over TLS) through an HTTP proxy that asks for a

@@ -193,8 +193,10 @@ void onClosed(ws_connection* c) {
 }
 
 void onClientFailed(ws_connection* c, const char* text, size_t length) {
-    const std::string why = text != nullptr ? std::string(text, strnlen(text, length)) : std::string();
-    lwsl_user("LWS_CALLBACK_CLIENT_CONNECTION_ERROR: %s\n", text != nullptr ? why.c_str() : "(null)");
+    const std::string said = text != nullptr ? std::string(text, strnlen(text, length)) : std::string();
+    lwsl_user("LWS_CALLBACK_CLIENT_CONNECTION_ERROR: %s\n", text != nullptr ? said.c_str() : "(null)");
+    // Our own verification knows better than the library's TLS error text.
+    const std::string& why = ws_client_tls_refusal().empty() ? said : ws_client_tls_refusal();
     c->stop = 1;
     std::lock_guard<std::mutex> held(c->state_lock);
     c->state = -1;
