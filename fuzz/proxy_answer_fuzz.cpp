@@ -1,7 +1,7 @@
 // A proxy's answer to a CONNECT request (status line and Proxy-Authenticate
 // challenges) comes from the network: reading it never fails badly, a chosen
-// Digest challenge always has a nonce and a qop we can answer, and the
-// response computed for it is well formed.
+// Digest challenge always has a nonce and a qop we can answer, the response
+// computed for it is well formed, and the realm is fit to be shown.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string head(reinterpret_cast<const char*>(data), size);
     const ws_proxy_answer answer = ws_parse_proxy_answer(head);
     if (answer.status < 0 || answer.status > 999) std::abort();
+    // The realm is shown and logged: printable ASCII, 64 bytes escaped at most.
+    if (answer.realm.size() > 64 * 4 + 3) std::abort();
+    for (const char c : answer.realm) {
+        if (c < 0x20 || c > 0x7E) std::abort();
+    }
     if (answer.digest) {
         const KRIPOSIX_auth_digest_challenge& c = answer.challenge;
         if (c.nonce.empty() || (c.qop != "" && c.qop != "auth")) std::abort();

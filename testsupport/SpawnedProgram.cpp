@@ -22,16 +22,24 @@ int remainingMs(Clock::time_point deadline) {
 }
 }  // namespace
 
-SpawnedProgram::SpawnedProgram(const std::vector<std::string>& argv) {
+SpawnedProgram::SpawnedProgram(const std::vector<std::string>& argv, const std::string& errorFile)
+    : _errorFile(errorFile) {
     if (argv.empty()) throw std::runtime_error("no program");
+    const int err =
+        errorFile.empty() ? -1 : ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (!errorFile.empty() && err < 0) throw std::runtime_error("cannot open " + errorFile);
     // Standard input is a socket so that writing to a program that has
     // already gone fails instead of raising SIGPIPE in the test.
     int in[2];
     int out[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in) != 0) throw std::runtime_error("socketpair failed");
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in) != 0) {
+        if (err >= 0) ::close(err);
+        throw std::runtime_error("socketpair failed");
+    }
     if (::pipe2(out, O_CLOEXEC) != 0) {
         ::close(in[0]);
         ::close(in[1]);
+        if (err >= 0) ::close(err);
         throw std::runtime_error("pipe failed");
     }
     std::vector<char*> args;
@@ -41,11 +49,13 @@ SpawnedProgram::SpawnedProgram(const std::vector<std::string>& argv) {
     if (_pid == 0) {
         ::dup2(in[0], STDIN_FILENO);
         ::dup2(out[1], STDOUT_FILENO);
+        if (err >= 0) ::dup2(err, STDERR_FILENO);
         ::execv(args[0], args.data());
         ::_exit(127);
     }
     ::close(in[0]);
     ::close(out[1]);
+    if (err >= 0) ::close(err);
     _in = in[1];
     _out = out[0];
     if (_pid < 0) {
@@ -127,6 +137,17 @@ std::optional<int> SpawnedProgram::wait(std::chrono::milliseconds timeout) {
 
 void SpawnedProgram::kill(int signal) {
     if (!_reaped) ::kill(_pid, signal);
+}
+
+std::string SpawnedProgram::errorOutput() const {
+    std::string text;
+    if (_errorFile.empty()) return text;
+    const int fd = ::open(_errorFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<size_t>(n));
+    ::close(fd);
+    return text;
 }
 
 }  // namespace zyrtest

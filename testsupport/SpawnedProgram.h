@@ -14,8 +14,10 @@ namespace zyrtest {
 
 class SpawnedProgram {
 public:
-    // Throws std::runtime_error when the program cannot be started.
-    explicit SpawnedProgram(const std::vector<std::string>& argv);
+    // Throws std::runtime_error when the program cannot be started. With an
+    // error file, standard error is written there (created or emptied)
+    // instead of the test's own.
+    explicit SpawnedProgram(const std::vector<std::string>& argv, const std::string& errorFile = std::string());
     ~SpawnedProgram();
     SpawnedProgram(const SpawnedProgram&) = delete;
     SpawnedProgram& operator=(const SpawnedProgram&) = delete;
@@ -31,6 +33,8 @@ public:
     // The exit status (-1 for a signal); nothing when the time runs out.
     std::optional<int> wait(std::chrono::milliseconds timeout);
     void kill(int signal);
+    // What the program has written to its error file so far.
+    std::string errorOutput() const;
 
 private:
     pid_t _pid = -1;
@@ -39,6 +43,7 @@ private:
     std::string _buffered;
     bool _reaped = false;
     int _status = -1;
+    std::string _errorFile;
 };
 
 }  // namespace zyrtest

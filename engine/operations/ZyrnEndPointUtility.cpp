@@ -71,8 +71,10 @@ std::string ZyrnEndPointUtility::getInetAddressAsString(const struct addrinfo* a
     return fallback;
 }
 
-void ZyrnEndPointUtility::_throwConnectionFailure(const char* clazz, int32_t line, const std::string& message) {
-    const _zyr::proto::ZyrpException cause(clazz, line, REASON_CONNECTION_FAILURE_);
+void ZyrnEndPointUtility::_throwConnectionFailure(const char* clazz, int32_t line, const std::string& message,
+                                                  const std::string& why) {
+    const _zyr::proto::ZyrpException cause(clazz, line, why.empty() ? "The connection could not be made." : why,
+                                           REASON_CONNECTION_FAILURE_);
     throw ZyrnException(clazz, line, message, &cause);
 }
 

@@ -111,8 +111,10 @@ public:
     static uint16_t nextPortNumber(uint16_t p) { return p == 65535 ? 1 : static_cast<uint16_t>(p + 1); }
     static void setEffectiveUidToProcess() {}
     // Throws ZyrnException naming clazz with the message and, as its cause,
-    // a ZyrpException with the connection-failure reason.
-    [[noreturn]] static void _throwConnectionFailure(const char* clazz, int32_t line, const std::string& message);
+    // a ZyrpException with the connection-failure reason that says why (the
+    // transport's words, or that the connection could not be made).
+    [[noreturn]] static void _throwConnectionFailure(const char* clazz, int32_t line, const std::string& message,
+                                                     const std::string& why = std::string());
 
     // The failure record of an operation that could not be set up: the
     // configured transport's protocol name, the foreign "host:port" and the

@@ -62,7 +62,7 @@ int ZyrnEndPointWebSocketUtility::_connect(
     if (sock.get() < 0) {
         event.setErrno(err);
         tellConnectionStep(connectionListener, &ZyrpConnectionEventListener::onConnectFailed, event);
-        ZyrnEndPointUtility::_throwConnectionFailure(CLAZZ, __LINE__, "connect failed.");
+        ZyrnEndPointUtility::_throwConnectionFailure(CLAZZ, __LINE__, "connect failed.", ws_connect_failure());
     }
     if (connectionListener != nullptr) {
         const std::string name = _zyr::transport::ZyrtWebSocketUtil::_get_ssl_cipher_name(sock.get());
@@ -88,7 +88,13 @@ int ZyrnEndPointWebSocketUtility::__connect(ws_instance* instance, const char* h
     const int sock = ws_connect(instance, host, port, _zyr_node_websock_set_id_pw_callback, proxyAuthHandler);
     if (sock >= 0) return sock;
     *err = errno;
-    _SEFOLogInfo(CLAZZ, 0, __LINE__, "Error in connecting on a socket (errno=%d).", *err);
+    // A failure the transport put in words (a proxy's refusal, a failed
+    // handshake) goes up in the exception; errno then says nothing more.
+    if (*ws_connect_failure() == '\0') {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Error in connecting on a socket (errno=%d).", *err);
+    } else {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "connect failed (%s).", ws_connect_failure());
+    }
     if (const int signum = pendingStopSignal()) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "Stop connecting on a socket by a signal (signum=%d).", signum);
         endOnHangUp(signum);

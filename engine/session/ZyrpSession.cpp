@@ -296,7 +296,12 @@ void ZyrpSession::negotiate(ZyrpSessionOperationHandler* operation) {
             reason = handler.getReasonOnNegotiationFailure();
         }
         _reportNegotiation(false, reason);
-        throw ZyrpException(CLAZZ, __LINE__, "The session could not be negotiated.", reason);
+        throw ZyrpException(CLAZZ, __LINE__,
+                            reason == ZyrpReasonCodes::REASON_AUTH_FAILED
+                                ? "Authentication failed: the server did not accept the user name and its password "
+                                  "or key."
+                                : "The session could not be negotiated.",
+                            reason);
     }
     _reportNegotiation(true, 0);
     _intercepter = nullptr;

@@ -87,7 +87,7 @@ private:
     void _run() override;
     void _noTransportWorkAnyMore(uint16_t reason) override;
     void _onRunFinished() override;
-    bool _isFinished();
+    bool _isFinished() override;
     void _deliver(ZyrpMessageSlots& slots);
     template <class M>
     void _notify(M* message);

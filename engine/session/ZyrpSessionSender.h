@@ -77,7 +77,7 @@ private:
     void _run() override;
     void _noTransportWorkAnyMore(uint16_t reason) override;
     void _onRunFinished() override;
-    bool _isFinished();
+    bool _isFinished() override;
     void _pollNextMessage(ZyrpMessageSlots& slots);
     void _waitOnSource(uint32_t microseconds);
     // Writes the turn's messages; true when anything was written.

@@ -64,11 +64,25 @@ void ZyrpSessionTransportThread::run() {
     try {
         _run();
     } catch (...) {
-        const ZyrpTransportFailure failure = ZyrpTransportFailure::ofCaught(_tag, __LINE__);
-        _endOnFailure(failure.reason, failure.transport);
+        if (_endedInOrder()) {
+            // The session's orderly end closed the transport under the loop.
+            logCaughtAtDebug(_tag, __LINE__, "run ended with its session (%s).");
+        } else {
+            const ZyrpTransportFailure failure = ZyrpTransportFailure::ofCaught(_tag, __LINE__);
+            _endOnFailure(failure.reason, failure.transport);
+        }
     }
     _finished.store(true, std::memory_order_release);
     _onRunFinished();
+}
+
+bool ZyrpSessionTransportThread::_endedInOrder() noexcept {
+    if (_isAborted() || _isHalted()) return false;
+    try {
+        return _isFinished();
+    } catch (...) {
+        return false;
+    }
 }
 
 void ZyrpSessionTransportThread::_endOnFailure(uint16_t reason, bool transport) {

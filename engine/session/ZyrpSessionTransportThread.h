@@ -56,6 +56,9 @@ protected:
                                filter::ZyrpChannelBondingHub* bonding);
 
     virtual void _run() = 0;
+    // Whether the loop has nothing more to do: the session or the stage
+    // ended, or the thread was stopped.
+    virtual bool _isFinished() = 0;
     // Told the session of the failure (reason).
     virtual void _noTransportWorkAnyMore(uint16_t reason) = 0;
     // What the thread does once its loop has ended, after finished is set.
@@ -99,6 +102,8 @@ protected:
 
 private:
     void _endOnFailure(uint16_t reason, bool transport);
+    // The loop ended by an exception after its session had ended, not aborted.
+    bool _endedInOrder() noexcept;
 
     const char* const _threadName;
     const char* const _startFailed;

@@ -53,6 +53,16 @@ ZyrpTransportFailure ZyrpTransportFailure::ofAborted(const sefo::_rt::SefoExcept
     return {ZyrpReasonCodes::REASON_INTERNAL_ERROR, false};
 }
 
+void logCaughtAtDebug(const char* tag, int line, const char* format) {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        _SEFOLogDebug(tag, 0, line, format, e.what());
+    } catch (...) {
+        _SEFOLogDebug(tag, 0, line, format, "unknown exception");
+    }
+}
+
 void logCaughtInFlight(const char* tag, int line) {
     try {
         throw;

@@ -42,5 +42,8 @@ void transportUnavailable(const char* tag, _zyr::transport::ZyrtEndPoint* networ
 // Logs the exception in flight by the engine's rule; for use in a catch
 // block of a step whose failure must not spread.
 void logCaughtInFlight(const char* tag, int line);
+// Logs the exception in flight at DEBUG alone, its what() text in a format
+// with one %s: for a failure that is no news.
+void logCaughtAtDebug(const char* tag, int line, const char* format);
 
 }  // namespace _zyr::proto

@@ -28,6 +28,33 @@ using zyrtest::SpawnedProgram;
 constexpr auto WAIT = 60s;
 const std::string PASSWORD = "open sesame";
 
+// Lines that no orderly run writes: the WebSocket library's own, its
+// complaint about a proxy setting, and an orderly end logged as a transport
+// failure.
+const std::vector<std::string> NOISE = {
+    "LWS:", "NET CLI SRV", "using TLS mode", "http_proxy needs", "No socket is bound", "Failure in transport"};
+
+void expectQuiet(const std::string& text) {
+    for (const std::string& noise : NOISE) EXPECT_EQ(text.find(noise), std::string::npos) << noise << " in:\n" << text;
+}
+
+size_t countOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
+// Every exception the client reports has a message: no line ends at the
+// colon that comes before one.
+void expectNoEmptyMessage(const std::string& err) {
+    size_t start = 0;
+    for (size_t end; (end = err.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = err.substr(start, end - start);
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        EXPECT_FALSE(!line.empty() && line.back() == ':') << err;
+    }
+}
+
 // The server's key and certificate (a self-signed CA naming 127.0.0.1) and
 // its user file, made once for the whole suite.
 class EndToEnd : public ::testing::Test {
@@ -65,7 +92,7 @@ protected:
         std::vector<std::string> argv = {ZYR_TEST_SERVER,        "127.0.0.1",        "0", _dir->file("key.pem"),
                                          _dir->file("cert.pem"), _dir->file("users")};
         argv.insert(argv.end(), options.begin(), options.end());
-        server = std::make_unique<SpawnedProgram>(argv);
+        server = std::make_unique<SpawnedProgram>(argv, outputs.file("server.err"));
         while (auto line = server->readLine(WAIT)) {
             if (line->rfind("listening ", 0) == 0) return line->substr(10);
             const size_t space = line->find(' ');
@@ -90,22 +117,39 @@ protected:
                                  verification.empty() ? "ca=" + _dir->file("cert.pem") : verification});
         if (deflate) argv.emplace_back("deflate");
         argv.insert(argv.end(), extra.begin(), extra.end());
-        auto client = std::make_unique<SpawnedProgram>(argv);
+        auto client =
+            std::make_unique<SpawnedProgram>(argv, outputs.file("client-" + std::to_string(++clients) + ".err"));
         client->write(password + "\n");
         if (!proxyPassword.empty()) client->write(proxyPassword + "\n");
         client->closeInput();
         return client;
     }
 
-    // What the client printed as "key value" lines, after its exit.
-    static std::map<std::string, std::string> finishClient(SpawnedProgram& client) {
+    // What the client printed as "key value" lines, after its exit; all of
+    // its output goes to out as well when given.
+    static std::map<std::string, std::string> finishClient(SpawnedProgram& client, std::string* out = nullptr) {
         std::map<std::string, std::string> printed;
         while (auto line = client.readLine(WAIT)) {
+            if (out != nullptr) *out += *line + "\n";
             const size_t space = line->find(' ');
             if (space != std::string::npos) printed[line->substr(0, space)] = line->substr(space + 1);
         }
         EXPECT_TRUE(client.wait(WAIT).has_value()) << "the client did not end";
         return printed;
+    }
+
+    // All a client said: its "key value" lines, its standard output and its
+    // standard error.
+    struct Said {
+        std::map<std::string, std::string> printed;
+        std::string out;
+        std::string err;
+    };
+    static Said finishSaying(SpawnedProgram& client) {
+        Said said;
+        said.printed = finishClient(client, &said.out);
+        said.err = client.errorOutput();
+        return said;
     }
 
     std::map<std::string, std::string> runClient(const std::string& port, const std::string& user,
@@ -139,6 +183,9 @@ protected:
     std::map<std::string, std::string> listening;
     // NAME=VALUE words the client's environment gets besides the test's.
     std::vector<std::string> clientEnvironment;
+    // The standard error of the server and of each client.
+    zyrtest::TempDir outputs;
+    int clients = 0;
 
     static std::string file(const std::string& name) { return _dir->file(name); }
 
@@ -168,8 +215,9 @@ TEST_P(EndToEndOffer, TheRightPasswordEstablishesAnEncryptedSessionThatCarriesTh
     const Offer offer = GetParam();
     const std::string port = offer.transport == std::string("tcp") ? tcp : listening[offer.transport];
     ASSERT_FALSE(port.empty()) << "no " << offer.transport << " listener";
-    auto printed = finishClient(*startClient(port, "alice", PASSWORD, offer.cipher, "", offer.deflate,
-                                             {std::string("transport=") + offer.transport, "chunks=40", "size=20011"}));
+    auto said = finishSaying(*startClient(port, "alice", PASSWORD, offer.cipher, "", offer.deflate,
+                                          {std::string("transport=") + offer.transport, "chunks=40", "size=20011"}));
+    auto& printed = said.printed;
     EXPECT_EQ(printed["reason"], "0x0000");
     EXPECT_EQ(printed["cipher"], std::string("0x") + offer.cipher);
     EXPECT_EQ(printed["digest"], "7");
@@ -181,6 +229,9 @@ TEST_P(EndToEndOffer, TheRightPasswordEstablishesAnEncryptedSessionThatCarriesTh
     EXPECT_EQ(served.at("reason"), "0x0000");
     EXPECT_EQ(served.at("echoed"), "40");
     EXPECT_EQ(served.at("corrupt"), "0");
+    // Neither side says more than the session's outcome.
+    expectQuiet(said.out + said.err);
+    expectQuiet(server->errorOutput());
 }
 
 INSTANTIATE_TEST_SUITE_P(CipherFamilies, EndToEndOffer,
@@ -189,15 +240,22 @@ INSTANTIATE_TEST_SUITE_P(CipherFamilies, EndToEndOffer,
                                            Offer{"15", false},  // AES-CBC with HMAC
                                            Offer{"31", true}, Offer{"15", true}));
 
-// A wrong password and an unknown user are both refused with 0x9008, and
-// one server goes on serving after each.
+// A wrong password and an unknown user are both refused with 0x9008, which
+// the client says is a failed authentication, and one server goes on serving
+// after each.
 TEST_F(EndToEnd, AWrongPasswordOrUserIsRefusedAndTheServerServesOn) {
     const std::string port = startServer();
     ASSERT_FALSE(port.empty());
-    EXPECT_EQ(runClient(port, "alice", "open sesamE")["reason"], "0x9008");
-    EXPECT_EQ(serverReason(), "0x9008");
-    EXPECT_EQ(runClient(port, "mallory", PASSWORD)["reason"], "0x9008");
-    EXPECT_EQ(serverReason(), "0x9008");
+    for (const char* user : {"alice", "mallory"}) {
+        SCOPED_TRACE(user);
+        const auto said =
+            finishSaying(*startClient(port, user, user == std::string("alice") ? "open sesamE" : PASSWORD));
+        EXPECT_EQ(said.printed.at("reason"), "0x9008");
+        EXPECT_EQ(countOf(said.err, "Authentication failed"), 1U) << said.err;
+        EXPECT_EQ(said.out.find("sesam"), std::string::npos);
+        EXPECT_EQ(said.err.find("sesam"), std::string::npos);
+        EXPECT_EQ(serverReason(), "0x9008");
+    }
     EXPECT_EQ(runClient(port, "bob", "other")["reason"], "0x0000");
     EXPECT_EQ(serverReason(), "0x0000");
 }
@@ -207,7 +265,9 @@ TEST_F(EndToEnd, NoServerListeningGivesAConnectionFailure) {
     ASSERT_FALSE(port.empty());
     server->kill(SIGKILL);
     ASSERT_TRUE(server->wait(WAIT).has_value());
-    EXPECT_EQ(runClient(port, "alice", PASSWORD)["reason"], "0xB002");
+    const auto said = finishSaying(*startClient(port, "alice", PASSWORD));
+    EXPECT_EQ(said.printed.at("reason"), "0xB002");
+    expectNoEmptyMessage(said.err);
 }
 
 // The server dies while the client waits for its WELCOME: the client ends
@@ -280,39 +340,63 @@ INSTANTIATE_TEST_SUITE_P(Transports, EndToEndOffer,
 
 // A WebSocket over TLS verifies the server's certificate: one that the
 // client's trusted certificates do not vouch for ends the connection before
-// the session, with the reason of a connection that failed.
+// the session, with the reason of a connection that failed and the
+// verification's own words for it.
 TEST_F(EndToEnd, AWebSocketOverTlsRefusesAnUntrustedServer) {
     ASSERT_FALSE(startServer({"wss=0"}).empty());
-    auto printed = finishClient(
+    const auto said = finishSaying(
         *startClient(listening["wss"], "alice", PASSWORD, "31", "ca=" + file("other.pem"), false, {"transport=wss"}));
-    EXPECT_EQ(printed["reason"], "0xB002");
-    EXPECT_EQ(printed.count("cipher"), 0U);
+    EXPECT_EQ(said.printed.at("reason"), "0xB002");
+    EXPECT_EQ(said.printed.count("cipher"), 0U);
+    EXPECT_EQ(countOf(said.err, "The server's certificate was refused: self-signed certificate (depth 0)."), 1U)
+        << said.err;
 }
 
 // A WebSocket (plain and over TLS) through an HTTP proxy that asks for a
 // password: the right one carries the operation, a wrong one ends the
 // client with the reason of a connection that failed and never reaches the
-// server.
-class EndToEndProxy : public EndToEnd, public ::testing::WithParamInterface<zyrtest::HttpProxy::Kind> {};
+// server. The client then says that the proxy refused the credentials, with
+// the proxy's status and realm, and neither password nor an errno that no
+// system call gave.
+struct ProxyCase {
+    zyrtest::HttpProxy::Kind kind;
+    const char* name;
+    const char* refusal;  // the status of the proxy's answer to wrong credentials
+};
+
+void PrintTo(const ProxyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EndToEndProxy : public EndToEnd, public ::testing::WithParamInterface<ProxyCase> {};
 
 TEST_P(EndToEndProxy, CarriesTheOperationForTheRightProxyPasswordOnly) {
-    if (!zyrtest::HttpProxy::available(GetParam())) GTEST_SKIP() << "the proxy is not installed";
+    const ProxyCase& c = GetParam();
+    if (!zyrtest::HttpProxy::available(c.kind)) GTEST_SKIP() << "the proxy is not installed";
     const std::string proxyPassword = "proxy-pw-7";
-    zyrtest::HttpProxy proxy(GetParam(), "carol", proxyPassword);
+    zyrtest::HttpProxy proxy(c.kind, "carol", proxyPassword);
     const std::string tcp = startServer({"ws=0", "wss=0"});
     ASSERT_FALSE(tcp.empty());
+    const std::string refused =
+        std::string("The proxy refused the credentials (status ") + c.refusal + ", realm \"" + proxy.realm() + "\").";
     for (const char* transport : {"ws", "wss"}) {
         SCOPED_TRACE(transport);
         const std::vector<std::string> through = {std::string("transport=") + transport, "proxy=" + proxy.address(),
                                                   "proxy-user=carol"};
-        auto printed =
-            finishClient(*startClient(listening[transport], "alice", PASSWORD, "31", "", true, through, proxyPassword));
-        EXPECT_EQ(printed["reason"], "0x0000");
-        EXPECT_EQ(printed["echoed"], "16");
+        auto passed =
+            finishSaying(*startClient(listening[transport], "alice", PASSWORD, "31", "", true, through, proxyPassword));
+        EXPECT_EQ(passed.printed["reason"], "0x0000");
+        EXPECT_EQ(passed.printed["echoed"], "16");
+        expectQuiet(passed.out + passed.err);
         EXPECT_EQ(serverReason(), "0x0000");
-        EXPECT_EQ(finishClient(*startClient(listening[transport], "alice", PASSWORD, "31", "", true, through,
-                                            "proxy-pw-8"))["reason"],
-                  "0xB002");
+        const auto wrong =
+            finishSaying(*startClient(listening[transport], "alice", PASSWORD, "31", "", true, through, "proxy-pw-8"));
+        EXPECT_EQ(wrong.printed.at("reason"), "0xB002");
+        EXPECT_EQ(countOf(wrong.err, refused), 1U) << wrong.err;
+        expectNoEmptyMessage(wrong.err);
+        for (const char* absent : {"errno=", "proxy-pw-"}) {
+            EXPECT_EQ((wrong.out + wrong.err).find(absent), std::string::npos) << absent;
+        }
     }
     // No refused client reached the server: after the two sessions through
     // the proxy, a direct one is its third.
@@ -320,13 +404,15 @@ TEST_P(EndToEndProxy, CarriesTheOperationForTheRightProxyPasswordOnly) {
     const auto third = server->waitForLine("session ", WAIT);
     ASSERT_TRUE(third.has_value());
     EXPECT_EQ(third->rfind("session 3 reason 0x0000", 0), 0U) << *third;
+    expectQuiet(server->errorOutput());
 }
 
+// Tinyproxy answers wrong credentials with 401, squid asks again with 407.
 INSTANTIATE_TEST_SUITE_P(Proxies, EndToEndProxy,
-                         ::testing::Values(zyrtest::HttpProxy::Kind::TINYPROXY, zyrtest::HttpProxy::Kind::SQUID_BASIC),
-                         [](const auto& info) {
-                             return info.param == zyrtest::HttpProxy::Kind::TINYPROXY ? "tinyproxy" : "squid";
-                         });
+                         ::testing::Values(ProxyCase{zyrtest::HttpProxy::Kind::TINYPROXY, "tinyproxy", "401"},
+                                           ProxyCase{zyrtest::HttpProxy::Kind::SQUID_BASIC, "squid_basic", "407"},
+                                           ProxyCase{zyrtest::HttpProxy::Kind::SQUID_DIGEST, "squid_digest", "407"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Public-key authentication: private keys from the outside generators and
 // an ssh-agent, the server's authorized keys written as OpenSSH lines.
@@ -479,21 +565,31 @@ TEST_F(EndToEndPublicKey, AKeyTheServerCannotTrustIsRefused) {
     const std::string port = startServer({authorizedKeysOption()});
     ASSERT_FALSE(port.empty());
 
+    // Each refusal says that authentication failed, and what the client
+    // itself found wrong, once, with no passphrase in it.
     struct Refusal {
         const char* what;
         const char* user;
         std::string key;
         const char* passphrase;
+        const char* alsoSays;  // besides that authentication failed
     };
-    for (const Refusal& r : {Refusal{"unlisted key", "alice", stranger, PASSWORD.c_str()},
-                             Refusal{"wrong passphrase", "alice", key, "pass phrasE"},
-                             Refusal{"private key others may read", "alice", loose, "pass phrase"},
-                             Refusal{"no authorized keys", "bob", key, "pass phrase"},
-                             Refusal{"group-writable authorized keys", "carol", key, "pass phrase"},
-                             Refusal{"symlinked authorized keys", "dave", key, "pass phrase"}}) {
+    for (const Refusal& r :
+         {Refusal{"unlisted key", "alice", stranger, PASSWORD.c_str(), nullptr},
+          Refusal{"wrong passphrase", "alice", key, "pass phrasE", "The passphrase of the private key is wrong"},
+          Refusal{"private key others may read", "alice", loose, "pass phrase", nullptr},
+          Refusal{"no authorized keys", "bob", key, "pass phrase", nullptr},
+          Refusal{"group-writable authorized keys", "carol", key, "pass phrase", nullptr},
+          Refusal{"symlinked authorized keys", "dave", key, "pass phrase", nullptr}}) {
         SCOPED_TRACE(r.what);
-        EXPECT_EQ(finishClient(*startClient(port, r.user, r.passphrase, "31", "", false, {"key=" + r.key}))["reason"],
-                  "0x9008");
+        const auto said = finishSaying(*startClient(port, r.user, r.passphrase, "31", "", false, {"key=" + r.key}));
+        EXPECT_EQ(said.printed.at("reason"), "0x9008");
+        const std::string all = said.out + said.err;
+        EXPECT_EQ(countOf(said.err, "Authentication failed"), 1U) << all;
+        if (r.alsoSays != nullptr) {
+            EXPECT_EQ(countOf(all, r.alsoSays), 1U) << all;
+        }
+        EXPECT_EQ(all.find(r.passphrase), std::string::npos) << all;
         EXPECT_EQ(serverReason(), "0x9008");
     }
     EXPECT_EQ(finishClient(*startClient(port, "alice", "pass phrase", "31", "", false, {"key=" + key}))["reason"],

@@ -80,13 +80,12 @@ std::string skipText(const char* prefix, const std::string& path, const std::str
     return text + messages + ").";
 }
 
+// The text holds the exception's messages already: it is said once, and the
+// exception's whole text goes to DEBUG only.
 void printSkip(const std::string& text, const sefo::_rt::SefoException* e) {
     _ZYR_CLITerminalLog(true, "%s", text.c_str());
-    if (e != nullptr) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s %s", text.c_str(), e->getMessages().c_str());
-    } else {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", text.c_str());
-    }
+    _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", text.c_str());
+    if (e != nullptr) _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s", e->what());
 }
 
 std::string pathOf(const _zyr::security::ZyrsKeyFile& file) {

@@ -38,6 +38,11 @@ void ws_instance_release(ws_instance* instance);
 // A session handle (0 to 1023) once the WebSocket connection is established.
 int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id_pw_callback callback,
                void* callback_context);
+// Why the calling thread's last ws_connect failed, in words for the user:
+// the proxy's refusal with its status and realm, a proxy that cannot be
+// reached, the library's reason for a failed connection or handshake. Empty
+// after a success, and when errno says all.
+const char* ws_connect_failure();
 // All of length into the send ring (MSG_DONTWAIT: all or EAGAIN); returns the
 // count taken, which is less than length only when a time-out ended a send
 // larger than the ring.

@@ -5,10 +5,13 @@
 #include <arpa/inet.h>
 #include <openssl/x509v3.h>
 
+#include <cstdio>
+
 namespace {
 
 thread_local const std::string* t_verify_host = nullptr;
 thread_local const ws_client_tls_settings* t_verifying = nullptr;
+thread_local std::string t_refusal;
 
 // Accepts exactly the failures the settings relax.
 int relaxedVerify(int ok, X509_STORE_CTX* store) {
@@ -33,8 +36,12 @@ int relaxedVerify(int ok, X509_STORE_CTX* store) {
             break;
     }
     if (!allowed) {
-        lwsl_err("ws TLS: server certificate refused: %s (depth %d)\n", X509_verify_cert_error_string(error),
-                 X509_STORE_CTX_get_error_depth(store));
+        char text[160];
+        std::snprintf(text, sizeof(text), "The server's certificate was refused: %s (depth %d).",
+                      X509_verify_cert_error_string(error), X509_STORE_CTX_get_error_depth(store));
+        // The connect's failure carries it to the caller.
+        t_refusal = text;
+        lwsl_user("ws TLS: %s\n", text);
         return 0;
     }
     X509_STORE_CTX_set_error(store, X509_V_OK);
@@ -119,4 +126,9 @@ ws_ssl_ctx_ptr ws_client_tls_context(const ws_client_tls_settings& settings) {
 
 void ws_client_tls_verify_host(const std::string* host) {
     t_verify_host = host;
+    t_refusal.clear();
+}
+
+const std::string& ws_client_tls_refusal() {
+    return t_refusal;
 }

@@ -35,3 +35,7 @@ ws_ssl_ctx_ptr ws_client_tls_context(const ws_client_tls_settings& settings);
 // Names the host a handshake on this thread verifies against; each
 // connection's service thread sets it before its first handshake.
 void ws_client_tls_verify_host(const std::string* host);
+
+// Why the last handshake on this thread refused the server's certificate;
+// empty when none did since the host was named.
+const std::string& ws_client_tls_refusal();

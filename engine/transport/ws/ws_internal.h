@@ -81,6 +81,8 @@ struct ws_connection : std::enable_shared_from_this<ws_connection> {
     std::mutex state_lock;
     std::condition_variable state_changed;
     int state = 0;
+    // The library's words for a failed client connect.
+    std::string failure;
     bool abandoned = false;
     // Cleared by the service thread before it destroys the context.
     std::atomic<bool> context_alive{true};

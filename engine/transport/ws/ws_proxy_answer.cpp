@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cstdio>
+
 namespace {
 
 bool startsNoCase(const std::string& text, size_t at, const char* word) {
@@ -97,7 +99,10 @@ ws_proxy_answer ws_parse_proxy_answer(const std::string& head) {
     }
     if (status.size() > 12 && status[12] != ' ') return answer;
     answer.status = code;
-    if (code != 407) return answer;
+    // A proxy asks with 407; some answer refused credentials with 401 and
+    // the challenge of a web server.
+    const char* header = code == 407 ? "Proxy-Authenticate" : code == 401 ? "WWW-Authenticate" : nullptr;
+    if (header == nullptr) return answer;
     while (lineEnd != std::string::npos) {
         const size_t start = lineEnd + 2;
         lineEnd = head.find("\r\n", start);
@@ -106,7 +111,7 @@ ws_proxy_answer ws_parse_proxy_answer(const std::string& head) {
         if (colon == std::string::npos) continue;
         std::string name = line.substr(0, colon);
         while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
-        if (strcasecmp(name.c_str(), "Proxy-Authenticate") != 0) continue;
+        if (strcasecmp(name.c_str(), header) != 0) continue;
         std::string value = line.substr(colon + 1);
         const std::vector<size_t> starts = challengeStarts(value);
         for (size_t k = 0; k < starts.size(); ++k) {
@@ -117,5 +122,26 @@ ws_proxy_answer ws_parse_proxy_answer(const std::string& head) {
         }
     }
     if (answer.digest) answer.realm = answer.challenge.realm;
+    answer.realm = ws_printable_realm(answer.realm);
     return answer;
+}
+
+std::string ws_printable_realm(const std::string& realm) {
+    constexpr size_t kShown = 64;
+    std::string shown;
+    for (size_t i = 0; i < realm.size() && i < kShown; ++i) {
+        const auto c = static_cast<unsigned char>(realm[i]);
+        if (c == '"' || c == '\\') {
+            shown += '\\';
+            shown += static_cast<char>(c);
+        } else if (c < 0x20 || c >= 0x7F) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof(escaped), "\\x%02X", c);
+            shown += escaped;
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    if (realm.size() > kShown) shown += "...";
+    return shown;
 }

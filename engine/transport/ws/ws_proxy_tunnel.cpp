@@ -97,6 +97,13 @@ struct Credentials {
     }
 };
 
+// " (status N, realm "R")": the realm of this answer, else that of the
+// challenge answered (both printable already).
+std::string statusAndRealm(int status, const std::string& realm, const std::string& asked) {
+    const std::string& shown = realm.empty() ? asked : realm;
+    return " (status " + std::to_string(status) + (shown.empty() ? std::string() : ", realm \"" + shown + "\"") + ")";
+}
+
 std::string connectRequest(const std::string& target, const std::string& authorization) {
     std::string request = "CONNECT " + target + " HTTP/1.1\r\nHost: " + target + "\r\nUser-agent: lws\r\n";
     request += authorization;
@@ -246,11 +253,12 @@ int ws_proxy_open_tunnel(const std::string& proxy, const std::string& host, uint
     int nonceCount = 0;
     Credentials credentials;
     bool asked = false;
+    std::string realm;
     for (int attempt = 0; attempt < 2; ++attempt) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProxyTimeoutMs);
         const int fd = _zyr::transport::ZyrtSocketConnector::connect(address.host, address.port, deadline);
         if (fd == -1) {
-            reason = "proxy connect failed";
+            reason = "The proxy " + address.key + " could not be reached (" + std::strerror(errno) + ").";
             break;
         }
         std::string request = connectRequest(target, authorization);
@@ -275,16 +283,16 @@ int ws_proxy_open_tunnel(const std::string& proxy, const std::string& host, uint
         char text[20];
         std::snprintf(text, sizeof(text), "http_proxy -> %u", static_cast<unsigned int>(answer.status));
         reason = text;
-        if (answer.status != 407) break;
-        if (asked) {
+        if (asked && (answer.status == 407 || answer.status == 401)) {
             // Refused again: credentials from the cache are no longer good.
             if (credentials.fromCache) {
                 std::lock_guard<std::mutex> held(cache.lock);
                 cache.evict(address.key);
             }
-            reason = "Proxy Authentication Required: realm=" + answer.realm;
+            reason = "The proxy refused the credentials" + statusAndRealm(answer.status, answer.realm, realm) + ".";
             break;
         }
+        if (answer.status != 407) break;
         if (answer.unsupported_qop) {
             lwsl_err("Unsupported qop type\n");
             reason = "http_proxy fail";
@@ -296,8 +304,10 @@ int ws_proxy_open_tunnel(const std::string& proxy, const std::string& host, uint
             break;
         }
         lwsl_user("Proxy-Authenticate: %s\n", answer.digest ? "Digest" : "Basic");
-        reason = "Proxy Authentication Required: realm=" + answer.realm;
-        if (!obtainCredentials(address.key, answer.realm, cache, callback, callbackContext, credentials)) break;
+        realm = answer.realm;
+        lwsl_user("Proxy Authentication Required: realm=%s\n", realm.c_str());
+        reason = "The proxy asks for credentials and none were given" + statusAndRealm(407, realm, realm) + ".";
+        if (!obtainCredentials(address.key, realm, cache, callback, callbackContext, credentials)) break;
         asked = true;
         authorization = authorizationLine(answer, credentials, target, nonceCount);
         lwsl_user(" Proxy auth in use\n");

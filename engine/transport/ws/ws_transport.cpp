@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/transport/ws/ws_internal.h"
+#include "engine/transport/ws/ws_log.h"
 #include "engine/transport/ws/ws_proxy_select.h"
 #include "engine/transport/ws/ws_relay.h"
 
@@ -57,6 +58,17 @@ ws_session* sessionOf(int handle) {
 }
 
 using Clock = std::chrono::steady_clock;
+
+// Why this thread's last ws_connect failed (see ws_connect_failure).
+thread_local std::string t_connect_failure;
+
+// Fails a connect with errno and the words for the user.
+int failConnect(int error, std::string why) {
+    if (!why.empty()) lwsl_user("ws connect failed: %s\n", why.c_str());
+    t_connect_failure = std::move(why);
+    errno = error;
+    return -1;
+}
 
 // Frees a slot whose connection has closed and whose last reference is gone.
 void releaseSlotLocked(ws_session& s) {
@@ -180,12 +192,15 @@ void onClosed(ws_connection* c) {
     s->changed.notify_all();
 }
 
-void onClientFailed(ws_connection* c, const char* text) {
-    lwsl_user("LWS_CALLBACK_CLIENT_CONNECTION_ERROR: %s\n", text != nullptr ? text : "(null)");
-    if (text != nullptr) lwsl_err("ws connect failed: %s\n", text);
+void onClientFailed(ws_connection* c, const char* text, size_t length) {
+    const std::string said = text != nullptr ? std::string(text, strnlen(text, length)) : std::string();
+    lwsl_user("LWS_CALLBACK_CLIENT_CONNECTION_ERROR: %s\n", text != nullptr ? said.c_str() : "(null)");
+    // Our own verification knows better than the library's TLS error text.
+    const std::string& why = ws_client_tls_refusal().empty() ? said : ws_client_tls_refusal();
     c->stop = 1;
     std::lock_guard<std::mutex> held(c->state_lock);
     c->state = -1;
+    c->failure = why;
     c->state_changed.notify_all();
 }
 
@@ -241,7 +256,7 @@ int callback_server(lws* wsi, lws_callback_reasons reason, void* user, void* in,
             return 0;
         }
         case LWS_CALLBACK_CLIENT_CONNECTION_ERROR:
-            if (c != nullptr) onClientFailed(c, static_cast<const char*>(in));
+            if (c != nullptr) onClientFailed(c, static_cast<const char*>(in), len);
             return 0;
         case LWS_CALLBACK_CLOSED:
         case LWS_CALLBACK_CLIENT_CLOSED:
@@ -343,6 +358,7 @@ std::mutex& ws_g_data_init_lock() {
 }
 
 ws_instance* ws_take_instance(uint16_t in_use) {
+    ws_log_through_facade();
     ws_g_data_t& g = ws_g_data();
     for (int i = 0; i < WS_MAX_INSTANCES; ++i) {
         if (g.instances[i]) continue;
@@ -524,10 +540,8 @@ ws_instance* ws_client_instance_init(int use_tls, long ssl_options, int allow_se
 
 int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id_pw_callback callback,
                void* callback_context) {
-    if (instance == nullptr || host == nullptr || instance->in_use != 1) {
-        errno = EINVAL;
-        return -1;
-    }
+    t_connect_failure.clear();
+    if (instance == nullptr || host == nullptr || instance->in_use != 1) return failConnect(EINVAL, std::string());
     char host_header[256];
     std::snprintf(host_header, sizeof(host_header), std::strchr(host, ':') != nullptr ? "[%s]:%u" : "%s:%u", host,
                   static_cast<unsigned int>(port));
@@ -544,17 +558,10 @@ int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id
         std::string reason;
         const int tunnel =
             ws_proxy_open_tunnel(proxy, host, port, instance->proxy_auth_cache, callback, callback_context, reason);
-        if (tunnel == -1) {
-            lwsl_err("ws connect failed: %s\n", reason.c_str());
-            errno = EINVAL;
-            return -1;
-        }
+        if (tunnel == -1) return failConnect(EINVAL, reason);
         c->tunnel = std::make_shared<ws_relay_tunnel>(tunnel);
         std::string relay = ws_relay_start(c->tunnel);
-        if (relay.empty()) {
-            errno = EINVAL;
-            return -1;
-        }
+        if (relay.empty()) return failConnect(EINVAL, "The relay of the proxy tunnel could not be started.");
         address = "+" + relay;
         addressPort = 0;
     }
@@ -565,9 +572,8 @@ int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id
     info.http_proxy_address = "noproxy:0";
     c->context = ws_create_context(info);
     if (c->context == nullptr) {
-        std::printf("lws init failed\n");
-        errno = EINVAL;
-        return -1;
+        lwsl_err("lws init failed\n");
+        return failConnect(EINVAL, "The WebSocket library could not be set up.");
     }
     c->client_data = std::make_unique<session_data>();
     c->client_data->connection = c.get();
@@ -597,8 +603,7 @@ int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id
         lwsl_user("Failed to start service thread\n");
         lws_context_destroy(c->context);
         ws_instance_unhold(instance);
-        errno = EINVAL;
-        return -1;
+        return failConnect(EINVAL, "The WebSocket connection's thread could not be started.");
     }
     std::unique_lock<std::mutex> held(c->state_lock);
     if (!instance->non_blocking) c->state_changed.wait(held, [&] { return c->state != 0; });
@@ -607,9 +612,10 @@ int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id
         c->stop = 1;
         const bool pending = c->state == 0;
         if (c->context_alive) lws_cancel_service(c->context);
+        const std::string why = c->failure;
         held.unlock();
-        errno = pending ? EAGAIN : EINVAL;
-        return -1;
+        if (pending) return failConnect(EAGAIN, std::string());
+        return failConnect(EINVAL, "The WebSocket connection failed" + (why.empty() ? std::string(".") : ": " + why));
     }
     return c->handle;
 }
@@ -788,4 +794,8 @@ const char* libwebsockets_version() {
     static char version[64];
     std::snprintf(version, sizeof(version), "%s", lws_get_library_version());
     return version;
+}
+
+const char* ws_connect_failure() {
+    return t_connect_failure.c_str();
 }

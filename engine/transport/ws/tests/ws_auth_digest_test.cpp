@@ -92,6 +92,13 @@ TEST(WsProxyAnswer, ReadsStatusAndChoosesDigestOverBasic) {
                   false, ""},
              Case{"HTTP/1.1 407 Auth\r\nProxy-Authenticate: Digest realm=\"d\"", 407, false, false, false, ""},
              Case{"HTTP/1.1 407 Auth\r\nX-Proxy-Authenticate: Basic realm=\"x\"", 407, false, false, false, ""},
+             // Refused credentials answered as a web server would.
+             Case{"HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"t\"", 401, false, true, false, "t"},
+             Case{"HTTP/1.0 401 Unauthorized\r\nProxy-Authenticate: Basic realm=\"t\"", 401, false, false, false, ""},
+             Case{"HTTP/1.0 403 Forbidden\r\nWWW-Authenticate: Basic realm=\"t\"", 403, false, false, false, ""},
+             // The realm is shown escaped.
+             Case{"HTTP/1.1 407 Auth\r\nProxy-Authenticate: Basic realm=\"a\x1b[1m\\\xc3\xa9\"", 407, false, true,
+                  false, "a\\x1B[1m\\\\\\xC3\\xA9"},
          }) {
         const ws_proxy_answer a = ws_parse_proxy_answer(c.head);
         EXPECT_EQ(a.status, c.status) << c.head;

@@ -14,7 +14,7 @@ greet  a bare WebSocket server that writes its handshake answer and the
 client a websockets client that sends random bytes to a server and checks
        that they come back
 proxy  an HTTP CONNECT proxy demanding Basic or Digest authentication in the
-       variants that real proxies do not produce
+       variants that real proxies do not produce, in the realm --realm
 
 Servers print "PORT <n>" once they listen.
 """
@@ -166,7 +166,7 @@ def parse_auth(value):
 
 
 async def proxy(args):
-    realm = "zyr-test"
+    realm = args.realm
     nonce = "dcd98b7102dd2f0e8b11d0f600bfb0c093"
     opaque = "5ccc069c403ebaf9f0171e9517f40e41"
     log = open(args.log, "a") if args.log else None
@@ -267,6 +267,7 @@ def main():
     parser.add_argument("--user", default="")
     parser.add_argument("--password", default="")
     parser.add_argument("--log")
+    parser.add_argument("--realm", default="zyr-test")
     args = parser.parse_args()
     asyncio.run({"echo": echo, "greet": greet, "client": client, "proxy": proxy}[args.role](args))
 

@@ -13,6 +13,7 @@
 #include "engine/transport/ws/tests/WsLogCapture.h"
 #include "engine/transport/ws/tests/WsTestPeer.h"
 #include "engine/transport/ws/ws_api.h"
+#include "testsupport/FreePort.h"
 #include "testsupport/HttpProxy.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
@@ -68,11 +69,12 @@ protected:
     }
     int echoPort() const { return _echo->port(); }
 
-    // Right credentials pass and are kept; wrong ones fail with the reason,
-    // are not kept, and the callback is asked again on the next connection.
-    // refusal: the reason logged for wrong credentials.
-    void expectAuthentication(const std::string& proxy, const std::string& realm, std::string refusal = "") {
-        if (refusal.empty()) refusal = "Proxy Authentication Required: realm=" + realm;
+    // Right credentials pass and are kept; wrong ones fail with the proxy's
+    // refusal (its status and the realm, as shown), are not kept, and the
+    // callback is asked again on the next connection.
+    void expectAuthentication(const std::string& proxy, const std::string& realm, int status = 407) {
+        const std::string refusal =
+            "The proxy refused the credentials (status " + std::to_string(status) + ", realm \"" + realm + "\").";
         WsLogCapture log;
         ws_instance* instance = throughProxy(proxy);
         ASSERT_NE(instance, nullptr);
@@ -80,11 +82,13 @@ protected:
         wrong.password = "not-the-password";
         EXPECT_FALSE(passes(instance, echoPort(), wrong));
         EXPECT_EQ(errno, EINVAL);
+        EXPECT_EQ(ws_connect_failure(), refusal);
         EXPECT_EQ(wrong.asked, 1);
         EXPECT_EQ(wrong.realm, realm);
         EXPECT_NE(log.lines().find("ws connect failed: " + refusal), std::string::npos);
         Asker right;
         EXPECT_TRUE(passes(instance, echoPort(), right));
+        EXPECT_STREQ(ws_connect_failure(), "");
         EXPECT_EQ(right.asked, 1);
         EXPECT_EQ(right.proxy.find('@'), std::string::npos);
         // Accepted credentials are reused without asking.
@@ -109,6 +113,32 @@ TEST_F(WsProxy, ChallengeVariantsOfAPythonProxy) {
     }
 }
 
+// The realm comes from the proxy: the question and the refusal show it with
+// its control characters escaped and cut after 64 bytes, while the Digest
+// response is made over the realm as it came.
+TEST_F(WsProxy, AHostileRealmIsShownEscapedAndBounded) {
+    const std::string hostile = "\x1b[2J\x07" + std::string(100, 'r');
+    const std::string shown = "\\x1B[2J\\x07" + std::string(59, 'r') + "...";
+    for (const char* mode : {"basic", "digest"}) {
+        SCOPED_TRACE(mode);
+        WsTestPeer proxy({kPy, wsPeersScript(), "proxy", "--mode", mode, "--user", "alice", "--password", kSentinel,
+                          "--realm", hostile});
+        ASSERT_GT(proxy.port(), 0);
+        expectAuthentication("127.0.0.1:" + std::to_string(proxy.port()), shown);
+    }
+}
+
+// A proxy that cannot be reached is named, with the system's reason.
+TEST_F(WsProxy, AProxyThatCannotBeReachedIsNamed) {
+    const uint16_t closedPort = zyrtest::freePort();
+    ws_instance* instance = throughProxy("127.0.0.1:" + std::to_string(closedPort));
+    Asker asker;
+    EXPECT_FALSE(passes(instance, echoPort(), asker));
+    EXPECT_EQ(std::string(ws_connect_failure()),
+              "The proxy 127.0.0.1:" + std::to_string(closedPort) + " could not be reached (Connection refused).");
+    ws_instance_release(instance);
+}
+
 TEST_F(WsProxy, DigestWithOnlyAuthIntFailsWithoutAsking) {
     WsTestPeer proxy({kPy, wsPeersScript(), "proxy", "--mode", "auth-int", "--user", "alice"});
     ws_instance* instance = throughProxy("127.0.0.1:" + std::to_string(proxy.port()));
@@ -125,6 +155,8 @@ TEST_F(WsProxy, CallbackWithoutCredentialsFails) {
     asker.refuse = true;
     EXPECT_FALSE(passes(instance, echoPort(), asker));
     EXPECT_EQ(asker.asked, 1);
+    EXPECT_STREQ(ws_connect_failure(),
+                 "The proxy asks for credentials and none were given (status 407, realm \"zyr-test\").");
     ws_instance_release(instance);
 }
 
@@ -150,7 +182,7 @@ TEST_F(WsProxy, TinyproxyBasicAuth) {
     if (!HttpProxy::available(HttpProxy::Kind::TINYPROXY)) GTEST_SKIP() << "tinyproxy";
     HttpProxy proxy(HttpProxy::Kind::TINYPROXY, "alice", kSentinel);
     // Tinyproxy answers wrong credentials with 401.
-    expectAuthentication(proxy.address(), proxy.realm(), "http_proxy -> 401");
+    expectAuthentication(proxy.address(), proxy.realm(), 401);
 }
 
 TEST_F(WsProxy, SquidBasicAndDigest) {

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,6 +52,37 @@ TEST_F(WsSession, OurClientThroughOurServer) {
     ASSERT_GE(handle, 0);
     for (size_t size : {size_t(1), size_t(200000), size_t(11) << 20}) EXPECT_TRUE(echoes(handle, size)) << size;
     ws_close(handle);
+}
+
+// The library's own lines (its version and features for every context) go
+// to the engine's log facade, and nothing to standard error.
+TEST_F(WsSession, TheLibrarysLinesGoToTheLogFacadeNotToStandardError) {
+    std::FILE* stderrCopy = std::tmpfile();
+    ASSERT_NE(stderrCopy, nullptr);
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    ASSERT_GE(dup2(fileno(stderrCopy), STDERR_FILENO), 0);
+    std::string logged;
+    {
+        WsLogCapture log;
+        const int handle = connectLocal(port());
+        EXPECT_GE(handle, 0);
+        if (handle >= 0) {
+            EXPECT_TRUE(echoes(handle, 1000));
+            ws_close(handle);
+        }
+        logged = log.lines();
+    }
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::rewind(stderrCopy);
+    std::string written;
+    char chunk[512];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, stderrCopy)) > 0;) written.append(chunk, n);
+    std::fclose(stderrCopy);
+    EXPECT_EQ(written, "");
+    EXPECT_NE(logged.find("LWS: "), std::string::npos) << logged;
 }
 
 // Run by the test below in a new process whose environment names a proxy.
