@@ -35,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<ZyrdtOutputParser> parser = ZyrdtOutputParser::createInstance(file.path(), sources);
     parser->reset();
     try {
-        while (parser->createNextHeader()) {
-        }
+        while (parser->createNextHeader()) {}
     } catch (const sefo::_rt::SefoException&) {}
     std::string lastPath;
     parser->reset();

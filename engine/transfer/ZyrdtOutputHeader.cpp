@@ -19,8 +19,7 @@ bool beginsIgnoringCase(std::string_view token, std::string_view word) {
 
 }  // namespace
 
-std::unique_ptr<ZyrdtOutputHeader> ZyrdtOutputHeader::createInstance(std::string_view line,
-                                                                     uint32_t numberOfSources) {
+std::unique_ptr<ZyrdtOutputHeader> ZyrdtOutputHeader::createInstance(std::string_view line, uint32_t numberOfSources) {
     return zyrdtAllocating(CLAZZ_, __LINE__, [&]() -> std::unique_ptr<ZyrdtOutputHeader> {
         const std::vector<std::string_view> tokens = ZyrdtOutputTokens::split(line);
         if (tokens.empty()) return nullptr;
@@ -51,8 +50,7 @@ std::unique_ptr<ZyrdtOutputHeader> ZyrdtOutputHeader::createInstance(std::string
     });
 }
 
-std::unique_ptr<ZyrdtOutputHeader> ZyrdtOutputHeader::createInstance(int32_t type, uint32_t index,
-                                                                     std::string value) {
+std::unique_ptr<ZyrdtOutputHeader> ZyrdtOutputHeader::createInstance(int32_t type, uint32_t index, std::string value) {
     if (type < TYPE_SOURCE_ || type > TYPE_TRANSFER_) {
         throw sefo::_rt::SefoIllegalArgumentException(CLAZZ_, __LINE__);
     }

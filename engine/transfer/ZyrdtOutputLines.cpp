@@ -54,9 +54,8 @@ std::string ZyrdtOutputLines::destinationHeader(std::string_view description) {
     return "DST " + ZyrdtSafeName::escape(description);
 }
 
-std::string ZyrdtOutputLines::record(std::string_view status, uint16_t reason, ZyrdtRecordKind kind,
-                                     uint32_t sequence, uint32_t numberOfSources, uint32_t sourceIndex,
-                                     std::string_view path) {
+std::string ZyrdtOutputLines::record(std::string_view status, uint16_t reason, ZyrdtRecordKind kind, uint32_t sequence,
+                                     uint32_t numberOfSources, uint32_t sourceIndex, std::string_view path) {
     char fields[48];
     const bool pending = status == "SW" || status == "ST";
     if (pending) {
@@ -96,9 +95,8 @@ std::vector<std::string> ZyrdtOutputLines::optionLines(const ZyrdtOptionLineValu
         option("copy_hidden", yesNo(v.copyHidden)),
         option("check_archive", yesNo(v.checkArchive)),
         option("resuming", yesNo(v.resuming)),
-        option("no_app_io", yesNo(v.noApplicationIO)) + " num_files " +
-            std::to_string(v.noApplicationIONumberOfFiles) + " file_size " +
-            std::to_string(v.noApplicationIOFileSize),
+        option("no_app_io", yesNo(v.noApplicationIO)) + " num_files " + std::to_string(v.noApplicationIONumberOfFiles) +
+            " file_size " + std::to_string(v.noApplicationIOFileSize),
     };
     if (sendingSide) lines.push_back(option("no_sess_io", yesNo(v.noSessionIO)));
     const std::vector<std::string> syncLines = {

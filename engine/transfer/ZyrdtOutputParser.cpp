@@ -1,6 +1,5 @@
 #include "engine/transfer/ZyrdtOutputParser.h"
 
-
 #include "engine/transfer/ZyrdtOutputTokens.h"
 #include "sefo/io/SefoFileNotFoundException.h"
 #include "sefo/rt/SefoIllegalStateException.h"

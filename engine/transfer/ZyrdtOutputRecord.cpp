@@ -16,16 +16,15 @@ uint32_t hexOf(std::string_view token) {
 
 }  // namespace
 
-std::unique_ptr<ZyrdtOutputRecord> ZyrdtOutputRecord::createInstance(std::string_view line,
-                                                                     uint32_t numberOfSources) {
+std::unique_ptr<ZyrdtOutputRecord> ZyrdtOutputRecord::createInstance(std::string_view line, uint32_t numberOfSources) {
     return zyrdtAllocating(CLAZZ_, __LINE__, [&]() -> std::unique_ptr<ZyrdtOutputRecord> {
         const std::vector<std::string_view> tokens = ZyrdtOutputTokens::split(line);
         if (tokens.empty()) return nullptr;
         const std::string result(tokens[0]);
-        const bool done = _zyr::_rt::tcscasecmp(result.c_str(), "OK") == 0 ||
-                          _zyr::_rt::tcscasecmp(result.c_str(), "NG") == 0;
-        const bool pending = _zyr::_rt::tcscasecmp(result.c_str(), "SW") == 0 ||
-                             _zyr::_rt::tcscasecmp(result.c_str(), "ST") == 0;
+        const bool done =
+            _zyr::_rt::tcscasecmp(result.c_str(), "OK") == 0 || _zyr::_rt::tcscasecmp(result.c_str(), "NG") == 0;
+        const bool pending =
+            _zyr::_rt::tcscasecmp(result.c_str(), "SW") == 0 || _zyr::_rt::tcscasecmp(result.c_str(), "ST") == 0;
         if (!done && !pending) return nullptr;
         const size_t pathAt = numberOfSources >= 2 ? 5 : 4;
         if (tokens.size() < 4) return nullptr;
@@ -44,9 +43,9 @@ std::unique_ptr<ZyrdtOutputRecord> ZyrdtOutputRecord::createInstance(std::string
             sourceIndex = *index;
         }
         if (tokens.size() != pathAt + 1) return nullptr;
-        return std::unique_ptr<ZyrdtOutputRecord>(new ZyrdtOutputRecord(
-            result, reason, std::string(tokens[2]), hexOf(tokens[3]), sourceIndex,
-            ZyrdtSafeName::unescape(tokens[pathAt])));
+        return std::unique_ptr<ZyrdtOutputRecord>(new ZyrdtOutputRecord(result, reason, std::string(tokens[2]),
+                                                                        hexOf(tokens[3]), sourceIndex,
+                                                                        ZyrdtSafeName::unescape(tokens[pathAt])));
     });
 }
 

@@ -9,8 +9,9 @@ namespace _zyr::driver::transfer {
 
 std::unique_ptr<ZyrdtOutputRecordFinder> ZyrdtOutputRecordFinder::createInstance(VuriTransferOutputParser* parser) {
     if (parser == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
-    std::unique_ptr<ZyrdtOutputRecordFinder> finder = zyrdtAllocating(
-        CLAZZ_, __LINE__, [&] { return std::unique_ptr<ZyrdtOutputRecordFinder>(new ZyrdtOutputRecordFinder(parser)); });
+    std::unique_ptr<ZyrdtOutputRecordFinder> finder = zyrdtAllocating(CLAZZ_, __LINE__, [&] {
+        return std::unique_ptr<ZyrdtOutputRecordFinder>(new ZyrdtOutputRecordFinder(parser));
+    });
     parser->reset();
     return finder;
 }

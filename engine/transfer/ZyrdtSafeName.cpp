@@ -21,8 +21,8 @@ bool looksLikeEscapeAt(std::string_view text, size_t i) {
 
 // "\#ooo" starting at text[i] with a value that fits a byte.
 bool isEscapeAt(std::string_view text, size_t i) {
-    return i + 4 < text.size() && text[i] == '\\' && text[i + 1] == '#' && text[i + 2] >= '0' &&
-           text[i + 2] <= '3' && isOctal(text[i + 3]) && isOctal(text[i + 4]);
+    return i + 4 < text.size() && text[i] == '\\' && text[i + 1] == '#' && text[i + 2] >= '0' && text[i + 2] <= '3' &&
+           isOctal(text[i + 3]) && isOctal(text[i + 4]);
 }
 
 void appendEscaped(std::string& out, unsigned char c) {

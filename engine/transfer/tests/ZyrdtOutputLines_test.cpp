@@ -23,7 +23,9 @@ TEST(ZyrdtSafeName, EscapesControlsAndReadsThemBack) {
         {"del\x7f", "del\\#177"},
         {"tab\tkept", "tab\tkept"},
         {"caf\xc3\xa9 \xe6\x97\xa5", "caf\xc3\xa9 \xe6\x97\xa5"},  // UTF-8 letters stay
-        {"csi\xc2\x9b" "31m", "csi\\#302\\#23331m"},             // U+009B, the C1 CSI
+        {"csi\xc2\x9b"
+         "31m",
+         "csi\\#302\\#23331m"},  // U+009B, the C1 CSI
         {"nbsp\xc2\xa0", "nbsp\xc2\xa0"},
         {"lit\\#012", "lit\\#134#012"},  // a literal escape is escaped itself
         {"back\\slash\\#1x", "back\\slash\\#1x"},

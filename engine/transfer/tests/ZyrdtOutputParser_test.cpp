@@ -32,18 +32,18 @@ TEST(ZyrdtOutputRecord, ParsesOnlyWellFormedLines) {
         const char* parsed;  // null: no record
     } cases[] = {
         {"OK 0000 FT 0000001A /a", 1, "OK|0|FT|26|0|/a"},
-        {"ok 2c0e FT 1 /a", 1, "ok|11278|FT|1|0|/a"},  // lower case kept
-        {"NG zz FT 00000001 /a", 1, "NG|0|FT|1|0|/a"},  // no hex number: reason 0
+        {"ok 2c0e FT 1 /a", 1, "ok|11278|FT|1|0|/a"},         // lower case kept
+        {"NG zz FT 00000001 /a", 1, "NG|0|FT|1|0|/a"},        // no hex number: reason 0
         {"NG 12345 FT 00000001 /a", 1, "NG|9029|FT|1|0|/a"},  // kept in 16 bits
         {"  OK   0001  DE  00000002   /d  ", 1, "OK|1|DE|2|0|/d"},
         {"SW ---- FT 00000003 /a", 1, "SW|0|FT|3|0|/a"},
         {"SW 0000 FT 00000003 /a", 1, nullptr},
         {"ST 2C0E FT 00000003 /a", 1, nullptr},
         {"OK 0000 FT 00000001 SRC1 /a", 1, nullptr},  // one token too many
-        {"OK 0000 FT 00000001 /a b", 1, nullptr},  // a blank in the path
+        {"OK 0000 FT 00000001 /a b", 1, nullptr},     // a blank in the path
         {"OK 0000 FT 00000001 SRC2 /a", 3, "OK|0|FT|1|2|/a"},
         {"OK 0000 FT 00000001 SRC3 /a", 3, nullptr},  // index not below the number of sources
-        {"OK 0000 FT 00000001 /a", 3, nullptr},  // no source token
+        {"OK 0000 FT 00000001 /a", 3, nullptr},       // no source token
         {"OK 0000 FT 00000001 src1 /a", 3, nullptr},
         {"OK 0000 FT 00000001 SRC99999999999 /a", 3, nullptr},
         {"SW ---- FT 1200 FILES OMITTED", 1, nullptr},
@@ -92,8 +92,7 @@ TEST(ZyrdtOutputHeader, ParsesHeadersAndRefusesBadSourceKeywords) {
     };
     for (const Case& c : cases) {
         if (c.type == -1) {
-            EXPECT_THROW(ZyrdtOutputHeader::createInstance(c.line, c.sources),
-                         sefo::_rt::SefoIllegalArgumentException)
+            EXPECT_THROW(ZyrdtOutputHeader::createInstance(c.line, c.sources), sefo::_rt::SefoIllegalArgumentException)
                 << c.line;
             continue;
         }
@@ -163,8 +162,8 @@ TEST_F(ResultFile, MissingFileIsFileNotFound) {
 // counts as a line of its own, so a long name cannot hide a record.
 TEST_F(ResultFile, OverlongLineIsOneLine) {
     const std::string forged = "OK 0000 FT 00000009 /forged";
-    for (size_t head : {ZyrdtOutputParser::LINE_MAX_ - 20, ZyrdtOutputParser::LINE_MAX_ - 0,
-                        ZyrdtOutputParser::LINE_MAX_ * 3}) {
+    for (size_t head :
+         {ZyrdtOutputParser::LINE_MAX_ - 20, ZyrdtOutputParser::LINE_MAX_ - 0, ZyrdtOutputParser::LINE_MAX_ * 3}) {
         auto p = parserOf("OK 0000 FT 00000001 /" + std::string(head, 'x') + forged + "\nOK 0000 FT 00000002 /b\n");
         p->reset();
         EXPECT_EQ(records(*p), (std::vector<std::string>{"OK|0|FT|2|0|/b"})) << head;
@@ -177,7 +176,8 @@ TEST_F(ResultFile, OverlongLineIsOneLine) {
 }
 
 TEST_F(ResultFile, CutOffLastLineAndNulBytesAreNoRecords) {
-    auto p = parserOf(std::string("OK 0000 FT 00000001 /a\0\nOK 0000 FT 00000002 /b\nOK 0000 FT 00000003 /partial", 74));
+    auto p =
+        parserOf(std::string("OK 0000 FT 00000001 /a\0\nOK 0000 FT 00000002 /b\nOK 0000 FT 00000003 /partial", 74));
     p->reset();
     const std::vector<std::string> got = records(*p);
     ASSERT_EQ(got.size(), 2u);
@@ -189,9 +189,9 @@ TEST_F(ResultFile, CutOffLastLineAndNulBytesAreNoRecords) {
 // record at all).
 TEST_F(ResultFile, WrittenRecordsReadBack) {
     const std::string names[] = {"/d/a\nb", "/d/\x1b[2J", "/d/caf\xc3\xa9", "/d/lit\\#012"};
-    std::string content =
-        ZyrdtOutputLines::record("NG", 0xA001, ZyrdtRecordKind::FILE_, 1, 1, 0, "/d/x\nOK 0000 FT 00000063 /etc/passwd") +
-        "\n";
+    std::string content = ZyrdtOutputLines::record("NG", 0xA001, ZyrdtRecordKind::FILE_, 1, 1, 0,
+                                                   "/d/x\nOK 0000 FT 00000063 /etc/passwd") +
+                          "\n";
     uint32_t sequence = 2;
     for (const std::string& n : names) {
         content += ZyrdtOutputLines::record("OK", 0, ZyrdtRecordKind::FILE_, sequence++, 1, 0, n) + "\n";
@@ -212,9 +212,7 @@ protected:
         parser = parserOf(content, sources);
         return ZyrdtOutputRecordFinder::createInstance(parser.get());
     }
-    static std::string found(const std::unique_ptr<ZyrdtOutputRecord>& r) {
-        return r ? recordText(*r) : "none";
-    }
+    static std::string found(const std::unique_ptr<ZyrdtOutputRecord>& r) { return r ? recordText(*r) : "none"; }
     std::unique_ptr<ZyrdtOutputParser> parser;
 };
 
