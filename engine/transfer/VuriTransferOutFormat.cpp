@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-
 #include "engine/runtime/ZyruDateTimeUtility.h"
 #include "engine/runtime/ZyruUnixStatUtility.h"
 #include "engine/runtime/string.h"

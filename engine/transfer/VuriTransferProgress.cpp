@@ -162,8 +162,7 @@ std::string VuriTransferUtility::scpStyleLine(int width, int64_t now, int64_t fi
 }
 
 std::string VuriTransferUtility::progress1Line(int numberForm, int64_t now, int64_t fileStart, int64_t size,
-                                               int64_t startPosition, int64_t position, bool starting,
-                                               bool finishing) {
+                                               int64_t startPosition, int64_t position, bool starting, bool finishing) {
     const Rate rate = fileRate(now, fileStart, startPosition, position, starting);
     int64_t seconds;
     if (starting) {
@@ -203,9 +202,8 @@ VuriTransferAnimationReport VuriTransferUtility::performAnimationScpStyle(int64_
                                                                           int64_t startPosition, int64_t position,
                                                                           bool starting, bool finishing) {
     VuriTransferAnimationReport report;
-    const std::string line =
-        scpStyleLine(sefo_term_get_width(), now, times.fileStart, name, size, startPosition, position, starting,
-                     finishing);
+    const std::string line = scpStyleLine(sefo_term_get_width(), now, times.fileStart, name, size, startPosition,
+                                          position, starting, finishing);
     if (line.empty()) return report;
     if (starting && !finishing) {
         _ZYR_CLITerminalAnimationProgress(true, "%s", line.c_str());
@@ -225,8 +223,9 @@ VuriTransferAnimationReport VuriTransferUtility::performAnimationProgress1(int n
                                                                            int64_t size, int64_t startPosition,
                                                                            int64_t position, bool starting,
                                                                            bool finishing) {
-    return drawRsync(progress1Line(numberForm, now, times.fileStart, size, startPosition, position, starting, finishing),
-                     INFO_PROGRESS1, starting, finishing);
+    return drawRsync(
+        progress1Line(numberForm, now, times.fileStart, size, startPosition, position, starting, finishing),
+        INFO_PROGRESS1, starting, finishing);
 }
 
 VuriTransferAnimationReport VuriTransferUtility::performAnimationProgress2(int numberForm, int64_t now,

@@ -84,12 +84,12 @@ public:
     // finished line (report restart) when finishing, else a redraw.
     static VuriTransferAnimationReport performAnimationScpStyle(int64_t now, const VuriTransferAnimationTimes& times,
                                                                 const std::string& name, int64_t size,
-                                                                int64_t startPosition, int64_t position,
-                                                                bool starting, bool finishing);
+                                                                int64_t startPosition, int64_t position, bool starting,
+                                                                bool finishing);
     static VuriTransferAnimationReport performAnimationProgress1(int numberForm, int64_t now,
-                                                                 const VuriTransferAnimationTimes& times,
-                                                                 int64_t size, int64_t startPosition,
-                                                                 int64_t position, bool starting, bool finishing);
+                                                                 const VuriTransferAnimationTimes& times, int64_t size,
+                                                                 int64_t startPosition, int64_t position, bool starting,
+                                                                 bool finishing);
     static VuriTransferAnimationReport performAnimationProgress2(int numberForm, int64_t now, int64_t transferStart,
                                                                  const VuriTransferProgressTotals& totals,
                                                                  bool starting, bool finishing);

@@ -69,7 +69,8 @@ void write(Writer writer, bool firstDraw, uint64_t infoMask, uint64_t debugMask,
     }
     const bool error = infoMask == 0 && debugMask == 0;
     if (error) {
-        if (writer == Writer::LINE_ && ZYRCLITerminalLogHandlerHasStderr()) _ZYR_CLITerminalLog(true, "%s", text.c_str());
+        if (writer == Writer::LINE_ && ZYRCLITerminalLogHandlerHasStderr())
+            _ZYR_CLITerminalLog(true, "%s", text.c_str());
     } else if (ZYRCLITerminalLogHandlerHasStdout()) {
         if (writer == Writer::LINE_) {
             _ZYR_CLITerminalLog(false, "%s", text.c_str());

@@ -43,7 +43,7 @@ void _ZYR_RsyncCompatLog(uint64_t infoMask, uint64_t debugMask, uint64_t reserve
 void _ZYR_RsyncCompatAnimationProgress(bool firstDraw, uint64_t infoMask, uint64_t debugMask, uint64_t reserved,
                                        const char* format, ...) SEFO_LOG_PRINTF(5, 6);
 // The finished progress line, on the console and in the log file.
-void _ZYR_RsyncCompatAnimationResult(uint64_t infoMask, uint64_t debugMask, uint64_t reserved, const char* format,
-                                     ...) SEFO_LOG_PRINTF(4, 5);
+void _ZYR_RsyncCompatAnimationResult(uint64_t infoMask, uint64_t debugMask, uint64_t reserved, const char* format, ...)
+    SEFO_LOG_PRINTF(4, 5);
 
 }  // extern "C"

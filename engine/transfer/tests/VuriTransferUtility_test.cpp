@@ -140,12 +140,11 @@ TEST(OutFormat, AgreesWithRsync) {
     };
     for (const std::string& name : files) {
         VuriTransferOutFormatEntry e = entryOf(name);
-        const std::string digest =
-            zyrtest::fromHex(zyrtest::runCommand({"md5sum"}, zyrtest::readFile(dir.file("src/" + name))).out.substr(0, 32));
+        const std::string digest = zyrtest::fromHex(
+            zyrtest::runCommand({"md5sum"}, zyrtest::readFile(dir.file("src/" + name))).out.substr(0, 32));
         e.checksum = reinterpret_cast<const uint8_t*>(digest.data());
         e.checksumLength = digest.size();
-        const std::string ours =
-            ZyrdtSafeName::escape(expand("F" + fileFormat + "|L" + linkFormat, e));
+        const std::string ours = ZyrdtSafeName::escape(expand("F" + fileFormat + "|L" + linkFormat, e));
         const std::string key = ZyrdtSafeName::escape(name);
         ASSERT_TRUE(theirs.count(key)) << key << "\n" << r.out;
         EXPECT_EQ(ours, theirs[key]);
@@ -235,9 +234,9 @@ TEST(ProgressLines, FinishedLineAgreesWithRsync) {
         t.acceptedBytes = t.writtenBytes = t.transferredBytes = 3000000;
         t.acceptedFiles = t.finishedFiles = 1;
         t.listingFinished = true;
-        const std::string ours = info[13] == '1'
-                                     ? VuriTransferUtility::progress1Line(7, 200000, 0, 3000000, 0, 3000000, false, true)
-                                     : VuriTransferUtility::progress2Line(7, 200000, 0, t, false, true);
+        const std::string ours =
+            info[13] == '1' ? VuriTransferUtility::progress1Line(7, 200000, 0, 3000000, 0, 3000000, false, true)
+                            : VuriTransferUtility::progress2Line(7, 200000, 0, t, false, true);
         std::istringstream ourFields(ours);
         std::string ourBytes, ourPercent, ourRate, ourTime;
         ourFields >> ourBytes >> ourPercent >> ourRate >> ourTime;

@@ -110,8 +110,8 @@ TEST(RsyncCompatHandler, FiltersAndDestinations) {
         uint64_t debug;
         bool shown;
     } cases[] = {
-        {"v", 0x4, 0, true},       {"all1", 0x4, 0, true},     {"name,progress", 0x4, 0, false},
-        {"name", 0x100, 0, true},  {"name", 0x300, 0, false},  {"name2", 0x300, 0, true},
+        {"v", 0x4, 0, true},        {"all1", 0x4, 0, true},    {"name,progress", 0x4, 0, false},
+        {"name", 0x100, 0, true},   {"name", 0x300, 0, false}, {"name2", 0x300, 0, true},
         {"name", 0x100, 0x1, true}, {"", 0, 0x1, false},
     };
     for (const Case& c : cases) {
@@ -170,8 +170,8 @@ TEST(RsyncCompatHandler, LogFileLineMatchesRsync) {
     zyrtest::TempDir dir;
     dir.write("a.txt", "hello");
     const std::string theirs = dir.file("rsync.log");
-    const zyrtest::CommandResult r = zyrtest::runCommand({"rsync", "-r", "--log-file=" + theirs, "--out-format=%n",
-                                                          dir.file("a.txt"), dir.file("copy.txt")});
+    const zyrtest::CommandResult r = zyrtest::runCommand(
+        {"rsync", "-r", "--log-file=" + theirs, "--out-format=%n", dir.file("a.txt"), dir.file("copy.txt")});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::regex form("(\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d) \\[(\\d+)\\] (.*)");
     std::smatch m;
