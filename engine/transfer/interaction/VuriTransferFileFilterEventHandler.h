@@ -10,9 +10,8 @@ namespace _zyr::driver::transfer::interaction {
 // VuriTransferFileFilterEvent in, null or exactly a
 // VuriTransferFileFilterEventResponse out.
 class VuriTransferFileFilterEventHandler
-    : public proto::interaction::handler::ZyrpTypedEventHandler<VuriTransferFileFilterEventHandler,
-                                                                VuriTransferFileFilterEvent,
-                                                                VuriTransferFileFilterEventResponse> {
+    : public proto::interaction::handler::ZyrpTypedEventHandler<
+          VuriTransferFileFilterEventHandler, VuriTransferFileFilterEvent, VuriTransferFileFilterEventResponse> {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::transfer::interaction::VuriTransferFileFilterEventHandler";
 

@@ -33,12 +33,8 @@ public:
     virtual const std::string& getDestinationPath() const { return _destination.path; }
     virtual void setDestinationSize(int64_t value) { _destination.size = value; }
     virtual int64_t getDestinationSize() const { return _destination.size; }
-    virtual void setDestinationDateAndTimeModified(const struct tm* value) {
-        _destination.setModified(value, CLAZZ_);
-    }
-    virtual void queryDestinationDataAndTimeModified(struct tm* out) const {
-        _destination.queryModified(out, CLAZZ_);
-    }
+    virtual void setDestinationDateAndTimeModified(const struct tm* value) { _destination.setModified(value, CLAZZ_); }
+    virtual void queryDestinationDataAndTimeModified(struct tm* out) const { _destination.queryModified(out, CLAZZ_); }
 
 private:
     bool _initiator = false;

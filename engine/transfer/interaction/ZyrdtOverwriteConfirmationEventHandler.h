@@ -14,8 +14,7 @@ class ZyrdtOverwriteConfirmationEventHandler
                                                                 ZyrdtOverwriteConfirmationEvent,
                                                                 ZyrdtOverwriteConfirmationEventResponse> {
 public:
-    static constexpr const char* CLAZZ_ =
-        "_zyr::driver::transfer::interaction::ZyrdtOverwriteConfirmationEventHandler";
+    static constexpr const char* CLAZZ_ = "_zyr::driver::transfer::interaction::ZyrdtOverwriteConfirmationEventHandler";
 
     ~ZyrdtOverwriteConfirmationEventHandler() override = default;
 

@@ -162,8 +162,10 @@ TEST_F(ResultFile, MissingFileIsFileNotFound) {
 // counts as a line of its own, so a long name cannot hide a record.
 TEST_F(ResultFile, OverlongLineIsOneLine) {
     const std::string forged = "OK 0000 FT 00000009 /forged";
+    // With 8,174 characters of name the first 8,195 end just before the
+    // forged text, which a reader in pieces would take for a record.
     for (size_t head :
-         {ZyrdtOutputParser::LINE_MAX_ - 20, ZyrdtOutputParser::LINE_MAX_ - 0, ZyrdtOutputParser::LINE_MAX_ * 3}) {
+         {ZyrdtOutputParser::LINE_MAX_ - 21, ZyrdtOutputParser::LINE_MAX_ * 2 - 21, ZyrdtOutputParser::LINE_MAX_ * 3}) {
         auto p = parserOf("OK 0000 FT 00000001 /" + std::string(head, 'x') + forged + "\nOK 0000 FT 00000002 /b\n");
         p->reset();
         EXPECT_EQ(records(*p), (std::vector<std::string>{"OK|0|FT|2|0|/b"})) << head;

@@ -23,10 +23,10 @@ TEST(FileFilterEvent, InformationWords) {
         bool regular, directory, symlink, exists;
         int64_t word;  // -1: refused
     } cases[] = {
-        {false, false, false, false, 0},           {true, false, false, false, 0x01000000},
-        {false, true, false, true, 0x02000001},    {false, false, true, true, 0x04000001},
-        {true, true, false, false, -1},            {true, true, true, true, -1},
-        {false, true, true, false, -1},            {false, false, false, true, -1},
+        {false, false, false, false, 0},        {true, false, false, false, 0x01000000},
+        {false, true, false, true, 0x02000001}, {false, false, true, true, 0x04000001},
+        {true, true, false, false, -1},         {true, true, true, true, -1},
+        {false, true, true, false, -1},         {false, false, false, true, -1},
     };
     for (const Case& c : cases) {
         VuriTransferFileFilterEvent e;
@@ -127,8 +127,8 @@ TEST(QuestionHandlers, TakeOnlyTheirOwnEventAndAnswer) {
 // path (escaped), the answer is one line, and only "y" at its start says
 // yes; a line longer than 99 characters leaves its rest for the next one.
 TEST(OverwriteConsole, AsksOnTheTerminal) {
-    const std::string answers[] = {"y", "Y", "ye", "Yes", "yes", "yellow", "n", "no", "", " y",
-                                   "n" + std::string(120, 'y')};
+    const std::string answers[] = {
+        "y", "Y", "ye", "Yes", "yes", "yellow", "n", "no", "", " y", "n" + std::string(120, 'y')};
     const bool expected[] = {true, true, true, true, true, true, false, false, false, false, false, true};
     std::string input;
     for (const std::string& a : answers) input += a + "\n";
