@@ -21,7 +21,7 @@ bool beginsIgnoringCase(std::string_view token, std::string_view word) {
 
 std::unique_ptr<ZyrdtOutputHeader> ZyrdtOutputHeader::createInstance(std::string_view line, uint32_t numberOfSources) {
     return zyrdtAllocating(CLAZZ_, __LINE__, [&]() -> std::unique_ptr<ZyrdtOutputHeader> {
-        const std::vector<std::string_view> tokens = ZyrdtOutputTokens::split(line);
+        const ZyrdtOutputTokens tokens = ZyrdtOutputTokens::split(line);
         if (tokens.empty()) return nullptr;
         const std::string_view keyword = tokens[0];
         int32_t type;

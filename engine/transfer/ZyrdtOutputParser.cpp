@@ -1,5 +1,11 @@
 #include "engine/transfer/ZyrdtOutputParser.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "engine/transfer/ZyrdtOutputTokens.h"
 #include "sefo/io/SefoFileNotFoundException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -17,15 +23,28 @@ ZyrdtOutputParser::~ZyrdtOutputParser() {
 }
 
 void ZyrdtOutputParser::_close() {
-    if (_file != nullptr) std::fclose(_file);
-    _file = nullptr;
+    if (_fd >= 0) ::close(_fd);
+    _fd = -1;
+    _begin = _end = 0;
 }
 
 void ZyrdtOutputParser::reset() {
     _close();
-    _file = std::fopen(_path.c_str(), "re");
-    if (_file == nullptr) {
+    if (!_buffer) _buffer = zyrdtAllocating(CLAZZ_, __LINE__, [] { return std::make_unique<char[]>(BUFFER_SIZE_); });
+    _fd = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (_fd < 0) {
         throw sefo::io::SefoFileNotFoundException(CLAZZ_, __LINE__, "Opening a file to read the application output.");
+    }
+}
+
+bool ZyrdtOutputParser::_fill() {
+    for (;;) {
+        const ssize_t n = ::read(_fd, _buffer.get(), BUFFER_SIZE_);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        _begin = 0;
+        _end = static_cast<size_t>(n);
+        return true;
     }
 }
 
@@ -33,22 +52,28 @@ bool ZyrdtOutputParser::_readLine() {
     for (;;) {
         _line.clear();
         bool tooLong = false;
-        int c;
-        while ((c = getc_unlocked(_file)) != EOF && c != '\n') {
-            if (_line.size() <= LINE_MAX_) {  // one more, for a carriage return
-                _line += static_cast<char>(c);
-            } else {
+        bool ended = false;
+        while (!ended) {
+            if (_begin == _end && !_fill()) return false;  // the end, or a last line cut off
+            const char* from = _buffer.get() + _begin;
+            const auto* feed = static_cast<const char*>(std::memchr(from, '\n', _end - _begin));
+            const size_t n = feed != nullptr ? static_cast<size_t>(feed - from) : _end - _begin;
+            ended = feed != nullptr;
+            _begin += n + (ended ? 1 : 0);
+            // One character more than a line may hold, for a carriage return.
+            if (_line.size() + n > LINE_MAX_ + 1) {
                 tooLong = true;
+            } else if (!tooLong) {
+                _line.append(from, n);
             }
         }
-        if (c == EOF) return false;  // the end, or a last line cut off
         while (!_line.empty() && _line.back() == '\r') _line.pop_back();
         if (!tooLong && _line.size() <= LINE_MAX_) return true;
     }
 }
 
 std::unique_ptr<ZyrdtOutputHeader> ZyrdtOutputParser::createNextHeader() {
-    if (_file == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
+    if (_fd < 0) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
     while (_readLine()) {
         std::unique_ptr<ZyrdtOutputHeader> header = ZyrdtOutputHeader::createInstance(_line, _numberOfSources);
         if (header) return header;
@@ -57,7 +82,7 @@ std::unique_ptr<ZyrdtOutputHeader> ZyrdtOutputParser::createNextHeader() {
 }
 
 std::unique_ptr<ZyrdtOutputRecord> ZyrdtOutputParser::createNextRecord() {
-    if (_file == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
+    if (_fd < 0) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
     while (_readLine()) {
         std::unique_ptr<ZyrdtOutputRecord> record = ZyrdtOutputRecord::createInstance(_line, _numberOfSources);
         if (record) return record;

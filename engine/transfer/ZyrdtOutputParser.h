@@ -5,7 +5,6 @@
 // pieces that could pass for lines of their own) and a last line without
 // its line feed (cut off while it was written).
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -38,11 +37,19 @@ private:
     // The next complete line of at most LINE_MAX_ characters, its line
     // breaks removed; false at the end of the file.
     bool _readLine();
+    // Reads more of the file into the buffer; false at its end or on a
+    // read error.
+    bool _fill();
+
+    static constexpr size_t BUFFER_SIZE_ = 65536;
 
     std::string _path;
     uint32_t _numberOfSources;
-    FILE* _file = nullptr;
+    int _fd = -1;
     std::string _line;
+    std::unique_ptr<char[]> _buffer;
+    size_t _begin = 0;  // the unread bytes of the buffer
+    size_t _end = 0;
 };
 
 }  // namespace _zyr::driver::transfer

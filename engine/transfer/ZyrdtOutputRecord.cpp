@@ -7,18 +7,9 @@
 
 namespace _zyr::driver::transfer {
 
-namespace {
-
-// Up to eight hexadecimal digits; 0 when the token holds no number.
-uint32_t hexOf(std::string_view token) {
-    return static_cast<uint32_t>(_zyr::_rt::txtoi(std::string(token).c_str()));
-}
-
-}  // namespace
-
 std::unique_ptr<ZyrdtOutputRecord> ZyrdtOutputRecord::createInstance(std::string_view line, uint32_t numberOfSources) {
     return zyrdtAllocating(CLAZZ_, __LINE__, [&]() -> std::unique_ptr<ZyrdtOutputRecord> {
-        const std::vector<std::string_view> tokens = ZyrdtOutputTokens::split(line);
+        const ZyrdtOutputTokens tokens = ZyrdtOutputTokens::split(line);
         if (tokens.empty()) return nullptr;
         const std::string result(tokens[0]);
         const bool done =
@@ -29,7 +20,7 @@ std::unique_ptr<ZyrdtOutputRecord> ZyrdtOutputRecord::createInstance(std::string
         const size_t pathAt = numberOfSources >= 2 ? 5 : 4;
         if (tokens.size() < 4) return nullptr;
         if (pending && tokens[1] != "----") return nullptr;
-        const uint16_t reason = done ? static_cast<uint16_t>(hexOf(tokens[1])) : 0;
+        const uint16_t reason = done ? static_cast<uint16_t>(ZyrdtOutputTokens::hexadecimal(tokens[1])) : 0;
         uint32_t sourceIndex = 0;
         if (numberOfSources >= 2) {
             if (tokens.size() < 5) return nullptr;
@@ -43,9 +34,9 @@ std::unique_ptr<ZyrdtOutputRecord> ZyrdtOutputRecord::createInstance(std::string
             sourceIndex = *index;
         }
         if (tokens.size() != pathAt + 1) return nullptr;
-        return std::unique_ptr<ZyrdtOutputRecord>(new ZyrdtOutputRecord(result, reason, std::string(tokens[2]),
-                                                                        hexOf(tokens[3]), sourceIndex,
-                                                                        ZyrdtSafeName::unescape(tokens[pathAt])));
+        return std::unique_ptr<ZyrdtOutputRecord>(
+            new ZyrdtOutputRecord(result, reason, std::string(tokens[2]), ZyrdtOutputTokens::hexadecimal(tokens[3]),
+                                  sourceIndex, ZyrdtSafeName::unescape(tokens[pathAt])));
     });
 }
 

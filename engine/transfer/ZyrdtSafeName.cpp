@@ -38,32 +38,37 @@ void appendEscaped(std::string& out, unsigned char c) {
 std::string ZyrdtSafeName::escape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
+    size_t done = 0;  // text before this is in out
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if ((c < 0x20 && c != '\t') || c == 0x7F || looksLikeEscapeAt(text, i)) {
-            appendEscaped(out, c);
-        } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-            appendEscaped(out, c);
-            appendEscaped(out, static_cast<unsigned char>(text[++i]));
-        } else {
-            out += static_cast<char>(c);
-        }
+        const bool control = (c < 0x20 && c != '\t') || c == 0x7F || looksLikeEscapeAt(text, i);
+        const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+        if (!control && !c1) continue;
+        out.append(text.substr(done, i - done));
+        appendEscaped(out, c);
+        if (c1) appendEscaped(out, static_cast<unsigned char>(text[++i]));
+        done = i + 1;
     }
+    out.append(text.substr(done));
     return out;
 }
 
 std::string ZyrdtSafeName::unescape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (isEscapeAt(text, i)) {
-            out += static_cast<char>(((text[i + 2] - '0') << 6) | ((text[i + 3] - '0') << 3) | (text[i + 4] - '0'));
-            i += 4;
-        } else {
-            out += text[i];
+    size_t done = 0;  // text before this is in out
+    for (size_t i = text.find('\\'); i != std::string_view::npos; i = text.find('\\', i)) {
+        if (!isEscapeAt(text, i)) {
+            ++i;
+            continue;
         }
+        out.append(text.substr(done, i - done));
+        out += static_cast<char>(((text[i + 2] - '0') << 6) | ((text[i + 3] - '0') << 3) | (text[i + 4] - '0'));
+        i += 5;
+        done = i;
     }
+    out.append(text.substr(done));
     return out;
 }
 
