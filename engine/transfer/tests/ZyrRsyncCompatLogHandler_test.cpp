@@ -83,6 +83,20 @@ TEST(RsyncInfoWords, AgreeWithRsync) {
         "skip0,stats,stats1,stats2,stats3,stats0,symsafe,symsafe1,symsafe0,all,all0,all1,all2,all3,none";
     const zyrtest::CommandResult accepted = zyrtest::runCommand({"rsync", std::string("--info=") + ours, "--version"});
     EXPECT_EQ(accepted.status, 0) << accepted.err;
+
+    // rsync's --debug words are taken and do nothing here (a deliberate
+    // difference: no debug output is rsync-compatible).
+    const zyrtest::CommandResult debug = zyrtest::runCommand({"rsync", "--debug=help"});
+    ASSERT_EQ(debug.status, 0) << debug.err;
+    std::string words;
+    std::istringstream debugLines(debug.out);
+    const std::regex debugLine("^([A-Z]+) +Debug .*");
+    while (std::getline(debugLines, line)) {
+        if (std::regex_match(line, m, debugLine)) words += m[1].str() + "4,";
+    }
+    EXPECT_GT(words.size(), 40u);
+    EXPECT_EQ(ZYRRsyncCompatibleLogDebugFlagsLoad(words.c_str()), 0u);
+    EXPECT_EQ(zyrtest::runCommand({"rsync", "--debug=" + words, "--version"}).status, 0);
 }
 
 TEST(RsyncCompatHandler, FiltersAndDestinations) {
