@@ -29,8 +29,8 @@ public:
 
     // The receiving side's form: the size is fixed and the path stays empty
     // until the owner sets it.
-    ZyrdtFile(std::string specifier, uint64_t fileSize, uint32_t sequence, uint32_t sourceIndex,
-              bool directoryEnter, bool directoryExit, bool includesSourceDirectoryName);
+    ZyrdtFile(std::string specifier, uint64_t fileSize, uint32_t sequence, uint32_t sourceIndex, bool directoryEnter,
+              bool directoryExit, bool includesSourceDirectoryName);
     // The sending side's form: the path is the file's; a symbolic link sent
     // as a link counts 0 bytes and its attributes are read without following
     // it. A null file throws SefoNullPointerException.

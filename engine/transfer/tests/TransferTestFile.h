@@ -19,9 +19,8 @@ public:
     using ZyrdtFile::ZyrdtFile;
     // A receiving-side record of the given size.
     static _zyr::driver::transfer::ZyrdtFileRef make(uint64_t size, uint32_t sequence = 1) {
-        return _zyr::driver::transfer::ZyrdtFileRef(new TestFile("f" + std::to_string(sequence), size, sequence, 0,
-                                                                 false, false, false),
-                                                    false);
+        return _zyr::driver::transfer::ZyrdtFileRef(
+            new TestFile("f" + std::to_string(sequence), size, sequence, 0, false, false, false), false);
     }
 
     uint8_t updateState(uint8_t state, uint8_t* previous = nullptr) override {

@@ -108,12 +108,11 @@ TEST(ZyrdtFile, CounterRecordsAreAbsentUntilSetAndReplacedWhole) {
 
     const auto packed = [](uint16_t mode, uint32_t uid) {
         return std::unique_ptr<SefoFileAttributes>(SefoFileAttributes::createByLoadAttributes(
-            SefoFileAttributes::ATTR_MODE | SefoFileAttributes::ATTR_UID, mode, uid, 0, nullptr, nullptr, nullptr, 0,
-            0, false, nullptr, 0, nullptr, 0));
+            SefoFileAttributes::ATTR_MODE | SefoFileAttributes::ATTR_UID, mode, uid, 0, nullptr, nullptr, nullptr, 0, 0,
+            false, nullptr, 0, nullptr, 0));
     };
     const auto first = packed(0100644, 11), second = packed(0100600, 22);
-    file->setCounterFileAttributes(first->getType(), static_cast<uint16_t>(first->getLength()),
-                                   first->getBufferPtr());
+    file->setCounterFileAttributes(first->getType(), static_cast<uint16_t>(first->getLength()), first->getBufferPtr());
     file->setCounterFileAttributes(second->getType(), static_cast<uint16_t>(second->getLength()),
                                    second->getBufferPtr());
     EXPECT_EQ(file->getCounterFileMode(), 0100600);
