@@ -75,7 +75,8 @@ void VuriTransferIOManagedContext::_checkToReset() {
 
 int32_t VuriTransferIOManagedContext::acquire(int32_t bytes) {
     if (bytes < 0)
-        throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "Invalid acquiring request to consume transport.");
+        throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__,
+                                                      "Invalid acquiring request to consume transport.");
     std::lock_guard<std::mutex> guard(_mutex);
     int32_t grant = bytes;
     if (_limitation != NONE_) {

@@ -38,6 +38,7 @@ constexpr const char* CLAZZ = "_zyr::driver::transfer::ZyrdtFileReader";
 constexpr int64_t WHOLE_FILE = INT64_MAX;
 constexpr uint16_t REASON_INVALID_READ = 0xA01A;
 constexpr uint16_t REASON_NOT_LOCKED = 1;
+constexpr size_t DIGEST_PIECE = 128 * 1024;
 
 // The sleeps between asking an empty budget again, the last repeated.
 constexpr int BACK_OFF_MICROSECONDS[] = {0, 1000, 2000, 4000, 8000, 16000};
@@ -70,9 +71,9 @@ ZyrdtFileReader::ZyrdtFileReader(const sefo::io::SefoFile& file, const _zyr::uti
             _data = data + dataOffset;
             _dataLength = dataLength;
             if (announce && dataLength > 0)
-                _SEFOLogDebug(CLAZZ, 0, __LINE__, "map_noio_bytes noio_data mapped (len=%llu, offset=%llu, data[0]=%02x).",
-                              static_cast<unsigned long long>(dataLength), static_cast<unsigned long long>(dataOffset),
-                              _data[0]);
+                _SEFOLogDebug(
+                    CLAZZ, 0, __LINE__, "map_noio_bytes noio_data mapped (len=%llu, offset=%llu, data[0]=%02x).",
+                    static_cast<unsigned long long>(dataLength), static_cast<unsigned long long>(dataOffset), _data[0]);
         }
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct reader_noio created (%llu, %s, random_data=%llu).",
                       static_cast<unsigned long long>(size), file.getPath().c_str(),
@@ -193,10 +194,10 @@ ssize_t ZyrdtFileReader::_readDevice(void* buffer, size_t length) {
         const ssize_t n = ::read(_device, buffer, length);
         if (n >= 0) return n;
         if (errno == EINTR) continue;
-        throw VuriException(CLAZZ, __LINE__,
-                            "Reading a special device of " + _devicePath + " was failed (" + std::strerror(errno) +
-                                ").",
-                            static_cast<uint16_t>(0));
+        throw VuriException(
+            CLAZZ, __LINE__,
+            "Reading a special device of " + _devicePath + " was failed (" + std::strerror(errno) + ").",
+            static_cast<uint16_t>(0));
     }
 }
 
@@ -224,13 +225,27 @@ size_t ZyrdtFileReader::_readFile(void* buffer, size_t length) {
     _SEFOLogTrace(CLAZZ, 0, __LINE__, "_read to_read=%zu", grant);
     size_t got = 0;
     try {
-        got = static_cast<size_t>(_file->_read(buffer, static_cast<int64_t>(grant)));
+        got = _digest ? _readDigesting(static_cast<uint8_t*>(buffer), grant)
+                      : static_cast<size_t>(_file->_read(buffer, static_cast<int64_t>(grant)));
     } catch (const sefo::io::SefoIOException& e) {
         throw ioFailure(__LINE__, e, e.getErrno() == EINVAL ? REASON_INVALID_READ : 0);
     }
     _credit += grant - got;
-    if (got > 0) _digestBytes(buffer, got);
     _SEFOLogTrace(CLAZZ, 0, __LINE__, "_read done (%zu).", got);
+    return got;
+}
+
+// Reads in pieces small enough to be digested while they are still in the
+// processor's cache; a short piece is the end of the file.
+size_t ZyrdtFileReader::_readDigesting(uint8_t* buffer, size_t length) {
+    size_t got = 0;
+    while (got < length) {
+        const size_t piece = std::min(length - got, DIGEST_PIECE);
+        const size_t n = static_cast<size_t>(_file->_read(buffer + got, static_cast<int64_t>(piece)));
+        _digestBytes(buffer + got, n);
+        got += n;
+        if (n < piece) break;
+    }
     return got;
 }
 

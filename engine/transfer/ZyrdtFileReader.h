@@ -52,8 +52,7 @@ public:
     size_t _read(void* buffer, size_t length);
     // The asynchronous form; with asynchronous I/O off it reads as above,
     // stores the count in completedLength and answers true.
-    bool _read(void* buffer, size_t length, size_t& completedLength, void** completedBuffer,
-               int64_t* completedOffset);
+    bool _read(void* buffer, size_t length, size_t& completedLength, void** completedBuffer, int64_t* completedOffset);
     void seek(int64_t position);
     int64_t offset();
     // Finishes the whole-file digest.
@@ -72,6 +71,7 @@ private:
     void _openDevice(const std::string& path, bool announce, bool readingDeviceEveryTime, bool cacheViaMapping);
     void _fillDeviceCache(bool announce, bool viaMapping);
     size_t _readFile(void* buffer, size_t length);
+    size_t _readDigesting(uint8_t* buffer, size_t length);
     size_t _readWithoutFile(void* buffer, size_t length);
     ssize_t _readDevice(void* buffer, size_t length);
     size_t _acquire(size_t length);

@@ -42,8 +42,7 @@ Budget budgetOf(int64_t bitsPerSecond) {
 std::unique_ptr<ZyrdtFileReader> fileReader(const std::string& path, const ZyruHashWrapper* digest = nullptr,
                                             Budget budget = nullptr, std::function<bool()> aborting = nullptr) {
     return std::make_unique<ZyrdtFileReader>(SefoFile(path), digest, false, 0, 0, false, false, 0, std::move(budget),
-                                             false, false, false, false, false, 0, nullptr, 0, 0,
-                                             std::move(aborting));
+                                             false, false, false, false, false, 0, nullptr, 0, 0, std::move(aborting));
 }
 
 std::unique_ptr<ZyrdtFileReader> deviceReader(const std::string& path, bool everyTime, bool viaMapping, int64_t size,
@@ -200,8 +199,8 @@ TEST(ZyrdtFileReader, NoApplicationIOHandsOutTheSameBlockUpToTheSize) {
 
     std::unique_ptr<ZyrsHashManager> hashes(ZyrsHashManager::createInstance("", "SHA-256"));
     std::unique_ptr<ZyruHashWrapper> digest(hashes->createHash(ZyrsHashManager::PURPOSE_FILE_DIGEST));
-    EXPECT_THROW(ZyrdtFileReader(SefoFile("/nowhere"), digest.get(), false, 0, 0, false, false, 0, nullptr, true,
-                                 false, false, false, false, size, nullptr, 0, 0),
+    EXPECT_THROW(ZyrdtFileReader(SefoFile("/nowhere"), digest.get(), false, 0, 0, false, false, 0, nullptr, true, false,
+                                 false, false, false, size, nullptr, 0, 0),
                  sefo::_rt::SefoIllegalArgumentException);
 }
 
