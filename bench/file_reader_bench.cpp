@@ -44,8 +44,7 @@ const std::string& bigFile() {
         }
         if (fd != -1) ::close(fd);
         const int rd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-        while (rd != -1 && ::read(rd, block.data(), block.size()) > 0) {
-        }
+        while (rd != -1 && ::read(rd, block.data(), block.size()) > 0) {}
         if (rd != -1) ::close(rd);
         return p;
     }();
@@ -108,11 +107,19 @@ void BM_Tool(benchmark::State& state, std::vector<std::string> argv) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_FileReaderDigest, SHA256, "SHA-256")->Arg(128 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FileReaderDigest, SHA256, "SHA-256")
+    ->Arg(128 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_Tool, sha256sum, std::vector<std::string>{"sha256sum"})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-BENCHMARK_CAPTURE(BM_FileReaderDigest, XXH3, "XXH-3")->Arg(128 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FileReaderDigest, XXH3, "XXH-3")
+    ->Arg(128 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_Tool, xxhsum_H3, std::vector<std::string>{"xxhsum", "-H3"})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();

@@ -1,9 +1,8 @@
 #include "engine/transfer/ZyrdtDirectory.h"
 
 #include <memory>
-#include <new>
 
-#include "sefo/rt/SefoStdException.h"
+#include "engine/transfer/ZyrdtAllocation.h"
 
 namespace _zyr::driver::transfer {
 
@@ -14,13 +13,11 @@ constexpr const char* CLAZZ = "_zyr::driver::transfer::ZyrdtDirectory";
 ZyrdtDirectory::~ZyrdtDirectory() = default;
 
 ZyrdtDirectory* ZyrdtDirectory::createClone() const {
-    try {
+    return allocateOrThrow(CLAZZ, __LINE__, [this] {
         std::unique_ptr<ZyrdtDirectory> copy(new ZyrdtDirectory());
         copy->_copyInDeep(*this);
         return copy.release();
-    } catch (const std::bad_alloc& e) {
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
-    }
+    });
 }
 
 }  // namespace _zyr::driver::transfer
