@@ -17,9 +17,9 @@ ZyrdtiNoApplicationIOSource::ZyrdtiNoApplicationIOSource(const std::string& path
       _checkExistence(checkExistence) {}
 
 ZyrdtiNoApplicationIOSource* ZyrdtiNoApplicationIOSource::createInstance(const std::string& path,
-                                                                        const std::string& relativePath,
-                                                                        uint32_t index, uint32_t numberOfFiles,
-                                                                        int64_t fileSize) {
+                                                                         const std::string& relativePath,
+                                                                         uint32_t index, uint32_t numberOfFiles,
+                                                                         int64_t fileSize) {
     return allocateOrThrow(CLAZZ, __LINE__, [&] {
         return new ZyrdtiNoApplicationIOSource(path, relativePath, index, numberOfFiles, fileSize, true);
     });

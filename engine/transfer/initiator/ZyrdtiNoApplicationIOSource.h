@@ -15,7 +15,7 @@ class ZyrdtiNoApplicationIOSource : public ZyrdtiSource {
 public:
     // With the existence check on; memory running out throws SefoStdException.
     static ZyrdtiNoApplicationIOSource* createInstance(const std::string& path, const std::string& relativePath,
-                                                      uint32_t index, uint32_t numberOfFiles, int64_t fileSize);
+                                                       uint32_t index, uint32_t numberOfFiles, int64_t fileSize);
 
     // numberOfFiles 0 makes a file, any other number a directory.
     ZyrdtiNoApplicationIOSource(const std::string& path, const std::string& relativePath, uint32_t index,

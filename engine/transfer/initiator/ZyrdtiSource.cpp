@@ -21,8 +21,8 @@ std::string baseOfRelative(const ZyrdtiSource::EntrySettings& s) {
     if (intermediate.empty()) return s.currentDirectory;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup_make_entry intermediate_path %s", intermediate.c_str());
     const _zyr::_rt::ZyrFile im(intermediate);
-    const std::string base = im.isRelative() ? _zyr::_rt::ZyrFile(s.currentDirectory, intermediate).getPath()
-                                             : intermediate;
+    const std::string base =
+        im.isRelative() ? _zyr::_rt::ZyrFile(s.currentDirectory, intermediate).getPath() : intermediate;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup_make_entry parent_from_intermediate %s, im=%s", base.c_str(),
                   intermediate.c_str());
     return base;
@@ -41,8 +41,7 @@ ZyrdtiSource::ZyrdtiSource(const ZyrdtiSource& other)
 
 ZyrdtiSource::~ZyrdtiSource() = default;
 
-ZyrdtiSource* ZyrdtiSource::createInstance(const std::string& path, const std::string& relativePath,
-                                           uint32_t index) {
+ZyrdtiSource* ZyrdtiSource::createInstance(const std::string& path, const std::string& relativePath, uint32_t index) {
     return allocateOrThrow(CLAZZ, __LINE__, [&] { return new ZyrdtiSource(path, relativePath, index); });
 }
 
@@ -68,13 +67,12 @@ ZyrdtiSource* ZyrdtiSource::createEntry(const std::string& path, uint32_t index,
             _SEFOLogInfo(CLAZZ, 0, __LINE__,
                          "Performing file transfer without disk I/O as a file though the number of files is more "
                          "than one since the source path is a file.");
-        return ZyrdtiNoApplicationIOSource::createInstance(fullPath, relativePath, index,
-                                                           directory ? s.noApplicationIONumberOfFiles : 0,
-                                                           s.noApplicationIOFileSize);
+        return ZyrdtiNoApplicationIOSource::createInstance(
+            fullPath, relativePath, index, directory ? s.noApplicationIONumberOfFiles : 0, s.noApplicationIOFileSize);
     }
     if (s.noApplicationIOTimeToMeasureInSec != 0 && s.noApplicationIOUsingSpecialDevices && !s.noApplicationIO) {
-        return ZyrdtiNoApplicationIOSource::createInstance(
-            fullPath, relativePath, index, directory ? ENDLESS_NUMBER_OF_FILES : 0, ENDLESS_FILE_SIZE);
+        return ZyrdtiNoApplicationIOSource::createInstance(fullPath, relativePath, index,
+                                                           directory ? ENDLESS_NUMBER_OF_FILES : 0, ENDLESS_FILE_SIZE);
     }
     return createInstance(fullPath, relativePath, index);
 }

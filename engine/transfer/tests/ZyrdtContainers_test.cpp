@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <atomic>
 #include <chrono>
@@ -195,6 +196,30 @@ TEST(ZyrdtContainers, WaitsBlockOnceAndWakeEarly) {
     while (!map.put(2, file.get()) && Clock::now() - start < std::chrono::seconds(30)) map.waitForPut(30000000);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
     remover.join();
+}
+
+double threadCpuSeconds() {
+    struct timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// A worker that finds nothing to do and waits again costs under 1% of a
+// core: every wait sleeps.
+TEST(ZyrdtContainers, IdleWorkersSleep) {
+    ZyrdtDataChunkQueue chunks;
+    ZyrdtFileQueue files;  // capacity 0: never room
+    ZyrdtFileMap map;      // capacity 0: never room
+    ZyrdtFileRef file = TestFile::make(1, 1);
+    const double cpuBefore = threadCpuSeconds();
+    const auto start = Clock::now();
+    while (Clock::now() - start < std::chrono::milliseconds(600)) {
+        if (!chunks.poll()) chunks.waitForPoll(0);
+        if (!files.offer(file.get())) files.waitForOffer(0);
+        if (!map.put(1, file.get())) map.waitForPut(0);
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_LT(threadCpuSeconds() - cpuBefore, 0.01 * wall);
 }
 
 // Producer and consumer meet only through the waits: every chunk arrives
