@@ -384,6 +384,14 @@ def text_corpora():
             "prefixed": b"Dg+s,Fo-x",       # directory-only and file-only items
             "empty_item": b"u+x,,g+w",      # an empty item between commas
         },
+        "file_analysis_info": {
+            # revision 0, type 0xFF, length, flags, eight bytes of item changes
+            "changes": bytes.fromhex("00ff0010400000008000 1f2fffff f000".replace(" ", "")),
+            "checksum": bytes.fromhex("00ff0016c000000080001f2fffff f000 0004 01020304".replace(" ", "")),
+            "checksum_too_long": bytes.fromhex("00ff0016c0000000 0000000000000000 00ff 0102".replace(" ", "")),
+            "flag_without_length": bytes.fromhex("00ff0010800000000000000000000000"),
+            "short": bytes.fromhex("00ff0010"),
+        },
         "owner_map": {
             "all": b"*:nobody",
             "names": b"web*:www,ROOT:admin",     # patterns over names
