@@ -180,15 +180,14 @@ int outcomeOf(uint8_t operation, uint8_t rule) {
         case VuriTransferFileFilter::OP_SOURCE_LISTING:
             return rule == VuriTransferFileFilter::RULE_SHOW ? 1 : rule == VuriTransferFileFilter::RULE_HIDE ? 2 : 0;
         case VuriTransferFileFilter::OP_DESTINATION_FILE_RESPONDING:
-            return rule == VuriTransferFileFilter::RULE_INCLUDE ? 1
+            return rule == VuriTransferFileFilter::RULE_INCLUDE   ? 1
                    : rule == VuriTransferFileFilter::RULE_EXCLUDE ? 2
                                                                   : 0;
         case VuriTransferFileFilter::OP_SOURCE_FILE_DELETE_CHECKING:
             if (rule == VuriTransferFileFilter::RULE_INCLUDE || rule == VuriTransferFileFilter::RULE_RISK) {
                 return 1;
             }
-            return rule == VuriTransferFileFilter::RULE_EXCLUDE || rule == VuriTransferFileFilter::RULE_PROTECT ? 2
-                                                                                                                 : 0;
+            return rule == VuriTransferFileFilter::RULE_EXCLUDE || rule == VuriTransferFileFilter::RULE_PROTECT ? 2 : 0;
         case VuriTransferFileFilter::OP_SOURCE_FILE_DELETE_EXCLUDED_CHECKING:
             return rule == VuriTransferFileFilter::RULE_EXCLUDE ? 1 : 0;
         default:
@@ -227,8 +226,8 @@ std::string VuriTransferFileFilter::normalize(const std::string& text, bool asEx
         if (!asExclude && !asInclude) {
             return normalizeShortOrLong(text);
         }
-        const bool asRule = text == "!" || (!text.empty() && text[0] == (asExclude ? '+' : '-')) ||
-                            (text.size() > 1 && text[1] == ' ');
+        const bool asRule =
+            text == "!" || (!text.empty() && text[0] == (asExclude ? '+' : '-')) || (text.size() > 1 && text[1] == ' ');
         return normalizeShortOrLong(asRule ? text : std::string(asExclude ? "exclude " : "include ") + text);
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(kClazz, __LINE__, e);
@@ -274,8 +273,8 @@ void VuriTransferFileFilter::load(const std::string& text, uint8_t defaultRule) 
         const std::string normalized = normalizeShortOrLong(whole);
         _SEFOLogDebug(kClazz, 0, __LINE__, "load normalized %s", normalized.c_str());
         ParsedRule parsed = parse(normalized);
-        _SEFOLogDebug(kClazz, 0, __LINE__, "load done (rule=%02X, modifiers=%08X, %s).", parsed.rule,
-                      parsed.modifiers, parsed.pattern.c_str());
+        _SEFOLogDebug(kClazz, 0, __LINE__, "load done (rule=%02X, modifiers=%08X, %s).", parsed.rule, parsed.modifiers,
+                      parsed.pattern.c_str());
         CompiledPattern compiled = compilePattern(parsed.pattern);
         _rule = parsed.rule;
         _modifiers = parsed.modifiers;

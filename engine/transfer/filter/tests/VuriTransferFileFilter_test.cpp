@@ -98,9 +98,9 @@ TEST(VuriTransferFileFilterTest, LoadParsesKindModifiersAndPattern) {
 }
 
 TEST(VuriTransferFileFilterTest, LoadRefusesBadRulesAndKeepsTheRule) {
-    for (const std::string text : {"exclude,Z x", "include,Z", "exclude,!Z", "exclude,Z!", "exclude! x",
-                                   "exclude,,! x", "clear x", "exclude_from x", "exclude_from", "exclude\tx",
-                                   "exclude\x7fx", "exclude\xc3\xa9 x", "excludes x", "+? x"}) {
+    for (const std::string text :
+         {"exclude,Z x", "include,Z", "exclude,!Z", "exclude,Z!", "exclude! x", "exclude,,! x", "clear x",
+          "exclude_from x", "exclude_from", "exclude\tx", "exclude\x7fx", "exclude\xc3\xa9 x", "excludes x", "+? x"}) {
         SCOPED_TRACE(text);
         Rule rule;
         rule.load("hide kept", Rule::RULE_NONE);
@@ -141,14 +141,10 @@ TEST(VuriTransferFileFilterTest, SettersAcceptOnlyLoadableKinds) {
 
 TEST(VuriTransferFileFilterTest, PatternsBecomeAnchoredExpressions) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"*.txt", "^.*/[^/]*\\.txt$"},
-        {"/build/", "^/build/$"},
-        {"src/**/t?", "^.*/src/.*/t[^/]$"},
-        {"a+b(1)", "^.*/a\\+b\\(1\\)$"},
-        {"dir/***", "^.*/dir/.*[^/]*$"},
-        {"a\\*", "^.*/a\\\\[^/]*$"},
-        {"[^a]x", "^.*/[\\^a]x$"},
-        {"x|y{2}$", "^.*/x\\|y\\{2\\}\\$$"},
+        {"*.txt", "^.*/[^/]*\\.txt$"},      {"/build/", "^/build/$"},
+        {"src/**/t?", "^.*/src/.*/t[^/]$"}, {"a+b(1)", "^.*/a\\+b\\(1\\)$"},
+        {"dir/***", "^.*/dir/.*[^/]*$"},    {"a\\*", "^.*/a\\\\[^/]*$"},
+        {"[^a]x", "^.*/[\\^a]x$"},          {"x|y{2}$", "^.*/x\\|y\\{2\\}\\$$"},
     };
     for (const auto& [pattern, expression] : cases) {
         EXPECT_EQ(VuriTransferFilePattern::toExpression(pattern), expression) << pattern;
