@@ -25,10 +25,28 @@ namespace {
 using Entries = std::set<std::string>;
 
 const std::vector<std::string> kFiles = {
-    "a.txt",        "a.txt.bak",     "b.c",         "B.C",         "x.o",           "ax",
-    "bx",           "^x",            "a+b(1)",      "a\\b",        "build/out.o",   "build/log.txt",
-    "docs/readme.md", "docs/build",  "docs/sub/t1", "docs/sub/t2", "docs/sub/tt",   "docs/sub/deep/t3",
-    "docs/src/a.c", "src/main.c",    "src/lib/util.c", "src/lib/util.h",
+    "a.txt",
+    "a.txt.bak",
+    "b.c",
+    "B.C",
+    "x.o",
+    "ax",
+    "bx",
+    "^x",
+    "a+b(1)",
+    "a\\b",
+    "build/out.o",
+    "build/log.txt",
+    "docs/readme.md",
+    "docs/build",
+    "docs/sub/t1",
+    "docs/sub/t2",
+    "docs/sub/tt",
+    "docs/sub/deep/t3",
+    "docs/src/a.c",
+    "src/main.c",
+    "src/lib/util.c",
+    "src/lib/util.h",
 };
 
 // Files only the destination holds before a mirroring run.
@@ -62,8 +80,8 @@ bool rejectedBy(const VuriTransferFileFilterList& list, const std::string& speci
 // entered.
 void walk(const VuriTransferFileFilterList& list, const fs::path& root, const std::string& relative, Entries& out) {
     for (const fs::directory_entry& entry : fs::directory_iterator(root / relative)) {
-        const std::string path = relative.empty() ? entry.path().filename().string()
-                                                  : relative + "/" + entry.path().filename().string();
+        const std::string path =
+            relative.empty() ? entry.path().filename().string() : relative + "/" + entry.path().filename().string();
         const std::string specifier = VuriTransferFileFilter::normalizePathSpecifier(path);
         const bool isDirectory = entry.is_directory();
         if (rejectedBy(list, specifier, isDirectory, VuriTransferFileFilter::OP_SOURCE_LISTING) ||
@@ -103,8 +121,7 @@ std::vector<std::string> rsyncLines(std::vector<std::string> argv) {
     return lines;
 }
 
-Entries rsyncListing(const std::string& source, const std::string& destination,
-                     const std::vector<std::string>& rules) {
+Entries rsyncListing(const std::string& source, const std::string& destination, const std::vector<std::string>& rules) {
     std::vector<std::string> argv = rsyncCommand(rules);
     argv.push_back(source + "/");
     argv.push_back(destination);
