@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/operations/VuriOperationFile.h"
 
 namespace _zyr::driver::transfer {
@@ -20,5 +22,18 @@ public:
 private:
     VuriOperationFile& _record;
 };
+
+// Set the state (and reason) under the record's lock, hand back the previous
+// state when asked and return the state set.
+inline uint8_t updateStateLocked(VuriOperationFile& record, uint8_t state, uint8_t* previous) {
+    ZyrdtRecordLock held(record);
+    record._updateState(state, previous);
+    return state;
+}
+inline uint8_t updateStateLocked(VuriOperationFile& record, uint8_t state, uint16_t reason, uint8_t* previous) {
+    ZyrdtRecordLock held(record);
+    record._updateState(state, reason, previous);
+    return state;
+}
 
 }  // namespace _zyr::driver::transfer

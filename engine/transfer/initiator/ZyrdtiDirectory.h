@@ -16,8 +16,7 @@ class ZyrdtiDirectory : public ZyrdtDirectory {
 public:
     // A new record owned by the caller; memory running out throws
     // SefoStdException.
-    static ZyrdtiDirectory* createInstance(const std::string& path, const std::string& relative,
-                                           bool unfollowedLink);
+    static ZyrdtiDirectory* createInstance(const std::string& path, const std::string& relative, bool unfollowedLink);
 
     ZyrdtiDirectory(const std::string& path, const std::string& relative, bool unfollowedLink);
     ~ZyrdtiDirectory() override;

@@ -26,15 +26,11 @@ ZyrdtiSyncFile::ZyrdtiSyncFile(uint32_t sequence, std::string specifier)
 ZyrdtiSyncFile::~ZyrdtiSyncFile() = default;
 
 uint8_t ZyrdtiSyncFile::updateState(uint8_t state, uint8_t* previous) {
-    ZyrdtRecordLock held(*this);
-    _updateState(state, previous);
-    return state;
+    return updateStateLocked(*this, state, previous);
 }
 
 uint8_t ZyrdtiSyncFile::updateState(uint8_t state, uint16_t reason, uint8_t* previous) {
-    ZyrdtRecordLock held(*this);
-    _updateState(state, reason, previous);
-    return state;
+    return updateStateLocked(*this, state, reason, previous);
 }
 
 uint32_t ZyrdtiSyncFile::getFixedSourceIndex() const {
@@ -83,12 +79,6 @@ bool ZyrdtiSyncFile::_mapAsFile(const ZyrdtiSource& source, std::string& local) 
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "can_set_src_as_file done.");
     local = source.getNormalizedPath();
     return true;
-}
-
-void ZyrdtiSyncFileEvent::setValues(uint32_t sequence, std::string_view path, uint16_t reason) {
-    _sequence = sequence;
-    _path = ZyrdtSafeName::escape(path);
-    _reason = reason;
 }
 
 }  // namespace _zyr::driver::transfer::initiator

@@ -1,4 +1,5 @@
 #include "engine/transfer/initiator/ZyrdtiSyncFile.h"
+#include "engine/transfer/initiator/ZyrdtiSyncFileEvent.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
