@@ -50,8 +50,8 @@ void ZyrdtProperties::_setup(ZyrdtSessionDriver* sessionDriver, const _zyr::node
     const uint8_t digest = sessionDriver->getMessageDigestAlgorithm();
     _digestMethod.clear();
     if (_zyr::proto::msg::_struct::body::ZyrpStructMessageDigestExtensionBody::isHashAlgorithm(digest)) {
-        _digestMethod = _zyr::driver::_session::VuriSessionNegotiationIntercepter::toMessageDigestAlgorithmOnPresentation(
-            digest);
+        _digestMethod =
+            _zyr::driver::_session::VuriSessionNegotiationIntercepter::toMessageDigestAlgorithmOnPresentation(digest);
     }
     _mtMemcpyNumThreads = properties.getMtMemcpyNumThreads();
     _mtMemcpyWaitType = properties.getMtMemcpyWaitType();
