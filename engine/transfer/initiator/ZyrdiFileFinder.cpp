@@ -140,7 +140,8 @@ uint8_t ZyrdiFileFinder::_perform() {
         const bool supplyFinished = _sources.isSupplyFinished();
         if (supplyFinished && _sources.getNumberOfSources() > 0) {
             if (_sources.isAnySourceNotFound()) {
-                _abortWithMessage(REASON_SOURCE_NOT_FOUND, nullptr, "Any files specified are not found at a file finder.");
+                _abortWithMessage(REASON_SOURCE_NOT_FOUND, nullptr,
+                                  "Any files specified are not found at a file finder.");
                 return STEP_PROGRESS_;
             }
             if (_sources.isAnySourceOmitDir()) {

@@ -242,9 +242,10 @@ void ZyrdtiFileFinderContext::_setupRelativeImplied(const ZyrdtiSource& source, 
     }
     const std::string& head = split.first;
     const std::string& implied = split.second;
-    _SEFOLogDebug(CLAZZ, 0, __LINE__,
-                  "construct relative_implied_path implied_dir=%s implied_dir_head=%s additional_dir=%s create_parent=%d",
-                  safe(implied).c_str(), safe(head).c_str(), safe(additionalName).c_str(), createParent ? 1 : 0);
+    _SEFOLogDebug(
+        CLAZZ, 0, __LINE__,
+        "construct relative_implied_path implied_dir=%s implied_dir_head=%s additional_dir=%s create_parent=%d",
+        safe(implied).c_str(), safe(head).c_str(), safe(additionalName).c_str(), createParent ? 1 : 0);
     if (!implied.empty()) {
         _relativePath = additionalName.empty() ? "./" + implied + "/" : "./" + implied + "/" + additionalName + "/";
         _setupDirectoriesImplied(implied, head);
@@ -263,8 +264,9 @@ void ZyrdtiFileFinderContext::_setupDirectoriesImplied(const std::string& implie
         _enterSpecifiers.push_back(path);
         _exitSpecifiers.push_back(path);
     }
-    const std::string base =
-        manager.getSyncExFilesFrom().empty() ? "" : withoutTrailingSeparator(manager.getSyncExFilesFromSourceDirectory());
+    const std::string base = manager.getSyncExFilesFrom().empty()
+                                 ? ""
+                                 : withoutTrailingSeparator(manager.getSyncExFilesFromSourceDirectory());
     const std::string headFile = head.empty() ? base : join(base, head);
     const std::string basePath = headFile;
     const std::string fullPath = headFile.empty() ? impliedPath : join(headFile, impliedPath);
@@ -508,8 +510,8 @@ bool ZyrdtiFileFinderContext::_requireEnterDirectoryImplied() const {
 
 bool ZyrdtiFileFinderContext::_requireExitDirectoryImplied() const {
     const ZyrdtiFileFinderManager& manager = *_manager;
-    return _entryCount > 0 && !_exitPaths.empty() && !_hasNoApplicationIOFiles() &&
-           manager.isSyncExRsyncCompatible() && manager.isSyncExRelative();
+    return _entryCount > 0 && !_exitPaths.empty() && !_hasNoApplicationIOFiles() && manager.isSyncExRsyncCompatible() &&
+           manager.isSyncExRelative();
 }
 
 uint8_t ZyrdtiFileFinderContext::_performEnterDirectory() {
@@ -535,7 +537,7 @@ uint8_t ZyrdtiFileFinderContext::_performDirectoryImplied(std::deque<std::string
     specifiers.pop_back();
     const std::string directoryPath = withoutTrailingSeparator(path);
     const ZyrFile directory(!directoryPath.empty() && directoryPath[0] == '/' ? directoryPath
-                                                                               : _rootPrefix + directoryPath);
+                                                                              : _rootPrefix + directoryPath);
     return _offerMarker(directory, withoutTrailingSeparator(specifier), enter);
 }
 

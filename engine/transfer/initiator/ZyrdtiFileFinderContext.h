@@ -119,8 +119,7 @@ private:
     bool _requireExitDirectoryImplied() const;
     uint8_t _performEnterDirectory();
     uint8_t _performExitDirectory();
-    uint8_t _performDirectoryImplied(std::deque<std::string>& paths, std::deque<std::string>& specifiers,
-                                     bool enter);
+    uint8_t _performDirectoryImplied(std::deque<std::string>& paths, std::deque<std::string>& specifiers, bool enter);
     uint8_t _offerMarker(const _zyr::_rt::ZyrFile& file, const std::string& specifier, bool enter);
 
     // Records.

@@ -19,51 +19,51 @@ class VuriTransferFileFilterList;
 // The option queries the file finder and its walk ask of the sending side's
 // manager: OPT(type, query). Each answers the transfer's option of that name
 // as the manager reads it.
-#define ZYRDTI_FINDER_OPTIONS(OPT)                                                     \
-    OPT(bool, isUseRegularExpression)                                                  \
-    OPT(bool, getSkipZyrFile)                                                          \
-    OPT(bool, keepsTransferInOneFileSystem)                                            \
-    OPT(bool, createsBoundaryDirectoriesAroundOneFileSystem)                           \
-    OPT(bool, isSyncEx)                                                                \
-    OPT(bool, isSyncExRsyncCompatible)                                                 \
-    OPT(bool, isSyncExRelative)                                                        \
-    OPT(bool, isSyncExNoImpliedDirs)                                                   \
-    OPT(bool, isSyncExDirsNoRecursive)                                                 \
-    OPT(bool, isSyncExDevices)                                                         \
-    OPT(bool, isSyncExSpecials)                                                        \
-    OPT(bool, isSyncExMakeFilelinks)                                                   \
-    OPT(bool, isSyncExMakeDirlinks)                                                    \
-    OPT(bool, isSyncExSafeLinks)                                                       \
-    OPT(bool, isSyncExCopyUnsafeLinks)                                                 \
-    OPT(bool, isSyncExDeleteBefore)                                                    \
-    OPT(int64_t, getSyncExMinimumFileSize)                                             \
-    OPT(const std::string&, getSyncExFilesFrom)                                        \
-    OPT(const std::string&, getSyncExFilesFromSourceDirectory)                         \
-    OPT(bool, isFollowSymbolicLink)                                                    \
-    OPT(bool, isCopySymbolicLink)                                                      \
-    OPT(bool, isDereferenceSource)                                                     \
-    OPT(bool, isFindInRecursive)                                                       \
-    OPT(bool, isFindAlongAnyDir)                                                       \
-    OPT(bool, isUseProperCopyAndSync)                                                  \
-    OPT(bool, isNoDirectoryCreationBySourceDirectoryName)                              \
-    OPT(bool, isSyncForCopy)                                                           \
-    OPT(bool, isNoApplicationIO)                                                       \
-    OPT(uint32_t, getNoApplicationIONumberOfFiles)                                     \
-    OPT(uint64_t, getNoApplicationIOFileSize)                                          \
-    OPT(bool, isUseFileFilterHandler)                                                  \
-    OPT(bool, isPreserveFileAttributesAll)                                             \
-    OPT(bool, isPreserveFileAttributesTimestamps)                                      \
-    OPT(bool, isPreserveFileAttributesTimestampsNoDirectory)                           \
-    OPT(bool, isPreserveFileAttributesTimestampsOnDirectoryExit)                       \
-    OPT(bool, getNoDeadSymbolicLink)                                                   \
-    OPT(bool, isNoCopyFileStartWithDot)                                                \
-    OPT(bool, isNoCopyDirectoryStartWithDot)                                           \
-    OPT(bool, isCopyHidden)                                                            \
-    OPT(bool, isNoCopyEmptyFile)                                                       \
-    OPT(bool, isNoCopyEmptyDirectory)                                                  \
-    OPT(int64_t, getMaximumFileSize)                                                   \
-    OPT(bool, isHaltInFailure)                                                         \
-    OPT(bool, isSourceAppendable)                                                      \
+#define ZYRDTI_FINDER_OPTIONS(OPT)                               \
+    OPT(bool, isUseRegularExpression)                            \
+    OPT(bool, getSkipZyrFile)                                    \
+    OPT(bool, keepsTransferInOneFileSystem)                      \
+    OPT(bool, createsBoundaryDirectoriesAroundOneFileSystem)     \
+    OPT(bool, isSyncEx)                                          \
+    OPT(bool, isSyncExRsyncCompatible)                           \
+    OPT(bool, isSyncExRelative)                                  \
+    OPT(bool, isSyncExNoImpliedDirs)                             \
+    OPT(bool, isSyncExDirsNoRecursive)                           \
+    OPT(bool, isSyncExDevices)                                   \
+    OPT(bool, isSyncExSpecials)                                  \
+    OPT(bool, isSyncExMakeFilelinks)                             \
+    OPT(bool, isSyncExMakeDirlinks)                              \
+    OPT(bool, isSyncExSafeLinks)                                 \
+    OPT(bool, isSyncExCopyUnsafeLinks)                           \
+    OPT(bool, isSyncExDeleteBefore)                              \
+    OPT(int64_t, getSyncExMinimumFileSize)                       \
+    OPT(const std::string&, getSyncExFilesFrom)                  \
+    OPT(const std::string&, getSyncExFilesFromSourceDirectory)   \
+    OPT(bool, isFollowSymbolicLink)                              \
+    OPT(bool, isCopySymbolicLink)                                \
+    OPT(bool, isDereferenceSource)                               \
+    OPT(bool, isFindInRecursive)                                 \
+    OPT(bool, isFindAlongAnyDir)                                 \
+    OPT(bool, isUseProperCopyAndSync)                            \
+    OPT(bool, isNoDirectoryCreationBySourceDirectoryName)        \
+    OPT(bool, isSyncForCopy)                                     \
+    OPT(bool, isNoApplicationIO)                                 \
+    OPT(uint32_t, getNoApplicationIONumberOfFiles)               \
+    OPT(uint64_t, getNoApplicationIOFileSize)                    \
+    OPT(bool, isUseFileFilterHandler)                            \
+    OPT(bool, isPreserveFileAttributesAll)                       \
+    OPT(bool, isPreserveFileAttributesTimestamps)                \
+    OPT(bool, isPreserveFileAttributesTimestampsNoDirectory)     \
+    OPT(bool, isPreserveFileAttributesTimestampsOnDirectoryExit) \
+    OPT(bool, getNoDeadSymbolicLink)                             \
+    OPT(bool, isNoCopyFileStartWithDot)                          \
+    OPT(bool, isNoCopyDirectoryStartWithDot)                     \
+    OPT(bool, isCopyHidden)                                      \
+    OPT(bool, isNoCopyEmptyFile)                                 \
+    OPT(bool, isNoCopyEmptyDirectory)                            \
+    OPT(int64_t, getMaximumFileSize)                             \
+    OPT(bool, isHaltInFailure)                                   \
+    OPT(bool, isSourceAppendable)                                \
     OPT(const ::_zyr::driver::transfer::filter::VuriTransferFileFilterList&, getSyncExFileFilterList)
 
 namespace _zyr::driver::transfer::initiator {

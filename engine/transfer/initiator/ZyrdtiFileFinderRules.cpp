@@ -57,7 +57,8 @@ bool ZyrdtiFileFinderRules::hasZyrSpecificFileName(const ZyrFile& file) {
     const std::string name = file.getName();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "has_zyr_specific_file_name %s ...", safe(name).c_str());
     static constexpr const char* kStatistics = ".zyr.statistics.";
-    const bool result = name == ".zyr.out" || name == ".zyr.in" || name == ".zyr.diag" || name.rfind(kStatistics, 0) == 0;
+    const bool result =
+        name == ".zyr.out" || name == ".zyr.in" || name == ".zyr.diag" || name.rfind(kStatistics, 0) == 0;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "has_zyr_specific_file_name done (result=%d).", result ? 1 : 0);
     return result;
 }
@@ -187,7 +188,8 @@ Verdict ZyrdtiFileFinderRules::examineFile(const Place& place, const Entry& entr
         return skipped(FILE_RULE, "fname_start_with_dot", file);
     }
     if (requireToPerformAsSymlink(place, file, false, entry.rootEntry)) {
-        if (_manager.isSyncEx() && !_manager.isSyncExMakeFilelinks()) return skipped(FILE_RULE, "no_make_filelinks", file);
+        if (_manager.isSyncEx() && !_manager.isSyncExMakeFilelinks())
+            return skipped(FILE_RULE, "no_make_filelinks", file);
         if (_manager.isSyncEx() && _manager.isSyncExSafeLinks() && !isSafeSymlink(file, place.copyTreeRoot)) {
             return skipped(FILE_RULE, "unsafe_link", file);
         }

@@ -29,8 +29,7 @@ ZyrdtiFileFinderStatistics::ZyrdtiFileFinderStatistics() {
     _startError = now(_start);
     if (_startError != 0) {
         _SEFOLogErr(CLAZZ, 0, __LINE__,
-                      "Initializing a data and time on a statistics for a module finding files (err=%d).",
-                      _startError);
+                    "Initializing a data and time on a statistics for a module finding files (err=%d).", _startError);
     }
 }
 

@@ -45,17 +45,25 @@ public:
         notifyLoaded();
     }
 
-    _zyr::driver::VuriManager& asDriverManager() override { return *this; }
+    _zyr::driver::VuriManager& asDriverManager() override {
+        return *this;
+    }
 #define FINDERTEST_OPTION_(Type, Query) \
-    Type Query() const override { return options.Query; }
+    Type Query() const override {       \
+        return options.Query;           \
+    }
     ZYRDTI_FINDER_OPTIONS(FINDERTEST_OPTION_)
 #undef FINDERTEST_OPTION_
 
-    _zyr::driver::transfer::initiator::ZyrdtiProperties* getProperties() override { return &properties; }
+    _zyr::driver::transfer::initiator::ZyrdtiProperties* getProperties() override {
+        return &properties;
+    }
     void onSourceAdded(_zyr::driver::transfer::initiator::ZyrdtiSource* source) override {
         sourcesAdded.push_back(source->getPath());
     }
-    uint32_t nextSequence() override { return ++sequence; }
+    uint32_t nextSequence() override {
+        return ++sequence;
+    }
     bool putFile(ZyrdtiFile* file) override {
         if (refusePuts > 0) {
             --refusePuts;
@@ -65,20 +73,28 @@ public:
         put.emplace_back(file);
         return true;
     }
-    void notifyFileWaiting(ZyrdtiFile* file) override { waiting.push_back(file->getSpecifier()); }
+    void notifyFileWaiting(ZyrdtiFile* file) override {
+        waiting.push_back(file->getSpecifier());
+    }
     void notifyFileCompleted(ZyrdtiFile* file, uint16_t reason,
                              _zyr::driver::transfer::ZyrdtOutputRecord* record) override {
         completed.push_back(file->getPath());
         completedReasons.push_back(reason);
         completedFromRecord.push_back(record != nullptr);
     }
-    bool hasOutputRecordFinder() const override { return recordFinder != nullptr; }
+    bool hasOutputRecordFinder() const override {
+        return recordFinder != nullptr;
+    }
     std::unique_ptr<_zyr::driver::transfer::ZyrdtOutputRecord> findOutputRecord(const std::string& path,
                                                                                 uint32_t sourceIndex) override {
         return recordFinder->find(path, sourceIndex);
     }
-    const std::string& getCurrentDirectory() const override { return currentDirectory; }
-    uint8_t getProtocolVersion() const override { return protocolVersion; }
+    const std::string& getCurrentDirectory() const override {
+        return currentDirectory;
+    }
+    uint8_t getProtocolVersion() const override {
+        return protocolVersion;
+    }
     bool acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE, DOC_RJT_REASON& reason, bool) override {
         if (documentRootRefuses.count(file.getPath()) == 0) return true;
         reason = static_cast<DOC_RJT_REASON>(1);

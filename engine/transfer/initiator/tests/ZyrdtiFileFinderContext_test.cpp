@@ -244,9 +244,9 @@ TEST_F(WalkTest, RefusedRecordHoldsTheWalkBack) {
 TEST_F(WalkTest, ResumeSkipsDoneFilesByExactPath) {
     touch(_src + "/A");
     touch(_src + "/st");
-    const std::string log = _dir.write("out.log", "TRANSFER host:1\nSRC " + _src + "\nDST /d\n" +
-                                                      "OK 0000 FT 00000001 " + _src + "/a\n" +
-                                                      "ST ---- FT 00000002 " + _src + "/st\n");
+    const std::string log =
+        _dir.write("out.log", "TRANSFER host:1\nSRC " + _src + "\nDST /d\n" + "OK 0000 FT 00000001 " + _src + "/a\n" +
+                                  "ST ---- FT 00000002 " + _src + "/st\n");
     auto parser = _zyr::driver::transfer::ZyrdtOutputParser::createInstance(log, 1);
     _manager.recordFinder = _zyr::driver::transfer::ZyrdtOutputRecordFinder::createInstance(parser.get());
     const std::vector<std::string> names = walk({_src});
