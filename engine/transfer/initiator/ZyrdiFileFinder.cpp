@@ -5,6 +5,7 @@
 #include "engine/operations/VuriException.h"
 #include "engine/operations/VuriManager.h"
 #include "engine/protocol/security/ZyrsCaughtLog.h"
+#include "engine/transfer/ZyrdtFileQueue.h"
 #include "engine/transfer/ZyrdtSafeName.h"
 #include "engine/transfer/initiator/ZyrdtiFileFinderContext.h"
 #include "engine/transfer/initiator/ZyrdtiFileFinderManager.h"
@@ -119,10 +120,18 @@ void ZyrdiFileFinder::run() {
 }
 
 uint8_t ZyrdiFileFinder::perform() {
-    const std::lock_guard<std::mutex> lock(_mutex);
-    return _performFrame(CLAZZ, MODULE_NUMBER_, _state,
-                         "You have a security error during finding files of directories to transfer.",
-                         [this] { return _perform(); });
+    uint8_t result = STEP_PROGRESS_;
+    {
+        const std::lock_guard<std::mutex> lock(_mutex);
+        _waitingForSources = false;
+        _waitingForRoom = false;
+        result = _performFrame(CLAZZ, MODULE_NUMBER_, _state,
+                               "You have a security error during finding files of directories to transfer.",
+                               [this] { return _perform(); });
+    }
+    if (_waitingForSources) _sources.waitForSource(_seenSourceChanges, 0);
+    if (_waitingForRoom) _queue->waitForOffer(0);
+    return result;
 }
 
 void ZyrdiFileFinder::_abortWithMessage(uint16_t reason, const sefo::_rt::SefoException* e, const char* message) {
@@ -137,6 +146,7 @@ void ZyrdiFileFinder::_abortWithMessage(uint16_t reason, const sefo::_rt::SefoEx
 uint8_t ZyrdiFileFinder::_perform() {
     ZyrdtiFileFinderManager& manager = _checkFinderManager();
     if (_current == nullptr) {
+        const uint64_t changes = _sources.getNumberOfChanges();
         const bool supplyFinished = _sources.isSupplyFinished();
         if (supplyFinished && _sources.getNumberOfSources() > 0) {
             if (_sources.isAnySourceNotFound()) {
@@ -153,7 +163,11 @@ uint8_t ZyrdiFileFinder::_perform() {
         if (!_sources.hasNext()) {
             // Without a source to walk the finder waits for one, or ends
             // once no more can come.
-            if (!supplyFinished) return STEP_WAITING_;
+            if (!supplyFinished) {
+                _waitingForSources = true;
+                _seenSourceChanges = changes;
+                return STEP_WAITING_;
+            }
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "Finder finished.");
             manager.asDriverManager().onModuleFinished(MODULE_NUMBER_, STEP_FINISHED_, _state);
             return STEP_FINISHED_;
@@ -215,6 +229,8 @@ uint8_t ZyrdiFileFinder::_performContext() {
             _finishContext();
             return STEP_PROGRESS_;
         case ZyrdtiFileFinderContext::PERF_PENDING_:
+            _waitingForRoom = _queue != nullptr;
+            return STEP_WAITING_;
         case ZyrdtiFileFinderContext::PERF_DO_NOT_ANYTHING_:
             return STEP_WAITING_;
         default:

@@ -81,6 +81,12 @@ private:
     std::deque<std::unique_ptr<ZyrdtiFileFinderContext>> _stack;
     std::vector<const ZyrdtiFileFinderContext*> _live;
     ZyrdtiFileFinderStatistics _statistics;
+    // Set by a step that found no source to walk: the source list's count
+    // of changes it saw, to wait on once the finder's lock is released.
+    bool _waitingForSources = false;
+    uint64_t _seenSourceChanges = 0;
+    // Set by a step whose record the file queue had no room for.
+    bool _waitingForRoom = false;
 };
 
 }  // namespace _zyr::driver::transfer::initiator

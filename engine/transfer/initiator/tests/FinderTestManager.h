@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/operations/VuriException.h"
 #include "engine/operations/tests/VuriTestManager.h"
 #include "engine/transfer/ZyrdtFileQueue.h"
 #include "engine/transfer/ZyrdtOutputRecord.h"
@@ -62,6 +63,10 @@ public:
         sourcesAdded.push_back(source->getPath());
     }
     uint32_t nextSequence() override {
+        if (failingSequences > 0) {
+            --failingSequences;
+            throw _zyr::driver::VuriException("findertest", __LINE__, static_cast<uint16_t>(0));
+        }
         return ++sequence;
     }
     bool putFile(ZyrdtiFile* file) override {
@@ -109,6 +114,8 @@ public:
     uint8_t protocolVersion = 0x10;
     std::set<std::string> documentRootRefuses;
     int refusePuts = 0;
+    // The next few records cannot be made.
+    int failingSequences = 0;
     int refused = 0;
     uint32_t sequence = 0;
     std::vector<std::string> sourcesAdded;

@@ -68,10 +68,9 @@ TEST(ZyrdtiFileFinderRules, WorkFileNamesCompareExactly) {
         const char* name;
         bool own;
     } rows[] = {
-        {".zyr.out", true},        {".zyr.in", true},          {".zyr.diag", true},
-        {".zyr.statistics.1234", true}, {".zyr.statistics.", true}, {".zyr.statistics", false},
-        {".ZYR.OUT", false},       {".zyr.Out", false},        {".zyr.out.bak", false},
-        {"x.zyr.out", false},      {"zyr.out", false},
+        {".zyr.out", true},         {".zyr.in", true},          {".zyr.diag", true}, {".zyr.statistics.1234", true},
+        {".zyr.statistics.", true}, {".zyr.statistics", false}, {".ZYR.OUT", false}, {".zyr.Out", false},
+        {".zyr.out.bak", false},    {"x.zyr.out", false},       {"zyr.out", false},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(ZyrdtiFileFinderRules::hasZyrSpecificFileName(ZyrFile(std::string("/d/") + row.name)), row.own)
@@ -91,7 +90,8 @@ TEST_F(RulesTest, WorkFilesArePassedOverExceptAsRootOrUnderPatterns) {
     FinderTestManager root;
     root.options.getSkipZyrFile = true;
     FinderRun rootRun(root);
-    EXPECT_EQ(names(rootRun.walk({_src + "/.zyr.statistics.1234"})), (std::vector<std::string>{".zyr.statistics.1234"}));
+    EXPECT_EQ(names(rootRun.walk({_src + "/.zyr.statistics.1234"})),
+              (std::vector<std::string>{".zyr.statistics.1234"}));
 
     FinderTestManager pattern;
     pattern.options.getSkipZyrFile = true;
@@ -107,8 +107,12 @@ TEST_F(RulesTest, SafeLinksStayInsideTheCopyTree) {
         const char* target;
         bool safe;
     } rows[] = {
-        {"up", "../outside", false},   {"down", "sub/file", true},       {"abs", "/etc/passwd", false},
-        {"sub/back", "../down", true}, {"sub/out", "../../x", false},     {"dot", ".", true},
+        {"up", "../outside", false},
+        {"down", "sub/file", true},
+        {"abs", "/etc/passwd", false},
+        {"sub/back", "../down", true},
+        {"sub/out", "../../x", false},
+        {"dot", ".", true},
         // Judged on the joined path: it leaves the tree only on the way.
         {"updown", "../src/sub", true},
     };
@@ -200,13 +204,17 @@ TEST_F(RulesTest, NameAndContentRulesPassEntriesOver) {
         void (*set)(FinderTestManager&);
         std::vector<std::string> expected;
     } rows[] = {
-        {"everything", [](FinderTestManager&) {},
+        {"everything",
+         [](FinderTestManager&) {},
          {"./.dotdir/f", "./.hidden", "./big", "./empty", "./refused", "./small"}},
-        {"no dot files", [](FinderTestManager& m) { m.options.isNoCopyFileStartWithDot = true; },
+        {"no dot files",
+         [](FinderTestManager& m) { m.options.isNoCopyFileStartWithDot = true; },
          {"./.dotdir/f", "./big", "./empty", "./refused", "./small"}},
-        {"no dot directories", [](FinderTestManager& m) { m.options.isNoCopyDirectoryStartWithDot = true; },
+        {"no dot directories",
+         [](FinderTestManager& m) { m.options.isNoCopyDirectoryStartWithDot = true; },
          {"./.hidden", "./big", "./empty", "./refused", "./small"}},
-        {"no empty files", [](FinderTestManager& m) { m.options.isNoCopyEmptyFile = true; },
+        {"no empty files",
+         [](FinderTestManager& m) { m.options.isNoCopyEmptyFile = true; },
          {"./.dotdir/f", "./.hidden", "./big", "./refused", "./small"}},
         {"size limits checked by an old peer",
          [](FinderTestManager& m) {
@@ -223,9 +231,11 @@ TEST_F(RulesTest, NameAndContentRulesPassEntriesOver) {
          },
          {"./.dotdir/f", "./.hidden", "./big", "./empty", "./refused", "./small"}},
         // The sending side lists what hide and show rules let through.
-        {"filter rules", [](FinderTestManager& m) { m.options.getSyncExFileFilterList.add("H /big"); },
+        {"filter rules",
+         [](FinderTestManager& m) { m.options.getSyncExFileFilterList.add("H /big"); },
          {"./.dotdir/f", "./.hidden", "./empty", "./refused", "./small"}},
-        {"not recursive", [](FinderTestManager& m) { m.options.isFindInRecursive = false; },
+        {"not recursive",
+         [](FinderTestManager& m) { m.options.isFindInRecursive = false; },
          {"./.hidden", "./big", "./empty", "./refused", "./small"}},
     };
     for (const auto& row : rows) {
