@@ -70,13 +70,14 @@ void logCaught(const char* clazz, const sefo::_rt::SefoException& e) {
     }
 }
 
-// The address of one end of sock; false when the socket is not connected
-// or not a socket.
+// The address of one end of sock; false when the socket is not connected,
+// not a socket, or a local one (a socket pair), whose ends have no address
+// and port.
 bool readAddress(int sock, bool peer, sockaddr_storage& address) {
     socklen_t size = sizeof(address);
     const int result = peer ? ::getpeername(sock, reinterpret_cast<sockaddr*>(&address), &size)
                             : ::getsockname(sock, reinterpret_cast<sockaddr*>(&address), &size);
-    if (result == 0) return true;
+    if (result == 0) return address.ss_family != AF_UNIX;
     if (errno == ENOTCONN || errno == ENOTSOCK || errno == EBADF) return false;
     throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, errno);
 }

@@ -355,4 +355,14 @@ TEST(ZyrtSocketUtil, DescribesTheConnection) {
     const int unconnected = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     EXPECT_EQ(ZyrtSocketUtil::_get_peername(unconnected), "");
     ::close(unconnected);
+    // The ends of a local socket pair have no address to name, and the
+    // utility still carries bytes over them.
+    zyrttest::SocketPair ends;
+    ZyrtSocketUtil overPair(ends.client);
+    overPair.queryTransportEndPointDescription(protocol, local, peer);
+    EXPECT_EQ(local + peer, "");
+    overPair.s_send("ab", 2, 0);
+    overPair.s_flush();
+    std::vector<uint8_t> seen;
+    EXPECT_EQ(drain(ends.server, seen, 2, 1000), 2U);
 }
