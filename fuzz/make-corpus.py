@@ -384,6 +384,14 @@ def text_corpora():
             "prefixed": b"Dg+s,Fo-x",       # directory-only and file-only items
             "empty_item": b"u+x,,g+w",      # an empty item between commas
         },
+        "file_analysis_info": {
+            # revision 0, type 0xFF, length, flags, eight bytes of item changes
+            "changes": bytes.fromhex("00ff0010400000008000 1f2fffff f000".replace(" ", "")),
+            "checksum": bytes.fromhex("00ff0016c000000080001f2fffff f000 0004 01020304".replace(" ", "")),
+            "checksum_too_long": bytes.fromhex("00ff0016c0000000 0000000000000000 00ff 0102".replace(" ", "")),
+            "flag_without_length": bytes.fromhex("00ff0010800000000000000000000000"),
+            "short": bytes.fromhex("00ff0010"),
+        },
         "filter_rule": {
             # The first byte picks the route: 0 a whole rule, 1 an exclude and 2 an include option's text,
             # 3 a rule rebuilt from its parts (the second byte its kind and modifiers, the rest the pattern).
@@ -1268,6 +1276,26 @@ def protected_string_corpus():
             "digest_changed": bytes(changed), "cut": user[:60]}
 
 
+def result_record_corpus():
+    """Result-record files; the first byte is the number of sources."""
+    one = (b"TRANSFER srv:33001\nSRC srv:33001:/s\nDST /d\n"
+           b"OK 0000 DE 00000001 /s\nOK 0000 FT 00000002 /s/a\nNG A001 FT 00000003 /s/b\n"
+           b"ST ---- FT 00000004 /s/c\nSW ---- FT 00000005 /s/d\nOK 0000 DX 00000006 /s\n"
+           b"SW ---- FT 1200 FILES OMITTED\n")
+    two = (b"TRANSFER srv:1\nSRC0 /s0\nSRC1 /s1\nDST /d\n"
+           b"OK 0000 FT 00000001 SRC0 /s0/a\nST ---- FT 00000002 SRC1 /s1/b\nOK 2C0C FS 00000003 /d/old\n"
+           b"OK 0000 FT 00000004 SRC2 /s2/x\n")
+    return {
+        "one_source": b"\x01" + one,
+        "two_sources": b"\x02" + two,
+        "three_sources_bad_keyword": b"\x03TRANSFER h:1\nSRC /a\n" + two,
+        "escaped_names": b"\x01OK 0000 FT 00000001 /s/a\\#012b\nOK 0000 FT 00000002 /s/\\#033[2J\n",
+        "oddities": b"\x01ok zz ft 1 /a\r\n  NG  12345 FT ABCDEF0123 /b \nSW 0000 FT 1 /c\nDST\n",
+        "overlong": b"\x01OK 0000 FT 00000001 /" + b"q" * 9000 + b" OK 0000 FT 00000002 /z\n",
+        "cut_last_line": b"\x01OK 0000 FT 00000001 /a\nST ---- FT 00000002 /b",
+    }
+
+
 def main():
     corpora = text_corpora()
     corpora["protected_key_unwrap"] = protected_key_corpus()
@@ -1295,6 +1323,7 @@ def main():
     corpora["client_challenge"] = client_challenge_corpus()
     corpora["client_handshake"] = client_handshake_corpus()
     corpora["protected_string"] = protected_string_corpus()
+    corpora["result_record"] = result_record_corpus()
     for corpus, seeds in key_corpora().items():
         corpora.setdefault(corpus, {}).update(seeds)
     # The key and X.509 file readers take the same texts as the credentials.

@@ -6,6 +6,9 @@
 #include <new>
 
 #include <cryptopp/cryptlib.h>
+// XXH3 and XXH128 through the library's run-time choice of the widest
+// vector unit the processor has (AVX2, AVX-512) instead of its SSE2 build.
+#include <xxh_x86dispatch.h>
 
 #include "sefo/_std/portable.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"

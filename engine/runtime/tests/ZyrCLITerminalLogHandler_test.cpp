@@ -1,86 +1,22 @@
 #include "engine/runtime/ZyrCLITerminalLogHandler.h"
 
-#include <fcntl.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <functional>
 #include <string>
 
 #include "engine/runtime/ZyrLog.h"
+#include "testsupport/ConsoleChild.h"
 #include "testsupport/TempDir.h"
 
 namespace {
 
-struct Captured {
-    std::string out;
-    std::string err;
-};
-
-// Runs body in a forked child with the console handler set up, standard
-// error sent to a file and standard output sent to a file or, with tty, to a
-// raw pseudo-terminal, and answers what each stream received.
-Captured inChild(bool tty, const std::function<void()>& body) {
-    zyrtest::TempDir dir;
-    const std::string outPath = dir.file("out");
-    const std::string errPath = dir.file("err");
-    std::fflush(nullptr);
-    int master = -1;
-    pid_t pid;
-    if (tty) {
-        struct termios raw {};
-        cfmakeraw(&raw);
-        pid = forkpty(&master, nullptr, &raw, nullptr);
-    } else {
-        pid = fork();
-    }
-    EXPECT_GE(pid, 0);
-    if (pid == 0) {
-        const int e = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(e, STDERR_FILENO);
-        if (!tty) {
-            const int o = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(o, STDOUT_FILENO);
-        }
-        if (!ZYRCLITerminalLogHandlerSetup()) ::_exit(3);
-        body();
-        ZYRCLITerminalLogHandlerTeardown();
-        std::fflush(nullptr);
-        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    Captured c;
-    if (tty) {
-        char buf[4096];
-        for (;;) {
-            const ssize_t n = ::read(master, buf, sizeof(buf));
-            if (n > 0) {
-                c.out.append(buf, static_cast<size_t>(n));
-            } else if (n < 0 && errno == EINTR) {
-                continue;
-            } else {
-                break;  // EIO once the child has closed its side
-            }
-        }
-        ::close(master);
-    }
-    int status = 0;
-    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child reported a failure";
-    if (!tty) c.out = zyrtest::readFile(outPath);
-    c.err = zyrtest::readFile(errPath);
-    return c;
-}
+using Captured = zyrtest::ConsoleOutput;
+using zyrtest::inConsoleChild;
 
 }  // namespace
 
 TEST(ConsoleHandler, LogLineOnTerminalEndsProgressFirst) {
-    const Captured c = inChild(true, [] {
+    const Captured c = inConsoleChild(true, [] {
         EXPECT_TRUE(ZYRCLITerminalLogHandlerGetAcceptAnimationProgress());
         EXPECT_FALSE(ZYRCLITerminalLogHandlerGetStdoutNotTTY());
         ZYRCLITerminalLogHandlerStartAnimation();
@@ -96,7 +32,7 @@ TEST(ConsoleHandler, LogLineOnTerminalEndsProgressFirst) {
 }
 
 TEST(ConsoleHandler, StopEndsAStandingProgressLine) {
-    const Captured c = inChild(true, [] {
+    const Captured c = inConsoleChild(true, [] {
         ZYRCLITerminalLogHandlerStartAnimation();
         _ZYR_CLITerminalAnimationProgress(false, "5%%");
         ZYRCLITerminalLogHandlerFlushPrintingAnimation();
@@ -109,7 +45,7 @@ TEST(ConsoleHandler, StopEndsAStandingProgressLine) {
 }
 
 TEST(ConsoleHandler, RedirectedOutputDropsProgressKeepsResultAsLine) {
-    const Captured c = inChild(false, [] {
+    const Captured c = inConsoleChild(false, [] {
         EXPECT_TRUE(ZYRCLITerminalLogHandlerGetStdoutNotTTY());
         EXPECT_FALSE(ZYRCLITerminalLogHandlerGetAcceptAnimationProgress());
         _ZYR_CLITerminalAnimationResult("not working yet");
@@ -124,7 +60,7 @@ TEST(ConsoleHandler, RedirectedOutputDropsProgressKeepsResultAsLine) {
 }
 
 TEST(ConsoleHandler, QuietKeepsOnlyStandardError) {
-    const Captured c = inChild(true, [] {
+    const Captured c = inConsoleChild(true, [] {
         ZYRCLITerminalLogHandlerSetQuiet(true);
         EXPECT_TRUE(ZYRCLITerminalLogHandlerGetQuiet());
         ZYRCLITerminalLogHandlerStartAnimation();
@@ -138,7 +74,7 @@ TEST(ConsoleHandler, QuietKeepsOnlyStandardError) {
 }
 
 TEST(ConsoleHandler, SuspendAndResumeStates) {
-    inChild(false, [] {
+    inConsoleChild(false, [] {
         EXPECT_FALSE(ZYRCLITerminalLogHandlerSuspendAnimation());  // not working
         ZYRCLITerminalLogHandlerStartAnimation();
         EXPECT_TRUE(ZYRCLITerminalLogHandlerSuspendAnimation());
@@ -156,7 +92,7 @@ TEST(ConsoleHandler, SuspendAndResumeStates) {
 }
 
 TEST(ConsoleHandler, StopWhileSuspendedKeepsTheCount) {
-    const Captured c = inChild(false, [] {
+    const Captured c = inConsoleChild(false, [] {
         ZYRCLITerminalLogHandlerStartAnimation();
         EXPECT_TRUE(ZYRCLITerminalLogHandlerSuspendAnimation());
         ZYRCLITerminalLogHandlerStopAnimation();

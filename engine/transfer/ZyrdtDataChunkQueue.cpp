@@ -1,0 +1,27 @@
+#include "engine/transfer/ZyrdtDataChunkQueue.h"
+
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoNullPointerException.h"
+
+namespace _zyr::driver::transfer {
+
+namespace {
+// The log tag this queue has always used.
+constexpr const char* CLAZZ = "_zyr::driver::ZyrdtDataChunkQueue";
+}  // namespace
+
+ZyrdtDataChunkQueue::~ZyrdtDataChunkQueue() {
+    _chunks.drain([](ZyrdtDataChunk* chunk) { delete chunk; });
+}
+
+void ZyrdtDataChunkQueue::setCapacity(uint64_t capacity) {
+    _chunks.setCapacity(capacity);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_capacity done (%llu).", static_cast<unsigned long long>(capacity));
+}
+
+bool ZyrdtDataChunkQueue::offer(ZyrdtDataChunk* chunk) {
+    if (chunk == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    return _chunks.offer(chunk, chunk->getDataSize());
+}
+
+}  // namespace _zyr::driver::transfer

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/operations/VuriEvent.h"
+
+namespace _zyr::driver::transfer {
+
+// The base of the events a transfer side reports: the reason tells why it
+// failed (0 when none).
+class ZyrdtEvent : public VuriEvent {
+public:
+    ~ZyrdtEvent() override = default;
+
+    void setValues(uint16_t reason) { _reason = reason; }
+    uint16_t getReason() const { return _reason; }
+
+private:
+    uint16_t _reason = 0;
+};
+
+// What a transfer side tells its listener about the whole transfer.
+class ZyrdtEventListener : public VuriEventListener {
+public:
+    ~ZyrdtEventListener() override = default;
+
+    virtual void onBegin(ZyrdtEvent& event) = 0;
+    // The sources have been listed.
+    virtual void onListed(ZyrdtEvent& event) = 0;
+    virtual void onCompleted(ZyrdtEvent& event) = 0;
+    virtual void onFailed(ZyrdtEvent& event) = 0;
+};
+
+}  // namespace _zyr::driver::transfer

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace sefo::io {
+class SefoFile;
+class SefoRandomAccessFile;
+}  // namespace sefo::io
+namespace sefo::nio::channels {
+class SefoFileLock_;
+}
+namespace _zyr::util {
+class ZyruHashWrapper;
+}
+
+namespace _zyr::driver::transfer {
+
+class VuriTransferIOManagedContext;
+
+// Reads one file for a transfer side: under an optional shared advisory
+// lock, within the side's read budget, keeping a whole-file digest of every
+// byte it hands out. Two modes read no file data: without application I/O
+// every read returns bytes of a block in memory; with special devices the
+// source names a device (such as the zero device) that is read at every
+// read or once into a cache.
+class ZyrdtFileReader {
+public:
+    static constexpr size_t HASH_CAPACITY_ = 256;
+
+    // budget: the side's read budget, shared by its readers (none for no
+    // limit). aborting: answers whether the transfer is being aborted; a
+    // read that waits for the budget asks it between its sleeps and throws
+    // VuriException marked as thrown by another reason once it answers
+    // true. digest: cloned; the caller keeps its own. The direct and
+    // asynchronous switches are accepted and have no effect.
+    ZyrdtFileReader(const sefo::io::SefoFile& file, const _zyr::util::ZyruHashWrapper* digest, bool fileLock,
+                    uint32_t lockRetries, uint32_t retryInterval, bool direct, bool async, int32_t maxEvents,
+                    std::shared_ptr<VuriTransferIOManagedContext> budget, bool noApplicationIO, bool announce,
+                    bool usingSpecialDevices, bool readingDeviceEveryTime, bool cacheViaMapping, int64_t size,
+                    const uint8_t* data, size_t dataLength, size_t dataOffset,
+                    std::function<bool()> aborting = nullptr);
+    virtual ~ZyrdtFileReader();
+    ZyrdtFileReader(const ZyrdtFileReader&) = delete;
+    ZyrdtFileReader& operator=(const ZyrdtFileReader&) = delete;
+
+    // Reads up to length bytes and answers how many; 0 at the end.
+    size_t _read(void* buffer, size_t length);
+    // The asynchronous form; with asynchronous I/O off it reads as above,
+    // stores the count in completedLength and answers true.
+    bool _read(void* buffer, size_t length, size_t& completedLength, void** completedBuffer, int64_t* completedOffset);
+    void seek(int64_t position);
+    int64_t offset();
+    // Finishes the whole-file digest.
+    void hash();
+    // Null until hash produced a digest.
+    const uint8_t* getHashPtr() const { return _hashLength == 0 ? nullptr : _hash; }
+    size_t getHashSize() const { return _hashLength; }
+    bool hasAsyncLinux() const { return false; }
+    // Releases the lock and closes the file, or closes the device; granted
+    // bytes left unused go back to the budget.
+    void _close();
+
+private:
+    void _openFile(const sefo::io::SefoFile& file, bool fileLock, uint32_t lockRetries, uint32_t retryInterval);
+    void _lockFile(uint32_t lockRetries, uint32_t retryInterval);
+    void _openDevice(const std::string& path, bool announce, bool readingDeviceEveryTime, bool cacheViaMapping);
+    void _fillDeviceCache(bool announce, bool viaMapping);
+    size_t _readFile(void* buffer, size_t length);
+    size_t _readDigesting(uint8_t* buffer, size_t length);
+    size_t _readWithoutFile(void* buffer, size_t length);
+    ssize_t _readDevice(void* buffer, size_t length);
+    size_t _acquire(size_t length);
+    void _digestBytes(const void* buffer, size_t length);
+
+    std::unique_ptr<sefo::io::SefoRandomAccessFile> _file;
+    sefo::nio::channels::SefoFileLock_* _fileLock = nullptr;
+    std::shared_ptr<VuriTransferIOManagedContext> _budget;
+    std::function<bool()> _aborting;
+    uint64_t _credit = 0;
+    uint8_t _hash[HASH_CAPACITY_];
+    size_t _hashLength = 0;
+    std::unique_ptr<_zyr::util::ZyruHashWrapper> _digest;
+    std::mutex _positionLock;
+    int64_t _position = 0;
+    int64_t _size = 0;
+    bool _unbounded = false;
+    const uint8_t* _data = nullptr;
+    std::unique_ptr<uint8_t[]> _ownCopy;
+    void* _mapping = nullptr;
+    size_t _dataLength = 0;
+    bool _readDeviceEachTime = false;
+    int _device = -1;
+    std::string _devicePath;
+};
+
+}  // namespace _zyr::driver::transfer

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "engine/operations/VuriInputFileList.h"
+#include "engine/transfer/initiator/ZyrdtiSource.h"
+
+namespace _zyr::driver::transfer::initiator {
+
+// The sending side's sources in the order they were added, filled by a
+// supplier while a consumer takes them (a consumer that caught up gets the
+// next source added). The list owns its sources. It also tracks whether
+// every source so far was missing, and whether every source so far is a
+// directory the transfer will omit; with no source both hold.
+class ZyrdtiSourceList : public VuriInputFileList {
+public:
+    ZyrdtiSourceList() = default;
+    ~ZyrdtiSourceList() override = default;
+
+    // Both set before the first add: the sources are patterns; omitted
+    // directories are tracked.
+    void setRegex(bool regex) { _regex = regex; }
+    void setCheckOmitDir(bool check) { _checkOmitDir = check; }
+    uint64_t getNumberOfSources() { return size(); }
+    ZyrdtiSource* next() override { return static_cast<ZyrdtiSource*>(VuriInputFileList::next()); }
+    bool isAnySourceNotFound() const { return _anySourceNotFound; }
+    bool isAnySourceOmitDir() const { return _anySourceOmitDir; }
+
+    // add takes the source; null throws SefoNullPointerException, an input
+    // file that is no source SefoIllegalArgumentException (it stays the
+    // caller's).
+    void _add(VuriInputFile* file) override;
+
+private:
+    void _track(const ZyrdtiSource& source);
+
+    bool _regex = false;
+    bool _checkOmitDir = false;
+    std::atomic<bool> _anySourceNotFound{true};
+    std::atomic<bool> _anySourceOmitDir{true};
+};
+
+}  // namespace _zyr::driver::transfer::initiator

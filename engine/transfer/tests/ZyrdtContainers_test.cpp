@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+#include <time.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "engine/transfer/ZyrdtDataChunk.h"
+#include "engine/transfer/ZyrdtDataChunkQueue.h"
+#include "engine/transfer/ZyrdtFileMap.h"
+#include "engine/transfer/ZyrdtFileQueue.h"
+#include "engine/transfer/tests/TransferTestFile.h"
+#include "sefo/rt/SefoNullPointerException.h"
+
+using _zyr::driver::transfer::ZyrdtDataChunk;
+using _zyr::driver::transfer::ZyrdtDataChunkQueue;
+using _zyr::driver::transfer::ZyrdtFileMap;
+using _zyr::driver::transfer::ZyrdtFileQueue;
+using _zyr::driver::transfer::ZyrdtFileRef;
+using transfertest::filesDeleted;
+using transfertest::TestFile;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int chunksDeleted = 0;
+
+class TestChunk : public ZyrdtDataChunk {
+public:
+    TestChunk(size_t size, uint32_t sequence) : _bytes(size) {
+        _setData(_bytes.data(), size, 0);
+        setFileSequence(sequence);
+    }
+    ~TestChunk() override { ++chunksDeleted; }
+
+private:
+    std::vector<uint8_t> _bytes;
+};
+
+TEST(ZyrdtFileQueue, ByteCapacityAdmitsOneElementPastIt) {
+    ZyrdtFileQueue queue;
+    ZyrdtFileRef big = TestFile::make(1ULL << 30, 1), small = TestFile::make(1, 2);
+    EXPECT_FALSE(queue.offer(small.get()));  // capacity 0 until set
+    queue.setCapacity(10);
+    EXPECT_TRUE(queue.offer(big.get()));
+    EXPECT_FALSE(queue.offer(small.get()));
+    EXPECT_EQ(queue.poll(), big);
+    EXPECT_TRUE(queue.offer(small.get()));
+    EXPECT_EQ(queue.size(), 1u);
+    EXPECT_THROW(queue.offer(nullptr), sefo::_rt::SefoNullPointerException);
+}
+
+TEST(ZyrdtFileQueue, GoingAwayLetsGoOfItsHoldsOnly) {
+    const int before = filesDeleted();
+    ZyrdtFileRef kept = TestFile::make(5, 1);
+    {
+        ZyrdtFileQueue queue;
+        queue.setCapacity(UINT64_MAX);
+        ASSERT_TRUE(queue.offer(kept.get()));
+        ZyrdtFileRef onlyQueued = TestFile::make(5, 2);
+        ASSERT_TRUE(queue.offer(onlyQueued.get()));
+    }
+    EXPECT_EQ(filesDeleted(), before + 1);  // the file only the queue held
+    EXPECT_EQ(kept->getSequence(), 1u);
+}
+
+TEST(ZyrdtDataChunkQueue, OwnsItsChunksAndKeepsTheirOrder) {
+    chunksDeleted = 0;
+    {
+        ZyrdtDataChunkQueue queue;
+        queue.setCapacity(100);
+        EXPECT_EQ(queue.poll(), nullptr);
+        EXPECT_TRUE(queue.offer(new TestChunk(60, 1)));
+        EXPECT_TRUE(queue.offer(new TestChunk(60, 2)));
+        TestChunk refused(1, 3);
+        EXPECT_FALSE(queue.offer(&refused));
+        EXPECT_EQ(queue.poll()->getFileSequence(), 1u);
+        EXPECT_EQ(chunksDeleted, 1);
+        EXPECT_TRUE(queue.offer(new TestChunk(1, 4)));
+        EXPECT_THROW(queue.offer(nullptr), sefo::_rt::SefoNullPointerException);
+    }
+    EXPECT_EQ(chunksDeleted, 4);  // the two left in the queue and the refused one
+}
+
+TEST(ZyrdtFileMap, RoomCountsBytesAndFiles) {
+    ZyrdtFileMap map;
+    ZyrdtFileRef a = TestFile::make(60, 1), b = TestFile::make(30, 2), c = TestFile::make(50, 3),
+                 d = TestFile::make(10, 4);
+    EXPECT_FALSE(map.put(1, a.get()));
+    map.setCapacity(100);
+    ASSERT_TRUE(map.put(1, a.get()));
+
+    // Replacing takes the old size out: 30 + 50 stays below 100, so a fourth
+    // file still fits and takes the total past the bound.
+    ZyrdtFileRef replaced;
+    ASSERT_TRUE(map.put(1, b.get(), &replaced));
+    EXPECT_EQ(replaced, a);
+    ASSERT_TRUE(map.put(3, c.get()));
+    ASSERT_TRUE(map.put(4, a.get()));
+    EXPECT_FALSE(map.put(5, d.get()));
+    EXPECT_EQ(map.get(1), b);
+    EXPECT_EQ(map.remove(9), nullptr);
+    EXPECT_EQ(map.remove(4), a);
+    ASSERT_TRUE(map.put(5, d.get()));
+    EXPECT_EQ(map.size(), 3u);
+
+    // Full in count: even the sequence already present is refused and kept.
+    map.setCapacityInCount(3);
+    EXPECT_FALSE(map.put(1, a.get()));
+    EXPECT_EQ(map.get(1), b);
+    EXPECT_THROW(map.put(7, nullptr), sefo::_rt::SefoNullPointerException);
+}
+
+// A getter keeps the file alive while another thread removes it and its
+// creator lets go.
+TEST(ZyrdtFileMap, FileGotStaysAliveAfterRemovalElsewhere) {
+    const int before = filesDeleted();
+    ZyrdtFileMap map;
+    map.setCapacity(UINT64_MAX);
+    ZyrdtFileRef created = TestFile::make(8, 1);
+    ASSERT_TRUE(map.put(1, created.get()));
+    created.reset();
+
+    ZyrdtFileRef got = map.get(1);
+    std::thread([&map] { map.remove(1); }).join();
+    EXPECT_EQ(filesDeleted(), before);
+    EXPECT_EQ(got->getSpecifier(), "f1");
+    got.reset();
+    EXPECT_EQ(filesDeleted(), before + 1);
+}
+
+TEST(ZyrdtFileMap, ConcurrentGettersAndRemoversNeverSeeAFreedFile) {
+    ZyrdtFileMap map;
+    map.setCapacity(UINT64_MAX);
+    map.setCapacityInCount(1000000);
+    constexpr uint32_t files = 20000;
+    const int before = filesDeleted();
+    for (uint32_t i = 0; i < files; ++i) {
+        ASSERT_TRUE(map.put(i, TestFile::make(1, i).get()));  // the map's hold is the only one
+    }
+    std::atomic<uint64_t> seen{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (uint32_t i = 0; i < files; ++i) {
+                if (t % 2 == 0) {
+                    if (ZyrdtFileRef f = map.get(i)) seen += f->getSpecifier().size();  // reads the record
+                } else {
+                    map.remove(i);
+                }
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(map.size(), 0u);
+    EXPECT_EQ(filesDeleted(), before + static_cast<int>(files));
+}
+
+TEST(ZyrdtContainers, WaitsBlockOnceAndWakeEarly) {
+    ZyrdtDataChunkQueue queue;
+    // Nothing comes: one wait of the default 16 ms.
+    auto start = Clock::now();
+    queue.waitForPoll(0);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(15));
+    start = Clock::now();
+    queue.waitForPoll(0x80000000u);  // a time with its top bit set is the default too
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(15));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+
+    // Something comes: the wait ends long before its time.
+    std::thread producer([&queue] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        queue.offer(new TestChunk(1, 1));
+    });
+    start = Clock::now();
+    while (queue.size() == 0 && Clock::now() - start < std::chrono::seconds(30)) queue.waitForPoll(30000000);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+    producer.join();
+    start = Clock::now();
+    queue.waitForPoll(30000000);  // not empty: at once
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+
+    // A full map waits for room; a removal, even of an absent sequence, wakes it.
+    ZyrdtFileMap map;
+    map.setCapacity(1);
+    ZyrdtFileRef file = TestFile::make(1, 1);
+    ASSERT_TRUE(map.put(1, file.get()));
+    std::thread remover([&map] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        map.remove(1);
+    });
+    start = Clock::now();
+    while (!map.put(2, file.get()) && Clock::now() - start < std::chrono::seconds(30)) map.waitForPut(30000000);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+    remover.join();
+}
+
+double threadCpuSeconds() {
+    struct timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// A worker that finds nothing to do and waits again costs under 1% of a
+// core: every wait sleeps.
+TEST(ZyrdtContainers, IdleWorkersSleep) {
+    ZyrdtDataChunkQueue chunks;
+    ZyrdtFileQueue files;  // capacity 0: never room
+    ZyrdtFileMap map;      // capacity 0: never room
+    ZyrdtFileRef file = TestFile::make(1, 1);
+    const double cpuBefore = threadCpuSeconds();
+    const auto start = Clock::now();
+    while (Clock::now() - start < std::chrono::milliseconds(600)) {
+        if (!chunks.poll()) chunks.waitForPoll(0);
+        if (!files.offer(file.get())) files.waitForOffer(0);
+        if (!map.put(1, file.get())) map.waitForPut(0);
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_LT(threadCpuSeconds() - cpuBefore, 0.01 * wall);
+}
+
+// Producer and consumer meet only through the waits: every chunk arrives
+// once, in order, with the queue never more than one chunk past its bound.
+TEST(ZyrdtDataChunkQueue, ProducerAndConsumerHandOverEveryChunk) {
+    ZyrdtDataChunkQueue queue;
+    queue.setCapacity(4 * 1024);
+    constexpr uint32_t chunks = 5000;
+    std::thread producer([&queue] {
+        for (uint32_t i = 0; i < chunks;) {
+            auto* chunk = new TestChunk(1024, i);
+            while (!queue.offer(chunk)) queue.waitForOffer(0);
+            ++i;
+        }
+    });
+    uint32_t next = 0;
+    while (next < chunks) {
+        std::unique_ptr<ZyrdtDataChunk> chunk = queue.poll();
+        if (!chunk) {
+            queue.waitForPoll(0);
+            continue;
+        }
+        ASSERT_EQ(chunk->getFileSequence(), next);
+        ++next;
+    }
+    producer.join();
+    EXPECT_EQ(queue.size(), 0u);
+}
+
+}  // namespace
