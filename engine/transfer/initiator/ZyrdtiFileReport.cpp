@@ -24,9 +24,9 @@ void ZyrdtiFileReport::completed(ZyrdiTransferOutputListener& listener, const Zy
         record != nullptr ? empty : names.normalizedPath, record != nullptr ? empty : file.getSpecifier(),
         record != nullptr ? empty : file.getReportedLinkTarget(), file.isDirectoryEnter(), file.isDirectoryExit(),
         static_cast<int64_t>(file.getFileSize()), static_cast<int64_t>(file.getResumePosition()),
-        file.getWrittenPosition(), file.isToPerformAsDirectory(), file.isToPerformAsLink(),
-        file.isToPerformAsDevice(), file.isToPerformAsSpecial(), attributes.mode, attributes.uid, attributes.gid,
-        attributes.modificationTime, analysed ? file.getCounterFileAnalysisInformationChecksumPtr() : nullptr,
+        file.getWrittenPosition(), file.isToPerformAsDirectory(), file.isToPerformAsLink(), file.isToPerformAsDevice(),
+        file.isToPerformAsSpecial(), attributes.mode, attributes.uid, attributes.gid, attributes.modificationTime,
+        analysed ? file.getCounterFileAnalysisInformationChecksumPtr() : nullptr,
         analysed ? file.getCounterFileAnalysisInformationChecksumLength() : 0, analysed ? itemChanges : nullptr);
 }
 

@@ -58,7 +58,8 @@ void ZyrdtiManager::setup(ZyrdtSessionDriver* sessionDriver, const _zyr::node::Z
     _setupHashManager(_properties.getDigestMethod());
     _setupFileIOExtension(_properties.getFileIOExtensionDirect());
 
-    _dataBufferCapacity = _properties.getBufferSize() != 0 ? _properties.getBufferSize() : DEFAULT_DATA_BUFFER_CAPACITY_;
+    _dataBufferCapacity =
+        _properties.getBufferSize() != 0 ? _properties.getBufferSize() : DEFAULT_DATA_BUFFER_CAPACITY_;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup buffering_capacity_in_session %llu",
                   static_cast<unsigned long long>(_dataBufferCapacity));
     _listingMap.setCapacity(std::numeric_limits<uint64_t>::max());
@@ -76,16 +77,15 @@ void ZyrdtiManager::setup(ZyrdtSessionDriver* sessionDriver, const _zyr::node::Z
 
     _builtInOutputListener->setup(_properties.getNumberOfSources(), _properties.getOutputLogHandler(),
                                   _properties.getCallbackScriptParameterOutputLogHandler(),
-                                  _properties.getCallbackScriptOutputOutputLogHandler(),
-                                  getTransportEndPointForeign(), getLoginUsername(),
-                                  !_properties.isSyncExRsyncCompatible(),
+                                  _properties.getCallbackScriptOutputOutputLogHandler(), getTransportEndPointForeign(),
+                                  getLoginUsername(), !_properties.isSyncExRsyncCompatible(),
                                   _properties.getSyncExRsyncCompatibleLogOutFormat());
     _outputListener.load()->onParametersDetermined(_properties);
 
-    _properCopyAndSync = _zyr::proto::ZyrpProtocolVersionUtility::isSupported(
-                             _zyr::proto::ZyrpProtocolVersionUtility::FEATURE_PROPER_CP_SYNC_SUPPORT_,
-                             getProtocolVersion()) &&
-                         _properties.isUseProperCopyAndSync();
+    _properCopyAndSync =
+        _zyr::proto::ZyrpProtocolVersionUtility::isSupported(
+            _zyr::proto::ZyrpProtocolVersionUtility::FEATURE_PROPER_CP_SYNC_SUPPORT_, getProtocolVersion()) &&
+        _properties.isUseProperCopyAndSync();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup proper_cp_and_sync %d", _properCopyAndSync ? 1 : 0);
 }
 
@@ -197,7 +197,8 @@ ZyrdtiSyncFile* ZyrdtiManager::removeSyncFile(uint32_t sequence) {
 // Sources, resume and questions.
 
 void ZyrdtiManager::onSourceAdded(const ZyrdtiSource* source) {
-    if (source == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__, "The given input source is null.");
+    if (source == nullptr)
+        throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__, "The given input source is null.");
     _outputListener.load()->onSourceDetermined(source->getIndex(), "", 0, source->getPath());
 }
 

@@ -86,11 +86,10 @@ void ZyrdtiManager::notifyFileAccepted(ZyrdtiFile* file) {
     file->updateState(ZyrdtiFile::STATE_ACCEPTED_);
     const Names names(*file);
     ZyrdtiFileEvent event = eventOf(*file, names, 0, sizeOf(*file), 0, resumeOf(*file));
-    _outputListener.load()->onFileAccepted(file->getSourceIndex(), file->getSequence(), names.path,
-                                           names.normalizedPath, file->getSpecifier(), file->isDirectoryEnter(),
-                                           file->isDirectoryExit(), file->isToPerformAsDirectory(),
-                                           file->isToPerformAsLink(), file->isToPerformAsDevice(),
-                                           file->isToPerformAsSpecial(), sizeOf(*file), resumeOf(*file));
+    _outputListener.load()->onFileAccepted(
+        file->getSourceIndex(), file->getSequence(), names.path, names.normalizedPath, file->getSpecifier(),
+        file->isDirectoryEnter(), file->isDirectoryExit(), file->isToPerformAsDirectory(), file->isToPerformAsLink(),
+        file->isToPerformAsDevice(), file->isToPerformAsSpecial(), sizeOf(*file), resumeOf(*file));
     _eventListener.load()->fileOnAccepted(event);
 }
 
@@ -267,8 +266,7 @@ void ZyrdtiManager::notifySyncFileConfirming(ZyrdtiSyncFile* file) {
 }
 
 void ZyrdtiManager::notifySyncFileAccepted(ZyrdtiSyncFile* file) {
-    _notifySyncFileStep(file, ZyrdtiSyncFile::STATE_CONFIRMED_, 0, &ZyrdtiEventListener::syncFileOnConfirmed,
-                        __LINE__);
+    _notifySyncFileStep(file, ZyrdtiSyncFile::STATE_CONFIRMED_, 0, &ZyrdtiEventListener::syncFileOnConfirmed, __LINE__);
 }
 
 void ZyrdtiManager::notifySyncFileSyncing(ZyrdtiSyncFile* file) {
@@ -282,8 +280,8 @@ void ZyrdtiManager::notifySyncFileCompleted(ZyrdtiSyncFile* file, uint16_t reaso
 
 void ZyrdtiManager::notifySyncFileRejected(ZyrdtiSyncFile* file, uint16_t reason) {
     _finishSyncFile(_checkSyncFile(file, __LINE__), ZyrdtiSyncFile::STATE_REJECTED_, reason,
-                    ZyrdtiFileReport::wordOfRejection(reason),
-                    &ZyrdiTransferOutputListener::onSyncFileRejected, &ZyrdtiEventListener::syncFileOnRejected);
+                    ZyrdtiFileReport::wordOfRejection(reason), &ZyrdiTransferOutputListener::onSyncFileRejected,
+                    &ZyrdtiEventListener::syncFileOnRejected);
 }
 
 void ZyrdtiManager::notifySyncFileError(ZyrdtiSyncFile* file, uint16_t reason) {

@@ -82,8 +82,10 @@ bool ZyrdtiManager::isPreserveFileAttributesAll() const {
 }
 
 // Each attribute choice, only while attributes are kept at all.
-#define ZYRDTI_PRESERVE_(Name, Option) \
-    bool ZyrdtiManager::Name() const { return _properties.isPreservePermission() && _properties.Option(); }
+#define ZYRDTI_PRESERVE_(Name, Option)                                     \
+    bool ZyrdtiManager::Name() const {                                     \
+        return _properties.isPreservePermission() && _properties.Option(); \
+    }
 ZYRDTI_PRESERVE_(isPreserveFileAttributesMode, isPreservePermissionMode)
 ZYRDTI_PRESERVE_(isPreserveFileAttributesOwnerGroup, isPreservePermissionOwnerGroup)
 ZYRDTI_PRESERVE_(isPreserveFileAttributesTimestamps, isPreservePermissionTimestamps)

@@ -38,8 +38,7 @@ protected:
     std::vector<std::string> outcomes() const {
         std::vector<std::string> seen;
         for (const OutputReport& r : output.reports) {
-            seen.push_back(r.call + " " + std::to_string(r.sequence) + " " + r.status + " " +
-                           std::to_string(r.reason));
+            seen.push_back(r.call + " " + std::to_string(r.sequence) + " " + r.status + " " + std::to_string(r.reason));
         }
         return seen;
     }
@@ -106,10 +105,9 @@ TEST_F(Notifications, OutcomeWordsAndCounters) {
     manager.notifyFileError(accepted(8).get(), 0x9006, false, false);
     manager.notifyFileError(file(9, 0, true, false, true).get(), 0x9006, true, false);
 
-    EXPECT_EQ(outcomes(), (std::vector<std::string>{
-                              "completed 1 OK 0", "completed 2 OK 1", "completed 3 OK 0", "completed 4 OK 0",
-                              "rejected 5 NG 32769", "rejected 6 OK 1", "rejected 7 NG 32769", "error 8 NG 36870",
-                              "error 9 NG 36870"}));
+    EXPECT_EQ(outcomes(), (std::vector<std::string>{"completed 1 OK 0", "completed 2 OK 1", "completed 3 OK 0",
+                                                    "completed 4 OK 0", "rejected 5 NG 32769", "rejected 6 OK 1",
+                                                    "rejected 7 NG 32769", "error 8 NG 36870", "error 9 NG 36870"}));
     EXPECT_EQ(manager.getNumberOfFilesCompleted(), 2u);
     EXPECT_EQ(manager.getNumberOfDirectoriesInFilesCompleted(), 1u);
     EXPECT_EQ(manager.getNumberOfFilesRejected(), 2u);
@@ -181,11 +179,10 @@ TEST_F(Notifications, EachStepTellsTheEventListenerInOrder) {
     manager.notifyFileWStartReceived(f.get());
     manager.notifyFileSupplyFinished(f.get());
     manager.notifyFileWFinReceived(f.get(), 0);
-    EXPECT_EQ(events.calls(), (std::vector<std::string>{"waiting 1 0 0", "pre-confirming 1 0 0",
-                                                        "pre-confirmed 1 0 0", "confirming 1 0 0", "accepted 1 0 0",
-                                                        "transfer 1 0 0", "read 1 0 10", "read-finished 1 0 0",
-                                                        "wstart 1 0 0", "supply-finished 1 0 0", "wfin 1 0 0",
-                                                        "completed 1 0 0"}));
+    EXPECT_EQ(events.calls(), (std::vector<std::string>{"waiting 1 0 0", "pre-confirming 1 0 0", "pre-confirmed 1 0 0",
+                                                        "confirming 1 0 0", "accepted 1 0 0", "transfer 1 0 0",
+                                                        "read 1 0 10", "read-finished 1 0 0", "wstart 1 0 0",
+                                                        "supply-finished 1 0 0", "wfin 1 0 0", "completed 1 0 0"}));
     EXPECT_THROW(manager.notifyFileWaiting(nullptr), SefoNullPointerException);
     try {
         manager.notifyFileError(nullptr, 1, false, false);
@@ -227,10 +224,11 @@ TEST_F(Notifications, SyncFilesReportTheirOutcomeAndLeaveTheMap) {
 
     const std::string root = tmp.file("");
     const std::string mappedPath = root.substr(0, root.size() - 1) + "/a/b";
-    EXPECT_EQ(output.calls, (std::vector<std::string>{
-                                "sync-completed 1 OK 0 [" + mappedPath + "] [" + mappedPath + "] a/b fixed 0",
-                                "sync-completed 2 OK 0 [] [] ./x free 0", "sync-rejected 3 OK 12286 [] [] ./y free 0",
-                                "sync-rejected 4 NG 40963 [] [] ./z free 0", "sync-error 5 NG 40963 [] [] ./w free 0"}));
+    EXPECT_EQ(output.calls,
+              (std::vector<std::string>{
+                  "sync-completed 1 OK 0 [" + mappedPath + "] [" + mappedPath + "] a/b fixed 0",
+                  "sync-completed 2 OK 0 [] [] ./x free 0", "sync-rejected 3 OK 12286 [] [] ./y free 0",
+                  "sync-rejected 4 NG 40963 [] [] ./z free 0", "sync-error 5 NG 40963 [] [] ./w free 0"}));
     EXPECT_EQ(events.calls(),
               (std::vector<std::string>{"sync-confirming 1 0", "sync-confirmed 1 0", "sync-syncing 1 0",
                                         "sync-completed 1 0", "sync-completed 2 0", "sync-rejected 3 12286",

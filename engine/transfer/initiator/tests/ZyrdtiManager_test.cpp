@@ -321,8 +321,8 @@ TEST_F(Manager, SyncExOverridesTheModes) {
          true, false, true, false},
         {false, ZyrdtCopyMode::ALLCOPY, ZyrdtOverwriteMode::SYNC, ZyrdtFailActionMode::SKIP, true, false, true, false,
          false, false, true},
-        {true, ZyrdtCopyMode::UPDATE, ZyrdtOverwriteMode::CONFIRM, ZyrdtFailActionMode::HALT, true, false, false,
-         false, true, false, true},
+        {true, ZyrdtCopyMode::UPDATE, ZyrdtOverwriteMode::CONFIRM, ZyrdtFailActionMode::HALT, true, false, false, false,
+         true, false, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.syncEx);
