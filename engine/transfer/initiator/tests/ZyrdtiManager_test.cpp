@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/operations/VuriException.h"
@@ -96,6 +98,26 @@ TEST_F(Manager, FilesGoStraightIntoWorkUnlessListedAhead) {
     EXPECT_THROW(manager.queryFile(1, false), VuriException);
     EXPECT_EQ(containing("Expected file was not found (1).").size(), 1u);
     EXPECT_THROW(manager.putFile(nullptr), SefoNullPointerException);
+}
+
+// A finder whose file the full map refused sleeps until a file leaves,
+// not until its time is up, and does not spin meanwhile.
+TEST_F(Manager, AFullMapWakesTheWaitingFinderWhenAFileLeaves) {
+    v.bufferSize = 100;
+    setUpManager();
+    ZyrdtiFileRef first = file(1, 100);
+    ASSERT_TRUE(manager.putFile(first.get()));
+    ZyrdtiFileRef second = file(2, 10);
+    ASSERT_FALSE(manager.putFile(second.get()));
+    std::thread finder([&] {
+        const auto start = std::chrono::steady_clock::now();
+        manager.waitForPutFile(30000000);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_TRUE(manager.putFile(second.get()));
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    manager.removeFile(1);
+    finder.join();
 }
 
 TEST_F(Manager, ListedAheadAFileMovesIntoWorkWhenThereIsRoom) {
