@@ -7,6 +7,7 @@
 #include "engine/operations/VuriSessionNegotiationIntercepter.h"
 #include "engine/protocol/security/ZyrsHashManager.h"
 #include "engine/runtime/ZyruHashWrapper.h"
+#include "engine/transfer/ZyrdtProperties.h"
 #include "engine/transfer/ZyrdtSafeName.h"
 #include "engine/transfer/interaction/VuriTransferFileFilterEventHandler.h"
 #include "engine/transfer/interaction/ZyrdtOverwriteConfirmationEventDefaultHandler.h"
@@ -123,9 +124,9 @@ util::ZyruHashWrapper* ZyrdtManager::_createHash(int purpose, uint8_t* algorithm
     return hash.release();
 }
 
-void ZyrdtManager::_setupFileIOExtension(bool direct) {
+void ZyrdtManager::_setupFileIOExtension(const ZyrdtProperties& properties) {
     _SEFOLogDebug(CLAZZ_, 0, __LINE__, "setup_fio_ext ...");
-    if (!direct) {
+    if (!properties.getFileIOExtensionDirect()) {
         _SEFOLogDebug(CLAZZ_, 0, __LINE__, "setup_fio_ext skipped [no_direct].");
         return;
     }

@@ -11,6 +11,7 @@
 #include "engine/operations/VuriModuleState.h"
 #include "engine/operations/VuriSessionNegotiationIntercepter.h"
 #include "engine/runtime/ZyruHashWrapper.h"
+#include "engine/transfer/ZyrdtProperties.h"
 #include "engine/transfer/interaction/VuriTransferFileFilterEventHandler.h"
 #include "engine/transfer/interaction/ZyrdtOverwriteConfirmationEventHandler.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -24,7 +25,7 @@ namespace ia = _zyr::driver::transfer::interaction;
 class TestTransferManager : public ZyrdtManager {
 public:
     void setupHashes(const std::string& method) { _setupHashManager(method); }
-    void setupFileIO(bool direct) { _setupFileIOExtension(direct); }
+    void setupFileIO(const _zyr::driver::transfer::ZyrdtProperties& properties) { _setupFileIOExtension(properties); }
     bool filterEnabled() const { return _isConfirmFFEnabled(); }
 
     bool isVerifyPayload() const override { return verifyPayload; }
@@ -125,7 +126,8 @@ TEST(TransferManagerDigests, NoKnownMethodLeavesNoDigests) {
 
 TEST(TransferManagerAlignment, NoUnitRefusesAndTheRuleRoundsUp) {
     TestTransferManager manager;
-    manager.setupFileIO(true);
+    _zyr::driver::transfer::ZyrdtProperties properties;
+    manager.setupFileIO(properties);
     EXPECT_FALSE(manager.canPerformAlignmentFileIO());
     EXPECT_EQ(manager.getFileIOAlignmentSize(), 0);
     EXPECT_THROW(manager.calculateAlignedSize(5000), sefo::_rt::SefoIllegalStateException);
