@@ -392,6 +392,22 @@ def text_corpora():
             "flag_without_length": bytes.fromhex("00ff0010800000000000000000000000"),
             "short": bytes.fromhex("00ff0010"),
         },
+        "filter_rule": {
+            # The first byte picks the route: 0 a whole rule, 1 an exclude and 2 an include option's text,
+            # 3 a rule rebuilt from its parts (the second byte its kind and modifiers, the rest the pattern).
+            "exclude": b"\x00- *.o",
+            "negated_include": b"\x00+,! /src/**/t?",
+            "marker": b"\x00exclude,Z",
+            "marker_pattern": b"\x00exclude,Z x",    # the marker with a pattern: refused
+            "clear": b"\x00!",
+            "dir_merge": b"\x00: .rules",
+            "tab": b"\x00exclude\tx",               # a tab after the word: refused
+            "unbalanced": b"\x00- [a",               # no valid expression
+            "option_pattern": b"\x01\x00*.txt",
+            "option_rule": b"\x02\x00- *.c",
+            "peer_class": b"\x03\x18[[:alpha:]]x/",  # protect, negated, directory only
+            "peer_backtracking": b"\x03\x00" + b"**a" * 6 + b"c" * 40,
+        },
         "owner_map": {
             "all": b"*:nobody",
             "names": b"web*:www,ROOT:admin",     # patterns over names

@@ -34,10 +34,6 @@ public:
         std::lock_guard<std::mutex> guard(_mutex);
         return _elements.size();
     }
-    uint64_t bytes() const {
-        std::lock_guard<std::mutex> guard(_mutex);
-        return _bytes;
-    }
 
     // False, changing nothing, when there is no room.
     bool offer(Element* element, uint64_t size) {

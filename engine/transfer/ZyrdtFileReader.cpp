@@ -63,6 +63,11 @@ ZyrdtFileReader::ZyrdtFileReader(const sefo::io::SefoFile& file, const _zyr::uti
                                  bool cacheViaMapping, int64_t size, const uint8_t* data, size_t dataLength,
                                  size_t dataOffset, std::function<bool()> aborting)
     : _budget(std::move(budget)), _aborting(std::move(aborting)) {
+    // First, so that nothing opened below is left behind when it fails.
+    if (digest != nullptr) {
+        _digest.reset(digest->createClone());
+        _digest->reset();
+    }
     if (noApplicationIO && !usingSpecialDevices) {
         _size = size;
         if (digest != nullptr && (data == nullptr || dataLength == 0))
@@ -84,10 +89,6 @@ ZyrdtFileReader::ZyrdtFileReader(const sefo::io::SefoFile& file, const _zyr::uti
         _openDevice(file.getPath(), announce, readingDeviceEveryTime, cacheViaMapping);
     } else {
         _openFile(file, fileLock, lockRetries, retryInterval);
-    }
-    if (digest != nullptr) {
-        _digest.reset(digest->createClone());
-        _digest->reset();
     }
 }
 
@@ -151,7 +152,13 @@ void ZyrdtFileReader::_openDevice(const std::string& path, bool announce, bool r
     }
     _readDeviceEachTime = readingDeviceEveryTime;
     if (readingDeviceEveryTime) return;
-    _fillDeviceCache(announce, cacheViaMapping);
+    try {
+        _fillDeviceCache(announce, cacheViaMapping);
+    } catch (...) {
+        ::close(_device);  // the destructor of a reader not made does not run
+        _device = -1;
+        throw;
+    }
     ::close(_device);
     _device = -1;
 }

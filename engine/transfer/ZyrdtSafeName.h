@@ -5,7 +5,9 @@
 // the start of such an escape is escaped itself, so the form can be read
 // back exactly. Escaped are the bytes below 0x20 except the tab, DEL, and
 // the UTF-8 forms of the C1 controls (U+0080 to U+009F), which terminals
-// also obey; every other byte, multi-byte characters included, is kept.
+// also obey, and every byte that is not part of a well-formed UTF-8
+// character (an 8-bit terminal would read 0x9B as a control); every other
+// character is kept.
 // A newline in a name therefore cannot start a line of its own, and a
 // terminal escape sequence in a name never reaches a terminal.
 #include <string>

@@ -23,14 +23,13 @@ public:
     void setRegex(bool regex) { _regex = regex; }
     void setCheckOmitDir(bool check) { _checkOmitDir = check; }
     uint64_t getNumberOfSources() { return size(); }
-    // Takes the source; null throws SefoNullPointerException.
-    void add(ZyrdtiSource* source) { VuriInputFileList::add(source); }
     ZyrdtiSource* next() override { return static_cast<ZyrdtiSource*>(VuriInputFileList::next()); }
     bool isAnySourceNotFound() const { return _anySourceNotFound; }
     bool isAnySourceOmitDir() const { return _anySourceOmitDir; }
 
-    // Only sources are taken: another input file throws
-    // SefoIllegalArgumentException and stays the caller's.
+    // add takes the source; null throws SefoNullPointerException, an input
+    // file that is no source SefoIllegalArgumentException (it stays the
+    // caller's).
     void _add(VuriInputFile* file) override;
 
 private:

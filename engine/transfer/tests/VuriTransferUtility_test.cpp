@@ -93,20 +93,22 @@ TEST(OutFormat, LogsUnderTheNamesBit) {
 // login user here (rsync prints it only as a daemon); "%C" is empty here for
 // entries without a checksum where rsync pads with blanks; directories show
 // the name they are given (rsync appends "/"); "%t" and "%p" differ by
-// nature. The end-of-run statistics summary is the transfer endpoint's own
+// nature. Names are escaped a little more than rsync does: DEL and the C1
+// controls in UTF-8 too. The end-of-run statistics summary is the transfer endpoint's own
 // and has no rsync twin.
 TEST(OutFormat, AgreesWithRsync) {
     if (!zyrtest::haveProgram("rsync") || !zyrtest::haveProgram("md5sum")) GTEST_SKIP() << "rsync or md5sum missing";
     zyrtest::TempDir dir;
     ASSERT_EQ(::mkdir(dir.file("src").c_str(), 0755), 0);
     ASSERT_EQ(::mkdir(dir.file("dst").c_str(), 0755), 0);
-    const std::string files[] = {"a.txt", "b c.bin", "x%t%n.txt", "new\nline", "caf\xc3\xa9", "esc\x1b[1m"};
+    const std::string files[] = {"a.txt", "b c.bin", "x%t%n.txt", "new\nline", "caf\xc3\xa9", "esc\x1b[1m", "lat\xe9n"};
     dir.write("src/a.txt", "hello");
     dir.write("src/b c.bin", std::string(3000, 'x'));
     dir.write("src/x%t%n.txt", "");
     dir.write("src/new\nline", "nl");
     dir.write("src/caf\xc3\xa9", "e");
     dir.write("src/esc\x1b[1m", "bold");
+    dir.write("src/lat\xe9n", "latin-1");
     ASSERT_EQ(::chmod(dir.file("src/b c.bin").c_str(), 0600), 0);
     ASSERT_EQ(::symlink("a.txt", dir.file("src/ln").c_str()), 0);
     const std::string rsh = dir.write("rsh.sh", "#!/bin/sh\nshift\nexec \"$@\"\n");

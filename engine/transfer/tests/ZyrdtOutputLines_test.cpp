@@ -27,6 +27,15 @@ TEST(ZyrdtSafeName, EscapesControlsAndReadsThemBack) {
          "31m",
          "csi\\#302\\#23331m"},  // U+009B, the C1 CSI
         {"nbsp\xc2\xa0", "nbsp\xc2\xa0"},
+        {"latin1 \xe9t\xe9", "latin1 \\#351t\\#351"},  // not UTF-8
+        {"csi8 \x9b"
+         "2J",
+         "csi8 \\#2332J"},
+        {"cut \xe6\x97", "cut \\#346\\#227"},
+        {"surrogate \xed\xa0\x80 overlong \xc0\xaf \xe0\x80\xaf",
+         "surrogate \\#355\\#240\\#200 overlong \\#300\\#257 \\#340\\#200\\#257"},
+        {"emoji \xf0\x9f\x98\x80 max \xf4\x8f\xbf\xbf over \xf4\x90\x80\x80",
+         "emoji \xf0\x9f\x98\x80 max \xf4\x8f\xbf\xbf over \\#364\\#220\\#200\\#200"},
         {"lit\\#012", "lit\\#134#012"},  // a literal escape is escaped itself
         {"back\\slash\\#1x", "back\\slash\\#1x"},
         {std::string("nul\0x", 5), "nul\\#000x"},

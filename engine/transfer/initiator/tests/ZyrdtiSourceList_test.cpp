@@ -72,8 +72,7 @@ TEST(ZyrdtiSourceList, ConsumerGetsSourcesAddedAfterItCaughtUp) {
     EXPECT_THROW(list.next(), sefo::_rt::SefoIllegalStateException);
     EXPECT_THROW(list.add(nullptr), sefo::_rt::SefoNullPointerException);
     std::unique_ptr<VuriInputFile> plain(new VuriInputFile("/plain"));
-    EXPECT_THROW(static_cast<_zyr::driver::VuriInputFileList&>(list).add(plain.get()),
-                 sefo::_rt::SefoIllegalArgumentException);
+    EXPECT_THROW(list.add(plain.get()), sefo::_rt::SefoIllegalArgumentException);
 
     std::thread supplier([&list] {
         for (int i = 0; i < 100; ++i) list.add(ZyrdtiSource::createInstance("/s" + std::to_string(i), "", i));

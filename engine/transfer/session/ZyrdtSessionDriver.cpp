@@ -1,0 +1,107 @@
+#include "engine/transfer/session/ZyrdtSessionDriver.h"
+
+#include "engine/operations/VuriSessionNegotiationIntercepter.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+
+namespace _zyr::driver::transfer::session {
+
+namespace {
+constexpr const char* CLAZZ = "_zyr::driver::transfer::session::ZyrdtSessionDriver";
+}
+
+ZyrdtSessionDriver::ZyrdtSessionDriver(VuriSessionNegotiationIntercepter* intercepter,
+                                       VuriTransferSessionOptions* transferHandler,
+                                       VuriSessionOperationHandler* sessionHandler,
+                                       _zyr::proto::ZyrpSessionProperties* properties, bool loopback,
+                                       bool acceptingSide, bool availableForInteraction,
+                                       VuriTransferOutputParser* resumingOutputParser,
+                                       _zyr::driver::VuriDocumentRoots* documentRoots)
+    : VuriSessionDriver(properties, sessionHandler, documentRoots),
+      _intercepterPtr(intercepter),
+      _transferHandlerPtr(transferHandler),
+      _loopback(loopback),
+      _acceptingSide(acceptingSide),
+      _availableForInteraction(availableForInteraction),
+      _resumingOutputParser(resumingOutputParser) {
+    _transferHandler();
+}
+
+ZyrdtSessionDriver::~ZyrdtSessionDriver() {
+    _intercepterPtr = nullptr;
+    _transferHandlerPtr = nullptr;
+    _resumingOutputParser = nullptr;
+}
+
+VuriTransferSessionOptions* ZyrdtSessionDriver::_transferHandler() const {
+    if (_transferHandlerPtr == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    return _transferHandlerPtr;
+}
+
+ZyrdtSessionDriver::VuriSessionNegotiationIntercepter* ZyrdtSessionDriver::_intercepter() const {
+    if (_intercepterPtr == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    return _intercepterPtr;
+}
+
+uint64_t ZyrdtSessionDriver::getBufferSize() const {
+    return _transferHandler()->getBufferSize();
+}
+
+bool ZyrdtSessionDriver::isUserDirecotryFallbackAvailable() const {
+    return _intercepter()->isUserDirecotryFallbackAvailable();
+}
+
+bool ZyrdtSessionDriver::isUsingSessionSecurity() const {
+    return _intercepter()->isUsingSessionSecurity();
+}
+
+bool ZyrdtSessionDriver::isUsingPrivilegeSeparation() const {
+    return _acceptingSide && _intercepter()->isUsingPrivilegeSeparation();
+}
+
+void ZyrdtSessionDriver::queryTransportEndPointDescription(std::string& proto, std::string& local,
+                                                           std::string& foreign) const {
+    if (_acceptingSide) _intercepter()->queryTransportEndPointDescription(proto, local, foreign);
+}
+
+void ZyrdtSessionDriver::queryLoginUsernameDescription(std::string& text) const {
+    if (_acceptingSide) _intercepter()->queryLoginUsernameDescription(text);
+}
+
+bool ZyrdtSessionDriver::isInitiator() const {
+    return _transferHandler()->isInitiator();
+}
+
+void* ZyrdtSessionDriver::_driverContext() const {
+    const _ZFMP_SESS_DRIVER* handle = getSessionDriverHandle();
+    if (handle == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    return handle->context;
+}
+
+ZyrpSessionInitiator_* ZyrdtSessionDriver::getInitiator() const {
+    if (!isInitiator()) return nullptr;
+    return static_cast<ZyrpSessionInitiator_*>(_driverContext());
+}
+
+ZyrpSessionResponder_* ZyrdtSessionDriver::getResponder() const {
+    if (isInitiator()) return nullptr;
+    return static_cast<ZyrpSessionResponder_*>(_driverContext());
+}
+
+#define ZYRDT_DRIVER_OPTION_(Type, Name)    \
+    Type ZyrdtSessionDriver::Name() const { \
+        return _transferHandler()->Name();  \
+    }
+#define ZYRDT_DRIVER_OPTION_FN_(Type, Name, HandlerName, Params, Args, Qualifier) \
+    Type ZyrdtSessionDriver::Name Params Qualifier {                              \
+        return _transferHandler()->HandlerName Args;                              \
+    }
+VURI_TRANSFER_SESSION_OPTIONS(ZYRDT_DRIVER_OPTION_, ZYRDT_DRIVER_OPTION_FN_)
+#undef ZYRDT_DRIVER_OPTION_
+#undef ZYRDT_DRIVER_OPTION_FN_
+
+bool ZyrdtSessionDriver::isPrivileged() const {
+    return _transferHandler()->isPrivileged();
+}
+
+}  // namespace _zyr::driver::transfer::session
