@@ -21,10 +21,10 @@ using _zyr::driver::transfer::filter::VuriTransferFilePattern;
 // Include and exclude rules of a source tree's mirroring; the common entries
 // pass most of the list before one decides.
 const std::vector<std::string> kRules = {
-    "- *.o",         "- *.a",           "- *.so",           "- *~",          "- .git/",
-    "- /build/",     "- **/cache/**",   "- *.tmp",          "- core.[0-9]*", "+ /src/**/*.h",
-    "- *.log",       "- .*.swp",        "- node_modules/",  "- /dist/",      "- **/__pycache__/",
-    "+ *.[ch]",      "+ *.cpp",         "-! /src/***",      "+ *.md",        "- *",
+    "- *.o",     "- *.a",         "- *.so",          "- *~",          "- .git/",
+    "- /build/", "- **/cache/**", "- *.tmp",         "- core.[0-9]*", "+ /src/**/*.h",
+    "- *.log",   "- .*.swp",      "- node_modules/", "- /dist/",      "- **/__pycache__/",
+    "+ *.[ch]",  "+ *.cpp",       "-! /src/***",     "+ *.md",        "- *",
 };
 
 // Entries of a walk: files at several depths, some directories.

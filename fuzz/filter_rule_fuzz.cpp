@@ -48,8 +48,7 @@ void evaluate(const VuriTransferFileFilterList& list, const std::string& text) {
                 try {
                     const bool matched = list.performFilter(specifier, isDirectory, operation, accepted, rejected);
                     check(matched == (accepted || rejected) && !(accepted && rejected));
-                } catch (const sefo::_rt::SefoIllegalArgumentException&) {
-                }
+                } catch (const sefo::_rt::SefoIllegalArgumentException&) {}
             }
         }
     }

@@ -173,25 +173,28 @@ CompiledPattern compilePattern(const std::string& pattern) {
     return compiled;
 }
 
-// Which flag a match sets for the operation and kind: 1 accepted, 2
-// rejected, 0 the pair never matches.
-int outcomeOf(uint8_t operation, uint8_t rule) {
+// Which flag a match sets for the operation and kind.
+enum class Outcome { kUnknownOperation, kNever, kAccepted, kRejected };
+
+Outcome outcomeOf(uint8_t operation, uint8_t rule) {
+    using Filter = VuriTransferFileFilter;
     switch (operation) {
-        case VuriTransferFileFilter::OP_SOURCE_LISTING:
-            return rule == VuriTransferFileFilter::RULE_SHOW ? 1 : rule == VuriTransferFileFilter::RULE_HIDE ? 2 : 0;
-        case VuriTransferFileFilter::OP_DESTINATION_FILE_RESPONDING:
-            return rule == VuriTransferFileFilter::RULE_INCLUDE   ? 1
-                   : rule == VuriTransferFileFilter::RULE_EXCLUDE ? 2
-                                                                  : 0;
-        case VuriTransferFileFilter::OP_SOURCE_FILE_DELETE_CHECKING:
-            if (rule == VuriTransferFileFilter::RULE_INCLUDE || rule == VuriTransferFileFilter::RULE_RISK) {
-                return 1;
-            }
-            return rule == VuriTransferFileFilter::RULE_EXCLUDE || rule == VuriTransferFileFilter::RULE_PROTECT ? 2 : 0;
-        case VuriTransferFileFilter::OP_SOURCE_FILE_DELETE_EXCLUDED_CHECKING:
-            return rule == VuriTransferFileFilter::RULE_EXCLUDE ? 1 : 0;
+        case Filter::OP_SOURCE_LISTING:
+            if (rule == Filter::RULE_SHOW) return Outcome::kAccepted;
+            if (rule == Filter::RULE_HIDE) return Outcome::kRejected;
+            return Outcome::kNever;
+        case Filter::OP_DESTINATION_FILE_RESPONDING:
+            if (rule == Filter::RULE_INCLUDE) return Outcome::kAccepted;
+            if (rule == Filter::RULE_EXCLUDE) return Outcome::kRejected;
+            return Outcome::kNever;
+        case Filter::OP_SOURCE_FILE_DELETE_CHECKING:
+            if (rule == Filter::RULE_INCLUDE || rule == Filter::RULE_RISK) return Outcome::kAccepted;
+            if (rule == Filter::RULE_EXCLUDE || rule == Filter::RULE_PROTECT) return Outcome::kRejected;
+            return Outcome::kNever;
+        case Filter::OP_SOURCE_FILE_DELETE_EXCLUDED_CHECKING:
+            return rule == Filter::RULE_EXCLUDE ? Outcome::kAccepted : Outcome::kNever;
         default:
-            return -1;
+            return Outcome::kUnknownOperation;
     }
 }
 
@@ -327,12 +330,12 @@ bool VuriTransferFileFilter::_evaluate(const std::string& specifier, bool isDire
     if (!supportsRule(_rule)) {
         throw sefo::_rt::SefoIllegalStateException(kClazz, __LINE__);
     }
-    const int outcome = outcomeOf(operation, _rule);
-    if (outcome < 0) {
+    const Outcome outcome = outcomeOf(operation, _rule);
+    if (outcome == Outcome::kUnknownOperation) {
         _SEFOLogDebug(kClazz, 0, __LINE__, "perform_filter skipped [unexpected_op].");
         return false;
     }
-    if (outcome == 0 || !_regex || (_directoryOnly && !isDirectory)) {
+    if (outcome == Outcome::kNever || !_regex || (_directoryOnly && !isDirectory)) {
         return false;
     }
     bool matched = _directoryOnly ? VuriTransferFilePattern::matches(specifier + "/", *_regex)
@@ -343,7 +346,7 @@ bool VuriTransferFileFilter::_evaluate(const std::string& specifier, bool isDire
     if (!matched) {
         return false;
     }
-    (outcome == 1 ? accepted : rejected) = true;
+    (outcome == Outcome::kAccepted ? accepted : rejected) = true;
     return true;
 }
 

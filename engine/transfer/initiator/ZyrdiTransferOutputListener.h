@@ -63,8 +63,8 @@ public:
                              const std::string& path, const std::string& normalizedPath, const std::string& specifier,
                              const std::string& linkTarget, bool directoryEnter, bool directoryExit) = 0;
     virtual void onFileWaiting(uint32_t sourceIndex, uint32_t sequence, const std::string& status,
-                               const std::string& path, const std::string& normalizedPath,
-                               const std::string& specifier, bool directoryEnter, bool directoryExit) = 0;
+                               const std::string& path, const std::string& normalizedPath, const std::string& specifier,
+                               bool directoryEnter, bool directoryExit) = 0;
     virtual void onFileTransfer(uint32_t sourceIndex, uint32_t sequence, const std::string& status,
                                 const std::string& path, const std::string& normalizedPath,
                                 const std::string& specifier, bool directoryEnter, bool directoryExit) = 0;
@@ -79,9 +79,9 @@ public:
     virtual void onSyncFileRejected(uint32_t sequence, const std::string& status, uint16_t reason,
                                     const std::string& path, const std::string& normalizedPath,
                                     const std::string& specifier, bool hasSourceIndex, uint32_t sourceIndex) = 0;
-    virtual void onSyncFileError(uint32_t sequence, const std::string& status, uint16_t reason,
-                                 const std::string& path, const std::string& normalizedPath,
-                                 const std::string& specifier, bool hasSourceIndex, uint32_t sourceIndex) = 0;
+    virtual void onSyncFileError(uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path,
+                                 const std::string& normalizedPath, const std::string& specifier, bool hasSourceIndex,
+                                 uint32_t sourceIndex) = 0;
 };
 
 }  // namespace _zyr::driver::transfer::initiator

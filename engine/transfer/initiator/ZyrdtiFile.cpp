@@ -24,18 +24,20 @@ constexpr std::chrono::milliseconds READERS_LEFT_WAIT{16};
 // order whichever notice comes first.
 uint8_t ordered(uint8_t current, uint8_t state) {
     switch (state) {
-    case ZyrdtiFile::STATE_TRANSFER_:
-        if (current >= ZyrdtiFile::STATE_READ_FINISHED_ && current <= ZyrdtiFile::STATE_WFIN_RECEIVED_) return current;
-        return state;
-    case ZyrdtiFile::STATE_READ_FINISHED_:
-        if (current == ZyrdtiFile::STATE_SUPPLY_FINISHED_ || current == ZyrdtiFile::STATE_WFIN_RECEIVED_) return current;
-        return state;
-    case ZyrdtiFile::STATE_SUPPLY_FINISHED_:
-        return current == ZyrdtiFile::STATE_WFIN_RECEIVED_ ? ZyrdtiFile::STATE_COMPLETED_ : state;
-    case ZyrdtiFile::STATE_WFIN_RECEIVED_:
-        return current == ZyrdtiFile::STATE_SUPPLY_FINISHED_ ? ZyrdtiFile::STATE_COMPLETED_ : state;
-    default:
-        return state;
+        case ZyrdtiFile::STATE_TRANSFER_:
+            if (current >= ZyrdtiFile::STATE_READ_FINISHED_ && current <= ZyrdtiFile::STATE_WFIN_RECEIVED_)
+                return current;
+            return state;
+        case ZyrdtiFile::STATE_READ_FINISHED_:
+            if (current == ZyrdtiFile::STATE_SUPPLY_FINISHED_ || current == ZyrdtiFile::STATE_WFIN_RECEIVED_)
+                return current;
+            return state;
+        case ZyrdtiFile::STATE_SUPPLY_FINISHED_:
+            return current == ZyrdtiFile::STATE_WFIN_RECEIVED_ ? ZyrdtiFile::STATE_COMPLETED_ : state;
+        case ZyrdtiFile::STATE_WFIN_RECEIVED_:
+            return current == ZyrdtiFile::STATE_SUPPLY_FINISHED_ ? ZyrdtiFile::STATE_COMPLETED_ : state;
+        default:
+            return state;
     }
 }
 

@@ -82,11 +82,13 @@ public:
 
     // A new record over the file, held once by the caller; memory running
     // out throws SefoStdException, a null file SefoNullPointerException.
-    static boost::intrusive_ptr<ZyrdtiFile> createInstance(
-        const _zyr::_rt::ZyrFile* file, uint32_t sequence, const std::string& specifier,
-        const std::string& linkTargetName, bool pathSpecifier, bool relativeSpecifier, bool asDirectory, bool asLink,
-        bool asDevice, bool asSpecial, uint32_t sourceIndex, bool directoryEnter, bool directoryExit,
-        bool includesSourceDirectoryName);
+    static boost::intrusive_ptr<ZyrdtiFile> createInstance(const _zyr::_rt::ZyrFile* file, uint32_t sequence,
+                                                           const std::string& specifier,
+                                                           const std::string& linkTargetName, bool pathSpecifier,
+                                                           bool relativeSpecifier, bool asDirectory, bool asLink,
+                                                           bool asDevice, bool asSpecial, uint32_t sourceIndex,
+                                                           bool directoryEnter, bool directoryExit,
+                                                           bool includesSourceDirectoryName);
 
     // Under the file's lock. The data and end states keep their order
     // whatever order the notices come in: a transfer start after reading

@@ -45,7 +45,8 @@ void ZyrdtiProperties::setup(ZyrdtSessionDriver* sessionDriver, const _zyr::node
     if (specialDevices && timeToMeasure != 0 && !noApplicationIO) {
         _maximumFileSize = std::numeric_limits<int64_t>::max();
     }
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup maximumFileSize=%lld, syncEx=%d, rsync=%d, noappio=%d/%d/%u, max=%lld/%lld",
+    _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                  "setup maximumFileSize=%lld, syncEx=%d, rsync=%d, noappio=%d/%d/%u, max=%lld/%lld",
                   static_cast<long long>(_maximumFileSize), syncEx ? 1 : 0, rsync ? 1 : 0, noApplicationIO ? 1 : 0,
                   specialDevices ? 1 : 0, timeToMeasure, static_cast<long long>(nodeMaximum),
                   static_cast<long long>(syncExMaximum));

@@ -84,8 +84,8 @@ bool ZyrdtiWorkingFileMap::put(uint32_t sequence, ZyrdtFile* file, ZyrdtFileRef*
     const uint64_t before = _getBytes();
     ZyrdtFileRef old;
     if (!_put(sequence, file, &old)) return false;
-    const uint64_t kept = old ? saturatingSubtract(before, static_cast<ZyrdtiFile&>(*old).getAmountSentRemaining())
-                              : before;
+    const uint64_t kept =
+        old ? saturatingSubtract(before, static_cast<ZyrdtiFile&>(*old).getAmountSentRemaining()) : before;
     _setBytes(saturatingAdd(kept, file->getFileSize()));
     // The entry follows the file the map now holds.
     _filesRemaining[sequence] = own;
@@ -107,7 +107,8 @@ void ZyrdtiWorkingFileMap::removeAmount(uint64_t bytes) {
     std::lock_guard<std::mutex> guard(_getMutex());
     const uint64_t current = _getBytes();
     if (current < bytes) {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "remove_amount skipped [cur_amount_under_given] (current=%llu, removing=%llu).",
+        _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                      "remove_amount skipped [cur_amount_under_given] (current=%llu, removing=%llu).",
                       static_cast<unsigned long long>(current), static_cast<unsigned long long>(bytes));
     }
     _setBytes(saturatingSubtract(current, bytes));

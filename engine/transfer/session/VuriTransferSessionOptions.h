@@ -19,175 +19,175 @@ class VuriTransferFileFilterList;
 // arguments that the transfer's session operation handler answers under the
 // same name; FN(type, name, handler's name, (parameters), (arguments),
 // qualifier) is one that differs in its arguments, its constness or its name.
-#define VURI_TRANSFER_SESSION_OPTIONS(OPT, FN)                                                              \
-    OPT(const std::string&, getDestination)                                                                 \
-    OPT(uint16_t, getNumberOfSources)                                                                       \
-    FN(const std::string&, getSource, getSource, (uint16_t index), (index), const)                          \
-    OPT(bool, isSourceSupplyFinished)                                                                       \
-    OPT(bool, hasNextSupplyingSource)                                                                       \
-    FN(std::string, getNextSuppliyingSource, getNextSuppliyingSource, (), (), )                             \
-    OPT(::_zyr::driver::transfer::ZyrdtCopyMode, getCopyModeEnum)                                           \
-    OPT(::_zyr::driver::transfer::ZyrdtOverwriteMode, getOverwriteModeEnum)                                 \
-    OPT(::_zyr::driver::transfer::ZyrdtFailActionMode, getFaultActionModeEnum)                              \
-    OPT(bool, isPreservePermission)                                                                         \
-    OPT(bool, isPreservePermissionMode)                                                                     \
-    OPT(bool, isPreservePermissionOwnerGroup)                                                               \
-    OPT(bool, isPreservePermissionTimestamps)                                                               \
-    OPT(bool, isPreservePermissionWin32Attributes)                                                          \
-    OPT(bool, isPreservePermissionTimestampsNoDirectory)                                                    \
-    OPT(bool, isPreservePermissionTimestampsOnDirectoryExit)                                                \
-    OPT(bool, isPreserveExecutability)                                                                      \
-    OPT(bool, isPreserveOwner)                                                                              \
-    OPT(bool, isPreserveGroup)                                                                              \
-    OPT(bool, isPreserveModified)                                                                           \
-    OPT(bool, isPreserveCreated)                                                                            \
-    OPT(bool, isPreserveAccessed)                                                                           \
-    OPT(bool, isPreserveByNames)                                                                            \
-    OPT(bool, isNotPreserveModifiedForDirectory)                                                            \
-    OPT(bool, isNotPreserveModifiedForLink)                                                                 \
-    OPT(bool, isTryAccessedStayInProgress)                                                                  \
-    OPT(bool, isCopyInRecursive)                                                                            \
-    OPT(bool, isAnyDirs)                                                                                    \
-    OPT(bool, isUseRegularExpression)                                                                       \
-    OPT(bool, isVerifyPayload)                                                                              \
-    OPT(bool, isCopySymbolicLink)                                                                           \
-    OPT(bool, isFollowSymbolicLink)                                                                         \
-    OPT(bool, isDereferenceSource)                                                                          \
-    OPT(bool, isNoCopyEmptyFile)                                                                            \
-    OPT(bool, isNoCopyEmptyDirectory)                                                                       \
-    OPT(bool, isNoCopyFileStartInDot)                                                                       \
-    OPT(bool, isNoCopyDirectoryStartInDot)                                                                  \
-    OPT(bool, getNoDeadSymbolicLink)                                                                        \
-    OPT(bool, isCopyHidden)                                                                                 \
-    OPT(bool, isCheckArchive)                                                                               \
-    OPT(bool, isPreserveWin32ReadOnly)                                                                      \
-    OPT(bool, isResuming)                                                                                   \
-    OPT(const std::string&, getResumingInfoPath)                                                            \
-    OPT(bool, getIntegrityCheckOnResume)                                                                    \
-    OPT(bool, getFixCurrentAmountOnResume)                                                                  \
-    OPT(bool, isNoSessionIO)                                                                                \
-    FN(bool, isAtomicLikeSavingOverwriteTempFile, isAtomicLikeSavingOverwriteTemporaryFile, (), (), const)  \
-    OPT(bool, getNoContentTransmission)                                                                     \
-    OPT(bool, getAheadListing)                                                                              \
-    OPT(bool, isSkipSupplier)                                                                               \
-    OPT(bool, isSourceAppendable)                                                                           \
-    OPT(bool, isUseProperCopyAndSync)                                                                       \
-    OPT(bool, isNoDirectoryCreationBySourceDirectoryName)                                                   \
-    OPT(bool, getSkipZyrFile)                                                                               \
-    OPT(bool, isNotifyAckSeq)                                                                               \
-    OPT(bool, getNotifyFstatOnFin)                                                                          \
-    OPT(bool, useExchangedAtomicLikeSaving)                                                                 \
-    OPT(const std::string&, getExchangedAtomicLikeSavingPrefix)                                             \
-    OPT(const std::string&, getExchangedAtomicLikeSavingSuffix)                                             \
-    OPT(uint16_t, getExchangedAtomicLikeSavingRandomPrefixLength)                                           \
-    OPT(uint16_t, getExchangedAtomicLikeSavingRandomSuffixLength)                                           \
-    OPT(const std::string&, getExchangedAtomicLikeSavingTemporaryDirectory)                                 \
-    OPT(const std::string&, getExchangedAtomicLikeSavingPartialDirectory)                                   \
-    OPT(int64_t, getExchangedAtomicLikeSavingThreshold)                                                     \
-    OPT(bool, getExchangedAtomicLikeSavingKeepOnAbort)                                                      \
-    OPT(bool, getExchangedAtomicLikeSavingKeepOnPartialDirectory)                                           \
-    OPT(bool, isSyncEx)                                                                                     \
-    OPT(bool, isSyncExRsyncCompatible)                                                                      \
-    OPT(bool, isSyncExRsyncCompatible2)                                                                     \
-    OPT(const std::string&, getSyncExRsyncCompatibleLogOutFormat)                                           \
-    OPT(bool, isSyncExIncludeModifiedNewer)                                                                 \
-    OPT(bool, isSyncExIncludeModifiedIdent)                                                                 \
-    OPT(bool, isSyncExIncludeModifiedOlder)                                                                 \
-    OPT(bool, isSyncExIncludeSizeIdent)                                                                     \
-    OPT(bool, isSyncExIncludeSizeDifferent)                                                                 \
-    OPT(bool, isSyncExAndIncludes)                                                                          \
-    OPT(bool, isSyncExExcludeModifiedSizeIdent)                                                             \
-    OPT(bool, isSyncExExcludeModifiedNewer)                                                                 \
-    OPT(bool, isSyncExExcludeModifiedIdent)                                                                 \
-    OPT(bool, isSyncExExcludeModifiedOlder)                                                                 \
-    OPT(bool, isSyncExExcludeSizeDifferent)                                                                 \
-    OPT(bool, isSyncExExcludeSizeIdent)                                                                     \
-    OPT(bool, isSyncExExcludeModifiedNewerAndSizeDifferent)                                                 \
-    OPT(bool, isSyncExExcludeModifiedIdentAndSizeDifferent)                                                 \
-    OPT(bool, isSyncExExcludeModifiedOlderAndSizeDifferent)                                                 \
-    OPT(bool, isSyncExExcludeModifiedNewerAndSizeIdent)                                                     \
-    OPT(bool, isSyncExExcludeModifiedIdentAndSizeIdent)                                                     \
-    OPT(bool, isSyncExExcludeModifiedOlderAndSizeIdent)                                                     \
-    OPT(bool, isSyncExUseChecksum)                                                                          \
-    OPT(int32_t, getSyncExModifyWindow)                                                                     \
-    OPT(int64_t, getSyncExMinimumFileSize)                                                                  \
-    OPT(int64_t, getSyncExMaximumFileSize)                                                                  \
-    OPT(bool, isSyncExIgnoreNew)                                                                            \
-    OPT(bool, isSyncExIgnoreExisting)                                                                       \
-    OPT(bool, isSyncExDeleteExtraneousFromDestination)                                                      \
-    OPT(bool, isSyncExDeleteDuring)                                                                         \
-    OPT(bool, isSyncExDeleteBefore)                                                                         \
-    OPT(bool, isSyncExDeleteDelay)                                                                          \
-    OPT(bool, isSyncExDeleteAfter)                                                                          \
-    OPT(bool, isSyncExDeleteExcluded)                                                                       \
-    OPT(bool, isSyncExIgnoreErrors)                                                                         \
-    OPT(bool, isSyncExForceDeleteDir)                                                                       \
-    OPT(bool, isSyncExRemoveSourceFiles)                                                                    \
-    OPT(bool, isSyncExDeleteMissingArgs)                                                                    \
-    OPT(const ::_zyr::driver::transfer::filter::VuriTransferFileFilterList&, getSyncExFileFilterList)       \
-    OPT(bool, isSyncExSafeLinks)                                                                            \
-    OPT(bool, isSyncExDevices)                                                                              \
-    OPT(bool, isSyncExSpecials)                                                                             \
-    OPT(bool, isSyncExIgnoreMissingArgs)                                                                    \
-    OPT(bool, isSyncExEnsureDestPath)                                                                       \
-    OPT(bool, isSyncExSuper)                                                                                \
-    OPT(bool, isSyncExNoSuper)                                                                              \
-    OPT(bool, isSyncExFrom0)                                                                                \
-    OPT(bool, isSyncExDirsNoRecursive)                                                                      \
-    OPT(bool, isSyncExRelative)                                                                             \
-    OPT(bool, isSyncExNoImpliedDirs)                                                                        \
-    OPT(const std::string&, getSyncExFilesFromSourceDirectory)                                              \
-    OPT(const std::string&, getSyncExFilesFrom)                                                             \
-    OPT(int32_t, getSyncExNumberOfMaximumDeletion)                                                          \
-    OPT(bool, isSyncExBackup)                                                                               \
-    OPT(const std::string&, getSyncExBackupDirectory)                                                       \
-    OPT(const std::string&, getSyncExBackupSuffix)                                                          \
-    OPT(bool, isSyncExInplace)                                                                              \
-    OPT(bool, isSyncExPartial)                                                                              \
-    OPT(bool, isSyncExWholeFile)                                                                            \
-    OPT(bool, isSyncExDelayUpdates)                                                                         \
-    OPT(bool, isSyncExPreallocate)                                                                          \
-    OPT(bool, isSyncExWriteDevice)                                                                          \
-    OPT(bool, isSyncExSparse)                                                                               \
-    OPT(bool, isSyncExMakeFilelinks)                                                                        \
-    OPT(bool, isSyncExMakeDirlinks)                                                                         \
-    OPT(bool, isSyncExCopyUnsafeLinks)                                                                      \
-    OPT(bool, isSyncExKeepDirlinks)                                                                         \
-    OPT(bool, isSyncExDestinationEnsureOnly)                                                                \
-    OPT(uint8_t, getSyncExOneFileSystem)                                                                    \
-    OPT(bool, getFileIOExtensionDirect)                                                                     \
-    OPT(bool, getFileIOExtensionAsyncLinux)                                                                 \
-    OPT(bool, getFileIOExtensionWorksOnLocal)                                                               \
-    OPT(bool, getFileIOExtensionWorksOnRemote)                                                              \
-    OPT(bool, getFileIOExtensionWorksInDynamic)                                                             \
-    OPT(uint32_t, getFileIOExtensionLocalAlignment)                                                         \
-    OPT(uint32_t, getFileIOExtensionRemoteAlignment)                                                        \
-    OPT(int64_t, getFileIOExtensionAlignmentIOThreshold)                                                    \
-    OPT(int32_t, getFileIOExtensionAsyncMaxEvents)                                                          \
-    OPT(int32_t, getFileIOExtensionPreAllocation)                                                           \
-    OPT(int64_t, getFileIOExtensionPreAllocationLength)                                                     \
-    OPT(const std::string&, getPatternDirs)                                                                 \
-    OPT(bool, isUsingModePlus)                                                                              \
-    OPT(bool, isUsingModeMinus)                                                                             \
-    OPT(bool, isUsingModeDirectoryPlus)                                                                     \
-    OPT(bool, isUsingModeDirectoryMinus)                                                                    \
-    OPT(uint32_t, getModePlus)                                                                              \
-    OPT(uint32_t, getModeMinus)                                                                             \
-    OPT(uint32_t, getModeDirectoryPlus)                                                                     \
-    OPT(uint32_t, getModeDirectoryMinus)                                                                    \
-    OPT(const ::_zyr::util::ZyruUnixModeModifierList&, getModeModifiers)                                    \
-    OPT(bool, isUsingOwnerNumber)                                                                           \
-    OPT(bool, isUsingGroupNumber)                                                                           \
-    OPT(bool, isUsingOwnerName)                                                                             \
-    OPT(bool, isUsingGroupName)                                                                             \
-    OPT(uint32_t, getOwnerNumber)                                                                           \
-    OPT(uint32_t, getGroupNumber)                                                                           \
-    OPT(const std::string&, getOwnerName)                                                                   \
-    OPT(const std::string&, getGroupName)                                                                   \
-    OPT(const ::_zyr::util::ZyruUnixOwnerMapList&, getUsermaps)                                             \
-    OPT(const ::_zyr::util::ZyruUnixGroupMapList&, getGroupmaps)                                            \
-    OPT(const std::string&, getCopyAs)                                                                      \
-    OPT(int64_t, getBwLimit)                                                                                \
+#define VURI_TRANSFER_SESSION_OPTIONS(OPT, FN)                                                             \
+    OPT(const std::string&, getDestination)                                                                \
+    OPT(uint16_t, getNumberOfSources)                                                                      \
+    FN(const std::string&, getSource, getSource, (uint16_t index), (index), const)                         \
+    OPT(bool, isSourceSupplyFinished)                                                                      \
+    OPT(bool, hasNextSupplyingSource)                                                                      \
+    FN(std::string, getNextSuppliyingSource, getNextSuppliyingSource, (), (), )                            \
+    OPT(::_zyr::driver::transfer::ZyrdtCopyMode, getCopyModeEnum)                                          \
+    OPT(::_zyr::driver::transfer::ZyrdtOverwriteMode, getOverwriteModeEnum)                                \
+    OPT(::_zyr::driver::transfer::ZyrdtFailActionMode, getFaultActionModeEnum)                             \
+    OPT(bool, isPreservePermission)                                                                        \
+    OPT(bool, isPreservePermissionMode)                                                                    \
+    OPT(bool, isPreservePermissionOwnerGroup)                                                              \
+    OPT(bool, isPreservePermissionTimestamps)                                                              \
+    OPT(bool, isPreservePermissionWin32Attributes)                                                         \
+    OPT(bool, isPreservePermissionTimestampsNoDirectory)                                                   \
+    OPT(bool, isPreservePermissionTimestampsOnDirectoryExit)                                               \
+    OPT(bool, isPreserveExecutability)                                                                     \
+    OPT(bool, isPreserveOwner)                                                                             \
+    OPT(bool, isPreserveGroup)                                                                             \
+    OPT(bool, isPreserveModified)                                                                          \
+    OPT(bool, isPreserveCreated)                                                                           \
+    OPT(bool, isPreserveAccessed)                                                                          \
+    OPT(bool, isPreserveByNames)                                                                           \
+    OPT(bool, isNotPreserveModifiedForDirectory)                                                           \
+    OPT(bool, isNotPreserveModifiedForLink)                                                                \
+    OPT(bool, isTryAccessedStayInProgress)                                                                 \
+    OPT(bool, isCopyInRecursive)                                                                           \
+    OPT(bool, isAnyDirs)                                                                                   \
+    OPT(bool, isUseRegularExpression)                                                                      \
+    OPT(bool, isVerifyPayload)                                                                             \
+    OPT(bool, isCopySymbolicLink)                                                                          \
+    OPT(bool, isFollowSymbolicLink)                                                                        \
+    OPT(bool, isDereferenceSource)                                                                         \
+    OPT(bool, isNoCopyEmptyFile)                                                                           \
+    OPT(bool, isNoCopyEmptyDirectory)                                                                      \
+    OPT(bool, isNoCopyFileStartInDot)                                                                      \
+    OPT(bool, isNoCopyDirectoryStartInDot)                                                                 \
+    OPT(bool, getNoDeadSymbolicLink)                                                                       \
+    OPT(bool, isCopyHidden)                                                                                \
+    OPT(bool, isCheckArchive)                                                                              \
+    OPT(bool, isPreserveWin32ReadOnly)                                                                     \
+    OPT(bool, isResuming)                                                                                  \
+    OPT(const std::string&, getResumingInfoPath)                                                           \
+    OPT(bool, getIntegrityCheckOnResume)                                                                   \
+    OPT(bool, getFixCurrentAmountOnResume)                                                                 \
+    OPT(bool, isNoSessionIO)                                                                               \
+    FN(bool, isAtomicLikeSavingOverwriteTempFile, isAtomicLikeSavingOverwriteTemporaryFile, (), (), const) \
+    OPT(bool, getNoContentTransmission)                                                                    \
+    OPT(bool, getAheadListing)                                                                             \
+    OPT(bool, isSkipSupplier)                                                                              \
+    OPT(bool, isSourceAppendable)                                                                          \
+    OPT(bool, isUseProperCopyAndSync)                                                                      \
+    OPT(bool, isNoDirectoryCreationBySourceDirectoryName)                                                  \
+    OPT(bool, getSkipZyrFile)                                                                              \
+    OPT(bool, isNotifyAckSeq)                                                                              \
+    OPT(bool, getNotifyFstatOnFin)                                                                         \
+    OPT(bool, useExchangedAtomicLikeSaving)                                                                \
+    OPT(const std::string&, getExchangedAtomicLikeSavingPrefix)                                            \
+    OPT(const std::string&, getExchangedAtomicLikeSavingSuffix)                                            \
+    OPT(uint16_t, getExchangedAtomicLikeSavingRandomPrefixLength)                                          \
+    OPT(uint16_t, getExchangedAtomicLikeSavingRandomSuffixLength)                                          \
+    OPT(const std::string&, getExchangedAtomicLikeSavingTemporaryDirectory)                                \
+    OPT(const std::string&, getExchangedAtomicLikeSavingPartialDirectory)                                  \
+    OPT(int64_t, getExchangedAtomicLikeSavingThreshold)                                                    \
+    OPT(bool, getExchangedAtomicLikeSavingKeepOnAbort)                                                     \
+    OPT(bool, getExchangedAtomicLikeSavingKeepOnPartialDirectory)                                          \
+    OPT(bool, isSyncEx)                                                                                    \
+    OPT(bool, isSyncExRsyncCompatible)                                                                     \
+    OPT(bool, isSyncExRsyncCompatible2)                                                                    \
+    OPT(const std::string&, getSyncExRsyncCompatibleLogOutFormat)                                          \
+    OPT(bool, isSyncExIncludeModifiedNewer)                                                                \
+    OPT(bool, isSyncExIncludeModifiedIdent)                                                                \
+    OPT(bool, isSyncExIncludeModifiedOlder)                                                                \
+    OPT(bool, isSyncExIncludeSizeIdent)                                                                    \
+    OPT(bool, isSyncExIncludeSizeDifferent)                                                                \
+    OPT(bool, isSyncExAndIncludes)                                                                         \
+    OPT(bool, isSyncExExcludeModifiedSizeIdent)                                                            \
+    OPT(bool, isSyncExExcludeModifiedNewer)                                                                \
+    OPT(bool, isSyncExExcludeModifiedIdent)                                                                \
+    OPT(bool, isSyncExExcludeModifiedOlder)                                                                \
+    OPT(bool, isSyncExExcludeSizeDifferent)                                                                \
+    OPT(bool, isSyncExExcludeSizeIdent)                                                                    \
+    OPT(bool, isSyncExExcludeModifiedNewerAndSizeDifferent)                                                \
+    OPT(bool, isSyncExExcludeModifiedIdentAndSizeDifferent)                                                \
+    OPT(bool, isSyncExExcludeModifiedOlderAndSizeDifferent)                                                \
+    OPT(bool, isSyncExExcludeModifiedNewerAndSizeIdent)                                                    \
+    OPT(bool, isSyncExExcludeModifiedIdentAndSizeIdent)                                                    \
+    OPT(bool, isSyncExExcludeModifiedOlderAndSizeIdent)                                                    \
+    OPT(bool, isSyncExUseChecksum)                                                                         \
+    OPT(int32_t, getSyncExModifyWindow)                                                                    \
+    OPT(int64_t, getSyncExMinimumFileSize)                                                                 \
+    OPT(int64_t, getSyncExMaximumFileSize)                                                                 \
+    OPT(bool, isSyncExIgnoreNew)                                                                           \
+    OPT(bool, isSyncExIgnoreExisting)                                                                      \
+    OPT(bool, isSyncExDeleteExtraneousFromDestination)                                                     \
+    OPT(bool, isSyncExDeleteDuring)                                                                        \
+    OPT(bool, isSyncExDeleteBefore)                                                                        \
+    OPT(bool, isSyncExDeleteDelay)                                                                         \
+    OPT(bool, isSyncExDeleteAfter)                                                                         \
+    OPT(bool, isSyncExDeleteExcluded)                                                                      \
+    OPT(bool, isSyncExIgnoreErrors)                                                                        \
+    OPT(bool, isSyncExForceDeleteDir)                                                                      \
+    OPT(bool, isSyncExRemoveSourceFiles)                                                                   \
+    OPT(bool, isSyncExDeleteMissingArgs)                                                                   \
+    OPT(const ::_zyr::driver::transfer::filter::VuriTransferFileFilterList&, getSyncExFileFilterList)      \
+    OPT(bool, isSyncExSafeLinks)                                                                           \
+    OPT(bool, isSyncExDevices)                                                                             \
+    OPT(bool, isSyncExSpecials)                                                                            \
+    OPT(bool, isSyncExIgnoreMissingArgs)                                                                   \
+    OPT(bool, isSyncExEnsureDestPath)                                                                      \
+    OPT(bool, isSyncExSuper)                                                                               \
+    OPT(bool, isSyncExNoSuper)                                                                             \
+    OPT(bool, isSyncExFrom0)                                                                               \
+    OPT(bool, isSyncExDirsNoRecursive)                                                                     \
+    OPT(bool, isSyncExRelative)                                                                            \
+    OPT(bool, isSyncExNoImpliedDirs)                                                                       \
+    OPT(const std::string&, getSyncExFilesFromSourceDirectory)                                             \
+    OPT(const std::string&, getSyncExFilesFrom)                                                            \
+    OPT(int32_t, getSyncExNumberOfMaximumDeletion)                                                         \
+    OPT(bool, isSyncExBackup)                                                                              \
+    OPT(const std::string&, getSyncExBackupDirectory)                                                      \
+    OPT(const std::string&, getSyncExBackupSuffix)                                                         \
+    OPT(bool, isSyncExInplace)                                                                             \
+    OPT(bool, isSyncExPartial)                                                                             \
+    OPT(bool, isSyncExWholeFile)                                                                           \
+    OPT(bool, isSyncExDelayUpdates)                                                                        \
+    OPT(bool, isSyncExPreallocate)                                                                         \
+    OPT(bool, isSyncExWriteDevice)                                                                         \
+    OPT(bool, isSyncExSparse)                                                                              \
+    OPT(bool, isSyncExMakeFilelinks)                                                                       \
+    OPT(bool, isSyncExMakeDirlinks)                                                                        \
+    OPT(bool, isSyncExCopyUnsafeLinks)                                                                     \
+    OPT(bool, isSyncExKeepDirlinks)                                                                        \
+    OPT(bool, isSyncExDestinationEnsureOnly)                                                               \
+    OPT(uint8_t, getSyncExOneFileSystem)                                                                   \
+    OPT(bool, getFileIOExtensionDirect)                                                                    \
+    OPT(bool, getFileIOExtensionAsyncLinux)                                                                \
+    OPT(bool, getFileIOExtensionWorksOnLocal)                                                              \
+    OPT(bool, getFileIOExtensionWorksOnRemote)                                                             \
+    OPT(bool, getFileIOExtensionWorksInDynamic)                                                            \
+    OPT(uint32_t, getFileIOExtensionLocalAlignment)                                                        \
+    OPT(uint32_t, getFileIOExtensionRemoteAlignment)                                                       \
+    OPT(int64_t, getFileIOExtensionAlignmentIOThreshold)                                                   \
+    OPT(int32_t, getFileIOExtensionAsyncMaxEvents)                                                         \
+    OPT(int32_t, getFileIOExtensionPreAllocation)                                                          \
+    OPT(int64_t, getFileIOExtensionPreAllocationLength)                                                    \
+    OPT(const std::string&, getPatternDirs)                                                                \
+    OPT(bool, isUsingModePlus)                                                                             \
+    OPT(bool, isUsingModeMinus)                                                                            \
+    OPT(bool, isUsingModeDirectoryPlus)                                                                    \
+    OPT(bool, isUsingModeDirectoryMinus)                                                                   \
+    OPT(uint32_t, getModePlus)                                                                             \
+    OPT(uint32_t, getModeMinus)                                                                            \
+    OPT(uint32_t, getModeDirectoryPlus)                                                                    \
+    OPT(uint32_t, getModeDirectoryMinus)                                                                   \
+    OPT(const ::_zyr::util::ZyruUnixModeModifierList&, getModeModifiers)                                   \
+    OPT(bool, isUsingOwnerNumber)                                                                          \
+    OPT(bool, isUsingGroupNumber)                                                                          \
+    OPT(bool, isUsingOwnerName)                                                                            \
+    OPT(bool, isUsingGroupName)                                                                            \
+    OPT(uint32_t, getOwnerNumber)                                                                          \
+    OPT(uint32_t, getGroupNumber)                                                                          \
+    OPT(const std::string&, getOwnerName)                                                                  \
+    OPT(const std::string&, getGroupName)                                                                  \
+    OPT(const ::_zyr::util::ZyruUnixOwnerMapList&, getUsermaps)                                            \
+    OPT(const ::_zyr::util::ZyruUnixGroupMapList&, getGroupmaps)                                           \
+    OPT(const std::string&, getCopyAs)                                                                     \
+    OPT(int64_t, getBwLimit)                                                                               \
     OPT(bool, isUseFileFilterHandler)
 
 namespace _zyr::driver::transfer::session {

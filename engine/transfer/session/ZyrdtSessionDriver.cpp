@@ -88,9 +88,9 @@ ZyrpSessionResponder_* ZyrdtSessionDriver::getResponder() const {
     return static_cast<ZyrpSessionResponder_*>(_driverContext());
 }
 
-#define ZYRDT_DRIVER_OPTION_(Type, Name)      \
-    Type ZyrdtSessionDriver::Name() const {   \
-        return _transferHandler()->Name();    \
+#define ZYRDT_DRIVER_OPTION_(Type, Name)    \
+    Type ZyrdtSessionDriver::Name() const { \
+        return _transferHandler()->Name();  \
     }
 #define ZYRDT_DRIVER_OPTION_FN_(Type, Name, HandlerName, Params, Args, Qualifier) \
     Type ZyrdtSessionDriver::Name Params Qualifier {                              \

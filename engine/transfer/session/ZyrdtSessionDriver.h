@@ -51,8 +51,7 @@ public:
     bool isServer() const override { return _acceptingSide; }
     bool isAvailableForInteraction() const override { return _availableForInteraction; }
     bool isUsingPrivilegeSeparation() const override;
-    void queryTransportEndPointDescription(std::string& proto, std::string& local,
-                                           std::string& foreign) const override;
+    void queryTransportEndPointDescription(std::string& proto, std::string& local, std::string& foreign) const override;
     void queryLoginUsernameDescription(std::string& text) const override;
 
     virtual bool isLoopback() const { return _loopback; }

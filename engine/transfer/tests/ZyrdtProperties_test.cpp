@@ -10,6 +10,7 @@
 #include "engine/runtime/ZyruUnixGroupMap.h"
 #include "engine/runtime/ZyruUnixOwnerMap.h"
 #include "engine/transfer/session/tests/ZyrdtFakeTransferHandler.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 
@@ -52,27 +53,26 @@ struct SwitchRow {
 
 const std::vector<SwitchRow>& switchRows() {
     static const std::vector<SwitchRow> table = {
-            {"mode plus", [](auto& t) { t.v.isUsingModePlus = true; }, &ZyrdtProperties::isUsingModePlus},
-            {"mode minus", [](auto& t) { t.v.isUsingModeMinus = true; }, &ZyrdtProperties::isUsingModeMinus},
-            {"directory mode plus", [](auto& t) { t.v.isUsingModeDirectoryPlus = true; },
-             &ZyrdtProperties::isUsingModeDirectoryPlus},
-            {"directory mode minus", [](auto& t) { t.v.isUsingModeDirectoryMinus = true; },
-             &ZyrdtProperties::isUsingModeDirectoryMinus},
-            {"regular expressions", [](auto& t) { t.v.isUseRegularExpression = true; }, &ZyrdtProperties::isRegex},
-            {"ignore errors", [](auto& t) { t.v.isSyncExIgnoreErrors = true; }, &ZyrdtProperties::isSyncExIgnoreErrors},
-            {"force delete dir", [](auto& t) { t.v.isSyncExForceDeleteDir = true; },
-             &ZyrdtProperties::isSyncExForceDeleteDir},
-            {"preserve created", [](auto& t) { t.v.isPreserveCreated = true; }, &ZyrdtProperties::isPreserveCreated},
-            {"preserve accessed", [](auto& t) { t.v.isPreserveAccessed = true; }, &ZyrdtProperties::isPreserveAccessed},
-            {"no content", [](auto& t) { t.v.getNoContentTransmission = true; },
-             &ZyrdtProperties::getNoContentTransmission},
-            {"privileged", [](auto& t) { t.v.privileged = true; }, &ZyrdtProperties::isPrivileged},
-            {"no application I/O (session)",
-             [](auto& t) { t.parts.session.setOptions(_zyr::proto::ZyrpSessionProperties::OPTION_NO_APPLICATION_IO_); },
-             &ZyrdtProperties::isNoApplicationIO},
-            {"special devices (session)",
-             [](auto& t) { t.parts.session.setNoApplicationIO(0, 0, true, false, false, 0); },
-             &ZyrdtProperties::isNoApplicationIOUsingSpecialDevices},
+        {"mode plus", [](auto& t) { t.v.isUsingModePlus = true; }, &ZyrdtProperties::isUsingModePlus},
+        {"mode minus", [](auto& t) { t.v.isUsingModeMinus = true; }, &ZyrdtProperties::isUsingModeMinus},
+        {"directory mode plus", [](auto& t) { t.v.isUsingModeDirectoryPlus = true; },
+         &ZyrdtProperties::isUsingModeDirectoryPlus},
+        {"directory mode minus", [](auto& t) { t.v.isUsingModeDirectoryMinus = true; },
+         &ZyrdtProperties::isUsingModeDirectoryMinus},
+        {"regular expressions", [](auto& t) { t.v.isUseRegularExpression = true; }, &ZyrdtProperties::isRegex},
+        {"ignore errors", [](auto& t) { t.v.isSyncExIgnoreErrors = true; }, &ZyrdtProperties::isSyncExIgnoreErrors},
+        {"force delete dir", [](auto& t) { t.v.isSyncExForceDeleteDir = true; },
+         &ZyrdtProperties::isSyncExForceDeleteDir},
+        {"preserve created", [](auto& t) { t.v.isPreserveCreated = true; }, &ZyrdtProperties::isPreserveCreated},
+        {"preserve accessed", [](auto& t) { t.v.isPreserveAccessed = true; }, &ZyrdtProperties::isPreserveAccessed},
+        {"no content", [](auto& t) { t.v.getNoContentTransmission = true; },
+         &ZyrdtProperties::getNoContentTransmission},
+        {"privileged", [](auto& t) { t.v.privileged = true; }, &ZyrdtProperties::isPrivileged},
+        {"no application I/O (session)",
+         [](auto& t) { t.parts.session.setOptions(_zyr::proto::ZyrpSessionProperties::OPTION_NO_APPLICATION_IO_); },
+         &ZyrdtProperties::isNoApplicationIO},
+        {"special devices (session)", [](auto& t) { t.parts.session.setNoApplicationIO(0, 0, true, false, false, 0); },
+         &ZyrdtProperties::isNoApplicationIOUsingSpecialDevices},
     };
     return table;
 }
@@ -127,6 +127,10 @@ TEST(ZyrdtProperties, OnlyAHashDigestIdNamesTheDigestMethod) {
         t.setup();
         EXPECT_EQ(t.properties.getDigestMethod(), name);
     }
+    // A hash id without a name is refused, not taken as no digest.
+    Snapshot unknown;
+    unknown.parts.session.setMessageDigset(10, 0);
+    EXPECT_THROW(unknown.setup(), sefo::_rt::SefoIllegalArgumentException);
 }
 
 TEST(ZyrdtProperties, ValuesListsAndNodeSettingsAreTakenOver) {

@@ -52,8 +52,8 @@ public:
                          const std::string& linkTarget, bool, bool, int64_t, int64_t, int64_t, bool, bool, bool, bool,
                          uint16_t mode, uint32_t, uint32_t, int64_t, const uint8_t* checksum, uint16_t checksumLength,
                          const uint8_t*) override {
-        OutputReport r = outcome("completed", sourceIndex, sequence, status, reason, path, normalizedPath, specifier,
-                                 linkTarget);
+        OutputReport r =
+            outcome("completed", sourceIndex, sequence, status, reason, path, normalizedPath, specifier, linkTarget);
         r.mode = mode;
         if (checksum != nullptr) r.checksum.assign(reinterpret_cast<const char*>(checksum), checksumLength);
         reports.push_back(r);
@@ -61,8 +61,8 @@ public:
     void onFileRejected(uint32_t sourceIndex, uint32_t sequence, const std::string& status, uint16_t reason,
                         const std::string& path, const std::string& normalizedPath, const std::string& specifier,
                         const std::string& linkTarget, bool, bool) override {
-        reports.push_back(outcome("rejected", sourceIndex, sequence, status, reason, path, normalizedPath, specifier,
-                                  linkTarget));
+        reports.push_back(
+            outcome("rejected", sourceIndex, sequence, status, reason, path, normalizedPath, specifier, linkTarget));
     }
     void onFileError(uint32_t sourceIndex, uint32_t sequence, const std::string& status, uint16_t reason,
                      const std::string& path, const std::string& normalizedPath, const std::string& specifier,

@@ -229,8 +229,8 @@ TEST(ZyrdtiFileEvent, CodesAreDerivedAndPathsEscaped) {
         EXPECT_EQ(event.getFileReferentType(), c.referent);
     }
     ZyrdtiFileEvent event;
-    event.setValues(1, 2, false, false, false, false, false, false, "a\nOK 0000 FT 00000001 b", "/src/\033[2J",
-                    "dst\r", 0x2C0C, 10, 4, 2);
+    event.setValues(1, 2, false, false, false, false, false, false, "a\nOK 0000 FT 00000001 b", "/src/\033[2J", "dst\r",
+                    0x2C0C, 10, 4, 2);
     EXPECT_EQ(event.getPath(), "a\\#012OK 0000 FT 00000001 b");
     EXPECT_EQ(event.getSourcePath(), "/src/\\#033[2J");
     EXPECT_EQ(event.getDestinationPath(), "dst\\#015");

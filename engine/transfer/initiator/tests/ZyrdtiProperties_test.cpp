@@ -58,7 +58,8 @@ TEST(ZyrdtiProperties, TheLargestFileToSendFollowsSyncExRsyncAndMeasuring) {
         t.v.getSyncExMaximumFileSize = row.syncExMaximum;
         t.node.setMaximumFileSizeToSend(row.nodeMaximum);
         t.parts.session.setNoApplicationIO(0, 0, row.specialDevices, false, false, row.measureSeconds);
-        if (row.noApplicationIO) t.parts.session.setOptions(_zyr::proto::ZyrpSessionProperties::OPTION_NO_APPLICATION_IO_);
+        if (row.noApplicationIO)
+            t.parts.session.setOptions(_zyr::proto::ZyrpSessionProperties::OPTION_NO_APPLICATION_IO_);
         t.setup();
         EXPECT_EQ(t.properties.getMaximumFileSize(), row.expected);
     }

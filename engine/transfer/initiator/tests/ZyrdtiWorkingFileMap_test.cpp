@@ -59,9 +59,9 @@ TEST_F(WorkingFileMap, TotalCountsBytesStillToSendAndNeverWraps) {
     EXPECT_TRUE(admitsOneMore(map));
 
     map.removeAmount(UINT64_MAX);
-    EXPECT_EQ(containing("remove_amount skipped [cur_amount_under_given] (current=1, removing=18446744073709551615).")
-                  .size(),
-              1u);
+    EXPECT_EQ(
+        containing("remove_amount skipped [cur_amount_under_given] (current=1, removing=18446744073709551615).").size(),
+        1u);
     EXPECT_TRUE(admitsOneMore(map));
 
     // Removing a file that sent everything takes nothing off the others.
@@ -158,8 +158,8 @@ TEST_F(WorkingFileMap, EndDumpStatusesAndNames) {
     ZyrdtiFileRef asLink = ZyrdtiFile::createInstance(&link, 1, "./link", target, true, true, false, true, false, false,
                                                       0, false, false, false);
     asLink->updateState(ZyrdtiFile::STATE_ERROR_, 0xB802);
-    ZyrdtiFileRef enter = ZyrdtiFile::createInstance(&directory, 2, "./dir", "", true, true, true, false, false,
-                                                     false, 1, true, false, false);
+    ZyrdtiFileRef enter = ZyrdtiFile::createInstance(&directory, 2, "./dir", "", true, true, true, false, false, false,
+                                                     1, true, false, false);
     enter->readFileAttributes(0);
     enter->updateState(ZyrdtiFile::STATE_COMPLETED_);
     ZyrdtiFileRef denied = regular(3, 1);

@@ -40,10 +40,18 @@ public:
     };
     Values values;
 
-    bool isInitiator() const override { return values.initiator; }
-    uint64_t getBufferSize() const override { return values.bufferSize; }
-    bool isPrivileged() const override { return values.privileged; }
-    const std::string& getSource(uint16_t index) const override { return values.sources.at(index); }
+    bool isInitiator() const override {
+        return values.initiator;
+    }
+    uint64_t getBufferSize() const override {
+        return values.bufferSize;
+    }
+    bool isPrivileged() const override {
+        return values.privileged;
+    }
+    const std::string& getSource(uint16_t index) const override {
+        return values.sources.at(index);
+    }
     std::string getNextSuppliyingSource() override {
         std::string next = values.supplyingSources.at(0);
         values.supplyingSources.erase(values.supplyingSources.begin());
@@ -53,7 +61,9 @@ public:
         return values.atomicLikeSavingOverwriteTemporaryFile;
     }
 #define FAKE_OPTION_(Type, Name) \
-    Type Name() const override { return values.Name; }
+    Type Name() const override { \
+        return values.Name;      \
+    }
 #define FAKE_OPTION_FN_(...)
     VURI_TRANSFER_SESSION_OPTIONS(FAKE_OPTION_, FAKE_OPTION_FN_)
 #undef FAKE_OPTION_
