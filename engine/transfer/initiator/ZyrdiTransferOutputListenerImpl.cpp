@@ -207,16 +207,16 @@ void ZyrdiTransferOutputListenerImpl::_apply(int64_t now, const VuriTransferAnim
 }
 
 void ZyrdiTransferOutputListenerImpl::_performAnimationScpStyle(int64_t now, const std::string& name, int64_t size,
-                                                                int64_t startPosition, int64_t position,
-                                                                bool starting, bool finishing) {
+                                                                int64_t startPosition, int64_t position, bool starting,
+                                                                bool finishing) {
     _apply(now, VuriTransferUtility::performAnimationScpStyle(now, _times, name, size, startPosition, position,
                                                               starting, finishing));
 }
 
 void ZyrdiTransferOutputListenerImpl::_performAnimationProgress1(int64_t now, int64_t size, int64_t startPosition,
                                                                  int64_t position, bool starting, bool finishing) {
-    _apply(now, VuriTransferUtility::performAnimationProgress1(_numberForm, now, _times, size, startPosition,
-                                                               position, starting, finishing));
+    _apply(now, VuriTransferUtility::performAnimationProgress1(_numberForm, now, _times, size, startPosition, position,
+                                                               starting, finishing));
 }
 
 void ZyrdiTransferOutputListenerImpl::_performAnimationProgress2(int64_t now, bool starting, bool finishing) {
@@ -267,8 +267,7 @@ void ZyrdiTransferOutputListenerImpl::onFinished(bool, uint16_t) {
                 _performAnimationScpStyle(now, _remembered.name, _remembered.size, _remembered.start,
                                           _remembered.position, false, true);
             } else {
-                _performAnimationProgress1(now, _remembered.size, _remembered.start, _remembered.position, false,
-                                           true);
+                _performAnimationProgress1(now, _remembered.size, _remembered.start, _remembered.position, false, true);
             }
             _remembered.size = -1;
         } else if (display == Display::WHOLE_ && (_progress2NoNames || _stdoutNotTTY)) {
@@ -350,9 +349,9 @@ void ZyrdiTransferOutputListenerImpl::onFileWriteStarted(uint32_t, uint32_t, con
     });
 }
 
-void ZyrdiTransferOutputListenerImpl::onFileWritePerformed(uint32_t, uint32_t, const std::string&,
-                                                           const std::string&, const std::string& specifier,
-                                                           int64_t size, int64_t resumePosition, int64_t stepBytes,
+void ZyrdiTransferOutputListenerImpl::onFileWritePerformed(uint32_t, uint32_t, const std::string&, const std::string&,
+                                                           const std::string& specifier, int64_t size,
+                                                           int64_t resumePosition, int64_t stepBytes,
                                                            int64_t writtenPosition) {
     guarded("on_file_write_performed", [&] {
         const Display display = _display();
@@ -398,8 +397,7 @@ void ZyrdiTransferOutputListenerImpl::onFileWriteFinished(uint32_t, uint32_t, co
         switch (display) {
             case Display::SCP_:
                 _remembered.size = -1;
-                _performAnimationScpStyle(now, baseName(specifier), size, resumePosition, writtenPosition, false,
-                                          true);
+                _performAnimationScpStyle(now, baseName(specifier), size, resumePosition, writtenPosition, false, true);
                 break;
             case Display::PER_FILE_:
                 _remembered.size = -1;
@@ -449,9 +447,8 @@ void ZyrdiTransferOutputListenerImpl::onFileCompleted(
     });
 }
 
-void ZyrdiTransferOutputListenerImpl::onFileRejected(uint32_t sourceIndex, uint32_t sequence,
-                                                     const std::string& status, uint16_t reason,
-                                                     const std::string& path, const std::string&,
+void ZyrdiTransferOutputListenerImpl::onFileRejected(uint32_t sourceIndex, uint32_t sequence, const std::string& status,
+                                                     uint16_t reason, const std::string& path, const std::string&,
                                                      const std::string& specifier, const std::string& linkTarget,
                                                      bool directoryEnter, bool directoryExit) {
     guarded("on_file_rejected", [&] {
@@ -487,8 +484,8 @@ void ZyrdiTransferOutputListenerImpl::onFileRejected(uint32_t sourceIndex, uint3
 
 void ZyrdiTransferOutputListenerImpl::onFileError(uint32_t sourceIndex, uint32_t sequence, const std::string& status,
                                                   uint16_t reason, const std::string& path, const std::string&,
-                                                  const std::string& specifier, const std::string&,
-                                                  bool directoryEnter, bool directoryExit) {
+                                                  const std::string& specifier, const std::string&, bool directoryEnter,
+                                                  bool directoryExit) {
     guarded("on_file_error", [&] {
         _writeFileRecord(RecordKind::OTHER_, status, reason, directoryEnter, directoryExit, sequence, sourceIndex,
                          path);
@@ -502,19 +499,17 @@ void ZyrdiTransferOutputListenerImpl::onFileError(uint32_t sourceIndex, uint32_t
     });
 }
 
-void ZyrdiTransferOutputListenerImpl::onFileWaiting(uint32_t sourceIndex, uint32_t sequence,
-                                                    const std::string& status, const std::string& path,
-                                                    const std::string&, const std::string&, bool directoryEnter,
-                                                    bool directoryExit) {
+void ZyrdiTransferOutputListenerImpl::onFileWaiting(uint32_t sourceIndex, uint32_t sequence, const std::string& status,
+                                                    const std::string& path, const std::string&, const std::string&,
+                                                    bool directoryEnter, bool directoryExit) {
     guarded("on_file_waiting", [&] {
         _writeFileRecord(RecordKind::OTHER_, status, 0, directoryEnter, directoryExit, sequence, sourceIndex, path);
     });
 }
 
-void ZyrdiTransferOutputListenerImpl::onFileTransfer(uint32_t sourceIndex, uint32_t sequence,
-                                                     const std::string& status, const std::string& path,
-                                                     const std::string&, const std::string&, bool directoryEnter,
-                                                     bool directoryExit) {
+void ZyrdiTransferOutputListenerImpl::onFileTransfer(uint32_t sourceIndex, uint32_t sequence, const std::string& status,
+                                                     const std::string& path, const std::string&, const std::string&,
+                                                     bool directoryEnter, bool directoryExit) {
     guarded("on_file_transfer", [&] {
         _writeFileRecord(RecordKind::OTHER_, status, 0, directoryEnter, directoryExit, sequence, sourceIndex, path);
     });
@@ -524,10 +519,9 @@ void ZyrdiTransferOutputListenerImpl::onFileOmitted(uint64_t count) {
     guarded("on_file_omitted", [&] { _writeRecord(RecordKind::OTHER_, ZyrdtOutputLines::omittedFiles(count)); });
 }
 
-void ZyrdiTransferOutputListenerImpl::onSyncFileCompleted(uint32_t sequence, const std::string& status,
-                                                          uint16_t reason, const std::string& path,
-                                                          const std::string&, const std::string& specifier, bool,
-                                                          uint32_t) {
+void ZyrdiTransferOutputListenerImpl::onSyncFileCompleted(uint32_t sequence, const std::string& status, uint16_t reason,
+                                                          const std::string& path, const std::string&,
+                                                          const std::string& specifier, bool, uint32_t) {
     guarded("on_sync_file_completed", [&] {
         const bool server = _serverLog != nullptr;
         _writeMirroringRecord(status, reason, sequence, path, server);
@@ -539,8 +533,8 @@ void ZyrdiTransferOutputListenerImpl::onSyncFileCompleted(uint32_t sequence, con
     });
 }
 
-void ZyrdiTransferOutputListenerImpl::onSyncFileRejected(uint32_t sequence, const std::string& status,
-                                                         uint16_t reason, const std::string& path, const std::string&,
+void ZyrdiTransferOutputListenerImpl::onSyncFileRejected(uint32_t sequence, const std::string& status, uint16_t reason,
+                                                         const std::string& path, const std::string&,
                                                          const std::string&, bool, uint32_t) {
     guarded("on_sync_file_rejected", [&] { _writeMirroringRecord(status, reason, sequence, path, false); });
 }

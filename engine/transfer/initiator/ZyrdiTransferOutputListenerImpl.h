@@ -70,10 +70,9 @@ public:
     void onFileCompleted(uint32_t sourceIndex, uint32_t sequence, const std::string& status, uint16_t reason,
                          const std::string& path, const std::string& normalizedPath, const std::string& specifier,
                          const std::string& linkTarget, bool directoryEnter, bool directoryExit, int64_t size,
-                         int64_t resumePosition, int64_t writtenPosition, bool asDirectory, bool asLink,
-                         bool asDevice, bool asSpecial, uint16_t mode, uint32_t uid, uint32_t gid,
-                         int64_t modificationTime, const uint8_t* checksum, uint16_t checksumLength,
-                         const uint8_t* itemChanges) override;
+                         int64_t resumePosition, int64_t writtenPosition, bool asDirectory, bool asLink, bool asDevice,
+                         bool asSpecial, uint16_t mode, uint32_t uid, uint32_t gid, int64_t modificationTime,
+                         const uint8_t* checksum, uint16_t checksumLength, const uint8_t* itemChanges) override;
     void onFileRejected(uint32_t sourceIndex, uint32_t sequence, const std::string& status, uint16_t reason,
                         const std::string& path, const std::string& normalizedPath, const std::string& specifier,
                         const std::string& linkTarget, bool directoryEnter, bool directoryExit) override;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/runtime/ZyrLog.h"
@@ -232,10 +234,9 @@ TEST(SendingOutputListener, RsyncStyleMessagesAreRsyncs) {
         ZYRRsyncCompatLogHandlerTeardown();
     });
     const std::vector<std::string> outLines = linesOf(shown.out), errLines = linesOf(shown.err);
-    EXPECT_EQ(outLines, (std::vector<std::string>{"deleting gone.txt", "a.txt is newer", "a.txt exists",
-                                                  "not creating new file \"b.txt\"",
-                                                  "skipping non-regular file \"link\"",
-                                                  "cannot delete non-empty directory: e"}));
+    EXPECT_EQ(outLines, (std::vector<std::string>{
+                            "deleting gone.txt", "a.txt is newer", "a.txt exists", "not creating new file \"b.txt\"",
+                            "skipping non-regular file \"link\"", "cannot delete non-empty directory: e"}));
     EXPECT_EQ(errLines, (std::vector<std::string>{"could not make way for new symlink: d",
                                                   "cannot delete non-empty directory: d"}));
     for (const std::string& line : outLines) EXPECT_TRUE(theirs.count(line)) << "rsync never says: " << line;
@@ -254,8 +255,8 @@ TEST(SendingOutputListener, RsyncStyleMessagesAreRsyncs) {
 
 TEST(SendingOutputListener, NamesInMessagesAreEscapedAndNeverAFormat) {
     const zyrtest::ConsoleOutput shown = zyrtest::inConsoleChild(false, [&] {
-        ASSERT_TRUE(ZYRRsyncCompatLogHandlerSetup("", false, ZYRRsyncCompatibleLogInfoFlagsLoad("skip,name"), 0,
-                                                  false));
+        ASSERT_TRUE(
+            ZYRRsyncCompatLogHandlerSetup("", false, ZYRRsyncCompatibleLogInfoFlagsLoad("skip,name"), 0, false));
         zyrtest::TempDir dir;
         LogFile out(dir, "out");
         Listener l;
@@ -287,8 +288,8 @@ TEST(SendingOutputListener, OutFormatLinesBeforeAndAfterTheData) {
     };
     for (const Case& c : cases) {
         const zyrtest::ConsoleOutput shown = zyrtest::inConsoleChild(false, [&] {
-            ASSERT_TRUE(ZYRRsyncCompatLogHandlerSetup("", false, ZYRRsyncCompatibleLogInfoFlagsLoad(c.words), 0,
-                                                      false));
+            ASSERT_TRUE(
+                ZYRRsyncCompatLogHandlerSetup("", false, ZYRRsyncCompatibleLogInfoFlagsLoad(c.words), 0, false));
             zyrtest::TempDir dir;
             LogFile out(dir, "out");
             Listener l;
@@ -297,11 +298,11 @@ TEST(SendingOutputListener, OutFormatLinesBeforeAndAfterTheData) {
             l.onFileWriteStarted(0, 1, "/s/a", "/s/a", "./a", 100, 40, 0644, 0, 0, 0);
             l.onFileWritePerformed(0, 1, "/s/a", "/s/a", "./a", 100, 40, 60, 100);
             l.onFileWriteFinished(0, 1, "/s/a", "/s/a", "./a", 100, 40, 100);
-            l.onFileCompleted(0, 1, "OK", 0, "/s/a", "/s/a", "./a", "", false, false, 100, 40, 100, false, false,
-                              false, false, 0644, 0, 0, 0, nullptr, 0, nullptr);
+            l.onFileCompleted(0, 1, "OK", 0, "/s/a", "/s/a", "./a", "", false, false, 100, 40, 100, false, false, false,
+                              false, 0644, 0, 0, 0, nullptr, 0, nullptr);
             // A directory's beginning never has an out-format line.
-            l.onFileCompleted(0, 2, "OK", 0, "/s/d", "/s/d", "./d", "", true, false, 0, 0, 0, true, false, false,
-                              false, 0755, 0, 0, 0, nullptr, 0, nullptr);
+            l.onFileCompleted(0, 2, "OK", 0, "/s/d", "/s/d", "./d", "", true, false, 0, 0, 0, true, false, false, false,
+                              0755, 0, 0, 0, nullptr, 0, nullptr);
             ZYRRsyncCompatLogHandlerTeardown();
         });
         // Progress lines go to a terminal only; what is left are the names.
@@ -311,8 +312,8 @@ TEST(SendingOutputListener, OutFormatLinesBeforeAndAfterTheData) {
 
 TEST(SendingOutputListener, ProgressRedrawsAreThrottledExceptFirstAndLast) {
     const zyrtest::ConsoleOutput shown = zyrtest::inConsoleChild(true, [&] {
-        ASSERT_TRUE(ZYRRsyncCompatLogHandlerSetup("", false, ZYRRsyncCompatibleLogInfoFlagsLoad("name,progress"), 0,
-                                                  false));
+        ASSERT_TRUE(
+            ZYRRsyncCompatLogHandlerSetup("", false, ZYRRsyncCompatibleLogInfoFlagsLoad("name,progress"), 0, false));
         ZYRCLITerminalLogHandlerStartAnimation();
         zyrtest::TempDir dir;
         LogFile out(dir, "out");
@@ -329,6 +330,51 @@ TEST(SendingOutputListener, ProgressRedrawsAreThrottledExceptFirstAndLast) {
     EXPECT_NE(shown.out.find("  0%"), std::string::npos) << shown.out;
     EXPECT_NE(shown.out.find("100%"), std::string::npos) << shown.out;
     EXPECT_EQ(shown.out.rfind("a\n", 0), 0u) << shown.out;
+}
+
+// The module threads report their files at once; the whole-transfer totals
+// count every step once, and a resumed file's first 40 bytes count as
+// written but never as transferred.
+TEST(SendingOutputListener, WholeTransferTotalsFromSeveralThreads) {
+    const zyrtest::ConsoleOutput shown = zyrtest::inConsoleChild(false, [&] {
+        ASSERT_TRUE(
+            ZYRRsyncCompatLogHandlerSetup("", false, ZYRRsyncCompatibleLogInfoFlagsLoad("progress2"), 0, false));
+        ZYRCLITerminalLogHandlerStartAnimation();
+        zyrtest::TempDir dir;
+        LogFile out(dir, "out");
+        Listener l;
+        l.setup(1, out.handle(), nullptr, nullptr, "", "", false, "");
+        std::atomic<bool> go{false};
+        std::vector<std::thread> threads;
+        for (uint32_t t = 0; t < 4; ++t) {
+            threads.emplace_back([&l, &go, t] {
+                while (!go) std::this_thread::yield();
+                for (uint32_t f = 0; f < 2000; ++f) {
+                    const uint32_t seq = t * 10000 + f;
+                    const std::string name = "f" + std::to_string(seq);
+                    const int64_t resume = f == 0 ? 40 : 0;
+                    l.onFileAccepted(0, seq, name, name, name, false, false, false, false, false, false, 100, resume);
+                    l.onFileWriteStarted(0, seq, name, name, name, 100, resume, 0644, 0, 0, 0);
+                    for (int64_t p = resume + 20; p <= 100; p += 20) {
+                        l.onFileWritePerformed(0, seq, name, name, name, 100, resume, 20, p);
+                    }
+                    l.onFileWriteFinished(0, seq, name, name, name, 100, resume, 100);
+                }
+            });
+        }
+        go = true;
+        for (std::thread& t : threads) t.join();
+        l.onFilesListed();
+        l.onFinished(true, 0);
+        ZYRCLITerminalLogHandlerStopAnimation();
+        ZYRRsyncCompatLogHandlerTeardown();
+    });
+    // 8,000 files of 100 bytes, four of them resumed at 40: 799,840 written
+    // of 800,000 accepted.
+    // (digits grouped as the locale says)
+    EXPECT_TRUE(std::regex_search(shown.out, std::regex(" 799[,.]?840 +99% "))) << shown.out;
+    // Nothing else is said (a thread sanitizer's report would be here).
+    EXPECT_EQ(shown.err, "");
 }
 
 TEST(SendingUtility, FileValidationInFinderOnlyForTheFirstVersions) {
