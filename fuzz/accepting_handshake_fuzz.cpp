@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } catch (const sefo::_rt::SefoException&) {
     } catch (const std::runtime_error&) {
-        // No loopback connection to be had: nothing was read.
+        // No socket pair to be had: nothing was read.
     }
     if (backEnd.answers > TRIES) std::abort();
     return 0;

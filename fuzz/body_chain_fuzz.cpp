@@ -2,8 +2,8 @@
 // the chain behind its fixed part: byte 0 chooses the bundles the chain
 // opens with (none, or runs of file request, file response, file sync
 // request, file sync response or slice bundles), byte 1 is the first code,
-// the rest the bodies, read through the message I/O filter over a loopback
-// TCP connection, each within what the input has left. Malformed input must
+// the rest the bodies, read through the message I/O filter over a local
+// socket pair, each within what the input has left. Malformed input must
 // end in a transport or protocol exception; a crash, a hang, an over-read
 // or a huge allocation is a finding.
 #include <cstddef>
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         readChain(data, size);
     } catch (const sefo::_rt::SefoException&) {
     } catch (const std::runtime_error&) {
-        // No loopback connection to be had: nothing was read.
+        // No socket pair to be had: nothing was read.
     }
     return 0;
 }

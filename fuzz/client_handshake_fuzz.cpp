@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         try {
             reading.emplace(zyrptest::Bytes(data, data + size));
         } catch (const std::runtime_error&) {
-            return 0;  // no loopback connection to be had: nothing can be read
+            return 0;  // no socket pair to be had: nothing can be read
         }
         reading->io()->setMessageLengthLimit(zyrfuzz::MESSAGE_LENGTH_LIMIT);
         ZyrpSessionProperties* props = clientProperties(acceptUnverified);

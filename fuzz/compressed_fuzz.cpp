@@ -1,5 +1,5 @@
-// Reads outside bytes as one COMPRESSED message from a peer, over a loopback
-// TCP connection, then inflates it through a decompression filter that
+// Reads outside bytes as one COMPRESSED message from a peer, over a local
+// socket pair, then inflates it through a decompression filter that
 // takes no more than 1 MiB and reads the message it carries. Malformed input
 // must end in a transport or protocol exception; a crash, a hang or a huge
 // allocation is a finding.
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         zyrfuzz::readCarried(in.get());
     } catch (const sefo::_rt::SefoException&) {
     } catch (const std::runtime_error&) {
-        // No loopback connection to be had: nothing was read.
+        // No socket pair to be had: nothing was read.
     }
     return 0;
 }

@@ -1,5 +1,5 @@
 // Reads outside bytes as the messages a peer sends after the handshake,
-// through a message endpoint over a loopback TCP connection, until the
+// through a message endpoint over a local socket pair, until the
 // stream ends or a message is refused. Malformed input must end in a
 // transport or protocol exception; a crash, a hang, a leak or a huge
 // allocation is a finding.
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // socket buffers take.
     if (size > 65536) return 0;
     try {
-        zyrttest::LoopbackPair pair;
+        zyrttest::SocketPair pair;
         if (size > 0 && ::send(pair.server, data, size, MSG_NOSIGNAL) != static_cast<ssize_t>(size)) return 0;
         ::shutdown(pair.server, SHUT_WR);
         std::unique_ptr<ZyrtTxCtrlEndPoint> endpoint(ZyrtTxCtrlEndPoint::createWithSocket(pair.client));
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } catch (const sefo::_rt::SefoException&) {
     } catch (const std::runtime_error&) {
-        // No loopback connection to be had: nothing was read.
+        // No socket pair to be had: nothing was read.
     }
     return 0;
 }

@@ -1,6 +1,6 @@
 // Reads outside bytes as one FILE REQUEST from a peer, in its single or
 // multiple form as the header's type says, through the message I/O filter
-// over a loopback TCP connection.
+// over a local socket pair.
 #include <cstddef>
 #include <cstdint>
 

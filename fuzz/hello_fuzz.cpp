@@ -1,7 +1,7 @@
 // Reads outside bytes as one HELLO from a peer: the protocol header, the
 // message header and its extension header chain, then the HELLO around
-// that header, through the message I/O filter over a loopback TCP
-// connection. Malformed input must end in a transport or protocol
+// that header, through the message I/O filter over a local socket
+// pair. Malformed input must end in a transport or protocol
 // exception; a crash, a hang or a huge allocation is a finding.
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         zyrfuzz::receive<_zyr::proto::msg::ZyrpHelloMessage>(data, size);
     } catch (const sefo::_rt::SefoException&) {
     } catch (const std::runtime_error&) {
-        // No loopback connection to be had: nothing was read.
+        // No socket pair to be had: nothing was read.
     }
     return 0;
 }

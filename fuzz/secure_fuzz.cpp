@@ -1,5 +1,5 @@
-// Reads outside bytes as one SECURE message from a peer, over a loopback TCP
-// connection, then decrypts and checks it through a decryption filter with a
+// Reads outside bytes as one SECURE message from a peer, over a local socket
+// pair, then decrypts and checks it through a decryption filter with a
 // fixed key and reads the message it carries. The first byte picks the
 // suite: odd is AES-128-GCM, even AES-128-CBC with HMAC-SHA-256; the message
 // follows it. Malformed input must end in a transport or protocol
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         zyrfuzz::readCarried(in.get());
     } catch (const sefo::_rt::SefoException&) {
     } catch (const std::runtime_error&) {
-        // No loopback connection to be had: nothing was read.
+        // No socket pair to be had: nothing was read.
     }
     return 0;
 }

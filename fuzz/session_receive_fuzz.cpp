@@ -156,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } catch (const sefo::_rt::SefoException&) {
     } catch (const std::runtime_error&) {
-        // No loopback connection to be had: nothing was read.
+        // No socket pair to be had: nothing was read.
     }
     return 0;
 }

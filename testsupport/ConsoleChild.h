@@ -59,7 +59,9 @@ inline ConsoleOutput inChild(bool terminal, const std::function<void()>& body, c
     }
     ConsoleOutput c;
     if (terminal) {
-        if (!input.empty()) EXPECT_EQ(::write(master, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+        if (!input.empty()) {
+            EXPECT_EQ(::write(master, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+        }
         char buf[4096];
         for (;;) {
             const ssize_t n = ::read(master, buf, sizeof(buf));

@@ -247,6 +247,35 @@ void ZyrpServerSession::_throwNotEstablished(int line) {
 // ---- negotiation
 
 ZyrpSession* ZyrpServerSession::negotiate(ZyrpSessionOperationHandler* operationHandler) {
+    try {
+        return _negotiate(operationHandler);
+    } catch (...) {
+        _drainAfterRefusal();
+        throw;
+    }
+}
+
+bool ZyrpServerSession::negotiateAfterPrivilegeSeparation() {
+    try {
+        return _negotiateAfterPrivilegeSeparation();
+    } catch (...) {
+        _drainAfterRefusal();
+        throw;
+    }
+}
+
+void ZyrpServerSession::_drainAfterRefusal() {
+    if (!_responseSent || _primaryChannel == nullptr) return;
+    _zyr::transport::ZyrtTxCtrlEndPoint* tep = _primaryChannel->getTxcTep();
+    if (tep == nullptr) return;
+    try {
+        tep->shutdownSendingAndDrain(REFUSAL_DRAIN_TIME_, REFUSAL_DRAIN_BYTES_);
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s", e.what());
+    }
+}
+
+ZyrpSession* ZyrpServerSession::_negotiate(ZyrpSessionOperationHandler* operationHandler) {
     _checkHandler();
     _checkPrimaryChannel();
     if (operationHandler != nullptr) _handler->loadOperationHandler(operationHandler);
@@ -314,7 +343,7 @@ ZyrpSession* ZyrpServerSession::negotiate(ZyrpSessionOperationHandler* operation
     return std::exchange(_builtSession, nullptr);
 }
 
-bool ZyrpServerSession::negotiateAfterPrivilegeSeparation() {
+bool ZyrpServerSession::_negotiateAfterPrivilegeSeparation() {
     _checkHandler();
     _handler->resumeNegotiation();
     receiveRequest(true);
@@ -404,6 +433,7 @@ void ZyrpServerSession::sendResponse(bool opParamExchange) {
             _primaryChannel->sendResp(response);
         },
         [] {}, &ZyrpSessionHandler::completeResponse, &ZyrpSessionHandler::failResponse);
+    _responseSent = true;
     _encryptionFilter = _handler->getEncryptionMessageIOFilter();
     _decryptionFilter = _handler->getDecryptionMessageIOFilter();
 }
@@ -475,6 +505,7 @@ void ZyrpServerSession::send2ndResponse(bool opParamExchange) {
             if (secure) secure->takeSource();
         },
         &ZyrpSessionHandler::completeResponse, &ZyrpSessionHandler::failResponse);
+    _responseSent = true;
 }
 
 // Sends a handshake message and reports it: the intercepter hears of the

@@ -3,6 +3,7 @@
 #include <sys/time.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/runtime/ZyrInterProcessSharedData.h"
@@ -51,6 +52,13 @@ class ZyrpSessionProperties;
 // transport time-out when one is set, else the properties' connection
 // time-out, else 60 seconds) after which the negotiation fails with reason
 // 0x9009.
+//
+// A handshake that fails after this side sent a RESPONSE, which then tells
+// the peer why, ends the sending on a TCP connection and drains what the
+// peer still sends, for at most REFUSAL_DRAIN_TIME_ and REFUSAL_DRAIN_BYTES_,
+// before the failure goes on: what the peer pipelined and this side never
+// read would otherwise make the close a reset, which can take the RESPONSE
+// with it.
 class ZyrpServerSession : public _zyr::ipc::ZyrInterProcessSharedData {
 public:
     static constexpr uint32_t STEP_TIMEOUT_DEFAULT_SECONDS_ = 60;
@@ -65,6 +73,8 @@ public:
     // requesting side's buffers hold.
     static constexpr uint16_t ADMIT_ENCRYPTED_MAX_ = 256;
     static constexpr uint16_t ADMIT_MAC_MAX_ = 128;
+    static constexpr std::chrono::milliseconds REFUSAL_DRAIN_TIME_{2000};
+    static constexpr size_t REFUSAL_DRAIN_BYTES_ = 1024 * 1024;
 
     // Each returns a new server session owned by the caller; a null
     // intercepter throws SefoNullPointerException before anything is made.
@@ -169,6 +179,9 @@ private:
     // or (when authenticationOnly) its authentication has finished.
     void _waitForHandler(bool authenticationOnly);
     [[noreturn]] void _throwNotEstablished(int line);
+    ZyrpSession* _negotiate(ZyrpSessionOperationHandler* operationHandler);
+    bool _negotiateAfterPrivilegeSeparation();
+    void _drainAfterRefusal();
 
     ZyrpSessionPrimaryChannel* _primaryChannel = nullptr;
     ZyrpSessionHandler* _ownedHandler = nullptr;
@@ -179,6 +192,7 @@ private:
     msg::filter::ZyrpMessageIOFilter* _decryptionFilter = nullptr;
     ZyrpSessionNegotiationIntercepter* _intercepter = nullptr;
     uint32_t _transportTimeout = 0;
+    bool _responseSent = false;
 };
 
 }  // namespace _zyr::proto

@@ -131,6 +131,9 @@ void ZyrpServerSession::_sendResponseSecondaryChannel(uint16_t reason) {
         if (reason != 0) response->setError(reason);
         response->_fix2send();
         _primaryChannel->sendResp(response.get());
+        // A bound connection is the other session's now: only a refusal
+        // is drained after.
+        _responseSent = reason != 0;
     } catch (const sefo::_rt::SefoException&) {
         // The peer learns nothing more; the connection is given up anyway.
     } catch (const std::exception& e) {

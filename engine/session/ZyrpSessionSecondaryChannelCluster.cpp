@@ -14,6 +14,7 @@
 #include "engine/session/ZyrpSessionSecondaryChannel.h"
 #include "engine/transport/ZyrtRefusedHandOver.h"
 #include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
@@ -100,7 +101,13 @@ void ZyrpSessionSecondaryChannelCluster::queryMessageAuthenticationCode(uint16_t
 void ZyrpSessionSecondaryChannelCluster::validateMessageAuthenticationCode(uint16_t channelIndex, const void* encrypted,
                                                                            uint64_t encryptedLength, const void* mac,
                                                                            uint64_t macLength) {
-    _authentication.validateMessageAuthenticationCode(channelIndex, encrypted, encryptedLength, mac, macLength);
+    try {
+        _authentication.validateMessageAuthenticationCode(channelIndex, encrypted, encryptedLength, mac, macLength);
+    } catch (const ZyrpException& e) {
+        throw ZyrpSecondaryChannelBindException(CLAZZ, __LINE__, e.getMessage(), &e, false);
+    } catch (const sefo::_rt::SefoIllegalArgumentException& e) {
+        throw ZyrpSecondaryChannelBindException(CLAZZ, __LINE__, "The proof has the wrong length.", &e, false);
+    }
 }
 
 void ZyrpSessionSecondaryChannelCluster::querySessionIdEncoded(uint8_t* buffer, uint16_t* capacity) const {

@@ -73,6 +73,10 @@ public:
     void setupAuthenticationHandler(const uint8_t* sharedKey, size_t length);
     void queryMessageAuthenticationCode(uint16_t channelIndex, void* encrypted, uint64_t* encryptedLength, void* mac,
                                         uint64_t* macLength);
+    // A proof that does not hold (a wrong MAC, or one of the wrong length)
+    // throws ZyrpSecondaryChannelBindException (not shut down) with the
+    // authentication handler's failure as its cause: the channel is refused
+    // like one offered without a proof.
     void validateMessageAuthenticationCode(uint16_t channelIndex, const void* encrypted, uint64_t encryptedLength,
                                            const void* mac, uint64_t macLength);
     // Copies the encoded identifier; the capacity in, the length out.

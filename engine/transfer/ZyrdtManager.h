@@ -106,9 +106,9 @@ protected:
     // digests.
     void _setupHashManager(const std::string& digestMethod);
     util::ZyruHashWrapper* _createHash(int purpose, uint8_t* algorithmId) const;
-    // The file I/O extension's set-up, given whether direct I/O is asked
-    // for. No platform set-up gives an alignment unit yet, so aligned I/O
-    // stays off.
+    // The file I/O extension's set-up, given the snapshot's direct-I/O
+    // switch (getFileIOExtensionDirect). No platform set-up gives an
+    // alignment unit yet, so aligned I/O stays off.
     void _setupFileIOExtension(bool direct);
 
     bool _requestConfirmUI(bool initiator, const std::string& path, const QuestionFile& source,

@@ -1,12 +1,10 @@
 #include "engine/transfer/ZyrdtProperties.h"
 
-#include <cstddef>
-#include <iterator>
-
 #include "engine/operations/VuriException.h"
 #include "engine/operations/VuriSessionNegotiationIntercepter.h"
 #include "engine/operations/ZyrnProperties.h"
 #include "engine/protocol/bodies/handshake/ZyrpStructMessageDigestExtensionBody.h"
+#include "engine/transfer/ZyrdtModeWords.h"
 #include "engine/transfer/session/ZyrdtSessionDriver.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -16,16 +14,6 @@ namespace _zyr::driver::transfer {
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::driver::transfer::ZyrdtProperties";
-
-constexpr const char* COPY_MODE_NAMES[] = {"ALLCOPY", "UPDATE", "DIFF", "DIFF_STRICT", "SYNC"};
-constexpr const char* OVERWRITE_MODE_NAMES[] = {"CONFIRM", "FORCE", "RENAME", "MOVE", "SYNC"};
-constexpr const char* FAIL_ACTION_MODE_NAMES[] = {"HALT", "SKIP", "HALT_EX"};
-
-template <typename Mode, size_t N>
-const char* nameOf(const char* const (&names)[N], Mode mode) {
-    const auto value = static_cast<uint32_t>(mode);
-    return value < N ? names[value] : "";
-}
 
 int flag(bool on) {
     return on ? 1 : 0;
@@ -107,15 +95,15 @@ void ZyrdtProperties::_logSetup() const {
 }
 
 const char* ZyrdtProperties::getCopyModeAsString() const {
-    return nameOf(COPY_MODE_NAMES, _options.getCopyMode);
+    return ZyrdtModeWords::copyMode(static_cast<int32_t>(_options.getCopyMode));
 }
 
 const char* ZyrdtProperties::getOverwriteModeAsString() const {
-    return nameOf(OVERWRITE_MODE_NAMES, _options.getOverwriteMode);
+    return ZyrdtModeWords::overwriteMode(static_cast<int32_t>(_options.getOverwriteMode));
 }
 
 const char* ZyrdtProperties::getFailActionModeAsString() const {
-    return nameOf(FAIL_ACTION_MODE_NAMES, _options.getFailActionMode);
+    return ZyrdtModeWords::failActionMode(static_cast<int32_t>(_options.getFailActionMode));
 }
 
 void ZyrdtProperties::_checkUsermaps() const {

@@ -17,7 +17,8 @@ class ZyrdtSessionDriver;
 }
 
 // The options a transfer's snapshot takes from its session driver as they
-// are: OPT(type, accessor, the driver's getter).
+// are, in the order of their accessors: OPT(type, accessor, the driver's
+// getter). The options it works out at set-up follow them in the class.
 #define ZYRDT_PROPERTIES_OPTIONS(OPT)                                                                       \
     OPT(bool, isLoopback, isLoopback)                                                                       \
     OPT(uint16_t, getNumberOfSources, getNumberOfSources)                                                   \

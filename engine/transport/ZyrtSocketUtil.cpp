@@ -1,6 +1,7 @@
 #include "engine/transport/ZyrtSocketUtil.h"
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -70,13 +71,14 @@ void logCaught(const char* clazz, const sefo::_rt::SefoException& e) {
     }
 }
 
-// The address of one end of sock; false when the socket is not connected
-// or not a socket.
+// The address of one end of sock; false when the socket is not connected,
+// not a socket, or a local one (a socket pair), whose ends have no address
+// and port.
 bool readAddress(int sock, bool peer, sockaddr_storage& address) {
     socklen_t size = sizeof(address);
     const int result = peer ? ::getpeername(sock, reinterpret_cast<sockaddr*>(&address), &size)
                             : ::getsockname(sock, reinterpret_cast<sockaddr*>(&address), &size);
-    if (result == 0) return true;
+    if (result == 0) return address.ss_family != AF_UNIX;
     if (errno == ENOTCONN || errno == ENOTSOCK || errno == EBADF) return false;
     throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, errno);
 }
@@ -579,6 +581,35 @@ void ZyrtSocketUtil::s_just_close() {
         _SEFOLogInfo(_clazz, 0, __LINE__, "Error in closing a socket (sock=%d, errno=%d)", sock, closeError);
     }
     _SEFOLogDebug(_clazz, 0, __LINE__, "just_close done (%d).", result);
+}
+
+void ZyrtSocketUtil::s_shutdown_and_drain(std::chrono::milliseconds limit, size_t most) {
+    if (s_is_closed()) return;
+    Use use(*this, __LINE__, "No socket is bound at _drain.");
+    if (::shutdown(use.sock(), SHUT_WR) != 0) {
+        _SEFOLogDebug(_clazz, 0, __LINE__, "drain skipped (sock=%d, errno=%d)", use.sock(), errno);
+        return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    uint8_t chunk[4096];
+    size_t drained = 0;
+    while (drained < most) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd readable{use.sock(), POLLIN, 0};
+        const int ready = ::poll(&readable, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        const ssize_t n = ::recv(use.sock(), chunk, std::min(sizeof(chunk), most - drained), MSG_DONTWAIT);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+            break;
+        }
+        drained += static_cast<size_t>(n);
+    }
+    _SEFOLogDebug(_clazz, 0, __LINE__, "drain done (sock=%d, drained=%zu)", use.sock(), drained);
 }
 
 bool ZyrtSocketUtil::s_is_closed() const {

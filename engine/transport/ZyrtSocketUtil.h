@@ -4,6 +4,7 @@
 #include <sys/uio.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -78,6 +79,12 @@ public:
     // Closes now, without flushing.
     void s_just_close();
     bool s_is_closed() const;
+    // Ends this side's sending, then reads and drops what the peer still
+    // sends until it ends its stream, limit has passed or most bytes came.
+    // A close after it leaves nothing unread that would turn it into a
+    // reset, so the peer reads all that was sent before the end. The socket
+    // stays open; a closed one is left alone.
+    void s_shutdown_and_drain(std::chrono::milliseconds limit, size_t most);
 
     void setBandwidthManagement(long long sendLimit, long long recvLimit,
                                 ZyrtBandwidthManagedChannelContext* sessionSend,

@@ -2,6 +2,7 @@
 
 #include <sys/time.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -162,6 +163,11 @@ public:
     }
     bool s_is_closed() const {
         return _forward([](auto& u) { return u.s_is_closed(); }, false);
+    }
+    // On a plain TCP socket only: a WebSocket or Kelv stream ends with its
+    // own closing exchange.
+    void s_shutdown_and_drain(std::chrono::milliseconds limit, size_t most) {
+        if (isSocket()) _socketUtil->s_shutdown_and_drain(limit, most);
     }
 
     bool isSocket() const noexcept {

@@ -9,6 +9,7 @@ connection. Every read has a time-out, so the peer itself never hangs.
 import json
 import os
 import socket
+import struct
 import sys
 import time
 
@@ -62,10 +63,7 @@ class Peer:
         """The next message, decoded by its structure; None once closed."""
         while True:
             if len(self.pending) >= 12:
-                try:
-                    fields = zyrwire.decode(self.pending)
-                except ValueError:
-                    fields = None
+                fields = self._decode_first()
                 if fields is not None:
                     size = fields.get("structural_length", fields["length"])
                     self.pending = self.pending[size:]
@@ -73,6 +71,19 @@ class Peer:
             if self.closed:
                 return None
             self._fill()
+
+    def _decode_first(self):
+        """The first message of what is pending, which may hold more than
+        one: by its declared length, else (a handshake message, whose
+        length is its structure's) the whole."""
+        declared = struct.unpack_from(">I", self.pending, 4)[0] & 0xFFFF
+        candidates = [self.pending[:declared]] if 12 <= declared < len(self.pending) else []
+        for candidate in candidates + [self.pending]:
+            try:
+                return zyrwire.decode(candidate)
+            except ValueError:
+                pass
+        return None
 
     def send(self, data):
         try:
@@ -118,6 +129,12 @@ def play(case, peer):
         peer.send(hello(user=b"alice", ciphers=(0x7E, 0x7D)))
         peer.send(request(b"open sesame"))
         peer.send(request())
+        # Goes on sending after the accepting side has given up: a send that
+        # meets a reset ends this peer, as it ends most clients, before it
+        # has read the refusal.
+        for _ in range(2):
+            time.sleep(0.15)
+            peer.send(request(b"late"))
     elif case == "silent_after_answer":
         peer.send(hello(user=b"alice"))
         peer.send(request(b"open sesame"))

@@ -228,6 +228,9 @@ void ZyrtTxCtrlEndPoint::closeTransport() {
 bool ZyrtTxCtrlEndPoint::isTransportClosed() const {
     return _util != nullptr && _util->s_is_closed();
 }
+void ZyrtTxCtrlEndPoint::shutdownSendingAndDrain(std::chrono::milliseconds limit, size_t most) {
+    if (_util != nullptr) _util->s_shutdown_and_drain(limit, most);
+}
 
 void ZyrtTxCtrlEndPoint::_closeDesynchronised() {
     if (_util != nullptr) _util->s_close(true, false);

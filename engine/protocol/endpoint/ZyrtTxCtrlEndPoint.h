@@ -2,6 +2,8 @@
 
 #include <sys/time.h>
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -90,6 +92,9 @@ public:
     void shutdown(bool close, bool immediately, bool verbose) override;
     void closeTransport();
     bool isTransportClosed() const;
+    // Over a TCP socket: ends the sending and drains what the peer still
+    // sends, within the bounds (ZyrtSocketUtil::s_shutdown_and_drain).
+    void shutdownSendingAndDrain(std::chrono::milliseconds limit, size_t most);
 
     void sendWelcome(_zyr::proto::msg::ZyrpWelcomeMessage* message) override;
     void sendHello(_zyr::proto::msg::ZyrpHelloMessage* message) override;

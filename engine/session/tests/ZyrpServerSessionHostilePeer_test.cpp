@@ -88,10 +88,10 @@ TEST(ServerSessionHostilePeerTest, EveryCaseEndsInItsReasonAndAClosedConnection)
         {"unsupported_version", 0xBFFA, "\"abort\": 49146", 0},
         {"long_user_name", 0x9009, "\"received\": []", 0},
         {"request_before_hello", -1, "not a hello message", 0},
-        // What the peer never read may be lost to the reset of the close: the
-        // answers here, the refusing RESPONSE below.
-        {"wrong_answers", 0x9008, "", 3},
-        {"unknown_ciphers", 0x9009, "", 1},
+        // The peer goes on sending after the refusal; the refusal still
+        // reaches it, not a reset.
+        {"wrong_answers", 0x9008, "\"abort\": 36872", 3},
+        {"unknown_ciphers", 0x9009, "\"name\": \"RESPONSE\"", 1},
         // A peer that stops answering ends in the negotiation failure.
         {"silent_after_answer", 0x9009, "\"name\": \"RESPONSE\"", 1, 2},
         // A connection asking to be a secondary channel is answered with the

@@ -101,7 +101,7 @@ protected:
         return c;
     }
     // Offers a new accepted connection with the proof; what the cluster
-    // answers: "bound", the MAC text, or the exception's kind.
+    // answers: "bound", a refusal with its text, or the exception's kind.
     std::string offer(ZyrpSessionSecondaryChannelCluster& c, uint16_t index, const Proof& p) {
         auto ends = listener.pair();
         std::unique_ptr<ZyrtTxCtrlEndPoint> requesting(ends.second);
@@ -114,7 +114,8 @@ protected:
             }
             return "false";
         } catch (const ZyrpSecondaryChannelBindException& e) {
-            return e.isAlreadyShutdown() ? "refused:shut-down" : "refused";
+            if (e.isAlreadyShutdown()) return "refused:shut-down";
+            return e.getMessage().empty() ? "refused" : "refused: " + e.getMessage();
         } catch (const ZyrpException& e) {
             return e.getMessages();
         } catch (const sefo::_rt::SefoIllegalArgumentException&) {
@@ -134,7 +135,11 @@ protected:
 
 TEST_F(SecondaryChannelCluster, AcceptedConnectionBindsOnlyToTheChannelItsProofNames) {
     auto c = cluster(true, 2);
-    EXPECT_EQ(offer(*c, 2, proofFor(1)), "MAC is invalid.");
+    // A wrong proof is refused like a missing one, not as an internal error.
+    EXPECT_EQ(offer(*c, 2, proofFor(1)), "refused: MAC is invalid.");
+    Proof cut = proofFor(2);
+    cut.mac.pop_back();
+    EXPECT_EQ(offer(*c, 2, cut), "refused: The proof has the wrong length.");
     EXPECT_EQ(offer(*c, 2, Proof{proofFor(2).encrypted, {}}), "IAE");  // no MAC, no channel
     EXPECT_FALSE(c->getChannel(0)->isBound());
     EXPECT_FALSE(c->getChannel(1)->isBound());

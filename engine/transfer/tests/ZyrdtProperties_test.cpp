@@ -10,6 +10,7 @@
 #include "engine/runtime/ZyruUnixGroupMap.h"
 #include "engine/runtime/ZyruUnixOwnerMap.h"
 #include "engine/transfer/session/tests/ZyrdtFakeTransferHandler.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 
@@ -126,6 +127,10 @@ TEST(ZyrdtProperties, OnlyAHashDigestIdNamesTheDigestMethod) {
         t.setup();
         EXPECT_EQ(t.properties.getDigestMethod(), name);
     }
+    // A hash id without a name is refused, not taken as no digest.
+    Snapshot unknown;
+    unknown.parts.session.setMessageDigset(10, 0);
+    EXPECT_THROW(unknown.setup(), sefo::_rt::SefoIllegalArgumentException);
 }
 
 TEST(ZyrdtProperties, ValuesListsAndNodeSettingsAreTakenOver) {

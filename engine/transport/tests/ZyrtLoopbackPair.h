@@ -1,5 +1,7 @@
 #pragma once
-// A connected pair of loopback TCP sockets for the transport tests.
+// Connected pairs of sockets for the transport tests: the two ends of a
+// loopback TCP connection, or of a local socket pair for the tests that only
+// move bytes, which leaves no TCP connection in TIME_WAIT after each use.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -9,10 +11,20 @@
 
 namespace zyrttest {
 
-struct LoopbackPair {
+struct ConnectedPair {
     int client = -1;
     int server = -1;
 
+    ConnectedPair() = default;
+    ConnectedPair(const ConnectedPair&) = delete;
+    ConnectedPair& operator=(const ConnectedPair&) = delete;
+    // The client side is usually handed to a utility, which closes it.
+    ~ConnectedPair() {
+        if (server >= 0) ::close(server);
+    }
+};
+
+struct LoopbackPair : ConnectedPair {
     LoopbackPair() {
         const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
@@ -31,11 +43,14 @@ struct LoopbackPair {
         ::close(listener);
         if (server < 0) throw std::runtime_error("loopback accept");
     }
-    LoopbackPair(const LoopbackPair&) = delete;
-    LoopbackPair& operator=(const LoopbackPair&) = delete;
-    // The client side is usually handed to a utility, which closes it.
-    ~LoopbackPair() {
-        if (server >= 0) ::close(server);
+};
+
+struct SocketPair : ConnectedPair {
+    SocketPair() {
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) throw std::runtime_error("socketpair");
+        client = ends[0];
+        server = ends[1];
     }
 };
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -355,4 +356,75 @@ TEST(ZyrtSocketUtil, DescribesTheConnection) {
     const int unconnected = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     EXPECT_EQ(ZyrtSocketUtil::_get_peername(unconnected), "");
     ::close(unconnected);
+    // The ends of a local socket pair have no address to name, and the
+    // utility still carries bytes over them.
+    zyrttest::SocketPair ends;
+    ZyrtSocketUtil overPair(ends.client);
+    overPair.queryTransportEndPointDescription(protocol, local, peer);
+    EXPECT_EQ(local + peer, "");
+    overPair.s_send("ab", 2, 0);
+    overPair.s_flush();
+    std::vector<uint8_t> seen;
+    EXPECT_EQ(drain(ends.server, seen, 2, 1000), 2U);
+}
+
+// What the peer pipelined and this side never read would turn the close into
+// a reset; drained first, the close ends the stream cleanly after the last
+// bytes sent.
+TEST(ZyrtSocketUtil, ShutdownAndDrainLetsThePeerReadTheLastBytesAndTheEnd) {
+    zyrttest::LoopbackPair pair;
+    const std::vector<uint8_t> pipelined = pattern(200000);
+    std::thread peerWrites([&] { writeAll(pair.server, pipelined.data(), pipelined.size()); });
+    auto util = std::make_unique<ZyrtSocketUtil>(pair.client);
+    util->s_send("refused", 7, 0);
+    util->s_flush();
+    std::vector<uint8_t> seen;
+    std::thread peerReads([&] {
+        peerWrites.join();
+        drain(pair.server, seen, 100, 5000);
+        ::shutdown(pair.server, SHUT_WR);
+    });
+    const auto start = Clock::now();
+    util->s_shutdown_and_drain(std::chrono::seconds(5), 1 << 20);
+    EXPECT_LT(secondsSince(start), 4.0);  // it ended at the peer's end, not at the limit
+    peerReads.join();
+    util.reset();
+    EXPECT_EQ(std::string(seen.begin(), seen.end()), "refused");
+    char after = 0;
+    EXPECT_EQ(::recv(pair.server, &after, 1, 0), 0) << "a reset instead of the end: errno " << errno;
+}
+
+TEST(ZyrtSocketUtil, ShutdownAndDrainIsBoundedInTimeAndBytes) {
+    struct Case {
+        const char* name;
+        bool peerKeepsSending;
+        std::chrono::milliseconds limit;
+        size_t most;
+        double atLeast;  // seconds the drain waits
+    };
+    const Case cases[] = {
+        {"silent peer", false, std::chrono::milliseconds(200), 1 << 20, 0.15},
+        {"endless peer, time", true, std::chrono::milliseconds(200), size_t(1) << 40, 0.15},
+        {"endless peer, bytes", true, std::chrono::milliseconds(60000), 1 << 20, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zyrttest::LoopbackPair pair;
+        std::atomic<bool> stop{false};
+        std::thread peer([&] {
+            const std::vector<uint8_t> chunk = pattern(65536);
+            while (c.peerKeepsSending && !stop) {
+                if (::send(pair.server, chunk.data(), chunk.size(), MSG_NOSIGNAL) < 0) break;
+            }
+        });
+        ZyrtSocketUtil util(pair.client);
+        const auto start = Clock::now();
+        util.s_shutdown_and_drain(c.limit, c.most);
+        const double took = secondsSince(start);
+        EXPECT_GE(took, c.atLeast);
+        EXPECT_LT(took, 5.0);
+        stop = true;
+        util.s_just_close();
+        peer.join();
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <openssl/asn1.h>
 #include <openssl/bio.h>
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/objects.h>
 #include <openssl/x509v3.h>
@@ -97,6 +98,7 @@ SefoOpenSSLX509Certificate::SefoOpenSSLX509Certificate(const X509* certificate) 
         _load(certificate);
     } catch (...) {
         _destructAll();
+        ERR_clear_error();
         throw;
     }
 }
@@ -111,6 +113,7 @@ SefoOpenSSLX509Certificate::SefoOpenSSLX509Certificate(const void* der, size_t l
         _ensureX509();
     } catch (...) {
         _destructAll();
+        ERR_clear_error();
         throw;
     }
 }
@@ -122,6 +125,7 @@ SefoOpenSSLX509Certificate::SefoOpenSSLX509Certificate(const SefoOpenSSLX509Cert
         _load(other._x509);
     } catch (...) {
         _destructAll();
+        ERR_clear_error();
         throw;
     }
 }
@@ -234,7 +238,10 @@ void SefoOpenSSLX509Certificate::_loadPublicKey() {
     }
     EVP_PKEY* key = X509_get_pubkey(_x509);
     if (key == nullptr) {
-        throwNoMemory(__LINE__);
+        // A key of an unknown algorithm or with damaged bytes: the
+        // certificate is malformed.
+        throw sefo::security::cert::SefoCertificateException(CLAZZ, __LINE__,
+                                                             "The public key in the certificate cannot be read.");
     }
     const int length = i2d_PUBKEY(key, nullptr);
     if (length <= 0) {
@@ -413,6 +420,7 @@ void SefoOpenSSLX509Certificate::verify(const sefo::security::key::SefoPublicKey
     }
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> pkey(d2i_PUBKEY_bio(in.get(), nullptr), &EVP_PKEY_free);
     if (!pkey) {
+        ERR_clear_error();
         throw sefo::security::SefoInvalidKeyException(CLAZZ, __LINE__,
                                                       "The given public key is invalid (loading it had a failure).");
     }
@@ -420,6 +428,7 @@ void SefoOpenSSLX509Certificate::verify(const sefo::security::key::SefoPublicKey
     if (result == 1) {
         return;
     }
+    ERR_clear_error();
     if (result == 0) {
         throw sefo::security::SefoSignatureException(
             CLAZZ, __LINE__, "Checking the signature in the certificate was failed by the given public key.");

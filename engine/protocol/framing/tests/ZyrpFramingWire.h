@@ -1,5 +1,5 @@
 #pragma once
-// Filters over the ends of a loopback TCP connection, for the framing tests:
+// Filters over the ends of a local socket pair, for the framing tests:
 // what a writer puts on the wire, and a reader over given raw bytes that end
 // with the stream.
 #include <sys/socket.h>
@@ -31,7 +31,7 @@ inline std::unique_ptr<ZyrpMessageIOFilter> filterOver(int fd) {
 
 // The bytes that write puts through a filter, flushed.
 inline Bytes written(const std::function<void(ZyrpMessageIOFilter*)>& write) {
-    zyrttest::LoopbackPair pair;
+    zyrttest::SocketPair pair;
     {
         auto io = filterOver(pair.client);
         write(io.get());
@@ -47,7 +47,7 @@ inline Bytes written(const std::function<void(ZyrpMessageIOFilter*)>& write) {
 class Reading {
 public:
     explicit Reading(const Bytes& bytes) {
-        zyrttest::LoopbackPair pair;
+        zyrttest::SocketPair pair;
         for (size_t done = 0; done < bytes.size();) {
             const ssize_t n = ::send(pair.client, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
             if (n <= 0) throw std::runtime_error("send");

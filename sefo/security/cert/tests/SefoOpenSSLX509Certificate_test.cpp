@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <openssl/bio.h>
 #include <openssl/bn.h>
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
@@ -10,6 +11,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "sefo/rt/SefoBigInteger.h"
@@ -361,6 +363,39 @@ TEST_F(X509CertificateTest, BadInputIsRefused) {
     // Lengths beyond the cap are refused before anything is decoded.
     std::string huge = der + std::string(SefoOpenSSLX509Certificate::MAX_ENCODED_LENGTH, '\0');
     EXPECT_THROW(SefoOpenSSLX509Certificate::createInstance(huge.data(), huge.size()), sefo::_rt::SefoStdException);
+}
+
+// The leaf's EC key made unreadable in place: its algorithm an unknown one,
+// or its point in no encoding there is. Either is a malformed certificate,
+// and no failure stays behind in OpenSSL's error queue.
+TEST_F(X509CertificateTest, UnreadablePublicKeyIsAMalformedCertificate) {
+    const std::string& der = pki_->der("leaf");
+    const std::string ecPublicKey("\x06\x07\x2a\x86\x48\xce\x3d\x02\x01", 9);
+    const std::string point("\x03\x42\x00\x04", 4);
+    const size_t algorithm = der.find(ecPublicKey);
+    ASSERT_NE(algorithm, std::string::npos);
+    const size_t encoding = der.find(point, algorithm);
+    ASSERT_NE(encoding, std::string::npos);
+    std::string unknownAlgorithm = der;
+    unknownAlgorithm[algorithm + ecPublicKey.size() - 1] = '\x7f';
+    std::string badPoint = der;
+    badPoint[encoding + point.size() - 1] = '\x09';
+    for (const std::string& input : {unknownAlgorithm, badPoint}) {
+        ERR_clear_error();
+        try {
+            Cert(SefoOpenSSLX509Certificate::createInstance(input.data(), input.size()));
+            ADD_FAILURE() << "no exception";
+        } catch (const sefo::security::cert::SefoCertificateException& e) {
+            EXPECT_EQ(e.getMessage(), "The public key in the certificate cannot be read.");
+        } catch (const sefo::_rt::SefoException& e) {
+            ADD_FAILURE() << typeid(e).name() << " " << e.what();
+        }
+        EXPECT_EQ(ERR_peek_error(), 0UL);
+    }
+    // The other refusals leave no error behind either.
+    const std::string cut = der.substr(0, der.size() / 2);
+    EXPECT_THROW(SefoOpenSSLX509Certificate::createInstance(cut.data(), cut.size()), sefo::_rt::SefoStdException);
+    EXPECT_EQ(ERR_peek_error(), 0UL);
 }
 
 TEST_F(X509CertificateTest, DSAKeyIsNotServed) {
