@@ -48,6 +48,14 @@ public:
 
 protected:
     std::mutex& _getMutex() const { return _mutex; }
+    // The byte total, for a map that counts its files otherwise than by
+    // their sizes; the caller holds _getMutex(). Setting it wakes the
+    // threads waiting to put.
+    uint64_t _getBytes() const { return _bytes; }
+    void _setBytes(uint64_t bytes) {
+        _bytes = bytes;
+        _roomMade.notify_all();
+    }
 
 private:
     struct Entry {

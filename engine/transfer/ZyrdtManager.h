@@ -1,0 +1,132 @@
+#pragma once
+// What the managers of both sides of a transfer share beyond the driver
+// manager: the digests by purpose (whole files, data chunks, the strict
+// comparison), the file I/O alignment, and the two questions to the user,
+// whether an existing file may be overwritten and whether a file passes the
+// application's filter.
+//
+// The questions come from the worker threads of either side at once. The
+// manager does not serialise them; the answer that holds for all files is
+// one atomic word, so a thread never sees half of it, and the first such
+// answer is the one that holds.
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "engine/operations/VuriManager.h"
+
+namespace _zyr::security {
+class ZyrsHashManager;
+}
+namespace _zyr::util {
+class ZyruHashWrapper;
+}
+namespace _zyr::driver::transfer::interaction {
+class ZyrdtOverwriteConfirmationEventHandler;
+class VuriTransferFileFilterEventHandler;
+}  // namespace _zyr::driver::transfer::interaction
+
+namespace _zyr::driver::transfer {
+
+class ZyrdtManager : public VuriManager {
+public:
+    static constexpr const char* CLAZZ_ = "_zyr::driver::transfer::ZyrdtManager";
+
+    // The process's console handler of the overwrite question, used while
+    // no other handler is set.
+    static interaction::ZyrdtOverwriteConfirmationEventHandler& defaultOverwriteHandler();
+
+    // One file of a question: its path, size and modification time (null
+    // when not known).
+    struct QuestionFile {
+        std::string path;
+        int64_t size = 0;
+        const struct tm* modified = nullptr;
+    };
+    // What the file-filter question tells of one side's file.
+    struct FilterFile {
+        bool exists = false;
+        bool regularFile = false;
+        bool directory = false;
+        bool symlink = false;
+        std::string path;
+        int64_t size = 0;
+        const struct tm* modified = nullptr;
+    };
+
+    ZyrdtManager();
+    ~ZyrdtManager() override;
+
+    // Answered from each side's option snapshot.
+    virtual bool isVerifyPayload() const = 0;
+    virtual const std::string& getDigestMethod() const = 0;
+    virtual bool useFileLock() const = 0;
+    virtual uint32_t getFileLockRetries() const = 0;
+    virtual uint32_t getFileLockRetryInterval() const = 0;
+
+    // Null restores the console handler. Not owned.
+    virtual void setOverwriteConfirmationEventHandler(interaction::ZyrdtOverwriteConfirmationEventHandler* handler);
+    // True when the file may be overwritten; each side asks _requestConfirmUI
+    // with its own side flag.
+    virtual bool requestConfirmUI(const std::string& path, const QuestionFile& source,
+                                  const QuestionFile& destination) = 0;
+    // Stored as given, null included (no file filter). Not owned.
+    virtual void setFileFilterEventHandler(interaction::VuriTransferFileFilterEventHandler* handler);
+    // True when the file passes; each side asks _requestConfirmFF with its
+    // own side flag.
+    virtual bool requestConfirmFF(const FilterFile& source, uint32_t sourceIndex, const FilterFile& destination) = 0;
+
+    // Each returns a new hash owned by the caller, or null when the transfer
+    // uses none for that purpose; the wire id of its algorithm goes to
+    // algorithmId when both are given. Without a hash set-up:
+    // SefoIllegalStateException.
+    // The strict comparison's digest (the file-digest algorithm).
+    util::ZyruHashWrapper* createDiffStrictDigest(uint8_t* algorithmId) const;
+    // Only with payload verification and a session that does not protect
+    // its messages itself.
+    util::ZyruHashWrapper* createDataChunkIntegrity(uint8_t* algorithmId) const;
+    // Only with payload verification.
+    util::ZyruHashWrapper* createFileIntegrity(uint8_t* algorithmId) const;
+
+    bool canPerformAlignmentFileIO() const { return _alignmentUnit > 0; }
+    int64_t getFileIOAlignmentSize() const { return _alignmentUnit; }
+    // The size rounded up to the alignment unit; the previous result is kept
+    // while it covers the size by less than one unit. Without a unit:
+    // SefoIllegalStateException.
+    uint64_t calculateAlignedSize(uint64_t size);
+    // The rule itself: size rounded up to a multiple of unit (> 0), or last
+    // when last is at least size and less than one unit above it.
+    static uint64_t alignedSize(uint64_t size, uint64_t unit, uint64_t last);
+
+protected:
+    // The hash set-up for a digest-method name ("MD5", "SHA1", ... "XXH32").
+    // Any other name ("NONE" and "" among them) leaves the manager without
+    // digests.
+    void _setupHashManager(const std::string& digestMethod);
+    util::ZyruHashWrapper* _createHash(int purpose, uint8_t* algorithmId) const;
+    // The file I/O extension's set-up, given whether direct I/O is asked
+    // for. No platform set-up gives an alignment unit yet, so aligned I/O
+    // stays off.
+    void _setupFileIOExtension(bool direct);
+
+    bool _requestConfirmUI(bool initiator, const std::string& path, const QuestionFile& source,
+                           const QuestionFile& destination);
+    bool _isConfirmFFEnabled() const { return _fileFilterHandler.load() != nullptr; }
+    bool _requestConfirmFF(bool initiator, const FilterFile& source, uint32_t sourceIndex,
+                           const FilterFile& destination);
+
+private:
+    // The answer that holds for every further file.
+    enum class ToAll : uint8_t { NONE_, YES_, NO_ };
+
+    std::unique_ptr<security::ZyrsHashManager> _hashManager;
+    std::atomic<interaction::ZyrdtOverwriteConfirmationEventHandler*> _overwriteHandler;
+    std::atomic<interaction::VuriTransferFileFilterEventHandler*> _fileFilterHandler{nullptr};
+    std::atomic<ToAll> _toAll{ToAll::NONE_};
+    int64_t _alignmentUnit = 0;
+    std::atomic<uint64_t> _lastAlignedSize{0};
+};
+
+}  // namespace _zyr::driver::transfer

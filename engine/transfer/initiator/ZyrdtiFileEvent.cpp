@@ -1,0 +1,30 @@
+#include "engine/transfer/initiator/ZyrdtiFileEvent.h"
+
+#include "engine/transfer/ZyrdtSafeName.h"
+
+namespace _zyr::driver::transfer::initiator {
+
+void ZyrdtiFileEvent::setValues(uint32_t sourceIndex, uint32_t sequence, bool directoryEnter, bool directoryExit,
+                                bool asLink, bool asDirectory, bool asDevice, bool asSpecial, std::string_view path,
+                                std::string_view sourcePath, std::string_view destinationPath, uint16_t reason,
+                                int64_t size, int64_t sizeReadOrWrittenReceived, int64_t resumePosition) {
+    _sourceIndex = sourceIndex;
+    _sequence = sequence;
+    _operationType = directoryEnter  ? OPERATION_DIRECTORY_ENTER_
+                     : directoryExit ? OPERATION_DIRECTORY_EXIT_
+                                     : OPERATION_FILE_;
+    _performAsLink = asLink;
+    _fileReferentType = asDevice      ? REFERENT_DEVICE_
+                        : asSpecial   ? REFERENT_SPECIAL_
+                        : asDirectory ? REFERENT_DIRECTORY_
+                                      : REFERENT_FILE_;
+    _path = ZyrdtSafeName::escape(path);
+    _sourcePath = ZyrdtSafeName::escape(sourcePath);
+    _destinationPath = ZyrdtSafeName::escape(destinationPath);
+    _reason = reason;
+    _size = size;
+    _sizeReadOrWrittenReceived = sizeReadOrWrittenReceived;
+    _resumePosition = resumePosition;
+}
+
+}  // namespace _zyr::driver::transfer::initiator
