@@ -20,7 +20,7 @@ ZyrdtiDirectory::ZyrdtiDirectory(const std::string& path, const std::string& rel
     : ZyrdtDirectory(path), _relative(relative), _followLinks(!unfollowedLink) {}
 
 ZyrdtiDirectory::ZyrdtiDirectory(const ZyrdtiDirectory& other)
-    : _relative(other._relative), _followLinks(other._followLinks) {
+    : ZyrdtDirectory(), _relative(other._relative), _followLinks(other._followLinks) {
     _copyInDeep(other);
 }
 
