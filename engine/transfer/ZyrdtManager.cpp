@@ -7,6 +7,7 @@
 #include "engine/operations/VuriSessionNegotiationIntercepter.h"
 #include "engine/protocol/security/ZyrsHashManager.h"
 #include "engine/runtime/ZyruHashWrapper.h"
+#include "engine/transfer/ZyrdtProperties.h"
 #include "engine/transfer/ZyrdtSafeName.h"
 #include "engine/transfer/interaction/VuriTransferFileFilterEventHandler.h"
 #include "engine/transfer/interaction/ZyrdtOverwriteConfirmationEventDefaultHandler.h"
@@ -38,12 +39,18 @@ struct DigestMethod {
 const std::vector<DigestMethod>& digestMethods() {
     using Names = _session::VuriSessionNegotiationIntercepter;
     static const std::vector<DigestMethod> methods = {
-        {Names::DIGM_MD5_, "MD5", "MD5"},          {Names::DIGM_SHA160_, "SHA-1", "SHA-1"},
-        {Names::DIGM_SHA224_, "SHA-224", "SHA-224"}, {Names::DIGM_SHA256_, "SHA-256", "SHA-256"},
-        {Names::DIGM_SHA384_, "SHA-384", "SHA-384"}, {Names::DIGM_SHA512_, "SHA-512", "SHA-512"},
-        {Names::DIGM_MM32_, "", "MM-32"},          {Names::DIGM_MM128_, "", "MM-128"},
-        {Names::DIGM_XXH3_, "", "XXH-3"},          {Names::DIGM_XXH128_, "", "XXH-128"},
-        {Names::DIGM_XXH64_, "", "XXH-64"},        {Names::DIGM_XXH32_, "", "XXH-32"},
+        {Names::DIGM_MD5_, "MD5", "MD5"},
+        {Names::DIGM_SHA160_, "SHA-1", "SHA-1"},
+        {Names::DIGM_SHA224_, "SHA-224", "SHA-224"},
+        {Names::DIGM_SHA256_, "SHA-256", "SHA-256"},
+        {Names::DIGM_SHA384_, "SHA-384", "SHA-384"},
+        {Names::DIGM_SHA512_, "SHA-512", "SHA-512"},
+        {Names::DIGM_MM32_, "", "MM-32"},
+        {Names::DIGM_MM128_, "", "MM-128"},
+        {Names::DIGM_XXH3_, "", "XXH-3"},
+        {Names::DIGM_XXH128_, "", "XXH-128"},
+        {Names::DIGM_XXH64_, "", "XXH-64"},
+        {Names::DIGM_XXH32_, "", "XXH-32"},
     };
     return methods;
 }
@@ -79,7 +86,8 @@ void ZyrdtManager::_setupHashManager(const std::string& digestMethod) {
         return;
     }
     _hashManager.reset(security::ZyrsHashManager::createInstance(m->dataIntegrity, m->digest));
-    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "setup_hash_manager done (data_integrity=%s, file_digest=%s, data_error_detection=%s)",
+    _SEFOLogDebug(CLAZZ_, 0, __LINE__,
+                  "setup_hash_manager done (data_integrity=%s, file_digest=%s, data_error_detection=%s)",
                   _hashManager->getAlgorithm(security::ZyrsHashManager::PURPOSE_DATA_INTEGRITY).c_str(),
                   _hashManager->getAlgorithm(security::ZyrsHashManager::PURPOSE_FILE_DIGEST).c_str(),
                   _hashManager->getAlgorithm(security::ZyrsHashManager::PURPOSE_DATA_ERROR_DETECTION).c_str());
@@ -116,9 +124,9 @@ util::ZyruHashWrapper* ZyrdtManager::_createHash(int purpose, uint8_t* algorithm
     return hash.release();
 }
 
-void ZyrdtManager::_setupFileIOExtension(bool direct) {
+void ZyrdtManager::_setupFileIOExtension(const ZyrdtProperties& properties) {
     _SEFOLogDebug(CLAZZ_, 0, __LINE__, "setup_fio_ext ...");
-    if (!direct) {
+    if (!properties.getFileIOExtensionDirect()) {
         _SEFOLogDebug(CLAZZ_, 0, __LINE__, "setup_fio_ext skipped [no_direct].");
         return;
     }
@@ -209,8 +217,7 @@ bool ZyrdtManager::_requestConfirmFF(bool initiator, const FilterFile& source, u
     event.setSourcePath(source.path);
     event.setSourceSize(source.size);
     if (source.modified != nullptr) event.setSourceDateAndTimeModified(source.modified);
-    event.setDestinationInfo(destination.regularFile, destination.directory, destination.symlink,
-                             destination.exists);
+    event.setDestinationInfo(destination.regularFile, destination.directory, destination.symlink, destination.exists);
     event.setDestinationPath(destination.path);
     if (destination.exists) {
         event.setDestinationSize(destination.size);

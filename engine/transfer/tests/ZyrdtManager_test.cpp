@@ -11,6 +11,7 @@
 #include "engine/operations/VuriModuleState.h"
 #include "engine/operations/VuriSessionNegotiationIntercepter.h"
 #include "engine/runtime/ZyruHashWrapper.h"
+#include "engine/transfer/ZyrdtProperties.h"
 #include "engine/transfer/interaction/VuriTransferFileFilterEventHandler.h"
 #include "engine/transfer/interaction/ZyrdtOverwriteConfirmationEventHandler.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -24,7 +25,7 @@ namespace ia = _zyr::driver::transfer::interaction;
 class TestTransferManager : public ZyrdtManager {
 public:
     void setupHashes(const std::string& method) { _setupHashManager(method); }
-    void setupFileIO(bool direct) { _setupFileIOExtension(direct); }
+    void setupFileIO(const _zyr::driver::transfer::ZyrdtProperties& properties) { _setupFileIOExtension(properties); }
     bool filterEnabled() const { return _isConfirmFFEnabled(); }
 
     bool isVerifyPayload() const override { return verifyPayload; }
@@ -66,15 +67,16 @@ TEST(TransferManagerDigests, EachMethodGivesItsAlgorithmAndWireId) {
         const char* algorithm;
         uint8_t id;
     } cases[] = {
-        {"MD5", "MD5", 4},         {"SHA160", "SHA-1", 5},      {"SHA224", "SHA-224", 6},  {"SHA256", "SHA-256", 7},
-        {"SHA384", "SHA-384", 8},  {"SHA512", "SHA-512", 9},  {"MM32", "MM-32", 16},     {"MM128", "MM-128", 17},
-        {"XXH3", "XXH-3", 18},     {"XXH128", "XXH-128", 19}, {"XXH64", "XXH-64", 20},   {"XXH32", "XXH-32", 21},
+        {"MD5", "MD5", 4},        {"SHA160", "SHA-1", 5},    {"SHA224", "SHA-224", 6}, {"SHA256", "SHA-256", 7},
+        {"SHA384", "SHA-384", 8}, {"SHA512", "SHA-512", 9},  {"MM32", "MM-32", 16},    {"MM128", "MM-128", 17},
+        {"XXH3", "XXH-3", 18},    {"XXH128", "XXH-128", 19}, {"XXH64", "XXH-64", 20},  {"XXH32", "XXH-32", 21},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method);
         // The option holds the name the negotiation gives the digest id.
-        EXPECT_EQ(_zyr::driver::_session::VuriSessionNegotiationIntercepter::toMessageDigestAlgorithmOnPresentation(c.id),
-                  c.method);
+        EXPECT_EQ(
+            _zyr::driver::_session::VuriSessionNegotiationIntercepter::toMessageDigestAlgorithmOnPresentation(c.id),
+            c.method);
         TestTransferManager manager;
         manager.setupHashes(c.method);
         uint8_t id = 0;
@@ -124,14 +126,15 @@ TEST(TransferManagerDigests, NoKnownMethodLeavesNoDigests) {
 
 TEST(TransferManagerAlignment, NoUnitRefusesAndTheRuleRoundsUp) {
     TestTransferManager manager;
-    manager.setupFileIO(true);
+    _zyr::driver::transfer::ZyrdtProperties properties;
+    manager.setupFileIO(properties);
     EXPECT_FALSE(manager.canPerformAlignmentFileIO());
     EXPECT_EQ(manager.getFileIOAlignmentSize(), 0);
     EXPECT_THROW(manager.calculateAlignedSize(5000), sefo::_rt::SefoIllegalStateException);
 
     // size, last result, expected
     const uint64_t cases[][3] = {
-        {5000, 0, 8192}, {7000, 8192, 8192}, {4096, 8192, 4096}, {8192, 8192, 8192},
+        {5000, 0, 8192}, {7000, 8192, 8192}, {4096, 8192, 4096},  {8192, 8192, 8192},
         {1, 0, 4096},    {0, 0, 0},          {9000, 8192, 12288}, {4097, 8192, 8192},
     };
     for (const auto& c : cases) {
@@ -142,8 +145,7 @@ TEST(TransferManagerAlignment, NoUnitRefusesAndTheRuleRoundsUp) {
 // Answers the overwrite question as told and counts the questions.
 class CountingOverwriteHandler : public ia::ZyrdtOverwriteConfirmationEventHandler {
 public:
-    CountingOverwriteHandler(bool answer, bool toAll, bool none = false)
-        : answer(answer), toAll(toAll), none(none) {}
+    CountingOverwriteHandler(bool answer, bool toAll, bool none = false) : answer(answer), toAll(toAll), none(none) {}
     std::atomic<int> asked{0};
     std::atomic<bool> sawInitiator{false};
     std::string lastPath;
@@ -169,11 +171,10 @@ TEST(TransferManagerOverwrite, ToAllAnswersHoldAndSingleAnswersDoNot) {
         bool first, later;
         int askedAfterThree;
     } cases[] = {
-        {true, false, false, true, true, 3},    // yes for this file only: every file is asked
-        {false, false, false, false, false, 3},
-        {true, true, false, true, true, 1},     // yes to all: asked once
-        {false, true, false, false, false, 1},  // no to all: asked once
-        {true, true, true, false, false, 3},    // no answer counts as no, and holds for nothing
+        {true, false, false, true, true, 3},  // yes for this file only: every file is asked
+        {false, false, false, false, false, 3}, {true, true, false, true, true, 1},  // yes to all: asked once
+        {false, true, false, false, false, 1},                                       // no to all: asked once
+        {true, true, true, false, false, 3},  // no answer counts as no, and holds for nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.answer << c.toAll << c.none);
@@ -268,8 +269,8 @@ TEST(TransferManagerFileFilter, EventCarriesBothFilesAndEveryFileIsAsked) {
     manager.setFileFilterEventHandler(&passes);
     EXPECT_TRUE(manager.filterEnabled());
     EXPECT_TRUE(manager.requestConfirmFF(source, 2, existing));
-    EXPECT_EQ(passes.sourceInfo, ia::VuriTransferFileFilterEvent::INFO_REGULAR_FILE_ |
-                                     ia::VuriTransferFileFilterEvent::INFO_EXISTS_);
+    EXPECT_EQ(passes.sourceInfo,
+              ia::VuriTransferFileFilterEvent::INFO_REGULAR_FILE_ | ia::VuriTransferFileFilterEvent::INFO_EXISTS_);
     EXPECT_EQ(passes.destinationInfo,
               ia::VuriTransferFileFilterEvent::INFO_DIRECTORY_ | ia::VuriTransferFileFilterEvent::INFO_EXISTS_);
     EXPECT_EQ(passes.sourceIndex, 2u);
