@@ -10,6 +10,7 @@
 #include "engine/operations/VuriOperationFileSequenceGenerator.h"
 #include "engine/transfer/ZyrdtManager.h"
 #include "engine/transfer/ZyrdtModuleState.h"
+#include "engine/transfer/ZyrdtOutputRecord.h"
 #include "engine/transfer/initiator/ZyrdtiFile.h"
 #include "engine/transfer/initiator/ZyrdtiProperties.h"
 #include "engine/transfer/initiator/ZyrdtiWorkingFileMap.h"
@@ -19,7 +20,6 @@ class ZyrnProperties;
 }
 
 namespace _zyr::driver::transfer {
-class ZyrdtOutputRecord;
 class ZyrdtOutputRecordFinder;
 namespace session {
 class ZyrdtSessionDriver;
@@ -32,6 +32,7 @@ namespace _zyr::driver::transfer::initiator {
 class ZyrdiTransferOutputListener;
 class ZyrdiTransferOutputListenerImpl;
 class ZyrdtiEventListener;
+class ZyrdtiFileEvent;
 class ZyrdtiEventListenerImpl;
 class ZyrdtiSource;
 class ZyrdtiSyncFile;
@@ -274,127 +275,129 @@ public:
 
     // Every other option, as the snapshot answers it: the manager's name,
     // then the snapshot's.
-#define ZYRDTI_MANAGER_FORWARDED_OPTIONS(X)                                                            \
-    X(isFollowSymbolicLink, isFollowSymbolicLink)                                                      \
-    X(isCopySymbolicLink, isCopySymbolicLink)                                                          \
-    X(isDereferenceSource, isDereferenceSource)                                                        \
-    X(isNoCopyEmptyFile, isNoCopyEmptyFile)                                                            \
-    X(isNoCopyEmptyDirectory, isNoCopyEmptyDirectory)                                                  \
-    X(isNoCopyFileStartWithDot, isNoCopyFileStartInDot)                                                \
-    X(isNoCopyDirectoryStartWithDot, isNoCopyDirectoryStartInDot)                                      \
-    X(getNoDeadSymbolicLink, getNoDeadSymbolicLink)                                                    \
-    X(isCopyHidden, isCopyHidden)                                                                      \
-    X(isCheckArchive, isCheckArchive)                                                                  \
-    X(isFindInRecursive, isCopyInRecursive)                                                            \
-    X(isFindAlongAnyDir, isAnyDirs)                                                                    \
-    X(isUseRegularExpression, isRegex)                                                                 \
-    X(isResuming, isResuming)                                                                          \
-    X(isSourceAppendable, isSourceAppendable)                                                          \
-    X(getSkipZyrFile, getSkipZyrFile)                                                                  \
-    X(isNotifyAckSeq, isNotifyAckSeq)                                                                  \
-    X(getNotifyFstatOnFin, getNotifyFstatOnFin)                                                        \
-    X(getPatternDirs, getPatternDirs)                                                                  \
-    X(isUseFileFilterHandler, isUseFileFilterHandler)                                                  \
-    X(getFixCurrentAmountOnResume, getFixCurrentAmountOnResume)                                        \
-    X(getNoContentTransmission, getNoContentTransmission)                                              \
-    X(getAheadListing, getAheadListing)                                                                \
-    X(isSyncEx, isSyncEx)                                                                              \
-    X(isSyncExRsyncCompatible, isSyncExRsyncCompatible)                                                \
-    X(isSyncExIncludeModifiedNewer, isSyncExIncludeModifiedNewer)                                      \
-    X(isSyncExIncludeModifiedIdent, isSyncExIncludeModifiedIdent)                                      \
-    X(isSyncExIncludeModifiedOlder, isSyncExIncludeModifiedOlder)                                      \
-    X(isSyncExIncludeSizeIdent, isSyncExIncludeSizeIdent)                                              \
-    X(isSyncExIncludeSizeDifferent, isSyncExIncludeSizeDifferent)                                      \
-    X(isSyncExAndIncludes, isSyncExAndIncludes)                                                        \
-    X(isSyncExExcludeModifiedSizeIdent, isSyncExExcludeModifiedSizeIdent)                              \
-    X(isSyncExExcludeModifiedNewer, isSyncExExcludeModifiedNewer)                                      \
-    X(isSyncExExcludeModifiedIdent, isSyncExExcludeModifiedIdent)                                      \
-    X(isSyncExExcludeModifiedOlder, isSyncExExcludeModifiedOlder)                                      \
-    X(isSyncExExcludeSizeDifferent, isSyncExExcludeSizeDifferent)                                      \
-    X(isSyncExExcludeSizeIdent, isSyncExExcludeSizeIdent)                                              \
-    X(isSyncExExcludeModifiedNewerAndSizeDifferent, isSyncExExcludeModifiedNewerAndSizeDifferent)      \
-    X(isSyncExExcludeModifiedIdentAndSizeDifferent, isSyncExExcludeModifiedIdentAndSizeDifferent)      \
-    X(isSyncExExcludeModifiedOlderAndSizeDifferent, isSyncExExcludeModifiedOlderAndSizeDifferent)      \
-    X(isSyncExExcludeModifiedNewerAndSizeIdent, isSyncExExcludeModifiedNewerAndSizeIdent)              \
-    X(isSyncExExcludeModifiedIdentAndSizeIdent, isSyncExExcludeModifiedIdentAndSizeIdent)              \
-    X(isSyncExExcludeModifiedOlderAndSizeIdent, isSyncExExcludeModifiedOlderAndSizeIdent)              \
-    X(isSyncExUseChecksum, isSyncExUseChecksum)                                                        \
-    X(getSyncExModifyWindow, getSyncExModifyWindow)                                                    \
-    X(getSyncExMinimumFileSize, getSyncExMinimumFileSize)                                              \
-    X(getSyncExMaximumFileSize, getSyncExMaximumFileSize)                                              \
-    X(isSyncExIgnoreNew, isSyncExIgnoreNew)                                                            \
-    X(isSyncExIgnoreExisting, isSyncExIgnoreExisting)                                                  \
-    X(isSyncExDeleteExtraneousFromDestination, isSyncExDeleteExtraneousFromDestination)                \
-    X(isSyncExDeleteBefore, isSyncExDeleteBefore)                                                      \
-    X(isSyncExDeleteDuring, isSyncExDeleteDuring)                                                      \
-    X(isSyncExDeleteDelay, isSyncExDeleteDelay)                                                        \
-    X(isSyncExDeleteAfter, isSyncExDeleteAfter)                                                        \
-    X(isSyncExDeleteExcluded, isSyncExDeleteExcluded)                                                  \
-    X(isSyncExIgnoreErrors, isSyncExIgnoreErrors)                                                      \
-    X(isSyncExForceDeleteDir, isSyncExForceDeleteDir)                                                  \
-    X(isSyncExRemoveSourceFiles, isSyncExRemoveSourceFiles)                                            \
-    X(isSyncExDeleteMissingArgs, isSyncExDeleteMissingArgs)                                            \
-    X(getSyncExFileFilterList, getSyncExFileFilterList)                                                \
-    X(isSyncExSafeLinks, isSyncExSafeLinks)                                                            \
-    X(isSyncExDevices, isSyncExDevices)                                                                \
-    X(isSyncExSpecials, isSyncExSpecials)                                                              \
-    X(isSyncExIgnoreMissingArgs, isSyncExIgnoreMissingArgs)                                            \
-    X(isSyncExEnsureDestPath, isSyncExEnsureDestPath)                                                  \
-    X(isSyncExSuper, isSyncExSuper)                                                                    \
-    X(isSyncExFrom0, isSyncExFrom0)                                                                    \
-    X(isSyncExDirsNoRecursive, isSyncExDirsNoRecursive)                                                \
-    X(isSyncExRelative, isSyncExRelative)                                                              \
-    X(isSyncExNoImpliedDirs, isSyncExNoImpliedDirs)                                                    \
-    X(getSyncExFilesFromSourceDirectory, getSyncExFilesFromSourceDirectory)                            \
-    X(getSyncExFilesFrom, getSyncExFilesFrom)                                                          \
-    X(getSyncExNumberOfMaximumDeletion, getSyncExNumberOfMaximumDeletion)                              \
-    X(isSyncExBackup, isSyncExBackup)                                                                  \
-    X(getSyncExBackupDirectory, getSyncExBackupDirectory)                                              \
-    X(getSyncExBackupSuffix, getSyncExBackupSuffix)                                                    \
-    X(isSyncExInplace, isSyncExInplace)                                                                \
-    X(isSyncExPartial, isSyncExPartial)                                                                \
-    X(isSyncExWholeFile, isSyncExWholeFile)                                                            \
-    X(isSyncExDelayUpdates, isSyncExDelayUpdates)                                                      \
-    X(isSyncExPreallocate, isSyncExPreallocate)                                                        \
-    X(isSyncExWriteDevice, isSyncExWriteDevice)                                                        \
-    X(isSyncExSparse, isSyncExSparse)                                                                  \
-    X(isSyncExMakeFilelinks, isSyncExMakeFilelinks)                                                    \
-    X(isSyncExMakeDirlinks, isSyncExMakeDirlinks)                                                      \
-    X(isSyncExCopyUnsafeLinks, isSyncExCopyUnsafeLinks)                                                \
-    X(isSyncExKeepDirlinks, isSyncExKeepDirlinks)                                                      \
-    X(isSyncExDestinationEnsureOnly, isSyncExDestinationEnsureOnly)                                    \
-    X(getSyncExOneFileSystem, getSyncExOneFileSystem)                                                  \
-    X(getFileIOExtensionDirect, getFileIOExtensionDirect)                                              \
-    X(getFileIOExtensionAsyncLinux, getFileIOExtensionAsyncLinux)                                      \
-    X(getFileIOExtensionWorksOnLocal, getFileIOExtensionWorksOnLocal)                                  \
-    X(getFileIOExtensionWorksOnRemote, getFileIOExtensionWorksOnRemote)                                \
-    X(getFileIOExtensionWorksInDynamic, getFileIOExtensionWorksInDynamic)                              \
-    X(getFileIOExtensionLocalAlignment, getFileIOExtensionLocalAlignment)                              \
-    X(getFileIOExtensionRemoteAlignment, getFileIOExtensionRemoteAlignment)                            \
-    X(getFileIOExtensionAlignmentIOThreshold, getFileIOExtensionAlignmentIOThreshold)                  \
-    X(getFileIOExtensionAsyncMaxEvents, getFileIOExtensionAsyncMaxEvents)                              \
-    X(getFileIOExtensionPreAllocation, getFileIOExtensionPreAllocation)                                \
-    X(getFileIOExtensionPreAllocationLength, getFileIOExtensionPreAllocationLength)                    \
-    X(isNoSessionIO, isNoSessionIO)                                                                    \
-    X(isNoApplicationIO, isNoApplicationIO)                                                            \
-    X(getNoApplicationIONumberOfFiles, getNoApplicationIONumberOfFiles)                                \
-    X(getNoApplicationIOFileSize, getNoApplicationIOFileSize)                                          \
-    X(getNoApplicationIOTimeToMeasureInSec, getNoApplicationIOTimeToMeasureInSec)                      \
-    X(isNoApplicationIOUsingSpecialDevices, isNoApplicationIOUsingSpecialDevices)                      \
-    X(isNoApplicationIOReadingDevZero, isNoApplicationIOReadingDevZero)                                \
-    X(isNoApplicationIOReadingDevZeroViaMmap, isNoApplicationIOReadingDevZeroViaMmap)                  \
-    X(isSkipSupplier, isSkipSupplier)                                                                  \
-    X(getMtMemcpyNumThreads, getMtMemcpyNumThreads)                                                    \
-    X(getMtMemcpyWaitType, getMtMemcpyWaitType)                                                        \
-    X(getMtMemcpyExpirationInNsec, getMtMemcpyExpirationInNsec)                                        \
-    X(getRateLimitationRead, getRateLimitationRead)                                                    \
-    X(getMaximumFileSize, getMaximumFileSize)                                                          \
-    X(getInitialContentBlockSize, getInitialContentBlockSize)                                          \
-    X(getMaximumContentBlockSize, getMaximumContentBlockSize)                                          \
+#define ZYRDTI_MANAGER_FORWARDED_OPTIONS(X)                                                       \
+    X(isFollowSymbolicLink, isFollowSymbolicLink)                                                 \
+    X(isCopySymbolicLink, isCopySymbolicLink)                                                     \
+    X(isDereferenceSource, isDereferenceSource)                                                   \
+    X(isNoCopyEmptyFile, isNoCopyEmptyFile)                                                       \
+    X(isNoCopyEmptyDirectory, isNoCopyEmptyDirectory)                                             \
+    X(isNoCopyFileStartWithDot, isNoCopyFileStartInDot)                                           \
+    X(isNoCopyDirectoryStartWithDot, isNoCopyDirectoryStartInDot)                                 \
+    X(getNoDeadSymbolicLink, getNoDeadSymbolicLink)                                               \
+    X(isCopyHidden, isCopyHidden)                                                                 \
+    X(isCheckArchive, isCheckArchive)                                                             \
+    X(isFindInRecursive, isCopyInRecursive)                                                       \
+    X(isFindAlongAnyDir, isAnyDirs)                                                               \
+    X(isUseRegularExpression, isRegex)                                                            \
+    X(isResuming, isResuming)                                                                     \
+    X(isSourceAppendable, isSourceAppendable)                                                     \
+    X(getSkipZyrFile, getSkipZyrFile)                                                             \
+    X(isNotifyAckSeq, isNotifyAckSeq)                                                             \
+    X(getNotifyFstatOnFin, getNotifyFstatOnFin)                                                   \
+    X(getPatternDirs, getPatternDirs)                                                             \
+    X(isUseFileFilterHandler, isUseFileFilterHandler)                                             \
+    X(getFixCurrentAmountOnResume, getFixCurrentAmountOnResume)                                   \
+    X(getNoContentTransmission, getNoContentTransmission)                                         \
+    X(getAheadListing, getAheadListing)                                                           \
+    X(isSyncEx, isSyncEx)                                                                         \
+    X(isSyncExRsyncCompatible, isSyncExRsyncCompatible)                                           \
+    X(isSyncExIncludeModifiedNewer, isSyncExIncludeModifiedNewer)                                 \
+    X(isSyncExIncludeModifiedIdent, isSyncExIncludeModifiedIdent)                                 \
+    X(isSyncExIncludeModifiedOlder, isSyncExIncludeModifiedOlder)                                 \
+    X(isSyncExIncludeSizeIdent, isSyncExIncludeSizeIdent)                                         \
+    X(isSyncExIncludeSizeDifferent, isSyncExIncludeSizeDifferent)                                 \
+    X(isSyncExAndIncludes, isSyncExAndIncludes)                                                   \
+    X(isSyncExExcludeModifiedSizeIdent, isSyncExExcludeModifiedSizeIdent)                         \
+    X(isSyncExExcludeModifiedNewer, isSyncExExcludeModifiedNewer)                                 \
+    X(isSyncExExcludeModifiedIdent, isSyncExExcludeModifiedIdent)                                 \
+    X(isSyncExExcludeModifiedOlder, isSyncExExcludeModifiedOlder)                                 \
+    X(isSyncExExcludeSizeDifferent, isSyncExExcludeSizeDifferent)                                 \
+    X(isSyncExExcludeSizeIdent, isSyncExExcludeSizeIdent)                                         \
+    X(isSyncExExcludeModifiedNewerAndSizeDifferent, isSyncExExcludeModifiedNewerAndSizeDifferent) \
+    X(isSyncExExcludeModifiedIdentAndSizeDifferent, isSyncExExcludeModifiedIdentAndSizeDifferent) \
+    X(isSyncExExcludeModifiedOlderAndSizeDifferent, isSyncExExcludeModifiedOlderAndSizeDifferent) \
+    X(isSyncExExcludeModifiedNewerAndSizeIdent, isSyncExExcludeModifiedNewerAndSizeIdent)         \
+    X(isSyncExExcludeModifiedIdentAndSizeIdent, isSyncExExcludeModifiedIdentAndSizeIdent)         \
+    X(isSyncExExcludeModifiedOlderAndSizeIdent, isSyncExExcludeModifiedOlderAndSizeIdent)         \
+    X(isSyncExUseChecksum, isSyncExUseChecksum)                                                   \
+    X(getSyncExModifyWindow, getSyncExModifyWindow)                                               \
+    X(getSyncExMinimumFileSize, getSyncExMinimumFileSize)                                         \
+    X(getSyncExMaximumFileSize, getSyncExMaximumFileSize)                                         \
+    X(isSyncExIgnoreNew, isSyncExIgnoreNew)                                                       \
+    X(isSyncExIgnoreExisting, isSyncExIgnoreExisting)                                             \
+    X(isSyncExDeleteExtraneousFromDestination, isSyncExDeleteExtraneousFromDestination)           \
+    X(isSyncExDeleteBefore, isSyncExDeleteBefore)                                                 \
+    X(isSyncExDeleteDuring, isSyncExDeleteDuring)                                                 \
+    X(isSyncExDeleteDelay, isSyncExDeleteDelay)                                                   \
+    X(isSyncExDeleteAfter, isSyncExDeleteAfter)                                                   \
+    X(isSyncExDeleteExcluded, isSyncExDeleteExcluded)                                             \
+    X(isSyncExIgnoreErrors, isSyncExIgnoreErrors)                                                 \
+    X(isSyncExForceDeleteDir, isSyncExForceDeleteDir)                                             \
+    X(isSyncExRemoveSourceFiles, isSyncExRemoveSourceFiles)                                       \
+    X(isSyncExDeleteMissingArgs, isSyncExDeleteMissingArgs)                                       \
+    X(getSyncExFileFilterList, getSyncExFileFilterList)                                           \
+    X(isSyncExSafeLinks, isSyncExSafeLinks)                                                       \
+    X(isSyncExDevices, isSyncExDevices)                                                           \
+    X(isSyncExSpecials, isSyncExSpecials)                                                         \
+    X(isSyncExIgnoreMissingArgs, isSyncExIgnoreMissingArgs)                                       \
+    X(isSyncExEnsureDestPath, isSyncExEnsureDestPath)                                             \
+    X(isSyncExSuper, isSyncExSuper)                                                               \
+    X(isSyncExFrom0, isSyncExFrom0)                                                               \
+    X(isSyncExDirsNoRecursive, isSyncExDirsNoRecursive)                                           \
+    X(isSyncExRelative, isSyncExRelative)                                                         \
+    X(isSyncExNoImpliedDirs, isSyncExNoImpliedDirs)                                               \
+    X(getSyncExFilesFromSourceDirectory, getSyncExFilesFromSourceDirectory)                       \
+    X(getSyncExFilesFrom, getSyncExFilesFrom)                                                     \
+    X(getSyncExNumberOfMaximumDeletion, getSyncExNumberOfMaximumDeletion)                         \
+    X(isSyncExBackup, isSyncExBackup)                                                             \
+    X(getSyncExBackupDirectory, getSyncExBackupDirectory)                                         \
+    X(getSyncExBackupSuffix, getSyncExBackupSuffix)                                               \
+    X(isSyncExInplace, isSyncExInplace)                                                           \
+    X(isSyncExPartial, isSyncExPartial)                                                           \
+    X(isSyncExWholeFile, isSyncExWholeFile)                                                       \
+    X(isSyncExDelayUpdates, isSyncExDelayUpdates)                                                 \
+    X(isSyncExPreallocate, isSyncExPreallocate)                                                   \
+    X(isSyncExWriteDevice, isSyncExWriteDevice)                                                   \
+    X(isSyncExSparse, isSyncExSparse)                                                             \
+    X(isSyncExMakeFilelinks, isSyncExMakeFilelinks)                                               \
+    X(isSyncExMakeDirlinks, isSyncExMakeDirlinks)                                                 \
+    X(isSyncExCopyUnsafeLinks, isSyncExCopyUnsafeLinks)                                           \
+    X(isSyncExKeepDirlinks, isSyncExKeepDirlinks)                                                 \
+    X(isSyncExDestinationEnsureOnly, isSyncExDestinationEnsureOnly)                               \
+    X(getSyncExOneFileSystem, getSyncExOneFileSystem)                                             \
+    X(getFileIOExtensionDirect, getFileIOExtensionDirect)                                         \
+    X(getFileIOExtensionAsyncLinux, getFileIOExtensionAsyncLinux)                                 \
+    X(getFileIOExtensionWorksOnLocal, getFileIOExtensionWorksOnLocal)                             \
+    X(getFileIOExtensionWorksOnRemote, getFileIOExtensionWorksOnRemote)                           \
+    X(getFileIOExtensionWorksInDynamic, getFileIOExtensionWorksInDynamic)                         \
+    X(getFileIOExtensionLocalAlignment, getFileIOExtensionLocalAlignment)                         \
+    X(getFileIOExtensionRemoteAlignment, getFileIOExtensionRemoteAlignment)                       \
+    X(getFileIOExtensionAlignmentIOThreshold, getFileIOExtensionAlignmentIOThreshold)             \
+    X(getFileIOExtensionAsyncMaxEvents, getFileIOExtensionAsyncMaxEvents)                         \
+    X(getFileIOExtensionPreAllocation, getFileIOExtensionPreAllocation)                           \
+    X(getFileIOExtensionPreAllocationLength, getFileIOExtensionPreAllocationLength)               \
+    X(isNoSessionIO, isNoSessionIO)                                                               \
+    X(isNoApplicationIO, isNoApplicationIO)                                                       \
+    X(getNoApplicationIONumberOfFiles, getNoApplicationIONumberOfFiles)                           \
+    X(getNoApplicationIOFileSize, getNoApplicationIOFileSize)                                     \
+    X(getNoApplicationIOTimeToMeasureInSec, getNoApplicationIOTimeToMeasureInSec)                 \
+    X(isNoApplicationIOUsingSpecialDevices, isNoApplicationIOUsingSpecialDevices)                 \
+    X(isNoApplicationIOReadingDevZero, isNoApplicationIOReadingDevZero)                           \
+    X(isNoApplicationIOReadingDevZeroViaMmap, isNoApplicationIOReadingDevZeroViaMmap)             \
+    X(isSkipSupplier, isSkipSupplier)                                                             \
+    X(getMtMemcpyNumThreads, getMtMemcpyNumThreads)                                               \
+    X(getMtMemcpyWaitType, getMtMemcpyWaitType)                                                   \
+    X(getMtMemcpyExpirationInNsec, getMtMemcpyExpirationInNsec)                                   \
+    X(getRateLimitationRead, getRateLimitationRead)                                               \
+    X(getMaximumFileSize, getMaximumFileSize)                                                     \
+    X(getInitialContentBlockSize, getInitialContentBlockSize)                                     \
+    X(getMaximumContentBlockSize, getMaximumContentBlockSize)                                     \
     X(getMaximumNumberOfFileRequestsOnce, getMaximumNumberOfFileRequestsOnce)
 
 #define ZYRDTI_MANAGER_FORWARD_(Name, Option) \
-    decltype(auto) Name() const { return _properties.Option(); }
+    decltype(auto) Name() const {             \
+        return _properties.Option();          \
+    }
     ZYRDTI_MANAGER_FORWARDED_OPTIONS(ZYRDTI_MANAGER_FORWARD_)
 #undef ZYRDTI_MANAGER_FORWARD_
 
@@ -406,7 +409,9 @@ protected:
 private:
     static void _setState(VuriModuleState*& slot, ZyrdtModuleState* state, int line);
     ZyrpSessionInitiator_& _checkInitiator(int line) const;
-    ZyrdtiWorkingFileMap& _entryMap() { return _properties.getAheadListing() ? _listingMap : _workingMap; }
+    ZyrdtiWorkingFileMap& _entryMap() {
+        return _properties.getAheadListing() ? _listingMap : _workingMap;
+    }
     void _endAfterFin();
     void _releaseTransferModules();
     void _releaseSyncModules();
@@ -414,10 +419,12 @@ private:
     // A further hold, keeping the file alive while a notification runs.
     static ZyrdtiFileRef _hold(ZyrdtiFile* file, int line);
     static ZyrdtiSyncFile& _checkSyncFile(ZyrdtiSyncFile* file, int line);
-    using SyncOutput = void (ZyrdiTransferOutputListener::*)(uint32_t, const std::string&, uint16_t,
-                                                             const std::string&, const std::string&,
-                                                             const std::string&, bool, uint32_t);
+    using SyncOutput = void (ZyrdiTransferOutputListener::*)(uint32_t, const std::string&, uint16_t, const std::string&,
+                                                             const std::string&, const std::string&, bool, uint32_t);
     using SyncEvent = void (ZyrdtiEventListener::*)(const ZyrdtiSyncFileEvent&);
+    using FileEventCall = void (ZyrdtiEventListener::*)(const ZyrdtiFileEvent&);
+    void _notifyFileStep(ZyrdtiFile* file, uint8_t state, FileEventCall call, int line);
+    void _notifySyncFileStep(ZyrdtiSyncFile* file, uint8_t state, uint16_t reason, SyncEvent call, int line);
     void _finishSyncFile(ZyrdtiSyncFile& file, uint8_t state, uint16_t reason, const char* status, SyncOutput output,
                          SyncEvent event);
 

@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "engine/transfer/initiator/ZyrdiTransferOutputListener.h"
-#include "engine/transfer/session/VuriTransferFileAnalysisInfo.h"
+#include "engine/transfer/initiator/ZyrdtiFileReport.h"
 #include "sefo/_std/log.h"
-#include "sefo/io/SefoFile.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 
@@ -31,46 +30,19 @@ bool beforeConfirmation(uint8_t state) {
            state == ZyrdtiFile::STATE_PRE_CONFIRMED_ || state == ZyrdtiFile::STATE_CONFIRMING_;
 }
 
-// The names every report of a file carries.
-struct Names {
-    explicit Names(const ZyrdtiFile& file)
-        : path(file.getPath()),
-          normalized(sefo::io::SefoFile::normalizeTrailingDirectorySeparator(file.getNormalizedPath(), false)) {}
-    std::string path;
-    std::string normalized;
-};
-
 void reportEnded(const ZyrdtiFile& file, uint8_t state, ZyrdiTransferOutputListener& listener) {
-    const Names names(file);
-    const std::string linkTarget = file.getReportedLinkTarget();
+    const ZyrdtiFileReport::Names names(file);
     if (state == ZyrdtiFile::STATE_COMPLETED_) {
-        const ZyrdtiFile::ReportedAttributes attributes = file.getReportedAttributes();
-        const bool analysed = file.hasCounterFileAnalysisInformation();
-        uint8_t itemChanges[session::VuriTransferFileAnalysisInfo::NUMBER_OF_ITEM_CHANGES_] = {};
-        if (analysed) file.queryCounterFileAnalysisInformationItemChanges(itemChanges);
-        listener.onFileCompleted(
-            file.getSourceIndex(), file.getSequence(), "OK", file.getReason(), names.path, names.normalized,
-            file.getSpecifier(), linkTarget, file.isDirectoryEnter(), file.isDirectoryExit(),
-            static_cast<int64_t>(file.getFileSize()), static_cast<int64_t>(file.getResumePosition()),
-            file.getWrittenPosition(), file.isToPerformAsDirectory(), file.isToPerformAsLink(),
-            file.isToPerformAsDevice(), file.isToPerformAsSpecial(), attributes.mode, attributes.uid, attributes.gid,
-            attributes.modificationTime, analysed ? file.getCounterFileAnalysisInformationChecksumPtr() : nullptr,
-            analysed ? file.getCounterFileAnalysisInformationChecksumLength() : 0, itemChanges);
+        ZyrdtiFileReport::completed(listener, file, names, file.getReason());
     } else if (state == ZyrdtiFile::STATE_REJECTED_) {
-        listener.onFileRejected(file.getSourceIndex(), file.getSequence(), (file.getReason() & 0x8000) ? "NG" : "OK",
-                                file.getReason(), names.path, names.normalized, file.getSpecifier(), linkTarget,
-                                file.isDirectoryEnter(), file.isDirectoryExit());
+        ZyrdtiFileReport::rejected(listener, file, names, file.getReason());
     } else {
-        listener.onFileError(file.getSourceIndex(), file.getSequence(), "NG", file.getReason(), names.path,
-                             names.normalized, file.getSpecifier(), linkTarget, file.isDirectoryEnter(),
-                             file.isDirectoryExit());
+        ZyrdtiFileReport::error(listener, file, names, file.getReason());
     }
 }
 
 void reportWaiting(const ZyrdtiFile& file, const char* status, ZyrdiTransferOutputListener& listener) {
-    const Names names(file);
-    listener.onFileWaiting(file.getSourceIndex(), file.getSequence(), status, names.path, names.normalized,
-                           file.getSpecifier(), file.isDirectoryEnter(), file.isDirectoryExit());
+    ZyrdtiFileReport::waiting(listener, file, ZyrdtiFileReport::Names(file), status);
 }
 }  // namespace
 

@@ -1,0 +1,355 @@
+// The sending-side manager's notifications: each file's and sync file's
+// progress becomes its state, one event for the event listener and, where
+// the step produces output, a call of the output listener; the three final
+// ones give the outcome word, count the file and take it from the maps.
+#include <memory>
+#include <string>
+
+#include "engine/transfer/ZyrdtOutputRecord.h"
+#include "engine/transfer/initiator/ZyrdiTransferOutputListener.h"
+#include "engine/transfer/initiator/ZyrdtiEventListener.h"
+#include "engine/transfer/initiator/ZyrdtiFileEvent.h"
+#include "engine/transfer/initiator/ZyrdtiFileReport.h"
+#include "engine/transfer/initiator/ZyrdtiManager.h"
+#include "engine/transfer/initiator/ZyrdtiSyncFile.h"
+#include "engine/transfer/initiator/ZyrdtiSyncFileEvent.h"
+#include "sefo/rt/SefoNullPointerException.h"
+
+namespace _zyr::driver::transfer::initiator {
+
+namespace {
+constexpr const char* CLAZZ = "_zyr::driver::transfer::initiator::ZyrdtiManager";
+constexpr const char* NULL_FILE = "The given input transfer file is null.";
+
+using Names = ZyrdtiFileReport::Names;
+
+ZyrdtiFileEvent eventOf(const ZyrdtiFile& file, const Names& names, uint16_t reason = 0, int64_t size = 0,
+                        int64_t amount = 0, int64_t resumePosition = 0) {
+    ZyrdtiFileEvent event;
+    event.setValues(file.getSourceIndex(), file.getSequence(), file.isDirectoryEnter(), file.isDirectoryExit(),
+                    file.isToPerformAsLink(), file.isToPerformAsDirectory(), file.isToPerformAsDevice(),
+                    file.isToPerformAsSpecial(), names.normalizedPath, names.path, file.getSpecifier(), reason, size,
+                    amount, resumePosition);
+    return event;
+}
+
+int64_t sizeOf(const ZyrdtiFile& file) {
+    return static_cast<int64_t>(file.getFileSize());
+}
+
+int64_t resumeOf(const ZyrdtiFile& file) {
+    return static_cast<int64_t>(file.getResumePosition());
+}
+
+bool isMarker(const ZyrdtiFile& file) {
+    return file.isDirectoryEnter() || file.isDirectoryExit();
+}
+
+// Neither a directory marker nor anything but a regular file at the peer.
+bool isRegular(const ZyrdtiFile& file) {
+    return !isMarker(file) && file.isToPerformAsRegularFile();
+}
+}  // namespace
+
+ZyrdtiFileRef ZyrdtiManager::_hold(ZyrdtiFile* file, int line) {
+    if (file == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, line, NULL_FILE);
+    return ZyrdtiFileRef(file);
+}
+
+// The road of a file.
+
+void ZyrdtiManager::_notifyFileStep(ZyrdtiFile* file, uint8_t state, FileEventCall call, int line) {
+    const ZyrdtiFileRef hold = _hold(file, line);
+    file->updateState(state);
+    const ZyrdtiFileEvent event = eventOf(*file, Names(*file));
+    (_eventListener.load()->*call)(event);
+}
+
+void ZyrdtiManager::notifyFileWaiting(ZyrdtiFile* file) {
+    _notifyFileStep(file, ZyrdtiFile::STATE_WAITING_, &ZyrdtiEventListener::fileOnWaiting, __LINE__);
+}
+
+void ZyrdtiManager::notifyFilePreConfirming(ZyrdtiFile* file) {
+    _notifyFileStep(file, ZyrdtiFile::STATE_PRE_CONFIRMING_, &ZyrdtiEventListener::fileOnPreConfirming, __LINE__);
+}
+
+void ZyrdtiManager::notifyFilePreConfirmed(ZyrdtiFile* file) {
+    _notifyFileStep(file, ZyrdtiFile::STATE_PRE_CONFIRMED_, &ZyrdtiEventListener::fileOnPreConfirmed, __LINE__);
+}
+
+void ZyrdtiManager::notifyFileConfirming(ZyrdtiFile* file) {
+    _notifyFileStep(file, ZyrdtiFile::STATE_CONFIRMING_, &ZyrdtiEventListener::fileOnConfirming, __LINE__);
+}
+
+void ZyrdtiManager::notifyFileAccepted(ZyrdtiFile* file) {
+    const ZyrdtiFileRef hold = _hold(file, __LINE__);
+    file->updateState(ZyrdtiFile::STATE_ACCEPTED_);
+    const Names names(*file);
+    ZyrdtiFileEvent event = eventOf(*file, names, 0, sizeOf(*file), 0, resumeOf(*file));
+    _outputListener.load()->onFileAccepted(
+        file->getSourceIndex(), file->getSequence(), names.path, names.normalizedPath, file->getSpecifier(),
+        file->isDirectoryEnter(), file->isDirectoryExit(), file->isToPerformAsDirectory(), file->isToPerformAsLink(),
+        file->isToPerformAsDevice(), file->isToPerformAsSpecial(), sizeOf(*file), resumeOf(*file));
+    _eventListener.load()->fileOnAccepted(event);
+}
+
+void ZyrdtiManager::notifyFileReadStarted(ZyrdtiFile* file) {
+    const ZyrdtiFileRef hold = _hold(file, __LINE__);
+    file->updateState(ZyrdtiFile::STATE_TRANSFER_);
+    ZyrdtiFileEvent event = eventOf(*file, Names(*file), 0, sizeOf(*file), 0, resumeOf(*file));
+    _eventListener.load()->fileOnTransfer(event);
+}
+
+void ZyrdtiManager::notifyFileRead(ZyrdtiFile* file, uint64_t bytesRead) {
+    const ZyrdtiFileRef hold = _hold(file, __LINE__);
+    ZyrdtiFileEvent event = eventOf(*file, Names(*file), 0, 0, static_cast<int64_t>(bytesRead));
+    _eventListener.load()->fileOnRead(event);
+}
+
+void ZyrdtiManager::notifyFileReadFinished(ZyrdtiFile* file) {
+    const ZyrdtiFileRef hold = _hold(file, __LINE__);
+    file->updateState(ZyrdtiFile::STATE_READ_FINISHED_);
+    const Names names(*file);
+    ZyrdtiFileEvent event = eventOf(*file, names);
+    _outputListener.load()->onFileReadFinished(file->getSourceIndex(), file->getSequence(), names.path,
+                                               names.normalizedPath, file->getSpecifier(), file->isDirectoryEnter(),
+                                               file->isDirectoryExit());
+    _eventListener.load()->fileOnReadFinished(event);
+}
+
+void ZyrdtiManager::notifyFileSupplyFinished(ZyrdtiFile* file) {
+    const ZyrdtiFileRef hold = _hold(file, __LINE__);
+    uint8_t previous = 0;
+    const uint8_t state = file->updateState(ZyrdtiFile::STATE_SUPPLY_FINISHED_, &previous);
+    ZyrdtiFileEvent event = eventOf(*file, Names(*file));
+    _eventListener.load()->fileOnSupplyFinished(event);
+    if (state == ZyrdtiFile::STATE_COMPLETED_ && previous != ZyrdtiFile::STATE_COMPLETED_) notifyFileCompleted(file, 0);
+}
+
+void ZyrdtiManager::notifyFileWStartReceived(ZyrdtiFile* file) {
+    const ZyrdtiFileRef hold = _hold(file, __LINE__);
+    const Names names(*file);
+    if (isRegular(*file)) {
+        const ZyrdtiFile::ReportedAttributes attributes = file->getReportedAttributes();
+        _outputListener.load()->onFileWriteStarted(file->getSourceIndex(), file->getSequence(), names.path,
+                                                   names.normalizedPath, file->getSpecifier(), sizeOf(*file),
+                                                   resumeOf(*file), attributes.mode, attributes.uid, attributes.gid,
+                                                   attributes.modificationTime);
+    }
+    ZyrdtiFileEvent event = eventOf(*file, names, 0, sizeOf(*file));
+    _eventListener.load()->fileOnWStartReceived(event);
+}
+
+void ZyrdtiManager::notifyFileWrittenReceived(ZyrdtiFile* file, uint64_t bytesWritten) {
+    const ZyrdtiFileRef hold = _hold(file, __LINE__);
+    const Names names(*file);
+    const auto step = static_cast<int64_t>(bytesWritten);
+    if (isRegular(*file)) {
+        file->addWrittenPosition(step);
+        _outputListener.load()->onFileWritePerformed(file->getSourceIndex(), file->getSequence(), names.path,
+                                                     names.normalizedPath, file->getSpecifier(), sizeOf(*file),
+                                                     resumeOf(*file), step, file->getWrittenPosition());
+    }
+    ZyrdtiFileEvent event = eventOf(*file, names, 0, 0, step);
+    _eventListener.load()->fileOnWrittenReceived(event);
+}
+
+void ZyrdtiManager::notifyFileWFinReceived(ZyrdtiFile* file, uint16_t reason) {
+    const ZyrdtiFileRef hold = _hold(file, __LINE__);
+    const Names names(*file);
+    if (isRegular(*file)) {
+        _outputListener.load()->onFileWriteFinished(file->getSourceIndex(), file->getSequence(), names.path,
+                                                    names.normalizedPath, file->getSpecifier(), sizeOf(*file),
+                                                    resumeOf(*file), file->getWrittenPosition());
+    }
+    uint8_t previous = 0;
+    const uint8_t state = file->updateState(ZyrdtiFile::STATE_WFIN_RECEIVED_, &previous);
+    ZyrdtiFileEvent event = eventOf(*file, names);
+    _eventListener.load()->fileOnWFinReceived(event);
+    if (state == ZyrdtiFile::STATE_COMPLETED_ && previous != ZyrdtiFile::STATE_COMPLETED_) {
+        notifyFileCompleted(file, reason);
+    }
+}
+
+void ZyrdtiManager::notifyFileDeleting(ZyrdtiFile* file, uint16_t reason) {
+    const ZyrdtiFileRef hold = _hold(file, __LINE__);
+    const Names names(*file);
+    _outputListener.load()->onFileDeleting(file->getSourceIndex(), file->getSequence(), names.path,
+                                           names.normalizedPath, file->getSpecifier(), reason);
+}
+
+// The three ends of a file.
+
+void ZyrdtiManager::notifyFileCompleted(ZyrdtiFile* file, uint16_t reason, const ZyrdtOutputRecord* record) {
+    const ZyrdtiFileRef hold = _hold(file, __LINE__);
+    const Names names(*file);
+    const ZyrdtiFileEvent event = eventOf(*file, names);
+    ZyrdtiFileReport::completed(*_outputListener.load(), *file, names, reason, record);
+    if (record == nullptr) {
+        removeFile(file->getSequence());
+        if (reason == 0 && !isMarker(*file)) {
+            std::lock_guard<std::mutex> guard(_counterLock);
+            ++_filesCompleted;
+            if (file->isToPerformAsDirectoryNonReferent()) ++_directoriesInFilesCompleted;
+            if (_properties.getNoContentTransmission() && sizeOf(*file) >= 0) {
+                _payloadBytes += static_cast<uint64_t>(sizeOf(*file));
+            }
+        }
+    }
+    _eventListener.load()->fileOnCompleted(event);
+}
+
+void ZyrdtiManager::notifyFileRejected(ZyrdtiFile* file, uint16_t reason) {
+    const ZyrdtiFileRef hold = _hold(file, __LINE__);
+    const Names names(*file);
+    ZyrdtiFileEvent event = eventOf(*file, names, reason);
+    file->updateState(ZyrdtiFile::STATE_REJECTED_, reason);
+    ZyrdtiFileReport::rejected(*_outputListener.load(), *file, names, reason);
+    removeFile(file->getSequence());
+    if (!isMarker(*file)) {
+        std::lock_guard<std::mutex> guard(_counterLock);
+        ++_filesRejected;
+    }
+    _eventListener.load()->fileOnRejected(event);
+}
+
+void ZyrdtiManager::notifyFileError(ZyrdtiFile* file, uint16_t reason, bool wait, bool retain) {
+    const ZyrdtiFileRef hold = _hold(file, __LINE__);
+    const Names names(*file);
+    ZyrdtiFileEvent event = eventOf(*file, names, reason);
+    // A retained file's error is reported once: of two reports racing, only
+    // the one that moved the state to error gets through.
+    uint8_t previous = 0;
+    if (retain && file->getState() == ZyrdtiFile::STATE_ERROR_) return;
+    file->updateState(ZyrdtiFile::STATE_ERROR_, reason, &previous);
+    if (retain && previous == ZyrdtiFile::STATE_ERROR_) return;
+    ZyrdtiFileReport::error(*_outputListener.load(), *file, names, reason);
+    if (!retain) removeFile(file->getSequence());
+    if (!isMarker(*file)) {
+        std::lock_guard<std::mutex> guard(_counterLock);
+        ++_filesError;
+    }
+    _eventListener.load()->fileOnError(event);
+    if (wait) file->waitForNoReadingReference();
+}
+
+// Sync files.
+
+ZyrdtiSyncFile& ZyrdtiManager::_checkSyncFile(ZyrdtiSyncFile* file, int line) {
+    if (file == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, line, NULL_FILE);
+    return *file;
+}
+
+namespace {
+ZyrdtiSyncFileEvent syncEventOf(const ZyrdtiSyncFile& file, uint16_t reason) {
+    ZyrdtiSyncFileEvent event;
+    event.setValues(file.getSequence(), file.getSpecifier(), reason);
+    return event;
+}
+}  // namespace
+
+void ZyrdtiManager::_notifySyncFileStep(ZyrdtiSyncFile* file, uint8_t state, uint16_t reason, SyncEvent call,
+                                        int line) {
+    ZyrdtiSyncFile& sync = _checkSyncFile(file, line);
+    sync.updateState(state);
+    const ZyrdtiSyncFileEvent event = syncEventOf(sync, reason);
+    (_eventListener.load()->*call)(event);
+}
+
+void ZyrdtiManager::notifySyncFileWaiting(ZyrdtiSyncFile* file) {
+    _notifySyncFileStep(file, ZyrdtiSyncFile::STATE_WAITING_, 0, &ZyrdtiEventListener::syncFileOnWaiting, __LINE__);
+}
+
+void ZyrdtiManager::notifySyncFileConfirming(ZyrdtiSyncFile* file) {
+    _notifySyncFileStep(file, ZyrdtiSyncFile::STATE_CONFIRMING_, file != nullptr ? file->getAbortReason() : 0,
+                        &ZyrdtiEventListener::syncFileOnConfirming, __LINE__);
+}
+
+void ZyrdtiManager::notifySyncFileAccepted(ZyrdtiSyncFile* file) {
+    _notifySyncFileStep(file, ZyrdtiSyncFile::STATE_CONFIRMED_, 0, &ZyrdtiEventListener::syncFileOnConfirmed, __LINE__);
+}
+
+void ZyrdtiManager::notifySyncFileSyncing(ZyrdtiSyncFile* file) {
+    _notifySyncFileStep(file, ZyrdtiSyncFile::STATE_SYNCING_, 0, &ZyrdtiEventListener::syncFileOnSyncing, __LINE__);
+}
+
+void ZyrdtiManager::notifySyncFileCompleted(ZyrdtiSyncFile* file, uint16_t reason) {
+    _finishSyncFile(_checkSyncFile(file, __LINE__), ZyrdtiSyncFile::STATE_COMPLETED_, reason, ZyrdtiFileReport::OK_,
+                    &ZyrdiTransferOutputListener::onSyncFileCompleted, &ZyrdtiEventListener::syncFileOnCompleted);
+}
+
+void ZyrdtiManager::notifySyncFileRejected(ZyrdtiSyncFile* file, uint16_t reason) {
+    _finishSyncFile(_checkSyncFile(file, __LINE__), ZyrdtiSyncFile::STATE_REJECTED_, reason,
+                    ZyrdtiFileReport::wordOfRejection(reason), &ZyrdiTransferOutputListener::onSyncFileRejected,
+                    &ZyrdtiEventListener::syncFileOnRejected);
+}
+
+void ZyrdtiManager::notifySyncFileError(ZyrdtiSyncFile* file, uint16_t reason) {
+    _finishSyncFile(_checkSyncFile(file, __LINE__), ZyrdtiSyncFile::STATE_ERROR_, reason, ZyrdtiFileReport::NG_,
+                    &ZyrdiTransferOutputListener::onSyncFileError, &ZyrdtiEventListener::syncFileOnError);
+}
+
+// A sync file that could not be mapped onto a source has no path: it is
+// reported with empty paths whatever its outcome (asking it for its path
+// would throw and leave it behind).
+void ZyrdtiManager::_finishSyncFile(ZyrdtiSyncFile& file, uint8_t state, uint16_t reason, const char* status,
+                                    SyncOutput output, SyncEvent event) {
+    const std::unique_ptr<ZyrdtiSyncFile> owned(&file);
+    file.updateState(state, reason);
+    const ZyrdtiSyncFileEvent values = syncEventOf(file, reason);
+    std::string path;
+    std::string normalizedPath;
+    if (file.isSubstantial()) {
+        path = file.getPath();
+        normalizedPath = file.getNormalizedPath();
+    }
+    const bool fixed = file.hasFixedSourceIndex();
+    (_outputListener.load()->*output)(file.getSequence(), status, reason, path, normalizedPath, file.getSpecifier(),
+                                      fixed, fixed ? file.getFixedSourceIndex() : 0);
+    removeSyncFile(file.getSequence());
+    (_eventListener.load()->*event)(values);
+}
+
+// Counters.
+
+uint64_t ZyrdtiManager::getNumberOfFilesCompleted() const {
+    std::lock_guard<std::mutex> guard(_counterLock);
+    return _filesCompleted;
+}
+
+uint64_t ZyrdtiManager::getNumberOfDirectoriesInFilesCompleted() const {
+    std::lock_guard<std::mutex> guard(_counterLock);
+    return _directoriesInFilesCompleted;
+}
+
+uint64_t ZyrdtiManager::getNumberOfFilesRejected() const {
+    std::lock_guard<std::mutex> guard(_counterLock);
+    return _filesRejected;
+}
+
+uint64_t ZyrdtiManager::getNumberOfFilesError() const {
+    std::lock_guard<std::mutex> guard(_counterLock);
+    return _filesError;
+}
+
+uint64_t ZyrdtiManager::getNumberOfPayloadBytes() const {
+    std::lock_guard<std::mutex> guard(_counterLock);
+    return _payloadBytes;
+}
+
+void ZyrdtiManager::updateNumberOfPayloadBytes(uint32_t bytes) {
+    std::lock_guard<std::mutex> guard(_counterLock);
+    _payloadBytes += bytes;
+}
+
+// The end dump.
+
+void ZyrdtiManager::notifyUnloaded() {
+    if (!_properties.isNoSessionIO()) {
+        const uint16_t reason = _workingMap.dumpFilesRemaining(getReason(), _outputListener.load());
+        if (reason != 0) _setReason(reason);
+    }
+    ZyrdtManager::notifyUnloaded();
+}
+
+}  // namespace _zyr::driver::transfer::initiator

@@ -1,0 +1,159 @@
+// The sending-side manager's option queries that have a rule of their own:
+// the synchronisation option family overrides the copy, overwrite and fail
+// modes, and the attribute choices count only when attributes are kept.
+#include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
+#include "engine/transfer/initiator/ZyrdtiManager.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+
+namespace _zyr::driver::transfer::initiator {
+
+namespace {
+constexpr const char* CLAZZ = "_zyr::driver::transfer::initiator::ZyrdtiManager";
+}
+
+bool ZyrdtiManager::isAllForCopy() const {
+    return _properties.isSyncEx() || _properties.getCopyMode() == ZyrdtCopyMode::ALLCOPY;
+}
+
+bool ZyrdtiManager::isUpdateForCopy() const {
+    return !_properties.isSyncEx() && _properties.getCopyMode() == ZyrdtCopyMode::UPDATE;
+}
+
+bool ZyrdtiManager::isDiffForCopy() const {
+    return !_properties.isSyncEx() && _properties.getCopyMode() == ZyrdtCopyMode::DIFF;
+}
+
+bool ZyrdtiManager::isDiffStrictForCopy() const {
+    return !_properties.isSyncEx() && _properties.getCopyMode() == ZyrdtCopyMode::DIFF_STRICT;
+}
+
+bool ZyrdtiManager::isSyncForCopy() const {
+    return !_properties.isSyncEx() && (_properties.getCopyMode() == ZyrdtCopyMode::SYNC ||
+                                       _properties.getOverwriteMode() == ZyrdtOverwriteMode::SYNC);
+}
+
+bool ZyrdtiManager::isConfirmOverwriteIfDestExists() const {
+    return !_properties.isSyncEx() && _properties.getOverwriteMode() == ZyrdtOverwriteMode::CONFIRM;
+}
+
+bool ZyrdtiManager::isJustOverwriteIfDestExists() const {
+    return _properties.isSyncEx() || _properties.getOverwriteMode() == ZyrdtOverwriteMode::FORCE;
+}
+
+bool ZyrdtiManager::isRenameIfDestExists() const {
+    return !_properties.isSyncEx() && _properties.getOverwriteMode() == ZyrdtOverwriteMode::RENAME;
+}
+
+bool ZyrdtiManager::isMoveIfDestExists() const {
+    return !_properties.isSyncEx() && _properties.getOverwriteMode() == ZyrdtOverwriteMode::MOVE;
+}
+
+bool ZyrdtiManager::isHaltInFailure() const {
+    const ZyrdtFailActionMode mode = _properties.getFailActionMode();
+    return !_properties.isSyncEx() && (mode == ZyrdtFailActionMode::HALT || mode == ZyrdtFailActionMode::HALT_EX);
+}
+
+bool ZyrdtiManager::isSkipInFailure() const {
+    return _properties.isSyncEx() || _properties.getFailActionMode() == ZyrdtFailActionMode::SKIP;
+}
+
+bool ZyrdtiManager::isHaltExInFailure() const {
+    return !_properties.isSyncEx() && _properties.getFailActionMode() == ZyrdtFailActionMode::HALT_EX;
+}
+
+bool ZyrdtiManager::isVerifyPayload() const {
+    return _properties.isSyncEx() ? _properties.isSyncExUseChecksum() : _properties.isVerifyPayload();
+}
+
+bool ZyrdtiManager::getIntegrityCheckOnResume() const {
+    return _properties.isResuming() && _properties.getIntegrityCheckOnResume();
+}
+
+bool ZyrdtiManager::isPreserveFileAttributes() const {
+    return _properties.isPreservePermission();
+}
+
+bool ZyrdtiManager::isPreserveFileAttributesAll() const {
+    const ZyrdtiProperties& p = _properties;
+    return p.isPreservePermission() && !p.isPreservePermissionMode() && !p.isPreservePermissionOwnerGroup() &&
+           !p.isPreservePermissionTimestamps() && !p.isPreservePermissionWin32Attributes() &&
+           !p.isPreserveExecutability() && !p.isPreserveOwner() && !p.isPreserveGroup() && !p.isPreserveModified() &&
+           !p.isPreserveAccessed() && !p.isPreserveCreated();
+}
+
+// Each attribute choice, only while attributes are kept at all.
+#define ZYRDTI_PRESERVE_(Name, Option)                                     \
+    bool ZyrdtiManager::Name() const {                                     \
+        return _properties.isPreservePermission() && _properties.Option(); \
+    }
+ZYRDTI_PRESERVE_(isPreserveFileAttributesMode, isPreservePermissionMode)
+ZYRDTI_PRESERVE_(isPreserveFileAttributesOwnerGroup, isPreservePermissionOwnerGroup)
+ZYRDTI_PRESERVE_(isPreserveFileAttributesTimestamps, isPreservePermissionTimestamps)
+ZYRDTI_PRESERVE_(isPreserveFileAttributesWin32Attributes, isPreservePermissionWin32Attributes)
+ZYRDTI_PRESERVE_(isPreserveFileAttributesTimestampsNoDirectory, isPreservePermissionTimestampsNoDirectory)
+ZYRDTI_PRESERVE_(isPreserveFileAttributesTimestampsOnDirectoryExit, isPreservePermissionTimestampsOnDirectoryExit)
+ZYRDTI_PRESERVE_(isPreserveFileAttributesExecutability, isPreserveExecutability)
+ZYRDTI_PRESERVE_(isPreserveFileAttributesOwner, isPreserveOwner)
+ZYRDTI_PRESERVE_(isPreserveFileAttributesGroup, isPreserveGroup)
+ZYRDTI_PRESERVE_(isPreserveFileAttributesModified, isPreserveModified)
+ZYRDTI_PRESERVE_(isPreserveFileAttributesCreated, isPreserveCreated)
+ZYRDTI_PRESERVE_(isPreserveFileAttributesAccessed, isPreserveAccessed)
+ZYRDTI_PRESERVE_(isPreserveOwnerGroupByNames, isPreserveByNames)
+ZYRDTI_PRESERVE_(isNotPreserveModifiedForDirectory, isNotPreserveModifiedForDirectory)
+ZYRDTI_PRESERVE_(isNotPreserveModifiedForLink, isNotPreserveModifiedForLink)
+ZYRDTI_PRESERVE_(isTryAccessedStayInProgress, isTryAccessedStayInProgress)
+#undef ZYRDTI_PRESERVE_
+
+bool ZyrdtiManager::isNoDirectoryCreationBySourceDirectoryName() const {
+    if (!_properCopyAndSync) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    return _properties.isNoDirectoryCreationBySourceDirectoryName();
+}
+
+bool ZyrdtiManager::isSyncExRsyncCompatibleResumeImplied() const {
+    if (!_properties.isSyncExRsyncCompatible() || _properties.isSyncExWholeFile()) return false;
+    if (_properties.isSyncExInplace()) return true;
+    if (_properties.getAtomicLikeSavingKeepOnAbort() && !_properties.getAtomicLikeSavingPartialDirectory().empty()) {
+        return true;
+    }
+    return _properties.getAtomicLikeSavingKeepOnPartialDirectory();
+}
+
+bool ZyrdtiManager::keepsTransferInOneFileSystem() const {
+    return _properties.getSyncExOneFileSystem() != 0;
+}
+
+bool ZyrdtiManager::createsBoundaryDirectoriesAroundOneFileSystem() const {
+    return _properties.getSyncExOneFileSystem() == 1;
+}
+
+bool ZyrdtiManager::expectsRemoteFileIOAlignment(int64_t size) const {
+    return _properties.getFileIOExtensionDirect() && _properties.getFileIOExtensionWorksOnRemote() &&
+           (!_properties.getFileIOExtensionWorksInDynamic() ||
+            size >= _properties.getFileIOExtensionAlignmentIOThreshold());
+}
+
+bool ZyrdtiManager::usesLocalFileIOAlignment(int64_t size) const {
+    return _properties.getFileIOExtensionDirect() && _properties.getFileIOExtensionWorksOnLocal() &&
+           (!_properties.getFileIOExtensionWorksInDynamic() ||
+            size >= _properties.getFileIOExtensionAlignmentIOThreshold());
+}
+
+bool ZyrdtiManager::useFileAttrsCounterSite(bool answering) const {
+    if (!_zyr::proto::ZyrpProtocolVersionUtility::isSupported(
+            _zyr::proto::ZyrpProtocolVersionUtility::FEATURE_PROTO_FILE_STAT_SUPPORT_, getProtocolVersion())) {
+        return false;
+    }
+    if (_properties.isUseFileFilterHandler() || _properties.isSyncExRsyncCompatible()) return true;
+    return answering == isAvailableForInteraction() && !_properties.isSyncEx() &&
+           _properties.getOverwriteMode() == ZyrdtOverwriteMode::CONFIRM;
+}
+
+uint32_t ZyrdtiManager::getInitialHeaderBlockSize() const {
+    return static_cast<uint32_t>(_properties.getInitialHeaderBlockSize());
+}
+
+uint32_t ZyrdtiManager::getMaximumHeaderBlockSize() const {
+    return static_cast<uint32_t>(_properties.getMaximumHeaderBlockSize());
+}
+
+}  // namespace _zyr::driver::transfer::initiator

@@ -1,0 +1,199 @@
+#pragma once
+// A sending-side manager set up over a fake session: a session initiator
+// that counts what the manager asks of it, listeners that record every call
+// in order, and files made in a temporary folder as the walk would list them.
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/operations/ZyrnProperties.h"
+#include "engine/protocol/security/ZyrpProtocolVersion.h"
+#include "engine/runtime/ZyrFile.h"
+#include "engine/transfer/initiator/ZyrdtiEventListener.h"
+#include "engine/transfer/initiator/ZyrdtiManager.h"
+#include "engine/transfer/initiator/tests/RecordingOutputListener.h"
+#include "engine/transfer/session/ZyrpSessionInitiator_.h"
+#include "engine/transfer/session/tests/ZyrdtFakeTransferHandler.h"
+#include "engine/transfer/tests/TransferLogCapture.h"
+#include "testsupport/TempDir.h"
+
+namespace transfertest {
+
+// The session adapter as far as the manager reaches it.
+class FakeSessionInitiator : public _zyr::driver::transfer::session::ZyrpSessionInitiator_ {
+public:
+    FakeSessionInitiator() : ZyrpSessionInitiator_(false, false) {}
+
+    int noFurtherRequestsCalls = 0;
+    int abortRequestsCalls = 0;
+    std::vector<uint16_t> resets;
+    std::vector<uint8_t> modulesFinished;
+
+    bool isNotAnyMoreRequestesPerformed() const override { return false; }
+    void noFurtherRequests() override { ++noFurtherRequestsCalls; }
+    void abortRequests() override { ++abortRequestsCalls; }
+    bool requestReset(uint16_t reason) override {
+        resets.push_back(reason);
+        return true;
+    }
+    bool requestModuleFinished(uint8_t moduleNumber) override {
+        modulesFinished.push_back(moduleNumber);
+        return true;
+    }
+    void noTransportWorkAnyMore() override {}
+    void notifyEvent(_zyr::proto::evt::ZyrpEvent*) override {}
+};
+
+// Records, beside the outcomes, the calls the manager alone makes.
+class ManagerOutput : public RecordingOutputListener {
+public:
+    std::vector<std::string> calls;
+
+    void onSourceDetermined(uint32_t index, const std::string& host, uint16_t port, const std::string& path) override {
+        calls.push_back("source " + std::to_string(index) + " [" + host + "] " + std::to_string(port) + " " + path);
+    }
+    void onFilesListed() override { calls.push_back("listed"); }
+    void onFinished(bool success, uint16_t reason) override {
+        calls.push_back(std::string(success ? "finished ok " : "finished failed ") + std::to_string(reason));
+    }
+    void onFileAccepted(uint32_t, uint32_t sequence, const std::string&, const std::string&, const std::string&, bool,
+                        bool, bool, bool, bool, bool, int64_t size, int64_t resume) override {
+        calls.push_back("accepted " + std::to_string(sequence) + " " + std::to_string(size) + " " +
+                        std::to_string(resume));
+    }
+    void onFileWritePerformed(uint32_t, uint32_t sequence, const std::string&, const std::string&, const std::string&,
+                              int64_t, int64_t, int64_t step, int64_t written) override {
+        calls.push_back("written " + std::to_string(sequence) + " " + std::to_string(step) + " " +
+                        std::to_string(written));
+    }
+    void onSyncFileCompleted(uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path,
+                             const std::string& normalizedPath, const std::string& specifier, bool fixed,
+                             uint32_t index) override {
+        sync("sync-completed", sequence, status, reason, path, normalizedPath, specifier, fixed, index);
+    }
+    void onSyncFileRejected(uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path,
+                            const std::string& normalizedPath, const std::string& specifier, bool fixed,
+                            uint32_t index) override {
+        sync("sync-rejected", sequence, status, reason, path, normalizedPath, specifier, fixed, index);
+    }
+    void onSyncFileError(uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path,
+                         const std::string& normalizedPath, const std::string& specifier, bool fixed,
+                         uint32_t index) override {
+        sync("sync-error", sequence, status, reason, path, normalizedPath, specifier, fixed, index);
+    }
+
+private:
+    void sync(const char* call, uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path,
+              const std::string& normalizedPath, const std::string& specifier, bool fixed, uint32_t index) {
+        calls.push_back(std::string(call) + " " + std::to_string(sequence) + " " + status + " " +
+                        std::to_string(reason) + " [" + path + "] [" + normalizedPath + "] " + specifier + " " +
+                        (fixed ? "fixed " : "free ") + std::to_string(index));
+    }
+};
+
+// Every call as "name sequence reason amount", thread-safe.
+class RecordingEvents : public _zyr::driver::transfer::initiator::ZyrdtiEventListener {
+public:
+    using FileEvent = _zyr::driver::transfer::initiator::ZyrdtiFileEvent;
+    using SyncEvent = _zyr::driver::transfer::initiator::ZyrdtiSyncFileEvent;
+
+    std::vector<std::string> calls() const {
+        std::lock_guard<std::mutex> guard(_mutex);
+        return _calls;
+    }
+
+    void onBegin(_zyr::driver::transfer::ZyrdtEvent& e) override { side("begin", e); }
+    void onListed(_zyr::driver::transfer::ZyrdtEvent& e) override { side("listed", e); }
+    void onCompleted(_zyr::driver::transfer::ZyrdtEvent& e) override { side("completed", e); }
+    void onFailed(_zyr::driver::transfer::ZyrdtEvent& e) override { side("failed", e); }
+    void fileOnWaiting(const FileEvent& e) override { file("waiting", e); }
+    void fileOnPreConfirming(const FileEvent& e) override { file("pre-confirming", e); }
+    void fileOnPreConfirmed(const FileEvent& e) override { file("pre-confirmed", e); }
+    void fileOnConfirming(const FileEvent& e) override { file("confirming", e); }
+    void fileOnAccepted(const FileEvent& e) override { file("accepted", e); }
+    void fileOnTransfer(const FileEvent& e) override { file("transfer", e); }
+    void fileOnRead(const FileEvent& e) override { file("read", e); }
+    void fileOnReadFinished(const FileEvent& e) override { file("read-finished", e); }
+    void fileOnSupplyFinished(const FileEvent& e) override { file("supply-finished", e); }
+    void fileOnWStartReceived(const FileEvent& e) override { file("wstart", e); }
+    void fileOnWrittenReceived(const FileEvent& e) override { file("written", e); }
+    void fileOnWFinReceived(const FileEvent& e) override { file("wfin", e); }
+    void fileOnCompleted(const FileEvent& e) override { file("completed", e); }
+    void fileOnRejected(const FileEvent& e) override { file("rejected", e); }
+    void fileOnError(const FileEvent& e) override { file("error", e); }
+    void syncFileOnWaiting(const SyncEvent& e) override { sync("sync-waiting", e); }
+    void syncFileOnConfirming(const SyncEvent& e) override { sync("sync-confirming", e); }
+    void syncFileOnConfirmed(const SyncEvent& e) override { sync("sync-confirmed", e); }
+    void syncFileOnSyncing(const SyncEvent& e) override { sync("sync-syncing", e); }
+    void syncFileOnCompleted(const SyncEvent& e) override { sync("sync-completed", e); }
+    void syncFileOnRejected(const SyncEvent& e) override { sync("sync-rejected", e); }
+    void syncFileOnError(const SyncEvent& e) override { sync("sync-error", e); }
+
+private:
+    void add(std::string line) {
+        std::lock_guard<std::mutex> guard(_mutex);
+        _calls.push_back(std::move(line));
+    }
+    void side(const char* name, const _zyr::driver::transfer::ZyrdtEvent& e) {
+        add(std::string(name) + " " + std::to_string(e.getReason()));
+    }
+    void file(const char* name, const FileEvent& e) {
+        add(std::string(name) + " " + std::to_string(e.getSequence()) + " " + std::to_string(e.getReason()) + " " +
+            std::to_string(e.getSizeReadOrWrittenReceived()));
+    }
+    void sync(const char* name, const SyncEvent& e) {
+        add(std::string(name) + " " + std::to_string(e.getSequence()) + " " + std::to_string(e.getReason()));
+    }
+
+    mutable std::mutex _mutex;
+    std::vector<std::string> _calls;
+};
+
+class ManagerRig : public TransferLogCapture {
+protected:
+    using ZyrdtiFile = _zyr::driver::transfer::initiator::ZyrdtiFile;
+    using ZyrdtiFileRef = _zyr::driver::transfer::initiator::ZyrdtiFileRef;
+    using ZyrdtiManager = _zyr::driver::transfer::initiator::ZyrdtiManager;
+
+    // The newest protocol version, which has every feature; 1.0 has none of
+    // those the manager asks about.
+    static uint8_t newest() { return _zyr::proto::ZyrpProtocolVersion::toVersionWithNumber(3, 1); }
+    static uint8_t oldest() { return _zyr::proto::ZyrpProtocolVersion::toVersionWithNumber(1, 0); }
+
+    // Binds, sets up over the options in v and takes the recording listeners.
+    void setUpManager(uint8_t version = newest()) {
+        parts.session.setNegotiatedProtocolVersion(version);
+        driver = parts.makeDriver();
+        manager.bind(&initiator);
+        manager.setup(driver.get(), node, nullptr);
+        manager.setEventListener(&events);
+        manager.setOutputListener(&output);
+    }
+
+    // A regular file of the given size (or a directory), as the walk lists it.
+    ZyrdtiFileRef file(uint32_t sequence, size_t size = 10, bool directoryEnter = false, bool directoryExit = false,
+                       bool asDirectory = false) {
+        const std::string name = "f" + std::to_string(sequence);
+        if (asDirectory) ::mkdir(tmp.file(name).c_str(), 0700);
+        const _zyr::_rt::ZyrFile source(asDirectory ? tmp.file(name) : tmp.write(name, std::string(size, 'x')));
+        return ZyrdtiFile::createInstance(&source, sequence, "./" + name, "", true, true, asDirectory, false, false,
+                                          false, 0, directoryEnter, directoryExit, false);
+    }
+
+    zyrtest::TempDir tmp;
+    zyrdttest::DriverParts parts;
+    zyrdttest::FakeTransferHandler::Values& v = parts.handler.values;
+    _zyr::node::ZyrnProperties node;
+    std::unique_ptr<_zyr::driver::transfer::session::ZyrdtSessionDriver> driver;
+    FakeSessionInitiator initiator;
+    ManagerOutput output;
+    RecordingEvents events;
+    ZyrdtiManager manager;
+};
+
+}  // namespace transfertest

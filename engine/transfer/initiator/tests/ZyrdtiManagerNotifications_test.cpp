@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/transfer/ZyrdtOutputRecord.h"
+#include "engine/transfer/initiator/ZyrdtiManager.h"
+#include "engine/transfer/initiator/ZyrdtiSource.h"
+#include "engine/transfer/initiator/ZyrdtiSyncFile.h"
+#include "engine/transfer/initiator/tests/ManagerRig.h"
+#include "sefo/rt/SefoNullPointerException.h"
+
+using _zyr::driver::transfer::ZyrdtOutputRecord;
+using _zyr::driver::transfer::initiator::ZyrdtiSource;
+using _zyr::driver::transfer::initiator::ZyrdtiSyncFile;
+using sefo::_rt::SefoNullPointerException;
+using transfertest::OutputReport;
+
+namespace {
+
+class Notifications : public transfertest::ManagerRig {
+protected:
+    void SetUp() override {
+        ManagerRig::SetUp();
+        v.bufferSize = 1 << 20;
+    }
+    // A file put into work and accepted by the peer.
+    ZyrdtiFileRef accepted(uint32_t sequence, size_t size = 10) {
+        ZyrdtiFileRef f = file(sequence, size);
+        EXPECT_TRUE(manager.putFile(f.get()));
+        manager.notifyFileAccepted(f.get());
+        return f;
+    }
+    std::vector<std::string> outcomes() const {
+        std::vector<std::string> seen;
+        for (const OutputReport& r : output.reports) {
+            seen.push_back(r.call + " " + std::to_string(r.sequence) + " " + r.status + " " + std::to_string(r.reason));
+        }
+        return seen;
+    }
+};
+
+// Supply finished and the peer's write-finished notice complete a file
+// whichever comes second; the reason is the notice's only when it comes
+// second.
+TEST_F(Notifications, AFileCompletesOnTheSecondOfItsTwoEnds) {
+    setUpManager();
+    ZyrdtiFileRef wfinFirst = accepted(1);
+    manager.notifyFileWFinReceived(wfinFirst.get(), 0x2C0E);
+    EXPECT_EQ(wfinFirst->getState(), ZyrdtiFile::STATE_WFIN_RECEIVED_);
+    EXPECT_TRUE(output.reports.empty());
+    manager.notifyFileSupplyFinished(wfinFirst.get());
+
+    ZyrdtiFileRef supplyFirst = accepted(2);
+    manager.notifyFileSupplyFinished(supplyFirst.get());
+    EXPECT_EQ(supplyFirst->getState(), ZyrdtiFile::STATE_SUPPLY_FINISHED_);
+    manager.notifyFileWFinReceived(supplyFirst.get(), 0x2C0E);
+
+    EXPECT_EQ(outcomes(), (std::vector<std::string>{"completed 1 OK 0", "completed 2 OK 11278"}));
+    EXPECT_EQ(manager.queryFile(1, true), nullptr);
+    EXPECT_EQ(manager.queryFile(2, true), nullptr);
+    EXPECT_EQ(manager.getNumberOfFilesCompleted(), 1u) << "a remark is no plain completion";
+    const std::vector<std::string> calls = events.calls();
+    EXPECT_EQ(std::vector<std::string>(calls.end() - 3, calls.end()),
+              (std::vector<std::string>{"supply-finished 2 0 0", "wfin 2 0 0", "completed 2 0 0"}));
+}
+
+TEST_F(Notifications, RacingEndsCompleteEveryFileExactlyOnce) {
+    setUpManager();
+    constexpr uint32_t kFiles = 200;
+    std::vector<ZyrdtiFileRef> files;
+    for (uint32_t s = 1; s <= kFiles; ++s) files.push_back(accepted(s));
+    std::atomic<bool> go{false};
+    std::thread supplier([&] {
+        while (!go) std::this_thread::yield();
+        for (auto& f : files) manager.notifyFileSupplyFinished(f.get());
+    });
+    std::thread session([&] {
+        while (!go) std::this_thread::yield();
+        for (auto& f : files) manager.notifyFileWFinReceived(f.get(), 0);
+    });
+    go = true;
+    supplier.join();
+    session.join();
+    EXPECT_EQ(output.reports.size(), kFiles);
+    EXPECT_EQ(manager.getNumberOfFilesCompleted(), kFiles);
+}
+
+// The outcome word and the counters of each end.
+TEST_F(Notifications, OutcomeWordsAndCounters) {
+    setUpManager();
+    manager.notifyFileCompleted(accepted(1).get(), 0);
+    manager.notifyFileCompleted(accepted(2).get(), 0x0001);
+    ZyrdtiFileRef enter = file(3, 0, true, false, true);
+    manager.notifyFileCompleted(enter.get(), 0);
+    ZyrdtiFileRef directory = file(4, 0, false, false, true);
+    manager.notifyFileCompleted(directory.get(), 0);
+    manager.notifyFileRejected(accepted(5).get(), 0x8001);
+    manager.notifyFileRejected(accepted(6).get(), 0x0001);
+    manager.notifyFileRejected(file(7, 0, false, true, true).get(), 0x8001);
+    manager.notifyFileError(accepted(8).get(), 0x9006, false, false);
+    manager.notifyFileError(file(9, 0, true, false, true).get(), 0x9006, true, false);
+
+    EXPECT_EQ(outcomes(), (std::vector<std::string>{"completed 1 OK 0", "completed 2 OK 1", "completed 3 OK 0",
+                                                    "completed 4 OK 0", "rejected 5 NG 32769", "rejected 6 OK 1",
+                                                    "rejected 7 NG 32769", "error 8 NG 36870", "error 9 NG 36870"}));
+    EXPECT_EQ(manager.getNumberOfFilesCompleted(), 2u);
+    EXPECT_EQ(manager.getNumberOfDirectoriesInFilesCompleted(), 1u);
+    EXPECT_EQ(manager.getNumberOfFilesRejected(), 2u);
+    EXPECT_EQ(manager.getNumberOfFilesError(), 1u);
+    EXPECT_EQ(manager.getNumberOfPayloadBytes(), 0u);
+    manager.updateNumberOfPayloadBytes(4096);
+    EXPECT_EQ(manager.getNumberOfPayloadBytes(), 4096u);
+    for (uint32_t s : {5u, 6u, 8u}) EXPECT_EQ(manager.queryFile(s, true), nullptr);
+}
+
+TEST_F(Notifications, ARetainedFileReportsItsErrorOnce) {
+    setUpManager();
+    ZyrdtiFileRef f = accepted(1);
+    manager.notifyFileError(f.get(), 0x9006, false, true);
+    manager.notifyFileError(f.get(), 0x9007, false, true);
+    EXPECT_EQ(outcomes(), (std::vector<std::string>{"error 1 NG 36870"}));
+    EXPECT_EQ(manager.getNumberOfFilesError(), 1u);
+    EXPECT_EQ(manager.queryFile(1, true), f) << "the caller goes on with it";
+    EXPECT_EQ(events.calls().back(), "error 1 36870 0");
+}
+
+TEST_F(Notifications, WithoutContentTheCompletedSizeIsThePayload) {
+    v.getNoContentTransmission = true;
+    setUpManager();
+    manager.notifyFileCompleted(accepted(1, 1000).get(), 0);
+    manager.notifyFileCompleted(accepted(2, 500).get(), 0x0001);
+    EXPECT_EQ(manager.getNumberOfPayloadBytes(), 1000u);
+}
+
+TEST_F(Notifications, AFileDoneInAnEarlierRunIsReportedByItsRecord) {
+    setUpManager();
+    ZyrdtiFileRef f = file(1);
+    ASSERT_TRUE(manager.putFile(f.get()));
+    const auto record = ZyrdtOutputRecord::createInstance("ok", 0, "FT", 9, 0, "/earlier/path");
+    manager.notifyFileCompleted(f.get(), 0x0001, record.get());
+    ASSERT_EQ(output.reports.size(), 1u);
+    const OutputReport& r = output.reports[0];
+    EXPECT_EQ(r.path, "/earlier/path");
+    EXPECT_EQ(r.normalizedPath + r.specifier + r.linkTarget, "");
+    EXPECT_EQ(manager.queryFile(1, true), f) << "neither removed";
+    EXPECT_EQ(manager.getNumberOfFilesCompleted(), 0u) << "nor counted";
+}
+
+TEST_F(Notifications, WritingIsReportedForRegularFilesOnly) {
+    setUpManager();
+    ZyrdtiFileRef regular = accepted(1, 100);
+    manager.notifyFileWrittenReceived(regular.get(), 60);
+    manager.notifyFileWrittenReceived(regular.get(), 40);
+    ZyrdtiFileRef enter = file(2, 0, true, false, true);
+    manager.notifyFileWrittenReceived(enter.get(), 60);
+    EXPECT_EQ(regular->getWrittenPosition(), 100);
+    EXPECT_EQ(enter->getWrittenPosition(), 0);
+    EXPECT_EQ(output.calls, (std::vector<std::string>{"accepted 1 100 0", "written 1 60 60", "written 1 40 100"}));
+    EXPECT_EQ(events.calls().back(), "written 2 0 60") << "the event listener hears of every file";
+}
+
+TEST_F(Notifications, EachStepTellsTheEventListenerInOrder) {
+    setUpManager();
+    ZyrdtiFileRef f = file(1, 10);
+    ASSERT_TRUE(manager.putFile(f.get()));
+    manager.notifyFileWaiting(f.get());
+    manager.notifyFilePreConfirming(f.get());
+    manager.notifyFilePreConfirmed(f.get());
+    manager.notifyFileConfirming(f.get());
+    manager.notifyFileAccepted(f.get());
+    manager.notifyFileReadStarted(f.get());
+    manager.notifyFileRead(f.get(), 10);
+    manager.notifyFileReadFinished(f.get());
+    manager.notifyFileWStartReceived(f.get());
+    manager.notifyFileSupplyFinished(f.get());
+    manager.notifyFileWFinReceived(f.get(), 0);
+    EXPECT_EQ(events.calls(), (std::vector<std::string>{"waiting 1 0 0", "pre-confirming 1 0 0", "pre-confirmed 1 0 0",
+                                                        "confirming 1 0 0", "accepted 1 0 0", "transfer 1 0 0",
+                                                        "read 1 0 10", "read-finished 1 0 0", "wstart 1 0 0",
+                                                        "supply-finished 1 0 0", "wfin 1 0 0", "completed 1 0 0"}));
+    EXPECT_THROW(manager.notifyFileWaiting(nullptr), SefoNullPointerException);
+    try {
+        manager.notifyFileError(nullptr, 1, false, false);
+    } catch (const SefoNullPointerException& e) {
+        EXPECT_NE(std::string(e.what()).find("The given input transfer file is null."), std::string::npos);
+    }
+}
+
+// The map may hold the only hold of a file; the notification that takes it
+// out still finishes with it (AddressSanitizer sees the difference).
+TEST_F(Notifications, AFileOutlivesItsRemovalDuringTheNotification) {
+    v.getNoContentTransmission = true;
+    setUpManager();
+    ZyrdtiFile* onlyInTheMap = nullptr;
+    {
+        ZyrdtiFileRef f = file(1, 700);
+        ASSERT_TRUE(manager.putFile(f.get()));
+        onlyInTheMap = f.get();
+    }
+    manager.notifyFileCompleted(onlyInTheMap, 0);
+    EXPECT_EQ(manager.getNumberOfPayloadBytes(), 700u);
+}
+
+TEST_F(Notifications, SyncFilesReportTheirOutcomeAndLeaveTheMap) {
+    setUpManager();
+    std::unique_ptr<ZyrdtiSource> source(ZyrdtiSource::createInstance(tmp.file(""), "", 0));
+    ZyrdtiSyncFile* mapped = manager.ensureSyncFile("a/b", 1);
+    ASSERT_TRUE(mapped->setSource(*source, true));
+    mapped->fixSourceIndex();
+    manager.notifySyncFileConfirming(mapped);
+    manager.notifySyncFileAccepted(mapped);
+    manager.notifySyncFileSyncing(mapped);
+    manager.notifySyncFileCompleted(mapped, 0);
+    // Never mapped onto a source: no path to report, whatever the outcome.
+    manager.notifySyncFileCompleted(manager.ensureSyncFile("./x", 2), 0);
+    manager.notifySyncFileRejected(manager.ensureSyncFile("./y", 3), 0x2FFE);
+    manager.notifySyncFileRejected(manager.ensureSyncFile("./z", 4), 0xA003);
+    manager.notifySyncFileError(manager.ensureSyncFile("./w", 5), 0xA003);
+
+    const std::string root = tmp.file("");
+    const std::string mappedPath = root.substr(0, root.size() - 1) + "/a/b";
+    EXPECT_EQ(output.calls,
+              (std::vector<std::string>{
+                  "sync-completed 1 OK 0 [" + mappedPath + "] [" + mappedPath + "] a/b fixed 0",
+                  "sync-completed 2 OK 0 [] [] ./x free 0", "sync-rejected 3 OK 12286 [] [] ./y free 0",
+                  "sync-rejected 4 NG 40963 [] [] ./z free 0", "sync-error 5 NG 40963 [] [] ./w free 0"}));
+    EXPECT_EQ(events.calls(),
+              (std::vector<std::string>{"sync-confirming 1 0", "sync-confirmed 1 0", "sync-syncing 1 0",
+                                        "sync-completed 1 0", "sync-completed 2 0", "sync-rejected 3 12286",
+                                        "sync-rejected 4 40963", "sync-error 5 40963"}));
+    for (uint32_t s = 1; s <= 5; ++s) EXPECT_EQ(manager.querySyncFile(s), nullptr);
+    EXPECT_THROW(manager.notifySyncFileCompleted(nullptr, 0), SefoNullPointerException);
+}
+
+TEST_F(Notifications, UnloadingReportsEveryFileStillInWork) {
+    for (const bool noSessionIO : {false, true}) {
+        SCOPED_TRACE(noSessionIO);
+        ZyrdtiManager m;
+        transfertest::ManagerOutput out;
+        v.isNoSessionIO = noSessionIO;
+        parts.session.setNegotiatedProtocolVersion(newest());
+        driver = parts.makeDriver();
+        m.setup(driver.get(), node, nullptr);
+        m.setOutputListener(&out);
+        ZyrdtiFileRef f = file(1);
+        ASSERT_TRUE(m.putFile(f.get()));
+        m.notifyFileAccepted(f.get());
+        m.notifyLoading();
+        m.notifyLoaded();
+        m.notifyUnloading();
+        m.notifyUnloaded();
+        EXPECT_TRUE(m.isUnloaded());
+        if (noSessionIO) {
+            EXPECT_TRUE(out.reports.empty());
+            EXPECT_EQ(m.getReason(), 0);
+        } else {
+            ASSERT_EQ(out.reports.size(), 1u);
+            EXPECT_EQ(out.reports[0].call, "waiting");
+            EXPECT_EQ(out.reports[0].status, "SW");
+            EXPECT_EQ(m.getReason(), 0x9FFC) << "an unfinished file is no success";
+        }
+    }
+}
+
+}  // namespace
