@@ -324,13 +324,13 @@ TEST_P(HostileAnswers, NeverHangTheModule) {
 
 INSTANTIATE_TEST_SUITE_P(
     Requester, HostileAnswers,
-    ::testing::Values(HostileCase{"ResumePastTheEnd", false, {{0x2003, 11}}, "argument", "rejected 1 NG 65535"},
-                      HostileCase{"ConfirmResumePastTheEnd", true, {{0x2401, 11}}, "argument", "rejected 1 NG 65535"},
-                      HostileCase{"PreConfirmAnsweredTwice", false, {{0, 0}, {0, 0}}, "driver", nullptr},
-                      HostileCase{"ConfirmAnswerInTheFirstRound", false, {{0x2401, 0}}, nullptr, "rejected 1 OK 9217"},
-                      HostileCase{"UnknownSequence", false, {}, nullptr, nullptr},
-                      HostileCase{"OverwriteWithoutTheDestinationsStat", false, {{0x2002, 0}}, "argument",
-                                  "rejected 1 NG 65535"}),
+    ::testing::Values(
+        HostileCase{"ResumePastTheEnd", false, {{0x2003, 11}}, "argument", "rejected 1 NG 65535"},
+        HostileCase{"ConfirmResumePastTheEnd", true, {{0x2401, 11}}, "argument", "rejected 1 NG 65535"},
+        HostileCase{"PreConfirmAnsweredTwice", false, {{0, 0}, {0, 0}}, "driver", nullptr},
+        HostileCase{"ConfirmAnswerInTheFirstRound", false, {{0x2401, 0}}, nullptr, "rejected 1 OK 9217"},
+        HostileCase{"UnknownSequence", false, {}, nullptr, nullptr},
+        HostileCase{"OverwriteWithoutTheDestinationsStat", false, {{0x2002, 0}}, "argument", "rejected 1 NG 65535"}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
 // While a file is written the peer's acknowledgements become the bytes
@@ -351,8 +351,8 @@ TEST_F(Requester, AcknowledgementsCountEachWrittenByteOnce) {
     std::vector<std::string> written;
     for (const std::string& line : output.calls)
         if (line.rfind("written", 0) == 0) written.push_back(line);
-    EXPECT_EQ(written, (std::vector<std::string>{"written 1 60 60", "written 1 0 60", "written 1 20 80",
-                                                 "written 1 20 100"}));
+    EXPECT_EQ(written,
+              (std::vector<std::string>{"written 1 60 60", "written 1 0 60", "written 1 20 80", "written 1 20 100"}));
     const std::vector<std::string> seen = events.calls();
     EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const std::string& l) { return l.rfind("wstart", 0) == 0; }),
               1);
@@ -438,7 +438,8 @@ TEST_F(Requester, AnIdleWorkerDoesNotSpin) {
     requester.start();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     // Only the worker could keep the process busy here.
-    struct timespec before {}, after {};
+    struct timespec before {
+    }, after{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
