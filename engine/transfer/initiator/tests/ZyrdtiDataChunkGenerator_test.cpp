@@ -13,6 +13,7 @@
 
 #include "engine/transfer/initiator/tests/ChunkModuleRig.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
+#include "engine/transfer/initiator/tests/ToolDigest.h"
 #include "testsupport/RunCommand.h"
 
 using transfertest::TakenChunk;
