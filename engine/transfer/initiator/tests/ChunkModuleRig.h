@@ -14,7 +14,6 @@
 #include "engine/transfer/initiator/ZyrdtiDataChunkGenerator.h"
 #include "engine/transfer/initiator/ZyrdtiDataChunkSupplier.h"
 #include "engine/transfer/initiator/tests/ManagerRig.h"
-#include "testsupport/RunCommand.h"
 
 namespace transfertest {
 
@@ -71,7 +70,8 @@ protected:
         generator.join();
         supplier.join();
     }
-    // Each line of the file's chunks: "offset size" with "fin=N" and "op".
+    // Each line of the file's chunks: "offset size" with "fin=N", "op" and
+    // "flush".
     std::vector<std::string> layout(uint32_t sequence) const {
         std::vector<std::string> lines;
         for (const TakenChunk& c : initiator.chunks) {
@@ -79,6 +79,7 @@ protected:
             std::string line = std::to_string(c.offset) + " " + std::to_string(c.data.size());
             if (c.fin) line += " fin=" + std::to_string(c.finFileSize);
             if (c.operation) line += " op";
+            if (c.flush) line += " flush";
             lines.push_back(line);
         }
         return lines;
@@ -107,14 +108,5 @@ protected:
     _zyr::driver::transfer::initiator::ZyrdtiDataChunkGenerator generator;
     _zyr::driver::transfer::initiator::ZyrdtiDataChunkSupplier supplier;
 };
-
-// The digest an outside tool prints for the bytes given on standard input.
-inline std::string toolDigestOf(const std::vector<std::string>& command, const std::string& bytes) {
-    const zyrtest::CommandResult r = zyrtest::runCommand(command, bytes);
-    EXPECT_EQ(r.status, 0) << command[0] << ": " << r.err;
-    const std::string line = r.out.substr(0, r.out.find('\n'));
-    const size_t tagged = line.rfind("= ");
-    return tagged != std::string::npos ? line.substr(tagged + 2) : line.substr(0, line.find(' '));
-}
 
 }  // namespace transfertest

@@ -13,6 +13,7 @@
 
 #include "engine/transfer/initiator/tests/ChunkModuleRig.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
+#include "engine/transfer/initiator/tests/ToolDigest.h"
 #include "testsupport/RunCommand.h"
 
 using transfertest::TakenChunk;
@@ -162,6 +163,22 @@ TEST_F(Generator, EntriesWithoutDataAreOneOperationChunk) {
         EXPECT_EQ(layout(sequence), (std::vector<std::string>{"0 0 fin=0 op"}));
         for (const std::string& e : eventsOf(sequence)) EXPECT_NE(e.rfind("read", 0), 0u) << e;
     }
+}
+
+// A resumed file is read from its resume position on; when less than a
+// block remains, its fin chunk asks the session not to hold it back.
+TEST_F(Generator, AResumedFileIsReadFromItsPositionAndItsShortEndIsFlushed) {
+    v.isResuming = true;
+    ZyrdtiFileRef shortRest = fileWith(1, pattern(100));
+    shortRest->setResume(40, true);
+    ZyrdtiFileRef longRest = fileWith(2, pattern(BLOCK + 50));
+    longRest->setResume(10, true);
+    generate({shortRest, longRest});
+    EXPECT_EQ(layout(1), (std::vector<std::string>{"40 60", "100 0 fin=100 flush"}));
+    EXPECT_EQ(bytesOf(1), pattern(100).substr(40));
+    EXPECT_EQ(layout(2),
+              (std::vector<std::string>{"10 " + std::to_string(BLOCK), std::to_string(BLOCK + 10) + " 40",
+                                        std::to_string(BLOCK + 50) + " 0 fin=" + std::to_string(BLOCK + 50)}));
 }
 
 // A block size announced before a read is used from that read on; the
