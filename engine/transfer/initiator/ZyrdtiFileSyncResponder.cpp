@@ -80,8 +80,8 @@ void ZyrdtiFileSyncResponder::setup() {
 
     _maximumDeletions = manager.isSyncEx() ? manager.getSyncExNumberOfMaximumDeletion() : -1;
     _deletions = 0;
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup max_delete max=%lld, count=%llu", static_cast<long long>(_maximumDeletions),
-                  static_cast<unsigned long long>(_deletions));
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup max_delete max=%lld, count=%llu",
+                  static_cast<long long>(_maximumDeletions), static_cast<unsigned long long>(_deletions));
     // In rsync-compatible delete-after mode the manager resumes the module
     // once the transfer is done.
     if (manager.isSyncExRsyncCompatible() && manager.isSyncExDeleteAfter())
@@ -287,7 +287,8 @@ bool ZyrdtiFileSyncResponder::_existsOrOutOfFileSystem(const ZyrdtiSyncFile& fil
     // source's lies outside the transfer's file system: the peer keeps it.
     std::unique_ptr<_zyr::_rt::ZyrFile> directory(file.createParent());
     while (directory && !directory->exists() && !directory->equals(source)) {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "exists_or_out_of_fs %s", ZyrdtSafeName::escape(directory->getPath()).c_str());
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "exists_or_out_of_fs %s",
+                      ZyrdtSafeName::escape(directory->getPath()).c_str());
         directory.reset(directory->createParent());
     }
     const bool outside = directory && !directory->residesInDeviceOf(source, manager.isFollowSymbolicLink());

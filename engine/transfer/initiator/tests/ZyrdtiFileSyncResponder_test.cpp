@@ -117,10 +117,10 @@ TEST_F(SyncResponder, AnswersEachQueryFromTheSources) {
         {"./src/gone", 0x2C0A, 0x2C0A},
     };
     for (const auto& c : cases) EXPECT_EQ(answerTo(c.specifier, c.reason), c.answer) << c.specifier;
-    EXPECT_EQ(outcomes(), (std::vector<std::string>{
-                              "sync-completed 1 OK 0", "sync-completed 2 OK 0", "sync-completed 3 OK 0",
-                              "sync-completed 4 OK 0", "sync-completed 5 OK 40961", "sync-completed 6 OK 0",
-                              "sync-rejected 7 OK 11274"}));
+    EXPECT_EQ(outcomes(),
+              (std::vector<std::string>{"sync-completed 1 OK 0", "sync-completed 2 OK 0", "sync-completed 3 OK 0",
+                                        "sync-completed 4 OK 0", "sync-completed 5 OK 40961", "sync-completed 6 OK 0",
+                                        "sync-rejected 7 OK 11274"}));
 }
 
 // A specifier that climbs above its source or is absolute is refused before
