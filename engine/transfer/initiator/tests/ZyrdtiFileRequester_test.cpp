@@ -14,6 +14,7 @@
 #include "engine/operations/VuriException.h"
 #include "engine/transfer/ZyrdtModuleState.h"
 #include "engine/transfer/ZyrdtTransferModes.h"
+#include "engine/transfer/initiator/ZyrdtiFileDigestCalculator.h"
 #include "engine/transfer/initiator/ZyrdtiFileRequester.h"
 #include "engine/transfer/initiator/tests/ManagerRig.h"
 #include "engine/transfer/interaction/VuriTransferFileFilterEventHandler.h"
@@ -24,6 +25,7 @@ using _zyr::driver::VuriException;
 using _zyr::driver::VuriModuleState;
 using _zyr::driver::transfer::ZyrdtCopyMode;
 using _zyr::driver::transfer::ZyrdtModuleState;
+using _zyr::driver::transfer::initiator::ZyrdtiFileDigestCalculator;
 using _zyr::driver::transfer::initiator::ZyrdtiFileRequester;
 using Response = ZyrdtiFileRequester::FileResponse;
 
@@ -429,6 +431,43 @@ TEST_F(Requester, AFileToDigestIsConfirmedOnlyOnceDigested) {
     answer(1, 0);
     EXPECT_EQ(runToEnd(), FINISHED);
     EXPECT_FALSE(requester.getNextFileCalculatingDigest());
+}
+
+// The requester's worker, the digest calculator's thread and the session's
+// thread (here the test, playing the peer) meet over many files: every file
+// is digested before it is confirmed, and both modules end.
+TEST_F(Requester, TheRequesterAndTheDigestCalculatorMeetOverManyFiles) {
+    constexpr uint32_t FILES = 20;
+    v.getCopyModeEnum = ZyrdtCopyMode::DIFF_STRICT;
+    parts.session.setMessageDigset(7, 256);
+    start();
+    manager.setOutputListener(nullptr);
+    ZyrdtiFileDigestCalculator calculator;
+    manager.setFileDigestCalculatorState(&calculator.getState());
+    calculator.setManager(&manager);
+    calculator.setFileRequester(&requester);
+    calculator.setup();
+    std::vector<ZyrdtiFileRef> files;
+    for (uint32_t s = 1; s <= FILES; ++s) files.push_back(list(s, 1000 + s));
+    finderDone();
+    requester.start();
+    calculator.start();
+    size_t answered = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!requester.isFinished() && std::chrono::steady_clock::now() < deadline) {
+        const std::vector<std::string> made = initiator.requestsSoFar();
+        for (; answered < made.size(); ++answered) {
+            const std::string& line = made[answered];
+            const auto sequence = static_cast<uint32_t>(std::stoul(line.substr(line.find(' ') + 1)));
+            answer(sequence, line.rfind("pre", 0) == 0 ? 0x2001 : 0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    calculator.join();
+    ASSERT_TRUE(requester.isFinished());
+    EXPECT_TRUE(calculator.isFinished());
+    EXPECT_EQ(requester.getFileQueueOnAccepted().size(), FILES);
+    for (const ZyrdtiFileRef& f : files) EXPECT_TRUE(f->hasDigest()) << f->getSequence();
 }
 
 // An idle worker sleeps: waiting for a finder that lists nothing costs

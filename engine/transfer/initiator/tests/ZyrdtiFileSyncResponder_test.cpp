@@ -174,6 +174,22 @@ TEST_P(ExcludedEntries, AreKeptUnlessExcludedOnesAreDeleted) {
 
 INSTANTIATE_TEST_SUITE_P(SyncResponder, ExcludedEntries, ::testing::Bool());
 
+// Kept in one file system, a missing entry whose nearest existing ancestor
+// lies on another device (here /proc, reached through a followed link) is
+// outside the transfer and kept; otherwise it is deleted.
+class OneFileSystem : public SyncResponder, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OneFileSystem, KeepsAnEntryBeyondTheSourcesDevice) {
+    EXPECT_EQ(::symlink("/proc", tmp.file("src/mounted").c_str()), 0);
+    v.isFollowSymbolicLink = true;
+    v.getSyncExOneFileSystem = GetParam() ? 1 : 0;
+    start();
+    EXPECT_EQ(answerTo("./src/mounted/no-such-entry/below"), GetParam() ? 0 : 0xA001);
+    EXPECT_EQ(answerTo("./src/sub/missing"), 0xA001) << "an ancestor on the source's device";
+}
+
+INSTANTIATE_TEST_SUITE_P(SyncResponder, OneFileSystem, ::testing::Bool());
+
 // With rsync compatibility a deletion answer leaves the sync file open until
 // the peer's result closes it with the peer's reason; the module ends once
 // the peer's requester and deleter have both finished and nothing is left.
