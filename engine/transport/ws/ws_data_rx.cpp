@@ -201,8 +201,14 @@ void ws_data_rx_after_service(ws_connection* c) {
     // From here on only we read the TLS session: it may take in as much as
     // the socket holds with each read.
     if (SSL* ssl = lws_get_ssl(c->wsi)) SSL_set_read_ahead(ssl, 1);
-    // A child of the connection: it is closed with it.
-    rx.watch = lws_adopt_descriptor_vhost(lws_get_vhost(c->wsi), LWS_ADOPT_RAW_FILE_DESC, descriptor, "ws_api", c->wsi);
+    // No child of the connection: our own close would close a child at once
+    // and hand the socket back wherever our reader stands in the peer's
+    // frame; the library, failing to parse from there, would drop the
+    // connection with the peer's bytes unread, and the reset that makes
+    // discards what of ours is still on its way. We read on until the peer
+    // answers our close; it goes with the context when the connection ends.
+    rx.watch =
+        lws_adopt_descriptor_vhost(lws_get_vhost(c->wsi), LWS_ADOPT_RAW_FILE_DESC, descriptor, "ws_api", nullptr);
     if (rx.watch == nullptr) {
         rx.state = mode::library;
         rx.wanted = false;

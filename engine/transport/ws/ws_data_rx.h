@@ -9,7 +9,9 @@
 // pieces straight into the receive ring. The library keeps the handshake, TLS
 // and the sending of every control frame: a ping is answered through it, and
 // at the peer's close frame, the end of the stream or a forbidden frame the
-// socket is handed back to it, which closes the connection as usual.
+// socket is handed back to it, which closes the connection as usual. Our own
+// close goes out through the library while we read on until the peer's
+// answer, so that the socket is never handed back inside a frame.
 
 #include <libwebsockets.h>
 
