@@ -167,7 +167,8 @@ struct QueuedSession {
     uint64_t dataSent() const {
         uint64_t n = 0;
         for (const std::string& d : f.sent) {
-            if (d.size() > KELV_DATA_HEAD_LEN && kelv_get32(reinterpret_cast<const uint8_t*>(d.data())) == KELV_PKT_DATA)
+            if (d.size() > KELV_DATA_HEAD_LEN &&
+                kelv_get32(reinterpret_cast<const uint8_t*>(d.data())) == KELV_PKT_DATA)
                 n += d.size() - KELV_DATA_HEAD_LEN;
         }
         return n;
