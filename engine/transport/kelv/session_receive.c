@@ -102,9 +102,12 @@ void kelv_received_data(kelv_instance* instance, kelv_session* s, const kelv_pkt
     const uint64_t w = s->recv_buf.write_head_seq;
     if (s->report_deadline == 0) s->report_deadline = now + s->ack_interval;
     s->bytes_since_report += n;
-    if (now - s->win_start > 1000u) {
+    /* The peak window runs on arrival times: a batch read at once came in
+     * over a while. */
+    const uint64_t arrived = instance->arrival != 0 ? instance->arrival : now;
+    if (arrived > s->win_start + 1000u) {
         if (s->win_bytes > s->peak_bytes) s->peak_bytes = s->win_bytes;
-        s->win_start = now;
+        s->win_start = arrived;
         s->win_bytes = 0;
     }
     s->win_bytes += n;

@@ -50,6 +50,9 @@ static void retransmission_pass(kelv_instance* instance, kelv_session* s, uint64
             continue;
         }
         const uint64_t length = min64(r->end - r->start, m);
+        /* The pacer pays for every resent byte: a piece the tokens left do
+         * not cover waits for a later pass. */
+        if (length > s->tokens) return;
         const long sent = kelv_send_data_packet(instance, &instance->tx, s, r->start, (int)length, 0);
         if (sent < KELV_DATA_HEAD_LEN + 1) return;
         const uint64_t payload = (uint64_t)sent - KELV_DATA_HEAD_LEN;

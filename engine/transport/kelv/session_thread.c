@@ -632,6 +632,25 @@ static const uint8_t* pktinfo_of(const struct msghdr* msg, uint8_t out[16]) {
     return NULL;
 }
 
+uint64_t kelv_datagram_arrival(const struct msghdr* msg, uint64_t now, uint64_t realtime) {
+    for (struct cmsghdr* c = CMSG_FIRSTHDR((struct msghdr*)msg); c != NULL; c = CMSG_NXTHDR((struct msghdr*)msg, c)) {
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+            struct timespec stamp;
+            memcpy(&stamp, CMSG_DATA(c), sizeof(stamp));
+            const uint64_t at = (uint64_t)stamp.tv_sec * 1000000u + (uint64_t)stamp.tv_nsec / 1000u;
+            const uint64_t ago = realtime > at ? realtime - at : 0;
+            return now > ago ? now - ago : now;
+        }
+    }
+    return now;
+}
+
+static uint64_t realtime_usec(void) {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return (uint64_t)now.tv_sec * 1000000u + (uint64_t)now.tv_nsec / 1000u;
+}
+
 static void receive_batch(kelv_instance* instance, uint64_t wait_usec) {
     kelv_rx* rx = &instance->rx;
     if (wait_usec > 0) {
@@ -659,7 +678,8 @@ static void receive_batch(kelv_instance* instance, uint64_t wait_usec) {
         m->msg_flags = 0;
     }
     const int got = recvmmsg(instance->udp, rx->msgs, KELV_RX_BATCH, MSG_DONTWAIT, NULL);
-    atomic_store(&instance->clock, kelv_clock_usec());
+    const uint64_t now = kelv_clock_usec();
+    atomic_store(&instance->clock, now);
     if (got < 0) {
         if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
             KELV_LOGV("%s[L%d] recv error = %d\n", MOD, __LINE__, errno);
@@ -668,14 +688,17 @@ static void receive_batch(kelv_instance* instance, uint64_t wait_usec) {
         }
         return;
     }
+    const uint64_t realtime = realtime_usec();
     for (int i = 0; i < got; ++i) {
         uint8_t local[16];
         const struct msghdr* m = &rx->msgs[i].msg_hdr;
         /* A datagram cut by the receive area is longer than any we accept. */
         const size_t length = (m->msg_flags & MSG_TRUNC) ? KELV_MAX_DATAGRAM + 1 : rx->msgs[i].msg_len;
+        instance->arrival = kelv_datagram_arrival(m, now, realtime);
         kelv_receive_datagram(instance, (const struct sockaddr*)&rx->from[i], rx->area + (size_t)i * KELV_MAX_DATAGRAM,
                               length, pktinfo_of(m, local));
     }
+    instance->arrival = 0;
 }
 
 static void session_thread(kelv_instance* instance) {
@@ -685,6 +708,7 @@ static void session_thread(kelv_instance* instance) {
     } else {
         setsockopt(instance->udp, IPPROTO_IP, IP_PKTINFO, &one, sizeof(one));
     }
+    setsockopt(instance->udp, SOL_SOCKET, SO_TIMESTAMPNS, &one, sizeof(one));
     atomic_store(&instance->clock, kelv_clock_usec());
     uint64_t next_due = UINT64_MAX;
     while (atomic_load(&instance->stop) == 0) {
