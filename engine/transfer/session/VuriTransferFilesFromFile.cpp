@@ -167,8 +167,8 @@ bool VuriTransferFilesFromFile::_readEntry(std::string& entry) const {
 
 void VuriTransferFilesFromFile::_count() const {
     if (++_length > MAXIMUM_LIST_LENGTH_) {
-        _fail(__LINE__, "The files-from list " + _name + " is longer than " + std::to_string(MAXIMUM_LIST_LENGTH_) +
-                            " bytes.");
+        _fail(__LINE__,
+              "The files-from list " + _name + " is longer than " + std::to_string(MAXIMUM_LIST_LENGTH_) + " bytes.");
     }
 }
 

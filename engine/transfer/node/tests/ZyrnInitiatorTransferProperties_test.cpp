@@ -67,8 +67,8 @@ std::vector<std::string> filtersOf(const Props& p) {
 
 TEST(ZyrnInitiatorTransferProperties, ANewSetHoldsOnlyDefaultsWithTheOverwriteModeForce) {
     const Props p;
-#define DEFAULT_(Type, Stem, Getter, Setter)   \
-    if (std::string(#Stem) != "OverwriteMode") { \
+#define DEFAULT_(Type, Stem, Getter, Setter)          \
+    if (std::string(#Stem) != "OverwriteMode") {      \
         EXPECT_TRUE(p.Getter() == Type{}) << #Getter; \
     }
     ZYRN_INITIATOR_TRANSFER_OPTIONS(DEFAULT_)
@@ -91,7 +91,7 @@ TEST(ZyrnInitiatorTransferProperties, RolesFollowWhichHostsAreSet) {
         bool loopback, transfer, remoter, initiator, responder;
     };
     const Case cases[] = {
-        {"", "", true, false, false, true, true},     // local copy: both halves here
+        {"", "", true, false, false, true, true},       // local copy: both halves here
         {"peer", "", false, true, false, true, false},  // upload
         {"", "peer", false, true, false, false, true},  // download
         {"a", "b", false, false, true, true, false},    // between two peers
@@ -134,7 +134,8 @@ TEST(ZyrnInitiatorTransferProperties, CopiesCarryEveryOptionAndBothListsButNoCur
     assigned = *source;
     source.reset();
 
-    for (const Props* p : {static_cast<const Props*>(clone), static_cast<const Props*>(&constructed), static_cast<const Props*>(&assigned)}) {
+    for (const Props* p : {static_cast<const Props*>(clone), static_cast<const Props*>(&constructed),
+                           static_cast<const Props*>(&assigned)}) {
         EXPECT_FALSE(p->hasNextSource());
         EXPECT_FALSE(p->hasNextSyncExFilter());
         expectEveryOptionFilled(*p);
