@@ -1296,6 +1296,18 @@ def result_record_corpus():
     }
 
 
+def files_from_corpus():
+    """Files-from lists; bit 0 of the first byte asks for NUL-separated entries."""
+    return {
+        "lines": b"\x00a\n\n/b\n//c\r\nd",                       # blank line, slashes, CR LF, no last end
+        "cr_hides_rest": b"\x00x\ry\nz\r" + b"q" * 300 + b"\n",   # what follows a CR is dropped
+        "nul_in_line": b"\x00a\x00b\n" + b"\x00" * 200 + b"\nc\n",  # NUL bytes inside lines
+        "nul_separated": b"\x01a\x00/b\x00\x00x\ny\rz\x00last",     # LF and CR inside names
+        "overlong": b"\x00ok\n" + b"/" + b"n" * 4097 + b"\nlater\n",  # an entry beyond the bound
+        "slashes_only": b"\x00/\n//\n///\n\r\n",                # empty after one slash goes
+    }
+
+
 def main():
     corpora = text_corpora()
     corpora["protected_key_unwrap"] = protected_key_corpus()
@@ -1324,6 +1336,7 @@ def main():
     corpora["client_handshake"] = client_handshake_corpus()
     corpora["protected_string"] = protected_string_corpus()
     corpora["result_record"] = result_record_corpus()
+    corpora["files_from"] = files_from_corpus()
     for corpus, seeds in key_corpora().items():
         corpora.setdefault(corpus, {}).update(seeds)
     # The key and X.509 file readers take the same texts as the credentials.
