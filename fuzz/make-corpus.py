@@ -1072,6 +1072,9 @@ def kelv_receive_corpus():
                              kelv_datagram(0xF1AC2E05, q3(0, 0, 0)), kelv_datagram(0xF1AC2E06, q3(0, 0, 0)),
                              kelv_datagram(0xF1AC2E0E, q3(0, 0, 0))),
         "truncated": framed(syn[:20], main[:43], data[:16], b"\x01\x2e"),
+        # The listener's answer (its echo of the connector's initial sequence
+        # number counts from that number), then a peer's reports and probes.
+        "answered": framed(kelv_datagram(0xF1AC2E02, q3(0x5000, 0, 1 << 40)), data, main, single, loss, ping),
     }
     # A first byte chooses the listening instance, the established session
     # (acknowledged positions count from its initial sequence number) or the
