@@ -107,7 +107,7 @@ void expectSound(const Sending& t, const std::string& what) {
     EXPECT_EQ(atomic_load(&s->state), SESSION_STATE_ESTABLISHED);
     EXPECT_LE(atomic_load(&s->rtt_usec), KELV_RTT_MAX_USEC);
     EXPECT_LE(s->ack_interval, 2 * uint64_t{KELV_RTT_MAX_USEC});
-    EXPECT_LE(s->rtt_min_usec, uint64_t{1000000} > KELV_RTT_MAX_USEC ? 1000000 : KELV_RTT_MAX_USEC);
+    EXPECT_LE(s->rtt_min_usec, KELV_RTT_MAX_USEC);
     EXPECT_LE(s->rtt_max_usec, KELV_RTT_MAX_USEC);
     EXPECT_GE(s->mss, 1);
     EXPECT_LE(s->mss, KELV_MAX_MSS);
@@ -139,12 +139,20 @@ void expectSound(const Sending& t, const std::string& what) {
 // Where a case's value counts from.
 enum class From { Zero, Isn, End, PeerIsn, LastPing };
 
-enum class Field { Ack, WriteHead, Window, Throughput, TotalLoss, Fragment, Counter, Mss, V1, V2, V3, Peak, Range };
+// A field of a datagram: where it lies and how wide it is.
+struct Field {
+    size_t offset, width;
+};
+constexpr Field kAck{8, 8}, kWriteHead{16, 8}, kWindow{24, 8}, kThroughput{32, 4}, kTotalLoss{36, 4}, kFragment{40, 1},
+    kCounter{41, 1}, kMss{42, 2}, kRangeStart{44, 8}, kRangeEnd{52, 8}, kEcho{24, 8}, kPeak{32, 4}, kHoleStart{24, 8},
+    kHoleEnd{32, 8}, kV1{8, 8}, kV2{16, 8}, kV3{24, 8};
 
 enum class Outcome {
-    Ignored,   // the datagram changes nothing the session keeps
-    RttKept,   // handled, but the round trip it names is not taken
-    Handled,   // taken as it is, inside the bounds
+    Ignored,       // the datagram changes nothing the session keeps
+    RttKept,       // handled, but the round trip it names is not taken
+    Handled,       // taken as it is, inside the bounds
+    RangeDropped,  // a report taken without the hole it names
+    Closes,        // the session ends, as a SYN for a stream it never had does
 };
 
 struct Case {
@@ -206,138 +214,116 @@ kelv_pkt honest(const Sending& t, uint32_t type, std::string& body) {
             p.v2 = 1000000;
             p.v3 = 5;
             break;
+        case KELV_PKT_FIN:
+            p.v1 = t.f.peerIsn;
+            p.v2 = t.f.localIsn;
+            break;
+        case KELV_PKT_SYN:
+            p.v1 = t.f.peerIsn;
+            break;
         default:
             break;
     }
     return p;
 }
 
-void set(kelv_pkt& p, std::string& body, Field field, uint64_t v) {
-    switch (field) {
-        case Field::Ack:
-            p.ack = v;
-            break;
-        case Field::WriteHead:
-            p.write_head = v;
-            break;
-        case Field::Window:
-            p.window = v;
-            break;
-        case Field::Throughput:
-            p.throughput = static_cast<uint32_t>(v);
-            break;
-        case Field::TotalLoss:
-            p.total_loss = static_cast<uint32_t>(v);
-            break;
-        case Field::Fragment:
-            p.fragment = static_cast<uint8_t>(v);
-            break;
-        case Field::Counter:
-            p.counter = static_cast<uint8_t>(v);
-            break;
-        case Field::Mss:
-            p.mss = static_cast<uint16_t>(v);
-            break;
-        case Field::V1:
-            p.v1 = v;
-            break;
-        case Field::V2:
-            p.v2 = v;
-            break;
-        case Field::V3:
-            p.v3 = v;
-            break;
-        case Field::Peak:
-            p.peak = static_cast<uint32_t>(v);
-            break;
-        case Field::Range:  // a hole from v to its end beyond what was queued
-            kelv_put64(reinterpret_cast<uint8_t*>(&body[0]), v);
-            kelv_put64(reinterpret_cast<uint8_t*>(&body[8]), v + 100 < v ? kAll : v + 100);
-            break;
-    }
+// Writes the low bytes of v over the field, little-endian.
+void set(std::string& datagram, Field field, uint64_t v) {
+    for (size_t i = 0; i < field.width; ++i) datagram[field.offset + i] = static_cast<char>(v >> (8 * i));
 }
 
 TEST(KelvPeerValues, ExtremeFieldValuesOfEveryDatagramKindAreHandledSoundly) {
-    using F = Field;
     using O = Outcome;
     const uint64_t rttMax = KELV_RTT_MAX_USEC;
     const Case cases[] = {
         // Reports: positions count in the stream this side sends.
-        {KELV_PKT_CONTROL_MAIN, F::Ack, From::Zero, 0, O::Ignored},
-        {KELV_PKT_CONTROL_MAIN, F::Ack, From::Isn, 0, O::Handled},
-        {KELV_PKT_CONTROL_MAIN, F::Ack, From::Isn, 3001, O::Ignored},  // beyond its write head
-        {KELV_PKT_CONTROL_MAIN, F::Ack, From::End, 1, O::Ignored},
-        {KELV_PKT_CONTROL_MAIN, F::Ack, From::Zero, kAll, O::Ignored},
-        {KELV_PKT_CONTROL_MAIN, F::WriteHead, From::Zero, 0, O::Ignored},
-        {KELV_PKT_CONTROL_MAIN, F::WriteHead, From::End, 0, O::Handled},
-        {KELV_PKT_CONTROL_MAIN, F::WriteHead, From::End, 1, O::Ignored},
-        {KELV_PKT_CONTROL_MAIN, F::WriteHead, From::Zero, INT64_MAX, O::Ignored},
-        {KELV_PKT_CONTROL_MAIN, F::WriteHead, From::Zero, kAll, O::Ignored},
-        {KELV_PKT_CONTROL_MAIN, F::Window, From::Zero, 0, O::Handled},
-        {KELV_PKT_CONTROL_MAIN, F::Window, From::Zero, INT64_MAX, O::Handled},
-        {KELV_PKT_CONTROL_MAIN, F::Window, From::Zero, kAll, O::Handled},
-        {KELV_PKT_CONTROL_MAIN, F::Throughput, From::Zero, 0, O::Handled},
-        {KELV_PKT_CONTROL_MAIN, F::Throughput, From::Zero, INT32_MAX, O::Handled},
-        {KELV_PKT_CONTROL_MAIN, F::Throughput, From::Zero, UINT32_MAX, O::Handled},
-        {KELV_PKT_CONTROL_MAIN, F::TotalLoss, From::Zero, UINT32_MAX, O::Handled},
-        {KELV_PKT_CONTROL_MAIN, F::Fragment, From::Zero, 255, O::Handled},
-        {KELV_PKT_CONTROL_MAIN, F::Counter, From::Zero, 255, O::Handled},
-        {KELV_PKT_CONTROL_MAIN, F::Mss, From::Zero, 0, O::Handled},
-        {KELV_PKT_CONTROL_MAIN, F::Mss, From::Zero, 1, O::Handled},
-        {KELV_PKT_CONTROL_MAIN, F::Mss, From::Zero, UINT16_MAX, O::Handled},
-        {KELV_PKT_CONTROL_MAIN, F::Range, From::Zero, 0, O::Handled},
-        {KELV_PKT_CONTROL_MAIN, F::Range, From::Isn, 0, O::Handled},  // below the reported ack
-        {KELV_PKT_CONTROL_MAIN, F::Range, From::Isn, 2950, O::Handled},  // past the reported write head
-        {KELV_PKT_CONTROL_MAIN, F::Range, From::End, 0, O::Handled},
-        {KELV_PKT_CONTROL_MAIN, F::Range, From::Zero, kAll - 50, O::Handled},
-        {KELV_PKT_CONTROL_SINGLE, F::Ack, From::End, 1, O::Ignored},
-        {KELV_PKT_CONTROL_SINGLE, F::WriteHead, From::Zero, kAll, O::Ignored},
-        {KELV_PKT_CONTROL_SINGLE, F::V1, From::Zero, 0, O::Handled},
-        {KELV_PKT_CONTROL_SINGLE, F::V1, From::LastPing, 0, O::Handled},
-        {KELV_PKT_CONTROL_SINGLE, F::V1, From::LastPing, 1, O::RttKept},  // a PING never sent
-        {KELV_PKT_CONTROL_SINGLE, F::V1, From::Zero, 1, O::RttKept},
-        {KELV_PKT_CONTROL_SINGLE, F::V1, From::Zero, kAll, O::RttKept},
-        {KELV_PKT_CONTROL_SINGLE, F::Peak, From::Zero, UINT32_MAX, O::Handled},
-        {KELV_PKT_CONTROL_LOSS, F::Ack, From::Zero, kAll, O::Ignored},
-        {KELV_PKT_CONTROL_LOSS, F::WriteHead, From::End, 1, O::Ignored},
-        {KELV_PKT_CONTROL_LOSS, F::V1, From::Zero, 0, O::Ignored},
-        {KELV_PKT_CONTROL_LOSS, F::V1, From::Isn, 2000, O::Ignored},  // an empty hole
-        {KELV_PKT_CONTROL_LOSS, F::V1, From::Isn, 2500, O::Ignored},  // start after end
-        {KELV_PKT_CONTROL_LOSS, F::V1, From::Isn, 0, O::Handled},
-        {KELV_PKT_CONTROL_LOSS, F::V2, From::Isn, 3001, O::Ignored},
-        {KELV_PKT_CONTROL_LOSS, F::V2, From::Zero, kAll, O::Ignored},
+        {KELV_PKT_CONTROL_MAIN, kAck, From::Zero, 0, O::Ignored},
+        {KELV_PKT_CONTROL_MAIN, kAck, From::Isn, 0, O::Handled},
+        {KELV_PKT_CONTROL_MAIN, kAck, From::Isn, 3001, O::Ignored},  // beyond its write head
+        {KELV_PKT_CONTROL_MAIN, kAck, From::End, 1, O::Ignored},
+        {KELV_PKT_CONTROL_MAIN, kAck, From::Zero, kAll, O::Ignored},
+        {KELV_PKT_CONTROL_MAIN, kWriteHead, From::Zero, 0, O::Ignored},
+        {KELV_PKT_CONTROL_MAIN, kWriteHead, From::End, 0, O::Handled},
+        {KELV_PKT_CONTROL_MAIN, kWriteHead, From::End, 1, O::Ignored},
+        {KELV_PKT_CONTROL_MAIN, kWriteHead, From::Zero, INT64_MAX, O::Ignored},
+        {KELV_PKT_CONTROL_MAIN, kWriteHead, From::Zero, kAll, O::Ignored},
+        {KELV_PKT_CONTROL_MAIN, kWindow, From::Zero, 0, O::Handled},
+        {KELV_PKT_CONTROL_MAIN, kWindow, From::Zero, INT64_MAX, O::Handled},
+        {KELV_PKT_CONTROL_MAIN, kWindow, From::Zero, kAll, O::Handled},
+        {KELV_PKT_CONTROL_MAIN, kThroughput, From::Zero, 0, O::Handled},
+        {KELV_PKT_CONTROL_MAIN, kThroughput, From::Zero, INT32_MAX, O::Handled},
+        {KELV_PKT_CONTROL_MAIN, kThroughput, From::Zero, UINT32_MAX, O::Handled},
+        {KELV_PKT_CONTROL_MAIN, kTotalLoss, From::Zero, UINT32_MAX, O::Handled},
+        {KELV_PKT_CONTROL_MAIN, kFragment, From::Zero, 255, O::Handled},
+        {KELV_PKT_CONTROL_MAIN, kCounter, From::Zero, 255, O::Handled},
+        {KELV_PKT_CONTROL_MAIN, kMss, From::Zero, 0, O::Handled},
+        {KELV_PKT_CONTROL_MAIN, kMss, From::Zero, 1, O::Handled},
+        {KELV_PKT_CONTROL_MAIN, kMss, From::Zero, UINT16_MAX, O::Handled},
+        // Its hole [ack, ack + 1000) moved out of [ack, write head).
+        {KELV_PKT_CONTROL_MAIN, kRangeStart, From::Zero, 0, O::RangeDropped},
+        {KELV_PKT_CONTROL_MAIN, kRangeStart, From::Isn, 999, O::RangeDropped},
+        {KELV_PKT_CONTROL_MAIN, kRangeStart, From::Isn, 2000, O::RangeDropped},
+        {KELV_PKT_CONTROL_MAIN, kRangeStart, From::Zero, kAll, O::RangeDropped},
+        {KELV_PKT_CONTROL_MAIN, kRangeEnd, From::Isn, 3001, O::RangeDropped},
+        {KELV_PKT_CONTROL_MAIN, kRangeEnd, From::End, 1, O::RangeDropped},
+        {KELV_PKT_CONTROL_MAIN, kRangeEnd, From::Zero, kAll, O::RangeDropped},
+        {KELV_PKT_CONTROL_SINGLE, kAck, From::End, 1, O::Ignored},
+        {KELV_PKT_CONTROL_SINGLE, kWriteHead, From::Zero, kAll, O::Ignored},
+        {KELV_PKT_CONTROL_SINGLE, kEcho, From::Zero, 0, O::Handled},
+        {KELV_PKT_CONTROL_SINGLE, kEcho, From::LastPing, 0, O::Handled},
+        {KELV_PKT_CONTROL_SINGLE, kEcho, From::LastPing, 1, O::RttKept},  // a PING never sent
+        {KELV_PKT_CONTROL_SINGLE, kEcho, From::Zero, 1, O::RttKept},
+        {KELV_PKT_CONTROL_SINGLE, kEcho, From::Zero, kAll, O::RttKept},
+        {KELV_PKT_CONTROL_SINGLE, kPeak, From::Zero, UINT32_MAX, O::Handled},
+        {KELV_PKT_CONTROL_LOSS, kAck, From::Zero, kAll, O::Ignored},
+        {KELV_PKT_CONTROL_LOSS, kWriteHead, From::End, 1, O::Ignored},
+        {KELV_PKT_CONTROL_LOSS, kHoleStart, From::Zero, 0, O::Ignored},
+        {KELV_PKT_CONTROL_LOSS, kHoleStart, From::Isn, 2000, O::Ignored},  // an empty hole
+        {KELV_PKT_CONTROL_LOSS, kHoleStart, From::Isn, 2500, O::Ignored},  // start after end
+        {KELV_PKT_CONTROL_LOSS, kHoleStart, From::Isn, 0, O::Handled},
+        {KELV_PKT_CONTROL_LOSS, kHoleEnd, From::Isn, 3001, O::Ignored},
+        {KELV_PKT_CONTROL_LOSS, kHoleEnd, From::Zero, kAll, O::Ignored},
         // A PING names the peer's round trip.
-        {KELV_PKT_PING, F::V1, From::Zero, 0, O::Handled},
-        {KELV_PKT_PING, F::V1, From::Zero, 1, O::Handled},
-        {KELV_PKT_PING, F::V1, From::Zero, rttMax, O::Handled},
-        {KELV_PKT_PING, F::V1, From::Zero, rttMax + 1, O::RttKept},
-        {KELV_PKT_PING, F::V1, From::Zero, INT32_MAX, O::RttKept},
-        {KELV_PKT_PING, F::V1, From::Zero, INT64_MAX, O::RttKept},
-        {KELV_PKT_PING, F::V1, From::Zero, kAll, O::RttKept},
-        {KELV_PKT_PING, F::V2, From::Zero, kAll, O::Handled},
+        {KELV_PKT_PING, kV1, From::Zero, 0, O::Handled},
+        {KELV_PKT_PING, kV1, From::Zero, 1, O::Handled},
+        {KELV_PKT_PING, kV1, From::Zero, rttMax, O::Handled},
+        {KELV_PKT_PING, kV1, From::Zero, rttMax + 1, O::RttKept},
+        {KELV_PKT_PING, kV1, From::Zero, INT32_MAX, O::RttKept},
+        {KELV_PKT_PING, kV1, From::Zero, INT64_MAX, O::RttKept},
+        {KELV_PKT_PING, kV1, From::Zero, kAll, O::RttKept},
+        {KELV_PKT_PING, kV2, From::Zero, kAll, O::Handled},
         // DATA: the sequence in the stream the peer sends.
-        {KELV_PKT_DATA, F::V1, From::Zero, 0, O::Ignored},
-        {KELV_PKT_DATA, F::V1, From::PeerIsn, 0, O::Handled},
-        {KELV_PKT_DATA, F::V1, From::PeerIsn, 104857600 - 50, O::Ignored},  // ends past the largest ring
-        {KELV_PKT_DATA, F::V1, From::Zero, INT64_MAX, O::Ignored},
-        {KELV_PKT_DATA, F::V1, From::Zero, kAll - 50, O::Ignored},  // its end wraps
-        {KELV_PKT_DATA, F::V1, From::Zero, kAll, O::Ignored},
+        {KELV_PKT_DATA, kV1, From::Zero, 0, O::Ignored},
+        {KELV_PKT_DATA, kV1, From::PeerIsn, 0, O::Handled},
+        {KELV_PKT_DATA, kV1, From::PeerIsn, 104857600 - 50, O::Ignored},  // ends past the largest ring
+        {KELV_PKT_DATA, kV1, From::Zero, INT64_MAX, O::Ignored},
+        {KELV_PKT_DATA, kV1, From::Zero, kAll - 50, O::Ignored},  // its end wraps
+        {KELV_PKT_DATA, kV1, From::Zero, kAll, O::Ignored},
         // Probes carry indexes and times that are only echoed or recorded.
-        {KELV_PKT_MSS_DISCOVERY, F::V1, From::Zero, kAll, O::Handled},
-        {KELV_PKT_MSS_DISCOVERY, F::V1, From::Zero, INT64_MAX, O::Handled},
-        {KELV_PKT_MSS_DISCOVERY_ECHO, F::V1, From::Zero, 10, O::Handled},
-        {KELV_PKT_MSS_DISCOVERY_ECHO, F::V1, From::Zero, kAll, O::Handled},
-        {KELV_PKT_PROBE, F::V1, From::Zero, kAll, O::Handled},
-        {KELV_PKT_PROBE, F::V2, From::Zero, kAll, O::Handled},
-        {KELV_PKT_PROBE, F::V3, From::Zero, kAll, O::Handled},
-        {KELV_PKT_PROBE_ECHO, F::V1, From::Zero, kAll, O::Handled},
-        {KELV_PKT_PROBE_ECHO, F::V3, From::Zero, kAll, O::Handled},
+        {KELV_PKT_MSS_DISCOVERY, kV1, From::Zero, kAll, O::Handled},
+        {KELV_PKT_MSS_DISCOVERY, kV1, From::Zero, INT64_MAX, O::Handled},
+        {KELV_PKT_MSS_DISCOVERY_ECHO, kV1, From::Zero, 10, O::Handled},
+        {KELV_PKT_MSS_DISCOVERY_ECHO, kV1, From::Zero, kAll, O::Handled},
+        {KELV_PKT_PROBE, kV1, From::Zero, kAll, O::Handled},
+        {KELV_PKT_PROBE, kV2, From::Zero, kAll, O::Handled},
+        {KELV_PKT_PROBE, kV3, From::Zero, kAll, O::Handled},
+        {KELV_PKT_PROBE_ECHO, kV1, From::Zero, kAll, O::Handled},
+        {KELV_PKT_PROBE_ECHO, kV2, From::Zero, kAll, O::Handled},
+        {KELV_PKT_PROBE_ECHO, kV3, From::Zero, kAll, O::Handled},
+        // Signals: a FIN names both streams' ends, a late SYNACK is answered,
+        // a SYN inside the stream is a duplicate.
+        {KELV_PKT_FIN, kV1, From::Zero, kAll, O::Ignored},
+        {KELV_PKT_FIN, kV2, From::End, 1, O::Ignored},
+        {KELV_PKT_FIN, kV2, From::Zero, kAll, O::Ignored},
+        {KELV_PKT_SYNACK, kV1, From::Zero, kAll, O::Handled},
+        {KELV_PKT_SYN, kV1, From::PeerIsn, 0, O::Ignored},
+        {KELV_PKT_SYN, kV1, From::Zero, kAll, O::Closes},
     };
     for (const Case& c : cases) {
         Sending t;
         ASSERT_NE(t.s, nullptr);
-        const std::string what = "type " + std::to_string(c.type & 0xFF) + ", field " +
-                                 std::to_string(static_cast<int>(c.field)) + ", value " + std::to_string(c.value);
+        const std::string what = "type " + std::to_string(c.type & 0xFF) + ", field at " +
+                                 std::to_string(c.field.offset) + ", value " + std::to_string(c.value);
         SCOPED_TRACE(what);
         const uint64_t base = c.from == From::Isn        ? t.f.localIsn
                               : c.from == From::End      ? t.end()
@@ -346,16 +332,23 @@ TEST(KelvPeerValues, ExtremeFieldValuesOfEveryDatagramKindAreHandledSoundly) {
                                                          : 0;
         ASSERT_TRUE(c.from != From::LastPing || base != 0);
         std::string body;
-        kelv_pkt p = honest(t, c.type, body);
-        set(p, body, c.field, base + c.value);
+        std::string datagram = KelvFeed::datagram(honest(t, c.type, body), body);
+        set(datagram, c.field, base + c.value);
+        kelv_pkt p;
+        ASSERT_EQ(kelv_pkt_parse(reinterpret_cast<const uint8_t*>(datagram.data()), datagram.size(), &p),
+                  KELV_PARSE_OK);
         const Kept before = Kept::of(t.s);
         const size_t sentBefore = t.f.sent.size();
-        t.f.feed(p, body);
+        t.f.feed(datagram);
         const Kept after = Kept::of(t.s);
         if (c.outcome == Outcome::Ignored) {
             EXPECT_TRUE(after == before);
         } else if (c.outcome == Outcome::RttKept) {
             EXPECT_EQ(after.rtt, before.rtt);
+        }
+        if (c.type == KELV_PKT_CONTROL_MAIN && c.outcome != Outcome::Ignored) {
+            EXPECT_EQ(after.lastReport, p.counter);  // the report was taken
+            EXPECT_EQ(after.resends, c.outcome == Outcome::RangeDropped ? 0 : 1);
         }
         if (c.type == KELV_PKT_PING) {
             const auto answers = t.f.sentOf(KELV_PKT_CONTROL_SINGLE);
@@ -372,7 +365,11 @@ TEST(KelvPeerValues, ExtremeFieldValuesOfEveryDatagramKindAreHandledSoundly) {
             EXPECT_GT(t.f.sent.size(), sentBefore);
         }
         t.run(30);
-        expectSound(t, what);
+        if (c.outcome == Outcome::Closes) {
+            EXPECT_EQ(atomic_load(&t.s->state), SESSION_STATE_CLOSED);
+        } else {
+            expectSound(t, what);
+        }
     }
 }
 
