@@ -5,7 +5,6 @@
 // and a datagram that names what this side never sent has no effect.
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -152,6 +151,7 @@ enum class Outcome {
     RttKept,       // handled, but the round trip it names is not taken
     Handled,       // taken as it is, inside the bounds
     RangeDropped,  // a report taken without the hole it names
+    Opens,         // taken, and the sender sends on into the window it opens
     Closes,        // the session ends, as a SYN for a stream it never had does
 };
 
@@ -249,7 +249,7 @@ TEST(KelvPeerValues, ExtremeFieldValuesOfEveryDatagramKindAreHandledSoundly) {
         {KELV_PKT_CONTROL_MAIN, kWriteHead, From::Zero, kAll, O::Ignored},
         {KELV_PKT_CONTROL_MAIN, kWindow, From::Zero, 0, O::Handled},
         {KELV_PKT_CONTROL_MAIN, kWindow, From::Zero, INT64_MAX, O::Handled},
-        {KELV_PKT_CONTROL_MAIN, kWindow, From::Zero, kAll, O::Handled},
+        {KELV_PKT_CONTROL_MAIN, kWindow, From::Zero, kAll, O::Opens},
         {KELV_PKT_CONTROL_MAIN, kThroughput, From::Zero, 0, O::Handled},
         {KELV_PKT_CONTROL_MAIN, kThroughput, From::Zero, INT32_MAX, O::Handled},
         {KELV_PKT_CONTROL_MAIN, kThroughput, From::Zero, UINT32_MAX, O::Handled},
@@ -364,7 +364,11 @@ TEST(KelvPeerValues, ExtremeFieldValuesOfEveryDatagramKindAreHandledSoundly) {
         if (c.type == KELV_PKT_MSS_DISCOVERY) {
             EXPECT_GT(t.f.sent.size(), sentBefore);
         }
+        const uint64_t sentSoFar = t.s->send_next_seq;
         t.run(30);
+        if (c.outcome == Outcome::Opens) {
+            EXPECT_GT(t.s->send_next_seq, sentSoFar);
+        }
         if (c.outcome == Outcome::Closes) {
             EXPECT_EQ(atomic_load(&t.s->state), SESSION_STATE_CLOSED);
         } else {
