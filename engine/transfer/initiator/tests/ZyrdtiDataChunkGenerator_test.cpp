@@ -201,6 +201,20 @@ TEST_F(Generator, TheLatestBlockSizeIsAnnouncedOnceAndUsed) {
     EXPECT_EQ(containing("notify_block_size skipped [same_block_size]").size(), 1u);
 }
 
+// A block size beyond the maximum content block size the set-up announced
+// is taken as that maximum, so no chunk's buffer grows past it.
+TEST_F(Generator, ABlockSizeAboveTheMaximumIsCappedAtIt) {
+    startModules();
+    generator.notifyBlockSize(64 * BLOCK);
+    accept(fileWith(1, pattern(5 * BLOCK)));
+    requesterFinished();
+    joinModules();
+    const std::string M = std::to_string(4 * BLOCK);
+    EXPECT_EQ(layout(1), (std::vector<std::string>{"0 " + M, M + " " + std::to_string(BLOCK),
+                                                   std::to_string(5 * BLOCK) + " 0 fin=" + std::to_string(5 * BLOCK)}));
+    EXPECT_EQ(initiator.blockSizesUsed, (std::vector<uint32_t>{4 * BLOCK}));
+}
+
 class GeneratorFailures : public Generator, public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
 
 // A file gone before it is read is that file's error (0xA001). The peer
