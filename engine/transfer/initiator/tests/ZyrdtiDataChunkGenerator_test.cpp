@@ -250,8 +250,9 @@ TEST_F(Generator, AFileThatFailedWhileWaitingIsPassedOver) {
     ZyrdtiFileRef failed = fileWith(1, "a");
     ZyrdtiFileRef next = fileWith(2, "b");
     startModules();
-    accept(failed);
+    ASSERT_TRUE(manager.putFile(failed.get()));
     manager.notifyFileError(failed.get(), 0x2C0A, false, true);
+    ASSERT_TRUE(accepted.offer(failed.get()));
     accept(next);
     requesterFinished();
     joinModules();
