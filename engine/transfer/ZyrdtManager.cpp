@@ -7,7 +7,6 @@
 #include "engine/operations/VuriSessionNegotiationIntercepter.h"
 #include "engine/protocol/security/ZyrsHashManager.h"
 #include "engine/runtime/ZyruHashWrapper.h"
-#include "engine/transfer/ZyrdtProperties.h"
 #include "engine/transfer/ZyrdtSafeName.h"
 #include "engine/transfer/interaction/VuriTransferFileFilterEventHandler.h"
 #include "engine/transfer/interaction/ZyrdtOverwriteConfirmationEventDefaultHandler.h"
@@ -124,9 +123,9 @@ util::ZyruHashWrapper* ZyrdtManager::_createHash(int purpose, uint8_t* algorithm
     return hash.release();
 }
 
-void ZyrdtManager::_setupFileIOExtension(const ZyrdtProperties& properties) {
+void ZyrdtManager::_setupFileIOExtension(bool direct) {
     _SEFOLogDebug(CLAZZ_, 0, __LINE__, "setup_fio_ext ...");
-    if (!properties.getFileIOExtensionDirect()) {
+    if (!direct) {
         _SEFOLogDebug(CLAZZ_, 0, __LINE__, "setup_fio_ext skipped [no_direct].");
         return;
     }

@@ -30,8 +30,6 @@ class VuriTransferFileFilterEventHandler;
 
 namespace _zyr::driver::transfer {
 
-class ZyrdtProperties;
-
 class ZyrdtManager : public VuriManager {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::transfer::ZyrdtManager";
@@ -108,10 +106,10 @@ protected:
     // digests.
     void _setupHashManager(const std::string& digestMethod);
     util::ZyruHashWrapper* _createHash(int purpose, uint8_t* algorithmId) const;
-    // The file I/O extension's set-up from the snapshot's direct-I/O
-    // switch. No platform set-up gives an alignment unit yet, so aligned I/O
-    // stays off.
-    void _setupFileIOExtension(const ZyrdtProperties& properties);
+    // The file I/O extension's set-up, given the snapshot's direct-I/O
+    // switch (getFileIOExtensionDirect). No platform set-up gives an
+    // alignment unit yet, so aligned I/O stays off.
+    void _setupFileIOExtension(bool direct);
 
     bool _requestConfirmUI(bool initiator, const std::string& path, const QuestionFile& source,
                            const QuestionFile& destination);

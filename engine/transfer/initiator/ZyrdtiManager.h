@@ -99,6 +99,9 @@ public:
     void setOutputListener(ZyrdiTransferOutputListener* listener);
 
     const ZyrdtiProperties& getProperties() const { return _properties; }
+    // For the finder and the sync responder, which walk the sources with the
+    // snapshot's cursor.
+    ZyrdtiProperties& getProperties() { return _properties; }
     uint64_t getDataBufferCapacity() const { return _dataBufferCapacity; }
     uint32_t nextSequence() { return _sequenceGenerator.next(); }
     bool isUseProperCopyAndSync() const { return _properCopyAndSync; }

@@ -11,7 +11,6 @@
 #include "engine/operations/VuriModuleState.h"
 #include "engine/operations/VuriSessionNegotiationIntercepter.h"
 #include "engine/runtime/ZyruHashWrapper.h"
-#include "engine/transfer/ZyrdtProperties.h"
 #include "engine/transfer/interaction/VuriTransferFileFilterEventHandler.h"
 #include "engine/transfer/interaction/ZyrdtOverwriteConfirmationEventHandler.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -25,7 +24,7 @@ namespace ia = _zyr::driver::transfer::interaction;
 class TestTransferManager : public ZyrdtManager {
 public:
     void setupHashes(const std::string& method) { _setupHashManager(method); }
-    void setupFileIO(const _zyr::driver::transfer::ZyrdtProperties& properties) { _setupFileIOExtension(properties); }
+    void setupFileIO(bool direct) { _setupFileIOExtension(direct); }
     bool filterEnabled() const { return _isConfirmFFEnabled(); }
 
     bool isVerifyPayload() const override { return verifyPayload; }
@@ -126,8 +125,7 @@ TEST(TransferManagerDigests, NoKnownMethodLeavesNoDigests) {
 
 TEST(TransferManagerAlignment, NoUnitRefusesAndTheRuleRoundsUp) {
     TestTransferManager manager;
-    _zyr::driver::transfer::ZyrdtProperties properties;
-    manager.setupFileIO(properties);
+    manager.setupFileIO(true);
     EXPECT_FALSE(manager.canPerformAlignmentFileIO());
     EXPECT_EQ(manager.getFileIOAlignmentSize(), 0);
     EXPECT_THROW(manager.calculateAlignedSize(5000), sefo::_rt::SefoIllegalStateException);
