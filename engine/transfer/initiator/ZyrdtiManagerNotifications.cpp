@@ -291,9 +291,12 @@ void ZyrdtiManager::notifySyncFileError(ZyrdtiSyncFile* file, uint16_t reason) {
 
 // A sync file that could not be mapped onto a source has no path: it is
 // reported with empty paths whatever its outcome (asking it for its path
-// would throw and leave it behind).
+// would throw and leave it behind). It leaves the map before anything is
+// reported, so that nothing the listeners do can leave the map holding a
+// deleted sync file.
 void ZyrdtiManager::_finishSyncFile(ZyrdtiSyncFile& file, uint8_t state, uint16_t reason, const char* status,
                                     SyncOutput output, SyncEvent event) {
+    removeSyncFile(file.getSequence());
     const std::unique_ptr<ZyrdtiSyncFile> owned(&file);
     file.updateState(state, reason);
     const ZyrdtiSyncFileEvent values = syncEventOf(file, reason);
@@ -306,7 +309,6 @@ void ZyrdtiManager::_finishSyncFile(ZyrdtiSyncFile& file, uint8_t state, uint16_
     const bool fixed = file.hasFixedSourceIndex();
     (_outputListener.load()->*output)(file.getSequence(), status, reason, path, normalizedPath, file.getSpecifier(),
                                       fixed, fixed ? file.getFixedSourceIndex() : 0);
-    removeSyncFile(file.getSequence());
     (_eventListener.load()->*event)(values);
 }
 
