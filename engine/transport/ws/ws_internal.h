@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/transport/ws/ws_api.h"
@@ -124,9 +125,10 @@ void ws_instance_hold(ws_instance* instance);
 void ws_instance_unhold(ws_instance* instance);
 // Creates a library context under the context lock; null on failure.
 lws_context* ws_create_context(lws_context_creation_info& info);
-// Starts the detached service thread of a connection, which owns it from
-// then on; false when the thread cannot start.
-bool ws_start_service_thread(const std::shared_ptr<ws_connection>& connection);
+// Starts the service thread of a connection, which owns it from then on; the
+// caller detaches it or waits for its end. Not joinable when the thread
+// cannot start.
+std::thread ws_start_service_thread(const std::shared_ptr<ws_connection>& connection);
 // Allocates a session slot to an established connection; -1 when all are used.
 int ws_session_established(ws_connection* connection, int fd);
 // The room in the receive ring of a connection's session; when there is

@@ -264,6 +264,9 @@ int callback_server(lws* wsi, lws_callback_reasons reason, void* user, void* in,
             if (c != nullptr && c->wsi == wsi) {
                 onClosed(c);
                 c->wsi = nullptr;
+                // A close from the library's timers comes before its wait:
+                // the wait ends at once, and the service loop with it.
+                lws_cancel_service(c->context);
             }
             return 0;
         case LWS_CALLBACK_RECEIVE:
@@ -411,12 +414,11 @@ lws_context* ws_create_context(lws_context_creation_info& info) {
     return lws_create_context(&info);
 }
 
-bool ws_start_service_thread(const std::shared_ptr<ws_connection>& connection) {
+std::thread ws_start_service_thread(const std::shared_ptr<ws_connection>& connection) {
     try {
-        std::thread(ws_thread_service, connection).detach();
-        return true;
+        return std::thread(ws_thread_service, connection);
     } catch (const std::system_error&) {
-        return false;
+        return std::thread();
     }
 }
 
@@ -599,7 +601,8 @@ int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id
         std::lock_guard<std::mutex> held(c->state_lock);
         if (c->state == 0) c->state = -1;
     }
-    if (!ws_start_service_thread(c)) {
+    std::thread service = ws_start_service_thread(c);
+    if (!service.joinable()) {
         lwsl_user("Failed to start service thread\n");
         lws_context_destroy(c->context);
         ws_instance_unhold(instance);
@@ -614,9 +617,15 @@ int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id
         if (c->context_alive) lws_cancel_service(c->context);
         const std::string why = c->failure;
         held.unlock();
+        // Whatever the connection made (its library context with the TLS
+        // session, and the OpenSSL state of its thread, which goes with the
+        // thread) is gone before the caller hears of the failure, who may
+        // end the program right after.
+        service.join();
         if (pending) return failConnect(EAGAIN, std::string());
         return failConnect(EINVAL, "The WebSocket connection failed" + (why.empty() ? std::string(".") : ": " + why));
     }
+    service.detach();
     return c->handle;
 }
 

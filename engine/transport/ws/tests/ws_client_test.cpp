@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
+#include <openssl/crypto.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/transport/ws/tests/WsEcho.h"
+#include "engine/transport/ws/tests/WsLogCapture.h"
 #include "engine/transport/ws/tests/WsTestPeer.h"
 #include "engine/transport/ws/ws_api.h"
 #include "testsupport/RunCommand.h"
@@ -64,11 +68,40 @@ int connectTo(const TlsSettings& t, const char* host, int port, ws_instance** ma
     return handle;
 }
 
+// How many entries a folder of /proc/self holds.
+size_t procSelfEntries(const std::string& folder) {
+    const std::filesystem::directory_iterator entries("/proc/self/" + folder);
+    return static_cast<size_t>(std::distance(begin(entries), end(entries)));
+}
+
 // The descriptors this process has open.
 size_t openDescriptors() {
-    size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) count += entry.is_symlink();
-    return count;
+    return procSelfEntries("fd");
+}
+
+// The threads this process runs.
+size_t liveThreads() {
+    return procSelfEntries("task");
+}
+
+// The TLS connections and certificates this process holds, counted as
+// OpenSSL makes and frees them.
+std::atomic<int> g_tlsObjects{0};
+void tlsObjectMade(void*, void*, CRYPTO_EX_DATA*, int, long, void*) {
+    ++g_tlsObjects;
+}
+void tlsObjectFreed(void*, void*, CRYPTO_EX_DATA*, int, long, void*) {
+    --g_tlsObjects;
+}
+int liveTlsObjects() {
+    static const bool counting = [] {
+        for (const int kind : {CRYPTO_EX_INDEX_SSL, CRYPTO_EX_INDEX_X509}) {
+            if (CRYPTO_get_ex_new_index(kind, 0, nullptr, tlsObjectMade, nullptr, tlsObjectFreed) < 0) return false;
+        }
+        return true;
+    }();
+    EXPECT_TRUE(counting);
+    return g_tlsObjects;
 }
 
 // Reads until size bytes came or the session ended.
@@ -155,14 +188,41 @@ TEST_F(WsClient, FragmentsPingsBetweenThemAndTheServersCloseOverPlainAndTls) {
 
 TEST_F(WsClient, FramesThatCameWithTheHandshakeAnswerAreReadFirst) {
     // The library parses what came with the answer; the frames after it are
-    // read once it stands at a frame boundary.
-    WsTestPeer server({kPython, wsPeersScript(), "greet"});
-    ASSERT_GT(server.port(), 0);
-    const int handle = connectTo(TlsSettings(), "127.0.0.1", server.port());
-    ASSERT_GE(handle, 0);
-    EXPECT_EQ(readUpTo(handle, 5), "hello");
-    for (size_t size : {size_t(1), size_t(200000), size_t(1) << 20}) EXPECT_TRUE(echoes(handle, size)) << size;
-    ws_close(handle);
+    // read once it stands at the end of a message. A frame larger than what
+    // the library reads with the answer is cut there; the second fragment of
+    // "hello" comes 0.2 s after the first.
+    zyrtest::TempDir dir;
+    makeCertificate(dir, "good", "IP:127.0.0.1", 1);
+    const struct {
+        bool tls;
+        size_t large;
+        bool close;
+    } cases[] = {{false, 0, false}, {false, 300000, false}, {false, 300000, true}, {true, 300000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tls ? "tls" : "plain") + " large " + std::to_string(c.large) +
+                     (c.close ? " close" : ""));
+        std::vector<std::string> argv{kPython, wsPeersScript(), "greet", "--size", std::to_string(c.large)};
+        if (c.close) argv.push_back("--close");
+        if (c.tls) argv.insert(argv.end(), {"--cert", dir.file("good.pem"), "--key", dir.file("good.key")});
+        WsTestPeer server(argv);
+        ASSERT_GT(server.port(), 0);
+        TlsSettings settings;
+        settings.tls = c.tls;
+        if (c.tls) settings.ca = dir.file("good.pem");
+        const int handle = connectTo(settings, "127.0.0.1", server.port());
+        ASSERT_GE(handle, 0);
+        std::string greeting;
+        for (size_t i = 0; i < c.large; ++i) greeting += static_cast<char>(i % 251);
+        greeting += "hello";
+        EXPECT_TRUE(readUpTo(handle, greeting.size()) == greeting);
+        if (c.close) {
+            // The peer's close ends the stream once everything before it is read.
+            EXPECT_EQ(readUpTo(handle, 1), "");
+        } else {
+            for (size_t size : {size_t(1), size_t(200000), size_t(1) << 20}) EXPECT_TRUE(echoes(handle, size)) << size;
+        }
+        ws_close(handle);
+    }
 }
 
 TEST_F(WsClient, IPv6HostIsBracketedInHostAndOrigin) {
@@ -261,4 +321,32 @@ TEST_F(WsClient, TlsRefusesWrongHostAndExpiredCertificates) {
 TEST_F(WsClient, RefusedConnectionFailsWithEinval) {
     EXPECT_EQ(connectTo(TlsSettings(), "127.0.0.1", freePort()), -1);
     EXPECT_EQ(errno, EINVAL);
+}
+
+// A connect refused for the server's certificate has ended its thread and
+// freed its TLS objects by the time it returns, however far its thread lags
+// behind, so that nothing it made is left when the program ends right after.
+TEST_F(WsClient, ARefusedTlsConnectLeavesNothingBehindWhenItReturns) {
+    zyrtest::TempDir dir;
+    makeCertificate(dir, "server", "IP:127.0.0.1", 1);
+    makeCertificate(dir, "other", "IP:127.0.0.1", 1);
+    WsTestPeer server(
+        {kPython, wsPeersScript(), "echo", "--cert", dir.file("server.pem"), "--key", dir.file("server.key")});
+    ASSERT_GT(server.port(), 0);
+    const std::string ca = dir.file("other.pem");
+    ws_instance* instance =
+        ws_client_instance_init(1, 0, 0, 0, 0, 0, nullptr, nullptr, ca.c_str(), nullptr, nullptr, 1, 0);
+    ASSERT_NE(instance, nullptr);
+    WsLogCapture log(std::chrono::milliseconds(10));
+    const size_t threads = liveThreads();
+    const int objects = liveTlsObjects();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ws_connect(instance, "127.0.0.1", static_cast<uint16_t>(server.port()), nullptr, nullptr), -1);
+        EXPECT_NE(std::string(ws_connect_failure()).find("self-signed certificate (depth 0)"), std::string::npos)
+            << ws_connect_failure();
+        EXPECT_EQ(liveThreads(), threads);
+        EXPECT_EQ(liveTlsObjects(), objects);
+    }
+    ws_instance_release(instance);
 }

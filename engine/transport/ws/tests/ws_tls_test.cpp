@@ -58,11 +58,8 @@ TEST_F(WsTls, OurListenerIsVerifiedOverIPv4AndIPv6) {
         EXPECT_TRUE(echoes(handle, (1 << 20) + 7));
         ASSERT_NE(ws_get_ssl_cipher_name(handle), nullptr);
         closeAndSettle(handle);
-        // The system store does not know the test CA; the refused
-        // connection's thread is given time to end.
-        const int unknown = connectTo(address, server.port(), false);
-        EXPECT_EQ(unknown, -1);
-        closeAndSettle(unknown);
+        // The system store does not know the test CA.
+        EXPECT_EQ(connectTo(address, server.port(), false), -1);
     }
 }
 
