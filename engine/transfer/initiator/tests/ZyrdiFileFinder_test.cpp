@@ -1,0 +1,174 @@
+// The file finder worker: its end, its waits, the order of its sources and
+// what a failing walk does to the transfer.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/operations/VuriException.h"
+#include "engine/transfer/initiator/ZyrdiFileFinder.h"
+#include "engine/transfer/initiator/ZyrdtiFileFinderStatistics.h"
+#include "engine/transfer/initiator/tests/FinderTestManager.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "testsupport/TempDir.h"
+
+namespace fs = std::filesystem;
+
+using _zyr::driver::transfer::initiator::ZyrdiFileFinder;
+using _zyr::driver::transfer::initiator::ZyrdtiFileFinderStatistics;
+using findertest::FinderRun;
+using findertest::FinderTestManager;
+using findertest::specifiersOf;
+
+namespace {
+
+void touch(const std::string& path, const std::string& content) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path) << content;
+}
+
+// Nanoseconds every thread of this process has spent on a CPU.
+uint64_t processCpuNanoseconds() {
+    uint64_t total = 0;
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream in(task.path() / "schedstat");
+        uint64_t onCpu = 0;
+        if (in >> onCpu) total += onCpu;
+    }
+    return total;
+}
+
+TEST(ZyrdiFileFinder, EndsOnceTheSuppliedSourcesAreWalked) {
+    FinderTestManager manager;
+    FinderRun run(manager);
+    run.finder.notifySourceFinished();
+    EXPECT_EQ(run.finder.perform(), ZyrdiFileFinder::STEP_FINISHED_);
+    ASSERT_EQ(manager.finished.size(), 1u);
+    EXPECT_EQ(manager.finished[0], std::make_pair(uint8_t{4}, uint8_t{127}));
+}
+
+// Until a source arrives or the supply is finished, every step is a wait,
+// never progress, so the worker sleeps between steps.
+TEST(ZyrdiFileFinder, WaitsForSourcesWithoutSpinning) {
+    zyrtest::TempDir dir;
+    touch(dir.file("f"), "x");
+    FinderTestManager manager;
+    FinderRun run(manager);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(run.finder.perform(), ZyrdiFileFinder::STEP_WAITING_);
+    run.finder.notifySource(dir.file("f"));
+    run.finder.notifySourceFinished();
+    EXPECT_EQ(specifiersOf(run.steps(100)), (std::vector<std::string>{"f"}));
+    EXPECT_EQ(run.results.back(), ZyrdiFileFinder::STEP_FINISHED_);
+}
+
+// An idle finder on its own thread costs under 1% of a core, measured from
+// the process's scheduler statistics while the test thread sleeps: waiting
+// for a source, and holding a record the file queue has no room for.
+TEST(ZyrdiFileFinder, IdleFinderCostsUnderOnePercentOfACore) {
+    zyrtest::TempDir dir;
+    touch(dir.file("f"), "x");
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "queue full" : "no source yet");
+        FinderTestManager manager;
+        FinderRun run(manager);
+        if (full) {
+            run.queue.setCapacity(0);
+            run.finder.notifySource(dir.file("f"));
+        }
+        run.finder.start();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const uint64_t before = processCpuNanoseconds();
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        const double wall =
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        const double share = static_cast<double>(processCpuNanoseconds() - before) / wall;
+        std::printf("idle finder (%s): %.3f%% of a core\n", full ? "queue full" : "no source yet", share * 100);
+        EXPECT_LT(share, 0.01);
+        ZyrdtiFileFinderStatistics statistics;
+        run.finder.query(statistics);
+        // Each idle step waits for up to 16 ms, then sleeps.
+        EXPECT_GT(statistics.getSleepNumberOfTimes(), 10u);
+        EXPECT_LT(statistics.getSleepNumberOfTimes(), 200u);
+        run.finder.stop();
+        run.finder.join();
+    }
+}
+
+TEST(ZyrdiFileFinder, SourcesAreWalkedOneAfterAnother) {
+    zyrtest::TempDir dir;
+    touch(dir.file("one/a"), "aa");
+    touch(dir.file("one/sub/b"), "bbb");
+    touch(dir.file("two/c"), "c");
+    FinderTestManager manager;
+    FinderRun run(manager);
+    const std::vector<std::string> names = specifiersOf(run.walk({dir.file("one"), dir.file("two")}));
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names.back(), "./c");
+    EXPECT_EQ(manager.sourcesAdded, (std::vector<std::string>{dir.file("one"), dir.file("two")}));
+    ZyrdtiFileFinderStatistics statistics;
+    run.finder.query(statistics);
+    EXPECT_EQ(statistics.getNumberOfFiles(), 3u);
+    EXPECT_EQ(statistics.getAmountOfSize(), 6u);
+}
+
+// A walk step that fails ends that context and the walk goes on with the
+// next source; halting on failure aborts the transfer with 0x9007.
+TEST(ZyrdiFileFinder, FailedWalkSkipsItsContextOrHalts) {
+    zyrtest::TempDir dir;
+    touch(dir.file("one/a"), "a");
+    touch(dir.file("two/b"), "b");
+    FinderTestManager manager;
+    manager.failingSequences = 1;
+    FinderRun run(manager);
+    EXPECT_EQ(specifiersOf(run.walk({dir.file("one"), dir.file("two")})), (std::vector<std::string>{"./b"}));
+    EXPECT_EQ(manager.getReason(), 0);
+
+    FinderTestManager halting;
+    halting.options.isHaltInFailure = true;
+    halting.failingSequences = 1;
+    FinderRun haltRun(halting);
+    EXPECT_TRUE(haltRun.walk({dir.file("one"), dir.file("two")}).empty());
+    EXPECT_EQ(haltRun.results.back(), ZyrdiFileFinder::STEP_ABORTED_);
+    EXPECT_EQ(halting.getAbortReason() != 0 ? halting.getAbortReason() : halting.getReason(),
+              ZyrdiFileFinder::REASON_HALTED_ON_FAILURE_);
+}
+
+TEST(ZyrdiFileFinder, AllSourcesMissingAbortsTheTransfer) {
+    zyrtest::TempDir dir;
+    FinderTestManager manager;
+    FinderRun run(manager);
+    EXPECT_TRUE(run.walk({dir.file("missing")}).empty());
+    EXPECT_EQ(run.results.back(), ZyrdiFileFinder::STEP_ABORTED_);
+}
+
+TEST(ZyrdiFileFinder, DeleteBeforeHoldsTheWalkUntilReleased) {
+    FinderTestManager manager;
+    manager.options.isSyncExRsyncCompatible = true;
+    manager.options.isSyncExDeleteBefore = true;
+    FinderRun run(manager);
+    run.finder.setup();
+    EXPECT_TRUE(run.finder.getState().isPaused());
+    EXPECT_EQ(run.finder.perform(), ZyrdiFileFinder::STEP_WAIT_);
+    run.finder.getState().notifyState(_zyr::driver::VuriModuleState::MODULE_STATE_PERFORMING_);
+    EXPECT_EQ(run.finder.perform(), ZyrdiFileFinder::STEP_WAITING_);
+}
+
+TEST(ZyrdiFileFinder, SourcesAreAddedOnlyWhileTheSupplyIsOpen) {
+    zyrtest::TempDir dir;
+    FinderTestManager manager;
+    FinderRun run(manager);
+    EXPECT_THROW(run.finder.addSource(dir.path()), sefo::_rt::SefoIllegalStateException);
+    EXPECT_THROW(run.finder.finishAddingSource(), sefo::_rt::SefoIllegalStateException);
+    manager.options.isSourceAppendable = true;
+    run.finder.addSource(dir.path());
+    run.finder.finishAddingSource();
+    EXPECT_THROW(run.finder.addSource(dir.path()), _zyr::driver::VuriException);
+    EXPECT_THROW(run.finder.notifySource(dir.path()), _zyr::driver::VuriException);
+}
+
+}  // namespace
