@@ -1,6 +1,13 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/operations/VuriInitiatorSessionAdapter.h"
+
+namespace _zyr::driver::transfer::initiator {
+class ZyrdtiDataChunk;
+class ZyrdtiFile;
+}  // namespace _zyr::driver::transfer::initiator
 
 namespace _zyr::driver::transfer::session {
 
@@ -9,9 +16,35 @@ namespace _zyr::driver::transfer::session {
 // side's manager reaches it only through what every session adapter
 // answers: no further requests, abort the requests, request a reset, and
 // the module-finished request its base sends.
+//
+// The data-chunk generator and supplier hand it their chunks. Every request
+// answers false only while its queue is full; once the adapter is closed
+// for further requests it answers true and queues nothing. A wait returns
+// after one wait of at most the microseconds given (0 for 16 ms) while the
+// queue is full, and at once otherwise.
 class ZyrpSessionInitiator_ : public _zyr::driver::_session::VuriInitiatorSessionAdapter {
 public:
     using VuriInitiatorSessionAdapter::VuriInitiatorSessionAdapter;
+
+    // The byte capacity of the data-chunk queue.
+    virtual void setDataChunkCapacity(uint64_t bytes) = 0;
+    // The largest chunk size, with the announcement to the peer; false when
+    // the announcement could not be queued.
+    virtual bool requestContentBlockSizeSetup(uint32_t size, uint32_t maximum) = 0;
+    virtual bool requestContentBlockSizeUsing(uint32_t size) = 0;
+    // Takes the chunk's data and digest buffers over (takeDataPtr,
+    // takeHashPtr) when it accepts; the caller keeps and destroys the chunk
+    // object either way.
+    virtual bool requestDataChunk(initiator::ZyrdtiDataChunk* chunk) = 0;
+    virtual void waitForRequestDataChunk(uint32_t microseconds) = 0;
+    // Closes the bundle of chunks being built, so that it can be sent.
+    virtual void flushDataChunks() = 0;
+    // Closes the chunk queue to further chunks; with wait, returns once the
+    // queue is empty or the session carries no more.
+    virtual void shutdownDataChunks(bool wait) = 0;
+    // Tells the peer that the file's transfer was given up, with the reason.
+    virtual bool requestFileRequestToAbort(initiator::ZyrdtiFile* file, uint16_t reason) = 0;
+    virtual void waitForRequestFileRequestToAbort(uint32_t microseconds) = 0;
 };
 
 }  // namespace _zyr::driver::transfer::session

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,8 @@
 #include "engine/operations/ZyrnProperties.h"
 #include "engine/protocol/security/ZyrpProtocolVersion.h"
 #include "engine/runtime/ZyrFile.h"
+#include "engine/runtime/ZyrSystem.h"
+#include "engine/transfer/initiator/ZyrdtiDataChunk.h"
 #include "engine/transfer/initiator/ZyrdtiEventListener.h"
 #include "engine/transfer/initiator/ZyrdtiManager.h"
 #include "engine/transfer/initiator/tests/RecordingOutputListener.h"
@@ -24,7 +27,27 @@
 
 namespace transfertest {
 
-// The session adapter as far as the manager reaches it.
+// One chunk as the session took it over: what it described, and the
+// buffer it handed on.
+struct TakenChunk {
+    uint32_t sequence = 0;
+    uint64_t offset = 0;
+    std::string data;
+    const uint8_t* buffer = nullptr;
+    bool bufferDescribed = false;
+    uint8_t hashAlgorithm = 0;
+    std::string hash;
+    bool fin = false;
+    uint64_t finFileSize = 0;
+    uint8_t fileHashAlgorithm = 0;
+    std::string fileHash;
+    bool operation = false;
+    bool flush = false;
+};
+
+// The session adapter as far as the manager and the sending modules reach
+// it. The modules' requests arrive from their threads; read what it
+// recorded once they have ended.
 class FakeSessionInitiator : public _zyr::driver::transfer::session::ZyrpSessionInitiator_ {
 public:
     FakeSessionInitiator() : ZyrpSessionInitiator_(false, false) {}
@@ -33,6 +56,33 @@ public:
     int abortRequestsCalls = 0;
     std::vector<uint16_t> resets;
     std::vector<uint8_t> modulesFinished;
+    // Data chunks: the chunks taken, and how many requests to refuse first.
+    std::vector<TakenChunk> chunks;
+    std::atomic<int> refuseChunks{0};
+    std::atomic<int> chunkWaits{0};
+    uint64_t chunkCapacity = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> blockSizeSetups;
+    std::vector<uint32_t> blockSizesUsed;
+    int flushes = 0;
+    std::vector<bool> shutdowns;
+    std::vector<std::pair<uint32_t, uint16_t>> fileAborts;
+    std::atomic<bool> refuseFileAborts{false};
+
+    void setDataChunkCapacity(uint64_t bytes) override { chunkCapacity = bytes; }
+    bool requestContentBlockSizeSetup(uint32_t size, uint32_t maximum) override {
+        blockSizeSetups.emplace_back(size, maximum);
+        return true;
+    }
+    bool requestContentBlockSizeUsing(uint32_t size) override {
+        blockSizesUsed.push_back(size);
+        return true;
+    }
+    bool requestDataChunk(_zyr::driver::transfer::initiator::ZyrdtiDataChunk* chunk) override;
+    void waitForRequestDataChunk(uint32_t) override { ++chunkWaits; }
+    void flushDataChunks() override { ++flushes; }
+    void shutdownDataChunks(bool wait) override { shutdowns.push_back(wait); }
+    bool requestFileRequestToAbort(_zyr::driver::transfer::initiator::ZyrdtiFile* file, uint16_t reason) override;
+    void waitForRequestFileRequestToAbort(uint32_t) override {}
 
     bool isNotAnyMoreRequestesPerformed() const override { return false; }
     void noFurtherRequests() override { ++noFurtherRequestsCalls; }
@@ -48,6 +98,40 @@ public:
     void noTransportWorkAnyMore() override {}
     void notifyEvent(_zyr::proto::evt::ZyrpEvent*) override {}
 };
+
+inline bool FakeSessionInitiator::requestDataChunk(_zyr::driver::transfer::initiator::ZyrdtiDataChunk* chunk) {
+    if (refuseChunks > 0) {
+        --refuseChunks;
+        return false;
+    }
+    TakenChunk taken;
+    taken.sequence = chunk->getFileSequence();
+    taken.offset = chunk->getSourceInfoOffset();
+    taken.hashAlgorithm = chunk->getHashAlgorithm();
+    taken.fin = chunk->hasFin();
+    taken.finFileSize = chunk->getFinFileSize();
+    taken.fileHashAlgorithm = chunk->getFileHashAlgorithm();
+    taken.fileHash.assign(reinterpret_cast<const char*>(chunk->getFileHashPtr()), chunk->getFileHashSize());
+    taken.operation = chunk->hasOperation();
+    taken.flush = chunk->hasFlush();
+    // Take the buffers over as the session's message does.
+    uint8_t* data = chunk->takeDataPtr();
+    std::unique_ptr<uint8_t[]> hash(chunk->takeHashPtr());
+    taken.buffer = data;
+    taken.bufferDescribed = chunk->getDataPtr() == data;
+    if (data != nullptr) taken.data.assign(reinterpret_cast<const char*>(data), chunk->getDataSize());
+    if (hash) taken.hash.assign(reinterpret_cast<const char*>(hash.get()), chunk->getHashSize());
+    if (data != nullptr) _zyr::_rt::ZyrSystem::releasePayloadBuffer(data);
+    chunks.push_back(std::move(taken));
+    return true;
+}
+
+inline bool FakeSessionInitiator::requestFileRequestToAbort(_zyr::driver::transfer::initiator::ZyrdtiFile* file,
+                                                            uint16_t reason) {
+    if (refuseFileAborts) return false;
+    fileAborts.emplace_back(file->getSequence(), reason);
+    return true;
+}
 
 // Records, beside the outcomes, the calls the manager alone makes.
 class ManagerOutput : public RecordingOutputListener {
