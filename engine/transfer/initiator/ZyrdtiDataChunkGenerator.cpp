@@ -80,8 +80,8 @@ void ZyrdtiDataChunkGenerator::setup() {
 
     _chunkDigest.reset(manager.createDataChunkIntegrity(&_chunkDigestAlgorithm));
     if (_chunkDigest)
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup dchunk_digest_gen created %s, %d", _chunkDigest->getAlgorithm().c_str(),
-                      static_cast<int>(_chunkDigest->getHashLength()));
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup dchunk_digest_gen created %s, %d",
+                      _chunkDigest->getAlgorithm().c_str(), static_cast<int>(_chunkDigest->getHashLength()));
     else
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup no_dchunk_digest_gen");
     _fileDigest.reset(manager.createFileIntegrity(&_fileDigestAlgorithm));
@@ -229,8 +229,7 @@ bool ZyrdtiDataChunkGenerator::_startReading() {
         // The file failed or was rejected while it waited here: whoever did
         // that has reported it, and the transfer goes on without it.
         if (e.isThrownByAnotherReason()) throw;
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform file skipped [no_longer_to_read] (file=%u).",
-                      file.getSequence());
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform file skipped [no_longer_to_read] (file=%u).", file.getSequence());
         _currentFile.reset();
         _readingPending = false;
         return true;

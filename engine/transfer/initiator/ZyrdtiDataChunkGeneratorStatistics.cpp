@@ -53,10 +53,10 @@ void ZyrdtiDataChunkGeneratorStatistics::printToStd() const {
         bitsPerSecond(_offerChunk.bytes, _offerChunk.microseconds));
 }
 
-#define ZYRDTI_GENERATOR_GETTER_(Name, Field)                           \
-    uint64_t ZyrdtiDataChunkGeneratorStatistics::Name() const {        \
-        std::lock_guard<std::mutex> guard(_mutex);                      \
-        return Field;                                                   \
+#define ZYRDTI_GENERATOR_GETTER_(Name, Field)                   \
+    uint64_t ZyrdtiDataChunkGeneratorStatistics::Name() const { \
+        std::lock_guard<std::mutex> guard(_mutex);              \
+        return Field;                                           \
     }
 ZYRDTI_GENERATOR_GETTER_(getNumberOfChunks, _chunks)
 ZYRDTI_GENERATOR_GETTER_(getAmountOfData, _bytes)

@@ -39,18 +39,19 @@ void ZyrdtiDataChunkSupplierStatistics::query(ZyrdtiDataChunkSupplierStatistics&
 void ZyrdtiDataChunkSupplierStatistics::printToStd() const {
     const int64_t elapsed = getElapsed();
     std::lock_guard<std::mutex> guard(_mutex);
-    std::printf("DataChunkSupplier %lld usec, %llu bytes/%llu chunks, req-chunk %llu bytes/%llu usec/%llu times(%f bps)\n",
-                static_cast<long long>(elapsed), static_cast<unsigned long long>(_bytes),
-                static_cast<unsigned long long>(_chunks), static_cast<unsigned long long>(_requestChunk.bytes),
-                static_cast<unsigned long long>(_requestChunk.microseconds),
-                static_cast<unsigned long long>(_requestChunk.times),
-                bitsPerSecond(_requestChunk.bytes, _requestChunk.microseconds));
+    std::printf(
+        "DataChunkSupplier %lld usec, %llu bytes/%llu chunks, req-chunk %llu bytes/%llu usec/%llu times(%f bps)\n",
+        static_cast<long long>(elapsed), static_cast<unsigned long long>(_bytes),
+        static_cast<unsigned long long>(_chunks), static_cast<unsigned long long>(_requestChunk.bytes),
+        static_cast<unsigned long long>(_requestChunk.microseconds),
+        static_cast<unsigned long long>(_requestChunk.times),
+        bitsPerSecond(_requestChunk.bytes, _requestChunk.microseconds));
 }
 
-#define ZYRDTI_SUPPLIER_GETTER_(Name, Field)                       \
-    uint64_t ZyrdtiDataChunkSupplierStatistics::Name() const {     \
-        std::lock_guard<std::mutex> guard(_mutex);                 \
-        return Field;                                              \
+#define ZYRDTI_SUPPLIER_GETTER_(Name, Field)                   \
+    uint64_t ZyrdtiDataChunkSupplierStatistics::Name() const { \
+        std::lock_guard<std::mutex> guard(_mutex);             \
+        return Field;                                          \
     }
 ZYRDTI_SUPPLIER_GETTER_(getNumberOfChunks, _chunks)
 ZYRDTI_SUPPLIER_GETTER_(getAmountOfData, _bytes)

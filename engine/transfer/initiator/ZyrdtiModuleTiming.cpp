@@ -26,13 +26,15 @@ int ZyrdtiStatisticsClock::now(struct timespec& out) {
 }
 
 uint64_t ZyrdtiStatisticsClock::microsecondsBetween(const struct timespec& from, const struct timespec& to) {
-    const int64_t micros = (static_cast<int64_t>(to.tv_sec) - from.tv_sec) * 1000000 + (to.tv_nsec - from.tv_nsec) / 1000;
+    const int64_t micros =
+        (static_cast<int64_t>(to.tv_sec) - from.tv_sec) * 1000000 + (to.tv_nsec - from.tv_nsec) / 1000;
     return micros > 0 ? static_cast<uint64_t>(micros) : 0;
 }
 
 void ZyrdtiTimedActivity::end(uint64_t handled) {
     struct timespec current {};
-    if (ZyrdtiStatisticsClock::now(current) == 0) microseconds += ZyrdtiStatisticsClock::microsecondsBetween(mark, current);
+    if (ZyrdtiStatisticsClock::now(current) == 0)
+        microseconds += ZyrdtiStatisticsClock::microsecondsBetween(mark, current);
     bytes += handled;
     ++times;
 }

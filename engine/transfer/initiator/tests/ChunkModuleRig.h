@@ -14,7 +14,6 @@
 #include "engine/transfer/initiator/ZyrdtiDataChunkGenerator.h"
 #include "engine/transfer/initiator/ZyrdtiDataChunkSupplier.h"
 #include "engine/transfer/initiator/tests/ManagerRig.h"
-#include "testsupport/RunCommand.h"
 
 namespace transfertest {
 
@@ -107,14 +106,5 @@ protected:
     _zyr::driver::transfer::initiator::ZyrdtiDataChunkGenerator generator;
     _zyr::driver::transfer::initiator::ZyrdtiDataChunkSupplier supplier;
 };
-
-// The digest an outside tool prints for the bytes given on standard input.
-inline std::string toolDigestOf(const std::vector<std::string>& command, const std::string& bytes) {
-    const zyrtest::CommandResult r = zyrtest::runCommand(command, bytes);
-    EXPECT_EQ(r.status, 0) << command[0] << ": " << r.err;
-    const std::string line = r.out.substr(0, r.out.find('\n'));
-    const size_t tagged = line.rfind("= ");
-    return tagged != std::string::npos ? line.substr(tagged + 2) : line.substr(0, line.find(' '));
-}
 
 }  // namespace transfertest

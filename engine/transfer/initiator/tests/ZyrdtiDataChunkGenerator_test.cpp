@@ -13,6 +13,7 @@
 
 #include "engine/transfer/initiator/tests/ChunkModuleRig.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
+#include "engine/transfer/initiator/tests/ToolDigest.h"
 #include "testsupport/RunCommand.h"
 
 using transfertest::TakenChunk;
@@ -32,8 +33,8 @@ protected:
     ZyrdtiFileRef fileWith(uint32_t sequence, const std::string& bytes) {
         const std::string name = "f" + std::to_string(sequence);
         const _zyr::_rt::ZyrFile source(tmp.write(name, bytes));
-        return ZyrdtiFile::createInstance(&source, sequence, "./" + name, "", true, true, false, false, false, false,
-                                          0, false, false, false);
+        return ZyrdtiFile::createInstance(&source, sequence, "./" + name, "", true, true, false, false, false, false, 0,
+                                          false, false, false);
     }
     // Runs every file through the generator until it ends.
     void generate(const std::vector<ZyrdtiFileRef>& files, uint8_t version = newest()) {
@@ -63,7 +64,8 @@ TEST_F(Generator, ReadsFilesIntoBlocksEndedByAnEmptyFinChunk) {
           std::to_string(2 * BLOCK + 7) + " 0 fin=" + std::to_string(2 * BLOCK + 7)}},
     };
     std::vector<ZyrdtiFileRef> files;
-    for (size_t i = 0; i < rows.size(); ++i) files.push_back(fileWith(static_cast<uint32_t>(i + 1), pattern(rows[i].size, i)));
+    for (size_t i = 0; i < rows.size(); ++i)
+        files.push_back(fileWith(static_cast<uint32_t>(i + 1), pattern(rows[i].size, i)));
     generate(files);
 
     std::set<const uint8_t*> buffers;
@@ -125,18 +127,16 @@ TEST_P(GeneratorDigests, ChunkAndFileDigestsAgreeWithTheOutsideTool) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryToolDigest, GeneratorDigests,
-                         ::testing::Values(DigestCase{"MD5", 4, 128, {"md5sum"}},
-                                           DigestCase{"SHA1", 5, 160, {"sha1sum"}},
-                                           DigestCase{"SHA224", 6, 224, {"openssl", "dgst", "-sha224"}},
-                                           DigestCase{"SHA256", 7, 256, {"sha256sum"}},
-                                           DigestCase{"SHA384", 8, 384, {"openssl", "dgst", "-sha384"}},
-                                           DigestCase{"SHA512", 9, 512, {"sha512sum"}},
-                                           DigestCase{"XXH32", 21, 32, {"xxhsum", "-H0"}},
-                                           DigestCase{"XXH64", 20, 64, {"xxhsum", "-H1"}},
-                                           DigestCase{"XXH128", 19, 128, {"xxhsum", "-H2"}},
-                                           DigestCase{"XXH3", 18, 64, {"xxhsum", "-H3"}}),
-                         [](const ::testing::TestParamInfo<DigestCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    EveryToolDigest, GeneratorDigests,
+    ::testing::Values(DigestCase{"MD5", 4, 128, {"md5sum"}}, DigestCase{"SHA1", 5, 160, {"sha1sum"}},
+                      DigestCase{"SHA224", 6, 224, {"openssl", "dgst", "-sha224"}},
+                      DigestCase{"SHA256", 7, 256, {"sha256sum"}},
+                      DigestCase{"SHA384", 8, 384, {"openssl", "dgst", "-sha384"}},
+                      DigestCase{"SHA512", 9, 512, {"sha512sum"}}, DigestCase{"XXH32", 21, 32, {"xxhsum", "-H0"}},
+                      DigestCase{"XXH64", 20, 64, {"xxhsum", "-H1"}}, DigestCase{"XXH128", 19, 128, {"xxhsum", "-H2"}},
+                      DigestCase{"XXH3", 18, 64, {"xxhsum", "-H3"}}),
+    [](const ::testing::TestParamInfo<DigestCase>& info) { return std::string(info.param.name); });
 
 // With session security the session protects each message itself: no
 // chunk digest, but the file digest all the same.
@@ -177,9 +177,9 @@ TEST_F(Generator, TheLatestBlockSizeIsAnnouncedOnceAndUsed) {
     requesterFinished();
     joinModules();
     const std::string H = std::to_string(BLOCK / 2);
-    EXPECT_EQ(layout(1), (std::vector<std::string>{"0 " + H, H + " " + H, std::to_string(BLOCK) + " 10",
-                                                   std::to_string(BLOCK + 10) + " 0 fin=" +
-                                                       std::to_string(BLOCK + 10)}));
+    EXPECT_EQ(layout(1),
+              (std::vector<std::string>{"0 " + H, H + " " + H, std::to_string(BLOCK) + " 10",
+                                        std::to_string(BLOCK + 10) + " 0 fin=" + std::to_string(BLOCK + 10)}));
     EXPECT_EQ(initiator.blockSizesUsed, (std::vector<uint32_t>{BLOCK / 2}));
     EXPECT_EQ(containing("notify_block_size already_notified").size(), 2u);
     EXPECT_EQ(containing("notify_block_size skipped [same_block_size]").size(), 1u);
