@@ -56,7 +56,7 @@ void ZyrdtiManager::setup(ZyrdtSessionDriver* sessionDriver, const _zyr::node::Z
     _properties.setup(sessionDriver, properties, converter);
     _setup(sessionDriver, _properties, VuriManager::DOC_ACC_TYPE(1));
     _setupHashManager(_properties.getDigestMethod());
-    _setupFileIOExtension(_properties);
+    _setupFileIOExtension(_properties.getFileIOExtensionDirect());
 
     _dataBufferCapacity =
         _properties.getBufferSize() != 0 ? _properties.getBufferSize() : DEFAULT_DATA_BUFFER_CAPACITY_;
