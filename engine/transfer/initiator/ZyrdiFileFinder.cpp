@@ -8,7 +8,7 @@
 #include "engine/transfer/ZyrdtFileQueue.h"
 #include "engine/transfer/ZyrdtSafeName.h"
 #include "engine/transfer/initiator/ZyrdtiFileFinderContext.h"
-#include "engine/transfer/initiator/ZyrdtiFileFinderManager.h"
+#include "engine/transfer/initiator/ZyrdtiManager.h"
 #include "engine/transfer/initiator/ZyrdtiProperties.h"
 #include "engine/transfer/initiator/ZyrdtiSource.h"
 #include "sefo/_std/log.h"
@@ -34,12 +34,12 @@ ZyrdiFileFinder::~ZyrdiFileFinder() {
     join();
 }
 
-void ZyrdiFileFinder::setManager(ZyrdtiFileFinderManager* manager) {
+void ZyrdiFileFinder::setManager(ZyrdtiManager* manager) {
     _manager = manager;
-    _setManager(manager != nullptr ? &manager->asDriverManager() : nullptr);
+    _setManager(manager);
 }
 
-ZyrdtiFileFinderManager& ZyrdiFileFinder::_checkFinderManager() const {
+ZyrdtiManager& ZyrdiFileFinder::_checkFinderManager() const {
     if (_manager == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     return *_manager;
 }
@@ -47,15 +47,14 @@ ZyrdtiFileFinderManager& ZyrdiFileFinder::_checkFinderManager() const {
 // Sources.
 
 void ZyrdiFileFinder::setup() {
-    ZyrdtiFileFinderManager& manager = _checkFinderManager();
-    ZyrdtiProperties* properties = manager.getProperties();
-    if (properties == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
-    _sources.setRegex(properties->isRegex());
+    ZyrdtiManager& manager = _checkFinderManager();
+    ZyrdtiProperties& properties = manager.getProperties();
+    _sources.setRegex(properties.isRegex());
     _sources.setCheckOmitDir(manager.isUseProperCopyAndSync() && !manager.isSyncForCopy() && !manager.isSyncEx() &&
                              !manager.isFindInRecursive());
-    properties->resetSourceIterator();
-    while (properties->hasNextSource()) _addSource(properties->nextSource());
-    if (properties->isSourceSupplyFinished() && !properties->isSourceAppendable()) _sources.finishSupply();
+    properties.resetSourceIterator();
+    while (properties.hasNextSource()) _addSource(properties.nextSource());
+    if (properties.isSourceSupplyFinished() && !properties.isSourceAppendable()) _sources.finishSupply();
     _sources.resetIterator();
     if (manager.isSyncExRsyncCompatible() && manager.isSyncExDeleteBefore()) {
         _state.notifyState(VuriModuleState::MODULE_STATE_PAUSED_);
@@ -64,20 +63,19 @@ void ZyrdiFileFinder::setup() {
 }
 
 void ZyrdiFileFinder::_addSource(const std::string& path) {
-    ZyrdtiFileFinderManager& manager = _checkFinderManager();
+    ZyrdtiManager& manager = _checkFinderManager();
     if (_sources.isSupplyFinished()) throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
-    const ZyrdtiProperties* properties = manager.getProperties();
-    if (properties == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    const ZyrdtiProperties& properties = manager.getProperties();
     ZyrdtiSource::EntrySettings settings;
-    settings.noApplicationIO = properties->isNoApplicationIO();
-    settings.noApplicationIONumberOfFiles = properties->getNoApplicationIONumberOfFiles();
-    settings.noApplicationIOFileSize = static_cast<int64_t>(properties->getNoApplicationIOFileSize());
-    settings.noApplicationIOUsingSpecialDevices = properties->isNoApplicationIOUsingSpecialDevices();
-    settings.noApplicationIOTimeToMeasureInSec = properties->getNoApplicationIOTimeToMeasureInSec();
+    settings.noApplicationIO = properties.isNoApplicationIO();
+    settings.noApplicationIONumberOfFiles = properties.getNoApplicationIONumberOfFiles();
+    settings.noApplicationIOFileSize = static_cast<int64_t>(properties.getNoApplicationIOFileSize());
+    settings.noApplicationIOUsingSpecialDevices = properties.isNoApplicationIOUsingSpecialDevices();
+    settings.noApplicationIOTimeToMeasureInSec = properties.getNoApplicationIOTimeToMeasureInSec();
     settings.syncExRsyncCompatible = manager.isSyncExRsyncCompatible();
     settings.syncExFilesFrom = manager.getSyncExFilesFrom();
     settings.syncExFilesFromSourceDirectory = manager.getSyncExFilesFromSourceDirectory();
-    settings.currentDirectory = manager.asDriverManager().getCurrentDirectory();
+    settings.currentDirectory = manager.getCurrentDirectory();
     ZyrdtiSource* source =
         ZyrdtiSource::createEntry(path, static_cast<uint32_t>(_sources.getNumberOfSources()), settings);
     if (source == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
@@ -130,7 +128,8 @@ uint8_t ZyrdiFileFinder::perform() {
                                [this] { return _perform(); });
     }
     if (_waitingForSources) _sources.waitForSource(_seenSourceChanges, 0);
-    if (_waitingForRoom) _queue->waitForOffer(0);
+    if (_waitingForRoom && _waitingForMap) _manager->waitForPutFile(0);
+    if (_waitingForRoom && !_waitingForMap) _queue->waitForOffer(0);
     return result;
 }
 
@@ -144,7 +143,7 @@ void ZyrdiFileFinder::_abortWithMessage(uint16_t reason, const sefo::_rt::SefoEx
 }
 
 uint8_t ZyrdiFileFinder::_perform() {
-    ZyrdtiFileFinderManager& manager = _checkFinderManager();
+    ZyrdtiManager& manager = _checkFinderManager();
     if (_current == nullptr) {
         const uint64_t changes = _sources.getNumberOfChanges();
         const bool supplyFinished = _sources.isSupplyFinished();
@@ -169,7 +168,7 @@ uint8_t ZyrdiFileFinder::_perform() {
                 return STEP_WAITING_;
             }
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "Finder finished.");
-            manager.asDriverManager().onModuleFinished(MODULE_NUMBER_, STEP_FINISHED_, _state);
+            manager.onModuleFinished(MODULE_NUMBER_, STEP_FINISHED_, _state);
             return STEP_FINISHED_;
         }
         const ZyrdtiSource* source = _sources.next();
@@ -185,7 +184,7 @@ uint8_t ZyrdiFileFinder::_perform() {
 }
 
 uint8_t ZyrdiFileFinder::_performContext() {
-    ZyrdtiFileFinderManager& manager = _checkFinderManager();
+    ZyrdtiManager& manager = _checkFinderManager();
     uint8_t result = 0;
     _statistics.startPerf();
     try {
@@ -230,11 +229,12 @@ uint8_t ZyrdiFileFinder::_performContext() {
             return STEP_PROGRESS_;
         case ZyrdtiFileFinderContext::PERF_PENDING_:
             _waitingForRoom = _queue != nullptr;
+            _waitingForMap = _current->isHeldBackByManager();
             return STEP_WAITING_;
         case ZyrdtiFileFinderContext::PERF_DO_NOT_ANYTHING_:
             return STEP_WAITING_;
         default:
-            manager.asDriverManager().onModuleFinished(MODULE_NUMBER_, STEP_ABORTED_, _state);
+            manager.onModuleFinished(MODULE_NUMBER_, STEP_ABORTED_, _state);
             return STEP_ABORTED_;
     }
 }

@@ -10,6 +10,7 @@
 #include "engine/operations/VuriRunner.h"
 #include "engine/transfer/ZyrdtModuleState.h"
 #include "engine/transfer/initiator/ZyrdtiFileFinderStatistics.h"
+#include "engine/transfer/initiator/ZyrdtiManager.h"
 #include "engine/transfer/initiator/ZyrdtiSourceList.h"
 
 namespace _zyr::driver::transfer {
@@ -19,7 +20,6 @@ class ZyrdtFileQueue;
 namespace _zyr::driver::transfer::initiator {
 
 class ZyrdtiFileFinderContext;
-class ZyrdtiFileFinderManager;
 
 // The sending side's first worker (module 4): it owns the sources and walks
 // them one after another, depth first, with a walk context per directory
@@ -29,7 +29,7 @@ class ZyrdtiFileFinderManager;
 class ZyrdiFileFinder : public VuriRunner {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::initiator::ZyrdiFileFinder";
-    static constexpr uint8_t MODULE_NUMBER_ = 4;
+    static constexpr uint8_t MODULE_NUMBER_ = ZyrdtiManager::MODULE_FILE_FINDER_;
     // The step's answer while the finder waits: for sources, or for a
     // record to be taken.
     static constexpr uint8_t STEP_WAITING_ = 17;
@@ -38,7 +38,7 @@ public:
     ZyrdiFileFinder();
     ~ZyrdiFileFinder() override;
 
-    void setManager(ZyrdtiFileFinderManager* manager);
+    void setManager(ZyrdtiManager* manager);
     void setFileQueueOnWaiting(ZyrdtFileQueue* queue) { _queue = queue; }
     ZyrdtModuleState& getState() { return _state; }
 
@@ -70,11 +70,11 @@ private:
     void _pushContext(std::unique_ptr<ZyrdtiFileFinderContext> context, bool child);
     void _finishContext();
     void _abortWithMessage(uint16_t reason, const sefo::_rt::SefoException* e, const char* message);
-    ZyrdtiFileFinderManager& _checkFinderManager() const;
+    ZyrdtiManager& _checkFinderManager() const;
 
     std::mutex _mutex;
     ZyrdtModuleState _state;
-    ZyrdtiFileFinderManager* _manager = nullptr;
+    ZyrdtiManager* _manager = nullptr;
     ZyrdtFileQueue* _queue = nullptr;
     ZyrdtiSourceList _sources;
     std::unique_ptr<ZyrdtiFileFinderContext> _current;
@@ -85,8 +85,10 @@ private:
     // of changes it saw, to wait on once the finder's lock is released.
     bool _waitingForSources = false;
     uint64_t _seenSourceChanges = 0;
-    // Set by a step whose record the file queue had no room for.
+    // Set by a step whose record the manager's map or the file queue had no
+    // room for.
     bool _waitingForRoom = false;
+    bool _waitingForMap = false;
 };
 
 }  // namespace _zyr::driver::transfer::initiator

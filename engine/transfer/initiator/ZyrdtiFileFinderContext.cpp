@@ -12,7 +12,7 @@
 #include "engine/transfer/ZyrdtFileQueue.h"
 #include "engine/transfer/ZyrdtOutputRecord.h"
 #include "engine/transfer/ZyrdtSafeName.h"
-#include "engine/transfer/initiator/ZyrdtiFileFinderManager.h"
+#include "engine/transfer/initiator/ZyrdtiManager.h"
 #include "engine/transfer/initiator/ZyrdtiSource.h"
 #include "sefo/_std/log.h"
 #include "sefo/io/SefoFile.h"
@@ -68,7 +68,7 @@ std::optional<std::pair<dev_t, ino_t>> directoryIdOf(const ZyrFile& file) {
 
 // Set-up.
 
-ZyrdtiFileFinderContext::ZyrdtiFileFinderContext(ZyrdtiFileFinderManager* manager, ZyrdtFileQueue* queue,
+ZyrdtiFileFinderContext::ZyrdtiFileFinderContext(ZyrdtiManager* manager, ZyrdtFileQueue* queue,
                                                  const ZyrdtiSource* source, uint64_t numberOfSources)
     : _manager(manager), _queue(queue), _rules(_checkManager()) {
     if (source == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
@@ -79,7 +79,7 @@ ZyrdtiFileFinderContext::ZyrdtiFileFinderContext(ZyrdtiFileFinderManager* manage
     _setupRoot(*source);
 }
 
-ZyrdtiFileFinderContext::ZyrdtiFileFinderContext(ZyrdtiFileFinderManager* manager, ZyrdtFileQueue* queue,
+ZyrdtiFileFinderContext::ZyrdtiFileFinderContext(ZyrdtiManager* manager, ZyrdtFileQueue* queue,
                                                  ZyrdtiFileFinderContext* parent, uint64_t numberOfSources)
     : _manager(manager), _queue(queue), _rules(_checkManager()) {
     if (parent == nullptr || parent->_walkedFile == nullptr || parent->_entry == nullptr) {
@@ -111,7 +111,7 @@ ZyrdtiFileFinderContext::~ZyrdtiFileFinderContext() {
     if (_walkedDirectory) _walkedDirectories->erase(*_walkedDirectory);
 }
 
-ZyrdtiFileFinderManager& ZyrdtiFileFinderContext::_checkManager() const {
+ZyrdtiManager& ZyrdtiFileFinderContext::_checkManager() const {
     if (_manager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     return *_manager;
 }
@@ -132,7 +132,7 @@ std::string ZyrdtiFileFinderContext::_makeCopyTreeRootAbsolutePath(const ZyrdtiS
 }
 
 void ZyrdtiFileFinderContext::_setupRoot(const ZyrdtiSource& source) {
-    ZyrdtiFileFinderManager& manager = _checkManager();
+    ZyrdtiManager& manager = _checkManager();
     std::string additionalName;
     try {
         const std::string name = source.getName();
@@ -176,7 +176,7 @@ void ZyrdtiFileFinderContext::_setupRoot(const ZyrdtiSource& source) {
 }
 
 void ZyrdtiFileFinderContext::_determineWithSrcDirName(const std::string& sourcePath) {
-    ZyrdtiFileFinderManager& manager = _checkManager();
+    ZyrdtiManager& manager = _checkManager();
     if (!manager.isUseProperCopyAndSync() || !_isDirectory()) return;
     _sourceIsDirectory = true;
     if (manager.isNoDirectoryCreationBySourceDirectoryName()) {
@@ -257,7 +257,7 @@ void ZyrdtiFileFinderContext::_setupRelativeImplied(const ZyrdtiSource& source, 
 }
 
 void ZyrdtiFileFinderContext::_setupDirectoriesImplied(const std::string& impliedPath, const std::string& head) {
-    ZyrdtiFileFinderManager& manager = _checkManager();
+    ZyrdtiManager& manager = _checkManager();
     if (manager.isSyncExNoImpliedDirs()) return;
     for (std::string path = impliedPath; !path.empty(); path = parentOf(path)) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup_dirs_implied dir_enter_exit_specifier %s", safe(path).c_str());
@@ -284,7 +284,7 @@ void ZyrdtiFileFinderContext::_setupDirectoriesImplied(const std::string& implie
 
 bool ZyrdtiFileFinderContext::_isDirectory() {
     if (_walkedAsDirectory) return *_walkedAsDirectory;
-    ZyrdtiFileFinderManager& manager = _checkManager();
+    ZyrdtiManager& manager = _checkManager();
     const ZyrFile& walked = *_walkedFile;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "is_directory %s ...", safe(walked.getPath()).c_str());
     bool result = false;
@@ -346,7 +346,7 @@ uint8_t ZyrdtiFileFinderContext::_performSingleFile() {
 }
 
 uint8_t ZyrdtiFileFinderContext::_performDirectory() {
-    ZyrdtiFileFinderManager& manager = _checkManager();
+    ZyrdtiManager& manager = _checkManager();
     const uint8_t validated = _validateFileEntering();
     if (validated != PERF_NEXT_) return validated;
     if (_parent != nullptr && !manager.isFindInRecursive() && manager.isSyncExDirsNoRecursive()) {
@@ -391,7 +391,7 @@ uint8_t ZyrdtiFileFinderContext::_performDirectory() {
 uint8_t ZyrdtiFileFinderContext::_validateFileEntering() {
     if (_sourceFailureIssued) return PERF_END_;
     if (_entryCount > 0 || _walkedFile == nullptr || _parent != nullptr) return PERF_NEXT_;
-    ZyrdtiFileFinderManager& manager = _checkManager();
+    ZyrdtiManager& manager = _checkManager();
     uint16_t reason = 0;
     if (!_walkedFile->exists(true)) {
         reason = REASON_SOURCE_NOT_FOUND_;
@@ -410,7 +410,17 @@ uint8_t ZyrdtiFileFinderContext::_performEntry(std::unique_ptr<ZyrFile> entry, c
     _entry = std::move(entry);
     _entrySpecifier = specifier;
     _entryPathSpecifier = pathSpecifier;
-    return _entry->isDirectory(false) ? _performChildDirectory(listed, rootEntry) : _performFile(rootEntry);
+    try {
+        return _entry->isDirectory(false) ? _performChildDirectory(listed, rootEntry) : _performFile(rootEntry);
+    } catch (const sefo::_rt::SefoSecurityException&) {
+        throw;
+    } catch (const VuriException&) {
+        throw;
+    } catch (const sefo::_rt::SefoException& e) {
+        // An entry that cannot be examined (a link that leads back to
+        // itself, say) fails like a listing that fails.
+        throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
+    }
 }
 
 ZyrdtiFileFinderRules::Place ZyrdtiFileFinderContext::_place() const {
@@ -476,7 +486,7 @@ uint8_t ZyrdtiFileFinderContext::_act(const Verdict& verdict, bool asDirectory) 
 // Markers.
 
 bool ZyrdtiFileFinderContext::_hasNoApplicationIOFiles() const {
-    const ZyrdtiFileFinderManager& manager = *_manager;
+    const ZyrdtiManager& manager = *_manager;
     return manager.isNoApplicationIO() &&
            (manager.getNoApplicationIONumberOfFiles() != 0 || manager.getNoApplicationIOFileSize() != 0);
 }
@@ -485,7 +495,7 @@ bool ZyrdtiFileFinderContext::_requireEnterDirectory() const {
     if (_entryCount > 0 || _enterIssued) return false;
     if (_hasNoApplicationIOFiles()) return false;
     if (_parent == nullptr && _hasValidPattern()) return false;
-    const ZyrdtiFileFinderManager& manager = *_manager;
+    const ZyrdtiManager& manager = *_manager;
     return manager.isUseFileFilterHandler() || manager.isUseProperCopyAndSync() || manager.isSyncExRsyncCompatible();
 }
 
@@ -493,7 +503,7 @@ bool ZyrdtiFileFinderContext::_requireExitDirectory() const {
     if (_entryCount == 0 || _directoryItselfOffered || _exitIssued) return false;
     if (_hasNoApplicationIOFiles()) return false;
     if (_parent == nullptr && _hasValidPattern()) return false;
-    const ZyrdtiFileFinderManager& manager = *_manager;
+    const ZyrdtiManager& manager = *_manager;
     if (manager.isUseFileFilterHandler() || manager.isSyncExRsyncCompatible()) return true;
     if (!manager.isPreserveFileAttributesTimestampsOnDirectoryExit() ||
         manager.isPreserveFileAttributesTimestampsNoDirectory()) {
@@ -503,13 +513,13 @@ bool ZyrdtiFileFinderContext::_requireExitDirectory() const {
 }
 
 bool ZyrdtiFileFinderContext::_requireEnterDirectoryImplied() const {
-    const ZyrdtiFileFinderManager& manager = *_manager;
+    const ZyrdtiManager& manager = *_manager;
     return _entryCount == 0 && !_enterPaths.empty() && !_hasNoApplicationIOFiles() &&
            manager.isSyncExRsyncCompatible() && manager.isSyncExRelative();
 }
 
 bool ZyrdtiFileFinderContext::_requireExitDirectoryImplied() const {
-    const ZyrdtiFileFinderManager& manager = *_manager;
+    const ZyrdtiManager& manager = *_manager;
     return _entryCount > 0 && !_exitPaths.empty() && !_hasNoApplicationIOFiles() && manager.isSyncExRsyncCompatible() &&
            manager.isSyncExRelative();
 }
@@ -556,7 +566,7 @@ uint8_t ZyrdtiFileFinderContext::_offerMarker(const ZyrFile& file, const std::st
 
 ZyrdtiFileRef ZyrdtiFileFinderContext::_createFile(const ZyrFile& file, const std::string& specifier,
                                                    const std::string& linkTarget, const RecordKind& kind) {
-    ZyrdtiFileFinderManager& manager = _checkManager();
+    ZyrdtiManager& manager = _checkManager();
     try {
         return ZyrdtiFile::createInstance(&file, manager.nextSequence(), specifier, linkTarget, kind.pathSpecifier,
                                           kind.relativeSpecifier, kind.asDirectory, kind.asLink, kind.asDevice,
@@ -568,7 +578,7 @@ ZyrdtiFileRef ZyrdtiFileFinderContext::_createFile(const ZyrFile& file, const st
 }
 
 uint8_t ZyrdtiFileFinderContext::_offerFile(const ZyrdtiFileRef& file) {
-    ZyrdtiFileFinderManager& manager = _checkManager();
+    ZyrdtiManager& manager = _checkManager();
     if (manager.hasOutputRecordFinder()) {
         const std::unique_ptr<ZyrdtOutputRecord> record = manager.findOutputRecord(file->getPath(), _sourceIndex);
         const std::string result = record ? record->getResult() : "";

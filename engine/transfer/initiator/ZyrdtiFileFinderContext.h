@@ -27,7 +27,7 @@ class ZyrdtFileQueue;
 
 namespace _zyr::driver::transfer::initiator {
 
-class ZyrdtiFileFinderManager;
+class ZyrdtiManager;
 class ZyrdtiSource;
 
 // The walk of one directory level of one source: each step takes at most
@@ -57,10 +57,10 @@ public:
 
     // The root context of a source; a null manager, queue or source throws
     // SefoNullPointerException.
-    ZyrdtiFileFinderContext(ZyrdtiFileFinderManager* manager, ZyrdtFileQueue* queue, const ZyrdtiSource* source,
+    ZyrdtiFileFinderContext(ZyrdtiManager* manager, ZyrdtFileQueue* queue, const ZyrdtiSource* source,
                             uint64_t numberOfSources);
     // The child context of the parent's current entry.
-    ZyrdtiFileFinderContext(ZyrdtiFileFinderManager* manager, ZyrdtFileQueue* queue, ZyrdtiFileFinderContext* parent,
+    ZyrdtiFileFinderContext(ZyrdtiManager* manager, ZyrdtFileQueue* queue, ZyrdtiFileFinderContext* parent,
                             uint64_t numberOfSources);
     ~ZyrdtiFileFinderContext();
 
@@ -71,6 +71,9 @@ public:
     void queryInMerge(ZyrdtiFileFinderStatistics& into) const { _statistics.queryInMerge(into); }
     // The relative path, for messages.
     std::string getIdentifier() const { return _relativePath; }
+    // Whether the record held back waits for room in the manager's map
+    // (else in the file queue).
+    bool isHeldBackByManager() const { return _notAccepted != nullptr; }
 
 private:
     using DirectoryId = std::pair<dev_t, ino_t>;
@@ -134,9 +137,9 @@ private:
     uint8_t _handleSkip(const _zyr::_rt::ZyrFile* file, const std::string& specifier, uint16_t reason);
 
     ZyrdtiFileFinderRules::Place _place() const;
-    ZyrdtiFileFinderManager& _checkManager() const;
+    ZyrdtiManager& _checkManager() const;
 
-    ZyrdtiFileFinderManager* _manager;
+    ZyrdtiManager* _manager;
     ZyrdtFileQueue* _queue;
     ZyrdtiFileFinderRules _rules;
     uint32_t _sourceIndex = 0;

@@ -7,12 +7,12 @@
 #include "engine/operations/VuriException.h"
 #include "engine/operations/VuriManager.h"
 #include "engine/operations/VuriUtility.h"
-#include "engine/protocol/security/ZyrpProtocolVersion.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/transfer/ZyrdtSafeName.h"
 #include "engine/transfer/filter/VuriTransferFileFilter.h"
 #include "engine/transfer/filter/VuriTransferFileFilterList.h"
-#include "engine/transfer/initiator/ZyrdtiFileFinderManager.h"
+#include "engine/transfer/initiator/ZyrdiTransferUtility.h"
+#include "engine/transfer/initiator/ZyrdtiManager.h"
 #include "sefo/_std/log.h"
 #include "sefo/io/SefoFile.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
@@ -79,12 +79,6 @@ bool ZyrdtiFileFinderRules::isSafeSymlink(const ZyrFile& link, const std::string
     return VuriUtility::includesPathUnderDirectoryTree(targetAbsolute, copyTreeRoot);
 }
 
-bool ZyrdtiFileFinderRules::requiresFileValidationInFinder(uint8_t protocolVersion) {
-    using _zyr::proto::ZyrpProtocolVersion;
-    const uint8_t number = ZyrpProtocolVersion::getVersionNumber(protocolVersion);
-    return number == 0 || (number == 1 && ZyrpProtocolVersion::getVersionRevised(protocolVersion) == 0);
-}
-
 bool ZyrdtiFileFinderRules::requireToPerformAsSymlink(const Place& place, const ZyrFile& file, bool isDirectory,
                                                       bool rootEntry) const {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "require_to_perform_as_symlink (%s dir=%d) ...", safe(file.getPath()).c_str(),
@@ -132,8 +126,7 @@ Verdict ZyrdtiFileFinderRules::_linkVerdict(const Entry& entry) const {
 }
 
 bool ZyrdtiFileFinderRules::_failsValidation(const Entry& entry) const {
-    VuriManager& driver = _manager.asDriverManager();
-    if (!requiresFileValidationInFinder(driver.getProtocolVersion())) return false;
+    if (!ZyrdiTransferUtility::requireFileValidationInFinder_9173_9433(_manager.getProtocolVersion())) return false;
     const ZyrFile& file = *entry.file;
     const std::string path = safe(file.getPath());
     const int64_t maximum = _manager.getMaximumFileSize();
@@ -149,7 +142,7 @@ bool ZyrdtiFileFinderRules::_failsValidation(const Entry& entry) const {
         return true;
     }
     VuriManager::DOC_RJT_REASON reason{};
-    if (!driver.acquire(file, VuriDocumentRoot::DOC_ACC_READ_, reason, _manager.isCopySymbolicLink())) {
+    if (!_manager.acquire(file, VuriDocumentRoot::DOC_ACC_READ_, reason, _manager.isCopySymbolicLink())) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_file skipped [rejected_by_docroot] (%s, reason=%u).", path.c_str(),
                       static_cast<unsigned>(reason));
         return true;

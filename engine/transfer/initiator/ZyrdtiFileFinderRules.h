@@ -11,7 +11,7 @@ class ZyrFile;
 
 namespace _zyr::driver::transfer::initiator {
 
-class ZyrdtiFileFinderManager;
+class ZyrdtiManager;
 
 // The rules that decide what the walk makes of each entry it takes: pass it
 // over, report it as a skipped device or special file, send it as a file or
@@ -65,7 +65,7 @@ public:
         std::string linkTarget;
     };
 
-    explicit ZyrdtiFileFinderRules(ZyrdtiFileFinderManager& manager) : _manager(manager) {}
+    explicit ZyrdtiFileFinderRules(ZyrdtiManager& manager) : _manager(manager) {}
 
     // Anything that is not a directory (links followed).
     Verdict examineFile(const Place& place, const Entry& entry) const;
@@ -84,9 +84,6 @@ public:
     // A relative link whose target stays inside the copy tree. A file that
     // is no link throws SefoIllegalArgumentException.
     static bool isSafeSymlink(const _zyr::_rt::ZyrFile& link, const std::string& copyTreeRoot);
-    // Whether the peer's protocol version asks the walk to check sizes and
-    // document roots.
-    static bool requiresFileValidationInFinder(uint8_t protocolVersion);
 
 private:
     bool _rejectsByFilter(const std::string& specifier, bool isDirectory) const;
@@ -96,7 +93,7 @@ private:
     bool _failsValidation(const Entry& entry) const;
     Verdict _linkVerdict(const Entry& entry) const;
 
-    ZyrdtiFileFinderManager& _manager;
+    ZyrdtiManager& _manager;
 };
 
 }  // namespace _zyr::driver::transfer::initiator

@@ -2,6 +2,9 @@
 // what a failing walk does to the transfer.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -12,16 +15,17 @@
 #include "engine/operations/VuriException.h"
 #include "engine/transfer/initiator/ZyrdiFileFinder.h"
 #include "engine/transfer/initiator/ZyrdtiFileFinderStatistics.h"
-#include "engine/transfer/initiator/tests/FinderTestManager.h"
+#include "engine/transfer/initiator/tests/FinderRig.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "testsupport/TempDir.h"
 
 namespace fs = std::filesystem;
 
+using _zyr::driver::transfer::ZyrdtFailActionMode;
 using _zyr::driver::transfer::initiator::ZyrdiFileFinder;
 using _zyr::driver::transfer::initiator::ZyrdtiFileFinderStatistics;
+using findertest::FinderRig;
 using findertest::FinderRun;
-using findertest::FinderTestManager;
 using findertest::specifiersOf;
 
 namespace {
@@ -43,12 +47,13 @@ uint64_t processCpuNanoseconds() {
 }
 
 TEST(ZyrdiFileFinder, EndsOnceTheSuppliedSourcesAreWalked) {
-    FinderTestManager manager;
-    FinderRun run(manager);
+    FinderRig rig;
+    rig.setUp();
+    FinderRun run(rig);
     run.finder.notifySourceFinished();
     EXPECT_EQ(run.finder.perform(), ZyrdiFileFinder::STEP_FINISHED_);
-    ASSERT_EQ(manager.finished.size(), 1u);
-    EXPECT_EQ(manager.finished[0], std::make_pair(uint8_t{4}, uint8_t{127}));
+    EXPECT_TRUE(run.finder.getState().isFinished());
+    EXPECT_EQ(rig.initiator.modulesFinished, (std::vector<uint8_t>{4}));
 }
 
 // Until a source arrives or the supply is finished, every step is a wait,
@@ -56,8 +61,9 @@ TEST(ZyrdiFileFinder, EndsOnceTheSuppliedSourcesAreWalked) {
 TEST(ZyrdiFileFinder, WaitsForSourcesWithoutSpinning) {
     zyrtest::TempDir dir;
     touch(dir.file("f"), "x");
-    FinderTestManager manager;
-    FinderRun run(manager);
+    FinderRig rig;
+    rig.setUp();
+    FinderRun run(rig);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(run.finder.perform(), ZyrdiFileFinder::STEP_WAITING_);
     run.finder.notifySource(dir.file("f"));
     run.finder.notifySourceFinished();
@@ -73,8 +79,9 @@ TEST(ZyrdiFileFinder, IdleFinderCostsUnderOnePercentOfACore) {
     touch(dir.file("f"), "x");
     for (const bool full : {false, true}) {
         SCOPED_TRACE(full ? "queue full" : "no source yet");
-        FinderTestManager manager;
-        FinderRun run(manager);
+        FinderRig rig;
+        rig.setUp();
+        FinderRun run(rig);
         if (full) {
             run.queue.setCapacity(0);
             run.finder.notifySource(dir.file("f"));
@@ -84,8 +91,7 @@ TEST(ZyrdiFileFinder, IdleFinderCostsUnderOnePercentOfACore) {
         const uint64_t before = processCpuNanoseconds();
         const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        const double wall =
-            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        const double wall = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
         const double share = static_cast<double>(processCpuNanoseconds() - before) / wall;
         std::printf("idle finder (%s): %.3f%% of a core\n", full ? "queue full" : "no source yet", share * 100);
         EXPECT_LT(share, 0.01);
@@ -104,53 +110,63 @@ TEST(ZyrdiFileFinder, SourcesAreWalkedOneAfterAnother) {
     touch(dir.file("one/a"), "aa");
     touch(dir.file("one/sub/b"), "bbb");
     touch(dir.file("two/c"), "c");
-    FinderTestManager manager;
-    FinderRun run(manager);
+    FinderRig rig;
+    rig.setUp();
+    FinderRun run(rig);
     const std::vector<std::string> names = specifiersOf(run.walk({dir.file("one"), dir.file("two")}));
     ASSERT_EQ(names.size(), 3u);
     EXPECT_EQ(names.back(), "./c");
-    EXPECT_EQ(manager.sourcesAdded, (std::vector<std::string>{dir.file("one"), dir.file("two")}));
+    EXPECT_EQ(rig.output.calls,
+              (std::vector<std::string>{"source 0 [] 0 " + dir.file("one"), "source 1 [] 0 " + dir.file("two")}));
     ZyrdtiFileFinderStatistics statistics;
     run.finder.query(statistics);
     EXPECT_EQ(statistics.getNumberOfFiles(), 3u);
     EXPECT_EQ(statistics.getAmountOfSize(), 6u);
 }
 
-// A walk step that fails ends that context and the walk goes on with the
-// next source; halting on failure aborts the transfer with 0x9007.
+// An entry that cannot be examined (a link to itself) fails its directory:
+// skipping on failure, the walk goes on with the next source; halting on
+// failure, the transfer is aborted with 0x9007.
 TEST(ZyrdiFileFinder, FailedWalkSkipsItsContextOrHalts) {
     zyrtest::TempDir dir;
     touch(dir.file("one/a"), "a");
+    ASSERT_EQ(::symlink("loop", dir.file("one/loop").c_str()), 0);
     touch(dir.file("two/b"), "b");
-    FinderTestManager manager;
-    manager.failingSequences = 1;
-    FinderRun run(manager);
-    EXPECT_EQ(specifiersOf(run.walk({dir.file("one"), dir.file("two")})), (std::vector<std::string>{"./b"}));
-    EXPECT_EQ(manager.getReason(), 0);
-
-    FinderTestManager halting;
-    halting.options.isHaltInFailure = true;
-    halting.failingSequences = 1;
-    FinderRun haltRun(halting);
-    EXPECT_TRUE(haltRun.walk({dir.file("one"), dir.file("two")}).empty());
-    EXPECT_EQ(haltRun.results.back(), ZyrdiFileFinder::STEP_ABORTED_);
-    EXPECT_EQ(halting.getAbortReason() != 0 ? halting.getAbortReason() : halting.getReason(),
-              ZyrdiFileFinder::REASON_HALTED_ON_FAILURE_);
+    for (const bool halt : {false, true}) {
+        SCOPED_TRACE(halt ? "halt" : "skip");
+        FinderRig rig;
+        rig.v.getFaultActionModeEnum = halt ? ZyrdtFailActionMode::HALT : ZyrdtFailActionMode::SKIP;
+        rig.setUp();
+        FinderRun run(rig);
+        const std::vector<std::string> names = specifiersOf(run.walk({dir.file("one"), dir.file("two")}));
+        if (halt) {
+            EXPECT_EQ(run.results.back(), ZyrdiFileFinder::STEP_ABORTED_);
+            EXPECT_EQ(rig.initiator.resets, (std::vector<uint16_t>{ZyrdiFileFinder::REASON_HALTED_ON_FAILURE_}));
+            EXPECT_EQ(std::find(names.begin(), names.end(), "./b"), names.end());
+        } else {
+            EXPECT_EQ(run.results.back(), ZyrdiFileFinder::STEP_FINISHED_);
+            EXPECT_TRUE(rig.initiator.resets.empty());
+            EXPECT_NE(std::find(names.begin(), names.end(), "./b"), names.end());
+        }
+    }
 }
 
 TEST(ZyrdiFileFinder, AllSourcesMissingAbortsTheTransfer) {
     zyrtest::TempDir dir;
-    FinderTestManager manager;
-    FinderRun run(manager);
+    FinderRig rig;
+    rig.setUp();
+    FinderRun run(rig);
     EXPECT_TRUE(run.walk({dir.file("missing")}).empty());
     EXPECT_EQ(run.results.back(), ZyrdiFileFinder::STEP_ABORTED_);
+    EXPECT_EQ(rig.initiator.resets, (std::vector<uint16_t>{0xA001}));
 }
 
 TEST(ZyrdiFileFinder, DeleteBeforeHoldsTheWalkUntilReleased) {
-    FinderTestManager manager;
-    manager.options.isSyncExRsyncCompatible = true;
-    manager.options.isSyncExDeleteBefore = true;
-    FinderRun run(manager);
+    FinderRig rig;
+    rig.v.isSyncExRsyncCompatible = true;
+    rig.v.isSyncExDeleteBefore = true;
+    rig.setUp();
+    FinderRun run(rig);
     run.finder.setup();
     EXPECT_TRUE(run.finder.getState().isPaused());
     EXPECT_EQ(run.finder.perform(), ZyrdiFileFinder::STEP_WAIT_);
@@ -160,15 +176,21 @@ TEST(ZyrdiFileFinder, DeleteBeforeHoldsTheWalkUntilReleased) {
 
 TEST(ZyrdiFileFinder, SourcesAreAddedOnlyWhileTheSupplyIsOpen) {
     zyrtest::TempDir dir;
-    FinderTestManager manager;
-    FinderRun run(manager);
-    EXPECT_THROW(run.finder.addSource(dir.path()), sefo::_rt::SefoIllegalStateException);
-    EXPECT_THROW(run.finder.finishAddingSource(), sefo::_rt::SefoIllegalStateException);
-    manager.options.isSourceAppendable = true;
-    run.finder.addSource(dir.path());
-    run.finder.finishAddingSource();
-    EXPECT_THROW(run.finder.addSource(dir.path()), _zyr::driver::VuriException);
-    EXPECT_THROW(run.finder.notifySource(dir.path()), _zyr::driver::VuriException);
+    for (const bool appendable : {false, true}) {
+        FinderRig rig;
+        rig.v.isSourceAppendable = appendable;
+        rig.setUp();
+        FinderRun run(rig);
+        if (!appendable) {
+            EXPECT_THROW(run.finder.addSource(dir.path()), sefo::_rt::SefoIllegalStateException);
+            EXPECT_THROW(run.finder.finishAddingSource(), sefo::_rt::SefoIllegalStateException);
+            continue;
+        }
+        run.finder.addSource(dir.path());
+        run.finder.finishAddingSource();
+        EXPECT_THROW(run.finder.addSource(dir.path()), _zyr::driver::VuriException);
+        EXPECT_THROW(run.finder.notifySource(dir.path()), _zyr::driver::VuriException);
+    }
 }
 
 }  // namespace

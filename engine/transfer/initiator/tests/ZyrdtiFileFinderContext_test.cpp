@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,14 +14,15 @@
 
 #include "engine/transfer/ZyrdtOutputParser.h"
 #include "engine/transfer/initiator/ZyrdtiFileFinderContext.h"
-#include "engine/transfer/initiator/tests/FinderTestManager.h"
+#include "engine/transfer/initiator/tests/FinderRig.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "testsupport/TempDir.h"
 
 namespace fs = std::filesystem;
 
+using _zyr::driver::transfer::ZyrdtCopyMode;
+using findertest::FinderRig;
 using findertest::FinderRun;
-using findertest::FinderTestManager;
 using findertest::Record;
 using findertest::specifiersOf;
 using Context = _zyr::driver::transfer::initiator::ZyrdtiFileFinderContext;
@@ -49,6 +52,23 @@ size_t indexOf(const std::vector<std::string>& values, const std::string& value)
     return static_cast<size_t>(std::find(values.begin(), values.end(), value) - values.begin());
 }
 
+void rsyncCompatible(FinderRig& rig) {
+    rig.v.isUseProperCopyAndSync = true;
+    rig.v.isSyncEx = true;
+    rig.v.isSyncExRsyncCompatible = true;
+}
+
+void relative(FinderRig& rig) {
+    rig.v.isSyncEx = true;
+    rig.v.isSyncExRsyncCompatible = true;
+    rig.v.isSyncExRelative = true;
+}
+
+void followLinks(FinderRig& rig) {
+    rig.v.isFollowSymbolicLink = true;
+    rig.v.isCopySymbolicLink = true;
+}
+
 class WalkTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -58,16 +78,53 @@ protected:
         fs::create_directories(_src + "/empty");
     }
 
-    std::vector<std::string> walk(const std::vector<std::string>& sources) {
-        FinderRun run(_manager);
-        _records = run.walk(sources);
+    // A fresh manager with the options set, walking the sources.
+    std::vector<std::string> walk(const std::vector<std::string>& sources,
+                                  const std::function<void(FinderRig&)>& set = nullptr,
+                                  const std::function<void()>& beforeStep = nullptr) {
+        _rig = std::make_unique<FinderRig>();
+        if (set) set(*_rig);
+        if (!_rig->ready) _rig->setUp();
+        FinderRun run(*_rig);
+        _run = &run;
+        for (const std::string& source : sources) run.finder.notifySource(source);
+        run.finder.notifySourceFinished();
+        _records = run.steps(100000, beforeStep);
         _results = run.results;
+        _run = nullptr;
         return specifiersOf(_records);
+    }
+
+    // A working map of one byte, filled by a file of the test's own until
+    // the walk was refused the given number of times; after that each
+    // record leaves the map once it was taken from the queue.
+    std::function<void(FinderRig&)> fullMap = [this](FinderRig& rig) {
+        rig.v.bufferSize = 1;
+        rig.setUp();
+        const _zyr::_rt::ZyrFile filler(_dir.write("filler", "filler"));
+        _filler = _zyr::driver::transfer::initiator::ZyrdtiFile::createInstance(&filler, rig.manager.nextSequence(),
+                                                                                "filler", "", true, true, false, false,
+                                                                                false, false, 0, false, false, false);
+        ASSERT_TRUE(rig.manager.putFile(_filler.get()));
+    };
+    std::function<void()> releaseMapAfter(size_t refusals) {
+        return [this, refusals] {
+            const std::vector<uint8_t>& results = _run->results;
+            if (!_filler) {
+                // As the requester would: what was taken leaves the map.
+                for (const Record& record : _run->taken) _rig->manager.removeFile(record.sequence);
+            } else if (static_cast<size_t>(std::count(results.begin(), results.end(), 17)) >= refusals) {
+                _rig->manager.removeFile(_filler->getSequence());
+                _filler.reset();
+            }
+        };
     }
 
     zyrtest::TempDir _dir;
     std::string _src;
-    FinderTestManager _manager;
+    std::unique_ptr<FinderRig> _rig;
+    _zyr::driver::transfer::initiator::ZyrdtiFileRef _filler;
+    FinderRun* _run = nullptr;
     std::vector<Record> _records;
     std::vector<uint8_t> _results;
 };
@@ -114,12 +171,13 @@ TEST_F(WalkTest, SpecifiersFollowTheCopyMode) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        _manager.options = FinderTestManager().options;
-        _manager.options.isUseProperCopyAndSync = row.proper;
-        _manager.options.isSyncForCopy = row.sync;
-        _manager.options.isSyncEx = row.rsync;
-        _manager.options.isSyncExRsyncCompatible = row.rsync;
-        EXPECT_EQ(sorted(walk({row.trailing ? _src + "/" : _src})), sorted(row.expected));
+        const auto set = [&row](FinderRig& rig) {
+            rig.v.isUseProperCopyAndSync = row.proper;
+            if (row.sync) rig.v.getCopyModeEnum = ZyrdtCopyMode::SYNC;
+            rig.v.isSyncEx = row.rsync;
+            rig.v.isSyncExRsyncCompatible = row.rsync;
+        };
+        EXPECT_EQ(sorted(walk({row.trailing ? _src + "/" : _src}, set)), sorted(row.expected));
     }
 }
 
@@ -127,10 +185,7 @@ TEST_F(WalkTest, SpecifiersFollowTheCopyMode) {
 // exit after them, and the first record below a directory carries the
 // directory records of every level not announced yet.
 TEST_F(WalkTest, DirectoriesAreWalkedDepthFirst) {
-    _manager.options.isUseProperCopyAndSync = true;
-    _manager.options.isSyncEx = true;
-    _manager.options.isSyncExRsyncCompatible = true;
-    const std::vector<std::string> names = walk({_src + "/"});
+    const std::vector<std::string> names = walk({_src + "/"}, rsyncCompatible);
     ASSERT_EQ(names.size(), 7u);
     EXPECT_EQ(names.front(), "enter .");
     EXPECT_EQ(names.back(), "exit .");
@@ -147,7 +202,9 @@ TEST_F(WalkTest, DirectoriesAreWalkedDepthFirst) {
     EXPECT_EQ(directories, 3u);
     EXPECT_GE(_records[1].directories, 1u) << _records[1].specifier;
     EXPECT_GE(_records[indexOf(names, "./sub/b")].directories, 1u);
-    EXPECT_EQ(_manager.waiting.size(), names.size());
+    size_t waiting = 0;
+    for (const std::string& call : _rig->events.calls()) waiting += call.rfind("waiting ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(waiting, names.size());
 }
 
 TEST_F(WalkTest, SingleFileIsSentUnderItsNameOrPrefixedAmongOthers) {
@@ -156,11 +213,8 @@ TEST_F(WalkTest, SingleFileIsSentUnderItsNameOrPrefixedAmongOthers) {
     EXPECT_EQ(_records[0].specifier, "a");
     EXPECT_FALSE(_records[0].pathSpecifier);
 
-    FinderTestManager two;
-    FinderRun run(two);
-    const std::vector<Record> records = run.walk({_src + "/a", _src + "/sub/b"});
-    EXPECT_EQ(specifiersOf(records), (std::vector<std::string>{"./a", "./b"}));
-    EXPECT_TRUE(records[0].pathSpecifier);
+    EXPECT_EQ(walk({_src + "/a", _src + "/sub/b"}), (std::vector<std::string>{"./a", "./b"}));
+    EXPECT_TRUE(_records[0].pathSpecifier);
 }
 
 // A wildcard source lists its parent and keeps the names the pattern
@@ -170,17 +224,13 @@ TEST_F(WalkTest, PatternSourceKeepsMatchingNames) {
     touch(_src + "/x.txt.bak");
     touch(_src + "/t.txt/in.txt");
     touch(_src + "/t.txt/in.c");
-    _manager.options.isUseProperCopyAndSync = true;
-    EXPECT_EQ(sorted(walk({_src + "/*.txt"})),
+    EXPECT_EQ(sorted(walk({_src + "/*.txt"}, [](FinderRig& rig) { rig.v.isUseProperCopyAndSync = true; })),
               (std::vector<std::string>{"./t.txt/in.txt", "./x.txt", "enter ./t.txt"}));
 }
 
 TEST_F(WalkTest, RelativeModeMakesImpliedDirectories) {
     touch(_dir.file("home/u/a/b/f"));
-    _manager.options.isSyncEx = true;
-    _manager.options.isSyncExRsyncCompatible = true;
-    _manager.options.isSyncExRelative = true;
-    walk({_dir.file("home/u/./a/b/f")});
+    walk({_dir.file("home/u/./a/b/f")}, relative);
     EXPECT_EQ(specifiersOf(_records),
               (std::vector<std::string>{"enter a", "enter a/b", "./a/b/f", "exit a", "exit a/b"}));
     EXPECT_EQ(_records[0].path, _dir.file("home/u/a"));
@@ -188,55 +238,44 @@ TEST_F(WalkTest, RelativeModeMakesImpliedDirectories) {
 
     // Given relative to the current directory, the implied directories are
     // found there, not below the process's own working directory.
-    FinderTestManager relative;
-    relative.options = _manager.options;
-    relative.currentDirectory = _dir.file("home");
-    FinderRun run(relative);
-    const std::vector<Record> records = run.walk({"u/./a/b/f"});
-    ASSERT_EQ(specifiersOf(records),
+    const std::string home = _dir.file("home");
+    const auto below = [&home](FinderRig& rig) {
+        relative(rig);
+        rig.workingDirectory = home;
+    };
+    ASSERT_EQ(walk({"u/./a/b/f"}, below),
               (std::vector<std::string>{"enter a", "enter a/b", "./a/b/f", "exit a", "exit a/b"}));
-    EXPECT_EQ(records[0].path, _dir.file("home/u/a"));
+    EXPECT_EQ(_records[0].path, _dir.file("home/u/a"));
 
     // No marker and no implied directory: the bare name.
-    FinderTestManager bare;
-    bare.options = _manager.options;
-    bare.currentDirectory = _dir.file("home");
-    FinderRun bareRun(bare);
     touch(_dir.file("home/u/f"));
-    EXPECT_EQ(specifiersOf(bareRun.walk({"u/./f"})), (std::vector<std::string>{"f"}));
+    EXPECT_EQ(walk({"u/./f"}, below), (std::vector<std::string>{"f"}));
 }
 
 TEST_F(WalkTest, AbsoluteFileAtTheMarkerFails) {
     touch(_dir.file("home/u/f"));
-    _manager.options.isSyncEx = true;
-    _manager.options.isSyncExRsyncCompatible = true;
-    _manager.options.isSyncExRelative = true;
     // The root context cannot be made; the worker's loop aborts the
     // transfer with it.
-    EXPECT_THROW(walk({_dir.file("home/u/./f")}), sefo::_rt::SefoIllegalArgumentException);
+    EXPECT_THROW(walk({_dir.file("home/u/./f")}, relative), sefo::_rt::SefoIllegalArgumentException);
 }
 
 TEST_F(WalkTest, MissingRootGivesOneFailureRecordEvenWhenRetried) {
-    _manager.refusePuts = 3;
-    walk({_dir.file("missing"), _src + "/a"});
+    walk({_dir.file("missing"), _src + "/a"}, fullMap, releaseMapAfter(3));
     ASSERT_EQ(_records.size(), 2u);
     EXPECT_EQ(_records[0].abortReason, Context::REASON_SOURCE_NOT_FOUND_);
     EXPECT_EQ(_records[0].specifier, _dir.file("missing"));
     EXPECT_EQ(_records[1].specifier, "./a");
-    EXPECT_EQ(_manager.refused, 3);
     // Every refusal made the finder wait; nothing further was taken.
     EXPECT_EQ(std::count(_results.begin(), _results.end(), 17), 3);
 }
 
 TEST_F(WalkTest, RefusedRecordHoldsTheWalkBack) {
-    _manager.refusePuts = 2;
-    const std::vector<std::string> names = walk({_src});
+    const std::vector<std::string> names = walk({_src}, fullMap, releaseMapAfter(2));
     EXPECT_EQ(sorted(names), (std::vector<std::string>{"./a", "./empty", "./sub/b"}));
-    EXPECT_EQ(_manager.refused, 2);
     // The first record was refused twice, made the finder wait each time
     // and was queued first: no record was made while it was held back.
     EXPECT_EQ(std::count(_results.begin(), _results.end(), 17), 2);
-    for (size_t i = 0; i < _records.size(); ++i) EXPECT_EQ(_records[i].sequence, i + 1);
+    for (size_t i = 0; i < _records.size(); ++i) EXPECT_EQ(_records[i].sequence, _records[0].sequence + i);
 }
 
 // A resumed transfer passes over what the result records show done and
@@ -248,10 +287,11 @@ TEST_F(WalkTest, ResumeSkipsDoneFilesByExactPath) {
         _dir.write("out.log", "TRANSFER host:1\nSRC " + _src + "\nDST /d\n" + "OK 0000 FT 00000001 " + _src + "/a\n" +
                                   "ST ---- FT 00000002 " + _src + "/st\n");
     auto parser = _zyr::driver::transfer::ZyrdtOutputParser::createInstance(log, 1);
-    _manager.recordFinder = _zyr::driver::transfer::ZyrdtOutputRecordFinder::createInstance(parser.get());
-    const std::vector<std::string> names = walk({_src});
-    EXPECT_EQ(_manager.completed, (std::vector<std::string>{_src + "/a"}));
-    EXPECT_EQ(_manager.completedReasons, (std::vector<uint16_t>{1}));
+    const std::vector<std::string> names = walk({_src}, [&parser](FinderRig& rig) {
+        rig.v.isResuming = true;
+        rig.setUp(FinderRig::newest(), parser.get());
+    });
+    EXPECT_EQ(_rig->completed(), (std::vector<std::string>{_src + "/a"}));
     EXPECT_EQ(indexOf(names, "./a"), names.size());
     ASSERT_LT(indexOf(names, "./A"), names.size());
     EXPECT_FALSE(_records[indexOf(names, "./A")].resumeRequest);
@@ -263,9 +303,7 @@ TEST_F(WalkTest, ResumeSkipsDoneFilesByExactPath) {
 TEST_F(WalkTest, FollowedLinkCycleIsWalkedOnce) {
     ASSERT_EQ(::symlink("..", (_src + "/sub/up").c_str()), 0);
     ASSERT_EQ(::symlink(".", (_src + "/self").c_str()), 0);
-    _manager.options.isFollowSymbolicLink = true;
-    _manager.options.isCopySymbolicLink = true;
-    const std::vector<std::string> names = walk({_src});
+    const std::vector<std::string> names = walk({_src}, followLinks);
     EXPECT_EQ(sorted(names), (std::vector<std::string>{"./a", "./empty", "./sub/b"}));
     EXPECT_EQ(_results.back(), 127);
 }
@@ -274,9 +312,7 @@ TEST_F(WalkTest, FollowedLinkCycleIsWalkedOnce) {
 // the peer, as with the links not followed.
 TEST_F(WalkTest, TwoLinksToOneDirectoryAreWalkedTwice) {
     ASSERT_EQ(::symlink("sub", (_src + "/again").c_str()), 0);
-    _manager.options.isFollowSymbolicLink = true;
-    _manager.options.isCopySymbolicLink = true;
-    EXPECT_EQ(sorted(walk({_src})), (std::vector<std::string>{"./a", "./again/b", "./empty", "./sub/b"}));
+    EXPECT_EQ(sorted(walk({_src}, followLinks)), (std::vector<std::string>{"./a", "./again/b", "./empty", "./sub/b"}));
 }
 
 TEST_F(WalkTest, DeepDirectoryIsPassedOverAtTheLimit) {

@@ -10,19 +10,21 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "engine/transfer/initiator/tests/FinderTestManager.h"
+#include "engine/transfer/initiator/tests/FinderRig.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
 namespace fs = std::filesystem;
 
+using findertest::FinderRig;
 using findertest::FinderRun;
-using findertest::FinderTestManager;
 using findertest::Record;
+using findertest::walkWith;
 
 namespace {
 
@@ -79,7 +81,7 @@ struct Row {
     const char* rsync;  // the rsync options, for the trace
     std::vector<std::string> options;
     std::string source;  // below the fixture's folder
-    std::function<void(FinderTestManager&)> set;
+    std::function<void(FinderRig&)> set;
     // Empty: rsync lists the same. Otherwise why this system differs, and
     // what it lists that rsync does not, and the other way round.
     const char* difference = "";
@@ -101,26 +103,21 @@ protected:
     zyrtest::TempDir _dir;
 };
 
-void rsyncCompatible(FinderTestManager& manager) {
-    manager.options.isUseProperCopyAndSync = true;
-    manager.options.isSyncEx = true;
-    manager.options.isSyncExRsyncCompatible = true;
+void rsyncCompatible(FinderRig& manager) {
+    manager.v.isUseProperCopyAndSync = true;
+    manager.v.isSyncEx = true;
+    manager.v.isSyncExRsyncCompatible = true;
 }
 
 // rsync's -l: links are sent as links.
-void links(FinderTestManager& manager) {
-    manager.options.isSyncExMakeFilelinks = true;
-    manager.options.isSyncExMakeDirlinks = true;
+void links(FinderRig& manager) {
+    manager.v.isSyncExMakeFilelinks = true;
+    manager.v.isSyncExMakeDirlinks = true;
 }
 
 TEST_F(ZyrdtiFileFinderRsyncTest, WalkListsWhatRsyncLists) {
-    const auto relative = [](FinderTestManager& m) { m.options.isSyncExRelative = true; };
-    const auto hide = [](const char* rule) {
-        return [rule](FinderTestManager& m) {
-            m.options.getSyncExFileFilterList.add(rule);
-            m.options.getSyncExFileFilterList.fix();
-        };
-    };
+    const auto relative = [](FinderRig& m) { m.v.isSyncExRelative = true; };
+    const auto hide = [](const char* rule) { return [rule](FinderRig& m) { m.v.getSyncExFileFilterList.add(rule); }; };
     const std::vector<Row> rows = {
         {"rsync -rn SRC/ DST", {}, "src/", nullptr},
         {"rsync -rn SRC DST", {}, "src", nullptr},
@@ -133,9 +130,9 @@ TEST_F(ZyrdtiFileFinderRsyncTest, WalkListsWhatRsyncLists) {
         {"rsync -rnR --no-implied-dirs SRC/./sub/deep/c DST",
          {"-R", "--no-implied-dirs"},
          "src/./sub/deep/c",
-         [](FinderTestManager& m) {
-             m.options.isSyncExRelative = true;
-             m.options.isSyncExNoImpliedDirs = true;
+         [](FinderRig& m) {
+             m.v.isSyncExRelative = true;
+             m.v.isSyncExNoImpliedDirs = true;
          }},
         {"rsync -rn --filter='H *.o' SRC/ DST", {"--filter=H *.o"}, "src/", hide("H *.o")},
         {"rsync -rn --filter='H deep/' SRC/ DST", {"--filter=H deep/"}, "src/", hide("H deep/")},
@@ -143,17 +140,16 @@ TEST_F(ZyrdtiFileFinderRsyncTest, WalkListsWhatRsyncLists) {
         {"rsync -rn --filter='S *.o' --filter='H *' SRC/ DST",
          {"--filter=S *.o", "--filter=H *"},
          "src/",
-         [](FinderTestManager& m) {
-             m.options.getSyncExFileFilterList.add("S *.o");
-             m.options.getSyncExFileFilterList.add("H *");
-             m.options.getSyncExFileFilterList.fix();
+         [](FinderRig& m) {
+             m.v.getSyncExFileFilterList.add("S *.o");
+             m.v.getSyncExFileFilterList.add("H *");
          }},
         {"rsync -rnL SRC/ DST",
          {"-L"},
          "src/",
-         [](FinderTestManager& m) {
-             m.options.isFollowSymbolicLink = true;
-             m.options.isCopySymbolicLink = true;
+         [](FinderRig& m) {
+             m.v.isFollowSymbolicLink = true;
+             m.v.isCopySymbolicLink = true;
          },
          "rsync follows sub/up back to the root until the path no longer resolves; the walk passes over a "
          "directory it is walking already",
@@ -161,7 +157,7 @@ TEST_F(ZyrdtiFileFinderRsyncTest, WalkListsWhatRsyncLists) {
         {"rsync -rn SRC/ DST, work files skipped",
          {},
          "src/",
-         [](FinderTestManager& m) { m.options.getSkipZyrFile = true; },
+         [](FinderRig& m) { m.v.getSkipZyrFile = true; },
          "the engine's own work files are not sent unless named as a source",
          [](const std::string& entry) { return entry == ".zyr.out"; }},
     };
@@ -173,11 +169,11 @@ TEST_F(ZyrdtiFileFinderRsyncTest, WalkListsWhatRsyncLists) {
         argv.push_back(_dir.file("dst"));
         Entries expected = rsyncEntries(argv);
 
-        FinderTestManager manager;
-        rsyncCompatible(manager);
-        if (row.set) row.set(manager);
-        FinderRun run(manager);
-        const Entries ours = ourEntries(run.walk({_dir.file(row.source)}));
+        std::unique_ptr<FinderRig> rig;
+        const Entries ours = ourEntries(walkWith(rig, {_dir.file(row.source)}, [&row](FinderRig& r) {
+            rsyncCompatible(r);
+            if (row.set) row.set(r);
+        }));
         if (row.onlyRsync) {
             Entries dropped;
             for (const std::string& entry : expected) {

@@ -8,13 +8,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/runtime/ZyrFile.h"
 #include "engine/transfer/initiator/ZyrdtiFileFinderRules.h"
-#include "engine/transfer/initiator/tests/FinderTestManager.h"
+#include "engine/transfer/initiator/tests/FinderRig.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "testsupport/TempDir.h"
 
@@ -22,9 +23,10 @@ namespace fs = std::filesystem;
 
 using _zyr::_rt::ZyrFile;
 using _zyr::driver::transfer::initiator::ZyrdtiFileFinderRules;
+using findertest::FinderRig;
 using findertest::FinderRun;
-using findertest::FinderTestManager;
 using findertest::Record;
+using findertest::walkWith;
 
 namespace {
 
@@ -53,14 +55,14 @@ class RulesTest : public ::testing::Test {
 protected:
     void SetUp() override { _src = _dir.file("src"); }
 
-    std::vector<Record> walk(const std::vector<std::string>& sources) {
-        FinderRun run(_manager);
-        return run.walk(sources);
+    std::vector<Record> walk(const std::vector<std::string>& sources,
+                             const std::function<void(FinderRig&)>& set = nullptr) {
+        return walkWith(_rig, sources, set);
     }
 
     zyrtest::TempDir _dir;
     std::string _src;
-    FinderTestManager _manager;
+    std::unique_ptr<FinderRig> _rig;
 };
 
 TEST(ZyrdtiFileFinderRules, WorkFileNamesCompareExactly) {
@@ -84,20 +86,10 @@ TEST_F(RulesTest, WorkFilesArePassedOverExceptAsRootOrUnderPatterns) {
     touch(_src + "/.ZYR.OUT");
     touch(_src + "/sub/.zyr.in/f");
     touch(_src + "/f");
-    _manager.options.getSkipZyrFile = true;
-    EXPECT_EQ(names(walk({_src})), (std::vector<std::string>{"./.ZYR.OUT", "./f"}));
-
-    FinderTestManager root;
-    root.options.getSkipZyrFile = true;
-    FinderRun rootRun(root);
-    EXPECT_EQ(names(rootRun.walk({_src + "/.zyr.statistics.1234"})),
-              (std::vector<std::string>{".zyr.statistics.1234"}));
-
-    FinderTestManager pattern;
-    pattern.options.getSkipZyrFile = true;
-    FinderRun patternRun(pattern);
-    EXPECT_EQ(names(patternRun.walk({_src + "/.zyr*"})),
-              (std::vector<std::string>{"./.zyr.out", "./.zyr.statistics.1234"}));
+    const auto skip = [](FinderRig& rig) { rig.v.getSkipZyrFile = true; };
+    EXPECT_EQ(names(walk({_src}, skip)), (std::vector<std::string>{"./.ZYR.OUT", "./f"}));
+    EXPECT_EQ(names(walk({_src + "/.zyr.statistics.1234"}, skip)), (std::vector<std::string>{".zyr.statistics.1234"}));
+    EXPECT_EQ(names(walk({_src + "/.zyr*"}, skip)), (std::vector<std::string>{"./.zyr.out", "./.zyr.statistics.1234"}));
 }
 
 TEST_F(RulesTest, SafeLinksStayInsideTheCopyTree) {
@@ -137,22 +129,19 @@ TEST_F(RulesTest, LinksGoAsLinksOrAreSkippedAsTheOptionsSay) {
     EXPECT_TRUE(find(records, "./in")->link);
     EXPECT_EQ(find(records, "./in")->linkTarget, "f");
 
-    _manager.options.getNoDeadSymbolicLink = true;
-    EXPECT_EQ(names(walk({_src})), (std::vector<std::string>{"./f", "./in", "./out"}));
+    EXPECT_EQ(names(walk({_src}, [](FinderRig& rig) { rig.v.getNoDeadSymbolicLink = true; })),
+              (std::vector<std::string>{"./f", "./in", "./out"}));
 
     // Only safe links: the one that leaves the tree of "src/" is passed over.
-    FinderTestManager safeOnly;
-    safeOnly.options.isSyncEx = true;
-    safeOnly.options.isSyncExMakeFilelinks = true;
-    safeOnly.options.isSyncExSafeLinks = true;
-    FinderRun safeRun(safeOnly);
-    EXPECT_EQ(names(safeRun.walk({_src + "/"})), (std::vector<std::string>{"./dead", "./f", "./in"}));
+    const auto safeOnly = [](FinderRig& rig) {
+        rig.v.isSyncEx = true;
+        rig.v.isSyncExMakeFilelinks = true;
+        rig.v.isSyncExSafeLinks = true;
+    };
+    EXPECT_EQ(names(walk({_src + "/"}, safeOnly)), (std::vector<std::string>{"./dead", "./f", "./in"}));
 
-    // Copied as their targets, links are files; the dead one has none.
-    FinderTestManager copied;
-    copied.options.isCopySymbolicLink = true;
-    FinderRun copiedRun(copied);
-    records = copiedRun.walk({_src});
+    // Copied as their targets, links are files.
+    records = walk({_src}, [](FinderRig& rig) { rig.v.isCopySymbolicLink = true; });
     ASSERT_NE(find(records, "./in"), nullptr);
     EXPECT_FALSE(find(records, "./in")->link);
 }
@@ -166,27 +155,26 @@ TEST_F(RulesTest, DevicesAndSpecialsFollowTheRsyncOptions) {
     const bool root = ::geteuid() == 0;
     if (root) ASSERT_EQ(::mknod((_src + "/null").c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
 
-    std::vector<Record> plain = walk({_src});
+    const std::vector<Record> plain = walk({_src});
     ASSERT_NE(find(plain, "./fifo"), nullptr);
     EXPECT_FALSE(find(plain, "./fifo")->special);
     EXPECT_EQ(find(plain, "./fifo")->abortReason, 0);
 
-    FinderTestManager without;
-    without.options.isSyncEx = true;
-    without.options.isSyncExRsyncCompatible = true;
-    FinderRun withoutRun(without);
-    const std::vector<Record> skipped = withoutRun.walk({_src});
+    const auto without = [](FinderRig& rig) {
+        rig.v.isSyncEx = true;
+        rig.v.isSyncExRsyncCompatible = true;
+    };
+    const std::vector<Record> skipped = walk({_src}, without);
     ASSERT_NE(find(skipped, "./fifo"), nullptr);
     EXPECT_EQ(find(skipped, "./fifo")->abortReason, ZyrdtiFileFinderRules::REASON_SKIPPED_NON_REGULAR_);
     if (root) EXPECT_EQ(find(skipped, "./null")->abortReason, ZyrdtiFileFinderRules::REASON_SKIPPED_NON_REGULAR_);
     EXPECT_EQ(find(skipped, "./f")->abortReason, 0);
 
-    FinderTestManager with;
-    with.options = without.options;
-    with.options.isSyncExDevices = true;
-    with.options.isSyncExSpecials = true;
-    FinderRun withRun(with);
-    const std::vector<Record> sent = withRun.walk({_src});
+    const std::vector<Record> sent = walk({_src}, [&without](FinderRig& rig) {
+        without(rig);
+        rig.v.isSyncExDevices = true;
+        rig.v.isSyncExSpecials = true;
+    });
     EXPECT_TRUE(find(sent, "./fifo")->special);
     EXPECT_EQ(find(sent, "./fifo")->abortReason, 0);
     if (root) EXPECT_TRUE(find(sent, "./null")->device);
@@ -198,61 +186,48 @@ TEST_F(RulesTest, NameAndContentRulesPassEntriesOver) {
     touch(_src + "/empty", "");
     touch(_src + "/big", std::string(100, 'x'));
     touch(_src + "/small", "xy");
-    touch(_src + "/refused");
     const struct {
         const char* what;
-        void (*set)(FinderTestManager&);
+        void (*set)(FinderRig&);
         std::vector<std::string> expected;
     } rows[] = {
-        {"everything",
-         [](FinderTestManager&) {},
-         {"./.dotdir/f", "./.hidden", "./big", "./empty", "./refused", "./small"}},
+        {"everything", [](FinderRig&) {}, {"./.dotdir/f", "./.hidden", "./big", "./empty", "./small"}},
         {"no dot files",
-         [](FinderTestManager& m) { m.options.isNoCopyFileStartWithDot = true; },
-         {"./.dotdir/f", "./big", "./empty", "./refused", "./small"}},
+         [](FinderRig& r) { r.v.isNoCopyFileStartInDot = true; },
+         {"./.dotdir/f", "./big", "./empty", "./small"}},
         {"no dot directories",
-         [](FinderTestManager& m) { m.options.isNoCopyDirectoryStartWithDot = true; },
-         {"./.hidden", "./big", "./empty", "./refused", "./small"}},
+         [](FinderRig& r) { r.v.isNoCopyDirectoryStartInDot = true; },
+         {"./.hidden", "./big", "./empty", "./small"}},
         {"no empty files",
-         [](FinderTestManager& m) { m.options.isNoCopyEmptyFile = true; },
-         {"./.dotdir/f", "./.hidden", "./big", "./refused", "./small"}},
-        {"size limits checked by an old peer",
-         [](FinderTestManager& m) {
-             m.protocolVersion = 0x08;
-             m.options.getMaximumFileSize = 50;
-             m.options.isSyncEx = true;
-             m.options.getSyncExMinimumFileSize = 1;
+         [](FinderRig& r) { r.v.isNoCopyEmptyFile = true; },
+         {"./.dotdir/f", "./.hidden", "./big", "./small"}},
+        {"size limits checked for a 1.0 peer",
+         [](FinderRig& r) {
+             r.v.isSyncEx = true;
+             r.v.getSyncExMaximumFileSize = 50;
+             r.v.getSyncExMinimumFileSize = 1;
+             r.setUp(FinderRig::oldest());
          },
-         {"./.dotdir/f", "./.hidden", "./refused", "./small"}},
-        {"size limits not checked by a newer peer",
-         [](FinderTestManager& m) {
-             m.protocolVersion = 0x09;
-             m.options.getMaximumFileSize = 50;
+         {"./.dotdir/f", "./.hidden", "./small"}},
+        {"size limits left to a newer peer",
+         [](FinderRig& r) {
+             r.v.isSyncEx = true;
+             r.v.getSyncExMaximumFileSize = 50;
+             r.v.getSyncExMinimumFileSize = 1;
          },
-         {"./.dotdir/f", "./.hidden", "./big", "./empty", "./refused", "./small"}},
+         {"./.dotdir/f", "./.hidden", "./big", "./empty", "./small"}},
         // The sending side lists what hide and show rules let through.
         {"filter rules",
-         [](FinderTestManager& m) { m.options.getSyncExFileFilterList.add("H /big"); },
-         {"./.dotdir/f", "./.hidden", "./empty", "./refused", "./small"}},
+         [](FinderRig& r) { r.v.getSyncExFileFilterList.add("H /big"); },
+         {"./.dotdir/f", "./.hidden", "./empty", "./small"}},
         {"not recursive",
-         [](FinderTestManager& m) { m.options.isFindInRecursive = false; },
-         {"./.hidden", "./big", "./empty", "./refused", "./small"}},
+         [](FinderRig& r) { r.v.isCopyInRecursive = false; },
+         {"./.hidden", "./big", "./empty", "./small"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        FinderTestManager manager;
-        row.set(manager);
-        manager.options.getSyncExFileFilterList.fix();
-        FinderRun run(manager);
-        EXPECT_EQ(names(run.walk({_src})), row.expected);
+        EXPECT_EQ(names(walk({_src}, row.set)), row.expected);
     }
-    // An old peer's document roots refuse what they do not hold.
-    FinderTestManager roots;
-    roots.protocolVersion = 0;
-    roots.documentRootRefuses.insert(_src + "/refused");
-    FinderRun rootsRun(roots);
-    EXPECT_EQ(names(rootsRun.walk({_src})),
-              (std::vector<std::string>{"./.dotdir/f", "./.hidden", "./big", "./empty", "./small"}));
 }
 
 // A name pattern applies at every level below a wildcard source, unless
@@ -262,22 +237,10 @@ TEST_F(RulesTest, PatternAppliesToSubdirectories) {
     touch(_src + "/sa/t1");
     touch(_src + "/tb/s2");
     EXPECT_EQ(names(walk({_src + "/s*"})), (std::vector<std::string>{"./sa/s1"}));
-    FinderTestManager any;
-    any.options.isFindAlongAnyDir = true;
-    FinderRun anyRun(any);
-    EXPECT_EQ(names(anyRun.walk({_src + "/s*"})), (std::vector<std::string>{"./sa/s1", "./tb/s2"}));
+    EXPECT_EQ(names(walk({_src + "/s*"}, [](FinderRig& rig) { rig.v.isAnyDirs = true; })),
+              (std::vector<std::string>{"./sa/s1", "./tb/s2"}));
     // Case matters: "S*" matches neither.
-    FinderTestManager upper;
-    FinderRun upperRun(upper);
-    EXPECT_TRUE(names(upperRun.walk({_src + "/S*"})).empty());
-}
-
-TEST(ZyrdtiFileFinderRules, OnlyOldPeersAskTheWalkToValidate) {
-    EXPECT_TRUE(ZyrdtiFileFinderRules::requiresFileValidationInFinder(0x00));
-    EXPECT_TRUE(ZyrdtiFileFinderRules::requiresFileValidationInFinder(0x07));
-    EXPECT_TRUE(ZyrdtiFileFinderRules::requiresFileValidationInFinder(0x08));
-    EXPECT_FALSE(ZyrdtiFileFinderRules::requiresFileValidationInFinder(0x09));
-    EXPECT_FALSE(ZyrdtiFileFinderRules::requiresFileValidationInFinder(0x10));
+    EXPECT_TRUE(names(walk({_src + "/S*"})).empty());
 }
 
 }  // namespace
