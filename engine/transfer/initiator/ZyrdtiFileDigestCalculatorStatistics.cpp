@@ -9,7 +9,8 @@ constexpr const char* CLAZZ = "_zyr::driver::transfer::initator::ZyrdtiFileDiges
 }
 
 ZyrdtiFileDigestCalculatorStatistics::ZyrdtiFileDigestCalculatorStatistics()
-    : _clock(CLAZZ, "Initializing a data and time on a statistics for a module calculating digests of files (err=%d).") {}
+    : _clock(CLAZZ,
+             "Initializing a data and time on a statistics for a module calculating digests of files (err=%d).") {}
 
 void ZyrdtiFileDigestCalculatorStatistics::startCalculation() {
     std::lock_guard<std::mutex> guard(_mutex);
@@ -31,11 +32,11 @@ void ZyrdtiFileDigestCalculatorStatistics::query(ZyrdtiFileDigestCalculatorStati
 void ZyrdtiFileDigestCalculatorStatistics::printToStd() const {
     const int64_t elapsed = getElapsed();
     std::lock_guard<std::mutex> guard(_mutex);
-    std::printf("FileDigestCalculatorStatistics %lld usec, %llu calculations, calculation %llu bytes/%llu usec(%f bps)\n",
-                static_cast<long long>(elapsed), static_cast<unsigned long long>(_calculation.times),
-                static_cast<unsigned long long>(_calculation.bytes),
-                static_cast<unsigned long long>(_calculation.microseconds),
-                bitsPerSecond(_calculation.bytes, _calculation.microseconds));
+    std::printf(
+        "FileDigestCalculatorStatistics %lld usec, %llu calculations, calculation %llu bytes/%llu usec(%f bps)\n",
+        static_cast<long long>(elapsed), static_cast<unsigned long long>(_calculation.times),
+        static_cast<unsigned long long>(_calculation.bytes), static_cast<unsigned long long>(_calculation.microseconds),
+        bitsPerSecond(_calculation.bytes, _calculation.microseconds));
 }
 
 uint64_t ZyrdtiFileDigestCalculatorStatistics::getNumberOfCalculation() const {

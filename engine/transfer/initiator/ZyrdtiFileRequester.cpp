@@ -65,11 +65,15 @@ ZyrdtiFileRequester::Lock ZyrdtiFileRequester::_lockIfDigesting() {
 }
 
 void ZyrdtiFileRequester::_offerWaiting(Lock& lock, ZyrdtFileQueue& queue, ZyrdtiFile& file, int line) {
-    while (!queue.offer(&file)) _waitReleasing(lock, [&queue] { queue.waitForOffer(0); }, line);
+    while (!queue.offer(&file))
+        _waitReleasing(
+            lock, [&queue] { queue.waitForOffer(0); }, line);
 }
 
 void ZyrdtiFileRequester::_putWaiting(Lock& lock, ZyrdtFileMap& table, ZyrdtiFile& file, int line) {
-    while (!table.put(file.getSequence(), &file)) _waitReleasing(lock, [&table] { table.waitForPut(0); }, line);
+    while (!table.put(file.getSequence(), &file))
+        _waitReleasing(
+            lock, [&table] { table.waitForPut(0); }, line);
 }
 
 // Set-up.
@@ -91,8 +95,8 @@ void ZyrdtiFileRequester::setup() {
     // digested, so the lock covers every such transfer.
     _digestLocking = _needsDigests();
     _notifyWritten = manager.isNotifyAckSeq() &&
-                     ZyrpProtocolVersionUtility::isSupported(ZyrpProtocolVersionUtility::FEATURE_NOTIFY_ACK_ON_TRANSFER_,
-                                                             manager.getProtocolVersion());
+                     ZyrpProtocolVersionUtility::isSupported(
+                         ZyrpProtocolVersionUtility::FEATURE_NOTIFY_ACK_ON_TRANSFER_, manager.getProtocolVersion());
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup notify_file_written %d", _notifyWritten ? 1 : 0);
 
     // In rsync-compatible delete-before mode the manager resumes the module
@@ -169,8 +173,7 @@ bool ZyrdtiFileRequester::_preConfirmHalf() {
     if (_retry.size() != 0) {
         // The peer's request queue was full: give it time to drain.
         _waitReleasing(
-            lock, [] { std::this_thread::sleep_for(std::chrono::microseconds(RETRY_PAUSE_MICROSECONDS_)); },
-            __LINE__);
+            lock, [] { std::this_thread::sleep_for(std::chrono::microseconds(RETRY_PAUSE_MICROSECONDS_)); }, __LINE__);
         file = sending(_retry.poll());
     }
     if (!file) file = sending(_waiting.poll());
@@ -185,7 +188,8 @@ bool ZyrdtiFileRequester::_preConfirmHalf() {
     } catch (const VuriException& e) {
         if (lock.owns_lock()) lock.unlock();
         _statistics.endMakePreConfirm(0);
-        _onRequestFailed(_preConfirming, *file, e, "You have an error during making a request to pre-confirm (file=%u, %s).");
+        _onRequestFailed(_preConfirming, *file, e,
+                         "You have an error during making a request to pre-confirm (file=%u, %s).");
         return true;
     }
     if (lock.owns_lock()) lock.unlock();
@@ -259,7 +263,8 @@ void ZyrdtiFileRequester::_makePreConfirm(Lock& lock, ZyrdtiFile& file) {
     try {
         while (!session.requestFileRequestToPreConfirm(&file, manager.isNoApplicationIO(), _compares(), attributes,
                                                        reason))
-            _waitReleasing(lock, [&session] { session.waitForRequestFileRequestToPreConfirm(0); }, __LINE__);
+            _waitReleasing(
+                lock, [&session] { session.waitForRequestFileRequestToPreConfirm(0); }, __LINE__);
     } catch (const _zyr::proto::ZyrpException& e) {
         throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
     } catch (const sefo::io::SefoFileNotFoundException& e) {
@@ -328,7 +333,8 @@ void ZyrdtiFileRequester::_makeConfirm(Lock& lock, ZyrdtiFile& file) {
     try {
         while (!session.requestFileRequestToConfirm(&file, manager.isNoApplicationIO(), _compares(),
                                                     manager.isPreserveOwnerGroupByNames()))
-            _waitReleasing(lock, [&session] { session.waitForRequestFileRequestToConfirm(0); }, __LINE__);
+            _waitReleasing(
+                lock, [&session] { session.waitForRequestFileRequestToConfirm(0); }, __LINE__);
     } catch (const _zyr::proto::ZyrpException& e) {
         throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
     } catch (const sefo::io::SefoFileNotFoundException& e) {

@@ -11,6 +11,7 @@
 #include "engine/transfer/ZyrdtFileQueue.h"
 #include "engine/transfer/ZyrdtModuleState.h"
 #include "engine/transfer/initiator/ZyrdtiFile.h"
+#include "engine/transfer/initiator/ZyrdtiFileDigestRequests.h"
 #include "engine/transfer/initiator/ZyrdtiFileRequesterStatistics.h"
 
 namespace _zyr::driver::transfer::session {
@@ -35,7 +36,7 @@ class ZyrdtiManager;
 // every wait on a full queue, table or session queue lets it go first.
 // Without digests each file is touched by one thread at a time as it moves
 // between the self-locking queues and tables.
-class ZyrdtiFileRequester : public VuriRunner {
+class ZyrdtiFileRequester : public VuriRunner, public ZyrdtiFileDigestRequests {
 public:
     static constexpr const char* TAG_ = "_zyr::driver::initiator::ZyrdiFileRequester";
     using ZyrpSessionInitiator_ = session::ZyrpSessionInitiator_;
@@ -103,9 +104,9 @@ public:
     // The digest calculator's thread: the next file to digest, waiting for
     // one in bounded slices; none while one is out already, once the
     // transfer is aborted, or once the finder and this module have finished.
-    ZyrdtiFileRef getNextFileCalculatingDigest();
+    ZyrdtiFileRef getNextFileCalculatingDigest() override;
     // Hands the file given out last on to be confirmed.
-    void notifyFileDigestCalculationFinished();
+    void notifyFileDigestCalculationFinished() override;
     void query(ZyrdtiFileRequesterStatistics& statistics) const { _statistics.query(statistics); }
 
 private:

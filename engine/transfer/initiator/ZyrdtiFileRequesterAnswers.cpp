@@ -68,7 +68,7 @@ void ZyrdtiFileRequester::notifyFileResponse(const FileResponse& response) {
             _SEFOLogWarn(CLAZZ, 0, __LINE__, "Unexpected state of a file (%u, %u).", sequence,
                          static_cast<unsigned>(file->getState()));
             _SEFOLogErr(CLAZZ, 0, __LINE__, "Notifying a response of file was failed (%u, %u).", sequence,
-                          static_cast<unsigned>(response.reason));
+                        static_cast<unsigned>(response.reason));
             throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
     }
 }
@@ -225,7 +225,8 @@ void ZyrdtiFileRequester::_reject(ZyrdtFileMap& table, ZyrdtiFile& file, uint16_
 void ZyrdtiFileRequester::_requestAbort(Lock& lock, ZyrdtiFile& file, uint16_t reason) {
     ZyrpSessionInitiator_& session = _session();
     while (!session.requestFileRequestToAbort(&file, reason))
-        _waitReleasing(lock, [&session] { session.waitForRequestFileRequestToAbort(0); }, __LINE__);
+        _waitReleasing(
+            lock, [&session] { session.waitForRequestFileRequestToAbort(0); }, __LINE__);
 }
 
 // Answers while the file is written.

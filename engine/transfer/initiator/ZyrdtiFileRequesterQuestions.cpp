@@ -147,7 +147,8 @@ bool ZyrdtiFileRequester::_askOverwrite(ZyrdtiFile& file) {
         destinationTime = localTime(file.getCounterLastModified());
         destination.modified = &destinationTime;
     });
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "request_confirm_ui overwrite_confirm [initiator] path=%s, src=[%s, %lld], dst=[%s, %lld]",
+    _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                  "request_confirm_ui overwrite_confirm [initiator] path=%s, src=[%s, %lld], dst=[%s, %lld]",
                   ZyrdtSafeName::escape(path).c_str(), ZyrdtSafeName::escape(source.path).c_str(),
                   static_cast<long long>(source.size), ZyrdtSafeName::escape(destination.path).c_str(),
                   static_cast<long long>(destination.size));

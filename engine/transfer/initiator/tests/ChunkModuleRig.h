@@ -70,7 +70,8 @@ protected:
         generator.join();
         supplier.join();
     }
-    // Each line of the file's chunks: "offset size" with "fin=N" and "op".
+    // Each line of the file's chunks: "offset size" with "fin=N", "op" and
+    // "flush".
     std::vector<std::string> layout(uint32_t sequence) const {
         std::vector<std::string> lines;
         for (const TakenChunk& c : initiator.chunks) {
@@ -78,6 +79,7 @@ protected:
             std::string line = std::to_string(c.offset) + " " + std::to_string(c.data.size());
             if (c.fin) line += " fin=" + std::to_string(c.finFileSize);
             if (c.operation) line += " op";
+            if (c.flush) line += " flush";
             lines.push_back(line);
         }
         return lines;

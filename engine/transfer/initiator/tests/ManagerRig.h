@@ -88,7 +88,8 @@ public:
 
     // File requests, each as "pre <sequence> <reason>" or "conf <sequence>";
     // a request is refused while its refusal count lasts, and a hook may
-    // stand in for the peer when a flush comes.
+    // stand in for the peer when a flush comes. While a module's thread runs,
+    // read them with requestsSoFar.
     std::vector<std::string> requests;
     int refuseRequests = 0;
     bool failConfirms = false;
@@ -152,8 +153,14 @@ public:
     void noTransportWorkAnyMore() override {}
     void notifyEvent(_zyr::proto::evt::ZyrpEvent*) override {}
 
+    std::vector<std::string> requestsSoFar() const {
+        std::lock_guard<std::mutex> guard(_requestsLock);
+        return requests;
+    }
+
 private:
     bool request(std::string line) {
+        std::lock_guard<std::mutex> guard(_requestsLock);
         if (refuseRequests > 0) {
             --refuseRequests;
             return false;
@@ -161,6 +168,8 @@ private:
         requests.push_back(std::move(line));
         return true;
     }
+
+    mutable std::mutex _requestsLock;
 };
 
 inline bool FakeSessionInitiator::requestDataChunk(_zyr::driver::transfer::initiator::ZyrdtiDataChunk* chunk) {

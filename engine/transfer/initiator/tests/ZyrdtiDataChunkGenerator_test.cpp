@@ -165,6 +165,22 @@ TEST_F(Generator, EntriesWithoutDataAreOneOperationChunk) {
     }
 }
 
+// A resumed file is read from its resume position on; when less than a
+// block remains, its fin chunk asks the session not to hold it back.
+TEST_F(Generator, AResumedFileIsReadFromItsPositionAndItsShortEndIsFlushed) {
+    v.isResuming = true;
+    ZyrdtiFileRef shortRest = fileWith(1, pattern(100));
+    shortRest->setResume(40, true);
+    ZyrdtiFileRef longRest = fileWith(2, pattern(BLOCK + 50));
+    longRest->setResume(10, true);
+    generate({shortRest, longRest});
+    EXPECT_EQ(layout(1), (std::vector<std::string>{"40 60", "100 0 fin=100 flush"}));
+    EXPECT_EQ(bytesOf(1), pattern(100).substr(40));
+    EXPECT_EQ(layout(2),
+              (std::vector<std::string>{"10 " + std::to_string(BLOCK), std::to_string(BLOCK + 10) + " 40",
+                                        std::to_string(BLOCK + 50) + " 0 fin=" + std::to_string(BLOCK + 50)}));
+}
+
 // A block size announced before a read is used from that read on; the
 // later of two announcements wins, and 0 is ignored.
 TEST_F(Generator, TheLatestBlockSizeIsAnnouncedOnceAndUsed) {

@@ -14,6 +14,7 @@
 #include "engine/operations/VuriException.h"
 #include "engine/transfer/ZyrdtModuleState.h"
 #include "engine/transfer/ZyrdtTransferModes.h"
+#include "engine/transfer/initiator/ZyrdtiFileDigestCalculator.h"
 #include "engine/transfer/initiator/ZyrdtiFileRequester.h"
 #include "engine/transfer/initiator/tests/ManagerRig.h"
 #include "engine/transfer/interaction/VuriTransferFileFilterEventHandler.h"
@@ -24,6 +25,7 @@ using _zyr::driver::VuriException;
 using _zyr::driver::VuriModuleState;
 using _zyr::driver::transfer::ZyrdtCopyMode;
 using _zyr::driver::transfer::ZyrdtModuleState;
+using _zyr::driver::transfer::initiator::ZyrdtiFileDigestCalculator;
 using _zyr::driver::transfer::initiator::ZyrdtiFileRequester;
 using Response = ZyrdtiFileRequester::FileResponse;
 
@@ -324,13 +326,13 @@ TEST_P(HostileAnswers, NeverHangTheModule) {
 
 INSTANTIATE_TEST_SUITE_P(
     Requester, HostileAnswers,
-    ::testing::Values(HostileCase{"ResumePastTheEnd", false, {{0x2003, 11}}, "argument", "rejected 1 NG 65535"},
-                      HostileCase{"ConfirmResumePastTheEnd", true, {{0x2401, 11}}, "argument", "rejected 1 NG 65535"},
-                      HostileCase{"PreConfirmAnsweredTwice", false, {{0, 0}, {0, 0}}, "driver", nullptr},
-                      HostileCase{"ConfirmAnswerInTheFirstRound", false, {{0x2401, 0}}, nullptr, "rejected 1 OK 9217"},
-                      HostileCase{"UnknownSequence", false, {}, nullptr, nullptr},
-                      HostileCase{"OverwriteWithoutTheDestinationsStat", false, {{0x2002, 0}}, "argument",
-                                  "rejected 1 NG 65535"}),
+    ::testing::Values(
+        HostileCase{"ResumePastTheEnd", false, {{0x2003, 11}}, "argument", "rejected 1 NG 65535"},
+        HostileCase{"ConfirmResumePastTheEnd", true, {{0x2401, 11}}, "argument", "rejected 1 NG 65535"},
+        HostileCase{"PreConfirmAnsweredTwice", false, {{0, 0}, {0, 0}}, "driver", nullptr},
+        HostileCase{"ConfirmAnswerInTheFirstRound", false, {{0x2401, 0}}, nullptr, "rejected 1 OK 9217"},
+        HostileCase{"UnknownSequence", false, {}, nullptr, nullptr},
+        HostileCase{"OverwriteWithoutTheDestinationsStat", false, {{0x2002, 0}}, "argument", "rejected 1 NG 65535"}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
 // While a file is written the peer's acknowledgements become the bytes
@@ -351,8 +353,8 @@ TEST_F(Requester, AcknowledgementsCountEachWrittenByteOnce) {
     std::vector<std::string> written;
     for (const std::string& line : output.calls)
         if (line.rfind("written", 0) == 0) written.push_back(line);
-    EXPECT_EQ(written, (std::vector<std::string>{"written 1 60 60", "written 1 0 60", "written 1 20 80",
-                                                 "written 1 20 100"}));
+    EXPECT_EQ(written,
+              (std::vector<std::string>{"written 1 60 60", "written 1 0 60", "written 1 20 80", "written 1 20 100"}));
     const std::vector<std::string> seen = events.calls();
     EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const std::string& l) { return l.rfind("wstart", 0) == 0; }),
               1);
@@ -431,6 +433,43 @@ TEST_F(Requester, AFileToDigestIsConfirmedOnlyOnceDigested) {
     EXPECT_FALSE(requester.getNextFileCalculatingDigest());
 }
 
+// The requester's worker, the digest calculator's thread and the session's
+// thread (here the test, playing the peer) meet over many files: every file
+// is digested before it is confirmed, and both modules end.
+TEST_F(Requester, TheRequesterAndTheDigestCalculatorMeetOverManyFiles) {
+    constexpr uint32_t FILES = 20;
+    v.getCopyModeEnum = ZyrdtCopyMode::DIFF_STRICT;
+    parts.session.setMessageDigset(7, 256);
+    start();
+    manager.setOutputListener(nullptr);
+    ZyrdtiFileDigestCalculator calculator;
+    manager.setFileDigestCalculatorState(&calculator.getState());
+    calculator.setManager(&manager);
+    calculator.setFileRequester(&requester);
+    calculator.setup();
+    std::vector<ZyrdtiFileRef> files;
+    for (uint32_t s = 1; s <= FILES; ++s) files.push_back(list(s, 1000 + s));
+    finderDone();
+    requester.start();
+    calculator.start();
+    size_t answered = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!requester.isFinished() && std::chrono::steady_clock::now() < deadline) {
+        const std::vector<std::string> made = initiator.requestsSoFar();
+        for (; answered < made.size(); ++answered) {
+            const std::string& line = made[answered];
+            const auto sequence = static_cast<uint32_t>(std::stoul(line.substr(line.find(' ') + 1)));
+            answer(sequence, line.rfind("pre", 0) == 0 ? 0x2001 : 0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    calculator.join();
+    ASSERT_TRUE(requester.isFinished());
+    EXPECT_TRUE(calculator.isFinished());
+    EXPECT_EQ(requester.getFileQueueOnAccepted().size(), FILES);
+    for (const ZyrdtiFileRef& f : files) EXPECT_TRUE(f->hasDigest()) << f->getSequence();
+}
+
 // An idle worker sleeps: waiting for a finder that lists nothing costs
 // almost no processor time.
 TEST_F(Requester, AnIdleWorkerDoesNotSpin) {
@@ -438,7 +477,8 @@ TEST_F(Requester, AnIdleWorkerDoesNotSpin) {
     requester.start();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     // Only the worker could keep the process busy here.
-    struct timespec before {}, after {};
+    struct timespec before {
+    }, after{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
