@@ -39,7 +39,9 @@ public:
     const Files& getFiles() const { return _files; }
     initiator::ZyrdtiFileFinderStatistics& getFileFinderStatistics() { return _fileFinder; }
     initiator::ZyrdtiFileRequesterStatistics& getFileRequesterStatistics() { return _fileRequester; }
-    initiator::ZyrdtiFileDigestCalculatorStatistics& getFileDigestCalculatorStatistics() { return _fileDigestCalculator; }
+    initiator::ZyrdtiFileDigestCalculatorStatistics& getFileDigestCalculatorStatistics() {
+        return _fileDigestCalculator;
+    }
     initiator::ZyrdtiFileSyncResponderStatistics& getFileSyncResponderStatistics() { return _fileSyncResponder; }
     initiator::ZyrdtiDataChunkGeneratorStatistics& getDataChunkGeneratorStatistics() { return _dataChunkGenerator; }
     initiator::ZyrdtiDataChunkSupplierStatistics& getDataChunkSupplierStatistics() { return _dataChunkSupplier; }

@@ -166,8 +166,9 @@ void ZyrdtInitiator_::unload() {
 }
 
 void ZyrdtInitiator_::_stopAndJoinAll() noexcept {
-    VuriRunner* modules[] = {&_fileFinder, &_fileRequester, _fileDigestCalculator.get(), _fileSyncResponder.get(),
-                             &_dataChunkGenerator, &_dataChunkSupplier};
+    VuriRunner* modules[] = {
+        &_fileFinder,         &_fileRequester,    _fileDigestCalculator.get(), _fileSyncResponder.get(),
+        &_dataChunkGenerator, &_dataChunkSupplier};
     for (VuriRunner* module : modules) {
         if (module != nullptr) module->stop();
     }

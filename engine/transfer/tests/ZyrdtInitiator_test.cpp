@@ -95,8 +95,7 @@ protected:
 
 TEST_F(Initiator, LoadRefusesANullDriverAndADriverWithoutTheSendingAdapter) {
     EXPECT_THROW(ZyrdtInitiator_(nullptr), SefoNullPointerException);
-    EXPECT_THROW(ZyrdtInitiator_::load(parts.makeDriverWithAdapter(nullptr), node, nullptr),
-                 SefoIllegalStateException);
+    EXPECT_THROW(ZyrdtInitiator_::load(parts.makeDriverWithAdapter(nullptr), node, nullptr), SefoIllegalStateException);
 }
 
 TEST_F(Initiator, LoadRegistersTheFacadeWithItsAdapter) {
