@@ -361,9 +361,25 @@ TEST_F(Initiator, UploadsASmallTreeThroughAScriptedPeer) {
             EXPECT_EQ(digestOf[sequence], transfertest::toolDigestOf({"sha256sum"}, contents.at(name)));
         }
         EXPECT_EQ(fileRecords, contents.size()) << text;
-        EXPECT_EQ(files().completed, files().directoriesInCompleted + contents.size());
-        EXPECT_EQ(files().payloadBytes, 5000u + 3 * BLOCK + 7 + 1);
-        EXPECT_EQ(files().error + files().rejected, 0u);
+
+        // The half's record and every module's, copied and printed.
+        ZyrdtInitiatorStatistics statistics, copy;
+        facade->queryStatistis(statistics);
+        statistics.query(copy);
+        const ZyrdtInitiatorStatistics::Files& counted = copy.getFiles();
+        EXPECT_EQ(counted.completed, contents.size());
+        EXPECT_EQ(counted.directoriesInCompleted + counted.error + counted.rejected, 0u);
+        EXPECT_EQ(counted.payloadBytes, 5000u + 3 * BLOCK + 7 + 1);
+        EXPECT_EQ(copy.getFileFinderStatistics().getNumberOfFiles(), contents.size());
+        EXPECT_EQ(copy.getFileRequesterStatistics().getNumberOfFilesAccepted(), contents.size());
+        EXPECT_EQ(copy.getDataChunkGeneratorStatistics().getNumberOfChunks(), peer->taken().size());
+        EXPECT_EQ(copy.getDataChunkSupplierStatistics().getNumberOfChunks(), skipSupplier ? 0 : peer->taken().size());
+        ::testing::internal::CaptureStdout();
+        copy.printToStd();
+        std::fflush(stdout);
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        EXPECT_NE(printed.find("\nTransfer initiator statistics : files 4/0/0\nFileFinder"), std::string::npos)
+            << printed;
         facade->unload();
         facade.reset();
     }
