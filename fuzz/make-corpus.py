@@ -1078,6 +1078,7 @@ def framed(*datagrams):
 
 def kelv_receive_corpus():
     q3 = lambda a, b, c: struct.pack("<QQQ", a, b, c)  # noqa: E731
+    ones = (1 << 64) - 1
     syn = kelv_datagram(0xF1AC2E01, q3(0x5000, 0, 1))
     data = kelv_datagram(0xF1AC2E07, struct.pack("<Q", 0x1000), b"hello")
     main = kelv_datagram(0xF1AC2E08, struct.pack("<QQQIIBBH", 0, 0, 1 << 20, 1000, 10, 0, 1, 1236),
@@ -1096,6 +1097,18 @@ def kelv_receive_corpus():
                              kelv_datagram(0xF1AC2E05, q3(0, 0, 0)), kelv_datagram(0xF1AC2E06, q3(0, 0, 0)),
                              kelv_datagram(0xF1AC2E0E, q3(0, 0, 0))),
         "truncated": framed(syn[:20], main[:43], data[:16], b"\x01\x2e"),
+        # The listener's answer (its echo of the connector's initial sequence
+        # number counts from that number), then a peer's reports and probes.
+        "answered": framed(kelv_datagram(0xF1AC2E02, q3(0x5000, 0, 1 << 40)), data, main, single, loss, ping),
+        # All-ones fields: a PING's round trip (once a zero divisor of the
+        # pacer), a DATA whose end wraps, reports beyond anything sent.
+        "all_ones": framed(kelv_datagram(0xF1AC2E0B, struct.pack("<QQ", ones, ones)),
+                           kelv_datagram(0xF1AC2E07, struct.pack("<Q", ones - 2), b"wrap"),
+                           kelv_datagram(0xF1AC2E08, struct.pack("<QQQIIBBH", ones, ones, ones, 0xFFFFFFFF, 0xFFFFFFFF,
+                                                                 255, 255, 0xFFFF), struct.pack("<QQ", ones, ones)),
+                           kelv_datagram(0xF1AC2E09, struct.pack("<QQQI", ones, ones, ones, 0xFFFFFFFF)),
+                           kelv_datagram(0xF1AC2E0A, struct.pack("<QQQQ", ones, ones, ones, ones)),
+                           kelv_datagram(0xF1AC2E02, q3(ones, ones, ones))),
     }
     # A first byte chooses the listening instance, the established session
     # (acknowledged positions count from its initial sequence number) or the
@@ -1296,6 +1309,18 @@ def result_record_corpus():
     }
 
 
+def files_from_corpus():
+    """Files-from lists; bit 0 of the first byte asks for NUL-separated entries."""
+    return {
+        "lines": b"\x00a\n\n/b\n//c\r\nd",                       # blank line, slashes, CR LF, no last end
+        "cr_hides_rest": b"\x00x\ry\nz\r" + b"q" * 300 + b"\n",   # what follows a CR is dropped
+        "nul_in_line": b"\x00a\x00b\n" + b"\x00" * 200 + b"\nc\n",  # NUL bytes inside lines
+        "nul_separated": b"\x01a\x00/b\x00\x00x\ny\rz\x00last",     # LF and CR inside names
+        "overlong": b"\x00ok\n" + b"/" + b"n" * 4097 + b"\nlater\n",  # an entry beyond the bound
+        "slashes_only": b"\x00/\n//\n///\n\r\n",                # empty after one slash goes
+    }
+
+
 def main():
     corpora = text_corpora()
     corpora["protected_key_unwrap"] = protected_key_corpus()
@@ -1324,6 +1349,7 @@ def main():
     corpora["client_handshake"] = client_handshake_corpus()
     corpora["protected_string"] = protected_string_corpus()
     corpora["result_record"] = result_record_corpus()
+    corpora["files_from"] = files_from_corpus()
     for corpus, seeds in key_corpora().items():
         corpora.setdefault(corpus, {}).update(seeds)
     # The key and X.509 file readers take the same texts as the credentials.

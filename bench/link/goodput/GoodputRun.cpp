@@ -74,10 +74,14 @@ GoodputResult GoodputRun::measure(StreamTransport& transport) const {
         });
         std::this_thread::sleep_for(std::chrono::duration<double>(warmupSeconds));
         const uint64_t before = received;
+        const StreamSocket::SentBytes sentBefore = client->sentBytes();
+        const LinkCounters linkBefore = dataLink ? dataLink() : LinkCounters{};
         const double cpuBefore = cpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(measureSeconds));
         const uint64_t after = received;
+        const StreamSocket::SentBytes sentAfter = client->sentBytes();
+        const LinkCounters linkAfter = dataLink ? dataLink() : LinkCounters{};
         const double cpuAfter = cpuSeconds();
         const double spell = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         result.senderState = client->congestionState();
@@ -91,6 +95,12 @@ GoodputResult GoodputRun::measure(StreamTransport& transport) const {
         const double bytes = static_cast<double>(after - before);
         result.megabitsPerSecond = bytes * 8 / spell / 1e6;
         result.cpuSecondsPerGiB = bytes > 0 ? (cpuAfter - cpuBefore) / (bytes / (1ULL << 30)) : 0;
+        result.sent = {sentAfter.sent - sentBefore.sent, sentAfter.resent - sentBefore.resent};
+        result.link.offered = linkAfter.offered - linkBefore.offered;
+        result.link.delivered = linkAfter.delivered - linkBefore.delivered;
+        result.link.lost = linkAfter.lost - linkBefore.lost;
+        result.link.queueDrops = linkAfter.queueDrops - linkBefore.queueDrops;
+        result.link.deliveredBytes = linkAfter.deliveredBytes - linkBefore.deliveredBytes;
         result.ok = true;
     } catch (const std::exception& e) {
         result.error = e.what();

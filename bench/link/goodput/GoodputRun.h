@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "bench/link/LinkDirection.h"
 #include "bench/link/goodput/StreamTransport.h"
 
 namespace zyrbench::link {
@@ -18,6 +19,12 @@ struct GoodputResult {
     double megabitsPerSecond = 0;
     double cpuSecondsPerGiB = 0;  // of the whole process over the measured spell
     std::string senderState;      // at the end of the measured spell
+    // Over the measured spell: the sender's resent share of what it sent,
+    // and the link's queue drops among the data packets offered to it.
+    StreamSocket::SentBytes sent;
+    LinkCounters link;
+    double resentPercent() const { return sent.sent ? 100.0 * sent.resent / sent.sent : 0.0; }
+    double queueDropPercent() const { return link.offered ? 100.0 * link.queueDrops / link.offered : 0.0; }
 };
 
 struct GoodputRun {
@@ -26,6 +33,9 @@ struct GoodputRun {
     sockaddr_in server{};  // where the receiver listens
     double warmupSeconds = 10;
     double measureSeconds = 10;
+    // The counters of the link direction that carries the data; none on
+    // loopback.
+    std::function<LinkCounters()> dataLink;
 
     GoodputResult measure(StreamTransport& transport) const;
 };

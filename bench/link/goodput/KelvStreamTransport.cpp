@@ -74,6 +74,13 @@ public:
             static_cast<unsigned long long>(st.cong), st.measuredSendThpInBytes * 8 / 1e6, st.maxThpInBytes * 8 / 1e6);
         return text;
     }
+    // What was acknowledged, and what was sent again on the way.
+    SentBytes sentBytes() const override {
+        kelv_statistics st{};
+        socklen_t length = sizeof(st);
+        if (kelv_posix_getsockopt(_handle, 0, KELV_SO_STATISTICS, &st, &length) != 0) return {};
+        return {st.sendCompletedSeq + st.retrans, st.retrans};
+    }
 
 private:
     int _handle;

@@ -22,6 +22,13 @@ public:
     // The sender's view of its congestion state (window, round trip,
     // retransmissions), for the notes under the table.
     virtual std::string congestionState() const = 0;
+    // The payload bytes this sender has sent since the stream began, and
+    // of them those it sent again.
+    struct SentBytes {
+        uint64_t sent = 0;
+        uint64_t resent = 0;
+    };
+    virtual SentBytes sentBytes() const = 0;
 };
 
 class StreamListener {

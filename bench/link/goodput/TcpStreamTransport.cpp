@@ -1,6 +1,7 @@
 #include "bench/link/goodput/TcpStreamTransport.h"
 
-#include <netinet/tcp.h>
+// The kernel's tcp_info, which counts bytes sent and resent.
+#include <linux/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -49,6 +50,12 @@ public:
         std::snprintf(text, sizeof(text), "cwnd %u segments, rtt %.1f ms, %u segments retransmitted",
                       info.tcpi_snd_cwnd, info.tcpi_rtt / 1e3, info.tcpi_total_retrans);
         return text;
+    }
+    SentBytes sentBytes() const override {
+        tcp_info info{};
+        socklen_t length = sizeof(info);
+        if (::getsockopt(_fd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return {};
+        return {info.tcpi_bytes_sent, info.tcpi_bytes_retrans};
     }
 
 private:

@@ -1,14 +1,18 @@
 // The goodput table: TCP CUBIC, TCP BBR and Kelv in each congestion mode,
 // one stream at a time, over loopback and over emulated links of 100 Mbit/s
 // (see bench/link/EmulatedLink.h). Needs root for the emulated rows; without
-// it they are skipped with the reason.
+// it they are skipped with the reason. Beside each goodput: the link's queue
+// drops among the data packets offered to it (q) and the share of the
+// sender's bytes that were resent (r), both over the measured spell.
 //
 //   zyr_link_bench [--warmup S] [--measure S] [--loopback S] [--only TEXT]
+//                  [--seeds N,N...]
 //
 // --warmup and --measure set the emulated rows' spells (10 s each: the
 // figure is the goodput from 10 s to 20 s), --loopback the loopback row's
-// measured spell (after 2 s), --only keeps the transports whose name holds
-// TEXT.
+// measured spell (after 2 s), --only keeps the cells whose "row / transport"
+// label holds TEXT, --seeds runs every emulated cell once with each seed of
+// the link's random loss (one table line per seed).
 #include <arpa/inet.h>
 #include <unistd.h>
 
@@ -45,7 +49,22 @@ struct Options {
     double measure = 10;
     double loopback = 5;
     std::string only;
+    std::vector<uint64_t> seeds{1};
 };
+
+std::vector<uint64_t> parseSeeds(const std::string& text) {
+    std::vector<uint64_t> seeds;
+    std::istringstream in(text);
+    std::string one;
+    while (std::getline(in, one, ',')) {
+        size_t used = 0;
+        const uint64_t seed = std::stoull(one, &used);
+        if (used != one.size()) throw std::invalid_argument("--seeds takes numbers separated by commas");
+        seeds.push_back(seed);
+    }
+    if (seeds.empty()) throw std::invalid_argument("--seeds needs at least one seed");
+    return seeds;
+}
 
 Options parse(int argc, char** argv) {
     Options o;
@@ -61,6 +80,8 @@ Options parse(int argc, char** argv) {
             o.loopback = std::stod(v);
         else if (a == "--only")
             o.only = v;
+        else if (a == "--seeds")
+            o.seeds = parseSeeds(v);
         else
             throw std::invalid_argument("unknown option " + a);
     }
@@ -91,10 +112,14 @@ void offerBbr() {
     if (zyrtest::haveProgram("modprobe")) zyrtest::runCommand({"modprobe", "tcp_bbr"});
 }
 
-std::string cell(const GoodputResult& r) {
-    if (!r.ok) return "failed";
-    char text[32];
-    std::snprintf(text, sizeof(text), "%.1f", r.megabitsPerSecond);
+std::string cell(const GoodputResult& r, bool emulated) {
+    if (!r.ok) return r.error.empty() ? "-" : "failed";
+    char text[48];
+    if (emulated)
+        std::snprintf(text, sizeof(text), "%.1f q%.1f%% r%.1f%%", r.megabitsPerSecond, r.queueDropPercent(),
+                      r.resentPercent());
+    else
+        std::snprintf(text, sizeof(text), "%.1f", r.megabitsPerSecond);
     return text;
 }
 
@@ -130,68 +155,91 @@ int main(int argc, char** argv) {
 #else
     const char* kelvNote = "Kelv rows: not built (this tree has no Kelv programming interface)";
 #endif
-    std::erase_if(transports, [&](const auto& t) { return t->name().find(options.only) == std::string::npos; });
 
     const std::vector<Row> rows = {
         {"loopback", false, {}},
         {"100M 50ms 0%", true, link(100000000, 50, 0.0)},
         {"100M 50ms 1%", true, link(100000000, 50, 0.01)},
         {"100M 200ms 0.1%", true, link(100000000, 200, 0.001)},
+        {"100M 100ms 3%", true, link(100000000, 100, 0.03)},
     };
     const std::string unavailable = EmulatedLink::unavailableReason();
     const std::string loadBefore = firstLine("/proc/loadavg");
 
-    std::vector<std::vector<GoodputResult>> results(transports.size(), std::vector<GoodputResult>(rows.size()));
+    // results[seed][transport][row]; loopback runs with the first seed only.
+    const size_t seeds = options.seeds.size();
+    std::vector<std::vector<std::vector<GoodputResult>>> results(
+        seeds, std::vector<std::vector<GoodputResult>>(transports.size(), std::vector<GoodputResult>(rows.size())));
     std::vector<std::string> notes;
-    for (size_t r = 0; r < rows.size(); ++r) {
-        for (size_t t = 0; t < transports.size(); ++t) {
-            StreamTransport& transport = *transports[t];
-            std::cerr << rows[r].label << " / " << transport.name() << " ..." << std::endl;
-            GoodputResult& result = results[t][r];
-            if (!rows[r].emulated) {
-                sockaddr_in loop{};
-                loop.sin_family = AF_INET;
-                loop.sin_port = htons(kPort);
-                loop.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-                const Placement here = [](const std::function<void()>& fn) { fn(); };
-                result = GoodputRun{here, here, loop, 2, options.loopback}.measure(transport);
-            } else if (unavailable.empty()) {
-                EmulatedLink emulated(rows[r].link);
-                const Placement a = [&](const std::function<void()>& fn) { emulated.sideA().run(fn); };
-                const Placement b = [&](const std::function<void()>& fn) { emulated.sideB().run(fn); };
-                result =
-                    GoodputRun{a, b, EmulatedLink::addressB(kPort), options.warmup, options.measure}.measure(transport);
-                notes.push_back(rows[r].label + " / " + transport.name() + ": sender " + result.senderState +
-                                "; relay data " + relayLine(emulated.aToB()) + "; acks " + relayLine(emulated.bToA()));
-            } else {
-                result.error = unavailable;
+    for (size_t k = 0; k < seeds; ++k) {
+        const std::string seedLabel = seeds > 1 ? " (seed " + std::to_string(options.seeds[k]) + ")" : "";
+        for (size_t r = 0; r < rows.size(); ++r) {
+            if (!rows[r].emulated && k > 0) continue;
+            for (size_t t = 0; t < transports.size(); ++t) {
+                StreamTransport& transport = *transports[t];
+                const std::string label = rows[r].label + " / " + transport.name();
+                if (label.find(options.only) == std::string::npos) continue;
+                std::cerr << label << seedLabel << " ..." << std::endl;
+                GoodputResult& result = results[k][t][r];
+                if (!rows[r].emulated) {
+                    sockaddr_in loop{};
+                    loop.sin_family = AF_INET;
+                    loop.sin_port = htons(kPort);
+                    loop.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                    const Placement here = [](const std::function<void()>& fn) { fn(); };
+                    result = GoodputRun{here, here, loop, 2, options.loopback, {}}.measure(transport);
+                } else if (unavailable.empty()) {
+                    LinkSettings settings = rows[r].link;
+                    settings.seed = options.seeds[k];
+                    EmulatedLink emulated(settings);
+                    const Placement a = [&](const std::function<void()>& fn) { emulated.sideA().run(fn); };
+                    const Placement b = [&](const std::function<void()>& fn) { emulated.sideB().run(fn); };
+                    const auto data = [&] { return emulated.aToB().counters; };
+                    result =
+                        GoodputRun{a, b, EmulatedLink::addressB(kPort), options.warmup, options.measure, data}.measure(
+                            transport);
+                    notes.push_back(label + seedLabel + ": sender " + result.senderState + "; relay data " +
+                                    relayLine(emulated.aToB()) + "; acks " + relayLine(emulated.bToA()));
+                } else {
+                    result.error = unavailable;
+                }
+                if (!result.ok) notes.push_back(label + seedLabel + ": " + result.error);
+                std::cerr << "  " << cell(result, rows[r].emulated) << " Mbit/s" << std::endl;
             }
-            if (!result.ok) notes.push_back(rows[r].label + " / " + transport.name() + ": " + result.error);
-            std::cerr << "  " << cell(result) << " Mbit/s" << std::endl;
         }
     }
 
     std::ostringstream out;
     char head[64];
     out << "Goodput, Mbit/s (receiver's application bytes; emulated rows over " << options.warmup << " s to "
-        << options.warmup + options.measure << " s, loopback over 2 s to " << 2 + options.loopback << " s)\n";
-    std::snprintf(head, sizeof(head), "%-22s", "transport");
+        << options.warmup + options.measure << " s, loopback over 2 s to " << 2 + options.loopback
+        << " s); q: queue drops among the data packets offered to the link, r: resent share of the sender's bytes\n";
+    std::snprintf(head, sizeof(head), "%-32s", "transport");
     out << head;
     for (const Row& row : rows) {
-        std::snprintf(head, sizeof(head), "%18s", row.label.c_str());
+        std::snprintf(head, sizeof(head), row.emulated ? "%24s" : "%10s", row.label.c_str());
         out << head;
     }
     std::snprintf(head, sizeof(head), "%20s", "loopback CPU s/GiB");
     out << head << "\n";
     for (size_t t = 0; t < transports.size(); ++t) {
-        std::snprintf(head, sizeof(head), "%-22s", transports[t]->name().c_str());
-        out << head;
-        for (size_t r = 0; r < rows.size(); ++r) {
-            std::snprintf(head, sizeof(head), "%18s", cell(results[t][r]).c_str());
+        for (size_t k = 0; k < seeds; ++k) {
+            const std::string name =
+                transports[t]->name() + (seeds > 1 ? " seed " + std::to_string(options.seeds[k]) : "");
+            std::snprintf(head, sizeof(head), "%-32s", name.c_str());
             out << head;
+            for (size_t r = 0; r < rows.size(); ++r) {
+                const GoodputResult& result = results[rows[r].emulated ? k : 0][t][r];
+                std::snprintf(head, sizeof(head), rows[r].emulated ? "%24s" : "%10s",
+                              cell(result, rows[r].emulated).c_str());
+                out << head;
+            }
+            if (results[0][t][0].ok) {
+                std::snprintf(head, sizeof(head), "%20.2f", results[0][t][0].cpuSecondsPerGiB);
+                out << head;
+            }
+            out << "\n";
         }
-        std::snprintf(head, sizeof(head), "%20.2f", results[t][0].cpuSecondsPerGiB);
-        out << head << "\n";
     }
     if (kelvNote) out << kelvNote << "\n";
     if (!unavailable.empty()) out << "Emulated rows skipped: " << unavailable << "\n";

@@ -77,7 +77,6 @@ ZyrdtiManager& ZyrdtiFileDigestCalculator::_manager() const {
 void ZyrdtiFileDigestCalculator::setup() {
     ZyrdtiManager& manager = _manager();
     _digest.reset(manager.createDiffStrictDigest(&_digestAlgorithm));
-    _blockSize = manager.getInitialContentBlockSize();
     if (!_memcpyPoolJoined) {
         joinMemoryCopyPool(manager, CLAZZ);
         _memcpyPoolJoined = true;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -26,7 +25,9 @@ class ZyrdtiManager;
 // whole file (for a comparison of contents) or, when the peer resumes it,
 // the leading bytes the peer already holds, stores the digest in the file
 // and hands the file back to the requester. Run only in transfers that
-// compare contents or check resumed files.
+// compare contents or check resumed files. It reads into one plain 64 KiB
+// buffer; direct aligned file I/O, which would size it by the content
+// block size, is refused, so the block size does not concern it.
 class ZyrdtiFileDigestCalculator : public VuriRunner {
 public:
     static constexpr const char* TAG_ = "_zyr::driver::transfer::initiator::ZyrdtiFileDigestCalculator";
@@ -46,8 +47,6 @@ public:
     void start() override;
     void run() override { _runLoop(TAG_); }
     uint8_t perform() override;
-    // Sizes the buffer of aligned reads; any thread.
-    void notifyBlockSize(uint32_t size) { _blockSize = size; }
     void query(ZyrdtiFileDigestCalculatorStatistics& statistics) const { _statistics.query(statistics); }
 
 private:
@@ -67,7 +66,6 @@ private:
     uint8_t _output[DIGEST_CAPACITY_] = {};
     std::unique_ptr<uint8_t[]> _dataBuffer;
     size_t _dataBufferSize = 0;
-    std::atomic<uint32_t> _blockSize{0};
     // One budget for every file this module reads.
     ZyrdtiFile::ReaderOptions _readerOptions;
     ZyrdtModuleState _state;

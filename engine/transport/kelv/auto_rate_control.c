@@ -27,6 +27,49 @@ uint32_t kelv_cubic_root(uint64_t a) {
     return (uint32_t)(x * 341 >> 10);
 }
 
+/* Products that can pass 64 bits are taken in 128 and held at the top. */
+static uint64_t saturate(unsigned __int128 x) {
+    return x > UINT64_MAX ? UINT64_MAX : (uint64_t)x;
+}
+
+/* The CUBIC curve's distance from its plateau offs ms away from it, in bytes:
+ * 410 / 2^40 segments per ms^3. */
+static uint64_t cubic_delta(uint64_t offs, uint64_t mss) {
+    if (offs >= (uint64_t)1 << 39) return UINT64_MAX;
+    const unsigned __int128 cube = (unsigned __int128)offs * offs * offs;
+    return saturate((cube * 410 >> 40) * mss);
+}
+
+/* The plateau of the epoch that starts with the window cwnd: the window
+ * before the last reaction when cwnd is below it, k ms away; else cwnd. */
+static void set_epoch_origin(kelv_session* s, uint64_t cwnd) {
+    if (cwnd < s->last_max_cwnd) {
+        const unsigned __int128 scaled = (unsigned __int128)(s->last_max_cwnd - cwnd) * 2681735677u;
+        s->k = kelv_cubic_root(saturate(scaled / (uint64_t)s->mss));
+        s->origin_point = s->last_max_cwnd;
+    } else {
+        s->k = 0;
+        s->origin_point = cwnd;
+    }
+}
+
+/* Slow start ended without a reaction: the curve starts here, from the
+ * window reached. */
+static void end_slow_start(kelv_session* s, uint64_t now, uint64_t cwnd) {
+    s->in_hystart = 0;
+    s->epoch_start_ms = now / 1000;
+    s->mss_at_cong = (uint64_t)s->mss;
+    set_epoch_origin(s, cwnd);
+}
+
+/* The peak receive rate (Mbit/s) a CONTROL_SINGLE reports, no higher than
+ * the most this side sent within a millisecond: the peer cannot have
+ * received faster. */
+static uint64_t credible_peak(const kelv_session* s, const kelv_pkt* pkt) {
+    const uint64_t sent = max64(s->send_peak_bytes, s->send_win_bytes) * 8000 / 1000000;
+    return min64(pkt->peak, sent);
+}
+
 void reset_auto_rate_control(kelv_session* s) {
     s->in_hystart = s->initial_epoch = s->first_burst = 1;
     atomic_store(&s->cwnd, 89560);
@@ -42,7 +85,8 @@ void reset_auto_rate_control(kelv_session* s) {
 void cubic_congestion(uint64_t now, kelv_session* s, int flag) {
     const uint64_t now_ms = now / 1000;
     const uint64_t rtt = atomic_load(&s->rtt_usec);
-    if (now_ms < s->epoch_start_ms + (flag ? 1040u : 40u) + rtt / 500) return;
+    /* Only a reaction's epoch holds off the next reaction. */
+    if (!s->initial_epoch && now_ms < s->epoch_start_ms + (flag ? 1040u : 40u) + rtt / 500) return;
     uint64_t cwnd = atomic_load(&s->cwnd);
     if (s->half_cwnd || s->check_pending) cwnd = s->saved_cwnd;
     KELV_LOGV("%s[L%d] cur: session->last_max_cwnd = %llu, session->cwnd = %llu\n", MOD, __LINE__,
@@ -58,13 +102,7 @@ void cubic_congestion(uint64_t now, kelv_session* s, int flag) {
     KELV_LOGV("%s[L%d] new: session->last_max_cwnd = %llu, session->cwnd = %llu\n", MOD, __LINE__,
               (unsigned long long)s->last_max_cwnd, (unsigned long long)cwnd);
     s->mss_at_cong = (uint64_t)s->mss;
-    if (cwnd < s->last_max_cwnd) {
-        s->k = kelv_cubic_root((s->last_max_cwnd - cwnd) * 2681735677ull / (uint64_t)s->mss);
-        s->origin_point = s->last_max_cwnd;
-    } else {
-        s->k = 0;
-        s->origin_point = cwnd;
-    }
+    set_epoch_origin(s, cwnd);
     s->cnt = 10000;
     s->ack_cnt = (uint64_t)s->mss;
     s->tcp_cwnd = cwnd;
@@ -122,9 +160,10 @@ void kelv_rate_control_on_loss(kelv_instance* instance, kelv_session* s, uint64_
     } else if (loss_rate_cur > s->loss_rate_ave + 1000 || loss_rate_cur > 10 * s->loss_rate_ave + 10) {
         react = 1;
         KELV_LOGV("%s[L%d] congestion type 1\n", MOD, __LINE__);
-    } else if (rtt > s->last_cong_rtt_min + 2000 && rtt + 2000 > mx) {
-        /* Losses while the round trip stands near its highest: the queue
-         * is full, also in the first epoch. */
+    } else if (!s->initial_epoch && rtt > s->last_cong_rtt_min + 2000 && rtt + 2000 > mx) {
+        /* Losses while the round trip stands near the highest it reached.
+         * Not in the first epoch, where the round trip climbs with the
+         * window and every random loss would look so. */
         react = 1;
         KELV_LOGV("%s[L%d] congestion type 2\n", MOD, __LINE__);
     } else if (s->cong_rtt_ave != 0 && rtt > s->cong_rtt_ave + 2000 && rtt > s->last_cong_rtt_min + 2000) {
@@ -212,9 +251,9 @@ static void window_modes_on_ack(kelv_instance* instance, kelv_session* s, const 
     if (!s->in_hystart && s->epoch_start_ms < now / 1000) {
         const uint64_t t = now / 1000 - s->epoch_start_ms + s->last_cong_rtt_min / 1000;
         const uint64_t offs = t > s->k ? t - s->k : s->k - t;
-        const uint64_t delta = (410 * offs * offs * offs >> 40) * s->mss_at_cong;
-        const uint64_t target =
-            t < s->k ? (s->origin_point > delta ? s->origin_point - delta : 0) : s->origin_point + delta;
+        const uint64_t delta = cubic_delta(offs, s->mss_at_cong);
+        const uint64_t target = t < s->k ? (s->origin_point > delta ? s->origin_point - delta : 0)
+                                         : saturate((unsigned __int128)s->origin_point + delta);
         s->cnt = target > cwnd ? cwnd / (target - cwnd) : 100 * cwnd;
         if (s->initial_epoch && s->cnt > 20) s->cnt = 20;
     }
@@ -231,12 +270,12 @@ static void window_modes_on_ack(kelv_instance* instance, kelv_session* s, const 
                         "%llu\n",
                         MOD, __LINE__, (unsigned long long)rtt, (unsigned long long)s->rtt_min_usec,
                         (unsigned long long)limit);
-                    s->in_hystart = 0;
+                    end_slow_start(s, now, cwnd);
                     s->cnt = 20;
                 }
             }
         } else if (rtt > s->modest_threshold + s->rtt_min_usec) {
-            s->in_hystart = 0;
+            end_slow_start(s, now, cwnd);
         }
     }
     if (s->mode != MODEST) {
@@ -257,7 +296,7 @@ static void window_modes_on_ack(kelv_instance* instance, kelv_session* s, const 
         atomic_store(&s->cwnd, cwnd);
     }
     if (s->mode == FAIR_FAST_START && s->in_hystart && pkt->type == KELV_PKT_CONTROL_SINGLE) {
-        const uint64_t estimate = (uint64_t)pkt->peak * (rtt + 100) * 87500 / 1000000;
+        const uint64_t estimate = saturate((unsigned __int128)credible_peak(s, pkt) * (rtt + 100) * 87500 / 1000000);
         if (cwnd < estimate) {
             atomic_store(&s->cwnd, estimate);
             cwnd = estimate;
@@ -266,8 +305,9 @@ static void window_modes_on_ack(kelv_instance* instance, kelv_session* s, const 
     }
     s->eff_window = cwnd;
     if (s->retrans_thp != 0) {
-        const uint64_t rate = cwnd * 1000000 / (rtt + 1);
-        s->eff_window = rate > s->retrans_thp ? (uint32_t)((rate - s->retrans_thp) * cwnd / rate) : 1024;
+        const uint64_t rate = saturate((unsigned __int128)cwnd * 1000000 / ((unsigned __int128)rtt + 1));
+        s->eff_window =
+            rate > s->retrans_thp ? (uint32_t)((unsigned __int128)(rate - s->retrans_thp) * cwnd / rate) : 1024;
     }
     if (s->eff_window < m) s->eff_window = m;
 }
@@ -284,7 +324,7 @@ static void aggressive_on_ack(kelv_session* s, const kelv_pkt* pkt) {
             s->rate = max64(s->throughput_ave * 17 / 16, atomic_load(&s->max_thp) / 4);
         }
     } else if (pkt->type == KELV_PKT_CONTROL_SINGLE && s->in_hystart) {
-        const uint64_t a = (uint64_t)pkt->peak * 125000;
+        const uint64_t a = credible_peak(s, pkt) * 125000;
         if (s->rate < a) s->rate = s->retrans_thp < a ? a - s->retrans_thp : 1024;
     }
     const uint64_t target = atomic_load(&s->target_throughput);

@@ -43,6 +43,9 @@ extern "C" {
 #define KELV_MAX_MSS (KELV_MAX_DATAGRAM - KELV_DATA_HEAD_LEN)
 #define KELV_SOCKET_RCVBUF 0x6400000
 #define KELV_SOCKET_SNDBUF 0x200000
+/* The longest round trip a session takes: the listening side answers a SYN
+ * 20 times a second apart, so no session establishes over a longer one. */
+#define KELV_RTT_MAX_USEC 20000000u
 
 typedef struct kelv_socket_options {
     int32_t congestion_mode;
@@ -116,6 +119,8 @@ typedef struct kelv_session {
     uint64_t nack_scan_time;
     uint64_t bytes_since_report, last_report_time, bytes_since_single;
     uint64_t win_bytes, win_start, peak_bytes;
+    /* The same 1 ms windows over the DATA this side sends. */
+    uint64_t send_win_bytes, send_win_start, send_peak_bytes;
     uint64_t last_adv_write_head;
     _Atomic(uint64_t) rtt_usec;
     uint64_t rtt_min_usec, rtt_max_usec, rtt_ave_usec;
@@ -211,6 +216,9 @@ struct kelv_instance {
     uint16_t port;
     uint64_t last_1ms, last_10ms;
     _Atomic(uint64_t) clock;
+    /* When the datagram being handled arrived, on the clock's scale; 0:
+     * the clock. A batch is read at once, its datagrams came one by one. */
+    uint64_t arrival;
     kelv_hash_table table;
     /* One record per slot of the table, allocated (with its mutex) when the
      * slot is first taken and kept until the instance ends. */
@@ -309,6 +317,10 @@ void* session_thread_wrapper(void* instance);
  * datagram's destination address (16 bytes) or NULL. */
 void kelv_receive_datagram(kelv_instance* instance, const struct sockaddr* from, const uint8_t* data, size_t length,
                            const uint8_t* local);
+/* The arrival time of a received datagram on the instance clock's scale
+ * (which read now when the system clock read realtime), from its kernel
+ * time stamp; now when it has none. */
+uint64_t kelv_datagram_arrival(const struct msghdr* msg, uint64_t now, uint64_t realtime);
 /* The periodic housekeeping passes and the senders that are due. */
 void kelv_session_thread_pass(kelv_instance* instance);
 void session_state_update(kelv_instance* instance, kelv_session* session, int state);

@@ -105,6 +105,17 @@ long kelv_send_signal_packet(kelv_instance* instance, kelv_tx* tx, kelv_session*
     return result;
 }
 
+/* The most DATA sent within a millisecond, counted as the receiver counts
+ * its peak. */
+static void count_sent(kelv_session* session, uint64_t now, uint64_t n) {
+    if (now - session->send_win_start > 1000u) {
+        if (session->send_win_bytes > session->send_peak_bytes) session->send_peak_bytes = session->send_win_bytes;
+        session->send_win_start = now;
+        session->send_win_bytes = 0;
+    }
+    session->send_win_bytes += n;
+}
+
 long kelv_send_data_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* session, uint64_t seq, int length,
                            int new_data) {
     if (length <= 0) return -1;
@@ -120,6 +131,7 @@ long kelv_send_data_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* s
     kelv_pkt_build_head(&pkt, out);
     const long long copied = kelv_read_data_buf(&session->send_buf, out + KELV_DATA_HEAD_LEN, seq, (uint64_t)length);
     if (copied <= 0) return -1;
+    count_sent(session, atomic_load(&instance->clock), (uint64_t)copied);
     return emit(instance, tx, session, out, KELV_DATA_HEAD_LEN + (size_t)copied, MSG_DONTWAIT,
                 new_data ? session : NULL, seq);
 }

@@ -20,7 +20,7 @@ using event = ws_frame_reader::event;
 constexpr size_t SCRATCH = 256 * 1024;
 // The most one turn reads before the service thread sees to its other work.
 constexpr size_t TURN_BUDGET = 4 * 1024 * 1024;
-// Frame ends at which the library was found holding bytes before it keeps
+// Message ends at which the library was found holding bytes before it keeps
 // reading for good.
 constexpr int MAX_ATTEMPTS = 64;
 
@@ -161,6 +161,10 @@ void ws_data_rx_established(ws_connection* c) {
     ws_data_rx& rx = c->rx;
     rx.reader = ws_frame_reader(c->server_side);
     rx.wanted = true;
+    // What came with the handshake may hold part of a frame, which the
+    // library would take into its own buffer unseen: stopped here, it keeps
+    // those bytes buffered, where the check after this turn sees them.
+    lws_rx_flow_control(c->wsi, 0);
     rx.at_boundary = true;
 }
 
@@ -168,7 +172,8 @@ void ws_data_rx_library_received(ws_connection* c, size_t remaining) {
     ws_data_rx& rx = c->rx;
     if (rx.state != mode::library || !rx.wanted) return;
     rx.at_boundary = false;
-    if (remaining != 0 || !c->pending_rx.empty()) return;
+    // Our reader starts outside any message: a continuation may not follow.
+    if (remaining != 0 || !lws_is_final_fragment(c->wsi) || !c->pending_rx.empty()) return;
     // Stops the library's parser right after this frame: what it has read
     // beyond it stays buffered, where the check after this turn sees it.
     lws_rx_flow_control(c->wsi, 0);
@@ -196,8 +201,14 @@ void ws_data_rx_after_service(ws_connection* c) {
     // From here on only we read the TLS session: it may take in as much as
     // the socket holds with each read.
     if (SSL* ssl = lws_get_ssl(c->wsi)) SSL_set_read_ahead(ssl, 1);
-    // A child of the connection: it is closed with it.
-    rx.watch = lws_adopt_descriptor_vhost(lws_get_vhost(c->wsi), LWS_ADOPT_RAW_FILE_DESC, descriptor, "ws_api", c->wsi);
+    // No child of the connection: our own close would close a child at once
+    // and hand the socket back wherever our reader stands in the peer's
+    // frame; the library, failing to parse from there, would drop the
+    // connection with the peer's bytes unread, and the reset that makes
+    // discards what of ours is still on its way. We read on until the peer
+    // answers our close; it goes with the context when the connection ends.
+    rx.watch =
+        lws_adopt_descriptor_vhost(lws_get_vhost(c->wsi), LWS_ADOPT_RAW_FILE_DESC, descriptor, "ws_api", nullptr);
     if (rx.watch == nullptr) {
         rx.state = mode::library;
         rx.wanted = false;

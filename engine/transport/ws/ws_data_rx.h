@@ -2,14 +2,16 @@
 
 // The receiving half of a connection's data phase. The library parses frames
 // a byte at a time; once a connection is established and the library's parser
-// stands at a frame boundary with nothing buffered, the service thread stops
+// stands between two messages with nothing buffered, the service thread stops
 // the library reading the socket and reads the frames itself: a duplicate of
 // the socket, adopted by the library as a raw descriptor, tells it when bytes
 // are there, and it takes them from the TLS session (or the socket) in large
 // pieces straight into the receive ring. The library keeps the handshake, TLS
 // and the sending of every control frame: a ping is answered through it, and
 // at the peer's close frame, the end of the stream or a forbidden frame the
-// socket is handed back to it, which closes the connection as usual.
+// socket is handed back to it, which closes the connection as usual. Our own
+// close goes out through the library while we read on until the peer's
+// answer, so that the socket is never handed back inside a frame.
 
 #include <libwebsockets.h>
 
@@ -26,8 +28,9 @@ struct ws_data_rx {
     mode state = mode::library;
     // Set once established; cleared when taking over is given up.
     bool wanted = false;
-    // The library's parser is known to stand at a frame boundary: just
-    // established, or stopped after the frame that just ended.
+    // The library's parser is known to stand between two messages: just
+    // established, or stopped after the last frame of a message; in both it
+    // was stopped there, keeping what came after buffered.
     bool at_boundary = false;
     // Receiving waits for room in the receive ring.
     bool paused = false;
@@ -54,11 +57,11 @@ struct ws_data_rx {
 // The connection is established: take over its receiving when possible.
 void ws_data_rx_established(ws_connection* c);
 // The library delivered received payload; remaining is what its frame still
-// has to come. At a frame's end the library is held, to see whether it holds
-// further bytes.
+// has to come. At a message's end the library is held, to see whether it
+// holds further bytes.
 void ws_data_rx_library_received(ws_connection* c, size_t remaining);
 // Between two turns of the service loop: takes over when the library's parser
-// is at a boundary with nothing buffered.
+// is between two messages with nothing buffered.
 void ws_data_rx_after_service(ws_connection* c);
 // The raw descriptor's callbacks; -1 closes it.
 int ws_data_rx_readable(ws_connection* c);

@@ -264,6 +264,9 @@ int callback_server(lws* wsi, lws_callback_reasons reason, void* user, void* in,
             if (c != nullptr && c->wsi == wsi) {
                 onClosed(c);
                 c->wsi = nullptr;
+                // A close from the library's timers comes before its wait:
+                // the wait ends at once, and the service loop with it.
+                lws_cancel_service(c->context);
             }
             return 0;
         case LWS_CALLBACK_RECEIVE:

@@ -201,6 +201,20 @@ TEST_F(Generator, TheLatestBlockSizeIsAnnouncedOnceAndUsed) {
     EXPECT_EQ(containing("notify_block_size skipped [same_block_size]").size(), 1u);
 }
 
+// A block size beyond the maximum content block size the set-up announced
+// is taken as that maximum, so no chunk's buffer grows past it.
+TEST_F(Generator, ABlockSizeAboveTheMaximumIsCappedAtIt) {
+    startModules();
+    generator.notifyBlockSize(64 * BLOCK);
+    accept(fileWith(1, pattern(5 * BLOCK)));
+    requesterFinished();
+    joinModules();
+    const std::string M = std::to_string(4 * BLOCK);
+    EXPECT_EQ(layout(1), (std::vector<std::string>{"0 " + M, M + " " + std::to_string(BLOCK),
+                                                   std::to_string(5 * BLOCK) + " 0 fin=" + std::to_string(5 * BLOCK)}));
+    EXPECT_EQ(initiator.blockSizesUsed, (std::vector<uint32_t>{4 * BLOCK}));
+}
+
 class GeneratorFailures : public Generator, public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
 
 // A file gone before it is read is that file's error (0xA001). The peer
@@ -236,8 +250,9 @@ TEST_F(Generator, AFileThatFailedWhileWaitingIsPassedOver) {
     ZyrdtiFileRef failed = fileWith(1, "a");
     ZyrdtiFileRef next = fileWith(2, "b");
     startModules();
-    accept(failed);
+    ASSERT_TRUE(manager.putFile(failed.get()));
     manager.notifyFileError(failed.get(), 0x2C0A, false, true);
+    ASSERT_TRUE(accepted.offer(failed.get()));
     accept(next);
     requesterFinished();
     joinModules();

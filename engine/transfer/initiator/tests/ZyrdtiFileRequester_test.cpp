@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/operations/VuriDocumentRoot.h"
+#include "engine/operations/VuriDocumentRoots.h"
 #include "engine/operations/VuriException.h"
 #include "engine/transfer/ZyrdtModuleState.h"
 #include "engine/transfer/ZyrdtTransferModes.h"
@@ -44,8 +46,8 @@ protected:
 
     // Sets the manager up over the options in v and wires the requester as
     // the facade does.
-    void start(bool interaction = true) {
-        setUpManager(newest(), interaction);
+    void start(bool interaction = true, _zyr::driver::VuriDocumentRoots* roots = nullptr) {
+        setUpManager(newest(), interaction, roots);
         manager.setFileFinderState(&finder);
         manager.setFileRequesterState(&requester.getState());
         manager.setDataChunkGeneratorState(&generator);
@@ -399,6 +401,53 @@ TEST_F(Requester, ANoForADirectorySkipsItsWholeTree) {
     }
     answer(7, 0);
     EXPECT_EQ(handler.asked, 2) << "the entry after the tree is asked";
+}
+
+// Before a file is offered its read access and size are checked: a file
+// outside the document roots is offered with 0xAFFE, which it does not keep,
+// one outside the size limits with 0xAFFF, which it keeps as its reason.
+TEST_F(Requester, AFileIsOfferedWithTheReasonItsChecksFound) {
+    v.isSyncEx = true;
+    v.getSyncExMinimumFileSize = 5;
+    v.getSyncExMaximumFileSize = 20;
+    ::mkdir(tmp.file("root").c_str(), 0700);
+    _zyr::driver::VuriDocumentRoots roots;
+    _zyr::driver::VuriDocumentRoot root("root", tmp.file("root"), false);
+    root.setAccessPermission(true, false, false, false);
+    roots.addDocumentRoot(root);
+    start(true, &roots);
+    auto inRoot = [&](uint32_t sequence, size_t size) {
+        const std::string name = "root/f" + std::to_string(sequence);
+        const _zyr::_rt::ZyrFile source(tmp.write(name, std::string(size, 'x')));
+        ZyrdtiFileRef f = ZyrdtiFile::createInstance(&source, sequence, "./f" + std::to_string(sequence), "", true,
+                                                     true, false, false, false, false, 0, false, false, false);
+        EXPECT_TRUE(manager.putFile(f.get()));
+        EXPECT_TRUE(requester.getFileQueueOnWaiting().offer(f.get()));
+        return f;
+    };
+    ZyrdtiFileRef small = inRoot(1, 3);
+    ZyrdtiFileRef fits = inRoot(2, 10);
+    ZyrdtiFileRef large = inRoot(3, 30);
+    ZyrdtiFileRef outside = list(4, 10);
+    for (int i = 0; i < 4; ++i) requester.perform();
+    EXPECT_EQ(requests(), (std::vector<std::string>{"pre 1 45055", "pre 2 0", "pre 3 45055", "pre 4 45054"}));
+    EXPECT_EQ(small->getAbortReason(), 0xAFFF);
+    EXPECT_EQ(fits->getAbortReason(), 0);
+    EXPECT_EQ(large->getAbortReason(), 0xAFFF);
+    EXPECT_EQ(outside->getAbortReason(), 0);
+}
+
+// Without session I/O the requester answers its own requests: every file is
+// accepted at once and nothing is queued for the peer.
+TEST_F(Requester, WithoutSessionIOEveryFileIsAcceptedAtOnce) {
+    v.isNoSessionIO = true;
+    start();
+    list(1);
+    list(2);
+    finderDone();
+    EXPECT_EQ(runToEnd(), FINISHED);
+    EXPECT_TRUE(requests().empty());
+    EXPECT_EQ(requester.getFileQueueOnAccepted().size(), 2u);
 }
 
 // Without any file the first step after the finder's end ends the module.

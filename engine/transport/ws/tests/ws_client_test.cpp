@@ -188,14 +188,41 @@ TEST_F(WsClient, FragmentsPingsBetweenThemAndTheServersCloseOverPlainAndTls) {
 
 TEST_F(WsClient, FramesThatCameWithTheHandshakeAnswerAreReadFirst) {
     // The library parses what came with the answer; the frames after it are
-    // read once it stands at a frame boundary.
-    WsTestPeer server({kPython, wsPeersScript(), "greet"});
-    ASSERT_GT(server.port(), 0);
-    const int handle = connectTo(TlsSettings(), "127.0.0.1", server.port());
-    ASSERT_GE(handle, 0);
-    EXPECT_EQ(readUpTo(handle, 5), "hello");
-    for (size_t size : {size_t(1), size_t(200000), size_t(1) << 20}) EXPECT_TRUE(echoes(handle, size)) << size;
-    ws_close(handle);
+    // read once it stands at the end of a message. A frame larger than what
+    // the library reads with the answer is cut there; the second fragment of
+    // "hello" comes 0.2 s after the first.
+    zyrtest::TempDir dir;
+    makeCertificate(dir, "good", "IP:127.0.0.1", 1);
+    const struct {
+        bool tls;
+        size_t large;
+        bool close;
+    } cases[] = {{false, 0, false}, {false, 300000, false}, {false, 300000, true}, {true, 300000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tls ? "tls" : "plain") + " large " + std::to_string(c.large) +
+                     (c.close ? " close" : ""));
+        std::vector<std::string> argv{kPython, wsPeersScript(), "greet", "--size", std::to_string(c.large)};
+        if (c.close) argv.push_back("--close");
+        if (c.tls) argv.insert(argv.end(), {"--cert", dir.file("good.pem"), "--key", dir.file("good.key")});
+        WsTestPeer server(argv);
+        ASSERT_GT(server.port(), 0);
+        TlsSettings settings;
+        settings.tls = c.tls;
+        if (c.tls) settings.ca = dir.file("good.pem");
+        const int handle = connectTo(settings, "127.0.0.1", server.port());
+        ASSERT_GE(handle, 0);
+        std::string greeting;
+        for (size_t i = 0; i < c.large; ++i) greeting += static_cast<char>(i % 251);
+        greeting += "hello";
+        EXPECT_TRUE(readUpTo(handle, greeting.size()) == greeting);
+        if (c.close) {
+            // The peer's close ends the stream once everything before it is read.
+            EXPECT_EQ(readUpTo(handle, 1), "");
+        } else {
+            for (size_t size : {size_t(1), size_t(200000), size_t(1) << 20}) EXPECT_TRUE(echoes(handle, size)) << size;
+        }
+        ws_close(handle);
+    }
 }
 
 TEST_F(WsClient, IPv6HostIsBracketedInHostAndOrigin) {

@@ -8,9 +8,11 @@ echo   a websockets server speaking "ws_api" that echoes binary messages and
        --mode fragments, greets each connection with "hello", echoes every
        message in three fragments (the middle one empty) with a ping between
        them whose pong must come, and answers "close" by closing with 4001
-greet  a bare WebSocket server that writes its handshake answer and the
-       frames "hello" (in two fragments, a ping between them) in one write,
-       then echoes every frame's payload as one frame
+greet  a bare WebSocket server that writes its handshake answer, with --size
+       a binary frame of that many bytes (byte i is i % 251) and the first
+       fragment "hel" of "hello" in one write; 0.2 s later the second
+       fragment "lo" with a ping before it and, with --close, a close (1000);
+       then echoes every frame's payload as one frame; over TLS with --cert
 client a websockets client that sends random bytes to a server and checks
        that they come back
 proxy  an HTTP CONNECT proxy demanding Basic or Digest authentication in the
@@ -125,14 +127,24 @@ def ws_frame(first, payload):
 
 
 async def greet(args):
+    context = None
+    if args.cert:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.cert, args.key)
+
     async def handle(reader, writer):
         request = (await reader.readuntil(b"\r\n\r\n")).decode()
         key = [line.split(":", 1)[1].strip() for line in request.split("\r\n")
                if line.lower().startswith("sec-websocket-key:")][0]
         accept = base64.b64encode(hashlib.sha1((key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11").encode()).digest())
+        large = ws_frame(0x82, bytes(i % 251 for i in range(args.size))) if args.size else b""
         writer.write(b"HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                      b"Sec-WebSocket-Accept: " + accept + b"\r\nSec-WebSocket-Protocol: ws_api\r\n\r\n" +
-                     ws_frame(0x02, b"hel") + ws_frame(0x89, b"p") + ws_frame(0x80, b"lo"))
+                     large + ws_frame(0x02, b"hel"))
+        await writer.drain()
+        await asyncio.sleep(0.2)
+        writer.write(ws_frame(0x89, b"p") + ws_frame(0x80, b"lo") +
+                     (ws_frame(0x88, (1000).to_bytes(2, "big")) if args.close else b""))
         try:
             while True:
                 head = await reader.readexactly(2)
@@ -144,10 +156,10 @@ async def greet(args):
                 if head[0] & 0x0f == 0x02:
                     writer.write(ws_frame(0x82, data))
                     await writer.drain()
-        except (asyncio.IncompleteReadError, ConnectionError):
+        except (asyncio.IncompleteReadError, OSError):
             writer.close()
 
-    server = await asyncio.start_server(handle, "127.0.0.1", 0)
+    server = await asyncio.start_server(handle, "127.0.0.1", 0, ssl=context)
     print("PORT %d" % server.sockets[0].getsockname()[1], flush=True)
     await asyncio.Future()
 
@@ -268,6 +280,7 @@ def main():
     parser.add_argument("--password", default="")
     parser.add_argument("--log")
     parser.add_argument("--realm", default="zyr-test")
+    parser.add_argument("--close", action="store_true")
     args = parser.parse_args()
     asyncio.run({"echo": echo, "greet": greet, "client": client, "proxy": proxy}[args.role](args))
 

@@ -205,6 +205,54 @@ TEST_F(WsSession, OrderlyCloseDeliversEverythingThenEndOfStream) {
     ws_close(handle);
 }
 
+// The closing side reads on, dropping what the peer still sends, until the
+// peer answers its close. Were the socket handed back to the library inside
+// one of the peer's frames, the library would drop it with the peer's bytes
+// unread, and the reset that makes could discard what was still on its way.
+TEST_F(WsSession, OrderlyCloseWhileThePeerStillSendsDeliversEverything) {
+    WsLogCapture log;
+    const int listenPort = freePort();
+    ws_instance* server = ws_server_instance_init("127.0.0.1", 0, static_cast<uint16_t>(listenPort), 0, 0, nullptr,
+                                                  nullptr, nullptr, nullptr, 0);
+    ASSERT_NE(server, nullptr);
+    int accepted = -1;
+    std::thread acceptor([&] { accepted = ws_accept(server, nullptr, nullptr); });
+    const int handle = connectLocal(listenPort);
+    acceptor.join();
+    ASSERT_GE(handle, 0);
+    ASSERT_GE(accepted, 0);
+    std::atomic<bool> stop{false};
+    std::thread chatter([&] {
+        const std::vector<unsigned char> noise = randomBytes(200000);
+        while (!stop && ws_send(handle, noise.data(), static_cast<int>(noise.size()), 0) > 0) {}
+    });
+    const std::vector<unsigned char> sent = randomBytes(3 << 20);
+    std::thread closer([&] {
+        // The peer's frames are under way when the close is sent.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(ws_send(accepted, sent.data(), static_cast<int>(sent.size()), 0), static_cast<int>(sent.size()));
+        ws_close(accepted);
+    });
+    std::vector<unsigned char> got(sent.size() + 10);
+    size_t done = 0;
+    int n;
+    while ((n = ws_recv(handle, got.data() + done, static_cast<int>(got.size() - done), 0)) > 0) {
+        done += static_cast<size_t>(n);
+    }
+    stop = true;
+    closer.join();
+    chatter.join();
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(done, sent.size());
+    got.resize(done);
+    EXPECT_TRUE(got == sent);
+    ws_close(handle);
+    ws_instance_release(server);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The library never had to parse the peer's frames from their middle.
+    EXPECT_EQ(log.lines().find("bail"), std::string::npos);
+}
+
 TEST_F(WsSession, TimeOutsAndNonBlockingReceives) {
     const int handle = connectLocal(port());
     ASSERT_GE(handle, 0);

@@ -1,0 +1,302 @@
+// The window modes' congestion control on a clock the test sets: long CUBIC
+// epochs, the window after a slow-start exit, the reaction from a window far
+// larger than any link needs, and peak rates a peer claims.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/transport/kelv/tests/KelvFeed.h"
+
+namespace {
+
+using kelvtest::KelvFeed;
+
+constexpr uint64_t kMss = 1236;
+constexpr uint64_t kSecond = 1000000;
+
+// One session's rate control, fed acknowledgements by hand. The sender keeps
+// its window full: every acknowledgement leaves cwnd bytes in flight.
+struct WindowRig {
+    explicit WindowRig(int mode, uint64_t nowUsec, uint64_t rttUsec = 50000) {
+        s.mode = mode;
+        s.mss = static_cast<int>(kMss);
+        s.mss_at_cong = kMss;
+        s.modest_threshold = 20000;
+        s.loss_rate_ave = 10000;
+        reset_auto_rate_control(&s);
+        at(nowUsec);
+        rtt(rttUsec);
+        s.rtt_min_usec = s.rtt_max_usec = s.rtt_ave_usec = rttUsec;
+    }
+
+    void at(uint64_t usec) { atomic_store(&instance->clock, usec); }
+    void rtt(uint64_t usec) { atomic_store(&s.rtt_usec, usec); }
+    uint64_t cwnd() const { return atomic_load(&s.cwnd); }
+
+    // A CONTROL_SINGLE that acknowledges `bytes` more; the window after it.
+    uint64_t ack(uint64_t bytes, uint32_t peak = 0) {
+        kelv_pkt p{};
+        p.type = KELV_PKT_CONTROL_SINGLE;
+        p.write_head = s.peer_write_head + bytes;
+        p.peak = peak;
+        s.send_next_seq = p.write_head + cwnd();
+        kelv_rate_control_on_ack(instance.get(), &s, &p);
+        s.window_base = s.peer_write_head = p.write_head;
+        return cwnd();
+    }
+
+    std::unique_ptr<kelv_instance> instance = std::make_unique<kelv_instance>();
+    kelv_session s{};
+};
+
+TEST(KelvRateControl, WindowKeepsGrowingThroughALongEpoch) {
+    // A reaction at 1 MB, then acknowledgements from about 350 s to 380 s
+    // into the epoch, each from a window of 4 MB, far past the plateau:
+    // every one grows the window by all it acknowledges.
+    const uint64_t start = 1000 * kSecond;
+    WindowRig rig(FAIR, start);
+    atomic_store(&rig.s.cwnd, 1024000);
+    cubic_congestion(start, &rig.s, 0);
+    ASSERT_EQ(rig.cwnd(), 1024000u * 717 / 1024);
+    const uint64_t step = 100000;
+    for (uint64_t ms = 350000; ms < 380000; ++ms) {
+        rig.at(start + ms * 1000);
+        atomic_store(&rig.s.cwnd, 4000000);
+        rig.s.eff_window = 4000000;
+        ASSERT_EQ(rig.ack(step), 4000000 + step) << ms << " ms into the epoch";
+    }
+}
+
+TEST(KelvRateControl, SlowStartExitSlowsTheWindowWhateverTheClock) {
+    // The same session leaves slow start by the delay rule on machines up
+    // for different times. Afterwards the window grows far slower than in
+    // slow start, and the same on each.
+    std::vector<uint64_t> windows;
+    for (uint64_t uptime : {2 * kSecond, 100 * kSecond, 1000 * kSecond, 100000 * kSecond, 10000000 * kSecond}) {
+        WindowRig rig(FAIR, uptime);
+        uint64_t now = uptime;
+        for (int i = 0; i < 20; ++i) rig.ack(5000);
+        rig.rtt(60000);  // a queue of 10 ms: the delay rule fires
+        for (int i = 0; i < 400 && rig.s.in_hystart; ++i) rig.ack(5000);
+        ASSERT_FALSE(rig.s.in_hystart);
+        EXPECT_EQ(atomic_load(&rig.s.cong), 0u);
+        const uint64_t atExit = rig.cwnd();
+        for (int i = 0; i < 400; ++i) {
+            now += 2000;
+            rig.at(now);
+            rig.ack(5000);
+        }
+        EXPECT_LT(rig.cwnd() - atExit, 400 * 5000 / 10) << uptime;
+        windows.push_back(rig.cwnd());
+    }
+    for (size_t i = 1; i < windows.size(); ++i) EXPECT_EQ(windows[i], windows[0]) << i;
+
+    // The curve's start at the exit holds off no loss reaction.
+    WindowRig rig(FAIR, 1000 * kSecond);
+    rig.rtt(60000);
+    for (int i = 0; i < 400 && rig.s.in_hystart; ++i) rig.ack(5000);
+    ASSERT_FALSE(rig.s.in_hystart);
+    const uint64_t atExit = rig.cwnd();
+    cubic_congestion(1000 * kSecond, &rig.s, 0);
+    EXPECT_EQ(atomic_load(&rig.s.cong), 1u);
+    EXPECT_EQ(rig.cwnd(), atExit * 717 / 1024);
+}
+
+TEST(KelvRateControl, ReactionFromAHugeWindowPlacesThePlateauByTheCubeRoot) {
+    // k, in ms, is the cube root of the bytes lost at the reaction over
+    // 410 / 2^40 bytes per ms^3 and MSS, also where the product does not fit
+    // 64 bits.
+    for (uint64_t window : {uint64_t{1} << 30, uint64_t{1} << 36, uint64_t{1} << 42}) {
+        WindowRig rig(FAIR, 1000 * kSecond);
+        atomic_store(&rig.s.cwnd, window);
+        cubic_congestion(1000 * kSecond, &rig.s, 0);
+        const long double lost = static_cast<long double>(window) - static_cast<long double>(rig.cwnd());
+        const long double k = std::cbrt(lost * 2681735677.0L / kMss);
+        EXPECT_NEAR(static_cast<long double>(rig.s.k), k, k / 100) << window;
+        EXPECT_EQ(rig.s.origin_point, window);
+    }
+}
+
+TEST(KelvRateControl, RandomLossNearTheHighestRoundTripIsCongestionOnlyAfterTheFirstEpoch) {
+    // One lost segment among a megabyte while the round trip stands 7.5 ms
+    // above its least and near its highest. In the first epoch the round
+    // trip climbs with the window: no reaction. Later it means a full queue.
+    for (int initial : {1, 0}) {
+        WindowRig rig(FAIR, 1000 * kSecond);
+        rig.s.initial_epoch = rig.s.in_hystart = initial;
+        rig.s.epoch_start_ms = 900 * 1000;
+        rig.s.loss_rate_ave = 100;
+        rig.s.last_cong_rtt_min = 50000;
+        rig.s.rtt_max_usec = 58000;
+        rig.rtt(57500);
+        rig.s.acked_by_last_report = 1000000;
+        kelv_rate_control_on_loss(rig.instance.get(), &rig.s, kMss, 0);
+        EXPECT_EQ(atomic_load(&rig.s.cong), initial ? 0u : 1u) << initial;
+    }
+}
+
+// An established session in the given mode with bytes queued to send, on a
+// clock the test moves; what it sends is captured.
+struct QueuedSession {
+    QueuedSession(int mode, size_t bytes) {
+        f.realClock = false;
+        at(now);
+        s = f.establish();
+        if (s == nullptr) return;
+        s->mode = mode;
+        reset_auto_rate_control(s);
+        const std::string data(bytes, 'x');
+        kelv_write_data_buf(&s->send_buf, &f.instance->budget, data.data(), s->send_buf.write_head_seq, data.size(),
+                            now);
+        s->peer_window = 1 << 24;
+        s->peer_ack = s->send_next_seq = s->send_buf.head_seq;
+        f.sent.clear();
+    }
+    void at(uint64_t usec) {
+        now = usec;
+        atomic_store(&f.instance->clock, usec);
+    }
+    void send() { session_periodic_sender(f.instance, s); }
+    uint64_t dataSent() const {
+        uint64_t n = 0;
+        for (const std::string& d : f.sent) {
+            if (d.size() > KELV_DATA_HEAD_LEN &&
+                kelv_get32(reinterpret_cast<const uint8_t*>(d.data())) == KELV_PKT_DATA)
+                n += d.size() - KELV_DATA_HEAD_LEN;
+        }
+        return n;
+    }
+    uint64_t sentMbps() const { return dataSent() * 8000 / 1000000; }
+    // CONTROL_SINGLE echoing a clock value rtt before now, claiming peak.
+    void single(uint64_t rttUsec, uint32_t peak) {
+        const uint64_t echo = now;
+        at(now + rttUsec);
+        kelv_pkt p = f.pkt(KELV_PKT_CONTROL_SINGLE);
+        p.v1 = echo;
+        p.ack = p.write_head = s->send_buf.head_seq;
+        p.peak = peak;
+        f.feed(p);
+    }
+
+    uint64_t now = 5000 * kSecond;
+    KelvFeed f;
+    kelv_session* s = nullptr;
+};
+
+TEST(KelvRateControl, ClaimedPeakRateIsBoundedByWhatThisSideSent) {
+    for (uint32_t peak : {uint32_t{4000}, uint32_t{1000000}, UINT32_MAX}) {
+        for (uint64_t rtt : {uint64_t{30000}, uint64_t{60000}, uint64_t{400000}}) {
+            // One burst within a millisecond, in slow start.
+            QueuedSession b(FAIR_FAST_START, 200 * kMss);
+            ASSERT_NE(b.s, nullptr);
+            b.at(b.now + 10000);
+            b.send();
+            ASSERT_GT(b.sentMbps(), 100u);
+            ASSERT_LT(b.sentMbps(), peak);
+            b.single(rtt, peak);
+            // That rate for one round trip, with the estimate's own margin.
+            const uint64_t most = b.sentMbps() * (rtt + 100) * 87500 / 1000000;
+            EXPECT_LE(atomic_load(&b.s->cwnd), most) << peak << " Mbit/s, " << rtt << " us";
+            EXPECT_GT(atomic_load(&b.s->cwnd), most / 2) << peak << " Mbit/s, " << rtt << " us";
+            // A later reaction from that window places its plateau soundly.
+            cubic_congestion(atomic_load(&b.f.instance->clock) + 10 * kSecond, b.s, 0);
+            EXPECT_LT(b.s->k, 100000u);
+        }
+    }
+}
+
+}  // namespace
+
+TEST(KelvPacing, ResentBytesComeOutOfThePacedRate) {
+    // A long list of ranges to resend and a sender woken every 125 us: what
+    // goes out over 50 ms, resent or new, stays within the rate.
+    QueuedSession q(AGGRESSIVE, 900000);
+    ASSERT_NE(q.s, nullptr);
+    kelv_session* s = q.s;
+    s->first_burst = 0;
+    s->rate = 12500000;
+    s->retrans_thp = s->rate;
+    s->lw_loss = 10000000;
+    atomic_store(&s->rtt_usec, 50000);
+    s->send_next_seq = s->send_buf.readable_seq;
+    s->send_buf.loss[0] = {s->send_buf.head_seq, s->send_buf.readable_seq};
+    s->send_buf.loss_count = 1;
+    s->last_send_data_time = s->last_retrans_pass = s->last_ping = q.now;
+    const uint64_t start = q.now;
+    for (int i = 0; i < 400; ++i) {
+        q.at(q.now + 125);
+        q.send();
+    }
+    const uint64_t allowed = s->rate * (q.now - start) / kSecond;
+    EXPECT_GT(q.dataSent(), allowed * 9 / 10);
+    EXPECT_LE(q.dataSent(), allowed + kMss);
+    EXPECT_EQ(atomic_load(&s->retrans_bytes), q.dataSent());
+}
+
+TEST(KelvPeak, ReceivedPeakRateRunsOnArrivalTimes) {
+    // 64 segments handled in one batch, which arrived 125 us apart
+    // (100 Mbit/s): the peak the acknowledgements report is that rate, not
+    // the batch's.
+    KelvFeed f;
+    f.realClock = false;
+    atomic_store(&f.instance->clock, 5000 * kSecond);
+    ASSERT_NE(f.establish(), nullptr);
+    const std::string stream(64 * kMss, 's');
+    for (uint64_t i = 0; i < 64; ++i) {
+        f.instance->arrival = 5000 * kSecond - 8000 + i * 125;
+        f.data(stream, i * kMss, kMss);
+    }
+    f.instance->arrival = 0;
+    const std::vector<kelv_pkt> singles = f.sentOf(KELV_PKT_CONTROL_SINGLE);
+    ASSERT_FALSE(singles.empty());
+    EXPECT_GE(singles.back().peak, 70u);
+    EXPECT_LE(singles.back().peak, 100u);
+}
+
+TEST(KelvPeak, DatagramsReadTogetherKeepTheirArrivalTimes) {
+    const int rx = ::socket(AF_INET, SOCK_DGRAM, 0);
+    const int tx = ::socket(AF_INET, SOCK_DGRAM, 0);
+    const int one = 1;
+    ASSERT_EQ(::setsockopt(rx, SOL_SOCKET, SO_TIMESTAMPNS, &one, sizeof(one)), 0);
+    sockaddr_in a = KelvFeed::address("127.0.0.1", 0);
+    ASSERT_EQ(::bind(rx, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+    socklen_t len = sizeof(a);
+    ::getsockname(rx, reinterpret_cast<sockaddr*>(&a), &len);
+    for (int i = 0; i < 2; ++i) {
+        if (i) ::usleep(20000);
+        ::sendto(tx, "x", 1, 0, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+    }
+    ::usleep(10000);
+    mmsghdr msgs[2] = {};
+    iovec iov[2];
+    char data[2][16];
+    alignas(cmsghdr) char control[2][128];
+    for (int i = 0; i < 2; ++i) {
+        iov[i] = {data[i], sizeof(data[i])};
+        msgs[i].msg_hdr.msg_iov = &iov[i];
+        msgs[i].msg_hdr.msg_iovlen = 1;
+        msgs[i].msg_hdr.msg_control = control[i];
+        msgs[i].msg_hdr.msg_controllen = sizeof(control[i]);
+    }
+    ASSERT_EQ(::recvmmsg(rx, msgs, 2, MSG_DONTWAIT, nullptr), 2);
+    timespec real;
+    ::clock_gettime(CLOCK_REALTIME, &real);
+    const uint64_t realtime = static_cast<uint64_t>(real.tv_sec) * kSecond + static_cast<uint64_t>(real.tv_nsec) / 1000;
+    const uint64_t now = kelv_clock_usec();
+    const uint64_t first = kelv_datagram_arrival(&msgs[0].msg_hdr, now, realtime);
+    const uint64_t second = kelv_datagram_arrival(&msgs[1].msg_hdr, now, realtime);
+    EXPECT_LT(second, now);
+    EXPECT_GE(second - first, 19000u);
+    EXPECT_LT(second - first, 200000u);
+    msghdr bare{};
+    EXPECT_EQ(kelv_datagram_arrival(&bare, now, realtime), now);
+    ::close(rx);
+    ::close(tx);
+}
