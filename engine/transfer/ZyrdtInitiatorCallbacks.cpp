@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/transfer/ZyrdtInitiator_.h"
-#include "engine/transfer/initiator/ZyrdtiFileDigestCalculator.h"
 #include "engine/transfer/initiator/ZyrdtiFileSyncResponder.h"
 #include "engine/transfer/session/ZyrpSessionInitiator_.h"
 #include "sefo/_std/log.h"
@@ -119,8 +118,8 @@ void ZyrdtInitiator_::notifyHeaderBlockSize(uint32_t size) {
 }
 
 void ZyrdtInitiator_::notifyContentBlockSize(uint32_t size) {
+    // The digest calculator reads with a fixed buffer of its own.
     _dataChunkGenerator.notifyBlockSize(size);
-    if (_fileDigestCalculator != nullptr) _fileDigestCalculator->notifyBlockSize(size);
 }
 
 void ZyrdtInitiator_::notifyTransportIntoUnavailable() {
