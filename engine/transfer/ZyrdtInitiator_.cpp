@@ -28,6 +28,11 @@ std::unique_ptr<Module> createModule(int line) {
     }
 }
 
+void stopAndJoin(VuriRunner& module) {
+    module.stop();
+    module.join();
+}
+
 }  // namespace
 
 ZyrdtInitiator_::ZyrdtInitiator_(std::unique_ptr<ZyrdtSessionDriver> sessionDriver)
@@ -144,15 +149,6 @@ bool ZyrdtInitiator_::abort(uint16_t reason, bool immediately) {
     if (immediately && _sessionInitiator != nullptr) _sessionInitiator->setSignalImmediately();
     return _manager.abort(reason);
 }
-
-namespace {
-
-void stopAndJoin(VuriRunner& module) {
-    module.stop();
-    module.join();
-}
-
-}  // namespace
 
 void ZyrdtInitiator_::unload() {
     _manager.notifyUnloading();
