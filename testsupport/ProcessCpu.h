@@ -21,6 +21,22 @@ inline uint64_t processCpuNanoseconds() {
     return total;
 }
 
+// Whether this code was built with AddressSanitizer, whose instrumentation
+// makes every wake-up of a waiting thread cost about twice as much.
+constexpr bool builtWithSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
 // The share of one core the process used while the caller slept for the
 // time given (0.01 is 1%).
 inline double cpuShareWhileSleeping(std::chrono::milliseconds time) {

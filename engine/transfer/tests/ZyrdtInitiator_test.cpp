@@ -406,7 +406,8 @@ TEST_F(Initiator, AnIdleHalfCostsUnderOnePercentOfACore) {
     SEFOLogDisableVerbose();
     const double share = zyrtest::cpuShareWhileSleeping(std::chrono::milliseconds(2000));
     std::printf("idle sending half: %.3f%% of a core\n", share * 100);
-    EXPECT_LT(share, 0.01);
+    // A worker that spins costs a whole core; the budget is the plain build's.
+    EXPECT_LT(share, zyrtest::builtWithSanitizer() ? 0.02 : 0.01);
     EXPECT_TRUE(facade->abort(0x8001, false));
     facade->unload();
 }
