@@ -92,6 +92,11 @@ public:
             _finExchanged = true;
         });
     }
+    // Every request is performed once the FIN exchange is done.
+    bool isNotAnyMoreRequestesPerformed() const override {
+        std::lock_guard<std::mutex> guard(_mutex);
+        return _finExchanged;
+    }
     bool requestModuleFinished(uint8_t moduleNumber) override {
         std::lock_guard<std::mutex> guard(_mutex);
         modulesFinished.push_back(moduleNumber);

@@ -335,6 +335,10 @@ TEST_F(Initiator, UploadsASmallTreeThroughAScriptedPeer) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_TRUE(eventSeen("completed"));
         EXPECT_EQ(peer->failures(), std::vector<std::string>{});
+        // Performing until the session expects no further notification.
+        EXPECT_TRUE(facade->isPerforming());
+        peer->noFurtherNotification();
+        EXPECT_FALSE(facade->isPerforming());
 
         // Each file's chunks, by the path the walk listed it under.
         std::map<uint32_t, std::string> bytesOf, digestOf;
