@@ -65,26 +65,27 @@ void ZyrdtiFileFinderStatistics::updateOnFileOfferedForWaiting(uint64_t fileSize
     _values.size += fileSize;
 }
 
+// The starts are taken under the lock too: query copies them.
 void ZyrdtiFileFinderStatistics::startSleep() {
+    const std::lock_guard<std::mutex> lock(_mutex);
     now(_sleepStart);
 }
 
 void ZyrdtiFileFinderStatistics::endSleep() {
-    const uint64_t slept = microsecondsSince(_sleepStart);
     const std::lock_guard<std::mutex> lock(_mutex);
     ++_values.sleepNumber;
-    _values.sleepTime += slept;
+    _values.sleepTime += microsecondsSince(_sleepStart);
 }
 
 void ZyrdtiFileFinderStatistics::startPerf() {
+    const std::lock_guard<std::mutex> lock(_mutex);
     now(_perfStart);
 }
 
 void ZyrdtiFileFinderStatistics::endPerf() {
-    const uint64_t worked = microsecondsSince(_perfStart);
     const std::lock_guard<std::mutex> lock(_mutex);
     ++_values.perfNumber;
-    _values.perfTime += worked;
+    _values.perfTime += microsecondsSince(_perfStart);
 }
 
 uint64_t ZyrdtiFileFinderStatistics::getNumberOfFiles() const {

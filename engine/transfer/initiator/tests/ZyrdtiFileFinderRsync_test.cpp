@@ -5,6 +5,7 @@
 // The rows where this system deliberately lists something else say so and
 // check our reading.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -184,6 +185,36 @@ TEST_F(ZyrdtiFileFinderRsyncTest, WalkListsWhatRsyncLists) {
         }
         expected.insert(row.onlyOurs.begin(), row.onlyOurs.end());
         EXPECT_EQ(show(ours), show(expected)) << row.difference;
+    }
+}
+
+// One file system: a followed link to another file system's directory is
+// kept as a mount point without its contents at level 1 (rsync -x) and
+// passed over at level 2 (rsync -xx).
+TEST(ZyrdtiFileFinderRsync, OneFileSystemKeepsOrPassesOverTheMountPoint) {
+    if (!zyrtest::haveProgram("rsync")) GTEST_SKIP() << "rsync is not installed";
+    zyrtest::TempDir dir;
+    struct stat here {};
+    struct stat there {};
+    if (::stat(dir.path().c_str(), &here) != 0 || ::stat("/dev/shm", &there) != 0 || here.st_dev == there.st_dev) {
+        GTEST_SKIP() << "/dev/shm is not another file system here";
+    }
+    touch(dir.file("src/a"));
+    fs::create_directories(dir.file("src/d"));
+    ASSERT_EQ(::symlink("/dev/shm", dir.file("src/shm").c_str()), 0);
+    for (const uint8_t level : {uint8_t{1}, uint8_t{2}}) {
+        const std::string x = level == 1 ? "-x" : "-xx";
+        SCOPED_TRACE("rsync -rnL " + x + " SRC/ DST");
+        const Entries expected =
+            rsyncEntries({"rsync", "-rnL", x, "--out-format=%n", dir.file("src") + "/", dir.file("dst")});
+        std::unique_ptr<FinderRig> rig;
+        const Entries ours = ourEntries(walkWith(rig, {dir.file("src") + "/"}, [level](FinderRig& r) {
+            rsyncCompatible(r);
+            r.v.isFollowSymbolicLink = true;
+            r.v.isCopySymbolicLink = true;
+            r.v.getSyncExOneFileSystem = level;
+        }));
+        EXPECT_EQ(show(ours), show(expected));
     }
 }
 

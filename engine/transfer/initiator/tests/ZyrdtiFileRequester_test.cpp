@@ -484,10 +484,20 @@ TEST_F(Requester, AFileToDigestIsConfirmedOnlyOnceDigested) {
 
 // The requester's worker, the digest calculator's thread and the session's
 // thread (here the test, playing the peer) meet over many files: every file
-// is digested before it is confirmed, and both modules end.
-TEST_F(Requester, TheRequesterAndTheDigestCalculatorMeetOverManyFiles) {
+// is digested before it is confirmed, and both modules end. A comparison of
+// contents digests whole files; checking resumed files digests the leading
+// bytes the peer holds, and the requester's lock covers that case too.
+class DigestingTransfers : public Requester, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DigestingTransfers, DigestEveryFileBeforeItIsConfirmed) {
     constexpr uint32_t FILES = 20;
-    v.getCopyModeEnum = ZyrdtCopyMode::DIFF_STRICT;
+    const bool resuming = GetParam();
+    if (resuming) {
+        v.isResuming = true;
+        v.getIntegrityCheckOnResume = true;
+    } else {
+        v.getCopyModeEnum = ZyrdtCopyMode::DIFF_STRICT;
+    }
     parts.session.setMessageDigset(7, 256);
     start();
     manager.setOutputListener(nullptr);
@@ -508,7 +518,12 @@ TEST_F(Requester, TheRequesterAndTheDigestCalculatorMeetOverManyFiles) {
         for (; answered < made.size(); ++answered) {
             const std::string& line = made[answered];
             const auto sequence = static_cast<uint32_t>(std::stoul(line.substr(line.find(' ') + 1)));
-            answer(sequence, line.rfind("pre", 0) == 0 ? 0x2001 : 0);
+            if (line.rfind("pre", 0) != 0)
+                answer(sequence, 0);
+            else if (resuming)
+                answer(sequence, 0x2004, 100);
+            else
+                answer(sequence, 0x2001);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -518,6 +533,11 @@ TEST_F(Requester, TheRequesterAndTheDigestCalculatorMeetOverManyFiles) {
     EXPECT_EQ(requester.getFileQueueOnAccepted().size(), FILES);
     for (const ZyrdtiFileRef& f : files) EXPECT_TRUE(f->hasDigest()) << f->getSequence();
 }
+
+INSTANTIATE_TEST_SUITE_P(Requester, DigestingTransfers, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "CheckingResumedFiles" : "ComparingContents");
+                         });
 
 // An idle worker sleeps: waiting for a finder that lists nothing costs
 // almost no processor time.
