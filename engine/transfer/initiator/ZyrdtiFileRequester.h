@@ -128,6 +128,8 @@ private:
     bool _preConfirmHalf();
     bool _confirmHalf();
     bool _isDrained();
+    // An idle step's one wait for the work most likely to come next.
+    void _waitIdle();
     uint8_t _finish(uint8_t result);
     void _flushAll();
 

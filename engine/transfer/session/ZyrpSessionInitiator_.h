@@ -1,9 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/operations/VuriInitiatorSessionAdapter.h"
 
+namespace _zyr::driver::transfer {
+class ZyrdtInitiator_;
+}
 namespace _zyr::driver::transfer::initiator {
 class ZyrdtiDataChunk;
 class ZyrdtiFile;
@@ -26,6 +30,11 @@ namespace _zyr::driver::transfer::session {
 class ZyrpSessionInitiator_ : public _zyr::driver::_session::VuriInitiatorSessionAdapter {
 public:
     using VuriInitiatorSessionAdapter::VuriInitiatorSessionAdapter;
+
+    // The sending side's facade registers itself once it is wired; from
+    // then on the session's callbacks of this side go to it. Not owned.
+    void setSessionDriver(ZyrdtInitiator_* driver);
+    ZyrdtInitiator_* getSessionDriver() const { return _driver.load(std::memory_order_acquire); }
 
     // The byte capacity of the data-chunk queue.
     virtual void setDataChunkCapacity(uint64_t bytes) = 0;
@@ -77,6 +86,9 @@ public:
     virtual bool respondSyncFile(uint32_t sequence, uint16_t reason, bool check) = 0;
     virtual void waitForRespondSyncFile(uint32_t microseconds) = 0;
     virtual void flushSyncFileResponses() = 0;
+
+private:
+    std::atomic<ZyrdtInitiator_*> _driver{nullptr};
 };
 
 }  // namespace _zyr::driver::transfer::session

@@ -17,6 +17,7 @@
 #include "engine/transfer/initiator/ZyrdtiFileFinderStatistics.h"
 #include "engine/transfer/initiator/tests/FinderRig.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "testsupport/ProcessCpu.h"
 #include "testsupport/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -33,17 +34,6 @@ namespace {
 void touch(const std::string& path, const std::string& content) {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path) << content;
-}
-
-// Nanoseconds every thread of this process has spent on a CPU.
-uint64_t processCpuNanoseconds() {
-    uint64_t total = 0;
-    for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task")) {
-        std::ifstream in(task.path() / "schedstat");
-        uint64_t onCpu = 0;
-        if (in >> onCpu) total += onCpu;
-    }
-    return total;
 }
 
 TEST(ZyrdiFileFinder, EndsOnceTheSuppliedSourcesAreWalked) {
@@ -88,11 +78,7 @@ TEST(ZyrdiFileFinder, IdleFinderCostsUnderOnePercentOfACore) {
         }
         run.finder.start();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const uint64_t before = processCpuNanoseconds();
-        const auto start = std::chrono::steady_clock::now();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        const double wall = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-        const double share = static_cast<double>(processCpuNanoseconds() - before) / wall;
+        const double share = zyrtest::cpuShareWhileSleeping(std::chrono::milliseconds(1500));
         std::printf("idle finder (%s): %.3f%% of a core\n", full ? "queue full" : "no source yet", share * 100);
         EXPECT_LT(share, 0.01);
         ZyrdtiFileFinderStatistics statistics;
