@@ -45,6 +45,15 @@ protected:
         std::lock_guard<std::mutex> guard(mutex());
         return lines();
     }
+
+public:
+    // How many lines were logged so far, for recorders outside the fixture.
+    static size_t loggedCount() {
+        std::lock_guard<std::mutex> guard(mutex());
+        return lines().size();
+    }
+
+protected:
     // The lines whose text contains the part.
     static std::vector<LoggedLine> containing(const std::string& part) {
         std::vector<LoggedLine> found;

@@ -65,7 +65,8 @@ TEST_F(ReceivingDefaultEventListener, WritesOneDebugLinePerCall) {
         {[&](L& l) { l.syncFileOnError(deleted); }, "sync_file_on_error 2147483650, old, reason=A001 ...", false},
     };
     for (const Case& c : cases) {
-        expectOneLine([&] { c.call(listener); }, c.line, c.verbose, "_zyr::driver::transfer::responder::ZyrdtrEventListenerImpl");
+        expectOneLine([&] { c.call(listener); }, c.line, c.verbose,
+                      "_zyr::driver::transfer::responder::ZyrdtrEventListenerImpl");
     }
 }
 
