@@ -68,8 +68,7 @@ public:
 
 protected:
     // The caller's listener is borrowed and may be null.
-    ZyrnTransferEventListener(bool ignoreSourceDirectoryWithoutRecursion, Listener* callerListener,
-                              bool replaceDefault)
+    ZyrnTransferEventListener(bool ignoreSourceDirectoryWithoutRecursion, Listener* callerListener, bool replaceDefault)
         : _firstReceiver(callerListener != nullptr && replaceDefault ? nullptr : &_defaultListener),
           _callerListener(callerListener),
           _ignoreSourceDirectoryWithoutRecursion(ignoreSourceDirectoryWithoutRecursion) {}

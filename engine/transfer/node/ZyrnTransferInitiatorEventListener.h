@@ -10,10 +10,9 @@ namespace _zyr::node {
 // default listener and the caller's, and keeps the reason of the failed
 // files.
 class ZyrnTransferInitiatorEventListener
-    : public ZyrnTransferEventListener<driver::transfer::initiator::ZyrdtiEventListener,
-                                       driver::transfer::initiator::ZyrdtiEventListenerImpl,
-                                       driver::transfer::initiator::ZyrdtiFileEvent,
-                                       driver::transfer::initiator::ZyrdtiSyncFileEvent> {
+    : public ZyrnTransferEventListener<
+          driver::transfer::initiator::ZyrdtiEventListener, driver::transfer::initiator::ZyrdtiEventListenerImpl,
+          driver::transfer::initiator::ZyrdtiFileEvent, driver::transfer::initiator::ZyrdtiSyncFileEvent> {
 public:
     using FileEvent = driver::transfer::initiator::ZyrdtiFileEvent;
     using SyncFileEvent = driver::transfer::initiator::ZyrdtiSyncFileEvent;

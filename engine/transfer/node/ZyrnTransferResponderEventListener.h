@@ -10,10 +10,9 @@ namespace _zyr::node {
 // default listener and the caller's, and keeps the reason of the failed
 // files.
 class ZyrnTransferResponderEventListener
-    : public ZyrnTransferEventListener<driver::transfer::responder::ZyrdtrEventListener,
-                                       driver::transfer::responder::ZyrdtrEventListenerImpl,
-                                       driver::transfer::responder::ZyrdtrFileEvent,
-                                       driver::transfer::responder::ZyrdtrSyncFileEvent> {
+    : public ZyrnTransferEventListener<
+          driver::transfer::responder::ZyrdtrEventListener, driver::transfer::responder::ZyrdtrEventListenerImpl,
+          driver::transfer::responder::ZyrdtrFileEvent, driver::transfer::responder::ZyrdtrSyncFileEvent> {
 public:
     using FileEvent = driver::transfer::responder::ZyrdtrFileEvent;
     using SyncFileEvent = driver::transfer::responder::ZyrdtrSyncFileEvent;

@@ -205,15 +205,15 @@ TEST_F(NodeEventListener, SetWiresEachSide) {
 
 TEST(ZyrnTransferHandlersSet, KeepsEachHandlerInItsPlace) {
     const auto p = [](uintptr_t n) { return reinterpret_cast<void*>(n); };
-    std::unique_ptr<ZyrnTransferHandlers> set(ZyrnTransferHandlers::createInstance(
-        static_cast<ZyrnTransferHandlers::OverwriteHandler*>(p(1)),
-        static_cast<ZyrnTransferHandlers::OverwriteHandler*>(p(2)),
-        static_cast<ZyrnTransferHandlers::FileFilterHandler*>(p(3)),
-        static_cast<ZyrnTransferHandlers::FileFilterHandler*>(p(4)),
-        static_cast<ZyrnTransferHandlers::OutputParser*>(p(5)),
-        static_cast<ZyrnTransferHandlers::KnownHostsHandler*>(p(6)),
-        static_cast<ZyrnTransferHandlers::PassphraseHandler*>(p(7)),
-        static_cast<ZyrnTransferHandlers::UsernameHandler*>(p(8))));
+    std::unique_ptr<ZyrnTransferHandlers> set(
+        ZyrnTransferHandlers::createInstance(static_cast<ZyrnTransferHandlers::OverwriteHandler*>(p(1)),
+                                             static_cast<ZyrnTransferHandlers::OverwriteHandler*>(p(2)),
+                                             static_cast<ZyrnTransferHandlers::FileFilterHandler*>(p(3)),
+                                             static_cast<ZyrnTransferHandlers::FileFilterHandler*>(p(4)),
+                                             static_cast<ZyrnTransferHandlers::OutputParser*>(p(5)),
+                                             static_cast<ZyrnTransferHandlers::KnownHostsHandler*>(p(6)),
+                                             static_cast<ZyrnTransferHandlers::PassphraseHandler*>(p(7)),
+                                             static_cast<ZyrnTransferHandlers::UsernameHandler*>(p(8))));
     EXPECT_EQ(set->getInitiatorOverwriteConfirmationEventHandler(), p(1));
     EXPECT_EQ(set->getResponderOverwriteConfirmationEventHandler(), p(2));
     EXPECT_EQ(set->getInitiatorTransferFileFilterEventHandler(), p(3));
