@@ -17,8 +17,7 @@ constexpr const char* CLAZZ = "_zyr::driver::transfer::responder::ZyrdtrDestinat
 
 [[noreturn]] void refuse(int line, std::string_view peerPath, const char* why) {
     throw sefo::io::SefoIOException(CLAZZ, line,
-                                    "The peer's path \"" + ZyrdtSafeName::escape(peerPath) + "\" " + why + ".",
-                                    EINVAL);
+                                    "The peer's path \"" + ZyrdtSafeName::escape(peerPath) + "\" " + why + ".", EINVAL);
 }
 }  // namespace
 
@@ -63,9 +62,16 @@ std::string ZyrdtrDestination::_checkPeerPath(std::string_view peerPath) {
     return relative.empty() ? std::string(".") : relative;
 }
 
+namespace {
+// The relative path below the directory's path.
+std::string below(const std::string& directory, const std::string& relative) {
+    if (relative == ".") return directory;
+    return directory.empty() || directory.back() == '/' ? directory + relative : directory + "/" + relative;
+}
+}  // namespace
+
 std::string ZyrdtrDestination::resolvePeerPath(std::string_view peerPath) const {
-    const std::string relative = _checkPeerPath(peerPath);
-    return relative == "." ? getPath() : getPath() + "/" + relative;
+    return below(getPath(), _checkPeerPath(peerPath));
 }
 
 int ZyrdtrDestination::openBeneath(std::string_view peerPath, int flags, mode_t mode) const {
@@ -76,8 +82,7 @@ int ZyrdtrDestination::openBeneath(std::string_view peerPath, int flags, mode_t 
     } catch (const sefo::_rt::SefoException& e) {
         throw sefo::io::SefoIOException(CLAZZ, __LINE__, &e);
     }
-    const std::string path = relative == "." ? root : (root == "/" ? root : root + "/") + relative;
-    return VuriBeneathOpener::open(root, path, flags, mode);
+    return VuriBeneathOpener::open(root, below(root, relative), flags, mode);
 }
 
 }  // namespace _zyr::driver::transfer::responder

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/transfer/node/ZyrnTransferHandlers.h"
@@ -171,6 +172,24 @@ TEST(NodeEventListenerReasonFile, KeepsTheReasonOfTheFailedFiles) {
     node->syncFileOnRejected(syncEvent(0xA005));
     node->syncFileOnCompleted(syncEvent(0xA00C));
     EXPECT_EQ(node->getReasonFile(), 0);
+}
+
+// Worker threads report at once: a later plain failure always wins over
+// 0xAFFF, whichever thread got there first.
+TEST(NodeEventListenerReasonFile, OversizeNeverHidesAFailureFromAnotherThread) {
+    for (int round = 0; round < 50; ++round) {
+        std::unique_ptr<ZyrnTransferResponderEventListener> node(
+            ZyrnTransferResponderEventListener::createInstance(false, nullptr, false));
+        const ZyrdtrFileEvent oversize = fileEvent(0xAFFF);
+        const ZyrdtrFileEvent failed = fileEvent(0xA005);
+        std::thread flood([&] {
+            for (int i = 0; i < 2000; ++i) node->fileOnError(oversize);
+        });
+        std::thread once([&] { node->fileOnError(failed); });
+        once.join();
+        flood.join();
+        ASSERT_EQ(node->getReasonFile(), 0xA005);
+    }
 }
 
 // The set makes both node listeners with the ignore flag and each side's

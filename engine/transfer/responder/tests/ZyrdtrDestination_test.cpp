@@ -65,6 +65,9 @@ TEST(ZyrdtrDestinationPeerPaths, RefusesClimbingAbsoluteAndNulNames) {
         {std::string("a\0/../../x", 10), ""},
         {std::string("f\0", 2), ""},
     };
+    std::unique_ptr<ZyrdtrDestination> root(ZyrdtrDestination::createInstance("/"));
+    EXPECT_EQ(root->resolvePeerPath("etc/f"), "/etc/f");
+    EXPECT_EQ(root->resolvePeerPath("."), "/");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.peerPath);
         if (c.resolved.empty()) {
