@@ -101,8 +101,8 @@ void ZyrpDataChunkMessageQueue::_queueSingle(ZyrdtiDataChunk& chunk) {
 
 void ZyrpDataChunkMessageQueue::flushBuffered() {
     if (_bundle == nullptr) return;
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "flush_buffered %zu bytes/%zu chunks ...", static_cast<size_t>(_bundle->_length()),
-                  static_cast<size_t>(_bundle->getNumberOfDataChunkSlices()));
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "flush_buffered %zu bytes/%zu chunks ...",
+                  static_cast<size_t>(_bundle->_length()), static_cast<size_t>(_bundle->getNumberOfDataChunkSlices()));
     _push(_bundle);
     _bundle = nullptr;
 }

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/operations/VuriBundlingSupportedMessageQueue.h"
+
+namespace _zyr::proto::msg {
+class ZyrpMultipleFileRequestMessage;
+}
+
+namespace _zyr::driver::transfer::initiator {
+class ZyrdtiFile;
+}
+
+namespace _zyr::driver::transfer::session::mq {
+
+// The sending side's FILE REQUESTs of one request type, always in the
+// multiple form: the files offered gather in one bundle while it stays
+// below the maximum number of elements, the maximum message length and the
+// maximum total file length; a file that would take the bundle's file
+// length to that maximum or past it closes the bundle and opens the next.
+// Each kind of request writes its own element. No lock of its own: the
+// sending session adapter serialises every call.
+class VuriTransferFileRequestMessageQueue : public _zyr::driver::_session::q::VuriBundlingSupportedMessageQueue {
+public:
+    ~VuriTransferFileRequestMessageQueue() override;
+
+    virtual void setNumberOfSources(uint32_t number) { _numberOfSources = number; }
+    virtual void setMaximumFileSizeOfFileRequests(uint32_t bytes) { _maximumFileSize = bytes; }
+    // False, changing nothing, when the queue is full; a null file throws
+    // SefoNullPointerException.
+    virtual bool offer(initiator::ZyrdtiFile* file, bool noApplicationIO, bool withModificationTime, bool byNames,
+                       uint16_t reason);
+    bool hasBuffered() const override { return _bundle != nullptr; }
+
+protected:
+    // The file's length as a request carries it and its modification time
+    // in seconds when known. With no application I/O nothing is read again
+    // and only regular files count their size; otherwise the attributes are
+    // read again with the extra parts asked for.
+    struct SizeAndTime {
+        uint64_t length = 0;
+        bool hasModificationTime = false;
+        int64_t modificationTime = 0;
+    };
+    static SizeAndTime _querySizeAndTime(initiator::ZyrdtiFile& file, bool noApplicationIO, bool withModificationTime,
+                                         uint32_t extraParts);
+
+    // Writes one closed element for the file into the bundle.
+    virtual void _addRequest(_zyr::proto::msg::ZyrpMultipleFileRequestMessage& bundle, initiator::ZyrdtiFile& file,
+                             bool noApplicationIO, bool withModificationTime, bool byNames, uint16_t reason) = 0;
+    void _flushBuffered() override;
+    uint32_t _getNumberOfSources() const { return _numberOfSources; }
+
+private:
+    bool _hasRoom(uint64_t fileLength);
+
+    uint32_t _numberOfSources = 0;
+    uint32_t _maximumFileSize = 0;
+    _zyr::proto::msg::ZyrpMultipleFileRequestMessage* _bundle = nullptr;
+};
+
+}  // namespace _zyr::driver::transfer::session::mq
