@@ -1,5 +1,7 @@
 #include "engine/transfer/session/VuriTransferFileRequestMessageQueue.h"
 
+#include <time.h>
+
 #include <memory>
 
 #include "engine/protocol/messages/ZyrpMultipleFileRequestMessage.h"
@@ -30,7 +32,7 @@ bool VuriTransferFileRequestMessageQueue::offer(ZyrdtiFile* file, bool noApplica
                                                 bool byNames, uint16_t reason) {
     if (file == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     if (isFull()) return false;
-    const uint64_t fileLength = file->length();
+    const uint64_t fileLength = _requestedLength(*file);
     if (_bundle != nullptr && _hasRoom(fileLength)) {
         const uint32_t before = _bundle->_length();
         _addRequest(*_bundle, *file, noApplicationIO, withModificationTime, byNames, reason);
@@ -57,20 +59,20 @@ void VuriTransferFileRequestMessageQueue::_flushBuffered() {
     _bundle = nullptr;
 }
 
+uint64_t VuriTransferFileRequestMessageQueue::_requestedLength(const ZyrdtiFile& file) {
+    return file.isToPerformAsRegularFile() ? file.length() : 0;
+}
+
 VuriTransferFileRequestMessageQueue::SizeAndTime VuriTransferFileRequestMessageQueue::_querySizeAndTime(
     ZyrdtiFile& file, bool noApplicationIO, bool withModificationTime, uint32_t extraParts) {
     SizeAndTime result;
-    if (noApplicationIO) {
-        const bool sized = !file.isToPerformAsDirectory() && !file.isToPerformAsLink() &&
-                           !file.isToPerformAsDevice() && !file.isToPerformAsSpecial();
-        result.length = sized ? file.length() : 0;
-        return result;
-    }
-    result.length = file.length();
+    result.length = _requestedLength(file);
+    if (noApplicationIO) return result;
     file.readFileAttributes(extraParts);
     if (withModificationTime) {
         result.hasModificationTime = true;
-        result.modificationTime = file.getMTime(nullptr);
+        struct timespec time {};
+        result.modificationTime = file.getMTime(&time);
     }
     return result;
 }

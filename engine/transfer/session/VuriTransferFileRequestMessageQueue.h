@@ -35,9 +35,11 @@ public:
 
 protected:
     // The file's length as a request carries it and its modification time
-    // in seconds when known. With no application I/O nothing is read again
-    // and only regular files count their size; otherwise the attributes are
-    // read again with the extra parts asked for.
+    // in seconds when known. Only a regular file counts its size: no data
+    // follows the request of a directory, link, device or special file, and
+    // a link's own length would be its target's. With no application I/O
+    // nothing is read again; otherwise the attributes are read again with
+    // the extra parts asked for.
     struct SizeAndTime {
         uint64_t length = 0;
         bool hasModificationTime = false;
@@ -51,6 +53,7 @@ protected:
                              bool noApplicationIO, bool withModificationTime, bool byNames, uint16_t reason) = 0;
     void _flushBuffered() override;
     uint32_t _getNumberOfSources() const { return _numberOfSources; }
+    static uint64_t _requestedLength(const initiator::ZyrdtiFile& file);
 
 private:
     bool _hasRoom(uint64_t fileLength);

@@ -23,7 +23,7 @@ bool VuriTransferFileSyncResponseMessageQueue::_hasRoom() {
 }
 
 void VuriTransferFileSyncResponseMessageQueue::_addResponse(ZyrpMultipleFileSyncResponseMessage& bundle,
-                                                           uint32_t fileSequence, uint16_t reason) {
+                                                            uint32_t fileSequence, uint16_t reason) {
     bundle.setFileSequence(fileSequence);
     if (reason != 0) bundle.setError(reason);
     bundle.fixFileResponse();

@@ -55,7 +55,8 @@ void VuriTransferPreConfirmMessageQueue::_addRequest(_zyr::proto::msg::ZyrpMulti
         initiator::ZyrdtiDirectory& directory = file.getDirectory(i);
         if (!noApplicationIO) directory.readFileAttributes();
         const std::unique_ptr<ZyrpString> relative(_converter->convert(directory.getRelative()));
-        bundle.setDirectoryRequestFlags(_zyr::proto::msg::_struct::body::ZyrpStructDirectoryRequestExtensionBody::FLAGS_IFMADE_);
+        bundle.setDirectoryRequestFlags(
+            _zyr::proto::msg::_struct::body::ZyrpStructDirectoryRequestExtensionBody::FLAGS_IFMADE_);
         bundle.setDirectoryRequestFileAttributes(directory.getFileAttributesType(),
                                                  static_cast<uint16_t>(directory.getFileAttributesLength()),
                                                  directory.getFileAttributesPtr());

@@ -1,0 +1,243 @@
+// The messages the transfer's queues build, single and multiple forms, with
+// bundles closed at their count and byte limits, decoded by the independent
+// Python codec (testsupport/zyrwire/filemessages.py) field for field: each
+// element's fields there must be what was offered here.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/operations/VuriStringConverter.h"
+#include "engine/protocol/messages/ZyrpFileMessage.h"
+#include "engine/protocol/messages/tests/ZyrpFileMessageWire.h"
+#include "engine/runtime/ZyrFile.h"
+#include "engine/runtime/ZyrSystem.h"
+#include "engine/transfer/initiator/ZyrdtiDataChunk.h"
+#include "engine/transfer/initiator/ZyrdtiFile.h"
+#include "engine/transfer/session/VuriTransferAbortMessageQueue.h"
+#include "engine/transfer/session/VuriTransferConfirmMessageQueue.h"
+#include "engine/transfer/session/VuriTransferFileAnalysisInfo.h"
+#include "engine/transfer/session/VuriTransferFileResponseMessageQueue.h"
+#include "engine/transfer/session/VuriTransferFileSyncResponseMessageQueue.h"
+#include "engine/transfer/session/VuriTransferPreConfirmMessageQueue.h"
+#include "engine/transfer/session/ZyrpDataChunkMessageQueue.h"
+#include "sefo/io/SefoFileAttributes.h"
+#include "testsupport/RunCommand.h"
+#include "testsupport/TempDir.h"
+
+using _zyr::driver::transfer::initiator::ZyrdtiDataChunk;
+using _zyr::driver::transfer::initiator::ZyrdtiDirectory;
+using _zyr::driver::transfer::initiator::ZyrdtiFile;
+using _zyr::driver::transfer::initiator::ZyrdtiFileRef;
+using _zyr::driver::transfer::session::VuriTransferFileAnalysisInfo;
+using _zyr::proto::msg::ZyrpFileMessage;
+using _zyr::proto::msg::ZyrpMessage;
+using namespace _zyr::driver::transfer::session::mq;
+
+namespace {
+
+// One line per message: "kind|element;element...".
+const char* const DECODE = R"(
+import sys
+sys.path.insert(0, sys.argv[1])
+import filemessages
+def body(e, code):
+    for b in e:
+        if b['code'] == code: return b
+def h(x): return x if x else '-'
+def opt(b, f): return '-' if b is None else f(b)
+def request(e):
+    r = body(e, 66)
+    return ','.join([
+        'seq=%d' % body(e, 68)['sequence'], 'type=%d' % r['type'], 'flags=%02x' % r['flags'], 'path=' + h(r['path']),
+        'attrs=%d:%s' % (r['file_attributes_type'], h(r['file_attributes'])), 'len=%d' % r['file_length'],
+        'mtime=%d' % r['last_modified'], 'target=' + h(r['link_target_name']),
+        'digest=%d:%s' % (r['digest_algorithm'], h(r['digest'])),
+        'resume=' + opt(body(e, 75), lambda b: '%02x' % b['flags']),
+        'source=' + opt(body(e, 78), lambda b: str(b['index'])),
+        'dirs=' + '/'.join('%02x:%d:%s:%s' % (d['flags'], d['file_attributes_type'], h(d['file_attributes']), h(d['path']))
+                           for d in e if d['code'] == 70),
+        'extra=' + opt(body(e, 88), lambda b: '%04x' % b['transfer_flags']),
+        'abort=' + opt(body(e, 126), lambda b: str(b['reason']))])
+def response(seq, flags, ack, e):
+    stat = lambda s: '%d:%s/%d:%s/%d' % (s['file_attributes_type'], h(s['file_attributes']),
+                                         s['file_analysis_information_type'], h(s['file_analysis_information']),
+                                         s['delete_result_reason'])
+    return 'seq=%d,flags=%02x,ack=%d,error=%s,resume=%s,stat=%s' % (
+        seq, flags, ack, opt(body(e, 127), lambda b: str(b['reason'])), opt(body(e, 76), lambda b: str(b['position'])),
+        opt(body(e, 87), stat))
+def chunk(c, e, extra):
+    return 'seq=%d,off=%d,digest=%d:%s,data=%s,source=%s,extra=%s,fin=%s,op=%d' % (
+        c['file_sequence'], c['data_offset'], c['digest_algorithm'], h(c['digest']), h(c['data']),
+        opt(body(e, 72), lambda b: str(b['size'])),
+        opt(extra, lambda x: '%02x:%d' % (x['flags'], x['specific_alignment_length'])),
+        opt(body(e, 67), lambda b: '%d:%d:%s' % (b['file_size'], b['digest_algorithm'], h(b['digest']))),
+        1 if body(e, 79) else 0)
+for line in sys.stdin.read().splitlines():
+    kind, data = line.split(' ')
+    kind = int(kind)
+    d = filemessages.decode(kind, bytes.fromhex(data))
+    if kind == 0x42: out = [request(e) for e in d['elements']]
+    elif kind == 0x62:
+        out = [response(body(e, 68)['sequence'], body(e, 69)['flags'], body(e, 69)['acknowledgement_sequence'], e)
+               for e in d['elements']]
+    elif kind == 0x61: out = [response(d['file_sequence'], d['response_flags'], d['acknowledgement_sequence'], d['bodies'])]
+    elif kind == 0x64:
+        out = ['seq=%d,error=%s' % (body(e, 68)['sequence'], opt(body(e, 127), lambda b: str(b['reason'])))
+               for e in d['elements']]
+    elif kind == 0x52: out = [chunk(e[0], e, e[0]['extra_info']) for e in d['elements']]
+    else: out = [chunk(d, d['bodies'], body(d['bodies'], 89))]
+    print('%d|%s' % (kind, ';'.join(out)))
+)";
+
+struct Owned {
+    void operator()(ZyrpMessage* m) const {
+        if (m != nullptr && m->release()) delete m;
+    }
+};
+
+std::string hex(const void* p, size_t n) {
+    return n == 0 ? "-" : zyrtest::toHex(std::string(static_cast<const char*>(p), n));
+}
+std::string hex(const std::string& s) {
+    return hex(s.data(), s.size());
+}
+
+// What the queues wrote, as input for the codec, one line a message.
+class Wire {
+public:
+    template <class Q>
+    void take(Q& queue) {
+        while (std::unique_ptr<ZyrpMessage, Owned> m{queue.poll()}) {
+            auto& file = dynamic_cast<ZyrpFileMessage&>(*m);
+            const zyrptest::Bytes payload = zyrptest::sentPayload(file);
+            input += std::to_string(m->getCommandType()) + " " +
+                     zyrtest::toHex(std::string(payload.begin(), payload.end())) + "\n";
+        }
+    }
+    std::vector<std::string> decoded() const {
+        const auto r = zyrtest::runCommand(
+            {"python3", "-c", DECODE, std::string(ZYR_SOURCE_DIR) + "/testsupport/zyrwire"}, input);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<std::string> lines;
+        std::istringstream in(r.out);
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    }
+    std::string input;
+};
+
+ZyrdtiFileRef fileAt(const std::string& path, uint32_t sequence, const std::string& specifier, bool asDirectory,
+                     bool asLink, const std::string& target, uint32_t sourceIndex, bool enter) {
+    const _zyr::_rt::ZyrFile file(path);
+    return ZyrdtiFile::createInstance(&file, sequence, specifier, target, true, false, asDirectory, asLink, false,
+                                      false, sourceIndex, enter, false, true);
+}
+
+// The wire's file request flags: a file (0x80), a directory (0x40) or a
+// link (0x20, with its target) at a path specifier (0x10), then which of
+// length (0x01), time (0x02) and digest (0x04) follow.
+std::string requestFlags(int flags) {
+    char b[3];
+    std::snprintf(b, sizeof b, "%02x", flags);
+    return b;
+}
+
+std::string attributesOf(const ZyrdtiFile& f) {
+    return std::to_string(f.getFileAttributesType()) + ":" + hex(f.getFileAttributesPtr(), f.getFileAttributesLength());
+}
+
+TEST(VuriTransferMessageQueuesCrossCheck, FileRequestsDecodeIntoTheFilesOffered) {
+    if (!zyrtest::haveProgram("python3")) GTEST_SKIP() << "python3 is missing";
+    zyrtest::TempDir dir;
+    const std::string data = dir.path() + "/data", sub = dir.path() + "/sub";
+    std::ofstream(data) << std::string(3000, 'x');
+    ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("data", (dir.path() + "/link").c_str()), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(data.c_str(), &st), 0);
+    const std::string t = std::to_string(st.st_mtime);
+
+    _zyr::driver::VuriStringConverter converter;
+    VuriTransferPreConfirmMessageQueue preConfirm;
+    preConfirm.setStringConverter(&converter);
+    preConfirm.setNumberOfSources(2);
+    // Two requests a message; a file of 3000 bytes or more fills a bundle.
+    preConfirm.setMaximumNumberOfMessagesOnce(2);
+    preConfirm.setMaximumSizeOfMessagesOnce(4096);
+    preConfirm.setMaximumFileSizeOfFileRequests(3000);
+
+    auto regular = fileAt(data, 1, "./src/data", false, false, "", 1, false);
+    regular->addDirectory(ZyrdtiDirectory::createInstance(sub, "src", false));
+    regular->setResumeRequest(true);
+    auto directory = fileAt(sub, 2, "./src/sub", true, false, "", 0, true);
+    auto link = fileAt(dir.path() + "/link", 3, "./src/link", false, true, "data", 1, false);
+    auto missing = fileAt(dir.path() + "/gone", 4, "./src/gone", false, false, "", 1, false);
+    ASSERT_TRUE(preConfirm.offer(directory.get(), false, true, false, 0));
+    ASSERT_TRUE(preConfirm.offer(link.get(), false, true, false, 0));  // closes at two
+    ASSERT_TRUE(preConfirm.offer(regular.get(), false, true, false, 0));  // 3000 bytes: alone
+    ASSERT_TRUE(preConfirm.offer(missing.get(), false, true, false, 0xA001));
+    preConfirm.flushBuffered();
+
+    VuriTransferConfirmMessageQueue confirm;
+    confirm.setMaximumNumberOfMessagesOnce(8);
+    confirm.setMaximumSizeOfMessagesOnce(4096);
+    confirm.setMaximumFileSizeOfFileRequests(1 << 20);
+    const uint8_t digest[4] = {0xDE, 0xAD, 0xBE, 0xEF};
+    regular->setDigest(digest, 4, 8);
+    ASSERT_TRUE(confirm.offer(regular.get(), false, true, false, 0));
+    confirm.flushBuffered();
+
+    VuriTransferAbortMessageQueue abort;
+    abort.setMaximumNumberOfMessagesOnce(8);
+    abort.setMaximumSizeOfMessagesOnce(4096);
+    abort.setMaximumFileSizeOfFileRequests(1 << 20);
+    ASSERT_TRUE(abort.offer(link.get(), false, false, false, 0x9FFE));
+    ASSERT_TRUE(abort.offer(directory.get(), false, false, false, 0));
+    abort.flushBuffered();
+
+    Wire wire;
+    wire.take(preConfirm);
+    wire.take(confirm);
+    wire.take(abort);
+
+    const std::string subAttrs = std::to_string(regular->getDirectory(0).getFileAttributesType()) + ":" +
+                                 hex(regular->getDirectory(0).getFileAttributesPtr(),
+                                     regular->getDirectory(0).getFileAttributesLength());
+    auto secondsOf = [](const ZyrdtiFile& f) {
+        struct timespec time {};
+        return std::to_string(f.getMTime(&time));
+    };
+    auto pre = [&](const ZyrdtiFile& f, int flags, const std::string& path, uint64_t length, const std::string& mt,
+                   const std::string& target, const std::string& resume, const std::string& source,
+                   const std::string& dirs, const std::string& extra, const std::string& abortReason, bool found) {
+        return "seq=" + std::to_string(f.getSequence()) + ",type=1,flags=" + requestFlags(flags) +
+               ",path=" + hex(path) + ",attrs=" + (found ? attributesOf(f) : "0:-") + ",len=" +
+               std::to_string(length) + ",mtime=" + mt + ",target=" + target + ",digest=0:-,resume=" + resume +
+               ",source=" + source + ",dirs=" + dirs + ",extra=" + extra + ",abort=" + abortReason;
+    };
+    const std::vector<std::string> expected = {
+        "66|" + pre(*directory, 0x53, "./src/sub", directory->length(), secondsOf(*directory), "-", "-", "0", "", "a000", "-", true) + ";" +
+            pre(*link, 0xB3, "./src/link", 0, secondsOf(*link), hex("data"), "-", "1", "", "2000", "-", true),
+        "66|" + pre(*regular, 0x93, "./src/data", 3000, t, "-", "80", "1", "80:" + subAttrs + ":" + hex("src"), "2000", "-",
+                    true),
+        "66|" + pre(*missing, 0x91, "./src/gone", 0, "0", "-", "-", "1", "", "2000", "40961", false),
+        "66|seq=1,type=2,flags=" + requestFlags(0x07) + ",path=-,attrs=" + attributesOf(*regular) +
+            ",len=3000,mtime=" + t + ",target=-,digest=8:deadbeef,resume=80,source=-,dirs=,extra=-,abort=-",
+        "66|seq=3,type=4,flags=00,path=-,attrs=0:-,len=0,mtime=0,target=-,digest=0:-,resume=-,source=-,dirs=,extra=-,"
+        "abort=40958;seq=2,type=4,flags=00,path=-,attrs=0:-,len=0,mtime=0,target=-,digest=0:-,resume=-,source=-,"
+        "dirs=,extra=-,abort=-",
+    };
+    EXPECT_EQ(wire.decoded(), expected);
+}
+
+}  // namespace
