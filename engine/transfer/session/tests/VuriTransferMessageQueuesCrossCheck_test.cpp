@@ -125,8 +125,8 @@ public:
         }
     }
     std::vector<std::string> decoded() const {
-        const auto r = zyrtest::runCommand(
-            {"python3", "-c", DECODE, std::string(ZYR_SOURCE_DIR) + "/testsupport/zyrwire"}, input);
+        const auto r =
+            zyrtest::runCommand({"python3", "-c", DECODE, std::string(ZYR_SOURCE_DIR) + "/testsupport/zyrwire"}, input);
         EXPECT_EQ(r.status, 0) << r.err;
         std::vector<std::string> lines;
         std::istringstream in(r.out);
@@ -183,7 +183,7 @@ TEST(VuriTransferMessageQueuesCrossCheck, FileRequestsDecodeIntoTheFilesOffered)
     auto link = fileAt(dir.path() + "/link", 3, "./src/link", false, true, "data", 1, false);
     auto missing = fileAt(dir.path() + "/gone", 4, "./src/gone", false, false, "", 1, false);
     ASSERT_TRUE(preConfirm.offer(directory.get(), false, true, false, 0));
-    ASSERT_TRUE(preConfirm.offer(link.get(), false, true, false, 0));  // closes at two
+    ASSERT_TRUE(preConfirm.offer(link.get(), false, true, false, 0));     // closes at two
     ASSERT_TRUE(preConfirm.offer(regular.get(), false, true, false, 0));  // 3000 bytes: alone
     ASSERT_TRUE(preConfirm.offer(missing.get(), false, true, false, 0xA001));
     preConfirm.flushBuffered();
@@ -210,9 +210,9 @@ TEST(VuriTransferMessageQueuesCrossCheck, FileRequestsDecodeIntoTheFilesOffered)
     wire.take(confirm);
     wire.take(abort);
 
-    const std::string subAttrs = std::to_string(regular->getDirectory(0).getFileAttributesType()) + ":" +
-                                 hex(regular->getDirectory(0).getFileAttributesPtr(),
-                                     regular->getDirectory(0).getFileAttributesLength());
+    const std::string subAttrs =
+        std::to_string(regular->getDirectory(0).getFileAttributesType()) + ":" +
+        hex(regular->getDirectory(0).getFileAttributesPtr(), regular->getDirectory(0).getFileAttributesLength());
     auto secondsOf = [](const ZyrdtiFile& f) {
         struct timespec time {};
         return std::to_string(f.getMTime(&time));
@@ -221,21 +221,120 @@ TEST(VuriTransferMessageQueuesCrossCheck, FileRequestsDecodeIntoTheFilesOffered)
                    const std::string& target, const std::string& resume, const std::string& source,
                    const std::string& dirs, const std::string& extra, const std::string& abortReason, bool found) {
         return "seq=" + std::to_string(f.getSequence()) + ",type=1,flags=" + requestFlags(flags) +
-               ",path=" + hex(path) + ",attrs=" + (found ? attributesOf(f) : "0:-") + ",len=" +
-               std::to_string(length) + ",mtime=" + mt + ",target=" + target + ",digest=0:-,resume=" + resume +
-               ",source=" + source + ",dirs=" + dirs + ",extra=" + extra + ",abort=" + abortReason;
+               ",path=" + hex(path) + ",attrs=" + (found ? attributesOf(f) : "0:-") + ",len=" + std::to_string(length) +
+               ",mtime=" + mt + ",target=" + target + ",digest=0:-,resume=" + resume + ",source=" + source +
+               ",dirs=" + dirs + ",extra=" + extra + ",abort=" + abortReason;
     };
     const std::vector<std::string> expected = {
-        "66|" + pre(*directory, 0x53, "./src/sub", directory->length(), secondsOf(*directory), "-", "-", "0", "", "a000", "-", true) + ";" +
-            pre(*link, 0xB3, "./src/link", 0, secondsOf(*link), hex("data"), "-", "1", "", "2000", "-", true),
-        "66|" + pre(*regular, 0x93, "./src/data", 3000, t, "-", "80", "1", "80:" + subAttrs + ":" + hex("src"), "2000", "-",
-                    true),
+        "66|" +
+            pre(*directory, 0x53, "./src/sub", directory->length(), secondsOf(*directory), "-", "-", "0", "", "a000",
+                "-", true) +
+            ";" + pre(*link, 0xB3, "./src/link", 0, secondsOf(*link), hex("data"), "-", "1", "", "2000", "-", true),
+        "66|" + pre(*regular, 0x93, "./src/data", 3000, t, "-", "80", "1", "80:" + subAttrs + ":" + hex("src"), "2000",
+                    "-", true),
         "66|" + pre(*missing, 0x91, "./src/gone", 0, "0", "-", "-", "1", "", "2000", "40961", false),
         "66|seq=1,type=2,flags=" + requestFlags(0x07) + ",path=-,attrs=" + attributesOf(*regular) +
             ",len=3000,mtime=" + t + ",target=-,digest=8:deadbeef,resume=80,source=-,dirs=,extra=-,abort=-",
         "66|seq=3,type=4,flags=00,path=-,attrs=0:-,len=0,mtime=0,target=-,digest=0:-,resume=-,source=-,dirs=,extra=-,"
         "abort=40958;seq=2,type=4,flags=00,path=-,attrs=0:-,len=0,mtime=0,target=-,digest=0:-,resume=-,source=-,"
         "dirs=,extra=-,abort=-",
+    };
+    EXPECT_EQ(wire.decoded(), expected);
+}
+
+TEST(VuriTransferMessageQueuesCrossCheck, ResponsesDecodeIntoTheAnswersGiven) {
+    if (!zyrtest::haveProgram("python3")) GTEST_SKIP() << "python3 is missing";
+    sefo::io::SefoFileAttributes attributes;
+    attributes.loadAsStat("/", 0);
+    const std::string attrs =
+        std::to_string(attributes.getType()) + ":" + hex(attributes.getBufferPtr(), attributes.getLength());
+    const uint8_t changes[12] = {0x80, 0, 0, 1, 15, 2, 15, 15, 15, 15, 15, 15};
+    const uint8_t sum[3] = {1, 2, 3};
+    std::unique_ptr<VuriTransferFileAnalysisInfo> info(
+        VuriTransferFileAnalysisInfo::createByLoadAnalysisInfo(0xC0000000u, changes, sum, 3));
+    const std::string analysis = "255:" + hex(info->getBufferPtr(), info->getLength());
+
+    VuriTransferFileResponseMessageQueue responses;
+    // Two answers a message, or fewer when the byte limit is reached first.
+    responses.setMaximumNumberOfMessagesOnce(2);
+    responses.setMaximumSizeOfMessagesOnce(4096);
+    // Pre-confirm, accepted with attributes; confirm, resumed at 777 (the
+    // bundle closes at two).
+    ASSERT_TRUE(responses.offer(1, 0, 0, &attributes, 0, nullptr, 0, false, false));
+    ASSERT_TRUE(responses.offer(2, 0x2003, 777, nullptr, 0, nullptr, 0, false, false));
+    // Rejected without a resume position, and a delete result; then write
+    // started, sent now: it closes the bundle it joins.
+    ASSERT_TRUE(responses.offer(3, 0xA001, 555, nullptr, 0x2C0C, nullptr, 0, false, false));
+    ASSERT_TRUE(responses.offer(4, 0, 0, nullptr, 0, nullptr, 4096, false, true));
+    // Write finished, sent now with no bundle open: a single message.
+    ASSERT_TRUE(responses.offer(5, 0, 0, &attributes, 0, info.get(), 8192, true, true));
+    // A byte limit below two answers: each bundle closes after one.
+    VuriTransferFileResponseMessageQueue small;
+    small.setMaximumNumberOfMessagesOnce(100);
+    small.setMaximumSizeOfMessagesOnce(60);
+    ASSERT_TRUE(small.offer(6, 0x2401, 9, nullptr, 0, nullptr, 0, false, false));
+    ASSERT_TRUE(small.offer(7, 0, 0, nullptr, 0, nullptr, 1, false, false));
+    small.flushBuffered();
+
+    VuriTransferFileSyncResponseMessageQueue syncs;
+    syncs.setMaximumNumberOfMessagesOnce(2);
+    syncs.setMaximumSizeOfMessagesOnce(4096);
+    for (uint32_t s = 0x80000001u; s < 0x80000004u; ++s) ASSERT_TRUE(syncs.offer(s, s == 0x80000002u ? 0x2C0C : 0));
+    syncs.flushBuffered();
+
+    _zyr::driver::transfer::session::initiator::ZyrpDataChunkMessageQueue chunks;
+    chunks.setCapacity(1 << 20);
+    chunks.setMaximumSizeOfDataChunks(300);
+    auto chunkOf = [](uint32_t sequence, uint64_t offset, const std::string& bytes) {
+        auto chunk = std::make_unique<ZyrdtiDataChunk>();
+        chunk->setFileSequence(sequence);
+        chunk->setSourceInfo(offset, bytes.size());
+        auto* data = static_cast<uint8_t*>(_zyr::_rt::ZyrSystem::acquirePayloadBuffer(bytes.size()));
+        std::memcpy(data, bytes.data(), bytes.size());
+        chunk->setData(data, bytes.size());
+        auto* digest = static_cast<uint8_t*>(std::malloc(2));
+        digest[0] = static_cast<uint8_t>(offset);
+        digest[1] = 0xEE;
+        chunk->setHash(3, digest, 2);
+        return chunk;
+    };
+    const std::string a(100, 'a'), b(100, 'b'), c(160, 'c');
+    const uint8_t fileDigest[2] = {0xF0, 0x0D};
+    // Two slices fill the 300-byte bundle, the third (over half of it) goes
+    // alone; the last, aligned, with the file's digest and to be flushed,
+    // finds no bundle open and goes alone too.
+    ASSERT_TRUE(chunks.offer(chunkOf(1, 0, a).get(), false));
+    ASSERT_TRUE(chunks.offer(chunkOf(1, 100, b).get(), false));
+    ASSERT_TRUE(chunks.offer(chunkOf(1, 200, c).get(), false));
+    auto last = chunkOf(1, 360, "z");
+    last->setAlignmentExpected(true);
+    last->setSpecificAlignment(512);
+    last->setFin(361);
+    last->setFileHash(3, fileDigest, 2);
+    last->setFlush(true);
+    ASSERT_TRUE(chunks.offer(last.get(), false));
+
+    Wire wire;
+    wire.take(responses);
+    wire.take(small);
+    wire.take(syncs);
+    wire.take(chunks);
+    const std::string none = ",resume=-,stat=-";
+    const std::vector<std::string> expected = {
+        "98|seq=1,flags=01,ack=0,error=-,resume=-,stat=" + attrs +
+            "/0:-/0;seq=2,flags=02,ack=0,error=8195,resume=777,"
+            "stat=-",
+        "98|seq=3,flags=02,ack=0,error=40961,resume=-,stat=0:-/0:-/11276;seq=4,flags=01,ack=4096,error=-" + none,
+        "97|seq=5,flags=81,ack=8192,error=-,resume=-,stat=" + attrs + "/" + analysis + "/0",
+        "98|seq=6,flags=02,ack=0,error=9217,resume=9,stat=-",
+        "98|seq=7,flags=01,ack=1,error=-" + none,
+        "100|seq=2147483649,error=-;seq=2147483650,error=11276",
+        "100|seq=2147483651,error=-",
+        "82|seq=1,off=0,digest=3:00ee,data=" + hex(a) +
+            ",source=100,extra=-,fin=-,op=0;seq=1,off=100,digest=3:64ee,data=" + hex(b) +
+            ",source=100,extra=-,fin=-,op=0",
+        "81|seq=1,off=200,digest=3:c8ee,data=" + hex(c) + ",source=160,extra=-,fin=-,op=0",
+        "81|seq=1,off=360,digest=3:68ee,data=7a,source=-,extra=c0:512,fin=361:3:f00d,op=0",
     };
     EXPECT_EQ(wire.decoded(), expected);
 }
