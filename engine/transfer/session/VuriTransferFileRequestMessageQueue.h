@@ -2,11 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/operations/VuriBundlingSupportedMessageQueue.h"
-
-namespace _zyr::proto::msg {
-class ZyrpMultipleFileRequestMessage;
-}
+#include "engine/protocol/messages/ZyrpMultipleFileRequestMessage.h"
+#include "engine/transfer/session/VuriTransferBundlingMessageQueue.h"
 
 namespace _zyr::driver::transfer::initiator {
 class ZyrdtiFile;
@@ -21,9 +18,10 @@ namespace _zyr::driver::transfer::session::mq {
 // length to that maximum or past it closes the bundle and opens the next.
 // Each kind of request writes its own element. No lock of its own: the
 // sending session adapter serialises every call.
-class VuriTransferFileRequestMessageQueue : public _zyr::driver::_session::q::VuriBundlingSupportedMessageQueue {
+class VuriTransferFileRequestMessageQueue
+    : public VuriTransferBundlingMessageQueue<_zyr::proto::msg::ZyrpMultipleFileRequestMessage> {
 public:
-    ~VuriTransferFileRequestMessageQueue() override;
+    VuriTransferFileRequestMessageQueue();
 
     virtual void setNumberOfSources(uint32_t number) { _numberOfSources = number; }
     virtual void setMaximumFileSizeOfFileRequests(uint32_t bytes) { _maximumFileSize = bytes; }
@@ -31,7 +29,6 @@ public:
     // SefoNullPointerException.
     virtual bool offer(initiator::ZyrdtiFile* file, bool noApplicationIO, bool withModificationTime, bool byNames,
                        uint16_t reason);
-    bool hasBuffered() const override { return _bundle != nullptr; }
 
 protected:
     // The file's length as a request carries it and its modification time
@@ -51,16 +48,12 @@ protected:
     // Writes one closed element for the file into the bundle.
     virtual void _addRequest(_zyr::proto::msg::ZyrpMultipleFileRequestMessage& bundle, initiator::ZyrdtiFile& file,
                              bool noApplicationIO, bool withModificationTime, bool byNames, uint16_t reason) = 0;
-    void _flushBuffered() override;
     uint32_t _getNumberOfSources() const { return _numberOfSources; }
     static uint64_t _requestedLength(const initiator::ZyrdtiFile& file);
 
 private:
-    bool _hasRoom(uint64_t fileLength);
-
     uint32_t _numberOfSources = 0;
     uint32_t _maximumFileSize = 0;
-    _zyr::proto::msg::ZyrpMultipleFileRequestMessage* _bundle = nullptr;
 };
 
 }  // namespace _zyr::driver::transfer::session::mq

@@ -22,11 +22,13 @@
 #include "engine/runtime/ZyrFile.h"
 #include "engine/runtime/ZyrSystem.h"
 #include "engine/transfer/initiator/ZyrdtiDataChunk.h"
+#include "engine/transfer/session/tests/QueuedMessage.h"
 #include "engine/transfer/initiator/ZyrdtiFile.h"
 #include "engine/transfer/session/VuriTransferAbortMessageQueue.h"
 #include "engine/transfer/session/VuriTransferConfirmMessageQueue.h"
 #include "engine/transfer/session/VuriTransferFileAnalysisInfo.h"
 #include "engine/transfer/session/VuriTransferFileResponseMessageQueue.h"
+#include "engine/transfer/session/VuriTransferFileSyncRequestMessageQueue.h"
 #include "engine/transfer/session/VuriTransferFileSyncResponseMessageQueue.h"
 #include "engine/transfer/session/VuriTransferPreConfirmMessageQueue.h"
 #include "engine/transfer/session/ZyrpDataChunkMessageQueue.h"
@@ -94,16 +96,15 @@ for line in sys.stdin.read().splitlines():
     elif kind == 0x64:
         out = ['seq=%d,error=%s' % (body(e, 68)['sequence'], opt(body(e, 127), lambda b: str(b['reason'])))
                for e in d['elements']]
+    elif kind == 0x44:
+        out = ['seq=%d,type=%d,path=%s,abort=%s' % (body(e, 68)['sequence'],
+                                                    body(e, 73)['type'] if body(e, 73)['flags'] & 0x80 else 0,
+                                                    h(body(e, 73)['path']), opt(body(e, 126), lambda b: str(b['reason'])))
+               for e in d['elements']]
     elif kind == 0x52: out = [chunk(e[0], e, e[0]['extra_info']) for e in d['elements']]
     else: out = [chunk(d, d['bodies'], body(d['bodies'], 89))]
     print('%d|%s' % (kind, ';'.join(out)))
 )";
-
-struct Owned {
-    void operator()(ZyrpMessage* m) const {
-        if (m != nullptr && m->release()) delete m;
-    }
-};
 
 std::string hex(const void* p, size_t n) {
     return n == 0 ? "-" : zyrtest::toHex(std::string(static_cast<const char*>(p), n));
@@ -117,7 +118,7 @@ class Wire {
 public:
     template <class Q>
     void take(Q& queue) {
-        while (std::unique_ptr<ZyrpMessage, Owned> m{queue.poll()}) {
+        while (transfertest::QueuedMessage m{queue.poll()}) {
             auto& file = dynamic_cast<ZyrpFileMessage&>(*m);
             const zyrptest::Bytes payload = zyrptest::sentPayload(file);
             input += std::to_string(m->getCommandType()) + " " +
@@ -282,6 +283,16 @@ TEST(VuriTransferMessageQueuesCrossCheck, ResponsesDecodeIntoTheAnswersGiven) {
     for (uint32_t s = 0x80000001u; s < 0x80000004u; ++s) ASSERT_TRUE(syncs.offer(s, s == 0x80000002u ? 0x2C0C : 0));
     syncs.flushBuffered();
 
+    _zyr::driver::VuriStringConverter converter;
+    VuriTransferFileSyncRequestMessageQueue questions;
+    questions.setStringConverter(&converter);
+    questions.setMaximumNumberOfMessagesOnce(2);
+    questions.setMaximumSizeOfMessagesOnce(4096);
+    ASSERT_TRUE(questions.offer(0x80000001u, "dst/old", 0));
+    ASSERT_TRUE(questions.offerNotify(0x80000002u, "dst/kept", 0x2C0D));
+    ASSERT_TRUE(questions.offer(0x80000003u, "dst/x", 0x9FFE));
+    questions.flushBuffered();
+
     _zyr::driver::transfer::session::initiator::ZyrpDataChunkMessageQueue chunks;
     chunks.setCapacity(1 << 20);
     chunks.setMaximumSizeOfDataChunks(300);
@@ -318,6 +329,7 @@ TEST(VuriTransferMessageQueuesCrossCheck, ResponsesDecodeIntoTheAnswersGiven) {
     wire.take(responses);
     wire.take(small);
     wire.take(syncs);
+    wire.take(questions);
     wire.take(chunks);
     const std::string none = ",resume=-,stat=-";
     const std::vector<std::string> expected = {
@@ -330,6 +342,9 @@ TEST(VuriTransferMessageQueuesCrossCheck, ResponsesDecodeIntoTheAnswersGiven) {
         "98|seq=7,flags=01,ack=1,error=-" + none,
         "100|seq=2147483649,error=-;seq=2147483650,error=11276",
         "100|seq=2147483651,error=-",
+        "68|seq=2147483649,type=0,path=" + hex("dst/old") + ",abort=-;seq=2147483650,type=1,path=" + hex("dst/kept") +
+            ",abort=11277",
+        "68|seq=2147483651,type=0,path=" + hex("dst/x") + ",abort=40958",
         "82|seq=1,off=0,digest=3:00ee,data=" + hex(a) +
             ",source=100,extra=-,fin=-,op=0;seq=1,off=100,digest=3:64ee,data=" + hex(b) +
             ",source=100,extra=-,fin=-,op=0",

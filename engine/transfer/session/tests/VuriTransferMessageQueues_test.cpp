@@ -18,6 +18,7 @@
 #include "engine/transfer/session/VuriTransferRequestMessageQueue.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+#include "engine/transfer/session/tests/QueuedMessage.h"
 #include "testsupport/TempDir.h"
 
 using _zyr::driver::transfer::initiator::ZyrdtiFile;
@@ -28,12 +29,7 @@ using namespace _zyr::driver::transfer::session::mq;
 
 namespace {
 
-struct Owned {
-    void operator()(ZyrpMessage* m) const {
-        if (m != nullptr && m->release()) delete m;
-    }
-};
-using Message = std::unique_ptr<ZyrpMessage, Owned>;
+using Message = transfertest::QueuedMessage;
 
 ZyrdtiFileRef regularFile(const std::string& path, uint32_t sequence) {
     const _zyr::_rt::ZyrFile file(path);

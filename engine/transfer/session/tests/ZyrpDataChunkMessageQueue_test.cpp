@@ -11,6 +11,7 @@
 #include "engine/protocol/messages/ZyrpSingleDataChunkMessage.h"
 #include "engine/runtime/ZyrSystem.h"
 #include "engine/transfer/initiator/ZyrdtiDataChunk.h"
+#include "engine/transfer/session/tests/QueuedMessage.h"
 
 using _zyr::driver::transfer::initiator::ZyrdtiDataChunk;
 using _zyr::driver::transfer::session::initiator::ZyrpDataChunkMessageQueue;
@@ -20,12 +21,7 @@ using _zyr::proto::msg::ZyrpSingleDataChunkMessage;
 
 namespace {
 
-struct Owned {
-    void operator()(ZyrpMessage* m) const {
-        if (m != nullptr && m->release()) delete m;
-    }
-};
-using Message = std::unique_ptr<ZyrpMessage, Owned>;
+using Message = transfertest::QueuedMessage;
 
 // A chunk of size bytes of file sequence at offset, its data and a 4-byte
 // digest filled from the offset.
