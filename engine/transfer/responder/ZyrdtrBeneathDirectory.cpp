@@ -17,8 +17,8 @@ namespace {
 constexpr const char* CLAZZ = "_zyr::driver::transfer::responder::ZyrdtrBeneathDirectory";
 
 [[noreturn]] void fail(int32_t line, const std::string& path, int error) {
-    throw sefo::io::SefoIOException(CLAZZ, line, "Opening the directory \"" + path + "\" beneath the destination failed.",
-                                    error);
+    throw sefo::io::SefoIOException(CLAZZ, line,
+                                    "Opening the directory \"" + path + "\" beneath the destination failed.", error);
 }
 
 }  // namespace
@@ -41,16 +41,14 @@ ZyrdtrBeneathDirectory::~ZyrdtrBeneathDirectory() {
     ::close(_fd);
 }
 
-std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::open(const std::string& root,
-                                                                     const std::string& path) {
+std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::open(const std::string& root, const std::string& path) {
     const std::string r = trimmed(root);
     const std::string p = trimmed(path);
     const int fd = VuriBeneathOpener::open(r, p, O_PATH | O_DIRECTORY, 0);
     return std::unique_ptr<ZyrdtrBeneathDirectory>(new ZyrdtrBeneathDirectory(r, p, fd));
 }
 
-std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::make(const std::string& root,
-                                                                     const std::string& path) {
+std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::make(const std::string& root, const std::string& path) {
     const std::string r = trimmed(root);
     const std::string p = trimmed(path);
     const std::string relative = VuriBeneathOpener::_relativeTo(r, p);

@@ -138,8 +138,8 @@ void ZyrdtrFileWriter::_openDestination(const ZyrdtrFileWriterSettings& s) {
     _fd = _destinationDirectory->openFile(_destinationName, flags, 0666);
     _writingPath = _destinationDirectory->pathOf(_destinationName);
     if (_fd < 0) ioFailure(__LINE__, "Opening the destination (" + _writingPath + ") was failed.", errno);
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct get_fchannel done fd=%d[append=%d], flock=%d.", _fd,
-                  s.resumed ? 1 : 0, s.useFileLock ? 1 : 0);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct get_fchannel done fd=%d[append=%d], flock=%d.", _fd, s.resumed ? 1 : 0,
+                  s.useFileLock ? 1 : 0);
 }
 
 void ZyrdtrFileWriter::_setupAwaringAtomicLikeSaving(const sefo::io::SefoFile& destination,
@@ -153,10 +153,10 @@ void ZyrdtrFileWriter::_setupAwaringAtomicLikeSaving(const sefo::io::SefoFile& d
     _setupPartialDirectory(s);
     if (!s.rsyncCompatible2 && _destinationDirectory->exists(_destinationName) &&
         !_destinationDirectory->canWrite(_destinationName, s.effectiveAccessValidation))
-        throw VuriException(CLAZZ, __LINE__,
-                            "File as destination on atomic like saving is not writable (" + destination.getPath() +
-                                ").",
-                            REASON_FILE_ACCESS_DENIED_);
+        throw VuriException(
+            CLAZZ, __LINE__,
+            "File as destination on atomic like saving is not writable (" + destination.getPath() + ").",
+            REASON_FILE_ACCESS_DENIED_);
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup_aware_als tempDir=%s, partDir=%s, keepOnAbort=%d, keepOnPartDir=%d.",
                   temporaryDirectory.c_str(), _partialDirectory.c_str(), _keepOnAbort ? 1 : 0,
                   _keepOnPartialDirectory ? 1 : 0);
@@ -168,8 +168,7 @@ void ZyrdtrFileWriter::_setupAwaringAtomicLikeSaving(const sefo::io::SefoFile& d
 // destination file's own directory); an absolute one is taken as it is, but
 // one from the peer only when it lies beneath the transfer's directory.
 std::string ZyrdtrFileWriter::_directoryOf(const std::string& setting, bool relativeToFile, bool fromPeer) const {
-    if (setting.find('\0') != std::string::npos)
-        throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
+    if (setting.find('\0') != std::string::npos) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
     if (setting.empty()) return _destinationDirectory->getPath();
     if (setting[0] != '/') return joined(relativeToFile ? _destinationDirectory->getPath() : _root, setting);
     if (fromPeer && !beneath(_root, setting))
@@ -186,8 +185,8 @@ std::string ZyrdtrFileWriter::_setupTemporaryDirectory(const std::string& settin
     try {
         _temporaryDirectory = ZyrdtrBeneathDirectory::open(beneath(_root, path) ? _root : path, path);
     } catch (const sefo::io::SefoIOException& e) {
-        throw sefo::io::SefoFileNotFoundException(CLAZZ, __LINE__, "The temporary directory (" + path +
-                                                                       ") is not a directory beneath the destination.");
+        throw sefo::io::SefoFileNotFoundException(
+            CLAZZ, __LINE__, "The temporary directory (" + path + ") is not a directory beneath the destination.");
     }
     _cleanTemporaryDirectory = relativeToFile && !setting.empty() && setting[0] != '/';
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup_temp_dir done (%s).", path.c_str());
@@ -200,8 +199,8 @@ void ZyrdtrFileWriter::_setupPartialDirectory(const ZyrdtrFileWriterSettings& s)
     if (s.partialDirectory[0] == '/' && ::access(path.c_str(), F_OK) != 0 &&
         ::access(parentOf(path).c_str(), F_OK) != 0) {
         if (_keepOnPartialDirectory)
-            throw sefo::io::SefoFileNotFoundException(CLAZZ, __LINE__, "The partial directory (" + path +
-                                                                           ") and its parent do not exist.");
+            throw sefo::io::SefoFileNotFoundException(
+                CLAZZ, __LINE__, "The partial directory (" + path + ") and its parent do not exist.");
         _keepOnAbort = false;
         return;
     }
@@ -214,10 +213,10 @@ void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
         _writingPath = _temporaryDirectory->pathOf(_temporaryName);
         _fd = _temporaryDirectory->openFile(_temporaryName, O_WRONLY | O_APPEND, 0);
         if (_fd < 0 && errno == ENOENT)
-            throw VuriException(CLAZZ, __LINE__,
-                                "Temporary file not found on atomic like saving with appending mode (" +
-                                    _writingPath + ").",
-                                REASON_TEMPORARY_FILE_);
+            throw VuriException(
+                CLAZZ, __LINE__,
+                "Temporary file not found on atomic like saving with appending mode (" + _writingPath + ").",
+                REASON_TEMPORARY_FILE_);
         if (_fd < 0) ioFailure(__LINE__, "Opening the partial file (" + _writingPath + ") was failed.", errno);
         _temporary = true;
         return;
@@ -233,7 +232,8 @@ void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
             throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "No temporary name (" + _writingPath + ").");
         _fd = _temporaryDirectory->openFile(_temporaryName, O_WRONLY | O_CREAT | O_EXCL, 0600);
         if (_fd >= 0) break;
-        if (errno != EEXIST) ioFailure(__LINE__, "Creating the temporary file (" + _writingPath + ") was failed.", errno);
+        if (errno != EEXIST)
+            ioFailure(__LINE__, "Creating the temporary file (" + _writingPath + ") was failed.", errno);
         if (names.isRandom() && trial < MAX_NAME_TRIALS) continue;
         if (names.isRandom() || replaced || !s.overwriteTemporaryFile || s.rejectOverwriteOfTemporaryFile)
             throw VuriException(CLAZZ, __LINE__,
@@ -408,8 +408,7 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "remove_temp_file removing ... (%s).", temporaryPath.c_str());
         if (_temporaryDirectory->remove(_temporaryName) != 0 && errno != ENOENT)
             throw VuriException(CLAZZ, __LINE__,
-                                "Removing the temporary file on atomic like saving was failed (" + temporaryPath +
-                                    ").",
+                                "Removing the temporary file on atomic like saving was failed (" + temporaryPath + ").",
                                 static_cast<uint16_t>(0));
         _temporary = false;
         _cleanTempDir();
@@ -430,9 +429,8 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
             flags = RENAME_NOREPLACE;
         } else {
             try {
-                partial = ZyrdtrBeneathDirectory::make(beneath(_root, _partialDirectory) ? _root
-                                                                                         : parentOf(_partialDirectory),
-                                                       _partialDirectory);
+                partial = ZyrdtrBeneathDirectory::make(
+                    beneath(_root, _partialDirectory) ? _root : parentOf(_partialDirectory), _partialDirectory);
             } catch (const sefo::io::SefoIOException& e) {
                 _SEFOLogInfo(CLAZZ, 0, __LINE__, "Creating a directory to save partial files was failed (%s).",
                              _partialDirectory.c_str());
@@ -448,8 +446,7 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
                   targetPath.c_str());
     if (!_temporaryDirectory->exists(_temporaryName))
         throw VuriException(CLAZZ, __LINE__,
-                            "The expected temporary file on atomic like saving was not found (" + temporaryPath +
-                                ").",
+                            "The expected temporary file on atomic like saving was not found (" + temporaryPath + ").",
                             REASON_COMMIT_FAILED_);
     if (_temporaryDirectory->renameTo(_temporaryName, *target, _destinationName, flags) != 0) {
         const int e = errno;
@@ -460,10 +457,10 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
                          targetPath.c_str());
             return true;
         }
-        ioFailure(__LINE__,
-                  "Renaming the temporary file to a file to save on atomic like saving was failed (" + temporaryPath +
-                      ").",
-                  e, REASON_COMMIT_FAILED_);
+        ioFailure(
+            __LINE__,
+            "Renaming the temporary file to a file to save on atomic like saving was failed (" + temporaryPath + ").",
+            e, REASON_COMMIT_FAILED_);
     }
     _temporary = false;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "remove_temp_file renamed (%s -> %s).", temporaryPath.c_str(),

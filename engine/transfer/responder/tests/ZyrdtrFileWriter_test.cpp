@@ -151,7 +151,8 @@ TEST(ZyrdtrFileWriter, FailedCommitKeepsTheDestination) {
     // deleting the destination first would have succeeded.
     TempDir root;
     TempDir other;
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     ::stat(root.path().c_str(), &a);
     ::stat("/dev/shm", &b);
     if (a.st_dev == b.st_dev) GTEST_SKIP() << "/dev/shm is on the temporary folder's file system";
