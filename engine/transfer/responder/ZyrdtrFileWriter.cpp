@@ -113,6 +113,8 @@ ZyrdtrFileWriter::ZyrdtrFileWriter(const sefo::io::SefoFile& destination, const 
     }
     try {
         if (settings.useFileLock) _lockFile(settings.lockRetries, settings.lockRetryInterval);
+        if (!settings.atomicLikeSaving && !settings.resumed && ::ftruncate(_fd, 0) != 0)
+            ioFailure(__LINE__, "Truncating the destination (" + _writingPath + ") was failed.", errno);
     } catch (...) {
         _closeDescriptor();
         if (_temporary && !settings.resumed) _cleanTempFile();
@@ -134,7 +136,9 @@ ZyrdtrFileWriter::~ZyrdtrFileWriter() {
 // ---- set-up -------------------------------------------------------------
 
 void ZyrdtrFileWriter::_openDestination(const ZyrdtrFileWriterSettings& s) {
-    const int flags = O_WRONLY | O_CREAT | (s.resumed ? O_APPEND : O_TRUNC);
+    // Truncated only once the lock is held (below), so that a file another
+    // process has locked is left as it is.
+    const int flags = O_WRONLY | O_CREAT | (s.resumed ? O_APPEND : 0);
     _fd = _destinationDirectory->openFile(_destinationName, flags, 0666);
     _writingPath = _destinationDirectory->pathOf(_destinationName);
     if (_fd < 0) ioFailure(__LINE__, "Opening the destination (" + _writingPath + ") was failed.", errno);

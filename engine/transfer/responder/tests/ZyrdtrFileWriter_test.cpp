@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include "engine/protocol/security/ZyrsHashManager.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/runtime/ZyruHashWrapper.h"
+#include "engine/transfer/VuriTransferIOManagedContext.h"
 #include "engine/transfer/responder/ZyrdtrTemporaryName.h"
 #include "sefo/io/SefoFile.h"
 #include "sefo/io/SefoFileNotFoundException.h"
@@ -338,6 +341,36 @@ TEST(ZyrdtrFileWriter, NoApplicationIOAndDevNull) {
     EXPECT_TRUE(entries(root.path()).empty());
 }
 
+// A lock held elsewhere: the writer gives up after its tries without
+// touching the file; a limited budget still gets every byte written.
+TEST(ZyrdtrFileWriter, LockAndBudget) {
+    TempDir root;
+    const std::string path = root.write("dest", "held");
+    ZyrdtrFileWriterSettings s;
+    s.useFileLock = true;
+    s.lockRetries = 2;
+    const int holder = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    try {
+        writer(root, "dest", s);
+        ADD_FAILURE() << "locked";
+    } catch (const VuriException& e) {
+        EXPECT_TRUE(e.isThrownByAnotherReason());
+    }
+    ::close(holder);
+    EXPECT_EQ(readFile(path), "held");
+
+    auto budget = std::make_shared<_zyr::driver::transfer::VuriTransferIOManagedContext>();
+    budget->setBandwidthManagement(8 * 400000);  // 100,000 bytes a period
+    const std::unique_ptr<_zyr::_rt::ZyrFile> destination(_zyr::_rt::ZyrFile::createInstance(root.path()));
+    ZyrdtrFileWriter limited(sefo::io::SefoFile(root.file("dest")), nullptr, budget, atomic(), destination.get());
+    std::string data(250000, '\0');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
+    finish(limited, data);
+    ASSERT_TRUE(limited.fixAtomicLikeSaving());
+    EXPECT_EQ(readFile(root.file("dest")), data);
+}
+
 // Disk full (the file-size limit of a child): the write fails, and the
 // abort leaves the previous destination and nothing else, even with keep on
 // abort.
@@ -390,7 +423,7 @@ TEST(ZyrdtrFileWriter, SystemCallsSeenByStrace) {
     self[n] = '\0';
     const std::string trace = root.file("../" + root.path().substr(root.path().rfind('/') + 1) + ".trace");
     ::setenv("ZYR_WRITER_TRACE_DIR", root.path().c_str(), 1);
-    const auto r = zyrtest::runCommand({"strace", "-f", "-qq", "-e", "trace=%file,write", "-o", trace, self,
+    const auto r = zyrtest::runCommand({"strace", "-f", "-qq", "-e", "trace=%file,write,fsync", "-o", trace, self,
                                         "--gtest_also_run_disabled_tests",
                                         "--gtest_filter=ZyrdtrFileWriter.DISABLED_WriteUnderTrace"});
     ::unsetenv("ZYR_WRITER_TRACE_DIR");
@@ -402,7 +435,7 @@ TEST(ZyrdtrFileWriter, SystemCallsSeenByStrace) {
     // The temporary file: created exclusively, owner-only, never through a
     // link; its descriptor gets one write per chunk.
     std::string temporaryFd;
-    int creates = 0, renames = 0, writes = 0;
+    int creates = 0, renames = 0, writes = 0, syncs = 0;
     std::vector<std::string> all;
     for (size_t at = 0; at < lines.size();) {
         size_t end = lines.find('\n', at);
@@ -417,7 +450,9 @@ TEST(ZyrdtrFileWriter, SystemCallsSeenByStrace) {
             EXPECT_NE(line.find(", 0600)"), std::string::npos) << line;
             temporaryFd = line.substr(line.rfind("= ") + 2);
         }
+        if (!temporaryFd.empty() && line.find(" fsync(" + temporaryFd + ")") != std::string::npos) ++syncs;
         if (line.find("rename") != std::string::npos) {
+            EXPECT_EQ(syncs, 1) << "the temporary file is on disk before it replaces the destination";
             ++renames;
             EXPECT_TRUE(line.find("\"dest\") = 0") != std::string::npos ||
                         line.find("\"dest\", 0) = 0") != std::string::npos)
