@@ -423,10 +423,19 @@ TEST(ZyrdtrFileWriter, SystemCallsSeenByStrace) {
     self[n] = '\0';
     const std::string trace = root.file("../" + root.path().substr(root.path().rfind('/') + 1) + ".trace");
     ::setenv("ZYR_WRITER_TRACE_DIR", root.path().c_str(), 1);
+    // The leak checker cannot run under ptrace; the other sanitizers can.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanBefore = asan != nullptr ? asan : "";
+    ::setenv("ASAN_OPTIONS", (asanBefore.empty() ? "detect_leaks=0" : asanBefore + ":detect_leaks=0").c_str(), 1);
     const auto r = zyrtest::runCommand({"strace", "-f", "-qq", "-e", "trace=%file,write,fsync", "-o", trace, self,
                                         "--gtest_also_run_disabled_tests",
                                         "--gtest_filter=ZyrdtrFileWriter.DISABLED_WriteUnderTrace"});
     ::unsetenv("ZYR_WRITER_TRACE_DIR");
+    if (asan != nullptr) {
+        ::setenv("ASAN_OPTIONS", asanBefore.c_str(), 1);
+    } else {
+        ::unsetenv("ASAN_OPTIONS");
+    }
     const std::string lines = readFile(trace);
     ::unlink(trace.c_str());
     if (r.status != 0 && lines.find("PTRACE") != std::string::npos) GTEST_SKIP() << "ptrace is not allowed here";
