@@ -166,6 +166,26 @@ public:
     void shutdownDataChunks(bool) override {}
     bool requestFileRequestToAbort(_zyr::driver::transfer::initiator::ZyrdtiFile*, uint16_t) override { return true; }
     void waitForRequestFileRequestToAbort(uint32_t) override {}
+    // The file requests and sync answers of the other modules, never made here.
+    void setMaximumNumberOfFileRequests(uint32_t) override {}
+    bool requestHeaderBlockSizeSetup(uint32_t, uint32_t) override { return true; }
+    bool requestHeaderBlockSizeUsing(uint32_t) override { return true; }
+    bool requestFileRequestToPreConfirm(_zyr::driver::transfer::initiator::ZyrdtiFile*, bool, bool, bool,
+                                        uint16_t) override {
+        return true;
+    }
+    void waitForRequestFileRequestToPreConfirm(uint32_t) override {}
+    bool requestFileRequestToConfirm(_zyr::driver::transfer::initiator::ZyrdtiFile*, bool, bool, bool) override {
+        return true;
+    }
+    void waitForRequestFileRequestToConfirm(uint32_t) override {}
+    void flushFileRequestsToPreConfirm() override {}
+    void flushFileRequestsToConfirm() override {}
+    void flushFileRequestsToAbort() override {}
+    void shutdownFileRequests(bool) override {}
+    bool respondSyncFile(uint32_t, uint16_t, bool) override { return true; }
+    void waitForRespondSyncFile(uint32_t) override {}
+    void flushSyncFileResponses() override {}
 
 private:
     std::mutex _mutex;

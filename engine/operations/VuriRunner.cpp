@@ -103,7 +103,10 @@ void VuriRunner::_runLoop(const char* tag) {
             const uint8_t result = perform();
             if (result >= STEP_FINISHED_) break;
             const uint32_t pause = pacer.next(result);
-            if (pause != 0) std::this_thread::sleep_for(std::chrono::microseconds(pause));
+            if (pause == 0) continue;
+            _onSleepStarted();
+            std::this_thread::sleep_for(std::chrono::microseconds(pause));
+            _onSleepEnded();
         }
     } catch (const sefo::_rt::SefoException& e) {
         if (_handleAbortNoExceptionThrown(e)) {

@@ -88,6 +88,9 @@ protected:
     // The common thread body: the step loop of perform with the module's log
     // tag.
     void _runLoop(const char* tag);
+    // Around each pause of the loop, for a module that measures its sleeps.
+    virtual void _onSleepStarted() {}
+    virtual void _onSleepEnded() {}
     // The common start: the thread is named after the tag with "_thread";
     // a failing start aborts the half with 0xBFFB and finishes the module.
     void _startAs(const char* tag);

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/operations/ZyrnProperties.h"
 #include "engine/protocol/security/ZyrpProtocolVersion.h"
 #include "engine/runtime/ZyrFile.h"
+#include "engine/runtime/ZyrpException.h"
 #include "engine/runtime/ZyrSystem.h"
 #include "engine/transfer/initiator/ZyrdtiDataChunk.h"
 #include "engine/transfer/initiator/ZyrdtiEventListener.h"
@@ -84,6 +86,59 @@ public:
     bool requestFileRequestToAbort(_zyr::driver::transfer::initiator::ZyrdtiFile* file, uint16_t reason) override;
     void waitForRequestFileRequestToAbort(uint32_t) override {}
 
+    // File requests, each as "pre <sequence> <reason>" or "conf <sequence>";
+    // a request is refused while its refusal count lasts, and a hook may
+    // stand in for the peer when a flush comes. While a module's thread runs,
+    // read them with requestsSoFar.
+    std::vector<std::string> requests;
+    int refuseRequests = 0;
+    bool failConfirms = false;
+    std::function<void()> onFlushPreConfirm;
+    int flushesOfRequests = 0;
+    std::vector<bool> requestShutdowns;
+    std::vector<uint32_t> headerBlockSizes;
+    // Answers to mirroring queries as (sequence, reason).
+    std::vector<std::pair<uint32_t, uint16_t>> syncResponses;
+    int refuseSyncResponses = 0;
+    int syncFlushes = 0;
+
+    void setMaximumNumberOfFileRequests(uint32_t) override {}
+    bool requestHeaderBlockSizeSetup(uint32_t size, uint32_t) override {
+        headerBlockSizes.push_back(size);
+        return true;
+    }
+    bool requestHeaderBlockSizeUsing(uint32_t size) override {
+        headerBlockSizes.push_back(size);
+        return true;
+    }
+    bool requestFileRequestToPreConfirm(_zyr::driver::transfer::initiator::ZyrdtiFile* file, bool, bool, bool,
+                                        uint16_t reason) override {
+        return request("pre " + std::to_string(file->getSequence()) + " " + std::to_string(reason));
+    }
+    void waitForRequestFileRequestToPreConfirm(uint32_t) override {}
+    bool requestFileRequestToConfirm(_zyr::driver::transfer::initiator::ZyrdtiFile* file, bool, bool, bool) override {
+        if (failConfirms) throw _zyr::proto::ZyrpException("FakeSessionInitiator", __LINE__, static_cast<uint16_t>(0));
+        return request("conf " + std::to_string(file->getSequence()));
+    }
+    void waitForRequestFileRequestToConfirm(uint32_t) override {}
+    void flushFileRequestsToPreConfirm() override {
+        ++flushesOfRequests;
+        if (onFlushPreConfirm) onFlushPreConfirm();
+    }
+    void flushFileRequestsToConfirm() override { ++flushesOfRequests; }
+    void flushFileRequestsToAbort() override { ++flushesOfRequests; }
+    void shutdownFileRequests(bool wait) override { requestShutdowns.push_back(wait); }
+    bool respondSyncFile(uint32_t sequence, uint16_t reason, bool) override {
+        if (refuseSyncResponses > 0) {
+            --refuseSyncResponses;
+            return false;
+        }
+        syncResponses.emplace_back(sequence, reason);
+        return true;
+    }
+    void waitForRespondSyncFile(uint32_t) override {}
+    void flushSyncFileResponses() override { ++syncFlushes; }
+
     bool isNotAnyMoreRequestesPerformed() const override { return false; }
     void noFurtherRequests() override { ++noFurtherRequestsCalls; }
     void abortRequests() override { ++abortRequestsCalls; }
@@ -97,6 +152,24 @@ public:
     }
     void noTransportWorkAnyMore() override {}
     void notifyEvent(_zyr::proto::evt::ZyrpEvent*) override {}
+
+    std::vector<std::string> requestsSoFar() const {
+        std::lock_guard<std::mutex> guard(_requestsLock);
+        return requests;
+    }
+
+private:
+    bool request(std::string line) {
+        std::lock_guard<std::mutex> guard(_requestsLock);
+        if (refuseRequests > 0) {
+            --refuseRequests;
+            return false;
+        }
+        requests.push_back(std::move(line));
+        return true;
+    }
+
+    mutable std::mutex _requestsLock;
 };
 
 inline bool FakeSessionInitiator::requestDataChunk(_zyr::driver::transfer::initiator::ZyrdtiDataChunk* chunk) {
@@ -249,10 +322,13 @@ protected:
     static uint8_t newest() { return _zyr::proto::ZyrpProtocolVersion::toVersionWithNumber(3, 1); }
     static uint8_t oldest() { return _zyr::proto::ZyrpProtocolVersion::toVersionWithNumber(1, 0); }
 
-    // Binds, sets up over the options in v and takes the recording listeners.
-    void setUpManager(uint8_t version = newest()) {
+    // Binds, sets up over the options in v and takes the recording listeners;
+    // the session may ask the user, and checks paths against the roots given.
+    void setUpManager(uint8_t version = newest(), bool interaction = true,
+                      _zyr::driver::VuriDocumentRoots* roots = nullptr) {
         parts.session.setNegotiatedProtocolVersion(version);
-        driver = parts.makeDriver();
+        driver = std::make_unique<_zyr::driver::transfer::session::ZyrdtSessionDriver>(
+            &parts.intercepter, &parts.handler, nullptr, &parts.session, false, false, interaction, nullptr, roots);
         manager.bind(&initiator);
         manager.setup(driver.get(), node, nullptr);
         manager.setEventListener(&events);

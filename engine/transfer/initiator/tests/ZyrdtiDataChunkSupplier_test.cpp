@@ -1,10 +1,8 @@
 #include "engine/transfer/initiator/ZyrdtiDataChunkSupplier.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,6 +11,7 @@
 #include "engine/transfer/ZyrdtDataChunkQueue.h"
 #include "engine/transfer/initiator/ZyrdtiDataChunk.h"
 #include "engine/transfer/initiator/tests/ChunkModuleRig.h"
+#include "testsupport/ProcessCpu.h"
 
 using _zyr::driver::transfer::ZyrdtDataChunkQueue;
 using _zyr::driver::transfer::initiator::ZyrdtiDataChunk;
@@ -149,33 +148,12 @@ TEST_F(Supplier, AnAbortEndsTheWaitForAFullSession) {
     EXPECT_EQ(queue.size(), 1u);
 }
 
-// Nanoseconds the process's threads have run, from /proc.
-uint64_t processRunTime() {
-    uint64_t total = 0;
-    DIR* tasks = ::opendir("/proc/self/task");
-    if (tasks == nullptr) return 0;
-    while (const dirent* entry = ::readdir(tasks)) {
-        if (entry->d_name[0] == '.') continue;
-        std::ifstream in(std::string("/proc/self/task/") + entry->d_name + "/schedstat");
-        uint64_t ran = 0;
-        if (in >> ran) total += ran;
-    }
-    ::closedir(tasks);
-    return total;
-}
-
 // Generator and supplier with nothing to do sleep on their queues: a
 // second of idling costs well under 1% of a core.
 TEST_F(Supplier, IdleModulesCostUnderOnePercentOfACore) {
-    if (processRunTime() == 0) GTEST_SKIP() << "no schedstat";
     startModules();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const uint64_t before = processRunTime();
-    const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const uint64_t ran = processRunTime() - before;
-    const auto wall = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
-    EXPECT_LT(static_cast<double>(ran), 0.01 * static_cast<double>(wall.count()));
+    EXPECT_LT(zyrtest::cpuShareWhileSleeping(std::chrono::seconds(1)), zyrtest::builtWithSanitizer() ? 0.02 : 0.01);
     requesterFinished();
     joinModules();
 }
