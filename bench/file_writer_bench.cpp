@@ -11,13 +11,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/runtime/ZyrFile.h"
+#include "engine/transfer/responder/ZyrdtrDestination.h"
 #include "engine/transfer/responder/ZyrdtrFileWriter.h"
 #include "sefo/io/SefoFile.h"
 #include "testsupport/TempDir.h"
 
 namespace {
 
+using _zyr::driver::transfer::responder::ZyrdtrDestination;
 using _zyr::driver::transfer::responder::ZyrdtrFileWriter;
 using _zyr::driver::transfer::responder::ZyrdtrFileWriterSettings;
 
@@ -35,7 +36,7 @@ const std::vector<char>& chunk() {
 
 void BM_FileWriter_1GiB(benchmark::State& state) {
     zyrtest::TempDir dir;
-    const std::unique_ptr<_zyr::_rt::ZyrFile> destination(_zyr::_rt::ZyrFile::createInstance(dir.path()));
+    const std::unique_ptr<ZyrdtrDestination> destination(ZyrdtrDestination::createInstance(dir.path()));
     const sefo::io::SefoFile file(dir.file("written"));
     for (auto _ : state) {
         ZyrdtrFileWriter writer(file, nullptr, nullptr, ZyrdtrFileWriterSettings(), destination.get());

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "engine/operations/VuriBeneathOpener.h"
+#include "engine/operations/VuriPathResolver.h"
 #include "sefo/io/SefoIOException.h"
 
 namespace _zyr::driver::transfer::responder {
@@ -44,7 +45,18 @@ ZyrdtrBeneathDirectory::~ZyrdtrBeneathDirectory() {
 std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::open(const std::string& root, const std::string& path) {
     const std::string r = trimmed(root);
     const std::string p = trimmed(path);
-    const int fd = VuriBeneathOpener::open(r, p, O_PATH | O_DIRECTORY, 0);
+    const std::string relative = VuriBeneathOpener::_relativeTo(r, p);
+    if (relative.empty()) fail(__LINE__, p, EXDEV);
+    // The opener wants the root's real path, which the path given may reach
+    // through links of its own.
+    std::string real;
+    try {
+        real = VuriPathResolver::resolve(r);
+    } catch (const sefo::_rt::SefoException& e) {
+        throw sefo::io::SefoIOException(CLAZZ, __LINE__, &e);
+    }
+    const std::string target = relative == "." ? real : (real == "/" ? "/" + relative : real + "/" + relative);
+    const int fd = VuriBeneathOpener::open(real, target, O_PATH | O_DIRECTORY, 0);
     return std::unique_ptr<ZyrdtrBeneathDirectory>(new ZyrdtrBeneathDirectory(r, p, fd));
 }
 

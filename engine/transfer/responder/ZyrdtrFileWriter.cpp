@@ -10,10 +10,10 @@
 
 #include "engine/operations/VuriBeneathOpener.h"
 #include "engine/operations/VuriException.h"
-#include "engine/runtime/ZyrFile.h"
 #include "engine/runtime/ZyruHashWrapper.h"
 #include "engine/transfer/VuriTransferIOManagedContext.h"
 #include "engine/transfer/responder/ZyrdtrBeneathDirectory.h"
+#include "engine/transfer/responder/ZyrdtrDestination.h"
 #include "engine/transfer/responder/ZyrdtrTemporaryName.h"
 #include "sefo/_std/log.h"
 #include "sefo/io/SefoFile.h"
@@ -63,7 +63,7 @@ bool beneath(const std::string& root, const std::string& path) {
 // The directory a transfer's destination names: itself when it is a
 // directory, or when it does not exist yet and ends with a separator;
 // otherwise its parent.
-std::string directoryOfTransferDestination(const _zyr::_rt::ZyrFile& destination) {
+std::string directoryOfTransferDestination(const ZyrdtrDestination& destination) {
     const std::string path = destination.getPath();
     if (destination.exists(true) ? destination.isDirectory(false) : (!path.empty() && path.back() == '/'))
         return ZyrdtrBeneathDirectory::trimmed(path);
@@ -77,7 +77,7 @@ std::string directoryOfTransferDestination(const _zyr::_rt::ZyrFile& destination
 ZyrdtrFileWriter::ZyrdtrFileWriter(const sefo::io::SefoFile& destination, const _zyr::util::ZyruHashWrapper* digest,
                                    std::shared_ptr<VuriTransferIOManagedContext> budget,
                                    const ZyrdtrFileWriterSettings& settings,
-                                   const _zyr::_rt::ZyrFile* transferDestination)
+                                   const ZyrdtrDestination* transferDestination)
     : _budget(std::move(budget)), _noApplicationIO(settings.noApplicationIO) {
     if (digest != nullptr) {
         _digest.reset(digest->createClone());

@@ -11,9 +11,6 @@
 namespace sefo::io {
 class SefoFile;
 }
-namespace _zyr::_rt {
-class ZyrFile;
-}
 namespace _zyr::util {
 class ZyruHashWrapper;
 }
@@ -24,6 +21,7 @@ class VuriTransferIOManagedContext;
 namespace _zyr::driver::transfer::responder {
 
 class ZyrdtrBeneathDirectory;
+class ZyrdtrDestination;
 class ZyrdtrTemporaryName;
 
 // How one destination file is to be written, as the receiving side's settings
@@ -79,7 +77,7 @@ public:
     // transfer's write budget; null for no limit.
     ZyrdtrFileWriter(const sefo::io::SefoFile& destination, const _zyr::util::ZyruHashWrapper* digest,
                      std::shared_ptr<VuriTransferIOManagedContext> budget, const ZyrdtrFileWriterSettings& settings,
-                     const _zyr::_rt::ZyrFile* transferDestination);
+                     const ZyrdtrDestination* transferDestination);
     virtual ~ZyrdtrFileWriter();
     ZyrdtrFileWriter(const ZyrdtrFileWriter&) = delete;
     ZyrdtrFileWriter& operator=(const ZyrdtrFileWriter&) = delete;

@@ -18,9 +18,9 @@
 
 #include "engine/operations/VuriException.h"
 #include "engine/protocol/security/ZyrsHashManager.h"
-#include "engine/runtime/ZyrFile.h"
 #include "engine/runtime/ZyruHashWrapper.h"
 #include "engine/transfer/VuriTransferIOManagedContext.h"
+#include "engine/transfer/responder/ZyrdtrDestination.h"
 #include "engine/transfer/responder/ZyrdtrTemporaryName.h"
 #include "sefo/io/SefoFile.h"
 #include "sefo/io/SefoFileNotFoundException.h"
@@ -33,6 +33,7 @@
 namespace {
 
 using _zyr::driver::VuriException;
+using _zyr::driver::transfer::responder::ZyrdtrDestination;
 using _zyr::driver::transfer::responder::ZyrdtrFileWriter;
 using _zyr::driver::transfer::responder::ZyrdtrFileWriterSettings;
 using _zyr::driver::transfer::responder::ZyrdtrTemporaryName;
@@ -70,7 +71,7 @@ ZyrdtrFileWriterSettings atomic() {
 std::unique_ptr<ZyrdtrFileWriter> writer(const TempDir& root, const std::string& name,
                                          const ZyrdtrFileWriterSettings& s,
                                          const _zyr::util::ZyruHashWrapper* digest = nullptr) {
-    const std::unique_ptr<_zyr::_rt::ZyrFile> destination(_zyr::_rt::ZyrFile::createInstance(root.path()));
+    const std::unique_ptr<ZyrdtrDestination> destination(ZyrdtrDestination::createInstance(root.path()));
     return std::make_unique<ZyrdtrFileWriter>(sefo::io::SefoFile(root.file(name)), digest, nullptr, s,
                                               destination.get());
 }
@@ -317,6 +318,15 @@ TEST(ZyrdtrFileWriter, StaysBeneathTheDestination) {
     EXPECT_THROW(writer(root, "out/new", atomic()), VuriException);
     EXPECT_EQ(readFile(outside.file("victim")), "safe");
     EXPECT_EQ(entries(outside.path()), std::set<std::string>{"victim"});
+
+    // A destination the user reaches through a link of its own is written.
+    TempDir aliases;
+    ASSERT_EQ(::symlink(root.path().c_str(), aliases.file("alias").c_str()), 0);
+    const std::unique_ptr<ZyrdtrDestination> alias(ZyrdtrDestination::createInstance(aliases.file("alias")));
+    ZyrdtrFileWriter through(sefo::io::SefoFile(aliases.file("alias/fresh")), nullptr, nullptr, atomic(), alias.get());
+    finish(through, "fresh");
+    ASSERT_TRUE(through.fixAtomicLikeSaving());
+    EXPECT_EQ(readFile(root.file("fresh")), "fresh");
 }
 
 TEST(ZyrdtrFileWriter, NoApplicationIOAndDevNull) {
@@ -362,7 +372,7 @@ TEST(ZyrdtrFileWriter, LockAndBudget) {
 
     auto budget = std::make_shared<_zyr::driver::transfer::VuriTransferIOManagedContext>();
     budget->setBandwidthManagement(8 * 400000);  // 100,000 bytes a period
-    const std::unique_ptr<_zyr::_rt::ZyrFile> destination(_zyr::_rt::ZyrFile::createInstance(root.path()));
+    const std::unique_ptr<ZyrdtrDestination> destination(ZyrdtrDestination::createInstance(root.path()));
     ZyrdtrFileWriter limited(sefo::io::SefoFile(root.file("dest")), nullptr, budget, atomic(), destination.get());
     std::string data(250000, '\0');
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
@@ -403,7 +413,7 @@ TEST(ZyrdtrFileWriter, DISABLED_WriteUnderTrace) {
     const char* directory = std::getenv("ZYR_WRITER_TRACE_DIR");
     ASSERT_NE(directory, nullptr);
     ZyrdtrFileWriterSettings s = atomic();
-    const std::unique_ptr<_zyr::_rt::ZyrFile> destination(_zyr::_rt::ZyrFile::createInstance(std::string(directory)));
+    const std::unique_ptr<ZyrdtrDestination> destination(ZyrdtrDestination::createInstance(std::string(directory)));
     ZyrdtrFileWriter w(sefo::io::SefoFile(std::string(directory) + "/dest"), nullptr, nullptr, s, destination.get());
     const std::string chunk(1 << 20, 'c');
     for (int i = 0; i < 4; ++i) writeAll(w, chunk);
