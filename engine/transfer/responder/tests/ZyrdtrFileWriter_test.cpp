@@ -316,6 +316,18 @@ TEST(ZyrdtrFileWriter, StaysBeneathTheDestination) {
     EXPECT_THROW(writer(root, "link", ZyrdtrFileWriterSettings()), VuriException);
     EXPECT_THROW(writer(root, "out/victim", ZyrdtrFileWriterSettings()), VuriException);
     EXPECT_THROW(writer(root, "out/new", atomic()), VuriException);
+    // A link planted under the fixed temporary name is replaced, not followed.
+    ::symlink(outside.file("victim").c_str(), root.file("dest.part").c_str());
+    ZyrdtrFileWriterSettings fixed = atomic();
+    fixed.temporaryPrefix = "NONE";
+    fixed.temporarySuffix = ".part";
+    EXPECT_EQ(reasonOf([&] { writer(root, "dest", fixed); }), ZyrdtrFileWriter::REASON_TEMPORARY_FILE_);
+    fixed.overwriteTemporaryFile = true;
+    w = writer(root, "dest", fixed);
+    finish(*w, "written");
+    ASSERT_TRUE(w->fixAtomicLikeSaving());
+    EXPECT_EQ(readFile(root.file("dest")), "written");
+    EXPECT_FALSE(exists(root.file("dest.part")));
     EXPECT_EQ(readFile(outside.file("victim")), "safe");
     EXPECT_EQ(entries(outside.path()), std::set<std::string>{"victim"});
 
