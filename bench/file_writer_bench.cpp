@@ -1,6 +1,8 @@
 // The receiving side's file writer writing 1 GiB in 1 MiB chunks to a file
 // in the temporary folder, beside a plain write(2) loop of the same chunks
-// to the same kind of file in the same run.
+// to the same kind of file in the same run. On a shared disk the write-back
+// of earlier runs dominates the times; --benchmark_enable_random_interleaving
+// spreads it over both, and TMPDIR=/dev/shm takes the disk out.
 #include <fcntl.h>
 #include <unistd.h>
 
