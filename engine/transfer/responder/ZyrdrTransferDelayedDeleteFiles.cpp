@@ -71,22 +71,20 @@ void ZyrdrTransferDelayedDeleteFiles::_openDirectory(VuriManager& manager) {
     if (_directoryFd < 0) {
         const int error = errno;
         if (error == ELOOP || error == ENOTDIR) {
-            throw VuriException(kClazz, __LINE__,
-                                "The directory to save information for files deleted in delay is a symbolic link or "
-                                "not a directory (" + _directory + ").",
-                                kReasonSetupFailed);
+            const std::string message = "The directory to save information for files deleted in delay (" + _directory +
+                                        ") is a symbolic link or not a directory.";
+            throw VuriException(kClazz, __LINE__, message, kReasonSetupFailed);
         }
         throw SefoFileNotFoundException(kClazz, __LINE__, "The directory " + _directory + " could not be opened.",
                                         error);
     }
     struct stat status {};
     if (::fstat(_directoryFd, &status) != 0 || status.st_uid != ::geteuid()) {
-        throw VuriException(kClazz, __LINE__,
-                            "The directory to save information for files deleted in delay is not owned by this user (" +
-                                _directory + ").",
-                            kReasonSetupFailed);
+        const std::string message = "The directory to save information for files deleted in delay (" + _directory +
+                                    ") is not owned by this user.";
+        throw VuriException(kClazz, __LINE__, message, kReasonSetupFailed);
     }
-    // The mode mkdir gives is narrowed by the umask, never widened.
+    // mkdir narrows the mode by the umask; the directory it made is owner-only exactly.
     if (made && ::fchmod(_directoryFd, S_IRWXU) != 0) {
         throw VuriException(kClazz, __LINE__, kNotMade, kReasonSetupFailed);
     }
@@ -134,9 +132,8 @@ void ZyrdrTransferDelayedDeleteFiles::_createListFile() {
     if (!_stream) {
         const int error = errno;
         ::close(fd);
-        throw SefoFileNotFoundException(kClazz, __LINE__,
-                                        "The delayed-deletion list " + _listFile->getPath() + " could not be opened.",
-                                        error);
+        throw SefoFileNotFoundException(
+            kClazz, __LINE__, "The delayed-deletion list " + _listFile->getPath() + " could not be opened.", error);
     }
 }
 
@@ -175,8 +172,7 @@ void ZyrdrTransferDelayedDeleteFiles::close() {
 
 void ZyrdrTransferDelayedDeleteFiles::_remove() noexcept {
     if (_directoryFd >= 0 && !_name.empty() && ::unlinkat(_directoryFd, _name.c_str(), 0) != 0) {
-        _SEFOLogDebug(kClazz, 0, __LINE__, "remove failed %s/%s (errno=%d)", _directory.c_str(), _name.c_str(),
-                      errno);
+        _SEFOLogDebug(kClazz, 0, __LINE__, "remove failed %s/%s (errno=%d)", _directory.c_str(), _name.c_str(), errno);
     }
 }
 

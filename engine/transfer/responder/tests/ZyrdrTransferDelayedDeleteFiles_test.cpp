@@ -74,8 +74,8 @@ std::string recordJson(const Record& r, bool withLine) {
     const size_t length = 12 + r.path.size() + r.specifier.size();
     return std::string("{") + (withLine ? "\"line\": " + std::to_string(4 * ((length + 2) / 3)) + ", " : "") +
            "\"path\": \"" + zyrtest::toHex(r.path) + "\"" + ", \"reason\": " + std::to_string(r.reason) +
-           ", \"sequence\": " + std::to_string(r.sequence) + ", \"specifier\": \"" + zyrtest::toHex(r.specifier) + "\"" +
-           ", \"state\": " + std::to_string(r.state) + "}";
+           ", \"sequence\": " + std::to_string(r.sequence) + ", \"specifier\": \"" + zyrtest::toHex(r.specifier) +
+           "\"" + ", \"state\": " + std::to_string(r.state) + "}";
 }
 
 std::string listJson(const std::vector<Record>& records, bool withLine) {
@@ -107,7 +107,8 @@ const std::vector<Record>& table() {
         {0x80000001, kAccepted, kMissingAtSource, "/d/dir", "./dir/"},
         {0xFFFFFFFF, kAccepted, kMissingAtSource, "/d/a\r\nb \xe6\x97\xa5\xff", "./a\r\nb \xe6\x97\xa5\xff"},
         {7, kAccepted, 0, "/", ""},
-        {8, 0xFE, 0xFFFF, std::string(Record::MAXIMUM_FIELD_LENGTH_, 'x'), std::string(Record::MAXIMUM_FIELD_LENGTH_, 'y')},
+        {8, 0xFE, 0xFFFF, std::string(Record::MAXIMUM_FIELD_LENGTH_, 'x'),
+         std::string(Record::MAXIMUM_FIELD_LENGTH_, 'y')},
     };
     return records;
 }
@@ -122,7 +123,8 @@ TEST_F(DelayedDeleteList, PythonReadsWhatItWritesAndWritesWhatItReads) {
     for (const Record& r : table()) list->_export(r);
     list->fixExport();
 
-    const zyrtest::CommandResult decoded = zyrtest::runCommand({"python3", check, "decode", list->getListFile().getPath()});
+    const zyrtest::CommandResult decoded =
+        zyrtest::runCommand({"python3", check, "decode", list->getListFile().getPath()});
     ASSERT_EQ(decoded.status, 0) << decoded.err;
     EXPECT_EQ(decoded.out, listJson(table(), true) + "\n");
     EXPECT_NE(decoded.out.find("\"line\": 176,"), std::string::npos);
@@ -243,8 +245,7 @@ TEST_F(DelayedDeleteList, UnusableDirectoryFailsTheSetUp) {
              t.home = t.dir.file("file/.zyr");
          },
          "is a symbolic link or not a directory"},
-        {"symbolic link to a directory",
-         [&](Place& t) { ASSERT_EQ(::symlink(elsewhere.c_str(), t.home.c_str()), 0); },
+        {"symbolic link to a directory", [&](Place& t) { ASSERT_EQ(::symlink(elsewhere.c_str(), t.home.c_str()), 0); },
          "is a symbolic link or not a directory"},
         {"dangling symbolic link",
          [&](Place& t) { ASSERT_EQ(::symlink((elsewhere + "/new").c_str(), t.home.c_str()), 0); },
@@ -288,8 +289,8 @@ TEST_F(DelayedDeleteList, ListFileIsCreatedExclusivelyWithoutFollowingLinks) {
     const std::string trace = dir.file("trace");
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     const std::string filter = "--gtest_filter=DelayedDeleteList.ListFileIsCreatedExclusivelyWithoutFollowingLinks";
-    const zyrtest::CommandResult run = zyrtest::runCommand(
-        {"env", "ZYR_DELAYED_DELETE_TRACED=1", "strace", "-f", "-qq", "-e", "trace=openat,mkdir", "-o", trace, self, filter});
+    const zyrtest::CommandResult run = zyrtest::runCommand({"env", "ZYR_DELAYED_DELETE_TRACED=1", "strace", "-f", "-qq",
+                                                            "-e", "trace=openat,mkdir", "-o", trace, self, filter});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     const std::string calls = zyrtest::readFile(trace);
     const size_t at = calls.find(".sync.delayed_delete.");
