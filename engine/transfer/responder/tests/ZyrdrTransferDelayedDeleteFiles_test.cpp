@@ -289,8 +289,12 @@ TEST_F(DelayedDeleteList, ListFileIsCreatedExclusivelyWithoutFollowingLinks) {
     const std::string trace = dir.file("trace");
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     const std::string filter = "--gtest_filter=DelayedDeleteList.ListFileIsCreatedExclusivelyWithoutFollowingLinks";
-    const zyrtest::CommandResult run = zyrtest::runCommand({"env", "ZYR_DELAYED_DELETE_TRACED=1", "strace", "-f", "-qq",
-                                                            "-e", "trace=openat,mkdir", "-o", trace, self, filter});
+    // LeakSanitizer cannot run under ptrace.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions = "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
+    const zyrtest::CommandResult run =
+        zyrtest::runCommand({"env", "ZYR_DELAYED_DELETE_TRACED=1", asanOptions, "strace", "-f", "-qq", "-e",
+                             "trace=openat,mkdir", "-o", trace, self, filter});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     const std::string calls = zyrtest::readFile(trace);
     const size_t at = calls.find(".sync.delayed_delete.");
