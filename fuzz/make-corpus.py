@@ -1321,6 +1321,35 @@ def files_from_corpus():
     }
 
 
+def delayed_delete_record(sequence, path, specifier, state=0x12, reason=0xA001, path_length=None,
+                          specifier_length=None):
+    """One record of a delayed-deletion list; the lengths may be given wrong."""
+    path_length = len(path) if path_length is None else path_length
+    specifier_length = len(specifier) if specifier_length is None else specifier_length
+    return (struct.pack("<IBBHH", sequence, state, 0, reason, path_length) + path +
+            struct.pack("<H", specifier_length) + specifier)
+
+
+def delayed_delete_list_corpus():
+    """Delayed-deletion lists: Base64 records, one a line."""
+    def line(record):
+        return base64.b64encode(record) + b"\r\n"
+    good = line(delayed_delete_record(1, b"/d/" + b"p" * 97, b"./" + b"s" * 18))
+    return {
+        "lines": good + line(delayed_delete_record(0x80000001, b"/d/dir", b"./dir/")) +
+        line(delayed_delete_record(7, b"/d/a\r\nb \xe6\x97\xa5", b"./a\r\nb \xe6\x97\xa5")),
+        "line_ends": b"\r\n\n" + good.rstrip() + b"\n" + good.rstrip() + b"\r" + good.rstrip(),  # any end, none last
+        "empty": b"",
+        "not_base64": good + b"QUJD*A==\r\n" + good,
+        "unpadded": base64.b64encode(delayed_delete_record(2, b"/a", b"./a")).rstrip(b"=") + b"\r\n",
+        "short_record": line(b"\x01" * 11),
+        "path_beyond": line(delayed_delete_record(3, b"/a", b"", path_length=100)),
+        "specifier_beyond": line(delayed_delete_record(4, b"/a", b"./a", specifier_length=9)),
+        "bytes_after": line(delayed_delete_record(5, b"/a", b"./a") + b"x"),
+        "nul_in_name": line(delayed_delete_record(6, b"/a\x00b", b"./a")),
+        "overlong": b"A" * 174784 + b"\r\n" + good,  # beyond the longest line a record needs
+    }
+
 def main():
     corpora = text_corpora()
     corpora["protected_key_unwrap"] = protected_key_corpus()
@@ -1350,6 +1379,7 @@ def main():
     corpora["protected_string"] = protected_string_corpus()
     corpora["result_record"] = result_record_corpus()
     corpora["files_from"] = files_from_corpus()
+    corpora["delayed_delete_list"] = delayed_delete_list_corpus()
     for corpus, seeds in key_corpora().items():
         corpora.setdefault(corpus, {}).update(seeds)
     # The key and X.509 file readers take the same texts as the credentials.
