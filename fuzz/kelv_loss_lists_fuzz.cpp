@@ -25,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kelvtest::KelvFeed f;
     kelv_session* s = f.establish();
     if (s == nullptr) return 0;
+    // Every position a resend request can name is queued for sending.
+    static const std::string queued(65536 * 7 + 1400, 'q');
+    kelv_write_data_buf(&s->send_buf, &f.instance->budget, queued.data(), f.localIsn, queued.size(), 0);
     for (size_t at = 0; at + 5 <= size && at < 5 * 4096; at += 5) {
         const uint8_t kind = data[at];
         const uint64_t offset = static_cast<uint64_t>(data[at + 1] | (data[at + 2] << 8)) * 7;
@@ -34,14 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             kelv_pkt main = f.pkt(KELV_PKT_CONTROL_MAIN);
             main.counter = static_cast<uint8_t>(at);
             main.ack = f.localIsn;
-            main.write_head = f.localIsn;
+            main.write_head = f.localIsn + offset + length;
             std::string ranges(16, '\0');
             for (int i = 0; i < 8; ++i) {
                 ranges[i] = static_cast<char>((f.localIsn + offset) >> (8 * i));
                 ranges[8 + i] = static_cast<char>((f.localIsn + offset + length) >> (8 * i));
             }
             f.feed(main, ranges);
-            check(s->send_buf.loss_count <= KELV_LOSS_MAX);
+            check(s->send_buf.loss_count >= 1 && s->send_buf.loss_count <= KELV_LOSS_MAX);
             continue;
         }
         std::string payload(length, '\0');

@@ -2,9 +2,11 @@
 // listening instance before and after a handshake, and to a connecting
 // session, through the function the thread calls for every datagram. Input:
 // datagrams, each preceded by its 16-bit little-endian length. The instances'
-// clocks advance by fixed steps and acknowledged positions are taken relative
-// to the session's own initial sequence number, so an input always takes the
-// same path.
+// clocks advance by fixed steps from a fixed start; positions in the stream a
+// session sends (acknowledgements, reported holes, the SYNACK's echo of the
+// initial sequence number) are taken relative to its initial sequence number
+// and the echo of a PING's clock relative to the clock's start, so an input
+// always takes the same path. The sessions have bytes queued to send.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -41,43 +43,57 @@ std::string aimed(std::string d, uint16_t port, uint16_t id) {
 
 constexpr uint64_t kStart = uint64_t{1} << 40;
 
-// An acknowledgement report of the established session names positions from
-// its initial sequence number on.
 std::string rebased(const std::string& d, uint64_t localIsn) {
     kelv_pkt p;
     if (kelv_pkt_parse(reinterpret_cast<const uint8_t*>(d.data()), d.size(), &p) != KELV_PARSE_OK) return d;
-    if (p.type != KELV_PKT_CONTROL_MAIN && p.type != KELV_PKT_CONTROL_SINGLE && p.type != KELV_PKT_CONTROL_LOSS) {
-        return d;
+    std::string body(reinterpret_cast<const char*>(p.body), p.body_len);
+    switch (p.type) {
+        case KELV_PKT_SYNACK:
+            p.v2 += localIsn;
+            break;
+        case KELV_PKT_CONTROL_LOSS:
+            p.v1 += localIsn;
+            p.v2 += localIsn;
+            [[fallthrough]];
+        case KELV_PKT_CONTROL_MAIN:
+        case KELV_PKT_CONTROL_SINGLE:
+            p.ack += localIsn;
+            p.write_head += localIsn;
+            if (p.type == KELV_PKT_CONTROL_SINGLE && p.v1 != 0) p.v1 += kStart;
+            for (size_t at = 0; p.type == KELV_PKT_CONTROL_MAIN && at + 8 <= body.size(); at += 8) {
+                uint8_t position[8];
+                kelv_put64(position, kelv_get64(reinterpret_cast<const uint8_t*>(body.data()) + at) + localIsn);
+                body.replace(at, 8, reinterpret_cast<const char*>(position), 8);
+            }
+            break;
+        default:
+            return d;
     }
-    p.ack += localIsn;
-    p.write_head += localIsn;
-    const std::string body(reinterpret_cast<const char*>(p.body), p.body_len);
     return kelvtest::KelvFeed::datagram(p, body);
 }
 
+// Bytes the application queued, for the sender to send and the peer's
+// reports to acknowledge.
+void queue(kelv_instance* instance, kelv_session* s) {
+    static const std::string bytes(48 * 1024, 'q');
+    kelv_write_data_buf(&s->send_buf, &instance->budget, bytes.data(), s->local_isn, bytes.size(),
+                        atomic_load(&instance->clock));
+}
+
 void connecting(const std::vector<std::string>& datagrams) {
-    kelv_instance* instance = kelv_instance_init_internal(7000, nullptr, 0, 0, 0, 0);
-    if (instance == nullptr) return;
-    kelv_connect_entry* e = &instance->connects[0];
-    e->family = 4;
-    const uint8_t peer[4] = {10, 0, 0, 1};
-    std::memcpy(e->address, peer, 4);
-    e->port = 7000;
-    e->id = 77;
-    kelv_options_default(&e->options);
-    e->options.sndbuf = e->options.rcvbuf = 65536;
-    atomic_store(&e->state, KELV_CONNECT_REQUESTED);
-    atomic_store(&instance->clock, kStart);
-    kelv_session_thread_pass(instance);  // sends SYN
-    const sockaddr_in from = kelvtest::KelvFeed::address("10.0.0.1", 7000);
+    kelvtest::KelvConnecting c(kStart);
+    kelv_session* s = c.session();
+    if (s == nullptr) return;
+    int queued = 0;
     for (const std::string& d : datagrams) {
-        const std::string a = aimed(d, 7000, 77);
-        kelv_receive_datagram(instance, reinterpret_cast<const sockaddr*>(&from),
-                              reinterpret_cast<const uint8_t*>(a.data()), a.size(), nullptr);
-        atomic_store(&instance->clock, atomic_load(&instance->clock) + 3000);
-        kelv_session_thread_pass(instance);
+        c.feed(rebased(aimed(d, 7000, 77), s->local_isn));
+        if (!queued && atomic_load(&s->state) == SESSION_STATE_ESTABLISHED) {
+            queue(c.instance, s);
+            queued = 1;
+        }
+        atomic_store(&c.instance->clock, atomic_load(&c.instance->clock) + 3000);
+        kelv_session_thread_pass(c.instance);
     }
-    kelv_instance_close(instance);
 }
 
 // Small session buffers: the rings wrap early and every input stays cheap.
@@ -107,7 +123,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         smallBuffers(established.listener);
         established.realClock = false;
         atomic_store(&established.instance->clock, kStart);
-        if (established.establish() != nullptr) {
+        kelv_session* s = established.establish();
+        if (s != nullptr) {
+            queue(established.instance, s);
             for (const std::string& d : datagrams) {
                 established.feed(rebased(aimed(d, established.port, established.id), established.localIsn));
                 atomic_store(&established.instance->clock, atomic_load(&established.instance->clock) + 2000);

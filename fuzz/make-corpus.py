@@ -1078,6 +1078,7 @@ def framed(*datagrams):
 
 def kelv_receive_corpus():
     q3 = lambda a, b, c: struct.pack("<QQQ", a, b, c)  # noqa: E731
+    ones = (1 << 64) - 1
     syn = kelv_datagram(0xF1AC2E01, q3(0x5000, 0, 1))
     data = kelv_datagram(0xF1AC2E07, struct.pack("<Q", 0x1000), b"hello")
     main = kelv_datagram(0xF1AC2E08, struct.pack("<QQQIIBBH", 0, 0, 1 << 20, 1000, 10, 0, 1, 1236),
@@ -1096,6 +1097,18 @@ def kelv_receive_corpus():
                              kelv_datagram(0xF1AC2E05, q3(0, 0, 0)), kelv_datagram(0xF1AC2E06, q3(0, 0, 0)),
                              kelv_datagram(0xF1AC2E0E, q3(0, 0, 0))),
         "truncated": framed(syn[:20], main[:43], data[:16], b"\x01\x2e"),
+        # The listener's answer (its echo of the connector's initial sequence
+        # number counts from that number), then a peer's reports and probes.
+        "answered": framed(kelv_datagram(0xF1AC2E02, q3(0x5000, 0, 1 << 40)), data, main, single, loss, ping),
+        # All-ones fields: a PING's round trip (once a zero divisor of the
+        # pacer), a DATA whose end wraps, reports beyond anything sent.
+        "all_ones": framed(kelv_datagram(0xF1AC2E0B, struct.pack("<QQ", ones, ones)),
+                           kelv_datagram(0xF1AC2E07, struct.pack("<Q", ones - 2), b"wrap"),
+                           kelv_datagram(0xF1AC2E08, struct.pack("<QQQIIBBH", ones, ones, ones, 0xFFFFFFFF, 0xFFFFFFFF,
+                                                                 255, 255, 0xFFFF), struct.pack("<QQ", ones, ones)),
+                           kelv_datagram(0xF1AC2E09, struct.pack("<QQQI", ones, ones, ones, 0xFFFFFFFF)),
+                           kelv_datagram(0xF1AC2E0A, struct.pack("<QQQQ", ones, ones, ones, ones)),
+                           kelv_datagram(0xF1AC2E02, q3(ones, ones, ones))),
     }
     # A first byte chooses the listening instance, the established session
     # (acknowledged positions count from its initial sequence number) or the

@@ -103,7 +103,10 @@ void VuriRunner::_runLoop(const char* tag) {
             const uint8_t result = perform();
             if (result >= STEP_FINISHED_) break;
             const uint32_t pause = pacer.next(result);
-            if (pause != 0) std::this_thread::sleep_for(std::chrono::microseconds(pause));
+            if (pause == 0) continue;
+            _onSleepStarted();
+            std::this_thread::sleep_for(std::chrono::microseconds(pause));
+            _onSleepEnded();
         }
     } catch (const sefo::_rt::SefoException& e) {
         if (_handleAbortNoExceptionThrown(e)) {
@@ -120,6 +123,7 @@ void VuriRunner::_runLoop(const char* tag) {
         _SEFOLogUnexpected(tag, 0, __LINE__, "Unexpected something as exception was caught.");
         _handleAbortNoExceptionThrown(REASON_INTERNAL_ERROR_);
     }
+    _onLoopEnded();
     notifyFinished();
     _SEFOLogDebug(tag, 0, __LINE__, "run done.");
 }
@@ -134,16 +138,17 @@ void VuriRunner::_startAs(const char* tag) {
     }
 }
 
-uint8_t VuriRunner::_beforeStep(uint8_t moduleNumber, VuriModuleState& state) {
+uint8_t VuriRunner::_beforeStep(VuriModuleState& state) {
     VuriManager& manager = _checkManager();
     if (!manager.isLoaded()) return STEP_NOT_LOADED_;
     if (state.isWaiting()) state.notifyState(VuriModuleState::MODULE_STATE_PERFORMING_);
-    if (_hasAbort()) {
-        manager.onModuleFinished(moduleNumber, STEP_ABORTED_, state);
-        return STEP_ABORTED_;
-    }
+    if (_hasAbort()) return STEP_ABORTED_;
     if (state.isPaused()) return STEP_WAIT_;
     return STEP_PROGRESS_;
+}
+
+void VuriRunner::_reportAborted(uint8_t moduleNumber, VuriModuleState& state) {
+    _checkManager().onModuleFinished(moduleNumber, STEP_ABORTED_, state);
 }
 
 void VuriRunner::_onSecurityFailure(const char* tag, const char* securityMessage, const sefo::_rt::SefoException& e) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
 
 #include "engine/runtime/ZyruThreadManager.h"
 #include "sefo/rt/SefoSecurityException.h"
@@ -87,6 +88,9 @@ protected:
     // The common thread body: the step loop of perform with the module's log
     // tag.
     void _runLoop(const char* tag);
+    // Around each pause of the loop, for a module that measures its sleeps.
+    virtual void _onSleepStarted() {}
+    virtual void _onSleepEnded() {}
     // The common start: the thread is named after the tag with "_thread";
     // a failing start aborts the half with 0xBFFB and finishes the module.
     void _startAs(const char* tag);
@@ -95,10 +99,20 @@ protected:
     template <class Step>
     uint8_t _performFrame(const char* tag, uint8_t moduleNumber, VuriModuleState& state, const char* securityMessage,
                           Step&& step);
+    // The same frame for a module that has more to do than report its end
+    // when it sees the abort: endAborted() does it all.
+    template <class EndAborted, class Step>
+    uint8_t _performFrameEnding(const char* tag, VuriModuleState& state, const char* securityMessage,
+                                EndAborted&& endAborted, Step&& step);
+    // Runs in the module's thread once its step loop has ended, before the
+    // module is marked finished.
+    virtual void _onLoopEnded() noexcept {}
 
 private:
-    // The part of the frame before the step: 0 when the step may run.
-    uint8_t _beforeStep(uint8_t moduleNumber, VuriModuleState& state);
+    // The part of the frame before the step: 0 when the step may run,
+    // STEP_ABORTED_ when the module is to end for an abort.
+    uint8_t _beforeStep(VuriModuleState& state);
+    void _reportAborted(uint8_t moduleNumber, VuriModuleState& state);
     void _onSecurityFailure(const char* tag, const char* securityMessage, const sefo::_rt::SefoException& e);
     static uint16_t _reasonOf(const sefo::_rt::SefoException& e);
 
@@ -111,7 +125,16 @@ private:
 template <class Step>
 uint8_t VuriRunner::_performFrame(const char* tag, uint8_t moduleNumber, VuriModuleState& state,
                                   const char* securityMessage, Step&& step) {
-    const uint8_t before = _beforeStep(moduleNumber, state);
+    return _performFrameEnding(
+        tag, state, securityMessage, [this, moduleNumber, &state] { _reportAborted(moduleNumber, state); },
+        std::forward<Step>(step));
+}
+
+template <class EndAborted, class Step>
+uint8_t VuriRunner::_performFrameEnding(const char* tag, VuriModuleState& state, const char* securityMessage,
+                                        EndAborted&& endAborted, Step&& step) {
+    const uint8_t before = _beforeStep(state);
+    if (before == STEP_ABORTED_) endAborted();
     if (before != STEP_PROGRESS_) return before;
     try {
         return step();

@@ -122,11 +122,31 @@ bool VuriUtility::isDirectoryEmpty(ZyrFile& directory) {
     return true;
 }
 
-std::string VuriUtility::replaceTildeAsHomeDirectory(const std::string& path, const std::string& homeDirectory) {
-    if (!path.empty() && path[0] == '~') {
-        return homeDirectory + path.substr(1);
+namespace {
+// The named user's home directory from the user database, empty when there
+// is no such user.
+std::string homeDirectoryOf(const std::string& user) {
+    size_t length = 0;
+    if (user.find('\0') != std::string::npos || Sefo_get_uprof_home_dir(user.c_str(), nullptr, &length) != 1) {
+        return std::string();
     }
-    return path;
+    std::string home(length, '\0');
+    if (Sefo_get_uprof_home_dir(user.c_str(), home.data(), &length) != 0) return std::string();
+    home.resize(length);
+    return home;
+}
+}  // namespace
+
+std::string VuriUtility::replaceTildeAsHomeDirectory(const std::string& path, const std::string& homeDirectory) {
+    if (path.empty() || path[0] != '~') return path;
+    const size_t end = path.find('/');
+    const std::string user = path.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+    if (user.empty()) return homeDirectory + path.substr(1);
+    // "~name": that user's home; an unknown name stays as written, as a
+    // shell leaves it.
+    const std::string home = homeDirectoryOf(user);
+    if (home.empty()) return path;
+    return end == std::string::npos ? home : home + path.substr(end);
 }
 
 ZyrFile* VuriUtility::createFileWithHomeAndWorkDir(const std::string& path, const std::string& homeDirectory,

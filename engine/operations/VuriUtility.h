@@ -38,7 +38,9 @@ public:
     // Paths.
     // False for a missing directory; true when it holds no entry.
     static bool isDirectoryEmpty(_zyr::_rt::ZyrFile& directory);
-    // A leading "~" becomes the home directory; text after it is kept.
+    // A leading "~" or "~/" stands for the home directory given, a leading
+    // "~name" for that user's home directory; the rest is kept. A name the
+    // user database does not know leaves the path as it is.
     static std::string replaceTildeAsHomeDirectory(const std::string& path, const std::string& homeDirectory);
     // The path with its tilde replaced, resolved against the working
     // directory when relative; a new object owned by the caller. A relative

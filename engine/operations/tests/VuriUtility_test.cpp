@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -102,7 +103,16 @@ TEST(VuriUtility, DirectoryTrees) {
 TEST(VuriUtility, HomeAndWorkingDirectories) {
     EXPECT_EQ(VuriUtility::replaceTildeAsHomeDirectory("~", "/home/u"), "/home/u");
     EXPECT_EQ(VuriUtility::replaceTildeAsHomeDirectory("~/d/f", "/home/u"), "/home/u/d/f");
-    EXPECT_EQ(VuriUtility::replaceTildeAsHomeDirectory("~bob/f", "/home/u"), "/home/ubob/f");  // no user lookup
+    // "~name" is that user's home, never the given home with the name glued
+    // on (which could be another user's home: "/home/u" + "bob").
+    const passwd* root = getpwnam("root");
+    ASSERT_NE(root, nullptr);
+    const std::string rootHome = root->pw_dir;
+    EXPECT_EQ(VuriUtility::replaceTildeAsHomeDirectory("~root", "/home/u"), rootHome);
+    EXPECT_EQ(VuriUtility::replaceTildeAsHomeDirectory("~root/d/f", "/home/u"), rootHome + "/d/f");
+    EXPECT_EQ(VuriUtility::replaceTildeAsHomeDirectory("~no-such-user-zyr/f", "/home/u"), "~no-such-user-zyr/f");
+    EXPECT_EQ(VuriUtility::replaceTildeAsHomeDirectory(std::string("~root\0x/f", 9), "/home/u"),
+              std::string("~root\0x/f", 9));
     EXPECT_EQ(VuriUtility::replaceTildeAsHomeDirectory("a/~", "/home/u"), "a/~");
     EXPECT_EQ(VuriUtility::replaceTildeAsHomeDirectory("", "/home/u"), "");
 

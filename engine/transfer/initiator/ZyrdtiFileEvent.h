@@ -1,58 +1,19 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
+
+#include "engine/transfer/ZyrdtFileEvent.h"
 
 namespace _zyr::driver::transfer::initiator {
 
-// The values of one file notification, for the event listener. The paths
-// are held with their control characters escaped, ready to be shown or
-// logged.
-class ZyrdtiFileEvent {
+// The values of one file notification of the sending side, for the event
+// listener; the amount is the bytes read, or written at the peer.
+class ZyrdtiFileEvent : public ZyrdtFileEvent {
 public:
-    // Operation types and file referent types.
-    static constexpr uint8_t OPERATION_FILE_ = 1;
-    static constexpr uint8_t OPERATION_DIRECTORY_ENTER_ = 2;
-    static constexpr uint8_t OPERATION_DIRECTORY_EXIT_ = 3;
-    static constexpr uint8_t REFERENT_FILE_ = 1;
-    static constexpr uint8_t REFERENT_DIRECTORY_ = 2;
-    static constexpr uint8_t REFERENT_DEVICE_ = 4;
-    static constexpr uint8_t REFERENT_SPECIAL_ = 5;
+    ZyrdtiFileEvent() = default;
+    ~ZyrdtiFileEvent() override = default;
 
-    virtual ~ZyrdtiFileEvent() = default;
-
-    void setValues(uint32_t sourceIndex, uint32_t sequence, bool directoryEnter, bool directoryExit, bool asLink,
-                   bool asDirectory, bool asDevice, bool asSpecial, std::string_view path, std::string_view sourcePath,
-                   std::string_view destinationPath, uint16_t reason, int64_t size, int64_t sizeReadOrWrittenReceived,
-                   int64_t resumePosition);
-
-    uint32_t getSourceIndex() const { return _sourceIndex; }
-    uint32_t getSequence() const { return _sequence; }
-    uint8_t getOperationType() const { return _operationType; }
-    bool getPerformAsLink() const { return _performAsLink; }
-    uint8_t getFileReferentType() const { return _fileReferentType; }
-    const std::string& getPath() const { return _path; }
-    const std::string& getSourcePath() const { return _sourcePath; }
-    const std::string& getDestinationPath() const { return _destinationPath; }
-    uint16_t getReason() const { return _reason; }
-    int64_t getSize() const { return _size; }
-    int64_t getSizeReadOrWrittenReceived() const { return _sizeReadOrWrittenReceived; }
-    int64_t getResumePosition() const { return _resumePosition; }
-
-private:
-    uint32_t _sourceIndex = 0;
-    uint32_t _sequence = 0;
-    uint8_t _operationType = 0;
-    bool _performAsLink = false;
-    uint8_t _fileReferentType = 0;
-    std::string _path;
-    std::string _sourcePath;
-    std::string _destinationPath;
-    uint16_t _reason = 0;
-    int64_t _size = 0;
-    int64_t _sizeReadOrWrittenReceived = 0;
-    int64_t _resumePosition = 0;
+    int64_t getSizeReadOrWrittenReceived() const { return _getAmount(); }
 };
 
 }  // namespace _zyr::driver::transfer::initiator

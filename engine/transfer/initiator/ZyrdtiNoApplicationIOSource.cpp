@@ -11,9 +11,7 @@ constexpr const char* CLAZZ = "_zyr::driver::transfer::initiator::ZyrdtiNoApplic
 ZyrdtiNoApplicationIOSource::ZyrdtiNoApplicationIOSource(const std::string& path, const std::string& relativePath,
                                                          uint32_t index, uint32_t numberOfFiles, int64_t fileSize,
                                                          bool checkExistence)
-    : ZyrdtiSource(path, relativePath, index),
-      _numberOfFiles(numberOfFiles),
-      _fileSize(fileSize),
+    : ZyrdtNoApplicationIOEntries(numberOfFiles, fileSize, path, relativePath, index),
       _checkExistence(checkExistence) {}
 
 ZyrdtiNoApplicationIOSource* ZyrdtiNoApplicationIOSource::createInstance(const std::string& path,
@@ -33,20 +31,12 @@ bool ZyrdtiNoApplicationIOSource::exists(bool nonRef) const {
     return _checkExistence ? ZyrdtiSource::exists(nonRef) : true;
 }
 
-void ZyrdtiNoApplicationIOSource::resetDirectoryIterator() {
-    if (_numberOfFiles != 0) _nextIndex = 0;
-}
-
-void ZyrdtiNoApplicationIOSource::abortDirectoryIterator() {
-    if (_numberOfFiles != 0) _nextIndex = _numberOfFiles;
-}
-
 ZyrdtiNoApplicationIOSource* ZyrdtiNoApplicationIOSource::createNext() {
     if (!hasNext()) return nullptr;
-    const std::string path = getPath() + "/file_nodiskio_" + std::to_string(_nextIndex);
-    ++_nextIndex;
-    return allocateOrThrow(CLAZZ, __LINE__,
-                           [&] { return new ZyrdtiNoApplicationIOSource(path, "", getIndex(), 0, _fileSize, false); });
+    const std::string path = _takeNextPath();
+    return allocateOrThrow(CLAZZ, __LINE__, [&] {
+        return new ZyrdtiNoApplicationIOSource(path, "", getIndex(), 0, _getFileSize(), false);
+    });
 }
 
 }  // namespace _zyr::driver::transfer::initiator

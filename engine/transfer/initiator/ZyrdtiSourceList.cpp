@@ -1,6 +1,7 @@
 #include "engine/transfer/initiator/ZyrdtiSourceList.h"
 
 #include "engine/operations/VuriUtility.h"
+#include "engine/transfer/ZyrdtContainerWait.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 
@@ -16,6 +17,30 @@ void ZyrdtiSourceList::_add(VuriInputFile* file) {
     if (source == nullptr) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
     VuriInputFileList::_add(file);
     _track(*source);
+    _notifyChanged();
+}
+
+void ZyrdtiSourceList::_finishSupply() {
+    VuriInputFileList::_finishSupply();
+    _notifyChanged();
+}
+
+void ZyrdtiSourceList::_notifyChanged() {
+    {
+        const std::lock_guard<std::mutex> lock(_changesMutex);
+        ++_changes;
+    }
+    _changed.notify_all();
+}
+
+uint64_t ZyrdtiSourceList::getNumberOfChanges() {
+    const std::lock_guard<std::mutex> lock(_changesMutex);
+    return _changes;
+}
+
+void ZyrdtiSourceList::waitForSource(uint64_t seenChanges, uint32_t microseconds) {
+    std::unique_lock<std::mutex> lock(_changesMutex);
+    waitOnceWhile(lock, _changed, microseconds, [&] { return _changes == seenChanges; });
 }
 
 // A pattern and a name with wildcards stand for what they will match: they

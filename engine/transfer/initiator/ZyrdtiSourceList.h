@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 #include "engine/operations/VuriInputFileList.h"
 #include "engine/transfer/initiator/ZyrdtiSource.h"
@@ -27,18 +29,29 @@ public:
     bool isAnySourceNotFound() const { return _anySourceNotFound; }
     bool isAnySourceOmitDir() const { return _anySourceOmitDir; }
 
+    // Counts every source added and the end of the supply. A consumer that
+    // found nothing to take reads it before, and then waits once, for at
+    // most the given time (0: 16 ms), unless it has changed since.
+    uint64_t getNumberOfChanges();
+    void waitForSource(uint64_t seenChanges, uint32_t microseconds);
+
     // add takes the source; null throws SefoNullPointerException, an input
     // file that is no source SefoIllegalArgumentException (it stays the
     // caller's).
     void _add(VuriInputFile* file) override;
+    void _finishSupply() override;
 
 private:
     void _track(const ZyrdtiSource& source);
+    void _notifyChanged();
 
     bool _regex = false;
     bool _checkOmitDir = false;
     std::atomic<bool> _anySourceNotFound{true};
     std::atomic<bool> _anySourceOmitDir{true};
+    std::mutex _changesMutex;
+    std::condition_variable _changed;
+    uint64_t _changes = 0;
 };
 
 }  // namespace _zyr::driver::transfer::initiator

@@ -1,27 +1,20 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
+
+#include "engine/transfer/ZyrdtFileEvent.h"
 
 namespace _zyr::driver::transfer::initiator {
 
 // What the sending side tells its event listener about a sync file: its
-// sequence, its specifier as the path (control characters escaped, ready to
-// be shown or logged) and the reason of the notification.
-class ZyrdtiSyncFileEvent {
+// sequence, its specifier as the path and the reason of the notification.
+class ZyrdtiSyncFileEvent : public ZyrdtSyncFileEvent {
 public:
-    virtual ~ZyrdtiSyncFileEvent() = default;
+    ZyrdtiSyncFileEvent() = default;
+    ~ZyrdtiSyncFileEvent() override = default;
 
-    void setValues(uint32_t sequence, std::string_view path, uint16_t reason);
-    uint32_t getSequence() const { return _sequence; }
-    const std::string& getPath() const { return _path; }
-    uint16_t getReason() const { return _reason; }
-
-private:
-    uint32_t _sequence = 0;
-    std::string _path;
-    uint16_t _reason = 0;
+    void setValues(uint32_t sequence, std::string_view path, uint16_t reason) { _setValues(sequence, path, reason); }
 };
 
 }  // namespace _zyr::driver::transfer::initiator

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -44,6 +45,15 @@ protected:
         std::lock_guard<std::mutex> guard(mutex());
         return lines();
     }
+
+public:
+    // How many lines were logged so far, for recorders outside the fixture.
+    static size_t loggedCount() {
+        std::lock_guard<std::mutex> guard(mutex());
+        return lines().size();
+    }
+
+protected:
     // The lines whose text contains the part.
     static std::vector<LoggedLine> containing(const std::string& part) {
         std::vector<LoggedLine> found;
@@ -51,6 +61,22 @@ protected:
             if (l.text.find(part) != std::string::npos) found.push_back(l);
         }
         return found;
+    }
+
+    // The call logs exactly the one line, at DEBUG, under the tag, through
+    // the verbose logger or the main one.
+    void expectOneLine(const std::function<void()>& call, const std::string& text, bool verbose,
+                       const std::string& tag) {
+        SCOPED_TRACE(text);
+        TearDown();
+        SetUp();
+        call();
+        const auto lines = logged();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].text, text);
+        EXPECT_EQ(lines[0].verbose, verbose);
+        EXPECT_EQ(lines[0].slot, 2);
+        EXPECT_EQ(lines[0].tag, tag);
     }
 
 private:

@@ -113,7 +113,14 @@ int kelv_write_data_buf(kelv_data_buf* buf, kelv_budget* budget, const void* sou
         result = -1;
         goto out;
     }
-    if (seq + length > buf->head_seq + KELV_BUF_GROW_MARK) {
+    /* Measured from the head, so that no end wraps past the last position;
+     * a write that no ring size would take does not grow the ring. */
+    const uint64_t from_head = seq - buf->head_seq;
+    if (length > buf->buf_size_max || from_head > buf->buf_size_max - length) {
+        result = -2;
+        goto out;
+    }
+    if (length > KELV_BUF_GROW_MARK || from_head > KELV_BUF_GROW_MARK - length) {
         buf->last_grow_time = now;
         if (buf->buf_size == KELV_BUF_INITIAL && buf->buf_size_max > KELV_BUF_INITIAL && !buf->grown &&
             buf->copying == 0) {
@@ -121,7 +128,7 @@ int kelv_write_data_buf(kelv_data_buf* buf, kelv_budget* budget, const void* sou
             if (result != 0) goto out;
         }
     }
-    if (seq + length > buf->head_seq + buf->buf_size) {
+    if (length > buf->buf_size || from_head > buf->buf_size - length) {
         result = -2;
         goto out;
     }

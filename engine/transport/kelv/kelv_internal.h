@@ -43,6 +43,9 @@ extern "C" {
 #define KELV_MAX_MSS (KELV_MAX_DATAGRAM - KELV_DATA_HEAD_LEN)
 #define KELV_SOCKET_RCVBUF 0x6400000
 #define KELV_SOCKET_SNDBUF 0x200000
+/* The longest round trip a session takes: the listening side answers a SYN
+ * 20 times a second apart, so no session establishes over a longer one. */
+#define KELV_RTT_MAX_USEC 20000000u
 
 typedef struct kelv_socket_options {
     int32_t congestion_mode;

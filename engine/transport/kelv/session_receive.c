@@ -194,7 +194,10 @@ static void received_control_packet_common(kelv_instance* instance, kelv_session
     }
 }
 
+/* A round trip longer than any session runs over is not taken: the estimate,
+ * the ack interval and the pacer keep what they had. */
 static void take_rtt(kelv_session* s, uint64_t rtt) {
+    if (rtt > KELV_RTT_MAX_USEC) return;
     atomic_store(&s->rtt_usec, rtt);
     s->ack_interval = 2 * rtt < 5002 ? 5000 : 2 * rtt;
     if (s->rtt_min_usec == 0 || s->rtt_min_usec > rtt) s->rtt_min_usec = rtt;
@@ -257,10 +260,15 @@ void kelv_received_control_main(kelv_instance* instance, kelv_session* s, const 
     }
     if (k > 0) {
         if (s->send_buf.loss_count + k <= KELV_LOSS_MAX) {
+            /* A hole lies between the peer's readable position and its write
+             * head; a range elsewhere names nothing this side could resend. */
             for (int i = 0; i < k; ++i) {
+                const uint64_t start = kelv_get64(pkt->body + 16 * (size_t)i);
+                const uint64_t end = kelv_get64(pkt->body + 16 * (size_t)i + 8);
+                if (start < pkt->ack || start >= end || end > pkt->write_head) continue;
                 kelv_range* r = &s->send_buf.loss[s->send_buf.loss_count++];
-                r->start = kelv_get64(pkt->body + 16 * (size_t)i);
-                r->end = kelv_get64(pkt->body + 16 * (size_t)i + 8);
+                r->start = start;
+                r->end = end;
             }
         } else {
             kelv_log_printf("%s[L%d] retransmit send buffer full\n", MOD, __LINE__);
@@ -270,7 +278,9 @@ void kelv_received_control_main(kelv_instance* instance, kelv_session* s, const 
 
 void kelv_received_control_single(kelv_instance* instance, kelv_session* s, const kelv_pkt* pkt) {
     const uint64_t now = atomic_load(&instance->clock);
-    if (pkt->v1 != 0 && pkt->v1 <= now) take_rtt(s, now - pkt->v1);
+    /* An echo measures a round trip only when it names a PING this side
+     * sent, none of which is later than the last one. */
+    if (pkt->v1 != 0 && pkt->v1 <= s->last_ping && pkt->v1 <= now) take_rtt(s, now - pkt->v1);
     received_control_packet_common(instance, s, pkt, pkt->write_head);
 }
 

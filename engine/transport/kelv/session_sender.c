@@ -31,6 +31,11 @@ static uint64_t decay_rate(const kelv_session* s) {
     return max_thp * s->pace_mult > 0x63FFFFFu ? max_thp * s->pace_mult / 8 : 0xC80000u;
 }
 
+/* One past the last position the peer's receive window takes. */
+static uint64_t send_limit(const kelv_session* s) {
+    return s->peer_window > UINT64_MAX - s->peer_ack ? UINT64_MAX : s->peer_ack + s->peer_window;
+}
+
 static uint64_t since(uint64_t now, uint64_t then) {
     const uint64_t d = now > then ? now - then : 0;
     return d > 1000000u ? 1000000u : d;
@@ -66,7 +71,7 @@ static void retransmission_pass(kelv_instance* instance, kelv_session* s, uint64
 
 static void send_new_data(kelv_instance* instance, kelv_session* s, uint64_t readable) {
     const uint64_t m = (uint64_t)s->mss;
-    const uint64_t limit = s->peer_ack + s->peer_window;
+    const uint64_t limit = send_limit(s);
     if (s->mode == AGGRESSIVE && s->first_burst) {
         const uint64_t burst = atomic_load(&s->target_throughput) / 500;
         if (burst < readable - s->send_next_seq) {
@@ -94,7 +99,7 @@ static void send_timeout(kelv_instance* instance, kelv_session* s, uint64_t now,
     const uint64_t m = (uint64_t)s->mss;
     const uint64_t rtt = atomic_load(&s->rtt_usec);
     if (!(head < s->send_next_seq && s->last_send_data_time + 4 * rtt + 100000u < now)) return;
-    const uint64_t limit = s->peer_ack + s->peer_window;
+    const uint64_t limit = send_limit(s);
     uint64_t start = s->send_next_seq >= m ? s->send_next_seq - m : 0;
     if (start >= limit) start = limit >= m ? limit - m : 0;
     if (start < head) start = head;
@@ -182,7 +187,7 @@ uint64_t kelv_sender_next_due(kelv_instance* instance, kelv_session* s) {
     kelv_data_buf_positions(&s->send_buf, &head, &readable, &write_head);
     const uint64_t m = (uint64_t)s->mss;
     const int resend = s->retrans_pos < s->send_buf.loss_count;
-    int fresh = s->send_next_seq < readable && s->send_next_seq < s->peer_ack + s->peer_window;
+    int fresh = s->send_next_seq < readable && s->send_next_seq < send_limit(s);
     if (fresh && s->mode != AGGRESSIVE && s->send_next_seq + m > s->window_base + s->eff_window) fresh = 0;
     if (!resend && !fresh) return UINT64_MAX;
     if (s->no_pacing) return 0;

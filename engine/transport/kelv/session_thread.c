@@ -151,6 +151,8 @@ static int established_kelv_session(kelv_instance* instance, kelv_session* s, ui
     s->ack_interval = 5000;
     s->last_send_data_time = s->last_report_time = s->lw_start = now;
     s->last_adv_write_head = s->remote_isn;
+    /* A round trip no session runs over counts as not measured. */
+    if (rtt > KELV_RTT_MAX_USEC) rtt = 0;
     atomic_store(&s->rtt_usec, rtt);
     if (rtt > 20) {
         KELV_LOGV("%s[L%d] connect rtt = %llu\n", MOD, __LINE__, (unsigned long long)rtt);
@@ -247,6 +249,26 @@ static int fin_consistent(kelv_session* s, const kelv_pkt* pkt) {
     return send_end_ok && ack_ok;
 }
 
+/* An acknowledgement names positions of the stream this side sends: from
+ * its start up to what the application has queued, the peer's readable
+ * position at or below its write head, a reported hole inside them. */
+static int report_consistent(kelv_session* s, const kelv_pkt* pkt) {
+    uint64_t head, readable, write_head;
+    kelv_data_buf_positions(&s->send_buf, &head, &readable, &write_head);
+    (void)head;
+    (void)readable;
+    const int positions_ok = s->local_isn <= pkt->ack && pkt->ack <= pkt->write_head && pkt->write_head <= write_head;
+    const int hole_ok = pkt->type != KELV_PKT_CONTROL_LOSS ||
+                        (s->local_isn <= pkt->v1 && pkt->v1 < pkt->v2 && pkt->v2 <= pkt->write_head);
+    return positions_ok && hole_ok;
+}
+
+/* Initial sequence numbers have the top bit clear, so that no stream's
+ * positions wrap. */
+static int isn_valid(uint64_t isn) {
+    return (isn >> 63) == 0;
+}
+
 static void send_fin_like(kelv_instance* instance, kelv_session* s, uint32_t type) {
     uint64_t head, readable, write_head;
     kelv_data_buf_positions(&s->recv_buf, &head, &readable, &write_head);
@@ -255,6 +277,12 @@ static void send_fin_like(kelv_instance* instance, kelv_session* s, uint32_t typ
 
 static void dispatch_established(kelv_instance* instance, kelv_session* s, const kelv_pkt* pkt) {
     kelv_tx* tx = &instance->tx;
+    const int report = pkt->type == KELV_PKT_CONTROL_MAIN || pkt->type == KELV_PKT_CONTROL_SINGLE ||
+                       pkt->type == KELV_PKT_CONTROL_LOSS;
+    if (report && !report_consistent(s, pkt)) {
+        log_invalid(s, pkt->type);
+        return;
+    }
     switch (pkt->type) {
         case KELV_PKT_SYN: {
             const uint64_t head = s->recv_buf.head_seq;
@@ -322,7 +350,7 @@ static void dispatch(kelv_instance* instance, kelv_session* s, const kelv_pkt* p
     const uint64_t now = atomic_load(&instance->clock);
     switch (atomic_load(&s->state)) {
         case SESSION_STATE_SYN_SENT:
-            if (pkt->type != KELV_PKT_SYNACK || pkt->v2 != s->local_isn) {
+            if (pkt->type != KELV_PKT_SYNACK || pkt->v2 != s->local_isn || !isn_valid(pkt->v1)) {
                 log_invalid(s, pkt->type);
                 return;
             }
@@ -335,7 +363,7 @@ static void dispatch(kelv_instance* instance, kelv_session* s, const kelv_pkt* p
             }
             return;
         case SESSION_STATE_SYNACK_SENT:
-            if (pkt->type == KELV_PKT_SYN) {
+            if (pkt->type == KELV_PKT_SYN && isn_valid(pkt->v1)) {
                 kelv_send_signal_packet(instance, tx, s, KELV_PKT_SYNACK, s->local_isn, pkt->v1, pkt->v3);
                 s->syn_arrival = s->syn_sent_time = now;
                 s->peer_syn_time = pkt->v3;
@@ -406,7 +434,7 @@ void kelv_receive_datagram(kelv_instance* instance, const struct sockaddr* from,
     kelv_session* s = NULL;
     if (kelv_hash_table_search(&instance->table, &key, &record) == 0) s = instance->sessions[record];
     if (s == NULL) {
-        if (pkt.type == KELV_PKT_SYN) {
+        if (pkt.type == KELV_PKT_SYN && isn_valid(pkt.v1)) {
             const kelv_listen_entry* entry = NULL;
             for (int i = 0; i < KELV_MAX_LISTENS; ++i) {
                 if (instance->listens[i].in_use && instance->listens[i].port == pkt.port) {

@@ -5,7 +5,9 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -14,6 +16,9 @@
 #include "engine/operations/ZyrnProperties.h"
 #include "engine/protocol/security/ZyrpProtocolVersion.h"
 #include "engine/runtime/ZyrFile.h"
+#include "engine/runtime/ZyrpException.h"
+#include "engine/runtime/ZyrSystem.h"
+#include "engine/transfer/initiator/ZyrdtiDataChunk.h"
 #include "engine/transfer/initiator/ZyrdtiEventListener.h"
 #include "engine/transfer/initiator/ZyrdtiManager.h"
 #include "engine/transfer/initiator/tests/RecordingOutputListener.h"
@@ -24,7 +29,27 @@
 
 namespace transfertest {
 
-// The session adapter as far as the manager reaches it.
+// One chunk as the session took it over: what it described, and the
+// buffer it handed on.
+struct TakenChunk {
+    uint32_t sequence = 0;
+    uint64_t offset = 0;
+    std::string data;
+    const uint8_t* buffer = nullptr;
+    bool bufferDescribed = false;
+    uint8_t hashAlgorithm = 0;
+    std::string hash;
+    bool fin = false;
+    uint64_t finFileSize = 0;
+    uint8_t fileHashAlgorithm = 0;
+    std::string fileHash;
+    bool operation = false;
+    bool flush = false;
+};
+
+// The session adapter as far as the manager and the sending modules reach
+// it. The modules' requests arrive from their threads; read what it
+// recorded once they have ended.
 class FakeSessionInitiator : public _zyr::driver::transfer::session::ZyrpSessionInitiator_ {
 public:
     FakeSessionInitiator() : ZyrpSessionInitiator_(false, false) {}
@@ -33,6 +58,86 @@ public:
     int abortRequestsCalls = 0;
     std::vector<uint16_t> resets;
     std::vector<uint8_t> modulesFinished;
+    // Data chunks: the chunks taken, and how many requests to refuse first.
+    std::vector<TakenChunk> chunks;
+    std::atomic<int> refuseChunks{0};
+    std::atomic<int> chunkWaits{0};
+    uint64_t chunkCapacity = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> blockSizeSetups;
+    std::vector<uint32_t> blockSizesUsed;
+    int flushes = 0;
+    std::vector<bool> shutdowns;
+    std::vector<std::pair<uint32_t, uint16_t>> fileAborts;
+    std::atomic<bool> refuseFileAborts{false};
+
+    void setDataChunkCapacity(uint64_t bytes) override { chunkCapacity = bytes; }
+    bool requestContentBlockSizeSetup(uint32_t size, uint32_t maximum) override {
+        blockSizeSetups.emplace_back(size, maximum);
+        return true;
+    }
+    bool requestContentBlockSizeUsing(uint32_t size) override {
+        blockSizesUsed.push_back(size);
+        return true;
+    }
+    bool requestDataChunk(_zyr::driver::transfer::initiator::ZyrdtiDataChunk* chunk) override;
+    void waitForRequestDataChunk(uint32_t) override { ++chunkWaits; }
+    void flushDataChunks() override { ++flushes; }
+    void shutdownDataChunks(bool wait) override { shutdowns.push_back(wait); }
+    bool requestFileRequestToAbort(_zyr::driver::transfer::initiator::ZyrdtiFile* file, uint16_t reason) override;
+    void waitForRequestFileRequestToAbort(uint32_t) override {}
+
+    // File requests, each as "pre <sequence> <reason>" or "conf <sequence>";
+    // a request is refused while its refusal count lasts, and a hook may
+    // stand in for the peer when a flush comes. While a module's thread runs,
+    // read them with requestsSoFar.
+    std::vector<std::string> requests;
+    int refuseRequests = 0;
+    bool failConfirms = false;
+    std::function<void()> onFlushPreConfirm;
+    int flushesOfRequests = 0;
+    std::vector<bool> requestShutdowns;
+    std::vector<uint32_t> headerBlockSizes;
+    // Answers to mirroring queries as (sequence, reason).
+    std::vector<std::pair<uint32_t, uint16_t>> syncResponses;
+    int refuseSyncResponses = 0;
+    int syncFlushes = 0;
+
+    void setMaximumNumberOfFileRequests(uint32_t) override {}
+    bool requestHeaderBlockSizeSetup(uint32_t size, uint32_t) override {
+        headerBlockSizes.push_back(size);
+        return true;
+    }
+    bool requestHeaderBlockSizeUsing(uint32_t size) override {
+        headerBlockSizes.push_back(size);
+        return true;
+    }
+    bool requestFileRequestToPreConfirm(_zyr::driver::transfer::initiator::ZyrdtiFile* file, bool, bool, bool,
+                                        uint16_t reason) override {
+        return request("pre " + std::to_string(file->getSequence()) + " " + std::to_string(reason));
+    }
+    void waitForRequestFileRequestToPreConfirm(uint32_t) override {}
+    bool requestFileRequestToConfirm(_zyr::driver::transfer::initiator::ZyrdtiFile* file, bool, bool, bool) override {
+        if (failConfirms) throw _zyr::proto::ZyrpException("FakeSessionInitiator", __LINE__, static_cast<uint16_t>(0));
+        return request("conf " + std::to_string(file->getSequence()));
+    }
+    void waitForRequestFileRequestToConfirm(uint32_t) override {}
+    void flushFileRequestsToPreConfirm() override {
+        ++flushesOfRequests;
+        if (onFlushPreConfirm) onFlushPreConfirm();
+    }
+    void flushFileRequestsToConfirm() override { ++flushesOfRequests; }
+    void flushFileRequestsToAbort() override { ++flushesOfRequests; }
+    void shutdownFileRequests(bool wait) override { requestShutdowns.push_back(wait); }
+    bool respondSyncFile(uint32_t sequence, uint16_t reason, bool) override {
+        if (refuseSyncResponses > 0) {
+            --refuseSyncResponses;
+            return false;
+        }
+        syncResponses.emplace_back(sequence, reason);
+        return true;
+    }
+    void waitForRespondSyncFile(uint32_t) override {}
+    void flushSyncFileResponses() override { ++syncFlushes; }
 
     bool isNotAnyMoreRequestesPerformed() const override { return false; }
     void noFurtherRequests() override { ++noFurtherRequestsCalls; }
@@ -47,7 +152,59 @@ public:
     }
     void noTransportWorkAnyMore() override {}
     void notifyEvent(_zyr::proto::evt::ZyrpEvent*) override {}
+
+    std::vector<std::string> requestsSoFar() const {
+        std::lock_guard<std::mutex> guard(_requestsLock);
+        return requests;
+    }
+
+private:
+    bool request(std::string line) {
+        std::lock_guard<std::mutex> guard(_requestsLock);
+        if (refuseRequests > 0) {
+            --refuseRequests;
+            return false;
+        }
+        requests.push_back(std::move(line));
+        return true;
+    }
+
+    mutable std::mutex _requestsLock;
 };
+
+inline bool FakeSessionInitiator::requestDataChunk(_zyr::driver::transfer::initiator::ZyrdtiDataChunk* chunk) {
+    if (refuseChunks > 0) {
+        --refuseChunks;
+        return false;
+    }
+    TakenChunk taken;
+    taken.sequence = chunk->getFileSequence();
+    taken.offset = chunk->getSourceInfoOffset();
+    taken.hashAlgorithm = chunk->getHashAlgorithm();
+    taken.fin = chunk->hasFin();
+    taken.finFileSize = chunk->getFinFileSize();
+    taken.fileHashAlgorithm = chunk->getFileHashAlgorithm();
+    taken.fileHash.assign(reinterpret_cast<const char*>(chunk->getFileHashPtr()), chunk->getFileHashSize());
+    taken.operation = chunk->hasOperation();
+    taken.flush = chunk->hasFlush();
+    // Take the buffers over as the session's message does.
+    uint8_t* data = chunk->takeDataPtr();
+    std::unique_ptr<uint8_t[]> hash(chunk->takeHashPtr());
+    taken.buffer = data;
+    taken.bufferDescribed = chunk->getDataPtr() == data;
+    if (data != nullptr) taken.data.assign(reinterpret_cast<const char*>(data), chunk->getDataSize());
+    if (hash) taken.hash.assign(reinterpret_cast<const char*>(hash.get()), chunk->getHashSize());
+    if (data != nullptr) _zyr::_rt::ZyrSystem::releasePayloadBuffer(data);
+    chunks.push_back(std::move(taken));
+    return true;
+}
+
+inline bool FakeSessionInitiator::requestFileRequestToAbort(_zyr::driver::transfer::initiator::ZyrdtiFile* file,
+                                                            uint16_t reason) {
+    if (refuseFileAborts) return false;
+    fileAborts.emplace_back(file->getSequence(), reason);
+    return true;
+}
 
 // Records, beside the outcomes, the calls the manager alone makes.
 class ManagerOutput : public RecordingOutputListener {
@@ -165,10 +322,13 @@ protected:
     static uint8_t newest() { return _zyr::proto::ZyrpProtocolVersion::toVersionWithNumber(3, 1); }
     static uint8_t oldest() { return _zyr::proto::ZyrpProtocolVersion::toVersionWithNumber(1, 0); }
 
-    // Binds, sets up over the options in v and takes the recording listeners.
-    void setUpManager(uint8_t version = newest()) {
+    // Binds, sets up over the options in v and takes the recording listeners;
+    // the session may ask the user, and checks paths against the roots given.
+    void setUpManager(uint8_t version = newest(), bool interaction = true,
+                      _zyr::driver::VuriDocumentRoots* roots = nullptr) {
         parts.session.setNegotiatedProtocolVersion(version);
-        driver = parts.makeDriver();
+        driver = std::make_unique<_zyr::driver::transfer::session::ZyrdtSessionDriver>(
+            &parts.intercepter, &parts.handler, nullptr, &parts.session, false, false, interaction, nullptr, roots);
         manager.bind(&initiator);
         manager.setup(driver.get(), node, nullptr);
         manager.setEventListener(&events);

@@ -60,16 +60,8 @@ TEST_F(DefaultEventListener, WritesOneDebugLinePerCall) {
         {[&](L& l) { l.syncFileOnError(sync); }, "sync_file_on_error 9, ./x\\#033y, reason=2FFF ...", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        TearDown();
-        SetUp();
-        c.call(listener);
-        const auto lines = logged();
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0].text, c.line);
-        EXPECT_EQ(lines[0].verbose, c.verbose);
-        EXPECT_EQ(lines[0].slot, 2);
-        EXPECT_EQ(lines[0].tag, "_zyr::driver::transfer::initiator::ZyrdtiEventListenerImpl");
+        expectOneLine([&] { c.call(listener); }, c.line, c.verbose,
+                      "_zyr::driver::transfer::initiator::ZyrdtiEventListenerImpl");
     }
 }
 

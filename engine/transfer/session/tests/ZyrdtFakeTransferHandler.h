@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/runtime/ZyruUnixGroupMapList.h"
 #include "engine/runtime/ZyruUnixModeModifierList.h"
 #include "engine/runtime/ZyruUnixOwnerMapList.h"
+#include "engine/session/ZyrpSessionDriverTable.h"
 #include "engine/session/ZyrpSessionProperties.h"
 #include "engine/transfer/filter/VuriTransferFileFilterList.h"
 #include "engine/transfer/session/ZyrdtSessionDriver.h"
@@ -94,6 +96,18 @@ public:
     void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) override {}
 };
 
+// A session driver whose driver table the test sets, as the endpoint's
+// set-up does.
+class TableDriver : public _zyr::driver::transfer::session::ZyrdtSessionDriver {
+public:
+    using ZyrdtSessionDriver::ZyrdtSessionDriver;
+    void setTable(void* context) {
+        auto* table = static_cast<_ZFMP_SESS_DRIVER*>(std::calloc(1, sizeof(_ZFMP_SESS_DRIVER)));
+        table->context = context;
+        _setSessionDriverHandle(table);
+    }
+};
+
 // What a transfer's session driver is built over: the handler's table, the
 // intercepter and the session properties.
 struct DriverParts {
@@ -104,6 +118,13 @@ struct DriverParts {
     std::unique_ptr<_zyr::driver::transfer::session::ZyrdtSessionDriver> makeDriver(bool acceptingSide = false) {
         return std::make_unique<_zyr::driver::transfer::session::ZyrdtSessionDriver>(
             &intercepter, &handler, nullptr, &session, false, acceptingSide, true, nullptr);
+    }
+    // A driver whose table carries the side's session adapter (not owned).
+    std::unique_ptr<_zyr::driver::transfer::session::ZyrdtSessionDriver> makeDriverWithAdapter(void* adapter) {
+        auto driver =
+            std::make_unique<TableDriver>(&intercepter, &handler, nullptr, &session, false, false, true, nullptr);
+        driver->setTable(adapter);
+        return driver;
     }
 };
 

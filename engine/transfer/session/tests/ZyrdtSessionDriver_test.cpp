@@ -18,16 +18,7 @@ using sefo::_rt::SefoNullPointerException;
 
 namespace {
 
-// Sets a driver table as the endpoint's set-up does.
-class TableDriver : public ZyrdtSessionDriver {
-public:
-    using ZyrdtSessionDriver::ZyrdtSessionDriver;
-    void setTable(void* context) {
-        auto* table = static_cast<_ZFMP_SESS_DRIVER*>(std::calloc(1, sizeof(_ZFMP_SESS_DRIVER)));
-        table->context = context;
-        _setSessionDriverHandle(table);
-    }
-};
+using zyrdttest::TableDriver;
 
 TEST(ZyrdtSessionDriver, EachSideFindsOnlyItsOwnAdapterOnceTheTableIsSet) {
     for (const bool initiator : {true, false}) {

@@ -121,4 +121,44 @@ struct KelvFeed {
     std::vector<std::string> sent;
 };
 
+// A connecting Kelv instance without its session thread, on a clock the
+// caller moves: the first pass sends SYN for session id 77 to port 7000 of
+// 10.0.0.1, and the caller answers as that listener.
+struct KelvConnecting {
+    explicit KelvConnecting(uint64_t start) {
+        instance = kelv_instance_init_internal(7000, nullptr, 0, 0, 0, 0);
+        entry = &instance->connects[0];
+        entry->family = 4;
+        const uint8_t peerAddress[4] = {10, 0, 0, 1};
+        std::memcpy(entry->address, peerAddress, 4);
+        entry->port = 7000;
+        entry->id = 77;
+        kelv_options_default(&entry->options);
+        entry->options.sndbuf = entry->options.rcvbuf = 65536;
+        atomic_store(&entry->state, KELV_CONNECT_REQUESTED);
+        atomic_store(&instance->clock, start);
+        kelv_session_thread_pass(instance);
+    }
+    KelvConnecting(const KelvConnecting&) = delete;
+    KelvConnecting& operator=(const KelvConnecting&) = delete;
+    ~KelvConnecting() { kelv_instance_close(instance); }
+
+    kelv_session* session() const { return entry->session; }
+    kelv_pkt pkt(uint32_t type) const {
+        kelv_pkt p{};
+        p.type = type;
+        p.port = 7000;
+        p.id = 77;
+        return p;
+    }
+    void feed(const std::string& bytes) {
+        const sockaddr_in from = KelvFeed::address("10.0.0.1", 7000);
+        kelv_receive_datagram(instance, reinterpret_cast<const sockaddr*>(&from),
+                              reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), nullptr);
+    }
+
+    kelv_instance* instance = nullptr;
+    kelv_connect_entry* entry = nullptr;
+};
+
 }  // namespace kelvtest

@@ -244,7 +244,10 @@ TEST(KelvSession, RandomLossIsWeighedPerReportIntervalAndLeavesTheWindowAlone) {
     // however many intervals pass.
     const uint64_t step = 200000;
     s->send_next_seq = f.localIsn + 100 * step;
+    const std::string queued(step, 'q');
     for (uint64_t i = 1; i <= 100; ++i) {
+        // What a report acknowledges was queued before it.
+        kelv_write_data_buf(&s->send_buf, &f.instance->budget, queued.data(), s->send_buf.write_head_seq, step, 0);
         kelv_pkt main = f.pkt(KELV_PKT_CONTROL_MAIN);
         main.ack = main.write_head = f.localIsn + i * step;
         main.window = 1 << 24;
@@ -256,5 +259,6 @@ TEST(KelvSession, RandomLossIsWeighedPerReportIntervalAndLeavesTheWindowAlone) {
         loss.v2 = loss.v1 + 1236;
         f.feed(loss);
     }
+    EXPECT_EQ(s->peer_ack, f.localIsn + 100 * step);  // every report was taken
     EXPECT_EQ(atomic_load(&s->cong), 0U);
 }

@@ -1,13 +1,13 @@
-#include "engine/transfer/initiator/ZyrdtiFileEvent.h"
+#include "engine/transfer/ZyrdtFileEvent.h"
 
 #include "engine/transfer/ZyrdtSafeName.h"
 
-namespace _zyr::driver::transfer::initiator {
+namespace _zyr::driver::transfer {
 
-void ZyrdtiFileEvent::setValues(uint32_t sourceIndex, uint32_t sequence, bool directoryEnter, bool directoryExit,
-                                bool asLink, bool asDirectory, bool asDevice, bool asSpecial, std::string_view path,
-                                std::string_view sourcePath, std::string_view destinationPath, uint16_t reason,
-                                int64_t size, int64_t sizeReadOrWrittenReceived, int64_t resumePosition) {
+void ZyrdtFileEvent::setValues(uint32_t sourceIndex, uint32_t sequence, bool directoryEnter, bool directoryExit,
+                               bool asLink, bool asDirectory, bool asDevice, bool asSpecial, std::string_view path,
+                               std::string_view sourcePath, std::string_view destinationPath, uint16_t reason,
+                               int64_t size, int64_t amount, int64_t resumePosition) {
     _sourceIndex = sourceIndex;
     _sequence = sequence;
     _operationType = directoryEnter  ? OPERATION_DIRECTORY_ENTER_
@@ -23,8 +23,14 @@ void ZyrdtiFileEvent::setValues(uint32_t sourceIndex, uint32_t sequence, bool di
     _destinationPath = ZyrdtSafeName::escape(destinationPath);
     _reason = reason;
     _size = size;
-    _sizeReadOrWrittenReceived = sizeReadOrWrittenReceived;
+    _amount = amount;
     _resumePosition = resumePosition;
 }
 
-}  // namespace _zyr::driver::transfer::initiator
+void ZyrdtSyncFileEvent::_setValues(uint32_t sequence, std::string_view path, uint16_t reason) {
+    _sequence = sequence;
+    _path = ZyrdtSafeName::escape(path);
+    _reason = reason;
+}
+
+}  // namespace _zyr::driver::transfer

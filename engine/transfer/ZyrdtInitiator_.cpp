@@ -1,0 +1,243 @@
+#include "engine/transfer/ZyrdtInitiator_.h"
+
+#include <new>
+
+#include "engine/transfer/initiator/ZyrdtiFileDigestCalculator.h"
+#include "engine/transfer/initiator/ZyrdtiFileSyncResponder.h"
+#include "engine/transfer/session/ZyrdtSessionDriver.h"
+#include "engine/transfer/session/ZyrpSessionInitiator_.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoStdException.h"
+
+namespace _zyr::driver::transfer {
+
+namespace {
+
+ZyrdtInitiator_::ZyrdtSessionDriver* checkDriver(ZyrdtInitiator_::ZyrdtSessionDriver* driver) {
+    if (driver == nullptr) throw sefo::_rt::SefoNullPointerException(ZyrdtInitiator_::CLAZZ_, __LINE__);
+    return driver;
+}
+
+template <class Module>
+std::unique_ptr<Module> createModule(int line) {
+    try {
+        return std::make_unique<Module>();
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(ZyrdtInitiator_::CLAZZ_, line, e);
+    }
+}
+
+void stopAndJoin(VuriRunner& module) {
+    module.stop();
+    module.join();
+}
+
+}  // namespace
+
+ZyrdtInitiator_::ZyrdtInitiator_(std::unique_ptr<ZyrdtSessionDriver> sessionDriver)
+    : VuriInitiator(nullptr),
+      _sessionDriver(std::move(sessionDriver)),
+      _sessionInitiator(checkDriver(_sessionDriver.get())->getInitiator()) {}
+
+ZyrdtInitiator_::~ZyrdtInitiator_() {
+    // No module thread may outlive the adapter or the driver it reaches.
+    _stopAndJoinAll();
+    _fileDigestCalculator.reset();
+    _fileSyncResponder.reset();
+    _sessionInitiator.reset();
+    _sessionDriver.reset();
+}
+
+std::unique_ptr<ZyrdtInitiator_> ZyrdtInitiator_::load(std::unique_ptr<ZyrdtSessionDriver> sessionDriver,
+                                                       const _zyr::node::ZyrnProperties& properties,
+                                                       const VuriStringConverter* converter) {
+    std::unique_ptr<ZyrdtInitiator_> facade;
+    try {
+        facade = std::make_unique<ZyrdtInitiator_>(std::move(sessionDriver));
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ_, __LINE__, e);
+    }
+    facade->_setStringConverter(converter);
+    facade->_manager.notifyLoading();
+    facade->_setup(properties, converter);
+    facade->_manager.notifyLoaded();
+    return facade;
+}
+
+void ZyrdtInitiator_::_setup(const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
+    ZyrpSessionInitiator_& initiator = _checkInitiator(__LINE__);
+    _manager.bind(&initiator);
+    _manager.setup(_sessionDriver.get(), properties, converter);
+    _decideOptionalModules();
+    _wireFixedModules();
+    _wireOptionalModules();
+    _setupModules();
+    initiator.setSessionDriver(this);
+}
+
+void ZyrdtInitiator_::_decideOptionalModules() {
+    bool digest = false;
+    bool sync = false;
+    if (_manager.isSyncEx()) {
+        digest = _manager.isSyncExUseChecksum() || _manager.isSyncExRsyncCompatibleResumeImplied();
+        sync = _manager.isSyncExDeleteExtraneousFromDestination();
+    } else {
+        digest = _manager.isDiffStrictForCopy() || _manager.getIntegrityCheckOnResume();
+        sync = _manager.isSyncForCopy();
+    }
+    if (digest) _fileDigestCalculator = createModule<initiator::ZyrdtiFileDigestCalculator>(__LINE__);
+    if (sync) _fileSyncResponder = createModule<initiator::ZyrdtiFileSyncResponder>(__LINE__);
+}
+
+void ZyrdtInitiator_::_wireFixedModules() {
+    ZyrpSessionInitiator_* initiator = _sessionInitiator.get();
+
+    _manager.setDataChunkGeneratorState(&_dataChunkGenerator.getState());
+    _dataChunkGenerator.setSessionInitiator(initiator);
+    _dataChunkGenerator.setManager(&_manager);
+    _dataChunkGenerator.setFileQueueOnAccepted(&_fileRequester.getFileQueueOnAccepted(), &_fileRequester.getState());
+
+    _manager.setDataChunkSupplierState(&_dataChunkSupplier.getState());
+    _dataChunkSupplier.setSessionInitiator(initiator);
+    _dataChunkSupplier.setManager(&_manager);
+    _dataChunkSupplier.setDataChunkQueueOnPrevisouStage(&_dataChunkGenerator.getDataChunkQueue(),
+                                                        &_dataChunkGenerator.getState());
+
+    _manager.setFileFinderState(&_fileFinder.getState());
+    _fileFinder.setManager(&_manager);
+    _fileFinder.setFileQueueOnWaiting(&_fileRequester.getFileQueueOnWaiting());
+
+    _manager.setFileRequesterState(&_fileRequester.getState());
+    _fileRequester.setSessionInitiator(initiator);
+    _fileRequester.setManager(&_manager);
+    _fileRequester.setFinderState(&_fileFinder.getState());
+}
+
+void ZyrdtInitiator_::_wireOptionalModules() {
+    if (_fileDigestCalculator != nullptr) {
+        _manager.setFileDigestCalculatorState(&_fileDigestCalculator->getState());
+        _fileDigestCalculator->setManager(&_manager);
+        _fileDigestCalculator->setFileRequester(&_fileRequester);
+    }
+    if (_fileSyncResponder != nullptr) {
+        _manager.setFileSyncResponderState(&_fileSyncResponder->getState());
+        _fileSyncResponder->setSessionInitiator(_sessionInitiator.get());
+        _fileSyncResponder->setManager(&_manager);
+    }
+}
+
+void ZyrdtInitiator_::_setupModules() {
+    _fileFinder.setup();
+    _fileRequester.setup();
+    if (_fileDigestCalculator != nullptr) _fileDigestCalculator->setup();
+    if (_fileSyncResponder != nullptr) _fileSyncResponder->setup();
+    _dataChunkGenerator.setup();
+    if (!_manager.isSkipSupplier()) _dataChunkSupplier.setup();
+}
+
+void ZyrdtInitiator_::start() {
+    if (!_manager.isSkipSupplier()) _dataChunkSupplier.start();
+    _dataChunkGenerator.start();
+    if (_fileSyncResponder != nullptr) _fileSyncResponder->start();
+    if (_fileDigestCalculator != nullptr) _fileDigestCalculator->start();
+    _fileRequester.start();
+    _fileFinder.start();
+}
+
+bool ZyrdtInitiator_::abort(uint16_t reason, bool immediately) {
+    if (immediately && _sessionInitiator != nullptr) _sessionInitiator->setSignalImmediately();
+    return _manager.abort(reason);
+}
+
+void ZyrdtInitiator_::unload() {
+    _manager.notifyUnloading();
+    stopAndJoin(_fileFinder);
+    stopAndJoin(_fileRequester);
+    if (_fileDigestCalculator != nullptr) stopAndJoin(*_fileDigestCalculator);
+    if (_fileSyncResponder != nullptr) stopAndJoin(*_fileSyncResponder);
+    stopAndJoin(_dataChunkGenerator);
+    if (!_manager.isSkipSupplier()) stopAndJoin(_dataChunkSupplier);
+    _manager.notifyUnloaded();
+}
+
+void ZyrdtInitiator_::_stopAndJoinAll() noexcept {
+    VuriRunner* modules[] = {
+        &_fileFinder,         &_fileRequester,    _fileDigestCalculator.get(), _fileSyncResponder.get(),
+        &_dataChunkGenerator, &_dataChunkSupplier};
+    for (VuriRunner* module : modules) {
+        if (module != nullptr) module->stop();
+    }
+    for (VuriRunner* module : modules) {
+        if (module != nullptr) module->join();
+    }
+}
+
+bool ZyrdtInitiator_::isPerforming() const {
+    const ZyrpSessionInitiator_& initiator = _checkInitiator(__LINE__);
+    return !(initiator.isNotAnyMoreRequestesPerformed() && initiator.isNotAnyMoreNotificationArizes());
+}
+
+uint16_t ZyrdtInitiator_::getErrorCode() const {
+    return _manager.getReason();
+}
+
+bool ZyrdtInitiator_::isUsingDataChunkIntegrity() const {
+    return _dataChunkGenerator.isUsingDataChunkIntegrity();
+}
+
+bool ZyrdtInitiator_::isUsingFileIntegrity() const {
+    return _dataChunkGenerator.isUsingFileIntegrity();
+}
+
+void ZyrdtInitiator_::queryStatistis(ZyrdtInitiatorStatistics& statistics) {
+    _queryStatistics(statistics);
+    ZyrdtInitiatorStatistics::Files& files = statistics.getFiles();
+    files.completed = _manager.getNumberOfFilesCompleted();
+    files.directoriesInCompleted = _manager.getNumberOfDirectoriesInFilesCompleted();
+    files.rejected = _manager.getNumberOfFilesRejected();
+    files.error = _manager.getNumberOfFilesError();
+    files.payloadBytes = _manager.getNumberOfPayloadBytes();
+    _fileFinder.query(statistics.getFileFinderStatistics());
+    _fileRequester.query(statistics.getFileRequesterStatistics());
+    if (_fileDigestCalculator != nullptr) _fileDigestCalculator->query(statistics.getFileDigestCalculatorStatistics());
+    if (_fileSyncResponder != nullptr) _fileSyncResponder->query(statistics.getFileSyncResponderStatistics());
+    _dataChunkGenerator.query(statistics.getDataChunkGeneratorStatistics());
+    _dataChunkSupplier.query(statistics.getDataChunkSupplierStatistics());
+}
+
+void ZyrdtInitiator_::setEventListener(initiator::ZyrdtiEventListener* listener) {
+    _manager.setEventListener(listener);
+}
+
+void ZyrdtInitiator_::setOutputListener(initiator::ZyrdiTransferOutputListener* listener) {
+    _manager.setOutputListener(listener);
+}
+
+void ZyrdtInitiator_::setOverwriteConfirmationEventHandler(
+    interaction::ZyrdtOverwriteConfirmationEventHandler* handler) {
+    _manager.setOverwriteConfirmationEventHandler(handler);
+}
+
+void ZyrdtInitiator_::setFileFilterEventHandler(interaction::VuriTransferFileFilterEventHandler* handler) {
+    _manager.setFileFilterEventHandler(handler);
+}
+
+bool ZyrdtInitiator_::isSourceAppendable() const {
+    return _manager.isSourceAppendable();
+}
+
+void ZyrdtInitiator_::addSource(const std::string& path) {
+    _fileFinder.addSource(path);
+}
+
+void ZyrdtInitiator_::finishAddingSource() {
+    _fileFinder.finishAddingSource();
+}
+
+ZyrdtInitiator_::ZyrpSessionInitiator_& ZyrdtInitiator_::_checkInitiator(int line) const {
+    if (_sessionInitiator == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, line);
+    return *_sessionInitiator;
+}
+
+}  // namespace _zyr::driver::transfer

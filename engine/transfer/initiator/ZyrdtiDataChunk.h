@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/transfer/ZyrdtDataChunk.h"
+
+namespace _zyr::driver::transfer::initiator {
+
+// The sending side's chunk: it owns its data buffer, a payload buffer of the
+// system's pool, and its digest buffer (new[]), until the session takes
+// them over. Taking a buffer hands its ownership on while the chunk still
+// describes the data, so the bytes read from the file reach the session's
+// message without a copy.
+class ZyrdtiDataChunk : public ZyrdtDataChunk {
+public:
+    ZyrdtiDataChunk() = default;
+    // Gives back whatever buffer was not taken.
+    ~ZyrdtiDataChunk() override;
+
+    // Takes the payload buffer; sizeAligned is its size rounded up for
+    // aligned writing, 0 for a plain buffer.
+    void setData(uint8_t* buffer, size_t size, size_t sizeAligned = 0);
+    // Takes the digest buffer (allocated with new[]).
+    void setHash(uint8_t algorithm, uint8_t* buffer, size_t size);
+    // The session sends this chunk without waiting to bundle later ones.
+    void setFlush(bool flush) { _flush = flush; }
+    bool hasFlush() const { return _flush; }
+    // The buffer, now the caller's: a payload buffer goes back to the pool
+    // with ZyrSystem::releasePayloadBuffer, a digest buffer with delete[].
+    uint8_t* takeDataPtr();
+    uint8_t* takeHashPtr();
+
+private:
+    uint8_t* _dataBuffer = nullptr;
+    uint8_t* _hashBuffer = nullptr;
+    bool _flush = false;
+};
+
+}  // namespace _zyr::driver::transfer::initiator

@@ -1,0 +1,227 @@
+// The data-chunk generator's reading: one file into chunks, each in a
+// payload buffer that the chunk and then the session own.
+#include <chrono>
+#include <memory>
+#include <new>
+#include <thread>
+
+#include "engine/operations/VuriException.h"
+#include "engine/runtime/ZyrSystem.h"
+#include "engine/runtime/ZyruHashWrapper.h"
+#include "engine/transfer/ZyrdtFileReader.h"
+#include "engine/transfer/initiator/ZyrdtiDataChunk.h"
+#include "engine/transfer/initiator/ZyrdtiDataChunkGenerator.h"
+#include "engine/transfer/initiator/ZyrdtiManager.h"
+#include "engine/transfer/session/ZyrpSessionInitiator_.h"
+#include "sefo/rt/SefoException.h"
+#include "sefo/rt/SefoStdException.h"
+
+namespace _zyr::driver::transfer::initiator {
+
+namespace {
+constexpr const char* CLAZZ = ZyrdtiDataChunkGenerator::TAG_;
+constexpr std::chrono::microseconds BUFFER_RETRY{16000};
+constexpr uint32_t SESSION_RETRY_MICROSECONDS = 2000;
+
+// A payload buffer until a chunk takes it.
+struct PayloadRelease {
+    void operator()(uint8_t* buffer) const { _zyr::_rt::ZyrSystem::releasePayloadBuffer(buffer); }
+};
+using PayloadBuffer = std::unique_ptr<uint8_t, PayloadRelease>;
+}  // namespace
+
+uint8_t ZyrdtiDataChunkGenerator::_readCurrentFile() {
+    ZyrdtiManager& manager = _manager();
+    ZyrdtiFile& file = *_currentFile;
+    ZyrdtiFile::ReaderOptions options = _readerOptions;
+    options.direct = _localAlignment;
+    options.async = _asynchronous;
+    options.announce = _firstReader;
+    options.dataOffset = static_cast<size_t>(_measuringOffset);
+    bool made = false;
+    ZyrdtFileReader* reader = file.getReaderPtr(options, _fileDigest.get(), _resuming, &made);
+    if (made) {
+        manager.notifyFileReadStarted(&file);
+        _position = static_cast<uint64_t>(reader->offset());
+        _asynchronous = _asynchronous && reader->hasAsyncLinux();
+    }
+    _firstReader = false;
+    if (_measuringData && _measuringDataLength != 0 && made) {
+        _measuringOffset = _measuringOffset + 1 > _measuringDataLength ? 0 : _measuringOffset + 1;
+    }
+
+    const uint64_t fileSize = file.getFileSize();
+    uint64_t stepBytes = 0;
+    for (;;) {
+        if (stepBytes > STEP_READ_LIMIT_) return STEP_PROGRESS_;
+        bool end = false;
+        _statistics.startReadChunk();
+        const size_t got = _readDataChunk(*reader, fileSize, end);
+        _statistics.endReadChunk(got);
+        _position += got;
+        manager.notifyFileRead(&file, got);
+        if (end) {
+            _closeCurrentFile(0, true, true);
+            return STEP_PROGRESS_;
+        }
+        bool abandon = false;
+        file.checkAbortReading(abandon);
+        if (abandon) {
+            _closeCurrentFile(0, false, false);
+            return STEP_PROGRESS_;
+        }
+        stepBytes += got;
+        _throwOnAbort(__LINE__);
+    }
+}
+
+// One chunk at the current position: the bytes read (0 at the end of the
+// file), with end set once the file has ended.
+size_t ZyrdtiDataChunkGenerator::_readDataChunk(ZyrdtFileReader& reader, uint64_t fileSize, bool& end) {
+    uint32_t blockSize = 0;
+    bool announce = false;
+    {
+        std::lock_guard<std::mutex> guard(_mutex);
+        blockSize = _blockSize;
+        announce = _blockSizePending;
+        _blockSizePending = false;
+    }
+    if (announce) _session().requestContentBlockSizeUsing(blockSize);
+    if (_chunkDigest) _chunkDigest->reset();
+
+    size_t request = blockSize;
+    if (_position < fileSize && fileSize - _position < blockSize) request = static_cast<size_t>(fileSize - _position);
+    _statistics.startMalloc();
+    Buffer buffer = _acquireBuffer(request);
+    _statistics.endMalloc(buffer.usable);
+    PayloadBuffer held(buffer.data);
+
+    size_t got = 0;
+    bool ended = false;
+    while (got < request) {
+        const size_t n = reader._read(buffer.data + got, buffer.usable - got);
+        if (n == 0) {
+            ended = true;
+            break;
+        }
+        if (_chunkDigest) _chunkDigest->update(buffer.data + got, n);
+        got += n;
+        _throwOnAbort(__LINE__);
+    }
+
+    if (got == 0 && _position != 0 && ended) {
+        held.reset();
+        _createAndOfferDataChunk(_position, 0, Buffer{}, 0, nullptr, 0, true, false, &reader);
+        end = true;
+        return 0;
+    }
+    std::unique_ptr<uint8_t[]> digest;
+    size_t digestLength = 0;
+    if (_chunkDigest) {
+        digestLength = _chunkDigest->getHashLength();
+        _statistics.startMalloc();
+        digest.reset(new (std::nothrow) uint8_t[digestLength]);
+        _statistics.endMalloc(digestLength);
+        if (!digest) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
+        try {
+            digestLength = static_cast<size_t>(_chunkDigest->hash(digest.get(), digestLength));
+        } catch (const sefo::_rt::SefoException& e) {
+            throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
+        }
+    }
+    buffer.data = held.release();
+    _createAndOfferDataChunk(_position, got, buffer, _chunkDigestAlgorithm, digest.release(), digestLength, ended,
+                             false, &reader);
+    end = ended;
+    return got;
+}
+
+// A payload buffer for the request: aligned to the manager's unit when the
+// file is read with aligned I/O and the manager can align, plain otherwise.
+// While the pool has nothing to give, it waits 16 ms at a time and asks
+// for an abort between the waits.
+ZyrdtiDataChunkGenerator::Buffer ZyrdtiDataChunkGenerator::_acquireBuffer(size_t request) {
+    ZyrdtiManager& manager = _manager();
+    const bool aligned = _localAlignment && manager.canPerformAlignmentFileIO();
+    const size_t size = aligned ? static_cast<size_t>(manager.calculateAlignedSize(request)) : request;
+    const size_t alignment = aligned ? static_cast<size_t>(manager.getFileIOAlignmentSize()) : 0;
+    for (;;) {
+        bool granted = false;
+        void* data = _zyr::_rt::ZyrSystem::tryToAcquirePayloadBuffer(size, &granted, alignment);
+        if (granted) {
+            if (data == nullptr) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
+            return Buffer{static_cast<uint8_t*>(data), size, aligned ? size : 0};
+        }
+        _throwOnAbort(__LINE__);
+        if (isStop()) throw sefo::_rt::SefoException(CLAZZ, __LINE__);
+        std::this_thread::sleep_for(BUFFER_RETRY);
+    }
+}
+
+void ZyrdtiDataChunkGenerator::_createAndOfferDataChunk(uint64_t offset, size_t size, Buffer buffer,
+                                                        uint8_t hashAlgorithm, uint8_t* hash, size_t hashLength,
+                                                        bool fin, bool operation, ZyrdtFileReader* reader) {
+    PayloadBuffer data(buffer.data);
+    std::unique_ptr<uint8_t[]> digest(hash);
+    ZyrdtiManager& manager = _manager();
+    ZyrdtiFile& file = *_currentFile;
+    _statistics.startMalloc();
+    std::unique_ptr<ZyrdtiDataChunk> chunk(new (std::nothrow) ZyrdtiDataChunk());
+    _statistics.endMalloc(sizeof(ZyrdtiDataChunk));
+    if (!chunk) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
+    chunk->setFileSequence(file.getSequence());
+    chunk->setSourceInfo(offset, size);
+    chunk->setAlignmentExpected(
+        manager.expectsRemoteFileIOAlignment(static_cast<int64_t>(file.getActualAmountToSend())));
+    chunk->setSpecificAlignment(manager.getFileIOExtensionRemoteAlignment());
+    if (data) chunk->setData(data.release(), size, buffer.aligned);
+    if (digest)
+        chunk->setHash(hashAlgorithm, digest.release(), hashLength);
+    else
+        chunk->setHash(0, nullptr, 0);
+    if (fin) {
+        chunk->setFin(offset + size);
+        uint32_t blockSize = 0;
+        {
+            std::lock_guard<std::mutex> guard(_mutex);
+            blockSize = _blockSize;
+        }
+        if (file.hasResumePosition() && file.getFileSize() - file.getResumePosition() < blockSize)
+            chunk->setFlush(true);
+        if (reader != nullptr && _fileDigest) {
+            reader->hash();
+            chunk->setFileHash(_fileDigestAlgorithm, reader->getHashPtr(), reader->getHashSize());
+        }
+    }
+    if (operation) chunk->setOperation();
+    _offerDataChunk(std::move(chunk));
+    _statistics.updateOnDataChunkGenerated(size);
+}
+
+void ZyrdtiDataChunkGenerator::_offerDataChunk(std::unique_ptr<ZyrdtiDataChunk> chunk) {
+    const size_t size = chunk->getDataSize();
+    _statistics.startOfferChunk();
+    if (_skipSupplier) {
+        ZyrpSessionInitiator_& session = _session();
+        while (!session.requestDataChunk(chunk.get())) {
+            session.waitForRequestDataChunk(SESSION_RETRY_MICROSECONDS);
+            _throwOnAbort(__LINE__);
+            if (isStop()) throw sefo::_rt::SefoException(CLAZZ, __LINE__);
+        }
+        _statistics.endOfferChunk(size);
+        if (chunk->hasFin()) {
+            if (ZyrdtiFileRef file = _manager().queryFile(chunk->getFileSequence(), true))
+                _manager().notifyFileSupplyFinished(file.get());
+        }
+        return;
+    }
+    while (!_chunks.offer(chunk.get())) {
+        _chunks.waitForOffer(0);
+        _throwOnAbort(__LINE__);
+        if (isStop()) throw sefo::_rt::SefoException(CLAZZ, __LINE__);
+    }
+    chunk.release();
+    _statistics.endOfferChunk(size);
+}
+
+}  // namespace _zyr::driver::transfer::initiator

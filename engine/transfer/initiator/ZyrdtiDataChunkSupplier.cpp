@@ -1,0 +1,134 @@
+#include "engine/transfer/initiator/ZyrdtiDataChunkSupplier.h"
+
+#include "engine/operations/VuriException.h"
+#include "engine/protocol/security/ZyrsCaughtLog.h"
+#include "engine/runtime/ZyrpException.h"
+#include "engine/transfer/ZyrdtDataChunkQueue.h"
+#include "engine/transfer/initiator/ZyrdtiDataChunk.h"
+#include "engine/transfer/initiator/ZyrdtiManager.h"
+#include "engine/transfer/session/ZyrpSessionInitiator_.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+
+namespace _zyr::driver::transfer::initiator {
+
+namespace {
+constexpr const char* CLAZZ = ZyrdtiDataChunkSupplier::TAG_;
+constexpr uint8_t STEP_NO_CHUNK = 17;
+}  // namespace
+
+ZyrdtiDataChunkSupplier::~ZyrdtiDataChunkSupplier() {
+    stop();
+    join();
+}
+
+void ZyrdtiDataChunkSupplier::setManager(ZyrdtiManager* manager) {
+    _managerPtr = manager;
+    _setManager(manager);
+}
+
+ZyrdtiManager& ZyrdtiDataChunkSupplier::_manager() const {
+    if (_managerPtr == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    return *_managerPtr;
+}
+
+ZyrdtiDataChunkSupplier::ZyrpSessionInitiator_& ZyrdtiDataChunkSupplier::_session() const {
+    if (_initiator == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    return *_initiator;
+}
+
+void ZyrdtiDataChunkSupplier::setup() {
+    ZyrdtiManager& manager = _manager();
+    if (manager.isSyncExRsyncCompatible() && manager.isSyncExDeleteBefore())
+        _state.notifyState(VuriModuleState::MODULE_STATE_PAUSED_);
+}
+
+void ZyrdtiDataChunkSupplier::start() {
+    _startAs(TAG_);
+}
+
+uint8_t ZyrdtiDataChunkSupplier::perform() {
+    return _performFrameEnding(
+        TAG_, _state, "You have a security error during passing data chunks to transport",
+        [this] { _finish(STEP_ABORTED_); }, [this] { return _performChunks(); });
+}
+
+uint8_t ZyrdtiDataChunkSupplier::_performChunks() {
+    if (_previousQueue == nullptr || _previousState == nullptr)
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    std::unique_ptr<ZyrdtDataChunk> polled = _previousQueue->poll();
+    if (!polled) {
+        if (!_previousState->isFinished()) {
+            // One bounded wait for the generator's next chunk.
+            _previousQueue->waitForPoll(0);
+            return STEP_NO_CHUNK;
+        }
+        polled = _previousQueue->poll();
+        if (!polled) {
+            _finish(STEP_FINISHED_);
+            return STEP_FINISHED_;
+        }
+    }
+    auto* chunk = dynamic_cast<ZyrdtiDataChunk*>(polled.get());
+    if (chunk == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    try {
+        _supply(*chunk);
+    } catch (const VuriException& e) {
+        if (e.isThrownByAnotherReason()) throw;
+        _zyr::security::logCaught(CLAZZ, __LINE__, "%s", e);
+        _manager().abort(REASON_INTERNAL_ERROR_);
+    }
+    return STEP_PROGRESS_;
+}
+
+void ZyrdtiDataChunkSupplier::_supply(ZyrdtiDataChunk& chunk) {
+    ZyrdtiManager& manager = _manager();
+    ZyrdtiFileRef file = manager.queryFile(chunk.getFileSequence(), true);
+    if (!file) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "validate_dchunk skipped [fentry_not_found] (file=%u).",
+                      chunk.getFileSequence());
+        return;
+    }
+    manager.removeFileAmountWorking(file->addAmountSentInFileSize(chunk.getDataSize()));
+    if (manager.isNoSessionIO()) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform dchunk skipped [no_sessio].");
+    } else {
+        _statistics.startRequestChunk();
+        _requestDataChunk(chunk);
+        _statistics.endRequestChunk(chunk.getDataSize());
+    }
+    _statistics.updateOnDataChunkSupplied(chunk.getDataSize());
+    if (chunk.hasFin() && manager.queryFile(chunk.getFileSequence(), true))
+        manager.notifyFileSupplyFinished(file.get());
+}
+
+void ZyrdtiDataChunkSupplier::_requestDataChunk(ZyrdtiDataChunk& chunk) {
+    ZyrpSessionInitiator_& session = _session();
+    try {
+        while (!session.requestDataChunk(&chunk)) {
+            // Full: one bounded wait for room, then the abort check.
+            session.waitForRequestDataChunk(0);
+            if (_hasAbort()) throw VuriException(CLAZZ, __LINE__, true);
+        }
+    } catch (const _zyr::proto::ZyrpException& e) {
+        throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
+    }
+}
+
+void ZyrdtiDataChunkSupplier::_finish(uint8_t result) {
+    ZyrpSessionInitiator_& session = _session();
+    ZyrdtiManager& manager = _manager();
+    session.flushDataChunks();
+    const bool moduleControl = manager.supportsOperationModuleControl();
+    if (moduleControl) session.shutdownDataChunks(result == STEP_FINISHED_);
+    manager.onModuleFinished(ZyrdtiManager::MODULE_DATA_CHUNK_SUPPLIER_, result, _state);
+    // Where the peer hears of no module's end, the manager leaves telling
+    // the session to this module.
+    if (!moduleControl) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "finish no_further_requests ...");
+        session.noFurtherRequests();
+    }
+}
+
+}  // namespace _zyr::driver::transfer::initiator

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <boost/regex_fwd.hpp>
+
+namespace _zyr::_rt {
+class ZyrFile;
+}
+
+namespace _zyr::driver::transfer::initiator {
+
+class ZyrdtiManager;
+
+// The rules that decide what the walk makes of each entry it takes: pass it
+// over, report it as a skipped device or special file, send it as a file or
+// as a link, descend into it, or send an empty directory. The first skip
+// condition that holds decides, and names the entry in one debug line.
+class ZyrdtiFileFinderRules {
+public:
+    static constexpr uint16_t REASON_SKIPPED_NON_REGULAR_ = 0x2C10;
+    // A subdirectory whose specifier reaches this many bytes is not entered.
+    static constexpr uint16_t MAX_PATH_LENGTH_ = 2048;
+    static constexpr char DOT_ = '.';
+
+    // Where an entry was met: the walk context's values the rules read.
+    struct Place {
+        bool rootContext = true;
+        bool skipZyrFiles = false;
+        // The directory the context lists, or the single file of a root.
+        const _zyr::_rt::ZyrFile* walkedFile = nullptr;
+        // The parent context's walked directory; null in a root context.
+        const _zyr::_rt::ZyrFile* parentWalkedFile = nullptr;
+        // Present when the transfer keeps to one file system.
+        const _zyr::_rt::ZyrFile* findBase = nullptr;
+        std::string copyTreeRoot;
+        // A valid name pattern, or null.
+        const boost::regex* pattern = nullptr;
+    };
+
+    // One entry: its file, the name the peer sees, its own name, and
+    // whether it is the root entry of its source.
+    struct Entry {
+        const _zyr::_rt::ZyrFile* file = nullptr;
+        std::string specifier;
+        std::string name;
+        bool rootEntry = false;
+    };
+
+    struct Verdict {
+        enum Action : uint8_t {
+            SKIP_,
+            // A record with REASON_SKIPPED_NON_REGULAR_ tells the peer.
+            REPORT_SKIP_,
+            OFFER_FILE_,
+            OFFER_LINK_,
+            DESCEND_,
+            TOO_DEEP_,
+            OFFER_EMPTY_DIRECTORY_,
+        };
+        Action action = SKIP_;
+        bool asDevice = false;
+        bool asSpecial = false;
+        std::string linkTarget;
+    };
+
+    explicit ZyrdtiFileFinderRules(ZyrdtiManager& manager) : _manager(manager) {}
+
+    // Anything that is not a directory (links followed).
+    Verdict examineFile(const Place& place, const Entry& entry) const;
+    // A directory; listed tells an entry of a directory from the root entry
+    // of a single-file root.
+    Verdict examineChildDirectory(const Place& place, const Entry& entry, bool listed) const;
+    // The context's own directory, found without entries.
+    Verdict examineEmptyDirectory(const Place& place, const Entry& entry) const;
+
+    // Whether the entry goes to the peer as a link rather than as what it
+    // names.
+    bool requireToPerformAsSymlink(const Place& place, const _zyr::_rt::ZyrFile& file, bool isDirectory,
+                                   bool rootEntry) const;
+    // The engine's own work files, by their exact names.
+    static bool hasZyrSpecificFileName(const _zyr::_rt::ZyrFile& file);
+    // A relative link whose target stays inside the copy tree. A file that
+    // is no link throws SefoIllegalArgumentException.
+    static bool isSafeSymlink(const _zyr::_rt::ZyrFile& link, const std::string& copyTreeRoot);
+
+private:
+    bool _rejectsByFilter(const std::string& specifier, bool isDirectory) const;
+    bool _matchesPattern(const Place& place, const std::string& name) const;
+    bool _outOfFileSystem(const Place& place, const _zyr::_rt::ZyrFile& file) const;
+    // The size and document-root checks of a regular file; true to skip.
+    bool _failsValidation(const Entry& entry) const;
+    Verdict _linkVerdict(const Entry& entry) const;
+
+    ZyrdtiManager& _manager;
+};
+
+}  // namespace _zyr::driver::transfer::initiator

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/operations/VuriDocumentRoot.h"
+#include "engine/operations/VuriDocumentRoots.h"
+#include "engine/operations/VuriException.h"
+#include "engine/transfer/ZyrdtModuleState.h"
+#include "engine/transfer/initiator/ZyrdtiFileSyncResponder.h"
+#include "engine/transfer/initiator/ZyrdtiSyncFile.h"
+#include "engine/transfer/initiator/tests/ManagerRig.h"
+
+using _zyr::driver::VuriException;
+using _zyr::driver::VuriModuleState;
+using _zyr::driver::transfer::ZyrdtModuleState;
+using _zyr::driver::transfer::initiator::ZyrdtiFileSyncResponder;
+using _zyr::driver::transfer::initiator::ZyrdtiSyncFile;
+
+namespace {
+
+using Answer = std::pair<uint32_t, uint16_t>;
+
+// A source directory src with a file a, a directory sub, a regular file x,
+// a dangling link dead and a link escape to a folder outside it that holds
+// secret.
+class SyncResponder : public transfertest::ManagerRig {
+protected:
+    void SetUp() override {
+        ManagerRig::SetUp();
+        v.bufferSize = 1 << 20;
+        v.isSyncEx = true;
+        v.getSyncExNumberOfMaximumDeletion = -1;
+        ::mkdir(tmp.file("src").c_str(), 0700);
+        ::mkdir(tmp.file("src/sub").c_str(), 0700);
+        ::mkdir(tmp.file("outside").c_str(), 0700);
+        tmp.write("src/a", "a");
+        tmp.write("src/x", "x");
+        tmp.write("outside/secret", "s");
+        EXPECT_EQ(::symlink("nowhere", tmp.file("src/dead").c_str()), 0);
+        EXPECT_EQ(::symlink("../outside", tmp.file("src/escape").c_str()), 0);
+        v.sources = {tmp.file("src")};
+        v.getNumberOfSources = 1;
+        v.isSourceSupplyFinished = true;
+    }
+
+    void start(_zyr::driver::VuriDocumentRoots* roots = nullptr) {
+        setUpManager(newest(), true, roots);
+        for (ZyrdtModuleState* state : {&finder, &requester, &generator, &supplier}) {
+            state->notifyState(VuriModuleState::MODULE_STATE_PERFORMING_);
+            state->notifyState(VuriModuleState::MODULE_STATE_FINISHED_);
+        }
+        manager.setFileFinderState(&finder);
+        manager.setFileRequesterState(&requester);
+        manager.setDataChunkGeneratorState(&generator);
+        manager.setDataChunkSupplierState(&supplier);
+        manager.setFileSyncResponderState(&responder.getState());
+        responder.setSessionInitiator(&initiator);
+        responder.setManager(&manager);
+        responder.setup();
+        manager.notifyLoading();
+        manager.notifyLoaded();
+    }
+    void ask(uint32_t sequence, const std::string& specifier, uint16_t reason = 0) {
+        ZyrdtiSyncFile* file = manager.ensureSyncFile(specifier, sequence);
+        ASSERT_NE(file, nullptr);
+        responder.notifyFileSync(file, reason, false);
+    }
+    // The answer to one query.
+    uint16_t answerTo(const std::string& specifier, uint16_t reason = 0) {
+        const uint32_t sequence = ++_lastSequence;
+        ask(sequence, specifier, reason);
+        responder.perform();
+        for (const Answer& a : initiator.syncResponses)
+            if (a.first == sequence) return a.second;
+        ADD_FAILURE() << "no answer to " << specifier;
+        return 0xFFFF;
+    }
+    std::vector<std::string> outcomes() const {
+        std::vector<std::string> seen;
+        for (const std::string& call : output.calls)
+            if (call.rfind("sync-", 0) == 0) seen.push_back(call.substr(0, call.find(" [")));
+        return seen;
+    }
+
+    ZyrdtModuleState finder, requester, generator, supplier;
+    ZyrdtiFileSyncResponder responder;
+
+private:
+    uint32_t _lastSequence = 0;
+};
+
+// Each query is answered from what the sources hold: what exists is kept
+// (a dangling link, and a file asked for as a directory, too), what is
+// missing is deleted, what lies outside every directory source is kept; a
+// query's own reason keeps the entry.
+TEST_F(SyncResponder, AnswersEachQueryFromTheSources) {
+    start();
+    const struct {
+        const char* specifier;
+        uint16_t reason;
+        uint16_t answer;
+    } cases[] = {
+        {"./src/a", 0, 0},
+        {"./src/dead", 0, 0},
+        {"./src/x/", 0, 0},
+        {"./src/sub", 0, 0},
+        {"./src/missing", 0, 0xA001},
+        {"./other/y", 0, 0},
+        {"./src/gone", 0x2C0A, 0x2C0A},
+    };
+    for (const auto& c : cases) EXPECT_EQ(answerTo(c.specifier, c.reason), c.answer) << c.specifier;
+    EXPECT_EQ(outcomes(),
+              (std::vector<std::string>{"sync-completed 1 OK 0", "sync-completed 2 OK 0", "sync-completed 3 OK 0",
+                                        "sync-completed 4 OK 0", "sync-completed 5 OK 40961", "sync-completed 6 OK 0",
+                                        "sync-rejected 7 OK 11274"}));
+}
+
+// A specifier that climbs above its source or is absolute is refused before
+// anything is looked up, so its answer tells nothing about what lies there;
+// with document roots, a path that leads outside them through a link is
+// refused as well.
+TEST_F(SyncResponder, RefusesPathsOutsideTheSourceAndTheDocumentRoots) {
+    _zyr::driver::VuriDocumentRoots roots;
+    _zyr::driver::VuriDocumentRoot root("src", tmp.file("src"), false);
+    root.setAccessPermission(true, false, false, false);
+    roots.addDocumentRoot(root);
+    start(&roots);
+    EXPECT_EQ(answerTo("./src/../outside/secret"), 0xAFFE);
+    EXPECT_EQ(answerTo("./src/sub/../../outside/secret"), 0xAFFE);
+    EXPECT_EQ(answerTo("./src/.."), 0xAFFE);
+    EXPECT_EQ(answerTo("/etc/passwd"), 0xAFFE);
+    EXPECT_EQ(answerTo("./src/escape/secret"), 0xAFFE);
+    EXPECT_EQ(answerTo("./src/a"), 0);
+    EXPECT_EQ(answerTo("./src/..x"), 0xA001) << "a name that only begins with dots is a name";
+}
+
+// Missing entries are deleted up to the limit, then kept; without a limit
+// every one is deleted.
+TEST_F(SyncResponder, TheDeletionLimitKeepsTheEntriesBeyondIt) {
+    v.getSyncExNumberOfMaximumDeletion = 2;
+    start();
+    EXPECT_EQ(answerTo("./src/m1"), 0xA001);
+    EXPECT_EQ(answerTo("./src/m2"), 0xA001);
+    EXPECT_EQ(answerTo("./src/m3"), 0x2FFE);
+    EXPECT_EQ(outcomes().back(), "sync-rejected 3 OK 12286");
+}
+
+TEST_F(SyncResponder, WithoutALimitEveryMissingEntryIsDeleted) {
+    start();
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(answerTo("./src/m" + std::to_string(i)), 0xA001);
+}
+
+// An excluded entry is protected from deletion unless excluded entries are
+// deleted too.
+class ExcludedEntries : public SyncResponder, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ExcludedEntries, AreKeptUnlessExcludedOnesAreDeleted) {
+    v.getSyncExFileFilterList.add("- *.keep");
+    v.getSyncExFileFilterList.fix();
+    v.isSyncExDeleteExcluded = GetParam();
+    start();
+    EXPECT_EQ(answerTo("./src/old.keep"), GetParam() ? 0xA001 : 0x2FFF);
+    EXPECT_EQ(outcomes().back(), GetParam() ? "sync-completed 1 OK 40961" : "sync-completed 1 OK 12287");
+    EXPECT_EQ(answerTo("./src/old.txt"), 0xA001);
+}
+
+INSTANTIATE_TEST_SUITE_P(SyncResponder, ExcludedEntries, ::testing::Bool());
+
+// Kept in one file system, a missing entry whose nearest existing ancestor
+// lies on another device (here /proc, reached through a followed link) is
+// outside the transfer and kept; otherwise it is deleted.
+class OneFileSystem : public SyncResponder, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OneFileSystem, KeepsAnEntryBeyondTheSourcesDevice) {
+    EXPECT_EQ(::symlink("/proc", tmp.file("src/mounted").c_str()), 0);
+    v.isFollowSymbolicLink = true;
+    v.getSyncExOneFileSystem = GetParam() ? 1 : 0;
+    start();
+    EXPECT_EQ(answerTo("./src/mounted/no-such-entry/below"), GetParam() ? 0 : 0xA001);
+    EXPECT_EQ(answerTo("./src/sub/missing"), 0xA001) << "an ancestor on the source's device";
+}
+
+INSTANTIATE_TEST_SUITE_P(SyncResponder, OneFileSystem, ::testing::Bool());
+
+// With rsync compatibility a deletion answer leaves the sync file open until
+// the peer's result closes it with the peer's reason; the module ends once
+// the peer's requester and deleter have both finished and nothing is left.
+TEST_F(SyncResponder, ThePeersResultClosesADeletionAndTheEndsEndTheModule) {
+    v.isSyncExRsyncCompatible = true;
+    start();
+    ask(1, "./src/missing");
+    EXPECT_EQ(responder.perform(), ZyrdtiFileSyncResponder::STEP_IDLE_);
+    EXPECT_EQ(initiator.syncResponses, (std::vector<Answer>{{1, 0xA001}}));
+    EXPECT_TRUE(outcomes().empty());
+    responder.notifyFin();
+    EXPECT_EQ(responder.perform(), ZyrdtiFileSyncResponder::STEP_IDLE_) << "the deleter has not finished";
+    responder.notifyFileSync(manager.querySyncFile(1), 0x2C09, true);
+    EXPECT_EQ(responder.perform(), 0);
+    EXPECT_EQ(outcomes(), std::vector<std::string>{"sync-completed 1 OK 11273"});
+    responder.notifySyncDeleterFin();
+    EXPECT_EQ(responder.perform(), 127);
+    EXPECT_TRUE(responder.getState().isFinished());
+}
+
+// A query that arrives before the sources are complete is answered once they
+// are; a source named after that is refused.
+TEST_F(SyncResponder, AQueryWaitsForTheSourcesToBeComplete) {
+    v.isSourceSupplyFinished = false;
+    v.sources.clear();
+    v.getNumberOfSources = 0;
+    start();
+    ask(1, "./src/a");
+    responder.start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_TRUE(initiator.syncResponses.empty()) << "answered before the sources were known";
+    responder.notifySource(tmp.file("src"));
+    responder.notifySourceFinished();
+    EXPECT_THROW(responder.notifySource(tmp.file("other")), VuriException);
+    responder.notifyFin();
+    for (int i = 0; i < 200 && !responder.isFinished(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(responder.isFinished());
+    EXPECT_EQ(initiator.syncResponses, (std::vector<Answer>{{1, 0}}));
+}
+
+// Answers queued while the session's queue is full still reach the peer.
+TEST_F(SyncResponder, AnAnswerWaitsForRoomInTheSession) {
+    start();
+    initiator.refuseSyncResponses = 3;
+    EXPECT_EQ(answerTo("./src/a"), 0);
+    initiator.refuseSyncResponses = 3;
+    EXPECT_EQ(answerTo("./src/missing"), 0xA001);
+}
+
+}  // namespace

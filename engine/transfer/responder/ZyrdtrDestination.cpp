@@ -1,0 +1,88 @@
+#include "engine/transfer/responder/ZyrdtrDestination.h"
+
+#include <cerrno>
+#include <memory>
+
+#include "engine/operations/VuriBeneathOpener.h"
+#include "engine/operations/VuriPathResolver.h"
+#include "engine/operations/VuriUtility.h"
+#include "engine/transfer/ZyrdtAllocation.h"
+#include "engine/transfer/ZyrdtSafeName.h"
+#include "sefo/io/SefoIOException.h"
+
+namespace _zyr::driver::transfer::responder {
+
+namespace {
+constexpr const char* CLAZZ = "_zyr::driver::transfer::responder::ZyrdtrDestination";
+
+[[noreturn]] void refuse(int line, std::string_view peerPath, const char* why) {
+    throw sefo::io::SefoIOException(CLAZZ, line,
+                                    "The peer's path \"" + ZyrdtSafeName::escape(peerPath) + "\" " + why + ".", EINVAL);
+}
+}  // namespace
+
+ZyrdtrDestination::~ZyrdtrDestination() = default;
+
+ZyrdtrDestination* ZyrdtrDestination::createInstance(const std::string& path) {
+    return allocateOrThrow(CLAZZ, __LINE__, [&] { return new ZyrdtrDestination(path); });
+}
+
+ZyrdtrDestination* ZyrdtrDestination::createInstance(const std::string& parent, const std::string& name) {
+    return allocateOrThrow(CLAZZ, __LINE__, [&] { return new ZyrdtrDestination(parent, name); });
+}
+
+ZyrdtrDestination* ZyrdtrDestination::createResolved(const std::string& text, const std::string& homeDirectory,
+                                                     const std::string& currentDirectory) {
+    const std::unique_ptr<_zyr::_rt::ZyrFile> file(
+        VuriUtility::createFileWithHomeAndWorkDir(text, homeDirectory, currentDirectory));
+    return createInstance(file->getPath());
+}
+
+ZyrdtrDestination* ZyrdtrDestination::createClone() const {
+    return allocateOrThrow(CLAZZ, __LINE__, [this] { return new ZyrdtrDestination(*this); });
+}
+
+std::string ZyrdtrDestination::_checkPeerPath(std::string_view peerPath) {
+    if (peerPath.empty()) refuse(__LINE__, peerPath, "is empty");
+    if (peerPath.find('\0') != std::string_view::npos) refuse(__LINE__, peerPath, "holds a NUL byte");
+    if (peerPath.front() == '/') refuse(__LINE__, peerPath, "is absolute");
+    std::string relative;
+    size_t start = 0;
+    while (start <= peerPath.size()) {
+        size_t end = peerPath.find('/', start);
+        if (end == std::string_view::npos) end = peerPath.size();
+        const std::string_view component = peerPath.substr(start, end - start);
+        if (component == "..") refuse(__LINE__, peerPath, "climbs with \"..\"");
+        if (!component.empty() && component != ".") {
+            if (!relative.empty()) relative += '/';
+            relative.append(component);
+        }
+        start = end + 1;
+    }
+    return relative.empty() ? std::string(".") : relative;
+}
+
+namespace {
+// The relative path below the directory's path.
+std::string below(const std::string& directory, const std::string& relative) {
+    if (relative == ".") return directory;
+    return directory.empty() || directory.back() == '/' ? directory + relative : directory + "/" + relative;
+}
+}  // namespace
+
+std::string ZyrdtrDestination::resolvePeerPath(std::string_view peerPath) const {
+    return below(getPath(), _checkPeerPath(peerPath));
+}
+
+int ZyrdtrDestination::openBeneath(std::string_view peerPath, int flags, mode_t mode) const {
+    const std::string relative = _checkPeerPath(peerPath);
+    std::string root;
+    try {
+        root = VuriPathResolver::resolve(getNormalizedAbsolutePath());
+    } catch (const sefo::_rt::SefoException& e) {
+        throw sefo::io::SefoIOException(CLAZZ, __LINE__, &e);
+    }
+    return VuriBeneathOpener::open(root, below(root, relative), flags, mode);
+}
+
+}  // namespace _zyr::driver::transfer::responder

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+#include "engine/runtime/ZyrFile.h"
+
+namespace _zyr::driver::transfer::responder {
+
+// The destination of a transfer as the receiving side resolved it: the
+// directory (or single file) into which received files are written. The
+// names the peer sends are taken only beneath it: a name with an absolute
+// start, a ".." component or a NUL byte is refused, and a name is opened by
+// the kernel beneath the destination, so no symbolic link inside it leads
+// out of it.
+class ZyrdtrDestination : public _zyr::_rt::ZyrFile {
+public:
+    // New destinations owned by the caller; memory running out throws
+    // SefoStdException.
+    static ZyrdtrDestination* createInstance(const std::string& path);
+    static ZyrdtrDestination* createInstance(const std::string& parent, const std::string& name);
+    // The destination as the user or the peer wrote it: "~" and "~/..." lead
+    // to the home directory given, "~name/..." to that user's home, and a
+    // relative path is taken below the current directory. A relative path
+    // without a current directory throws VuriException marked thrown by
+    // another reason.
+    static ZyrdtrDestination* createResolved(const std::string& text, const std::string& homeDirectory,
+                                             const std::string& currentDirectory);
+
+    ~ZyrdtrDestination() override;
+
+    // A deep copy of the same kind, owned by the caller.
+    ZyrdtrDestination* createClone() const override;
+
+    // A name the peer sent, made relative to the destination: "." and empty
+    // components dropped, "." for the destination itself. An empty name, a
+    // NUL byte, a leading "/" or a ".." component throws SefoIOException
+    // with EINVAL.
+    static std::string _checkPeerPath(std::string_view peerPath);
+    // The peer's name below the destination's path, checked as above.
+    std::string resolvePeerPath(std::string_view peerPath) const;
+    // Opens the peer's name (checked as above) beneath the destination
+    // directory with the open flags and mode (O_CLOEXEC is added; O_NOFOLLOW
+    // keeps a final link from being followed at all). A name that leads out
+    // of the destination, through ".." or a link, fails with EXDEV; every
+    // failure throws SefoIOException with the error number. The descriptor
+    // is the caller's.
+    int openBeneath(std::string_view peerPath, int flags, mode_t mode) const;
+
+protected:
+    explicit ZyrdtrDestination(const std::string& path) : ZyrFile(path) {}
+    ZyrdtrDestination(const std::string& parent, const std::string& name) : ZyrFile(parent, name) {}
+    ZyrdtrDestination(const ZyrdtrDestination& other) : ZyrFile(&other) {}
+};
+
+}  // namespace _zyr::driver::transfer::responder

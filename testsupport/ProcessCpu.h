@@ -1,0 +1,50 @@
+#pragma once
+// How much of a core the process's own threads use while the calling thread
+// sleeps, read from the scheduler's per-thread counts in /proc.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace zyrtest {
+
+// Nanoseconds every thread of this process has spent on a CPU.
+inline uint64_t processCpuNanoseconds() {
+    uint64_t total = 0;
+    for (const std::filesystem::directory_entry& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream in(task.path() / "schedstat");
+        uint64_t onCpu = 0;
+        if (in >> onCpu) total += onCpu;
+    }
+    return total;
+}
+
+// Whether this code was built with AddressSanitizer, whose instrumentation
+// makes every wake-up of a waiting thread cost about twice as much.
+constexpr bool builtWithSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
+// The share of one core the process used while the caller slept for the
+// time given (0.01 is 1%).
+inline double cpuShareWhileSleeping(std::chrono::milliseconds time) {
+    const uint64_t before = processCpuNanoseconds();
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(time);
+    const double wall = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    return static_cast<double>(processCpuNanoseconds() - before) / wall;
+}
+
+}  // namespace zyrtest
