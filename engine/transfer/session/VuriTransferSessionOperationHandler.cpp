@@ -10,6 +10,8 @@
 #include "engine/session/ZyrpSessionHub.h"
 #include "engine/session/ZyrpSessionProperties.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
+#include "engine/transfer/node/ZyrnTransferInitiatorEventListener.h"
+#include "engine/transfer/node/ZyrnTransferResponderEventListener.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -134,7 +136,8 @@ void VuriTransferSessionOperationHandler::_loadOptionWord(const ZyrnInitiatorTra
                 options.isAtomicLikeSavingOverwriteTemporaryFile());
     // The peer reports each file's status on FIN only for an out-format that
     // prints it.
-    const bool notifyFstat = options.isSyncExRsyncCompatible() && !options.getSyncExRsyncCompatibleLogOutFormat().empty();
+    const bool notifyFstat =
+        options.isSyncExRsyncCompatible() && !options.getSyncExRsyncCompatibleLogOutFormat().empty();
     _setOptions(sequence, OPTION_NOTIFY_FSTAT_ON_FIN_, notifyFstat);
 }
 
@@ -152,12 +155,12 @@ void VuriTransferSessionOperationHandler::_loadOptions(const ZyrnInitiatorTransf
         _modeModifiers.clear();
         _modeModifiers.load(options.getModeModifiers(), true);
     }
-    _usermaps.reset(options.getUsermap().empty() ? _zyr::util::ZyruUnixOwnerMapList::createInstance()
-                                                 : _zyr::util::ZyruUnixOwnerMapList::createInstanceByLoad(
-                                                       options.getUsermap()));
-    _groupmaps.reset(options.getGroupmap().empty() ? _zyr::util::ZyruUnixGroupMapList::createInstance()
-                                                   : _zyr::util::ZyruUnixGroupMapList::createInstanceByLoad(
-                                                         options.getGroupmap()));
+    _usermaps.reset(options.getUsermap().empty()
+                        ? _zyr::util::ZyruUnixOwnerMapList::createInstance()
+                        : _zyr::util::ZyruUnixOwnerMapList::createInstanceByLoad(options.getUsermap()));
+    _groupmaps.reset(options.getGroupmap().empty()
+                         ? _zyr::util::ZyruUnixGroupMapList::createInstance()
+                         : _zyr::util::ZyruUnixGroupMapList::createInstanceByLoad(options.getGroupmap()));
 
     // The clone's cursor is walked, not the caller's.
     _nodeProperties->resetSyncExFiltersIterator();
@@ -271,6 +274,41 @@ const _zyr::util::ZyruUnixOwnerMapList& VuriTransferSessionOperationHandler::get
 const _zyr::util::ZyruUnixGroupMapList& VuriTransferSessionOperationHandler::getGroupmaps() const {
     _assertGroupmaps();
     return *_groupmaps;
+}
+
+// Listeners and question handlers.
+
+#define VURI_TRANSFER_HANDLER_SET_GETTER_(Type, Name, Set)   \
+    Type VuriTransferSessionOperationHandler::Name() const { \
+        return Set != nullptr ? Set->Name() : nullptr;       \
+    }
+VURI_TRANSFER_HANDLER_SET_GETTER_(_zyr::node::ZyrnTransferInitiatorEventListener*, getInitiatorEventListener,
+                                  _listeners)
+VURI_TRANSFER_HANDLER_SET_GETTER_(_zyr::node::ZyrnTransferResponderEventListener*, getResponderEventListener,
+                                  _listeners)
+VURI_TRANSFER_HANDLER_SET_GETTER_(_zyr::node::ZyrnTransferListeners::InitiatorOutputListener*,
+                                  getInitiatorOutputListener, _listeners)
+VURI_TRANSFER_HANDLER_SET_GETTER_(_zyr::node::ZyrnTransferListeners::ResponderOutputListener*,
+                                  getResponderOutputListener, _listeners)
+VURI_TRANSFER_HANDLER_SET_GETTER_(_zyr::node::ZyrnTransferHandlers::OverwriteHandler*,
+                                  getInitiatorOverwriteConfirmationEventHandler, _handlers)
+VURI_TRANSFER_HANDLER_SET_GETTER_(_zyr::node::ZyrnTransferHandlers::OverwriteHandler*,
+                                  getResponderOverwriteConfirmationEventHandler, _handlers)
+VURI_TRANSFER_HANDLER_SET_GETTER_(_zyr::node::ZyrnTransferHandlers::FileFilterHandler*,
+                                  getInitiatorTransferFileFilterEventHandler, _handlers)
+VURI_TRANSFER_HANDLER_SET_GETTER_(_zyr::node::ZyrnTransferHandlers::FileFilterHandler*,
+                                  getResponderTransferFileFilterEventHandler, _handlers)
+VURI_TRANSFER_HANDLER_SET_GETTER_(_zyr::node::ZyrnTransferHandlers::OutputParser*, getOutputParser, _handlers)
+#undef VURI_TRANSFER_HANDLER_SET_GETTER_
+
+VuriTransferSessionOperationHandler::ZyrnTransferListeners* VuriTransferSessionOperationHandler::setupEventListeners() {
+    const bool sync = isSyncEx() || _copyMode == static_cast<uint8_t>(ZyrdtCopyMode::SYNC) ||
+                      _overwriteMode == static_cast<uint8_t>(ZyrdtOverwriteMode::SYNC);
+    _ownedListeners.reset(ZyrnTransferListeners::createInstance(sync, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                                nullptr, nullptr, nullptr, true, true));
+    _listeners = _ownedListeners.get();
+    return _listeners;
 }
 
 // Source supply.

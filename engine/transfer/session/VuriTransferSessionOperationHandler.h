@@ -10,173 +10,173 @@
 #include "engine/operations/VuriSessionOperationHandler.h"
 #include "engine/runtime/ZyruUnixModeModifierList.h"
 #include "engine/transfer/filter/VuriTransferFileFilterList.h"
+#include "engine/transfer/node/ZyrnTransferHandlers.h"
+#include "engine/transfer/node/ZyrnTransferListeners.h"
 #include "engine/transfer/session/VuriTransferSessionOptions.h"
 
 namespace _zyr::node {
 class ZyrnInitiatorTransferProperties;
-class ZyrnTransferHandlers;
-class ZyrnTransferListeners;
-}  // namespace _zyr::node
+}
 namespace _zyr::proto::msg {
 class ZyrpHelloMessage;
 }
 
 // The options the handler built from an option set copies from it unchanged,
 // each answered by the getter of the same name: COPIED(type, getter).
-#define VURI_TRANSFER_HANDLER_COPIED_OPTIONS(COPIED)              \
-    COPIED(const std::string&, getResumingInfoPath)               \
-    COPIED(bool, isSourceAppendable)                              \
-    COPIED(bool, isIgnoreErrorsOfModificationOnFileAttributes)    \
-    COPIED(bool, isNoDirectoryCreationBySourceDirectoryName)      \
-    COPIED(bool, getSkipZyrFile)                                  \
-    COPIED(bool, getIntegrityCheckOnResume)                       \
-    COPIED(const std::string&, getPatternDirs)                    \
-    COPIED(bool, isPreservePermissionMode)                        \
-    COPIED(bool, isPreservePermissionOwnerGroup)                  \
-    COPIED(bool, isPreservePermissionTimestamps)                  \
-    COPIED(bool, isPreservePermissionWin32Attributes)             \
-    COPIED(bool, isPreservePermissionTimestampsNoDirectory)       \
-    COPIED(bool, isPreservePermissionTimestampsOnDirectoryExit)   \
-    COPIED(bool, isPreserveExecutability)                         \
-    COPIED(bool, isPreserveOwner)                                 \
-    COPIED(bool, isPreserveGroup)                                 \
-    COPIED(bool, isPreserveModified)                              \
-    COPIED(bool, isPreserveAccessed)                              \
-    COPIED(bool, isPreserveCreated)                               \
-    COPIED(bool, isPreserveByNames)                               \
-    COPIED(bool, isNotPreserveModifiedForDirectory)               \
-    COPIED(bool, isNotPreserveModifiedForLink)                    \
-    COPIED(bool, isTryAccessedStayInProgress)                     \
-    COPIED(bool, isUsingModePlus)                                 \
-    COPIED(bool, isUsingModeMinus)                                \
-    COPIED(bool, isUsingModeDirectoryPlus)                        \
-    COPIED(bool, isUsingModeDirectoryMinus)                       \
-    COPIED(uint32_t, getModePlus)                                 \
-    COPIED(uint32_t, getModeMinus)                                \
-    COPIED(uint32_t, getModeDirectoryPlus)                        \
-    COPIED(uint32_t, getModeDirectoryMinus)                       \
-    COPIED(bool, isUsingOwnerNumber)                              \
-    COPIED(bool, isUsingGroupNumber)                              \
-    COPIED(bool, isUsingOwnerName)                                \
-    COPIED(bool, isUsingGroupName)                                \
-    COPIED(uint32_t, getOwnerNumber)                              \
-    COPIED(uint32_t, getGroupNumber)                              \
-    COPIED(const std::string&, getOwnerName)                      \
-    COPIED(const std::string&, getGroupName)                      \
-    COPIED(const std::string&, getCopyAs)                         \
-    COPIED(int64_t, getBwLimit)                                   \
-    COPIED(bool, isSyncEx)                                        \
-    COPIED(bool, isSyncExRsyncCompatible)                         \
-    COPIED(bool, isSyncExIncludeModifiedNewer)                    \
-    COPIED(bool, isSyncExIncludeModifiedIdent)                    \
-    COPIED(bool, isSyncExIncludeModifiedOlder)                    \
-    COPIED(bool, isSyncExIncludeSizeIdent)                        \
-    COPIED(bool, isSyncExIncludeSizeDifferent)                    \
-    COPIED(bool, isSyncExAndIncludes)                             \
-    COPIED(bool, isSyncExExcludeModifiedSizeIdent)                \
-    COPIED(bool, isSyncExExcludeModifiedNewer)                    \
-    COPIED(bool, isSyncExExcludeModifiedIdent)                    \
-    COPIED(bool, isSyncExExcludeModifiedOlder)                    \
-    COPIED(bool, isSyncExExcludeModifiedNewerAndSizeDifferent)    \
-    COPIED(bool, isSyncExExcludeModifiedIdentAndSizeDifferent)    \
-    COPIED(bool, isSyncExExcludeModifiedOlderAndSizeDifferent)    \
-    COPIED(bool, isSyncExExcludeModifiedNewerAndSizeIdent)        \
-    COPIED(bool, isSyncExExcludeModifiedIdentAndSizeIdent)        \
-    COPIED(bool, isSyncExExcludeModifiedOlderAndSizeIdent)        \
-    COPIED(bool, isSyncExUseChecksum)                             \
-    COPIED(int32_t, getSyncExModifyWindow)                        \
-    COPIED(int64_t, getSyncExMinimumFileSize)                     \
-    COPIED(int64_t, getSyncExMaximumFileSize)                     \
-    COPIED(bool, isSyncExIgnoreNew)                               \
-    COPIED(bool, isSyncExIgnoreExisting)                          \
-    COPIED(bool, isSyncExDeleteExtraneousFromDestination)         \
-    COPIED(bool, isSyncExDeleteDuring)                            \
-    COPIED(bool, isSyncExDeleteBefore)                            \
-    COPIED(bool, isSyncExDeleteDelay)                             \
-    COPIED(bool, isSyncExDeleteAfter)                             \
-    COPIED(bool, isSyncExDeleteExcluded)                          \
-    COPIED(bool, isSyncExForceDeleteDir)                          \
-    COPIED(bool, isSyncExIgnoreErrors)                            \
-    COPIED(bool, isSyncExRemoveSourceFiles)                       \
-    COPIED(bool, isSyncExDeleteMissingArgs)                       \
-    COPIED(bool, isSyncExSafeLinks)                               \
-    COPIED(bool, isSyncExDevices)                                 \
-    COPIED(bool, isSyncExSpecials)                                \
-    COPIED(bool, isSyncExIgnoreMissingArgs)                       \
-    COPIED(bool, isSyncExEnsureDestPath)                          \
-    COPIED(bool, isSyncExSuper)                                   \
-    COPIED(bool, isSyncExNoSuper)                                 \
-    COPIED(bool, isSyncExFrom0)                                   \
-    COPIED(bool, isSyncExDirsNoRecursive)                         \
-    COPIED(bool, isSyncExRelative)                                \
-    COPIED(bool, isSyncExNoImpliedDirs)                           \
-    COPIED(const std::string&, getSyncExFilesFrom)                \
-    COPIED(int32_t, getSyncExNumberOfMaximumDeletion)             \
-    COPIED(bool, isSyncExBackup)                                  \
-    COPIED(const std::string&, getSyncExBackupDirectory)          \
-    COPIED(const std::string&, getSyncExBackupSuffix)             \
-    COPIED(bool, isSyncExInplace)                                 \
-    COPIED(bool, isSyncExPartial)                                 \
-    COPIED(bool, isSyncExWholeFile)                               \
-    COPIED(bool, isSyncExDelayUpdates)                            \
-    COPIED(bool, isSyncExPreallocate)                             \
-    COPIED(bool, isSyncExWriteDevice)                             \
-    COPIED(bool, isSyncExSparse)                                  \
-    COPIED(bool, isSyncExMakeFilelinks)                           \
-    COPIED(bool, isSyncExMakeDirlinks)                            \
-    COPIED(bool, isSyncExCopyUnsafeLinks)                         \
-    COPIED(bool, isSyncExKeepDirlinks)                            \
-    COPIED(uint8_t, getSyncExOneFileSystem)                       \
-    COPIED(bool, getFileIOExtensionDirect)                        \
-    COPIED(bool, getFileIOExtensionAsyncLinux)                    \
-    COPIED(bool, getFileIOExtensionWorksOnLocal)                  \
-    COPIED(bool, getFileIOExtensionWorksOnRemote)                 \
-    COPIED(bool, getFileIOExtensionWorksInDynamic)                \
-    COPIED(uint32_t, getFileIOExtensionLocalAlignment)            \
-    COPIED(uint32_t, getFileIOExtensionRemoteAlignment)           \
-    COPIED(int64_t, getFileIOExtensionAlignmentIOThreshold)       \
-    COPIED(int32_t, getFileIOExtensionAsyncMaxEvents)             \
-    COPIED(int32_t, getFileIOExtensionPreAllocation)              \
+#define VURI_TRANSFER_HANDLER_COPIED_OPTIONS(COPIED)            \
+    COPIED(const std::string&, getResumingInfoPath)             \
+    COPIED(bool, isSourceAppendable)                            \
+    COPIED(bool, isIgnoreErrorsOfModificationOnFileAttributes)  \
+    COPIED(bool, isNoDirectoryCreationBySourceDirectoryName)    \
+    COPIED(bool, getSkipZyrFile)                                \
+    COPIED(bool, getIntegrityCheckOnResume)                     \
+    COPIED(const std::string&, getPatternDirs)                  \
+    COPIED(bool, isPreservePermissionMode)                      \
+    COPIED(bool, isPreservePermissionOwnerGroup)                \
+    COPIED(bool, isPreservePermissionTimestamps)                \
+    COPIED(bool, isPreservePermissionWin32Attributes)           \
+    COPIED(bool, isPreservePermissionTimestampsNoDirectory)     \
+    COPIED(bool, isPreservePermissionTimestampsOnDirectoryExit) \
+    COPIED(bool, isPreserveExecutability)                       \
+    COPIED(bool, isPreserveOwner)                               \
+    COPIED(bool, isPreserveGroup)                               \
+    COPIED(bool, isPreserveModified)                            \
+    COPIED(bool, isPreserveAccessed)                            \
+    COPIED(bool, isPreserveCreated)                             \
+    COPIED(bool, isPreserveByNames)                             \
+    COPIED(bool, isNotPreserveModifiedForDirectory)             \
+    COPIED(bool, isNotPreserveModifiedForLink)                  \
+    COPIED(bool, isTryAccessedStayInProgress)                   \
+    COPIED(bool, isUsingModePlus)                               \
+    COPIED(bool, isUsingModeMinus)                              \
+    COPIED(bool, isUsingModeDirectoryPlus)                      \
+    COPIED(bool, isUsingModeDirectoryMinus)                     \
+    COPIED(uint32_t, getModePlus)                               \
+    COPIED(uint32_t, getModeMinus)                              \
+    COPIED(uint32_t, getModeDirectoryPlus)                      \
+    COPIED(uint32_t, getModeDirectoryMinus)                     \
+    COPIED(bool, isUsingOwnerNumber)                            \
+    COPIED(bool, isUsingGroupNumber)                            \
+    COPIED(bool, isUsingOwnerName)                              \
+    COPIED(bool, isUsingGroupName)                              \
+    COPIED(uint32_t, getOwnerNumber)                            \
+    COPIED(uint32_t, getGroupNumber)                            \
+    COPIED(const std::string&, getOwnerName)                    \
+    COPIED(const std::string&, getGroupName)                    \
+    COPIED(const std::string&, getCopyAs)                       \
+    COPIED(int64_t, getBwLimit)                                 \
+    COPIED(bool, isSyncEx)                                      \
+    COPIED(bool, isSyncExRsyncCompatible)                       \
+    COPIED(bool, isSyncExIncludeModifiedNewer)                  \
+    COPIED(bool, isSyncExIncludeModifiedIdent)                  \
+    COPIED(bool, isSyncExIncludeModifiedOlder)                  \
+    COPIED(bool, isSyncExIncludeSizeIdent)                      \
+    COPIED(bool, isSyncExIncludeSizeDifferent)                  \
+    COPIED(bool, isSyncExAndIncludes)                           \
+    COPIED(bool, isSyncExExcludeModifiedSizeIdent)              \
+    COPIED(bool, isSyncExExcludeModifiedNewer)                  \
+    COPIED(bool, isSyncExExcludeModifiedIdent)                  \
+    COPIED(bool, isSyncExExcludeModifiedOlder)                  \
+    COPIED(bool, isSyncExExcludeModifiedNewerAndSizeDifferent)  \
+    COPIED(bool, isSyncExExcludeModifiedIdentAndSizeDifferent)  \
+    COPIED(bool, isSyncExExcludeModifiedOlderAndSizeDifferent)  \
+    COPIED(bool, isSyncExExcludeModifiedNewerAndSizeIdent)      \
+    COPIED(bool, isSyncExExcludeModifiedIdentAndSizeIdent)      \
+    COPIED(bool, isSyncExExcludeModifiedOlderAndSizeIdent)      \
+    COPIED(bool, isSyncExUseChecksum)                           \
+    COPIED(int32_t, getSyncExModifyWindow)                      \
+    COPIED(int64_t, getSyncExMinimumFileSize)                   \
+    COPIED(int64_t, getSyncExMaximumFileSize)                   \
+    COPIED(bool, isSyncExIgnoreNew)                             \
+    COPIED(bool, isSyncExIgnoreExisting)                        \
+    COPIED(bool, isSyncExDeleteExtraneousFromDestination)       \
+    COPIED(bool, isSyncExDeleteDuring)                          \
+    COPIED(bool, isSyncExDeleteBefore)                          \
+    COPIED(bool, isSyncExDeleteDelay)                           \
+    COPIED(bool, isSyncExDeleteAfter)                           \
+    COPIED(bool, isSyncExDeleteExcluded)                        \
+    COPIED(bool, isSyncExForceDeleteDir)                        \
+    COPIED(bool, isSyncExIgnoreErrors)                          \
+    COPIED(bool, isSyncExRemoveSourceFiles)                     \
+    COPIED(bool, isSyncExDeleteMissingArgs)                     \
+    COPIED(bool, isSyncExSafeLinks)                             \
+    COPIED(bool, isSyncExDevices)                               \
+    COPIED(bool, isSyncExSpecials)                              \
+    COPIED(bool, isSyncExIgnoreMissingArgs)                     \
+    COPIED(bool, isSyncExEnsureDestPath)                        \
+    COPIED(bool, isSyncExSuper)                                 \
+    COPIED(bool, isSyncExNoSuper)                               \
+    COPIED(bool, isSyncExFrom0)                                 \
+    COPIED(bool, isSyncExDirsNoRecursive)                       \
+    COPIED(bool, isSyncExRelative)                              \
+    COPIED(bool, isSyncExNoImpliedDirs)                         \
+    COPIED(const std::string&, getSyncExFilesFrom)              \
+    COPIED(int32_t, getSyncExNumberOfMaximumDeletion)           \
+    COPIED(bool, isSyncExBackup)                                \
+    COPIED(const std::string&, getSyncExBackupDirectory)        \
+    COPIED(const std::string&, getSyncExBackupSuffix)           \
+    COPIED(bool, isSyncExInplace)                               \
+    COPIED(bool, isSyncExPartial)                               \
+    COPIED(bool, isSyncExWholeFile)                             \
+    COPIED(bool, isSyncExDelayUpdates)                          \
+    COPIED(bool, isSyncExPreallocate)                           \
+    COPIED(bool, isSyncExWriteDevice)                           \
+    COPIED(bool, isSyncExSparse)                                \
+    COPIED(bool, isSyncExMakeFilelinks)                         \
+    COPIED(bool, isSyncExMakeDirlinks)                          \
+    COPIED(bool, isSyncExCopyUnsafeLinks)                       \
+    COPIED(bool, isSyncExKeepDirlinks)                          \
+    COPIED(uint8_t, getSyncExOneFileSystem)                     \
+    COPIED(bool, getFileIOExtensionDirect)                      \
+    COPIED(bool, getFileIOExtensionAsyncLinux)                  \
+    COPIED(bool, getFileIOExtensionWorksOnLocal)                \
+    COPIED(bool, getFileIOExtensionWorksOnRemote)               \
+    COPIED(bool, getFileIOExtensionWorksInDynamic)              \
+    COPIED(uint32_t, getFileIOExtensionLocalAlignment)          \
+    COPIED(uint32_t, getFileIOExtensionRemoteAlignment)         \
+    COPIED(int64_t, getFileIOExtensionAlignmentIOThreshold)     \
+    COPIED(int32_t, getFileIOExtensionAsyncMaxEvents)           \
+    COPIED(int32_t, getFileIOExtensionPreAllocation)            \
     COPIED(int64_t, getFileIOExtensionPreAllocationLength)
 
 // The options the handler works out itself or takes from the peer, each
 // answered by the getter of the same name: HELD(type, getter).
-#define VURI_TRANSFER_HANDLER_HELD_OPTIONS(HELD)           \
-    HELD(const std::string&, getDestination)               \
-    HELD(bool, isSourceSupplyFinished)                     \
-    HELD(bool, getFixCurrentAmountOnResume)                \
-    HELD(bool, isUseFileFilterHandler)                     \
-    HELD(bool, isSyncExRsyncCompatible2)                   \
+#define VURI_TRANSFER_HANDLER_HELD_OPTIONS(HELD)                   \
+    HELD(const std::string&, getDestination)                       \
+    HELD(bool, isSourceSupplyFinished)                             \
+    HELD(bool, getFixCurrentAmountOnResume)                        \
+    HELD(bool, isUseFileFilterHandler)                             \
+    HELD(bool, isSyncExRsyncCompatible2)                           \
     HELD(const std::string&, getSyncExRsyncCompatibleLogOutFormat) \
-    HELD(bool, isSyncExExcludeSizeDifferent)               \
-    HELD(bool, isSyncExExcludeSizeIdent)                   \
+    HELD(bool, isSyncExExcludeSizeDifferent)                       \
+    HELD(bool, isSyncExExcludeSizeIdent)                           \
     HELD(const std::string&, getSyncExFilesFromSourceDirectory)
 
 // The boolean transfer options kept as bits of the operation option word,
 // with the option set's getter each is taken from: BIT(mask, getter,
 // option set's getter).
-#define VURI_TRANSFER_OPERATION_OPTIONS(BIT)                                \
-    BIT(0x00000001u, isPreservePermission, isPreservePermission)            \
-    BIT(0x00000002u, isCopyInRecursive, isCopyInRecursive)                  \
-    BIT(0x00000004u, isAnyDirs, isAnydirs)                                  \
-    BIT(0x00000008u, isUseRegularExpression, isRegex)                       \
-    BIT(0x00000010u, isVerifyPayload, isVerifyPayload)                      \
-    BIT(0x00000040u, isCopySymbolicLink, isCopySymbolicLink)                \
-    BIT(0x00000080u, isFollowSymbolicLink, isFollowSymbolicLink)            \
-    BIT(0x00000100u, isNoCopyEmptyFile, isNoCopyEmptyFile)                  \
-    BIT(0x00000200u, isNoCopyEmptyDirectory, isNoCopyEmptyDirectory)        \
-    BIT(0x00000400u, isNoCopyFileStartInDot, isNoCopyFileStartInDot)        \
+#define VURI_TRANSFER_OPERATION_OPTIONS(BIT)                                   \
+    BIT(0x00000001u, isPreservePermission, isPreservePermission)               \
+    BIT(0x00000002u, isCopyInRecursive, isCopyInRecursive)                     \
+    BIT(0x00000004u, isAnyDirs, isAnydirs)                                     \
+    BIT(0x00000008u, isUseRegularExpression, isRegex)                          \
+    BIT(0x00000010u, isVerifyPayload, isVerifyPayload)                         \
+    BIT(0x00000040u, isCopySymbolicLink, isCopySymbolicLink)                   \
+    BIT(0x00000080u, isFollowSymbolicLink, isFollowSymbolicLink)               \
+    BIT(0x00000100u, isNoCopyEmptyFile, isNoCopyEmptyFile)                     \
+    BIT(0x00000200u, isNoCopyEmptyDirectory, isNoCopyEmptyDirectory)           \
+    BIT(0x00000400u, isNoCopyFileStartInDot, isNoCopyFileStartInDot)           \
     BIT(0x00000800u, isNoCopyDirectoryStartInDot, isNoCopyDirectoryStartInDot) \
-    BIT(0x00001000u, isCopyHidden, isCopyHidden)                            \
-    BIT(0x00002000u, isCheckArchive, isCheckArchive)                        \
-    BIT(0x00004000u, getNoDeadSymbolicLink, getNoDeadSymbolicLink)          \
-    BIT(0x00008000u, isPreserveWin32ReadOnly, isPreserveWin32ReadOnly)      \
-    BIT(0x00010000u, isUseProperCopyAndSync, isUseProperCopyAndSync)        \
-    BIT(0x00020000u, isNotifyAckSeq, isNotifyAckSeq)                        \
-    BIT(0x00080000u, isDereferenceSource, isDereferenceSource)              \
-    BIT(0x01000000u, isResuming, isResuming)                                \
-    BIT(0x04000000u, getAheadListing, getAheadListing)                      \
-    BIT(0x10000000u, getNoContentTransmission, isNoContentTransmission)     \
+    BIT(0x00001000u, isCopyHidden, isCopyHidden)                               \
+    BIT(0x00002000u, isCheckArchive, isCheckArchive)                           \
+    BIT(0x00004000u, getNoDeadSymbolicLink, getNoDeadSymbolicLink)             \
+    BIT(0x00008000u, isPreserveWin32ReadOnly, isPreserveWin32ReadOnly)         \
+    BIT(0x00010000u, isUseProperCopyAndSync, isUseProperCopyAndSync)           \
+    BIT(0x00020000u, isNotifyAckSeq, isNotifyAckSeq)                           \
+    BIT(0x00080000u, isDereferenceSource, isDereferenceSource)                 \
+    BIT(0x01000000u, isResuming, isResuming)                                   \
+    BIT(0x04000000u, getAheadListing, getAheadListing)                         \
+    BIT(0x10000000u, getNoContentTransmission, isNoContentTransmission)        \
     BIT(0x40000000u, isNoSessionIO, isNoSessionIO)
 
 namespace _zyr::driver::transfer::session {
@@ -225,14 +225,16 @@ public:
     //
     // The transfer as a session of its own, from an option set: the session
     // hands over its session handler and string converter later.
-    static VuriTransferSessionOperationHandler* createInstanceAsSession(
-        bool acceptingSide, _zyr::proto::ZyrpSessionProperties* properties, const ZyrnInitiatorTransferProperties& options,
-        ZyrnTransferListeners* listeners, ZyrnTransferHandlers* handlers);
+    static VuriTransferSessionOperationHandler* createInstanceAsSession(bool acceptingSide,
+                                                                        _zyr::proto::ZyrpSessionProperties* properties,
+                                                                        const ZyrnInitiatorTransferProperties& options,
+                                                                        ZyrnTransferListeners* listeners,
+                                                                        ZyrnTransferHandlers* handlers);
     // The requesting side inside a terminal session.
     static VuriTransferSessionOperationHandler* createInstanceOverSession(
         uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
-        VuriStringConverter* converter, const ZyrnInitiatorTransferProperties& options, ZyrnTransferListeners* listeners,
-        ZyrnTransferHandlers* handlers);
+        VuriStringConverter* converter, const ZyrnInitiatorTransferProperties& options,
+        ZyrnTransferListeners* listeners, ZyrnTransferHandlers* handlers);
     // The accepting side of a protocol server, which takes the options from
     // the peer's HELLO and REQUEST.
     static VuriTransferSessionOperationHandler* createInstanceAsSession(
@@ -293,7 +295,9 @@ public:
     }
     VURI_TRANSFER_OPERATION_OPTIONS(VURI_TRANSFER_HANDLER_BIT_GETTER_)
 #undef VURI_TRANSFER_HANDLER_BIT_GETTER_
-    bool getNotifyFstatOnFin() const override { return _hasOptions(OPTION_NOTIFY_FSTAT_ON_FIN_); }
+    bool getNotifyFstatOnFin() const override {
+        return _hasOptions(OPTION_NOTIFY_FSTAT_ON_FIN_);
+    }
     // Both read the session properties' word, whatever the form.
     bool isSkipSupplier() const override;
     bool isAtomicLikeSavingOverwriteTemporaryFile() const override;
@@ -306,32 +310,71 @@ public:
     VURI_TRANSFER_HANDLER_COPIED_OPTIONS(VURI_TRANSFER_HANDLER_GETTER_)
     VURI_TRANSFER_HANDLER_HELD_OPTIONS(VURI_TRANSFER_HANDLER_GETTER_)
 #undef VURI_TRANSFER_HANDLER_GETTER_
-    void setResumingInfoPath(const std::string& path) { _options.getResumingInfoPath = path; }
+    void setResumingInfoPath(const std::string& path) {
+        _options.getResumingInfoPath = path;
+    }
 
-    const _zyr::util::ZyruUnixModeModifierList& getModeModifiers() const override { return _modeModifiers; }
+    const _zyr::util::ZyruUnixModeModifierList& getModeModifiers() const override {
+        return _modeModifiers;
+    }
     // A missing list throws SefoIllegalStateException.
     const _zyr::util::ZyruUnixOwnerMapList& getUsermaps() const override;
     const _zyr::util::ZyruUnixGroupMapList& getGroupmaps() const override;
-    const filter::VuriTransferFileFilterList& getSyncExFileFilterList() const override { return _filters; }
-    bool isSyncExDestinationEnsureOnly() const override { return false; }
+    const filter::VuriTransferFileFilterList& getSyncExFileFilterList() const override {
+        return _filters;
+    }
+    bool isSyncExDestinationEnsureOnly() const override {
+        return false;
+    }
 
     // The atomic-like saving agreed with the peer.
-    bool useExchangedAtomicLikeSaving() const override { return _exchangedInUse; }
-    const std::string& getExchangedAtomicLikeSavingPrefix() const override { return _exchanged.prefix; }
-    const std::string& getExchangedAtomicLikeSavingSuffix() const override { return _exchanged.suffix; }
-    uint16_t getExchangedAtomicLikeSavingRandomPrefixLength() const override { return _exchanged.randomPrefixLength; }
-    uint16_t getExchangedAtomicLikeSavingRandomSuffixLength() const override { return _exchanged.randomSuffixLength; }
+    bool useExchangedAtomicLikeSaving() const override {
+        return _exchangedInUse;
+    }
+    const std::string& getExchangedAtomicLikeSavingPrefix() const override {
+        return _exchanged.prefix;
+    }
+    const std::string& getExchangedAtomicLikeSavingSuffix() const override {
+        return _exchanged.suffix;
+    }
+    uint16_t getExchangedAtomicLikeSavingRandomPrefixLength() const override {
+        return _exchanged.randomPrefixLength;
+    }
+    uint16_t getExchangedAtomicLikeSavingRandomSuffixLength() const override {
+        return _exchanged.randomSuffixLength;
+    }
     const std::string& getExchangedAtomicLikeSavingTemporaryDirectory() const override {
         return _exchanged.temporaryDirectory;
     }
     const std::string& getExchangedAtomicLikeSavingPartialDirectory() const override {
         return _exchanged.partialDirectory;
     }
-    int64_t getExchangedAtomicLikeSavingThreshold() const override { return _exchanged.threshold; }
-    bool getExchangedAtomicLikeSavingKeepOnAbort() const override { return _exchanged.keepOnAbort; }
+    int64_t getExchangedAtomicLikeSavingThreshold() const override {
+        return _exchanged.threshold;
+    }
+    bool getExchangedAtomicLikeSavingKeepOnAbort() const override {
+        return _exchanged.keepOnAbort;
+    }
     bool getExchangedAtomicLikeSavingKeepOnPartialDirectory() const override {
         return _exchanged.keepOnPartialDirectory;
     }
+
+    // The listener set in use and the handler set; each answers null without
+    // its set.
+    _zyr::node::ZyrnTransferInitiatorEventListener* getInitiatorEventListener() const;
+    _zyr::node::ZyrnTransferResponderEventListener* getResponderEventListener() const;
+    ZyrnTransferListeners::InitiatorOutputListener* getInitiatorOutputListener() const;
+    ZyrnTransferListeners::ResponderOutputListener* getResponderOutputListener() const;
+    ZyrnTransferHandlers::OverwriteHandler* getInitiatorOverwriteConfirmationEventHandler() const;
+    ZyrnTransferHandlers::OverwriteHandler* getResponderOverwriteConfirmationEventHandler() const;
+    ZyrnTransferHandlers::FileFilterHandler* getInitiatorTransferFileFilterEventHandler() const;
+    ZyrnTransferHandlers::FileFilterHandler* getResponderTransferFileFilterEventHandler() const;
+    ZyrnTransferHandlers::OutputParser* getOutputParser() const;
+    // Gives the handler a listener set of its own, which it uses from then
+    // on and deletes with itself: both sides' default listeners, which do
+    // not count 0xA013 as a failed file when the transfer synchronises (the
+    // sync-ex options, copy mode SYNC or overwrite mode SYNC). Returns it.
+    ZyrnTransferListeners* setupEventListeners();
 
 protected:
     VuriTransferSessionOperationHandler(uint16_t sequence, bool acceptingSide,
@@ -389,6 +432,7 @@ private:
 
     std::mutex _handlerLock;
     ZyrnTransferListeners* _listeners = nullptr;
+    std::unique_ptr<ZyrnTransferListeners> _ownedListeners;
     ZyrnTransferHandlers* _handlers = nullptr;
     bool _acceptingSide;
     bool _initiator = false;

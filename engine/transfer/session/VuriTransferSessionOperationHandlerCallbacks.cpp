@@ -162,11 +162,11 @@ bool VuriTransferSessionOperationHandler::_validateExchange() const {
         // A digest the vocabulary does not know counts as none.
         bool none = true;
         try {
-            const std::string& name = _zyr::driver::_session::VuriSessionNegotiationIntercepter::
-                toMessageDigestAlgorithmOnPresentation(_driverSessionProperties()->getMessageDigestAlgorithm());
+            const std::string& name =
+                _zyr::driver::_session::VuriSessionNegotiationIntercepter::toMessageDigestAlgorithmOnPresentation(
+                    _driverSessionProperties()->getMessageDigestAlgorithm());
             none = strcasecmp(name.c_str(), "NONE") == 0;
-        } catch (const sefo::_rt::SefoIllegalArgumentException&) {
-        }
+        } catch (const sefo::_rt::SefoIllegalArgumentException&) {}
         if (none) {
             _SEFOLogInfo(CLAZZ, 0, __LINE__,
                          "Using a payload validation, a copy mode of DIFF_STRICT or a sync-mode with using checksum, "

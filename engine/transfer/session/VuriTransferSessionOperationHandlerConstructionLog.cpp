@@ -34,20 +34,19 @@ void VuriTransferSessionOperationHandler::_logConstruction(const ZyrnInitiatorTr
                   flag(o.isSyncExIncludeSizeDifferent), flag(o.isSyncExAndIncludes),
                   flag(o.isSyncExExcludeModifiedSizeIdent), flag(o.isSyncExIgnoreNew), flag(o.isSyncExIgnoreExisting),
                   flag(o.isSyncExDeleteExtraneousFromDestination), flag(o.isSyncExUseChecksum));
-    _SEFOLogDebug(CLAZZ, 0, __LINE__,
-                  "construct sync_ex2-1 %d[ex_mt=[%d, %d, %d], ex_sz=[%d, %d], ex_prd=[%d, %d, %d, %d, %d, %d], "
-                  "mod_win=%d, del=[%d, %d, %d, %d, %d, %d, %d, %d, %d]]",
-                  flag(o.isSyncExRsyncCompatible), flag(o.isSyncExExcludeModifiedNewer),
-                  flag(o.isSyncExExcludeModifiedIdent), flag(o.isSyncExExcludeModifiedOlder),
-                  flag(o.isSyncExExcludeSizeDifferent), flag(o.isSyncExExcludeSizeIdent),
-                  flag(o.isSyncExExcludeModifiedNewerAndSizeDifferent),
-                  flag(o.isSyncExExcludeModifiedIdentAndSizeDifferent),
-                  flag(o.isSyncExExcludeModifiedOlderAndSizeDifferent), flag(o.isSyncExExcludeModifiedNewerAndSizeIdent),
-                  flag(o.isSyncExExcludeModifiedIdentAndSizeIdent), flag(o.isSyncExExcludeModifiedOlderAndSizeIdent),
-                  static_cast<int>(o.getSyncExModifyWindow), flag(o.isSyncExDeleteDuring),
-                  flag(o.isSyncExDeleteBefore), flag(o.isSyncExDeleteDelay), flag(o.isSyncExDeleteAfter),
-                  flag(o.isSyncExDeleteExcluded), flag(o.isSyncExForceDeleteDir), flag(o.isSyncExIgnoreErrors),
-                  flag(o.isSyncExRemoveSourceFiles), flag(o.isSyncExDeleteMissingArgs));
+    _SEFOLogDebug(
+        CLAZZ, 0, __LINE__,
+        "construct sync_ex2-1 %d[ex_mt=[%d, %d, %d], ex_sz=[%d, %d], ex_prd=[%d, %d, %d, %d, %d, %d], "
+        "mod_win=%d, del=[%d, %d, %d, %d, %d, %d, %d, %d, %d]]",
+        flag(o.isSyncExRsyncCompatible), flag(o.isSyncExExcludeModifiedNewer), flag(o.isSyncExExcludeModifiedIdent),
+        flag(o.isSyncExExcludeModifiedOlder), flag(o.isSyncExExcludeSizeDifferent), flag(o.isSyncExExcludeSizeIdent),
+        flag(o.isSyncExExcludeModifiedNewerAndSizeDifferent), flag(o.isSyncExExcludeModifiedIdentAndSizeDifferent),
+        flag(o.isSyncExExcludeModifiedOlderAndSizeDifferent), flag(o.isSyncExExcludeModifiedNewerAndSizeIdent),
+        flag(o.isSyncExExcludeModifiedIdentAndSizeIdent), flag(o.isSyncExExcludeModifiedOlderAndSizeIdent),
+        static_cast<int>(o.getSyncExModifyWindow), flag(o.isSyncExDeleteDuring), flag(o.isSyncExDeleteBefore),
+        flag(o.isSyncExDeleteDelay), flag(o.isSyncExDeleteAfter), flag(o.isSyncExDeleteExcluded),
+        flag(o.isSyncExForceDeleteDir), flag(o.isSyncExIgnoreErrors), flag(o.isSyncExRemoveSourceFiles),
+        flag(o.isSyncExDeleteMissingArgs));
     _SEFOLogDebug(CLAZZ, 0, __LINE__,
                   "construct sync_ex2-2 [flt=[%d, %d, %d, %d, %u], strtg=[%d, %d, %d, %d, %d, %d, %d, %d], bk=%d, "
                   "rw=[%d, %d, %d, %d, %d, %d, %d], link=[%d, %d, %d, %d]",
@@ -61,7 +60,8 @@ void VuriTransferSessionOperationHandler::_logConstruction(const ZyrnInitiatorTr
                   flag(o.isSyncExSparse), flag(o.isSyncExMakeFilelinks), flag(o.isSyncExMakeDirlinks),
                   flag(o.isSyncExCopyUnsafeLinks), flag(o.isSyncExKeepDirlinks));
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct sync_ex2-3 max=%lld, min=%lld",
-                  static_cast<long long>(o.getSyncExMaximumFileSize), static_cast<long long>(o.getSyncExMinimumFileSize));
+                  static_cast<long long>(o.getSyncExMaximumFileSize),
+                  static_cast<long long>(o.getSyncExMinimumFileSize));
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct sync_ex2-files-from [%s]", o.getSyncExFilesFrom.c_str());
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct sync_ex2-backup-dir [%s]", o.getSyncExBackupDirectory.c_str());
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct sync_ex2-suffix [%s]", o.getSyncExBackupSuffix.c_str());
@@ -91,10 +91,9 @@ void VuriTransferSessionOperationHandler::_logConstruction(const ZyrnInitiatorTr
                   flag(o.isUsingModePlus), flag(o.isUsingModeMinus), flag(o.isUsingModeDirectoryPlus),
                   flag(o.isUsingModeDirectoryMinus), static_cast<unsigned>(o.getModePlus),
                   static_cast<unsigned>(o.getModeMinus), static_cast<unsigned>(o.getModeDirectoryPlus),
-                  static_cast<unsigned>(o.getModeDirectoryMinus), flag(o.isUsingOwnerNumber),
-                  flag(o.isUsingOwnerName), static_cast<unsigned>(o.getOwnerNumber), o.getOwnerName.c_str(),
-                  flag(o.isUsingGroupNumber), flag(o.isUsingGroupName), static_cast<unsigned>(o.getGroupNumber),
-                  o.getGroupName.c_str());
+                  static_cast<unsigned>(o.getModeDirectoryMinus), flag(o.isUsingOwnerNumber), flag(o.isUsingOwnerName),
+                  static_cast<unsigned>(o.getOwnerNumber), o.getOwnerName.c_str(), flag(o.isUsingGroupNumber),
+                  flag(o.isUsingGroupName), static_cast<unsigned>(o.getGroupNumber), o.getGroupName.c_str());
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct bwlimit %lld", static_cast<long long>(o.getBwLimit));
     logFileIOExtension(CLAZZ, __LINE__, "construct", o);
 }

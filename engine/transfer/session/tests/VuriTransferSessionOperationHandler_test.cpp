@@ -19,7 +19,10 @@
 #include "engine/runtime/ZyruUnixOwnerMapList.h"
 #include "engine/session/ZyrpSessionProperties.h"
 #include "engine/session/tests/ZyrpStubSessionHub.h"
+#include "engine/transfer/interaction/ZyrdtOverwriteConfirmationEventDefaultHandler.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
+#include "engine/transfer/node/ZyrnTransferInitiatorEventListener.h"
+#include "engine/transfer/node/ZyrnTransferResponderEventListener.h"
 #include "engine/transfer/session/ZyrdtSessionDriver.h"
 #include "engine/transfer/tests/TransferLogCapture.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
@@ -109,15 +112,15 @@ struct OptionRow {
     std::function<bool(const ZyrdtSessionDriver&)> isSet;
 };
 
-#define FLAG(Setter, Getter)                                                     \
-    OptionRow {                                                                  \
-        #Getter, [](Options& o) { o.Setter(true); },                             \
-            [](const ZyrdtSessionDriver& d) { return static_cast<bool>(d.Getter()); } \
+#define FLAG(Setter, Getter)                                                                                          \
+    OptionRow {                                                                                                       \
+#Getter, [](Options &                                                                                         \
+                    o) { o.Setter(true); }, [](const ZyrdtSessionDriver& d) { return static_cast<bool>(d.Getter()); } \
     }
-#define VALUE(Setter, Value, Getter)                                             \
-    OptionRow {                                                                  \
-        #Getter, [](Options& o) { o.Setter(Value); },                            \
-            [](const ZyrdtSessionDriver& d) { return d.Getter() == (Value); }    \
+#define VALUE(Setter, Value, Getter)                                                                                  \
+    OptionRow {                                                                                                       \
+#Getter, [](Options & o) { o.Setter(Value); },                                                                \
+                                                    [](const ZyrdtSessionDriver& d) { return d.Getter() == (Value); } \
     }
 
 // The boolean options that travel as bits of the operation option word.
@@ -565,6 +568,55 @@ TEST(VuriTransferSessionOperationHandler, SessionAnswers) {
         EXPECT_THROW(handler.getSource(0), std::out_of_range);
         EXPECT_FALSE(driver.hasNextSupplyingSource());
         EXPECT_THROW(rig.driver->getNextSuppliyingSource(), SefoIllegalStateException);
+    }
+}
+
+TEST(VuriTransferSessionOperationHandler, TheCallersSetsAreBorrowedAndASetOfItsOwnCountsAsTheTransferSynchronises) {
+    Rig rig;
+    EXPECT_EQ(rig.requesting().getInitiatorEventListener(), nullptr);
+    EXPECT_EQ(rig.handler->getOutputParser(), nullptr);
+
+    _zyr::driver::transfer::interaction::ZyrdtOverwriteConfirmationEventDefaultHandler overwrite;
+    std::unique_ptr<_zyr::node::ZyrnTransferHandlers> handlers(_zyr::node::ZyrnTransferHandlers::createInstance(
+        nullptr, &overwrite, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+    std::unique_ptr<_zyr::node::ZyrnTransferListeners> listeners(_zyr::node::ZyrnTransferListeners::createInstance(
+        false, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        nullptr, nullptr, nullptr, false, false));
+    rig.handler.reset(Handler::createInstanceOverSession(7, &rig.session, &rig.hub, nullptr, rig.options,
+                                                         listeners.get(), handlers.get()));
+    EXPECT_EQ(rig.handler->getInitiatorEventListener(), listeners->getInitiatorEventListener());
+    EXPECT_EQ(rig.handler->getResponderEventListener(), listeners->getResponderEventListener());
+    EXPECT_EQ(rig.handler->getResponderOverwriteConfirmationEventHandler(), &overwrite);
+    EXPECT_EQ(rig.handler->getInitiatorOverwriteConfirmationEventHandler(), nullptr);
+    rig.handler.reset();  // the sets outlive it
+
+    const struct {
+        const char* name;
+        ZyrdtCopyMode copy;
+        ZyrdtOverwriteMode overwrite;
+        bool syncEx;
+        bool sync;
+    } cases[] = {
+        {"copy mode SYNC", ZyrdtCopyMode::SYNC, ZyrdtOverwriteMode::FORCE, false, true},
+        {"overwrite mode SYNC", ZyrdtCopyMode::ALLCOPY, ZyrdtOverwriteMode::SYNC, false, true},
+        {"sync-ex", ZyrdtCopyMode::ALLCOPY, ZyrdtOverwriteMode::FORCE, true, true},
+        {"a plain copy", ZyrdtCopyMode::UPDATE, ZyrdtOverwriteMode::CONFIRM, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig own;
+        own.options.setCopyMode(c.copy);
+        own.options.setOverwriteMode(c.overwrite);
+        own.options.setSyncEx(c.syncEx);
+        Handler& handler = own.requesting();
+        _zyr::node::ZyrnTransferListeners* made = handler.setupEventListeners();
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(handler.getInitiatorEventListener(), made->getInitiatorEventListener());
+        handler.getInitiatorEventListener()->_updateReasonFile(0xA013);
+        handler.getResponderEventListener()->_updateReasonFile(0xA013);
+        const uint16_t counted = c.sync ? 0 : 0xA013;
+        EXPECT_EQ(handler.getInitiatorEventListener()->getReasonFile(), counted);
+        EXPECT_EQ(handler.getResponderEventListener()->getReasonFile(), counted);
     }
 }
 
