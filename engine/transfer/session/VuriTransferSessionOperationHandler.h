@@ -183,16 +183,16 @@ namespace _zyr::driver::transfer::session {
 
 // The one object through which a transfer meets its protocol session, one
 // per transfer on each side. The requesting side (the session's client)
-// fills the mode part of HELLO and the REQUEST and reads the RESPONSE; the
-// accepting side reads HELLO and the REQUEST and fills the RESPONSE. Once
-// both the REQUEST and the RESPONSE have passed it decides, once, whether
-// the operation is established and tells its base, which lets the session
-// start the driver halves.
+// writes the modes into HELLO and fills the REQUEST, the accepting side fills
+// the RESPONSE; each carries the abort reason the handler holds. Once both
+// the REQUEST and the RESPONSE have passed it decides, once, whether the
+// operation is established and tells its base, which lets the session start
+// the driver halves.
 //
 // It holds every option the driver halves see, taken from the option set on
-// the requesting side and from the peer on the accepting side, and answers
-// each through the getters of VuriTransferSessionOptions; the halves read
-// the options only through these. The boolean flags are bits of the
+// the requesting side (the accepting side starts from its properties), and
+// answers each through the getters of VuriTransferSessionOptions; the halves
+// read the options only through these. The boolean flags are bits of the
 // operation option word: the handler's own word inside a terminal session
 // (a non-zero sequence), the session properties' word when the transfer is
 // a session of its own. The three modes are kept as their wire values.
