@@ -15,7 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   locales-all
   # outside tools the tests compare against
-  openssl openssh-client putty-tools rsync xxhash rhash python3 python3-cryptography python3-bcrypt
+  openssl openssh-client putty-tools rsync xxhash rhash python3 python3-cryptography python3-bcrypt strace
   # real WebSocket peers and HTTP proxies; network namespaces for the link emulator
   python3-websockets tinyproxy squid apache2-utils iproute2
   # headless GUI tests

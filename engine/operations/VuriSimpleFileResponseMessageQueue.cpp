@@ -19,7 +19,9 @@ uint8_t flagsOf(uint16_t reason) {
 }
 }  // namespace
 
-VuriSimpleFileResponseMessageQueue::VuriSimpleFileResponseMessageQueue() = default;
+VuriSimpleFileResponseMessageQueue::VuriSimpleFileResponseMessageQueue() : _tag(CLAZZ) {}
+
+VuriSimpleFileResponseMessageQueue::VuriSimpleFileResponseMessageQueue(const char* tag) : _tag(tag) {}
 
 VuriSimpleFileResponseMessageQueue::~VuriSimpleFileResponseMessageQueue() {
     delete _bundle;
@@ -27,8 +29,28 @@ VuriSimpleFileResponseMessageQueue::~VuriSimpleFileResponseMessageQueue() {
 }
 
 bool VuriSimpleFileResponseMessageQueue::offer(uint32_t fileSequence, uint16_t reason, bool flush) {
+    class Accepted : public ResponseWriter {
+    public:
+        explicit Accepted(uint16_t reason) : _reason(reason) {}
+        void write(ZyrpMultipleFileResponseMessage& bundle) const override {
+            bundle.setResponseFlags(flagsOf(_reason));
+            if (_reason != 0) bundle.setError(_reason);
+        }
+        void write(ZyrpSingleFileResponseMessage& single) const override {
+            single.setFlags(flagsOf(_reason));
+            if (_reason != 0) single.setError(_reason);
+        }
+
+    private:
+        uint16_t _reason;
+    };
+    return _offerResponse(fileSequence, flush, Accepted(reason));
+}
+
+bool VuriSimpleFileResponseMessageQueue::_offerResponse(uint32_t fileSequence, bool flush,
+                                                        const ResponseWriter& writer) {
     if (isFull()) return false;
-    ZyrpSingleFileResponseMessage* single = _createResponse(fileSequence, reason, flush);
+    ZyrpSingleFileResponseMessage* single = _createResponse(fileSequence, flush, writer);
     if (single != nullptr) {
         _addBytes(single->_length());
         _push(single);
@@ -38,7 +60,7 @@ bool VuriSimpleFileResponseMessageQueue::offer(uint32_t fileSequence, uint16_t r
 
 void VuriSimpleFileResponseMessageQueue::_flushBuffered() {
     if (_bundle == nullptr) return;
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "flush_buffered %zu bytes/%zu requests ...",
+    _SEFOLogDebug(_tag, 0, __LINE__, "flush_buffered %zu bytes/%zu requests ...",
                   static_cast<size_t>(_bundle->_length()), static_cast<size_t>(_bundle->getNumberOfFileResponses()));
     _push(_bundle);
     _bundle = nullptr;
@@ -49,55 +71,47 @@ bool VuriSimpleFileResponseMessageQueue::_bundleIsFull() {
 }
 
 void VuriSimpleFileResponseMessageQueue::_addResponse(ZyrpMultipleFileResponseMessage& bundle, uint32_t fileSequence,
-                                                      uint16_t reason) {
+                                                      const ResponseWriter& writer) {
     const uint32_t before = bundle._length();
     bundle.setFileSequence(fileSequence);
-    bundle.setResponseFlags(flagsOf(reason));
-    if (reason != 0) bundle.setError(reason);
+    writer.write(bundle);
     bundle.fixFileResponse();
     const uint32_t after = bundle._length();
     _addBytes(after > before ? after - before : 0);
 }
 
-ZyrpSingleFileResponseMessage* VuriSimpleFileResponseMessageQueue::_createSingleResponseMessage(uint32_t fileSequence,
-                                                                                                uint16_t reason) {
-    ZyrpSingleFileResponseMessage* single = ZyrpSingleFileResponseMessage::createInstance(fileSequence);
-    single->setAfterSignal(_isSignaled());
-    single->setFlags(flagsOf(reason));
-    if (reason != 0) single->setError(reason);
-    return single;
-}
-
-ZyrpSingleFileResponseMessage* VuriSimpleFileResponseMessageQueue::_createResponse(uint32_t fileSequence,
-                                                                                   uint16_t reason, bool flush) {
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "create_resp_msg seq=%u, reason=%u, flush=%d ...", fileSequence, reason,
-                  flush ? 1 : 0);
+ZyrpSingleFileResponseMessage* VuriSimpleFileResponseMessageQueue::_createResponse(uint32_t fileSequence, bool flush,
+                                                                                   const ResponseWriter& writer) {
+    _SEFOLogDebug(_tag, 0, __LINE__, "create_resp_msg seq=%u, flush=%d ...", fileSequence, flush ? 1 : 0);
     if (_bundle != nullptr) {
         if (!_bundleIsFull()) {
-            _addResponse(*_bundle, fileSequence, reason);
+            _addResponse(*_bundle, fileSequence, writer);
             if (_bundleIsFull() || flush) _flushBuffered();
-            _SEFOLogDebug(CLAZZ, 0, __LINE__, "create_resp_msg done [push_into_multi].");
+            _SEFOLogDebug(_tag, 0, __LINE__, "create_resp_msg done [push_into_multi].");
             return nullptr;
         }
         _flushBuffered();
     }
     if (fileSequence == 0) {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "create_resp_msg done [push_into_multi].");
+        _SEFOLogDebug(_tag, 0, __LINE__, "create_resp_msg done [push_into_multi].");
         return nullptr;
     }
     if (flush) {
-        ZyrpSingleFileResponseMessage* single = _createSingleResponseMessage(fileSequence, reason);
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "create_resp_msg done [single].");
-        return single;
+        std::unique_ptr<ZyrpSingleFileResponseMessage> single(
+            ZyrpSingleFileResponseMessage::createInstance(fileSequence));
+        single->setAfterSignal(_isSignaled());
+        writer.write(*single);
+        _SEFOLogDebug(_tag, 0, __LINE__, "create_resp_msg done [single].");
+        return single.release();
     }
-    if (_bundle != nullptr) throw _zyr::_rt::ZyrException(CLAZZ, __LINE__);
+    if (_bundle != nullptr) throw _zyr::_rt::ZyrException(_tag, __LINE__);
     std::unique_ptr<ZyrpMultipleFileResponseMessage> bundle(ZyrpMultipleFileResponseMessage::createInstance());
     bundle->setAfterSignal(_isSignaled());
     const uint32_t empty = bundle->_length();
-    _addResponse(*bundle, fileSequence, reason);
+    _addResponse(*bundle, fileSequence, writer);
     _addBytes(empty);
     _bundle = bundle.release();
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "create_resp_msg done [new_multi].");
+    _SEFOLogDebug(_tag, 0, __LINE__, "create_resp_msg done [new_multi].");
     return nullptr;
 }
 

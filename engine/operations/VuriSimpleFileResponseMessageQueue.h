@@ -29,19 +29,31 @@ public:
     virtual bool offer(uint32_t fileSequence, uint16_t reason, bool flush);
 
 protected:
+    // Writes one answer's fields after its file sequence: into the
+    // bundle's current element, or into a single message.
+    class ResponseWriter {
+    public:
+        virtual ~ResponseWriter() = default;
+        virtual void write(_zyr::proto::msg::ZyrpMultipleFileResponseMessage& bundle) const = 0;
+        virtual void write(_zyr::proto::msg::ZyrpSingleFileResponseMessage& single) const = 0;
+    };
+
+    // A queue that logs under its own tag.
+    explicit VuriSimpleFileResponseMessageQueue(const char* tag);
+    // The bundling every offer goes through: false when the queue is full.
+    bool _offerResponse(uint32_t fileSequence, bool flush, const ResponseWriter& writer);
     void _flushBuffered() override;
-    void _addResponse(_zyr::proto::msg::ZyrpMultipleFileResponseMessage& bundle, uint32_t fileSequence,
-                      uint16_t reason);
-    _zyr::proto::msg::ZyrpSingleFileResponseMessage* _createSingleResponseMessage(uint32_t fileSequence,
-                                                                                  uint16_t reason);
 
 private:
     // A single response to queue, or null when the answer went into a
     // bundle.
-    _zyr::proto::msg::ZyrpSingleFileResponseMessage* _createResponse(uint32_t fileSequence, uint16_t reason,
-                                                                     bool flush);
+    _zyr::proto::msg::ZyrpSingleFileResponseMessage* _createResponse(uint32_t fileSequence, bool flush,
+                                                                     const ResponseWriter& writer);
+    void _addResponse(_zyr::proto::msg::ZyrpMultipleFileResponseMessage& bundle, uint32_t fileSequence,
+                      const ResponseWriter& writer);
     bool _bundleIsFull();
 
+    const char* _tag;
     _zyr::proto::msg::ZyrpMultipleFileResponseMessage* _bundle = nullptr;
 };
 

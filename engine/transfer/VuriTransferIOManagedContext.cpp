@@ -1,7 +1,11 @@
 #include "engine/transfer/VuriTransferIOManagedContext.h"
 
 #include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <thread>
 
+#include "engine/operations/VuriException.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoStdException.h"
@@ -85,6 +89,18 @@ int32_t VuriTransferIOManagedContext::acquire(int32_t bytes) {
     }
     _acquired += static_cast<uint64_t>(grant);
     _checkToReset();
+    return grant;
+}
+
+int32_t VuriTransferIOManagedContext::acquireWaiting(int32_t bytes, const std::function<bool()>& aborting) {
+    static constexpr int BACK_OFF_MICROSECONDS[] = {0, 1000, 2000, 4000, 8000, 16000};
+    int32_t grant = acquire(bytes);
+    for (size_t attempt = 0; grant == 0 && bytes > 0; ++attempt) {
+        if (aborting && aborting()) throw _zyr::driver::VuriException(CLAZZ, __LINE__, true);
+        const size_t step = std::min(attempt, std::size(BACK_OFF_MICROSECONDS) - 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(BACK_OFF_MICROSECONDS[step]));
+        grant = acquire(bytes);
+    }
     return grant;
 }
 

@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 #include "engine/transport/ZyrtThroughputQueue.h"
@@ -37,6 +38,11 @@ public:
     // checked after the grant: a request after a long pause is served from
     // what was left, and the refill serves the next.
     int32_t acquire(int32_t bytes);
+    // As acquire, but for a positive request waits until something is
+    // granted: asks again after sleeps of 0, 1, 2, 4, 8 and then 16 ms each.
+    // aborting (may be empty) is asked before every sleep; once it answers
+    // true a VuriException marked as thrown by another reason ends the wait.
+    int32_t acquireWaiting(int32_t bytes, const std::function<bool()>& aborting = nullptr);
     // Returns granted bytes that were not used (a file that ended before its
     // grant did) to the current period's budget.
     void giveBack(int64_t bytes);

@@ -40,9 +40,6 @@ constexpr uint16_t REASON_INVALID_READ = 0xA01A;
 constexpr uint16_t REASON_NOT_LOCKED = 1;
 constexpr size_t DIGEST_PIECE = 128 * 1024;
 
-// The sleeps between asking an empty budget again, the last repeated.
-constexpr int BACK_OFF_MICROSECONDS[] = {0, 1000, 2000, 4000, 8000, 16000};
-
 VuriException ioFailure(int line, const sefo::_rt::SefoException& cause, uint16_t reason = 0) {
     return VuriException(CLAZZ, line, &cause, reason);
 }
@@ -288,13 +285,8 @@ size_t ZyrdtFileReader::_acquire(size_t length) {
         return length;
     }
     const int32_t wanted = static_cast<int32_t>(std::min<uint64_t>(length - _credit, INT32_MAX));
-    int32_t grant = _budget->acquire(wanted);
-    for (size_t attempt = 0; grant == 0 && _credit == 0; ++attempt) {
-        if (_aborting && _aborting()) throw VuriException(CLAZZ, __LINE__, true);
-        const size_t step = std::min(attempt, std::size(BACK_OFF_MICROSECONDS) - 1);
-        std::this_thread::sleep_for(std::chrono::microseconds(BACK_OFF_MICROSECONDS[step]));
-        grant = _budget->acquire(wanted);
-    }
+    // With credit left the reader takes that rather than wait for more.
+    const int32_t grant = _credit == 0 ? _budget->acquireWaiting(wanted, _aborting) : _budget->acquire(wanted);
     const uint64_t granted = static_cast<uint64_t>(grant) + _credit;
     _credit = 0;
     if (granted > length) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);

@@ -6,7 +6,7 @@ namespace _zyr::driver::transfer::initiator {
 
 ZyrdtiDataChunk::~ZyrdtiDataChunk() {
     if (_dataBuffer != nullptr) _zyr::_rt::ZyrSystem::releasePayloadBuffer(_dataBuffer);
-    delete[] _hashBuffer;
+    std::free(_hashBuffer);
 }
 
 void ZyrdtiDataChunk::setData(uint8_t* buffer, size_t size, size_t sizeAligned) {
@@ -16,7 +16,7 @@ void ZyrdtiDataChunk::setData(uint8_t* buffer, size_t size, size_t sizeAligned) 
 }
 
 void ZyrdtiDataChunk::setHash(uint8_t algorithm, uint8_t* buffer, size_t size) {
-    if (_hashBuffer != buffer) delete[] _hashBuffer;
+    if (_hashBuffer != buffer) std::free(_hashBuffer);
     _hashBuffer = buffer;
     _setHash(algorithm, buffer, size);
 }

@@ -1,6 +1,7 @@
 // The data-chunk generator's reading: one file into chunks, each in a
 // payload buffer that the chunk and then the session own.
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <thread>
@@ -115,12 +116,12 @@ size_t ZyrdtiDataChunkGenerator::_readDataChunk(ZyrdtFileReader& reader, uint64_
         end = true;
         return 0;
     }
-    std::unique_ptr<uint8_t[]> digest;
+    ZyrdtiDataChunk::HashBuffer digest;
     size_t digestLength = 0;
     if (_chunkDigest) {
         digestLength = _chunkDigest->getHashLength();
         _statistics.startMalloc();
-        digest.reset(new (std::nothrow) uint8_t[digestLength]);
+        digest.reset(static_cast<uint8_t*>(std::malloc(digestLength == 0 ? 1 : digestLength)));
         _statistics.endMalloc(digestLength);
         if (!digest) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
         try {
@@ -162,7 +163,7 @@ void ZyrdtiDataChunkGenerator::_createAndOfferDataChunk(uint64_t offset, size_t 
                                                         uint8_t hashAlgorithm, uint8_t* hash, size_t hashLength,
                                                         bool fin, bool operation, ZyrdtFileReader* reader) {
     PayloadBuffer data(buffer.data);
-    std::unique_ptr<uint8_t[]> digest(hash);
+    ZyrdtiDataChunk::HashBuffer digest(hash);
     ZyrdtiManager& manager = _manager();
     ZyrdtiFile& file = *_currentFile;
     _statistics.startMalloc();

@@ -160,6 +160,7 @@ public:
     size_t getNumberOfDirectories() const { return _directories.size(); }
     // An index at or past the end throws std::out_of_range.
     const ZyrdtiDirectory& getDirectory(size_t index) const { return *_directories.at(index); }
+    ZyrdtiDirectory& getDirectory(size_t index) { return *_directories.at(index); }
     // Takes the directory; a null one throws SefoNullPointerException.
     void addDirectory(ZyrdtiDirectory* directory);
 

@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::driver::transfer::session {
@@ -18,6 +20,21 @@ uint32_t readU32(const uint8_t* p) {
 uint16_t readU16(const uint8_t* p) {
     return static_cast<uint16_t>((p[0] << 8) | p[1]);
 }
+void writeU32(uint8_t* p, uint32_t v) {
+    p[0] = static_cast<uint8_t>(v >> 24);
+    p[1] = static_cast<uint8_t>(v >> 16);
+    p[2] = static_cast<uint8_t>(v >> 8);
+    p[3] = static_cast<uint8_t>(v);
+}
+void writeU16(uint8_t* p, uint16_t v) {
+    p[0] = static_cast<uint8_t>(v >> 8);
+    p[1] = static_cast<uint8_t>(v);
+}
+std::unique_ptr<uint8_t[]> allocate(size_t length) {
+    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[length]());
+    if (!bytes) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
+    return bytes;
+}
 }  // namespace
 
 VuriTransferFileAnalysisInfo* VuriTransferFileAnalysisInfo::createInstance(uint8_t type, const uint8_t* bytes,
@@ -25,6 +42,16 @@ VuriTransferFileAnalysisInfo* VuriTransferFileAnalysisInfo::createInstance(uint8
     std::unique_ptr<VuriTransferFileAnalysisInfo> info(new (std::nothrow) VuriTransferFileAnalysisInfo());
     if (!info) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
     info->load(type, bytes, length);
+    return info.release();
+}
+
+VuriTransferFileAnalysisInfo* VuriTransferFileAnalysisInfo::createByLoadAnalysisInfo(uint32_t flags,
+                                                                                     const uint8_t* itemChanges,
+                                                                                     const uint8_t* checksum,
+                                                                                     uint16_t checksumLength) {
+    std::unique_ptr<VuriTransferFileAnalysisInfo> info(new (std::nothrow) VuriTransferFileAnalysisInfo());
+    if (!info) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
+    info->loadAnalysisInfo(flags, itemChanges, checksum, checksumLength);
     return info.release();
 }
 
@@ -36,6 +63,7 @@ void VuriTransferFileAnalysisInfo::_clear() {
     _checksum = nullptr;
     _length = 0;
     _packed.reset();
+    _ownChecksum.reset();
 }
 
 void VuriTransferFileAnalysisInfo::load(uint8_t type, const uint8_t* bytes, uint64_t length) {
@@ -43,11 +71,51 @@ void VuriTransferFileAnalysisInfo::load(uint8_t type, const uint8_t* bytes, uint
     _type = type;
     _length = length;
     if (bytes != nullptr && length > 0) {
-        _packed.reset(new (std::nothrow) uint8_t[length]);
-        if (!_packed) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
+        _packed = allocate(length);
         std::memcpy(_packed.get(), bytes, length);
     }
     _unpack();
+}
+
+void VuriTransferFileAnalysisInfo::loadAnalysisInfo(uint32_t flags, const uint8_t* itemChanges, const uint8_t* checksum,
+                                                    uint16_t checksumLength) {
+    _clear();
+    if ((flags & FLAG_CHECKSUM_) != 0 && (checksum == nullptr || checksumLength == 0))
+        throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    _type = TYPE_;
+    _flags = flags;
+    if ((flags & FLAG_ITEM_CHANGES_) != 0) {
+        if (itemChanges == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+        _itemChanges[0] = itemChanges[0];
+        for (size_t i = 1; i < 6; ++i)
+            _itemChanges[i] = static_cast<uint8_t>((itemChanges[2 * i - 1] << 4) | (itemChanges[2 * i] & 0x0F));
+        _itemChanges[6] = static_cast<uint8_t>(itemChanges[11] << 4);
+    }
+    if (checksum != nullptr && checksumLength > 0) {
+        _ownChecksum = allocate(checksumLength);
+        std::memcpy(_ownChecksum.get(), checksum, checksumLength);
+        _checksum = _ownChecksum.get();
+        _checksumLength = checksumLength;
+    }
+    _pack();
+}
+
+void VuriTransferFileAnalysisInfo::_pack() {
+    const bool withChecksum = (_flags & FLAG_CHECKSUM_) != 0;
+    if (withChecksum && _checksum == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    const size_t length = FIXED_LENGTH_ + (withChecksum ? 2 + size_t{_checksumLength} : 0);
+    std::unique_ptr<uint8_t[]> packed = allocate(length);
+    uint8_t* p = packed.get();
+    p[1] = _type;
+    writeU16(p + 2, static_cast<uint16_t>(length));
+    writeU32(p + 4, _flags);
+    std::memcpy(p + 8, _itemChanges, sizeof _itemChanges);
+    if (withChecksum) {
+        writeU16(p + FIXED_LENGTH_, _checksumLength);
+        std::memcpy(p + FIXED_LENGTH_ + 2, _checksum, _checksumLength);
+    }
+    _packed = std::move(packed);
+    _length = length;
 }
 
 void VuriTransferFileAnalysisInfo::_unpack() {

@@ -9,7 +9,8 @@ namespace _zyr::driver::transfer::session {
 // The packed record in which the receiving side reports, per written file,
 // what changed at the destination (twelve item changes) and, optionally, the
 // checksum of the file as written. The sending side loads it from the bytes
-// of a write-finished file response and reads it back.
+// of a write-finished file response and reads it back; the receiving side
+// builds it from the item changes and the checksum it computed.
 //
 // Packed form, big-endian: revision 0, type 0xFF, 16-bit total length,
 // 32-bit flags, eight bytes of item changes (the first whole, then pairs in
@@ -27,6 +28,10 @@ public:
     // that do not hold a record throw as load does.
     static VuriTransferFileAnalysisInfo* createInstance(uint8_t type, const uint8_t* bytes, uint64_t length);
 
+    // A new record built as loadAnalysisInfo builds it, owned by the caller.
+    static VuriTransferFileAnalysisInfo* createByLoadAnalysisInfo(uint32_t flags, const uint8_t* itemChanges,
+                                                                  const uint8_t* checksum, uint16_t checksumLength);
+
     VuriTransferFileAnalysisInfo() = default;
     virtual ~VuriTransferFileAnalysisInfo() = default;
     VuriTransferFileAnalysisInfo(const VuriTransferFileAnalysisInfo&) = delete;
@@ -37,6 +42,12 @@ public:
     // a length field below 16 or a checksum beyond the buffer throw
     // SefoIOException.
     void load(uint8_t type, const uint8_t* bytes, uint64_t length);
+
+    // Builds the record from the flags, the twelve item changes (read only
+    // with the item-changes flag; values keep their low four bits, the
+    // first keeps all eight) and the checksum (packed only with the
+    // checksum flag, which then requires one: SefoNullPointerException).
+    void loadAnalysisInfo(uint32_t flags, const uint8_t* itemChanges, const uint8_t* checksum, uint16_t checksumLength);
 
     uint8_t getType() const { return _type; }
     uint64_t getLength() const { return _length; }
@@ -51,6 +62,7 @@ public:
 private:
     void _clear();
     void _unpack();
+    void _pack();
 
     uint8_t _type = 0;
     uint32_t _flags = 0;
@@ -59,6 +71,8 @@ private:
     const uint8_t* _checksum = nullptr;
     uint64_t _length = 0;
     std::unique_ptr<uint8_t[]> _packed;
+    // The checksum a build was given; a load points into the packed bytes.
+    std::unique_ptr<uint8_t[]> _ownChecksum;
 };
 
 }  // namespace _zyr::driver::transfer::session

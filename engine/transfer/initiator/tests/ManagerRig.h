@@ -189,7 +189,7 @@ inline bool FakeSessionInitiator::requestDataChunk(_zyr::driver::transfer::initi
     taken.flush = chunk->hasFlush();
     // Take the buffers over as the session's message does.
     uint8_t* data = chunk->takeDataPtr();
-    std::unique_ptr<uint8_t[]> hash(chunk->takeHashPtr());
+    _zyr::driver::transfer::initiator::ZyrdtiDataChunk::HashBuffer hash(chunk->takeHashPtr());
     taken.buffer = data;
     taken.bufferDescribed = chunk->getDataPtr() == data;
     if (data != nullptr) taken.data.assign(reinterpret_cast<const char*>(data), chunk->getDataSize());

@@ -8,6 +8,7 @@
 
 #include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
 
 using _zyr::driver::transfer::session::VuriTransferFileAnalysisInfo;
 
@@ -88,6 +89,88 @@ TEST(VuriTransferFileAnalysisInfo, RefusesMalformedRecords) {
     }
     VuriTransferFileAnalysisInfo info;
     EXPECT_THROW(info.load(0xFF, nullptr, 16), sefo::_rt::SefoIllegalStateException);
+}
+
+TEST(VuriTransferFileAnalysisInfo, BuildsTheBytesItLoadsBack) {
+    const Bytes changes = {0x80, 0, 0, 1, 15, 2, 15, 15, 15, 15, 15, 15};
+    Bytes sum32(32);
+    for (size_t i = 0; i < sum32.size(); ++i) sum32[i] = static_cast<uint8_t>(0xA0 + i);
+    Bytes packedWithSum = {0x00, 0xFF, 0x00, 0x32, 0xC0, 0,    0, 0,    0x80,
+                           0x00, 0x1F, 0x2F, 0xFF, 0xFF, 0xF0, 0, 0x00, 0x20};
+    packedWithSum.insert(packedWithSum.end(), sum32.begin(), sum32.end());
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        Bytes changes, checksum, packed, changesBack;
+    };
+    const std::vector<Case> cases = {
+        {"item changes only",
+         0x40000000u,
+         changes,
+         {},
+         {0x00, 0xFF, 0x00, 0x10, 0x40, 0, 0, 0, 0x80, 0x00, 0x1F, 0x2F, 0xFF, 0xFF, 0xF0, 0},
+         changes},
+        {"with checksum", 0xC0000000u, changes, sum32, packedWithSum, changes},
+        // Values above 15 keep their low four bits; the first keeps all.
+        {"wide values",
+         0x40000000u,
+         {0xFF, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF1, 0x23, 0x45, 0x67},
+         {},
+         {0x00, 0xFF, 0x00, 0x10, 0x40, 0, 0, 0, 0xFF, 0x24, 0x68, 0xAC, 0xE1, 0x35, 0x70, 0},
+         {0xFF, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7}},
+        // Without its flag the checksum stays out of the bytes.
+        {"checksum unflagged",
+         0x40000000u,
+         changes,
+         sum32,
+         {0x00, 0xFF, 0x00, 0x10, 0x40, 0, 0, 0, 0x80, 0x00, 0x1F, 0x2F, 0xFF, 0xFF, 0xF0, 0},
+         changes},
+        // Without the item-changes flag their bytes stay 0; other bits ride.
+        {"no item changes",
+         0x80000001u,
+         changes,
+         {0x5A},
+         {0x00, 0xFF, 0x00, 0x13, 0x80, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01, 0x5A},
+         Bytes(12, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<VuriTransferFileAnalysisInfo> built(VuriTransferFileAnalysisInfo::createByLoadAnalysisInfo(
+            c.flags, c.changes.data(), c.checksum.empty() ? nullptr : c.checksum.data(),
+            static_cast<uint16_t>(c.checksum.size())));
+        EXPECT_FALSE(built->empty());
+        EXPECT_EQ(built->getType(), 0xFF);
+        ASSERT_EQ(built->getLength(), c.packed.size());
+        EXPECT_EQ(Bytes(built->getBufferPtr(), built->getBufferPtr() + built->getLength()), c.packed);
+        EXPECT_EQ(built->hasAnalysisInfo(0xC0000000u), (c.flags & 0xC0000000u) == 0xC0000000u);
+        EXPECT_EQ(built->getChecksumLength(), c.checksum.size());
+
+        std::unique_ptr<VuriTransferFileAnalysisInfo> back(
+            VuriTransferFileAnalysisInfo::createInstance(built->getType(), built->getBufferPtr(), built->getLength()));
+        uint8_t got[12];
+        back->queryItemChanges(got);
+        EXPECT_EQ(Bytes(got, got + 12), c.changesBack);
+        const Bytes sumBack = (c.flags & 0x80000000u) ? c.checksum : Bytes{};
+        ASSERT_EQ(back->getChecksumLength(), sumBack.size());
+        EXPECT_EQ(Bytes(back->getChecksumPtr(), back->getChecksumPtr() + back->getChecksumLength()), sumBack);
+    }
+}
+
+TEST(VuriTransferFileAnalysisInfo, BuildingKeepsItsOwnChecksumAndRefusesAMissingOne) {
+    Bytes sum = {1, 2, 3};
+    const Bytes changes(12, 15);
+    VuriTransferFileAnalysisInfo info;
+    info.loadAnalysisInfo(0xC0000000u, changes.data(), sum.data(), 3);
+    sum[0] = 9;
+    EXPECT_EQ(info.getChecksumPtr()[0], 1);
+    EXPECT_EQ(info.getBufferPtr()[18], 1);
+
+    EXPECT_THROW(info.loadAnalysisInfo(0xC0000000u, changes.data(), nullptr, 3), sefo::_rt::SefoNullPointerException);
+    EXPECT_THROW(info.loadAnalysisInfo(0xC0000000u, changes.data(), sum.data(), 0),
+                 sefo::_rt::SefoNullPointerException);
+    // A failed build leaves nothing of the earlier record behind.
+    EXPECT_TRUE(info.empty());
+    EXPECT_EQ(info.getChecksumPtr(), nullptr);
 }
 
 }  // namespace

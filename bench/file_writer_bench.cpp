@@ -1,0 +1,70 @@
+// The receiving side's file writer writing 1 GiB in 1 MiB chunks to a file
+// in the temporary folder, beside a plain write(2) loop of the same chunks
+// to the same kind of file in the same run. On a shared disk the write-back
+// of earlier runs dominates the times; --benchmark_enable_random_interleaving
+// spreads it over both, and TMPDIR=/dev/shm takes the disk out.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/transfer/responder/ZyrdtrDestination.h"
+#include "engine/transfer/responder/ZyrdtrFileWriter.h"
+#include "sefo/io/SefoFile.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+using _zyr::driver::transfer::responder::ZyrdtrDestination;
+using _zyr::driver::transfer::responder::ZyrdtrFileWriter;
+using _zyr::driver::transfer::responder::ZyrdtrFileWriterSettings;
+
+constexpr size_t FILE_BYTES = size_t{1} << 30;
+constexpr size_t CHUNK = size_t{1} << 20;
+
+const std::vector<char>& chunk() {
+    static const std::vector<char> block = [] {
+        std::vector<char> b(CHUNK);
+        for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<char>(i * 131 + (i >> 9));
+        return b;
+    }();
+    return block;
+}
+
+void BM_FileWriter_1GiB(benchmark::State& state) {
+    zyrtest::TempDir dir;
+    const std::unique_ptr<ZyrdtrDestination> destination(ZyrdtrDestination::createInstance(dir.path()));
+    const sefo::io::SefoFile file(dir.file("written"));
+    for (auto _ : state) {
+        ZyrdtrFileWriter writer(file, nullptr, nullptr, ZyrdtrFileWriterSettings(), destination.get());
+        for (size_t done = 0; done < FILE_BYTES; done += CHUNK) writer._write(chunk().data(), CHUNK, 0);
+        writer._close(static_cast<int64_t>(FILE_BYTES));
+        writer.onSavingCompleted();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FILE_BYTES));
+}
+BENCHMARK(BM_FileWriter_1GiB)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+
+void BM_RawWriteLoop_1GiB(benchmark::State& state) {
+    zyrtest::TempDir dir;
+    const std::string path = dir.file("written");
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        for (size_t done = 0; done < FILE_BYTES; done += CHUNK)
+            if (::write(fd, chunk().data(), CHUNK) != static_cast<ssize_t>(CHUNK)) state.SkipWithError("write failed");
+        ::close(fd);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FILE_BYTES));
+}
+BENCHMARK(BM_RawWriteLoop_1GiB)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+
+}  // namespace

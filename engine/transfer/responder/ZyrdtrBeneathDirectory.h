@@ -1,0 +1,62 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+namespace _zyr::driver::transfer::responder {
+
+// A directory of the destination, held open so that every later step on a
+// name in it acts on the directory that was checked. The directory itself is
+// reached from the destination's root with openat2 and RESOLVE_BENEATH, so no
+// symbolic link or ".." inside the destination leads out of it; a name in it
+// is always one component, acted on with *at calls that never follow a final
+// symbolic link.
+class ZyrdtrBeneathDirectory {
+public:
+    // Opens path (absolute, at or below root) beneath root. A refusal or a
+    // missing directory throws SefoIOException with the error number (EXDEV
+    // when path is not below root textually or leads outside it).
+    static std::unique_ptr<ZyrdtrBeneathDirectory> open(const std::string& root, const std::string& path);
+    // As open, making the missing directories first, one component at a
+    // time, each entered without following a symbolic link.
+    static std::unique_ptr<ZyrdtrBeneathDirectory> make(const std::string& root, const std::string& path);
+    // The path with trailing separators taken off ("/" stays).
+    static std::string trimmed(const std::string& path);
+    // Whether name is one plain component: not empty, ".", "..", and
+    // without "/" or NUL.
+    static bool isPlainName(const std::string& name);
+
+    ~ZyrdtrBeneathDirectory();
+    ZyrdtrBeneathDirectory(const ZyrdtrBeneathDirectory&) = delete;
+    ZyrdtrBeneathDirectory& operator=(const ZyrdtrBeneathDirectory&) = delete;
+
+    const std::string& getPath() const { return _path; }
+    std::string pathOf(const std::string& name) const;
+
+    // openat with O_NOFOLLOW and O_CLOEXEC added; -1 with errno on failure.
+    int openFile(const std::string& name, int flags, mode_t mode) const;
+    // Whether name exists, a dangling link included.
+    bool exists(const std::string& name) const;
+    // renameat2 onto a name of another (or the same) directory; flags 0 or
+    // RENAME_NOREPLACE. 0, or -1 with errno.
+    int renameTo(const std::string& name, const ZyrdtrBeneathDirectory& target, const std::string& targetName,
+                 unsigned int flags) const;
+    // unlinkat; 0, or -1 with errno.
+    int remove(const std::string& name, bool directory = false) const;
+    // faccessat(W_OK) of name without following it, with the effective ids
+    // when effective is set.
+    bool canWrite(const std::string& name, bool effective) const;
+    // The directory's parent, opened beneath root; null when this is root.
+    std::unique_ptr<ZyrdtrBeneathDirectory> openParent() const;
+
+private:
+    ZyrdtrBeneathDirectory(std::string root, std::string path, int fd);
+
+    std::string _root;
+    std::string _path;
+    int _fd;
+};
+
+}  // namespace _zyr::driver::transfer::responder

@@ -1,0 +1,500 @@
+#include "engine/transfer/responder/ZyrdtrFileWriter.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "engine/operations/VuriBeneathOpener.h"
+#include "engine/operations/VuriException.h"
+#include "engine/runtime/ZyruHashWrapper.h"
+#include "engine/transfer/VuriTransferIOManagedContext.h"
+#include "engine/transfer/responder/ZyrdtrBeneathDirectory.h"
+#include "engine/transfer/responder/ZyrdtrDestination.h"
+#include "engine/transfer/responder/ZyrdtrTemporaryName.h"
+#include "sefo/_std/log.h"
+#include "sefo/io/SefoFile.h"
+#include "sefo/io/SefoFileNotFoundException.h"
+#include "sefo/io/SefoIOException.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoInsufficientBufferException.h"
+#include "sefo/security/SefoMessageDigest.h"
+#include "sefo/security/base/SefoDigestException.h"
+
+namespace _zyr::driver::transfer::responder {
+
+namespace {
+
+constexpr const char* CLAZZ = "_zyr::driver::transfer::responder::ZyrdtrFileWriter";
+// Random names are drawn again while taken; this many taken in a row means
+// something other than chance is at work.
+constexpr int MAX_NAME_TRIALS = 1000;
+
+[[noreturn]] void ioFailure(int line, const std::string& message, int error, uint16_t reason = 0) {
+    const sefo::io::SefoIOException cause(CLAZZ, line, message, error);
+    throw VuriException(CLAZZ, line, message, &cause, reason);
+}
+
+std::string parentOf(const std::string& path) {
+    const std::string p = ZyrdtrBeneathDirectory::trimmed(path);
+    const size_t slash = p.rfind('/');
+    if (slash == std::string::npos) return std::string();
+    return slash == 0 ? std::string("/") : p.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+    const std::string p = ZyrdtrBeneathDirectory::trimmed(path);
+    const size_t slash = p.rfind('/');
+    return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+std::string joined(const std::string& directory, const std::string& relative) {
+    return directory == "/" ? "/" + relative : directory + "/" + relative;
+}
+
+bool beneath(const std::string& root, const std::string& path) {
+    return !VuriBeneathOpener::_relativeTo(root, ZyrdtrBeneathDirectory::trimmed(path)).empty();
+}
+
+// The directory a transfer's destination names: itself when it is a
+// directory, or when it does not exist yet and ends with a separator;
+// otherwise its parent.
+std::string directoryOfTransferDestination(const ZyrdtrDestination& destination) {
+    const std::string path = destination.getPath();
+    if (destination.exists(true) ? destination.isDirectory(false) : (!path.empty() && path.back() == '/'))
+        return ZyrdtrBeneathDirectory::trimmed(path);
+    const std::string parent = parentOf(path);
+    if (parent.empty()) throw sefo::io::SefoFileNotFoundException(CLAZZ, __LINE__, path);
+    return parent;
+}
+
+}  // namespace
+
+ZyrdtrFileWriter::ZyrdtrFileWriter(const sefo::io::SefoFile& destination, const _zyr::util::ZyruHashWrapper* digest,
+                                   std::shared_ptr<VuriTransferIOManagedContext> budget,
+                                   const ZyrdtrFileWriterSettings& settings,
+                                   const ZyrdtrDestination* transferDestination)
+    : _budget(std::move(budget)), _noApplicationIO(settings.noApplicationIO) {
+    if (digest != nullptr) {
+        _digest.reset(digest->createClone());
+        _digest->reset();
+    }
+    const std::string path = destination.getPath();
+    if (_noApplicationIO) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct create_writer done [noio] (%s).", path.c_str());
+        return;
+    }
+    if (path == "/dev/null") {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Writing to /dev/null.");
+        _fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (_fd < 0) throw VuriException(CLAZZ, __LINE__, true);
+        _device = true;
+        return;
+    }
+    if (path.empty() || path[0] != '/')
+        throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "The destination must be absolute.");
+    _destinationName = nameOf(path);
+    if (!ZyrdtrBeneathDirectory::isPlainName(_destinationName))
+        throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "The destination has no file name.");
+    _root = transferDestination != nullptr ? directoryOfTransferDestination(*transferDestination) : parentOf(path);
+    try {
+        _destinationDirectory = ZyrdtrBeneathDirectory::open(_root, parentOf(path));
+    } catch (const sefo::io::SefoIOException& e) {
+        throw VuriException(CLAZZ, __LINE__, &e, 0);
+    }
+    if (settings.atomicLikeSaving) {
+        _setupAwaringAtomicLikeSaving(destination, settings);
+    } else {
+        _openDestination(settings);
+    }
+    try {
+        if (settings.useFileLock) _lockFile(settings.lockRetries, settings.lockRetryInterval);
+        if (!settings.atomicLikeSaving && !settings.resumed && ::ftruncate(_fd, 0) != 0)
+            ioFailure(__LINE__, "Truncating the destination (" + _writingPath + ") was failed.", errno);
+    } catch (...) {
+        _closeDescriptor();
+        if (_temporary && !settings.resumed) _cleanTempFile();
+        throw;
+    }
+}
+
+ZyrdtrFileWriter::~ZyrdtrFileWriter() {
+    _closeDescriptor();
+    try {
+        _removeTempFile(_keepOnAbort || _keepOnPartialDirectory, true);
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
+    } catch (const std::exception& e) {
+        _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Unexpected std::exception was caught.%s", e.what());
+    }
+}
+
+// ---- set-up -------------------------------------------------------------
+
+void ZyrdtrFileWriter::_openDestination(const ZyrdtrFileWriterSettings& s) {
+    // Truncated only once the lock is held (below), so that a file another
+    // process has locked is left as it is.
+    const int flags = O_WRONLY | O_CREAT | (s.resumed ? O_APPEND : 0);
+    _fd = _destinationDirectory->openFile(_destinationName, flags, 0666);
+    _writingPath = _destinationDirectory->pathOf(_destinationName);
+    if (_fd < 0) ioFailure(__LINE__, "Opening the destination (" + _writingPath + ") was failed.", errno);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct get_fchannel done fd=%d[append=%d], flock=%d.", _fd, s.resumed ? 1 : 0,
+                  s.useFileLock ? 1 : 0);
+}
+
+void ZyrdtrFileWriter::_setupAwaringAtomicLikeSaving(const sefo::io::SefoFile& destination,
+                                                     const ZyrdtrFileWriterSettings& s) {
+    if (s.resumed && (!(s.keepOnAbort || s.keepOnPartialDirectory) || s.partialDirectory.empty()))
+        throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
+    _keepOnAbort = s.keepOnAbort;
+    _keepOnPartialDirectory = s.keepOnPartialDirectory;
+    const std::string temporaryDirectory = s.resumed ? _setupTemporaryDirectory(s.partialDirectory, true, s)
+                                                     : _setupTemporaryDirectory(s.temporaryDirectory, false, s);
+    _setupPartialDirectory(s);
+    if (!s.rsyncCompatible2 && _destinationDirectory->exists(_destinationName) &&
+        !_destinationDirectory->canWrite(_destinationName, s.effectiveAccessValidation))
+        throw VuriException(
+            CLAZZ, __LINE__,
+            "File as destination on atomic like saving is not writable (" + destination.getPath() + ").",
+            REASON_FILE_ACCESS_DENIED_);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup_aware_als tempDir=%s, partDir=%s, keepOnAbort=%d, keepOnPartDir=%d.",
+                  temporaryDirectory.c_str(), _partialDirectory.c_str(), _keepOnAbort ? 1 : 0,
+                  _keepOnPartialDirectory ? 1 : 0);
+    _openTemporaryFile(s);
+}
+
+// The directory a temporary or partial directory setting names. A relative
+// setting lies under the transfer's directory (relativeToFile: under the
+// destination file's own directory); an absolute one is taken as it is, but
+// one from the peer only when it lies beneath the transfer's directory.
+std::string ZyrdtrFileWriter::_directoryOf(const std::string& setting, bool relativeToFile, bool fromPeer) const {
+    if (setting.find('\0') != std::string::npos) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
+    if (setting.empty()) return _destinationDirectory->getPath();
+    if (setting[0] != '/') return joined(relativeToFile ? _destinationDirectory->getPath() : _root, setting);
+    if (fromPeer && !beneath(_root, setting))
+        throw sefo::_rt::SefoIllegalArgumentException(
+            CLAZZ, __LINE__, "A directory the peer names for temporary files must lie beneath the destination.");
+    return ZyrdtrBeneathDirectory::trimmed(setting);
+}
+
+std::string ZyrdtrFileWriter::_setupTemporaryDirectory(const std::string& setting, bool relativeToFile,
+                                                       const ZyrdtrFileWriterSettings& s) {
+    const std::string path = _directoryOf(setting, relativeToFile, s.settingsFromPeer);
+    // A local setting outside the destination is its own root: the files in
+    // it are still opened without following links.
+    try {
+        _temporaryDirectory = ZyrdtrBeneathDirectory::open(beneath(_root, path) ? _root : path, path);
+    } catch (const sefo::io::SefoIOException& e) {
+        throw sefo::io::SefoFileNotFoundException(
+            CLAZZ, __LINE__, "The temporary directory (" + path + ") is not a directory beneath the destination.");
+    }
+    _cleanTemporaryDirectory = relativeToFile && !setting.empty() && setting[0] != '/';
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup_temp_dir done (%s).", path.c_str());
+    return path;
+}
+
+void ZyrdtrFileWriter::_setupPartialDirectory(const ZyrdtrFileWriterSettings& s) {
+    if (s.partialDirectory.empty()) return;
+    const std::string path = _directoryOf(s.partialDirectory, true, s.settingsFromPeer);
+    if (s.partialDirectory[0] == '/' && ::access(path.c_str(), F_OK) != 0 &&
+        ::access(parentOf(path).c_str(), F_OK) != 0) {
+        if (_keepOnPartialDirectory)
+            throw sefo::io::SefoFileNotFoundException(
+                CLAZZ, __LINE__, "The partial directory (" + path + ") and its parent do not exist.");
+        _keepOnAbort = false;
+        return;
+    }
+    _partialDirectory = path;
+}
+
+void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
+    if (s.resumed) {
+        _temporaryName = _destinationName;
+        _writingPath = _temporaryDirectory->pathOf(_temporaryName);
+        _fd = _temporaryDirectory->openFile(_temporaryName, O_WRONLY | O_APPEND, 0);
+        if (_fd < 0 && errno == ENOENT)
+            throw VuriException(
+                CLAZZ, __LINE__,
+                "Temporary file not found on atomic like saving with appending mode (" + _writingPath + ").",
+                REASON_TEMPORARY_FILE_);
+        if (_fd < 0) ioFailure(__LINE__, "Opening the partial file (" + _writingPath + ") was failed.", errno);
+        _temporary = true;
+        return;
+    }
+    const bool noRandomPrefix = s.rsyncCompatible && !s.temporaryDirectory.empty();
+    const ZyrdtrTemporaryName names(_destinationName, noRandomPrefix ? "NONE" : s.temporaryPrefix, s.temporarySuffix,
+                                    noRandomPrefix ? 0 : s.randomPrefixLength, s.randomSuffixLength);
+    bool replaced = false;
+    for (int trial = 1;; ++trial) {
+        _temporaryName = names.next();
+        _writingPath = _temporaryDirectory->pathOf(_temporaryName);
+        if (!ZyrdtrBeneathDirectory::isPlainName(_temporaryName) || _temporaryName == _destinationName)
+            throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "No temporary name (" + _writingPath + ").");
+        _fd = _temporaryDirectory->openFile(_temporaryName, O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (_fd >= 0) break;
+        if (errno != EEXIST)
+            ioFailure(__LINE__, "Creating the temporary file (" + _writingPath + ") was failed.", errno);
+        if (names.isRandom() && trial < MAX_NAME_TRIALS) continue;
+        if (names.isRandom() || replaced || !s.overwriteTemporaryFile || s.rejectOverwriteOfTemporaryFile)
+            throw VuriException(CLAZZ, __LINE__,
+                                "Temporary file already exists on atomic like saving (" + _writingPath + ").",
+                                REASON_TEMPORARY_FILE_);
+        if (_temporaryDirectory->remove(_temporaryName) != 0 && errno != ENOENT)
+            throw VuriException(CLAZZ, __LINE__,
+                                "Removing the temporary file on atomic like saving was failed (" + _writingPath + ").",
+                                static_cast<uint16_t>(0));
+        replaced = true;
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup_aware_als exist_temp removed (%s).", _writingPath.c_str());
+    }
+    _temporary = true;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup_aware_als temp_file_writer %s.", _writingPath.c_str());
+}
+
+void ZyrdtrFileWriter::_lockFile(uint32_t retries, uint32_t interval) {
+    uint32_t failed = 0;
+    if (retries == 0) {
+        while (::flock(_fd, LOCK_EX) != 0) {
+            if (errno != EINTR) ioFailure(__LINE__, "Locking " + _writingPath + " was failed.", errno);
+        }
+        _locked = true;
+    }
+    while (!_locked && failed < retries) {
+        if (::flock(_fd, LOCK_EX | LOCK_NB) == 0) {
+            _locked = true;
+            break;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            ioFailure(__LINE__, "Locking " + _writingPath + " was failed.", errno);
+        ++failed;
+        std::this_thread::sleep_for(std::chrono::seconds(interval));
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct lock_fchannel done : flock=%d, num_retries=%u.", _locked ? 1 : 0,
+                  failed);
+    if (!_locked) throw VuriException(CLAZZ, __LINE__, true);
+}
+
+// ---- position and writing -----------------------------------------------
+
+void ZyrdtrFileWriter::_checkRf() const {
+    if (!_noApplicationIO && _fd < 0) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+}
+
+int64_t ZyrdtrFileWriter::_offset() {
+    _checkRf();
+    if (_noApplicationIO || _device) {
+        std::lock_guard<std::mutex> guard(_positionLock);
+        return _position;
+    }
+    const off_t at = ::lseek(_fd, 0, SEEK_CUR);
+    if (at < 0) ioFailure(__LINE__, "Reading the position of " + _writingPath + " was failed.", errno);
+    return at;
+}
+
+void ZyrdtrFileWriter::_seek(long long position) {
+    _checkRf();
+    if (_noApplicationIO || _device) {
+        std::lock_guard<std::mutex> guard(_positionLock);
+        _position = position;
+        return;
+    }
+    if (::lseek(_fd, static_cast<off_t>(position), SEEK_SET) < 0)
+        ioFailure(__LINE__, "Seeking in " + _writingPath + " was failed.", errno);
+}
+
+size_t ZyrdtrFileWriter::_acquire(size_t length) {
+    if (!_budget || !_budget->isBandwidthManaged()) return length;
+    return static_cast<size_t>(_budget->acquireWaiting(static_cast<int32_t>(std::min<size_t>(length, INT32_MAX))));
+}
+
+// One write(2) for the whole block; another only after a short write.
+void ZyrdtrFileWriter::_writeAll(const uint8_t* data, size_t length) {
+    while (length > 0) {
+        const ssize_t n = ::write(_fd, data, length);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ioFailure(__LINE__, "Writing " + (_device ? std::string("/dev/null") : _writingPath) + " was failed.",
+                      errno);
+        }
+        data += n;
+        length -= static_cast<size_t>(n);
+    }
+}
+
+void ZyrdtrFileWriter::_write(const void* data, size_t length, size_t /*alignedLength*/) {
+    _SEFOLogTrace(CLAZZ, 0, __LINE__, "_write len=%zu ...", length);
+    _checkRf();
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    for (size_t done = 0; done < length;) {
+        const size_t grant = _acquire(length - done);
+        if (!_noApplicationIO) _writeAll(bytes + done, grant);
+        done += grant;
+    }
+    if (_noApplicationIO || _device) {
+        std::lock_guard<std::mutex> guard(_positionLock);
+        _position += static_cast<int64_t>(length);
+    }
+    if (_digest) _digest->update(data, length);
+}
+
+void ZyrdtrFileWriter::_close(int64_t fileSize) {
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "_close fsize=%lld ...", static_cast<long long>(fileSize));
+    _checkRf();
+    if (_noApplicationIO) return;
+    const int fd = _fd;
+    _fd = -1;
+    // A file that replaces another must be on disk before the rename that
+    // puts it in place.
+    if (_temporary && ::fsync(fd) != 0) {
+        const int e = errno;
+        ::close(fd);
+        ioFailure(__LINE__, "Syncing " + _writingPath + " was failed.", e);
+    }
+    // Closing gives up the lock as well.
+    if (::close(fd) != 0 && errno != EINTR) ioFailure(__LINE__, "Closing " + _writingPath + " was failed.", errno);
+    _locked = false;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "_close done.");
+}
+
+void ZyrdtrFileWriter::_closeDescriptor() {
+    if (_fd >= 0) ::close(_fd);
+    _fd = -1;
+}
+
+void ZyrdtrFileWriter::onSavingCompleted() {
+    _savingCompleted = true;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_save_completed at_file (%s).", _writingPath.c_str());
+}
+
+// ---- digest -------------------------------------------------------------
+
+void ZyrdtrFileWriter::hash() {
+    if (!_digest) return;
+    try {
+        _hashLength = static_cast<size_t>(_digest->hash(_hash, sizeof _hash));
+    } catch (const sefo::security::SefoDigestException& e) {
+        throw VuriException(CLAZZ, __LINE__, &e, 0);
+    } catch (const sefo::_rt::SefoInsufficientBufferException& e) {
+        throw VuriException(CLAZZ, __LINE__, &e, 0);
+    }
+}
+
+bool ZyrdtrFileWriter::hashEquals(const void* data, size_t length) const {
+    return _digest != nullptr && sefo::security::SefoMessageDigest::isEqual(_hash, _hashLength, data, length);
+}
+
+// ---- commit and abort ---------------------------------------------------
+
+bool ZyrdtrFileWriter::fixAtomicLikeSaving() {
+    return _removeTempFile(true, false);
+}
+
+void ZyrdtrFileWriter::onPrePrivilegeSeparationReverting() {
+    if (_savingCompleted) return;
+    try {
+        _removeTempFile(_keepOnAbort || _keepOnPartialDirectory, true);
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
+    }
+}
+
+// Moves the temporary file where the state says, or removes it; true when
+// it did either. The rename is the only step that touches the target: a
+// committed file replaces the destination in one rename(2), and partial data
+// taken for keep on abort never replaces a destination that exists.
+bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryFailure) {
+    if (_noApplicationIO || !_temporary) return false;
+    const std::string temporaryPath = _temporaryDirectory->pathOf(_temporaryName);
+    if (!keep) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "remove_temp_file removing ... (%s).", temporaryPath.c_str());
+        if (_temporaryDirectory->remove(_temporaryName) != 0 && errno != ENOENT)
+            throw VuriException(CLAZZ, __LINE__,
+                                "Removing the temporary file on atomic like saving was failed (" + temporaryPath + ").",
+                                static_cast<uint16_t>(0));
+        _temporary = false;
+        _cleanTempDir();
+        return true;
+    }
+    std::unique_ptr<ZyrdtrBeneathDirectory> partial;
+    const ZyrdtrBeneathDirectory* target = _destinationDirectory.get();
+    unsigned int flags = 0;
+    if (!_savingCompleted) {
+        if (_keepOnPartialDirectory && _partialDirectory.empty())
+            throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+        if (!_keepOnPartialDirectory && !_keepOnAbort) {
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "remove_temp_file rename_skipped [no_keep_on_abort] (%s).",
+                          temporaryPath.c_str());
+            return false;
+        }
+        if (_partialDirectory.empty()) {
+            flags = RENAME_NOREPLACE;
+        } else {
+            try {
+                partial = ZyrdtrBeneathDirectory::make(
+                    beneath(_root, _partialDirectory) ? _root : parentOf(_partialDirectory), _partialDirectory);
+            } catch (const sefo::io::SefoIOException& e) {
+                _SEFOLogInfo(CLAZZ, 0, __LINE__, "Creating a directory to save partial files was failed (%s).",
+                             _partialDirectory.c_str());
+                if (removeOnPartialDirectoryFailure) _cleanTempFile();
+                throw sefo::io::SefoFileNotFoundException(CLAZZ, __LINE__, _partialDirectory);
+            }
+            target = partial.get();
+        }
+    }
+    const std::string targetPath = target->pathOf(_destinationName);
+    if (targetPath == temporaryPath) return false;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "remove_temp_file renaming ... (%s -> %s).", temporaryPath.c_str(),
+                  targetPath.c_str());
+    if (!_temporaryDirectory->exists(_temporaryName))
+        throw VuriException(CLAZZ, __LINE__,
+                            "The expected temporary file on atomic like saving was not found (" + temporaryPath + ").",
+                            REASON_COMMIT_FAILED_);
+    if (_temporaryDirectory->renameTo(_temporaryName, *target, _destinationName, flags) != 0) {
+        const int e = errno;
+        _cleanTempFile();
+        if (flags == RENAME_NOREPLACE && e == EEXIST) {
+            _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                         "The data received so far was not kept, since it would replace the destination (%s).",
+                         targetPath.c_str());
+            return true;
+        }
+        ioFailure(
+            __LINE__,
+            "Renaming the temporary file to a file to save on atomic like saving was failed (" + temporaryPath + ").",
+            e, REASON_COMMIT_FAILED_);
+    }
+    _temporary = false;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "remove_temp_file renamed (%s -> %s).", temporaryPath.c_str(),
+                  targetPath.c_str());
+    _cleanTempDir();
+    return true;
+}
+
+void ZyrdtrFileWriter::_cleanTempFile() {
+    if (!_temporary) return;
+    const bool deleted = _temporaryDirectory->remove(_temporaryName) == 0;
+    if (!deleted && errno != ENOENT)
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Removing a temporary file was failed (%s).",
+                     _temporaryDirectory->pathOf(_temporaryName).c_str());
+    _temporary = false;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "clean_temp_file done (deleted=%d).", deleted ? 1 : 0);
+}
+
+// Removes a partial directory the file itself named once it is empty;
+// rmdir refuses a directory that still has entries.
+void ZyrdtrFileWriter::_cleanTempDir() {
+    if (!_cleanTemporaryDirectory || !_temporaryDirectory) return;
+    try {
+        const std::unique_ptr<ZyrdtrBeneathDirectory> parent = _temporaryDirectory->openParent();
+        if (!parent) return;
+        const bool deleted = parent->remove(nameOf(_temporaryDirectory->getPath()), true) == 0;
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "clean_temp_dir done (deleted=%d).", deleted ? 1 : 0);
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
+    }
+}
+
+}  // namespace _zyr::driver::transfer::responder

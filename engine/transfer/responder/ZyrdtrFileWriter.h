@@ -1,0 +1,149 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace sefo::io {
+class SefoFile;
+}
+namespace _zyr::util {
+class ZyruHashWrapper;
+}
+namespace _zyr::driver::transfer {
+class VuriTransferIOManagedContext;
+}
+
+namespace _zyr::driver::transfer::responder {
+
+class ZyrdtrBeneathDirectory;
+class ZyrdtrDestination;
+class ZyrdtrTemporaryName;
+
+// How one destination file is to be written, as the receiving side's settings
+// and the file's record decide it.
+struct ZyrdtrFileWriterSettings {
+    bool useFileLock = false;
+    uint32_t lockRetries = 0;
+    uint32_t lockRetryInterval = 0;  // seconds
+    bool atomicLikeSaving = false;   // for this file
+    std::string temporaryPrefix;
+    std::string temporarySuffix;
+    uint16_t randomPrefixLength = 0;
+    uint16_t randomSuffixLength = 0;
+    std::string temporaryDirectory;
+    bool rsyncCompatible = false;
+    std::string partialDirectory;
+    bool keepOnAbort = false;
+    bool keepOnPartialDirectory = false;
+    bool rejectOverwriteOfTemporaryFile = false;
+    bool overwriteTemporaryFile = false;
+    bool effectiveAccessValidation = false;
+    bool rsyncCompatible2 = false;
+    bool noApplicationIO = false;
+    bool resumed = false;
+    // The temporary and partial directories are the peer's (the accepting
+    // side of an upload): only names relative to the destination are taken.
+    bool settingsFromPeer = true;
+};
+
+// Writes the contents of one destination file on the receiving side: the
+// destination itself, or a temporary file that is committed over it by one
+// rename once the file is complete. Every directory it touches is reached
+// beneath the transfer's destination (ZyrdtrBeneathDirectory) and every file
+// is opened without following a final symbolic link; a temporary file is
+// created exclusively with mode 0600. Each write grant is one write(2) of the
+// chunk's own buffer, fed to the file's digest as it goes. Without
+// application I/O nothing is opened; "/dev/null" is written as a device.
+//
+// Deleting an unfinished writer is the abort: the temporary file is removed,
+// or kept in the partial directory, or (keep on abort without a partial
+// directory) put in place of a destination that does not exist. A
+// destination that exists is never replaced by partial data.
+class ZyrdtrFileWriter {
+public:
+    static constexpr uint16_t REASON_FILE_ACCESS_DENIED_ = 0xA003;
+    static constexpr uint16_t REASON_TEMPORARY_FILE_ = 0xA014;
+    static constexpr uint16_t REASON_COMMIT_FAILED_ = 0xA015;
+    static constexpr size_t HASH_CAPACITY_ = 256;
+
+    // destination: absolute. transferDestination: the transfer's destination
+    // (a directory, or a single file); null makes destination's directory the
+    // one everything stays beneath. digest: copied; may be null. budget: the
+    // transfer's write budget; null for no limit.
+    ZyrdtrFileWriter(const sefo::io::SefoFile& destination, const _zyr::util::ZyruHashWrapper* digest,
+                     std::shared_ptr<VuriTransferIOManagedContext> budget, const ZyrdtrFileWriterSettings& settings,
+                     const ZyrdtrDestination* transferDestination);
+    virtual ~ZyrdtrFileWriter();
+    ZyrdtrFileWriter(const ZyrdtrFileWriter&) = delete;
+    ZyrdtrFileWriter& operator=(const ZyrdtrFileWriter&) = delete;
+
+    int64_t _offset();
+    void _seek(long long position);
+    // alignedLength is for aligned writing, which this platform never uses.
+    void _write(const void* data, size_t length, size_t alignedLength);
+    // Writes out and closes; a temporary file is synced to disk first.
+    void _close(int64_t fileSize);
+    void onSavingCompleted();
+    // Commits the temporary file over the destination; true when it did.
+    bool fixAtomicLikeSaving();
+    void onPrePrivilegeSeparationReverting();
+
+    bool hasHash() const { return _digest != nullptr; }
+    void hash();
+    bool hashEquals(const void* data, size_t length) const;
+    const uint8_t* getHashDataPtr() const { return _hash; }
+    size_t getHashLength() const { return _hashLength; }
+    bool keepOnPartialDirectory() const { return _keepOnPartialDirectory; }
+
+    // The path of the file being written (the temporary file when there is
+    // one); empty without application I/O.
+    const std::string& getWritingPath() const { return _writingPath; }
+
+private:
+    void _setupAwaringAtomicLikeSaving(const sefo::io::SefoFile& destination, const ZyrdtrFileWriterSettings& s);
+    std::string _setupTemporaryDirectory(const std::string& setting, bool relativeToFile,
+                                         const ZyrdtrFileWriterSettings& s);
+    void _setupPartialDirectory(const ZyrdtrFileWriterSettings& s);
+    std::string _directoryOf(const std::string& setting, bool relativeToFile, bool fromPeer) const;
+    void _openTemporaryFile(const ZyrdtrFileWriterSettings& s);
+    void _openDestination(const ZyrdtrFileWriterSettings& s);
+    void _lockFile(uint32_t retries, uint32_t interval);
+    size_t _acquire(size_t length);
+    void _writeAll(const uint8_t* data, size_t length);
+    bool _removeTempFile(bool keep, bool removeOnPartialDirectoryFailure);
+    void _cleanTempFile();
+    void _cleanTempDir();
+    void _checkRf() const;
+    void _closeDescriptor();
+
+    std::shared_ptr<VuriTransferIOManagedContext> _budget;
+    std::unique_ptr<_zyr::util::ZyruHashWrapper> _digest;
+    uint8_t _hash[HASH_CAPACITY_] = {};
+    size_t _hashLength = 0;
+    bool _noApplicationIO = false;
+    bool _device = false;
+    std::mutex _positionLock;
+    int64_t _position = 0;
+    int _fd = -1;
+    bool _locked = false;
+
+    std::string _root;  // everything the writer touches stays beneath it
+    std::unique_ptr<ZyrdtrBeneathDirectory> _destinationDirectory;
+    std::string _destinationName;
+    std::unique_ptr<ZyrdtrBeneathDirectory> _temporaryDirectory;  // with a temporary file only
+    std::string _temporaryName;
+    std::string _partialDirectory;  // path; empty for none
+    std::string _writingPath;
+    bool _temporary = false;
+    bool _savingCompleted = false;
+    bool _keepOnAbort = false;
+    bool _keepOnPartialDirectory = false;
+    bool _cleanTemporaryDirectory = false;
+};
+
+}  // namespace _zyr::driver::transfer::responder

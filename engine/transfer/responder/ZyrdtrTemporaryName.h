@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace _zyr::driver::transfer::responder {
+
+// The name of a file written under a temporary name: a prefix, the
+// destination's name and a suffix. "RAND" (in any letter case) in the prefix
+// or suffix stands for a random string of the given length (followed by "."
+// in the prefix, preceded by "." in the suffix), "NONE" for nothing; any other
+// text is taken as it is.
+class ZyrdtrTemporaryName {
+public:
+    // The 62 characters random strings are made of.
+    static const char _R_CHARS[];
+
+    // prefix or suffix holds "/" or NUL: SefoIllegalArgumentException.
+    ZyrdtrTemporaryName(std::string name, std::string prefix, std::string suffix, uint16_t randomPrefixLength,
+                        uint16_t randomSuffixLength);
+
+    // Whether next gives a different name each time.
+    bool isRandom() const { return _randomPrefix || _randomSuffix; }
+    // A name; with random parts, fresh ones each call.
+    std::string next() const;
+
+    // n characters from _R_CHARS by getrandom, no character equal to the one
+    // before it. n of 0: SefoIllegalArgumentException; getrandom failing:
+    // SefoStdException.
+    static std::string _genRandomString(uint16_t n);
+
+private:
+    std::string _name;
+    std::string _prefix;
+    std::string _suffix;
+    bool _randomPrefix = false;
+    bool _randomSuffix = false;
+    uint16_t _randomPrefixLength;
+    uint16_t _randomSuffixLength;
+};
+
+}  // namespace _zyr::driver::transfer::responder

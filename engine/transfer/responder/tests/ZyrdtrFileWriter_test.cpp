@@ -1,0 +1,507 @@
+#include "engine/transfer/responder/ZyrdtrFileWriter.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/operations/VuriException.h"
+#include "engine/protocol/security/ZyrsHashManager.h"
+#include "engine/runtime/ZyruHashWrapper.h"
+#include "engine/transfer/VuriTransferIOManagedContext.h"
+#include "engine/transfer/responder/ZyrdtrDestination.h"
+#include "engine/transfer/responder/ZyrdtrTemporaryName.h"
+#include "sefo/io/SefoFile.h"
+#include "sefo/io/SefoFileNotFoundException.h"
+#include "sefo/io/SefoIOException.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/RunCommand.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+using _zyr::driver::VuriException;
+using _zyr::driver::transfer::responder::ZyrdtrDestination;
+using _zyr::driver::transfer::responder::ZyrdtrFileWriter;
+using _zyr::driver::transfer::responder::ZyrdtrFileWriterSettings;
+using _zyr::driver::transfer::responder::ZyrdtrTemporaryName;
+using zyrtest::readFile;
+using zyrtest::TempDir;
+
+// The names in a directory, "." and ".." left out.
+std::set<std::string> entries(const std::string& directory) {
+    std::set<std::string> names;
+    DIR* d = ::opendir(directory.c_str());
+    if (d == nullptr) return names;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names.insert(name);
+    }
+    ::closedir(d);
+    return names;
+}
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+ZyrdtrFileWriterSettings atomic() {
+    ZyrdtrFileWriterSettings s;
+    s.atomicLikeSaving = true;
+    s.temporaryPrefix = ".";
+    s.temporarySuffix = "RAND";
+    s.randomSuffixLength = 6;
+    return s;
+}
+
+// A writer of root/name with root as the transfer's destination directory.
+std::unique_ptr<ZyrdtrFileWriter> writer(const TempDir& root, const std::string& name,
+                                         const ZyrdtrFileWriterSettings& s,
+                                         const _zyr::util::ZyruHashWrapper* digest = nullptr) {
+    const std::unique_ptr<ZyrdtrDestination> destination(ZyrdtrDestination::createInstance(root.path()));
+    return std::make_unique<ZyrdtrFileWriter>(sefo::io::SefoFile(root.file(name)), digest, nullptr, s,
+                                              destination.get());
+}
+
+void writeAll(ZyrdtrFileWriter& w, const std::string& data) {
+    w._write(data.data(), data.size(), 0);
+}
+
+void finish(ZyrdtrFileWriter& w, const std::string& data) {
+    writeAll(w, data);
+    w._close(static_cast<int64_t>(data.size()));
+    w.onSavingCompleted();
+}
+
+uint16_t reasonOf(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const VuriException& e) {
+        return e.getReason();
+    }
+    ADD_FAILURE() << "no VuriException";
+    return 0xFFFF;
+}
+
+TEST(ZyrdtrFileWriter, CommitPutsTheTemporaryFileOverTheDestinationInOneRename) {
+    TempDir root;
+    root.write("dest", "old contents");
+    std::unique_ptr<_zyr::security::ZyrsHashManager> hashes(
+        _zyr::security::ZyrsHashManager::createInstance("", "SHA-256"));
+    std::unique_ptr<_zyr::util::ZyruHashWrapper> digest(
+        hashes->createHash(_zyr::security::ZyrsHashManager::PURPOSE_FILE_DIGEST));
+    auto w = writer(root, "dest", atomic(), digest.get());
+
+    // Written under ".dest." and six random characters, owner-only, beside
+    // the untouched destination.
+    const std::string temporary = w->getWritingPath();
+    const std::string name = temporary.substr(root.path().size() + 1);
+    ASSERT_EQ(name.size(), std::string(".dest.").size() + 6) << name;
+    EXPECT_EQ(name.substr(0, 6), ".dest.");
+    struct stat st {};
+    ASSERT_EQ(::stat(temporary.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    const ino_t inode = st.st_ino;
+
+    const std::string data(300000, 'n');
+    finish(*w, data);
+    EXPECT_EQ(readFile(root.file("dest")), "old contents");
+    ASSERT_TRUE(w->fixAtomicLikeSaving());
+    EXPECT_EQ(readFile(root.file("dest")), data);
+    ASSERT_EQ(::stat(root.file("dest").c_str(), &st), 0);
+    EXPECT_EQ(st.st_ino, inode) << "the destination is the renamed temporary file, not a copy";
+    EXPECT_EQ(entries(root.path()), std::set<std::string>{"dest"});
+
+    // The digest covers every byte written, as sha256sum sees the file.
+    w->hash();
+    if (zyrtest::haveProgram("sha256sum")) {
+        const auto r = zyrtest::runCommand({"sha256sum", root.file("dest")});
+        EXPECT_EQ(zyrtest::toHex(std::string(reinterpret_cast<const char*>(w->getHashDataPtr()), w->getHashLength())),
+                  r.out.substr(0, 64));
+    }
+    EXPECT_TRUE(w->hashEquals(w->getHashDataPtr(), w->getHashLength()));
+    EXPECT_FALSE(w->hashEquals(w->getHashDataPtr(), w->getHashLength() - 1));
+    w.reset();
+    EXPECT_EQ(readFile(root.file("dest")), data);
+}
+
+// A commit that cannot rename leaves the destination as it was and takes
+// the temporary file away; nothing is deleted ahead of the rename.
+TEST(ZyrdtrFileWriter, FailedCommitKeepsTheDestination) {
+    {
+        TempDir root;
+        ::mkdir(root.file("dest").c_str(), 0755);
+        root.write("dest/inside", "kept");
+        auto w = writer(root, "dest", atomic());
+        finish(*w, "new");
+        EXPECT_EQ(reasonOf([&] { w->fixAtomicLikeSaving(); }), ZyrdtrFileWriter::REASON_COMMIT_FAILED_);
+        EXPECT_EQ(entries(root.path()), std::set<std::string>{"dest"});
+        EXPECT_EQ(readFile(root.file("dest/inside")), "kept");
+    }
+    // A temporary directory on another file system: the rename fails where
+    // deleting the destination first would have succeeded.
+    TempDir root;
+    TempDir other;
+    struct stat a {
+    }, b{};
+    ::stat(root.path().c_str(), &a);
+    ::stat("/dev/shm", &b);
+    if (a.st_dev == b.st_dev) GTEST_SKIP() << "/dev/shm is on the temporary folder's file system";
+    char shm[] = "/dev/shm/zyrwriterXXXXXX";
+    ASSERT_NE(::mkdtemp(shm), nullptr);
+    root.write("dest", "good");
+    ZyrdtrFileWriterSettings s = atomic();
+    s.temporaryDirectory = shm;
+    s.settingsFromPeer = false;
+    auto w = writer(root, "dest", s);
+    finish(*w, "new");
+    EXPECT_EQ(reasonOf([&] { w->fixAtomicLikeSaving(); }), ZyrdtrFileWriter::REASON_COMMIT_FAILED_);
+    EXPECT_EQ(readFile(root.file("dest")), "good");
+    EXPECT_TRUE(entries(shm).empty());
+    w.reset();
+    ::rmdir(shm);
+}
+
+TEST(ZyrdtrFileWriter, AbortKeepsPartialDataOnlyWhereItReplacesNothing) {
+    struct Case {
+        const char* what;
+        bool keepOnAbort;
+        bool keepOnPartialDirectory;
+        const char* partialDirectory;
+        bool destinationExists;
+        const char* expectedDestination;  // null: missing
+        const char* expectedPartial;      // part/dest; null: missing
+    };
+    const Case cases[] = {
+        {"no keep flag", false, false, "", true, "good", nullptr},
+        {"keep on abort over a destination", true, false, "", true, "good", nullptr},
+        {"keep on abort without a destination", true, false, "", false, "partial", nullptr},
+        {"keep on abort with a partial directory", true, false, "part", true, "good", "partial"},
+        {"keep on partial directory", false, true, "part", true, "good", "partial"},
+        {"keep on partial directory, nothing there yet", false, true, "part", false, nullptr, "partial"},
+    };
+    for (const Case& c : cases) {
+        TempDir root;
+        if (c.destinationExists) root.write("dest", "good");
+        ZyrdtrFileWriterSettings s = atomic();
+        s.keepOnAbort = c.keepOnAbort;
+        s.keepOnPartialDirectory = c.keepOnPartialDirectory;
+        s.partialDirectory = c.partialDirectory;
+        auto w = writer(root, "dest", s);
+        writeAll(*w, "partial");
+        w.reset();
+        if (c.expectedDestination == nullptr) {
+            EXPECT_FALSE(exists(root.file("dest"))) << c.what;
+        } else {
+            EXPECT_EQ(readFile(root.file("dest")), c.expectedDestination) << c.what;
+        }
+        if (c.expectedPartial == nullptr) {
+            EXPECT_FALSE(exists(root.file("part/dest"))) << c.what;
+        } else {
+            EXPECT_EQ(readFile(root.file("part/dest")), c.expectedPartial) << c.what;
+        }
+        std::set<std::string> left = entries(root.path());
+        left.erase("dest");
+        left.erase("part");
+        EXPECT_TRUE(left.empty()) << c.what << ": " << *left.begin();
+    }
+}
+
+TEST(ZyrdtrFileWriter, ResumedPartialFileIsContinuedAndCommitted) {
+    TempDir root;
+    root.write("dest", "old");
+    ::mkdir(root.file("part").c_str(), 0700);
+    root.write("part/dest", "abc");
+    ZyrdtrFileWriterSettings s = atomic();
+    s.resumed = true;
+    s.keepOnPartialDirectory = true;
+    s.partialDirectory = "part";
+    auto w = writer(root, "dest", s);
+    EXPECT_EQ(w->getWritingPath(), root.file("part/dest"));
+    finish(*w, "def");
+    ASSERT_TRUE(w->fixAtomicLikeSaving());
+    EXPECT_EQ(readFile(root.file("dest")), "abcdef");
+    EXPECT_EQ(entries(root.path()), std::set<std::string>{"dest"}) << "the emptied partial directory is removed";
+
+    // The partial file must be there; without a keep flag resuming is refused.
+    EXPECT_THROW(writer(root, "dest", s), sefo::io::SefoFileNotFoundException) << "no partial directory";
+    ::mkdir(root.file("part").c_str(), 0700);
+    EXPECT_EQ(reasonOf([&] { writer(root, "dest", s); }), ZyrdtrFileWriter::REASON_TEMPORARY_FILE_);
+    s.keepOnPartialDirectory = false;
+    EXPECT_THROW(writer(root, "dest", s), sefo::_rt::SefoIllegalArgumentException);
+}
+
+TEST(ZyrdtrFileWriter, TemporaryNames) {
+    TempDir root;
+    ZyrdtrFileWriterSettings s = atomic();
+    s.temporaryPrefix = "none";
+    s.temporarySuffix = ".part";
+    root.write("dest.part", "stale");
+    // A fixed name that is taken is refused, or replaced when allowed.
+    EXPECT_EQ(reasonOf([&] { writer(root, "dest", s); }), ZyrdtrFileWriter::REASON_TEMPORARY_FILE_);
+    s.overwriteTemporaryFile = true;
+    s.rejectOverwriteOfTemporaryFile = true;
+    EXPECT_EQ(reasonOf([&] { writer(root, "dest", s); }), ZyrdtrFileWriter::REASON_TEMPORARY_FILE_);
+    s.rejectOverwriteOfTemporaryFile = false;
+    auto w = writer(root, "dest", s);
+    EXPECT_EQ(w->getWritingPath(), root.file("dest.part"));
+    EXPECT_EQ(readFile(root.file("dest.part")), "");
+    w.reset();
+
+    // "rand" in lower case: a random prefix and a dot.
+    s.temporaryPrefix = "rand";
+    s.temporarySuffix = "NONE";
+    s.randomPrefixLength = 5;
+    w = writer(root, "dest", s);
+    const std::string name = w->getWritingPath().substr(root.path().size() + 1);
+    EXPECT_EQ(name.size(), 10u);
+    EXPECT_EQ(name.substr(5), ".dest");
+    w.reset();
+
+    s.randomPrefixLength = 0;
+    EXPECT_THROW(writer(root, "dest", s), sefo::_rt::SefoIllegalArgumentException);
+    for (const char* bad : {"../", "a/b"}) {
+        s.temporaryPrefix = bad;
+        EXPECT_THROW(writer(root, "dest", s), sefo::_rt::SefoIllegalArgumentException) << bad;
+    }
+
+    const std::string random = ZyrdtrTemporaryName::_genRandomString(4000);
+    EXPECT_EQ(random.size(), 4000u);
+    EXPECT_EQ(std::adjacent_find(random.begin(), random.end()), random.end());
+    EXPECT_EQ(random.find_first_not_of(ZyrdtrTemporaryName::_R_CHARS), std::string::npos);
+    EXPECT_EQ(std::set<char>(random.begin(), random.end()).size(), 62u);
+    EXPECT_THROW(ZyrdtrTemporaryName::_genRandomString(0), sefo::_rt::SefoIllegalArgumentException);
+}
+
+// Nothing the peer names and no link inside the destination leads a write
+// out of the destination.
+TEST(ZyrdtrFileWriter, StaysBeneathTheDestination) {
+    TempDir root;
+    TempDir outside;
+    outside.write("victim", "safe");
+    ::symlink(outside.path().c_str(), root.file("out").c_str());
+    ::symlink(outside.file("victim").c_str(), root.file("link").c_str());
+    ::mkdir(root.file("sub").c_str(), 0755);
+
+    ZyrdtrFileWriterSettings s = atomic();
+    for (const char* directory : {"out", "../", "sub/../../"}) {
+        s.temporaryDirectory = directory;
+        EXPECT_THROW(writer(root, "dest", s), sefo::io::SefoFileNotFoundException) << directory;
+    }
+    s.temporaryDirectory = outside.path();
+    EXPECT_THROW(writer(root, "dest", s), sefo::_rt::SefoIllegalArgumentException);
+    s.temporaryDirectory = "sub";
+    s.partialDirectory = "../escape";
+    s.keepOnPartialDirectory = true;
+    auto w = writer(root, "dest", s);
+    writeAll(*w, "partial");
+    w.reset();  // the partial directory cannot be made: the data is dropped
+    EXPECT_FALSE(exists(root.file("../escape")));
+    EXPECT_TRUE(entries(root.file("sub")).empty());
+
+    // The destination itself a link, or its directory one: refused.
+    EXPECT_THROW(writer(root, "link", ZyrdtrFileWriterSettings()), VuriException);
+    EXPECT_THROW(writer(root, "out/victim", ZyrdtrFileWriterSettings()), VuriException);
+    EXPECT_THROW(writer(root, "out/new", atomic()), VuriException);
+    // A link planted under the fixed temporary name is replaced, not followed.
+    ::symlink(outside.file("victim").c_str(), root.file("dest.part").c_str());
+    ZyrdtrFileWriterSettings fixed = atomic();
+    fixed.temporaryPrefix = "NONE";
+    fixed.temporarySuffix = ".part";
+    EXPECT_EQ(reasonOf([&] { writer(root, "dest", fixed); }), ZyrdtrFileWriter::REASON_TEMPORARY_FILE_);
+    fixed.overwriteTemporaryFile = true;
+    w = writer(root, "dest", fixed);
+    finish(*w, "written");
+    ASSERT_TRUE(w->fixAtomicLikeSaving());
+    EXPECT_EQ(readFile(root.file("dest")), "written");
+    EXPECT_FALSE(exists(root.file("dest.part")));
+    EXPECT_EQ(readFile(outside.file("victim")), "safe");
+    EXPECT_EQ(entries(outside.path()), std::set<std::string>{"victim"});
+
+    // A destination the user reaches through a link of its own is written.
+    TempDir aliases;
+    ASSERT_EQ(::symlink(root.path().c_str(), aliases.file("alias").c_str()), 0);
+    const std::unique_ptr<ZyrdtrDestination> alias(ZyrdtrDestination::createInstance(aliases.file("alias")));
+    ZyrdtrFileWriter through(sefo::io::SefoFile(aliases.file("alias/fresh")), nullptr, nullptr, atomic(), alias.get());
+    finish(through, "fresh");
+    ASSERT_TRUE(through.fixAtomicLikeSaving());
+    EXPECT_EQ(readFile(root.file("fresh")), "fresh");
+}
+
+TEST(ZyrdtrFileWriter, NoApplicationIOAndDevNull) {
+    std::unique_ptr<_zyr::security::ZyrsHashManager> hashes(
+        _zyr::security::ZyrsHashManager::createInstance("", "SHA-256"));
+    std::unique_ptr<_zyr::util::ZyruHashWrapper> digest(
+        hashes->createHash(_zyr::security::ZyrsHashManager::PURPOSE_FILE_DIGEST));
+    TempDir root;
+    ZyrdtrFileWriterSettings noio = atomic();
+    noio.noApplicationIO = true;
+    for (const bool device : {false, true}) {
+        auto w = device ? std::make_unique<ZyrdtrFileWriter>(sefo::io::SefoFile("/dev/null"), digest.get(), nullptr,
+                                                             ZyrdtrFileWriterSettings(), nullptr)
+                        : writer(root, "dest", noio, digest.get());
+        w->_seek(10);
+        writeAll(*w, "abc");
+        EXPECT_EQ(w->_offset(), 13) << device;
+        w->_close(13);
+        w->hash();
+        EXPECT_EQ(w->getHashLength(), 32u);
+    }
+    EXPECT_TRUE(entries(root.path()).empty());
+}
+
+// A lock held elsewhere: the writer gives up after its tries without
+// touching the file; a limited budget still gets every byte written.
+TEST(ZyrdtrFileWriter, LockAndBudget) {
+    TempDir root;
+    const std::string path = root.write("dest", "held");
+    ZyrdtrFileWriterSettings s;
+    s.useFileLock = true;
+    s.lockRetries = 2;
+    const int holder = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    try {
+        writer(root, "dest", s);
+        ADD_FAILURE() << "locked";
+    } catch (const VuriException& e) {
+        EXPECT_TRUE(e.isThrownByAnotherReason());
+    }
+    ::close(holder);
+    EXPECT_EQ(readFile(path), "held");
+
+    auto budget = std::make_shared<_zyr::driver::transfer::VuriTransferIOManagedContext>();
+    budget->setBandwidthManagement(8 * 400000);  // 100,000 bytes a period
+    const std::unique_ptr<ZyrdtrDestination> destination(ZyrdtrDestination::createInstance(root.path()));
+    ZyrdtrFileWriter limited(sefo::io::SefoFile(root.file("dest")), nullptr, budget, atomic(), destination.get());
+    std::string data(250000, '\0');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
+    finish(limited, data);
+    ASSERT_TRUE(limited.fixAtomicLikeSaving());
+    EXPECT_EQ(readFile(root.file("dest")), data);
+}
+
+// Disk full (the file-size limit of a child): the write fails, and the
+// abort leaves the previous destination and nothing else, even with keep on
+// abort.
+TEST(ZyrdtrFileWriter, WriteFailureLeavesThePreviousDestination) {
+    TempDir root;
+    root.write("dest", "previous");
+    const int status = zyrtest::inChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16384, 16384};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+        ZyrdtrFileWriterSettings s = atomic();
+        s.keepOnAbort = true;
+        auto w = writer(root, "dest", s);
+        const std::string chunk(65536, 'x');
+        try {
+            writeAll(*w, chunk);
+        } catch (const VuriException& e) {
+            const auto* cause = dynamic_cast<const sefo::io::SefoIOException*>(&e.getCause());
+            return cause != nullptr && cause->getErrno() == EFBIG ? 0 : 3;
+        }
+        return 4;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readFile(root.file("dest")), "previous");
+    EXPECT_EQ(entries(root.path()), std::set<std::string>{"dest"});
+}
+
+// Run by the next test under strace.
+TEST(ZyrdtrFileWriter, DISABLED_WriteUnderTrace) {
+    const char* directory = std::getenv("ZYR_WRITER_TRACE_DIR");
+    ASSERT_NE(directory, nullptr);
+    ZyrdtrFileWriterSettings s = atomic();
+    const std::unique_ptr<ZyrdtrDestination> destination(ZyrdtrDestination::createInstance(std::string(directory)));
+    ZyrdtrFileWriter w(sefo::io::SefoFile(std::string(directory) + "/dest"), nullptr, nullptr, s, destination.get());
+    const std::string chunk(1 << 20, 'c');
+    for (int i = 0; i < 4; ++i) writeAll(w, chunk);
+    w._close(4 << 20);
+    w.onSavingCompleted();
+    ASSERT_TRUE(w.fixAtomicLikeSaving());
+}
+
+TEST(ZyrdtrFileWriter, SystemCallsSeenByStrace) {
+    if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
+    TempDir root;
+    root.write("dest", "old");
+    ::symlink("/etc/passwd", root.file(".dest.link").c_str());
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    self[n] = '\0';
+    const std::string trace = root.file("../" + root.path().substr(root.path().rfind('/') + 1) + ".trace");
+    ::setenv("ZYR_WRITER_TRACE_DIR", root.path().c_str(), 1);
+    // The leak checker cannot run under ptrace; the other sanitizers can.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanBefore = asan != nullptr ? asan : "";
+    ::setenv("ASAN_OPTIONS", (asanBefore.empty() ? "detect_leaks=0" : asanBefore + ":detect_leaks=0").c_str(), 1);
+    const auto r = zyrtest::runCommand({"strace", "-f", "-qq", "-e", "trace=%file,write,fsync", "-o", trace, self,
+                                        "--gtest_also_run_disabled_tests",
+                                        "--gtest_filter=ZyrdtrFileWriter.DISABLED_WriteUnderTrace"});
+    ::unsetenv("ZYR_WRITER_TRACE_DIR");
+    if (asan != nullptr) {
+        ::setenv("ASAN_OPTIONS", asanBefore.c_str(), 1);
+    } else {
+        ::unsetenv("ASAN_OPTIONS");
+    }
+    const std::string lines = readFile(trace);
+    ::unlink(trace.c_str());
+    if (r.status != 0 && lines.find("PTRACE") != std::string::npos) GTEST_SKIP() << "ptrace is not allowed here";
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+
+    // The temporary file: created exclusively, owner-only, never through a
+    // link; its descriptor gets one write per chunk.
+    std::string temporaryFd;
+    int creates = 0, renames = 0, writes = 0, syncs = 0;
+    std::vector<std::string> all;
+    for (size_t at = 0; at < lines.size();) {
+        size_t end = lines.find('\n', at);
+        if (end == std::string::npos) end = lines.size();
+        all.push_back(lines.substr(at, end - at));
+        at = end + 1;
+    }
+    for (const std::string& line : all) {
+        if (line.find("\".dest.") != std::string::npos && line.find("openat(") != std::string::npos) {
+            ++creates;
+            EXPECT_NE(line.find("O_CREAT|O_EXCL|O_NOFOLLOW"), std::string::npos) << line;
+            EXPECT_NE(line.find(", 0600)"), std::string::npos) << line;
+            temporaryFd = line.substr(line.rfind("= ") + 2);
+        }
+        if (!temporaryFd.empty() && line.find(" fsync(" + temporaryFd + ")") != std::string::npos) ++syncs;
+        if (line.find("rename") != std::string::npos) {
+            EXPECT_EQ(syncs, 1) << "the temporary file is on disk before it replaces the destination";
+            ++renames;
+            EXPECT_TRUE(line.find("\"dest\") = 0") != std::string::npos ||
+                        line.find("\"dest\", 0) = 0") != std::string::npos)
+                << line;
+        }
+        if (line.find("unlink") != std::string::npos) ADD_FAILURE() << "nothing is deleted: " << line;
+        if (line.find("passwd") != std::string::npos) ADD_FAILURE() << "the link was followed: " << line;
+    }
+    ASSERT_FALSE(temporaryFd.empty()) << lines;
+    for (const std::string& line : all)
+        if (line.find(" write(" + temporaryFd + ",") != std::string::npos) {
+            ++writes;
+            EXPECT_NE(line.find("1048576) = 1048576"), std::string::npos) << line;
+        }
+    EXPECT_EQ(creates, 1);
+    EXPECT_EQ(renames, 1);
+    EXPECT_EQ(writes, 4);
+    EXPECT_EQ(readFile(root.file("dest")), std::string(4 << 20, 'c'));
+}
+
+}  // namespace
