@@ -160,7 +160,9 @@ public:
     bool isAuthenticationFinished() const { return _authenticationFinished; }
     bool isAuthenticationCompleted() const { return _authenticationFinished && _authenticationSucceeded; }
     bool isAuthenticationFailed() const override { return _authenticationFinished && !_authenticationSucceeded; }
-    bool requiresApplicationIsolationOnSessionNegotiation() const { return _applicationIsolationOnSessionNegotiation; }
+    bool requiresApplicationIsolationOnSessionNegotiation() const override {
+        return _applicationIsolationOnSessionNegotiation;
+    }
     bool supportsAuthenticationRetry() const;
     bool require2ndSequence() const { return !_negotiated; }
     bool isNoFurtherOperations() const override { return _noFurtherOperations; }
@@ -405,7 +407,7 @@ public:
     void setStringConverter(ZyrpSessionStringConverter* converter);
     void applyAccessRights() override;
     void revertAccessRights() override;
-    bool isPrivileged() const;
+    bool isPrivileged() const override;
     void createPerformProcessSeparation(int& out, int tcp, int kelv, int webSocket, bool isKelv,
                                         bool isWebSocket) override;
     void onProcessSeparationFinished() override;

@@ -43,6 +43,11 @@ public:
     virtual bool isEstablished() const = 0;
     // Whether the peer's authentication answer was refused.
     virtual bool isAuthenticationFailed() const { return false; }
+    // Whether the operations' parameters travel in a REQUEST after the
+    // authentication instead of HELLO.
+    virtual bool requiresApplicationIsolationOnSessionNegotiation() const = 0;
+    // Whether the session runs with privileges.
+    virtual bool isPrivileged() const = 0;
     // The version byte known at each stage of the handshake.
     virtual bool hasValidatedProtocolVersion() const = 0;
     virtual uint8_t getValidatedProtocolVersion() const = 0;

@@ -4,6 +4,7 @@
 #include "engine/operations/VuriSessionNegotiationIntercepter.h"
 #include "engine/operations/ZyrnProperties.h"
 #include "engine/protocol/bodies/handshake/ZyrpStructMessageDigestExtensionBody.h"
+#include "engine/transfer/ZyrdtFileIOExtensionLog.h"
 #include "engine/transfer/ZyrdtModeWords.h"
 #include "engine/transfer/session/ZyrdtSessionDriver.h"
 #include "sefo/_std/log.h"
@@ -81,17 +82,7 @@ void ZyrdtProperties::_logSetup() const {
                   "integrity_check_on_resume=%d, fix_current_amount_on_resume=%d",
                   flag(o.isUseProperCopyAndSync), flag(o.isNoDirectoryCreationBySourceDirectoryName),
                   flag(o.getSkipZyrFile), flag(o.getIntegrityCheckOnResume), flag(o.getFixCurrentAmountOnResume));
-    _SEFOLogDebug(CLAZZ, 0, __LINE__,
-                  "setup fio_ext[direct %d, laio %d[max_events %ld], local %d, remote %d, dynamic %d, local_align "
-                  "%lu, remote_align %lu, align_io_threshold %lld, pre_alloc %d[unit %lld]]",
-                  flag(o.getFileIOExtensionDirect), flag(o.getFileIOExtensionAsyncLinux),
-                  static_cast<long>(o.getFileIOExtensionAsyncMaxEvents), flag(o.getFileIOExtensionWorksOnLocal),
-                  flag(o.getFileIOExtensionWorksOnRemote), flag(o.getFileIOExtensionWorksInDynamic),
-                  static_cast<unsigned long>(o.getFileIOExtensionLocalAlignment),
-                  static_cast<unsigned long>(o.getFileIOExtensionRemoteAlignment),
-                  static_cast<long long>(o.getFileIOExtensionAlignmentIOThreshold),
-                  static_cast<int>(o.getFileIOExtensionPreAllocation),
-                  static_cast<long long>(o.getFileIOExtensionPreAllocationLength));
+    logFileIOExtension(CLAZZ, __LINE__, "setup", o);
 }
 
 const char* ZyrdtProperties::getCopyModeAsString() const {

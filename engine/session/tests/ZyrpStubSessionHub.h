@@ -17,6 +17,8 @@ public:
     uint8_t getNegotiatingProtocolVersion() const override { return 0x19; }
     bool canAcceptFurtherOperation() const override { return true; }
     bool isNoFurtherOperations() const override { return false; }
+    bool requiresApplicationIsolationOnSessionNegotiation() const override { return false; }
+    bool isPrivileged() const override { return false; }
 
     uint16_t nextMessage(msg::ZyrpRequestMessage**, msg::ZyrpResponseMessage**, msg::ZyrpFileRequestMessage**,
                          msg::ZyrpDataChunkMessage**, msg::ZyrpFileResponseMessage**, msg::ZyrpFileSyncRequestMessage**,

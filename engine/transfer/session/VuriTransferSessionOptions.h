@@ -71,6 +71,7 @@ class VuriTransferFileFilterList;
     OPT(bool, getAheadListing)                                                                             \
     OPT(bool, isSkipSupplier)                                                                              \
     OPT(bool, isSourceAppendable)                                                                          \
+    OPT(bool, isIgnoreErrorsOfModificationOnFileAttributes)                                                \
     OPT(bool, isUseProperCopyAndSync)                                                                      \
     OPT(bool, isNoDirectoryCreationBySourceDirectoryName)                                                  \
     OPT(bool, getSkipZyrFile)                                                                              \
