@@ -58,6 +58,7 @@ TEST_F(WsTls, OurListenerIsVerifiedOverIPv4AndIPv6) {
         EXPECT_TRUE(echoes(handle, (1 << 20) + 7));
         ASSERT_NE(ws_get_ssl_cipher_name(handle), nullptr);
         ws_close(handle);
+        EXPECT_TRUE(WsEchoServer::settled());
         // The system store does not know the test CA.
         EXPECT_EQ(connectTo(address, server.port(), false), -1);
     }
@@ -70,6 +71,7 @@ TEST_F(WsTls, AnIPv6AddressTheCertificateDoesNotNameIsRefused) {
     const int relaxed = connectTo("::1", server.port(), true, 1);
     EXPECT_GE(relaxed, 0);
     ws_close(relaxed);
+    EXPECT_TRUE(WsEchoServer::settled());
 }
 
 // Every accepted connection has a library context of its own, and each one
@@ -86,4 +88,5 @@ TEST_F(WsTls, OverlappingConnectionsToOneListenerAllWorkAndAreFreed) {
     }
     for (const int handle : handles) EXPECT_TRUE(echoes(handle, 100000));
     for (const int handle : handles) ws_close(handle);
+    EXPECT_TRUE(WsEchoServer::settled());
 }
