@@ -113,6 +113,9 @@ void printNegotiated(const ZyrpSessionProperties& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Each line the tests read is out as soon as it is printed, whatever
+    // ends the program afterwards.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // ZYR_TEST_LOG_LEVEL=2 shows the session at work, step by step.
     if (const char* level = std::getenv("ZYR_TEST_LOG_LEVEL")) ZYRLogSetLevel(std::atoi(level));
     Options options;
@@ -158,7 +161,6 @@ int main(int argc, char** argv) {
         session->negotiate(&operation);
         if (!session->isEstablished()) throw ZyrpException("zyr_test_client", __LINE__, "not established", 0);
         printNegotiated(*session->getProperties());
-        std::fflush(stdout);
         if (options.spoilProof) zyrtest::spoilSecondaryChannelProofs(*session);
         bool finished = false;
         try {

@@ -50,8 +50,10 @@ int ws_send(int handle, const void* buffer, int length, int flags);
 // 1 to length bytes; 0 once the session has closed and everything received
 // was read.
 int ws_recv(int handle, void* buffer, int length, int flags);
-// Releases one reference; the connection closes once everything written has
-// been sent.
+// Releases one reference. The last one closes the connection once everything
+// written has been sent and the peer has answered the close, and returns when
+// the connection's threads have ended; a connection that hands the library
+// nothing for 10 s is stopped at once.
 int ws_close(int handle);
 int ws_getsockopt(int handle, int option, void* value, socklen_t* length);
 int ws_setsockopt(int handle, int option, const void* value, socklen_t length);

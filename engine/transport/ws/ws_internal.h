@@ -69,6 +69,12 @@ struct session_data;
 // One connection: its library context and service thread, and what the
 // protocol callback needs to find its session.
 struct ws_connection : std::enable_shared_from_this<ws_connection> {
+    ws_connection() = default;
+    ws_connection(const ws_connection&) = delete;
+    ws_connection& operator=(const ws_connection&) = delete;
+    // Threads nobody waited for (a connection that ended before it was
+    // taken) end on their own.
+    ~ws_connection();
     ws_instance* instance = nullptr;
     lws_context* context = nullptr;
     lws* wsi = nullptr;
@@ -82,6 +88,14 @@ struct ws_connection : std::enable_shared_from_this<ws_connection> {
     std::mutex state_lock;
     std::condition_variable state_changed;
     int state = 0;
+    // The service thread and the relay thread of a proxy tunnel, for the one
+    // who ends the connection to wait for (see ws_connection_end), and the
+    // service thread's last step (all three under the state lock).
+    std::thread service;
+    std::thread relay;
+    bool service_ended = false;
+    // Bytes handed to the library (service thread only writes).
+    std::atomic<uint64_t> sent{0};
     // The library's words for a failed client connect.
     std::string failure;
     bool abandoned = false;
@@ -125,10 +139,17 @@ void ws_instance_hold(ws_instance* instance);
 void ws_instance_unhold(ws_instance* instance);
 // Creates a library context under the context lock; null on failure.
 lws_context* ws_create_context(lws_context_creation_info& info);
-// Starts the service thread of a connection, which owns it from then on; the
-// caller detaches it or waits for its end. Not joinable when the thread
-// cannot start.
-std::thread ws_start_service_thread(const std::shared_ptr<ws_connection>& connection);
+// Starts the service thread of a connection, which owns it from then on;
+// false when the thread cannot start.
+bool ws_start_service_thread(const std::shared_ptr<ws_connection>& connection);
+// Ends a connection's threads and waits for them, so that nothing the
+// connection made (its library context with the TLS session, the OpenSSL
+// state of its thread, the relay of its proxy tunnel) outlives the call. A
+// graceful end lets the connection send what was written and finish its
+// closing handshake as long as it makes progress; otherwise, or once it
+// stalls, it is stopped at once. The first call takes the threads, later
+// ones return at once; not for the service thread itself.
+void ws_connection_end(ws_connection& connection, bool graceful);
 // Allocates a session slot to an established connection; -1 when all are used.
 int ws_session_established(ws_connection* connection, int fd);
 // The room in the receive ring of a connection's session; when there is

@@ -40,10 +40,7 @@ bool adopt(ws_instance* instance, int fd) {
         return false;
     }
     ws_instance_hold(instance);
-    std::thread service = ws_start_service_thread(c);
-    if (service.joinable()) {
-        service.detach();
-    } else {
+    if (!ws_start_service_thread(c)) {
         lwsl_user("Failed to start service thread: errno = %d\n", errno);
         lws_context_destroy(c->context);
         ws_instance_unhold(instance);

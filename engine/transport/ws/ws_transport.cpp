@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 #include "engine/transport/ws/ws_internal.h"
@@ -58,6 +59,11 @@ ws_session* sessionOf(int handle) {
 }
 
 using Clock = std::chrono::steady_clock;
+
+// How long a closing connection may hand the library nothing before it is
+// stopped at once, and how long a stopped one may take to end.
+constexpr auto kCloseStall = std::chrono::seconds(10);
+constexpr auto kStopWait = std::chrono::seconds(5);
 
 // Why this thread's last ws_connect failed (see ws_connect_failure).
 thread_local std::string t_connect_failure;
@@ -174,6 +180,7 @@ int onWriteable(ws_connection* c, session_data* data) {
         lwsl_user("ERROR %d writing to ws socket\n", written);
         return -1;
     }
+    c->sent.fetch_add(static_cast<uint64_t>(written), std::memory_order_relaxed);
     if (static_cast<size_t>(written) < length) lwsl_user("incomplete send: %d(%zu)\n", written, length);
     lws_callback_on_writable(c->wsi);
     return 0;
@@ -325,6 +332,9 @@ void ws_thread_service(std::shared_ptr<ws_connection> c) {
     ws_client_tls_verify_host(nullptr);
     lwsl_user("exit thread_service: id = %d\n", c->handle);
     ws_instance_unhold(c->instance);
+    std::lock_guard<std::mutex> held(c->state_lock);
+    c->service_ended = true;
+    c->state_changed.notify_all();
 }
 
 // Waits on a slot until ready() holds, the session closes, or the wait ends
@@ -414,11 +424,53 @@ lws_context* ws_create_context(lws_context_creation_info& info) {
     return lws_create_context(&info);
 }
 
-std::thread ws_start_service_thread(const std::shared_ptr<ws_connection>& connection) {
+ws_connection::~ws_connection() {
+    if (service.joinable()) service.detach();
+    if (relay.joinable()) relay.detach();
+}
+
+bool ws_start_service_thread(const std::shared_ptr<ws_connection>& connection) {
+    std::lock_guard<std::mutex> held(connection->state_lock);
     try {
-        return std::thread(ws_thread_service, connection);
+        connection->service = std::thread(ws_thread_service, connection);
+        return true;
     } catch (const std::system_error&) {
-        return std::thread();
+        return false;
+    }
+}
+
+void ws_connection_end(ws_connection& c, bool graceful) {
+    std::unique_lock<std::mutex> held(c.state_lock);
+    std::thread service = std::move(c.service);
+    std::thread relay = std::move(c.relay);
+    const auto ended = [&] { return c.service_ended; };
+    if (service.joinable()) {
+        for (uint64_t seen = c.sent; graceful && !c.state_changed.wait_for(held, kCloseStall, ended);) {
+            const uint64_t now = c.sent;
+            if (now == seen) break;
+            seen = now;
+        }
+        if (!c.service_ended) {
+            c.stop = 1;
+            if (c.context_alive) lws_cancel_service(c.context);
+            c.state_changed.wait_for(held, kStopWait, ended);
+        }
+        const bool gone = c.service_ended;
+        held.unlock();
+        if (!gone) {
+            lwsl_err("ws connection: its service thread did not end\n");
+            service.detach();
+            if (relay.joinable()) relay.detach();
+            return;
+        }
+        service.join();
+    } else {
+        held.unlock();
+    }
+    // The library's end of the relay went with its context.
+    if (relay.joinable()) {
+        c.tunnel->stop();
+        relay.join();
     }
 }
 
@@ -562,8 +614,9 @@ int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id
             ws_proxy_open_tunnel(proxy, host, port, instance->proxy_auth_cache, callback, callback_context, reason);
         if (tunnel == -1) return failConnect(EINVAL, reason);
         c->tunnel = std::make_shared<ws_relay_tunnel>(tunnel);
-        std::string relay = ws_relay_start(c->tunnel);
-        if (relay.empty()) return failConnect(EINVAL, "The relay of the proxy tunnel could not be started.");
+        std::string relay;
+        c->relay = ws_relay_start(c->tunnel, relay);
+        if (!c->relay.joinable()) return failConnect(EINVAL, "The relay of the proxy tunnel could not be started.");
         address = "+" + relay;
         addressPort = 0;
     }
@@ -575,6 +628,7 @@ int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id
     c->context = ws_create_context(info);
     if (c->context == nullptr) {
         lwsl_err("lws init failed\n");
+        ws_connection_end(*c, false);
         return failConnect(EINVAL, "The WebSocket library could not be set up.");
     }
     c->client_data = std::make_unique<session_data>();
@@ -601,31 +655,26 @@ int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id
         std::lock_guard<std::mutex> held(c->state_lock);
         if (c->state == 0) c->state = -1;
     }
-    std::thread service = ws_start_service_thread(c);
-    if (!service.joinable()) {
+    if (!ws_start_service_thread(c)) {
         lwsl_user("Failed to start service thread\n");
         lws_context_destroy(c->context);
         ws_instance_unhold(instance);
+        ws_connection_end(*c, false);
         return failConnect(EINVAL, "The WebSocket connection's thread could not be started.");
     }
     std::unique_lock<std::mutex> held(c->state_lock);
-    if (!instance->non_blocking) c->state_changed.wait(held, [&] { return c->state != 0; });
+    if (!instance->non_blocking) c->state_changed.wait(held, [&] { return c->state != 0 || c->service_ended; });
     if (c->state != 1) {
         c->abandoned = true;
-        c->stop = 1;
-        const bool pending = c->state == 0;
-        if (c->context_alive) lws_cancel_service(c->context);
+        const bool pending = c->state == 0 && !c->service_ended;
         const std::string why = c->failure;
         held.unlock();
-        // Whatever the connection made (its library context with the TLS
-        // session, and the OpenSSL state of its thread, which goes with the
-        // thread) is gone before the caller hears of the failure, who may
-        // end the program right after.
-        service.join();
+        // Whatever the connection made is gone before the caller hears of
+        // the failure, who may end the program right after.
+        ws_connection_end(*c, false);
         if (pending) return failConnect(EAGAIN, std::string());
         return failConnect(EINVAL, "The WebSocket connection failed" + (why.empty() ? std::string(".") : ": " + why));
     }
-    service.detach();
     return c->handle;
 }
 
@@ -691,19 +740,26 @@ int ws_recv(int handle, void* buffer, int length, int flags) {
 int ws_close(int handle) {
     ws_session* s = sessionOf(handle);
     if (s == nullptr) return 0;
-    std::lock_guard<std::mutex> held(s->lock);
-    if (!s->in_use || --s->ref_count > 0) return 0;
-    if (s->closed) {
-        releaseSlotLocked(*s);
-    } else {
-        // No reader is left: what was received is dropped, what was written
-        // still goes out before the connection closes.
-        s->closing = 1;
-        s->recv_buf.read_pos = s->recv_buf.write_pos;
-        s->recv_buf.free_size = s->recv_buf.size;
-        wakeService(*s);
+    std::shared_ptr<ws_connection> connection;
+    {
+        std::lock_guard<std::mutex> held(s->lock);
+        if (!s->in_use || --s->ref_count > 0) return 0;
+        connection = s->connection;
+        if (s->closed) {
+            releaseSlotLocked(*s);
+        } else {
+            // No reader is left: what was received is dropped, what was
+            // written still goes out before the connection closes.
+            s->closing = 1;
+            s->recv_buf.read_pos = s->recv_buf.write_pos;
+            s->recv_buf.free_size = s->recv_buf.size;
+            wakeService(*s);
+        }
+        s->changed.notify_all();
     }
-    s->changed.notify_all();
+    // The connection's threads have ended when the caller goes on, who may
+    // end the program right after.
+    if (connection) ws_connection_end(*connection, true);
     return 0;
 }
 

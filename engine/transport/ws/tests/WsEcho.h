@@ -5,7 +5,6 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,13 +43,6 @@ inline bool echoes(int handle, size_t size) {
     }
     sender.join();
     return done == size && got == sent;
-}
-
-// Closes a session and gives its service thread time to end, so that the
-// connection's memory is released before the test process exits.
-inline void closeAndSettle(int handle) {
-    ws_close(handle);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // thread that echoes every accepted session until it ends. It lives as long
 // as the process.
 
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +27,12 @@ public:
     WsEchoServer& operator=(const WsEchoServer&) = delete;
     int port() const { return _port; }
     ws_instance* instance() const { return _instance; }
+    // Waits (bounded) until every echo session of every listener has ended,
+    // its connection's threads with it; false when some are left.
+    static bool settled() {
+        for (int i = 0; i < 200 && sessions() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return sessions() == 0;
+    }
 
 private:
     WsEchoServer(const char* address, const std::string& cert = "", const std::string& key = "") {
@@ -37,7 +45,9 @@ private:
         std::thread([instance] {
             for (;;) {
                 const int handle = ws_accept(instance, nullptr, nullptr);
-                if (handle >= 0) std::thread(echo, handle).detach();
+                if (handle < 0) continue;
+                ++sessions();
+                std::thread(echo, handle).detach();
             }
         }).detach();
     }
@@ -48,6 +58,11 @@ private:
             if (ws_send(handle, buffer.data(), n, 0) != n) break;
         }
         ws_close(handle);
+        --sessions();
+    }
+    static std::atomic<int>& sessions() {
+        static std::atomic<int> count{0};
+        return count;
     }
     int _port = 0;
     ws_instance* _instance = nullptr;

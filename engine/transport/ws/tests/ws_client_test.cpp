@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,9 +80,24 @@ size_t openDescriptors() {
     return procSelfEntries("fd");
 }
 
-// The threads this process runs.
+// The threads this process runs, without those on their way out: a thread
+// that was waited for may still be listed while the system takes it down.
 size_t liveThreads() {
-    return procSelfEntries("task");
+    size_t count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream in(task.path() / "stat");
+        std::string stat;
+        if (!std::getline(in, stat)) continue;  // gone meanwhile
+        // The flags are the seventh field after the command's closing
+        // parenthesis; PF_EXITING is 0x4.
+        std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+        unsigned long flags = 0;
+        std::string skipped;
+        for (int i = 0; i < 6; ++i) fields >> skipped;
+        fields >> flags;
+        count += (flags & 0x4) == 0;
+    }
+    return count;
 }
 
 // The TLS connections and certificates this process holds, counted as
@@ -268,7 +284,7 @@ TEST_F(WsClient, TlsVerifiesByDefaultAndReportsTheCipher) {
     unknown.self_signed = 1;
     const int relaxed = connectTo(unknown, "127.0.0.1", server.port());
     EXPECT_GE(relaxed, 0);
-    closeAndSettle(relaxed);
+    ws_close(relaxed);
 }
 
 TEST_F(WsClient, TlsNamesAHostNameToTheServerButNeverAnAddress) {
@@ -287,7 +303,7 @@ TEST_F(WsClient, TlsNamesAHostNameToTheServerButNeverAnAddress) {
         const int handle = connectTo(trusted, host.c_str(), server.port());
         ASSERT_GE(handle, 0);
         EXPECT_TRUE(echoes(handle, 1000));
-        closeAndSettle(handle);
+        ws_close(handle);
         EXPECT_TRUE(waitForText(log, host == "localhost" ? "SNI localhost\n" : "SNI None\n"));
     }
 }
@@ -314,7 +330,7 @@ TEST_F(WsClient, TlsRefusesWrongHostAndExpiredCertificates) {
         if (handle >= 0) {
             EXPECT_TRUE(echoes(handle, 100));
         }
-        closeAndSettle(handle);
+        ws_close(handle);
     }
 }
 
@@ -349,4 +365,42 @@ TEST_F(WsClient, ARefusedTlsConnectLeavesNothingBehindWhenItReturns) {
         EXPECT_EQ(liveTlsObjects(), objects);
     }
     ws_instance_release(instance);
+}
+
+// A session's last close has ended its connection's threads (the service
+// thread, and the relay of a proxy tunnel) and freed its TLS objects by the
+// time it returns, however far those threads lag behind, so that nothing is
+// left when the program ends right after.
+TEST_F(WsClient, AClosedConnectionLeavesNothingBehindWhenTheCloseReturns) {
+    zyrtest::TempDir dir;
+    makeCertificate(dir, "server", "IP:127.0.0.1", 1);
+    const std::string ca = dir.file("server.pem");
+    WsTestPeer proxy({kPython, wsPeersScript(), "proxy", "--mode", "basic", "--user", "alice", "--password", "pw"});
+    ASSERT_GT(proxy.port(), 0);
+    const std::string through = "http://alice:pw@127.0.0.1:" + std::to_string(proxy.port());
+    for (const bool tls : {false, true}) {
+        std::vector<std::string> argv{kPython, wsPeersScript(), "echo"};
+        if (tls) argv.insert(argv.end(), {"--cert", ca, "--key", dir.file("server.key")});
+        WsTestPeer server(argv);
+        ASSERT_GT(server.port(), 0);
+        for (const bool proxied : {false, true}) {
+            SCOPED_TRACE(std::string(tls ? "tls" : "plain") + (proxied ? " through the proxy" : " direct"));
+            ws_instance* instance =
+                ws_client_instance_init(tls, 0, 0, 0, 0, 0, nullptr, nullptr, tls ? ca.c_str() : nullptr,
+                                        proxied ? through.c_str() : nullptr, nullptr, proxied ? 0 : 1, 0);
+            ASSERT_NE(instance, nullptr);
+            WsLogCapture log(std::chrono::milliseconds(10));
+            const size_t threads = liveThreads();
+            const int objects = liveTlsObjects();
+            const int handle =
+                ws_connect(instance, "127.0.0.1", static_cast<uint16_t>(server.port()), nullptr, nullptr);
+            ASSERT_GE(handle, 0) << ws_connect_failure();
+            EXPECT_TRUE(echoes(handle, 100000));
+            EXPECT_EQ(liveThreads(), threads + (proxied ? 2 : 1));
+            EXPECT_EQ(ws_close(handle), 0);
+            EXPECT_EQ(liveThreads(), threads);
+            EXPECT_EQ(liveTlsObjects(), objects);
+            ws_instance_release(instance);
+        }
+    }
 }

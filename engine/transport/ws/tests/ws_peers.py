@@ -12,7 +12,9 @@ greet  a bare WebSocket server that writes its handshake answer, with --size
        a binary frame of that many bytes (byte i is i % 251) and the first
        fragment "hel" of "hello" in one write; 0.2 s later the second
        fragment "lo" with a ping before it and, with --close, a close (1000);
-       then echoes every frame's payload as one frame; over TLS with --cert
+       then echoes every binary frame's payload as one frame and answers a
+       close (without --close, where its own close came first) by ending
+       the connection; over TLS with --cert
 client a websockets client that sends random bytes to a server and checks
        that they come back
 proxy  an HTTP CONNECT proxy demanding Basic or Digest authentication in the
@@ -156,6 +158,12 @@ async def greet(args):
                 if head[0] & 0x0f == 0x02:
                     writer.write(ws_frame(0x82, data))
                     await writer.drain()
+                elif head[0] & 0x0f == 0x08:
+                    # A close is answered, once, and the connection ends.
+                    if not args.close:
+                        writer.write(ws_frame(0x88, data[:2]))
+                    writer.close()
+                    return
         except (asyncio.IncompleteReadError, OSError):
             writer.close()
 

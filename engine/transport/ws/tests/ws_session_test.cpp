@@ -91,7 +91,7 @@ TEST_F(WsSession, DISABLED_ConnectsDirectlyWithAProxyInTheEnvironment) {
     const int handle = connectLocal(port());
     ASSERT_GE(handle, 0);
     EXPECT_TRUE(echoes(handle, 1000));
-    closeAndSettle(handle);
+    ws_close(handle);
     EXPECT_EQ(log.lines().find("http_proxy"), std::string::npos) << log.lines();
 }
 

@@ -57,7 +57,8 @@ TEST_F(WsTls, OurListenerIsVerifiedOverIPv4AndIPv6) {
         ASSERT_GE(handle, 0);
         EXPECT_TRUE(echoes(handle, (1 << 20) + 7));
         ASSERT_NE(ws_get_ssl_cipher_name(handle), nullptr);
-        closeAndSettle(handle);
+        ws_close(handle);
+        EXPECT_TRUE(WsEchoServer::settled());
         // The system store does not know the test CA.
         EXPECT_EQ(connectTo(address, server.port(), false), -1);
     }
@@ -69,7 +70,8 @@ TEST_F(WsTls, AnIPv6AddressTheCertificateDoesNotNameIsRefused) {
     EXPECT_EQ(connectTo("::1", server.port()), -1);
     const int relaxed = connectTo("::1", server.port(), true, 1);
     EXPECT_GE(relaxed, 0);
-    closeAndSettle(relaxed);
+    ws_close(relaxed);
+    EXPECT_TRUE(WsEchoServer::settled());
 }
 
 // Every accepted connection has a library context of its own, and each one
@@ -85,5 +87,6 @@ TEST_F(WsTls, OverlappingConnectionsToOneListenerAllWorkAndAreFreed) {
         ASSERT_GE(handles.back(), 0);
     }
     for (const int handle : handles) EXPECT_TRUE(echoes(handle, 100000));
-    for (const int handle : handles) closeAndSettle(handle);
+    for (const int handle : handles) ws_close(handle);
+    EXPECT_TRUE(WsEchoServer::settled());
 }
