@@ -20,7 +20,7 @@ constexpr uint16_t RESUME = 0x2401;
 class VuriTransferFileResponseMessageQueue::Response : public ResponseWriter {
 public:
     uint16_t reason = 0;
-    uint64_t resumeSpecification = 0;
+    uint64_t resumeSpec = 0;
     const sefo::io::SefoFileAttributes* attributes = nullptr;
     uint16_t deleteResultReason = 0;
     const VuriTransferFileAnalysisInfo* analysisInfo = nullptr;
@@ -42,7 +42,7 @@ private:
             setFlags(m, static_cast<uint8_t>(FLAG_REJECTED_ | writtenFlag));
             m.setError(reason);
             if (reason == CONFIRM_RESUME || reason == RESUME_PROVED_BY_DIGESTS || reason == RESUME)
-                m.setResumeSpec(resumeSpecification);
+                m.setResumeSpec(resumeSpec);
         } else {
             setFlags(m, static_cast<uint8_t>(FLAG_ACCEPTED_ | writtenFlag));
             m.setAcknowledgementSequence(acknowledgementSequence);
@@ -61,14 +61,14 @@ private:
 VuriTransferFileResponseMessageQueue::VuriTransferFileResponseMessageQueue()
     : VuriSimpleFileResponseMessageQueue(CLAZZ) {}
 
-bool VuriTransferFileResponseMessageQueue::offer(uint32_t fileSequence, uint16_t reason, uint64_t resumeSpecification,
+bool VuriTransferFileResponseMessageQueue::offer(uint32_t fileSequence, uint16_t reason, uint64_t resumeSpec,
                                                  const sefo::io::SefoFileAttributes* attributes,
                                                  uint16_t deleteResultReason,
                                                  const VuriTransferFileAnalysisInfo* analysisInfo,
                                                  uint64_t acknowledgementSequence, bool written, bool sendNow) {
     Response response;
     response.reason = reason;
-    response.resumeSpecification = resumeSpecification;
+    response.resumeSpec = resumeSpec;
     response.attributes = attributes;
     response.deleteResultReason = deleteResultReason;
     response.analysisInfo = analysisInfo;

@@ -30,7 +30,7 @@ public:
     // resume reasons); the destination's attributes, the delete result and
     // the analysis record go into its file stat when given, their bytes
     // copied. False, changing nothing, when the queue is full.
-    virtual bool offer(uint32_t fileSequence, uint16_t reason, uint64_t resumeSpecification,
+    virtual bool offer(uint32_t fileSequence, uint16_t reason, uint64_t resumeSpec,
                        const sefo::io::SefoFileAttributes* attributes, uint16_t deleteResultReason,
                        const VuriTransferFileAnalysisInfo* analysisInfo, uint64_t acknowledgementSequence, bool written,
                        bool sendNow);
