@@ -25,8 +25,7 @@ void resumeWhenPaused(VuriModuleState* state) {
 }  // namespace
 
 ZyrdtrManager::ZyrdtrManager()
-    : _builtInEventListener(std::make_unique<ZyrdtrEventListenerImpl>()),
-      _eventListener(_builtInEventListener.get()) {}
+    : _builtInEventListener(std::make_unique<ZyrdtrEventListenerImpl>()), _eventListener(_builtInEventListener.get()) {}
 
 ZyrdtrManager::~ZyrdtrManager() = default;
 
@@ -161,26 +160,6 @@ void ZyrdtrManager::notifyListed() {
     _eventListener.load()->onListed(event);
 }
 
-void ZyrdtrManager::notifyFinReceived() {
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_fin_received ...");
-    ZyrdtManager::notifyFinReceived();
-    if (_isFinReceived() && _isFinSent()) _endAfterFin();
-}
-
-void ZyrdtrManager::notifyFinSent() {
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_fin_sent ...");
-    ZyrdtManager::notifyFinSent();
-    if (_isFinReceived() && _isFinSent()) _endAfterFin();
-}
-
-void ZyrdtrManager::_endAfterFin() {
-    if ((getReason() & 0x8000) != 0) {
-        notifyFailure(0);
-    } else {
-        notifyCompleted();
-    }
-}
-
 void ZyrdtrManager::notifyCompleted() {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_completed ...");
     if (!_acquireToNotifyFinishing()) return;
@@ -195,18 +174,6 @@ void ZyrdtrManager::notifyFailure(uint16_t reason) {
     if (reason != 0) _setReasonNotified(reason);
     _eventListener.load()->onFailed(event);
     if (reason != 0) _checkResponder(__LINE__).noFurtherRequests();
-}
-
-bool ZyrdtrManager::_abortRequestReset(uint16_t reason) {
-    return _checkResponder(__LINE__).requestReset(reason);
-}
-
-void ZyrdtrManager::_onAbortCompleted() {
-    _checkResponder(__LINE__).abortRequests();
-}
-
-void ZyrdtrManager::_onAbortSet() {
-    _checkResponder(__LINE__).abortRequests();
 }
 
 // The end of the modules.

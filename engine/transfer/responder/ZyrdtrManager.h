@@ -110,8 +110,6 @@ public:
     void notifyBegin() override;
     // The file responder has answered every offer.
     void notifyListed();
-    void notifyFinReceived() override;
-    void notifyFinSent() override;
     void notifyCompleted() override;
     // 0 reports the reason already stored; another reason is stored as the
     // notified one and closes the session's requests.
@@ -146,16 +144,10 @@ public:
     uint32_t getFileLockRetries() const override { return _properties.getFileLocksRetries(); }
     uint32_t getFileLockRetryInterval() const override { return _properties.getFileLocksRetryInterval(); }
 
-protected:
-    bool _abortRequestReset(uint16_t reason) override;
-    void _onAbortCompleted() override;
-    void _onAbortSet() override;
-
 private:
     static void _setState(VuriModuleState*& slot, ZyrdtModuleState* state, int line);
     ZyrpSessionResponder_& _checkResponder(int line) const;
     void _loadDestination(const std::string& text);
-    void _endAfterFin();
     void _unpauseTransferModules();
     void _unpauseSyncModules();
     void _unpauseSyncDeleter();

@@ -15,38 +15,21 @@
 #include "engine/transfer/responder/ZyrdtrManager.h"
 #include "engine/transfer/session/ZyrpSessionResponder_.h"
 #include "engine/transfer/session/tests/ZyrdtFakeTransferHandler.h"
+#include "engine/transfer/tests/CountingSessionAdapter.h"
 #include "engine/transfer/tests/TransferLogCapture.h"
 #include "testsupport/TempDir.h"
 
 namespace transfertest {
 
-class FakeSessionResponder : public _zyr::driver::transfer::session::ZyrpSessionResponder_ {
+// The receiving side's adapter, counting also the pause requests.
+class FakeSessionResponder : public CountingSessionAdapter<_zyr::driver::transfer::session::ZyrpSessionResponder_> {
 public:
-    FakeSessionResponder() : ZyrpSessionResponder_(false, false) {}
-
-    int noFurtherRequestsCalls = 0;
-    int abortRequestsCalls = 0;
-    std::vector<uint16_t> resets;
-    std::vector<uint8_t> modulesFinished;
     std::vector<bool> pauses;
 
-    bool isNotAnyMoreRequestesPerformed() const override { return false; }
-    void noFurtherRequests() override { ++noFurtherRequestsCalls; }
-    void abortRequests() override { ++abortRequestsCalls; }
-    bool requestReset(uint16_t reason) override {
-        resets.push_back(reason);
-        return true;
-    }
-    bool requestModuleFinished(uint8_t moduleNumber) override {
-        modulesFinished.push_back(moduleNumber);
-        return true;
-    }
     bool requestPause(bool pause) override {
         pauses.push_back(pause);
         return true;
     }
-    void noTransportWorkAnyMore() override {}
-    void notifyEvent(_zyr::proto::evt::ZyrpEvent*) override {}
 };
 
 // The transfer's own events as "name reason".
@@ -85,24 +68,29 @@ protected:
     // Binds and sets up over the options in v, taking the recording events.
     void setUpManager(uint8_t version = newest(), bool acceptingSide = false) {
         parts.session.setNegotiatedProtocolVersion(version);
-        driver = parts.makeDriver(acceptingSide);
-        manager.bind(&session);
-        manager.setup(driver.get(), node, nullptr);
+        setUp(manager, acceptingSide);
         manager.setEventListener(&events);
+    }
+    // Binds a further manager to the same session and sets it up over v.
+    void setUp(ZyrdtrManager& other, bool acceptingSide = false) {
+        driver = parts.makeDriver(acceptingSide);
+        other.bind(&session);
+        other.setup(driver.get(), node, nullptr);
     }
 
     // Hands over the always-present three and the optional ones asked for.
-    void setStates(bool digest, bool deleting, bool supplier) {
-        manager.setDataChunkReceiverState(&m.receiver);
-        manager.setDataChunkWriterState(&m.writer);
-        manager.setFileResponderState(&m.responder);
-        if (digest) manager.setFileDigestCalculatorState(&m.digest);
+    void setStates(bool digest, bool deleting, bool supplier) { setStates(manager, m, digest, deleting, supplier); }
+    static void setStates(ZyrdtrManager& target, ResponderModules& modules, bool digest, bool deleting, bool supplier) {
+        target.setDataChunkReceiverState(&modules.receiver);
+        target.setDataChunkWriterState(&modules.writer);
+        target.setFileResponderState(&modules.responder);
+        if (digest) target.setFileDigestCalculatorState(&modules.digest);
         if (deleting) {
-            manager.setFileFinderState(&m.finder);
-            manager.setFileSyncRequesterState(&m.requester);
-            manager.setFileSyncDeleterState(&m.deleter);
+            target.setFileFinderState(&modules.finder);
+            target.setFileSyncRequesterState(&modules.requester);
+            target.setFileSyncDeleterState(&modules.deleter);
         }
-        if (supplier) manager.setSourceSupplierState(&m.supplier);
+        if (supplier) target.setSourceSupplierState(&modules.supplier);
     }
 
     void finish(uint8_t number, ResponderModules::State& state, uint8_t result = 127) {

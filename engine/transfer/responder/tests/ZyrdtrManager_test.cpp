@@ -44,9 +44,7 @@ TEST_F(ResponderManager, SetUpTakesTheBufferTheDestinationAndTheLimits) {
         SCOPED_TRACE(row.bufferSize);
         ZyrdtrManager fresh;
         v.bufferSize = row.bufferSize;
-        driver = parts.makeDriver();
-        fresh.bind(&session);
-        fresh.setup(driver.get(), node, nullptr);
+        setUp(fresh);
         EXPECT_EQ(fresh.getDataBufferCapacity(), row.capacity);
         EXPECT_EQ(fresh.getProperties().getBufferSize(), static_cast<int64_t>(row.bufferSize));
         EXPECT_EQ(fresh.getDestination()->getPath(), tmp.path());
@@ -82,9 +80,7 @@ TEST_F(ResponderManager, TheLargestFileAndTheAccessCheckFollowTheMode) {
         v.isSyncEx = row.syncEx;
         parts.intercepter.privilegeSeparation = row.privilegeSeparation;
         ZyrdtrManager fresh;
-        driver = parts.makeDriver(row.accepting);
-        fresh.bind(&session);
-        fresh.setup(driver.get(), node, nullptr);
+        setUp(fresh, row.accepting);
         EXPECT_EQ(fresh.getProperties().getMaximumFileSize(), row.maximum);
         EXPECT_EQ(fresh.getProperties().isAtomicLikeSavingEffectiveAccessValidation(), row.accessCheck);
     }
@@ -101,11 +97,10 @@ TEST_F(ResponderManager, WrongOrderAndNullArgumentsAreRefused) {
     EXPECT_EQ(session.noFurtherRequestsCalls, 1) << "the first binding stays";
 
     using Setter = void (ZyrdtrManager::*)(ZyrdtModuleState*);
-    for (const Setter setter :
-         {&ZyrdtrManager::setDataChunkReceiverState, &ZyrdtrManager::setDataChunkWriterState,
-          &ZyrdtrManager::setFileResponderState, &ZyrdtrManager::setFileDigestCalculatorState,
-          &ZyrdtrManager::setFileFinderState, &ZyrdtrManager::setFileSyncRequesterState,
-          &ZyrdtrManager::setFileSyncDeleterState, &ZyrdtrManager::setSourceSupplierState}) {
+    for (const Setter setter : {&ZyrdtrManager::setDataChunkReceiverState, &ZyrdtrManager::setDataChunkWriterState,
+                                &ZyrdtrManager::setFileResponderState, &ZyrdtrManager::setFileDigestCalculatorState,
+                                &ZyrdtrManager::setFileFinderState, &ZyrdtrManager::setFileSyncRequesterState,
+                                &ZyrdtrManager::setFileSyncDeleterState, &ZyrdtrManager::setSourceSupplierState}) {
         ZyrdtModuleState first, second;
         EXPECT_THROW((manager.*setter)(nullptr), SefoNullPointerException);
         (manager.*setter)(&first);
@@ -153,23 +148,17 @@ TEST_F(ResponderManager, TheDeletionOrdersReleaseTheirModules) {
             ZyrdtrManager fresh;
             mirror(true, false, false);
             parts.session.setNegotiatedProtocolVersion(version);
-            driver = parts.makeDriver();
-            fresh.bind(&session);
-            fresh.setup(driver.get(), node, nullptr);
+            setUp(fresh);
             ASSERT_TRUE(fresh.isSyncExDeleteBefore());
-            fresh.setDataChunkReceiverState(&mods.receiver);
-            fresh.setDataChunkWriterState(&mods.writer);
-            fresh.setFileResponderState(&mods.responder);
-            fresh.setFileDigestCalculatorState(&mods.digest);
-            fresh.setFileFinderState(&mods.finder);
-            fresh.setFileSyncRequesterState(&mods.requester);
-            fresh.setFileSyncDeleterState(&mods.deleter);
-            for (auto* state : {&mods.receiver, &mods.writer, &mods.responder, &mods.digest}) state->notifyState(PAUSED);
+            setStates(fresh, mods, true, true, false);
+            for (auto* state : {&mods.receiver, &mods.writer, &mods.responder, &mods.digest})
+                state->notifyState(PAUSED);
             fresh.onModuleFinished(ZyrdtrManager::MODULE_FILE_FINDER_, 127, mods.finder);
             fresh.onModuleFinished(ZyrdtrManager::MODULE_FILE_SYNC_REQUESTER_, 127, mods.requester);
             EXPECT_TRUE(mods.writer.isPaused()) << "the deleter still deletes";
             fresh.onModuleFinished(ZyrdtrManager::MODULE_FILE_SYNC_DELETER_, 254, mods.deleter);
-            for (auto* state : {&mods.receiver, &mods.writer, &mods.responder, &mods.digest}) EXPECT_TRUE(state->isPerforming());
+            for (auto* state : {&mods.receiver, &mods.writer, &mods.responder, &mods.digest})
+                EXPECT_TRUE(state->isPerforming());
         }
         for (const bool delay : {false, true}) {
             SCOPED_TRACE(delay ? "delay" : "after");
@@ -177,15 +166,8 @@ TEST_F(ResponderManager, TheDeletionOrdersReleaseTheirModules) {
             ZyrdtrManager fresh;
             mirror(false, !delay, delay);
             parts.session.setNegotiatedProtocolVersion(version);
-            driver = parts.makeDriver();
-            fresh.bind(&session);
-            fresh.setup(driver.get(), node, nullptr);
-            fresh.setDataChunkReceiverState(&mods.receiver);
-            fresh.setDataChunkWriterState(&mods.writer);
-            fresh.setFileResponderState(&mods.responder);
-            fresh.setFileFinderState(&mods.finder);
-            fresh.setFileSyncRequesterState(&mods.requester);
-            fresh.setFileSyncDeleterState(&mods.deleter);
+            setUp(fresh);
+            setStates(fresh, mods, false, true, false);
             mods.deleter.notifyState(PAUSED);
             if (!delay) {
                 mods.finder.notifyState(PAUSED);
@@ -213,17 +195,12 @@ TEST_F(ResponderManager, DeleteTimingWithoutDeletionDoesNotHoldTheTransfer) {
     for (const bool* option : {&v.isSyncExDeleteBefore, &v.isSyncExDeleteAfter, &v.isSyncExDeleteDelay}) {
         transfertest::ResponderModules mods;
         ZyrdtrManager fresh;
-        mirror(option == &v.isSyncExDeleteBefore, option == &v.isSyncExDeleteAfter,
-               option == &v.isSyncExDeleteDelay);
+        mirror(option == &v.isSyncExDeleteBefore, option == &v.isSyncExDeleteAfter, option == &v.isSyncExDeleteDelay);
         v.isSyncExDeleteExtraneousFromDestination = false;
-        driver = parts.makeDriver();
-        fresh.bind(&session);
-        fresh.setup(driver.get(), node, nullptr);
+        setUp(fresh);
         EXPECT_FALSE(fresh.isSyncExDeleting());
         EXPECT_FALSE(fresh.isSyncExDeleteBefore() || fresh.isSyncExDeleteAfter() || fresh.isSyncExDeleteDelay());
-        fresh.setDataChunkReceiverState(&mods.receiver);
-        fresh.setDataChunkWriterState(&mods.writer);
-        fresh.setFileResponderState(&mods.responder);
+        setStates(fresh, mods, false, false, false);
         const int closed = session.noFurtherRequestsCalls;
         fresh.onModuleFinished(ZyrdtrManager::MODULE_FILE_RESPONDER_, 127, mods.responder);
         fresh.onModuleFinished(ZyrdtrManager::MODULE_DATA_CHUNK_RECEIVER_, 127, mods.receiver);
@@ -278,9 +255,7 @@ TEST_F(ResponderManager, TheFinExchangeEndsTheTransferOnce) {
         SCOPED_TRACE(row.name);
         ZyrdtrManager fresh;
         transfertest::RecordingTransferEvents ev;
-        driver = parts.makeDriver();
-        fresh.bind(&session);
-        fresh.setup(driver.get(), node, nullptr);
+        setUp(fresh);
         fresh.setEventListener(&ev);
         if (row.storedReason != 0) fresh._setReason(row.storedReason);
         if (row.sentFirst) {
@@ -305,7 +280,6 @@ TEST_F(ResponderManager, ASignalledFailureIsReportedAlone) {
     EXPECT_EQ(events.calls, (std::vector<std::string>{"failed 40961"}));
     EXPECT_EQ(manager.getReasonNotified(), 0xA001);
     EXPECT_EQ(session.noFurtherRequestsCalls, 1);
-
 }
 
 TEST_F(ResponderManager, AbortStepsReachTheSession) {
