@@ -35,7 +35,7 @@ void ZyrdtrManager::bind(ZyrpSessionResponder_* responder) {
     if (responder == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     if (_sessionResponder != nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     _sessionResponder = responder;
-    _setSessionAdapter(responder);
+    _bind(responder);
 }
 
 void ZyrdtrManager::setup(ZyrdtSessionDriver* sessionDriver, const _zyr::node::ZyrnProperties& properties,
@@ -50,6 +50,7 @@ void ZyrdtrManager::setup(ZyrdtSessionDriver* sessionDriver, const _zyr::node::Z
 
     _dataBufferCapacity = _properties.getBufferSize() > 0 ? static_cast<uint64_t>(_properties.getBufferSize())
                                                           : DEFAULT_DATA_BUFFER_CAPACITY_;
+    _acceptingSide = sessionDriver->isServer();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup buffering_capacity_in_session %llu",
                   static_cast<unsigned long long>(_dataBufferCapacity));
 
@@ -71,6 +72,20 @@ void ZyrdtrManager::setup(ZyrdtSessionDriver* sessionDriver, const _zyr::node::Z
 void ZyrdtrManager::_loadDestination(const std::string& text) {
     _destination.reset(ZyrdtrDestination::createResolved(text, getHomeDirectory(), getCurrentDirectory()));
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_dest %s", _destination->getPath().c_str());
+}
+
+bool ZyrdtrManager::_shouldPerformPrivilegedOperation(const char* label, bool allowUnprivileged) const {
+    if (_properties.isSyncExSuper() && !_acceptingSide) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "should_perform_privileged_op %s KEEP by --super.", label);
+        return true;
+    }
+    if (_properties.isSyncExNoSuper()) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "should_perform_privileged_op %s OFF by --no-super.", label);
+        return false;
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "should_perform_privileged_op %s ON=%d by user's privilege.", label,
+                  isPrivileged() ? 1 : 0);
+    return allowUnprivileged || isPrivileged();
 }
 
 void ZyrdtrManager::_setState(VuriModuleState*& slot, ZyrdtModuleState* state, int line) {

@@ -101,6 +101,16 @@ public:
     bool isSyncExDeleteDelay() const { return isSyncExDeleting() && _properties.isSyncExDeleteDelay(); }
     bool isSyncExDeleteDuring() const { return isSyncExDeleting() && _properties.isSyncExDeleteDuring(); }
     bool isSyncExRsyncCompatible() const { return _properties.isSyncExRsyncCompatible(); }
+    bool isPrivileged() const { return _properties.isPrivileged(); }
+
+    // Whether a privileged change (an owner, a device, a special file) is
+    // made: the no-super option drops it; the super option keeps it, but
+    // only where this side's own user asked for it: on the accepting side
+    // the option comes from the peer and is ignored. Otherwise the change
+    // follows this side's privilege, unless it may be tried without.
+    bool shouldPerformPrivilegedOperation(bool allowUnprivileged) const {
+        return _shouldPerformPrivilegedOperation("no_option", allowUnprivileged);
+    }
 
     uint64_t getNumberOfPayloadBytes() const;
     // The length of every data chunk received.
@@ -148,6 +158,7 @@ private:
     static void _setState(VuriModuleState*& slot, ZyrdtModuleState* state, int line);
     ZyrpSessionResponder_& _checkResponder(int line) const;
     void _loadDestination(const std::string& text);
+    bool _shouldPerformPrivilegedOperation(const char* label, bool allowUnprivileged) const;
     void _unpauseTransferModules();
     void _unpauseSyncModules();
     void _unpauseSyncDeleter();
@@ -171,6 +182,7 @@ private:
     VuriModuleState* _sourceSupplierState = nullptr;
     std::unique_ptr<ZyrdtrDestination> _destination;
     bool _destinationExists = false;
+    bool _acceptingSide = false;
     bool _properCopyAndSync = false;
     std::mutex _pauseLock;
     bool _paused = false;

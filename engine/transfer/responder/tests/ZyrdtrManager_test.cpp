@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/operations/VuriException.h"
 #include "engine/transfer/responder/ZyrdtrDestination.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 
+using _zyr::driver::VuriException;
 using _zyr::driver::VuriModuleState;
 using _zyr::driver::transfer::ZyrdtModuleState;
 using _zyr::driver::transfer::responder::ZyrdtrManager;
@@ -83,6 +85,40 @@ TEST_F(ResponderManager, TheLargestFileAndTheAccessCheckFollowTheMode) {
         setUp(fresh, row.accepting);
         EXPECT_EQ(fresh.getProperties().getMaximumFileSize(), row.maximum);
         EXPECT_EQ(fresh.getProperties().isAtomicLikeSavingEffectiveAccessValidation(), row.accessCheck);
+    }
+}
+
+TEST_F(ResponderManager, ARelativeDestinationNeedsACurrentDirectory) {
+    v.getDestination = "relative/dir";
+    driver = parts.makeDriver();
+    manager.bind(&session);
+    EXPECT_THROW(manager.setup(driver.get(), node, nullptr), VuriException);
+}
+
+// The super option is this side's user's word: the accepting side, where it
+// would come from the peer, decides by its own privilege.
+TEST_F(ResponderManager, PrivilegedChangesFollowTheSuperOptionsAndThePrivilege) {
+    struct Row {
+        const char* name;
+        bool super, noSuper, privileged, accepting, allowUnprivileged, performed;
+    };
+    const Row rows[] = {
+        {"super keeps it unprivileged", true, false, false, false, false, true},
+        {"no-super drops it for root", false, true, true, false, true, false},
+        {"owner follows the privilege", false, false, false, false, false, false},
+        {"owner as root", false, false, true, false, false, true},
+        {"group is always tried", false, false, false, false, true, true},
+        {"the peer's super is ignored", true, false, false, true, false, false},
+        {"the peer's super with root", true, false, true, true, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        v.isSyncExSuper = row.super;
+        v.isSyncExNoSuper = row.noSuper;
+        v.privileged = row.privileged;
+        ZyrdtrManager fresh;
+        setUp(fresh, row.accepting);
+        EXPECT_EQ(fresh.shouldPerformPrivilegedOperation(row.allowUnprivileged), row.performed);
     }
 }
 
