@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/operations/VuriException.h"
+#include "engine/operations/VuriSessionAdapter.h"
 #include "engine/operations/VuriSessionNegotiationIntercepter.h"
 #include "engine/protocol/security/ZyrsHashManager.h"
 #include "engine/runtime/ZyruHashWrapper.h"
@@ -231,6 +232,38 @@ bool ZyrdtManager::_requestConfirmFF(bool initiator, const FilterFile& source, u
         return false;
     }
     return response->getValue();
+}
+
+void ZyrdtManager::notifyFinReceived() {
+    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_fin_received ...");
+    VuriManager::notifyFinReceived();
+    if (_isFinReceived() && _isFinSent()) _endAfterFin();
+}
+
+void ZyrdtManager::notifyFinSent() {
+    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_fin_sent ...");
+    VuriManager::notifyFinSent();
+    if (_isFinReceived() && _isFinSent()) _endAfterFin();
+}
+
+void ZyrdtManager::_endAfterFin() {
+    if ((getReason() & 0x8000) != 0) {
+        notifyFailure(0);
+    } else {
+        notifyCompleted();
+    }
+}
+
+bool ZyrdtManager::_abortRequestReset(uint16_t reason) {
+    return _checkSessAdapter()->requestReset(reason);
+}
+
+void ZyrdtManager::_onAbortCompleted() {
+    _checkSessAdapter()->abortRequests();
+}
+
+void ZyrdtManager::_onAbortSet() {
+    _checkSessAdapter()->abortRequests();
 }
 
 }  // namespace _zyr::driver::transfer

@@ -100,7 +100,19 @@ public:
     // when last is at least size and less than one unit above it.
     static uint64_t alignedSize(uint64_t size, uint64_t unit, uint64_t last);
 
+    // Records the FIN and, once both were exchanged, ends the transfer:
+    // failed when the stored reason is an error, else completed.
+    void notifyFinReceived() override;
+    void notifyFinSent() override;
+
 protected:
+    // The abort steps reach the bound session adapter: a reset request,
+    // then its requests are aborted once the abort is set and once it
+    // completed. Unbound: SefoIllegalStateException.
+    bool _abortRequestReset(uint16_t reason) override;
+    void _onAbortCompleted() override;
+    void _onAbortSet() override;
+
     // The hash set-up for a digest-method name ("MD5", "SHA1", ... "XXH32").
     // Any other name ("NONE" and "" among them) leaves the manager without
     // digests.
@@ -118,6 +130,8 @@ protected:
                            const FilterFile& destination);
 
 private:
+    void _endAfterFin();
+
     // The answer that holds for every further file.
     enum class ToAll : uint8_t { NONE_, YES_, NO_ };
 

@@ -233,26 +233,6 @@ void ZyrdtiManager::notifyListed() {
     _eventListener.load()->onListed(event);
 }
 
-void ZyrdtiManager::notifyFinReceived() {
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_fin_received ...");
-    ZyrdtManager::notifyFinReceived();
-    if (_isFinReceived() && _isFinSent()) _endAfterFin();
-}
-
-void ZyrdtiManager::notifyFinSent() {
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_fin_sent ...");
-    ZyrdtManager::notifyFinSent();
-    if (_isFinReceived() && _isFinSent()) _endAfterFin();
-}
-
-void ZyrdtiManager::_endAfterFin() {
-    if ((getReason() & 0x8000) != 0) {
-        notifyFailure(0);
-    } else {
-        notifyCompleted();
-    }
-}
-
 void ZyrdtiManager::notifyCompleted() {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_completed ...");
     if (!_acquireToNotifyFinishing()) return;
@@ -270,18 +250,6 @@ void ZyrdtiManager::notifyFailure(uint16_t reason) {
     _outputListener.load()->onFinished(false, reported);
     _eventListener.load()->onFailed(event);
     if (reason != 0) _checkInitiator(__LINE__).noFurtherRequests();
-}
-
-bool ZyrdtiManager::_abortRequestReset(uint16_t reason) {
-    return _checkInitiator(__LINE__).requestReset(reason);
-}
-
-void ZyrdtiManager::_onAbortCompleted() {
-    _checkInitiator(__LINE__).abortRequests();
-}
-
-void ZyrdtiManager::_onAbortSet() {
-    _checkInitiator(__LINE__).abortRequests();
 }
 
 // The end of the modules.

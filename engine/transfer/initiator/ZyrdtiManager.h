@@ -162,8 +162,6 @@ public:
     void notifyBegin() override;
     // The requester has offered every file.
     void notifyListed();
-    void notifyFinReceived() override;
-    void notifyFinSent() override;
     void notifyCompleted() override;
     // 0 reports the reason already stored; another reason is stored as the
     // notified one and closes the session's requests.
@@ -404,18 +402,12 @@ public:
     ZYRDTI_MANAGER_FORWARDED_OPTIONS(ZYRDTI_MANAGER_FORWARD_)
 #undef ZYRDTI_MANAGER_FORWARD_
 
-protected:
-    bool _abortRequestReset(uint16_t reason) override;
-    void _onAbortCompleted() override;
-    void _onAbortSet() override;
-
 private:
     static void _setState(VuriModuleState*& slot, ZyrdtModuleState* state, int line);
     ZyrpSessionInitiator_& _checkInitiator(int line) const;
     ZyrdtiWorkingFileMap& _entryMap() {
         return _properties.getAheadListing() ? _listingMap : _workingMap;
     }
-    void _endAfterFin();
     void _releaseTransferModules();
     void _releaseSyncModules();
     void _noFurtherRequests();

@@ -24,6 +24,7 @@
 #include "engine/transfer/initiator/tests/RecordingOutputListener.h"
 #include "engine/transfer/session/ZyrpSessionInitiator_.h"
 #include "engine/transfer/session/tests/ZyrdtFakeTransferHandler.h"
+#include "engine/transfer/tests/CountingSessionAdapter.h"
 #include "engine/transfer/tests/TransferLogCapture.h"
 #include "testsupport/TempDir.h"
 
@@ -50,14 +51,8 @@ struct TakenChunk {
 // The session adapter as far as the manager and the sending modules reach
 // it. The modules' requests arrive from their threads; read what it
 // recorded once they have ended.
-class FakeSessionInitiator : public _zyr::driver::transfer::session::ZyrpSessionInitiator_ {
+class FakeSessionInitiator : public CountingSessionAdapter<_zyr::driver::transfer::session::ZyrpSessionInitiator_> {
 public:
-    FakeSessionInitiator() : ZyrpSessionInitiator_(false, false) {}
-
-    int noFurtherRequestsCalls = 0;
-    int abortRequestsCalls = 0;
-    std::vector<uint16_t> resets;
-    std::vector<uint8_t> modulesFinished;
     // Data chunks: the chunks taken, and how many requests to refuse first.
     std::vector<TakenChunk> chunks;
     std::atomic<int> refuseChunks{0};
@@ -138,20 +133,6 @@ public:
     }
     void waitForRespondSyncFile(uint32_t) override {}
     void flushSyncFileResponses() override { ++syncFlushes; }
-
-    bool isNotAnyMoreRequestesPerformed() const override { return false; }
-    void noFurtherRequests() override { ++noFurtherRequestsCalls; }
-    void abortRequests() override { ++abortRequestsCalls; }
-    bool requestReset(uint16_t reason) override {
-        resets.push_back(reason);
-        return true;
-    }
-    bool requestModuleFinished(uint8_t moduleNumber) override {
-        modulesFinished.push_back(moduleNumber);
-        return true;
-    }
-    void noTransportWorkAnyMore() override {}
-    void notifyEvent(_zyr::proto::evt::ZyrpEvent*) override {}
 
     std::vector<std::string> requestsSoFar() const {
         std::lock_guard<std::mutex> guard(_requestsLock);

@@ -1,0 +1,194 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "engine/transfer/ZyrdtManager.h"
+#include "engine/transfer/ZyrdtModuleState.h"
+#include "engine/transfer/responder/ZyrdtrProperties.h"
+
+namespace _zyr::node {
+class ZyrnProperties;
+}
+
+namespace _zyr::driver::transfer {
+class ZyrdtOutputRecordFinder;
+namespace session {
+class ZyrdtSessionDriver;
+class ZyrpSessionResponder_;
+}  // namespace session
+}  // namespace _zyr::driver::transfer
+
+namespace _zyr::driver::transfer::responder {
+
+class ZyrdtrDestination;
+class ZyrdtrEventListener;
+class ZyrdtrEventListenerImpl;
+
+// The hub of the receiving half of a transfer, shared by its eight worker
+// modules (data-chunk receiver, data-chunk writer and file responder, and
+// the optional digest calculator, destination finder, sync requester, sync
+// deleter and source supplier) and the facade's session callbacks. It holds
+// the option snapshot, the destination, the module states, the event
+// listener and the counters; it orders the rsync-compatible deletion phase
+// against the transfer, tells the session when no further requests follow
+// and turns the FIN exchange into one completion or failure.
+//
+// Every thread calls in at once. Module ends are serialised by their own
+// lock, the pause on final writing by its own and the counters by theirs;
+// no lock of the manager is held while a listener runs.
+class ZyrdtrManager : public ZyrdtManager {
+public:
+    using ZyrdtSessionDriver = session::ZyrdtSessionDriver;
+    using ZyrpSessionResponder_ = session::ZyrpSessionResponder_;
+
+    // The modules' numbers, as they report their end and as the peer hears
+    // of it.
+    static constexpr uint8_t MODULE_DATA_CHUNK_RECEIVER_ = 1;
+    static constexpr uint8_t MODULE_DATA_CHUNK_WRITER_ = 2;
+    static constexpr uint8_t MODULE_FILE_DIGEST_CALCULATOR_ = 3;
+    static constexpr uint8_t MODULE_FILE_FINDER_ = 4;
+    static constexpr uint8_t MODULE_FILE_RESPONDER_ = 5;
+    static constexpr uint8_t MODULE_FILE_SYNC_DELETER_ = 6;
+    static constexpr uint8_t MODULE_FILE_SYNC_REQUESTER_ = 7;
+    static constexpr uint8_t MODULE_SOURCE_SUPPLIER_ = 8;
+
+    static constexpr uint64_t DEFAULT_DATA_BUFFER_CAPACITY_ = 104857600;
+
+    ZyrdtrManager();
+    ~ZyrdtrManager() override;
+
+    // Set-up, by the facade in this order. A null adapter throws
+    // SefoNullPointerException, a second bind SefoIllegalStateException.
+    void bind(ZyrpSessionResponder_* responder);
+    // Fills the options, the digests, the buffer capacity, the destination
+    // and the resume lookup. A null driver throws SefoNullPointerException;
+    // the snapshot's and the destination's exceptions pass through.
+    void setup(ZyrdtSessionDriver* sessionDriver, const _zyr::node::ZyrnProperties& properties,
+               const VuriStringConverter* converter);
+    // Each once: null throws SefoNullPointerException, a second call
+    // SefoIllegalStateException.
+    void setDataChunkReceiverState(ZyrdtModuleState* state);
+    void setDataChunkWriterState(ZyrdtModuleState* state);
+    void setFileResponderState(ZyrdtModuleState* state);
+    void setFileDigestCalculatorState(ZyrdtModuleState* state);
+    void setFileFinderState(ZyrdtModuleState* state);
+    void setFileSyncRequesterState(ZyrdtModuleState* state);
+    void setFileSyncDeleterState(ZyrdtModuleState* state);
+    void setSourceSupplierState(ZyrdtModuleState* state);
+    // Null selects the built-in listener again. Not owned.
+    void setEventListener(ZyrdtrEventListener* listener);
+
+    const ZyrdtrProperties& getProperties() const { return _properties; }
+    uint64_t getDataBufferCapacity() const { return _dataBufferCapacity; }
+    const ZyrdtrDestination* getDestination() const { return _destination.get(); }
+    bool getDestinationExists() const { return _destinationExists; }
+    bool isUseProperCopyAndSync() const { return _properCopyAndSync; }
+    bool hasOutputRecordFinder() const { return _outputRecordFinder != nullptr; }
+
+    // Whether the transfer mirrors deletions: the facade creates the
+    // destination finder, the sync requester and the sync deleter exactly
+    // then.
+    bool isSyncExDeleting() const { return _properties.isSyncExDeleteExtraneousFromDestination(); }
+    // The delete-timing options, as far as something is deleted: without
+    // the deleting modules no module waits for them, so a module pauses at
+    // start for a deletion order only when these answer true.
+    bool isSyncExDeleteBefore() const { return isSyncExDeleting() && _properties.isSyncExDeleteBefore(); }
+    bool isSyncExDeleteAfter() const { return isSyncExDeleting() && _properties.isSyncExDeleteAfter(); }
+    bool isSyncExDeleteDelay() const { return isSyncExDeleting() && _properties.isSyncExDeleteDelay(); }
+    bool isSyncExDeleteDuring() const { return isSyncExDeleting() && _properties.isSyncExDeleteDuring(); }
+    bool isSyncExRsyncCompatible() const { return _properties.isSyncExRsyncCompatible(); }
+    bool isPrivileged() const { return _properties.isPrivileged(); }
+
+    // Whether a privileged change (an owner, a device, a special file) is
+    // made: the no-super option drops it; the super option keeps it, but
+    // only where this side's own user asked for it: on the accepting side
+    // the option comes from the peer and is ignored. Otherwise the change
+    // follows this side's privilege, unless it may be tried without.
+    bool shouldPerformPrivilegedOperation(bool allowUnprivileged) const {
+        return _shouldPerformPrivilegedOperation("no_option", allowUnprivileged);
+    }
+
+    uint64_t getNumberOfPayloadBytes() const;
+    // The length of every data chunk received.
+    void updateNumberOfPayloadBytes(uint32_t bytes);
+
+    // The whole transfer.
+    void notifyBegin() override;
+    // The file responder has answered every offer.
+    void notifyListed();
+    void notifyCompleted() override;
+    // 0 reports the reason already stored; another reason is stored as the
+    // notified one and closes the session's requests.
+    void notifyFailure(uint16_t reason) override;
+    // Marks the module finished, whatever its result. Where the peer hears
+    // of module ends, a normal end is forwarded and once every module has
+    // finished the session is told that no further requests follow;
+    // otherwise that happens once the writer and the file responder have
+    // finished. In rsync-compatible mode the modules paused for a deletion
+    // order are released once the modules they wait for have finished.
+    void onModuleFinished(uint8_t moduleNumber, uint8_t result, VuriModuleState& state) override;
+    // The data-chunk receiver asks with true when the peer's chunks have
+    // ended (the session then keeps an idle transport alive); the writer
+    // with false when it ends. A pause after the end does nothing; a second
+    // pause, or a second end without a pause, throws
+    // SefoIllegalStateException.
+    void pauseOnFinalWriting(bool pause);
+
+    bool requestConfirmUI(const std::string& path, const QuestionFile& source,
+                          const QuestionFile& destination) override;
+    bool requestConfirmFF(const FilterFile& source, uint32_t sourceIndex, const FilterFile& destination) override;
+
+    uint32_t getInitialHeaderBlockSize() const override;
+    uint32_t getMaximumHeaderBlockSize() const override;
+    bool isAvailableForInteraction() const override { return _properties.isAvailableForInteraction(); }
+    bool isUsingSessionSecurity() const override { return _properties.isUsingSessionSecurity(); }
+    bool isUsingPrivilegeSeparation() const override { return _properties.isUsingPrivilegeSeparation(); }
+    // With sync-ex the checksum option decides.
+    bool isVerifyPayload() const override;
+    const std::string& getDigestMethod() const override { return _properties.getDigestMethod(); }
+    bool useFileLock() const override { return _properties.useFileLock(); }
+    uint32_t getFileLockRetries() const override { return _properties.getFileLocksRetries(); }
+    uint32_t getFileLockRetryInterval() const override { return _properties.getFileLocksRetryInterval(); }
+
+private:
+    static void _setState(VuriModuleState*& slot, ZyrdtModuleState* state, int line);
+    ZyrpSessionResponder_& _checkResponder(int line) const;
+    void _loadDestination(const std::string& text);
+    bool _shouldPerformPrivilegedOperation(const char* label, bool allowUnprivileged) const;
+    void _unpauseTransferModules();
+    void _unpauseSyncModules();
+    void _unpauseSyncDeleter();
+    void _noFurtherRequests();
+    void _noFurtherRequestsWithoutModuleControl();
+
+    std::unique_ptr<ZyrdtrEventListenerImpl> _builtInEventListener;
+    ZyrdtrProperties _properties;
+    uint64_t _dataBufferCapacity = 0;
+    std::atomic<ZyrdtrEventListener*> _eventListener;
+    std::unique_ptr<ZyrdtOutputRecordFinder> _outputRecordFinder;
+    ZyrpSessionResponder_* _sessionResponder = nullptr;
+    std::mutex _moduleLock;
+    VuriModuleState* _dataChunkReceiverState = nullptr;
+    VuriModuleState* _dataChunkWriterState = nullptr;
+    VuriModuleState* _fileResponderState = nullptr;
+    VuriModuleState* _fileDigestCalculatorState = nullptr;
+    VuriModuleState* _fileFinderState = nullptr;
+    VuriModuleState* _fileSyncRequesterState = nullptr;
+    VuriModuleState* _fileSyncDeleterState = nullptr;
+    VuriModuleState* _sourceSupplierState = nullptr;
+    std::unique_ptr<ZyrdtrDestination> _destination;
+    bool _destinationExists = false;
+    bool _acceptingSide = false;
+    bool _properCopyAndSync = false;
+    std::mutex _pauseLock;
+    bool _paused = false;
+    bool _pauseEnded = false;
+    mutable std::mutex _statisticsLock;
+    uint64_t _payloadBytes = 0;
+};
+
+}  // namespace _zyr::driver::transfer::responder

@@ -1,0 +1,35 @@
+#pragma once
+// What every session adapter answers, counted: a driver half's fake adapter
+// derives from this over its side's adapter and adds its own queues.
+
+#include <cstdint>
+#include <vector>
+
+namespace transfertest {
+
+template <class Adapter>
+class CountingSessionAdapter : public Adapter {
+public:
+    CountingSessionAdapter() : Adapter(false, false) {}
+
+    int noFurtherRequestsCalls = 0;
+    int abortRequestsCalls = 0;
+    std::vector<uint16_t> resets;
+    std::vector<uint8_t> modulesFinished;
+
+    bool isNotAnyMoreRequestesPerformed() const override { return false; }
+    void noFurtherRequests() override { ++noFurtherRequestsCalls; }
+    void abortRequests() override { ++abortRequestsCalls; }
+    bool requestReset(uint16_t reason) override {
+        resets.push_back(reason);
+        return true;
+    }
+    bool requestModuleFinished(uint8_t moduleNumber) override {
+        modulesFinished.push_back(moduleNumber);
+        return true;
+    }
+    void noTransportWorkAnyMore() override {}
+    void notifyEvent(_zyr::proto::evt::ZyrpEvent*) override {}
+};
+
+}  // namespace transfertest
