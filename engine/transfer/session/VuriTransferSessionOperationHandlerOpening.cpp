@@ -1,0 +1,376 @@
+// What the transfer handler writes into its opening messages: on the
+// requesting side the operation indication, the destination, the sources
+// and the transfer options element of the REQUEST; on the accepting side the
+// options element of the RESPONSE that answers what it took.
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "engine/protocol/messages/ZyrpRequestMessage.h"
+#include "engine/protocol/messages/ZyrpResponseMessage.h"
+#include "engine/protocol/security/ZyrpProtocolVersion.h"
+#include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
+#include "engine/protocol/framing/ZyrpMessageException.h"
+#include "engine/runtime/ZyruUnixGroupMapList.h"
+#include "engine/runtime/ZyruUnixOwnerMapList.h"
+#include "engine/session/ZyrpSessionHub.h"
+#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/ZyrpSessionStringConverter.h"
+#include "engine/session/ZyrpString.h"
+#include "engine/transfer/ZyrdtTransferModes.h"
+#include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
+#include "engine/transfer/session/VuriTransferSessionOperationHandler.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+
+namespace _zyr::driver::transfer::session {
+
+using _zyr::proto::ZyrpProtocolVersion;
+using _zyr::proto::ZyrpProtocolVersionUtility;
+using _zyr::proto::msg::ZyrpRequestMessage;
+using _zyr::proto::msg::ZyrpResponseMessage;
+using Options = _zyr::proto::msg::_struct::body::ZyrpStructTransferExtraOptions;
+
+namespace {
+constexpr const char* CLAZZ = VuriTransferSessionOperationHandler::LOG_TAG_;
+
+constexpr uint8_t FLAGS_SRC_ = 0x01;
+constexpr uint8_t SOURCE_SUPPLIED_ = 0x80;
+constexpr uint16_t REASON_HALT_EX_UNSUPPORTED_ = 0x9009;
+constexpr const char* SOURCE_BODY_FULL_ =
+    "A size of source paths might be over limitation each message. Remaining paths will be sent on other trailing "
+    "messages during operation.";
+constexpr const char* SKIP_OPTIONS_ = "Skip exchange of options for Sync-Ex due to protocol version incompatibility.";
+
+// A word of flags from (condition, bit) pairs.
+uint16_t bits(std::initializer_list<std::pair<bool, uint16_t>> pairs) {
+    uint16_t word = 0;
+    for (const auto& [on, bit] : pairs) {
+        if (on) word |= bit;
+    }
+    return word;
+}
+}  // namespace
+
+std::unique_ptr<_zyr::proto::ZyrpString> VuriTransferSessionOperationHandler::_convert(const std::string& text) const {
+    return std::unique_ptr<_zyr::proto::ZyrpString>(_sconv()->convert(text));
+}
+
+// The handler's sources are read back through a 16-bit count and index, so
+// a transfer that names more is refused here rather than losing files.
+void VuriTransferSessionOperationHandler::_appendSource(const std::string& source) {
+    if (_sources.size() >= std::numeric_limits<uint16_t>::max()) {
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__,
+                                                   "Too many sources: at most 65535 can be given to one transfer.");
+    }
+    _sources.push_back(source);
+}
+
+bool VuriTransferSessionOperationHandler::_addSourcePath(_zyr::proto::msg::ZyrpSourceMember& message,
+                                                         const std::string& source) {
+    const auto converted = _convert(source);
+    try {
+        message.addSourcePath(converted->getLength(), converted->getBytesPtr());
+        return true;
+    } catch (const _zyr::proto::msg::ZyrpMessageException&) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", SOURCE_BODY_FULL_);
+        _pendingSource = source;
+        return false;
+    }
+}
+
+void VuriTransferSessionOperationHandler::_onNextRequest(ZyrpRequestMessage* request) {
+    if (!_sessionHandler()->isOperationExchangeAvailable()) return;
+    _takeRole();
+    const ZyrnInitiatorTransferProperties& options = *_nodeProperties;
+
+    // A peer at 0.x or 1.0 cannot halt the way HALT_EX asks.
+    const uint8_t peer = _driverSessionProperties()->getPeerProtocolVersion();
+    const uint8_t peerNumber = ZyrpProtocolVersion::getVersionNumber(peer);
+    if (_failAction == static_cast<uint8_t>(ZyrdtFailActionMode::HALT_EX) &&
+        (peerNumber == 0 || (peerNumber == 1 && ZyrpProtocolVersion::getVersionRevised(peer) == 0))) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "The protocol version of the server dose not support the mode of HALT_EX.");
+        if (_getAbortReason() == 0) _loadAbortReason(REASON_HALT_EX_UNSUPPORTED_);
+    }
+
+    if (hasSequence()) {
+        request->setOperationIndicatorSequence(getSequence());
+        request->setOperationIndicatorType(TYPE_TRANSFER_);
+        if (ZyrpProtocolVersionUtility::isSupported(ZyrpProtocolVersionUtility::FEATURE_EXCHANGE_OPR_OPTS_,
+                                                    _driverSessionProperties()->getNegotiatedProtocolVersion())) {
+            request->setOperationOptionsFlagOptions(_getOptionsAsInt());
+        }
+        if (_initiator) request->setOperationIndicatorFlags(FLAGS_SRC_);
+        request->setModes(_copyMode, _overwriteMode, _failAction);
+    } else if (_sessionHandler()->requiresApplicationIsolationOnSessionNegotiation()) {
+        if (_initiator) request->setFlags(FLAGS_SRC_);
+        request->setModes(_copyMode, _overwriteMode, _failAction);
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_req_msg src/modes set in sess negotiation");
+    }
+
+    _options.getDestination = options.getDestination();
+    bool destinationGiven = true;
+    if (_initiator) {
+        const auto destination = _convert(_options.getDestination);
+        request->setDestinationPath(destination->getLength(), destination->getBytesPtr());
+        destinationGiven = !_options.getDestination.empty();
+    }
+
+    const bool anyPath = _onNextRequestSources(request);
+    _onNextRequestSetupSyncExOptions(request);
+    _pathsSet = destinationGiven && (anyPath || !_options.getSyncExFilesFrom.empty());
+    _setupAbort(request);
+}
+
+bool VuriTransferSessionOperationHandler::_onNextRequestSources(ZyrpRequestMessage* request) {
+    const ZyrnInitiatorTransferProperties& options = *_nodeProperties;
+    bool anyPath = false;
+    options.resetSourceIterator();
+    while (options.hasNextSource()) {
+        const std::string source = options.nextSource();
+        if (source.empty()) {
+            throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__, "An empty source was given.");
+        }
+        if (!_initiator && !_addSourcePath(*request, source)) break;
+        _appendSource(source);
+        anyPath = true;
+    }
+    if (_pendingSource.empty()) {
+        _options.isSourceSupplyFinished = true;
+        if (!_initiator) {
+            request->setSourceFlags(SOURCE_SUPPLIED_);
+            if (_driverSessionProperties()->getPeerProtocolVersion() == 0 && !hasSequence()) {
+                request->setFlags(SOURCE_SUPPLIED_);
+            }
+        }
+    }
+    return anyPath;
+}
+
+bool VuriTransferSessionOperationHandler::_fileFilterHandlerTakesPart() const {
+    return (_initiator ? getInitiatorTransferFileFilterEventHandler() : getResponderTransferFileFilterEventHandler()) !=
+           nullptr;
+}
+
+bool VuriTransferSessionOperationHandler::_fileIOExtensionRequested() const {
+    const Values& o = _options;
+    return o.getSkipZyrFile || o.getIntegrityCheckOnResume || o.getFixCurrentAmountOnResume ||
+           o.getFileIOExtensionDirect || o.getFileIOExtensionAsyncLinux || o.getFileIOExtensionWorksOnLocal ||
+           o.getFileIOExtensionWorksOnRemote || o.getFileIOExtensionWorksInDynamic ||
+           o.getFileIOExtensionLocalAlignment != 0 || o.getFileIOExtensionRemoteAlignment != 0 ||
+           o.getFileIOExtensionAsyncMaxEvents > 0;
+}
+
+// False when the base knows a version too old for the element.
+bool VuriTransferSessionOperationHandler::_syncExOptionsExchangeable() const {
+    if (!_hasProtocolVersion()) {
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__, "No protocol version is known.");
+    }
+    if (ZyrpProtocolVersionUtility::isSupported(ZyrpProtocolVersionUtility::FEATURE_PROTO_SYNC_EX_OPT_SUPPORT_,
+                                                _getProtocolVersion())) {
+        return true;
+    }
+    _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", SKIP_OPTIONS_);
+    return false;
+}
+
+void VuriTransferSessionOperationHandler::_writeFileIOOptions(Options& element) const {
+    const Values& o = _options;
+    uint32_t flags = 0;
+    if (o.getFileIOExtensionDirect) {
+        if (o.getFileIOExtensionLocalAlignment != 0) element.setFileIOLocalAlignment(o.getFileIOExtensionLocalAlignment);
+        if (o.getFileIOExtensionRemoteAlignment != 0) {
+            element.setFileIORemoteAlignment(o.getFileIOExtensionRemoteAlignment);
+        }
+        if (o.getFileIOExtensionWorksInDynamic && o.getFileIOExtensionAlignmentIOThreshold > 0) {
+            element.setFileIOAlignmentIOThreshold(static_cast<uint64_t>(o.getFileIOExtensionAlignmentIOThreshold));
+        }
+        flags |= 0x80000000u;
+    }
+    if (o.getFileIOExtensionAsyncLinux) {
+        if (o.getFileIOExtensionAsyncMaxEvents > 0) {
+            element.setFileIOAsyncMaxEvents(static_cast<uint32_t>(o.getFileIOExtensionAsyncMaxEvents));
+        }
+        element.setFileIOPreAllocation(static_cast<uint8_t>(o.getFileIOExtensionPreAllocation & 0xff));
+        element.setFileIOPreAllocationLength(static_cast<uint64_t>(o.getFileIOExtensionPreAllocationLength));
+        flags |= 0x40000000u;
+    }
+    if (o.getFileIOExtensionWorksOnLocal) flags |= 0x00080000u;
+    if (o.getFileIOExtensionWorksOnRemote) flags |= 0x00040000u;
+    if (o.getFileIOExtensionWorksInDynamic) flags |= 0x00020000u;
+    if (flags != 0) element.setFileIOFlags(flags);
+}
+
+void VuriTransferSessionOperationHandler::_onNextRequestSetupSyncExOptions(ZyrpRequestMessage* request) {
+    const Values& o = _options;
+    const bool bufferSize = hasSequence() && _bufferSizeRequested != 0;
+    const bool fileFilter = _fileFilterHandlerTakesPart();
+    const bool properCopy = isUseProperCopyAndSync() && _hasProtocolVersion() &&
+                            ZyrpProtocolVersionUtility::isSupported(
+                                ZyrpProtocolVersionUtility::FEATURE_PROPER_CP_SYNC_SUPPORT_, _getProtocolVersion());
+    const bool exchangeAls = _useAtomicLikeSaving && _exchangeAtomicLikeSaving;
+    const bool preserving =
+        o.isPreservePermissionMode || o.isPreservePermissionOwnerGroup || o.isPreservePermissionTimestamps ||
+        o.isPreservePermissionWin32Attributes || o.isPreservePermissionTimestampsNoDirectory ||
+        o.isPreservePermissionTimestampsOnDirectoryExit || o.isPreserveExecutability || o.isPreserveOwner ||
+        o.isPreserveGroup || o.isPreserveModified || o.isPreserveAccessed || o.isPreserveCreated ||
+        o.isNotPreserveModifiedForDirectory || o.isNotPreserveModifiedForLink || o.isTryAccessedStayInProgress;
+    const bool needed = o.isSyncEx || bufferSize || !o.getPatternDirs.empty() || o.isUsingModePlus ||
+                        o.isUsingModeMinus || o.isUsingModeDirectoryPlus || o.isUsingModeDirectoryMinus ||
+                        !_modeModifiers.empty() || o.isUsingOwnerNumber || o.isUsingGroupNumber ||
+                        o.isUsingOwnerName || o.isUsingGroupName || !_usermaps->empty() || !_groupmaps->empty() ||
+                        preserving || fileFilter || properCopy || exchangeAls || _fileIOExtensionRequested();
+    if (!needed || !_syncExOptionsExchangeable()) return;
+
+    Options& e = request->transferSyncExOptions();
+    const uint16_t flags = bits({{o.isSyncEx, 0x0001},
+                                 {o.isSyncExRsyncCompatible, 0x0002},
+                                 {bufferSize, 0x8000},
+                                 {fileFilter, 0x2000},
+                                 {o.isNoDirectoryCreationBySourceDirectoryName, 0x0200},
+                                 {o.getSkipZyrFile, 0x1000},
+                                 {o.getIntegrityCheckOnResume, 0x0080},
+                                 {o.getFixCurrentAmountOnResume, 0x0040}});
+    if (flags != 0) e.setFlags(flags);
+    if (o.isSyncExRsyncCompatible) e.setExtraOptionFlags(0x8000);
+    if (bufferSize) e.setBufferSize(_bufferSizeRequested);
+    if (properCopy) e.setNumberOfSources(static_cast<uint32_t>(_sources.size()));
+
+    const uint16_t mscf = bits({{o.isSyncExIncludeModifiedNewer, 0x8000},
+                                {o.isSyncExIncludeModifiedIdent, 0x4000},
+                                {o.isSyncExIncludeModifiedOlder, 0x2000},
+                                {o.isSyncExIncludeSizeIdent, 0x0800},
+                                {o.isSyncExIncludeSizeDifferent, 0x0400},
+                                {o.isSyncExAndIncludes, 0x0200},
+                                {o.isSyncExExcludeModifiedSizeIdent, 0x0100},
+                                {o.isSyncExUseChecksum, 0x0080}});
+    if (mscf != 0) e.setModifiedSizeChecksumFilterFlags(mscf);
+    const uint16_t exclude = bits({{o.isSyncExExcludeModifiedNewer, 0x8000},
+                                   {o.isSyncExExcludeModifiedIdent, 0x4000},
+                                   {o.isSyncExExcludeModifiedOlder, 0x2000},
+                                   {o.isSyncExExcludeSizeDifferent, 0x0800},
+                                   {o.isSyncExExcludeSizeIdent, 0x0400},
+                                   {o.isSyncExExcludeModifiedNewerAndSizeDifferent, 0x0080},
+                                   {o.isSyncExExcludeModifiedIdentAndSizeDifferent, 0x0040},
+                                   {o.isSyncExExcludeModifiedOlderAndSizeDifferent, 0x0020},
+                                   {o.isSyncExExcludeModifiedNewerAndSizeIdent, 0x0008},
+                                   {o.isSyncExExcludeModifiedIdentAndSizeIdent, 0x0004},
+                                   {o.isSyncExExcludeModifiedOlderAndSizeIdent, 0x0002}});
+    if (exclude != 0) e.setAlterExcludeFlags(exclude);
+    if (o.getSyncExModifyWindow > 0) e.setModifyWindow(static_cast<uint32_t>(o.getSyncExModifyWindow));
+    if (o.getSyncExMinimumFileSize >= 0) e.setMinimumFileSize(static_cast<uint64_t>(o.getSyncExMinimumFileSize));
+    if (o.getSyncExMaximumFileSize >= 0) e.setMaximumFileSize(static_cast<uint64_t>(o.getSyncExMaximumFileSize));
+
+    const uint16_t strategy = bits({{o.isSyncExIgnoreNew, 0x8000},
+                                    {o.isSyncExIgnoreExisting, 0x4000},
+                                    {o.isSyncExDeleteExtraneousFromDestination, 0x2000}});
+    if (strategy != 0) e.setStrategyFlags(strategy);
+    const uint16_t deletion = bits({{o.isSyncExDeleteDuring, 0x8000},
+                                    {o.isSyncExDeleteBefore, 0x4000},
+                                    {o.isSyncExDeleteDelay, 0x2000},
+                                    {o.isSyncExDeleteAfter, 0x1000},
+                                    {o.isSyncExDeleteExcluded, 0x0080},
+                                    {o.isSyncExForceDeleteDir, 0x0008}});
+    if (deletion != 0) e.setAlterDeleteFlags(deletion);
+    const uint16_t filter = bits({{o.isSyncExSafeLinks, 0x8000},
+                                  {o.isSyncExDevices, 0x4000},
+                                  {o.isSyncExSpecials, 0x2000},
+                                  {o.getSyncExOneFileSystem >= 1, 0x0800},
+                                  {o.getSyncExOneFileSystem >= 2, 0x0400}});
+    if (filter != 0) e.setAlterFilterFlags(filter);
+    const uint16_t family = bits({{o.isSyncExSuper, 0x4000},
+                                  {o.isSyncExNoSuper, 0x2000},
+                                  {o.isSyncExDirsNoRecursive, 0x1000},
+                                  {o.isSyncExRelative, 0x0800},
+                                  {o.isSyncExNoImpliedDirs, 0x0400}});
+    if (family != 0) e.setAlterOptionFlags(family);
+    if (o.getBwLimit >= 0) e.setBwLimit(static_cast<uint64_t>(o.getBwLimit));
+    if (o.getSyncExNumberOfMaximumDeletion >= 0) {
+        e.setNumberOfMaximumDeletion(static_cast<uint32_t>(o.getSyncExNumberOfMaximumDeletion));
+    }
+
+    if (o.isSyncExBackup) e.setFileReadWriteControlFlags(0x8000);
+    uint16_t write = bits({{o.isSyncExInplace, 0x8000}, {o.isSyncExPartial, 0x4000}, {o.isSyncExWholeFile, 0x2000}});
+    if (exchangeAls) {
+        write |= bits({{true, 0x0800}, {_toExchange.keepOnAbort, 0x0400}, {_toExchange.keepOnPartialDirectory, 0x1000}});
+    }
+    if (write != 0) e.setFileWriteFlags(write);
+    const uint16_t links = bits({{o.isSyncExMakeFilelinks, 0x8000},
+                                 {o.isSyncExMakeDirlinks, 0x4000},
+                                 {o.isSyncExCopyUnsafeLinks, 0x0100},
+                                 {o.isSyncExKeepDirlinks, 0x0080}});
+    if (links != 0) e.setLinkWriteFlags(links);
+    _writeFileIOOptions(e);
+
+    const uint16_t attributes = bits({{o.isPreservePermissionMode, 0x8000},
+                                      {o.isPreservePermissionOwnerGroup, 0x4000},
+                                      {o.isPreservePermissionTimestamps, 0x2000},
+                                      {o.isPreservePermissionWin32Attributes, 0x1000},
+                                      {o.isPreservePermissionTimestampsNoDirectory, 0x0800},
+                                      {o.isPreservePermissionTimestampsOnDirectoryExit, 0x0400}});
+    if (attributes != 0) e.setFileAttributeFlags(attributes);
+    const uint16_t preserve = bits({{o.isPreserveExecutability, 0x8000},
+                                    {o.isPreserveOwner, 0x0800},
+                                    {o.isPreserveGroup, 0x0400},
+                                    {o.isPreserveByNames, 0x0200},
+                                    {o.isPreserveModified, 0x0080},
+                                    {o.isNotPreserveModifiedForDirectory, 0x0008},
+                                    {o.isNotPreserveModifiedForLink, 0x0004}});
+    if (preserve != 0) e.setAlterPreserveFlags(preserve);
+    if (o.isUsingModePlus) e.setModePlus(o.getModePlus);
+    if (o.isUsingModeMinus) e.setModeMinus(o.getModeMinus);
+    if (o.isUsingModeDirectoryPlus) e.setModeDirectoryPlus(o.getModeDirectoryPlus);
+    if (o.isUsingModeDirectoryMinus) e.setModeDirectoryMinus(o.getModeDirectoryMinus);
+    if (o.isUsingOwnerNumber) e.setOwnerNumber(o.getOwnerNumber);
+    if (o.isUsingGroupNumber) e.setGroupNumber(o.getGroupNumber);
+    if (exchangeAls) {
+        e.setAtomicLikeSavingThreshold(static_cast<uint64_t>(_toExchange.threshold));
+        e.setAtomicLikeSavingRandomPrefixLength(_toExchange.randomPrefixLength);
+        e.setAtomicLikeSavingRandomSuffixLength(_toExchange.randomSuffixLength);
+    }
+
+    const auto text = [this](const std::string& value, auto setter) {
+        if (value.empty()) return;
+        const auto converted = _convert(value);
+        setter(converted->getLength(), converted->getBytesPtr());
+    };
+    text(o.getSyncExBackupDirectory, [&e](uint16_t n, const void* p) { e.setBackupDirectory(n, p); });
+    text(o.getSyncExBackupSuffix, [&e](uint16_t n, const void* p) { e.setBackupSuffix(n, p); });
+    text(o.getPatternDirs, [&e](uint16_t n, const void* p) { e.setPatternDirs(n, p); });
+    if (o.isUsingOwnerName) text(o.getOwnerName, [&e](uint16_t n, const void* p) { e.setOwnerName(n, p); });
+    if (o.isUsingGroupName) text(o.getGroupName, [&e](uint16_t n, const void* p) { e.setGroupName(n, p); });
+    if (exchangeAls) {
+        text(_toExchange.prefix, [&e](uint16_t n, const void* p) { e.setAtomicLikeSavingPrefix(n, p); });
+        text(_toExchange.suffix, [&e](uint16_t n, const void* p) { e.setAtomicLikeSavingSuffix(n, p); });
+        text(_toExchange.temporaryDirectory,
+             [&e](uint16_t n, const void* p) { e.setAtomicLikeSavingTemporaryDirectory(n, p); });
+        text(_toExchange.partialDirectory,
+             [&e](uint16_t n, const void* p) { e.setAtomicLikeSavingPartialDirectory(n, p); });
+    }
+    text(o.getSyncExFilesFrom, [&e](uint16_t n, const void* p) { e.setFilesFrom(n, p); });
+    text(o.getSyncExFilesFromSourceDirectory,
+         [&e](uint16_t n, const void* p) { e.setFilesFromSourceDirectory(n, p); });
+    request->fixTransferSyncExOptions();
+}
+
+void VuriTransferSessionOperationHandler::_onNextResponse(ZyrpResponseMessage* response) {
+    const Values& o = _options;
+    const bool bufferSize = _bufferSizeInUse != 0;
+    const bool fileFilter = _fileFilterHandlerTakesPart();
+    const bool needed = bufferSize || fileFilter || _fileIOExtensionRequested() ||
+                        o.getFileIOExtensionAlignmentIOThreshold > 0;
+    if (needed && _syncExOptionsExchangeable()) {
+        Options& e = response->transferSyncExOptions();
+        if (bufferSize) e.setBufferSize(_bufferSizeInUse);
+        if (fileFilter) e.setFlags(0x2000);
+        if (o.isSyncExRsyncCompatible) e.setExtraOptionFlags(0x8000);
+        const uint16_t flags =
+            bits({{o.getSkipZyrFile, 0x1000}, {o.getIntegrityCheckOnResume, 0x0080}, {o.getFixCurrentAmountOnResume, 0x0040}});
+        if (flags != 0) e.setFlags(flags);
+        _writeFileIOOptions(e);
+        response->fixTransferSyncExOptions();
+    }
+    _setupAbort(response);
+}
+
+}  // namespace _zyr::driver::transfer::session
