@@ -12,6 +12,7 @@
 #include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
 #include "engine/runtime/ZyruUnixGroupMapList.h"
+#include "engine/runtime/ZyruUnixModeModifier.h"
 #include "engine/runtime/ZyruUnixOwnerMapList.h"
 #include "engine/session/ZyrpSessionHub.h"
 #include "engine/session/ZyrpSessionProperties.h"
@@ -41,6 +42,18 @@ constexpr const char* SOURCE_BODY_FULL_ =
     "A size of source paths might be over limitation each message. Remaining paths will be sent on other trailing "
     "messages during operation.";
 constexpr const char* SKIP_OPTIONS_ = "Skip exchange of options for Sync-Ex due to protocol version incompatibility.";
+
+// Presence bits of the items an element holds one of.
+constexpr uint16_t FAEX_MODE_MODIFIER_ = 0x0080;
+constexpr uint16_t FAEX_USERMAP_ = 0x0040;
+constexpr uint16_t FAEX_GROUPMAP_ = 0x0020;
+constexpr uint16_t STRATEGY_FILTER_ = 0x0200;
+
+void writeModeModifier(Options& element, const _zyr::util::ZyruUnixModeModifier& modifier) {
+    uint8_t operations[_zyr::util::ZyruUnixModeModifier::MAX_OPERATIONS];
+    modifier.getOperations(operations);
+    element.setModeModifier(modifier.getFlags(), modifier.getMask(), modifier.getModifier(), operations);
+}
 
 // A word of flags from (condition, bit) pairs.
 uint16_t bits(std::initializer_list<std::pair<bool, uint16_t>> pairs) {
@@ -178,7 +191,8 @@ void VuriTransferSessionOperationHandler::_writeFileIOOptions(Options& element) 
     const Values& o = _options;
     uint32_t flags = 0;
     if (o.getFileIOExtensionDirect) {
-        if (o.getFileIOExtensionLocalAlignment != 0) element.setFileIOLocalAlignment(o.getFileIOExtensionLocalAlignment);
+        if (o.getFileIOExtensionLocalAlignment != 0)
+            element.setFileIOLocalAlignment(o.getFileIOExtensionLocalAlignment);
         if (o.getFileIOExtensionRemoteAlignment != 0) {
             element.setFileIORemoteAlignment(o.getFileIOExtensionRemoteAlignment);
         }
@@ -217,9 +231,9 @@ void VuriTransferSessionOperationHandler::_onNextRequestSetupSyncExOptions(ZyrpR
         o.isNotPreserveModifiedForDirectory || o.isNotPreserveModifiedForLink || o.isTryAccessedStayInProgress;
     const bool needed = o.isSyncEx || bufferSize || !o.getPatternDirs.empty() || o.isUsingModePlus ||
                         o.isUsingModeMinus || o.isUsingModeDirectoryPlus || o.isUsingModeDirectoryMinus ||
-                        !_modeModifiers.empty() || o.isUsingOwnerNumber || o.isUsingGroupNumber ||
-                        o.isUsingOwnerName || o.isUsingGroupName || !_usermaps->empty() || !_groupmaps->empty() ||
-                        preserving || fileFilter || properCopy || exchangeAls || _fileIOExtensionRequested();
+                        !_modeModifiers.empty() || o.isUsingOwnerNumber || o.isUsingGroupNumber || o.isUsingOwnerName ||
+                        o.isUsingGroupName || !_usermaps->empty() || !_groupmaps->empty() || preserving || fileFilter ||
+                        properCopy || exchangeAls || _fileIOExtensionRequested();
     if (!needed || !_syncExOptionsExchangeable()) return;
 
     Options& e = request->transferSyncExOptions();
@@ -292,7 +306,8 @@ void VuriTransferSessionOperationHandler::_onNextRequestSetupSyncExOptions(ZyrpR
     if (o.isSyncExBackup) e.setFileReadWriteControlFlags(0x8000);
     uint16_t write = bits({{o.isSyncExInplace, 0x8000}, {o.isSyncExPartial, 0x4000}, {o.isSyncExWholeFile, 0x2000}});
     if (exchangeAls) {
-        write |= bits({{true, 0x0800}, {_toExchange.keepOnAbort, 0x0400}, {_toExchange.keepOnPartialDirectory, 0x1000}});
+        write |=
+            bits({{true, 0x0800}, {_toExchange.keepOnAbort, 0x0400}, {_toExchange.keepOnPartialDirectory, 0x1000}});
     }
     if (write != 0) e.setFileWriteFlags(write);
     const uint16_t links = bits({{o.isSyncExMakeFilelinks, 0x8000},
@@ -329,27 +344,66 @@ void VuriTransferSessionOperationHandler::_onNextRequestSetupSyncExOptions(ZyrpR
         e.setAtomicLikeSavingRandomSuffixLength(_toExchange.randomSuffixLength);
     }
 
-    const auto text = [this](const std::string& value, auto setter) {
+    // The element after a close is a fresh one.
+    const auto put = [request](auto write) { write(request->transferSyncExOptions()); };
+    const auto text = [this, &put](const std::string& value, auto setter) {
         if (value.empty()) return;
         const auto converted = _convert(value);
-        setter(converted->getLength(), converted->getBytesPtr());
+        put([&](Options& e) { (e.*setter)(converted->getLength(), converted->getBytesPtr()); });
     };
-    text(o.getSyncExBackupDirectory, [&e](uint16_t n, const void* p) { e.setBackupDirectory(n, p); });
-    text(o.getSyncExBackupSuffix, [&e](uint16_t n, const void* p) { e.setBackupSuffix(n, p); });
-    text(o.getPatternDirs, [&e](uint16_t n, const void* p) { e.setPatternDirs(n, p); });
-    if (o.isUsingOwnerName) text(o.getOwnerName, [&e](uint16_t n, const void* p) { e.setOwnerName(n, p); });
-    if (o.isUsingGroupName) text(o.getGroupName, [&e](uint16_t n, const void* p) { e.setGroupName(n, p); });
-    if (exchangeAls) {
-        text(_toExchange.prefix, [&e](uint16_t n, const void* p) { e.setAtomicLikeSavingPrefix(n, p); });
-        text(_toExchange.suffix, [&e](uint16_t n, const void* p) { e.setAtomicLikeSavingSuffix(n, p); });
-        text(_toExchange.temporaryDirectory,
-             [&e](uint16_t n, const void* p) { e.setAtomicLikeSavingTemporaryDirectory(n, p); });
-        text(_toExchange.partialDirectory,
-             [&e](uint16_t n, const void* p) { e.setAtomicLikeSavingPartialDirectory(n, p); });
+    _modeModifiers.resetIterator();
+    if (_modeModifiers.hasNext()) {
+        const auto& first = _modeModifiers.getNext();
+        put([&first](Options& e) { writeModeModifier(e, first); });
     }
-    text(o.getSyncExFilesFrom, [&e](uint16_t n, const void* p) { e.setFilesFrom(n, p); });
-    text(o.getSyncExFilesFromSourceDirectory,
-         [&e](uint16_t n, const void* p) { e.setFilesFromSourceDirectory(n, p); });
+    text(o.getSyncExBackupDirectory, &Options::setBackupDirectory);
+    text(o.getSyncExBackupSuffix, &Options::setBackupSuffix);
+    text(o.getPatternDirs, &Options::setPatternDirs);
+    if (o.isUsingOwnerName) text(o.getOwnerName, &Options::setOwnerName);
+    if (o.isUsingGroupName) text(o.getGroupName, &Options::setGroupName);
+    if (exchangeAls) {
+        text(_toExchange.prefix, &Options::setAtomicLikeSavingPrefix);
+        text(_toExchange.suffix, &Options::setAtomicLikeSavingSuffix);
+        text(_toExchange.temporaryDirectory, &Options::setAtomicLikeSavingTemporaryDirectory);
+        text(_toExchange.partialDirectory, &Options::setAtomicLikeSavingPartialDirectory);
+    }
+
+    // One map, modifier or rule an element: each further one closes the
+    // element that holds one already.
+    const auto item = [request, &put](uint16_t presence, uint16_t (Options::*word)() const, auto write) {
+        if (request->hasTransferSyncExOptions() && ((request->transferSyncExOptions().*word)() & presence) != 0) {
+            request->fixTransferSyncExOptions();
+        }
+        put(write);
+    };
+    const auto map = [this, &item](uint16_t presence, const auto& mapping, const char* line, auto setter) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, line, mapping.toString().c_str());
+        const auto from = _convert(mapping.getFrom());
+        const auto to = _convert(mapping.getTo());
+        item(presence, &Options::getFileAttributeExFlags, [&](Options& e) {
+            (e.*setter)(mapping.getFlags(), from->getLength(), from->getBytesPtr(), to->getLength(), to->getBytesPtr());
+        });
+    };
+    for (_usermaps->resetIterator(); _usermaps->hasNext();) {
+        map(FAEX_USERMAP_, _usermaps->getNext(), "on_next_req_msg_ex_opts usermap[%s]", &Options::setUsermap);
+    }
+    for (_groupmaps->resetIterator(); _groupmaps->hasNext();) {
+        map(FAEX_GROUPMAP_, _groupmaps->getNext(), "on_next_req_msg_ex_opts groupmap[%s]", &Options::setGroupmap);
+    }
+    while (_modeModifiers.hasNext()) {
+        const auto& modifier = _modeModifiers.getNext();
+        item(FAEX_MODE_MODIFIER_, &Options::getFileAttributeExFlags,
+             [&modifier](Options& e) { writeModeModifier(e, modifier); });
+    }
+    for (_filters.resetIterator(); _filters.hasNext();) {
+        const auto& rule = _filters.getNext();
+        const auto pattern = _convert(rule.getPatternOrFilename());
+        item(STRATEGY_FILTER_, &Options::getStrategyFlags, [&](Options& e) {
+            e.setFilter(rule.getRule(), rule.getModifiers(), pattern->getLength(), pattern->getBytesPtr());
+        });
+    }
+    text(o.getSyncExFilesFrom, &Options::setFilesFrom);
+    text(o.getSyncExFilesFromSourceDirectory, &Options::setFilesFromSourceDirectory);
     request->fixTransferSyncExOptions();
 }
 
@@ -357,15 +411,16 @@ void VuriTransferSessionOperationHandler::_onNextResponse(ZyrpResponseMessage* r
     const Values& o = _options;
     const bool bufferSize = _bufferSizeInUse != 0;
     const bool fileFilter = _fileFilterHandlerTakesPart();
-    const bool needed = bufferSize || fileFilter || _fileIOExtensionRequested() ||
-                        o.getFileIOExtensionAlignmentIOThreshold > 0;
+    const bool needed =
+        bufferSize || fileFilter || _fileIOExtensionRequested() || o.getFileIOExtensionAlignmentIOThreshold > 0;
     if (needed && _syncExOptionsExchangeable()) {
         Options& e = response->transferSyncExOptions();
         if (bufferSize) e.setBufferSize(_bufferSizeInUse);
         if (fileFilter) e.setFlags(0x2000);
         if (o.isSyncExRsyncCompatible) e.setExtraOptionFlags(0x8000);
-        const uint16_t flags =
-            bits({{o.getSkipZyrFile, 0x1000}, {o.getIntegrityCheckOnResume, 0x0080}, {o.getFixCurrentAmountOnResume, 0x0040}});
+        const uint16_t flags = bits({{o.getSkipZyrFile, 0x1000},
+                                     {o.getIntegrityCheckOnResume, 0x0080},
+                                     {o.getFixCurrentAmountOnResume, 0x0040}});
         if (flags != 0) e.setFlags(flags);
         _writeFileIOOptions(e);
         response->fixTransferSyncExOptions();

@@ -129,7 +129,9 @@ std::vector<std::string> decoded(const std::vector<M*>& messages) {
     return lines;
 }
 
-std::string hex(const std::string& s) { return zyrtest::toHex(s); }
+std::string hex(const std::string& s) {
+    return zyrtest::toHex(s);
+}
 
 // The body of the given code in a decoded line, empty without one.
 std::string bodyOf(const std::string& line, const std::string& code) {
@@ -138,6 +140,15 @@ std::string bodyOf(const std::string& line, const std::string& code) {
         if (b.rfind(code + ":", 0) == 0 || b == code) return b;
     }
     return "";
+}
+
+std::vector<std::string> bodiesOf(const std::string& line, const std::string& code) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string b; std::getline(in, b, '|');) {
+        if (b.rfind(code + ":", 0) == 0) out.push_back(b);
+    }
+    return out;
 }
 
 class TransferOpeningMessages : public transfertest::TransferLogCapture {
@@ -245,11 +256,8 @@ TEST_F(TransferOpeningMessages, VersionGatesOfTheOperationOptionsTheOptionsEleme
         bool element;
         bool haltExRefused;
     } cases[] = {
-        {V1_0, false, false, true},
-        {V1_1, false, false, false},
-        {V1_2, true, false, false},
-        {V1_3, true, false, false},
-        {V1_4, true, true, false},
+        {V1_0, false, false, true}, {V1_1, false, false, false}, {V1_2, true, false, false},
+        {V1_3, true, false, false}, {V1_4, true, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "version " << int(c.version));
@@ -350,6 +358,36 @@ TEST_F(TransferOpeningMessages, TheOptionsElementCarriesEachOptionInItsWord) {
         auto request = rig.request();
         EXPECT_EQ(bodyOf(decoded<ZyrpRequestMessage>({request.get()}).at(0), "23"), c.element);
     }
+}
+
+// An element holds one map, one mode modifier and one filter rule: each
+// further one goes into a fresh element, after the first element's words.
+TEST_F(TransferOpeningMessages, ListsSpreadOverOneElementPerItem) {
+    Rig rig;
+    rig.upload();
+    rig.options.setDestination("/dst");
+    rig.options.addSource("a");
+    rig.options.setUsermap("alice:bob,carol:dave,erin:frank");
+    rig.options.setModeModifiers("u+x,g-w");
+    rig.options.addSyncExFilter("- *.o");
+    rig.options.addSyncExFilter("+ keep");
+    rig.options.setPreserveOwner(true);
+    auto request = rig.request();
+    const auto elements = bodiesOf(decoded<ZyrpRequestMessage>({request.get()}).at(0), "23");
+    // Maps close their element each, the second modifier and the first rule
+    // find room in the third, the second rule needs a fourth.
+    ASSERT_EQ(elements.size(), 4u);
+    const auto has = [&](size_t i, const std::string& field) { return elements[i].find(field) != std::string::npos; };
+    EXPECT_TRUE(has(0, "alter_preserve_flags=800"));
+    EXPECT_TRUE(has(0, "usermap.from=" + hex("alice")) && has(0, "usermap.to=" + hex("bob")));
+    EXPECT_TRUE(has(0, "mode_modifier.operations=02"));  // u+x adds
+    EXPECT_TRUE(has(1, "usermap.from=" + hex("carol")));
+    EXPECT_FALSE(has(1, "mode_modifier") || has(1, "alter_preserve_flags"));
+    EXPECT_TRUE(has(2, "usermap.from=" + hex("erin")));
+    EXPECT_TRUE(has(2, "mode_modifier.operations=04"));  // g-w removes
+    EXPECT_TRUE(has(2, "filter.pattern=" + hex("*.o")) && has(2, "filter.rule=1"));
+    EXPECT_TRUE(has(3, "filter.pattern=" + hex("keep")) && has(3, "filter.rule=2"));
+    EXPECT_FALSE(has(3, "usermap"));
 }
 
 TEST_F(TransferOpeningMessages, TheResponseCarriesNoElementUnlessItAnswersOneAndCarriesTheAbortReason) {
