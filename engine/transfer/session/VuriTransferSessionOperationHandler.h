@@ -441,6 +441,7 @@ private:
     void _onNextRequest(_zyr::proto::msg::ZyrpRequestMessage* request);
     // Answers whether any source path was given.
     bool _onNextRequestSources(_zyr::proto::msg::ZyrpRequestMessage* request);
+    bool _onNextRequestFilesFrom(_zyr::proto::msg::ZyrpRequestMessage* request);
     void _onNextRequestSetupSyncExOptions(_zyr::proto::msg::ZyrpRequestMessage* request);
     // The accepting side's RESPONSE: the options it took, and the abort
     // reason.

@@ -20,6 +20,7 @@
 #include "engine/session/ZyrpString.h"
 #include "engine/transfer/ZyrdtTransferModes.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
+#include "engine/transfer/session/VuriTransferFilesFromFile.h"
 #include "engine/transfer/session/VuriTransferSessionOperationHandler.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -135,7 +136,66 @@ void VuriTransferSessionOperationHandler::_onNextRequest(ZyrpRequestMessage* req
     _setupAbort(request);
 }
 
+// With a files-from list the one source given is the directory the list's
+// names are relative to; the names come from the list, read here when it is
+// on this side, or by the peer, which sends them back, when it is there.
+bool VuriTransferSessionOperationHandler::_onNextRequestFilesFrom(ZyrpRequestMessage* request) {
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_req_msg setup_sources_with_files_from ...");
+    const ZyrnInitiatorTransferProperties& options = *_nodeProperties;
+    options.resetSourceIterator();
+    for (bool first = true; options.hasNextSource(); first = false) {
+        if (!first) {
+            throw sefo::_rt::SefoIllegalStateException(
+                CLAZZ, __LINE__, "Only one source directory can be given with a files-from list.");
+        }
+        _options.getSyncExFilesFromSourceDirectory = options.nextSource();
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_req_msg files_from_src_dir determined %s",
+                  _options.getSyncExFilesFromSourceDirectory.c_str());
+    const std::string& list = _options.getSyncExFilesFrom;
+    if (VuriTransferFilesFromFile::isRemotePath(list)) {
+        if (_initiator) {
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_req_msg files_from_c_i_no_list src_supplied pending ...");
+        } else {
+            _options.isSourceSupplyFinished = true;
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_req_msg files_from_c_r_no_list src_supplied=%d", 1);
+        }
+        return false;
+    }
+    std::string path = VuriTransferFilesFromFile::getPathPart(list);
+    const std::string& workingDirectory = _driverSessionProperties()->getWorkingDirectory();
+    if (path != "-" && !path.empty() && path.front() != '/' && !workingDirectory.empty()) {
+        path = workingDirectory + "/" + path;
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_req_msg files_from %s", path.c_str());
+    const std::unique_ptr<VuriTransferFilesFromFile> file(
+        VuriTransferFilesFromFile::createInstance(path, _options.isSyncExFrom0));
+    bool anyPath = false;
+    while (file->hasNextPath()) {
+        const std::string entry = file->getNextPath();
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_req_msg path_from_files_from : %s", entry.c_str());
+        _appendSource(entry);
+        anyPath = anyPath || !entry.empty();
+    }
+    if (_initiator) {
+        _options.isSourceSupplyFinished = true;
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_req_msg files_from_c_i_list src_supplied=%d", 1);
+        return anyPath;
+    }
+    for (const std::string& source : _sources) {
+        if (!_addSourcePath(*request, source)) break;
+    }
+    if (_pendingSource.empty()) {
+        _options.isSourceSupplyFinished = true;
+        request->setSourceFlags(SOURCE_SUPPLIED_);
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_req_msg files_from_c_r_list src_supplied=%d",
+                  _options.isSourceSupplyFinished ? 1 : 0);
+    return anyPath;
+}
+
 bool VuriTransferSessionOperationHandler::_onNextRequestSources(ZyrpRequestMessage* request) {
+    if (!_options.getSyncExFilesFrom.empty()) return _onNextRequestFilesFrom(request);
     const ZyrnInitiatorTransferProperties& options = *_nodeProperties;
     bool anyPath = false;
     options.resetSourceIterator();

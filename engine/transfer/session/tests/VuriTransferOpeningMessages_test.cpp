@@ -22,6 +22,7 @@
 #include "engine/transfer/tests/TransferLogCapture.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "testsupport/RunCommand.h"
+#include "testsupport/TempDir.h"
 
 using _zyr::driver::transfer::ZyrdtFailActionMode;
 using _zyr::driver::transfer::session::VuriTransferSessionOperationHandler;
@@ -388,6 +389,60 @@ TEST_F(TransferOpeningMessages, ListsSpreadOverOneElementPerItem) {
     EXPECT_TRUE(has(2, "filter.pattern=" + hex("*.o")) && has(2, "filter.rule=1"));
     EXPECT_TRUE(has(3, "filter.pattern=" + hex("keep")) && has(3, "filter.rule=2"));
     EXPECT_FALSE(has(3, "usermap"));
+}
+
+// With a files-from list the one source is the list's base directory; the
+// names come from a list here (read relative to the working directory) or
+// from the peer, which reads a list named with a leading ":".
+TEST_F(TransferOpeningMessages, AFilesFromListSuppliesTheSources) {
+    zyrtest::TempDir dir;
+    dir.write("list", "one\nsub/two\n\nthree\n");
+    const std::vector<std::string> listed = {"one", "sub/two", "three"};
+    const struct {
+        const char* name;
+        bool upload;
+        const char* list;
+        std::vector<std::string> kept;
+        std::string sourceBody;
+        bool finished;
+    } cases[] = {
+        {"upload, list here", true, "list", listed, "", true},
+        {"download, list here", false, "list", listed, "6:81/" + hex("one") + "," + hex("sub/two") + "," + hex("three"),
+         true},
+        {"upload, list on the peer", true, ":/srv/list", {}, "", false},
+        {"download, list on the peer", false, ":/srv/list", {}, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        c.upload ? rig.upload() : rig.download();
+        rig.session.setWorkingDirectory(dir.path());
+        rig.options.setDestination("/dst");
+        rig.options.addSource("/base");
+        rig.options.setSyncEx(true);
+        rig.options.setSyncExFilesFrom(c.list);
+        auto request = rig.request();
+        const auto line = decoded<ZyrpRequestMessage>({request.get()}).at(0);
+        std::vector<std::string> kept;
+        for (uint16_t i = 0; i < rig.handler->getNumberOfSources(); ++i) kept.push_back(rig.handler->getSource(i));
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(bodyOf(line, "6"), c.sourceBody);
+        EXPECT_EQ(rig.handler->isSourceSupplyFinished(), c.finished);
+        EXPECT_EQ(rig.handler->getSyncExFilesFromSourceDirectory(), "/base");
+        const std::string element = bodyOf(line, "23");
+        EXPECT_NE(element.find("files_from=" + hex(c.list)), std::string::npos) << element;
+        EXPECT_NE(element.find("files_from_source_directory=" + hex("/base")), std::string::npos) << element;
+    }
+}
+
+TEST_F(TransferOpeningMessages, AFilesFromListTakesOneSourceDirectoryOnly) {
+    Rig rig;
+    rig.upload();
+    rig.options.setDestination("/dst");
+    rig.options.addSource("/a");
+    rig.options.addSource("/b");
+    rig.options.setSyncExFilesFrom(":/list");
+    EXPECT_THROW(rig.request(), sefo::_rt::SefoIllegalStateException);
 }
 
 TEST_F(TransferOpeningMessages, TheResponseCarriesNoElementUnlessItAnswersOneAndCarriesTheAbortReason) {
