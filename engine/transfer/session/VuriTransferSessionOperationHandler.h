@@ -409,6 +409,13 @@ private:
         bool keepOnAbort = false;
         bool keepOnPartialDirectory = false;
     };
+    // The path of this side the accepting side validates against.
+    struct GivenPath {
+        bool source = false;
+        bool exists = false;
+        bool directory = false;
+        std::string path;
+    };
     // Every option answered unchanged, under its getter's name.
     struct Values {
 #define VURI_TRANSFER_HANDLER_FIELD_(Type, Name) std::remove_cvref_t<Type> Name{};
@@ -442,6 +449,9 @@ private:
     // Answers whether any source path was given.
     bool _onNextRequestSources(_zyr::proto::msg::ZyrpRequestMessage* request);
     bool _onNextRequestFilesFrom(_zyr::proto::msg::ZyrpRequestMessage* request);
+    // An initiator with neither a source nor a files-from list throws
+    // SefoIllegalStateException.
+    void _onNextRequestDetermineGivenPath();
     void _onNextRequestSetupSyncExOptions(_zyr::proto::msg::ZyrpRequestMessage* request);
     // The accepting side's RESPONSE: the options it took, and the abort
     // reason.
@@ -480,6 +490,7 @@ private:
     uint8_t _overwriteMode = 0;
     uint8_t _failAction = 0;
     bool _pathsSet = false;
+    GivenPath _givenPath;
     bool _ensureDestination = false;
     uint64_t _bufferSizeInUse = 0;
     uint64_t _bufferSizeRequested = 0;

@@ -19,6 +19,8 @@
 #include "engine/session/ZyrpSessionStringConverter.h"
 #include "engine/session/ZyrpString.h"
 #include "engine/transfer/ZyrdtTransferModes.h"
+#include "engine/runtime/ZyrFile.h"
+#include "engine/transfer/initiator/ZyrdtiSource.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
 #include "engine/transfer/session/VuriTransferFilesFromFile.h"
 #include "engine/transfer/session/VuriTransferSessionOperationHandler.h"
@@ -131,6 +133,7 @@ void VuriTransferSessionOperationHandler::_onNextRequest(ZyrpRequestMessage* req
     }
 
     const bool anyPath = _onNextRequestSources(request);
+    if (isUseProperCopyAndSync()) _onNextRequestDetermineGivenPath();
     _onNextRequestSetupSyncExOptions(request);
     _pathsSet = destinationGiven && (anyPath || !_options.getSyncExFilesFrom.empty());
     _setupAbort(request);
@@ -218,6 +221,42 @@ bool VuriTransferSessionOperationHandler::_onNextRequestSources(ZyrpRequestMessa
         }
     }
     return anyPath;
+}
+
+// What the accepting side checks its own path against: as an initiator the
+// first source, as a responder the destination.
+void VuriTransferSessionOperationHandler::_onNextRequestDetermineGivenPath() {
+    _givenPath = GivenPath{};
+    std::unique_ptr<_zyr::_rt::ZyrFile> entry;
+    if (!_initiator) {
+        entry = std::make_unique<_zyr::_rt::ZyrFile>(_options.getDestination);
+    } else if (!_sources.empty()) {
+        const _zyr::proto::ZyrpSessionProperties& session = *_driverSessionProperties();
+        initiator::ZyrdtiSource::EntrySettings settings;
+        settings.noApplicationIO = session.isNoApplicationIO();
+        settings.noApplicationIONumberOfFiles = session.getNoApplicationIONumberOfFiles();
+        settings.noApplicationIOFileSize = static_cast<int64_t>(session.getNoApplicationIOFileSize());
+        settings.noApplicationIOUsingSpecialDevices = session.isNoApplicationIOUsingSpecialDevices();
+        settings.noApplicationIOTimeToMeasureInSec = session.getNoApplicationIOTimeToMeasureInSec();
+        settings.syncExRsyncCompatible = _options.isSyncExRsyncCompatible;
+        settings.syncExFilesFrom = _options.getSyncExFilesFrom;
+        settings.syncExFilesFromSourceDirectory = _options.getSyncExFilesFromSourceDirectory;
+        settings.currentDirectory = session.getWorkingDirectory();
+        entry.reset(initiator::ZyrdtiSource::createEntry(_sources.front(), 0, settings));
+    } else if (_options.getSyncExFilesFrom.empty()) {
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__, "No source was given.");
+    }
+    _givenPath.source = _initiator;
+    if (entry) {
+        _givenPath.exists = entry->exists(false);
+        _givenPath.directory = initiator::ZyrdtiSource::asDirectory(*entry, _options.isSyncEx, isFollowSymbolicLink());
+        _givenPath.path = entry->getPath();
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                  "on_next_req_determine_user_prop_copy_and_sync_exchange_info num=%u src=%d, exists=%d, dir=%d, "
+                  "path=%s",
+                  static_cast<unsigned>(_sources.size()), _givenPath.source ? 1 : 0, _givenPath.exists ? 1 : 0,
+                  _givenPath.directory ? 1 : 0, _givenPath.path.c_str());
 }
 
 bool VuriTransferSessionOperationHandler::_fileFilterHandlerTakesPart() const {
@@ -421,6 +460,11 @@ void VuriTransferSessionOperationHandler::_onNextRequestSetupSyncExOptions(ZyrpR
     text(o.getPatternDirs, &Options::setPatternDirs);
     if (o.isUsingOwnerName) text(o.getOwnerName, &Options::setOwnerName);
     if (o.isUsingGroupName) text(o.getGroupName, &Options::setGroupName);
+    if (properCopy) {
+        const auto path = _convert(_givenPath.path);
+        e.setGivenPathInfo(_givenPath.source, _givenPath.exists, _givenPath.directory, path->getLength(),
+                           path->getBytesPtr());
+    }
     if (exchangeAls) {
         text(_toExchange.prefix, &Options::setAtomicLikeSavingPrefix);
         text(_toExchange.suffix, &Options::setAtomicLikeSavingSuffix);

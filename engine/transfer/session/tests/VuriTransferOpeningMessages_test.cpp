@@ -445,6 +445,41 @@ TEST_F(TransferOpeningMessages, AFilesFromListTakesOneSourceDirectoryOnly) {
     EXPECT_THROW(rig.request(), sefo::_rt::SefoIllegalStateException);
 }
 
+// Proper copy and sync tells the accepting side about the path here it must
+// validate against: an initiator's first source, a responder's destination.
+TEST_F(TransferOpeningMessages, ProperCopyAndSyncCarriesTheGivenPath) {
+    zyrtest::TempDir dir;
+    const std::string file = dir.write("file", "x");
+    const struct {
+        const char* name;
+        bool upload;
+        std::string path;
+        const char* fields;
+    } cases[] = {
+        {"upload of a directory", true, dir.path(), "given_path_info.flags=e000 "},
+        {"upload of a missing source", true, dir.file("missing"), "given_path_info.flags=8000 "},
+        {"download into a file", false, file, "given_path_info.flags=4000 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig(0x19);
+        c.upload ? rig.upload() : rig.download();
+        rig.options.setUseProperCopyAndSync(true);
+        rig.options.addSource(c.upload ? c.path : "remote");
+        rig.options.setDestination(c.upload ? "/dst" : c.path);
+        auto request = rig.request();
+        const std::string element = bodyOf(decoded<ZyrpRequestMessage>({request.get()}).at(0), "23");
+        EXPECT_NE(element.find(std::string(c.fields) + "given_path_info.path=" + hex(c.path)), std::string::npos)
+            << element;
+        EXPECT_NE(element.find("number_of_sources=1"), std::string::npos) << element;
+    }
+    Rig none(0x19);
+    none.upload();
+    none.options.setUseProperCopyAndSync(true);
+    none.options.setDestination("/dst");
+    EXPECT_THROW(none.request(), sefo::_rt::SefoIllegalStateException);
+}
+
 TEST_F(TransferOpeningMessages, TheResponseCarriesNoElementUnlessItAnswersOneAndCarriesTheAbortReason) {
     Rig rig;
     auto response = rig.response();
