@@ -336,6 +336,11 @@ TEST_F(TransferOpeningMessages, TheOptionsElementCarriesEachOptionInItsWord) {
              o.setOwnerNumber(1000);
          },
          "23:faf=88 mode_plus=1a4 owner_number=3e8"},
+        {"buffer size over a session", [](Options& o) { o.setBufferSize(0x10000); }, "23:buffer_size=10000 flags=8000"},
+        {"atomic-like saving exchanged",
+         [](Options& o) { o.setAtomicLikeSaving(true, true, ".p", ".s", 4, 5, "t", "q", 1024, true, false, false); },
+         "23:als_partial_directory=71 als_prefix=2e70 als_random_prefix_length=4 als_random_suffix_length=5 "
+         "als_suffix=2e73 als_temporary_directory=74 als_threshold=400 file_write_flags=c00 frwc=1bf0"},
         {"direct and asynchronous I/O",
          [](Options& o) {
              o.setFileIOExtensionDirect(true);
