@@ -70,6 +70,15 @@ struct Rig {
         handler->onNextMessage(m.get(), 2);
         return m;
     }
+    // The transfer as a session of its own.
+    std::unique_ptr<ZyrpRequestMessage> sessionRequest() {
+        handler.reset(Handler::createInstanceAsSession(false, &session, options, nullptr, nullptr));
+        handler->setSessionHandler(&hub);
+        handler->setStringConverter(&converter);
+        std::unique_ptr<ZyrpRequestMessage> m(ZyrpRequestMessage::createInstance(false));
+        handler->onNextMessage(m.get(), 2);
+        return m;
+    }
     std::unique_ptr<ZyrpResponseMessage> response() {
         _zyr::node::ZyrnResponderProperties responder;
         handler.reset(Handler::createInstanceOverSession(7, &session, &hub, &converter, responder));
@@ -84,7 +93,7 @@ std::string pathOf(const ZyrpRequestMessage& m, uint16_t i) {
 }
 
 // The codec's reading of each message given as hex: per body its code and
-// fields, the transfer options element as "23:name=value ..." with every
+// fields after the message's flags ("F:"), the transfer options element as "23:name=value ..." with every
 // non-zero word and every value present, sorted by name.
 const char* const DECODE = R"(
 import sys
@@ -101,7 +110,7 @@ def flat(prefix, v):
 for line in sys.stdin.read().split():
     d = zyrwire.decode(bytes.fromhex(line))
     m = messages.decode(d['type'], bytes.fromhex(d['payload']))
-    out = []
+    out = ['F:%x' % m['flags']]
     for b in m['bodies']:
         if b['code'] == 23: out.append('23:' + ' '.join(flat('', b['transfer'])))
         elif b['code'] == 20: out.append('20:%x/%d/%d' % (b['flags'], b['type'], b['sequence']))
@@ -189,6 +198,26 @@ TEST_F(TransferOpeningMessages, ADownloadRequestNamesItsSourcesAndMarksTheSupply
     EXPECT_EQ(bodyOf(line, "6"), "6:81/" + hex("x") + "," + hex("y"));
     EXPECT_EQ(bodyOf(line, "5"), "") << "the accepting side sends the files and needs no destination";
     EXPECT_TRUE(rig.handler->isSourceSupplyFinished());
+}
+
+// As a session of its own the REQUEST carries who sends and the modes only
+// when the session's negotiation waits for it (HELLO carried them else), and
+// never an operation indication.
+TEST_F(TransferOpeningMessages, AsASessionTheRequestCarriesTheModesOnlyUnderApplicationIsolation) {
+    for (const bool isolation : {true, false}) {
+        SCOPED_TRACE(isolation ? "isolation" : "no isolation");
+        Rig rig;
+        rig.upload();
+        rig.hub.isolation = isolation;
+        rig.options.setDestination("/dst");
+        rig.options.addSource("a");
+        auto request = rig.sessionRequest();
+        const auto line = decoded<ZyrpRequestMessage>({request.get()}).at(0);
+        EXPECT_EQ(bodyOf(line, "F"), isolation ? "F:1" : "F:0");
+        EXPECT_EQ(bodyOf(line, "65").empty(), !isolation);
+        EXPECT_EQ(bodyOf(line, "20"), "");
+        EXPECT_EQ(bodyOf(line, "5"), "5:" + hex("/dst"));
+    }
 }
 
 TEST_F(TransferOpeningMessages, SourcesBeyondAFullSourceBodyAreHandedOverLater) {
