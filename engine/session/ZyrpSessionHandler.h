@@ -236,7 +236,7 @@ public:
     bool isSecureSessionChoosen() const;
     bool _isSecureCipherTransformationChoosen() const;
     bool isProtectedKeyLoaded() const;
-    bool isOperationExchangeAvailable() const;
+    bool isOperationExchangeAvailable() const override;
     // The data-encryption key; a null or short buffer throws
     // SefoInsufficientBufferException with the key's length. 0 on the
     // loop-back.

@@ -46,6 +46,9 @@ public:
     // Whether the operations' parameters travel in a REQUEST after the
     // authentication instead of HELLO.
     virtual bool requiresApplicationIsolationOnSessionNegotiation() const = 0;
+    // Whether an operation's REQUEST may be sent now: the data key is in
+    // place, or the session needs none.
+    virtual bool isOperationExchangeAvailable() const { return true; }
     // Whether the session runs with privileges.
     virtual bool isPrivileged() const = 0;
     // The version byte known at each stage of the handshake.

@@ -284,8 +284,14 @@ private:
         std::string resumingInfoPath;
         bool integrityCheckOnResume = false;
 
+        // The size, deletion and bandwidth limits start unset (negative):
+        // 0 is a limit the peer applies.
         Settings() {
             OverwriteMode = OVERWRITE_MODE_TYPE::FORCE;
+            SyncExMinimumFileSize = -1;
+            SyncExMaximumFileSize = -1;
+            SyncExNumberOfMaximumDeletion = -1;
+            BwLimit = -1;
         }
     };
 

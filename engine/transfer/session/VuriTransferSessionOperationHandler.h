@@ -17,8 +17,17 @@
 namespace _zyr::node {
 class ZyrnInitiatorTransferProperties;
 }
+namespace _zyr::proto {
+class ZyrpString;
+}
 namespace _zyr::proto::msg {
 class ZyrpHelloMessage;
+class ZyrpRequestMessage;
+class ZyrpResponseMessage;
+class ZyrpSourceMember;
+}  // namespace _zyr::proto::msg
+namespace _zyr::proto::msg::_struct::body {
+class ZyrpStructTransferExtraOptions;
 }
 
 // The options the handler built from an option set copies from it unchanged,
@@ -400,6 +409,13 @@ private:
         bool keepOnAbort = false;
         bool keepOnPartialDirectory = false;
     };
+    // The path of this side the accepting side validates against.
+    struct GivenPath {
+        bool source = false;
+        bool exists = false;
+        bool directory = false;
+        std::string path;
+    };
     // Every option answered unchanged, under its getter's name.
     struct Values {
 #define VURI_TRANSFER_HANDLER_FIELD_(Type, Name) std::remove_cvref_t<Type> Name{};
@@ -420,8 +436,36 @@ private:
     void _assertUsermaps() const;
     void _assertGroupmaps() const;
 
+    // Takes initiator from the option set (SefoIllegalStateException
+    // without one) and the document access that goes with it.
+    void _takeRole();
     void _onNextHello(_zyr::proto::msg::ZyrpHelloMessage* hello);
     void _onNextOpeningMessage(_zyr::proto::msg::ZyrpMessage* message);
+    // The requesting side's REQUEST: nothing before the session can carry
+    // operations; then the operation indication and modes, the destination,
+    // the sources, the options element and the abort reason. More sources
+    // than the 16-bit count can carry throw SefoIllegalStateException.
+    void _onNextRequest(_zyr::proto::msg::ZyrpRequestMessage* request);
+    // Answers whether any source path was given.
+    bool _onNextRequestSources(_zyr::proto::msg::ZyrpRequestMessage* request);
+    bool _onNextRequestFilesFrom(_zyr::proto::msg::ZyrpRequestMessage* request);
+    // An initiator with neither a source nor a files-from list throws
+    // SefoIllegalStateException.
+    void _onNextRequestDetermineGivenPath();
+    void _onNextRequestSetupSyncExOptions(_zyr::proto::msg::ZyrpRequestMessage* request);
+    // The accepting side's RESPONSE: the options it took, and the abort
+    // reason.
+    void _onNextResponse(_zyr::proto::msg::ZyrpResponseMessage* response);
+    // Adds the converted source to the message's source body; when the body
+    // is full the source becomes the pending one and false comes back.
+    bool _addSourcePath(_zyr::proto::msg::ZyrpSourceMember& message, const std::string& source);
+    void _appendSource(const std::string& source);
+    std::unique_ptr<_zyr::proto::ZyrpString> _convert(const std::string& text) const;
+    bool _fileFilterHandlerTakesPart() const;
+    bool _fileIOExtensionRequested() const;
+    // Without a known protocol version SefoIllegalStateException.
+    bool _syncExOptionsExchangeable() const;
+    void _writeFileIOOptions(_zyr::proto::msg::_struct::body::ZyrpStructTransferExtraOptions& element) const;
     // Records the REQUEST or RESPONSE under the handler mutex; a second one
     // throws SefoIllegalStateException. With decide, the decision follows
     // once both are recorded.
@@ -446,6 +490,7 @@ private:
     uint8_t _overwriteMode = 0;
     uint8_t _failAction = 0;
     bool _pathsSet = false;
+    GivenPath _givenPath;
     bool _ensureDestination = false;
     uint64_t _bufferSizeInUse = 0;
     uint64_t _bufferSizeRequested = 0;

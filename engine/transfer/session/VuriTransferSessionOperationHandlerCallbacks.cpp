@@ -5,8 +5,11 @@
 
 #include <mutex>
 
+#include "engine/operations/VuriDocumentRoot.h"
 #include "engine/operations/VuriSessionNegotiationIntercepter.h"
 #include "engine/protocol/framing/ZyrpHelloMessage.h"
+#include "engine/protocol/messages/ZyrpRequestMessage.h"
+#include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpSessionHub.h"
 #include "engine/session/ZyrpSessionProperties.h"
@@ -29,9 +32,6 @@ constexpr const char* CLAZZ = VuriTransferSessionOperationHandler::LOG_TAG_;
 // operation's REQUEST and RESPONSE.
 constexpr int STAGE_HELLO_ = 1;
 constexpr int STAGE_OPERATION_ = 2;
-
-constexpr uint32_t DOC_ACC_READ_ = 1;
-constexpr uint32_t DOC_ACC_WRITE_ = 2;
 
 [[noreturn]] void refuse(int line) {
     throw _zyr::proto::ZyrpException(CLAZZ, line, uint16_t{0});
@@ -123,20 +123,30 @@ void VuriTransferSessionOperationHandler::onNotify(ZyrpMessage* message, int sta
 void VuriTransferSessionOperationHandler::_onNextHello(ZyrpHelloMessage* hello) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_hello_msg ...");
     if (!_sessionHandler()->requiresApplicationIsolationOnSessionNegotiation()) {
-        _checkNodeProps();
-        _initiator = _nodeProperties->isInitiator();
+        _takeRole();
         if (_initiator) hello->setFlags(ZyrpHelloMessage::FLAGS_SRC_);
-        _setDocAccType(_initiator ? DOC_ACC_READ_ : DOC_ACC_WRITE_);
         hello->setModes(_copyMode, _overwriteMode, _failAction);
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_hello_msg src/modes set");
     }
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_hello_msg done.");
 }
 
+// Who sends the files decides which access to the document roots this side
+// asks for: reading the sources or writing the destination.
+void VuriTransferSessionOperationHandler::_takeRole() {
+    _checkNodeProps();
+    _initiator = _nodeProperties->isInitiator();
+    _setDocAccType(_initiator ? VuriDocumentRoot::DOC_ACC_READ_ : VuriDocumentRoot::DOC_ACC_WRITE_);
+}
+
 // The REQUEST or RESPONSE this side fills carries the abort reason held, and
 // it is the one opening message this side fills.
 void VuriTransferSessionOperationHandler::_onNextOpeningMessage(ZyrpMessage* message) {
-    _setupAbort(message);
+    if (_acceptingSide) {
+        _onNextResponse(static_cast<_zyr::proto::msg::ZyrpResponseMessage*>(message));
+    } else {
+        _onNextRequest(static_cast<_zyr::proto::msg::ZyrpRequestMessage*>(message));
+    }
     std::lock_guard<std::mutex> guard(_handlerLock);
     _openingMessageFilled = true;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -67,9 +68,19 @@ std::vector<std::string> filtersOf(const Props& p) {
 
 TEST(ZyrnInitiatorTransferProperties, ANewSetHoldsOnlyDefaultsWithTheOverwriteModeForce) {
     const Props p;
-#define DEFAULT_(Type, Stem, Getter, Setter)          \
-    if (std::string(#Stem) != "OverwriteMode") {      \
-        EXPECT_TRUE(p.Getter() == Type{}) << #Getter; \
+    // The limits start unset: a 0 there would be a limit the peer applies.
+    const std::set<std::string> unsetLimits = {"SyncExMinimumFileSize", "SyncExMaximumFileSize",
+                                               "SyncExNumberOfMaximumDeletion", "BwLimit"};
+    const auto isDefault = [&](const std::string& stem, const auto& value) {
+        using T = std::remove_cvref_t<decltype(value)>;
+        if constexpr (std::is_signed_v<T>) {
+            if (unsetLimits.count(stem)) return value == T{-1};
+        }
+        return value == T{};
+    };
+#define DEFAULT_(Type, Stem, Getter, Setter)                  \
+    if (std::string(#Stem) != "OverwriteMode") {              \
+        EXPECT_TRUE(isDefault(#Stem, p.Getter())) << #Getter; \
     }
     ZYRN_INITIATOR_TRANSFER_OPTIONS(DEFAULT_)
 #undef DEFAULT_

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/operations/VuriStringConverter.h"
 #include "engine/operations/ZyrnResponderProperties.h"
 #include "engine/protocol/framing/ZyrpHelloMessage.h"
 #include "engine/protocol/framing/ZyrpWelcomeMessage.h"
@@ -62,8 +63,8 @@ public:
 class AbortedHandler : public Handler {
 public:
     AbortedHandler(_zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* hub,
-                   const Options& options, uint16_t reason)
-        : Handler(7, false, properties, hub, nullptr, options, nullptr, nullptr) {
+                   _zyr::driver::VuriStringConverter* converter, const Options& options, uint16_t reason)
+        : Handler(7, false, properties, hub, converter, options, nullptr, nullptr) {
         _loadAbortReason(reason);
     }
 };
@@ -76,6 +77,7 @@ struct Rig {
     Hub hub;
     Options options;
     _zyr::node::ZyrnResponderProperties responderProperties;
+    _zyr::driver::VuriStringConverter converter;
     std::unique_ptr<Handler> handler;
     std::unique_ptr<ZyrdtSessionDriver> driver;
 
@@ -85,13 +87,14 @@ struct Rig {
         if (form == Form::AS_SESSION) {
             handler.reset(Handler::createInstanceAsSession(false, &session, options, nullptr, nullptr));
             handler->setSessionHandler(&hub);
+            handler->setStringConverter(&converter);
         } else {
-            handler.reset(Handler::createInstanceOverSession(7, &session, &hub, nullptr, options, nullptr, nullptr));
+            handler.reset(Handler::createInstanceOverSession(7, &session, &hub, &converter, options, nullptr, nullptr));
         }
         return *handler;
     }
     Handler& accepting() {
-        handler.reset(Handler::createInstanceOverSession(7, &session, &hub, nullptr, responderProperties));
+        handler.reset(Handler::createInstanceOverSession(7, &session, &hub, &converter, responderProperties));
         return *handler;
     }
     const ZyrdtSessionDriver& driverOver(Handler& h) {
@@ -805,7 +808,7 @@ TEST_F(VuriTransferSessionOperationHandlerExchange, TheAcceptingSideAnswersTheRe
 
 TEST_F(VuriTransferSessionOperationHandlerExchange, AHeldAbortReasonTravelsInTheRequestAndDecidesTheOutcome) {
     Rig rig;
-    AbortedHandler handler(&rig.session, &rig.hub, rig.options, 0x9009);
+    AbortedHandler handler(&rig.session, &rig.hub, &rig.converter, rig.options, 0x9009);
     auto request = message<ZyrpRequestMessage>();
     auto response = message<ZyrpResponseMessage>();
     handler.onNextMessage(request.get(), 2);
