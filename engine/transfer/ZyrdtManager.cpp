@@ -10,6 +10,8 @@
 #include "engine/runtime/ZyruHashWrapper.h"
 #include "engine/transfer/ZyrdtSafeName.h"
 #include "engine/transfer/interaction/VuriTransferFileFilterEventHandler.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
 #include "engine/transfer/interaction/ZyrdtOverwriteConfirmationEventDefaultHandler.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
@@ -264,6 +266,12 @@ void ZyrdtManager::_onAbortCompleted() {
 
 void ZyrdtManager::_onAbortSet() {
     _checkSessAdapter()->abortRequests();
+}
+
+void ZyrdtManager::_setState(const char* clazz, VuriModuleState*& slot, VuriModuleState* state, int line) {
+    if (state == nullptr) throw sefo::_rt::SefoNullPointerException(clazz, line);
+    if (slot != nullptr) throw sefo::_rt::SefoIllegalStateException(clazz, line);
+    slot = state;
 }
 
 }  // namespace _zyr::driver::transfer

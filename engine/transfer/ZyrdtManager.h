@@ -105,7 +105,16 @@ public:
     void notifyFinReceived() override;
     void notifyFinSent() override;
 
+    // What a side buffers of file data when the session names no buffer
+    // size.
+    static constexpr uint64_t DEFAULT_DATA_BUFFER_CAPACITY_ = 104857600;
+
 protected:
+    // Takes a module's state into its slot, once: null throws
+    // SefoNullPointerException, a filled slot SefoIllegalStateException,
+    // both naming the side's class.
+    static void _setState(const char* clazz, VuriModuleState*& slot, VuriModuleState* state, int line);
+
     // The abort steps reach the bound session adapter: a reset request,
     // then its requests are aborted once the abort is set and once it
     // completed. Unbound: SefoIllegalStateException.

@@ -89,29 +89,23 @@ void ZyrdtiManager::setup(ZyrdtSessionDriver* sessionDriver, const _zyr::node::Z
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup proper_cp_and_sync %d", _properCopyAndSync ? 1 : 0);
 }
 
-void ZyrdtiManager::_setState(VuriModuleState*& slot, ZyrdtModuleState* state, int line) {
-    if (state == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, line);
-    if (slot != nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, line);
-    slot = state;
-}
-
 void ZyrdtiManager::setDataChunkGeneratorState(ZyrdtModuleState* state) {
-    _setState(_dataChunkGeneratorState, state, __LINE__);
+    _setState(CLAZZ, _dataChunkGeneratorState, state, __LINE__);
 }
 void ZyrdtiManager::setDataChunkSupplierState(ZyrdtModuleState* state) {
-    _setState(_dataChunkSupplierState, state, __LINE__);
+    _setState(CLAZZ, _dataChunkSupplierState, state, __LINE__);
 }
 void ZyrdtiManager::setFileFinderState(ZyrdtModuleState* state) {
-    _setState(_fileFinderState, state, __LINE__);
+    _setState(CLAZZ, _fileFinderState, state, __LINE__);
 }
 void ZyrdtiManager::setFileRequesterState(ZyrdtModuleState* state) {
-    _setState(_fileRequesterState, state, __LINE__);
+    _setState(CLAZZ, _fileRequesterState, state, __LINE__);
 }
 void ZyrdtiManager::setFileDigestCalculatorState(ZyrdtModuleState* state) {
-    _setState(_fileDigestCalculatorState, state, __LINE__);
+    _setState(CLAZZ, _fileDigestCalculatorState, state, __LINE__);
 }
 void ZyrdtiManager::setFileSyncResponderState(ZyrdtModuleState* state) {
-    _setState(_fileSyncResponderState, state, __LINE__);
+    _setState(CLAZZ, _fileSyncResponderState, state, __LINE__);
 }
 
 void ZyrdtiManager::setEventListener(ZyrdtiEventListener* listener) {

@@ -72,7 +72,6 @@ public:
     static constexpr uint8_t MODULE_FILE_REQUESTER_ = 5;
     static constexpr uint8_t MODULE_FILE_SYNC_RESPONDER_ = 6;
 
-    static constexpr uint64_t DEFAULT_DATA_BUFFER_CAPACITY_ = 104857600;
     static constexpr size_t AHEAD_LISTING_CAPACITY_IN_COUNT_ = 50000;
     static constexpr uint64_t SYNC_FILE_CAPACITY_ = 10000;
 
@@ -403,7 +402,6 @@ public:
 #undef ZYRDTI_MANAGER_FORWARD_
 
 private:
-    static void _setState(VuriModuleState*& slot, ZyrdtModuleState* state, int line);
     ZyrpSessionInitiator_& _checkInitiator(int line) const;
     ZyrdtiWorkingFileMap& _entryMap() {
         return _properties.getAheadListing() ? _listingMap : _workingMap;

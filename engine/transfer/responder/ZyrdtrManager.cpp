@@ -88,35 +88,29 @@ bool ZyrdtrManager::_shouldPerformPrivilegedOperation(const char* label, bool al
     return allowUnprivileged || isPrivileged();
 }
 
-void ZyrdtrManager::_setState(VuriModuleState*& slot, ZyrdtModuleState* state, int line) {
-    if (state == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, line);
-    if (slot != nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, line);
-    slot = state;
-}
-
 void ZyrdtrManager::setDataChunkReceiverState(ZyrdtModuleState* state) {
-    _setState(_dataChunkReceiverState, state, __LINE__);
+    _setState(CLAZZ, _dataChunkReceiverState, state, __LINE__);
 }
 void ZyrdtrManager::setDataChunkWriterState(ZyrdtModuleState* state) {
-    _setState(_dataChunkWriterState, state, __LINE__);
+    _setState(CLAZZ, _dataChunkWriterState, state, __LINE__);
 }
 void ZyrdtrManager::setFileResponderState(ZyrdtModuleState* state) {
-    _setState(_fileResponderState, state, __LINE__);
+    _setState(CLAZZ, _fileResponderState, state, __LINE__);
 }
 void ZyrdtrManager::setFileDigestCalculatorState(ZyrdtModuleState* state) {
-    _setState(_fileDigestCalculatorState, state, __LINE__);
+    _setState(CLAZZ, _fileDigestCalculatorState, state, __LINE__);
 }
 void ZyrdtrManager::setFileFinderState(ZyrdtModuleState* state) {
-    _setState(_fileFinderState, state, __LINE__);
+    _setState(CLAZZ, _fileFinderState, state, __LINE__);
 }
 void ZyrdtrManager::setFileSyncRequesterState(ZyrdtModuleState* state) {
-    _setState(_fileSyncRequesterState, state, __LINE__);
+    _setState(CLAZZ, _fileSyncRequesterState, state, __LINE__);
 }
 void ZyrdtrManager::setFileSyncDeleterState(ZyrdtModuleState* state) {
-    _setState(_fileSyncDeleterState, state, __LINE__);
+    _setState(CLAZZ, _fileSyncDeleterState, state, __LINE__);
 }
 void ZyrdtrManager::setSourceSupplierState(ZyrdtModuleState* state) {
-    _setState(_sourceSupplierState, state, __LINE__);
+    _setState(CLAZZ, _sourceSupplierState, state, __LINE__);
 }
 
 void ZyrdtrManager::setEventListener(ZyrdtrEventListener* listener) {

@@ -56,8 +56,6 @@ public:
     static constexpr uint8_t MODULE_FILE_SYNC_REQUESTER_ = 7;
     static constexpr uint8_t MODULE_SOURCE_SUPPLIER_ = 8;
 
-    static constexpr uint64_t DEFAULT_DATA_BUFFER_CAPACITY_ = 104857600;
-
     ZyrdtrManager();
     ~ZyrdtrManager() override;
 
@@ -155,7 +153,6 @@ public:
     uint32_t getFileLockRetryInterval() const override { return _properties.getFileLocksRetryInterval(); }
 
 private:
-    static void _setState(VuriModuleState*& slot, ZyrdtModuleState* state, int line);
     ZyrpSessionResponder_& _checkResponder(int line) const;
     void _loadDestination(const std::string& text);
     bool _shouldPerformPrivilegedOperation(const char* label, bool allowUnprivileged) const;
