@@ -5,6 +5,7 @@
 #include <boost/regex.hpp>
 
 #include "engine/runtime/ZyrInterProcessException.h"
+#include "engine/transfer/ZyrdtSafeName.h"
 #include "engine/transfer/filter/VuriTransferFilePattern.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
@@ -168,8 +169,9 @@ CompiledPattern compilePattern(const std::string& pattern) {
     const std::string expression = VuriTransferFilePattern::toExpression(pattern);
     compiled.regex = VuriTransferFilePattern::compile(expression);
     compiled.directoryOnly = pattern.back() == '/';
-    _SEFOLogDebug(kClazz, 0, __LINE__, "setup_regex pattern created %s => %s, dir=%d", pattern.c_str(),
-                  expression.c_str(), compiled.directoryOnly ? 1 : 0);
+    _SEFOLogDebug(kClazz, 0, __LINE__, "setup_regex pattern created %s => %s, dir=%d",
+                  ZyrdtSafeName::escape(pattern).c_str(), ZyrdtSafeName::escape(expression).c_str(),
+                  compiled.directoryOnly ? 1 : 0);
     return compiled;
 }
 
@@ -252,12 +254,13 @@ std::string VuriTransferFileFilter::normalizePathSpecifier(const std::string& pa
     } else {
         specifier = "/" + path;
     }
-    _SEFOLogDebug(kClazz, 0, __LINE__, "normalize_path_specifier done %s => %s", path.c_str(), specifier.c_str());
+    _SEFOLogDebug(kClazz, 0, __LINE__, "normalize_path_specifier done %s => %s", ZyrdtSafeName::escape(path).c_str(),
+                  ZyrdtSafeName::escape(specifier).c_str());
     return specifier;
 }
 
 void VuriTransferFileFilter::load(const std::string& text, uint8_t defaultRule) {
-    _SEFOLogDebug(kClazz, 0, __LINE__, "load %s", text.c_str());
+    _SEFOLogDebug(kClazz, 0, __LINE__, "load %s", ZyrdtSafeName::escape(text).c_str());
     try {
         std::string whole;
         switch (defaultRule) {
@@ -274,10 +277,10 @@ void VuriTransferFileFilter::load(const std::string& text, uint8_t defaultRule) 
                 refuse(__LINE__);
         }
         const std::string normalized = normalizeShortOrLong(whole);
-        _SEFOLogDebug(kClazz, 0, __LINE__, "load normalized %s", normalized.c_str());
+        _SEFOLogDebug(kClazz, 0, __LINE__, "load normalized %s", ZyrdtSafeName::escape(normalized).c_str());
         ParsedRule parsed = parse(normalized);
         _SEFOLogDebug(kClazz, 0, __LINE__, "load done (rule=%02X, modifiers=%08X, %s).", parsed.rule, parsed.modifiers,
-                      parsed.pattern.c_str());
+                      ZyrdtSafeName::escape(parsed.pattern).c_str());
         CompiledPattern compiled = compilePattern(parsed.pattern);
         _rule = parsed.rule;
         _modifiers = parsed.modifiers;
@@ -313,8 +316,8 @@ bool VuriTransferFileFilter::performFilter(const std::string& specifier, bool is
     if (SEFOLogGetLevel() <= 2) {
         _SEFOLogDebug(kClazz, 0, __LINE__,
                       "perform_filter done result[%d, acc=%d, rej=%d], input[%s, %d, %02X], filter[%s, invalid=%d]",
-                      result ? 1 : 0, accepted ? 1 : 0, rejected ? 1 : 0, specifier.c_str(), isDirectory ? 1 : 0,
-                      operation, toString().c_str(), _invalid ? 1 : 0);
+                      result ? 1 : 0, accepted ? 1 : 0, rejected ? 1 : 0, ZyrdtSafeName::escape(specifier).c_str(),
+                      isDirectory ? 1 : 0, operation, ZyrdtSafeName::escape(toString()).c_str(), _invalid ? 1 : 0);
     }
     return result;
 }

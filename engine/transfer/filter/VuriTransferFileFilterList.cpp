@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/transfer/ZyrdtSafeName.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"
@@ -33,7 +34,7 @@ void VuriTransferFileFilterList::add(const VuriTransferFileFilter& rule) {
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(kClazz, __LINE__, e);
     }
-    _SEFOLogDebug(kClazz, 0, __LINE__, "add done %s", rule.toString().c_str());
+    _SEFOLogDebug(kClazz, 0, __LINE__, "add done %s", ZyrdtSafeName::escape(rule.toString()).c_str());
 }
 
 void VuriTransferFileFilterList::add(const std::string& text) {
@@ -63,13 +64,19 @@ bool VuriTransferFileFilterList::performFilter(const std::string& specifier, boo
                                                bool& accepted, bool& rejected) const {
     for (const VuriTransferFileFilter& rule : _rules) {
         if (rule.performFilter(specifier, isDirectory, operation, accepted, rejected)) {
-            _SEFOLogDebug(kClazz, 0, __LINE__, "perform_filter matched result[acc=%d, rej=%d], input[%s, %d, %02X].",
-                          accepted ? 1 : 0, rejected ? 1 : 0, specifier.c_str(), isDirectory ? 1 : 0, operation);
+            if (SEFOLogGetLevel() <= 2) {
+                _SEFOLogDebug(kClazz, 0, __LINE__,
+                              "perform_filter matched result[acc=%d, rej=%d], input[%s, %d, %02X].", accepted ? 1 : 0,
+                              rejected ? 1 : 0, ZyrdtSafeName::escape(specifier).c_str(), isDirectory ? 1 : 0,
+                              operation);
+            }
             return true;
         }
     }
-    _SEFOLogDebug(kClazz, 0, __LINE__, "perform_filter not_matched input[%s, %d, %02X].", specifier.c_str(),
-                  isDirectory ? 1 : 0, operation);
+    if (SEFOLogGetLevel() <= 2) {
+        _SEFOLogDebug(kClazz, 0, __LINE__, "perform_filter not_matched input[%s, %d, %02X].",
+                      ZyrdtSafeName::escape(specifier).c_str(), isDirectory ? 1 : 0, operation);
+    }
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include <boost/regex.hpp>
 
 #include "engine/operations/VuriUtility.h"
+#include "engine/transfer/ZyrdtSafeName.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 
@@ -105,9 +106,10 @@ std::shared_ptr<const boost::regex> VuriTransferFilePattern::compile(const std::
     try {
         return std::make_shared<const boost::regex>(expression);
     } catch (const boost::regex_error& e) {
-        _SEFOLogDebug(kClazz, 0, __LINE__, "compile refused %s (%s).", expression.c_str(), e.what());
-        throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__,
-                                                      std::string("The pattern is no valid expression: ") + e.what());
+        _SEFOLogDebug(kClazz, 0, __LINE__, "compile refused %s (%s).", ZyrdtSafeName::escape(expression).c_str(),
+                      ZyrdtSafeName::escape(e.what()).c_str());
+        throw sefo::_rt::SefoIllegalArgumentException(
+            kClazz, __LINE__, "The pattern is no valid expression: " + ZyrdtSafeName::escape(e.what()));
     }
 }
 

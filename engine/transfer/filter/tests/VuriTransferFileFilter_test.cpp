@@ -9,6 +9,7 @@
 #include "engine/transfer/filter/VuriTransferFileFilter.h"
 #include "engine/transfer/filter/VuriTransferFileFilterList.h"
 #include "engine/transfer/filter/VuriTransferFilePattern.h"
+#include "engine/transfer/tests/TransferLogCapture.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
@@ -379,6 +380,33 @@ TEST(VuriTransferFileFilterListTest, CopiesHoldTheRulesAndNoIteration) {
     list.clear();
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(copy.size(), 2U);
+}
+
+// A peer's pattern and the paths it is matched against reach the debug log
+// with their control characters escaped, so a newline cannot forge a line
+// and a terminal escape never reaches a terminal that shows the log.
+class VuriTransferFileFilterLogTest : public transfertest::TransferLogCapture {};
+
+TEST_F(VuriTransferFileFilterLogTest, PatternsAndPathsAreLoggedEscaped) {
+    VuriTransferFileFilterList list;
+    list.add(
+        "- a\nOK\x1b"
+        "c*");
+    list.fix();
+    bool accepted = false;
+    bool rejected = false;
+    list.performFilter(
+        "/a\nOK\x1b"
+        "cb",
+        false, kResponding, accepted, rejected);
+    EXPECT_TRUE(rejected);
+    bool seen = false;
+    for (const transfertest::LoggedLine& line : logged()) {
+        EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find('\x1b'), std::string::npos) << line.text;
+        seen = seen || line.text.find("\\#012OK\\#033") != std::string::npos;
+    }
+    EXPECT_TRUE(seen);
 }
 
 }  // namespace
