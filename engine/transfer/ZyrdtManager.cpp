@@ -8,6 +8,7 @@
 #include "engine/operations/VuriSessionNegotiationIntercepter.h"
 #include "engine/protocol/security/ZyrsHashManager.h"
 #include "engine/runtime/ZyruHashWrapper.h"
+#include "engine/transfer/ZyrdtProperties.h"
 #include "engine/transfer/ZyrdtSafeName.h"
 #include "engine/transfer/interaction/VuriTransferFileFilterEventHandler.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -272,6 +273,47 @@ void ZyrdtManager::_setState(const char* clazz, VuriModuleState*& slot, VuriModu
     if (state == nullptr) throw sefo::_rt::SefoNullPointerException(clazz, line);
     if (slot != nullptr) throw sefo::_rt::SefoIllegalStateException(clazz, line);
     slot = state;
+}
+
+bool ZyrdtManager::isVerifyPayload() const {
+    const ZyrdtProperties& p = _transferProperties();
+    return p.isSyncEx() ? p.isSyncExUseChecksum() : p.isVerifyPayload();
+}
+
+const std::string& ZyrdtManager::getDigestMethod() const {
+    return _transferProperties().getDigestMethod();
+}
+
+bool ZyrdtManager::useFileLock() const {
+    return _transferProperties().useFileLock();
+}
+
+uint32_t ZyrdtManager::getFileLockRetries() const {
+    return _transferProperties().getFileLocksRetries();
+}
+
+uint32_t ZyrdtManager::getFileLockRetryInterval() const {
+    return _transferProperties().getFileLocksRetryInterval();
+}
+
+uint32_t ZyrdtManager::getInitialHeaderBlockSize() const {
+    return static_cast<uint32_t>(_transferProperties().getInitialHeaderBlockSize());
+}
+
+uint32_t ZyrdtManager::getMaximumHeaderBlockSize() const {
+    return static_cast<uint32_t>(_transferProperties().getMaximumHeaderBlockSize());
+}
+
+bool ZyrdtManager::isAvailableForInteraction() const {
+    return _transferProperties().isAvailableForInteraction();
+}
+
+bool ZyrdtManager::isUsingSessionSecurity() const {
+    return _transferProperties().isUsingSessionSecurity();
+}
+
+bool ZyrdtManager::isUsingPrivilegeSeparation() const {
+    return _transferProperties().isUsingPrivilegeSeparation();
 }
 
 }  // namespace _zyr::driver::transfer

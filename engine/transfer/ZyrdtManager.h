@@ -30,6 +30,8 @@ class VuriTransferFileFilterEventHandler;
 
 namespace _zyr::driver::transfer {
 
+class ZyrdtProperties;
+
 class ZyrdtManager : public VuriManager {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::transfer::ZyrdtManager";
@@ -59,12 +61,18 @@ public:
     ZyrdtManager();
     ~ZyrdtManager() override;
 
-    // Answered from each side's option snapshot.
-    virtual bool isVerifyPayload() const = 0;
-    virtual const std::string& getDigestMethod() const = 0;
-    virtual bool useFileLock() const = 0;
-    virtual uint32_t getFileLockRetries() const = 0;
-    virtual uint32_t getFileLockRetryInterval() const = 0;
+    // Answered from the side's option snapshot; with sync-ex the checksum
+    // option decides whether payloads are verified.
+    virtual bool isVerifyPayload() const;
+    virtual const std::string& getDigestMethod() const;
+    virtual bool useFileLock() const;
+    virtual uint32_t getFileLockRetries() const;
+    virtual uint32_t getFileLockRetryInterval() const;
+    uint32_t getInitialHeaderBlockSize() const override;
+    uint32_t getMaximumHeaderBlockSize() const override;
+    bool isAvailableForInteraction() const override;
+    bool isUsingSessionSecurity() const override;
+    bool isUsingPrivilegeSeparation() const override;
 
     // Null restores the console handler. Not owned.
     virtual void setOverwriteConfirmationEventHandler(interaction::ZyrdtOverwriteConfirmationEventHandler* handler);
@@ -110,6 +118,9 @@ public:
     static constexpr uint64_t DEFAULT_DATA_BUFFER_CAPACITY_ = 104857600;
 
 protected:
+    // The side's option snapshot, which the answers above read.
+    virtual const ZyrdtProperties& _transferProperties() const = 0;
+
     // Takes a module's state into its slot, once: null throws
     // SefoNullPointerException, a filled slot SefoIllegalStateException,
     // both naming the side's class.

@@ -229,7 +229,6 @@ public:
     bool isHaltInFailure() const;
     bool isSkipInFailure() const;
     bool isHaltExInFailure() const;
-    bool isVerifyPayload() const override;
     bool getIntegrityCheckOnResume() const;
     bool isPreserveFileAttributes() const;
     bool isPreserveFileAttributesAll() const;
@@ -262,16 +261,6 @@ public:
     // file; asked with false when a pre-confirm request is made and with
     // true when the answer is stored.
     bool useFileAttrsCounterSite(bool answering) const;
-
-    uint32_t getInitialHeaderBlockSize() const override;
-    uint32_t getMaximumHeaderBlockSize() const override;
-    bool isAvailableForInteraction() const override { return _properties.isAvailableForInteraction(); }
-    bool isUsingSessionSecurity() const override { return _properties.isUsingSessionSecurity(); }
-    bool isUsingPrivilegeSeparation() const override { return _properties.isUsingPrivilegeSeparation(); }
-    const std::string& getDigestMethod() const override { return _properties.getDigestMethod(); }
-    bool useFileLock() const override { return _properties.useFileLock(); }
-    uint32_t getFileLockRetries() const override { return _properties.getFileLocksRetries(); }
-    uint32_t getFileLockRetryInterval() const override { return _properties.getFileLocksRetryInterval(); }
 
     // Every other option, as the snapshot answers it: the manager's name,
     // then the snapshot's.
@@ -402,6 +391,9 @@ public:
 #undef ZYRDTI_MANAGER_FORWARD_
 
 private:
+    const ZyrdtProperties& _transferProperties() const override {
+        return _properties;
+    }
     ZyrpSessionInitiator_& _checkInitiator(int line) const;
     ZyrdtiWorkingFileMap& _entryMap() {
         return _properties.getAheadListing() ? _listingMap : _workingMap;

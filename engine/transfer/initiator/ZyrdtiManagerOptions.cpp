@@ -61,10 +61,6 @@ bool ZyrdtiManager::isHaltExInFailure() const {
     return !_properties.isSyncEx() && _properties.getFailActionMode() == ZyrdtFailActionMode::HALT_EX;
 }
 
-bool ZyrdtiManager::isVerifyPayload() const {
-    return _properties.isSyncEx() ? _properties.isSyncExUseChecksum() : _properties.isVerifyPayload();
-}
-
 bool ZyrdtiManager::getIntegrityCheckOnResume() const {
     return _properties.isResuming() && _properties.getIntegrityCheckOnResume();
 }
@@ -146,14 +142,6 @@ bool ZyrdtiManager::useFileAttrsCounterSite(bool answering) const {
     if (_properties.isUseFileFilterHandler() || _properties.isSyncExRsyncCompatible()) return true;
     return answering == isAvailableForInteraction() && !_properties.isSyncEx() &&
            _properties.getOverwriteMode() == ZyrdtOverwriteMode::CONFIRM;
-}
-
-uint32_t ZyrdtiManager::getInitialHeaderBlockSize() const {
-    return static_cast<uint32_t>(_properties.getInitialHeaderBlockSize());
-}
-
-uint32_t ZyrdtiManager::getMaximumHeaderBlockSize() const {
-    return static_cast<uint32_t>(_properties.getMaximumHeaderBlockSize());
 }
 
 }  // namespace _zyr::driver::transfer::initiator

@@ -145,18 +145,6 @@ bool ZyrdtrManager::requestConfirmFF(const FilterFile& source, uint32_t sourceIn
     return _requestConfirmFF(false, source, sourceIndex, destination);
 }
 
-uint32_t ZyrdtrManager::getInitialHeaderBlockSize() const {
-    return static_cast<uint32_t>(_properties.getInitialHeaderBlockSize());
-}
-
-uint32_t ZyrdtrManager::getMaximumHeaderBlockSize() const {
-    return static_cast<uint32_t>(_properties.getMaximumHeaderBlockSize());
-}
-
-bool ZyrdtrManager::isVerifyPayload() const {
-    return _properties.isSyncEx() ? _properties.isSyncExUseChecksum() : _properties.isVerifyPayload();
-}
-
 // The whole transfer.
 
 void ZyrdtrManager::notifyBegin() {

@@ -140,19 +140,8 @@ public:
                           const QuestionFile& destination) override;
     bool requestConfirmFF(const FilterFile& source, uint32_t sourceIndex, const FilterFile& destination) override;
 
-    uint32_t getInitialHeaderBlockSize() const override;
-    uint32_t getMaximumHeaderBlockSize() const override;
-    bool isAvailableForInteraction() const override { return _properties.isAvailableForInteraction(); }
-    bool isUsingSessionSecurity() const override { return _properties.isUsingSessionSecurity(); }
-    bool isUsingPrivilegeSeparation() const override { return _properties.isUsingPrivilegeSeparation(); }
-    // With sync-ex the checksum option decides.
-    bool isVerifyPayload() const override;
-    const std::string& getDigestMethod() const override { return _properties.getDigestMethod(); }
-    bool useFileLock() const override { return _properties.useFileLock(); }
-    uint32_t getFileLockRetries() const override { return _properties.getFileLocksRetries(); }
-    uint32_t getFileLockRetryInterval() const override { return _properties.getFileLocksRetryInterval(); }
-
 private:
+    const ZyrdtProperties& _transferProperties() const override { return _properties; }
     ZyrpSessionResponder_& _checkResponder(int line) const;
     void _loadDestination(const std::string& text);
     bool _shouldPerformPrivilegedOperation(const char* label, bool allowUnprivileged) const;

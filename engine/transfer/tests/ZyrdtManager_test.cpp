@@ -11,6 +11,7 @@
 #include "engine/operations/VuriModuleState.h"
 #include "engine/operations/VuriSessionNegotiationIntercepter.h"
 #include "engine/runtime/ZyruHashWrapper.h"
+#include "engine/transfer/ZyrdtProperties.h"
 #include "engine/transfer/interaction/VuriTransferFileFilterEventHandler.h"
 #include "engine/transfer/interaction/ZyrdtOverwriteConfirmationEventHandler.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -54,7 +55,11 @@ public:
     bool sessionSecurity = false;
     std::string method;
 
+private:
+    _zyr::driver::transfer::ZyrdtProperties _properties;
+
 protected:
+    const _zyr::driver::transfer::ZyrdtProperties& _transferProperties() const override { return _properties; }
     bool _abortRequestReset(uint16_t) override { return true; }
     void _onAbortCompleted() override {}
     void _onAbortSet() override {}

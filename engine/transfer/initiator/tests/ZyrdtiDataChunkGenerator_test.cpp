@@ -120,7 +120,9 @@ TEST_P(GeneratorDigests, ChunkAndFileDigestsAgreeWithTheOutsideTool) {
         // Only the empty fin chunk after a file's data has no digest.
         const bool digested = !(c.data.empty() && c.sequence == 2);
         EXPECT_EQ(c.hashAlgorithm, digested ? a.id : 0);
-        if (digested) EXPECT_EQ(zyrtest::toHex(c.hash), transfertest::toolDigestOf(a.tool, c.data));
+        if (digested) {
+            EXPECT_EQ(zyrtest::toHex(c.hash), transfertest::toolDigestOf(a.tool, c.data));
+        }
         if (!c.fin) continue;
         EXPECT_EQ(c.fileHashAlgorithm, a.id);
         EXPECT_EQ(zyrtest::toHex(c.fileHash), transfertest::toolDigestOf(a.tool, c.sequence == 1 ? empty : odd));
