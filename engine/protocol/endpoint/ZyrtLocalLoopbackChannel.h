@@ -19,6 +19,9 @@ public:
 
     ZyrtLocalLoopback* getClient() { return &_client; }
     ZyrtLocalLoopback* getServer() { return &_server; }
+    // Both directions end: a side waiting for the other's message hears the
+    // loop-back closed.
+    void close();
 
 private:
     ZyrtLocalLoopback _client;

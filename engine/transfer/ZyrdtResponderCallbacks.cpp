@@ -1,0 +1,335 @@
+// The receiving side's session callbacks, as its session adapter delivers
+// them: each becomes calls on the manager or on a module; file, directory
+// and data-chunk elements become the side's own records first.
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "engine/operations/VuriException.h"
+#include "engine/protocol/bodies/handshake/ZyrpStructMessageDigestExtensionBody.h"
+#include "engine/transfer/ZyrdtResponder_.h"
+#include "engine/transfer/responder/ZyrdtrDataChunk.h"
+#include "engine/transfer/responder/ZyrdtrDestination.h"
+#include "engine/transfer/responder/ZyrdtrDirectory.h"
+#include "engine/transfer/responder/ZyrdtrFile.h"
+#include "engine/transfer/responder/ZyrdtrFileDigestCalculator.h"
+#include "engine/transfer/responder/ZyrdtrFileSyncDeleter.h"
+#include "engine/transfer/session/ZyrpSessionResponder_.h"
+#include "sefo/_std/log.h"
+#include "sefo/io/SefoFile.h"
+#include "sefo/io/SefoFileAttributes.h"
+#include "sefo/io/SefoFileNotFoundException.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoSecurityException.h"
+#include "sefo/rt/SefoStdException.h"
+#include "sefo/rt/string.h"
+
+namespace _zyr::driver::transfer {
+
+namespace {
+
+constexpr uint8_t PEER_MODULE_DATA_CHUNK_SUPPLIER = 2;
+constexpr uint8_t PEER_MODULE_FILE_REQUESTER = 5;
+constexpr int LOAD_WAIT_TRIES = 30;
+constexpr auto LOAD_WAIT_STEP = std::chrono::milliseconds(100);
+constexpr uint32_t ATTRIBUTE_MODE = 0x80000000u;
+constexpr uint32_t ATTRIBUTE_DEVICE = 0x00400000u;
+constexpr uint16_t REASON_FILE_REQQ_FULL = 0x9FFF;
+constexpr uint16_t REASON_FILE_ENTRY_NOT_FOUND = 0x9005;
+constexpr uint16_t REASON_FILE_NOT_FOUND = 0xA001;
+constexpr uint16_t REASON_FILE_ACCESS_DENIED = 0xA003;
+constexpr uint16_t REASON_LEFT_OUT = 0x2FFF;
+constexpr uint16_t REASON_INTERNAL_ERROR = 0xFFFE;
+
+std::string asString(const char* bytes, uint16_t length) {
+    return bytes == nullptr ? std::string() : std::string(bytes, length);
+}
+
+// "./a/b/" and "a/b/." become "a/b"; keepLeadingSlash false also drops one
+// leading "/".
+std::string normalise(const std::string& path, bool keepLeadingSlash) {
+    std::string normalised = sefo::io::SefoFile::normalizeTrailingDirectorySeparator(
+        sefo::_rt::tcut_curdir_description(path), false);
+    if (!keepLeadingSlash && !normalised.empty() && normalised.front() == '/') normalised.erase(0, 1);
+    return normalised;
+}
+
+}  // namespace
+
+std::string ZyrdtResponder_::_cutFirstDir(const std::string& path) {
+    std::vector<std::string> elements;
+    size_t start = 0;
+    if (!path.empty() && path.front() == '/') {
+        elements.emplace_back("/");
+        start = 1;
+    }
+    while (start <= path.size()) {
+        const size_t slash = path.find('/', start);
+        const size_t end = slash == std::string::npos ? path.size() : slash;
+        if (end > start) elements.push_back(path.substr(start, end - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    std::string rest;
+    for (size_t i = 1; i < elements.size(); ++i) {
+        if (!rest.empty()) rest += '/';
+        rest += elements[i];
+    }
+    return rest;
+}
+
+void ZyrdtResponder_::_waitForLoaded() const {
+    for (int i = 0; i < LOAD_WAIT_TRIES && !_isLoaded(); ++i) std::this_thread::sleep_for(LOAD_WAIT_STEP);
+}
+
+bool ZyrdtResponder_::_cutsSourceDirectoryName(bool includesSourceDirectoryName) const {
+    return includesSourceDirectoryName && _manager.isUseProperCopyAndSync() && !_manager.isSyncForCopy() &&
+           !_manager.isSyncEx() && !_manager.getDestinationExists();
+}
+
+std::string ZyrdtResponder_::_targetPath(const std::string& normalised, bool isFile, bool isPath) const {
+    const responder::ZyrdtrDestination* destination = _manager.getDestination();
+    if (destination == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
+    std::string target = destination->getPath();
+    const auto join = [&] {
+        if (target.empty() || target.back() != '/') target += '/';
+        target += normalised;
+    };
+    if (!isFile || isPath) {
+        if (!normalised.empty()) join();
+    } else if (!destination->exists(true)) {
+        if (!target.empty() && target.back() == '/') target += normalised;
+    } else if (destination->isDirectory(true)) {
+        join();
+    }
+    return target;
+}
+
+void ZyrdtResponder_::completeRequest(bool fin) {
+    if (_isLoaded() && fin) _manager.notifyFinSent();
+}
+
+void ZyrdtResponder_::completeReset(uint16_t reason) {
+    if (_isLoaded()) _manager.completeAbort(reason);
+}
+
+void ZyrdtResponder_::failReset(uint16_t reason) {
+    if (_isLoaded()) _manager.failAbort(reason);
+}
+
+void ZyrdtResponder_::notifySignal(bool reset, uint16_t reason) {
+    _waitForLoaded();
+    if (reset) _manager.notifyFailure(reason);
+}
+
+void ZyrdtResponder_::notifyRequest(bool fin) {
+    _waitForLoaded();
+    if (!fin) return;
+    _dataChunkReceiver.notifyFin();
+    _fileResponder.notifyFin();
+    _manager.notifyFinReceived();
+}
+
+void ZyrdtResponder_::notifyRequestModuleFinished(uint8_t moduleNumber) {
+    if (!_isLoaded()) return;
+    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_req_module_finished responder mod_num=%u",
+                  static_cast<unsigned>(moduleNumber));
+    if (moduleNumber == PEER_MODULE_FILE_REQUESTER) {
+        _fileResponder.notifyFin();
+    } else if (moduleNumber == PEER_MODULE_DATA_CHUNK_SUPPLIER) {
+        _dataChunkReceiver.notifyFin();
+    }
+}
+
+void ZyrdtResponder_::notifyFileRequest(
+    uint32_t sequence, uint32_t sourceIndex, bool preConfirm, bool confirm, bool abort, char, uint16_t pathLength,
+    const char* path, uint16_t linkLength, const char* link, bool isFile, bool isDirectory, bool isLink,
+    bool asDevice, bool asSpecial, bool isPath, bool, uint8_t digestAlgorithm, uint16_t digestLength,
+    const uint8_t* digest, uint64_t fileLength, uint8_t attributesType, uint16_t attributesLength,
+    const uint8_t* attributes, bool hasLastModified, int64_t lastModified, bool resumeRequested,
+    const std::vector<responder::ZyrdtrDirectory*>& directories, bool directoryEnter, bool directoryExit,
+    bool includesSourceDirectoryName, uint16_t abortReason) {
+    _waitForLoaded();
+    std::string normalised = normalise(asString(path, pathLength), false);
+    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_freq received_specifier normalized %s", normalised.c_str());
+    if (_manager.getDestination() == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
+    if (_cutsSourceDirectoryName(includesSourceDirectoryName)) normalised = _cutFirstDir(normalised);
+
+    if (preConfirm) {
+        const std::string linkTarget = asString(link, linkLength);
+        sefo::io::SefoFileAttributes loaded;
+        const bool hasAttributes = attributesLength != 0 && attributesType != 0 && attributes != nullptr;
+        if (hasAttributes) loaded.load(attributesType, attributes, attributesLength);
+        if (hasAttributes && (asDevice || asSpecial) && !loaded.hasAttribute(ATTRIBUTE_MODE | ATTRIBUTE_DEVICE)) {
+            throw VuriException(CLAZZ_, __LINE__, 0);
+        }
+        if (!hasAttributes) asDevice = asSpecial = false;
+        // A name the peer sent never leads out of the destination: "..", NUL
+        // or an absolute name refuses this one file.
+        if (!normalised.empty()) {
+            try {
+                responder::ZyrdtrDestination::_checkPeerPath(normalised);
+            } catch (const sefo::_rt::SefoException&) {
+                _SEFOLogInfo(CLAZZ_, 0, __LINE__, "A file name outside the destination was refused (%u).", sequence);
+                _checkResponder(__LINE__).respondFileToPreConfirm(sequence, REASON_FILE_ACCESS_DENIED, 0, nullptr,
+                                                                  0);
+                return;
+            }
+        }
+        const std::string target = _targetPath(normalised, isFile, isPath);
+        _SEFOLogDebug(CLAZZ_, 0, __LINE__,
+                      "notify_freq pre_confirm notified (%u, %llu, %zu, %s, %s, dir[enter=%d, exit=%d], "
+                      "resume_request=%d).",
+                      sequence, static_cast<unsigned long long>(fileLength), target.size(), target.c_str(),
+                      normalised.c_str(), directoryEnter, directoryExit, resumeRequested);
+        auto file = _manager.ensureFile(normalised, sequence, sourceIndex, fileLength, directoryEnter, directoryExit);
+        if (file == nullptr) {
+            _SEFOLogInfo(CLAZZ_, 0, __LINE__, "File map full (%u).", sequence);
+            _checkResponder(__LINE__).respondFileToPreConfirm(sequence, REASON_FILE_REQQ_FULL, 0, nullptr, 0);
+            return;
+        }
+        try {
+            const bool empty = loaded.empty();
+            const bool modeMissing = empty || !loaded.hasAttribute(ATTRIBUTE_MODE);
+            const bool deviceMissing = empty || !loaded.hasAttribute(ATTRIBUTE_DEVICE);
+            file->setPath(target, linkTarget, modeMissing, empty ? 0 : loaded.getMode(), deviceMissing,
+                          empty ? 0 : loaded.getDeviceMajorMinorNumbers(), isDirectory, isLink, asDevice, asSpecial,
+                          _manager.getAtomicLikeSavingPartialDirectory(), _manager.isNoApplicationIO());
+            file->setModificationRequirements(hasLastModified, lastModified);
+            if (_manager.isResuming() && !_manager.hasOutputRecordFinder()) file->setResumeRequested(resumeRequested);
+        } catch (const sefo::_rt::SefoSecurityException& e) {
+            _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", e.what());
+            _manager.abort(REASON_FILE_ACCESS_DENIED);
+            return;
+        } catch (const sefo::io::SefoFileNotFoundException& e) {
+            _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", e.what());
+            _manager.abort(REASON_FILE_NOT_FOUND);
+            return;
+        } catch (const sefo::_rt::SefoException& e) {
+            _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", e.what());
+            _manager.abort(REASON_INTERNAL_ERROR);
+            return;
+        }
+        if (!_manager.useFileAttrsCounterSite(true)) {
+            _SEFOLogDebug(CLAZZ_, 0, __LINE__, "set_counter_fstat skipped [no_use_fattras_counter_site].");
+        } else if (loaded.empty()) {
+            _SEFOLogDebug(CLAZZ_, 0, __LINE__, "set_counter_fstat skipped [fattr_empty].");
+        } else {
+            file->setCounterFileStat(std::string(), fileLength, loaded.getMTime(nullptr));
+            file->setCounterFileAttributes(loaded.getType(), static_cast<uint16_t>(loaded.getLength()),
+                                           loaded.getBufferPtr());
+            _SEFOLogDebug(CLAZZ_, 0, __LINE__, "set_counter_fstat done.");
+        }
+        _fileResponder.notifyPreConfirming(file, abortReason);
+    } else if (confirm) {
+        auto file = _manager.queryFile(sequence);
+        if (file == nullptr) {
+            _checkResponder(__LINE__).respondFileToConfirm(sequence, REASON_FILE_ENTRY_NOT_FOUND, 0, 0);
+            return;
+        }
+        if (!directories.empty()) {
+            _SEFOLogWarn(CLAZZ_, 0, __LINE__, "Some requests for directories are found, but they are ignored.");
+        }
+        _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_freq confirm notified (%u, %s).", sequence,
+                      file->getPath().c_str());
+        file->setModificationRequirements(hasLastModified, lastModified);
+        if (_manager.isResuming() && !_manager.hasOutputRecordFinder()) file->setResumeRequested(resumeRequested);
+        // Attributes are written when the peer sent them and this side
+        // writes anything at all.
+        if (attributes != nullptr && attributesLength != 0 && !_manager.isNoApplicationIO()) {
+            file->setFileAttributesToWrite(attributesType, attributes, attributesLength);
+        }
+        if (digestLength != 0 && digest != nullptr &&
+            _zyr::proto::bodies::ZyrpStructMessageDigestExtensionBody::isHashAlgorithm(digestAlgorithm)) {
+            file->setDigest(digest, digestLength, digestAlgorithm);
+        }
+        _fileResponder.notifyConfirming(file);
+    } else if (abort) {
+        auto file = _manager.queryFile(sequence);
+        if (file == nullptr) {
+            _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_freq abort skipped [fentry_not_found] (seq=%u).", sequence);
+            return;
+        }
+        _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_freq abort notified (%u, %s).", sequence, file->getPath().c_str());
+        if (abortReason == REASON_LEFT_OUT) {
+            _manager.notifyFileCompleted(file, REASON_LEFT_OUT);
+        } else {
+            _manager.notifyFileError(file, abortReason, false);
+        }
+    } else {
+        throw VuriException(CLAZZ_, __LINE__, 0);
+    }
+}
+
+void ZyrdtResponder_::notifyDirectoryRequest(bool, bool, uint8_t attributesType, uint16_t attributesLength,
+                                             const uint8_t* attributes, uint16_t pathLength, const char* path,
+                                             bool includesSourceDirectoryName) {
+    _waitForLoaded();
+    const responder::ZyrdtrDestination* destination = _manager.getDestination();
+    if (destination == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
+    std::string relative = normalise(asString(path, pathLength), true);
+    if (_cutsSourceDirectoryName(includesSourceDirectoryName)) relative = _cutFirstDir(relative);
+    std::unique_ptr<responder::ZyrdtrDirectory> directory(
+        responder::ZyrdtrDirectory::createInstance(destination->getPath(), relative));
+    if (directory == nullptr) {
+        throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__,
+                                                  "Creating an instance to represent a directory in transfer is null.");
+    }
+    directory->setFileAttributesToWrite(attributesType, attributes, attributesLength);
+    _manager.putDirectory(directory.release());
+}
+
+void ZyrdtResponder_::notifyDataChunk(uint32_t sequence, void* receiveBuffer, uint64_t offset, uint32_t length,
+                                      uint32_t alignedLength, uint8_t* data, uint32_t sourceInfoSize,
+                                      uint8_t digestAlgorithm, uint16_t digestLength, const uint8_t* digest,
+                                      bool fin, uint64_t finFileSize, uint8_t finDigestAlgorithm,
+                                      uint16_t finDigestLength, const uint8_t* finDigest, bool fileOperation) {
+    _waitForLoaded();
+    std::unique_ptr<responder::ZyrdtrDataChunk> chunk;
+    try {
+        chunk = std::make_unique<responder::ZyrdtrDataChunk>();
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ_, __LINE__, e);
+    }
+    chunk->setFileSequence(sequence);
+    chunk->setSourceInfo(offset, sourceInfoSize);
+    if (receiveBuffer != nullptr) {
+        chunk->setBuffer(receiveBuffer, data, length, digestAlgorithm, digestLength, digest);
+        if (alignedLength != 0) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ_, __LINE__);
+    } else {
+        chunk->setAlignmentExpected(alignedLength != 0);
+        chunk->setBuffers(data, length, alignedLength, digestAlgorithm, digestLength, digest);
+    }
+    if (fin) {
+        chunk->setFin(finFileSize);
+        if (_zyr::proto::bodies::ZyrpStructMessageDigestExtensionBody::isHashAlgorithm(finDigestAlgorithm) &&
+            finDigestLength != 0 && finDigest != nullptr) {
+            chunk->setFileHash(finDigestAlgorithm, finDigest, finDigestLength);
+        }
+    }
+    if (fileOperation) chunk->setOperation();
+    _dataChunkReceiver.notifyDataChunk(chunk.release());
+}
+
+void ZyrdtResponder_::notifyFileSyncResponse(uint32_t sequence, uint16_t errorReason) {
+    _waitForLoaded();
+    auto syncFile = _manager.querySyncFile(sequence);
+    if (_fileSyncDeleter == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
+    _fileSyncDeleter->notifyFileSyncResponse(syncFile, errorReason);
+}
+
+void ZyrdtResponder_::notifyHeaderBlockSize(uint32_t size) {
+    _waitForLoaded();
+    _fileResponder.notifyBlockSize(size);
+    if (_fileDigestCalculator != nullptr) _fileDigestCalculator->notifyBlockSize(size);
+}
+
+void ZyrdtResponder_::notifyTransportIntoUnavailable() {
+    _waitForLoaded();
+    _manager.setAbort(REASON_NET_UNAVAIL_);
+}
+
+}  // namespace _zyr::driver::transfer

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/operations/VuriConversionStatistics.h"
+#include "engine/transfer/responder/ZyrdtrDataChunkReceiverStatistics.h"
+#include "engine/transfer/responder/ZyrdtrDataChunkWriterStatistics.h"
+#include "engine/transfer/responder/ZyrdtrFileDigestCalculatorStatistics.h"
+#include "engine/transfer/responder/ZyrdtrFileFinderStatistics.h"
+#include "engine/transfer/responder/ZyrdtrFileResponderStatistics.h"
+#include "engine/transfer/responder/ZyrdtrFileSyncDeleterStatistics.h"
+#include "engine/transfer/responder/ZyrdtrFileSyncRequesterStatistics.h"
+
+namespace _zyr::driver::transfer {
+
+// What the whole receiving half did: the name conversions (the base), the
+// files' outcomes and payload bytes, and one record per worker module. The
+// record of an optional module the half has not got stays zero.
+class ZyrdtResponderStatistics : public VuriResponderStatistics {
+public:
+    struct Files {
+        uint64_t finReceived = 0;
+        uint64_t writeFinished = 0;
+        uint64_t completed = 0;
+        uint64_t directoriesInCompleted = 0;
+        uint64_t rejected = 0;
+        uint64_t error = 0;
+        uint64_t payloadBytes = 0;
+    };
+
+    ZyrdtResponderStatistics() = default;
+    ZyrdtResponderStatistics(const ZyrdtResponderStatistics&) = delete;
+    ZyrdtResponderStatistics& operator=(const ZyrdtResponderStatistics&) = delete;
+
+    // Copies every part into the target.
+    void query(ZyrdtResponderStatistics& target) const;
+    // The base's line, the files line, then the modules' records.
+    void printToStd() const override;
+
+    Files& getFiles() { return _files; }
+    const Files& getFiles() const { return _files; }
+    responder::ZyrdtrFileResponderStatistics& getFileResponderStatistics() { return _fileResponder; }
+    responder::ZyrdtrFileDigestCalculatorStatistics& getFileDigestCalculatorStatistics() {
+        return _fileDigestCalculator;
+    }
+    responder::ZyrdtrFileFinderStatistics& getFileFinderStatistics() { return _fileFinder; }
+    responder::ZyrdtrFileSyncDeleterStatistics& getFileSyncDeleterStatistics() { return _fileSyncDeleter; }
+    responder::ZyrdtrFileSyncRequesterStatistics& getFileSyncRequesterStatistics() { return _fileSyncRequester; }
+    responder::ZyrdtrDataChunkReceiverStatistics& getDataChunkReceiverStatistics() { return _dataChunkReceiver; }
+    responder::ZyrdtrDataChunkWriterStatistics& getDataChunkWriterStatistics() { return _dataChunkWriter; }
+
+private:
+    Files _files;
+    responder::ZyrdtrFileResponderStatistics _fileResponder;
+    responder::ZyrdtrFileDigestCalculatorStatistics _fileDigestCalculator;
+    responder::ZyrdtrFileFinderStatistics _fileFinder;
+    responder::ZyrdtrFileSyncDeleterStatistics _fileSyncDeleter;
+    responder::ZyrdtrFileSyncRequesterStatistics _fileSyncRequester;
+    responder::ZyrdtrDataChunkReceiverStatistics _dataChunkReceiver;
+    responder::ZyrdtrDataChunkWriterStatistics _dataChunkWriter;
+};
+
+}  // namespace _zyr::driver::transfer

@@ -1,0 +1,265 @@
+#include "engine/transfer/ZyrdtResponder_.h"
+
+#include <new>
+
+#include "engine/transfer/responder/ZyrdtrFileDigestCalculator.h"
+#include "engine/transfer/responder/ZyrdtrFileFinder.h"
+#include "engine/transfer/responder/ZyrdtrFileSyncDeleter.h"
+#include "engine/transfer/responder/ZyrdtrFileSyncRequester.h"
+#include "engine/transfer/responder/ZyrdtrSourceSupplier.h"
+#include "engine/transfer/session/ZyrdtSessionDriver.h"
+#include "engine/transfer/session/ZyrpSessionResponder_.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoStdException.h"
+
+namespace _zyr::driver::transfer {
+
+namespace {
+
+ZyrdtResponder_::ZyrdtSessionDriver* checkDriver(ZyrdtResponder_::ZyrdtSessionDriver* driver) {
+    if (driver == nullptr) throw sefo::_rt::SefoNullPointerException(ZyrdtResponder_::CLAZZ_, __LINE__);
+    return driver;
+}
+
+template <class Module>
+std::unique_ptr<Module> createModule(int line) {
+    try {
+        return std::make_unique<Module>();
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(ZyrdtResponder_::CLAZZ_, line, e);
+    }
+}
+
+void stopAndJoin(VuriRunner& module) {
+    module.stop();
+    module.join();
+}
+
+}  // namespace
+
+ZyrdtResponder_::ZyrdtResponder_(std::unique_ptr<ZyrdtSessionDriver> sessionDriver)
+    : VuriResponder(nullptr),
+      _sessionDriver(std::move(sessionDriver)),
+      _sessionResponder(checkDriver(_sessionDriver.get())->getResponder()) {}
+
+ZyrdtResponder_::~ZyrdtResponder_() {
+    // No module thread may outlive the adapter or the driver it reaches.
+    _stopAndJoinAll();
+    _fileDigestCalculator.reset();
+    _fileFinder.reset();
+    _fileSyncRequester.reset();
+    _fileSyncDeleter.reset();
+    _sourceSupplier.reset();
+    _sessionResponder.reset();
+    _sessionDriver.reset();
+}
+
+std::unique_ptr<ZyrdtResponder_> ZyrdtResponder_::load(std::unique_ptr<ZyrdtSessionDriver> sessionDriver,
+                                                       const _zyr::node::ZyrnProperties& properties,
+                                                       const VuriStringConverter* converter) {
+    std::unique_ptr<ZyrdtResponder_> facade;
+    try {
+        facade = std::make_unique<ZyrdtResponder_>(std::move(sessionDriver));
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ_, __LINE__, e);
+    }
+    facade->_setStringConverter(converter);
+    facade->_manager.notifyLoading();
+    facade->_setup(properties, converter);
+    facade->_manager.notifyLoaded();
+    return facade;
+}
+
+void ZyrdtResponder_::_setup(const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
+    ZyrpSessionResponder_& responder = _checkResponder(__LINE__);
+    _manager.bind(&responder);
+    _manager.setup(_sessionDriver.get(), properties, converter);
+    _wireFixedModules();
+    _decideOptionalModules();
+    _wireOptionalModules();
+    _setupModules();
+    responder.setSessionDriver(this);
+}
+
+void ZyrdtResponder_::_wireFixedModules() {
+    ZyrpSessionResponder_* responder = _sessionResponder.get();
+
+    _manager.setDataChunkReceiverState(&_dataChunkReceiver.getState());
+    _dataChunkReceiver.setSessionResponder(responder);
+    _dataChunkReceiver.setManager(&_manager);
+
+    _manager.setDataChunkWriterState(&_dataChunkWriter.getState());
+    _dataChunkWriter.setSessionResponder(responder);
+    _dataChunkWriter.setManager(&_manager);
+    _dataChunkWriter.setDataChunkQueueOnPreviousStage(&_dataChunkReceiver.getDataChunkQueue(),
+                                                      &_dataChunkReceiver.getState());
+
+    _manager.setFileResponderState(&_fileResponder.getState());
+    _fileResponder.setSessionResponder(responder);
+    _fileResponder.setManager(&_manager);
+}
+
+void ZyrdtResponder_::_decideOptionalModules() {
+    bool digest = false;
+    bool sync = false;
+    if (_manager.isSyncEx()) {
+        digest = _manager.isSyncExUseChecksum() || _manager.isSyncExRsyncCompatibleResumeImplied();
+        sync = _manager.isSyncExDeleteExtraneousFromDestination();
+    } else {
+        digest = _manager.isDiffStrictForCopy() || _manager.getIntegrityCheckOnResume();
+        sync = _manager.isSyncForCopy();
+    }
+    if (digest) _fileDigestCalculator = createModule<responder::ZyrdtrFileDigestCalculator>(__LINE__);
+    if (sync) {
+        _fileFinder = createModule<responder::ZyrdtrFileFinder>(__LINE__);
+        _fileSyncRequester = createModule<responder::ZyrdtrFileSyncRequester>(__LINE__);
+        _fileSyncDeleter = createModule<responder::ZyrdtrFileSyncDeleter>(__LINE__);
+    }
+    if (!_sessionDriver->isSourceSupplyFinished()) {
+        _sourceSupplier = createModule<responder::ZyrdtrSourceSupplier>(__LINE__);
+    }
+}
+
+void ZyrdtResponder_::_wireOptionalModules() {
+    ZyrpSessionResponder_* responder = _sessionResponder.get();
+    if (_fileDigestCalculator != nullptr) {
+        _manager.setFileDigestCalculatorState(&_fileDigestCalculator->getState());
+        _fileDigestCalculator->setManager(&_manager);
+        _fileDigestCalculator->setFileResponder(&_fileResponder);
+    }
+    if (_fileFinder != nullptr) {
+        _manager.setFileFinderState(&_fileFinder->getState());
+        _fileFinder->setManager(&_manager);
+        _fileFinder->setFileQueueOnWaiting(&_fileSyncRequester->getFilesQueueOnWaiting());
+
+        _manager.setFileSyncRequesterState(&_fileSyncRequester->getState());
+        _fileSyncRequester->setSessionResponder(responder);
+        _fileSyncRequester->setManager(&_manager);
+        _fileSyncRequester->setFinderState(&_fileFinder->getState());
+
+        _manager.setFileSyncDeleterState(&_fileSyncDeleter->getState());
+        _fileSyncDeleter->setSessionResponder(responder);
+        _fileSyncDeleter->setManager(&_manager);
+        _fileSyncDeleter->setRequesterState(&_fileSyncRequester->getState());
+    }
+    if (_sourceSupplier != nullptr) {
+        _manager.setSourceSupplierState(&_sourceSupplier->getState());
+        _sourceSupplier->setManager(&_manager);
+        _sourceSupplier->setSessionResponder(responder);
+        _sourceSupplier->setSessionDriver(_sessionDriver.get());
+        if (_fileFinder != nullptr) _fileFinder->setStateOnSourceSupplier(&_sourceSupplier->getState());
+    }
+}
+
+void ZyrdtResponder_::_setupModules() {
+    _fileResponder.setup();
+    if (_fileDigestCalculator != nullptr) _fileDigestCalculator->setup();
+    if (_fileFinder != nullptr) {
+        _fileFinder->setup();
+        _fileSyncRequester->setup();
+        _fileSyncDeleter->setup();
+    }
+    if (_sourceSupplier != nullptr) _sourceSupplier->setup();
+    _dataChunkReceiver.setup();
+    _dataChunkWriter.setup();
+}
+
+void ZyrdtResponder_::start() {
+    _dataChunkWriter.start();
+    if (_sourceSupplier != nullptr) _sourceSupplier->start();
+    if (_fileFinder != nullptr) {
+        _fileSyncDeleter->start();
+        _fileSyncRequester->start();
+        _fileFinder->start();
+    }
+    if (_fileDigestCalculator != nullptr) _fileDigestCalculator->start();
+    _fileResponder.start();
+}
+
+bool ZyrdtResponder_::abort(uint16_t reason, bool immediately) {
+    if (immediately && _sessionResponder != nullptr) _sessionResponder->setSignalImmediately();
+    return _manager.abort(reason);
+}
+
+void ZyrdtResponder_::unload() {
+    _manager.notifyUnloading();
+    stopAndJoin(_fileResponder);
+    if (_fileDigestCalculator != nullptr) stopAndJoin(*_fileDigestCalculator);
+    if (_fileFinder != nullptr) {
+        stopAndJoin(*_fileFinder);
+        stopAndJoin(*_fileSyncRequester);
+        stopAndJoin(*_fileSyncDeleter);
+    }
+    if (_sourceSupplier != nullptr) stopAndJoin(*_sourceSupplier);
+    stopAndJoin(_dataChunkWriter);
+    _manager.notifyUnloaded();
+}
+
+void ZyrdtResponder_::_stopAndJoinAll() noexcept {
+    VuriRunner* modules[] = {&_fileResponder,          _fileDigestCalculator.get(), _fileFinder.get(),
+                             _fileSyncRequester.get(), _fileSyncDeleter.get(),      _sourceSupplier.get(),
+                             &_dataChunkWriter};
+    for (VuriRunner* module : modules) {
+        if (module != nullptr) module->stop();
+    }
+    for (VuriRunner* module : modules) {
+        if (module != nullptr) module->join();
+    }
+}
+
+bool ZyrdtResponder_::isPerforming() const {
+    const ZyrpSessionResponder_& responder = _checkResponder(__LINE__);
+    return !(responder.isNotAnyMoreRequestesPerformed() && responder.isNotAnyMoreNotificationArizes());
+}
+
+uint16_t ZyrdtResponder_::getErrorCode() const { return _manager.getReason(); }
+
+bool ZyrdtResponder_::isUsingDataChunkIntegrity() const { return _dataChunkWriter.isUsingDataChunkIntegrity(); }
+
+bool ZyrdtResponder_::isUsingFileIntegrity() const { return _dataChunkWriter.isUsingFileIntegrity(); }
+
+void ZyrdtResponder_::onPrePrivilegeSeparationReverting() { _manager.onPrePrivilegeSeparationReverting(); }
+
+void ZyrdtResponder_::queryStatistics(ZyrdtResponderStatistics& statistics) {
+    _queryStatistics(statistics);
+    ZyrdtResponderStatistics::Files& files = statistics.getFiles();
+    files.finReceived = _manager.getNumberOfFilesFinReceived();
+    files.writeFinished = _manager.getNumberOfFilesWriteFinished();
+    files.completed = _manager.getNumberOfFilesCompleted();
+    files.directoriesInCompleted = _manager.getNumberOfDirectoriesInFilesCompleted();
+    files.rejected = _manager.getNumberOfFilesRejected();
+    files.error = _manager.getNumberOfFilesError();
+    files.payloadBytes = _manager.getNumberOfPayloadBytes();
+    _fileResponder.query(statistics.getFileResponderStatistics());
+    if (_fileFinder != nullptr) {
+        _fileFinder->query(statistics.getFileFinderStatistics());
+        _fileSyncDeleter->query(statistics.getFileSyncDeleterStatistics());
+        _fileSyncRequester->query(statistics.getFileSyncRequesterStatistics());
+    }
+    if (_fileDigestCalculator != nullptr) _fileDigestCalculator->query(statistics.getFileDigestCalculatorStatistics());
+    _dataChunkReceiver.query(statistics.getDataChunkReceiverStatistics());
+    _dataChunkWriter.query(statistics.getDataChunkWriterStatistics());
+}
+
+void ZyrdtResponder_::setEventListener(responder::ZyrdtrEventListener* listener) { _manager.setEventListener(listener); }
+
+void ZyrdtResponder_::setOutputListener(responder::ZyrdrTransferOutputListener* listener) {
+    _manager.setOutputListener(listener);
+}
+
+void ZyrdtResponder_::setOverwriteConfirmationEventHandler(
+    interaction::ZyrdtOverwriteConfirmationEventHandler* handler) {
+    _manager.setOverwriteConfirmationEventHandler(handler);
+}
+
+void ZyrdtResponder_::setFileFilterEventHandler(interaction::VuriTransferFileFilterEventHandler* handler) {
+    _manager.setFileFilterEventHandler(handler);
+}
+
+ZyrdtResponder_::ZyrpSessionResponder_& ZyrdtResponder_::_checkResponder(int line) const {
+    if (_sessionResponder == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, line);
+    return *_sessionResponder;
+}
+
+}  // namespace _zyr::driver::transfer

@@ -1,0 +1,165 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/operations/VuriResponder.h"
+#include "engine/transfer/ZyrdtResponderStatistics.h"
+#include "engine/transfer/responder/ZyrdtrDataChunkReceiver.h"
+#include "engine/transfer/responder/ZyrdtrDataChunkWriter.h"
+#include "engine/transfer/responder/ZyrdtrFileResponder.h"
+#include "engine/transfer/responder/ZyrdtrManager.h"
+
+namespace _zyr::node {
+class ZyrnProperties;
+}
+
+namespace _zyr::driver::transfer {
+
+namespace interaction {
+class ZyrdtOverwriteConfirmationEventHandler;
+class VuriTransferFileFilterEventHandler;
+}  // namespace interaction
+
+namespace responder {
+class ZyrdrTransferOutputListener;
+class ZyrdtrDirectory;
+class ZyrdtrEventListener;
+class ZyrdtrFile;
+class ZyrdtrFileDigestCalculator;
+class ZyrdtrFileFinder;
+class ZyrdtrFileSyncDeleter;
+class ZyrdtrFileSyncRequester;
+class ZyrdtrSourceSupplier;
+}  // namespace responder
+
+namespace session {
+class ZyrdtSessionDriver;
+class ZyrpSessionResponder_;
+}  // namespace session
+
+// The receiving half of a transfer as its endpoint and its session adapter
+// see it. It owns the half: the manager, the worker modules (the digest
+// calculator, the three mirroring modules and the source supplier only when
+// the options need them), the session driver and the receiving side's
+// session adapter. Unlike the sending side's facade it does real work in
+// its callbacks: each offered file becomes a receiving file record with its
+// destination path, each directory element a directory record, each DATA
+// CHUNK a chunk record handed to the receiver.
+//
+// The callbacks run on the session's threads; the peer can speak before
+// this side has finished loading, so most of them first wait (at most 3 s)
+// for the manager to be loaded. The facade keeps no lock: the module set is
+// fixed before it registers, and the manager and the modules guard their
+// own data.
+class ZyrdtResponder_ : public VuriResponder {
+public:
+    using ZyrdtSessionDriver = session::ZyrdtSessionDriver;
+    using ZyrpSessionResponder_ = session::ZyrpSessionResponder_;
+
+    static constexpr const char* CLAZZ_ = "_zyr::driver::VuriResponder";
+    static constexpr uint16_t REASON_NET_UNAVAIL_ = 0xBFFC;
+
+    // A new facade over the driver, set up and loaded. Set-up failures pass
+    // through.
+    static std::unique_ptr<ZyrdtResponder_> load(std::unique_ptr<ZyrdtSessionDriver> sessionDriver,
+                                                 const _zyr::node::ZyrnProperties& properties,
+                                                 const VuriStringConverter* converter);
+
+    // Takes the driver over and the receiving side's adapter from it; a null
+    // driver throws SefoNullPointerException.
+    explicit ZyrdtResponder_(std::unique_ptr<ZyrdtSessionDriver> sessionDriver);
+    ~ZyrdtResponder_() override;
+
+    // The endpoint's set-up. Listeners and handlers are not owned.
+    void setEventListener(responder::ZyrdtrEventListener* listener);
+    void setOutputListener(responder::ZyrdrTransferOutputListener* listener);
+    void setOverwriteConfirmationEventHandler(interaction::ZyrdtOverwriteConfirmationEventHandler* handler);
+    void setFileFilterEventHandler(interaction::VuriTransferFileFilterEventHandler* handler);
+
+    void start() override;
+    bool abort(uint16_t reason, bool immediately) override;
+    void unload() override;
+    bool isPerforming() const override;
+    uint16_t getErrorCode() const override;
+    bool isUsingDataChunkIntegrity() const;
+    bool isUsingFileIntegrity() const;
+    void onPrePrivilegeSeparationReverting();
+    void queryStatistics(ZyrdtResponderStatistics& statistics);
+
+    // The session's callbacks.
+    void completeRequest(bool fin);
+    void completeFileResponse(uint32_t) {}
+    void completeFileSyncRequest(uint32_t) {}
+    void completeReset(uint16_t reason);
+    void failRequest(bool) {}
+    void failFileResponse(uint32_t) {}
+    void failFileSyncRequest(uint32_t) {}
+    void failReset(uint16_t reason);
+    void notifySignal(bool reset, uint16_t reason);
+    void notifyRequest(bool fin);
+    void notifyRequestModuleFinished(uint8_t moduleNumber);
+    // One element of a FILE REQUEST: an offer, a confirm or an abort. The
+    // path and the link target are already in the host's encoding.
+    void notifyFileRequest(uint32_t sequence, uint32_t sourceIndex, bool preConfirm, bool confirm, bool abort,
+                           char separator, uint16_t pathLength, const char* path, uint16_t linkLength,
+                           const char* link, bool isFile, bool isDirectory, bool isLink, bool asDevice,
+                           bool asSpecial, bool isPath, bool isRelative, uint8_t digestAlgorithm,
+                           uint16_t digestLength, const uint8_t* digest, uint64_t fileLength, uint8_t attributesType,
+                           uint16_t attributesLength, const uint8_t* attributes, bool hasLastModified,
+                           int64_t lastModified, bool resumeRequested,
+                           const std::vector<responder::ZyrdtrDirectory*>& directories, bool directoryEnter,
+                           bool directoryExit, bool includesSourceDirectoryName, uint16_t abortReason);
+    void notifyDirectoryRequest(bool ifMade, bool always, uint8_t attributesType, uint16_t attributesLength,
+                                const uint8_t* attributes, uint16_t pathLength, const char* path,
+                                bool includesSourceDirectoryName);
+    // The chunk's buffers are handed on without a copy: a whole receive
+    // buffer (owned from here on) or the data inside the message.
+    void notifyDataChunk(uint32_t sequence, void* receiveBuffer, uint64_t offset, uint32_t length,
+                         uint32_t alignedLength, uint8_t* data, uint32_t sourceInfoSize, uint8_t digestAlgorithm,
+                         uint16_t digestLength, const uint8_t* digest, bool fin, uint64_t finFileSize,
+                         uint8_t finDigestAlgorithm, uint16_t finDigestLength, const uint8_t* finDigest,
+                         bool fileOperation);
+    void notifyFileSyncResponse(uint32_t sequence, uint16_t errorReason);
+    void notifyHeaderBlockSize(uint32_t size);
+    void notifyTransportIntoUnavailable();
+
+    // Whether the options gave the half the optional modules.
+    bool hasFileDigestCalculator() const { return _fileDigestCalculator != nullptr; }
+    bool hasMirroring() const { return _fileFinder != nullptr; }
+    bool hasSourceSupplier() const { return _sourceSupplier != nullptr; }
+
+    // The first path element cut off: a/b/c gives b/c, /a/b gives a/b, a
+    // single element the empty string.
+    static std::string _cutFirstDir(const std::string& path);
+
+private:
+    void _setup(const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter);
+    void _wireFixedModules();
+    void _decideOptionalModules();
+    void _wireOptionalModules();
+    void _setupModules();
+    void _stopAndJoinAll() noexcept;
+    ZyrpSessionResponder_& _checkResponder(int line) const;
+    bool _isLoaded() const { return _manager.isLoaded(); }
+    // Waits up to 3 s for the side to be loaded, then goes on either way.
+    void _waitForLoaded() const;
+    bool _cutsSourceDirectoryName(bool includesSourceDirectoryName) const;
+    std::string _targetPath(const std::string& normalised, bool isFile, bool isPath) const;
+
+    responder::ZyrdtrManager _manager;
+    responder::ZyrdtrFileResponder _fileResponder;
+    std::unique_ptr<responder::ZyrdtrFileDigestCalculator> _fileDigestCalculator;
+    std::unique_ptr<responder::ZyrdtrFileFinder> _fileFinder;
+    std::unique_ptr<responder::ZyrdtrFileSyncRequester> _fileSyncRequester;
+    std::unique_ptr<responder::ZyrdtrFileSyncDeleter> _fileSyncDeleter;
+    std::unique_ptr<responder::ZyrdtrSourceSupplier> _sourceSupplier;
+    responder::ZyrdtrDataChunkReceiver _dataChunkReceiver;
+    responder::ZyrdtrDataChunkWriter _dataChunkWriter;
+    std::unique_ptr<ZyrdtSessionDriver> _sessionDriver;
+    std::unique_ptr<ZyrpSessionResponder_> _sessionResponder;
+};
+
+}  // namespace _zyr::driver::transfer

@@ -1,0 +1,481 @@
+#include "engine/transfer/node/ZyrnEndPointTransfer.h"
+
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <new>
+#include <thread>
+
+#include "engine/operations/VuriSessionNegotiationIntercepter.h"
+#include "engine/operations/ZyrnEndPointUtility.h"
+#include "engine/operations/ZyrnException.h"
+#include "engine/operations/ZyrnResponderProperties.h"
+#include "engine/runtime/ZyrpException.h"
+#include "engine/runtime/ZyrCLITerminalLogHandler.h"
+#include "engine/runtime/ZyrFile.h"
+#include "engine/runtime/ZyruStatisticsRecorderDefaultParameters.h"
+#include "engine/session/ZyrpSession.h"
+#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/transfer/ZyrdtFactory.h"
+#include "engine/transfer/ZyrdtInitiator_.h"
+#include "engine/transfer/ZyrdtResponder_.h"
+#include "engine/transfer/node/ZyrnTransferInitiatorEventListener.h"
+#include "engine/transfer/node/ZyrnTransferListeners.h"
+#include "engine/transfer/node/ZyrnTransferResponderEventListener.h"
+#include "engine/transfer/session/VuriTransferSessionOperationHandler.h"
+#include "engine/transfer/session/ZyrdtSessionDriver.h"
+#include "engine/transfer/session/ZyrdtSessionNegotiationIntercepter.h"
+#include "engine/transport/ZyrtIOException.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoStdException.h"
+
+namespace _zyr::node {
+
+using _zyr::driver::transfer::ZyrdtCopyMode;
+using _zyr::driver::transfer::ZyrdtFactory;
+using _zyr::driver::transfer::ZyrdtInitiator_;
+using _zyr::driver::transfer::ZyrdtOverwriteMode;
+using _zyr::driver::transfer::ZyrdtResponder_;
+using _zyr::driver::transfer::session::ZyrdtSessionDriver;
+using _zyr::driver::transfer::session::ZyrdtSessionNegotiationIntercepter;
+
+namespace {
+
+constexpr uint32_t HANDSHAKE_PER_IO_SECONDS = 3;
+constexpr uint32_t POLL_USEC = 128000;
+constexpr uint32_t ABORT_POLL_USEC = 16000;
+
+// Transport and protocol failures of the set-up reach the caller as the
+// endpoint's own failure, with the original as its cause.
+template <class Step>
+void asEndPointFailure(int line, Step step) {
+    try {
+        step();
+    } catch (const _zyr::transport::ZyrtIOException& e) {
+        throw ZyrnException(ZyrnEndPointTransfer::CLAZZ_, line, &e);
+    } catch (const _zyr::proto::ZyrpException& e) {
+        throw ZyrnException(ZyrnEndPointTransfer::CLAZZ_, line, &e);
+    }
+}
+
+[[noreturn]] void throwDestinationFailure(uint16_t reason) {
+    const char* message =
+        reason == ZyrnEndPointTransfer::REASON_FILE_NOT_FOUND_ ? "Destination dose not exist."
+                                                               : "The parent of the destination is not directory.";
+    const _zyr::proto::ZyrpException cause(ZyrnEndPointTransfer::CLAZZ_, __LINE__, reason);
+    throw ZyrnException(ZyrnEndPointTransfer::CLAZZ_, __LINE__, message, &cause);
+}
+
+void sleepUsec(uint32_t usec) { std::this_thread::sleep_for(std::chrono::microseconds(usec)); }
+
+}  // namespace
+
+ZyrnEndPointTransfer::ZyrnEndPointTransfer(ZyrpSession* session, Intercepter* intercepter,
+                                           std::unique_ptr<OperationHandler> handler, bool acceptingSide,
+                                           bool inSession)
+    : _acceptingSide(acceptingSide),
+      _inSession(inSession),
+      _session(session),
+      _intercepter(intercepter),
+      _operationHandler(std::move(handler)) {}
+
+ZyrnEndPointTransfer::~ZyrnEndPointTransfer() {
+    // The half reaches the handler and the session through its driver: it
+    // goes first.
+    _setInitiator(nullptr);
+    _setResponder(nullptr);
+    delete _initiator;
+    delete _responder;
+    _initiator = nullptr;
+    _responder = nullptr;
+    _operationHandler.reset();
+    if (!_inSession) {
+        delete _session;
+        delete _intercepter;
+    }
+    _session = nullptr;
+    _intercepter = nullptr;
+}
+
+std::string ZyrnEndPointTransfer::_makeDestination(const std::string& path) {
+    if (!path.empty() && path.front() == '/') return path;
+    char cwd[4096];
+    if (::getcwd(cwd, sizeof(cwd)) == nullptr) return path;
+    std::string absolute(cwd);
+    if (absolute.empty() || absolute.back() != '/') absolute += '/';
+    return absolute + path;
+}
+
+uint16_t ZyrnEndPointTransfer::validate(const ZyrnInitiatorTransferProperties& properties) {
+    if (!properties.isLoopback() && !(properties.isTransfer() && properties.isResponder())) return 0;
+    const std::string destination = _makeDestination(properties.getDestination());
+    const _zyr::_rt::ZyrFile file(destination);
+    if (!destination.empty() && destination.back() == '/') {
+        return file.isDirectory() ? 0 : REASON_NOT_DIRECTORY_;
+    }
+    const std::unique_ptr<_zyr::_rt::ZyrFile> parent(file.createParent());
+    if (parent == nullptr) {
+        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "A parent path is null in checking destination (%s).", destination.c_str());
+        return REASON_FILE_NOT_FOUND_;
+    }
+    if (parent->getPath().empty()) {
+        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "A parent path is empty in checking destination (%s).", destination.c_str());
+        return REASON_FILE_NOT_FOUND_;
+    }
+    if (!parent->exists()) return REASON_FILE_NOT_FOUND_;
+    return parent->isDirectory() ? 0 : REASON_NOT_DIRECTORY_;
+}
+
+std::unique_ptr<ZyrnEndPointTransfer> ZyrnEndPointTransfer::build(const ZyrnInitiatorTransferProperties& properties,
+                                                                  ZyrnTransferListeners* listeners,
+                                                                  ZyrnTransferHandlers* handlers) {
+    _zyr::util::ZyruStatisticsRecorderDefaultParameters parameters(properties.getStatisticsLogPath(),
+                                                                   properties.isMultiRun(),
+                                                                   properties.getMultiRunIdentifier());
+    const uint16_t reason = validate(properties);
+    if (reason != 0) throwDestinationFailure(reason);
+    loadRecordingProperties(parameters, properties);
+    ZyrnListeners::AuthenticationListener* authentication = nullptr;
+    if (listeners != nullptr) {
+        parameters.setSocketStatisticsListener(listeners->getSocketStatisticsListener());
+        parameters.setKelvStatisticsListener(listeners->getKelvStatisticsListener());
+        parameters.setWebSocketStatisticsListener(listeners->getWebSocketStatisticsListener());
+        parameters.setApplicationStatisticsListener(listeners->getApplicationStatisticsListener());
+        authentication = listeners->getAuthenticationEventListener();
+    }
+
+    ZyrnInitiatorTransferProperties options(properties);
+    std::unique_ptr<_zyr::proto::ZyrpSessionProperties> sessionProperties(
+        ZyrnEndPointUtility::createSessionProperties(1, options.isInitiator(), options, handlers));
+    std::unique_ptr<OperationHandler> handler(
+        OperationHandler::createInstanceAsSession(false, sessionProperties.get(), options, listeners, handlers));
+    std::unique_ptr<ZyrdtSessionNegotiationIntercepter> intercepter;
+    try {
+        intercepter = std::make_unique<ZyrdtSessionNegotiationIntercepter>(sessionProperties.get(), handler.get(),
+                                                                           options, authentication);
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ_, __LINE__, e);
+    }
+    const bool sending = options.isInitiator();
+    const std::string host = sending ? options.getDestinationHost() : options.getSourceHost();
+    const uint16_t port = sending ? options.getDestinationPort() : options.getSourcePort();
+    sessionProperties->setRemoteHostname(host);
+
+    // The connect takes the session properties over, also when it fails.
+    std::unique_ptr<ZyrpSession> session(ZyrnEndPointUtility::createConnect(
+        host, port, options, listeners, handlers, sessionProperties.release(), intercepter.get()));
+    session->setTransportTimeout(options.getTransportTimeout(), HANDSHAKE_PER_IO_SECONDS);
+    session->setBandwidthManagement(options.getBandwidthLimitationSend(), options.getBandwidthLimitationRecv(),
+                                    options.getBandwidthLimitationSendConnection(),
+                                    options.getBandwidthLimitationRecvConnection(), options.isDisableRateControl());
+    session->setupStatisticsRecording(1, &parameters);
+    asEndPointFailure(__LINE__, [&] {
+        session->negotiate(handler.get());
+        session->validateNegotiatedOperation(handler.get());
+    });
+    session->setTransportTimeout(options.getTransportTimeout(), 0);
+
+    std::unique_ptr<ZyrnEndPointTransfer> endPoint;
+    try {
+        endPoint = std::make_unique<ZyrnEndPointTransfer>(session.get(), intercepter.get(), std::move(handler), false,
+                                                          false);
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ_, __LINE__, e);
+    }
+    session.release();
+    intercepter.release();
+    endPoint->_properties = options;
+    endPoint->setupStatisticsRecording(parameters);
+
+    endPoint->notifyKelvCongestionMode(options.getKelvCongControl());
+    endPoint->_setRuntimeLimitation(options.getRunTimeLimitation());
+    struct tm until {};
+    if (options.queryRunUntil(&until)) endPoint->_setRunUntil(&until);
+    if (options.getNoApplicationIOTimeToMeasureInSec() != 0) {
+        endPoint->_timeToMeasureUsec = static_cast<uint64_t>(options.getNoApplicationIOTimeToMeasureInSec()) * 1000000u;
+    }
+    return endPoint;
+}
+
+std::unique_ptr<ZyrnEndPointTransfer> ZyrnEndPointTransfer::buildInSession(
+    ZyrpSession* session, Intercepter* intercepter, std::unique_ptr<OperationHandler> handler,
+    const ZyrnInitiatorTransferProperties& properties) {
+    _zyr::util::ZyruStatisticsRecorderDefaultParameters parameters(properties.getStatisticsLogPath(),
+                                                                   properties.isMultiRun(),
+                                                                   properties.getMultiRunIdentifier());
+    loadRecordingProperties(parameters, properties);
+    if (handler != nullptr) parameters.setApplicationStatisticsListener(handler->getApplicationStatisticsListener());
+    auto endPoint = std::make_unique<ZyrnEndPointTransfer>(session, intercepter, std::move(handler), false, true);
+    endPoint->_properties = properties;
+    endPoint->setupStatisticsRecording(parameters);
+    return endPoint;
+}
+
+std::unique_ptr<ZyrnEndPointTransfer> ZyrnEndPointTransfer::buildInSession(ZyrpSession* session,
+                                                                           Intercepter* intercepter,
+                                                                           std::unique_ptr<OperationHandler> handler,
+                                                                           const ZyrnResponderProperties& properties,
+                                                                           bool sessionNotOwned) {
+    auto endPoint =
+        std::make_unique<ZyrnEndPointTransfer>(session, intercepter, std::move(handler), true, sessionNotOwned);
+    endPoint->_properties.ZyrnProperties::operator=(properties);
+    return endPoint;
+}
+
+void ZyrnEndPointTransfer::_checkSess() const {
+    if (_session == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__, "No session.");
+}
+
+void ZyrnEndPointTransfer::_checkSessNegIntercepter() const {
+    if (_intercepter == nullptr) {
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__, "No negotiation intercepter.");
+    }
+}
+
+void ZyrnEndPointTransfer::_checkSessOperationHandler() const {
+    if (_operationHandler == nullptr) {
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__, "No operation handler.");
+    }
+}
+
+uint16_t ZyrnEndPointTransfer::getSequence() const {
+    _checkSessOperationHandler();
+    return _operationHandler->getSequence();
+}
+
+void ZyrnEndPointTransfer::_loadSessionDriver() {
+    _checkSess();
+    _checkSessNegIntercepter();
+    _checkSessOperationHandler();
+    const auto* converter = _intercepter->getStringConverter();
+    auto driver = std::make_unique<ZyrdtSessionDriver>(
+        _intercepter, _operationHandler.get(), _operationHandler.get(), _session->getProperties(), false,
+        _acceptingSide, _isAvailableForInteraction(), _operationHandler->getOutputParser());
+    _operationHandler->loadDriver(driver->getSessionDriverHandle());
+    std::unique_ptr<ZyrdtInitiator_> initiator;
+    std::unique_ptr<ZyrdtResponder_> responder;
+    ZyrdtFactory::loadDriver(std::move(driver), _properties, converter, &initiator, &responder);
+    _initiator = initiator.release();
+    _responder = responder.release();
+    _setInitiator(_initiator);
+    _setResponder(_responder);
+    if (_acceptingSide) _operationHandler->setupEventListeners();
+    _setListenersOnHalves();
+}
+
+void ZyrnEndPointTransfer::_setListenersOnHalves() {
+    OperationHandler& handler = *_operationHandler;
+    if (_initiator != nullptr) {
+        _initiator->setEventListener(handler.getInitiatorEventListener());
+        _initiator->setOutputListener(handler.getInitiatorOutputListener());
+        _initiator->setOverwriteConfirmationEventHandler(handler.getInitiatorOverwriteConfirmationEventHandler());
+        _initiator->setFileFilterEventHandler(handler.getInitiatorTransferFileFilterEventHandler());
+    }
+    if (_responder != nullptr) {
+        _responder->setEventListener(handler.getResponderEventListener());
+        _responder->setOutputListener(handler.getResponderOutputListener());
+        _responder->setOverwriteConfirmationEventHandler(handler.getResponderOverwriteConfirmationEventHandler());
+        _responder->setFileFilterEventHandler(handler.getResponderTransferFileFilterEventHandler());
+    }
+}
+
+bool ZyrnEndPointTransfer::_isHalfPerforming() const {
+    if (_initiator != nullptr) return _initiator->isPerforming();
+    if (_responder != nullptr) return _responder->isPerforming();
+    return false;
+}
+
+void ZyrnEndPointTransfer::_startHalf() {
+    if (!_inSession) {
+        ZYRCLITerminalLogHandlerStartAnimation();
+        _animationStarted = true;
+    }
+    if (_initiator != nullptr) {
+        _initiator->start();
+    } else {
+        _responder->start();
+    }
+}
+
+void ZyrnEndPointTransfer::_unloadHalf() {
+    if (_initiator != nullptr) {
+        _initiator->unload();
+    } else if (_responder != nullptr) {
+        _responder->unload();
+    }
+    if (_animationStarted) {
+        ZYRCLITerminalLogHandlerStopAnimation();
+        _animationStarted = false;
+    }
+}
+
+uint32_t ZyrnEndPointTransfer::_runStatisticsRecording(bool flush) {
+    struct timeval next {};
+    _session->runStatisticsRecording(&next, flush && !_inSession);
+    if (next.tv_sec >= 1) return POLL_USEC;
+    return static_cast<uint32_t>(next.tv_usec > 0 ? next.tv_usec : 0);
+}
+
+void ZyrnEndPointTransfer::_runStatisticsRecordingWithFlush() {
+    struct timeval next {};
+    _session->runStatisticsRecording(&next, !_inSession);
+    _onPostTransportStatisticsFlushed();
+}
+
+void ZyrnEndPointTransfer::_performAbortByTimeToMeasure() {
+    if (_timeToMeasureUsec == 0 || _getStartTimeStatus() != 0) return;
+    struct timeval now {};
+    if (::gettimeofday(&now, nullptr) != 0) return;
+    const timeval& started = _getStartTime();
+    const int64_t elapsed = (static_cast<int64_t>(now.tv_sec) - started.tv_sec) * 1000000 +
+                            (static_cast<int64_t>(now.tv_usec) - started.tv_usec);
+    if (elapsed >= 0 && static_cast<uint64_t>(elapsed) >= _timeToMeasureUsec) {
+        ZyrnAbortOptions options;
+        options.setImmediately(true);
+        abort(REASON_MEASURING_TIME_PASSED_, options);
+    }
+}
+
+void ZyrnEndPointTransfer::_finish() {
+    _session->waitForOperationTerminated(_operationHandler.get());
+    _runStatisticsRecordingWithFlush();
+    _session->joinOperation(_operationHandler.get());
+    _onPostOperationPerformed();
+    if (!_inSession) {
+        _session->noFurtherOperations();
+        _session->shutdown(!_acceptingSide, false, false);
+        _session->join();
+    }
+}
+
+void ZyrnEndPointTransfer::execute() {
+    _onStartCalled();
+    _loadSessionDriver();
+    _checkSess();
+    if (!_inSession) _session->start();
+    _initDateAndTime();
+    if (_initiator != nullptr || _responder != nullptr) {
+        if (_initiator != nullptr && _initiator->isSourceAppendable()) {
+            // A run on this thread cannot wait for sources fed later.
+            abort(REASON_SETUP_FAILURE_, ZyrnAbortOptions());
+            return;
+        }
+        _startHalf();
+        while (_isHalfPerforming()) {
+            _checkSess();
+            sleepUsec(_runStatisticsRecording(false));
+            _performAbortByTimeToMeasure();
+            ZyrnEndPointUtility::checkSignal(this);
+            _performAbortByRunTimeLimitation();
+        }
+        _unloadHalf();
+    }
+    _finish();
+}
+
+void ZyrnEndPointTransfer::start() {
+    _onStartCalled();
+    _loadSessionDriver();
+    if (!_inSession) {
+        _checkSess();
+        _session->start();
+    }
+    _initDateAndTime();
+    if (_initiator == nullptr && _responder == nullptr) return;
+    _startHalf();
+}
+
+bool ZyrnEndPointTransfer::isWorking() {
+    _checkSess();
+    _runStatisticsRecording(false);
+    _performAbortByTimeToMeasure();
+    ZyrnEndPointUtility::checkSignal(this);
+    _performAbortByRunTimeLimitation();
+    return _isHalfPerforming();
+}
+
+void ZyrnEndPointTransfer::shutdown() {
+    _unloadHalf();
+    _checkSess();
+    _finish();
+}
+
+void ZyrnEndPointTransfer::abort(uint16_t reason, const ZyrnAbortOptions& options) {
+    bool stopped = false;
+    const auto stop = [&](auto* half) {
+        if (half == nullptr) return;
+        half->abort(reason, options.isImmediately());
+        while (half->isPerforming()) {
+            sleepUsec(ABORT_POLL_USEC);
+            ZyrnEndPointUtility::checkSignal(this);
+        }
+        half->unload();
+        stopped = true;
+    };
+    stop(_initiator);
+    stop(_responder);
+    if (_animationStarted) {
+        ZYRCLITerminalLogHandlerStopAnimation();
+        _animationStarted = false;
+    }
+    if (!stopped) _setAbortReason(reason);
+    if (_session == nullptr) return;
+    if (_operationHandler != nullptr) {
+        _session->waitForOperationTerminated(_operationHandler.get());
+        _session->joinOperation(_operationHandler.get());
+    }
+    _onPostOperationPerformed();
+    if (!_inSession) {
+        _session->noFurtherOperations();
+        if (stopped) {
+            _session->shutdown(!_acceptingSide, false, false);
+        } else {
+            _session->abort(reason);
+        }
+        _session->join();
+    }
+    _runStatisticsRecordingWithFlush();
+}
+
+void ZyrnEndPointTransfer::onAbort(uint16_t reason, const ZyrnAbortOptions& options) {
+    if (_initiator != nullptr) _initiator->abort(reason, options.isImmediately());
+    if (_responder != nullptr) _responder->abort(reason, options.isImmediately());
+    if (_initiator == nullptr && _responder == nullptr) _setAbortReason(reason);
+}
+
+uint16_t ZyrnEndPointTransfer::getExitCode() const {
+    if (_initiator == nullptr && _responder == nullptr) return _getAbortReason();
+    uint16_t reason = _initiator != nullptr ? _initiator->getErrorCode() : _responder->getErrorCode();
+    uint16_t reasonFile = 0;
+    if (_operationHandler != nullptr) {
+        const OperationHandler& handler = *_operationHandler;
+        const bool synchronising = handler.isSyncEx() || handler.getCopyModeEnum() == ZyrdtCopyMode::SYNC ||
+                                   handler.getOverwriteModeEnum() == ZyrdtOverwriteMode::SYNC;
+        if (reason == REASON_SINGLE_DIRECTORY_WITHOUT_RECURSION_ && synchronising) reason = 0;
+        if (_initiator != nullptr) {
+            if (const auto* listener = handler.getInitiatorEventListener()) reasonFile = listener->getReasonFile();
+        } else if (const auto* listener = handler.getResponderEventListener()) {
+            reasonFile = listener->getReasonFile();
+        }
+    }
+    return reason != 0 ? reason : reasonFile;
+}
+
+void ZyrnEndPointTransfer::addSource(const std::string& path) {
+    if (_initiator == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__, "No sending half.");
+    _initiator->addSource(path);
+}
+
+void ZyrnEndPointTransfer::finishAddingSource() {
+    if (_initiator == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__, "No sending half.");
+    _initiator->finishAddingSource();
+}
+
+void ZyrnEndPointTransfer::_onPostOperationPerformed() {
+    _checkSess();
+    ZyrnEndPoint::_onPostOperationPerformed(_session->getUsername(), _session->getHomeDirectory(),
+                                            _session->getWorkingDirectory());
+}
+
+}  // namespace _zyr::node

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/operations/ZyrnCallbackParameters.h"
+#include "engine/operations/ZyrnEndPoint.h"
+#include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
+
+namespace _zyr::proto {
+class ZyrpSession;
+}
+namespace _zyr::driver::_session {
+class VuriSessionNegotiationIntercepter;
+}
+namespace _zyr::driver::transfer {
+class ZyrdtInitiator_;
+class ZyrdtResponder_;
+}  // namespace _zyr::driver::transfer
+namespace _zyr::driver::transfer::session {
+class VuriTransferSessionOperationHandler;
+}
+namespace _zyr::util {
+class ZyruStatisticsRecorderDefaultParameters;
+}
+
+namespace _zyr::node {
+
+class ZyrnResponderProperties;
+class ZyrnTransferListeners;
+class ZyrnTransferHandlers;
+
+// One networked transfer: it owns or borrows the protocol session, owns the
+// transfer's session operation handler, loads the half this side plays, runs
+// it to its end or aborts it, and derives the exit code. Inside a terminal
+// session (or a server loop that keeps its session) the session and the
+// intercepter are borrowed and never started, shut down, joined or deleted.
+class ZyrnEndPointTransfer : public ZyrnEndPoint {
+public:
+    using ZyrpSession = _zyr::proto::ZyrpSession;
+    using Intercepter = _zyr::driver::_session::VuriSessionNegotiationIntercepter;
+    using OperationHandler = _zyr::driver::transfer::session::VuriTransferSessionOperationHandler;
+
+    static constexpr const char* CLAZZ_ = "_zyr::node::ZyrnEndPointTransfer";
+    static constexpr uint16_t REASON_FILE_NOT_FOUND_ = 0xA001;
+    static constexpr uint16_t REASON_NOT_DIRECTORY_ = 0xA00A;
+    static constexpr uint16_t REASON_SINGLE_DIRECTORY_WITHOUT_RECURSION_ = 0xA013;
+    static constexpr uint16_t REASON_SETUP_FAILURE_ = 0xBFFB;
+    static constexpr uint16_t REASON_MEASURING_TIME_PASSED_ = 0x9FFD;
+
+    // A transfer with a session of its own: the destination checked, the
+    // session connected and negotiated, the operation validated. Either set
+    // may be null and neither is taken over.
+    static std::unique_ptr<ZyrnEndPointTransfer> build(const ZyrnInitiatorTransferProperties& properties,
+                                                       ZyrnTransferListeners* listeners,
+                                                       ZyrnTransferHandlers* handlers);
+    // The requesting side inside a terminal session, which has negotiated
+    // the operation already; session and intercepter are borrowed, the
+    // handler is taken over.
+    static std::unique_ptr<ZyrnEndPointTransfer> buildInSession(ZyrpSession* session, Intercepter* intercepter,
+                                                                std::unique_ptr<OperationHandler> handler,
+                                                                const ZyrnInitiatorTransferProperties& properties);
+    // The accepting side; the session and the intercepter are the endpoint's
+    // unless sessionNotOwned.
+    static std::unique_ptr<ZyrnEndPointTransfer> buildInSession(ZyrpSession* session, Intercepter* intercepter,
+                                                                std::unique_ptr<OperationHandler> handler,
+                                                                const ZyrnResponderProperties& properties,
+                                                                bool sessionNotOwned);
+
+    // The receiving side's destination check (0 when it passes or does not
+    // apply): a destination ending with "/" must be a directory, else its
+    // parent must be one.
+    static uint16_t validate(const ZyrnInitiatorTransferProperties& properties);
+    static std::string _makeDestination(const std::string& path);
+
+    ZyrnEndPointTransfer(ZyrpSession* session, Intercepter* intercepter, std::unique_ptr<OperationHandler> handler,
+                         bool acceptingSide, bool inSession);
+    ~ZyrnEndPointTransfer() override;
+
+    uint16_t getSequence() const override;
+    void execute() override;
+    void start() override;
+    void shutdown() override;
+    bool isWorking() override;
+    uint16_t getExitCode() const override;
+    using ZyrnPoint::abort;
+    void abort(uint16_t reason, const ZyrnAbortOptions& options) override;
+    using ZyrnPoint::onAbort;
+    void onAbort(uint16_t reason, const ZyrnAbortOptions& options) override;
+    bool _isAvailableForInteraction() override { return !_acceptingSide; }
+
+    // Sources fed to a started sending half; without one
+    // SefoIllegalStateException.
+    void addSource(const std::string& path);
+    void finishAddingSource();
+
+    void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
+    void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
+    void notifyKelvCongestionMode(const std::string& mode) override;
+    void performPrivilegeSeparation() override;
+    void performSessionNegotiationAfterPrivilegeSeparation() override;
+    void revertPrivilegeSeparation() override;
+    void createPerformProcessSeparation(int& processId) override;
+    void onProcessSeparationFinished() override;
+    void waitForProcessTerminated() override;
+    void unbindTransport() override;
+    void closeTransport() override;
+    bool isTransportClosed() override;
+    const _zyr::proto::ZyrpSessionIdentifier* getSessionIdentifier() const override;
+    void waitForTransportBoundOnSecondaryChannelCluster() override;
+    void bindTransportOnSecondaryChannels(_zyr::transport::ZyrtTxCtrlEndPoint* endPoint, uint16_t index,
+                                          void* encrypted, size_t encryptedLength, void* mac,
+                                          size_t macLength) override;
+    void setupBoundTransportOnSecondaryChannels(uint16_t index) override;
+    void _generateApplicationStatistics(bool flush) override;
+    void _recordApplicationStatistics() override;
+    void _callback(const std::string& user, const std::string& home, const std::string& pwd) override;
+    bool _recordAppStatOnFlushTransportStatistics() const override { return true; }
+    using ZyrnEndPoint::_onPostOperationPerformed;
+    void _onPostOperationPerformed() override;
+
+    _zyr::driver::transfer::ZyrdtInitiator_* getInitiatorHalf() const { return _initiator; }
+    _zyr::driver::transfer::ZyrdtResponder_* getResponderHalf() const { return _responder; }
+
+private:
+    void _checkSess() const;
+    void _checkSessNegIntercepter() const;
+    void _checkSessOperationHandler() const;
+    void _loadSessionDriver();
+    void _setListenersOnHalves();
+    void _startHalf();
+    // The session's statistics step; the wait before the next poll.
+    uint32_t _runStatisticsRecording(bool flush);
+    void _runStatisticsRecordingWithFlush();
+    void _performAbortByTimeToMeasure();
+    void _unloadHalf();
+    void _finish();
+    bool _isHalfPerforming() const;
+
+    // The loaded half; the point owns it.
+    _zyr::driver::transfer::ZyrdtInitiator_* _initiator = nullptr;
+    _zyr::driver::transfer::ZyrdtResponder_* _responder = nullptr;
+    bool _acceptingSide;
+    bool _inSession;
+    ZyrpSession* _session;
+    Intercepter* _intercepter;
+    std::unique_ptr<OperationHandler> _operationHandler;
+    ZyrnInitiatorTransferProperties _properties;
+    ZyrnCallbackParameters _callbackParameters;
+    uint64_t _timeToMeasureUsec = 0;
+    bool _animationStarted = false;
+};
+
+}  // namespace _zyr::node

@@ -1,0 +1,188 @@
+// What the transfer endpoint passes on to its session: privilege and
+// process separation, secondary channels and the transport; and the
+// application-statistics record and callback script of the run.
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <ctime>
+
+#include "engine/operations/ZyrnApplicationStatisticsGenerator.h"
+#include "engine/operations/ZyrnApplicationStatisticsWriter.h"
+#include "engine/operations/ZyrnCallbackScript.h"
+#include "engine/operations/ZyrnException.h"
+#include "engine/runtime/ZyrInterProcessException.h"
+#include "engine/runtime/ZyrpException.h"
+#include "engine/session/ZyrpSession.h"
+#include "engine/session/ZyrpTransportStatistics.h"
+#include "engine/transfer/ZyrdtInitiatorStatistics.h"
+#include "engine/transfer/ZyrdtInitiator_.h"
+#include "engine/transfer/ZyrdtResponderStatistics.h"
+#include "engine/transfer/ZyrdtResponder_.h"
+#include "engine/transfer/node/ZyrnEndPointTransfer.h"
+#include "engine/transfer/session/VuriTransferSessionOperationHandler.h"
+#include "engine/transport/ZyrtIOException.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+
+namespace _zyr::node {
+
+void ZyrnEndPointTransfer::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
+    _SEFOLogUnexpected(CLAZZ_, 0, __LINE__, "Internal error.");
+    throw _zyr::ipc::ZyrInterProcessException(CLAZZ_, __LINE__);
+}
+
+void ZyrnEndPointTransfer::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
+    _SEFOLogUnexpected(CLAZZ_, 0, __LINE__, "Internal error.");
+    throw _zyr::ipc::ZyrInterProcessException(CLAZZ_, __LINE__);
+}
+
+void ZyrnEndPointTransfer::notifyKelvCongestionMode(const std::string& mode) {
+    _checkSess();
+    _session->notifyKelvCongestionMode(mode);
+}
+
+void ZyrnEndPointTransfer::performPrivilegeSeparation() {
+    _checkSess();
+    _session->performPrivilegeSeparation();
+    _onPostPrivilegeSeparationPerformed();
+}
+
+void ZyrnEndPointTransfer::performSessionNegotiationAfterPrivilegeSeparation() {
+    _checkSess();
+    try {
+        _session->negotiateAfterPrivilegeSeparation(_operationHandler.get(), false);
+    } catch (const _zyr::transport::ZyrtIOException& e) {
+        throw ZyrnException(CLAZZ_, __LINE__, &e);
+    } catch (const _zyr::proto::ZyrpException& e) {
+        throw ZyrnException(CLAZZ_, __LINE__, &e);
+    }
+}
+
+void ZyrnEndPointTransfer::revertPrivilegeSeparation() {
+    _checkSess();
+    if (_responder != nullptr) _responder->onPrePrivilegeSeparationReverting();
+    _session->revertPrivilegeSeparation();
+    _onPostPrivilegeSeparationReverted();
+}
+
+void ZyrnEndPointTransfer::createPerformProcessSeparation(int& processId) {
+    _checkSess();
+    _session->createPerformProcessSeparation(processId);
+}
+
+void ZyrnEndPointTransfer::onProcessSeparationFinished() {
+    _checkSess();
+    _session->onProcessSeparationFinished();
+    _onPostProcessSeparationPerformed();
+}
+
+void ZyrnEndPointTransfer::waitForProcessTerminated() {
+    _checkSess();
+    _session->waitForProcessTerminated();
+}
+
+void ZyrnEndPointTransfer::unbindTransport() {
+    if (_session != nullptr) _session->unbindTransport();
+}
+
+void ZyrnEndPointTransfer::closeTransport() {
+    if (_session != nullptr) _session->closeTransport();
+}
+
+bool ZyrnEndPointTransfer::isTransportClosed() { return _session != nullptr && _session->isTransportClosed(); }
+
+const _zyr::proto::ZyrpSessionIdentifier* ZyrnEndPointTransfer::getSessionIdentifier() const {
+    if (_inSession) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__, "The session is borrowed.");
+    _checkSess();
+    return _session->getIdentifier();
+}
+
+void ZyrnEndPointTransfer::waitForTransportBoundOnSecondaryChannelCluster() {
+    _checkSess();
+    _session->waitForTransportBoundOnSecondaryChannelCluster();
+}
+
+void ZyrnEndPointTransfer::bindTransportOnSecondaryChannels(_zyr::transport::ZyrtTxCtrlEndPoint* endPoint,
+                                                            uint16_t index, void* encrypted, size_t encryptedLength,
+                                                            void* mac, size_t macLength) {
+    if (_inSession) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__, "The session is borrowed.");
+    if (endPoint == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
+    _checkSess();
+    _session->bindTransportOnSecondaryChannels(endPoint, index, encrypted, encryptedLength, mac, macLength);
+}
+
+void ZyrnEndPointTransfer::setupBoundTransportOnSecondaryChannels(uint16_t index) {
+    if (_inSession) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__, "The session is borrowed.");
+    _checkSess();
+    _session->setupBoundTransportOnSecondaryChannels(index);
+}
+
+void ZyrnEndPointTransfer::_generateApplicationStatistics(bool flush) {
+    if (_getStartTimeStatus() != 0) return;
+    struct timeval start = _getStartTime();
+    struct timeval sessionStart {};
+    if (_session != nullptr && _session->queryStartedDateAndTime(&sessionStart)) start = sessionStart;
+    struct timeval end {};
+    if (::gettimeofday(&end, nullptr) != 0) return;
+    struct tm startTime {};
+    struct tm endTime {};
+    const time_t startSeconds = start.tv_sec;
+    const time_t endSeconds = end.tv_sec;
+    if (::localtime_r(&startSeconds, &startTime) == nullptr || ::localtime_r(&endSeconds, &endTime) == nullptr) return;
+    const int64_t elapsed = (static_cast<int64_t>(end.tv_sec) - start.tv_sec) * 1000000 +
+                            (static_cast<int64_t>(end.tv_usec) - start.tv_usec);
+
+    bool chunkIntegrity = false;
+    bool fileIntegrity = false;
+    if (_initiator != nullptr) {
+        chunkIntegrity = _initiator->isUsingDataChunkIntegrity();
+        fileIntegrity = _initiator->isUsingFileIntegrity();
+    } else if (_responder != nullptr) {
+        chunkIntegrity = _responder->isUsingDataChunkIntegrity();
+        fileIntegrity = _responder->isUsingFileIntegrity();
+    }
+    _checkSess();
+    _zyr::proto::ZyrpTransportStatistics transport;
+    _session->queryTransportStatistics(transport);
+    uint64_t total = 0, payload = 0, files = 0, directories = 0;
+    if (_initiator != nullptr) {
+        _zyr::driver::transfer::ZyrdtInitiatorStatistics statistics;
+        _initiator->queryStatistis(statistics);
+        const auto& counted = statistics.getFiles();
+        total = transport.getTx();
+        payload = counted.payloadBytes;
+        files = counted.completed - std::min(counted.completed, counted.directoriesInCompleted);
+        directories = counted.directoriesInCompleted;
+    } else if (_responder != nullptr) {
+        _zyr::driver::transfer::ZyrdtResponderStatistics statistics;
+        _responder->queryStatistics(statistics);
+        const auto& counted = statistics.getFiles();
+        total = transport.getRx();
+        payload = counted.payloadBytes;
+        files = counted.completed - std::min(counted.completed, counted.directoriesInCompleted);
+        directories = counted.directoriesInCompleted;
+    }
+    std::string name = "transfer";
+    if (!_inSession) name = _operationHandler != nullptr && _operationHandler->isSyncExRsyncCompatible() ? "zsync" : "zyr";
+    ZyrnApplicationStatisticsGenerator::generate(_applicationStatistics(), _callbackParameters, _session,
+                                                 _operationHandler.get(), _acceptingSide, chunkIntegrity,
+                                                 fileIntegrity, name, &startTime, &endTime, elapsed, getExitCode(),
+                                                 total, payload, files, directories, static_cast<int>(::getpid()),
+                                                 flush);
+}
+
+void ZyrnEndPointTransfer::_recordApplicationStatistics() {
+    ZyrnApplicationStatisticsWriter::writeEndPointRecord(_getStatisticsParameters(), _applicationStatistics());
+    _checkSess();
+    _onPostApplicationStatisticsRecorded();
+    if (_timeToMeasureUsec > 0 && _getStartTimeStatus() == 0) {
+        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "Application statistics saved in memory performance measuring mode in time.");
+    }
+}
+
+void ZyrnEndPointTransfer::_callback(const std::string& user, const std::string& home, const std::string& pwd) {
+    ZyrnCallbackScript::run(_callbackParameters, user, home, pwd);
+}
+
+}  // namespace _zyr::node

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+namespace _zyr::node {
+
+class ZyrnPoint;
+class ZyrnInitiatorTransferProperties;
+class ZyrnTransferListeners;
+class ZyrnTransferHandlers;
+
+// Where a transfer with a session of its own, or a local copy, enters: the
+// option set's two hosts choose the endpoint.
+class ZyrnTransferFactory {
+public:
+    static constexpr const char* CLAZZ_ = "_zyr::node::ZyrnTransferFactory";
+
+    // No host: a local copy, which takes the sets over. One host: a
+    // networked transfer, which only uses them (they must outlive it). Both
+    // hosts: ZyrnException "Unknown node type was specified.".
+    static std::unique_ptr<ZyrnPoint> build(const ZyrnInitiatorTransferProperties& properties,
+                                            std::unique_ptr<ZyrnTransferListeners>& listeners,
+                                            std::unique_ptr<ZyrnTransferHandlers>& handlers);
+};
+
+}  // namespace _zyr::node

@@ -1,0 +1,134 @@
+// Local copies run end to end, both halves over the in-process loop-back,
+// judged by rsync: the same source tree copied by rsync with the equivalent
+// options and by a local copy ends in the same destination tree.
+#include "engine/transfer/node/ZyrnInPointTransfer.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/operations/ZyrnException.h"
+#include "engine/session/tests/ZyrpBothSidesSystemScope.h"
+#include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
+#include "engine/transfer/node/ZyrnTransferFactory.h"
+#include "engine/transfer/node/ZyrnTransferHandlers.h"
+#include "engine/transfer/node/ZyrnTransferListeners.h"
+#include "sefo/rt/SefoUnsupportedOperationException.h"
+#include "testsupport/RunCommand.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+using _zyr::node::ZyrnInitiatorTransferProperties;
+using _zyr::node::ZyrnInPointTransfer;
+using _zyr::node::ZyrnPoint;
+using _zyr::node::ZyrnTransferFactory;
+using _zyr::node::ZyrnTransferHandlers;
+using _zyr::node::ZyrnTransferListeners;
+
+// Files of several sizes (empty, odd, a few blocks), a nested directory, an
+// empty directory and a relative link.
+void makeTree(const std::string& root) {
+    ::mkdir(root.c_str(), 0755);
+    ::mkdir((root + "/sub").c_str(), 0755);
+    ::mkdir((root + "/sub/deeper").c_str(), 0755);
+    ::mkdir((root + "/empty").c_str(), 0755);
+    const auto write = [&](const std::string& name, size_t size) {
+        std::ofstream out(root + "/" + name, std::ios::binary);
+        for (size_t i = 0; i < size; ++i) out.put(static_cast<char>((i * 131 + name.size()) & 0xFF));
+    };
+    write("a.txt", 1000);
+    write("empty.bin", 0);
+    write("sub/b.bin", 3 * 1024 * 1024 + 17);
+    write("sub/deeper/c", 65536);
+    EXPECT_EQ(::symlink("sub/b.bin", (root + "/link").c_str()), 0);
+}
+
+// One line per entry below root: kind, size (files only), relative path and
+// link target, sorted; and every file's bytes compared separately.
+std::string listing(const std::string& root) {
+    const auto result = zyrtest::runCommand(
+        {"sh", "-c", "cd \"$1\" && find . -mindepth 1 -printf '%y %s %p %l\\n' | sed 's/^d [0-9]* /d - /' | sort",
+         "sh", root});
+    return result.out;
+}
+
+std::string contentsDigest(const std::string& root) {
+    return zyrtest::runCommand(
+               {"sh", "-c", "cd \"$1\" && find . -type f -print0 | sort -z | xargs -0 -r sha256sum", "sh", root})
+        .out;
+}
+
+ZyrnInitiatorTransferProperties localCopy(const std::string& source, const std::string& destination) {
+    ZyrnInitiatorTransferProperties properties;
+    properties.addSource(source);
+    properties.setDestination(destination);
+    properties.addCharacterTransferEncoding("UTF-8");
+    properties.addDigestMethod("SHA256");
+    properties.addCryptMethod("PLAIN");
+    properties.setTransportTimeout(30);
+    return properties;
+}
+
+uint16_t runCopy(const ZyrnInitiatorTransferProperties& properties) {
+    std::unique_ptr<ZyrnTransferListeners> listeners;
+    std::unique_ptr<ZyrnTransferHandlers> handlers;
+    std::unique_ptr<ZyrnPoint> copy = ZyrnTransferFactory::build(properties, listeners, handlers);
+    copy->execute();
+    return copy->getExitCode();
+}
+
+struct Row {
+    const char* name;
+    const char* rsync;  // the rsync options with the same meaning
+    std::function<void(ZyrnInitiatorTransferProperties&)> options;
+};
+
+TEST(ZyrnInPointTransfer, ALocalCopyEndsInTheTreeRsyncMakes) {
+    if (!zyrtest::haveProgram("rsync")) GTEST_SKIP() << "rsync is missing";
+    zyrsesstest::BothSidesSystemScope system;
+    const std::vector<Row> rows = {
+        {"recursive, links kept as links", "-rl", [](auto& p) { p.setCopyInRecursive(true); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        zyrtest::TempDir dir;
+        makeTree(dir.file("src"));
+        const auto rsync = zyrtest::runCommand({"rsync", row.rsync, dir.file("src") + "/", dir.file("expected")});
+        ASSERT_EQ(rsync.status, 0) << rsync.err;
+
+        ZyrnInitiatorTransferProperties properties = localCopy(dir.file("src"), dir.file("dest"));
+        row.options(properties);
+        EXPECT_EQ(runCopy(properties), 0);
+        EXPECT_EQ(listing(dir.file("dest")), listing(dir.file("expected")));
+        EXPECT_EQ(contentsDigest(dir.file("dest")), contentsDigest(dir.file("expected")));
+    }
+}
+
+TEST(ZyrnInPointTransfer, OneFileIsCopiedUnderTheDestinationName) {
+    zyrsesstest::BothSidesSystemScope system;
+    zyrtest::TempDir dir;
+    const std::string content(200000, 'z');
+    dir.write("one", content);
+    EXPECT_EQ(runCopy(localCopy(dir.file("one"), dir.file("copy"))), 0);
+    EXPECT_EQ(zyrtest::readFile(dir.file("copy")), content);
+}
+
+TEST(ZyrnInPointTransfer, AFailedNegotiationReachesTheCallerAndAsksNoSequence) {
+    zyrsesstest::BothSidesSystemScope system;
+    zyrtest::TempDir dir;
+    dir.write("one", "x");
+    ZyrnInitiatorTransferProperties properties = localCopy(dir.file("one"), dir.file("copy"));
+    properties.addCryptMethod("NO-SUCH-CIPHER");
+    std::unique_ptr<ZyrnTransferListeners> listeners;
+    std::unique_ptr<ZyrnTransferHandlers> handlers;
+    EXPECT_THROW(ZyrnTransferFactory::build(properties, listeners, handlers), _zyr::node::ZyrnException);
+}
+
+}  // namespace
