@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "engine/operations/VuriBeneathOpener.h"
 #include "engine/operations/VuriPathResolver.h"
@@ -28,6 +29,19 @@ std::string ZyrdtrBeneathDirectory::trimmed(const std::string& path) {
     std::string p = path;
     while (p.size() > 1 && p.back() == '/') p.pop_back();
     return p;
+}
+
+std::string ZyrdtrBeneathDirectory::parentOf(const std::string& path) {
+    const std::string p = trimmed(path);
+    const size_t slash = p.rfind('/');
+    if (slash == std::string::npos) return std::string();
+    return slash == 0 ? std::string("/") : p.substr(0, slash);
+}
+
+std::string ZyrdtrBeneathDirectory::nameOf(const std::string& path) {
+    const std::string p = trimmed(path);
+    const size_t slash = p.rfind('/');
+    return slash == std::string::npos ? p : p.substr(slash + 1);
 }
 
 bool ZyrdtrBeneathDirectory::isPlainName(const std::string& name) {
@@ -60,7 +74,9 @@ std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::open(const std::
     return std::unique_ptr<ZyrdtrBeneathDirectory>(new ZyrdtrBeneathDirectory(r, p, fd));
 }
 
-std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::make(const std::string& root, const std::string& path) {
+std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::make(const std::string& root, const std::string& path,
+                                                                     size_t* created) {
+    if (created != nullptr) *created = 0;
     const std::string r = trimmed(root);
     const std::string p = trimmed(path);
     const std::string relative = VuriBeneathOpener::_relativeTo(r, p);
@@ -77,7 +93,9 @@ std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::make(const std::
             ::close(fd);
             fail(__LINE__, p, EXDEV);
         }
-        if (::mkdirat(fd, component.c_str(), 0777) != 0 && errno != EEXIST) {
+        if (::mkdirat(fd, component.c_str(), 0777) == 0) {
+            if (created != nullptr) ++*created;
+        } else if (errno != EEXIST) {
             const int e = errno;
             ::close(fd);
             fail(__LINE__, p, e);
@@ -93,6 +111,10 @@ std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::make(const std::
 
 std::string ZyrdtrBeneathDirectory::pathOf(const std::string& name) const {
     return _path == "/" ? "/" + name : _path + "/" + name;
+}
+
+std::string ZyrdtrBeneathDirectory::throughDescriptor() const {
+    return "/proc/self/fd/" + std::to_string(_fd) + "/.";
 }
 
 int ZyrdtrBeneathDirectory::openFile(const std::string& name, int flags, mode_t mode) const {

@@ -8,6 +8,8 @@
 #include "engine/operations/VuriUtility.h"
 #include "engine/transfer/ZyrdtAllocation.h"
 #include "engine/transfer/ZyrdtSafeName.h"
+#include "engine/transfer/responder/ZyrdtrBeneathDirectory.h"
+#include "sefo/io/SefoFileNotFoundException.h"
 #include "sefo/io/SefoIOException.h"
 
 namespace _zyr::driver::transfer::responder {
@@ -83,6 +85,15 @@ int ZyrdtrDestination::openBeneath(std::string_view peerPath, int flags, mode_t 
         throw sefo::io::SefoIOException(CLAZZ, __LINE__, &e);
     }
     return VuriBeneathOpener::open(root, below(root, relative), flags, mode);
+}
+
+std::string ZyrdtrDestination::getBeneathRoot() const {
+    const std::string path = getPath();
+    if (exists(true) ? isDirectory(false) : (!path.empty() && path.back() == '/'))
+        return ZyrdtrBeneathDirectory::trimmed(path);
+    const std::string parent = ZyrdtrBeneathDirectory::parentOf(path);
+    if (parent.empty()) throw sefo::io::SefoFileNotFoundException(CLAZZ, __LINE__, path);
+    return parent;
 }
 
 }  // namespace _zyr::driver::transfer::responder

@@ -40,16 +40,11 @@ constexpr int MAX_NAME_TRIALS = 1000;
 }
 
 std::string parentOf(const std::string& path) {
-    const std::string p = ZyrdtrBeneathDirectory::trimmed(path);
-    const size_t slash = p.rfind('/');
-    if (slash == std::string::npos) return std::string();
-    return slash == 0 ? std::string("/") : p.substr(0, slash);
+    return ZyrdtrBeneathDirectory::parentOf(path);
 }
 
 std::string nameOf(const std::string& path) {
-    const std::string p = ZyrdtrBeneathDirectory::trimmed(path);
-    const size_t slash = p.rfind('/');
-    return slash == std::string::npos ? p : p.substr(slash + 1);
+    return ZyrdtrBeneathDirectory::nameOf(path);
 }
 
 std::string joined(const std::string& directory, const std::string& relative) {
@@ -58,18 +53,6 @@ std::string joined(const std::string& directory, const std::string& relative) {
 
 bool beneath(const std::string& root, const std::string& path) {
     return !VuriBeneathOpener::_relativeTo(root, ZyrdtrBeneathDirectory::trimmed(path)).empty();
-}
-
-// The directory a transfer's destination names: itself when it is a
-// directory, or when it does not exist yet and ends with a separator;
-// otherwise its parent.
-std::string directoryOfTransferDestination(const ZyrdtrDestination& destination) {
-    const std::string path = destination.getPath();
-    if (destination.exists(true) ? destination.isDirectory(false) : (!path.empty() && path.back() == '/'))
-        return ZyrdtrBeneathDirectory::trimmed(path);
-    const std::string parent = parentOf(path);
-    if (parent.empty()) throw sefo::io::SefoFileNotFoundException(CLAZZ, __LINE__, path);
-    return parent;
 }
 
 }  // namespace
@@ -100,7 +83,7 @@ ZyrdtrFileWriter::ZyrdtrFileWriter(const sefo::io::SefoFile& destination, const 
     _destinationName = nameOf(path);
     if (!ZyrdtrBeneathDirectory::isPlainName(_destinationName))
         throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "The destination has no file name.");
-    _root = transferDestination != nullptr ? directoryOfTransferDestination(*transferDestination) : parentOf(path);
+    _root = transferDestination != nullptr ? transferDestination->getBeneathRoot() : parentOf(path);
     try {
         _destinationDirectory = ZyrdtrBeneathDirectory::open(_root, parentOf(path));
     } catch (const sefo::io::SefoIOException& e) {
