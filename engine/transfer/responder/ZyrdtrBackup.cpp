@@ -3,11 +3,12 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 
-#include "engine/operations/VuriBeneathOpener.h"
 #include "engine/operations/VuriManager.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/transfer/responder/ZyrdtrBeneathDirectory.h"
+#include "engine/transfer/responder/ZyrdtrBeneathEntry.h"
 #include "engine/transfer/responder/ZyrdtrDestination.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoException.h"
@@ -22,40 +23,21 @@ std::string joined(const std::string& directory, const std::string& relative) {
     return directory == "/" ? "/" + relative : directory + "/" + relative;
 }
 
-// The entry as the directory that holds it, opened beneath root, and its
-// name there.
-struct Entry {
-    std::unique_ptr<ZyrdtrBeneathDirectory> parent;
-    std::string name;
-    std::string relative;
-};
-
-// Null, with the reason logged, when the entry is root itself or cannot be
-// reached beneath it.
-bool openEntry(const std::string& root, const std::string& path, Entry& entry) {
-    const std::string r = ZyrdtrBeneathDirectory::trimmed(root);
-    entry.relative = VuriBeneathOpener::_relativeTo(r, ZyrdtrBeneathDirectory::trimmed(path));
-    const size_t slash = entry.relative.rfind('/');
-    entry.name = slash == std::string::npos ? entry.relative : entry.relative.substr(slash + 1);
-    if (entry.relative.empty() || !ZyrdtrBeneathDirectory::isPlainName(entry.name)) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "A backup was refused since the file is not beneath the destination (%s, %s).",
-                     path.c_str(), r.c_str());
-        return false;
-    }
+// The entry beneath root; false, with the reason logged, when it is root
+// itself or cannot be reached beneath it.
+bool openEntry(const std::string& root, const std::string& path, std::optional<ZyrdtrBeneathEntry>& entry) {
     try {
-        entry.parent = ZyrdtrBeneathDirectory::open(r, slash == std::string::npos
-                                                           ? r
-                                                           : joined(r, entry.relative.substr(0, slash)));
+        entry.emplace(ZyrdtrBeneathEntry::open(root, path));
     } catch (const sefo::_rt::SefoException& e) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "A backup was refused since the file cannot be reached (%s, %s).",
-                     path.c_str(), e.getMessages().c_str());
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "A backup was refused since the file cannot be reached beneath %s (%s).",
+                     root.c_str(), e.getMessages().c_str());
         return false;
     }
     return true;
 }
 
-bool deleteDirectory(const Entry& entry) {
-    const bool deleted = entry.parent->remove(entry.name, true) == 0;
+bool deleteDirectory(const ZyrdtrBeneathEntry& entry) {
+    const bool deleted = entry.getParent().remove(entry.getName(), true) == 0;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "backup done (dir, deleted=%d).", deleted ? 1 : 0);
     return deleted;
 }
@@ -63,15 +45,19 @@ bool deleteDirectory(const Entry& entry) {
 }  // namespace
 
 bool ZyrdtrBackup::renameWithSuffix(const std::string& root, const std::string& path, const std::string& suffix) {
-    Entry entry;
-    if (!openEntry(root, path, entry)) return false;
-    const bool directory = entry.parent->isDirectory(entry.name);
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "backup_reanaming_rsync_compat rename_file_or_dir_for_bakcup [to be removed] "
-                  "(dir=%d, %s, %s).", directory ? 1 : 0, path.c_str(), suffix.c_str());
+    std::optional<ZyrdtrBeneathEntry> opened;
+    if (!openEntry(root, path, opened)) return false;
+    const ZyrdtrBeneathEntry& entry = *opened;
+    const ZyrdtrBeneathDirectory& parent = entry.getParent();
+    const bool directory = entry.isDirectory();
+    _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                  "backup_reanaming_rsync_compat rename_file_or_dir_for_bakcup [to be removed] "
+                  "(dir=%d, %s, %s).",
+                  directory ? 1 : 0, path.c_str(), suffix.c_str());
     if (directory) return deleteDirectory(entry);
 
-    const std::string backupName = entry.name + suffix;
-    const std::string backupPath = entry.parent->pathOf(backupName);
+    const std::string backupName = entry.getName() + suffix;
+    const std::string backupPath = parent.pathOf(backupName);
     if (suffix.empty() || !ZyrdtrBeneathDirectory::isPlainName(backupName)) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "A backup suffix must be one or more characters without \"/\" (%s).",
                      suffix.c_str());
@@ -79,16 +65,16 @@ bool ZyrdtrBackup::renameWithSuffix(const std::string& root, const std::string& 
     }
     // The rename replaces an earlier backup in one step; only a directory
     // in its place has to go first.
-    if (entry.parent->isDirectory(backupName) && entry.parent->remove(backupName, true) != 0) {
+    if (parent.isDirectory(backupName) && parent.remove(backupName, true) != 0) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__,
-                     "Removing the previous file to make backup by renaming was failed (from=%s, to=%s).",
-                     path.c_str(), backupPath.c_str());
+                     "Removing the previous file to make backup by renaming was failed (from=%s, to=%s).", path.c_str(),
+                     backupPath.c_str());
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "backup_reanaming_rsync_compat skipped [could_not_be_deleted].");
         return false;
     }
-    if (entry.parent->renameTo(entry.name, *entry.parent, backupName, 0) != 0) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Renaming a file to be removed was failed (from=%s, to=%s, %s).",
-                     path.c_str(), backupPath.c_str(), std::strerror(errno));
+    if (parent.renameTo(entry.getName(), parent, backupName, 0) != 0) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Renaming a file to be removed was failed (from=%s, to=%s, %s).", path.c_str(),
+                     backupPath.c_str(), std::strerror(errno));
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "backup_reanaming_rsync_compat skipped [could_not_be_moved].");
         return false;
     }
@@ -100,11 +86,15 @@ bool ZyrdtrBackup::moveIntoDirectory(const std::string& root, const std::string&
                                      const std::string& backupDirectory, const std::string& suffix, bool toBeRemoved,
                                      bool absoluteAllowed, VuriManager& manager) {
     const char* why = toBeRemoved ? "to be removed" : "to be overwritten";
-    Entry entry;
-    if (!openEntry(root, path, entry)) return false;
-    const bool directory = entry.parent->isDirectory(entry.name);
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "move_to_backup_dir_on_rsync_compat move_file_or_dir_for_backup [%s] "
-                  "(dir=%d, %s, %s).", why, directory ? 1 : 0, path.c_str(), entry.relative.c_str());
+    std::optional<ZyrdtrBeneathEntry> opened;
+    if (!openEntry(root, path, opened)) return false;
+    const ZyrdtrBeneathEntry& entry = *opened;
+    const ZyrdtrBeneathDirectory& parent = entry.getParent();
+    const bool directory = entry.isDirectory();
+    _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                  "move_to_backup_dir_on_rsync_compat move_file_or_dir_for_backup [%s] "
+                  "(dir=%d, %s, %s).",
+                  why, directory ? 1 : 0, path.c_str(), entry.getRelative().c_str());
     if (toBeRemoved && directory) return deleteDirectory(entry);
     if (suffix.find('/') != std::string::npos || suffix.find('\0') != std::string::npos) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "A backup suffix may not hold \"/\" (%s).", suffix.c_str());
@@ -151,9 +141,9 @@ bool ZyrdtrBackup::moveIntoDirectory(const std::string& root, const std::string&
         }
     }
 
-    const size_t slash = entry.relative.rfind('/');
+    const size_t slash = entry.getRelative().rfind('/');
     const std::string targetParent =
-        slash == std::string::npos ? backupRoot : joined(backupRoot, entry.relative.substr(0, slash));
+        slash == std::string::npos ? backupRoot : joined(backupRoot, entry.getRelative().substr(0, slash));
     std::unique_ptr<ZyrdtrBeneathDirectory> target;
     try {
         // A relative backup directory is walked from the destination again,
@@ -166,8 +156,8 @@ bool ZyrdtrBackup::moveIntoDirectory(const std::string& root, const std::string&
                      path.c_str(), targetParent.c_str(), e.getMessages().c_str());
         return false;
     }
-    const std::string targetName = entry.name + suffix;
-    if (entry.parent->renameTo(entry.name, *target, targetName, 0) != 0) {
+    const std::string targetName = entry.getName() + suffix;
+    if (parent.renameTo(entry.getName(), *target, targetName, 0) != 0) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "Moving a file %s into a backup directory was failed (from=%s, to=%s, %s).",
                      why, path.c_str(), target->pathOf(targetName).c_str(), std::strerror(errno));
         return false;

@@ -32,8 +32,9 @@ bool ZyrdtrManager::isPreserveFileAttributesOwnerGroup(bool d, bool l) const {
 }
 
 bool ZyrdtrManager::isPreserveFileAttributesWin32Attributes(bool d, bool l) const {
-    return isPreserveFileAttributes() && (_isPreserveFileAttributesAll() ? _isExcludedFromAll(d, l)
-                                                                         : _properties.isPreservePermissionWin32Attributes());
+    return isPreserveFileAttributes() &&
+           (_isPreserveFileAttributesAll() ? _isExcludedFromAll(d, l)
+                                           : _properties.isPreservePermissionWin32Attributes());
 }
 
 bool ZyrdtrManager::isPreserveFileAttributesOwner(bool d, bool l) const {
@@ -70,8 +71,8 @@ bool ZyrdtrManager::isPreserveFileAttributesCreated(bool d, bool l) const {
     if (!isPreserveFileAttributes()) return false;
     const bool noDirectoryTimes = d && _properties.isPreservePermissionTimestampsNoDirectory();
     if (_isPreserveFileAttributesAll()) {
-        return !noDirectoryTimes &&
-               ((d && _properties.isNotPreserveModifiedForDirectory()) || (l && _properties.isNotPreserveModifiedForLink()));
+        return !noDirectoryTimes && ((d && _properties.isNotPreserveModifiedForDirectory()) ||
+                                     (l && _properties.isNotPreserveModifiedForLink()));
     }
     return _properties.isPreserveCreated() && !noDirectoryTimes;
 }

@@ -18,8 +18,8 @@ protected:
              {&v.isSyncEx, &v.isSyncExRsyncCompatible, &v.isSyncExSuper, &v.isSyncExNoSuper, &v.privileged,
               &v.isPreservePermission, &v.isPreservePermissionMode, &v.isPreservePermissionTimestamps,
               &v.isPreservePermissionTimestampsNoDirectory, &v.isPreserveExecutability, &v.isPreserveOwner,
-              &v.isPreserveGroup, &v.isPreserveModified, &v.isPreserveAccessed,
-              &v.isNotPreserveModifiedForDirectory, &v.isNotPreserveModifiedForLink}) {
+              &v.isPreserveGroup, &v.isPreserveModified, &v.isPreserveAccessed, &v.isNotPreserveModifiedForDirectory,
+              &v.isNotPreserveModifiedForLink}) {
             *option = false;
         }
     }
@@ -56,8 +56,8 @@ TEST_F(ResponderAttributes, ThePredicatesFollowTheOptionsForEachKindOfEntry) {
     const Row rows[] = {
         {"nothing preserved", [](Values&) {}, false, false,
          "all=0 mode=0 og=0 wa=0 owner=0 group=0 ts=0 mt=0 at=0 ct=0 exe=0 setid=0"},
-        {"preserving without naming any is one write", [](Values& v) { v.isPreservePermission = true; }, false,
-         false, "all=1 mode=0 og=0 wa=0 owner=0 group=0 ts=0 mt=0 at=0 ct=0 exe=0 setid=0"},
+        {"preserving without naming any is one write", [](Values& v) { v.isPreservePermission = true; }, false, false,
+         "all=1 mode=0 og=0 wa=0 owner=0 group=0 ts=0 mt=0 at=0 ct=0 exe=0 setid=0"},
         {"a directory without its modification time leaves the one write",
          [](Values& v) {
              v.isPreservePermission = true;
