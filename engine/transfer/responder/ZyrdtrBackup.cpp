@@ -23,17 +23,16 @@ std::string joined(const std::string& directory, const std::string& relative) {
     return directory == "/" ? "/" + relative : directory + "/" + relative;
 }
 
-// The entry beneath root; false, with the reason logged, when it is root
+// The entry beneath root; none, with the reason logged, when it is root
 // itself or cannot be reached beneath it.
-bool openEntry(const std::string& root, const std::string& path, std::optional<ZyrdtrBeneathEntry>& entry) {
+std::optional<ZyrdtrBeneathEntry> openEntry(const std::string& root, const std::string& path) {
     try {
-        entry.emplace(ZyrdtrBeneathEntry::open(root, path));
+        return ZyrdtrBeneathEntry::open(root, path);
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "A backup was refused since the file cannot be reached beneath %s (%s).",
                      root.c_str(), e.getMessages().c_str());
-        return false;
+        return std::nullopt;
     }
-    return true;
 }
 
 bool deleteDirectory(const ZyrdtrBeneathEntry& entry) {
@@ -45,18 +44,17 @@ bool deleteDirectory(const ZyrdtrBeneathEntry& entry) {
 }  // namespace
 
 bool ZyrdtrBackup::renameWithSuffix(const std::string& root, const std::string& path, const std::string& suffix) {
-    std::optional<ZyrdtrBeneathEntry> opened;
-    if (!openEntry(root, path, opened)) return false;
-    const ZyrdtrBeneathEntry& entry = *opened;
-    const ZyrdtrBeneathDirectory& parent = entry.getParent();
-    const bool directory = entry.isDirectory();
+    const std::optional<ZyrdtrBeneathEntry> entry = openEntry(root, path);
+    if (!entry) return false;
+    const ZyrdtrBeneathDirectory& parent = entry->getParent();
+    const bool directory = entry->isDirectory();
     _SEFOLogDebug(CLAZZ, 0, __LINE__,
                   "backup_reanaming_rsync_compat rename_file_or_dir_for_bakcup [to be removed] "
                   "(dir=%d, %s, %s).",
                   directory ? 1 : 0, path.c_str(), suffix.c_str());
-    if (directory) return deleteDirectory(entry);
+    if (directory) return deleteDirectory(*entry);
 
-    const std::string backupName = entry.getName() + suffix;
+    const std::string backupName = entry->getName() + suffix;
     const std::string backupPath = parent.pathOf(backupName);
     if (suffix.empty() || !ZyrdtrBeneathDirectory::isPlainName(backupName)) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "A backup suffix must be one or more characters without \"/\" (%s).",
@@ -72,7 +70,7 @@ bool ZyrdtrBackup::renameWithSuffix(const std::string& root, const std::string& 
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "backup_reanaming_rsync_compat skipped [could_not_be_deleted].");
         return false;
     }
-    if (parent.renameTo(entry.getName(), parent, backupName, 0) != 0) {
+    if (parent.renameTo(entry->getName(), parent, backupName, 0) != 0) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "Renaming a file to be removed was failed (from=%s, to=%s, %s).", path.c_str(),
                      backupPath.c_str(), std::strerror(errno));
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "backup_reanaming_rsync_compat skipped [could_not_be_moved].");
@@ -86,16 +84,15 @@ bool ZyrdtrBackup::moveIntoDirectory(const std::string& root, const std::string&
                                      const std::string& backupDirectory, const std::string& suffix, bool toBeRemoved,
                                      bool absoluteAllowed, VuriManager& manager) {
     const char* why = toBeRemoved ? "to be removed" : "to be overwritten";
-    std::optional<ZyrdtrBeneathEntry> opened;
-    if (!openEntry(root, path, opened)) return false;
-    const ZyrdtrBeneathEntry& entry = *opened;
-    const ZyrdtrBeneathDirectory& parent = entry.getParent();
-    const bool directory = entry.isDirectory();
+    const std::optional<ZyrdtrBeneathEntry> entry = openEntry(root, path);
+    if (!entry) return false;
+    const ZyrdtrBeneathDirectory& parent = entry->getParent();
+    const bool directory = entry->isDirectory();
     _SEFOLogDebug(CLAZZ, 0, __LINE__,
                   "move_to_backup_dir_on_rsync_compat move_file_or_dir_for_backup [%s] "
                   "(dir=%d, %s, %s).",
-                  why, directory ? 1 : 0, path.c_str(), entry.getRelative().c_str());
-    if (toBeRemoved && directory) return deleteDirectory(entry);
+                  why, directory ? 1 : 0, path.c_str(), entry->getRelative().c_str());
+    if (toBeRemoved && directory) return deleteDirectory(*entry);
     if (suffix.find('/') != std::string::npos || suffix.find('\0') != std::string::npos) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "A backup suffix may not hold \"/\" (%s).", suffix.c_str());
         return false;
@@ -141,9 +138,9 @@ bool ZyrdtrBackup::moveIntoDirectory(const std::string& root, const std::string&
         }
     }
 
-    const size_t slash = entry.getRelative().rfind('/');
+    const size_t slash = entry->getRelative().rfind('/');
     const std::string targetParent =
-        slash == std::string::npos ? backupRoot : joined(backupRoot, entry.getRelative().substr(0, slash));
+        slash == std::string::npos ? backupRoot : joined(backupRoot, entry->getRelative().substr(0, slash));
     std::unique_ptr<ZyrdtrBeneathDirectory> target;
     try {
         // A relative backup directory is walked from the destination again,
@@ -156,8 +153,8 @@ bool ZyrdtrBackup::moveIntoDirectory(const std::string& root, const std::string&
                      path.c_str(), targetParent.c_str(), e.getMessages().c_str());
         return false;
     }
-    const std::string targetName = entry.getName() + suffix;
-    if (parent.renameTo(entry.getName(), *target, targetName, 0) != 0) {
+    const std::string targetName = entry->getName() + suffix;
+    if (parent.renameTo(entry->getName(), *target, targetName, 0) != 0) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "Moving a file %s into a backup directory was failed (from=%s, to=%s, %s).",
                      why, path.c_str(), target->pathOf(targetName).c_str(), std::strerror(errno));
         return false;
