@@ -25,6 +25,8 @@ class ZyrpSessionResponder_;
 namespace _zyr::driver::transfer::responder {
 
 class ZyrdtrDestination;
+class ZyrdtrDirectory;
+class ZyrdtrDirectoryModifier;
 class ZyrdtrEventListener;
 class ZyrdtrEventListenerImpl;
 
@@ -86,6 +88,13 @@ public:
     bool getDestinationExists() const { return _destinationExists; }
     bool isUseProperCopyAndSync() const { return _properCopyAndSync; }
     bool hasOutputRecordFinder() const { return _outputRecordFinder != nullptr; }
+
+    // The offered directories, given their attributes once the directories
+    // on the way to a destination entry are made. Enabled by the set-up
+    // unless the transfer has no application I/O.
+    ZyrdtrDirectoryModifier& getDirectoryModifier() const { return *_directoryModifier; }
+    // Takes a directory offer (see ZyrdtrDirectoryModifier::put).
+    void putDirectory(ZyrdtrDirectory* directory);
 
     // Whether the transfer mirrors deletions: the facade creates the
     // destination finder, the sync requester and the sync deleter exactly
@@ -190,6 +199,7 @@ private:
     const ZyrdtProperties& _transferProperties() const override { return _properties; }
     ZyrpSessionResponder_& _checkResponder(int line) const;
     void _loadDestination(const std::string& text);
+    void _enableDirectoryModifier();
     void _setupBackupTexts();
     // Whether all attributes are preserved in one write: none is named.
     bool _isPreserveFileAttributesAll() const;
@@ -218,6 +228,7 @@ private:
     VuriModuleState* _fileSyncDeleterState = nullptr;
     VuriModuleState* _sourceSupplierState = nullptr;
     std::unique_ptr<ZyrdtrDestination> _destination;
+    std::unique_ptr<ZyrdtrDirectoryModifier> _directoryModifier;
     bool _destinationExists = false;
     bool _acceptingSide = false;
     bool _properCopyAndSync = false;
