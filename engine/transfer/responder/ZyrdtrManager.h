@@ -8,6 +8,7 @@
 
 #include "engine/transfer/ZyrdtManager.h"
 #include "engine/transfer/ZyrdtModuleState.h"
+#include "engine/transfer/responder/ZyrdtrAttributeChoice.h"
 #include "engine/transfer/responder/ZyrdtrProperties.h"
 
 namespace _zyr::node {
@@ -150,6 +151,10 @@ public:
     // only by a privileged side that also gives the entry the sender's
     // owner, so that a peer never makes a program that runs as someone else.
     bool isPreserveSetIdBits(bool d, bool l) const;
+    // The whole choice for one entry, as the attribute writers take it: the
+    // predicates above with the options' owner and group maps and mode
+    // modifiers.
+    ZyrdtrAttributeChoice chooseFileAttributes(bool d, bool l) const;
 
     // The three backup texts every receiving file is created with: the
     // directory (or its time stamp) into which overwritten files are moved,
