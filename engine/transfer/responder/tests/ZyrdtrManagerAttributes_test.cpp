@@ -54,6 +54,7 @@ TEST_F(ResponderAttributes, ThePredicatesFollowTheOptionsForEachKindOfEntry) {
         std::function<void(Values&)> options;
         bool d, l;
         const char* expected;
+        bool accepting = false;
     };
     const Row rows[] = {
         {"nothing preserved", [](Values&) {}, false, false,
@@ -126,6 +127,13 @@ TEST_F(ResponderAttributes, ThePredicatesFollowTheOptionsForEachKindOfEntry) {
              v.isSyncExSuper = true;
          },
          false, false, "all=0 mode=0 og=0 wa=0 owner=1 group=0 ts=0 mt=0 at=0 ct=0 exe=0 setid=0"},
+        {"the accepting side ignores the peer's super option",
+         [](Values& v) {
+             v.isSyncEx = v.isSyncExRsyncCompatible = true;
+             v.isPreservePermission = v.isPreserveOwner = true;
+             v.isSyncExSuper = true;
+         },
+         false, false, "all=0 mode=0 og=0 wa=0 owner=0 group=0 ts=0 mt=0 at=0 ct=0 exe=0 setid=0", true},
         {"no-super drops the owner also for root",
          [](Values& v) {
              v.isSyncEx = v.isSyncExRsyncCompatible = true;
@@ -152,7 +160,7 @@ TEST_F(ResponderAttributes, ThePredicatesFollowTheOptionsForEachKindOfEntry) {
         clear();
         row.options(v);
         ZyrdtrManager fresh;
-        setUp(fresh);
+        setUp(fresh, row.accepting);
         EXPECT_EQ(predicates(fresh, row.d, row.l), row.expected);
     }
 }
