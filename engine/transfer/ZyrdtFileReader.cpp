@@ -52,6 +52,21 @@ void announceLine(int line, const char* format, Args... args) {
 }
 }  // namespace
 
+std::unique_ptr<ZyrdtFileReader> ZyrdtFileReader::create(const char* clazz, const sefo::io::SefoFile& file,
+                                                         const Options& o, const _zyr::util::ZyruHashWrapper* digest,
+                                                         int64_t size) {
+    try {
+        return std::make_unique<ZyrdtFileReader>(file, digest, o.fileLock, o.lockRetries, o.retryInterval, o.direct,
+                                                 o.async, o.maxEvents, o.budget, o.noApplicationIO, o.announce,
+                                                 o.usingSpecialDevices, o.readingDeviceEveryTime, o.cacheViaMapping,
+                                                 size, o.data, o.dataLength, o.dataOffset, o.aborting);
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(clazz, __LINE__, e);
+    } catch (sefo::_rt::SefoStdException& e) {
+        throw VuriException(clazz, __LINE__, &e, static_cast<uint16_t>(0));
+    }
+}
+
 ZyrdtFileReader::ZyrdtFileReader(const sefo::io::SefoFile& file, const _zyr::util::ZyruHashWrapper* digest,
                                  bool fileLock, uint32_t lockRetries, uint32_t retryInterval, bool /*direct*/,
                                  bool /*async*/, int32_t /*maxEvents*/,

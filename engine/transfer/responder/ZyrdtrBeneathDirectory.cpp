@@ -31,6 +31,19 @@ std::string ZyrdtrBeneathDirectory::trimmed(const std::string& path) {
     return p;
 }
 
+std::string ZyrdtrBeneathDirectory::parentOf(const std::string& path) {
+    const std::string p = trimmed(path);
+    const size_t slash = p.rfind('/');
+    if (slash == std::string::npos) return std::string();
+    return slash == 0 ? std::string("/") : p.substr(0, slash);
+}
+
+std::string ZyrdtrBeneathDirectory::nameOf(const std::string& path) {
+    const std::string p = trimmed(path);
+    const size_t slash = p.rfind('/');
+    return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
 bool ZyrdtrBeneathDirectory::isPlainName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\0') == std::string::npos;

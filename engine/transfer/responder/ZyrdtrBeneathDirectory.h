@@ -27,6 +27,10 @@ public:
                                                         size_t* created = nullptr);
     // The path with trailing separators taken off ("/" stays).
     static std::string trimmed(const std::string& path);
+    // The trimmed path's parent ("/" for a name under the root; empty for a
+    // path without separator) and last component.
+    static std::string parentOf(const std::string& path);
+    static std::string nameOf(const std::string& path);
     // Whether name is one plain component: not empty, ".", "..", and
     // without "/" or NUL.
     static bool isPlainName(const std::string& name);
