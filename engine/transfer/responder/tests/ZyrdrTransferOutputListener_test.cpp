@@ -171,8 +171,8 @@ TEST(ReceivingOutputListener, ServerLogsCompletionsAndDeletionsInItsFileOperatio
               "OK 2C0D FS 80000002 /d/kept\nNG A00C FS 80000003 /d/busy\n");
     const std::vector<std::string> lines = linesOf(server.text());
     const std::string stamp = "\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{6} 10\\.0\\.0\\.1:22 bob\\\\#033 ";
-    const std::vector<std::string> forms = {"FT U /d/a b", "FileDeleted\\[FT\\] /d/link",
-                                            "FileDeleted\\[FS\\] /d/old", "FS /d/old", "FS /d/kept"};
+    const std::vector<std::string> forms = {"FT U /d/a b", "FileDeleted\\[FT\\] /d/link", "FileDeleted\\[FS\\] /d/old",
+                                            "FS /d/old", "FS /d/kept"};
     ASSERT_EQ(lines.size(), forms.size()) << server.text();
     for (size_t i = 0; i < forms.size(); ++i) {
         EXPECT_TRUE(std::regex_match(lines[i], std::regex(stamp + forms[i]))) << lines[i];
@@ -190,8 +190,8 @@ void writeOneFile(Listener& l) {
     l.onFileWriteFinished(0, 1, "/d/a", "/d/a", "./a", false, false, 100, 40, 100);
     l.onFileCompleted(0, 1, "OK", 0, "/d/a", "/d/a", "./a", "", false, false, 100, 40, 100, false, false, false, false,
                       0644, 0, 0, 0, nullptr, 0, NEW_ENTRY);
-    l.onFileCompleted(0, 2, "OK", 0, "/d/s", "/d/s", "./s", "", false, false, 0, 0, 0, true, false, false, false,
-                      0755, 0, 0, 0, nullptr, 0, NEW_ENTRY);
+    l.onFileCompleted(0, 2, "OK", 0, "/d/s", "/d/s", "./s", "", false, false, 0, 0, 0, true, false, false, false, 0755,
+                      0, 0, 0, nullptr, 0, NEW_ENTRY);
 }
 
 // A file's name line is written once, before its progress or at its end; a
@@ -262,8 +262,8 @@ TEST(ReceivingOutputListener, RsyncLinesAgreeWithRsyncOrSayWhyNot) {
 
     const std::string ourLog = dir.file("ours.log");
     const zyrtest::ConsoleOutput shown = zyrtest::inConsoleChild(false, [&] {
-        ASSERT_TRUE(ZYRRsyncCompatLogHandlerSetup(ourLog.c_str(), false,
-                                                  ZYRRsyncCompatibleLogInfoFlagsLoad("v,skip"), 0, false));
+        ASSERT_TRUE(ZYRRsyncCompatLogHandlerSetup(ourLog.c_str(), false, ZYRRsyncCompatibleLogInfoFlagsLoad("v,skip"),
+                                                  0, false));
         zyrtest::TempDir scratch;
         LogFile out(scratch, "out");
         Listener l;
@@ -319,7 +319,8 @@ TEST(ReceivingOutputListener, RsyncLinesAgreeWithRsyncOrSayWhyNot) {
     auto ours = outFormatLines(shown.out);
     auto theirs = outFormatLines(itemized.out);
     const std::vector<std::string> ourMessages = linesOf(shown.out), theirMessages = linesOf(verbose.out);
-    const std::vector<std::string> ourLogLines = logLines(ourLog), theirItemizedLog = logLines(dir.file("itemized.log")),
+    const std::vector<std::string> ourLogLines = logLines(ourLog),
+                                   theirItemizedLog = logLines(dir.file("itemized.log")),
                                    theirVerboseLog = logLines(dir.file("verbose.log"));
 
     struct Row {
@@ -405,8 +406,8 @@ TEST_F(ReceivingManagerOutput, ReportsOptionsDestinationListingAndOneEnd) {
         if (c.fails) other.notifyFailure(0xA005);
         other.notifyCompleted();
         other.notifyFailure(0xA006);
-        EXPECT_EQ(output.calls, (std::vector<std::string>{"parameters", "destination [] 0 " + tmp.path(), "listed",
-                                                          c.end}));
+        EXPECT_EQ(output.calls,
+                  (std::vector<std::string>{"parameters", "destination [] 0 " + tmp.path(), "listed", c.end}));
     }
 }
 
