@@ -165,9 +165,9 @@ void ZyrdtrDirectoryModifier::_modify(const ZyrdtrDirectory& entry, const std::s
         ownersHandled = true;
     }
     if (!modeHandled) {
-        VuriUtility::modifyMode(target, nullptr, false, p.isUsingModeDirectoryPlus(), p.isUsingModeDirectoryMinus(),
-                                0, p.getModeDirectoryPlus(), p.getModeDirectoryMinus(), &p.getModeModifiers(), true,
-                                false, 0, 0);
+        VuriUtility::modifyMode(target, nullptr, false, p.isUsingModeDirectoryPlus(), p.isUsingModeDirectoryMinus(), 0,
+                                p.getModeDirectoryPlus(), p.getModeDirectoryMinus(), &p.getModeModifiers(), true, false,
+                                0, 0);
     }
     if (!ownersHandled && made) {
         VuriUtility::modifyOwnerGroup(target, p.isUsingOwnerNumber(), p.isUsingGroupNumber(), p.isUsingOwnerName(),

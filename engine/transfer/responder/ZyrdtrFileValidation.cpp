@@ -32,7 +32,7 @@ uint16_t ZyrdtrFileValidation::_acquire(const ZyrdtrFileOffer& file, uint8_t acc
     const uint8_t refusal = _site.acquire(file, accessType);
     if (refusal == 0) return Codes::REASON_NO_ERROR;
     return refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? Codes::REASON_FILE_OUT_OF_DOC_ROOT
-                                                               : Codes::REASON_FILE_ACCESS_DENIED;
+                                                              : Codes::REASON_FILE_ACCESS_DENIED;
 }
 
 uint16_t ZyrdtrFileValidation::validateFile(ZyrdtrFileOffer& file, bool preConfirm) {
@@ -64,8 +64,8 @@ uint16_t ZyrdtrFileValidation::validateFile(ZyrdtrFileOffer& file, bool preConfi
         }
     }
     if (_o.syncEx) {
-        const uint16_t reason = preConfirm ? _validateFileSyncExModifiedAndSize(file, deleteConflicted)
-                                           : _validateFileSyncExChecksum(file);
+        const uint16_t reason =
+            preConfirm ? _validateFileSyncExModifiedAndSize(file, deleteConflicted) : _validateFileSyncExChecksum(file);
         if (reason != 0) return reason;
     } else if (const uint16_t reason = _validateByCopyMode(file, preConfirm, dest, deleteConflicted); reason != 0) {
         return reason;
@@ -111,28 +111,28 @@ uint16_t ZyrdtrFileValidation::_validateDirectoryExit(ZyrdtrFileOffer& file, boo
 uint16_t ZyrdtrFileValidation::_validateByCopyMode(ZyrdtrFileOffer& file, bool preConfirm,
                                                    const ZyrdtrDestinationKind& dest, bool deleteConflicted) {
     switch (_o.copyMode) {
-    case ZyrdtCopyMode::UPDATE:
-        if (!file.isToCopyIfChanged()) return Codes::REASON_MISS_LAST_MODIFIED;
-        if (!file.isModified()) return Codes::REASON_NOT_MODIFIED;
-        break;
-    case ZyrdtCopyMode::DIFF:
-        if (!file.isToCopyIfChanged()) return Codes::REASON_MISS_LAST_MODIFIED;
-        if (dest.regularFile && !file.isDifferent()) return Codes::REASON_NOT_DIFFERENT;
-        break;
-    case ZyrdtCopyMode::DIFF_STRICT:
-        if (preConfirm) {
-            if ((dest.regularFile && file.isNeedConfirmStrictDifference() && !deleteConflicted) ||
-                _o.noApplicationIO) {
-                _site.pushToDigestCalculation(file);
-                return Codes::REASON_CONFIRM_DIFFERENCE;
+        case ZyrdtCopyMode::UPDATE:
+            if (!file.isToCopyIfChanged()) return Codes::REASON_MISS_LAST_MODIFIED;
+            if (!file.isModified()) return Codes::REASON_NOT_MODIFIED;
+            break;
+        case ZyrdtCopyMode::DIFF:
+            if (!file.isToCopyIfChanged()) return Codes::REASON_MISS_LAST_MODIFIED;
+            if (dest.regularFile && !file.isDifferent()) return Codes::REASON_NOT_DIFFERENT;
+            break;
+        case ZyrdtCopyMode::DIFF_STRICT:
+            if (preConfirm) {
+                if ((dest.regularFile && file.isNeedConfirmStrictDifference() && !deleteConflicted) ||
+                    _o.noApplicationIO) {
+                    _site.pushToDigestCalculation(file);
+                    return Codes::REASON_CONFIRM_DIFFERENCE;
+                }
+            } else if (dest.regularFile && !file.isDifferentStrictly()) {
+                return Codes::REASON_NOT_DIFFERENT;
             }
-        } else if (dest.regularFile && !file.isDifferentStrictly()) {
-            return Codes::REASON_NOT_DIFFERENT;
-        }
-        break;
-    case ZyrdtCopyMode::ALLCOPY:
-    case ZyrdtCopyMode::SYNC:
-        break;
+            break;
+        case ZyrdtCopyMode::ALLCOPY:
+        case ZyrdtCopyMode::SYNC:
+            break;
     }
 
     const bool destinationExists = dest.exists && !dest.dangling;
@@ -251,10 +251,10 @@ uint16_t ZyrdtrFileValidation::_validateExistingFileConfliction(ZyrdtrFileOffer&
             return Codes::REASON_NO_ERROR;
         }
     } else {
-        const bool conflicted = realDirectory ||
-                                (!link && !file.isToPerformAsDirectory() && dest.symlink &&
-                                 (dest.dangling || dest.directory)) ||
-                                (link && !dest.symlink && !dest.directory);
+        const bool conflicted =
+            realDirectory ||
+            (!link && !file.isToPerformAsDirectory() && dest.symlink && (dest.dangling || dest.directory)) ||
+            (link && !dest.symlink && !dest.directory);
         if (conflicted) {
             if (link && !dest.directory) {
                 deleteConflicted = true;
@@ -292,8 +292,9 @@ uint16_t ZyrdtrFileValidation::_validateFileSyncExModifiedAndSize(ZyrdtrFileOffe
     file.readFileAttributes();
     const bool modified = _o.rsyncCompatible || !dest.isRealDirectory();
     const bool size = dest.regularFile && !dest.symlink;
-    _SEFOLogDebug(TAG, 0, __LINE__, "validate_file_sync_ex_modified_and_size check_requirement (modified=%d, size=%d) %s",
-                  flag(modified), flag(size), file.getPath().c_str());
+    _SEFOLogDebug(TAG, 0, __LINE__,
+                  "validate_file_sync_ex_modified_and_size check_requirement (modified=%d, size=%d) %s", flag(modified),
+                  flag(size), file.getPath().c_str());
 
     const uint16_t excluded = _validateFileSyncExModifiedAndSizeExclusions(file, modified, size, deleteConflicted);
     if (excluded != 0 && excluded != Codes::REASON_CONFIRM_DIFFERENCE) return excluded;
@@ -360,9 +361,8 @@ uint16_t ZyrdtrFileValidation::_validateFileSyncExModifiedAndSize(ZyrdtrFileOffe
     return answer;
 }
 
-uint16_t ZyrdtrFileValidation::_validateFileSyncExModifiedAndSizeExclusions(const ZyrdtrFileOffer& file,
-                                                                            bool modified, bool size,
-                                                                            bool deleteConflicted) {
+uint16_t ZyrdtrFileValidation::_validateFileSyncExModifiedAndSizeExclusions(const ZyrdtrFileOffer& file, bool modified,
+                                                                            bool size, bool deleteConflicted) {
     struct Rule {
         bool needsModified;
         bool needsSize;
@@ -435,10 +435,10 @@ uint16_t ZyrdtrFileValidation::_validateFileSyncExChecksum(ZyrdtrFileOffer& file
     _SEFOLogDebug(TAG, 0, __LINE__,
                   "validate_file_sync_ex_checksum checking file=%d, dir=%d(%d), link=%d(%d), device=%d(%d), "
                   "special=%d(%d), dig=%d/%d, %s",
-                  flag(dest.regularFile), flag(dest.directory), flag(file.isToPerformAsDirectory()),
-                  flag(dest.symlink), flag(file.isToPerformAsLink()), flag(dest.special),
-                  flag(file.isToPerformAsDevice()), flag(dest.special), flag(file.isToPerformAsSpecial()),
-                  flag(file.hasDigest()), flag(file.hasDigestCalculated()), file.getPath().c_str());
+                  flag(dest.regularFile), flag(dest.directory), flag(file.isToPerformAsDirectory()), flag(dest.symlink),
+                  flag(file.isToPerformAsLink()), flag(dest.special), flag(file.isToPerformAsDevice()),
+                  flag(dest.special), flag(file.isToPerformAsSpecial()), flag(file.hasDigest()),
+                  flag(file.hasDigestCalculated()), file.getPath().c_str());
     if (!file.isSyncExSourceDifferentByChecksum()) {
         _SEFOLogDebug(TAG, 0, __LINE__, "validate_file_sync_ex_checksum ident.");
         return Codes::REASON_NOT_DIFFERENT;
@@ -461,13 +461,15 @@ uint16_t ZyrdtrFileValidation::_validateResume(ZyrdtrFileOffer& file, bool preCo
     const ZyrdtrDestinationKind found = partial ? _site.inspectPartialDirFile(file) : _site.inspect(file.getPath());
     // Only a regular file holds a first part to resume from.
     if (!found.regularFile) {
-        _SEFOLogDebug(TAG, 0, __LINE__, partial ? "validate_resume skipped [file_not_found_on_partial_dir]."
-                                                : "validate_resume skipped [file_not_found].");
+        _SEFOLogDebug(TAG, 0, __LINE__,
+                      partial ? "validate_resume skipped [file_not_found_on_partial_dir]."
+                              : "validate_resume skipped [file_not_found].");
         return Codes::REASON_NO_ERROR;
     }
     if (found.length < 1) {
-        _SEFOLogDebug(TAG, 0, __LINE__, partial ? "validate_resume skipped [file_empty_on_partial_dir]."
-                                                : "validate_resume skipped [file_empty].");
+        _SEFOLogDebug(
+            TAG, 0, __LINE__,
+            partial ? "validate_resume skipped [file_empty_on_partial_dir]." : "validate_resume skipped [file_empty].");
         return Codes::REASON_NO_ERROR;
     }
     // A destination longer than the source cannot hold its first part: the
@@ -502,8 +504,7 @@ uint16_t ZyrdtrFileValidation::_validateFileIdentUptoResumePosition(ZyrdtrFileOf
         skipped = "validate_file_ident_up_to_resume_pos skipped [no_need_to_check_ident].";
     } else if (!file.isDigestValidationRequested()) {
         skipped = "validate_file_ident_up_to_resume_pos skipped [digest_validation_not_requested].";
-    } else if (!(file.hasPartialDirFile() ? _site.inspectPartialDirFile(file) : _site.inspect(file.getPath()))
-                    .exists) {
+    } else if (!(file.hasPartialDirFile() ? _site.inspectPartialDirFile(file) : _site.inspect(file.getPath())).exists) {
         skipped = "validate_file_ident_up_to_resume_pos skipped [file_not_found].";
     }
     if (skipped != nullptr) {
@@ -524,7 +525,8 @@ uint16_t ZyrdtrFileValidation::_validateFileIdentUptoResumePosition(ZyrdtrFileOf
 }
 
 uint16_t ZyrdtrFileValidation::_deleteConflicted(ZyrdtrFileOffer& file, bool excluded) {
-    _SEFOLogDebug(TAG, 0, __LINE__, excluded ? "delete_excluded (dir=%d, path=%s) ..." : "delete_conflicted (dir=%d, path=%s) ...",
+    _SEFOLogDebug(TAG, 0, __LINE__,
+                  excluded ? "delete_excluded (dir=%d, path=%s) ..." : "delete_conflicted (dir=%d, path=%s) ...",
                   flag(_site.inspect(file.getPath()).directory), file.getPath().c_str());
     const uint16_t result = _deleteFile(file, excluded);
     if (result == 0 || result == REASON_NOT_DELETED_ || result == REASON_DIRECTORY_NOT_EMPTY_) {
@@ -551,8 +553,7 @@ uint16_t ZyrdtrFileValidation::_deleteFile(ZyrdtrFileOffer& file, bool excluded)
 }
 
 bool ZyrdtrFileValidation::_deleteRecursively(const ZyrdtrFileOffer& file, const std::string& path,
-                                              const std::string& specifier, bool excluded, bool force,
-                                              bool& notEmpty) {
+                                              const std::string& specifier, bool excluded, bool force, bool& notEmpty) {
     const ZyrdtrDestinationKind kind = _site.inspect(path);
     _SEFOLogDebug(TAG, 0, __LINE__, "delete_recursively (dir=%d, path=%s) ...", flag(kind.directory), path.c_str());
     const bool directory = kind.isRealDirectory();
@@ -581,9 +582,8 @@ bool ZyrdtrFileValidation::_deleteOne(const ZyrdtrFileOffer& file, const std::st
         deleted = true;
     } else {
         try {
-            deleted = _o.rsyncCompatible && _o.backup
-                          ? _site.backupFileRsyncCompatible(file, path, specifier, excluded)
-                          : _site.remove(path, directory);
+            deleted = _o.rsyncCompatible && _o.backup ? _site.backupFileRsyncCompatible(file, path, specifier, excluded)
+                                                      : _site.remove(path, directory);
         } catch (const sefo::_rt::SefoException& e) {
             _SEFOLogDebug(TAG, 0, __LINE__, "%s", e.what());
         }

@@ -119,6 +119,8 @@ public:
                                                    const std::string& path) = 0;
 };
 
+class ZyrdtrManager;
+
 class ZyrdtrFileValidation {
 public:
     static constexpr const char* TAG_ = "_zyr::driver::responder::ZyrdrFileResponder";
@@ -197,6 +199,9 @@ public:
         bool excludeModifiedOlderAndSizeDifferent = false;
     };
 
+    // The options as the manager answers them once it is set up.
+    static Options optionsOf(const ZyrdtrManager& manager);
+
     ZyrdtrFileValidation(const Options& options, ZyrdtrFileValidationSite& site) : _o(options), _site(site) {}
 
     // The answer to one offer. The filter check keeps its subtree state
@@ -229,8 +234,8 @@ private:
     uint16_t _deleteFile(ZyrdtrFileOffer& file, bool excluded);
     bool _deleteRecursively(const ZyrdtrFileOffer& file, const std::string& path, const std::string& specifier,
                             bool excluded, bool force, bool& notEmpty);
-    bool _deleteOne(const ZyrdtrFileOffer& file, const std::string& path, const std::string& specifier,
-                    bool excluded, bool directory);
+    bool _deleteOne(const ZyrdtrFileOffer& file, const std::string& path, const std::string& specifier, bool excluded,
+                    bool directory);
 
     const Options _o;
     ZyrdtrFileValidationSite& _site;

@@ -167,8 +167,7 @@ struct FakeSite : ZyrdtrFileValidationSite {
         disk.erase(path);
         return true;
     }
-    bool backupFileRsyncCompatible(const ZyrdtrFileOffer&, const std::string& path, const std::string&,
-                                   bool) override {
+    bool backupFileRsyncCompatible(const ZyrdtrFileOffer&, const std::string& path, const std::string&, bool) override {
         return remove(path, false);
     }
     void notifyFileDeleting(ZyrdtrFileOffer&, uint16_t reason) override { deletingNotices.push_back(reason); }

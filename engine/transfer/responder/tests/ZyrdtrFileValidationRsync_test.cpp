@@ -55,11 +55,13 @@ struct DiskOffer : validationtest::FakeOffer {
     bool isDifferent() const override { return !dst.exists || dst.mtime < src.mtime || dst.size != src.size; }
     bool isDifferentStrictly() const override { return isDifferent() || !sameContent; }
     bool isNeedConfirmStrictDifference() const override { return !isDifferent(); }
-    bool isSyncExSourceModifiedIdent() const override {
-        return std::llabs(src.mtime - dst.mtime) <= std::abs(window);
+    bool isSyncExSourceModifiedIdent() const override { return std::llabs(src.mtime - dst.mtime) <= std::abs(window); }
+    bool isSyncExSourceModifiedNewer() const override {
+        return !isSyncExSourceModifiedIdent() && dst.mtime < src.mtime;
     }
-    bool isSyncExSourceModifiedNewer() const override { return !isSyncExSourceModifiedIdent() && dst.mtime < src.mtime; }
-    bool isSyncExSourceModifiedOlder() const override { return !isSyncExSourceModifiedIdent() && src.mtime < dst.mtime; }
+    bool isSyncExSourceModifiedOlder() const override {
+        return !isSyncExSourceModifiedIdent() && src.mtime < dst.mtime;
+    }
     bool isSyncExSourceSizeIdent() const override { return dst.size == src.size; }
     bool isSyncExSourceSizeDifferent() const override { return dst.size != src.size; }
     bool isSyncExSourceDifferentByChecksum() const override { return !sameContent; }
@@ -215,8 +217,8 @@ TEST(ZyrdtrFileValidationRsync, TransfersWhatRsyncTransfers) {
         std::set<std::string> rsyncSide = rsyncTransfers(row.rsyncOptions, src, dst);
         std::set<std::string> ours = judgementTransfers(row, src, dst);
         for (const auto& [name, why] : row.differences) {
-            EXPECT_NE(rsyncSide.count(name), ours.count(name)) << "rsync " << row.rsyncOptions << ": " << name
-                                                              << " no longer differs (" << why << ")";
+            EXPECT_NE(rsyncSide.count(name), ours.count(name))
+                << "rsync " << row.rsyncOptions << ": " << name << " no longer differs (" << why << ")";
             rsyncSide.erase(name);
             ours.erase(name);
         }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/transfer/responder/tests/FileValidationFakes.h"
+#include "engine/transfer/responder/tests/ResponderManagerRig.h"
 
 namespace {
 
@@ -91,8 +92,8 @@ const Case kCopyModes[] = {
      validationtest::regularFile(), 0x2C01, std::nullopt},
     {"update, source newer", copyMode(ZyrdtCopyMode::UPDATE), [](FakeOffer& f) { f.sourceNewer(); },
      validationtest::regularFile(), 0, 0},
-    {"update, no destination", copyMode(ZyrdtCopyMode::UPDATE), [](FakeOffer& f) { f.newer = true; }, std::nullopt,
-     0, 0},
+    {"update, no destination", copyMode(ZyrdtCopyMode::UPDATE), [](FakeOffer& f) { f.newer = true; }, std::nullopt, 0,
+     0},
     {"diff without a source time", copyMode(ZyrdtCopyMode::DIFF), [](FakeOffer& f) { f.copyIfChanged = false; },
      std::nullopt, 0xAFFD, std::nullopt},
     {"diff, same time and size", copyMode(ZyrdtCopyMode::DIFF), plain, validationtest::regularFile(), 0x2C02,
@@ -118,15 +119,14 @@ const Case kCopyModes[] = {
 INSTANTIATE_TEST_SUITE_P(CopyModes, CaseTest, ::testing::ValuesIn(kCopyModes));
 
 const Case kConflicts[] = {
-    {"directory offer over a file outside sync", none,
-     [](FakeOffer& f) { f.enter = f.directory = true; }, validationtest::regularFile(), 0xA011, std::nullopt},
+    {"directory offer over a file outside sync", none, [](FakeOffer& f) { f.enter = f.directory = true; },
+     validationtest::regularFile(), 0xA011, std::nullopt},
     {"directory offer over a file in sync mode", copyMode(ZyrdtCopyMode::SYNC),
      [](FakeOffer& f) { f.enter = f.directory = true; }, validationtest::regularFile(), 0, 0},
     {"keep-dirlinks keeps a link to a directory", syncEx([](Options& o) { o.keepDirlinks = true; }),
      [](FakeOffer& f) { f.enter = f.directory = true; }, validationtest::linkToDirectory(), 0, 0},
-    {"without the proper rules a directory enter is taken",
-     [](Options& o) { o.properCopyAndSync = false; }, [](FakeOffer& f) { f.enter = f.directory = true; },
-     validationtest::regularFile(), 0, 0},
+    {"without the proper rules a directory enter is taken", [](Options& o) { o.properCopyAndSync = false; },
+     [](FakeOffer& f) { f.enter = f.directory = true; }, validationtest::regularFile(), 0, 0},
     {"file over a directory outside sync", none, plain, validationtest::directory(), 0xA010, std::nullopt},
     {"file over a dangling link", none, plain, validationtest::danglingLink(), 0xA019, std::nullopt},
     {"link over a file is replaced", none, [](FakeOffer& f) { f.link = true; }, validationtest::regularFile(), 0, 0},
@@ -153,13 +153,10 @@ const Case kSyncEx[] = {
      [](FakeOffer& f) { f.sourceOlder(); }, validationtest::regularFile(), 0x2C01, std::nullopt},
     {"size different alone, equal sizes", syncEx([](Options& o) { o.includeSizeDifferent = true; }), plain,
      validationtest::regularFile(), 0x2C02, std::nullopt},
-    {"and-includes with modified rules only",
-     syncEx([](Options& o) { o.andIncludes = o.includeModifiedIdent = true; }), plain, validationtest::regularFile(),
-     0xFFFE, std::nullopt},
+    {"and-includes with modified rules only", syncEx([](Options& o) { o.andIncludes = o.includeModifiedIdent = true; }),
+     plain, validationtest::regularFile(), 0xFFFE, std::nullopt},
     {"identical time and size excluded, checksum decides",
-     syncEx([](Options& o) {
-         o.excludeModifiedIdentAndSizeIdent = o.includeModifiedIdent = o.useChecksum = true;
-     }),
+     syncEx([](Options& o) { o.excludeModifiedIdentAndSizeIdent = o.includeModifiedIdent = o.useChecksum = true; }),
      plain, validationtest::regularFile(), 0x2001, 0x2C02, 1},
     {"identical time and size excluded",
      syncEx([](Options& o) { o.excludeModifiedIdentAndSizeIdent = o.includeModifiedIdent = true; }), plain,
@@ -187,10 +184,10 @@ void resumeAsked(FakeOffer& f) {
 
 const Case kResume[] = {
     {"resume 1000 of 5000", resuming(false), resumeAsked, validationtest::regularFile(1000), 0x2003, 0x2401},
-    {"resume with integrity, equal first part", resuming(true), resumeAsked, validationtest::regularFile(1000),
-     0x2004, 0x2401, 1},
-    {"resume with integrity, other first part", resuming(true), resumeAsked, validationtest::regularFile(1000),
-     0x2004, 0, 1, false},
+    {"resume with integrity, equal first part", resuming(true), resumeAsked, validationtest::regularFile(1000), 0x2004,
+     0x2401, 1},
+    {"resume with integrity, other first part", resuming(true), resumeAsked, validationtest::regularFile(1000), 0x2004,
+     0, 1, false},
     {"empty destination never resumes", resuming(false), resumeAsked, validationtest::regularFile(0), 0, 0},
     {"missing destination never resumes", resuming(false), resumeAsked, std::nullopt, 0, 0},
     // A destination longer than the source holds no first part of it: the
@@ -225,9 +222,8 @@ TEST(ZyrdtrFileValidation, ResultRecordsOfAnEarlierRun) {
         uint16_t answer;
         bool resumeRequested;
     };
-    for (const Row& row : {Row{"OK", false, 0x0001, false}, Row{"ok", false, 0x0001, false},
-                           Row{"NG", false, 0, false}, Row{"ST", false, 0x2003, true}, Row{"ST", true, 0, false},
-                           Row{"??", false, 0, false}}) {
+    for (const Row& row : {Row{"OK", false, 0x0001, false}, Row{"ok", false, 0x0001, false}, Row{"NG", false, 0, false},
+                           Row{"ST", false, 0x2003, true}, Row{"ST", true, 0, false}, Row{"??", false, 0, false}}) {
         Options options;
         options.resuming = true;
         options.atomicLikeSaving = row.atomicLikeSaving;
@@ -360,5 +356,49 @@ TEST(ZyrdtrFileValidation, ConflictingDestinationIsDeletedBeforeTheAnswer) {
     EXPECT_EQ(ZyrdtrFileValidation(options, site).validateFile(refused, true), 0xAFFE);
     EXPECT_EQ(refused.deletingReason, 0);
 }
+
+}  // namespace
+
+namespace {
+
+using Values = zyrdttest::FakeTransferHandler::Values;
+
+struct OptionsRow {
+    const char* name;
+    std::function<void(Values&)> set;
+    std::function<bool(const Options&)> expect;
+};
+void PrintTo(const OptionsRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class OptionsOfManager : public transfertest::ResponderManagerRig, public ::testing::WithParamInterface<OptionsRow> {};
+
+TEST_P(OptionsOfManager, FollowTheManagersRules) {
+    GetParam().set(v);
+    setUpManager();
+    EXPECT_TRUE(GetParam().expect(ZyrdtrFileValidation::optionsOf(manager))) << GetParam().name;
+}
+
+const OptionsRow kOptionRows[] = {
+    {"sync copy mode", [](Values& v) { v.getCopyModeEnum = ZyrdtCopyMode::SYNC; },
+     [](const Options& o) { return o.syncMode && o.confirmOverwrite; }},
+    {"sync overwrite mode",
+     [](Values& v) { v.getOverwriteModeEnum = _zyr::driver::transfer::ZyrdtOverwriteMode::SYNC; },
+     [](const Options& o) { return o.syncMode && !o.confirmOverwrite; }},
+    {"sync-ex drops sync mode and the overwrite question",
+     [](Values& v) {
+         v.isSyncEx = true;
+         v.getCopyModeEnum = ZyrdtCopyMode::SYNC;
+     },
+     [](const Options& o) { return o.syncEx && !o.syncMode && !o.confirmOverwrite; }},
+    {"either identical time and size exclusion", [](Values& v) { v.isSyncExExcludeModifiedSizeIdent = true; },
+     [](const Options& o) { return o.excludeModifiedIdentAndSizeIdent; }},
+    {"integrity check only while resuming", [](Values& v) { v.getIntegrityCheckOnResume = true; },
+     [](const Options& o) { return !o.integrityCheckOnResume; }},
+    {"in-place implies resuming", [](Values& v) { v.isSyncEx = v.isSyncExRsyncCompatible = v.isSyncExInplace = true; },
+     [](const Options& o) { return o.rsyncResumeImplied; }},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, OptionsOfManager, ::testing::ValuesIn(kOptionRows));
 
 }  // namespace
