@@ -22,12 +22,45 @@
 namespace transfertest {
 
 // The receiving side's adapter, counting also the pause requests.
+// It records the file answers and refuses the next `refusals` offers as a
+// full queue would.
 class FakeSessionResponder : public CountingSessionAdapter<_zyr::driver::transfer::session::ZyrpSessionResponder_> {
 public:
+    struct Answer {
+        uint32_t sequence = 0;
+        uint16_t reason = 0;
+        uint64_t acknowledged = 0;
+        bool finished = false;
+        bool attributes = false;
+        bool analysis = false;
+    };
+
     std::vector<bool> pauses;
+    std::vector<Answer> answers;
+    int refusals = 0;
+    int waits = 0;
 
     bool requestPause(bool pause) override {
         pauses.push_back(pause);
+        return true;
+    }
+    bool respondFileToWriteStarted(uint32_t sequence, uint16_t reason, uint64_t acknowledged) override {
+        return offer({sequence, reason, acknowledged, false, false, false});
+    }
+    bool respondFileToWriteFinished(
+        uint32_t sequence, uint16_t reason, uint64_t acknowledged, const sefo::io::SefoFileAttributes* attributes,
+        const _zyr::driver::transfer::session::VuriTransferFileAnalysisInfo* analysis) override {
+        return offer({sequence, reason, acknowledged, true, attributes != nullptr, analysis != nullptr});
+    }
+    void waitForRespond(uint32_t) override { ++waits; }
+
+private:
+    bool offer(const Answer& answer) {
+        if (refusals > 0) {
+            --refusals;
+            return false;
+        }
+        answers.push_back(answer);
         return true;
     }
 };
