@@ -29,9 +29,23 @@ namespace transfertest {
 // sent from the first source taken until sendRequest(); with refuseSources
 // the session refuses every source. The source operations may be called
 // from a module's thread.
+// It also records the file answers and refuses the next `refusals` offers
+// as a full queue would.
 class FakeSessionResponder : public CountingSessionAdapter<_zyr::driver::transfer::session::ZyrpSessionResponder_> {
 public:
+    struct Answer {
+        uint32_t sequence = 0;
+        uint16_t reason = 0;
+        uint64_t acknowledged = 0;
+        bool finished = false;
+        bool attributes = false;
+        bool analysis = false;
+    };
+
     std::vector<bool> pauses;
+    std::vector<Answer> answers;
+    int refusals = 0;
+    int waits = 0;
 
     bool requestPause(bool pause) override {
         pauses.push_back(pause);
@@ -89,7 +103,26 @@ public:
         return _sourcesFinished;
     }
 
+    bool respondFileToWriteStarted(uint32_t sequence, uint16_t reason, uint64_t acknowledged) override {
+        return offer({sequence, reason, acknowledged, false, false, false});
+    }
+    bool respondFileToWriteFinished(
+        uint32_t sequence, uint16_t reason, uint64_t acknowledged, const sefo::io::SefoFileAttributes* attributes,
+        const _zyr::driver::transfer::session::VuriTransferFileAnalysisInfo* analysis) override {
+        return offer({sequence, reason, acknowledged, true, attributes != nullptr, analysis != nullptr});
+    }
+    void waitForRespond(uint32_t) override { ++waits; }
+
+
 private:
+    bool offer(const Answer& answer) {
+        if (refusals > 0) {
+            --refusals;
+            return false;
+        }
+        answers.push_back(answer);
+        return true;
+    }
     mutable std::mutex _sourceLock;
     std::condition_variable _sourceSent;
     std::vector<std::string> _sources;
