@@ -4,6 +4,7 @@
 #include "engine/transfer/ZyrdtOutputRecordFinder.h"
 #include "engine/transfer/responder/ZyrdrTransferOutputListenerImpl.h"
 #include "engine/transfer/responder/ZyrdtrDestination.h"
+#include "engine/transfer/responder/ZyrdtrDirectoryModifier.h"
 #include "engine/transfer/responder/ZyrdtrEvent.h"
 #include "engine/transfer/responder/ZyrdtrEventListenerImpl.h"
 #include "engine/transfer/session/ZyrdtSessionDriver.h"
@@ -29,7 +30,8 @@ ZyrdtrManager::ZyrdtrManager()
     : _builtInEventListener(std::make_unique<ZyrdtrEventListenerImpl>()),
       _eventListener(_builtInEventListener.get()),
       _builtInOutputListener(std::make_unique<ZyrdrTransferOutputListenerImpl>()),
-      _outputListener(_builtInOutputListener.get()) {}
+      _outputListener(_builtInOutputListener.get()),
+      _directoryModifier(std::make_unique<ZyrdtrDirectoryModifier>()) {}
 
 ZyrdtrManager::~ZyrdtrManager() = default;
 
@@ -60,6 +62,7 @@ void ZyrdtrManager::setup(ZyrdtSessionDriver* sessionDriver, const _zyr::node::Z
 
     _loadDestination(_properties.getDestination());
     if (!_properties.isNoApplicationIO()) _destinationExists = _destination->exists();
+    if (!_properties.isNoApplicationIO()) _enableDirectoryModifier();
 
     if (sessionDriver->isResuming() && sessionDriver->getResumingOutputParser() != nullptr) {
         _outputRecordFinder = ZyrdtOutputRecordFinder::createInstance(sessionDriver->getResumingOutputParser());
@@ -85,6 +88,18 @@ void ZyrdtrManager::setup(ZyrdtSessionDriver* sessionDriver, const _zyr::node::Z
 void ZyrdtrManager::_loadDestination(const std::string& text) {
     _destination.reset(ZyrdtrDestination::createResolved(text, getHomeDirectory(), getCurrentDirectory()));
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_dest %s", _destination->getPath().c_str());
+}
+
+void ZyrdtrManager::_enableDirectoryModifier() {
+    _directoryModifier->enable(_destination.get(), this);
+    // A destination this transfer makes gets the configured mode and owners.
+    if (!_destinationExists) {
+        _directoryModifier->put(ZyrdtrDirectory::createInstance(_destination->getPath(), std::string()));
+    }
+}
+
+void ZyrdtrManager::putDirectory(ZyrdtrDirectory* directory) {
+    _directoryModifier->put(directory);
 }
 
 bool ZyrdtrManager::_shouldPerformPrivilegedOperation(const char* label, bool allowUnprivileged) const {

@@ -27,6 +27,8 @@ namespace _zyr::driver::transfer::responder {
 class ZyrdrTransferOutputListener;
 class ZyrdrTransferOutputListenerImpl;
 class ZyrdtrDestination;
+class ZyrdtrDirectory;
+class ZyrdtrDirectoryModifier;
 class ZyrdtrEventListener;
 class ZyrdtrEventListenerImpl;
 
@@ -92,6 +94,13 @@ public:
     bool isUseProperCopyAndSync() const { return _properCopyAndSync; }
     bool hasOutputRecordFinder() const { return _outputRecordFinder != nullptr; }
 
+    // The offered directories, given their attributes once the directories
+    // on the way to a destination entry are made. Enabled by the set-up
+    // unless the transfer has no application I/O.
+    ZyrdtrDirectoryModifier& getDirectoryModifier() const { return *_directoryModifier; }
+    // Takes a directory offer (see ZyrdtrDirectoryModifier::put).
+    void putDirectory(ZyrdtrDirectory* directory);
+
     // Whether the transfer mirrors deletions: the facade creates the
     // destination finder, the sync requester and the sync deleter exactly
     // then.
@@ -149,6 +158,7 @@ private:
     const ZyrdtProperties& _transferProperties() const override { return _properties; }
     ZyrpSessionResponder_& _checkResponder(int line) const;
     void _loadDestination(const std::string& text);
+    void _enableDirectoryModifier();
     bool _shouldPerformPrivilegedOperation(const char* label, bool allowUnprivileged) const;
     void _unpauseTransferModules();
     void _unpauseSyncModules();
@@ -174,6 +184,7 @@ private:
     VuriModuleState* _fileSyncDeleterState = nullptr;
     VuriModuleState* _sourceSupplierState = nullptr;
     std::unique_ptr<ZyrdtrDestination> _destination;
+    std::unique_ptr<ZyrdtrDirectoryModifier> _directoryModifier;
     bool _destinationExists = false;
     bool _acceptingSide = false;
     bool _properCopyAndSync = false;
