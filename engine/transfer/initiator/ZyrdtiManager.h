@@ -226,9 +226,6 @@ public:
     bool isJustOverwriteIfDestExists() const;
     bool isRenameIfDestExists() const;
     bool isMoveIfDestExists() const;
-    bool isHaltInFailure() const;
-    bool isSkipInFailure() const;
-    bool isHaltExInFailure() const;
     bool getIntegrityCheckOnResume() const;
     bool isPreserveFileAttributes() const;
     bool isPreserveFileAttributesAll() const;

@@ -48,19 +48,6 @@ bool ZyrdtiManager::isMoveIfDestExists() const {
     return !_properties.isSyncEx() && _properties.getOverwriteMode() == ZyrdtOverwriteMode::MOVE;
 }
 
-bool ZyrdtiManager::isHaltInFailure() const {
-    const ZyrdtFailActionMode mode = _properties.getFailActionMode();
-    return !_properties.isSyncEx() && (mode == ZyrdtFailActionMode::HALT || mode == ZyrdtFailActionMode::HALT_EX);
-}
-
-bool ZyrdtiManager::isSkipInFailure() const {
-    return _properties.isSyncEx() || _properties.getFailActionMode() == ZyrdtFailActionMode::SKIP;
-}
-
-bool ZyrdtiManager::isHaltExInFailure() const {
-    return !_properties.isSyncEx() && _properties.getFailActionMode() == ZyrdtFailActionMode::HALT_EX;
-}
-
 bool ZyrdtiManager::getIntegrityCheckOnResume() const {
     return _properties.isResuming() && _properties.getIntegrityCheckOnResume();
 }
