@@ -16,7 +16,7 @@
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/protocol/messages/tests/ZyrpMessageChainWire.h"
 #include "engine/session/ZyrpSessionProperties.h"
-#include "engine/session/tests/ZyrpStubSessionHub.h"
+#include "engine/transfer/session/tests/TransferSessionHub.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
 #include "engine/transfer/session/VuriTransferSessionOperationHandler.h"
 #include "engine/transfer/tests/TransferLogCapture.h"
@@ -41,14 +41,7 @@ constexpr uint8_t V1_2 = 0x0A;
 constexpr uint8_t V1_3 = 0x0B;
 constexpr uint8_t V1_4 = 0x0C;
 
-class Hub : public zyrsesstest::StubSessionHub {
-public:
-    bool requiresApplicationIsolationOnSessionNegotiation() const override { return isolation; }
-    bool isPrivileged() const override { return false; }
-    bool isOperationExchangeAvailable() const override { return exchange; }
-    bool isolation = false;
-    bool exchange = true;
-};
+using Hub = transfertest::TransferSessionHub;
 
 // One requesting or accepting handler over a session whose version is v.
 struct Rig {
