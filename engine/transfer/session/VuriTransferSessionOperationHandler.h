@@ -289,6 +289,7 @@ public:
     const std::string& getSource(uint16_t index) const override { return _sources.at(index); }
     // The sources that did not travel in the opening REQUEST, for the
     // receiving side's source supplier: the pending source first, then the
+    // entries of a files-from list read here that followed it, then the
     // option set's remaining sources. Both need the option set
     // (SefoIllegalStateException without it); the next one past the last
     // throws SefoIllegalStateException.
@@ -525,6 +526,9 @@ private:
     std::unique_ptr<ZyrnInitiatorTransferProperties> _nodeProperties;
     std::vector<std::string> _sources;
     std::string _pendingSource;
+    // With a files-from list read here, the index of the first listed source
+    // after the pending one that is still to be supplied; 0 when none is.
+    size_t _nextListedSource = 0;
     uint8_t _copyMode = 0;
     uint8_t _overwriteMode = 0;
     uint8_t _failAction = 0;

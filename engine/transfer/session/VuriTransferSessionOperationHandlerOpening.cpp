@@ -183,8 +183,12 @@ bool VuriTransferSessionOperationHandler::_onNextRequestFilesFrom(ZyrpRequestMes
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_req_msg files_from_c_i_list src_supplied=%d", 1);
         return anyPath;
     }
-    for (const std::string& source : _sources) {
-        if (!_addSourcePath(*request, source)) break;
+    // The entries after one that did not fit are supplied after it.
+    for (size_t i = 0; i < _sources.size(); ++i) {
+        if (!_addSourcePath(*request, _sources[i])) {
+            _nextListedSource = i + 1;
+            break;
+        }
     }
     if (_pendingSource.empty()) {
         _options.isSourceSupplyFinished = true;

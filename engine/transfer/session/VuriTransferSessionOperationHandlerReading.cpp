@@ -190,9 +190,9 @@ void VuriTransferSessionOperationHandler::_requestOnNotified(ZyrpRequestMessage*
     if (list.empty()) {
         if (_initiator) {
             anyPath = requestSources();
-            _options.isSourceSupplyFinished =
-                request->hasSourceFlags(OPENING_SOURCE_SUPPLIED_) ||
-                (session.getPeerProtocolVersion() == 0 && !hasSequence() && request->hasFlags(OPENING_SOURCE_SUPPLIED_));
+            _options.isSourceSupplyFinished = request->hasSourceFlags(OPENING_SOURCE_SUPPLIED_) ||
+                                              (session.getPeerProtocolVersion() == 0 && !hasSequence() &&
+                                               request->hasFlags(OPENING_SOURCE_SUPPLIED_));
         } else {
             _options.isSourceSupplyFinished = true;
             anyPath = destination();
@@ -299,7 +299,8 @@ void VuriTransferSessionOperationHandler::_loadSyncExOptions(const Options& e) {
                          "Requesting a buffer size from client will be ignored since it is out of operations of API.");
         }
     }
-    if (e.hasFlags(Options::FLAGS_PATTERN_DIRS_)) o.getPatternDirs = _invert(e.getPatternDirsLength(), e.getPatternDirsPtr());
+    if (e.hasFlags(Options::FLAGS_PATTERN_DIRS_))
+        o.getPatternDirs = _invert(e.getPatternDirsLength(), e.getPatternDirsPtr());
     if (e.hasFlags(Options::FLAGS_FILE_FILTER_HANDLER_)) o.isUseFileFilterHandler = true;
     if (e.hasFlags(Options::FLAGS_NUMBER_OF_SOURCES_)) _numberOfGivenSources = e.getNumberOfSources();
     if (e.hasFlags(Options::FLAGS_GIVEN_PATH_INFO_)) {
@@ -517,8 +518,10 @@ void VuriTransferSessionOperationHandler::_loadAtomicLikeSaving(const Options& e
         x.suffix = _invert(e.getAtomicLikeSavingSuffixLength(), e.getAtomicLikeSavingSuffixPtr());
         checkPeerNamePart(x.suffix, "temporary file suffix", __LINE__);
     });
-    item(e.hasFileReadWriteControlFlags(0x0080), [&] { x.randomPrefixLength = e.getAtomicLikeSavingRandomPrefixLength(); });
-    item(e.hasFileReadWriteControlFlags(0x0040), [&] { x.randomSuffixLength = e.getAtomicLikeSavingRandomSuffixLength(); });
+    item(e.hasFileReadWriteControlFlags(0x0080),
+         [&] { x.randomPrefixLength = e.getAtomicLikeSavingRandomPrefixLength(); });
+    item(e.hasFileReadWriteControlFlags(0x0040),
+         [&] { x.randomSuffixLength = e.getAtomicLikeSavingRandomSuffixLength(); });
     item(e.hasFileReadWriteControlFlags(0x0020), [&] {
         x.temporaryDirectory =
             _invert(e.getAtomicLikeSavingTemporaryDirectoryLength(), e.getAtomicLikeSavingTemporaryDirectoryPtr());

@@ -110,7 +110,7 @@ uint16_t VuriTransferSessionOperationHandler::_destinationExists() const {
 ZyrFile* VuriTransferSessionOperationHandler::_firstSourceFile() const {
     const _zyr::proto::ZyrpSessionProperties& session = *_driverSessionProperties();
     return _zyr::driver::VuriUtility::createFileWithHomeAndWorkDir(_sources.front(), session.getUserHomeDirectory(),
-                                                                    session.getWorkingDirectory());
+                                                                   session.getWorkingDirectory());
 }
 
 uint16_t VuriTransferSessionOperationHandler::_validateSingleSourceDirectoryWithoutRecursiveError() const {
@@ -156,7 +156,8 @@ uint16_t VuriTransferSessionOperationHandler::_validateSingleSourceDirectoryToNo
         }
         uint16_t reason = 0;
         if (existsAsFile) {
-            _SEFOLogDebug(CLAZZ, 0, __LINE__, "validate_single_src_dir_to_non_dir dest_exists_as_file checking_sources ...");
+            _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                          "validate_single_src_dir_to_non_dir dest_exists_as_file checking_sources ...");
             if (_numberOfGivenSources >= 2) {
                 reason = 0;
             } else if (isUseRegularExpression()) {

@@ -235,6 +235,33 @@ TEST_F(TransferOpeningMessages, SourcesBeyondAFullSourceBodyAreHandedOverLater) 
     EXPECT_EQ(rest, std::vector<std::string>(sources.begin() + carried, sources.end()));
 }
 
+// A download's list read here: the names after the one that did not fit
+// follow it, in list order.
+TEST_F(TransferOpeningMessages, ListedSourcesBeyondAFullSourceBodyAreHandedOverInListOrder) {
+    zyrtest::TempDir dir;
+    const std::string longPath(4000, 'p');
+    std::vector<std::string> listed;
+    std::string list;
+    for (int i = 0; i < 40; ++i) {
+        listed.push_back(std::to_string(i) + longPath);
+        list += listed.back() + "\n";
+    }
+    Rig rig;
+    rig.download();
+    rig.options.setDestination("/local");
+    rig.options.addSource("/base");
+    rig.options.setSyncEx(true);
+    rig.options.setSyncExFilesFrom(dir.write("list", list));
+    auto request = rig.request();
+    const uint16_t carried = request->getNumberOfSourcePaths();
+    ASSERT_GT(carried, 0);
+    ASSERT_LT(carried, listed.size());
+    EXPECT_FALSE(rig.handler->isSourceSupplyFinished());
+    std::vector<std::string> rest;
+    while (rig.handler->hasNextSupplyingSource()) rest.push_back(rig.handler->getNextSuppliyingSource());
+    EXPECT_EQ(rest, std::vector<std::string>(listed.begin() + carried, listed.end()));
+}
+
 TEST_F(TransferOpeningMessages, MoreSourcesThanTheSixteenBitCountAreRefusedNotTruncated) {
     Rig rig;
     rig.upload();

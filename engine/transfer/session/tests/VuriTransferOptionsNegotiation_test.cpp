@@ -76,7 +76,8 @@ struct Side {
 template <class M>
 std::unique_ptr<M> fromWire(const zyrptest::Bytes& bytes) {
     zyrptest::Reading r(bytes);
-    std::unique_ptr<_zyr::proto::msg::ZyrpMessageHeader> header(_zyr::proto::msg::ZyrpMessageHeader::createInstance(false));
+    std::unique_ptr<_zyr::proto::msg::ZyrpMessageHeader> header(
+        _zyr::proto::msg::ZyrpMessageHeader::createInstance(false));
     bool end = false;
     header->s_recv(r.io(), &end);
     std::unique_ptr<M> back(M::createInstance(header.release()));
@@ -105,8 +106,8 @@ for b in bodies:
         if b['code'] == 23: b['transfer'].setdefault(w, 0)
 print(messages.encode(3, {"bodies": bodies}).hex())
 )";
-    const auto r = zyrtest::runCommand({"python3", "-c", ENCODE, std::string(ZYR_SOURCE_DIR) + "/testsupport/zyrwire"},
-                                       bodies);
+    const auto r =
+        zyrtest::runCommand({"python3", "-c", ENCODE, std::string(ZYR_SOURCE_DIR) + "/testsupport/zyrwire"}, bodies);
     EXPECT_EQ(r.status, 0) << r.err;
     zyrptest::Bytes payload;
     for (size_t i = 0; i + 1 < r.out.size() && r.out[i] != '\n'; i += 2) {
@@ -118,8 +119,9 @@ print(messages.encode(3, {"bodies": bodies}).hex())
 // The upload REQUEST's indication and destination, with an element of the
 // given transfer fields.
 std::string uploadBodies(const std::string& destination, const std::string& transfer) {
-    std::string out = R"([{"code": 5, "path": ")" + hex(destination) +
-                      R"("}, {"code": 20, "flags": 1, "type": 1, "sequence": 7}, {"code": 65, "copy": 0, "overwrite": 1, "fault_action": 0})";
+    std::string out =
+        R"([{"code": 5, "path": ")" + hex(destination) +
+        R"("}, {"code": 20, "flags": 1, "type": 1, "sequence": 7}, {"code": 65, "copy": 0, "overwrite": 1, "fault_action": 0})";
     if (!transfer.empty()) out += R"(, {"code": 23, "operation_type": 1, "transfer": )" + transfer + "}";
     return out + "]";
 }
@@ -208,7 +210,9 @@ TEST_F(TransferOptionsNegotiation, UploadAndDownloadAreEstablishedOnBothSides) {
         EXPECT_EQ(accepting.isInitiator(), !upload);
         EXPECT_EQ(accepting.getDestination(), upload ? dir.file("dst") : "");
         EXPECT_EQ(accepting.getNumberOfSources(), upload ? 0 : 2);
-        if (!upload) EXPECT_EQ(accepting.getSource(1), "sub/two");
+        if (!upload) {
+            EXPECT_EQ(accepting.getSource(1), "sub/two");
+        }
         EXPECT_TRUE(accepting.isSourceSupplyFinished());
         EXPECT_TRUE(accepting.isCopyInRecursive());
         EXPECT_TRUE(accepting.isSyncEx() && accepting.isSyncExDeleteExtraneousFromDestination());
@@ -332,8 +336,8 @@ TEST_F(TransferOptionsNegotiation, TheAcceptingSideChoosesTheBufferSize) {
         properties.setBufferSize(c.own);
         side.session.setBufferSize(1);
         Handler& accepting = side.accepting(properties);
-        auto request = peerRequest(
-            uploadBodies("/dst", R"({"flags": 32768, "buffer_size": )" + std::to_string(c.asked) + "}"));
+        auto request =
+            peerRequest(uploadBodies("/dst", R"({"flags": 32768, "buffer_size": )" + std::to_string(c.asked) + "}"));
         auto response = answer(accepting, *request);
         EXPECT_EQ(accepting.getBufferSize(), c.used);
         EXPECT_EQ(containing("Limit buffer size from 131072 to 65536.").size() - before, c.limited ? 1u : 0u);
@@ -428,9 +432,9 @@ TEST_F(TransferOptionsNegotiation, AFilesFromListNamedByThePeerIsReadThroughTheD
     dir.write("root/list", "a\nsub/b\n");
     dir.write("outside", "secret\n");
     const auto request = [&](const std::string& list) {
-        return peerRequest(uploadBodies(dir.file("root"),
-                                        R"({"flags": 1, "strategy": 24, "files_from": ")" + hex(list) +
-                                            R"(", "files_from_source_directory": ")" + hex("/src") + R"("})"));
+        return peerRequest(uploadBodies(dir.file("root"), R"({"flags": 1, "strategy": 24, "files_from": ")" +
+                                                              hex(list) + R"(", "files_from_source_directory": ")" +
+                                                              hex("/src") + R"("})"));
     };
     const auto rooted = [&](Side& side) {
         _zyr::node::ZyrnResponderProperties properties;
@@ -545,7 +549,8 @@ TEST_F(TransferOptionsNegotiation, TheRequestingSideAdoptsTheAnsweredBufferSizeA
         SCOPED_TRACE(c.name);
         Side side;
         try {
-            run(c.set,
+            run(
+                c.set,
                 [](ZyrpResponseMessage& r) {
                     r.transferSyncExOptions().setFlags(0x2000);
                     r.fixTransferSyncExOptions();
