@@ -198,6 +198,10 @@ TEST_F(TransferOptionsNegotiation, UploadAndDownloadAreEstablishedOnBothSides) {
         options.setUsermap("alice:bob,carol:dave");
         options.addSyncExFilter("- *.o");
         options.setAtomicLikeSaving(true, true, ".p", ".s", 4, 5, "tmp", "part", 1024, true, false, false);
+        options.setResuming(true, "", true);
+        options.setSkipZyrFile(true);
+        options.setFileIOExtensionDirect(true);
+        options.setFileIOExtensionLocalAlignment(4096);
         Side requestingSide, acceptingSide;
         Handler& requesting = requestingSide.requesting(options);
         Handler& accepting = acceptingSide.accepting();
@@ -228,9 +232,16 @@ TEST_F(TransferOptionsNegotiation, UploadAndDownloadAreEstablishedOnBothSides) {
         EXPECT_TRUE(accepting.isEstablished()) << accepting.getNegotiationFailureReason();
 
         const auto sent = zyrptest::sent(*response);
-        EXPECT_EQ(decodedResponse(sent), "");
+        EXPECT_EQ(decodedResponse(sent), "options");
         requesting.onNotified(fromWire<ZyrpResponseMessage>(sent).get(), 2);
         EXPECT_TRUE(requesting.isEstablished()) << requesting.getNegotiationFailureReason();
+        // The accepting side answered each function it took, so none is
+        // given up; the alignment comes back from its side's view.
+        EXPECT_TRUE(containing("will be disabled").empty());
+        EXPECT_TRUE(requesting.getIntegrityCheckOnResume() && requesting.getFixCurrentAmountOnResume());
+        EXPECT_TRUE(requesting.getSkipZyrFile() && requesting.getFileIOExtensionDirect());
+        EXPECT_EQ(accepting.getFileIOExtensionRemoteAlignment(), 4096u);
+        EXPECT_EQ(requesting.getFileIOExtensionLocalAlignment(), 4096u);
     }
 }
 
@@ -346,6 +357,14 @@ TEST_F(TransferOptionsNegotiation, TheAcceptingSideChoosesTheBufferSize) {
         response->nextTransferSyncExOptions();
         EXPECT_EQ(response->transferSyncExOptions().getBufferSize(), c.used) << "the answer names the size chosen";
     }
+    // As a session of its own the session's size holds.
+    Side side;
+    side.session.setBufferSize(4096);
+    _zyr::node::ZyrnResponderProperties properties;
+    side.handler.reset(Handler::createInstanceAsSession(&side.session, &side.hub, &side.converter, properties));
+    side.handler->onNotified(peerRequest(uploadBodies("/dst", R"({"flags": 32768, "buffer_size": 131072})")).get(), 2);
+    EXPECT_EQ(side.handler->getBufferSize(), 4096u);
+    EXPECT_EQ(containing("Requesting a buffer size from client will be ignored").size(), 1u);
 }
 
 // The receiving side checks that its destination can be made.
