@@ -150,7 +150,7 @@ void ZyrdtResponder_::notifyFileRequest(
     bool asDevice, bool asSpecial, bool isPath, bool, uint8_t digestAlgorithm, uint16_t digestLength,
     const uint8_t* digest, uint64_t fileLength, uint8_t attributesType, uint16_t attributesLength,
     const uint8_t* attributes, bool hasLastModified, int64_t lastModified, bool resumeRequested,
-    const std::vector<responder::ZyrdtrDirectory*>& directories, bool directoryEnter, bool directoryExit,
+    std::vector<responder::ZyrdtrDirectory*>& directories, bool directoryEnter, bool directoryExit,
     bool includesSourceDirectoryName, uint16_t abortReason) {
     _waitForLoaded();
     std::string normalised = normalise(asString(path, pathLength), false);
@@ -282,9 +282,9 @@ void ZyrdtResponder_::notifyDirectoryRequest(bool, bool, uint8_t attributesType,
     _manager.putDirectory(directory.release());
 }
 
-void ZyrdtResponder_::notifyDataChunk(uint32_t sequence, void* receiveBuffer, uint64_t offset, uint32_t length,
+void ZyrdtResponder_::notifyDataChunk(uint32_t sequence, uint8_t* receiveBuffer, uint64_t offset, uint32_t length,
                                       uint32_t alignedLength, uint8_t* data, uint32_t sourceInfoSize,
-                                      uint8_t digestAlgorithm, uint16_t digestLength, const uint8_t* digest,
+                                      uint8_t digestAlgorithm, uint16_t digestLength, uint8_t* digest,
                                       bool fin, uint64_t finFileSize, uint8_t finDigestAlgorithm,
                                       uint16_t finDigestLength, const uint8_t* finDigest, bool fileOperation) {
     _waitForLoaded();

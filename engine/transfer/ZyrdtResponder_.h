@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/VuriResponder.h"
+#include "engine/transfer/ZyrdtResponderCallbacks.h"
 #include "engine/transfer/ZyrdtResponderStatistics.h"
 #include "engine/transfer/responder/ZyrdtrDataChunkReceiver.h"
 #include "engine/transfer/responder/ZyrdtrDataChunkWriter.h"
@@ -54,7 +54,7 @@ class ZyrpSessionResponder_;
 // for the manager to be loaded. The facade keeps no lock: the module set is
 // fixed before it registers, and the manager and the modules guard their
 // own data.
-class ZyrdtResponder_ : public VuriResponder {
+class ZyrdtResponder_ : public ZyrdtResponderCallbacks {
 public:
     using ZyrdtSessionDriver = session::ZyrdtSessionDriver;
     using ZyrpSessionResponder_ = session::ZyrpSessionResponder_;
@@ -90,19 +90,17 @@ public:
     void queryStatistics(ZyrdtResponderStatistics& statistics);
 
     // The session's callbacks.
-    void completeRequest(bool fin);
-    void completeFileResponse(uint32_t) {}
-    void completeFileSyncRequest(uint32_t) {}
-    void completeReset(uint16_t reason);
-    void failRequest(bool) {}
-    void failFileResponse(uint32_t) {}
-    void failFileSyncRequest(uint32_t) {}
-    void failReset(uint16_t reason);
-    void notifySignal(bool reset, uint16_t reason);
-    void notifyRequest(bool fin);
-    void notifyRequestModuleFinished(uint8_t moduleNumber);
-    // One element of a FILE REQUEST: an offer, a confirm or an abort. The
-    // path and the link target are already in the host's encoding.
+    void completeRequest(bool fin) override;
+    void completeFileResponse(uint32_t) override {}
+    void completeFileSyncRequest(uint32_t) override {}
+    void completeReset(uint16_t reason) override;
+    void failRequest(bool) override {}
+    void failFileResponse(uint32_t) override {}
+    void failFileSyncRequest(uint32_t) override {}
+    void failReset(uint16_t reason) override;
+    void notifySignal(bool reset, uint16_t reason) override;
+    void notifyRequest(bool fin) override;
+    void notifyRequestModuleFinished(uint8_t moduleNumber) override;
     void notifyFileRequest(uint32_t sequence, uint32_t sourceIndex, bool preConfirm, bool confirm, bool abort,
                            char separator, uint16_t pathLength, const char* path, uint16_t linkLength,
                            const char* link, bool isFile, bool isDirectory, bool isLink, bool asDevice,
@@ -110,21 +108,19 @@ public:
                            uint16_t digestLength, const uint8_t* digest, uint64_t fileLength, uint8_t attributesType,
                            uint16_t attributesLength, const uint8_t* attributes, bool hasLastModified,
                            int64_t lastModified, bool resumeRequested,
-                           const std::vector<responder::ZyrdtrDirectory*>& directories, bool directoryEnter,
-                           bool directoryExit, bool includesSourceDirectoryName, uint16_t abortReason);
+                           std::vector<responder::ZyrdtrDirectory*>& directories, bool directoryEnter,
+                           bool directoryExit, bool includesSourceDirectoryName, uint16_t abortReason) override;
     void notifyDirectoryRequest(bool ifMade, bool always, uint8_t attributesType, uint16_t attributesLength,
                                 const uint8_t* attributes, uint16_t pathLength, const char* path,
-                                bool includesSourceDirectoryName);
-    // The chunk's buffers are handed on without a copy: a whole receive
-    // buffer (owned from here on) or the data inside the message.
-    void notifyDataChunk(uint32_t sequence, void* receiveBuffer, uint64_t offset, uint32_t length,
+                                bool includesSourceDirectoryName) override;
+    void notifyDataChunk(uint32_t sequence, uint8_t* receiveBuffer, uint64_t offset, uint32_t length,
                          uint32_t alignedLength, uint8_t* data, uint32_t sourceInfoSize, uint8_t digestAlgorithm,
-                         uint16_t digestLength, const uint8_t* digest, bool fin, uint64_t finFileSize,
+                         uint16_t digestLength, uint8_t* digest, bool fin, uint64_t finFileSize,
                          uint8_t finDigestAlgorithm, uint16_t finDigestLength, const uint8_t* finDigest,
-                         bool fileOperation);
-    void notifyFileSyncResponse(uint32_t sequence, uint16_t errorReason);
-    void notifyHeaderBlockSize(uint32_t size);
-    void notifyTransportIntoUnavailable();
+                         bool fileOperation) override;
+    void notifyFileSyncResponse(uint32_t sequence, uint16_t errorReason) override;
+    void notifyHeaderBlockSize(uint32_t size) override;
+    void notifyTransportIntoUnavailable() override;
 
     // Whether the options gave the half the optional modules.
     bool hasFileDigestCalculator() const { return _fileDigestCalculator != nullptr; }
