@@ -144,7 +144,7 @@ void ZyrdtResponder_::_wireOptionalModules() {
         _fileSyncDeleter->setRequesterState(&_fileSyncRequester->getState());
     }
     if (_sourceSupplier != nullptr) {
-        _manager.setSourceSupplierState(&_sourceSupplier->getState());
+        // Setting the manager also gives it the supplier's state.
         _sourceSupplier->setManager(&_manager);
         _sourceSupplier->setSessionResponder(responder);
         _sourceSupplier->setSessionDriver(_sessionDriver.get());

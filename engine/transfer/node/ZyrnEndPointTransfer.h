@@ -89,6 +89,11 @@ public:
     using ZyrnPoint::onAbort;
     void onAbort(uint16_t reason, const ZyrnAbortOptions& options) override;
     bool _isAvailableForInteraction() override { return !_acceptingSide; }
+    // Into a ZyrnEndPointTransferStatistics: the session's and the half's.
+    void queryStatistics(ZyrnPointStatistics& statistics) const override;
+    // Verbose: every figure on standard output; debug: each pipeline
+    // stage's rate.
+    void printStatistics() const override;
 
     // Sources fed to a started sending half; without one
     // SefoIllegalStateException.

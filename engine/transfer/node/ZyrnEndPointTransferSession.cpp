@@ -11,6 +11,7 @@
 #include "engine/operations/ZyrnCallbackScript.h"
 #include "engine/operations/ZyrnException.h"
 #include "engine/runtime/ZyrInterProcessException.h"
+#include "engine/runtime/ZyrLog.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpSession.h"
 #include "engine/session/ZyrpTransportStatistics.h"
@@ -19,6 +20,8 @@
 #include "engine/transfer/ZyrdtResponderStatistics.h"
 #include "engine/transfer/ZyrdtResponder_.h"
 #include "engine/transfer/node/ZyrnEndPointTransfer.h"
+#include "engine/transfer/node/ZyrnEndPointTransferStatistics.h"
+#include "engine/transfer/node/ZyrnTransferSummary.h"
 #include "engine/transfer/session/VuriTransferSessionOperationHandler.h"
 #include "engine/transport/ZyrtIOException.h"
 #include "sefo/_std/log.h"
@@ -26,6 +29,15 @@
 #include "sefo/rt/SefoNullPointerException.h"
 
 namespace _zyr::node {
+
+namespace {
+
+// A stage's rate in bits per second, as the application statistics count it.
+double rate(uint64_t bytes, uint64_t usec) {
+    return ZyrnApplicationStatisticsWriter::throughput(bytes, static_cast<int64_t>(usec));
+}
+
+}  // namespace
 
 void ZyrnEndPointTransfer::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
     _SEFOLogUnexpected(CLAZZ_, 0, __LINE__, "Internal error.");
@@ -175,9 +187,53 @@ void ZyrnEndPointTransfer::_generateApplicationStatistics(bool flush) {
 void ZyrnEndPointTransfer::_recordApplicationStatistics() {
     ZyrnApplicationStatisticsWriter::writeEndPointRecord(_getStatisticsParameters(), _applicationStatistics());
     _checkSess();
+    _zyr::proto::ZyrpTransportStatistics transport;
+    _session->queryTransportStatistics(transport);
+    const ZyrnApplicationStatistics& record = _applicationStatistics();
+    ZyrnTransferSummary summary;
+    summary.files = record.numberOfFiles();
+    summary.directories = record.numberOfDirs();
+    summary.payloadBytes = record.numberOfPayloadBytes();
+    summary.sentBytes = transport.getTx();
+    summary.receivedBytes = transport.getRx();
+    summary.elapsedUsec = record.diffUsec();
+    summary.write();
     _onPostApplicationStatisticsRecorded();
     if (_timeToMeasureUsec > 0 && _getStartTimeStatus() == 0) {
         _SEFOLogInfo(CLAZZ_, 0, __LINE__, "Application statistics saved in memory performance measuring mode in time.");
+    }
+}
+
+void ZyrnEndPointTransfer::queryStatistics(ZyrnPointStatistics& statistics) const {
+    ZyrnEndPoint::queryStatistics(statistics);
+    auto* transfer = dynamic_cast<ZyrnEndPointTransferStatistics*>(&statistics);
+    if (transfer == nullptr) return;
+    if (_session != nullptr) transfer->getSessionStatistics().queryFrom(*_session);
+    if (_initiator != nullptr) _initiator->queryStatistis(*transfer->getInitiatorStatistics());
+    if (_responder != nullptr) _responder->queryStatistics(*transfer->getResponderStatistics());
+}
+
+void ZyrnEndPointTransfer::printStatistics() const {
+    ZyrnEndPointTransferStatistics statistics;
+    queryStatistics(statistics);
+    if (ZYRLogVerboseEnabled()) statistics.printToStd();
+    if (_initiator != nullptr) {
+        const auto& generator = statistics.getInitiatorStatistics()->getDataChunkGeneratorStatistics();
+        const auto& supplier = statistics.getInitiatorStatistics()->getDataChunkSupplierStatistics();
+        _SEFOLogDebug(CLAZZ_, 0, __LINE__,
+                      "print_stats transfer_performance_profile[src, read=%f bps, buf_alloc=%f bps, queuing=%f bps, "
+                      "sink=%f bps]",
+                      rate(generator.getReadChunkSize(), generator.getReadChunkTime()),
+                      rate(generator.getMallocSize(), generator.getMallocTime()),
+                      rate(generator.getOfferChunkSize(), generator.getOfferChunkTime()),
+                      rate(supplier.getRequestChunkSize(), supplier.getRequestChunkTime()));
+    }
+    if (_responder != nullptr) {
+        const auto& receiver = statistics.getResponderStatistics()->getDataChunkReceiverStatistics();
+        const auto& writer = statistics.getResponderStatistics()->getDataChunkWriterStatistics();
+        _SEFOLogDebug(CLAZZ_, 0, __LINE__, "print_stats transfer_performance_profile[dst, absorb=%f bps, write=%f bps]",
+                      rate(receiver.getNotifyChunkSize(), receiver.getNotifyChunkTime()),
+                      rate(writer.getWriteChunkSize(), writer.getWriteChunkTime()));
     }
 }
 

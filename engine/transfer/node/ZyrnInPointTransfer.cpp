@@ -9,6 +9,7 @@
 #include "engine/operations/ZyrnException.h"
 #include "engine/protocol/endpoint/ZyrtLocalLoopbackChannel.h"
 #include "engine/runtime/ZyrException.h"
+#include "engine/runtime/ZyrLog.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpServerSession.h"
 #include "engine/session/ZyrpSession.h"
@@ -17,6 +18,7 @@
 #include "engine/transfer/ZyrdtFactory.h"
 #include "engine/transfer/ZyrdtInitiator_.h"
 #include "engine/transfer/ZyrdtResponder_.h"
+#include "engine/transfer/node/ZyrnEndPointTransferStatistics.h"
 #include "engine/transfer/node/ZyrnTransferHandlers.h"
 #include "engine/transfer/node/ZyrnTransferInitiatorEventListener.h"
 #include "engine/transfer/node/ZyrnTransferListeners.h"
@@ -355,6 +357,23 @@ uint16_t ZyrnInPointTransfer::getExitCode() const {
         }
     }
     return 0;
+}
+
+void ZyrnInPointTransfer::queryStatistics(ZyrnPointStatistics& statistics) const {
+    ZyrnPoint::queryStatistics(statistics);
+    auto* transfer = dynamic_cast<ZyrnInPointTransferStatistics*>(&statistics);
+    if (transfer == nullptr) return;
+    if (_clientSession != nullptr) transfer->getClientSessionStatistics().queryFrom(*_clientSession);
+    if (_serverSession != nullptr) transfer->getServerSessionStatistics().queryFrom(*_serverSession);
+    if (_initiator != nullptr) _initiator->queryStatistis(*transfer->getInitiatorStatistics());
+    if (_responder != nullptr) _responder->queryStatistics(*transfer->getResponderStatistics());
+}
+
+void ZyrnInPointTransfer::printStatistics() const {
+    if (!ZYRLogVerboseEnabled()) return;
+    ZyrnInPointTransferStatistics statistics;
+    queryStatistics(statistics);
+    statistics.printToStd();
 }
 
 }  // namespace _zyr::node

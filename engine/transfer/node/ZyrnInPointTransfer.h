@@ -70,6 +70,10 @@ public:
     using ZyrnPoint::onAbort;
     void onAbort(uint16_t, const ZyrnAbortOptions&) override {}
     bool _isAvailableForInteraction() override { return true; }
+    // Into a ZyrnInPointTransferStatistics: both sessions' and both halves'.
+    void queryStatistics(ZyrnPointStatistics& statistics) const override;
+    // Every figure on standard output when verbose logging is on.
+    void printStatistics() const override;
 
     // The accepting half's set-up, on the set-up thread.
     void run() override;
