@@ -1,6 +1,8 @@
 #include "engine/transfer/responder/ZyrdtrFile.h"
 
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include "sefo/_std/log.h"
 #include "sefo/io/SefoFile.h"
 #include "sefo/io/SefoFileNotFoundException.h"
+#include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -143,7 +146,9 @@ uint8_t ZyrdtrFile::updateState(uint8_t state, uint16_t reason, uint8_t* previou
 
 void ZyrdtrFile::setPath(const std::string& path, const std::string& linkTarget, bool modeAbsent, uint16_t mode,
                          bool numbersAbsent, int32_t deviceNumbers, bool asDirectory, bool asLink, bool asDevice,
-                         bool asSpecial, const std::string& partialDirectory) {
+                         bool asSpecial, const std::string& partialDirectory, const ZyrdtrDestination* destination) {
+    if (destination == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    _destination = destination;
     _loadFile(path);
     _updateDerefSymlink(asLink ? false : exists(false));
     if (exists(true)) readFileAttributes(0);
@@ -253,7 +258,8 @@ bool ZyrdtrFile::_withinWindow() const {
     const int64_t destination = _destinationTime();
     if (_modifyWindow == 0) return _sourceModified == destination;
     const int64_t window = _modifyWindow < 0 ? -static_cast<int64_t>(_modifyWindow) : _modifyWindow;
-    const int64_t distance = _sourceModified > destination ? _sourceModified - destination : destination - _sourceModified;
+    const int64_t distance =
+        _sourceModified > destination ? _sourceModified - destination : destination - _sourceModified;
     if (distance > window) return false;
     // A negative window asks for a finer comparison than seconds.
     if (_modifyWindow < 0) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
@@ -575,7 +581,8 @@ bool ZyrdtrFile::moveToBackupDirRsyncCompatible(const _zyr::_rt::ZyrFile* file, 
 // ---- attributes -----------------------------------------------------------
 
 void ZyrdtrFile::setFileAttributesToWrite(uint8_t kind, const uint8_t* data, uint64_t length) {
-    if (data == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__, "The given attribute buffer is null.");
+    if (data == nullptr)
+        throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__, "The given attribute buffer is null.");
     _attributes = allocateOrThrow(CLAZZ, __LINE__, [&] {
         std::unique_ptr<uint8_t[]> copy(new uint8_t[length != 0 ? length : 1]);
         if (length != 0) std::memcpy(copy.get(), data, length);
@@ -600,20 +607,30 @@ void ZyrdtrFile::writeFileAttributes(const ZyrdtrAttributeChoice& c, bool isDire
     const bool knownMode = c.executability && _detectCreation && !_before.empty();
     bool modeModified = false;
     guarded(__LINE__, [&] {
-        const _zyr::_rt::ZyrFile& self = *this;
+        const Entry entry = entryOf(_destination->getBeneathRoot(), getPath());
+        const _zyr::_rt::ZyrFile self(entry.directory->throughDescriptor(entry.name));
         VuriUtility::modifyFileAttributes(self, _attributesKind, _attributes.get(), _attributesLength, c.all, c.mode,
                                           c.ownerGroup, c.timestamps, c.winAttributes, c.executability, knownMode,
-                                          knownMode ? _before.getMode() : 0, c.owner, c.group, c.modified,
-                                          c.accessed, c.created, c.ownerMaps, c.groupMaps, c.byNames,
-                                          c.modeModifiers, isDirectory, modeModified);
+                                          knownMode ? _before.getMode() : 0, c.owner, c.group, c.modified, c.accessed,
+                                          c.created, c.ownerMaps, c.groupMaps, c.byNames, c.modeModifiers, isDirectory,
+                                          modeModified);
         return true;
     });
     if (written != nullptr && modeModified) *written = true;
 }
 
 void ZyrdtrFile::writeUnixOwners(uint32_t uid, uint32_t gid) {
+    if (!_loaded) throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
+    // Through a descriptor of the entry itself, never through a link.
     guarded(__LINE__, [&] {
-        _zyr::_rt::ZyrFile::writeUnixOwners(uid, gid);
+        const Entry entry = entryOf(_destination->getBeneathRoot(), getPath());
+        const int fd = entry.directory->openFile(entry.name, O_PATH, 0);
+        if (fd < 0 || ::fchownat(fd, "", uid, gid, AT_EMPTY_PATH) != 0) {
+            const int e = errno;
+            if (fd >= 0) ::close(fd);
+            throw sefo::io::SefoIOException(CLAZZ, __LINE__, "Changing the owners of " + getPath() + " was failed.", e);
+        }
+        ::close(fd);
         return true;
     });
 }
@@ -624,10 +641,12 @@ void ZyrdtrFile::keepModeOrOthersAsPossible(bool executability) {
     const bool knownMode = executability && _detectCreation;
     bool modeModified = false;
     guarded(__LINE__, [&] {
-        VuriUtility::modifyFileAttributes(*this, _before.getType(), _before.getBufferPtr(), _before.getLength(),
-                                          false, true, false, false, false, executability, knownMode,
-                                          knownMode ? _before.getMode() : 0, false, false, false, false, false,
-                                          nullptr, nullptr, false, nullptr, false, modeModified);
+        const Entry entry = entryOf(_destination->getBeneathRoot(), getPath());
+        const _zyr::_rt::ZyrFile self(entry.directory->throughDescriptor(entry.name));
+        VuriUtility::modifyFileAttributes(self, _before.getType(), _before.getBufferPtr(), _before.getLength(), false,
+                                          true, false, false, false, executability, knownMode,
+                                          knownMode ? _before.getMode() : 0, false, false, false, false, false, nullptr,
+                                          nullptr, false, nullptr, false, modeModified);
         return true;
     });
 }
@@ -645,8 +664,8 @@ void ZyrdtrFile::writeWin32ReadOnlyFromFileAttributes(uint8_t kind, const uint8_
 
 // ---- item changes ---------------------------------------------------------
 
-void ZyrdtrFile::makeItemChanges(bool checksum, bool times, bool permissions, bool owner, bool group,
-                                 bool accessTimes, bool creationTimes) {
+void ZyrdtrFile::makeItemChanges(bool checksum, bool times, bool permissions, bool owner, bool group, bool accessTimes,
+                                 bool creationTimes) {
     std::memset(_itemChanges, 0, sizeof _itemChanges);
     if (!hasFileAttributes()) return;
     constexpr uint8_t NEW = 1, CHANGED = 2, ALTERNATIVE = 3, BOTH = 4, SAME = 15;
@@ -655,16 +674,16 @@ void ZyrdtrFile::makeItemChanges(bool checksum, bool times, bool permissions, bo
     if (_before.empty()) {
         std::memset(r + 3, NEW, ITEM_CHANGES_LENGTH_ - 3);
     } else {
-        struct timespec a {}, b {};
+        struct timespec a {
+        }, b{};
         const auto seconds = [](int64_t (SefoFileAttributes::*get)(struct timespec*) const,
-                                const SefoFileAttributes& attributes, struct timespec* t) {
-            return (attributes.*get)(t);
-        };
+                                const SefoFileAttributes& attributes,
+                                struct timespec* t) { return (attributes.*get)(t); };
         r[3] = !checksum ? SAME : (_received.present() && _calculated.present() && isEqualDigests() ? SAME : CHANGED);
         r[4] = _before.getSize() == length() ? SAME : CHANGED;
         r[5] = seconds(&SefoFileAttributes::getMTime, _before, &a) == getMTime(&b) ? SAME
-               : times                                                          ? CHANGED
-                                                                                : ALTERNATIVE;
+               : times                                                             ? CHANGED
+                                                                                   : ALTERNATIVE;
         r[6] = !permissions || _before.getMode() == getMode() ? SAME : CHANGED;
         r[7] = !owner || _before.getUID() == getUID() ? SAME : CHANGED;
         r[8] = !group || _before.getGID() == getGID() ? SAME : CHANGED;
