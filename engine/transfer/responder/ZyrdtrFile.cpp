@@ -401,8 +401,22 @@ void ZyrdtrFile::onPrePrivilegeSeparationReverting() {
 ZyrdtFileReader* ZyrdtrFile::getReaderPtr(const ZyrdtFileReader::Options& options,
                                           const _zyr::util::ZyruHashWrapper* digest) {
     if (_reader) return _reader.get();
-    const sefo::io::SefoFile file(_partialDirFile ? _partialDirFile->getPath() : getPath());
-    _reader = ZyrdtFileReader::create(CLAZZ, file, options, digest, static_cast<int64_t>(getFileSize()));
+    if (!_loaded) throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
+    const std::string path = _partialDirFile ? _partialDirFile->getPath() : getPath();
+    if (options.noApplicationIO || options.usingSpecialDevices) {
+        _reader = ZyrdtFileReader::create(CLAZZ, sefo::io::SefoFile(path), options, digest,
+                                          static_cast<int64_t>(getFileSize()));
+        return _reader.get();
+    }
+    // The destination is read beneath the transfer's destination, the
+    // partial file beneath its directory, neither through a final link.
+    const Entry entry = guarded(__LINE__, [&] {
+        return entryOf(_partialDirFile ? ZyrdtrBeneathDirectory::parentOf(path) : _destination->getBeneathRoot(), path);
+    });
+    ZyrdtFileReader::Options beneath = options;
+    beneath.openFlags |= O_NOFOLLOW;
+    _reader = ZyrdtFileReader::create(CLAZZ, sefo::io::SefoFile(entry.directory->throughDescriptor(entry.name)),
+                                      beneath, digest, static_cast<int64_t>(getFileSize()));
     return _reader.get();
 }
 

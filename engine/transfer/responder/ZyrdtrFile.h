@@ -175,7 +175,8 @@ public:
     // A failure passes through and the writer stays until the record goes.
     void closeWriter(ZyrdtrManager& manager);
     // The reader of the partial-directory file when there is one, else of
-    // the destination.
+    // the destination, opened beneath its directory without following a
+    // final link. Without a path: VuriException (reason 0).
     ZyrdtFileReader* getReaderPtr(const ZyrdtFileReader::Options& options, const _zyr::util::ZyruHashWrapper* digest);
     void closeReader();
 

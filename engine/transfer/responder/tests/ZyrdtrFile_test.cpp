@@ -455,6 +455,29 @@ TEST_F(ZyrdtrFileWriting, AttributesAndOwnersAreWrittenBeneathTheDestinationAndN
     EXPECT_EQ(st.st_uid, 0U);
 }
 
+TEST_F(ZyrdtrFileWriting, TheReaderReadsTheDestinationOrItsPartialFileButNotThroughALink) {
+    const auto readAll = [](ZyrdtrFile& f) {
+        char buffer[64];
+        const size_t n = f.getReaderPtr({}, nullptr)->_read(buffer, sizeof buffer);
+        f.closeReader();
+        return std::string(buffer, n);
+    };
+    ZyrdtrFileRef plain = offered(tmp.write("r", "destination"), 11);
+    EXPECT_EQ(readAll(*plain), "destination");
+
+    ::mkdir(tmp.file(".partial").c_str(), 0755);
+    tmp.write(".partial/p", "partial");
+    ZyrdtrFileRef partial = ZyrdtrFile::createInstance("p", 7, 1, {}, nullptr, 0, false, false, 0);
+    partial->setPath(tmp.file("p"), "", true, 0, true, 0, false, false, false, false, ".partial",
+                     manager.getDestination());
+    EXPECT_EQ(readAll(*partial), "partial");
+
+    zyrtest::TempDir outside;
+    ASSERT_EQ(::symlink(outside.write("secret", "secret").c_str(), tmp.file("peerlink").c_str()), 0);
+    ZyrdtrFileRef link = offered(tmp.file("peerlink"), 6);
+    EXPECT_ANY_THROW(link->getReaderPtr({}, nullptr)) << "a link the peer made does not lead to its target";
+}
+
 TEST_F(ZyrdtrFileWriting, ItemChangesOfANewAndOfAChangedFile) {
     ZyrdtrFileRef created = offered(tmp.file("n"), 3);
     created->onBeforePerformingOperation(true);
