@@ -110,6 +110,8 @@ public:
     bool isSyncExDeleteDuring() const { return isSyncExDeleting() && _properties.isSyncExDeleteDuring(); }
     bool isSyncExRsyncCompatible() const { return _properties.isSyncExRsyncCompatible(); }
     bool isPrivileged() const { return _properties.isPrivileged(); }
+    // Whether this is the accepting side, whose options came from the peer.
+    bool isAcceptingSide() const { return _acceptingSide; }
 
     // Whether a privileged change (an owner, a device, a special file) is
     // made: the no-super option drops it; the super option keeps it, but
