@@ -129,6 +129,11 @@ bool ZyrdtrBeneathDirectory::exists(const std::string& name) const {
     return ::fstatat(_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+bool ZyrdtrBeneathDirectory::isDirectory(const std::string& name) const {
+    struct stat st {};
+    return ::fstatat(_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+}
+
 int ZyrdtrBeneathDirectory::renameTo(const std::string& name, const ZyrdtrBeneathDirectory& target,
                                      const std::string& targetName, unsigned int flags) const {
     return ::renameat2(_fd, name.c_str(), target._fd, targetName.c_str(), flags);

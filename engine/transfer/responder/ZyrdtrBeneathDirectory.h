@@ -51,6 +51,8 @@ public:
     int openFile(const std::string& name, int flags, mode_t mode) const;
     // Whether name exists, a dangling link included.
     bool exists(const std::string& name) const;
+    // Whether name is a directory itself, not a link to one.
+    bool isDirectory(const std::string& name) const;
     // renameat2 onto a name of another (or the same) directory; flags 0 or
     // RENAME_NOREPLACE. 0, or -1 with errno.
     int renameTo(const std::string& name, const ZyrdtrBeneathDirectory& target, const std::string& targetName,

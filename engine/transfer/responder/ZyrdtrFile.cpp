@@ -16,6 +16,7 @@
 #include "engine/transfer/ZyrdtAllocation.h"
 #include "engine/transfer/ZyrdtRecordLock.h"
 #include "engine/transfer/responder/ZyrdtrAttributeChoice.h"
+#include "engine/transfer/responder/ZyrdtrBackup.h"
 #include "engine/transfer/responder/ZyrdtrBeneathDirectory.h"
 #include "engine/transfer/responder/ZyrdtrDestination.h"
 #include "engine/transfer/responder/ZyrdtrDirectoryModifier.h"
@@ -446,31 +447,11 @@ void ZyrdtrFile::onBeforeOverwrite(ZyrdtrManager& manager) {
 }
 
 void ZyrdtrFile::_backupByRenaming(const std::string& root, const std::string& path) const {
-    const Entry source = entryOf(root, path);
     if (_backup.rsyncCompatible) {
-        const std::string name = source.name + _backup.suffix;
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "rename_to_bk %s remove_on_exists=%d ...", path.c_str(), 1);
-        // A file of the backup name is replaced in the one rename; only a
-        // directory in its way is removed first.
-        if (source.directory->renameTo(source.name, *source.directory, name, 0) != 0) {
-            if ((errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST) &&
-                source.directory->remove(name, true) != 0) {
-                _SEFOLogInfo(CLAZZ, 0, __LINE__,
-                             "Removing the previous file to make backup by renaming was failed (from=%s, to=%s).",
-                             path.c_str(), (path + _backup.suffix).c_str());
-                _SEFOLogDebug(CLAZZ, 0, __LINE__, "rename_to_bk skipped [could_not_be_deleted].");
-                backupFailed(__LINE__);
-            }
-            if (source.directory->renameTo(source.name, *source.directory, name, 0) != 0) {
-                _SEFOLogInfo(CLAZZ, 0, __LINE__, "Renaming a file to be overwritten was failed (from=%s, to=%s).",
-                             path.c_str(), (path + _backup.suffix).c_str());
-                _SEFOLogDebug(CLAZZ, 0, __LINE__, "rename_to_bk skipped [could_not_be_moved].");
-                backupFailed(__LINE__);
-            }
-        }
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "rename_to_bk done.");
+        if (!ZyrdtrBackup::renameWithSuffix(root, path, _backup.suffix)) backupFailed(__LINE__);
         return;
     }
+    const Entry source = entryOf(root, path);
     const time_t now = ::time(nullptr);
     struct tm local {};
     if (now == static_cast<time_t>(-1) || ::localtime_r(&now, &local) == nullptr) backupFailed(__LINE__);
@@ -540,56 +521,12 @@ bool ZyrdtrFile::moveToBackupDirRsyncCompatible(const _zyr::_rt::ZyrFile* file, 
                                                 ZyrdtrManager& manager, const std::string& backupDirectory,
                                                 const std::string& suffix) {
     if (file == nullptr || destination == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
-    const char* purpose = forRemoval ? "to be removed" : "to be overwritten";
-    const bool realDirectory = file->isDirectory(true);
-    const std::string path = ZyrdtrBeneathDirectory::trimmed(file->getPath());
-    _SEFOLogDebug(CLAZZ, 0, __LINE__,
-                  "move_to_backup_dir_on_rsync_compat move_file_or_dir_for_backup [%s] (dir=%d, %s, %s).", purpose,
-                  realDirectory ? 1 : 0, path.c_str(), relative.c_str());
-    const std::string destinationRoot = destination->getBeneathRoot();
-    const Entry source = entryOf(destinationRoot, path);
-    if (forRemoval && realDirectory) return source.directory->remove(source.name, true) == 0;
-
-    std::string root = backupDirectory;
-    if (root.empty() || root.front() != '/') {
-        const std::string base = destination->exists(false) && destination->isDirectory(false)
-                                     ? ZyrdtrBeneathDirectory::trimmed(destination->getPath())
-                                     : ZyrdtrBeneathDirectory::parentOf(destination->getPath());
-        if (base.empty()) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
-        root = joined(base, root);
-    }
-    root = ZyrdtrBeneathDirectory::trimmed(root);
-    // A relative backup directory stays beneath the destination; an absolute
-    // one is the user's own and everything below it stays beneath it.
-    const bool relativeRoot = backupDirectory.empty() || backupDirectory.front() != '/';
-    if (!_zyr::_rt::ZyrFile(root).exists(false)) {
-        VuriManager::DOC_RJT_REASON reason{};
-        if (!manager.acquireMkdir(_zyr::_rt::ZyrFile(root), reason, false)) return false;
-        const bool made = relativeRoot ? madeBeneath(manager, destinationRoot, root, nullptr) != nullptr
-                                       : _zyr::_rt::ZyrFile(root).mkdirs();
-        if (!made) {
-            _SEFOLogInfo(CLAZZ, 0, __LINE__,
-                         "Making a backup directory to which a file will be moved was failed (%s, backup_dir=%s).",
-                         path.c_str(), root.c_str());
-            return false;
-        }
-    }
-    const std::string target = joined(root, relative) + suffix;
-    const std::string targetParent = ZyrdtrBeneathDirectory::parentOf(target);
-    const std::unique_ptr<ZyrdtrBeneathDirectory> parent = madeBeneath(manager, root, targetParent, nullptr);
-    if (!parent) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__,
-                     "Making a parent directory of a file on the backup directory to which a file will be moved was "
-                     "failed (%s, parent_dir=%s).",
-                     path.c_str(), targetParent.c_str());
-        return false;
-    }
-    if (source.directory->renameTo(source.name, *parent, ZyrdtrBeneathDirectory::nameOf(target), 0) != 0) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Moving a file %s into a backup directory was failed (from=%s, to=%s).",
-                     purpose, path.c_str(), target.c_str());
-        return false;
-    }
-    return true;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "move_to_backup_dir_on_rsync_compat %s (%s)", file->getPath().c_str(),
+                  relative.c_str());
+    // Only this side's own user may name a backup directory outside the
+    // destination.
+    return ZyrdtrBackup::moveIntoDirectory(destination->getBeneathRoot(), file->getPath(), backupDirectory, suffix,
+                                           forRemoval, !manager.isAcceptingSide(), manager);
 }
 
 // ---- attributes -----------------------------------------------------------
