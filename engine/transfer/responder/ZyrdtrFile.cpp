@@ -542,7 +542,7 @@ void ZyrdtrFile::writeFileAttributes(const ZyrdtrAttributeChoice& c, bool isDire
                                           c.ownerGroup, c.timestamps, c.winAttributes, c.executability, knownMode,
                                           knownMode ? _before.getMode() : 0, c.owner, c.group, c.modified,
                                           c.accessed, c.created, c.ownerMaps, c.groupMaps, c.byNames,
-                                          c.modeModifiers, isDirectory, modeModified);
+                                          c.modeModifiers, isDirectory, modeModified, c.setIdBits);
         return true;
     });
     if (written != nullptr && modeModified) *written = true;

@@ -1,10 +1,19 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "engine/operations/VuriUtility.h"
+#include "engine/transfer/responder/ZyrdtrFile.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
+#include "sefo/io/SefoFileAttributes.h"
+#include "testsupport/ChildProcess.h"
 
 using _zyr::driver::transfer::responder::ZyrdtrManager;
 
@@ -163,6 +172,167 @@ TEST_F(ResponderAttributes, ThePredicatesFollowTheOptionsForEachKindOfEntry) {
         setUp(fresh, row.accepting);
         EXPECT_EQ(predicates(fresh, row.d, row.l), row.expected);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using _zyr::driver::transfer::responder::ZyrdtrFile;
+using _zyr::driver::transfer::responder::ZyrdtrFileRef;
+using sefo::io::SefoFileAttributes;
+
+constexpr time_t SOURCE_TIME = 1700000000;
+
+struct stat lstatOf(const std::string& path) {
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    return st;
+}
+
+// A written entry as the data-chunk writer hands it over: bound to its path
+// before it existed (so this transfer made it), carrying the sender's
+// attributes of a file of the given mode and the source time.
+class ResponderAppliedAttributes : public transfertest::ResponderManagerRig {
+protected:
+    ZyrdtrFileRef written(const std::string& name, mode_t sourceMode, bool directory = false, bool exit = false,
+                          bool existed = false) {
+        const std::string source = tmp.file("source-" + name);
+        if (directory) {
+            ::mkdir(source.c_str(), 0700);
+        } else {
+            tmp.write("source-" + name, "s");
+        }
+        ::chmod(source.c_str(), sourceMode);
+        const struct timespec times[2] = {{SOURCE_TIME, 0}, {SOURCE_TIME, 0}};
+        ::utimensat(AT_FDCWD, source.c_str(), times, 0);
+        std::unique_ptr<SefoFileAttributes> sent(SefoFileAttributes::createByLoadStat(source, 0));
+
+        const std::string path = tmp.file("dest/" + name);
+        ::mkdir(tmp.file("dest").c_str(), 0755);
+        if (existed) tmp.write("dest/" + name, "old");
+        ZyrdtrFileRef f = ZyrdtrFile::createInstance(name, 1, 1, {}, nullptr, 0, false, exit, 0);
+        f->setPath(path, "", false, static_cast<uint16_t>((directory ? S_IFDIR : S_IFREG) | sourceMode), true, 0,
+                   directory, false, false, false, "");
+        f->onBeforePerformingOperation(true);
+        if (directory) {
+            ::mkdir(path.c_str(), 0755);
+        } else if (!existed) {
+            tmp.write("dest/" + name, "new");
+            ::chmod(path.c_str(), 0644);
+        }
+        f->setFileAttributesToWrite(sent->getType(), sent->getBufferPtr(), sent->getLength());
+        return f;
+    }
+    std::unique_ptr<ZyrdtrManager> managerOver(bool accepting = false) {
+        v.getDestination = tmp.file("dest");
+        auto fresh = std::make_unique<ZyrdtrManager>();
+        setUp(*fresh, accepting);
+        return fresh;
+    }
+};
+
+TEST_F(ResponderAppliedAttributes, AWrittenFileGetsTheSendersAttributesOrTheModeOptions) {
+    using Values = zyrdttest::FakeTransferHandler::Values;
+    struct Row {
+        const char* name;
+        std::function<void(Values&)> options;
+        mode_t sourceMode, mode;
+        bool sourceTime;
+        bool underUmask = false;
+    };
+    const Row rows[] = {
+        {"all in one write", [](Values& v) { v.isPreservePermission = true; }, 0751, 0751, true},
+        {"only the mode", [](Values& v) { v.isPreservePermission = v.isPreservePermissionMode = true; }, 0604, 0604,
+         false},
+        {"nothing preserved: the mode options", [](Values& v) { v.isUsingModePlus = true, v.getModePlus = 0111; }, 0600,
+         0755, false},
+        {"rsync-compatible new file: the sender's mode under the umask",
+         [](Values& v) { v.isSyncEx = v.isSyncExRsyncCompatible = true; }, 0777, 0777, false, true},
+        {"rsync-compatible new file: no set-id bits", [](Values& v) { v.isSyncEx = v.isSyncExRsyncCompatible = true; },
+         04755, 0755, false, true},
+        {"unprivileged: no set-id bits", [](Values& v) { v.isPreservePermission = true; }, 04751, 0751, true},
+        {"privileged with the owner: the set-id bits",
+         [](Values& v) {
+             v.isPreservePermission = true;
+             v.privileged = true;
+         },
+         04751, 04751, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (bool* option : {&v.isSyncEx, &v.isSyncExRsyncCompatible, &v.isPreservePermission,
+                             &v.isPreservePermissionMode, &v.isUsingModePlus, &v.privileged}) {
+            *option = false;
+        }
+        row.options(v);
+        auto m = managerOver();
+        ZyrdtrFileRef f = written("f", row.sourceMode);
+        m->modifyFileAttributes(*f);
+        const struct stat st = lstatOf(f->getPath());
+        const mode_t umask = _zyr::driver::VuriUtility::_getUmask(false);
+        EXPECT_EQ(st.st_mode & 07777, row.underUmask ? row.mode & ~umask : row.mode);
+        EXPECT_EQ(st.st_mtime == SOURCE_TIME, row.sourceTime);
+        ::unlink(f->getPath().c_str());
+    }
+}
+
+TEST_F(ResponderAppliedAttributes, LeavingADirectoryWritesOnlyItsTimes) {
+    v.isPreservePermission = v.isPreservePermissionTimestampsOnDirectoryExit = true;
+    auto m = managerOver();
+    ZyrdtrFileRef d = written("d", 0700, true, true);
+    m->modifyFileAttributes(*d);
+    const struct stat st = lstatOf(d->getPath());
+    EXPECT_EQ(st.st_mtime, SOURCE_TIME);
+    EXPECT_EQ(st.st_mode & 07777, 0755u) << "the mode waits for the directory modifier";
+    EXPECT_EQ(containing("modify_fattrs preserve_timestamp [on_dir_exit]").size(), 1u);
+}
+
+TEST_F(ResponderAppliedAttributes, AnUnchangedFileInPlaceIsTouchedWithoutTimes) {
+    v.isSyncEx = v.isSyncExRsyncCompatible = v.isSyncExInplace = true;
+    auto m = managerOver();
+    ZyrdtrFileRef f = written("f", 0644, false, false, true);
+    const struct timespec old[2] = {{SOURCE_TIME, 0}, {SOURCE_TIME, 0}};
+    ::utimensat(AT_FDCWD, f->getPath().c_str(), old, 0);
+    m->modifyFileAttributes(*f);
+    EXPECT_GT(lstatOf(f->getPath()).st_mtime, SOURCE_TIME);
+}
+
+TEST_F(ResponderAppliedAttributes, TheAuthenticatedUserOwnsOnlyWhatTheTransferCreated) {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    if (::geteuid() != 0 || !zyrtest::lookUpUser("nobody", uid, gid) || uid == 0) {
+        GTEST_SKIP() << "needs root and the user nobody";
+    }
+    parts.session.setUnixUserPermission(uid, gid, 0, nullptr, false, "nobody");
+    parts.session.setApplyUserPermission(true);
+    auto m = managerOver(true);
+    ASSERT_TRUE(m->hasAccessRightsToken());
+    ZyrdtrFileRef made = written("made", 0644);
+    ZyrdtrFileRef kept = written("kept", 0644, false, false, true);
+    m->modifyFileAttributes(*made);
+    m->modifyFileAttributes(*kept);
+    EXPECT_EQ(lstatOf(made->getPath()).st_uid, uid);
+    EXPECT_EQ(lstatOf(kept->getPath()).st_uid, 0u) << "a file that was there keeps its owner";
+}
+
+TEST_F(ResponderAppliedAttributes, ALinkNeverPassesAModeOrOwnerToItsTarget) {
+    v.isUsingModePlus = true;
+    v.getModePlus = 0007;
+    v.isUsingOwnerNumber = true;
+    v.getOwnerNumber = 4242;
+    auto m = managerOver();
+    const std::string target = tmp.write("outside", "x");
+    ::chmod(target.c_str(), 0600);
+    ::mkdir(tmp.file("dest").c_str(), 0755);
+    const std::string path = tmp.file("dest/l");
+    ZyrdtrFileRef l = ZyrdtrFile::createInstance("l", 0, 1, {}, nullptr, 0, false, false, 0);
+    l->setPath(path, target, true, 0, true, 0, false, true, false, false, "");
+    l->onBeforePerformingOperation(true);
+    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+    m->modifyFileAttributes(*l);
+    EXPECT_EQ(lstatOf(target).st_mode & 07777, 0600u);
+    EXPECT_EQ(lstatOf(target).st_uid, ::geteuid());
 }
 
 }  // namespace
