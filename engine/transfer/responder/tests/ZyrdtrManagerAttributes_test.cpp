@@ -8,12 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "engine/operations/VuriUtility.h"
 #include "engine/transfer/responder/ZyrdtrFile.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
+#include "sefo/_std/umask/umask.h"
 #include "sefo/io/SefoFileAttributes.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/RunCommand.h"
+#include "testsupport/TempDir.h"
 
 using _zyr::driver::transfer::responder::ZyrdtrManager;
 
@@ -195,6 +197,9 @@ struct stat lstatOf(const std::string& path) {
 // attributes of a file of the given mode and the source time.
 class ResponderAppliedAttributes : public transfertest::ResponderManagerRig {
 protected:
+    // The umask in force, as the engine takes it at its start.
+    ResponderAppliedAttributes() { Sefo_umask_save(); }
+
     ZyrdtrFileRef written(const std::string& name, mode_t sourceMode, bool directory = false, bool exit = false,
                           bool existed = false) {
         const std::string source = tmp.file("source-" + name);
@@ -210,7 +215,10 @@ protected:
 
         const std::string path = tmp.file("dest/" + name);
         ::mkdir(tmp.file("dest").c_str(), 0755);
-        if (existed) tmp.write("dest/" + name, "old");
+        if (existed) {
+            tmp.write("dest/" + name, "old");
+            ::chmod(path.c_str(), 0600);
+        }
         ZyrdtrFileRef f = ZyrdtrFile::createInstance(name, 1, 1, {}, nullptr, 0, false, exit, 0);
         f->setPath(path, "", false, static_cast<uint16_t>((directory ? S_IFDIR : S_IFREG) | sourceMode), true, 0,
                    directory, false, false, false, "");
@@ -232,46 +240,75 @@ protected:
     }
 };
 
+// The mode rsync gives dest/f from src/f of the mode given, with dest/f
+// there before (mode 0600) or not; -1 when rsync fails.
+int rsyncMode(const char* options, mode_t sourceMode, bool existed) {
+    zyrtest::TempDir top;
+    top.write("src", "s");
+    ::chmod(top.file("src").c_str(), sourceMode);
+    if (existed) {
+        top.write("dest", "old");
+        ::chmod(top.file("dest").c_str(), 0600);
+    }
+    const zyrtest::CommandResult r =
+        zyrtest::runCommand({"sh", "-c", std::string("rsync ") + options + " \"$1\"/src \"$1\"/dest", "-", top.path()});
+    if (r.status != 0) return -1;
+    return static_cast<int>(lstatOf(top.file("dest")).st_mode & 07777);
+}
+
 TEST_F(ResponderAppliedAttributes, AWrittenFileGetsTheSendersAttributesOrTheModeOptions) {
     using Values = zyrdttest::FakeTransferHandler::Values;
+    const auto rsyncCompatible = [](Values& v) { v.isSyncEx = v.isSyncExRsyncCompatible = true; };
     struct Row {
         const char* name;
         std::function<void(Values&)> options;
-        mode_t sourceMode, mode;
+        mode_t sourceMode;
+        bool existed;
+        const char* rsync;  // the rsync options whose result is expected, or the mode below
+        mode_t mode;
         bool sourceTime;
-        bool underUmask = false;
     };
     const Row rows[] = {
-        {"all in one write", [](Values& v) { v.isPreservePermission = true; }, 0751, 0751, true},
-        {"only the mode", [](Values& v) { v.isPreservePermission = v.isPreservePermissionMode = true; }, 0604, 0604,
-         false},
+        {"all in one write", [](Values& v) { v.isPreservePermission = true; }, 0751, false, nullptr, 0751, true},
+        {"only the mode", [](Values& v) { v.isPreservePermission = v.isPreservePermissionMode = true; }, 0604, false,
+         nullptr, 0604, false},
         {"nothing preserved: the mode options", [](Values& v) { v.isUsingModePlus = true, v.getModePlus = 0111; }, 0600,
-         0755, false},
-        {"rsync-compatible new file: the sender's mode under the umask",
-         [](Values& v) { v.isSyncEx = v.isSyncExRsyncCompatible = true; }, 0777, 0777, false, true},
-        {"rsync-compatible new file: no set-id bits", [](Values& v) { v.isSyncEx = v.isSyncExRsyncCompatible = true; },
-         04755, 0755, false, true},
-        {"unprivileged: no set-id bits", [](Values& v) { v.isPreservePermission = true; }, 04751, 0751, true},
+         false, nullptr, 0755, false},
+        {"rsync-compatible new file", rsyncCompatible, 0777, false, "-r", 0, false},
+        {"rsync-compatible new file from a set-user-id one", rsyncCompatible, 04755, false, "-r", 0, false},
+        {"rsync-compatible existing file keeps its mode", rsyncCompatible, 0755, true, "-r", 0, false},
+        {"unprivileged: no set-id bits", [](Values& v) { v.isPreservePermission = true; }, 04751, false, nullptr, 0751,
+         true},
         {"privileged with the owner: the set-id bits",
          [](Values& v) {
              v.isPreservePermission = true;
              v.privileged = true;
          },
-         04751, 04751, true},
+         04751, false, nullptr, 04751, true},
+        // Deliberately unlike rsync -p as root, which keeps them.
+        {"privileged without the owner: no set-id bits",
+         [](Values& v) {
+             v.isPreservePermission = v.isPreservePermissionMode = true;
+             v.privileged = true;
+         },
+         04751, false, nullptr, 0751, false},
     };
+    const bool haveRsync = zyrtest::haveProgram("rsync");
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        if (row.rsync != nullptr && !haveRsync) continue;
         for (bool* option : {&v.isSyncEx, &v.isSyncExRsyncCompatible, &v.isPreservePermission,
                              &v.isPreservePermissionMode, &v.isUsingModePlus, &v.privileged}) {
             *option = false;
         }
         row.options(v);
         auto m = managerOver();
-        ZyrdtrFileRef f = written("f", row.sourceMode);
+        ZyrdtrFileRef f = written("f", row.sourceMode, false, false, row.existed);
         m->modifyFileAttributes(*f);
         const struct stat st = lstatOf(f->getPath());
-        const mode_t umask = _zyr::driver::VuriUtility::_getUmask(false);
-        EXPECT_EQ(st.st_mode & 07777, row.underUmask ? row.mode & ~umask : row.mode);
+        const int expected =
+            row.rsync != nullptr ? rsyncMode(row.rsync, row.sourceMode, row.existed) : static_cast<int>(row.mode);
+        EXPECT_EQ(static_cast<int>(st.st_mode & 07777), expected);
         EXPECT_EQ(st.st_mtime == SOURCE_TIME, row.sourceTime);
         ::unlink(f->getPath().c_str());
     }
