@@ -373,3 +373,34 @@ TEST_F(ResponderAppliedAttributes, ALinkNeverPassesAModeOrOwnerToItsTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ResponderAppliedAttributes, AnUnprivilegedRsyncCompatibleRunKeepsTheGroupAndLeavesTheOwner) {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    if (::geteuid() != 0 || !zyrtest::lookUpUser("nobody", uid, gid) || uid == 0 || gid == 0) {
+        GTEST_SKIP() << "needs root and the user nobody";
+    }
+    v.isSyncEx = v.isSyncExRsyncCompatible = true;
+    v.isPreservePermission = v.isPreserveOwner = v.isPreserveGroup = true;
+    ::chmod(tmp.path().c_str(), 0777);
+    ZyrdtrFileRef f = written("f", 0644);
+    ::chown(tmp.file("source-f").c_str(), 0, gid);
+    std::unique_ptr<SefoFileAttributes> sent(SefoFileAttributes::createByLoadStat(tmp.file("source-f"), 0));
+    f->setFileAttributesToWrite(sent->getType(), sent->getBufferPtr(), sent->getLength());
+    ::chown(tmp.file("dest").c_str(), uid, gid);
+    ::chown(f->getPath().c_str(), uid, 0);
+
+    const int status = zyrtest::inChild([&] {
+        if (::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0) return 2;
+        auto m = managerOver();
+        m->modifyFileAttributes(*f);
+        return 0;
+    });
+    EXPECT_EQ(status, 0) << "the owner is not tried without privilege";
+    EXPECT_EQ(lstatOf(f->getPath()).st_uid, uid);
+    EXPECT_EQ(lstatOf(f->getPath()).st_gid, gid) << "the group is the sender's";
+}
+
+}  // namespace
