@@ -61,13 +61,15 @@ void ZyrdtrBeneathEntry::giveOwner(uint32_t uid, uint32_t gid) {
 }
 
 std::string ZyrdtrBeneathEntry::throughDescriptor() {
-    const int fd = _descriptor();
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
+    if (::fstat(_descriptor(), &st) != 0) {
         throw sefo::io::SefoIOException(CLAZZ, __LINE__, "Reading \"" + _parent->pathOf(_name) + "\" failed.", errno);
     }
     if (S_ISLNK(st.st_mode)) return std::string();
-    return "/proc/self/fd/" + std::to_string(fd);
+    // The name in the directory held open: "/proc/self/fd/N/." less its ".".
+    std::string through = _parent->throughDescriptor();
+    through.pop_back();
+    return through + _name;
 }
 
 }  // namespace _zyr::driver::transfer::responder
