@@ -26,6 +26,8 @@ class ZyrpSessionResponder_;
 
 namespace _zyr::driver::transfer::responder {
 
+class ZyrdrTransferOutputListener;
+class ZyrdrTransferOutputListenerImpl;
 class ZyrdtrDestination;
 class ZyrdtrDirectory;
 class ZyrdtrDirectoryModifier;
@@ -84,6 +86,9 @@ public:
     void setSourceSupplierState(ZyrdtModuleState* state);
     // Null selects the built-in listener again. Not owned.
     void setEventListener(ZyrdtrEventListener* listener);
+    // Null selects the built-in output listener again, which writes the
+    // result records. Not owned.
+    void setOutputListener(ZyrdrTransferOutputListener* listener);
 
     const ZyrdtrProperties& getProperties() const { return _properties; }
     uint64_t getDataBufferCapacity() const { return _dataBufferCapacity; }
@@ -247,6 +252,8 @@ private:
     ZyrdtrProperties _properties;
     uint64_t _dataBufferCapacity = 0;
     std::atomic<ZyrdtrEventListener*> _eventListener;
+    std::unique_ptr<ZyrdrTransferOutputListenerImpl> _builtInOutputListener;
+    std::atomic<ZyrdrTransferOutputListener*> _outputListener;
     std::unique_ptr<ZyrdtOutputRecordFinder> _outputRecordFinder;
     ZyrpSessionResponder_* _sessionResponder = nullptr;
     std::mutex _moduleLock;

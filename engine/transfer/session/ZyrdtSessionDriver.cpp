@@ -1,8 +1,14 @@
 #include "engine/transfer/session/ZyrdtSessionDriver.h"
 
 #include "engine/operations/VuriSessionNegotiationIntercepter.h"
+#include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
+#include "engine/transfer/session/ZyrpSessionDriverTransferInitiator.h"
+#include "engine/transfer/session/ZyrpSessionDriverTransferResponder.h"
+#include "engine/transfer/session/ZyrpSessionInitiator_.h"
+#include "engine/transfer/session/ZyrpSessionResponder_.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::driver::transfer::session {
 
@@ -25,6 +31,57 @@ ZyrdtSessionDriver::ZyrdtSessionDriver(VuriSessionNegotiationIntercepter* interc
       _availableForInteraction(availableForInteraction),
       _resumingOutputParser(resumingOutputParser) {
     _transferHandler();
+}
+
+std::unique_ptr<ZyrdtSessionDriver> ZyrdtSessionDriver::createInstance(
+    VuriSessionNegotiationIntercepter* intercepter, VuriTransferSessionOptions* transferHandler,
+    VuriSessionOperationHandler* sessionHandler, _zyr::proto::ZyrpSessionProperties* properties, bool loopback,
+    bool acceptingSide, bool availableForInteraction, VuriTransferOutputParser* resumingOutputParser,
+    _zyr::driver::VuriDocumentRoots* documentRoots) {
+    std::unique_ptr<ZyrdtSessionDriver> driver;
+    try {
+        driver = std::make_unique<ZyrdtSessionDriver>(intercepter, transferHandler, sessionHandler, properties,
+                                                      loopback, acceptingSide, availableForInteraction,
+                                                      resumingOutputParser, documentRoots);
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
+    }
+    driver->_setupDriverHandle();
+    return driver;
+}
+
+void ZyrdtSessionDriver::_checkNoTable() const {
+    if (getSessionDriverHandle() != nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+}
+
+bool ZyrdtSessionDriver::_isNoMoreMessageSignal() const {
+    return _transferHandler()->hasSequence() &&
+           _zyr::proto::ZyrpProtocolVersionUtility::isSupported(
+               _zyr::proto::ZyrpProtocolVersionUtility::FEATURE_NO_MORE_MSG_ON_OPR_ABORT_, getProtocolVersion());
+}
+
+_ZFMP_SESS_DRIVER* ZyrdtSessionDriver::_setupDriverHandle() {
+    return isInitiator() ? _setupDriverHandle_Initiator() : _setupDriverHandle_Responder();
+}
+
+_ZFMP_SESS_DRIVER* ZyrdtSessionDriver::_setupDriverHandle_Initiator() {
+    _transferHandler();
+    _checkNoTable();
+    auto adapter = std::make_unique<ZyrpSessionInitiator_>(getNumberOfSources(), _loopback, _isNoMoreMessageSignal());
+    _ZFMP_SESS_DRIVER* table = ZyrpSessionDriverTransferInitiator::createDriverHandle(adapter.get());
+    _setSessionDriverHandle(table);
+    adapter.release();
+    return table;
+}
+
+_ZFMP_SESS_DRIVER* ZyrdtSessionDriver::_setupDriverHandle_Responder() {
+    _transferHandler();
+    _checkNoTable();
+    auto adapter = std::make_unique<ZyrpSessionResponder_>(_loopback, _isNoMoreMessageSignal());
+    _ZFMP_SESS_DRIVER* table = ZyrpSessionDriverTransferResponder::createDriverHandle(adapter.get());
+    _setSessionDriverHandle(table);
+    adapter.release();
+    return table;
 }
 
 ZyrdtSessionDriver::~ZyrdtSessionDriver() {

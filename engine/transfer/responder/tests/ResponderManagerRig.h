@@ -3,8 +3,11 @@
 // that counts what the manager asks of it and an event listener that records
 // the transfer's own events in order.
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,7 +24,11 @@
 
 namespace transfertest {
 
-// The receiving side's adapter, counting also the pause requests.
+// The receiving side's adapter, counting also the pause requests, and
+// keeping the source paths handed to it. A REQUEST with sources waits to be
+// sent from the first source taken until sendRequest(); with refuseSources
+// the session refuses every source. The source operations may be called
+// from a module's thread.
 class FakeSessionResponder : public CountingSessionAdapter<_zyr::driver::transfer::session::ZyrpSessionResponder_> {
 public:
     std::vector<bool> pauses;
@@ -30,6 +37,66 @@ public:
         pauses.push_back(pause);
         return true;
     }
+
+    bool requestSource(const std::string& path) override {
+        std::lock_guard<std::mutex> guard(_sourceLock);
+        ++_sourceOffers;
+        if (_refuseSources) return false;
+        _sources.push_back(path);
+        _requestWaiting = true;
+        return true;
+    }
+    void requestSourceFinished() override {
+        std::lock_guard<std::mutex> guard(_sourceLock);
+        ++_sourcesFinished;
+        _requestWaiting = true;
+    }
+    bool hasRequestMessage() const override {
+        std::lock_guard<std::mutex> guard(_sourceLock);
+        return _requestWaiting;
+    }
+    void waitForRequestSource(uint32_t microseconds) override {
+        std::unique_lock<std::mutex> lock(_sourceLock);
+        _sourceSent.wait_for(lock, std::chrono::microseconds(microseconds == 0 ? 16000 : microseconds),
+                             [this] { return !_requestWaiting; });
+    }
+
+    void refuseSources(bool refuse) {
+        std::lock_guard<std::mutex> guard(_sourceLock);
+        _refuseSources = refuse;
+    }
+    // A REQUEST with sources waits, as if one had been taken before.
+    void requestWaits() {
+        std::lock_guard<std::mutex> guard(_sourceLock);
+        _requestWaiting = true;
+    }
+    // The session takes the waiting REQUEST.
+    void sendRequest() {
+        std::lock_guard<std::mutex> guard(_sourceLock);
+        _requestWaiting = false;
+        _sourceSent.notify_all();
+    }
+    std::vector<std::string> sources() const {
+        std::lock_guard<std::mutex> guard(_sourceLock);
+        return _sources;
+    }
+    int sourceOffers() const {
+        std::lock_guard<std::mutex> guard(_sourceLock);
+        return _sourceOffers;
+    }
+    int sourcesFinished() const {
+        std::lock_guard<std::mutex> guard(_sourceLock);
+        return _sourcesFinished;
+    }
+
+private:
+    mutable std::mutex _sourceLock;
+    std::condition_variable _sourceSent;
+    std::vector<std::string> _sources;
+    int _sourceOffers = 0;
+    int _sourcesFinished = 0;
+    bool _refuseSources = false;
+    bool _requestWaiting = false;
 };
 
 // The transfer's own events as "name reason".
