@@ -38,6 +38,22 @@ public:
     // One wait of at most the microseconds given (0 for 16 ms) while the
     // file-response queue is full; at once otherwise.
     virtual void waitForRespond(uint32_t microseconds) = 0;
+
+    // The file responder's answers to the two offers of a file: the
+    // reason, the resume position, the destination's attributes (null for
+    // none; copied into the response) and the reason of a deletion made
+    // while judging the file.
+    virtual bool respondFileToPreConfirm(uint32_t sequence, uint16_t reason, uint64_t resumePosition,
+                                         const sefo::io::SefoFileAttributes* attributes, uint16_t deletingReason) = 0;
+    virtual bool respondFileToConfirm(uint32_t sequence, uint16_t reason, uint64_t resumePosition,
+                                      uint16_t deletingReason) = 0;
+    // Sends the file responses gathered so far.
+    virtual void flushFileResponses() = 0;
+    // How many file responses one message gathers at most.
+    virtual void setMaximumNumberOfFileResponses(uint32_t count) = 0;
+    virtual bool requestHeaderBlockSizeSetup(uint32_t size, uint32_t maximum) = 0;
+    virtual bool requestContentBlockSizeSetup(uint32_t size, uint32_t maximum) = 0;
+    virtual bool requestHeaderBlockSizeUsing(uint32_t size) = 0;
 };
 
 }  // namespace _zyr::driver::transfer::session

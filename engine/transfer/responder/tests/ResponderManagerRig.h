@@ -33,6 +33,10 @@ public:
         bool finished = false;
         bool attributes = false;
         bool analysis = false;
+        // The file responder's answers: 'p' to pre-confirm, 'c' to confirm,
+        // with the resume position in acknowledged.
+        char phase = 0;
+        uint16_t deleting = 0;
     };
 
     std::vector<bool> pauses;
@@ -53,6 +57,25 @@ public:
         return offer({sequence, reason, acknowledged, true, attributes != nullptr, analysis != nullptr});
     }
     void waitForRespond(uint32_t) override { ++waits; }
+    bool respondFileToPreConfirm(uint32_t sequence, uint16_t reason, uint64_t position,
+                                 const sefo::io::SefoFileAttributes* attributes, uint16_t deleting) override {
+        return offer({sequence, reason, position, false, attributes != nullptr, false, 'p', deleting});
+    }
+    bool respondFileToConfirm(uint32_t sequence, uint16_t reason, uint64_t position, uint16_t deleting) override {
+        return offer({sequence, reason, position, false, false, false, 'c', deleting});
+    }
+    void flushFileResponses() override { ++flushes; }
+    void setMaximumNumberOfFileResponses(uint32_t count) override { maximumResponses = count; }
+    bool requestHeaderBlockSizeSetup(uint32_t, uint32_t) override { return true; }
+    bool requestContentBlockSizeSetup(uint32_t, uint32_t) override { return true; }
+    bool requestHeaderBlockSizeUsing(uint32_t size) override {
+        headerSizesUsed.push_back(size);
+        return true;
+    }
+
+    int flushes = 0;
+    uint32_t maximumResponses = 0;
+    std::vector<uint32_t> headerSizesUsed;
 
 private:
     bool offer(const Answer& answer) {
