@@ -52,8 +52,8 @@ public:
     bool supportsDanglingSymlinkError() override { return _inner.supportsDanglingSymlinkError(); }
     std::vector<std::string> entries(const std::string& path) override { return _inner.entries(path); }
     bool remove(const std::string& path, bool directory) override { return _inner.remove(path, directory); }
-    bool backupFileRsyncCompatible(const ZyrdtrFileOffer& file, const std::string& path,
-                                   const std::string& specifier, bool excluded) override {
+    bool backupFileRsyncCompatible(const ZyrdtrFileOffer& file, const std::string& path, const std::string& specifier,
+                                   bool excluded) override {
         return _inner.backupFileRsyncCompatible(file, path, specifier, excluded);
     }
     void notifyFileDeleting(ZyrdtrFileOffer& file, uint16_t reason) override {
@@ -348,8 +348,7 @@ void ZyrdtrFileResponder::_performConfirming(Lock& lock, ZyrdtFile& file) {
         position = offer.getResumePosition();
         files.removeFileAmount(position);
     }
-    _respond(lock,
-             [&] { return _sessionResponder().respondFileToConfirm(sequence, answer, position, deleting); });
+    _respond(lock, [&] { return _sessionResponder().respondFileToConfirm(sequence, answer, position, deleting); });
 
     if (answer == 0x0001) {
         files.notifyFileCompleted(file, answer);

@@ -80,8 +80,8 @@ protected:
         responder.setup();
     }
     // A file offered with the given destination (none when not given).
-    ZyrdtFile* file(uint32_t sequence, std::optional<_zyr::driver::transfer::responder::ZyrdtrDestinationKind> dest =
-                                           std::nullopt) {
+    ZyrdtFile* file(uint32_t sequence,
+                    std::optional<_zyr::driver::transfer::responder::ZyrdtrDestinationKind> dest = std::nullopt) {
         held.push_back(transfertest::TestFile::make(5000, sequence));
         ZyrdtFile* f = held.back().get();
         FakeOffer& offer = files.offers[f];
@@ -111,8 +111,8 @@ TEST_F(ResponderTest, AnswersBothOffersThenEndsAfterTheFin) {
     responder.notifyConfirming(f);
     EXPECT_EQ(responder.perform(), 0);
     EXPECT_EQ(answers(), (std::vector<std::string>{"p 1 0 0", "c 1 0 0"}));
-    EXPECT_EQ(files.notices, (std::vector<std::string>{"pre-confirming 1", "pre-confirmed 1", "confirming 1",
-                                                       "accepted 1"}));
+    EXPECT_EQ(files.notices,
+              (std::vector<std::string>{"pre-confirming 1", "pre-confirmed 1", "confirming 1", "accepted 1"}));
     // Nothing left and no end yet: the worker waits and flushes.
     EXPECT_EQ(responder.perform(), ZyrdtrFileResponder::STEP_IDLE_);
     const int flushes = session.flushes;
@@ -227,7 +227,8 @@ TEST_F(ResponderTest, AnIdleWorkerSleepsUntilAnOfferComes) {
     for (int i = 0; i < 200 && session.answers.empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(answers(), (std::vector<std::string>{"p 1 0 0"}));
     responder.notifyFin();
-    for (int i = 0; i < 200 && !responder.getState().isFinished(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 200 && !responder.getState().isFinished(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(responder.getState().isFinished());
 }
 
