@@ -96,6 +96,8 @@ public:
     bool getDestinationExists() const { return _destinationExists; }
     bool isUseProperCopyAndSync() const { return _properCopyAndSync; }
     bool hasOutputRecordFinder() const { return _outputRecordFinder != nullptr; }
+    // Whether the file-filter question is asked: a handler of it is set.
+    bool isConfirmFFEnabled() const { return _isConfirmFFEnabled(); }
 
     // The offered directories, given their attributes once the directories
     // on the way to a destination entry are made. Enabled by the set-up

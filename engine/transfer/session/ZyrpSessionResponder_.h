@@ -30,6 +30,10 @@ namespace _zyr::driver::transfer {
 class ZyrdtResponder_;
 }
 
+namespace sefo::io {
+class SefoFileAttributes;
+}
+
 namespace _zyr::driver::transfer::session {
 
 class VuriTransferFileAnalysisInfo;
