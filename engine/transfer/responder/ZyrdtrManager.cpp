@@ -61,6 +61,7 @@ void ZyrdtrManager::setup(ZyrdtSessionDriver* sessionDriver, const _zyr::node::Z
                   static_cast<unsigned long long>(_dataBufferCapacity));
 
     _loadDestination(_properties.getDestination());
+    _setupBackupTexts();
     if (!_properties.isNoApplicationIO()) _destinationExists = _destination->exists();
     if (!_properties.isNoApplicationIO()) _enableDirectoryModifier();
 

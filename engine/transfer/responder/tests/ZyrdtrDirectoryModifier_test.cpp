@@ -52,9 +52,9 @@ ZyrdtrDirectory* offer(const std::string& path, int mode = -1, uint32_t uid = 0)
     ZyrdtrDirectory* entry = new ZyrdtrDirectory(path, std::string());
     if (mode < 0) return entry;
     const uint32_t flags = SefoFileAttributes::ATTR_MODE | (uid != 0 ? SefoFileAttributes::ATTR_UID : 0);
-    std::unique_ptr<SefoFileAttributes> a(SefoFileAttributes::createByLoadAttributes(
-        flags, static_cast<uint16_t>(S_IFDIR | mode), uid, 0, nullptr, nullptr, nullptr, 0, 0, false, nullptr, 0,
-        nullptr, 0));
+    std::unique_ptr<SefoFileAttributes> a(
+        SefoFileAttributes::createByLoadAttributes(flags, static_cast<uint16_t>(S_IFDIR | mode), uid, 0, nullptr,
+                                                   nullptr, nullptr, 0, 0, false, nullptr, 0, nullptr, 0));
     entry->setFileAttributesToWrite(a->getType(), a->getBufferPtr(), a->getLength());
     return entry;
 }
@@ -124,8 +124,8 @@ TEST_F(DirectoryModifier, AnEntryWithoutAttributesGetsTheConfiguredModeOnlyWhenT
         v.getModeDirectoryMinus = 0077;
         v.getDestination = tmp.path();
         setUp(fresh);
-        const std::string level = tmp.file(std::string("row") + (row.preserve ? "p" : "") + (row.mode ? "m" : "") +
-                                           (row.owner ? "o" : ""));
+        const std::string level =
+            tmp.file(std::string("row") + (row.preserve ? "p" : "") + (row.mode ? "m" : "") + (row.owner ? "o" : ""));
         fresh.putDirectory(offer(level));
         fresh.getDirectoryModifier().makeDirectories(level);
         EXPECT_EQ(modeOf(level), row.expected);
