@@ -143,7 +143,8 @@ void ZyrpSessionResponder_::_notifyOneFileRequest(Request& request, uint16_t abo
         std::string path;
         const bool hasPath = request.getPathPtr() != nullptr;
         if (hasPath)
-            path = ZyrpSessionAdapterMonitor::hostPath(driver, request.getPathLength(), request.getPathPtr(), separator);
+            path =
+                ZyrpSessionAdapterMonitor::hostPath(driver, request.getPathLength(), request.getPathPtr(), separator);
         std::string target;
         const bool hasTarget = request.getLinkTargetNamePtr() != nullptr;
         if (hasTarget)
@@ -166,13 +167,12 @@ void ZyrpSessionResponder_::_notifyOneFileRequest(Request& request, uint16_t abo
             request.nextDirectoryRequest();
             const std::string directory = ZyrpSessionAdapterMonitor::hostPath(
                 driver, request.getDirectoryRequestPathLength(), request.getDirectoryRequestPathPtr(), separator);
-            driver.notifyDirectoryRequest(request.hasDirectoryRequestFlags(DirectoryRequest::FLAGS_IFMADE_),
-                                          request.hasDirectoryRequestFlags(DirectoryRequest::FLAGS_ALWAYS_),
-                                          request.getDirectoryRequestFileAttributesType(),
-                                          request.getDirectoryRequestFileAttributesLength(),
-                                          request.getDirectoryRequestFileAttributesPtr(),
-                                          static_cast<uint16_t>(directory.size()), directory.c_str(),
-                                          includesSourceName);
+            driver.notifyDirectoryRequest(
+                request.hasDirectoryRequestFlags(DirectoryRequest::FLAGS_IFMADE_),
+                request.hasDirectoryRequestFlags(DirectoryRequest::FLAGS_ALWAYS_),
+                request.getDirectoryRequestFileAttributesType(), request.getDirectoryRequestFileAttributesLength(),
+                request.getDirectoryRequestFileAttributesPtr(), static_cast<uint16_t>(directory.size()),
+                directory.c_str(), includesSourceName);
         }
 
         std::vector<responder::ZyrdtrDirectory*> directories;
@@ -227,12 +227,11 @@ void ZyrpSessionResponder_::_notifyOneDataChunk(Chunk& chunk) {
     uint8_t* digest = ownBuffers ? chunk.takeBufferDigestPtr() : const_cast<uint8_t*>(chunk.getDigestPtr());
     uint8_t* receiveBuffer = chunk.takeBufferPtr();
     ZyrpSessionAdapterMonitor::wrapFailures(TAG_, __LINE__, [&] {
-        driver.notifyDataChunk(chunk.getFileSequence(), receiveBuffer, chunk.getDataOffset(),
-                               static_cast<uint32_t>(chunk.getDataLength()), aligned, data,
-                               static_cast<uint32_t>(chunk.getSourceInfoSize()), chunk.getDigestAlgorithm(),
-                               chunk.getDigestLength(), digest, chunk.hasFin(), chunk.getFinFileSize(),
-                               chunk.getFinDigestAlgorithm(), chunk.getFinDigestLength(), chunk.getFinDigestPtr(),
-                               chunk.hasFileOperation());
+        driver.notifyDataChunk(
+            chunk.getFileSequence(), receiveBuffer, chunk.getDataOffset(), static_cast<uint32_t>(chunk.getDataLength()),
+            aligned, data, static_cast<uint32_t>(chunk.getSourceInfoSize()), chunk.getDigestAlgorithm(),
+            chunk.getDigestLength(), digest, chunk.hasFin(), chunk.getFinFileSize(), chunk.getFinDigestAlgorithm(),
+            chunk.getFinDigestLength(), chunk.getFinDigestPtr(), chunk.hasFileOperation());
     });
 }
 
@@ -246,8 +245,7 @@ void ZyrpSessionResponder_::notifyDataChunk(ZyrpDataChunkMessage* message) {
 void ZyrpSessionResponder_::notifyFileSyncResponse(ZyrpFileSyncResponseMessage* message) {
     if (message == nullptr) return;
     forEachElement<ZyrpSingleFileSyncResponseMessage, ZyrpMultipleFileSyncResponseMessage>(
-        TAG_, message, message->isSingleFileSyncResponse(), message->isMultipleFileSyncResponse(),
-        [&](auto& response) {
+        TAG_, message, message->isSingleFileSyncResponse(), message->isMultipleFileSyncResponse(), [&](auto& response) {
             ZyrdtResponder_& driver = _waitForDriver(__LINE__);
             ZyrpSessionAdapterMonitor::wrapFailures(TAG_, __LINE__, [&] {
                 driver.notifyFileSyncResponse(response.getFileSequence(), errorReasonOf(response));

@@ -242,7 +242,8 @@ void ZyrpSessionResponder_::_drain(_zyr::proto::msg::ZyrpSignalMessage** signal)
         _nextSignal(signal);
         woke = *signal != nullptr;
     }
-    if (ZyrpSessionAdapterMonitor::discard({_fileResponses.poll(), _syncRequests.poll(), _requests.poll()})) woke = true;
+    if (ZyrpSessionAdapterMonitor::discard({_fileResponses.poll(), _syncRequests.poll(), _requests.poll()}))
+        woke = true;
     if (woke) _monitor.wakeAll();
 }
 

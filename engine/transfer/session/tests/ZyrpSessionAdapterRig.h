@@ -102,51 +102,48 @@ inline RecordingResponder::~RecordingResponder() {
     }
 }
 
-inline void RecordingResponder::notifyFileRequest(uint32_t sequence, uint32_t sourceIndex, bool preConfirm, bool confirm,
-                                           bool abort, char, uint16_t pathLength, const char* path,
-                                           uint16_t targetLength, const char* target, bool isFile, bool isDirectory,
-                                           bool isLink, bool device, bool special, bool isPath, bool isRelative,
-                                           uint8_t digestAlgorithm, uint16_t digestLength, const uint8_t*,
-                                           uint64_t fileLength, uint8_t attributesType, uint16_t attributesLength,
-                                           const uint8_t*, bool hasLastModified, int64_t lastModified, bool resume,
-                                           std::vector<_zyr::driver::transfer::responder::ZyrdtrDirectory*>&
-                                               directories,
-                                           bool enter, bool exit, bool includesSource, uint16_t abortReason) {
+inline void RecordingResponder::notifyFileRequest(
+    uint32_t sequence, uint32_t sourceIndex, bool preConfirm, bool confirm, bool abort, char, uint16_t pathLength,
+    const char* path, uint16_t targetLength, const char* target, bool isFile, bool isDirectory, bool isLink,
+    bool device, bool special, bool isPath, bool isRelative, uint8_t digestAlgorithm, uint16_t digestLength,
+    const uint8_t*, uint64_t fileLength, uint8_t attributesType, uint16_t attributesLength, const uint8_t*,
+    bool hasLastModified, int64_t lastModified, bool resume,
+    std::vector<_zyr::driver::transfer::responder::ZyrdtrDirectory*>& directories, bool enter, bool exit,
+    bool includesSource, uint16_t abortReason) {
     if (failFileRequest) throw sefo::_rt::SefoIllegalArgumentException("RecordingResponder", __LINE__);
-    std::string line = "notifyFileRequest " + std::to_string(sequence) + " src=" + std::to_string(sourceIndex) +
-                       " kind=" + std::to_string(preConfirm) + std::to_string(confirm) + std::to_string(abort) +
-                       " path=" + (path ? std::string(path, pathLength) : "-") +
-                       " target=" + (target ? std::string(target, targetLength) : "-") + " as=" +
-                       std::to_string(isFile) + std::to_string(isDirectory) + std::to_string(isLink) +
-                       std::to_string(device) + std::to_string(special) + std::to_string(isPath) +
-                       std::to_string(isRelative) + " digest=" + std::to_string(digestAlgorithm) + ":" +
-                       std::to_string(digestLength) + " len=" + std::to_string(fileLength) +
-                       " attrs=" + std::to_string(attributesType) + ":" + std::to_string(attributesLength) +
-                       " mtime=" + (hasLastModified ? std::to_string(lastModified) : "-") +
-                       " resume=" + std::to_string(resume) + " dirs=" + std::to_string(directories.size()) +
-                       " extra=" + std::to_string(enter) + std::to_string(exit) + std::to_string(includesSource) +
-                       " abort=" + std::to_string(abortReason);
+    std::string line =
+        "notifyFileRequest " + std::to_string(sequence) + " src=" + std::to_string(sourceIndex) +
+        " kind=" + std::to_string(preConfirm) + std::to_string(confirm) + std::to_string(abort) +
+        " path=" + (path ? std::string(path, pathLength) : "-") +
+        " target=" + (target ? std::string(target, targetLength) : "-") + " as=" + std::to_string(isFile) +
+        std::to_string(isDirectory) + std::to_string(isLink) + std::to_string(device) + std::to_string(special) +
+        std::to_string(isPath) + std::to_string(isRelative) + " digest=" + std::to_string(digestAlgorithm) + ":" +
+        std::to_string(digestLength) + " len=" + std::to_string(fileLength) +
+        " attrs=" + std::to_string(attributesType) + ":" + std::to_string(attributesLength) +
+        " mtime=" + (hasLastModified ? std::to_string(lastModified) : "-") + " resume=" + std::to_string(resume) +
+        " dirs=" + std::to_string(directories.size()) + " extra=" + std::to_string(enter) + std::to_string(exit) +
+        std::to_string(includesSource) + " abort=" + std::to_string(abortReason);
     calls.push_back(line);
 }
 
 inline void RecordingResponder::notifyDirectoryRequest(bool ifMade, bool always, uint8_t attributesType,
-                                                uint16_t attributesLength, const uint8_t*, uint16_t pathLength,
-                                                const char* path, bool includesSource) {
+                                                       uint16_t attributesLength, const uint8_t*, uint16_t pathLength,
+                                                       const char* path, bool includesSource) {
     calls.push_back("notifyDirectoryRequest " + std::to_string(ifMade) + std::to_string(always) + " " +
                     std::to_string(attributesType) + ":" + std::to_string(attributesLength) + " " +
                     std::string(path, pathLength) + " " + std::to_string(includesSource));
 }
 
-inline void RecordingResponder::notifyDataChunk(uint32_t sequence, uint8_t* receiveBuffer, uint64_t offset, uint32_t length,
-                                         uint32_t alignedLength, uint8_t* data, uint32_t sourceInfoSize,
-                                         uint8_t digestAlgorithm, uint16_t digestLength, uint8_t* digest, bool fin,
-                                         uint64_t finFileSize, uint8_t, uint16_t, const uint8_t*,
-                                         bool fileOperation) {
+inline void RecordingResponder::notifyDataChunk(uint32_t sequence, uint8_t* receiveBuffer, uint64_t offset,
+                                                uint32_t length, uint32_t alignedLength, uint8_t* data,
+                                                uint32_t sourceInfoSize, uint8_t digestAlgorithm, uint16_t digestLength,
+                                                uint8_t* digest, bool fin, uint64_t finFileSize, uint8_t, uint16_t,
+                                                const uint8_t*, bool fileOperation) {
     chunks.push_back({receiveBuffer, data, digest, length, alignedLength});
     calls.push_back("notifyDataChunk " + std::to_string(sequence) + " off=" + std::to_string(offset) +
                     " len=" + std::to_string(length) + " data=" + std::string(reinterpret_cast<char*>(data), length) +
-                    " source=" + std::to_string(sourceInfoSize) + " digest=" + std::to_string(digestAlgorithm) +
-                    ":" + std::to_string(digestLength) + " fin=" + (fin ? std::to_string(finFileSize) : "-") +
+                    " source=" + std::to_string(sourceInfoSize) + " digest=" + std::to_string(digestAlgorithm) + ":" +
+                    std::to_string(digestLength) + " fin=" + (fin ? std::to_string(finFileSize) : "-") +
                     " op=" + std::to_string(fileOperation));
 }
 

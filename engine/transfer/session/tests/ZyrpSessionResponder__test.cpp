@@ -119,8 +119,7 @@ TEST(ZyrpSessionResponder_, AFacadeFailureReachesTheSessionAsAProtocolFailureWit
     module->setOperationModuleControlModuleNumber(5);
     module->setFlags(ZyrpRequestMessage::FLAGS_FIN_);
     rig.adapter.notifyRequest(module.get());
-    EXPECT_EQ(rig.facade.calls,
-              (std::vector<std::string>{"notifyRequestModuleFinished 5", "notifyRequest 1"}));
+    EXPECT_EQ(rig.facade.calls, (std::vector<std::string>{"notifyRequestModuleFinished 5", "notifyRequest 1"}));
 }
 
 TEST(ZyrpSessionResponder_, AReceivedChunkReachesTheWriterInItsReceiveBlockWithoutACopy) {
@@ -139,8 +138,8 @@ TEST(ZyrpSessionResponder_, AReceivedChunkReachesTheWriterInItsReceiveBlockWitho
     ASSERT_EQ(rig.facade.chunks.size(), 1u);
     EXPECT_EQ(rig.facade.chunks[0].data, where);
     EXPECT_NE(rig.facade.chunks[0].receiveBuffer, nullptr);
-    EXPECT_EQ(rig.facade.calls.back(), "notifyDataChunk 3 off=4096 len=16 data=" + payload +
-                                           " source=1048576 digest=0:0 fin=4112 op=0");
+    EXPECT_EQ(rig.facade.calls.back(),
+              "notifyDataChunk 3 off=4096 len=16 data=" + payload + " source=1048576 digest=0:0 fin=4112 op=0");
 }
 
 TEST(ZyrpSessionResponder_, OnALoopbackTheChunksOwnBuffersPassOn) {
