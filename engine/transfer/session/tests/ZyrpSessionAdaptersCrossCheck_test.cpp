@@ -120,15 +120,14 @@ TEST(ZyrpSessionAdaptersCrossCheck, TheReceivingSidesMessagesDecodeIntoWhatItsMo
     adapter.requestSourceFinished();
     ASSERT_TRUE(adapter.requestModuleFinished(5));
     ASSERT_TRUE(adapter.requestReset(0x2FFF));
-    EXPECT_EQ(decoded(drain(adapter)),
-              (std::vector<std::string>{
-                  "FILE RESPONSE 1:01:0;2:01:1234",
-                  "FILE SYNC REQUEST 80000001:./dir/name:0;80000002:./gone:1",
-                  "REQUEST flags=0 sources=81:src/a",
-                  "FILE RESPONSE 3:81:ffffffffffffffff",
-                  "REQUEST flags=0 module=40:5",
-                  "SIGNAL reset=1 reason=2fff",
-              }));
+    EXPECT_EQ(decoded(drain(adapter)), (std::vector<std::string>{
+                                           "FILE RESPONSE 1:01:0;2:01:1234",
+                                           "FILE SYNC REQUEST 80000001:./dir/name:0;80000002:./gone:1",
+                                           "REQUEST flags=0 sources=81:src/a",
+                                           "FILE RESPONSE 3:81:ffffffffffffffff",
+                                           "REQUEST flags=0 module=40:5",
+                                           "SIGNAL reset=1 reason=2fff",
+                                       }));
 
     adapter.abortRequests();
     EXPECT_EQ(decoded(drain(adapter)), (std::vector<std::string>{"SIGNAL reset=1 reason=9ffa"}));

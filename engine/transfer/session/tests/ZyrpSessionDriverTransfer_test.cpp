@@ -49,9 +49,9 @@ std::map<std::string, int> callEveryWord(const _ZFMP_SESS_DRIVER& t, void* conte
     call("nextMessage", t.nextMessage, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     call("waitForNextMessage", t.waitForNextMessage, 0u);
     call("nextEvent", t.nextEvent, nullptr);
-#define ZYR_KIND_(Kind)                                   \
-    call("complete" #Kind, t.complete##Kind, nullptr);    \
-    call("fail" #Kind, t.fail##Kind, nullptr);            \
+#define ZYR_KIND_(Kind)                                \
+    call("complete" #Kind, t.complete##Kind, nullptr); \
+    call("fail" #Kind, t.fail##Kind, nullptr);         \
     call("notify" #Kind, t.notify##Kind, nullptr);
     ZYR_KIND_(Welcome)
     ZYR_KIND_(Hello)
