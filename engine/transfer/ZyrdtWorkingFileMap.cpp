@@ -1,7 +1,6 @@
 #include "engine/transfer/ZyrdtWorkingFileMap.h"
 
 #include <mutex>
-#include <vector>
 
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoNullPointerException.h"
@@ -16,9 +15,9 @@ constexpr uint8_t STATE_WAITING = 0x00;
 constexpr uint8_t STATE_PRE_CONFIRMING = 0x01;
 constexpr uint8_t STATE_PRE_CONFIRMED = 0x02;
 constexpr uint8_t STATE_CONFIRMING = 0x11;
-constexpr uint8_t STATE_COMPLETED = 0x7F;
-constexpr uint8_t STATE_REJECTED = 0xFE;
-constexpr uint8_t STATE_ERROR = 0xFF;
+constexpr uint8_t STATE_COMPLETED = ZyrdtWorkingFileMap::STATE_COMPLETED_;
+constexpr uint8_t STATE_REJECTED = ZyrdtWorkingFileMap::STATE_REJECTED_;
+constexpr uint8_t STATE_ERROR = ZyrdtWorkingFileMap::STATE_ERROR_;
 
 uint64_t saturatingSubtract(uint64_t total, uint64_t bytes) {
     return bytes < total ? total - bytes : 0;
@@ -78,15 +77,18 @@ void ZyrdtWorkingFileMap::_removeFileRemaining(uint32_t sequence) {
     _filesRemaining.erase(sequence);
 }
 
-uint16_t ZyrdtWorkingFileMap::_dumpFilesRemaining(uint16_t reason, DumpReport& report, bool records) {
+std::vector<ZyrdtFileRef> ZyrdtWorkingFileMap::_filesInOrder() const {
     std::vector<ZyrdtFileRef> files;
-    {
-        std::lock_guard<std::mutex> guard(_getMutex());
-        files.reserve(_filesRemaining.size());
-        for (const auto& [sequence, file] : _filesRemaining) {
-            if (file) files.push_back(file);
-        }
+    std::lock_guard<std::mutex> guard(_getMutex());
+    files.reserve(_filesRemaining.size());
+    for (const auto& [sequence, file] : _filesRemaining) {
+        if (file) files.push_back(file);
     }
+    return files;
+}
+
+uint16_t ZyrdtWorkingFileMap::_dumpFilesRemaining(uint16_t reason, DumpReport& report, bool records) {
+    const std::vector<ZyrdtFileRef> files = _filesInOrder();
     uint16_t result = reason;
     size_t waitingListed = 0;
     uint64_t omitted = 0;

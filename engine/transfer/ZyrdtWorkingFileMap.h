@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "engine/transfer/ZyrdtFileMap.h"
 
@@ -21,6 +22,10 @@ public:
     static constexpr uint16_t REASON_UNEXPECTED_TERMINATION_ = 0x9FFC;
     // Files never acknowledged that the dump lists; the rest are counted.
     static constexpr size_t MAXIMUM_WAITING_FILES_LISTED_ = 1000;
+    // The end states of a file, alike on both sides.
+    static constexpr uint8_t STATE_COMPLETED_ = 0x7F;
+    static constexpr uint8_t STATE_REJECTED_ = 0xFE;
+    static constexpr uint8_t STATE_ERROR_ = 0xFF;
 
     ZyrdtWorkingFileMap() = default;
     ~ZyrdtWorkingFileMap() override;
@@ -62,6 +67,8 @@ protected:
     // unexpected end of _validateFinishingState. Runs once the modules have
     // stopped.
     uint16_t _dumpFilesRemaining(uint16_t reason, DumpReport& report, bool records);
+    // The files held, in ascending sequence.
+    std::vector<ZyrdtFileRef> _filesInOrder() const;
 
 private:
     std::map<uint32_t, ZyrdtFileRef> _filesRemaining;

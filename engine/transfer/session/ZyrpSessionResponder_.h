@@ -30,10 +30,6 @@ namespace _zyr::driver::transfer {
 class ZyrdtResponder_;
 }
 
-namespace sefo::io {
-class SefoFileAttributes;
-}
-
 namespace _zyr::driver::transfer::session {
 
 class VuriTransferFileAnalysisInfo;
