@@ -11,6 +11,7 @@
 #include "engine/operations/VuriDocumentRoot.h"
 #include "engine/operations/VuriDocumentRoots.h"
 #include "engine/operations/ZyrnSessionDocumentRoots.h"
+#include "engine/protocol/bodies/paths/ZyrpStructModeExtensionBody.h"
 #include "engine/protocol/framing/ZyrpHelloMessage.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
@@ -136,8 +137,11 @@ void VuriTransferSessionOperationHandler::_helloOnNotified(const _zyr::proto::ms
 }
 
 void VuriTransferSessionOperationHandler::_validateModesReceived() {
-    if (_copyMode <= static_cast<uint8_t>(ZyrdtCopyMode::SYNC) && _overwriteMode <= 4 &&
-        _failAction <= static_cast<uint8_t>(ZyrdtFailActionMode::SKIP)) {
+    using Mode = _zyr::proto::msg::_struct::body::ZyrpStructModeExtensionBody;
+    // This side cannot halt the way HALT_EX asks.
+    if (Mode::isCopyModeSupported(_copyMode) && Mode::isOverwriteModeSupported(_overwriteMode) &&
+        Mode::isFaultActionModeSupported(_failAction) &&
+        _failAction != static_cast<uint8_t>(ZyrdtFailActionMode::HALT_EX)) {
         return;
     }
     _SEFOLogInfo(CLAZZ, 0, __LINE__,
