@@ -483,7 +483,6 @@ private:
     void _loadAtomicLikeSaving(const _zyr::proto::msg::_struct::body::ZyrpStructTransferExtraOptions& element,
                                bool refuse);
     void _logLoadedSyncExOptions() const;
-    void _logFileIOExtension(const char* step) const;
     // A files-from list on this side that the peer named, read through the
     // session's document roots; answers whether any path was read.
     bool _readPeerNamedFilesFrom();

@@ -30,6 +30,7 @@
 #include "engine/session/ZyrpSessionProperties.h"
 #include "engine/session/ZyrpSessionStringConverter.h"
 #include "engine/session/ZyrpString.h"
+#include "engine/transfer/ZyrdtFileIOExtensionLog.h"
 #include "engine/transfer/ZyrdtTransferModes.h"
 #include "engine/transfer/filter/VuriTransferFileFilter.h"
 #include "engine/transfer/responder/ZyrdtrDestination.h"
@@ -567,22 +568,7 @@ void VuriTransferSessionOperationHandler::_logLoadedSyncExOptions() const {
                   o.getIntegrityCheckOnResume ? 1 : 0, o.getFixCurrentAmountOnResume ? 1 : 0);
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "req_msg_on_notified_load_ex_opts bwlimit %lld",
                   static_cast<long long>(o.getBwLimit));
-    _logFileIOExtension("req_msg_on_notified_load_ex_opts");
-}
-
-// The file-I/O extension as this side now holds it.
-void VuriTransferSessionOperationHandler::_logFileIOExtension(const char* step) const {
-    const Values& o = _options;
-    _SEFOLogDebug(CLAZZ, 0, __LINE__,
-                  "%s fio_ext[direct %d, laio %d[max_events %ld], local %d, remote %d, dynamic %d, local_align %lu, "
-                  "remote_align %lu, align_io_threshold %lld, pre_alloc %d[unit %lld]]",
-                  step, o.getFileIOExtensionDirect ? 1 : 0, o.getFileIOExtensionAsyncLinux ? 1 : 0,
-                  static_cast<long>(o.getFileIOExtensionAsyncMaxEvents), o.getFileIOExtensionWorksOnLocal ? 1 : 0,
-                  o.getFileIOExtensionWorksOnRemote ? 1 : 0, o.getFileIOExtensionWorksInDynamic ? 1 : 0,
-                  static_cast<unsigned long>(o.getFileIOExtensionLocalAlignment),
-                  static_cast<unsigned long>(o.getFileIOExtensionRemoteAlignment),
-                  static_cast<long long>(o.getFileIOExtensionAlignmentIOThreshold), o.getFileIOExtensionPreAllocation,
-                  static_cast<long long>(o.getFileIOExtensionPreAllocationLength));
+    logFileIOExtension(CLAZZ, __LINE__, "req_msg_on_notified_load_ex_opts", _options);
 }
 
 // The requesting side.
@@ -720,7 +706,7 @@ void VuriTransferSessionOperationHandler::_responseOnNotified(ZyrpResponseMessag
     adopt(o.getFileIOExtensionPreAllocationLength, clampedTo<int64_t>(peer.preAllocationLength), asyncLinux,
           "Unit size of pre-allocation of storage area on extension I/O will be disabled or changed from the server "
           "response.");
-    _logFileIOExtension("resp_msg_on_notified");
+    logFileIOExtension(CLAZZ, __LINE__, "resp_msg_on_notified", _options);
 }
 
 }  // namespace _zyr::driver::transfer::session
