@@ -76,7 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             _zyr::proto::msg::ZyrpResponseMessage::createInstance(false));
         handler->onNextMessage(response.get(), 2);
         handler->onCompleted(response.get(), 2);
-    } catch (const sefo::_rt::SefoException&) {
-    }
+    } catch (const sefo::_rt::SefoException&) {}
     return 0;
 }

@@ -42,6 +42,7 @@ namespace {
 
 using Handler = VuriTransferSessionOperationHandler;
 using Options = ZyrnInitiatorTransferProperties;
+using Element = _zyr::proto::msg::_struct::body::ZyrpStructTransferExtraOptions;
 
 constexpr uint8_t V1_4 = 0x0C;
 constexpr uint8_t V2_0 = 0x10;
@@ -549,35 +550,57 @@ TEST_F(TransferOptionsNegotiation, TheRequestingSideAdoptsTheAnsweredBufferSizeA
         EXPECT_FALSE(h.isEstablished());
         EXPECT_EQ(h.getNegotiationFailureReason(), 0xA013);
     }
+    const auto rsyncMarked = [](ZyrpResponseMessage& r, const std::function<void(Element&)>& more) {
+        r.transferSyncExOptions().setExtraOptionFlags(0x8000);
+        more(r.transferSyncExOptions());
+        r.fixTransferSyncExOptions();
+    };
+    const auto rsyncCompatible = [](Options& o) {
+        o.setSyncEx(true);
+        o.setSyncExRsyncCompatible(true);
+    };
     const struct {
         const char* name;
         std::function<void(Options&)> set;
+        std::function<void(ZyrpResponseMessage&)> fill;
+        uint16_t reason;
     } refused[] = {
-        {"rsync-compatible without the peer's mark",
-         [](Options& o) {
-             o.setSyncEx(true);
-             o.setSyncExRsyncCompatible(true);
-         }},
+        {"rsync-compatible without the peer's mark", rsyncCompatible,
+         [](ZyrpResponseMessage& r) {
+             r.transferSyncExOptions().setFlags(0x2000);
+             r.fixTransferSyncExOptions();
+         },
+         0xBFF8},
         {"ahead listing that needs the fixed amount on resume",
          [](Options& o) {
              o.setResuming(true, "", false);
              o.setAheadListing(true);
-         }},
+         },
+         [](ZyrpResponseMessage& r) {
+             r.transferSyncExOptions().setFlags(0x2000);
+             r.fixTransferSyncExOptions();
+         },
+         0xBFF8},
+        {"the peer's atomic-like saving against this side's own",
+         [&](Options& o) {
+             rsyncCompatible(o);
+             o.setAtomicLikeSaving(true, true, ".p", ".s", 4, 5, "tmp", "part", 1024, true, false, false);
+         },
+         [&](ZyrpResponseMessage& r) { rsyncMarked(r, [](Element& e) { e.setFileWriteFlags(0x0800); }); }, 0x9009},
+        {"an absolute temporary directory of the peer", rsyncCompatible,
+         [&](ZyrpResponseMessage& r) {
+             rsyncMarked(r, [](Element& e) { e.setAtomicLikeSavingTemporaryDirectory(4, "/tmp"); });
+         },
+         0xFFFF},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
         Side side;
         try {
-            run(
-                c.set,
-                [](ZyrpResponseMessage& r) {
-                    r.transferSyncExOptions().setFlags(0x2000);
-                    r.fixTransferSyncExOptions();
-                },
-                side);
+            run(c.set, c.fill, side);
             ADD_FAILURE() << "not refused";
         } catch (const ZyrpException& e) {
-            EXPECT_EQ(e.getReason(), 0xBFF8);
+            EXPECT_EQ(e.getReason() == 0 ? 0xFFFF : e.getReason(), c.reason);
         }
     }
 }
