@@ -9,6 +9,7 @@
 #include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/session/ZyrpSessionProperties.h"
+#include "engine/transfer/ZyrdtSafeName.h"
 #include "engine/transfer/ZyrdtTransferModes.h"
 #include "engine/transfer/initiator/ZyrdtiSource.h"
 #include "engine/transfer/session/VuriTransferSessionOperationHandler.h"
@@ -46,7 +47,7 @@ uint16_t inconsistent(int line, const char* what) {
 }
 
 uint16_t failedCheck(int line, const sefo::_rt::SefoException& e) {
-    _SEFOLogInfo(CLAZZ, 0, line, "%s", e.what());
+    _SEFOLogInfo(CLAZZ, 0, line, "%s", ZyrdtSafeName::escape(e.what()).c_str());
     return REASON_CHECK_FAILED_;
 }
 }  // namespace
@@ -79,6 +80,11 @@ ZyrFile* VuriTransferSessionOperationHandler::_makeDestination() const {
 uint16_t VuriTransferSessionOperationHandler::_destinationExists() const {
     if (ZyrpProtocolVersion::getVersionNumber(_driverSessionProperties()->getPeerProtocolVersion()) == 0 &&
         !hasSequence() && _ensureDestination) {
+        // Such a peer expects the destination to be made for it; the
+        // check is not skipped unseen.
+        _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                     "The destination (%s) is made without a check for a peer at protocol version 0.",
+                     ZyrdtSafeName::escape(_options.getDestination).c_str());
         return 0;
     }
     try {
@@ -91,18 +97,18 @@ uint16_t VuriTransferSessionOperationHandler::_destinationExists() const {
         const std::unique_ptr<ZyrFile> parent(destination->createParent());
         if (!parent) {
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "A parent path is null in checking destination (%s).",
-                         destination->getPath().c_str());
+                         ZyrdtSafeName::escape(destination->getPath()).c_str());
             return REASON_DESTINATION_;
         }
         if (parent->getPath().empty()) {
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "A parent path is empty in checking destination (%s).",
-                         destination->getPath().c_str());
+                         ZyrdtSafeName::escape(destination->getPath()).c_str());
             return REASON_DESTINATION_;
         }
         if (!parent->exists(false)) return REASON_DESTINATION_;
         return parent->isDirectory(false) ? 0 : REASON_NOT_A_DIRECTORY_;
     } catch (const sefo::_rt::SefoException& e) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.what());
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", ZyrdtSafeName::escape(e.what()).c_str());
         return REASON_DESTINATION_;
     }
 }

@@ -401,6 +401,19 @@ TEST_F(TransferOptionsNegotiation, TheDestinationIsCheckedBeforeTheAnswer) {
     }
 }
 
+// A peer at version 0 that asks for its destination to be made gets it
+// made without the check, which the log tells.
+TEST_F(TransferOptionsNegotiation, AnOldPeersDestinationIsMadeUncheckedAndToldSo) {
+    zyrtest::TempDir dir;
+    Side side(0);
+    _zyr::node::ZyrnResponderProperties properties;
+    properties.setEnsureDestinationInFileTransfer(true);
+    side.handler.reset(Handler::createInstanceAsSession(&side.session, &side.hub, &side.converter, properties));
+    auto response = answer(*side.handler, *peerRequest(uploadBodies(dir.file("missing/new"), "")));
+    EXPECT_EQ(decodedResponse(zyrptest::sent(*response)), "");
+    EXPECT_EQ(containing("is made without a check for a peer at protocol version 0.").size(), 1u);
+}
+
 // With proper copy and sync the accepting side refuses shapes of sources
 // that cannot fit the destination.
 TEST_F(TransferOptionsNegotiation, ProperCopyAndSyncRefusesSourcesThatDoNotFitTheDestination) {
