@@ -68,13 +68,14 @@ constexpr uint32_t OWN_OPTION_BITS_ = VuriTransferSessionOperationHandler::OPTIO
 }
 
 // A directory the peer names for this side's files must lie beneath the
-// destination: a relative name without "..", NUL or a leading "/".
+// destination (a name from a list, beneath the list's source directory): a
+// relative name without "..", NUL or a leading "/".
 void checkPeerDirectory(const std::string& name, const char* what, int line) {
     if (name.empty()) return;
     try {
         responder::ZyrdtrDestination::_checkPeerPath(name);
     } catch (const sefo::io::SefoIOException&) {
-        refuse(line, std::string("The peer's ") + what + " must be a relative name beneath the destination.");
+        refuse(line, std::string("The peer's ") + what + " must be a relative name that does not climb with \"..\".");
     }
 }
 
@@ -576,8 +577,17 @@ void VuriTransferSessionOperationHandler::_logLoadedSyncExOptions() const {
 void VuriTransferSessionOperationHandler::_responseOnNotified(ZyrpResponseMessage* response) {
     if (response->hasAbort()) _loadAbortReason(response->getAbortReason());
     if (response->hasSource()) {
+        // Only the names of a list this side asked the peer to read may come
+        // back, and only as names beneath the list's source directory: a
+        // peer must not choose which of this side's files are sent.
+        if (!_initiator || !VuriTransferFilesFromFile::isRemotePath(_options.getSyncExFilesFrom)) {
+            refuse(__LINE__, "The peer named sources it was not asked for.");
+        }
         for (uint16_t i = 0; i < response->getNumberOfSourcePaths(); ++i) {
-            _appendSource(_invert(response->getSourcePathLength(i), response->getSourcePathPtr(i)));
+            const std::string source = _invert(response->getSourcePathLength(i), response->getSourcePathPtr(i));
+            if (source.empty()) refuse(__LINE__, "The peer named an empty source.");
+            checkPeerDirectory(source, "listed source", __LINE__);
+            _appendSource(source);
         }
         _options.isSourceSupplyFinished = response->hasSourceFlags(OPENING_SOURCE_SUPPLIED_);
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "resp_msg_on_notified files_from_c_i_no_list src_supplied=%d",
