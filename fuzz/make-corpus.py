@@ -591,6 +591,34 @@ def request_corpus():
     }
 
 
+def transfer_request_corpus():
+    """Opening REQUESTs of a transfer as the accepting side reads them: an
+    upload with a destination and an options element that asks for
+    synchronisation, atomic-like saving in relative directories, a user map
+    and a filter rule; a download with its sources and a files-from list
+    named on the accepting side."""
+    words = {"flags": 0, "mscf": 0, "reserved_flags": 0, "strategy": 0, "faex": 0, "reserved2_flags": 0,
+             "reserved3_flags": 0, "frwc": 0, "faf": 0}
+    upload = dict(words, flags=0x0C01, number_of_sources=1,
+                  given_path_info={"flags": 0xC000, "path": "2f7372632f61"},
+                  strategy=0x2200, filter={"rule": 1, "modifiers": 0, "pattern": "2a2e6f"},
+                  faex=0x0040, usermap={"flags": 0x8000, "from": "61", "to": "62"},
+                  frwc=0x1830, file_write_flags=0x0800, als_threshold=1024,
+                  als_temporary_directory="746d70", als_partial_directory="70617274")
+    download = dict(words, flags=0x0001, strategy=0x0018, files_from="3a6c697374",
+                    files_from_source_directory="2f737263")
+    indication = [{"code": 20, "flags": 1, "type": 1, "sequence": 7}, {"code": 22, "flag_options": 0x00010002},
+                  {"code": 65, "copy": 0, "overwrite": 1}]
+    return {
+        "upload": request_response_message(0x03, 0, [{"code": 5, "path": "2f647374"}] + indication + [
+            {"code": 23, "operation_type": 1, "transfer": upload}]),
+        "download": request_response_message(0x03, 0, [
+            {"code": 6, "flags": 0x80, "paths": [{"path": "61"}, {"path": "622f63"}]},
+            {"code": 20, "flags": 0, "type": 1, "sequence": 7}, {"code": 65, "copy": 4, "overwrite": 4},
+            {"code": 23, "operation_type": 1, "transfer": download}]),
+    }
+
+
 def response_corpus():
     """RESPONSE messages: the answer to a FIN; a failed negotiation; an
     operation's answer with attributes, modifiers and sources."""
@@ -1403,6 +1431,7 @@ def main():
     corpora["body_chain"] = body_chain_corpus()
     corpora["request"] = request_corpus()
     corpora["response"] = response_corpus()
+    corpora["transfer_request"] = transfer_request_corpus()
     corpora.update(file_message_corpora())
     corpora["file_offer"] = file_offer_corpus()
     corpora["auth_token"] = auth_token_corpus()
