@@ -68,11 +68,6 @@ public:
     virtual bool useFileLock() const;
     virtual uint32_t getFileLockRetries() const;
     virtual uint32_t getFileLockRetryInterval() const;
-    // The fail-action mode, which the synchronisation option family
-    // overrides with skip.
-    bool isHaltInFailure() const;
-    bool isSkipInFailure() const;
-    bool isHaltExInFailure() const;
     uint32_t getInitialHeaderBlockSize() const override;
     uint32_t getMaximumHeaderBlockSize() const override;
     bool isAvailableForInteraction() const override;

@@ -221,7 +221,7 @@ protected:
         }
         ZyrdtrFileRef f = ZyrdtrFile::createInstance(name, 1, 1, {}, nullptr, 0, false, exit, 0);
         f->setPath(path, "", false, static_cast<uint16_t>((directory ? S_IFDIR : S_IFREG) | sourceMode), true, 0,
-                   directory, false, false, false, "");
+                   directory, false, false, false, "", nullptr);
         f->onBeforePerformingOperation(true);
         if (directory) {
             ::mkdir(path.c_str(), 0755);
@@ -364,7 +364,7 @@ TEST_F(ResponderAppliedAttributes, ALinkNeverPassesAModeOrOwnerToItsTarget) {
     ::mkdir(tmp.file("dest").c_str(), 0755);
     const std::string path = tmp.file("dest/l");
     ZyrdtrFileRef l = ZyrdtrFile::createInstance("l", 0, 1, {}, nullptr, 0, false, false, 0);
-    l->setPath(path, target, true, 0, true, 0, false, true, false, false, "");
+    l->setPath(path, target, true, 0, true, 0, false, true, false, false, "", nullptr);
     l->onBeforePerformingOperation(true);
     ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
     m->modifyFileAttributes(*l);
