@@ -471,6 +471,12 @@ TEST_F(ZyrdtrFileWriting, TheReaderReadsTheDestinationOrItsPartialFileButNotThro
     partial->setPath(tmp.file("p"), "", true, 0, true, 0, false, false, false, false, ".partial",
                      manager.getDestination());
     EXPECT_EQ(readAll(*partial), "partial");
+    zyrtest::TempDir beside;
+    beside.write("p", "beside");
+    ZyrdtrFileRef climbing = ZyrdtrFile::createInstance("p", 6, 1, {}, nullptr, 0, false, false, 0);
+    climbing->setPath(tmp.file("p"), "", true, 0, true, 0, false, false, false, false,
+                      "../" + beside.path().substr(beside.path().rfind('/') + 1), manager.getDestination());
+    EXPECT_ANY_THROW(climbing->getReaderPtr({}, nullptr)) << "a relative partial directory stays beneath";
 
     zyrtest::TempDir outside;
     ASSERT_EQ(::symlink(outside.write("secret", "secret").c_str(), tmp.file("peerlink").c_str()), 0);
