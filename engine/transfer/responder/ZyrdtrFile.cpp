@@ -1,6 +1,7 @@
 #include "engine/transfer/responder/ZyrdtrFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
 
 #include <cerrno>
@@ -140,8 +141,15 @@ void ZyrdtrFile::setPath(const std::string& path, const std::string& linkTarget,
     if (destination == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     _destination = destination;
     _loadFile(path);
-    _updateDerefSymlink(asLink ? false : exists(false));
-    if (exists(true)) readFileAttributes(0);
+    // One lstat tells whether anything is there (a dangling link included);
+    // only a link needs a second look at what it names.
+    struct stat st {};
+    const std::string bound = getPath();
+    const bool present = ::lstat(bound.c_str(), &st) == 0;
+    struct stat named {};
+    const bool followed = present && (!S_ISLNK(st.st_mode) || ::stat(bound.c_str(), &named) == 0);
+    _updateDerefSymlink(asLink ? false : followed);
+    if (present) readFileAttributes(0);
     _setKind(asDirectory, asLink, asDevice, asSpecial);
     _linkTarget = linkTarget;
     _modeAbsent = modeAbsent;
@@ -423,7 +431,7 @@ void ZyrdtrFile::closeReader() {
 // ---- backups --------------------------------------------------------------
 
 void ZyrdtrFile::onBeforeOverwrite(ZyrdtrManager& manager) {
-    if (_noApplicationIO || !_destinationExists()) return;
+    if (_noApplicationIO || (!_backup.byRenaming && !_backup.byMoving) || !_destinationExists()) return;
     const std::string path = getPath();
     try {
         if (_backup.byRenaming) {
