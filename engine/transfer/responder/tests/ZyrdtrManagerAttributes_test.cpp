@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/operations/VuriException.h"
 #include "engine/transfer/responder/ZyrdtrFile.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
@@ -312,6 +313,28 @@ TEST_F(ResponderAppliedAttributes, AWrittenFileGetsTheSendersAttributesOrTheMode
         EXPECT_EQ(st.st_mtime == SOURCE_TIME, row.sourceTime);
         ::unlink(f->getPath().c_str());
     }
+}
+
+TEST_F(ResponderAppliedAttributes, EnteringTheDestinationItselfGivesItTheSendersMode) {
+    v.isSyncEx = v.isSyncExRsyncCompatible = true;
+    v.isPreservePermission = v.isPreservePermissionMode = true;
+    auto m = managerOver();
+    ::mkdir(tmp.file("dest").c_str(), 0755);
+    ::mkdir(tmp.file("source").c_str(), 0750);
+    std::unique_ptr<SefoFileAttributes> sent(SefoFileAttributes::createByLoadStat(tmp.file("source"), 0));
+    ZyrdtrFileRef top = ZyrdtrFile::createInstance(".", 0, 1, {}, nullptr, 0, true, false, 0);
+    top->setPath(tmp.file("dest"), "", false, S_IFDIR | 0750, true, 0, true, false, false, false, "");
+    top->onBeforePerformingOperation(true);
+    top->setFileAttributesToWrite(sent->getType(), sent->getBufferPtr(), sent->getLength());
+    m->modifyFileAttributes(*top);
+    EXPECT_EQ(lstatOf(tmp.file("dest")).st_mode & 07777, 0750u);
+
+    // An entry that is gone is a failure of the entry, not of the process.
+    ZyrdtrFileRef gone = written("gone", 0644);
+    ::unlink(gone->getPath().c_str());
+    v.isPreservePermission = false;
+    auto plain = managerOver();
+    EXPECT_THROW(plain->modifyFileAttributes(*gone), _zyr::driver::VuriException);
 }
 
 TEST_F(ResponderAppliedAttributes, LeavingADirectoryWritesOnlyItsTimes) {
