@@ -1,5 +1,6 @@
 #include "engine/transfer/responder/ZyrdtrFile.h"
 
+#include <fcntl.h>
 #include <time.h>
 
 #include <cerrno>
@@ -16,6 +17,7 @@
 #include "engine/transfer/responder/ZyrdtrAttributeChoice.h"
 #include "engine/transfer/responder/ZyrdtrBackup.h"
 #include "engine/transfer/responder/ZyrdtrBeneathDirectory.h"
+#include "engine/transfer/responder/ZyrdtrBeneathEntry.h"
 #include "engine/transfer/responder/ZyrdtrDestination.h"
 #include "engine/transfer/responder/ZyrdtrDirectoryModifier.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
@@ -64,16 +66,6 @@ bool equalIgnoringCase(const std::string& a, const std::string& b) {
         if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
     }
     return true;
-}
-
-// The parent directory of path opened beneath root, and the name in it.
-struct Entry {
-    std::unique_ptr<ZyrdtrBeneathDirectory> directory;
-    std::string name;
-};
-Entry entryOf(const std::string& root, const std::string& path) {
-    return {ZyrdtrBeneathDirectory::open(root, ZyrdtrBeneathDirectory::parentOf(path)),
-            ZyrdtrBeneathDirectory::nameOf(path)};
 }
 
 // The directory made (with its ancestors) beneath root; missing the
@@ -144,7 +136,9 @@ uint8_t ZyrdtrFile::updateState(uint8_t state, uint16_t reason, uint8_t* previou
 
 void ZyrdtrFile::setPath(const std::string& path, const std::string& linkTarget, bool modeAbsent, uint16_t mode,
                          bool numbersAbsent, int32_t deviceNumbers, bool asDirectory, bool asLink, bool asDevice,
-                         bool asSpecial, const std::string& partialDirectory) {
+                         bool asSpecial, const std::string& partialDirectory, const ZyrdtrDestination* destination) {
+    if (destination == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    _destination = destination;
     _loadFile(path);
     _updateDerefSymlink(asLink ? false : exists(false));
     if (exists(true)) readFileAttributes(0);
@@ -157,6 +151,7 @@ void ZyrdtrFile::setPath(const std::string& path, const std::string& linkTarget,
     _loaded = true;
 
     _partialDirFile.reset();
+    _partialDirAbsolute = !partialDirectory.empty() && partialDirectory.front() == '/';
     if (!partialDirectory.empty()) {
         std::string directory = partialDirectory;
         if (directory.front() != '/') {
@@ -254,7 +249,8 @@ bool ZyrdtrFile::_withinWindow() const {
     const int64_t destination = _destinationTime();
     if (_modifyWindow == 0) return _sourceModified == destination;
     const int64_t window = _modifyWindow < 0 ? -static_cast<int64_t>(_modifyWindow) : _modifyWindow;
-    const int64_t distance = _sourceModified > destination ? _sourceModified - destination : destination - _sourceModified;
+    const int64_t distance =
+        _sourceModified > destination ? _sourceModified - destination : destination - _sourceModified;
     if (distance > window) return false;
     // A negative window asks for a finer comparison than seconds.
     if (_modifyWindow < 0) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
@@ -396,8 +392,25 @@ void ZyrdtrFile::onPrePrivilegeSeparationReverting() {
 ZyrdtFileReader* ZyrdtrFile::getReaderPtr(const ZyrdtFileReader::Options& options,
                                           const _zyr::util::ZyruHashWrapper* digest) {
     if (_reader) return _reader.get();
-    const sefo::io::SefoFile file(_partialDirFile ? _partialDirFile->getPath() : getPath());
-    _reader = ZyrdtFileReader::create(CLAZZ, file, options, digest, static_cast<int64_t>(getFileSize()));
+    if (!_loaded) throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
+    const std::string path = _partialDirFile ? _partialDirFile->getPath() : getPath();
+    if (options.noApplicationIO || options.usingSpecialDevices) {
+        _reader = ZyrdtFileReader::create(CLAZZ, sefo::io::SefoFile(path), options, digest,
+                                          static_cast<int64_t>(getFileSize()));
+        return _reader.get();
+    }
+    // The destination and a partial file in a relative partial directory are
+    // read beneath the transfer's destination, a partial file in an absolute
+    // one beneath that directory; neither through a final link.
+    const ZyrdtrBeneathEntry entry = guarded(__LINE__, [&] {
+        return ZyrdtrBeneathEntry::open(_partialDirFile && _partialDirAbsolute ? ZyrdtrBeneathDirectory::parentOf(path)
+                                                                               : _destination->getBeneathRoot(),
+                                        path);
+    });
+    ZyrdtFileReader::Options beneath = options;
+    beneath.openFlags |= O_NOFOLLOW;
+    _reader = ZyrdtFileReader::create(CLAZZ, sefo::io::SefoFile(entry.getParent().throughDescriptor(entry.getName())),
+                                      beneath, digest, static_cast<int64_t>(getFileSize()));
     return _reader.get();
 }
 
@@ -431,7 +444,7 @@ void ZyrdtrFile::_backupByRenaming(const std::string& root, const std::string& p
         if (!ZyrdtrBackup::renameWithSuffix(root, path, _backup.suffix)) backupFailed(__LINE__);
         return;
     }
-    const Entry source = entryOf(root, path);
+    const ZyrdtrBeneathEntry source = ZyrdtrBeneathEntry::open(root, path);
     const time_t now = ::time(nullptr);
     struct tm local {};
     if (now == static_cast<time_t>(-1) || ::localtime_r(&now, &local) == nullptr) backupFailed(__LINE__);
@@ -442,9 +455,9 @@ void ZyrdtrFile::_backupByRenaming(const std::string& root, const std::string& p
                       static_cast<unsigned>(local.tm_mday), static_cast<unsigned>(local.tm_hour),
                       static_cast<unsigned>(local.tm_min), static_cast<unsigned>(local.tm_sec),
                       static_cast<unsigned>(n));
-        const std::string name = source.name + stamp;
+        const std::string name = source.getName() + stamp;
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "rename_to_bk %s remove_on_exists=%d ...", (path + stamp).c_str(), 0);
-        if (source.directory->renameTo(source.name, *source.directory, name, RENAME_NOREPLACE) == 0) {
+        if (source.getParent().renameTo(source.getName(), source.getParent(), name, RENAME_NOREPLACE) == 0) {
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "rename_to_bk done.");
             return;
         }
@@ -487,11 +500,11 @@ void ZyrdtrFile::_backupByMoving(ZyrdtrManager& manager, const std::string& path
     if (_token != nullptr && created != 0) {
         _zyr::_rt::ZyrFile(backup->throughDescriptor()).writeUnixOwners(_token->getUID(), _token->getGID());
     }
-    const Entry source = entryOf(root, path);
-    if (source.directory->renameTo(source.name, *backup, source.name, 0) != 0) {
+    const ZyrdtrBeneathEntry source = ZyrdtrBeneathEntry::open(root, path);
+    if (source.getParent().renameTo(source.getName(), *backup, source.getName(), 0) != 0) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__,
                      "Moving a file to be overwritten to one in a backup directory was failed (from=%s, to=%s).",
-                     path.c_str(), backup->pathOf(source.name).c_str());
+                     path.c_str(), backup->pathOf(source.getName()).c_str());
         backupFailed(__LINE__);
     }
 }
@@ -512,7 +525,8 @@ bool ZyrdtrFile::moveToBackupDirRsyncCompatible(const _zyr::_rt::ZyrFile* file, 
 // ---- attributes -----------------------------------------------------------
 
 void ZyrdtrFile::setFileAttributesToWrite(uint8_t kind, const uint8_t* data, uint64_t length) {
-    if (data == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__, "The given attribute buffer is null.");
+    if (data == nullptr)
+        throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__, "The given attribute buffer is null.");
     _attributes = allocateOrThrow(CLAZZ, __LINE__, [&] {
         std::unique_ptr<uint8_t[]> copy(new uint8_t[length != 0 ? length : 1]);
         if (length != 0) std::memcpy(copy.get(), data, length);
@@ -537,7 +551,8 @@ void ZyrdtrFile::writeFileAttributes(const ZyrdtrAttributeChoice& c, bool isDire
     const bool knownMode = c.executability && _detectCreation && !_before.empty();
     bool modeModified = false;
     guarded(__LINE__, [&] {
-        const _zyr::_rt::ZyrFile& self = *this;
+        const ZyrdtrBeneathEntry entry = ZyrdtrBeneathEntry::open(_destination->getBeneathRoot(), getPath());
+        const _zyr::_rt::ZyrFile self(entry.getParent().throughDescriptor(entry.getName()));
         VuriUtility::modifyFileAttributes(self, _attributesKind, _attributes.get(), _attributesLength, c.all, c.mode,
                                           c.ownerGroup, c.timestamps, c.winAttributes, c.executability, knownMode,
                                           knownMode ? _before.getMode() : 0, c.owner, c.group, c.modified,
@@ -549,8 +564,10 @@ void ZyrdtrFile::writeFileAttributes(const ZyrdtrAttributeChoice& c, bool isDire
 }
 
 void ZyrdtrFile::writeUnixOwners(uint32_t uid, uint32_t gid) {
+    if (!_loaded) throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
+    // Through a descriptor of the entry itself, never through a link.
     guarded(__LINE__, [&] {
-        _zyr::_rt::ZyrFile::writeUnixOwners(uid, gid);
+        ZyrdtrBeneathEntry::open(_destination->getBeneathRoot(), getPath()).giveOwner(uid, gid);
         return true;
     });
 }
@@ -561,10 +578,12 @@ void ZyrdtrFile::keepModeOrOthersAsPossible(bool executability) {
     const bool knownMode = executability && _detectCreation;
     bool modeModified = false;
     guarded(__LINE__, [&] {
-        VuriUtility::modifyFileAttributes(*this, _before.getType(), _before.getBufferPtr(), _before.getLength(),
-                                          false, true, false, false, false, executability, knownMode,
-                                          knownMode ? _before.getMode() : 0, false, false, false, false, false,
-                                          nullptr, nullptr, false, nullptr, false, modeModified);
+        const ZyrdtrBeneathEntry entry = ZyrdtrBeneathEntry::open(_destination->getBeneathRoot(), getPath());
+        const _zyr::_rt::ZyrFile self(entry.getParent().throughDescriptor(entry.getName()));
+        VuriUtility::modifyFileAttributes(self, _before.getType(), _before.getBufferPtr(), _before.getLength(), false,
+                                          true, false, false, false, executability, knownMode,
+                                          knownMode ? _before.getMode() : 0, false, false, false, false, false, nullptr,
+                                          nullptr, false, nullptr, false, modeModified);
         return true;
     });
 }
@@ -582,8 +601,8 @@ void ZyrdtrFile::writeWin32ReadOnlyFromFileAttributes(uint8_t kind, const uint8_
 
 // ---- item changes ---------------------------------------------------------
 
-void ZyrdtrFile::makeItemChanges(bool checksum, bool times, bool permissions, bool owner, bool group,
-                                 bool accessTimes, bool creationTimes) {
+void ZyrdtrFile::makeItemChanges(bool checksum, bool times, bool permissions, bool owner, bool group, bool accessTimes,
+                                 bool creationTimes) {
     std::memset(_itemChanges, 0, sizeof _itemChanges);
     if (!hasFileAttributes()) return;
     constexpr uint8_t NEW = 1, CHANGED = 2, ALTERNATIVE = 3, BOTH = 4, SAME = 15;
@@ -592,16 +611,16 @@ void ZyrdtrFile::makeItemChanges(bool checksum, bool times, bool permissions, bo
     if (_before.empty()) {
         std::memset(r + 3, NEW, ITEM_CHANGES_LENGTH_ - 3);
     } else {
-        struct timespec a {}, b {};
+        struct timespec a {
+        }, b{};
         const auto seconds = [](int64_t (SefoFileAttributes::*get)(struct timespec*) const,
-                                const SefoFileAttributes& attributes, struct timespec* t) {
-            return (attributes.*get)(t);
-        };
+                                const SefoFileAttributes& attributes,
+                                struct timespec* t) { return (attributes.*get)(t); };
         r[3] = !checksum ? SAME : (_received.present() && _calculated.present() && isEqualDigests() ? SAME : CHANGED);
         r[4] = _before.getSize() == length() ? SAME : CHANGED;
         r[5] = seconds(&SefoFileAttributes::getMTime, _before, &a) == getMTime(&b) ? SAME
-               : times                                                          ? CHANGED
-                                                                                : ALTERNATIVE;
+               : times                                                             ? CHANGED
+                                                                                   : ALTERNATIVE;
         r[6] = !permissions || _before.getMode() == getMode() ? SAME : CHANGED;
         r[7] = !owner || _before.getUID() == getUID() ? SAME : CHANGED;
         r[8] = !group || _before.getGID() == getGID() ? SAME : CHANGED;
