@@ -9,7 +9,6 @@
 #include "engine/operations/VuriException.h"
 #include "engine/operations/VuriUtility.h"
 #include "engine/runtime/ZyrFile.h"
-#include "engine/transfer/responder/ZyrdtrBeneathDirectory.h"
 #include "engine/transfer/responder/ZyrdtrBeneathEntry.h"
 #include "engine/transfer/responder/ZyrdtrDestination.h"
 #include "engine/transfer/responder/ZyrdtrFile.h"
@@ -121,13 +120,6 @@ bool ZyrdtrManager::_withEntryItself(const ZyrdtrFile& file,
                                      const std::function<void(const _zyr::_rt::ZyrFile&)>& change) {
     try {
         const std::string root = _destination->getBeneathRoot();
-        // The destination directory itself is the root the entries are
-        // checked against.
-        if (ZyrdtrBeneathDirectory::trimmed(file.getPath()) == root) {
-            const std::unique_ptr<ZyrdtrBeneathDirectory> top = ZyrdtrBeneathDirectory::open(root, root);
-            change(_zyr::_rt::ZyrFile(top->throughDescriptor()));
-            return true;
-        }
         ZyrdtrBeneathEntry entry = ZyrdtrBeneathEntry::open(root, file.getPath());
         const std::string through = entry.throughDescriptor();
         // A link has no mode or owner of its own a path could reach.
