@@ -21,7 +21,7 @@ ZyrdtrBeneathEntry ZyrdtrBeneathEntry::open(const std::string& root, const std::
     std::string relative = VuriBeneathOpener::_relativeTo(r, ZyrdtrBeneathDirectory::trimmed(path));
     const size_t slash = relative.rfind('/');
     std::string name = slash == std::string::npos ? relative : relative.substr(slash + 1);
-    if (relative.empty() || !ZyrdtrBeneathDirectory::isPlainName(name)) {
+    if (relative.empty() || (relative != "." && !ZyrdtrBeneathDirectory::isPlainName(name))) {
         throw sefo::io::SefoIOException(CLAZZ, __LINE__, "The entry \"" + path + "\" is not beneath \"" + r + "\".",
                                         EXDEV);
     }
@@ -66,10 +66,7 @@ std::string ZyrdtrBeneathEntry::throughDescriptor() {
         throw sefo::io::SefoIOException(CLAZZ, __LINE__, "Reading \"" + _parent->pathOf(_name) + "\" failed.", errno);
     }
     if (S_ISLNK(st.st_mode)) return std::string();
-    // The name in the directory held open: "/proc/self/fd/N/." less its ".".
-    std::string through = _parent->throughDescriptor();
-    through.pop_back();
-    return through + _name;
+    return _parent->throughDescriptor(_name);
 }
 
 }  // namespace _zyr::driver::transfer::responder

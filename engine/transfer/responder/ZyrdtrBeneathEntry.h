@@ -14,9 +14,10 @@ namespace _zyr::driver::transfer::responder {
 // link at its place points to.
 class ZyrdtrBeneathEntry {
 public:
-    // path is below root (root itself is no entry). A path outside root, or
-    // a directory on the way that leads out of it, throws SefoIOException
-    // with EXDEV; a missing directory on the way with its error number.
+    // path is root or below it; root itself is the entry "." of itself. A
+    // path outside root, or a directory on the way that leads out of it,
+    // throws SefoIOException with EXDEV; a missing directory on the way with
+    // its error number.
     static ZyrdtrBeneathEntry open(const std::string& root, const std::string& path);
 
     const ZyrdtrBeneathDirectory& getParent() const { return *_parent; }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/operations/VuriAccessRightsToken.h"
+#include "engine/operations/VuriException.h"
 #include "engine/operations/VuriUtility.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/transfer/responder/ZyrdtrBeneathEntry.h"
@@ -117,12 +118,19 @@ void ZyrdtrManager::_preserveFileAttributes(ZyrdtrFile& file, bool d, bool l, bo
 
 bool ZyrdtrManager::_withEntryItself(const ZyrdtrFile& file,
                                      const std::function<void(const _zyr::_rt::ZyrFile&)>& change) {
-    ZyrdtrBeneathEntry entry = ZyrdtrBeneathEntry::open(_destination->getBeneathRoot(), file.getPath());
-    const std::string through = entry.throughDescriptor();
-    // A link has no mode or owner of its own a path could reach.
-    if (through.empty()) return false;
-    change(_zyr::_rt::ZyrFile(through));
-    return true;
+    try {
+        const std::string root = _destination->getBeneathRoot();
+        ZyrdtrBeneathEntry entry = ZyrdtrBeneathEntry::open(root, file.getPath());
+        const std::string through = entry.throughDescriptor();
+        // A link has no mode or owner of its own a path could reach.
+        if (through.empty()) return false;
+        change(_zyr::_rt::ZyrFile(through));
+        return true;
+    } catch (const VuriException&) {
+        throw;
+    } catch (const sefo::_rt::SefoException& e) {
+        throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
+    }
 }
 
 void ZyrdtrManager::_modifyMode(ZyrdtrFile& file, bool d, bool l, bool existingFileRule) {

@@ -49,7 +49,8 @@ protected:
 TEST_F(BeneathEntry, OnlyEntriesBeneathTheRootAreReached) {
     EXPECT_EQ(ZyrdtrBeneathEntry::open(dest, dest + "/f").getRelative(), "f");
     EXPECT_FALSE(ZyrdtrBeneathEntry::open(dest, dest + "/link").isDirectory());
-    for (const std::string& path : {dest, dest + "/out/x", top.file("outside/x"), dest + "/../outside/x"}) {
+    EXPECT_TRUE(ZyrdtrBeneathEntry::open(dest, dest + "/").isDirectory()) << "the root is its own entry";
+    for (const std::string& path : {dest + "/out/x", top.file("outside/x"), dest + "/../outside/x"}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(errorOf([&] { ZyrdtrBeneathEntry::open(dest, path); }), EXDEV);
     }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/operations/VuriException.h"
+#include "engine/transfer/responder/ZyrdtrDestination.h"
 #include "engine/transfer/responder/ZyrdtrFile.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
@@ -180,6 +182,7 @@ TEST_F(ResponderAttributes, ThePredicatesFollowTheOptionsForEachKindOfEntry) {
 
 namespace {
 
+using _zyr::driver::transfer::responder::ZyrdtrDestination;
 using _zyr::driver::transfer::responder::ZyrdtrFile;
 using _zyr::driver::transfer::responder::ZyrdtrFileRef;
 using sefo::io::SefoFileAttributes;
@@ -221,7 +224,7 @@ protected:
         }
         ZyrdtrFileRef f = ZyrdtrFile::createInstance(name, 1, 1, {}, nullptr, 0, false, exit, 0);
         f->setPath(path, "", false, static_cast<uint16_t>((directory ? S_IFDIR : S_IFREG) | sourceMode), true, 0,
-                   directory, false, false, false, "", nullptr);
+                   directory, false, false, false, "", destination());
         f->onBeforePerformingOperation(true);
         if (directory) {
             ::mkdir(path.c_str(), 0755);
@@ -232,12 +235,20 @@ protected:
         f->setFileAttributesToWrite(sent->getType(), sent->getBufferPtr(), sent->getLength());
         return f;
     }
+    // The transfer's destination as the records see it.
+    const ZyrdtrDestination* destination() {
+        if (!_destination) _destination.reset(ZyrdtrDestination::createInstance(tmp.file("dest")));
+        return _destination.get();
+    }
     std::unique_ptr<ZyrdtrManager> managerOver(bool accepting = false) {
         v.getDestination = tmp.file("dest");
         auto fresh = std::make_unique<ZyrdtrManager>();
         setUp(*fresh, accepting);
         return fresh;
     }
+
+private:
+    std::unique_ptr<ZyrdtrDestination> _destination;
 };
 
 // The mode rsync gives dest/f from src/f of the mode given, with dest/f
@@ -314,6 +325,28 @@ TEST_F(ResponderAppliedAttributes, AWrittenFileGetsTheSendersAttributesOrTheMode
     }
 }
 
+TEST_F(ResponderAppliedAttributes, EnteringTheDestinationItselfGivesItTheSendersMode) {
+    v.isSyncEx = v.isSyncExRsyncCompatible = true;
+    v.isPreservePermission = v.isPreservePermissionMode = true;
+    auto m = managerOver();
+    ::mkdir(tmp.file("dest").c_str(), 0755);
+    ::mkdir(tmp.file("source").c_str(), 0750);
+    std::unique_ptr<SefoFileAttributes> sent(SefoFileAttributes::createByLoadStat(tmp.file("source"), 0));
+    ZyrdtrFileRef top = ZyrdtrFile::createInstance(".", 0, 1, {}, nullptr, 0, true, false, 0);
+    top->setPath(tmp.file("dest"), "", false, S_IFDIR | 0750, true, 0, true, false, false, false, "", destination());
+    top->onBeforePerformingOperation(true);
+    top->setFileAttributesToWrite(sent->getType(), sent->getBufferPtr(), sent->getLength());
+    m->modifyFileAttributes(*top);
+    EXPECT_EQ(lstatOf(tmp.file("dest")).st_mode & 07777, 0750u);
+
+    // An entry that is gone is a failure of the entry, not of the process.
+    ZyrdtrFileRef gone = written("gone", 0644);
+    ::unlink(gone->getPath().c_str());
+    v.isPreservePermission = false;
+    auto plain = managerOver();
+    EXPECT_THROW(plain->modifyFileAttributes(*gone), _zyr::driver::VuriException);
+}
+
 TEST_F(ResponderAppliedAttributes, LeavingADirectoryWritesOnlyItsTimes) {
     v.isPreservePermission = v.isPreservePermissionTimestampsOnDirectoryExit = true;
     auto m = managerOver();
@@ -364,7 +397,7 @@ TEST_F(ResponderAppliedAttributes, ALinkNeverPassesAModeOrOwnerToItsTarget) {
     ::mkdir(tmp.file("dest").c_str(), 0755);
     const std::string path = tmp.file("dest/l");
     ZyrdtrFileRef l = ZyrdtrFile::createInstance("l", 0, 1, {}, nullptr, 0, false, false, 0);
-    l->setPath(path, target, true, 0, true, 0, false, true, false, false, "", nullptr);
+    l->setPath(path, target, true, 0, true, 0, false, true, false, false, "", destination());
     l->onBeforePerformingOperation(true);
     ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
     m->modifyFileAttributes(*l);
