@@ -628,6 +628,37 @@ def file_message_corpora():
     return corpora
 
 
+def file_offer_corpus():
+    """FILE REQUEST messages, multiple form, as a hostile peer offers files
+    to the receiving side: names that climb out of the destination, absolute
+    names, NUL bytes and empty names beside plain ones, sizes at the ends of
+    their range, directory and link flags, resume requests and digests."""
+    import filemessages
+
+    def message(elements):
+        payload = filemessages.encode(0x42, {"elements": elements})
+        return zyrwire.encode({"type": 0x42, "payload": payload.hex()})
+
+    def offer(sequence, path, flags=0x83, length=0, extra=(), digest=None):
+        body = {"code": 66, "type": 1, "flags": flags, "separator": 0x2F, "file_length": length,
+                "last_modified": 1700000000, "path": path.hex(), **(digest or {})}
+        return [{"code": 68, "sequence": sequence}, body] + list(extra)
+
+    resume = [{"code": 75, "flags": 0x80}]
+    return {
+        "plain": message([offer(1000, b"a/f", length=5000), offer(2, b"b", length=2)]),
+        "climbing": message([offer(1, b"../escape", length=1), offer(2, b"a/../../b", length=1)]),
+        "absolute": message([offer(1, b"/etc/passwd", length=1)]),
+        "nul_and_empty": message([offer(1, b"a\0b", length=1), offer(2, b"", length=1)]),
+        "resume_longer_destination": message([offer(6000, b"r", length=5000, extra=resume)]),
+        "resume_at_end": message([offer(5000, b"r", length=5000, extra=resume)]),
+        "huge_size": message([offer(1, b"h", length=0xFFFFFFFFFFFFFFFF, extra=resume)]),
+        "directory_and_link": message([offer(1, b"d", flags=0x43), offer(2, b"l", flags=0x23, length=3)]),
+        "digest": message([offer(5000, b"s", flags=0x87, length=5000,
+                                 digest={"digest_algorithm": 7, "digest_length": 3, "digest": "01020304"})]),
+    }
+
+
 def endpoint_receive_corpus():
     """What the endpoint reads after the handshake: each golden message
     alone, all of them in one stream, and a WELCOME, which is unknown
@@ -1373,6 +1404,7 @@ def main():
     corpora["request"] = request_corpus()
     corpora["response"] = response_corpus()
     corpora.update(file_message_corpora())
+    corpora["file_offer"] = file_offer_corpus()
     corpora["auth_token"] = auth_token_corpus()
     corpora["client_challenge"] = client_challenge_corpus()
     corpora["client_handshake"] = client_handshake_corpus()

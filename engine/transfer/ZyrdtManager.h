@@ -74,6 +74,24 @@ public:
     bool isUsingSessionSecurity() const override;
     bool isUsingPrivilegeSeparation() const override;
 
+    // The copy, overwrite and fail modes as the synchronisation option
+    // family overrides them, the integrity check on resume (only while
+    // resuming), and whether an rsync-compatible run implies resuming.
+    bool isAllForCopy() const;
+    bool isUpdateForCopy() const;
+    bool isDiffForCopy() const;
+    bool isDiffStrictForCopy() const;
+    bool isSyncForCopy() const;
+    bool isConfirmOverwriteIfDestExists() const;
+    bool isJustOverwriteIfDestExists() const;
+    bool isRenameIfDestExists() const;
+    bool isMoveIfDestExists() const;
+    bool isHaltInFailure() const;
+    bool isSkipInFailure() const;
+    bool isHaltExInFailure() const;
+    bool getIntegrityCheckOnResume() const;
+    bool isSyncExRsyncCompatibleResumeImplied() const;
+
     // Null restores the console handler. Not owned.
     virtual void setOverwriteConfirmationEventHandler(interaction::ZyrdtOverwriteConfirmationEventHandler* handler);
     // True when the file may be overwritten; each side asks _requestConfirmUI

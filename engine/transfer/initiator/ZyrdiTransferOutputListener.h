@@ -3,73 +3,30 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/transfer/ZyrdtTransferOutputListener.h"
+
 namespace _zyr::driver::transfer::initiator {
 
 class ZyrdtiProperties;
 
-// What the sending side reports to its output (result records, option
-// lines, server log lines, rsync-style messages and progress). File events
-// carry the source index and the file's sequence, then, where the event has
-// an outcome, the status word ("OK", "NG", "SW" or "ST") and the reason, then
-// the path, the normalized path, the specifier (the name relative to the
-// source) and, where present, the link target. Sizes and positions are
-// bytes; the modification time is in seconds; item changes are twelve
-// bytes. Every call returns normally.
-class ZyrdiTransferOutputListener {
+// What the sending side reports to its output besides what both sides report
+// (ZyrdtTransferOutputListener): the sources' and destination's descriptions,
+// its options, the end of a file's reading and its sync entries.
+class ZyrdiTransferOutputListener : public ZyrdtTransferOutputListener {
 public:
-    virtual ~ZyrdiTransferOutputListener() = default;
+    ~ZyrdiTransferOutputListener() override = default;
 
-    virtual void onNumberOfSourcesDetermined(uint32_t count) = 0;
     virtual void onSourceDetermined(uint32_t index, const std::string& host, uint16_t port,
                                     const std::string& path) = 0;
     virtual void onDestinationDetermined(const std::string& host, uint16_t port, const std::string& path) = 0;
     virtual void onParametersDetermined(const ZyrdtiProperties& properties) = 0;
-    virtual void onFilesListed() = 0;
-    virtual void onFinished(bool success, uint16_t reason) = 0;
 
-    virtual void onFileDeleting(uint32_t sourceIndex, uint32_t sequence, const std::string& path,
-                                const std::string& normalizedPath, const std::string& specifier, uint16_t reason) = 0;
-    virtual void onFileAccepted(uint32_t sourceIndex, uint32_t sequence, const std::string& path,
-                                const std::string& normalizedPath, const std::string& specifier, bool directoryEnter,
-                                bool directoryExit, bool asDirectory, bool asLink, bool asDevice, bool asSpecial,
-                                int64_t size, int64_t resumePosition) = 0;
     virtual void onFileReadFinished(uint32_t sourceIndex, uint32_t sequence, const std::string& path,
                                     const std::string& normalizedPath, const std::string& specifier,
                                     bool directoryEnter, bool directoryExit) = 0;
-    virtual void onFileWriteStarted(uint32_t sourceIndex, uint32_t sequence, const std::string& path,
-                                    const std::string& normalizedPath, const std::string& specifier, int64_t size,
-                                    int64_t resumePosition, uint16_t mode, uint32_t uid, uint32_t gid,
-                                    int64_t modificationTime) = 0;
-    virtual void onFileWritePerformed(uint32_t sourceIndex, uint32_t sequence, const std::string& path,
-                                      const std::string& normalizedPath, const std::string& specifier, int64_t size,
-                                      int64_t resumePosition, int64_t stepBytes, int64_t writtenPosition) = 0;
     virtual void onFileWriteFinished(uint32_t sourceIndex, uint32_t sequence, const std::string& path,
                                      const std::string& normalizedPath, const std::string& specifier, int64_t size,
                                      int64_t resumePosition, int64_t writtenPosition) = 0;
-    // checksum may be null with checksumLength 0; itemChanges is null when
-    // the peer sent no analysis of its copy.
-    virtual void onFileCompleted(uint32_t sourceIndex, uint32_t sequence, const std::string& status, uint16_t reason,
-                                 const std::string& path, const std::string& normalizedPath,
-                                 const std::string& specifier, const std::string& linkTarget, bool directoryEnter,
-                                 bool directoryExit, int64_t size, int64_t resumePosition, int64_t writtenPosition,
-                                 bool asDirectory, bool asLink, bool asDevice, bool asSpecial, uint16_t mode,
-                                 uint32_t uid, uint32_t gid, int64_t modificationTime, const uint8_t* checksum,
-                                 uint16_t checksumLength, const uint8_t* itemChanges) = 0;
-    virtual void onFileRejected(uint32_t sourceIndex, uint32_t sequence, const std::string& status, uint16_t reason,
-                                const std::string& path, const std::string& normalizedPath,
-                                const std::string& specifier, const std::string& linkTarget, bool directoryEnter,
-                                bool directoryExit) = 0;
-    virtual void onFileError(uint32_t sourceIndex, uint32_t sequence, const std::string& status, uint16_t reason,
-                             const std::string& path, const std::string& normalizedPath, const std::string& specifier,
-                             const std::string& linkTarget, bool directoryEnter, bool directoryExit) = 0;
-    virtual void onFileWaiting(uint32_t sourceIndex, uint32_t sequence, const std::string& status,
-                               const std::string& path, const std::string& normalizedPath, const std::string& specifier,
-                               bool directoryEnter, bool directoryExit) = 0;
-    virtual void onFileTransfer(uint32_t sourceIndex, uint32_t sequence, const std::string& status,
-                                const std::string& path, const std::string& normalizedPath,
-                                const std::string& specifier, bool directoryEnter, bool directoryExit) = 0;
-    // Waiting files left out of the end-of-transfer list.
-    virtual void onFileOmitted(uint64_t count) = 0;
 
     // Mirroring entries; the flag and the value are the sync file's fixed
     // source index (whether it has one, and which).

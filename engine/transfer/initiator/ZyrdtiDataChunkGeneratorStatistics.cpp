@@ -17,12 +17,12 @@ void ZyrdtiDataChunkGeneratorStatistics::updateOnDataChunkGenerated(uint64_t byt
     _bytes += bytes;
 }
 
-void ZyrdtiDataChunkGeneratorStatistics::_begin(ZyrdtiTimedActivity& activity) {
+void ZyrdtiDataChunkGeneratorStatistics::_begin(ZyrdtTimedActivity& activity) {
     std::lock_guard<std::mutex> guard(_mutex);
     activity.begin();
 }
 
-void ZyrdtiDataChunkGeneratorStatistics::_end(ZyrdtiTimedActivity& activity, uint64_t bytes) {
+void ZyrdtiDataChunkGeneratorStatistics::_end(ZyrdtTimedActivity& activity, uint64_t bytes) {
     std::lock_guard<std::mutex> guard(_mutex);
     activity.end(bytes);
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "engine/transfer/initiator/ZyrdtiModuleTiming.h"
+#include "engine/transfer/ZyrdtModuleTiming.h"
 
 namespace _zyr::driver::transfer::initiator {
 
@@ -40,16 +40,16 @@ public:
     uint64_t getOfferChunkTime() const;
 
 private:
-    void _begin(ZyrdtiTimedActivity& activity);
-    void _end(ZyrdtiTimedActivity& activity, uint64_t bytes);
+    void _begin(ZyrdtTimedActivity& activity);
+    void _end(ZyrdtTimedActivity& activity, uint64_t bytes);
 
     mutable std::mutex _mutex;
-    ZyrdtiStatisticsClock _clock;
+    ZyrdtStatisticsClock _clock;
     uint64_t _chunks = 0;
     uint64_t _bytes = 0;
-    ZyrdtiTimedActivity _malloc;
-    ZyrdtiTimedActivity _readChunk;
-    ZyrdtiTimedActivity _offerChunk;
+    ZyrdtTimedActivity _malloc;
+    ZyrdtTimedActivity _readChunk;
+    ZyrdtTimedActivity _offerChunk;
 };
 
 }  // namespace _zyr::driver::transfer::initiator

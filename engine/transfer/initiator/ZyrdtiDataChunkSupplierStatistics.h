@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "engine/transfer/initiator/ZyrdtiModuleTiming.h"
+#include "engine/transfer/ZyrdtModuleTiming.h"
 
 namespace _zyr::driver::transfer::initiator {
 
@@ -31,10 +31,10 @@ public:
 
 private:
     mutable std::mutex _mutex;
-    ZyrdtiStatisticsClock _clock;
+    ZyrdtStatisticsClock _clock;
     uint64_t _chunks = 0;
     uint64_t _bytes = 0;
-    ZyrdtiTimedActivity _requestChunk;
+    ZyrdtTimedActivity _requestChunk;
 };
 
 }  // namespace _zyr::driver::transfer::initiator

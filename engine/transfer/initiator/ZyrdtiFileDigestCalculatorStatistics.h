@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "engine/transfer/initiator/ZyrdtiModuleTiming.h"
+#include "engine/transfer/ZyrdtModuleTiming.h"
 
 namespace _zyr::driver::transfer::initiator {
 
@@ -30,8 +30,8 @@ public:
 
 private:
     mutable std::mutex _mutex;
-    ZyrdtiStatisticsClock _clock;
-    ZyrdtiTimedActivity _calculation;
+    ZyrdtStatisticsClock _clock;
+    ZyrdtTimedActivity _calculation;
 };
 
 }  // namespace _zyr::driver::transfer::initiator

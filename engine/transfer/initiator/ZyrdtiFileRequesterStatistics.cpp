@@ -18,12 +18,12 @@ uint64_t ZyrdtiFileRequesterStatistics::_get(const uint64_t& counter) const {
     return counter;
 }
 
-void ZyrdtiFileRequesterStatistics::_begin(ZyrdtiTimedActivity& activity) {
+void ZyrdtiFileRequesterStatistics::_begin(ZyrdtTimedActivity& activity) {
     std::lock_guard<std::mutex> guard(_mutex);
     activity.begin();
 }
 
-void ZyrdtiFileRequesterStatistics::_end(ZyrdtiTimedActivity& activity, uint64_t bytes) {
+void ZyrdtiFileRequesterStatistics::_end(ZyrdtTimedActivity& activity, uint64_t bytes) {
     std::lock_guard<std::mutex> guard(_mutex);
     activity.end(bytes);
 }

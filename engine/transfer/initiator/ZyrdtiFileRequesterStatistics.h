@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "engine/transfer/initiator/ZyrdtiModuleTiming.h"
+#include "engine/transfer/ZyrdtModuleTiming.h"
 
 namespace _zyr::driver::transfer::initiator {
 
@@ -47,19 +47,19 @@ public:
 private:
     void _count(uint64_t& counter);
     uint64_t _get(const uint64_t& counter) const;
-    void _begin(ZyrdtiTimedActivity& activity);
-    void _end(ZyrdtiTimedActivity& activity, uint64_t bytes);
+    void _begin(ZyrdtTimedActivity& activity);
+    void _end(ZyrdtTimedActivity& activity, uint64_t bytes);
 
     mutable std::mutex _mutex;
-    ZyrdtiStatisticsClock _clock;
+    ZyrdtStatisticsClock _clock;
     uint64_t _preConfirming = 0;
     uint64_t _preConfirmed = 0;
     uint64_t _errorPreConfirming = 0;
     uint64_t _confirming = 0;
     uint64_t _accepted = 0;
     uint64_t _errorConfirming = 0;
-    ZyrdtiTimedActivity _makePreConfirm;
-    ZyrdtiTimedActivity _makeConfirm;
+    ZyrdtTimedActivity _makePreConfirm;
+    ZyrdtTimedActivity _makeConfirm;
 };
 
 }  // namespace _zyr::driver::transfer::initiator

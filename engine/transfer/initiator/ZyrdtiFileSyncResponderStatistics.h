@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "engine/transfer/initiator/ZyrdtiModuleTiming.h"
+#include "engine/transfer/ZyrdtModuleTiming.h"
 
 namespace _zyr::driver::transfer::initiator {
 
@@ -41,7 +41,7 @@ private:
     uint64_t _get(const uint64_t& counter) const;
 
     mutable std::mutex _mutex;
-    ZyrdtiStatisticsClock _clock;
+    ZyrdtStatisticsClock _clock;
     uint64_t _confirming = 0;
     uint64_t _accepted = 0;
     uint64_t _errorConfirming = 0;

@@ -217,19 +217,6 @@ public:
     void notifySyncFileError(ZyrdtiSyncFile* file, uint16_t reason);
 
     // Option queries with a rule of their own.
-    bool isAllForCopy() const;
-    bool isUpdateForCopy() const;
-    bool isDiffForCopy() const;
-    bool isDiffStrictForCopy() const;
-    bool isSyncForCopy() const;
-    bool isConfirmOverwriteIfDestExists() const;
-    bool isJustOverwriteIfDestExists() const;
-    bool isRenameIfDestExists() const;
-    bool isMoveIfDestExists() const;
-    bool isHaltInFailure() const;
-    bool isSkipInFailure() const;
-    bool isHaltExInFailure() const;
-    bool getIntegrityCheckOnResume() const;
     bool isPreserveFileAttributes() const;
     bool isPreserveFileAttributesAll() const;
     bool isPreserveFileAttributesMode() const;
@@ -250,7 +237,6 @@ public:
     bool isTryAccessedStayInProgress() const;
     // SefoIllegalStateException while proper copy-and-sync is off.
     bool isNoDirectoryCreationBySourceDirectoryName() const;
-    bool isSyncExRsyncCompatibleResumeImplied() const;
     bool keepsTransferInOneFileSystem() const;
     bool createsBoundaryDirectoriesAroundOneFileSystem() const;
     bool expectsRemoteFileIOAlignment(int64_t size) const;

@@ -2,6 +2,7 @@
 
 #include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
 #include "engine/transfer/ZyrdtOutputRecordFinder.h"
+#include "engine/transfer/responder/ZyrdrTransferOutputListenerImpl.h"
 #include "engine/transfer/responder/ZyrdtrDestination.h"
 #include "engine/transfer/responder/ZyrdtrDirectoryModifier.h"
 #include "engine/transfer/responder/ZyrdtrEvent.h"
@@ -28,6 +29,8 @@ void resumeWhenPaused(VuriModuleState* state) {
 ZyrdtrManager::ZyrdtrManager()
     : _builtInEventListener(std::make_unique<ZyrdtrEventListenerImpl>()),
       _eventListener(_builtInEventListener.get()),
+      _builtInOutputListener(std::make_unique<ZyrdrTransferOutputListenerImpl>()),
+      _outputListener(_builtInOutputListener.get()),
       _directoryModifier(std::make_unique<ZyrdtrDirectoryModifier>()) {}
 
 ZyrdtrManager::~ZyrdtrManager() = default;
@@ -65,6 +68,15 @@ void ZyrdtrManager::setup(ZyrdtSessionDriver* sessionDriver, const _zyr::node::Z
     if (sessionDriver->isResuming() && sessionDriver->getResumingOutputParser() != nullptr) {
         _outputRecordFinder = ZyrdtOutputRecordFinder::createInstance(sessionDriver->getResumingOutputParser());
     }
+
+    // The built-in listener is set up even while another one is in use.
+    _builtInOutputListener->setup(_properties.getNumberOfSources(), _properties.getOutputLogHandler(),
+                                  _properties.getCallbackScriptParameterOutputLogHandler(),
+                                  _properties.getCallbackScriptOutputOutputLogHandler(), getTransportEndPointForeign(),
+                                  getLoginUsername(), !_properties.isSyncExRsyncCompatible(),
+                                  _properties.getSyncExRsyncCompatibleLogOutFormat(), _properties.isLoopback());
+    _outputListener.load()->onParametersDetermined(_properties);
+    _outputListener.load()->onDestinationDetermined("", 0, _destination->getPath());
 
     _properCopyAndSync =
         _zyr::proto::ZyrpProtocolVersionUtility::isSupported(
@@ -134,6 +146,10 @@ void ZyrdtrManager::setEventListener(ZyrdtrEventListener* listener) {
     _eventListener = listener != nullptr ? listener : _builtInEventListener.get();
 }
 
+void ZyrdtrManager::setOutputListener(ZyrdrTransferOutputListener* listener) {
+    _outputListener = listener != nullptr ? listener : _builtInOutputListener.get();
+}
+
 ZyrdtrManager::ZyrpSessionResponder_& ZyrdtrManager::_checkResponder(int line) const {
     if (_sessionResponder == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, line);
     return *_sessionResponder;
@@ -170,6 +186,7 @@ void ZyrdtrManager::notifyBegin() {
 }
 
 void ZyrdtrManager::notifyListed() {
+    _outputListener.load()->onFilesListed();
     ZyrdtrEvent event;
     _eventListener.load()->onListed(event);
 }
@@ -177,6 +194,7 @@ void ZyrdtrManager::notifyListed() {
 void ZyrdtrManager::notifyCompleted() {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_completed ...");
     if (!_acquireToNotifyFinishing()) return;
+    _outputListener.load()->onFinished(true, 0);
     ZyrdtrEvent event;
     _eventListener.load()->onCompleted(event);
 }
@@ -186,6 +204,7 @@ void ZyrdtrManager::notifyFailure(uint16_t reason) {
     event.setValues(reason != 0 ? reason : getReason());
     if (!_acquireToNotifyFinishing()) return;
     if (reason != 0) _setReasonNotified(reason);
+    _outputListener.load()->onFinished(false, event.getReason());
     _eventListener.load()->onFailed(event);
     if (reason != 0) _checkResponder(__LINE__).noFurtherRequests();
 }

@@ -25,6 +25,8 @@ class ZyrpSessionResponder_;
 
 namespace _zyr::driver::transfer::responder {
 
+class ZyrdrTransferOutputListener;
+class ZyrdrTransferOutputListenerImpl;
 class ZyrdtrDestination;
 class ZyrdtrDirectory;
 class ZyrdtrDirectoryModifier;
@@ -82,6 +84,9 @@ public:
     void setSourceSupplierState(ZyrdtModuleState* state);
     // Null selects the built-in listener again. Not owned.
     void setEventListener(ZyrdtrEventListener* listener);
+    // Null selects the built-in output listener again, which writes the
+    // result records. Not owned.
+    void setOutputListener(ZyrdrTransferOutputListener* listener);
 
     const ZyrdtrProperties& getProperties() const { return _properties; }
     uint64_t getDataBufferCapacity() const { return _dataBufferCapacity; }
@@ -89,6 +94,8 @@ public:
     bool getDestinationExists() const { return _destinationExists; }
     bool isUseProperCopyAndSync() const { return _properCopyAndSync; }
     bool hasOutputRecordFinder() const { return _outputRecordFinder != nullptr; }
+    // Whether the file-filter question is asked: a handler of it is set.
+    bool isConfirmFFEnabled() const { return _isConfirmFFEnabled(); }
 
     // The offered directories, given their attributes once the directories
     // on the way to a destination entry are made. Enabled by the set-up
@@ -223,6 +230,8 @@ private:
     ZyrdtrProperties _properties;
     uint64_t _dataBufferCapacity = 0;
     std::atomic<ZyrdtrEventListener*> _eventListener;
+    std::unique_ptr<ZyrdrTransferOutputListenerImpl> _builtInOutputListener;
+    std::atomic<ZyrdrTransferOutputListener*> _outputListener;
     std::unique_ptr<ZyrdtOutputRecordFinder> _outputRecordFinder;
     ZyrpSessionResponder_* _sessionResponder = nullptr;
     std::mutex _moduleLock;

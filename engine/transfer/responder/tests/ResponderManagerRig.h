@@ -22,12 +22,68 @@
 namespace transfertest {
 
 // The receiving side's adapter, counting also the pause requests.
+// It records the file answers and refuses the next `refusals` offers as a
+// full queue would.
 class FakeSessionResponder : public CountingSessionAdapter<_zyr::driver::transfer::session::ZyrpSessionResponder_> {
 public:
+    struct Answer {
+        uint32_t sequence = 0;
+        uint16_t reason = 0;
+        uint64_t acknowledged = 0;
+        bool finished = false;
+        bool attributes = false;
+        bool analysis = false;
+        // The file responder's answers: 'p' to pre-confirm, 'c' to confirm,
+        // with the resume position in acknowledged.
+        char phase = 0;
+        uint16_t deleting = 0;
+    };
+
     std::vector<bool> pauses;
+    std::vector<Answer> answers;
+    int refusals = 0;
+    int waits = 0;
 
     bool requestPause(bool pause) override {
         pauses.push_back(pause);
+        return true;
+    }
+    bool respondFileToWriteStarted(uint32_t sequence, uint16_t reason, uint64_t acknowledged) override {
+        return offer({sequence, reason, acknowledged, false, false, false});
+    }
+    bool respondFileToWriteFinished(
+        uint32_t sequence, uint16_t reason, uint64_t acknowledged, const sefo::io::SefoFileAttributes* attributes,
+        const _zyr::driver::transfer::session::VuriTransferFileAnalysisInfo* analysis) override {
+        return offer({sequence, reason, acknowledged, true, attributes != nullptr, analysis != nullptr});
+    }
+    void waitForRespond(uint32_t) override { ++waits; }
+    bool respondFileToPreConfirm(uint32_t sequence, uint16_t reason, uint64_t position,
+                                 const sefo::io::SefoFileAttributes* attributes, uint16_t deleting) override {
+        return offer({sequence, reason, position, false, attributes != nullptr, false, 'p', deleting});
+    }
+    bool respondFileToConfirm(uint32_t sequence, uint16_t reason, uint64_t position, uint16_t deleting) override {
+        return offer({sequence, reason, position, false, false, false, 'c', deleting});
+    }
+    void flushFileResponses() override { ++flushes; }
+    void setMaximumNumberOfFileResponses(uint32_t count) override { maximumResponses = count; }
+    bool requestHeaderBlockSizeSetup(uint32_t, uint32_t) override { return true; }
+    bool requestContentBlockSizeSetup(uint32_t, uint32_t) override { return true; }
+    bool requestHeaderBlockSizeUsing(uint32_t size) override {
+        headerSizesUsed.push_back(size);
+        return true;
+    }
+
+    int flushes = 0;
+    uint32_t maximumResponses = 0;
+    std::vector<uint32_t> headerSizesUsed;
+
+private:
+    bool offer(const Answer& answer) {
+        if (refusals > 0) {
+            --refusals;
+            return false;
+        }
+        answers.push_back(answer);
         return true;
     }
 };

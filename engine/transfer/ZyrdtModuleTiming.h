@@ -4,15 +4,15 @@
 
 #include <cstdint>
 
-namespace _zyr::driver::transfer::initiator {
+namespace _zyr::driver::transfer {
 
-// The times of a sending-side module's statistics, in microseconds of the
+// The times of a module's statistics, in microseconds of the
 // monotonic clock.
-class ZyrdtiStatisticsClock {
+class ZyrdtStatisticsClock {
 public:
     // Reads the start time; a failure is logged as INFO with the format
     // (one %d, the error number) under the tag, and kept.
-    ZyrdtiStatisticsClock(const char* tag, const char* failureFormat);
+    ZyrdtStatisticsClock(const char* tag, const char* failureFormat);
 
     int getStartError() const { return _startError; }
     // Microseconds since the start; 0 when the start or the current time
@@ -31,13 +31,13 @@ private:
 
 // One timed activity: its start mark, and the bytes, microseconds and times
 // counted so far.
-struct ZyrdtiTimedActivity {
+struct ZyrdtTimedActivity {
     struct timespec mark {};
     uint64_t bytes = 0;
     uint64_t microseconds = 0;
     uint64_t times = 0;
 
-    void begin() { ZyrdtiStatisticsClock::now(mark); }
+    void begin() { ZyrdtStatisticsClock::now(mark); }
     void end(uint64_t handled);
 };
 
@@ -45,4 +45,4 @@ struct ZyrdtiTimedActivity {
 // 0 for no time.
 float bitsPerSecond(uint64_t bytes, uint64_t microseconds);
 
-}  // namespace _zyr::driver::transfer::initiator
+}  // namespace _zyr::driver::transfer
