@@ -135,8 +135,9 @@ private:
         options.direct = manager.usesLocalFileIOAlignment(static_cast<int64_t>(Side::amountOf(file)));
         ZyrdtFileReader* reader = Side::readerOf(file, options);
         if (reader == nullptr) throw sefo::_rt::SefoNullPointerException(TAG_, __LINE__);
-        const uint64_t digested = resume != 0 ? _digester.digestLeading(*reader, resume)
-                                              : _digester.digestWhole(*reader, [&file] { return Side::abandons(file); });
+        const uint64_t digested = resume != 0
+                                      ? _digester.digestLeading(*reader, resume)
+                                      : _digester.digestWhole(*reader, [&file] { return Side::abandons(file); });
         file.closeReader();
         const uint16_t length = _digester.finish();
         _statistics.endCalculation(digested);

@@ -57,8 +57,8 @@ protected:
         return offerAt(sequence, tmp.file(name), size, resume);
     }
     ZyrdtrFileRef offerAt(uint32_t sequence, const std::string& path, uint64_t size, uint64_t resume) {
-        ZyrdtrFileRef f = ZyrdtrFile::createInstance(path.substr(path.rfind('/') + 1), size, sequence, {}, nullptr,
-                                                     0, false, false, 0);
+        ZyrdtrFileRef f = ZyrdtrFile::createInstance(path.substr(path.rfind('/') + 1), size, sequence, {}, nullptr, 0,
+                                                     false, false, 0);
         f->setPath(path, "", true, 0, true, 0, false, false, false, false, "", manager.getDestination());
         if (resume != 0) f->setResume(resume, true);
         return f;
@@ -129,7 +129,8 @@ TEST_P(EveryAlgorithm, DigestsAgreeWithTheOutsideTool) {
         ASSERT_TRUE(f.hasDigestCalculated());
         // The file's comparison sees our digest equal to a peer digest of
         // the same bytes.
-        const std::string expected = transfertest::toolDigestOf(a.tool, pattern(rows[i].destination).substr(0, rows[i].digested));
+        const std::string expected =
+            transfertest::toolDigestOf(a.tool, pattern(rows[i].destination).substr(0, rows[i].digested));
         std::string raw;
         for (size_t k = 0; k + 1 < expected.size(); k += 2)
             raw.push_back(static_cast<char>(std::stoi(expected.substr(k, 2), nullptr, 16)));
@@ -144,12 +145,13 @@ TEST_P(EveryAlgorithm, DigestsAgreeWithTheOutsideTool) {
     EXPECT_EQ(statistics.getCalculationSize(), bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ToolDigests, EveryAlgorithm,
-    ::testing::Values(Algorithm{"MD5", 4, 128, {"md5sum"}}, Algorithm{"SHA1", 5, 160, {"sha1sum"}},
-                      Algorithm{"SHA256", 7, 256, {"sha256sum"}}, Algorithm{"SHA512", 9, 512, {"sha512sum"}},
-                      Algorithm{"XXH64", 20, 64, {"xxhsum", "-H1"}}, Algorithm{"XXH3", 18, 64, {"xxhsum", "-H3"}}),
-    [](const ::testing::TestParamInfo<Algorithm>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ToolDigests, EveryAlgorithm,
+                         ::testing::Values(Algorithm{"MD5", 4, 128, {"md5sum"}}, Algorithm{"SHA1", 5, 160, {"sha1sum"}},
+                                           Algorithm{"SHA256", 7, 256, {"sha256sum"}},
+                                           Algorithm{"SHA512", 9, 512, {"sha512sum"}},
+                                           Algorithm{"XXH64", 20, 64, {"xxhsum", "-H1"}},
+                                           Algorithm{"XXH3", 18, 64, {"xxhsum", "-H3"}}),
+                         [](const ::testing::TestParamInfo<Algorithm>& info) { return std::string(info.param.name); });
 
 // A destination the peer made a link to something outside is not read
 // through the link: the calculator ends, the transfer is aborted and the
