@@ -3,19 +3,28 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <deque>
+#include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/transfer/initiator/tests/ToolDigest.h"
+#include "engine/transfer/responder/ZyrdtrFileResponder.h"
+#include "engine/transfer/responder/tests/FileValidationFakes.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
 #include "testsupport/RunCommand.h"
 
+using _zyr::driver::transfer::ZyrdtCopyMode;
+using _zyr::driver::transfer::ZyrdtFile;
 using _zyr::driver::transfer::ZyrdtFileRef;
 using _zyr::driver::transfer::responder::ZyrdtrFile;
 using _zyr::driver::transfer::responder::ZyrdtrFileDigestCalculator;
 using _zyr::driver::transfer::responder::ZyrdtrFileDigestCalculatorStatistics;
 using _zyr::driver::transfer::responder::ZyrdtrFileRef;
+using _zyr::driver::transfer::responder::ZyrdtrFileResponder;
 using _zyr::driver::transfer::responder::ZyrdtrManager;
 
 namespace {
@@ -39,6 +48,19 @@ public:
 private:
     ZyrdtrFileRef _last;
 };
+
+std::string bytesOfHex(const std::string& hex) {
+    std::string raw;
+    for (size_t k = 0; k + 1 < hex.size(); k += 2)
+        raw.push_back(static_cast<char>(std::stoi(hex.substr(k, 2), nullptr, 16)));
+    return raw;
+}
+
+// The peer's digest of the bytes, as the confirm request brings it.
+void setPeerDigest(ZyrdtrFile& f, const std::vector<std::string>& tool, uint8_t id, const std::string& bytes) {
+    const std::string raw = bytesOfHex(transfertest::toolDigestOf(tool, bytes));
+    f.setDigest(reinterpret_cast<const uint8_t*>(raw.data()), static_cast<uint16_t>(raw.size()), id);
+}
 
 std::string pattern(size_t size) {
     std::string bytes(size, '\0');
@@ -186,6 +208,88 @@ TEST_F(DestinationDigests, EndsWithoutFilesAndPausesForDeletionsFirst) {
     paused.setManager(&deleting);
     paused.setup();
     EXPECT_TRUE(paused.getState().isPaused());
+}
+
+// The file responder's view of receiving records: each offer reads the
+// digests and their comparison from the record it stands for.
+struct RecordOffer : validationtest::FakeOffer {
+    const ZyrdtrFile* record = nullptr;
+    bool hasDigest() const override { return record->hasDigest(); }
+    bool hasDigestCalculated() const override { return record->hasDigestCalculated(); }
+    bool isDifferentStrictly() const override { return isDifferent() || !record->isEqualDigests(); }
+};
+class RecordFiles : public _zyr::driver::transfer::responder::ZyrdtrFileResponderFiles {
+public:
+    validationtest::FakeSite site;
+    std::map<const ZyrdtFile*, RecordOffer> offers;
+
+    _zyr::driver::transfer::responder::ZyrdtrFileOffer& offerOf(ZyrdtFile& file) override { return offers[&file]; }
+    _zyr::driver::transfer::responder::ZyrdtrFileValidationSite& validationSite() override { return site; }
+    bool hasDigest(ZyrdtFile& file) override { return offers[&file].hasDigest(); }
+    uint16_t takeDeletingResultReason(ZyrdtFile&) override { return 0; }
+    std::unique_ptr<sefo::io::SefoFileAttributes> destinationAttributes(ZyrdtFile&) override { return nullptr; }
+    void notifyFilePreConfirming(ZyrdtFile&) override {}
+    void notifyFilePreConfirmed(ZyrdtFile&) override {}
+    void notifyFileConfirming(ZyrdtFile&) override {}
+    void notifyFileAccepted(ZyrdtFile&) override {}
+    void notifyFileCompleted(ZyrdtFile&, uint16_t) override {}
+    void notifyFileRejected(ZyrdtFile&, uint16_t) override {}
+    void removeFileAmount(uint64_t) override {}
+};
+
+// With the real file responder in lock mode and the calculator on its own
+// thread: a confirmation comparing contents waits for the destination's
+// digest, an equal destination is skipped and a different one accepted, and
+// the calculator ends once the responder has answered everything after the
+// end of the requests.
+TEST_F(DestinationDigests, TheFileResponderJudgesWithTheDestinationsDigest) {
+    if (!zyrtest::haveProgram("sha256sum")) GTEST_SKIP() << "sha256sum is missing";
+    v.getCopyModeEnum = ZyrdtCopyMode::DIFF_STRICT;
+    setUpManager();
+    ZyrdtrFileResponder fileResponder;
+    RecordFiles files;
+    manager.setDataChunkReceiverState(&m.receiver);
+    manager.setDataChunkWriterState(&m.writer);
+    manager.setFileResponderState(&fileResponder.getState());
+    manager.setFileDigestCalculatorState(&calculator.getState());
+    fileResponder.setManager(&manager);
+    fileResponder.setSessionResponder(&session);
+    fileResponder.setFiles(&files);
+    fileResponder.setup();
+    ASSERT_TRUE(fileResponder.isLockMode());
+    calculator.setManager(&manager);
+    calculator.setFileResponder(&fileResponder);
+    calculator.setup();
+    manager.notifyLoading();
+    manager.notifyLoaded();
+    calculator.start();
+
+    const std::string same = pattern(70001), other = pattern(70001).replace(0, 1, "~");
+    std::vector<ZyrdtrFileRef> records;
+    for (uint32_t sequence : {1u, 2u}) {
+        ZyrdtrFileRef f = offer(sequence, same.size(), same, 0);
+        RecordOffer& o = files.offers[f.get()];
+        o.record = f.get();
+        o.sequence = sequence;
+        o.path = f->getPath();
+        files.site.disk[o.path] = validationtest::regularFile(same.size());
+        fileResponder.notifyPreConfirming(f.get(), 0);
+        fileResponder.perform();
+        records.push_back(f);
+    }
+    setPeerDigest(*records[0], {"sha256sum"}, 7, same);
+    setPeerDigest(*records[1], {"sha256sum"}, 7, other);
+    for (const ZyrdtrFileRef& f : records) fileResponder.notifyConfirming(f.get());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (session.answers.size() < 4 && std::chrono::steady_clock::now() < deadline) fileResponder.perform();
+    fileResponder.notifyFin();
+    calculator.join();
+    std::vector<std::string> answers;
+    for (const auto& a : session.answers)
+        answers.push_back(std::string(1, a.phase) + " " + std::to_string(a.sequence) + " " + std::to_string(a.reason));
+    EXPECT_EQ(answers, (std::vector<std::string>{"p 1 8193", "p 2 8193", "c 1 11266", "c 2 0"}));
+    EXPECT_TRUE(calculator.getState().isFinished());
+    EXPECT_EQ(manager.getReason(), 0);
 }
 
 }  // namespace
