@@ -64,12 +64,6 @@ bool ZyrdtiManager::expectsRemoteFileIOAlignment(int64_t size) const {
             size >= _properties.getFileIOExtensionAlignmentIOThreshold());
 }
 
-bool ZyrdtiManager::usesLocalFileIOAlignment(int64_t size) const {
-    return _properties.getFileIOExtensionDirect() && _properties.getFileIOExtensionWorksOnLocal() &&
-           (!_properties.getFileIOExtensionWorksInDynamic() ||
-            size >= _properties.getFileIOExtensionAlignmentIOThreshold());
-}
-
 bool ZyrdtiManager::useFileAttrsCounterSite(bool answering) const {
     if (!_zyr::proto::ZyrpProtocolVersionUtility::isSupported(
             _zyr::proto::ZyrpProtocolVersionUtility::FEATURE_PROTO_FILE_STAT_SUPPORT_, getProtocolVersion())) {

@@ -10,6 +10,7 @@
 #include "engine/transfer/ZyrdtFileMap.h"
 #include "engine/transfer/ZyrdtFileQueue.h"
 #include "engine/transfer/ZyrdtModuleState.h"
+#include "engine/transfer/responder/ZyrdtrFileDigestRequests.h"
 #include "engine/transfer/responder/ZyrdtrFileValidation.h"
 
 namespace sefo::io {
@@ -66,7 +67,7 @@ public:
 // atomic; the worker holds it while it judges and answers a file and lets it
 // go only while it waits for room. An idle worker sleeps on a condition that
 // every offer, digest and end wakes.
-class ZyrdtrFileResponder : public VuriRunner {
+class ZyrdtrFileResponder : public VuriRunner, public ZyrdtrFileDigestRequests {
 public:
     static constexpr const char* TAG_ = "_zyr::driver::responder::ZyrdrFileResponder";
     static constexpr uint8_t STEP_IDLE_ = 17;
@@ -102,9 +103,9 @@ public:
     // The digest calculator's thread: the next file to digest, waiting for
     // one in bounded slices; none while one is out already, once the run is
     // aborted, or once no offer is left after the end.
-    ZyrdtFileRef getNextFileCalculatingDigest();
+    ZyrdtFileRef getNextFileCalculatingDigest() override;
     // Hands the file given out last to the rendezvous.
-    void notifyFileDigestCalculationFinished();
+    void notifyFileDigestCalculationFinished() override;
 
     bool isLockMode() const { return _lockMode; }
     bool isFin() const { return _fin; }
