@@ -436,6 +436,9 @@ private:
     void _loadOptionWord(const ZyrnInitiatorTransferProperties& options);
     void _loadOptions(const ZyrnInitiatorTransferProperties& options);
     void _logConstruction(const ZyrnInitiatorTransferProperties& options) const;
+    void _logSyncExOptions(const char* step) const;
+    void _logBackupOptions(const char* step) const;
+    void _logAttributeOptions(const char* step) const;
     void _checkNodeProps() const;
     void _assertUsermaps() const;
     void _assertGroupmaps() const;

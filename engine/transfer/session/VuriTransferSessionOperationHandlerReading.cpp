@@ -554,8 +554,20 @@ void VuriTransferSessionOperationHandler::_logLoadedSyncExOptions() const {
                       _exchanged.partialDirectory.c_str(), static_cast<long long>(_exchanged.threshold),
                       _exchanged.keepOnAbort ? 1 : 0, _exchanged.keepOnPartialDirectory ? 1 : 0);
     }
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "req_msg_on_notified_load_ex_opts sync_ex2-files-from [%s, src_dir=%s]",
-                  o.getSyncExFilesFrom.c_str(), o.getSyncExFilesFromSourceDirectory.c_str());
+    const char* const step = "req_msg_on_notified_load_ex_opts";
+    _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                  "%s sync_ex %d[m=%d,%d,%d, s=%d,%d, and=%d, ex_ms=%d, no_new=%d, no_exist=%d, delete=%d, sum=%d]",
+                  step, o.isSyncEx ? 1 : 0, o.isSyncExIncludeModifiedNewer ? 1 : 0,
+                  o.isSyncExIncludeModifiedIdent ? 1 : 0, o.isSyncExIncludeModifiedOlder ? 1 : 0,
+                  o.isSyncExIncludeSizeIdent ? 1 : 0, o.isSyncExIncludeSizeDifferent ? 1 : 0,
+                  o.isSyncExAndIncludes ? 1 : 0, o.isSyncExExcludeModifiedSizeIdent ? 1 : 0,
+                  o.isSyncExIgnoreNew ? 1 : 0, o.isSyncExIgnoreExisting ? 1 : 0,
+                  o.isSyncExDeleteExtraneousFromDestination ? 1 : 0, o.isSyncExUseChecksum ? 1 : 0);
+    _logSyncExOptions(step);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s sync_ex2-files-from [%s, src_dir=%s]", step, o.getSyncExFilesFrom.c_str(),
+                  o.getSyncExFilesFromSourceDirectory.c_str());
+    _logBackupOptions(step);
+    _logAttributeOptions(step);
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "req_msg_on_notified_load_ex_opts file_filter_handler %d",
                   o.isUseFileFilterHandler ? 1 : 0);
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "req_msg_on_notified_load_ex_opts num_of_sources %u", _numberOfGivenSources);

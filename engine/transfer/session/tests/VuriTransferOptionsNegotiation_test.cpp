@@ -563,6 +563,27 @@ TEST_F(TransferOptionsNegotiation, TheRequestingSideAdoptsTheAnsweredBufferSizeA
         EXPECT_FALSE(h.isEstablished());
         EXPECT_EQ(h.getNegotiationFailureReason(), 0xA013);
     }
+    // Sources come back only for a list the peer was asked to read, and
+    // stay beneath the list's source directory.
+    const auto sources = [](std::vector<std::string> paths) {
+        return [paths](ZyrpResponseMessage& r) {
+            for (const auto& p : paths) r.addSourcePath(static_cast<uint16_t>(p.size()), p.data());
+            r.setSourceFlags(0x80);
+        };
+    };
+    // The one source "a" is the list's source directory.
+    const auto remoteList = [](Options& o) {
+        o.setSyncEx(true);
+        o.setSyncExFilesFrom(":list");
+    };
+    {
+        Side side;
+        Handler& h = run(remoteList, sources({"a", "sub/b"}), side);
+        EXPECT_TRUE(h.isEstablished());
+        EXPECT_EQ(h.getNumberOfSources(), 2);
+        EXPECT_EQ(h.getSource(1), "sub/b");
+        EXPECT_TRUE(h.isSourceSupplyFinished());
+    }
     const auto rsyncMarked = [](ZyrpResponseMessage& r, const std::function<void(Element&)>& more) {
         r.transferSyncExOptions().setExtraOptionFlags(0x8000);
         more(r.transferSyncExOptions());
@@ -605,48 +626,10 @@ TEST_F(TransferOptionsNegotiation, TheRequestingSideAdoptsTheAnsweredBufferSizeA
              rsyncMarked(r, [](Element& e) { e.setAtomicLikeSavingTemporaryDirectory(4, "/tmp"); });
          },
          0xFFFF},
-    };
-    // Sources come back only for a list the peer was asked to read, and
-    // stay beneath the list's source directory.
-    const auto sources = [](std::vector<std::string> paths) {
-        return [paths](ZyrpResponseMessage& r) {
-            for (const auto& p : paths) r.addSourcePath(static_cast<uint16_t>(p.size()), p.data());
-            r.setSourceFlags(0x80);
-        };
-    };
-    // The one source "a" is the list's source directory.
-    const auto remoteList = [](Options& o) {
-        o.setSyncEx(true);
-        o.setSyncExFilesFrom(":list");
-    };
-    {
-        Side side;
-        Handler& h = run(remoteList, sources({"a", "sub/b"}), side);
-        EXPECT_TRUE(h.isEstablished());
-        EXPECT_EQ(h.getNumberOfSources(), 2);
-        EXPECT_EQ(h.getSource(1), "sub/b");
-        EXPECT_TRUE(h.isSourceSupplyFinished());
-    }
-    const struct {
-        const char* name;
-        std::function<void(Options&)> set;
-        std::function<void(ZyrpResponseMessage&)> fill;
-        uint16_t reason;
-    } named[] = {
         {"sources of an upload that named its own", [](Options&) {}, sources({"/home/user/.ssh/id_rsa"}), 0xFFFF},
         {"a listed source that climbs", remoteList, sources({"a", "../../etc/passwd"}), 0xFFFF},
         {"an absolute listed source", remoteList, sources({"/etc/passwd"}), 0xFFFF},
     };
-    for (const auto& c : named) {
-        SCOPED_TRACE(c.name);
-        Side side;
-        try {
-            run(c.set, c.fill, side);
-            ADD_FAILURE() << "not refused";
-        } catch (const ZyrpException& e) {
-            EXPECT_EQ(e.getReason() == 0 ? 0xFFFF : e.getReason(), c.reason);
-        }
-    }
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
         Side side;
