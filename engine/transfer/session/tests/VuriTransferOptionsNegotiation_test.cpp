@@ -15,6 +15,7 @@
 #include "engine/operations/VuriStringConverter.h"
 #include "engine/operations/ZyrnResponderProperties.h"
 #include "engine/operations/ZyrnSessionDocumentRoots.h"
+#include "engine/protocol/framing/ZyrpHelloMessage.h"
 #include "engine/protocol/framing/ZyrpMessageHeader.h"
 #include "engine/protocol/framing/tests/ZyrpFramingWire.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
@@ -243,6 +244,30 @@ TEST_F(TransferOptionsNegotiation, UploadAndDownloadAreEstablishedOnBothSides) {
         EXPECT_TRUE(requesting.getSkipZyrFile() && requesting.getFileIOExtensionDirect());
         EXPECT_EQ(accepting.getFileIOExtensionRemoteAlignment(), 4096u);
         EXPECT_EQ(requesting.getFileIOExtensionLocalAlignment(), 4096u);
+    }
+}
+
+// As a session of its own the accepting side learns from HELLO who sends
+// the files and the modes, unless the session isolates applications, when
+// the REQUEST brings them.
+TEST_F(TransferOptionsNegotiation, HelloTellsTheAcceptingSideItsRoleAndModes) {
+    for (const bool isolation : {false, true}) {
+        SCOPED_TRACE(isolation ? "isolation" : "no isolation");
+        Side side;
+        side.hub.isolation = isolation;
+        _zyr::node::ZyrnResponderProperties properties;
+        side.handler.reset(Handler::createInstanceAsSession(&side.session, &side.hub, &side.converter, properties));
+        std::unique_ptr<_zyr::proto::msg::ZyrpHelloMessage> hello(
+            _zyr::proto::msg::ZyrpHelloMessage::createInstance(true));
+        hello->setFlags(_zyr::proto::msg::ZyrpHelloMessage::FLAGS_SRC_);
+        hello->setModes(4, 1, 1);
+        side.handler->onNotified(hello.get(), 1);
+        EXPECT_EQ(side.handler->getDocAccType(), isolation ? 0u : 2u) << "the receiving side writes";
+        EXPECT_EQ(side.handler->isInitiator(), false);
+        EXPECT_EQ(side.handler->getCopyModeEnum(), isolation ? ZyrdtCopyMode::ALLCOPY : ZyrdtCopyMode::SYNC);
+        EXPECT_EQ(side.handler->getOverwriteModeEnum(), isolation
+                                                            ? _zyr::driver::transfer::ZyrdtOverwriteMode::FORCE
+                                                            : _zyr::driver::transfer::ZyrdtOverwriteMode::CONFIRM);
     }
 }
 
