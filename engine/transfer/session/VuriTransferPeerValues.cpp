@@ -15,7 +15,8 @@ void checkDirectory(const char* clazz, const std::string& name, const char* what
     try {
         responder::ZyrdtrDestination::_checkPeerPath(name);
     } catch (const sefo::io::SefoIOException&) {
-        refuse(clazz, line, std::string("The peer's ") + what + " must be a relative name that does not climb with \"..\".");
+        refuse(clazz, line,
+               std::string("The peer's ") + what + " must be a relative name that does not climb with \"..\".");
     }
 }
 

@@ -180,7 +180,8 @@ void VuriTransferSessionOperationHandler::_responseOnNotified(ZyrpResponseMessag
           "Local alignment on extension I/O will be disabled or changed from the server response.");
     adopt(o.getFileIOExtensionRemoteAlignment, peer.localAlignment, true,
           "Remote alignment on extension I/O will be disabled or changed from the server response.");
-    adopt(o.getFileIOExtensionAlignmentIOThreshold, peer::clampedTo<int64_t>(peer.alignmentIOThreshold), direct && dynamic,
+    adopt(o.getFileIOExtensionAlignmentIOThreshold, peer::clampedTo<int64_t>(peer.alignmentIOThreshold),
+          direct && dynamic,
           "Alignment I/O threshold on extension I/O will be disabled or changed from the server response.");
     adopt(o.getFileIOExtensionAsyncMaxEvents, peer::clampedTo<int32_t>(peer.asyncMaxEvents), asyncLinux,
           "Asynchronous maximum events on extension I/O will be disabled or changed from the server response.");
