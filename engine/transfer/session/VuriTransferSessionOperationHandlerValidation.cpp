@@ -58,7 +58,7 @@ bool VuriTransferSessionOperationHandler::_useProperCopyAndSync() const {
                                                    _getProtocolVersion());
 }
 
-ZyrFile* VuriTransferSessionOperationHandler::_makeDestination() const {
+std::unique_ptr<ZyrFile> VuriTransferSessionOperationHandler::_makeDestination() const {
     const _zyr::proto::ZyrpSessionProperties& session = *_driverSessionProperties();
     const std::string path =
         _zyr::driver::VuriUtility::replaceTildeAsHomeDirectory(_options.getDestination, session.getUserHomeDirectory());
@@ -71,7 +71,7 @@ ZyrFile* VuriTransferSessionOperationHandler::_makeDestination() const {
         }
     }
     try {
-        return parent.empty() ? new ZyrFile(path) : new ZyrFile(parent, path);
+        return parent.empty() ? std::make_unique<ZyrFile>(path) : std::make_unique<ZyrFile>(parent, path);
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
     }
@@ -88,7 +88,7 @@ uint16_t VuriTransferSessionOperationHandler::_destinationExists() const {
         return 0;
     }
     try {
-        const std::unique_ptr<ZyrFile> destination(_makeDestination());
+        const std::unique_ptr<ZyrFile> destination = _makeDestination();
         const std::string& given = _options.getDestination;
         if (!given.empty() && given.back() == '/') {
             if (_options.isSyncEx) return 0;
@@ -113,10 +113,10 @@ uint16_t VuriTransferSessionOperationHandler::_destinationExists() const {
     }
 }
 
-ZyrFile* VuriTransferSessionOperationHandler::_firstSourceFile() const {
+std::unique_ptr<ZyrFile> VuriTransferSessionOperationHandler::_firstSourceFile() const {
     const _zyr::proto::ZyrpSessionProperties& session = *_driverSessionProperties();
-    return _zyr::driver::VuriUtility::createFileWithHomeAndWorkDir(_sources.front(), session.getUserHomeDirectory(),
-                                                                   session.getWorkingDirectory());
+    return std::unique_ptr<ZyrFile>(_zyr::driver::VuriUtility::createFileWithHomeAndWorkDir(
+        _sources.front(), session.getUserHomeDirectory(), session.getWorkingDirectory()));
 }
 
 uint16_t VuriTransferSessionOperationHandler::_validateSingleSourceDirectoryWithoutRecursiveError() const {
@@ -134,7 +134,7 @@ uint16_t VuriTransferSessionOperationHandler::_validateSingleSourceDirectoryWith
             }
         } else {
             if (_sources.empty()) return inconsistent(__LINE__, "No source is found.");
-            const std::unique_ptr<ZyrFile> first(_firstSourceFile());
+            const std::unique_ptr<ZyrFile> first = _firstSourceFile();
             if (!hasWildcardsInName(*first) &&
                 initiator::ZyrdtiSource::asDirectory(*first, _options.isSyncEx, isFollowSymbolicLink())) {
                 reason = REASON_DIRECTORY_WITHOUT_RECURSION_;
@@ -157,7 +157,7 @@ uint16_t VuriTransferSessionOperationHandler::_validateSingleSourceDirectoryToNo
             if (_givenPath.source) return inconsistent(__LINE__, "GivenPathInfoAsSource is true.");
             existsAsFile = _givenPath.exists && !_givenPath.directory;
         } else {
-            const std::unique_ptr<ZyrFile> destination(_makeDestination());
+            const std::unique_ptr<ZyrFile> destination = _makeDestination();
             existsAsFile = destination->exists(true) && !destination->isDirectory(false);
         }
         uint16_t reason = 0;
@@ -179,7 +179,7 @@ uint16_t VuriTransferSessionOperationHandler::_validateSingleSourceDirectoryToNo
                     name = std::make_unique<ZyrFile>(_givenPath.path);
                 } else {
                     if (_sources.empty()) return inconsistent(__LINE__, "No source is found.");
-                    name.reset(_firstSourceFile());
+                    name = _firstSourceFile();
                     directory = name->isDirectory(false);
                 }
                 reason = directory || hasWildcardsInName(*name) ? REASON_NOT_REPLACEABLE_ : 0;
@@ -203,7 +203,7 @@ uint16_t VuriTransferSessionOperationHandler::_validateMultipleSourceNotToDirect
         }
         bool toDirectory = false;
         if (!_initiator) {
-            const std::unique_ptr<ZyrFile> destination(_makeDestination());
+            const std::unique_ptr<ZyrFile> destination = _makeDestination();
             toDirectory = destination->exists(false) && destination->isDirectory(false);
         } else {
             if (_givenPath.source) return inconsistent(__LINE__, "GivenPathInfoAsSource is true.");

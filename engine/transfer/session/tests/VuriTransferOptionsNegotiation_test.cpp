@@ -15,6 +15,7 @@
 #include "engine/operations/VuriStringConverter.h"
 #include "engine/operations/ZyrnResponderProperties.h"
 #include "engine/operations/ZyrnSessionDocumentRoots.h"
+#include "engine/protocol/framing/ZyrpHelloMessage.h"
 #include "engine/protocol/framing/ZyrpMessageHeader.h"
 #include "engine/protocol/framing/tests/ZyrpFramingWire.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
@@ -243,6 +244,30 @@ TEST_F(TransferOptionsNegotiation, UploadAndDownloadAreEstablishedOnBothSides) {
         EXPECT_TRUE(requesting.getSkipZyrFile() && requesting.getFileIOExtensionDirect());
         EXPECT_EQ(accepting.getFileIOExtensionRemoteAlignment(), 4096u);
         EXPECT_EQ(requesting.getFileIOExtensionLocalAlignment(), 4096u);
+    }
+}
+
+// As a session of its own the accepting side learns from HELLO who sends
+// the files and the modes, unless the session isolates applications, when
+// the REQUEST brings them.
+TEST_F(TransferOptionsNegotiation, HelloTellsTheAcceptingSideItsRoleAndModes) {
+    for (const bool isolation : {false, true}) {
+        SCOPED_TRACE(isolation ? "isolation" : "no isolation");
+        Side side;
+        side.hub.isolation = isolation;
+        _zyr::node::ZyrnResponderProperties properties;
+        side.handler.reset(Handler::createInstanceAsSession(&side.session, &side.hub, &side.converter, properties));
+        std::unique_ptr<_zyr::proto::msg::ZyrpHelloMessage> hello(
+            _zyr::proto::msg::ZyrpHelloMessage::createInstance(true));
+        hello->setFlags(_zyr::proto::msg::ZyrpHelloMessage::FLAGS_SRC_);
+        hello->setModes(4, 1, 1);
+        side.handler->onNotified(hello.get(), 1);
+        EXPECT_EQ(side.handler->getDocAccType(), isolation ? 0u : 2u) << "the receiving side writes";
+        EXPECT_EQ(side.handler->isInitiator(), false);
+        EXPECT_EQ(side.handler->getCopyModeEnum(), isolation ? ZyrdtCopyMode::ALLCOPY : ZyrdtCopyMode::SYNC);
+        EXPECT_EQ(side.handler->getOverwriteModeEnum(), isolation
+                                                            ? _zyr::driver::transfer::ZyrdtOverwriteMode::FORCE
+                                                            : _zyr::driver::transfer::ZyrdtOverwriteMode::CONFIRM);
     }
 }
 
@@ -563,6 +588,27 @@ TEST_F(TransferOptionsNegotiation, TheRequestingSideAdoptsTheAnsweredBufferSizeA
         EXPECT_FALSE(h.isEstablished());
         EXPECT_EQ(h.getNegotiationFailureReason(), 0xA013);
     }
+    // Sources come back only for a list the peer was asked to read, and
+    // stay beneath the list's source directory.
+    const auto sources = [](std::vector<std::string> paths) {
+        return [paths](ZyrpResponseMessage& r) {
+            for (const auto& p : paths) r.addSourcePath(static_cast<uint16_t>(p.size()), p.data());
+            r.setSourceFlags(0x80);
+        };
+    };
+    // The one source "a" is the list's source directory.
+    const auto remoteList = [](Options& o) {
+        o.setSyncEx(true);
+        o.setSyncExFilesFrom(":list");
+    };
+    {
+        Side side;
+        Handler& h = run(remoteList, sources({"a", "sub/b"}), side);
+        EXPECT_TRUE(h.isEstablished());
+        EXPECT_EQ(h.getNumberOfSources(), 2);
+        EXPECT_EQ(h.getSource(1), "sub/b");
+        EXPECT_TRUE(h.isSourceSupplyFinished());
+    }
     const auto rsyncMarked = [](ZyrpResponseMessage& r, const std::function<void(Element&)>& more) {
         r.transferSyncExOptions().setExtraOptionFlags(0x8000);
         more(r.transferSyncExOptions());
@@ -605,48 +651,10 @@ TEST_F(TransferOptionsNegotiation, TheRequestingSideAdoptsTheAnsweredBufferSizeA
              rsyncMarked(r, [](Element& e) { e.setAtomicLikeSavingTemporaryDirectory(4, "/tmp"); });
          },
          0xFFFF},
-    };
-    // Sources come back only for a list the peer was asked to read, and
-    // stay beneath the list's source directory.
-    const auto sources = [](std::vector<std::string> paths) {
-        return [paths](ZyrpResponseMessage& r) {
-            for (const auto& p : paths) r.addSourcePath(static_cast<uint16_t>(p.size()), p.data());
-            r.setSourceFlags(0x80);
-        };
-    };
-    // The one source "a" is the list's source directory.
-    const auto remoteList = [](Options& o) {
-        o.setSyncEx(true);
-        o.setSyncExFilesFrom(":list");
-    };
-    {
-        Side side;
-        Handler& h = run(remoteList, sources({"a", "sub/b"}), side);
-        EXPECT_TRUE(h.isEstablished());
-        EXPECT_EQ(h.getNumberOfSources(), 2);
-        EXPECT_EQ(h.getSource(1), "sub/b");
-        EXPECT_TRUE(h.isSourceSupplyFinished());
-    }
-    const struct {
-        const char* name;
-        std::function<void(Options&)> set;
-        std::function<void(ZyrpResponseMessage&)> fill;
-        uint16_t reason;
-    } named[] = {
         {"sources of an upload that named its own", [](Options&) {}, sources({"/home/user/.ssh/id_rsa"}), 0xFFFF},
         {"a listed source that climbs", remoteList, sources({"a", "../../etc/passwd"}), 0xFFFF},
         {"an absolute listed source", remoteList, sources({"/etc/passwd"}), 0xFFFF},
     };
-    for (const auto& c : named) {
-        SCOPED_TRACE(c.name);
-        Side side;
-        try {
-            run(c.set, c.fill, side);
-            ADD_FAILURE() << "not refused";
-        } catch (const ZyrpException& e) {
-            EXPECT_EQ(e.getReason() == 0 ? 0xFFFF : e.getReason(), c.reason);
-        }
-    }
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
         Side side;
