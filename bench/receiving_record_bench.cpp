@@ -60,8 +60,9 @@ void rawWrite(benchmark::State& state, bool atomic) {
     for (auto _ : state) {
         const std::string path = dir.file("f" + std::to_string(n++));
         const std::string written = atomic ? dir.file(".f" + std::to_string(n) + ".tmp") : path;
-        const int fd = ::open(written.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (atomic ? O_EXCL : O_TRUNC),
-                              atomic ? 0600 : 0666);
+        const int fd =
+            ::open(written.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (atomic ? O_EXCL : O_TRUNC),
+                   atomic ? 0600 : 0666);
         if (fd < 0 || ::write(fd, data(), FILE_BYTES) != static_cast<ssize_t>(FILE_BYTES)) {
             state.SkipWithError("write failed");
             return;

@@ -563,9 +563,9 @@ void ZyrdtrFile::writeFileAttributes(const ZyrdtrAttributeChoice& c, bool isDire
         const _zyr::_rt::ZyrFile self(entry.getParent().throughDescriptor(entry.getName()));
         VuriUtility::modifyFileAttributes(self, _attributesKind, _attributes.get(), _attributesLength, c.all, c.mode,
                                           c.ownerGroup, c.timestamps, c.winAttributes, c.executability, knownMode,
-                                          knownMode ? _before.getMode() : 0, c.owner, c.group, c.modified,
-                                          c.accessed, c.created, c.ownerMaps, c.groupMaps, c.byNames,
-                                          c.modeModifiers, isDirectory, modeModified, c.setIdBits);
+                                          knownMode ? _before.getMode() : 0, c.owner, c.group, c.modified, c.accessed,
+                                          c.created, c.ownerMaps, c.groupMaps, c.byNames, c.modeModifiers, isDirectory,
+                                          modeModified, c.setIdBits);
         return true;
     });
     if (written != nullptr && modeModified) *written = true;

@@ -136,7 +136,6 @@ public:
     uint32_t maximumResponses = 0;
     std::vector<uint32_t> headerSizesUsed;
 
-
 private:
     bool offer(const Answer& answer) {
         if (refusals > 0) {
