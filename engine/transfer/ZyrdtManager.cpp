@@ -296,6 +296,16 @@ uint32_t ZyrdtManager::getFileLockRetryInterval() const {
     return _transferProperties().getFileLocksRetryInterval();
 }
 
+bool ZyrdtManager::isHaltInFailure() const {
+    const ZyrdtProperties& properties = _transferProperties();
+    const ZyrdtFailActionMode mode = properties.getFailActionMode();
+    return !properties.isSyncEx() && (mode == ZyrdtFailActionMode::HALT || mode == ZyrdtFailActionMode::HALT_EX);
+}
+
+bool ZyrdtManager::keepsTransferInOneFileSystem() const {
+    return _transferProperties().getSyncExOneFileSystem() != 0;
+}
+
 uint32_t ZyrdtManager::getInitialHeaderBlockSize() const {
     return static_cast<uint32_t>(_transferProperties().getInitialHeaderBlockSize());
 }

@@ -68,6 +68,10 @@ public:
     virtual bool useFileLock() const;
     virtual uint32_t getFileLockRetries() const;
     virtual uint32_t getFileLockRetryInterval() const;
+    // Whether a failed file halts the transfer: the halting fail-action
+    // modes, unless the extended synchronisation options are in use.
+    bool isHaltInFailure() const;
+    bool keepsTransferInOneFileSystem() const;
     uint32_t getInitialHeaderBlockSize() const override;
     uint32_t getMaximumHeaderBlockSize() const override;
     bool isAvailableForInteraction() const override;

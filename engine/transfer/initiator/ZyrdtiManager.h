@@ -226,7 +226,6 @@ public:
     bool isJustOverwriteIfDestExists() const;
     bool isRenameIfDestExists() const;
     bool isMoveIfDestExists() const;
-    bool isHaltInFailure() const;
     bool isSkipInFailure() const;
     bool isHaltExInFailure() const;
     bool getIntegrityCheckOnResume() const;
@@ -251,7 +250,6 @@ public:
     // SefoIllegalStateException while proper copy-and-sync is off.
     bool isNoDirectoryCreationBySourceDirectoryName() const;
     bool isSyncExRsyncCompatibleResumeImplied() const;
-    bool keepsTransferInOneFileSystem() const;
     bool createsBoundaryDirectoriesAroundOneFileSystem() const;
     bool expectsRemoteFileIOAlignment(int64_t size) const;
     bool usesLocalFileIOAlignment(int64_t size) const;

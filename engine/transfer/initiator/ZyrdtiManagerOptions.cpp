@@ -48,11 +48,6 @@ bool ZyrdtiManager::isMoveIfDestExists() const {
     return !_properties.isSyncEx() && _properties.getOverwriteMode() == ZyrdtOverwriteMode::MOVE;
 }
 
-bool ZyrdtiManager::isHaltInFailure() const {
-    const ZyrdtFailActionMode mode = _properties.getFailActionMode();
-    return !_properties.isSyncEx() && (mode == ZyrdtFailActionMode::HALT || mode == ZyrdtFailActionMode::HALT_EX);
-}
-
 bool ZyrdtiManager::isSkipInFailure() const {
     return _properties.isSyncEx() || _properties.getFailActionMode() == ZyrdtFailActionMode::SKIP;
 }
@@ -112,10 +107,6 @@ bool ZyrdtiManager::isSyncExRsyncCompatibleResumeImplied() const {
         return true;
     }
     return _properties.getAtomicLikeSavingKeepOnPartialDirectory();
-}
-
-bool ZyrdtiManager::keepsTransferInOneFileSystem() const {
-    return _properties.getSyncExOneFileSystem() != 0;
 }
 
 bool ZyrdtiManager::createsBoundaryDirectoriesAroundOneFileSystem() const {

@@ -25,9 +25,13 @@ void resumeWhenPaused(VuriModuleState* state) {
 }  // namespace
 
 ZyrdtrManager::ZyrdtrManager()
-    : _builtInEventListener(std::make_unique<ZyrdtrEventListenerImpl>()), _eventListener(_builtInEventListener.get()) {}
+    : _builtInEventListener(std::make_unique<ZyrdtrEventListenerImpl>()), _eventListener(_builtInEventListener.get()) {
+    _syncFileMap.setCapacity(SYNC_FILE_CAPACITY_);
+}
 
-ZyrdtrManager::~ZyrdtrManager() = default;
+ZyrdtrManager::~ZyrdtrManager() {
+    _syncFileMap._destructFiles();
+}
 
 // Binding and set-up.
 

@@ -3,9 +3,13 @@
 // that counts what the manager asks of it and an event listener that records
 // the transfer's own events in order.
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/operations/ZyrnProperties.h"
@@ -13,6 +17,7 @@
 #include "engine/transfer/ZyrdtModuleState.h"
 #include "engine/transfer/responder/ZyrdtrEventListenerImpl.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
+#include "engine/transfer/responder/ZyrdtrSyncFile.h"
 #include "engine/transfer/session/ZyrpSessionResponder_.h"
 #include "engine/transfer/session/tests/ZyrdtFakeTransferHandler.h"
 #include "engine/transfer/tests/CountingSessionAdapter.h"
@@ -30,7 +35,40 @@ public:
         pauses.push_back(pause);
         return true;
     }
+
+    // Mirroring queries and notices, taken while room is left.
+    struct SyncRequest {
+        uint32_t sequence;
+        std::string specifier;
+        uint16_t reason;
+        bool notice;
+    };
+    std::vector<SyncRequest> syncRequests;
+    std::atomic<size_t> syncRoom{SIZE_MAX};
+    int syncFlushes = 0;
+    int syncShutdowns = 0;
+
+    bool requestSyncFile(_zyr::driver::transfer::responder::ZyrdtrSyncFile* file, uint16_t reason) override {
+        return addSync(file, reason, false);
+    }
+    bool requestSyncFileToNotify(_zyr::driver::transfer::responder::ZyrdtrSyncFile* file, uint16_t reason) override {
+        return addSync(file, reason, true);
+    }
+    void waitForRequestSyncFile(uint32_t) override { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+    void flushSyncFileRequests() override { ++syncFlushes; }
+    void waitForSyncFileRequestsSunk(uint32_t) override {}
+    void shutdownSyncFileRequests(bool) override { ++syncShutdowns; }
+
+private:
+    bool addSync(_zyr::driver::transfer::responder::ZyrdtrSyncFile* file, uint16_t reason, bool notice);
 };
+
+inline bool FakeSessionResponder::addSync(_zyr::driver::transfer::responder::ZyrdtrSyncFile* file, uint16_t reason,
+                                          bool notice) {
+    if (syncRequests.size() >= syncRoom) return false;
+    syncRequests.push_back({file->getSequence(), file->getSpecifier(), reason, notice});
+    return true;
+}
 
 // The transfer's own events as "name reason".
 class RecordingTransferEvents : public _zyr::driver::transfer::responder::ZyrdtrEventListenerImpl {
