@@ -121,10 +121,9 @@ uint8_t ZyrdtrFileFinder::_perform() {
             return STEP_WAITING_;
         }
         if (_queue == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
-        _contexts.push(makeContext([&] {
-                           return std::make_unique<ZyrdtrFileFinderContext>(&manager, _queue, _root.get());
-                       }),
-                       false, CLAZZ);
+        _contexts.push(
+            makeContext([&] { return std::make_unique<ZyrdtrFileFinderContext>(&manager, _queue, _root.get()); }),
+            false, CLAZZ);
         _root.reset();
     }
     return _performContext();
@@ -155,7 +154,7 @@ uint8_t ZyrdtrFileFinder::_performContext() {
         case ZyrdtrFileFinderContext::PERF_NEW_CTX_: {
             _contexts.push(makeContext([&] {
                                return std::make_unique<ZyrdtrFileFinderContext>(&manager, _queue,
-                                                                                 _contexts.currentPointer());
+                                                                                _contexts.currentPointer());
                            }),
                            true, CLAZZ);
             return STEP_PROGRESS_;

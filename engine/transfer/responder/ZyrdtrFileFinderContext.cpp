@@ -85,8 +85,8 @@ ZyrdtrFileFinderContext::ZyrdtrFileFinderContext(ZyrdtrManager* manager, VuriOpe
     : _manager(&checked(manager, __LINE__)), _queue(&checked(queue, __LINE__)), _parent(&checked(parent, __LINE__)) {
     std::string path = parent->_directory->getPath();
     while (path.size() > 1 && path.back() == '/') path.pop_back();
-    _directory = allocateOrThrow(CLAZZ, __LINE__,
-                                 [&] { return std::make_unique<ZyrFile>(join(path, parent->_entryName)); });
+    _directory =
+        allocateOrThrow(CLAZZ, __LINE__, [&] { return std::make_unique<ZyrFile>(join(path, parent->_entryName)); });
     _findBase = parent->_findBase;
     _pattern = parent->_pattern;
     _prefix = parent->_prefix + parent->_entryName + "/";
@@ -198,8 +198,7 @@ uint8_t ZyrdtrFileFinderContext::_performChildDirectory(const Entry& entry) {
     if (entry.file->isHidden() && !options.isCopyHidden()) return skipped("hidden_file");
     if (_pattern != nullptr && !options.isAnyDirs() && !_matchesPattern(entry.name))
         return skipped("regex_not_matched");
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_child_dir dir found_at %s (%s)", path.c_str(),
-                  safe(entry.name).c_str());
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_child_dir dir found_at %s (%s)", path.c_str(), safe(entry.name).c_str());
     return PERF_NEW_CTX_;
 }
 
@@ -212,8 +211,7 @@ uint8_t ZyrdtrFileFinderContext::_performEndOfDirectory(const Entry& entry) {
         return PERF_NEXT_;
     }
     if (entry.empty && manager.getProperties().isNoCopyEmptyDirectory()) {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_empty_or_end_of_dir skipped [no_cp_empty_dir] (%s).",
-                      path.c_str());
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_empty_or_end_of_dir skipped [no_cp_empty_dir] (%s).", path.c_str());
         return PERF_NEXT_;
     }
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_empty_or_end_of_dir %s found_at %s (%s, r=%s)",

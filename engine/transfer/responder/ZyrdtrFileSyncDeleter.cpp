@@ -131,7 +131,8 @@ void ZyrdtrFileSyncDeleter::notifyFileSyncResponse(ZyrdtrSyncFile* file, uint16_
         delete file;
         return;
     }
-    offerWaiting(_deleting, file, CLAZZ, [] {}, [this] { return _hasAbort(); });
+    offerWaiting(
+        _deleting, file, CLAZZ, [] {}, [this] { return _hasAbort(); });
 }
 
 // The step.
@@ -172,8 +173,8 @@ ZyrdtrSyncFile* ZyrdtrFileSyncDeleter::_next() {
     // The list is a file on disk: the path it names is not trusted, the
     // specifier alone says what is deleted, beneath the walked directory.
     std::unique_ptr<ZyrdtrSyncFile> file(ZyrdtrSyncFile::createInstance(
-        _zyr::_rt::ZyrFile(joined(_root, ZyrdtrDestination::_checkPeerPath(read->getSpecifier()))),
-        read->getSequence(), read->getSpecifier()));
+        _zyr::_rt::ZyrFile(joined(_root, ZyrdtrDestination::_checkPeerPath(read->getSpecifier()))), read->getSequence(),
+        read->getSpecifier()));
     file->_setStateAndReason(read->getState(), read->getReason());
     ZyrdtrManager& manager = _manager();
     while (!manager.putSyncFile(file.get())) {
@@ -204,8 +205,7 @@ uint8_t ZyrdtrFileSyncDeleter::_stepInner() {
         _handleAbort(REASON_INTERNAL_ERROR_);
         return STEP_PROGRESS_;
     }
-    if (!_requesterState->isFinished() || _deleting.size() != 0 || manager.getSizeOfSyncFiles() != 0)
-        return STEP_IDLE_;
+    if (!_requesterState->isFinished() || _deleting.size() != 0 || manager.getSizeOfSyncFiles() != 0) return STEP_IDLE_;
     if (_delayed != nullptr && !_delayed->isClosed()) return STEP_IDLE_;
     ZyrpSessionResponder_& session = _session();
     session.flushSyncFileRequests();

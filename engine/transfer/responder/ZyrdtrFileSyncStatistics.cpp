@@ -105,11 +105,12 @@ void ZyrdtrFileSyncDeleterStatistics::query(ZyrdtrFileSyncDeleterStatistics& oth
 void ZyrdtrFileSyncDeleterStatistics::printToStd() const {
     const int64_t elapsed = getElapsed();
     std::lock_guard<std::mutex> guard(_mutex);
-    std::printf("FileSyncDeleterStatistics %lld usec, %llu(err %llu), %llu/%llu(err %llu), sleep %llu usec/%llu times\n",
-                static_cast<long long>(elapsed), static_cast<unsigned long long>(_accepted),
-                static_cast<unsigned long long>(_errorConfirming), static_cast<unsigned long long>(_syncing),
-                static_cast<unsigned long long>(_completed), static_cast<unsigned long long>(_errorSyncing),
-                static_cast<unsigned long long>(_sleep.microseconds), static_cast<unsigned long long>(_sleep.times));
+    std::printf(
+        "FileSyncDeleterStatistics %lld usec, %llu(err %llu), %llu/%llu(err %llu), sleep %llu usec/%llu times\n",
+        static_cast<long long>(elapsed), static_cast<unsigned long long>(_accepted),
+        static_cast<unsigned long long>(_errorConfirming), static_cast<unsigned long long>(_syncing),
+        static_cast<unsigned long long>(_completed), static_cast<unsigned long long>(_errorSyncing),
+        static_cast<unsigned long long>(_sleep.microseconds), static_cast<unsigned long long>(_sleep.times));
 }
 
 }  // namespace _zyr::driver::transfer::responder

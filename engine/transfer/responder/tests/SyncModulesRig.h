@@ -115,8 +115,7 @@ protected:
     template <class Module>
     static uint8_t drain(Module& module, int limit = 100000) {
         uint8_t result = 0;
-        while (limit-- > 0 && (result = module.perform()) == 0) {
-        }
+        while (limit-- > 0 && (result = module.perform()) == 0) {}
         return result;
     }
     bool exists(const std::string& name) const {

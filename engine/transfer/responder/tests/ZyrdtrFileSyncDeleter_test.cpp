@@ -89,9 +89,9 @@ TEST_F(SyncDeleter, WithoutRsyncCompatibilityNoNoticeGoesBack) {
     startAnswering();
     answer("./full/", 0xA001);
     answer("./a", 0xA001);
-    EXPECT_EQ(syncEvents.sync(), (std::vector<std::string>{"accepted ./full/ 40961", "syncing ./full/",
-                                                           "completed ./full/", "accepted ./a 40961", "syncing ./a",
-                                                           "completed ./a deleted"}));
+    EXPECT_EQ(syncEvents.sync(),
+              (std::vector<std::string>{"accepted ./full/ 40961", "syncing ./full/", "completed ./full/",
+                                        "accepted ./a 40961", "syncing ./a", "completed ./a deleted"}));
     EXPECT_TRUE(notices().empty());
     EXPECT_TRUE(exists("dst/full/x"));
 }
@@ -169,8 +169,8 @@ TEST_F(SyncDeleter, DelayedListIsReadBackBeneathTheDestination) {
                                                            manager.nextSequence(), "./via/secret");
     ASSERT_TRUE(manager.putSyncFile(claim));
     deleter.notifyFileSyncResponse(claim, 0xA001);
-    ZyrdtrSyncFile* elsewhere = ZyrdtrSyncFile::createInstance(_zyr::_rt::ZyrFile(tmp.file("outside/secret")),
-                                                               manager.nextSequence(), "./a");
+    ZyrdtrSyncFile* elsewhere =
+        ZyrdtrSyncFile::createInstance(_zyr::_rt::ZyrFile(tmp.file("outside/secret")), manager.nextSequence(), "./a");
     ASSERT_TRUE(manager.putSyncFile(elsewhere));
     deleter.notifyFileSyncResponse(elsewhere, 0xA001);
     deleter.getState().notifyState(State::MODULE_STATE_PERFORMING_);

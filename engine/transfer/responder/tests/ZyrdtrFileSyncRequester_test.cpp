@@ -21,7 +21,9 @@ protected:
             if (!r.notice) seen.push_back(r.specifier + " " + std::to_string(r.reason));
         return seen;
     }
-    void offer(const std::string& specifier) { ASSERT_TRUE(requester.getFilesQueueOnWaiting().offer(found(specifier))); }
+    void offer(const std::string& specifier) {
+        ASSERT_TRUE(requester.getFilesQueueOnWaiting().offer(found(specifier)));
+    }
 };
 
 // Each path becomes one query. A peer newer than 1.0 hears why this side may
@@ -49,8 +51,8 @@ TEST_P(SyncRequesterVersion, QueriesCarryTheDocumentRootsRefusal) {
             oldPeer ? std::vector<std::string>{"./w/a 0", "./ro/b 0", "./elsewhere 0"}
                     : std::vector<std::string>{"./w/a 0", "./ro/b 40963", "./elsewhere 45054"};
         EXPECT_EQ(queries(), expected);
-        EXPECT_EQ(syncEvents.sync(), (std::vector<std::string>{"confirming ./w/a", "confirming ./ro/b",
-                                                                   "confirming ./elsewhere"}));
+        EXPECT_EQ(syncEvents.sync(),
+                  (std::vector<std::string>{"confirming ./w/a", "confirming ./ro/b", "confirming ./elsewhere"}));
     }
 }
 
