@@ -14,7 +14,7 @@ ZyrdtDirectory::~ZyrdtDirectory() = default;
 
 ZyrdtDirectory* ZyrdtDirectory::createClone() const {
     return allocateOrThrow(CLAZZ, __LINE__, [this] {
-        std::unique_ptr<ZyrdtDirectory> copy(new ZyrdtDirectory());
+        std::unique_ptr<ZyrdtDirectory> copy(new ZyrdtDirectory(*this));
         copy->_copyInDeep(*this);
         return copy.release();
     });

@@ -17,10 +17,10 @@ ZyrdtiDirectory* ZyrdtiDirectory::createInstance(const std::string& path, const 
 }
 
 ZyrdtiDirectory::ZyrdtiDirectory(const std::string& path, const std::string& relative, bool unfollowedLink)
-    : ZyrdtDirectory(path), _relative(relative), _followLinks(!unfollowedLink) {}
+    : ZyrdtDirectory(path, relative), _followLinks(!unfollowedLink) {}
 
 ZyrdtiDirectory::ZyrdtiDirectory(const ZyrdtiDirectory& other)
-    : ZyrdtDirectory(), _relative(other._relative), _followLinks(other._followLinks) {
+    : ZyrdtDirectory(other), _followLinks(other._followLinks) {
     _copyInDeep(other);
 }
 

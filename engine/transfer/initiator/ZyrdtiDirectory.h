@@ -33,13 +33,11 @@ public:
     size_t getFileAttributesLength() const { return _attributes.getLength(); }
     const uint8_t* getFileAttributesPtr() const { return _attributes.getBufferPtr(); }
 
-    const std::string& getRelative() const { return _relative; }
     bool isFollowLinks() const { return _followLinks; }
 
 private:
     ZyrdtiDirectory(const ZyrdtiDirectory& other);
 
-    std::string _relative;
     bool _followLinks;
     sefo::io::SefoFileAttributes _attributes;
 };

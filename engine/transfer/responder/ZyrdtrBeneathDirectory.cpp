@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "engine/operations/VuriBeneathOpener.h"
 #include "engine/operations/VuriPathResolver.h"
@@ -60,7 +61,9 @@ std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::open(const std::
     return std::unique_ptr<ZyrdtrBeneathDirectory>(new ZyrdtrBeneathDirectory(r, p, fd));
 }
 
-std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::make(const std::string& root, const std::string& path) {
+std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::make(const std::string& root, const std::string& path,
+                                                                     size_t* created) {
+    if (created != nullptr) *created = 0;
     const std::string r = trimmed(root);
     const std::string p = trimmed(path);
     const std::string relative = VuriBeneathOpener::_relativeTo(r, p);
@@ -77,7 +80,9 @@ std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::make(const std::
             ::close(fd);
             fail(__LINE__, p, EXDEV);
         }
-        if (::mkdirat(fd, component.c_str(), 0777) != 0 && errno != EEXIST) {
+        if (::mkdirat(fd, component.c_str(), 0777) == 0) {
+            if (created != nullptr) ++*created;
+        } else if (errno != EEXIST) {
             const int e = errno;
             ::close(fd);
             fail(__LINE__, p, e);
@@ -95,6 +100,10 @@ std::string ZyrdtrBeneathDirectory::pathOf(const std::string& name) const {
     return _path == "/" ? "/" + name : _path + "/" + name;
 }
 
+std::string ZyrdtrBeneathDirectory::throughDescriptor() const {
+    return "/proc/self/fd/" + std::to_string(_fd) + "/.";
+}
+
 int ZyrdtrBeneathDirectory::openFile(const std::string& name, int flags, mode_t mode) const {
     for (;;) {
         const int fd = ::openat(_fd, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
@@ -105,6 +114,11 @@ int ZyrdtrBeneathDirectory::openFile(const std::string& name, int flags, mode_t 
 bool ZyrdtrBeneathDirectory::exists(const std::string& name) const {
     struct stat st {};
     return ::fstatat(_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool ZyrdtrBeneathDirectory::isDirectory(const std::string& name) const {
+    struct stat st {};
+    return ::fstatat(_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
 }
 
 int ZyrdtrBeneathDirectory::renameTo(const std::string& name, const ZyrdtrBeneathDirectory& target,

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -20,8 +21,10 @@ public:
     // when path is not below root textually or leads outside it).
     static std::unique_ptr<ZyrdtrBeneathDirectory> open(const std::string& root, const std::string& path);
     // As open, making the missing directories first, one component at a
-    // time, each entered without following a symbolic link.
-    static std::unique_ptr<ZyrdtrBeneathDirectory> make(const std::string& root, const std::string& path);
+    // time, each entered without following a symbolic link. created, when
+    // given, receives how many directories were made.
+    static std::unique_ptr<ZyrdtrBeneathDirectory> make(const std::string& root, const std::string& path,
+                                                        size_t* created = nullptr);
     // The path with trailing separators taken off ("/" stays).
     static std::string trimmed(const std::string& path);
     // Whether name is one plain component: not empty, ".", "..", and
@@ -34,11 +37,17 @@ public:
 
     const std::string& getPath() const { return _path; }
     std::string pathOf(const std::string& name) const;
+    // The directory as a path through its descriptor: calls on it act on the
+    // directory that was opened, whether they follow a final link or not.
+    // Valid while this object lives.
+    std::string throughDescriptor() const;
 
     // openat with O_NOFOLLOW and O_CLOEXEC added; -1 with errno on failure.
     int openFile(const std::string& name, int flags, mode_t mode) const;
     // Whether name exists, a dangling link included.
     bool exists(const std::string& name) const;
+    // Whether name is a directory itself, not a link to one.
+    bool isDirectory(const std::string& name) const;
     // renameat2 onto a name of another (or the same) directory; flags 0 or
     // RENAME_NOREPLACE. 0, or -1 with errno.
     int renameTo(const std::string& name, const ZyrdtrBeneathDirectory& target, const std::string& targetName,

@@ -8,6 +8,8 @@
 #include "engine/operations/VuriUtility.h"
 #include "engine/transfer/ZyrdtAllocation.h"
 #include "engine/transfer/ZyrdtSafeName.h"
+#include "engine/transfer/responder/ZyrdtrBeneathDirectory.h"
+#include "sefo/io/SefoFileNotFoundException.h"
 #include "sefo/io/SefoIOException.h"
 
 namespace _zyr::driver::transfer::responder {
@@ -83,6 +85,16 @@ int ZyrdtrDestination::openBeneath(std::string_view peerPath, int flags, mode_t 
         throw sefo::io::SefoIOException(CLAZZ, __LINE__, &e);
     }
     return VuriBeneathOpener::open(root, below(root, relative), flags, mode);
+}
+
+std::string ZyrdtrDestination::getBeneathRoot() const {
+    const std::string path = getPath();
+    if (exists(true) ? isDirectory(false) : (!path.empty() && path.back() == '/'))
+        return ZyrdtrBeneathDirectory::trimmed(path);
+    const std::string trimmed = ZyrdtrBeneathDirectory::trimmed(path);
+    const size_t slash = trimmed.rfind('/');
+    if (slash == std::string::npos) throw sefo::io::SefoFileNotFoundException(CLAZZ, __LINE__, path);
+    return slash == 0 ? std::string("/") : trimmed.substr(0, slash);
 }
 
 }  // namespace _zyr::driver::transfer::responder

@@ -47,6 +47,10 @@ public:
     // failure throws SefoIOException with the error number. The descriptor
     // is the caller's.
     int openBeneath(std::string_view peerPath, int flags, mode_t mode) const;
+    // The directory everything written stays beneath: the destination when
+    // it is a directory, or when it does not exist yet and ends with a
+    // separator; otherwise its parent (none: SefoFileNotFoundException).
+    std::string getBeneathRoot() const;
 
 protected:
     explicit ZyrdtrDestination(const std::string& path) : ZyrFile(path) {}

@@ -231,7 +231,7 @@ uint8_t ZyrdtrFileFinderContext::_performFile(const Entry& entry) {
     };
     if (_outOfFileSystem(file)) return skipped("out_of_file_system");
     if (manager.isSyncExRsyncCompatible() && options.isSyncExBackup() && options.getSyncExBackupDirectory().empty()) {
-        const std::string suffix = options.getSyncExBackupSuffix().empty() ? "~" : options.getSyncExBackupSuffix();
+        const std::string& suffix = manager.getBackupSuffix();
         if (entry.name.size() >= suffix.size() &&
             entry.name.compare(entry.name.size() - suffix.size(), suffix.size(), suffix) == 0) {
             return skipped("backup_suffix_found_on_path_tail");

@@ -1,8 +1,6 @@
 #include "engine/transfer/responder/ZyrdtrFileSyncDeleter.h"
 
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +12,7 @@
 #include "engine/transfer/ZyrdtSafeName.h"
 #include "engine/transfer/responder/ZyrdrTransferDelayedDeleteFiles.h"
 #include "engine/transfer/responder/ZyrdtrBeneathDirectory.h"
+#include "engine/transfer/responder/ZyrdtrBeneathEntry.h"
 #include "engine/transfer/responder/ZyrdtrDestination.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
 #include "engine/transfer/responder/ZyrdtrSyncFile.h"
@@ -27,14 +26,6 @@ namespace _zyr::driver::transfer::responder {
 namespace {
 constexpr const char* CLAZZ = ZyrdtrFileSyncDeleter::TAG_;
 constexpr uint16_t ERROR_BIT = 0x8000;
-
-// The directory the destination finder walks: the destination when it is a
-// directory, else the directory it lies in.
-std::string walkedDirectoryOf(const ZyrdtrDestination& destination) {
-    if (destination.isDirectory()) return ZyrdtrBeneathDirectory::trimmed(destination.getPath());
-    const std::unique_ptr<_zyr::_rt::ZyrFile> parent(destination.createParent());
-    return ZyrdtrBeneathDirectory::trimmed(parent != nullptr ? parent->getPath() : destination.getPath());
-}
 
 // Where the delayed-deletion list is kept: ".zyr" in the home directory of
 // the session's user, which only the accepting side knows; the requesting
@@ -90,7 +81,7 @@ ZyrdtrFileSyncDeleter::ZyrpSessionResponder_& ZyrdtrFileSyncDeleter::_session() 
 void ZyrdtrFileSyncDeleter::setup() {
     ZyrdtrManager& manager = _manager();
     _deleting.setCapacity(QUEUE_CAPACITY_);
-    if (const ZyrdtrDestination* destination = manager.getDestination()) _root = walkedDirectoryOf(*destination);
+    if (const ZyrdtrDestination* destination = manager.getDestination()) _root = destination->getBeneathRoot();
     if (manager.isSyncExRsyncCompatible() && manager.isSyncExDeleteAfter())
         _state.notifyState(VuriModuleState::MODULE_STATE_PAUSED_);
     // The manager releases a deleter held for delayed deletion only in
@@ -223,21 +214,8 @@ bool ZyrdtrFileSyncDeleter::_deleteBeneath(const ZyrdtrSyncFile& file) const {
         errno = EINVAL;
         return false;
     }
-    const size_t slash = relative.rfind('/');
-    const std::string name = slash == std::string::npos ? relative : relative.substr(slash + 1);
-    const std::string parent = slash == std::string::npos ? _root : joined(_root, relative.substr(0, slash));
-    const std::unique_ptr<ZyrdtrBeneathDirectory> directory = ZyrdtrBeneathDirectory::open(_root, parent);
-    const int fd = directory->openFile(name, O_PATH, 0);
-    if (fd < 0) return false;
-    struct stat status {};
-    const int statResult = fstat(fd, &status);
-    const int statError = errno;
-    ::close(fd);
-    if (statResult != 0) {
-        errno = statError;
-        return false;
-    }
-    return directory->remove(name, S_ISDIR(status.st_mode)) == 0;
+    const ZyrdtrBeneathEntry entry = ZyrdtrBeneathEntry::open(_root, joined(_root, relative));
+    return entry.getParent().remove(entry.getName(), entry.isDirectory()) == 0;
 }
 
 void ZyrdtrFileSyncDeleter::_delete(ZyrdtrSyncFile& file) {
@@ -251,9 +229,8 @@ void ZyrdtrFileSyncDeleter::_delete(ZyrdtrSyncFile& file) {
         int error = 0;
         try {
             if (rsync && manager.getProperties().isSyncExBackup()) {
-                // Backups are made only by moving the path aside; until then
-                // the path is kept rather than lost.
-                error = ENOTSUP;
+                deleted = manager.backupFileRsyncCompatible(file, file.getSpecifier(), true);
+                if (!deleted) error = errno;
             } else {
                 deleted = _deleteBeneath(file);
                 if (!deleted) error = errno;

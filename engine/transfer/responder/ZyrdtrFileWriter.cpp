@@ -60,18 +60,6 @@ bool beneath(const std::string& root, const std::string& path) {
     return !VuriBeneathOpener::_relativeTo(root, ZyrdtrBeneathDirectory::trimmed(path)).empty();
 }
 
-// The directory a transfer's destination names: itself when it is a
-// directory, or when it does not exist yet and ends with a separator;
-// otherwise its parent.
-std::string directoryOfTransferDestination(const ZyrdtrDestination& destination) {
-    const std::string path = destination.getPath();
-    if (destination.exists(true) ? destination.isDirectory(false) : (!path.empty() && path.back() == '/'))
-        return ZyrdtrBeneathDirectory::trimmed(path);
-    const std::string parent = parentOf(path);
-    if (parent.empty()) throw sefo::io::SefoFileNotFoundException(CLAZZ, __LINE__, path);
-    return parent;
-}
-
 }  // namespace
 
 ZyrdtrFileWriter::ZyrdtrFileWriter(const sefo::io::SefoFile& destination, const _zyr::util::ZyruHashWrapper* digest,
@@ -100,7 +88,7 @@ ZyrdtrFileWriter::ZyrdtrFileWriter(const sefo::io::SefoFile& destination, const 
     _destinationName = nameOf(path);
     if (!ZyrdtrBeneathDirectory::isPlainName(_destinationName))
         throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "The destination has no file name.");
-    _root = transferDestination != nullptr ? directoryOfTransferDestination(*transferDestination) : parentOf(path);
+    _root = transferDestination != nullptr ? transferDestination->getBeneathRoot() : parentOf(path);
     try {
         _destinationDirectory = ZyrdtrBeneathDirectory::open(_root, parentOf(path));
     } catch (const sefo::io::SefoIOException& e) {

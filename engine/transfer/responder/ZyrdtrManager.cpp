@@ -3,6 +3,7 @@
 #include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
 #include "engine/transfer/ZyrdtOutputRecordFinder.h"
 #include "engine/transfer/responder/ZyrdtrDestination.h"
+#include "engine/transfer/responder/ZyrdtrDirectoryModifier.h"
 #include "engine/transfer/responder/ZyrdtrEvent.h"
 #include "engine/transfer/responder/ZyrdtrEventListenerImpl.h"
 #include "engine/transfer/session/ZyrdtSessionDriver.h"
@@ -25,7 +26,9 @@ void resumeWhenPaused(VuriModuleState* state) {
 }  // namespace
 
 ZyrdtrManager::ZyrdtrManager()
-    : _builtInEventListener(std::make_unique<ZyrdtrEventListenerImpl>()), _eventListener(_builtInEventListener.get()) {
+    : _builtInEventListener(std::make_unique<ZyrdtrEventListenerImpl>()),
+      _eventListener(_builtInEventListener.get()),
+      _directoryModifier(std::make_unique<ZyrdtrDirectoryModifier>()) {
     _syncFileMap.setCapacity(SYNC_FILE_CAPACITY_);
 }
 
@@ -59,7 +62,9 @@ void ZyrdtrManager::setup(ZyrdtSessionDriver* sessionDriver, const _zyr::node::Z
                   static_cast<unsigned long long>(_dataBufferCapacity));
 
     _loadDestination(_properties.getDestination());
+    _setupBackupTexts();
     if (!_properties.isNoApplicationIO()) _destinationExists = _destination->exists();
+    if (!_properties.isNoApplicationIO()) _enableDirectoryModifier();
 
     if (sessionDriver->isResuming() && sessionDriver->getResumingOutputParser() != nullptr) {
         _outputRecordFinder = ZyrdtOutputRecordFinder::createInstance(sessionDriver->getResumingOutputParser());
@@ -76,6 +81,18 @@ void ZyrdtrManager::setup(ZyrdtSessionDriver* sessionDriver, const _zyr::node::Z
 void ZyrdtrManager::_loadDestination(const std::string& text) {
     _destination.reset(ZyrdtrDestination::createResolved(text, getHomeDirectory(), getCurrentDirectory()));
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_dest %s", _destination->getPath().c_str());
+}
+
+void ZyrdtrManager::_enableDirectoryModifier() {
+    _directoryModifier->enable(_destination.get(), this);
+    // A destination this transfer makes gets the configured mode and owners.
+    if (!_destinationExists) {
+        _directoryModifier->put(ZyrdtrDirectory::createInstance(_destination->getPath(), std::string()));
+    }
+}
+
+void ZyrdtrManager::putDirectory(ZyrdtrDirectory* directory) {
+    _directoryModifier->put(directory);
 }
 
 bool ZyrdtrManager::_shouldPerformPrivilegedOperation(const char* label, bool allowUnprivileged) const {

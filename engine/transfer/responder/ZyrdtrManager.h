@@ -10,6 +10,7 @@
 #include "engine/operations/VuriOperationFileSequenceGenerator.h"
 #include "engine/transfer/ZyrdtManager.h"
 #include "engine/transfer/ZyrdtModuleState.h"
+#include "engine/transfer/responder/ZyrdtrAttributeChoice.h"
 #include "engine/transfer/responder/ZyrdtrProperties.h"
 
 namespace _zyr::node {
@@ -27,6 +28,8 @@ class ZyrpSessionResponder_;
 namespace _zyr::driver::transfer::responder {
 
 class ZyrdtrDestination;
+class ZyrdtrDirectory;
+class ZyrdtrDirectoryModifier;
 class ZyrdtrEventListener;
 class ZyrdtrEventListenerImpl;
 class ZyrdtrSyncFile;
@@ -90,6 +93,13 @@ public:
     bool isUseProperCopyAndSync() const { return _properCopyAndSync; }
     bool hasOutputRecordFinder() const { return _outputRecordFinder != nullptr; }
 
+    // The offered directories, given their attributes once the directories
+    // on the way to a destination entry are made. Enabled by the set-up
+    // unless the transfer has no application I/O.
+    ZyrdtrDirectoryModifier& getDirectoryModifier() const { return *_directoryModifier; }
+    // Takes a directory offer (see ZyrdtrDirectoryModifier::put).
+    void putDirectory(ZyrdtrDirectory* directory);
+
     // Whether the transfer mirrors deletions: the facade creates the
     // destination finder, the sync requester and the sync deleter exactly
     // then.
@@ -112,6 +122,56 @@ public:
     bool shouldPerformPrivilegedOperation(bool allowUnprivileged) const {
         return _shouldPerformPrivilegedOperation("no_option", allowUnprivileged);
     }
+
+    // Which of the sender's attributes an entry gets, for a directory (d)
+    // and a symbolic link (l). Preserving attributes without naming any
+    // means all of them in one write; the timestamps-not-for-directories
+    // and not-modified-for-directories or -links options take an entry out
+    // of that write, and it then gets its mode, owner and group and Windows
+    // attributes one by one, and its creation time when only the
+    // modification time is left out.
+    bool isPreserveFileAttributes() const { return _properties.isPreservePermission(); }
+    bool isPreserveFileAttributesAll(bool d, bool l) const;
+    bool isPreserveFileAttributesMode(bool d, bool l) const;
+    bool isPreserveFileAttributesOwnerGroup(bool d, bool l) const;
+    bool isPreserveFileAttributesWin32Attributes(bool d, bool l) const;
+    // In rsync-compatible mode the owner only where a privileged change is
+    // made, the group always.
+    bool isPreserveFileAttributesOwner(bool d, bool l) const;
+    bool isPreserveFileAttributesGroup(bool d, bool l) const;
+    bool isPreserveFileAttributesTimestamps(bool d, bool l) const;
+    bool isPreserveFileAttributesModified(bool d, bool l) const;
+    bool isPreserveFileAttributesAccessed(bool d, bool l) const;
+    bool isPreserveFileAttributesCreated(bool d, bool l) const;
+    bool isPreserveFileAttributesExecutability(bool d, bool l) const;
+    bool isPreserveFileAttributesTimestampsNoDirectory() const;
+    bool isPreserveFileAttributesTimestampsOnDirectoryExit() const;
+    bool isPreserveOwnerGroupByNames() const;
+    bool isNotPreserveModifiedForDirectory() const;
+    bool isNotPreserveModifiedForLink() const;
+    bool isTryAccessedStayInProgress() const;
+    // Whether the sender's set-user-id and set-group-id bits are applied:
+    // only by a privileged side that also gives the entry the sender's
+    // owner, so that a peer never makes a program that runs as someone else.
+    bool isPreserveSetIdBits(bool d, bool l) const;
+    // The whole choice for one entry, as the attribute writers take it: the
+    // predicates above with the options' owner and group maps and mode
+    // modifiers.
+    ZyrdtrAttributeChoice chooseFileAttributes(bool d, bool l) const;
+
+    // The three backup texts every receiving file is created with: the
+    // directory (or its time stamp) into which overwritten files are moved,
+    // the suffix of an rsync-compatible backup by renaming ("~" unless one
+    // is configured) and the suffix as configured.
+    const std::string& getBackupDirSuffix() const { return _backupDirSuffix; }
+    const std::string& getBackupSuffix() const { return _backupSuffix; }
+    const std::string& getBackupSuffixWithoutDefault() const { return _backupSuffixWithoutDefault; }
+    // Backs up a destination entry before it is deleted or replaced: into
+    // the backup directory when one is configured, else by renaming it with
+    // the suffix. Answers whether the entry is gone from its place. Only in
+    // rsync-compatible mode (else SefoUnsupportedOperationException) and
+    // after set-up (else SefoIllegalStateException).
+    bool backupFileRsyncCompatible(const _zyr::_rt::ZyrFile& file, const std::string& specifier, bool toBeRemoved);
 
     uint64_t getNumberOfPayloadBytes() const;
     // The length of every data chunk received.
@@ -175,6 +235,12 @@ private:
     const ZyrdtProperties& _transferProperties() const override { return _properties; }
     ZyrpSessionResponder_& _checkResponder(int line) const;
     void _loadDestination(const std::string& text);
+    void _enableDirectoryModifier();
+    void _setupBackupTexts();
+    // Whether all attributes are preserved in one write: none is named.
+    bool _isPreserveFileAttributesAll() const;
+    // Whether the exclusions take the entry out of the one write.
+    bool _isExcludedFromAll(bool d, bool l) const;
     bool _shouldPerformPrivilegedOperation(const char* label, bool allowUnprivileged) const;
     void _unpauseTransferModules();
     void _unpauseSyncModules();
@@ -200,12 +266,16 @@ private:
     VuriModuleState* _fileSyncDeleterState = nullptr;
     VuriModuleState* _sourceSupplierState = nullptr;
     std::unique_ptr<ZyrdtrDestination> _destination;
+    std::unique_ptr<ZyrdtrDirectoryModifier> _directoryModifier;
     bool _destinationExists = false;
     bool _acceptingSide = false;
     bool _properCopyAndSync = false;
     std::mutex _pauseLock;
     bool _paused = false;
     bool _pauseEnded = false;
+    std::string _backupDirSuffix;
+    std::string _backupSuffix;
+    std::string _backupSuffixWithoutDefault;
     mutable std::mutex _statisticsLock;
     uint64_t _payloadBytes = 0;
     VuriOperationFileSequenceGenerator _syncSequenceGenerator{0x7FFFFFFF, 0x80000000};

@@ -102,9 +102,9 @@ protected:
         for (const std::string& top : {std::string(""), std::string("rsync/")}) {
             for (const char* d : {"src", "src/sub", "dst", "dst/sub", "dst/olddir", "dst/olddir/y", "dst/emptydir"})
                 fs::create_directories(tmp.file(top + d));
-            for (const char* f : {"src/keep.txt", "src/sub/keep2", "src/notes.log", "dst/keep.txt", "dst/extra.txt",
-                                  "dst/sub/keep2", "dst/sub/extra2", "dst/olddir/x", "dst/olddir/y/z",
-                                  "dst/junk.log", "dst/notes.log"})
+            for (const char* f :
+                 {"src/keep.txt", "src/sub/keep2", "src/notes.log", "dst/keep.txt", "dst/extra.txt", "dst/sub/keep2",
+                  "dst/sub/extra2", "dst/olddir/x", "dst/olddir/y/z", "dst/junk.log", "dst/notes.log"})
                 tmp.write(top + f, f);
         }
     }
@@ -151,8 +151,7 @@ protected:
                 EXPECT_NE(file, nullptr) << q.specifier;
                 if (file != nullptr) sending.responder.notifyFileSync(file, q.reason, q.notice);
             }
-            while (sending.responder.perform() == 0) {
-            }
+            while (sending.responder.perform() == 0) {}
             for (; answers < sending.initiator.syncResponses.size(); ++answers) {
                 const auto& [sequence, reason] = sending.initiator.syncResponses[answers];
                 deleter.notifyFileSyncResponse(manager.querySyncFile(sequence), reason);
@@ -210,7 +209,14 @@ INSTANTIATE_TEST_SUITE_P(
                       // rsync deletes an excluded file that the source has too;
                       // the sending side answers from what its sources hold,
                       // so the file is kept.
-                      Row{"--delete --exclude=*.log --delete-excluded", false, false, false, false, -1, "- *.log",
-                          true, {"notes.log"}}));
+                      Row{"--delete --exclude=*.log --delete-excluded",
+                          false,
+                          false,
+                          false,
+                          false,
+                          -1,
+                          "- *.log",
+                          true,
+                          {"notes.log"}}));
 
 }  // namespace

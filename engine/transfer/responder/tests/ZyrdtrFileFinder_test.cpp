@@ -65,6 +65,16 @@ TEST_F(SyncFinder, NoCopyEmptyDirectoryAndMaximumSizeSkip) {
     EXPECT_EQ(walk(), (std::vector<std::string>{"./zero"}));
 }
 
+// The backups of an earlier run, named with the suffix beside their files,
+// are not offered for deletion.
+TEST_F(SyncFinder, BackupsBesideTheirFilesAreNotOffered) {
+    tmp.write("dst/a", "a");
+    tmp.write("dst/a~", "old");
+    v.isSyncExRsyncCompatible = true;
+    v.isSyncExBackup = true;
+    EXPECT_EQ(walk(), (std::vector<std::string>{"./a"}));
+}
+
 TEST_F(SyncFinder, SingleFileDestinationIsOfferedUnderItsName) {
     tmp.write("dst/only", "x");
     v.getDestination = tmp.file("dst/only");

@@ -96,6 +96,19 @@ TEST_F(SyncDeleter, WithoutRsyncCompatibilityNoNoticeGoesBack) {
     EXPECT_TRUE(exists("dst/full/x"));
 }
 
+// With backups the path is moved aside under the backup suffix rather than
+// deleted, and counts as deleted.
+TEST_F(SyncDeleter, BackupMovesThePathAside) {
+    v.isSyncExRsyncCompatible = true;
+    v.isSyncExBackup = true;
+    startAnswering();
+    answer("./a", 0xA001);
+    EXPECT_EQ(syncEvents.sync().back(), "completed ./a deleted");
+    EXPECT_FALSE(exists("dst/a"));
+    EXPECT_EQ(zyrtest::readFile(tmp.file("dst/a~")), "a");
+    EXPECT_EQ(notices(), (std::vector<std::string>{"./a 11276"}));
+}
+
 // A measuring run touches nothing and counts the path as deleted.
 TEST_F(SyncDeleter, WithoutApplicationIONothingIsTouched) {
     parts.session.setOptions(_zyr::proto::ZyrpSessionProperties::OPTION_NO_APPLICATION_IO_);

@@ -1,0 +1,35 @@
+#pragma once
+
+namespace _zyr::util {
+class ZyruUnixGroupMapList;
+class ZyruUnixModeModifierList;
+class ZyruUnixOwnerMapList;
+}  // namespace _zyr::util
+
+namespace _zyr::driver::transfer::responder {
+
+// Which of the sender's attributes are written to a destination entry, and
+// the owner, group and mode rules they pass on the way. "all" writes every
+// attribute at once; otherwise each part is written as asked. The lists are
+// not owned; null means empty.
+struct ZyrdtrAttributeChoice {
+    bool all = false;
+    bool mode = false;
+    bool ownerGroup = false;
+    bool timestamps = false;
+    bool winAttributes = false;
+    bool executability = false;
+    bool owner = false;
+    bool group = false;
+    bool modified = false;
+    bool accessed = false;
+    bool created = false;
+    const _zyr::util::ZyruUnixOwnerMapList* ownerMaps = nullptr;
+    const _zyr::util::ZyruUnixGroupMapList* groupMaps = nullptr;
+    bool byNames = false;
+    const _zyr::util::ZyruUnixModeModifierList* modeModifiers = nullptr;
+    // Whether the sender's set-user-id and set-group-id bits are kept.
+    bool setIdBits = false;
+};
+
+}  // namespace _zyr::driver::transfer::responder

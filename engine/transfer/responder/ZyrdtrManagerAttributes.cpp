@@ -1,0 +1,134 @@
+// Which of the sender's attributes the receiving side applies to an entry.
+#include "engine/transfer/responder/ZyrdtrManager.h"
+
+namespace _zyr::driver::transfer::responder {
+
+bool ZyrdtrManager::_isPreserveFileAttributesAll() const {
+    const ZyrdtrProperties& p = _properties;
+    return !p.isPreservePermissionMode() && !p.isPreservePermissionOwnerGroup() &&
+           !p.isPreservePermissionTimestamps() && !p.isPreservePermissionWin32Attributes() &&
+           !p.isPreserveExecutability() && !p.isPreserveOwner() && !p.isPreserveGroup() && !p.isPreserveModified() &&
+           !p.isPreserveAccessed() && !p.isPreserveCreated();
+}
+
+bool ZyrdtrManager::_isExcludedFromAll(bool d, bool l) const {
+    return (d && (_properties.isPreservePermissionTimestampsNoDirectory() ||
+                  _properties.isNotPreserveModifiedForDirectory())) ||
+           (l && _properties.isNotPreserveModifiedForLink());
+}
+
+bool ZyrdtrManager::isPreserveFileAttributesAll(bool d, bool l) const {
+    return isPreserveFileAttributes() && _isPreserveFileAttributesAll() && !_isExcludedFromAll(d, l);
+}
+
+bool ZyrdtrManager::isPreserveFileAttributesMode(bool d, bool l) const {
+    return isPreserveFileAttributes() &&
+           (_isPreserveFileAttributesAll() ? _isExcludedFromAll(d, l) : _properties.isPreservePermissionMode());
+}
+
+bool ZyrdtrManager::isPreserveFileAttributesOwnerGroup(bool d, bool l) const {
+    return isPreserveFileAttributes() &&
+           (_isPreserveFileAttributesAll() ? _isExcludedFromAll(d, l) : _properties.isPreservePermissionOwnerGroup());
+}
+
+bool ZyrdtrManager::isPreserveFileAttributesWin32Attributes(bool d, bool l) const {
+    return isPreserveFileAttributes() &&
+           (_isPreserveFileAttributesAll() ? _isExcludedFromAll(d, l)
+                                           : _properties.isPreservePermissionWin32Attributes());
+}
+
+bool ZyrdtrManager::isPreserveFileAttributesOwner(bool d, bool l) const {
+    if (!isPreserveFileAttributes()) return false;
+    if (_isPreserveFileAttributesAll()) return _isExcludedFromAll(d, l);
+    return _properties.isPreserveOwner() &&
+           (!isSyncExRsyncCompatible() || _shouldPerformPrivilegedOperation("--owner", false));
+}
+
+bool ZyrdtrManager::isPreserveFileAttributesGroup(bool d, bool l) const {
+    if (!isPreserveFileAttributes()) return false;
+    if (_isPreserveFileAttributesAll()) return _isExcludedFromAll(d, l);
+    return _properties.isPreserveGroup() &&
+           (!isSyncExRsyncCompatible() || _shouldPerformPrivilegedOperation("--group", true));
+}
+
+bool ZyrdtrManager::isPreserveFileAttributesTimestamps(bool d, bool) const {
+    return isPreserveFileAttributes() && !_isPreserveFileAttributesAll() &&
+           _properties.isPreservePermissionTimestamps() &&
+           !(d && _properties.isPreservePermissionTimestampsNoDirectory());
+}
+
+bool ZyrdtrManager::isPreserveFileAttributesModified(bool d, bool l) const {
+    return isPreserveFileAttributes() && !_isPreserveFileAttributesAll() && _properties.isPreserveModified() &&
+           !_isExcludedFromAll(d, l);
+}
+
+bool ZyrdtrManager::isPreserveFileAttributesAccessed(bool d, bool) const {
+    return isPreserveFileAttributes() && _properties.isPreserveAccessed() &&
+           !(d && _properties.isPreservePermissionTimestampsNoDirectory());
+}
+
+bool ZyrdtrManager::isPreserveFileAttributesCreated(bool d, bool l) const {
+    if (!isPreserveFileAttributes()) return false;
+    const bool noDirectoryTimes = d && _properties.isPreservePermissionTimestampsNoDirectory();
+    if (_isPreserveFileAttributesAll()) {
+        return !noDirectoryTimes && ((d && _properties.isNotPreserveModifiedForDirectory()) ||
+                                     (l && _properties.isNotPreserveModifiedForLink()));
+    }
+    return _properties.isPreserveCreated() && !noDirectoryTimes;
+}
+
+bool ZyrdtrManager::isPreserveFileAttributesExecutability(bool, bool) const {
+    return isPreserveFileAttributes() && _properties.isPreserveExecutability();
+}
+
+bool ZyrdtrManager::isPreserveFileAttributesTimestampsNoDirectory() const {
+    return isPreserveFileAttributes() && _properties.isPreservePermissionTimestampsNoDirectory();
+}
+
+bool ZyrdtrManager::isPreserveFileAttributesTimestampsOnDirectoryExit() const {
+    return isPreserveFileAttributes() && _properties.isPreservePermissionTimestampsOnDirectoryExit();
+}
+
+bool ZyrdtrManager::isPreserveOwnerGroupByNames() const {
+    return isPreserveFileAttributes() && _properties.isPreserveByNames();
+}
+
+bool ZyrdtrManager::isNotPreserveModifiedForDirectory() const {
+    return isPreserveFileAttributes() && _properties.isNotPreserveModifiedForDirectory();
+}
+
+bool ZyrdtrManager::isNotPreserveModifiedForLink() const {
+    return isPreserveFileAttributes() && _properties.isNotPreserveModifiedForLink();
+}
+
+bool ZyrdtrManager::isTryAccessedStayInProgress() const {
+    return isPreserveFileAttributes() && _properties.isTryAccessedStayInProgress();
+}
+
+bool ZyrdtrManager::isPreserveSetIdBits(bool d, bool l) const {
+    return isPrivileged() && (isPreserveFileAttributesAll(d, l) || isPreserveFileAttributesOwnerGroup(d, l) ||
+                              isPreserveFileAttributesOwner(d, l));
+}
+
+ZyrdtrAttributeChoice ZyrdtrManager::chooseFileAttributes(bool d, bool l) const {
+    ZyrdtrAttributeChoice c;
+    c.all = isPreserveFileAttributesAll(d, l);
+    c.mode = isPreserveFileAttributesMode(d, l);
+    c.ownerGroup = isPreserveFileAttributesOwnerGroup(d, l);
+    c.timestamps = isPreserveFileAttributesTimestamps(d, l);
+    c.winAttributes = isPreserveFileAttributesWin32Attributes(d, l);
+    c.executability = isPreserveFileAttributesExecutability(d, l);
+    c.owner = isPreserveFileAttributesOwner(d, l);
+    c.group = isPreserveFileAttributesGroup(d, l);
+    c.modified = isPreserveFileAttributesModified(d, l);
+    c.accessed = isPreserveFileAttributesAccessed(d, l);
+    c.created = isPreserveFileAttributesCreated(d, l);
+    c.ownerMaps = &_properties.getUsermaps();
+    c.groupMaps = &_properties.getGroupmaps();
+    c.byNames = isPreserveOwnerGroupByNames();
+    c.modeModifiers = &_properties.getModeModifiers();
+    c.setIdBits = isPreserveSetIdBits(d, l);
+    return c;
+}
+
+}  // namespace _zyr::driver::transfer::responder
