@@ -9,6 +9,7 @@
 
 #include "engine/operations/VuriException.h"
 #include "engine/transfer/ZyrdtOfferWaiting.h"
+#include "engine/transfer/ZyrdtRecordLock.h"
 #include "engine/transfer/ZyrdtSafeName.h"
 #include "engine/transfer/responder/ZyrdrTransferDelayedDeleteFiles.h"
 #include "engine/transfer/responder/ZyrdtrBeneathDirectory.h"
@@ -102,6 +103,7 @@ void ZyrdtrFileSyncDeleter::start() {
 void ZyrdtrFileSyncDeleter::notifyFileSyncResponse(ZyrdtrSyncFile* file, uint16_t reason) {
     if (file == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     ZyrdtrManager& manager = _manager();
+    _claimAnswer(*file);
     if (reason != 0 && reason != REASON_NOT_FOUND_AT_SOURCE_) {
         _statistics.updateOnFileForErrorConfirming(0);
         manager.notifySyncFileRejected(file, reason);
@@ -124,6 +126,22 @@ void ZyrdtrFileSyncDeleter::notifyFileSyncResponse(ZyrdtrSyncFile* file, uint16_
     }
     offerWaiting(
         _deleting, file, CLAZZ, [] {}, [this] { return _hasAbort(); });
+}
+
+// A path takes one answer, and only once it has been asked about: a peer
+// that answers twice, or before the query, would otherwise have the path
+// deleted or released while another module still holds it.
+void ZyrdtrFileSyncDeleter::_claimAnswer(ZyrdtrSyncFile& file) {
+    {
+        ZyrdtRecordLock held(file);
+        if (file.getState() == ZyrdtrSyncFile::STATE_CONFIRMING_) {
+            file._updateState(ZyrdtrSyncFile::STATE_ACCEPTED_);
+            return;
+        }
+    }
+    _SEFOLogInfo(CLAZZ, 0, __LINE__, "An answer for a file not being asked about was refused (%u).",
+                 file.getSequence());
+    throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
 }
 
 // The step.

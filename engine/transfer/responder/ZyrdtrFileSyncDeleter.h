@@ -68,7 +68,9 @@ public:
 
     // The sending side's answer for the sync file, on the session's thread:
     // 0 keeps the path, 0xA001 deletes it, any other rejects the sync file.
-    // Null throws SefoNullPointerException.
+    // Null throws SefoNullPointerException; an answer for a path that is
+    // not waiting for one (answered already, or not yet asked about) throws
+    // VuriException (reason 0) and leaves the path as it was.
     void notifyFileSyncResponse(ZyrdtrSyncFile* file, uint16_t reason);
 
 protected:
@@ -78,6 +80,7 @@ protected:
 private:
     ZyrdtrManager& _manager() const;
     ZyrpSessionResponder_& _session() const;
+    void _claimAnswer(ZyrdtrSyncFile& file);
     void _endAborted();
     uint8_t _step();
     uint8_t _stepInner();

@@ -95,11 +95,14 @@ protected:
         if (state.isWaiting() || state.isPaused()) state.notifyState(State::MODULE_STATE_PERFORMING_);
         state.notifyState(State::MODULE_STATE_FINISHED_);
     }
-    // A sync file for the path below dst, in the manager's map as the
-    // finder leaves it.
-    ZyrdtrSyncFile* found(const std::string& specifier) {
-        const _zyr::_rt::ZyrFile path(tmp.file("dst") + "/" + specifier.substr(specifier.rfind("./", 0) == 0 ? 2 : 0));
-        auto* file = ZyrdtrSyncFile::createInstance(path, manager.nextSequence(), specifier);
+    // A sync file for the path below dst, in the manager's map, asked about
+    // (unless not yet).
+    ZyrdtrSyncFile* found(const std::string& specifier, bool asked = true) {
+        return put(tmp.file("dst") + "/" + specifier.substr(specifier.rfind("./", 0) == 0 ? 2 : 0), specifier, asked);
+    }
+    ZyrdtrSyncFile* put(const std::string& path, const std::string& specifier, bool asked = true) {
+        auto* file = ZyrdtrSyncFile::createInstance(_zyr::_rt::ZyrFile(path), manager.nextSequence(), specifier);
+        if (asked) file->updateState(ZyrdtrSyncFile::STATE_CONFIRMING_);
         EXPECT_TRUE(manager.putSyncFile(file));
         return file;
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/operations/VuriException.h"
 #include "engine/transfer/responder/tests/SyncModulesRig.h"
 
 namespace {
@@ -178,20 +179,38 @@ TEST_F(SyncDeleter, DelayedListIsReadBackBeneathTheDestination) {
     v.isSyncExRsyncCompatible = true;
     v.isSyncExDeleteDelay = true;
     start();
-    ZyrdtrSyncFile* claim = ZyrdtrSyncFile::createInstance(_zyr::_rt::ZyrFile(tmp.file("outside/secret")),
-                                                           manager.nextSequence(), "./via/secret");
-    ASSERT_TRUE(manager.putSyncFile(claim));
-    deleter.notifyFileSyncResponse(claim, 0xA001);
-    ZyrdtrSyncFile* elsewhere =
-        ZyrdtrSyncFile::createInstance(_zyr::_rt::ZyrFile(tmp.file("outside/secret")), manager.nextSequence(), "./a");
-    ASSERT_TRUE(manager.putSyncFile(elsewhere));
-    deleter.notifyFileSyncResponse(elsewhere, 0xA001);
+    // Both claim a path outside the destination.
+    deleter.notifyFileSyncResponse(put(tmp.file("outside/secret"), "./via/secret"), 0xA001);
+    deleter.notifyFileSyncResponse(put(tmp.file("outside/secret"), "./a"), 0xA001);
     deleter.getState().notifyState(State::MODULE_STATE_PERFORMING_);
     finishState(requester.getState());
     EXPECT_EQ(drain(deleter), 127);
     EXPECT_TRUE(exists("outside/secret"));
     EXPECT_FALSE(exists("dst/a"));
     EXPECT_EQ(notices(), (std::vector<std::string>{"./via/secret 40972", "./a 11276"}));
+}
+
+// A hostile peer's answers: one for a path not asked about yet, and a second
+// answer for a path already answered, are refused without touching the
+// path; an answer for a path already finished is not found at all.
+TEST_F(SyncDeleter, AnswersOutOfTurnAreRefused) {
+    v.isSyncExRsyncCompatible = true;
+    startAnswering();
+    ZyrdtrSyncFile* early = found("./a", false);
+    EXPECT_THROW(deleter.notifyFileSyncResponse(early, 0xA001), _zyr::driver::VuriException);
+    EXPECT_TRUE(exists("dst/a"));
+    EXPECT_EQ(early->getState(), ZyrdtrSyncFile::STATE_WAITING_);
+
+    ZyrdtrSyncFile* twice = found("./e/");
+    const uint32_t sequence = twice->getSequence();
+    deleter.notifyFileSyncResponse(twice, 0xA001);
+    EXPECT_THROW(deleter.notifyFileSyncResponse(twice, 0xA001), _zyr::driver::VuriException);
+    EXPECT_THROW(deleter.notifyFileSyncResponse(twice, 0), _zyr::driver::VuriException);
+    drain(deleter);
+    EXPECT_FALSE(exists("dst/e"));
+    EXPECT_EQ(notices(), (std::vector<std::string>{"./e/ 11276"}));
+    EXPECT_THROW(manager.querySyncFile(sequence), _zyr::driver::VuriException);
+    EXPECT_EQ(manager.getSizeOfSyncFiles(), 1u);
 }
 
 // Delayed deletion outside rsync compatibility has nobody to release the
