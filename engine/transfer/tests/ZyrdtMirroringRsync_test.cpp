@@ -15,6 +15,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <chrono>
 #include <vector>
 
 #include "engine/operations/ZyrnProperties.h"
@@ -124,9 +126,9 @@ protected:
         return deleted;
     }
 
-    // Runs the two sides' mirroring modules, step by step, carrying each
-    // query, answer and notice across, until the deleter has finished.
-    std::vector<std::string> ourDeletes(const Row& row) {
+    // The receiving side set up for the row; the transfer itself has
+    // nothing to do.
+    void startReceiving(const Row& row) {
         v.isSyncEx = true;
         v.isSyncExRsyncCompatible = true;
         v.isCopyInRecursive = true;
@@ -134,23 +136,29 @@ protected:
         v.isSyncExDeleteDuring = row.during;
         v.isSyncExDeleteDelay = row.delay;
         v.isSyncExDeleteAfter = row.after;
-        SendingSide sending(tmp.file("src") + "/", row);
         start();
-        // The transfer itself has nothing to do.
         manager.onModuleFinished(ZyrdtrManager::MODULE_DATA_CHUNK_RECEIVER_, 127, m.receiver);
         manager.onModuleFinished(ZyrdtrManager::MODULE_DATA_CHUNK_WRITER_, 127, m.writer);
         manager.onModuleFinished(ZyrdtrManager::MODULE_FILE_RESPONDER_, 127, m.responder);
+    }
+    // One query or notice reaches the sending side.
+    static void carry(SendingSide& sending, const transfertest::FakeSessionResponder::SyncRequest& q) {
+        ZyrdtiSyncFile* file = q.notice ? sending.manager.querySyncFile(q.sequence)
+                                        : sending.manager.ensureSyncFile(q.specifier, q.sequence);
+        ASSERT_NE(file, nullptr) << q.specifier;
+        sending.responder.notifyFileSync(file, q.reason, q.notice);
+    }
+
+    // Runs the two sides' mirroring modules, step by step, carrying each
+    // query, answer and notice across, until the deleter has finished.
+    std::vector<std::string> ourDeletes(const Row& row) {
+        SendingSide sending(tmp.file("src") + "/", row);
+        startReceiving(row);
         size_t queries = 0, answers = 0;
         for (int round = 0; round < 10000 && !deleter.getState().isFinished(); ++round) {
             if (!finder.getState().isFinished()) finder.perform();
             if (!requester.getState().isFinished()) requester.perform();
-            for (; queries < session.syncRequests.size(); ++queries) {
-                const auto& q = session.syncRequests[queries];
-                ZyrdtiSyncFile* file = q.notice ? sending.manager.querySyncFile(q.sequence)
-                                                : sending.manager.ensureSyncFile(q.specifier, q.sequence);
-                EXPECT_NE(file, nullptr) << q.specifier;
-                if (file != nullptr) sending.responder.notifyFileSync(file, q.reason, q.notice);
-            }
+            for (; queries < session.syncRequests.size(); ++queries) carry(sending, session.syncRequests[queries]);
             while (sending.responder.perform() == 0) {}
             for (; answers < sending.initiator.syncResponses.size(); ++answers) {
                 const auto& [sequence, reason] = sending.initiator.syncResponses[answers];
@@ -158,6 +166,36 @@ protected:
             }
             deleter.perform();
         }
+        return deleted();
+    }
+
+    // The same with every module on its own thread, the queries, answers
+    // and notices carried across as they are made.
+    std::vector<std::string> ourDeletesThreaded(const Row& row) {
+        SendingSide sending(tmp.file("src") + "/", row);
+        startReceiving(row);
+        session.onSyncRequest = [&sending](const auto& q) { carry(sending, q); };
+        sending.initiator.onSyncResponse = [this](uint32_t sequence, uint16_t reason) {
+            deleter.notifyFileSyncResponse(manager.querySyncFile(sequence), reason);
+        };
+        sending.responder.start();
+        deleter.start();
+        requester.start();
+        finder.start();
+        for (int i = 0; i < 5000 && !deleter.isFinished(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        finder.join();
+        requester.join();
+        deleter.join();
+        sending.responder.stop();
+        sending.responder.join();
+        session.onSyncRequest = nullptr;
+        EXPECT_EQ(manager.getReason(), 0);
+        return deleted();
+    }
+
+    // The paths the deleter reports deleted, each gone from dst.
+    std::vector<std::string> deleted() {
         EXPECT_TRUE(deleter.getState().isFinished());
         std::vector<std::string> deleted;
         const std::string mark = "completed ./";
@@ -174,6 +212,21 @@ protected:
         std::sort(paths.begin(), paths.end());
         return paths;
     }
+
+    void compare(const Row& row, const std::vector<std::string>& theirs, const std::vector<std::string>& ours) {
+        if (row.maximumDeletions >= 0) {
+            // Both stop at the limit; which paths go first follows each
+            // side's order of listing.
+            EXPECT_EQ(ours.size(), theirs.size());
+            EXPECT_EQ(ours.size(), static_cast<size_t>(row.maximumDeletions));
+            return;
+        }
+        std::vector<std::string> expected;
+        for (const std::string& path : theirs)
+            if (row.keptByUs.count(path) == 0) expected.push_back(path);
+        EXPECT_EQ(sorted(ours), sorted(expected));
+        for (const std::string& kept : row.keptByUs) EXPECT_TRUE(exists("dst/" + kept)) << kept;
+    }
 };
 
 TEST_P(MirroringRsync, DeletesWhatRsyncDeletes) {
@@ -182,19 +235,18 @@ TEST_P(MirroringRsync, DeletesWhatRsyncDeletes) {
     SCOPED_TRACE(std::string("rsync -r ") + row.rsync);
     const std::vector<std::string> theirs = rsyncDeletes(row);
     ASSERT_FALSE(theirs.empty());
-    const std::vector<std::string> ours = ourDeletes(row);
-    if (row.maximumDeletions >= 0) {
-        // Both stop at the limit; which paths go first follows each side's
-        // order of listing.
-        EXPECT_EQ(ours.size(), theirs.size());
-        EXPECT_EQ(ours.size(), static_cast<size_t>(row.maximumDeletions));
-        return;
-    }
-    std::vector<std::string> expected;
-    for (const std::string& path : theirs)
-        if (row.keptByUs.count(path) == 0) expected.push_back(path);
-    EXPECT_EQ(sorted(ours), sorted(expected));
-    for (const std::string& kept : row.keptByUs) EXPECT_TRUE(exists("dst/" + kept)) << kept;
+    compare(row, theirs, ourDeletes(row));
+}
+
+// The same with the modules' own threads: the deletion orders hold the
+// modules as they would in a transfer, and the run ends.
+TEST_P(MirroringRsync, DeletesWhatRsyncDeletesWithTheModulesThreads) {
+    if (!zyrtest::haveProgram("rsync")) GTEST_SKIP() << "rsync missing";
+    const Row row = GetParam();
+    SCOPED_TRACE(std::string("rsync -r ") + row.rsync);
+    const std::vector<std::string> theirs = rsyncDeletes(row);
+    ASSERT_FALSE(theirs.empty());
+    compare(row, theirs, ourDeletesThreaded(row));
 }
 
 INSTANTIATE_TEST_SUITE_P(

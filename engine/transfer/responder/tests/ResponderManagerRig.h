@@ -6,6 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -36,7 +38,9 @@ public:
         return true;
     }
 
-    // Mirroring queries and notices, taken while room is left.
+    // Mirroring queries and notices, taken while room is left; a hook may
+    // stand in for the peer, called on the module's thread as each is taken.
+    // Read syncRequests once the modules' threads have ended.
     struct SyncRequest {
         uint32_t sequence;
         std::string specifier;
@@ -44,6 +48,7 @@ public:
         bool notice;
     };
     std::vector<SyncRequest> syncRequests;
+    std::function<void(const SyncRequest&)> onSyncRequest;
     std::atomic<size_t> syncRoom{SIZE_MAX};
     int syncFlushes = 0;
     int syncShutdowns = 0;
@@ -61,12 +66,18 @@ public:
 
 private:
     bool addSync(_zyr::driver::transfer::responder::ZyrdtrSyncFile* file, uint16_t reason, bool notice);
+    std::mutex _syncLock;
 };
 
 inline bool FakeSessionResponder::addSync(_zyr::driver::transfer::responder::ZyrdtrSyncFile* file, uint16_t reason,
                                           bool notice) {
-    if (syncRequests.size() >= syncRoom) return false;
-    syncRequests.push_back({file->getSequence(), file->getSpecifier(), reason, notice});
+    SyncRequest request{file->getSequence(), file->getSpecifier(), reason, notice};
+    {
+        std::lock_guard<std::mutex> guard(_syncLock);
+        if (syncRequests.size() >= syncRoom) return false;
+        syncRequests.push_back(request);
+    }
+    if (onSyncRequest) onSyncRequest(request);
     return true;
 }
 

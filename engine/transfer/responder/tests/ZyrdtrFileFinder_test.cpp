@@ -75,6 +75,16 @@ TEST_F(SyncFinder, BackupsBesideTheirFilesAreNotOffered) {
     EXPECT_EQ(walk(), (std::vector<std::string>{"./a"}));
 }
 
+// A measuring run walks generated files in place of the destination's.
+TEST_F(SyncFinder, WithoutApplicationIOTheGeneratedFilesAreWalked) {
+    tmp.write("dst/real", "r");
+    parts.session.setNoApplicationIO(3, 100, false, false, false, 0);
+    parts.session.setOptions(_zyr::proto::ZyrpSessionProperties::OPTION_NO_APPLICATION_IO_);
+    const std::vector<std::string> seen = walk();
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "./real"), 0);
+}
+
 TEST_F(SyncFinder, SingleFileDestinationIsOfferedUnderItsName) {
     tmp.write("dst/only", "x");
     v.getDestination = tmp.file("dst/only");
