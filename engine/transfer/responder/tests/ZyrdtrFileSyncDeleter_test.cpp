@@ -82,6 +82,12 @@ TEST_F(SyncDeleter, DeletesWhatTheSourceLacksBeneathTheDestination) {
     EXPECT_TRUE(exists("dst/full/x"));
     EXPECT_TRUE(exists("outside/secret"));
     EXPECT_EQ(manager.getSizeOfSyncFiles(), 0u);
+    _zyr::driver::transfer::responder::ZyrdtrFileSyncDeleterStatistics counted;
+    deleter.query(counted);
+    EXPECT_EQ(counted.getNumberOfFilesAccepted(), 7u);
+    EXPECT_EQ(counted.getNumberOfFilesErrorConfirming(), 1u);
+    EXPECT_EQ(counted.getNumberOfFilesSyncing(), 6u);
+    EXPECT_EQ(counted.getNumberOfFilesCompleted(), 7u);
 }
 
 // Without rsync compatibility nothing goes back, and a path that could not
