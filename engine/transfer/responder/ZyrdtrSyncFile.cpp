@@ -1,7 +1,6 @@
 #include "engine/transfer/responder/ZyrdtrSyncFile.h"
 
 #include "engine/transfer/ZyrdtAllocation.h"
-#include "engine/transfer/ZyrdtRecordLock.h"
 #include "engine/transfer/ZyrdtSafeName.h"
 #include "engine/transfer/responder/ZyrdrTransferDelayedDeleteFiles.h"
 #include "sefo/_std/log.h"
@@ -18,17 +17,9 @@ ZyrdtrSyncFile* ZyrdtrSyncFile::createInstance(const _zyr::_rt::ZyrFile& file, u
 }
 
 ZyrdtrSyncFile::ZyrdtrSyncFile(const _zyr::_rt::ZyrFile& file, uint32_t sequence, std::string specifier)
-    : ZyrdtSyncFile(file, sequence), _specifier(std::move(specifier)) {}
+    : ZyrdtSyncFile(file, sequence, std::move(specifier)) {}
 
 ZyrdtrSyncFile::~ZyrdtrSyncFile() = default;
-
-uint8_t ZyrdtrSyncFile::updateState(uint8_t state, uint8_t* previous) {
-    return updateStateLocked(*this, state, previous);
-}
-
-uint8_t ZyrdtrSyncFile::updateState(uint8_t state, uint16_t reason, uint8_t* previous) {
-    return updateStateLocked(*this, state, reason, previous);
-}
 
 void ZyrdtrSyncFile::_export(ZyrdrTransferDelayedDeleteFiles& list) const {
     ZyrdrDelayedDeleteRecord record;
@@ -36,7 +27,7 @@ void ZyrdtrSyncFile::_export(ZyrdrTransferDelayedDeleteFiles& list) const {
     record.state = getState();
     record.reason = getReason();
     record.path = getPath();
-    record.specifier = _specifier;
+    record.specifier = getSpecifier();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "export seq=%u, %s(%s)", record.sequence,
                   ZyrdtSafeName::escape(record.specifier).c_str(), ZyrdtSafeName::escape(record.path).c_str());
     list._export(record);

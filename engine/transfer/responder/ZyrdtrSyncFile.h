@@ -31,11 +31,6 @@ public:
     ZyrdtrSyncFile(const _zyr::_rt::ZyrFile& file, uint32_t sequence, std::string specifier);
     ~ZyrdtrSyncFile() override;
 
-    uint8_t updateState(uint8_t state, uint8_t* previous = nullptr) override;
-    uint8_t updateState(uint8_t state, uint16_t reason, uint8_t* previous = nullptr) override;
-
-    const std::string& getSpecifier() const { return _specifier; }
-
     // Appends the record's line to the list, with its state and reason; the
     // list's exceptions pass through.
     void _export(ZyrdrTransferDelayedDeleteFiles& list) const;
@@ -43,9 +38,6 @@ public:
     // with the stored state and reason; null at the end of the list. The
     // list's exceptions pass through.
     static ZyrdtrSyncFile* createInstanceByImport(ZyrdrTransferDelayedDeleteFiles& list);
-
-private:
-    std::string _specifier;
 };
 
 }  // namespace _zyr::driver::transfer::responder
