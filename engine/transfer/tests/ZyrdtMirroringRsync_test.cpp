@@ -1,5 +1,6 @@
 // Mirroring judged by rsync: both sides' mirroring modules run over one
-// fixture tree, the receiving side's finder, requester and deleter against
+// fixture tree (files, an empty file, directories, an empty directory,
+// links relative, absolute and dangling, a FIFO and a hard link), the receiving side's finder, requester and deleter against
 // the sending side's sync responder, and the paths the deleter removes are
 // compared with the "*deleting" lines of rsync's dry run of the same
 // options over a copy of the tree.
@@ -108,6 +109,14 @@ protected:
                  {"src/keep.txt", "src/sub/keep2", "src/notes.log", "dst/keep.txt", "dst/extra.txt", "dst/sub/keep2",
                   "dst/sub/extra2", "dst/olddir/x", "dst/olddir/y/z", "dst/junk.log", "dst/notes.log"})
                 tmp.write(top + f, f);
+            // Entries only the destination has: links of each kind, a FIFO,
+            // a hard link and an empty file.
+            fs::create_symlink("nowhere", tmp.file(top + "dst/dangling"));
+            fs::create_symlink("/", tmp.file(top + "dst/absolute"));
+            fs::create_directory_symlink("../src", tmp.file(top + "dst/sub/relative"));
+            ::mkfifo(tmp.file(top + "dst/olddir/fifo").c_str(), 0600);
+            fs::create_hard_link(tmp.file(top + "dst/keep.txt"), tmp.file(top + "dst/hard"));
+            tmp.write(top + "dst/olddir/y/empty", "");
         }
     }
 
