@@ -19,7 +19,6 @@
 #include "engine/transfer/ZyrdtModuleState.h"
 #include "engine/transfer/responder/ZyrdtrEventListenerImpl.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
-#include "engine/transfer/responder/ZyrdtrSyncFile.h"
 #include "engine/transfer/session/ZyrpSessionResponder_.h"
 #include "engine/transfer/session/tests/ZyrdtFakeTransferHandler.h"
 #include "engine/transfer/tests/CountingSessionAdapter.h"
@@ -50,28 +49,22 @@ public:
     std::vector<SyncRequest> syncRequests;
     std::function<void(const SyncRequest&)> onSyncRequest;
     std::atomic<size_t> syncRoom{SIZE_MAX};
-    int syncFlushes = 0;
-    int syncShutdowns = 0;
+    std::atomic<int> syncFlushes{0};
+    std::atomic<int> syncShutdowns{0};
 
-    bool requestSyncFile(_zyr::driver::transfer::responder::ZyrdtrSyncFile* file, uint16_t reason) override {
-        return addSync(file, reason, false);
-    }
-    bool requestSyncFileToNotify(_zyr::driver::transfer::responder::ZyrdtrSyncFile* file, uint16_t reason) override {
-        return addSync(file, reason, true);
-    }
+    bool requestSyncQuery(uint32_t sequence, const std::string& specifier, uint16_t reason, bool notice) override;
     void waitForRequestSyncFile(uint32_t) override { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
     void flushSyncFileRequests() override { ++syncFlushes; }
     void waitForSyncFileRequestsSunk(uint32_t) override {}
     void shutdownSyncFileRequests(bool) override { ++syncShutdowns; }
 
 private:
-    bool addSync(_zyr::driver::transfer::responder::ZyrdtrSyncFile* file, uint16_t reason, bool notice);
     std::mutex _syncLock;
 };
 
-inline bool FakeSessionResponder::addSync(_zyr::driver::transfer::responder::ZyrdtrSyncFile* file, uint16_t reason,
-                                          bool notice) {
-    SyncRequest request{file->getSequence(), file->getSpecifier(), reason, notice};
+inline bool FakeSessionResponder::requestSyncQuery(uint32_t sequence, const std::string& specifier, uint16_t reason,
+                                                   bool notice) {
+    SyncRequest request{sequence, specifier, reason, notice};
     {
         std::lock_guard<std::mutex> guard(_syncLock);
         if (syncRequests.size() >= syncRoom) return false;
