@@ -16,33 +16,34 @@ namespace {
 
 using _zyr::driver::transfer::responder::ZyrdtrBeneathEntry;
 
-void make(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd >= 0) ::close(fd);
-}
+// A destination with the path a/b/file, made again before each deletion.
+struct Destination {
+    Destination() {
+        ::mkdir(dir.file("a").c_str(), 0700);
+        ::mkdir(dir.file("a/b").c_str(), 0700);
+    }
+    const std::string& make() const {
+        const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+        return path;
+    }
+
+    zyrtest::TempDir dir;
+    std::string path = dir.file("a/b/file");
+};
 
 void BM_DeleteBeneathDestination(benchmark::State& state) {
-    zyrtest::TempDir dir;
-    ::mkdir(dir.file("a").c_str(), 0700);
-    ::mkdir(dir.file("a/b").c_str(), 0700);
-    const std::string path = dir.file("a/b/file");
+    const Destination destination;
     for (auto _ : state) {
-        make(path);
-        const ZyrdtrBeneathEntry entry = ZyrdtrBeneathEntry::open(dir.path(), path);
+        const ZyrdtrBeneathEntry entry = ZyrdtrBeneathEntry::open(destination.dir.path(), destination.make());
         benchmark::DoNotOptimize(entry.getParent().remove(entry.getName(), entry.isDirectory()));
     }
 }
 BENCHMARK(BM_DeleteBeneathDestination);
 
 void BM_DeletePlainUnlink(benchmark::State& state) {
-    zyrtest::TempDir dir;
-    ::mkdir(dir.file("a").c_str(), 0700);
-    ::mkdir(dir.file("a/b").c_str(), 0700);
-    const std::string path = dir.file("a/b/file");
-    for (auto _ : state) {
-        make(path);
-        benchmark::DoNotOptimize(::unlink(path.c_str()));
-    }
+    const Destination destination;
+    for (auto _ : state) benchmark::DoNotOptimize(::unlink(destination.make().c_str()));
 }
 BENCHMARK(BM_DeletePlainUnlink);
 
