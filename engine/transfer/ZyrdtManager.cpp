@@ -296,6 +296,10 @@ uint32_t ZyrdtManager::getFileLockRetryInterval() const {
     return _transferProperties().getFileLocksRetryInterval();
 }
 
+bool ZyrdtManager::keepsTransferInOneFileSystem() const {
+    return _transferProperties().getSyncExOneFileSystem() != 0;
+}
+
 uint32_t ZyrdtManager::getInitialHeaderBlockSize() const {
     return static_cast<uint32_t>(_transferProperties().getInitialHeaderBlockSize());
 }

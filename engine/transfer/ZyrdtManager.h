@@ -68,6 +68,7 @@ public:
     virtual bool useFileLock() const;
     virtual uint32_t getFileLockRetries() const;
     virtual uint32_t getFileLockRetryInterval() const;
+    bool keepsTransferInOneFileSystem() const;
     uint32_t getInitialHeaderBlockSize() const override;
     uint32_t getMaximumHeaderBlockSize() const override;
     bool isAvailableForInteraction() const override;

@@ -237,7 +237,6 @@ public:
     bool isTryAccessedStayInProgress() const;
     // SefoIllegalStateException while proper copy-and-sync is off.
     bool isNoDirectoryCreationBySourceDirectoryName() const;
-    bool keepsTransferInOneFileSystem() const;
     bool createsBoundaryDirectoriesAroundOneFileSystem() const;
     bool expectsRemoteFileIOAlignment(int64_t size) const;
     bool supportMultiFileRequest() const { return true; }

@@ -50,10 +50,6 @@ bool ZyrdtiManager::isNoDirectoryCreationBySourceDirectoryName() const {
     return _properties.isNoDirectoryCreationBySourceDirectoryName();
 }
 
-bool ZyrdtiManager::keepsTransferInOneFileSystem() const {
-    return _properties.getSyncExOneFileSystem() != 0;
-}
-
 bool ZyrdtiManager::createsBoundaryDirectoriesAroundOneFileSystem() const {
     return _properties.getSyncExOneFileSystem() == 1;
 }

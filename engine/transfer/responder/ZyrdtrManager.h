@@ -7,6 +7,8 @@
 #include <mutex>
 #include <string>
 
+#include "engine/operations/VuriOperationFileMap.h"
+#include "engine/operations/VuriOperationFileSequenceGenerator.h"
 #include "engine/transfer/ZyrdtManager.h"
 #include "engine/transfer/ZyrdtModuleState.h"
 #include "engine/transfer/responder/ZyrdtrAttributeChoice.h"
@@ -34,6 +36,7 @@ class ZyrdtrDirectoryModifier;
 class ZyrdtrEventListener;
 class ZyrdtrEventListenerImpl;
 class ZyrdtrFile;
+class ZyrdtrSyncFile;
 
 // The hub of the receiving half of a transfer, shared by its eight worker
 // modules (data-chunk receiver, data-chunk writer and file responder, and
@@ -223,6 +226,34 @@ public:
                           const QuestionFile& destination) override;
     bool requestConfirmFF(const FilterFile& source, uint32_t sourceIndex, const FilterFile& destination) override;
 
+    // Sync files: the destination paths under a mirroring query, numbered
+    // from 0x80000001 so that they never meet the sending side's files. The
+    // map holds at most SYNC_FILE_CAPACITY_; what is left in it at the end
+    // is deleted with the manager.
+    static constexpr uint64_t SYNC_FILE_CAPACITY_ = 10000;
+    uint32_t nextSequence();
+    // False when the map is full; null throws SefoNullPointerException.
+    bool putSyncFile(ZyrdtrSyncFile* file);
+    // Returns once there is room, or after one wait of at most the
+    // microseconds given (0 for 16 ms).
+    void waitForPutSyncFile(uint32_t microseconds);
+    // The sync file of a sequence the peer answered for; one the map does
+    // not hold throws VuriException (reason 0).
+    ZyrdtrSyncFile* querySyncFile(uint32_t sequence);
+    // Taken out, not deleted; null when absent.
+    ZyrdtrSyncFile* removeSyncFile(uint32_t sequence);
+    uint64_t getSizeOfSyncFiles();
+    // One sync file's progress (null throws SefoNullPointerException): the
+    // state is recorded and the event listener told. The final three take
+    // the sync file from the map and delete it.
+    void notifySyncFileWaiting(ZyrdtrSyncFile* file);
+    void notifySyncFileConfirming(ZyrdtrSyncFile* file);
+    void notifySyncFileAccepted(ZyrdtrSyncFile* file, uint16_t reason);
+    void notifySyncFileSyncing(ZyrdtrSyncFile* file);
+    void notifySyncFileCompleted(ZyrdtrSyncFile* file, bool deleted, uint16_t reason);
+    void notifySyncFileRejected(ZyrdtrSyncFile* file, uint16_t reason);
+    void notifySyncFileError(ZyrdtrSyncFile* file, uint16_t reason);
+
 private:
     const ZyrdtProperties& _transferProperties() const override { return _properties; }
     ZyrpSessionResponder_& _checkResponder(int line) const;
@@ -249,6 +280,8 @@ private:
     void _unpauseSyncDeleter();
     void _noFurtherRequests();
     void _noFurtherRequestsWithoutModuleControl();
+    ZyrdtrSyncFile& _checkSyncFile(ZyrdtrSyncFile* file, int line) const;
+    void _finishSyncFile(ZyrdtrSyncFile& file, uint8_t state, bool deleted, uint16_t reason);
 
     std::unique_ptr<ZyrdtrEventListenerImpl> _builtInEventListener;
     ZyrdtrProperties _properties;
@@ -280,6 +313,8 @@ private:
     std::string _backupSuffixWithoutDefault;
     mutable std::mutex _statisticsLock;
     uint64_t _payloadBytes = 0;
+    VuriOperationFileSequenceGenerator _syncSequenceGenerator{0x7FFFFFFF, 0x80000000};
+    VuriOperationFileMap _syncFileMap;
 };
 
 }  // namespace _zyr::driver::transfer::responder
