@@ -9,12 +9,15 @@
 #include <string>
 
 #include "engine/protocol/framing/ZyrpHelloMessage.h"
+#include "engine/protocol/framing/ZyrpMessageException.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/security/ZyrpProtocolVersion.h"
 #include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
 #include "engine/runtime/ZyrInterProcessException.h"
 #include "engine/session/ZyrpSessionProperties.h"
+#include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
+#include "engine/transfer/session/VuriTransferSessionOperationHandler.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 
@@ -23,6 +26,7 @@ using _zyr::node::ZyrnInitiatorTransferProperties;
 using _zyr::proto::ZyrpProtocolVersion;
 using _zyr::proto::ZyrpProtocolVersionUtility;
 using _zyr::proto::msg::ZyrpHelloMessage;
+using _zyr::proto::msg::ZyrpMessageException;
 
 namespace {
 
@@ -120,6 +124,33 @@ TEST(ZyrdtSessionNegotiationIntercepter, ParameterMessagesNeedTheHandlerAndNothi
     EXPECT_THROW(intercepter.onCompleted(rig.session, 8, request.get(), true), sefo::_rt::SefoIllegalStateException);
     EXPECT_THROW(intercepter.onComplete(rig.session, 4, nullptr, true), sefo::_rt::SefoNullPointerException);
     EXPECT_THROW(intercepter.exportViaIPCIOFilter(nullptr), _zyr::ipc::ZyrInterProcessException);
+}
+
+// An operation handler that can neither write its parameters into a message
+// nor read the peer's from one.
+class UnreadableParameters : public _zyr::driver::transfer::session::VuriTransferSessionOperationHandler {
+public:
+    UnreadableParameters(_zyr::proto::ZyrpSessionProperties* session, const ZyrnInitiatorTransferProperties& options)
+        : VuriTransferSessionOperationHandler(0, false, session, nullptr, nullptr, options, nullptr, nullptr) {}
+    void onNextMessage(_zyr::proto::msg::ZyrpMessage*, int) override {
+        throw ZyrpMessageException("UnreadableParameters", __LINE__);
+    }
+    void onNotified(_zyr::proto::msg::ZyrpMessage*, int) override {
+        throw ZyrpMessageException("UnreadableParameters", __LINE__);
+    }
+};
+
+TEST(ZyrdtSessionNegotiationIntercepter, ParametersThatCannotBeHandledEndTheHandshake) {
+    // Going on with defaults would run a transfer the peer did not ask for.
+    Rig rig(version(3, 1));
+    UnreadableParameters handler(&rig.session, rig.options);
+    ZyrdtSessionNegotiationIntercepter intercepter(&rig.session, &handler, rig.options, nullptr);
+    std::unique_ptr<_zyr::proto::msg::ZyrpRequestMessage> request(
+        _zyr::proto::msg::ZyrpRequestMessage::createInstance(false));
+    std::unique_ptr<_zyr::proto::msg::ZyrpResponseMessage> response(
+        _zyr::proto::msg::ZyrpResponseMessage::createInstance(false));
+    EXPECT_THROW(intercepter.onNextMessage(rig.session, 4, request.get(), true), ZyrpMessageException);
+    EXPECT_THROW(intercepter.onNotified(rig.session, 16, response.get(), true), ZyrpMessageException);
 }
 
 }  // namespace
