@@ -53,6 +53,8 @@ public:
         size_t dataOffset = 0;
         // Whether the transfer is being aborted, asked while a read waits.
         std::function<bool()> aborting;
+        // Added to the flags the file is opened with (O_NOFOLLOW, say).
+        int32_t openFlags = 0;
     };
 
     // A reader of size bytes of file made with the options, owned by the
@@ -74,8 +76,8 @@ public:
                     uint32_t lockRetries, uint32_t retryInterval, bool direct, bool async, int32_t maxEvents,
                     std::shared_ptr<VuriTransferIOManagedContext> budget, bool noApplicationIO, bool announce,
                     bool usingSpecialDevices, bool readingDeviceEveryTime, bool cacheViaMapping, int64_t size,
-                    const uint8_t* data, size_t dataLength, size_t dataOffset,
-                    std::function<bool()> aborting = nullptr);
+                    const uint8_t* data, size_t dataLength, size_t dataOffset, std::function<bool()> aborting = nullptr,
+                    int32_t openFlags = 0);
     virtual ~ZyrdtFileReader();
     ZyrdtFileReader(const ZyrdtFileReader&) = delete;
     ZyrdtFileReader& operator=(const ZyrdtFileReader&) = delete;
@@ -98,7 +100,8 @@ public:
     void _close();
 
 private:
-    void _openFile(const sefo::io::SefoFile& file, bool fileLock, uint32_t lockRetries, uint32_t retryInterval);
+    void _openFile(const sefo::io::SefoFile& file, bool fileLock, uint32_t lockRetries, uint32_t retryInterval,
+                   int32_t openFlags);
     void _lockFile(uint32_t lockRetries, uint32_t retryInterval);
     void _openDevice(const std::string& path, bool announce, bool readingDeviceEveryTime, bool cacheViaMapping);
     void _fillDeviceCache(bool announce, bool viaMapping);

@@ -6,7 +6,7 @@
 #include "engine/transfer/initiator/ZyrdtiDataChunkGeneratorStatistics.h"
 #include "engine/transfer/initiator/ZyrdtiDataChunkSupplierStatistics.h"
 #include "engine/transfer/initiator/ZyrdtiFileDigestCalculatorStatistics.h"
-#include "engine/transfer/initiator/ZyrdtiFileFinderStatistics.h"
+#include "engine/transfer/ZyrdtFileFinderStatistics.h"
 #include "engine/transfer/initiator/ZyrdtiFileRequesterStatistics.h"
 #include "engine/transfer/initiator/ZyrdtiFileSyncResponderStatistics.h"
 
@@ -37,7 +37,7 @@ public:
 
     Files& getFiles() { return _files; }
     const Files& getFiles() const { return _files; }
-    initiator::ZyrdtiFileFinderStatistics& getFileFinderStatistics() { return _fileFinder; }
+    ZyrdtFileFinderStatistics& getFileFinderStatistics() { return _fileFinder; }
     initiator::ZyrdtiFileRequesterStatistics& getFileRequesterStatistics() { return _fileRequester; }
     initiator::ZyrdtiFileDigestCalculatorStatistics& getFileDigestCalculatorStatistics() {
         return _fileDigestCalculator;
@@ -48,7 +48,7 @@ public:
 
 private:
     Files _files;
-    initiator::ZyrdtiFileFinderStatistics _fileFinder;
+    ZyrdtFileFinderStatistics _fileFinder;
     initiator::ZyrdtiFileRequesterStatistics _fileRequester;
     initiator::ZyrdtiFileDigestCalculatorStatistics _fileDigestCalculator;
     initiator::ZyrdtiFileSyncResponderStatistics _fileSyncResponder;

@@ -296,20 +296,8 @@ uint32_t ZyrdtManager::getFileLockRetryInterval() const {
     return _transferProperties().getFileLocksRetryInterval();
 }
 
-bool ZyrdtManager::isHaltInFailure() const {
-    const ZyrdtProperties& p = _transferProperties();
-    const ZyrdtFailActionMode mode = p.getFailActionMode();
-    return !p.isSyncEx() && (mode == ZyrdtFailActionMode::HALT || mode == ZyrdtFailActionMode::HALT_EX);
-}
-
-bool ZyrdtManager::isSkipInFailure() const {
-    const ZyrdtProperties& p = _transferProperties();
-    return p.isSyncEx() || p.getFailActionMode() == ZyrdtFailActionMode::SKIP;
-}
-
-bool ZyrdtManager::isHaltExInFailure() const {
-    const ZyrdtProperties& p = _transferProperties();
-    return !p.isSyncEx() && p.getFailActionMode() == ZyrdtFailActionMode::HALT_EX;
+bool ZyrdtManager::keepsTransferInOneFileSystem() const {
+    return _transferProperties().getSyncExOneFileSystem() != 0;
 }
 
 uint32_t ZyrdtManager::getInitialHeaderBlockSize() const {

@@ -68,11 +68,7 @@ public:
     virtual bool useFileLock() const;
     virtual uint32_t getFileLockRetries() const;
     virtual uint32_t getFileLockRetryInterval() const;
-    // The fail-action mode, which the synchronisation option family
-    // overrides with skip.
-    bool isHaltInFailure() const;
-    bool isSkipInFailure() const;
-    bool isHaltExInFailure() const;
+    bool keepsTransferInOneFileSystem() const;
     uint32_t getInitialHeaderBlockSize() const override;
     uint32_t getMaximumHeaderBlockSize() const override;
     bool isAvailableForInteraction() const override;
@@ -96,6 +92,21 @@ public:
     bool isHaltExInFailure() const;
     bool getIntegrityCheckOnResume() const;
     bool isSyncExRsyncCompatibleResumeImplied() const;
+
+    // How both sides read files, as the side's option snapshot answers it:
+    // direct and asynchronous file I/O, the read rate limit, no application
+    // I/O and the process's memory-copy pool. Local aligned I/O applies to a
+    // file of the given size when direct I/O is on, works locally and either
+    // works for every size or the size reaches the threshold.
+    bool getFileIOExtensionDirect() const;
+    bool getFileIOExtensionAsyncLinux() const;
+    int32_t getFileIOExtensionAsyncMaxEvents() const;
+    int64_t getRateLimitationRead() const;
+    bool isNoApplicationIO() const;
+    uint32_t getMtMemcpyNumThreads() const;
+    int32_t getMtMemcpyWaitType() const;
+    uint32_t getMtMemcpyExpirationInNsec() const;
+    bool usesLocalFileIOAlignment(int64_t size) const;
 
     // Null restores the console handler. Not owned.
     virtual void setOverwriteConfirmationEventHandler(interaction::ZyrdtOverwriteConfirmationEventHandler* handler);

@@ -29,8 +29,8 @@ bool ZyrdtManager::isDiffStrictForCopy() const {
 
 bool ZyrdtManager::isSyncForCopy() const {
     const ZyrdtProperties& p = _transferProperties();
-    return !p.isSyncEx() && (p.getCopyMode() == ZyrdtCopyMode::SYNC ||
-                                       p.getOverwriteMode() == ZyrdtOverwriteMode::SYNC);
+    return !p.isSyncEx() &&
+           (p.getCopyMode() == ZyrdtCopyMode::SYNC || p.getOverwriteMode() == ZyrdtOverwriteMode::SYNC);
 }
 
 bool ZyrdtManager::isConfirmOverwriteIfDestExists() const {

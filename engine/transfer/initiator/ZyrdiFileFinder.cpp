@@ -101,10 +101,10 @@ void ZyrdiFileFinder::notifySourceFinished() {
     _sources.finishSupply();
 }
 
-void ZyrdiFileFinder::query(ZyrdtiFileFinderStatistics& into) {
+void ZyrdiFileFinder::query(ZyrdtFileFinderStatistics& into) {
     const std::lock_guard<std::mutex> lock(_mutex);
     _statistics.query(into);
-    for (const ZyrdtiFileFinderContext* context : _live) context->queryInMerge(into);
+    _contexts.queryInMerge(into);
 }
 
 // The worker.
@@ -144,7 +144,7 @@ void ZyrdiFileFinder::_abortWithMessage(uint16_t reason, const sefo::_rt::SefoEx
 
 uint8_t ZyrdiFileFinder::_perform() {
     ZyrdtiManager& manager = _checkFinderManager();
-    if (_current == nullptr) {
+    if (!_contexts.hasCurrent()) {
         const uint64_t changes = _sources.getNumberOfChanges();
         const bool supplyFinished = _sources.isSupplyFinished();
         if (supplyFinished && _sources.getNumberOfSources() > 0) {
@@ -178,7 +178,7 @@ uint8_t ZyrdiFileFinder::_perform() {
         } catch (const std::bad_alloc& e) {
             throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
         }
-        _pushContext(std::move(root), false);
+        _contexts.push(std::move(root), false, CLAZZ);
     }
     return _performContext();
 }
@@ -188,13 +188,13 @@ uint8_t ZyrdiFileFinder::_performContext() {
     uint8_t result = 0;
     _statistics.startPerf();
     try {
-        result = _current->perform();
+        result = _contexts.current().perform();
         _statistics.endPerf();
     } catch (const VuriException& e) {
         _statistics.endPerf();
         const bool halt = manager.isHaltInFailure();
         if (halt && !_handleAbort(REASON_HALTED_ON_FAILURE_)) return STEP_PROGRESS_;
-        const std::string identifier = ZyrdtSafeName::escape(_current->getIdentifier());
+        const std::string identifier = ZyrdtSafeName::escape(_contexts.current().getIdentifier());
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "You have an error during finding files at a file or a directory (%s, %s).",
                      identifier.c_str(), e.what());
         if (!halt) _finishContext();
@@ -215,13 +215,12 @@ uint8_t ZyrdiFileFinder::_performContext() {
         case ZyrdtiFileFinderContext::PERF_NEW_CTX_: {
             std::unique_ptr<ZyrdtiFileFinderContext> child;
             try {
-                child = std::make_unique<ZyrdtiFileFinderContext>(&manager, _queue, _current.get(),
+                child = std::make_unique<ZyrdtiFileFinderContext>(&manager, _queue, _contexts.currentPointer(),
                                                                   _sources.getNumberOfSources());
             } catch (const std::bad_alloc& e) {
                 throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
             }
-            _stack.push_back(std::move(_current));
-            _pushContext(std::move(child), true);
+            _contexts.push(std::move(child), true, CLAZZ);
             return STEP_PROGRESS_;
         }
         case ZyrdtiFileFinderContext::PERF_END_:
@@ -229,7 +228,7 @@ uint8_t ZyrdiFileFinder::_performContext() {
             return STEP_PROGRESS_;
         case ZyrdtiFileFinderContext::PERF_PENDING_:
             _waitingForRoom = _queue != nullptr;
-            _waitingForMap = _current->isHeldBackByManager();
+            _waitingForMap = _contexts.current().isHeldBackByManager();
             return STEP_WAITING_;
         case ZyrdtiFileFinderContext::PERF_DO_NOT_ANYTHING_:
             return STEP_WAITING_;
@@ -239,27 +238,11 @@ uint8_t ZyrdiFileFinder::_performContext() {
     }
 }
 
-void ZyrdiFileFinder::_pushContext(std::unique_ptr<ZyrdtiFileFinderContext> context, bool child) {
-    _live.push_back(context.get());
-    _current = std::move(context);
-    const void* pointer = _current.get();
-    if (child) {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform child_ctx created (stack=%zu, ctx=%p).", _stack.size(), pointer);
-    } else {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform ctx created (stack=%zu, ctx=%p).", _stack.size(), pointer);
-    }
-}
-
 void ZyrdiFileFinder::_finishContext() {
-    if (_current == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
-    std::unique_ptr<ZyrdtiFileFinderContext> finished = std::move(_current);
-    if (!_stack.empty()) {
-        _current = std::move(_stack.back());
-        _stack.pop_back();
-    }
-    if (!_live.empty()) _live.pop_back();
+    if (!_contexts.hasCurrent()) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    const std::unique_ptr<ZyrdtiFileFinderContext> finished = _contexts.finish();
     finished->queryInMerge(_statistics);
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "Context finished (stack=%zu, ctx=%p).", _stack.size(),
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "Context finished (stack=%zu, ctx=%p).", _contexts.depth(),
                   static_cast<const void*>(finished.get()));
 }
 

@@ -1,15 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "engine/operations/VuriRunner.h"
 #include "engine/transfer/ZyrdtModuleState.h"
-#include "engine/transfer/initiator/ZyrdtiFileFinderStatistics.h"
+#include "engine/transfer/ZyrdtFileFinderStatistics.h"
+#include "engine/transfer/ZyrdtFinderContextStack.h"
 #include "engine/transfer/initiator/ZyrdtiManager.h"
 #include "engine/transfer/initiator/ZyrdtiSourceList.h"
 
@@ -54,7 +53,7 @@ public:
     void notifySource(const std::string& path);
     void notifySourceFinished();
     // The finder's counters with every live context's added.
-    void query(ZyrdtiFileFinderStatistics& into);
+    void query(ZyrdtFileFinderStatistics& into);
 
     void run() override;
     uint8_t perform() override;
@@ -67,7 +66,6 @@ private:
     uint8_t _perform();
     uint8_t _performContext();
     void _addSource(const std::string& path);
-    void _pushContext(std::unique_ptr<ZyrdtiFileFinderContext> context, bool child);
     void _finishContext();
     void _abortWithMessage(uint16_t reason, const sefo::_rt::SefoException* e, const char* message);
     ZyrdtiManager& _checkFinderManager() const;
@@ -77,10 +75,8 @@ private:
     ZyrdtiManager* _manager = nullptr;
     ZyrdtFileQueue* _queue = nullptr;
     ZyrdtiSourceList _sources;
-    std::unique_ptr<ZyrdtiFileFinderContext> _current;
-    std::deque<std::unique_ptr<ZyrdtiFileFinderContext>> _stack;
-    std::vector<const ZyrdtiFileFinderContext*> _live;
-    ZyrdtiFileFinderStatistics _statistics;
+    ZyrdtFinderContextStack<ZyrdtiFileFinderContext> _contexts;
+    ZyrdtFileFinderStatistics _statistics;
     // Set by a step that found no source to walk: the source list's count
     // of changes it saw, to wait on once the finder's lock is released.
     bool _waitingForSources = false;

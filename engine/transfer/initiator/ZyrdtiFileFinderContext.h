@@ -15,7 +15,7 @@
 #include "engine/transfer/initiator/ZyrdtiDirectory.h"
 #include "engine/transfer/initiator/ZyrdtiFile.h"
 #include "engine/transfer/initiator/ZyrdtiFileFinderRules.h"
-#include "engine/transfer/initiator/ZyrdtiFileFinderStatistics.h"
+#include "engine/transfer/ZyrdtFileFinderStatistics.h"
 
 namespace _zyr::_rt {
 class ZyrFile;
@@ -68,7 +68,7 @@ public:
     ZyrdtiFileFinderContext& operator=(const ZyrdtiFileFinderContext&) = delete;
 
     uint8_t perform();
-    void queryInMerge(ZyrdtiFileFinderStatistics& into) const { _statistics.queryInMerge(into); }
+    void queryInMerge(ZyrdtFileFinderStatistics& into) const { _statistics.queryInMerge(into); }
     // The relative path, for messages.
     std::string getIdentifier() const { return _relativePath; }
     // Whether the record held back waits for room in the manager's map
@@ -181,7 +181,7 @@ private:
     // the contexts of one source; this context's own entry while it lives.
     std::shared_ptr<std::set<DirectoryId>> _walkedDirectories;
     std::optional<DirectoryId> _walkedDirectory;
-    ZyrdtiFileFinderStatistics _statistics;
+    ZyrdtFileFinderStatistics _statistics;
 };
 
 }  // namespace _zyr::driver::transfer::initiator

@@ -9,6 +9,7 @@
 #include "engine/operations/VuriDocumentRoot.h"
 #include "engine/operations/VuriException.h"
 #include "engine/runtime/ZyrFile.h"
+#include "engine/transfer/ZyrdtOfferWaiting.h"
 #include "engine/transfer/ZyrdtSafeName.h"
 #include "engine/transfer/filter/VuriTransferFileFilter.h"
 #include "engine/transfer/filter/VuriTransferFileFilterList.h"
@@ -123,12 +124,7 @@ void ZyrdtiFileSyncResponder::notifySyncDeleterFin() {
 
 template <class Before>
 void ZyrdtiFileSyncResponder::_offerWaiting(VuriOperationFileQueue& queue, ZyrdtiSyncFile* file, Before&& before) {
-    std::unique_lock<std::mutex> lock(queue.getMutex());
-    before();
-    while (!queue.offerInLock(file)) {
-        queue.getCond().wait_for(lock, WAIT_SLICE);
-        if (_hasAbort()) throw VuriException(CLAZZ, __LINE__, true);
-    }
+    offerWaiting(queue, file, CLAZZ, std::forward<Before>(before), [this] { return _hasAbort(); });
 }
 
 void ZyrdtiFileSyncResponder::notifyFileSync(ZyrdtiSyncFile* file, uint16_t reason, bool check) {

@@ -237,10 +237,8 @@ public:
     bool isTryAccessedStayInProgress() const;
     // SefoIllegalStateException while proper copy-and-sync is off.
     bool isNoDirectoryCreationBySourceDirectoryName() const;
-    bool keepsTransferInOneFileSystem() const;
     bool createsBoundaryDirectoriesAroundOneFileSystem() const;
     bool expectsRemoteFileIOAlignment(int64_t size) const;
-    bool usesLocalFileIOAlignment(int64_t size) const;
     bool supportMultiFileRequest() const { return true; }
     bool supportMultiDataChunk() const { return true; }
     // Whether the peer's attributes of its copy take part in handling a
@@ -340,19 +338,15 @@ public:
     X(isSyncExKeepDirlinks, isSyncExKeepDirlinks)                                                 \
     X(isSyncExDestinationEnsureOnly, isSyncExDestinationEnsureOnly)                               \
     X(getSyncExOneFileSystem, getSyncExOneFileSystem)                                             \
-    X(getFileIOExtensionDirect, getFileIOExtensionDirect)                                         \
-    X(getFileIOExtensionAsyncLinux, getFileIOExtensionAsyncLinux)                                 \
     X(getFileIOExtensionWorksOnLocal, getFileIOExtensionWorksOnLocal)                             \
     X(getFileIOExtensionWorksOnRemote, getFileIOExtensionWorksOnRemote)                           \
     X(getFileIOExtensionWorksInDynamic, getFileIOExtensionWorksInDynamic)                         \
     X(getFileIOExtensionLocalAlignment, getFileIOExtensionLocalAlignment)                         \
     X(getFileIOExtensionRemoteAlignment, getFileIOExtensionRemoteAlignment)                       \
     X(getFileIOExtensionAlignmentIOThreshold, getFileIOExtensionAlignmentIOThreshold)             \
-    X(getFileIOExtensionAsyncMaxEvents, getFileIOExtensionAsyncMaxEvents)                         \
     X(getFileIOExtensionPreAllocation, getFileIOExtensionPreAllocation)                           \
     X(getFileIOExtensionPreAllocationLength, getFileIOExtensionPreAllocationLength)               \
     X(isNoSessionIO, isNoSessionIO)                                                               \
-    X(isNoApplicationIO, isNoApplicationIO)                                                       \
     X(getNoApplicationIONumberOfFiles, getNoApplicationIONumberOfFiles)                           \
     X(getNoApplicationIOFileSize, getNoApplicationIOFileSize)                                     \
     X(getNoApplicationIOTimeToMeasureInSec, getNoApplicationIOTimeToMeasureInSec)                 \
@@ -360,10 +354,6 @@ public:
     X(isNoApplicationIOReadingDevZero, isNoApplicationIOReadingDevZero)                           \
     X(isNoApplicationIOReadingDevZeroViaMmap, isNoApplicationIOReadingDevZeroViaMmap)             \
     X(isSkipSupplier, isSkipSupplier)                                                             \
-    X(getMtMemcpyNumThreads, getMtMemcpyNumThreads)                                               \
-    X(getMtMemcpyWaitType, getMtMemcpyWaitType)                                                   \
-    X(getMtMemcpyExpirationInNsec, getMtMemcpyExpirationInNsec)                                   \
-    X(getRateLimitationRead, getRateLimitationRead)                                               \
     X(getMaximumFileSize, getMaximumFileSize)                                                     \
     X(getInitialContentBlockSize, getInitialContentBlockSize)                                     \
     X(getMaximumContentBlockSize, getMaximumContentBlockSize)                                     \

@@ -50,22 +50,12 @@ bool ZyrdtiManager::isNoDirectoryCreationBySourceDirectoryName() const {
     return _properties.isNoDirectoryCreationBySourceDirectoryName();
 }
 
-bool ZyrdtiManager::keepsTransferInOneFileSystem() const {
-    return _properties.getSyncExOneFileSystem() != 0;
-}
-
 bool ZyrdtiManager::createsBoundaryDirectoriesAroundOneFileSystem() const {
     return _properties.getSyncExOneFileSystem() == 1;
 }
 
 bool ZyrdtiManager::expectsRemoteFileIOAlignment(int64_t size) const {
     return _properties.getFileIOExtensionDirect() && _properties.getFileIOExtensionWorksOnRemote() &&
-           (!_properties.getFileIOExtensionWorksInDynamic() ||
-            size >= _properties.getFileIOExtensionAlignmentIOThreshold());
-}
-
-bool ZyrdtiManager::usesLocalFileIOAlignment(int64_t size) const {
-    return _properties.getFileIOExtensionDirect() && _properties.getFileIOExtensionWorksOnLocal() &&
            (!_properties.getFileIOExtensionWorksInDynamic() ||
             size >= _properties.getFileIOExtensionAlignmentIOThreshold());
 }

@@ -2,7 +2,6 @@
 
 #include "engine/runtime/string.h"
 #include "engine/transfer/ZyrdtAllocation.h"
-#include "engine/transfer/ZyrdtRecordLock.h"
 #include "engine/transfer/ZyrdtSafeName.h"
 #include "engine/transfer/initiator/ZyrdtiSource.h"
 #include "sefo/_std/log.h"
@@ -21,17 +20,9 @@ ZyrdtiSyncFile* ZyrdtiSyncFile::createInstance(uint32_t sequence, const std::str
 }
 
 ZyrdtiSyncFile::ZyrdtiSyncFile(uint32_t sequence, std::string specifier)
-    : ZyrdtSyncFile(sequence), _specifier(std::move(specifier)) {}
+    : ZyrdtSyncFile(sequence, std::move(specifier)) {}
 
 ZyrdtiSyncFile::~ZyrdtiSyncFile() = default;
-
-uint8_t ZyrdtiSyncFile::updateState(uint8_t state, uint8_t* previous) {
-    return updateStateLocked(*this, state, previous);
-}
-
-uint8_t ZyrdtiSyncFile::updateState(uint8_t state, uint16_t reason, uint8_t* previous) {
-    return updateStateLocked(*this, state, reason, previous);
-}
 
 uint32_t ZyrdtiSyncFile::getFixedSourceIndex() const {
     if (!_sourceIndexFixed) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
@@ -40,8 +31,8 @@ uint32_t ZyrdtiSyncFile::getFixedSourceIndex() const {
 
 bool ZyrdtiSyncFile::setSource(const ZyrdtiSource& source, bool asDirectory) {
     try {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_src specifier %s src %s ...", ZyrdtSafeName::escape(_specifier).c_str(),
-                      ZyrdtSafeName::escape(source.getPath()).c_str());
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_src specifier %s src %s ...",
+                      ZyrdtSafeName::escape(getSpecifier()).c_str(), ZyrdtSafeName::escape(source.getPath()).c_str());
         std::string local;
         if (!(asDirectory ? _mapAsDirectory(source, local) : _mapAsFile(source, local))) return false;
         _loadFile(local);
@@ -55,7 +46,7 @@ bool ZyrdtiSyncFile::setSource(const ZyrdtiSource& source, bool asDirectory) {
 
 bool ZyrdtiSyncFile::_mapAsDirectory(const ZyrdtiSource& source, std::string& local) const {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "can_set_src_as_dir ...");
-    std::string relative = _specifier;
+    std::string relative = getSpecifier();
     if (!sefo::io::SefoFile::endsWithSeparator(source.getPath()) &&
         !_zyr::_rt::tstring_replace_head(relative, "./" + source.getName() + "/", "")) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "can_set_src_as_dir skipped [head_not_matched, maybe_out_of_transfer].");
@@ -71,7 +62,7 @@ bool ZyrdtiSyncFile::_mapAsFile(const ZyrdtiSource& source, std::string& local) 
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "can_set_src_as_file ...");
     const std::string name = source.getName();
     const std::string nameInCurrentDirectory = "./" + name;
-    if (!source.isFile(false) || (_specifier != name && _specifier != nameInCurrentDirectory)) {
+    if (!source.isFile(false) || (getSpecifier() != name && getSpecifier() != nameInCurrentDirectory)) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_src skipped [spec_src_name_not_match, name %s, name_in_curdir %s].",
                       ZyrdtSafeName::escape(name).c_str(), ZyrdtSafeName::escape(nameInCurrentDirectory).c_str());
         return false;

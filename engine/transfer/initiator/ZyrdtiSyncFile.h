@@ -30,11 +30,6 @@ public:
     ZyrdtiSyncFile(uint32_t sequence, std::string specifier);
     ~ZyrdtiSyncFile() override;
 
-    uint8_t updateState(uint8_t state, uint8_t* previous = nullptr) override;
-    uint8_t updateState(uint8_t state, uint16_t reason, uint8_t* previous = nullptr) override;
-
-    const std::string& getSpecifier() const { return _specifier; }
-
     // Maps the specifier onto the source and answers whether it lies there.
     // As a directory, the specifier is taken below the source: the whole of
     // it when the source ends in a separator (it stands for its contents),
@@ -57,7 +52,6 @@ private:
     bool _mapAsDirectory(const ZyrdtiSource& source, std::string& local) const;
     bool _mapAsFile(const ZyrdtiSource& source, std::string& local) const;
 
-    std::string _specifier;
     bool _sourceIndexFixed = false;
     uint32_t _sourceIndex = 0;
     uint16_t _abortReason = 0;

@@ -113,8 +113,8 @@ std::string ZyrdtrBeneathDirectory::pathOf(const std::string& name) const {
     return _path == "/" ? "/" + name : _path + "/" + name;
 }
 
-std::string ZyrdtrBeneathDirectory::throughDescriptor() const {
-    return "/proc/self/fd/" + std::to_string(_fd) + "/.";
+std::string ZyrdtrBeneathDirectory::throughDescriptor(const std::string& name) const {
+    return "/proc/self/fd/" + std::to_string(_fd) + "/" + name;
 }
 
 int ZyrdtrBeneathDirectory::openFile(const std::string& name, int flags, mode_t mode) const {

@@ -1,5 +1,7 @@
 #include "engine/transfer/responder/ZyrdtrFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
 
 #include <cerrno>
@@ -14,7 +16,9 @@
 #include "engine/transfer/ZyrdtAllocation.h"
 #include "engine/transfer/ZyrdtRecordLock.h"
 #include "engine/transfer/responder/ZyrdtrAttributeChoice.h"
+#include "engine/transfer/responder/ZyrdtrBackup.h"
 #include "engine/transfer/responder/ZyrdtrBeneathDirectory.h"
+#include "engine/transfer/responder/ZyrdtrBeneathEntry.h"
 #include "engine/transfer/responder/ZyrdtrDestination.h"
 #include "engine/transfer/responder/ZyrdtrDirectoryModifier.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
@@ -63,16 +67,6 @@ bool equalIgnoringCase(const std::string& a, const std::string& b) {
         if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
     }
     return true;
-}
-
-// The parent directory of path opened beneath root, and the name in it.
-struct Entry {
-    std::unique_ptr<ZyrdtrBeneathDirectory> directory;
-    std::string name;
-};
-Entry entryOf(const std::string& root, const std::string& path) {
-    return {ZyrdtrBeneathDirectory::open(root, ZyrdtrBeneathDirectory::parentOf(path)),
-            ZyrdtrBeneathDirectory::nameOf(path)};
 }
 
 // The directory made (with its ancestors) beneath root; missing the
@@ -143,10 +137,19 @@ uint8_t ZyrdtrFile::updateState(uint8_t state, uint16_t reason, uint8_t* previou
 
 void ZyrdtrFile::setPath(const std::string& path, const std::string& linkTarget, bool modeAbsent, uint16_t mode,
                          bool numbersAbsent, int32_t deviceNumbers, bool asDirectory, bool asLink, bool asDevice,
-                         bool asSpecial, const std::string& partialDirectory) {
+                         bool asSpecial, const std::string& partialDirectory, const ZyrdtrDestination* destination) {
+    if (destination == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    _destination = destination;
     _loadFile(path);
-    _updateDerefSymlink(asLink ? false : exists(false));
-    if (exists(true)) readFileAttributes(0);
+    // One lstat tells whether anything is there (a dangling link included);
+    // only a link needs a second look at what it names.
+    struct stat st {};
+    const std::string bound = getPath();
+    const bool present = ::lstat(bound.c_str(), &st) == 0;
+    struct stat named {};
+    const bool followed = present && (!S_ISLNK(st.st_mode) || ::stat(bound.c_str(), &named) == 0);
+    _updateDerefSymlink(asLink ? false : followed);
+    if (present) readFileAttributes(0);
     _setKind(asDirectory, asLink, asDevice, asSpecial);
     _linkTarget = linkTarget;
     _modeAbsent = modeAbsent;
@@ -156,6 +159,7 @@ void ZyrdtrFile::setPath(const std::string& path, const std::string& linkTarget,
     _loaded = true;
 
     _partialDirFile.reset();
+    _partialDirAbsolute = !partialDirectory.empty() && partialDirectory.front() == '/';
     if (!partialDirectory.empty()) {
         std::string directory = partialDirectory;
         if (directory.front() != '/') {
@@ -253,7 +257,8 @@ bool ZyrdtrFile::_withinWindow() const {
     const int64_t destination = _destinationTime();
     if (_modifyWindow == 0) return _sourceModified == destination;
     const int64_t window = _modifyWindow < 0 ? -static_cast<int64_t>(_modifyWindow) : _modifyWindow;
-    const int64_t distance = _sourceModified > destination ? _sourceModified - destination : destination - _sourceModified;
+    const int64_t distance =
+        _sourceModified > destination ? _sourceModified - destination : destination - _sourceModified;
     if (distance > window) return false;
     // A negative window asks for a finer comparison than seconds.
     if (_modifyWindow < 0) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
@@ -395,8 +400,25 @@ void ZyrdtrFile::onPrePrivilegeSeparationReverting() {
 ZyrdtFileReader* ZyrdtrFile::getReaderPtr(const ZyrdtFileReader::Options& options,
                                           const _zyr::util::ZyruHashWrapper* digest) {
     if (_reader) return _reader.get();
-    const sefo::io::SefoFile file(_partialDirFile ? _partialDirFile->getPath() : getPath());
-    _reader = ZyrdtFileReader::create(CLAZZ, file, options, digest, static_cast<int64_t>(getFileSize()));
+    if (!_loaded) throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
+    const std::string path = _partialDirFile ? _partialDirFile->getPath() : getPath();
+    if (options.noApplicationIO || options.usingSpecialDevices) {
+        _reader = ZyrdtFileReader::create(CLAZZ, sefo::io::SefoFile(path), options, digest,
+                                          static_cast<int64_t>(getFileSize()));
+        return _reader.get();
+    }
+    // The destination and a partial file in a relative partial directory are
+    // read beneath the transfer's destination, a partial file in an absolute
+    // one beneath that directory; neither through a final link.
+    const ZyrdtrBeneathEntry entry = guarded(__LINE__, [&] {
+        return ZyrdtrBeneathEntry::open(_partialDirFile && _partialDirAbsolute ? ZyrdtrBeneathDirectory::parentOf(path)
+                                                                               : _destination->getBeneathRoot(),
+                                        path);
+    });
+    ZyrdtFileReader::Options beneath = options;
+    beneath.openFlags |= O_NOFOLLOW;
+    _reader = ZyrdtFileReader::create(CLAZZ, sefo::io::SefoFile(entry.getParent().throughDescriptor(entry.getName())),
+                                      beneath, digest, static_cast<int64_t>(getFileSize()));
     return _reader.get();
 }
 
@@ -409,7 +431,7 @@ void ZyrdtrFile::closeReader() {
 // ---- backups --------------------------------------------------------------
 
 void ZyrdtrFile::onBeforeOverwrite(ZyrdtrManager& manager) {
-    if (_noApplicationIO || !_destinationExists()) return;
+    if (_noApplicationIO || (!_backup.byRenaming && !_backup.byMoving) || !_destinationExists()) return;
     const std::string path = getPath();
     try {
         if (_backup.byRenaming) {
@@ -426,31 +448,11 @@ void ZyrdtrFile::onBeforeOverwrite(ZyrdtrManager& manager) {
 }
 
 void ZyrdtrFile::_backupByRenaming(const std::string& root, const std::string& path) const {
-    const Entry source = entryOf(root, path);
     if (_backup.rsyncCompatible) {
-        const std::string name = source.name + _backup.suffix;
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "rename_to_bk %s remove_on_exists=%d ...", path.c_str(), 1);
-        // A file of the backup name is replaced in the one rename; only a
-        // directory in its way is removed first.
-        if (source.directory->renameTo(source.name, *source.directory, name, 0) != 0) {
-            if ((errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST) &&
-                source.directory->remove(name, true) != 0) {
-                _SEFOLogInfo(CLAZZ, 0, __LINE__,
-                             "Removing the previous file to make backup by renaming was failed (from=%s, to=%s).",
-                             path.c_str(), (path + _backup.suffix).c_str());
-                _SEFOLogDebug(CLAZZ, 0, __LINE__, "rename_to_bk skipped [could_not_be_deleted].");
-                backupFailed(__LINE__);
-            }
-            if (source.directory->renameTo(source.name, *source.directory, name, 0) != 0) {
-                _SEFOLogInfo(CLAZZ, 0, __LINE__, "Renaming a file to be overwritten was failed (from=%s, to=%s).",
-                             path.c_str(), (path + _backup.suffix).c_str());
-                _SEFOLogDebug(CLAZZ, 0, __LINE__, "rename_to_bk skipped [could_not_be_moved].");
-                backupFailed(__LINE__);
-            }
-        }
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "rename_to_bk done.");
+        if (!ZyrdtrBackup::renameWithSuffix(root, path, _backup.suffix)) backupFailed(__LINE__);
         return;
     }
+    const ZyrdtrBeneathEntry source = ZyrdtrBeneathEntry::open(root, path);
     const time_t now = ::time(nullptr);
     struct tm local {};
     if (now == static_cast<time_t>(-1) || ::localtime_r(&now, &local) == nullptr) backupFailed(__LINE__);
@@ -461,9 +463,9 @@ void ZyrdtrFile::_backupByRenaming(const std::string& root, const std::string& p
                       static_cast<unsigned>(local.tm_mday), static_cast<unsigned>(local.tm_hour),
                       static_cast<unsigned>(local.tm_min), static_cast<unsigned>(local.tm_sec),
                       static_cast<unsigned>(n));
-        const std::string name = source.name + stamp;
+        const std::string name = source.getName() + stamp;
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "rename_to_bk %s remove_on_exists=%d ...", (path + stamp).c_str(), 0);
-        if (source.directory->renameTo(source.name, *source.directory, name, RENAME_NOREPLACE) == 0) {
+        if (source.getParent().renameTo(source.getName(), source.getParent(), name, RENAME_NOREPLACE) == 0) {
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "rename_to_bk done.");
             return;
         }
@@ -506,11 +508,11 @@ void ZyrdtrFile::_backupByMoving(ZyrdtrManager& manager, const std::string& path
     if (_token != nullptr && created != 0) {
         _zyr::_rt::ZyrFile(backup->throughDescriptor()).writeUnixOwners(_token->getUID(), _token->getGID());
     }
-    const Entry source = entryOf(root, path);
-    if (source.directory->renameTo(source.name, *backup, source.name, 0) != 0) {
+    const ZyrdtrBeneathEntry source = ZyrdtrBeneathEntry::open(root, path);
+    if (source.getParent().renameTo(source.getName(), *backup, source.getName(), 0) != 0) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__,
                      "Moving a file to be overwritten to one in a backup directory was failed (from=%s, to=%s).",
-                     path.c_str(), backup->pathOf(source.name).c_str());
+                     path.c_str(), backup->pathOf(source.getName()).c_str());
         backupFailed(__LINE__);
     }
 }
@@ -520,62 +522,19 @@ bool ZyrdtrFile::moveToBackupDirRsyncCompatible(const _zyr::_rt::ZyrFile* file, 
                                                 ZyrdtrManager& manager, const std::string& backupDirectory,
                                                 const std::string& suffix) {
     if (file == nullptr || destination == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
-    const char* purpose = forRemoval ? "to be removed" : "to be overwritten";
-    const bool realDirectory = file->isDirectory(true);
-    const std::string path = ZyrdtrBeneathDirectory::trimmed(file->getPath());
-    _SEFOLogDebug(CLAZZ, 0, __LINE__,
-                  "move_to_backup_dir_on_rsync_compat move_file_or_dir_for_backup [%s] (dir=%d, %s, %s).", purpose,
-                  realDirectory ? 1 : 0, path.c_str(), relative.c_str());
-    const std::string destinationRoot = destination->getBeneathRoot();
-    const Entry source = entryOf(destinationRoot, path);
-    if (forRemoval && realDirectory) return source.directory->remove(source.name, true) == 0;
-
-    std::string root = backupDirectory;
-    if (root.empty() || root.front() != '/') {
-        const std::string base = destination->exists(false) && destination->isDirectory(false)
-                                     ? ZyrdtrBeneathDirectory::trimmed(destination->getPath())
-                                     : ZyrdtrBeneathDirectory::parentOf(destination->getPath());
-        if (base.empty()) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
-        root = joined(base, root);
-    }
-    root = ZyrdtrBeneathDirectory::trimmed(root);
-    // A relative backup directory stays beneath the destination; an absolute
-    // one is the user's own and everything below it stays beneath it.
-    const bool relativeRoot = backupDirectory.empty() || backupDirectory.front() != '/';
-    if (!_zyr::_rt::ZyrFile(root).exists(false)) {
-        VuriManager::DOC_RJT_REASON reason{};
-        if (!manager.acquireMkdir(_zyr::_rt::ZyrFile(root), reason, false)) return false;
-        const bool made = relativeRoot ? madeBeneath(manager, destinationRoot, root, nullptr) != nullptr
-                                       : _zyr::_rt::ZyrFile(root).mkdirs();
-        if (!made) {
-            _SEFOLogInfo(CLAZZ, 0, __LINE__,
-                         "Making a backup directory to which a file will be moved was failed (%s, backup_dir=%s).",
-                         path.c_str(), root.c_str());
-            return false;
-        }
-    }
-    const std::string target = joined(root, relative) + suffix;
-    const std::string targetParent = ZyrdtrBeneathDirectory::parentOf(target);
-    const std::unique_ptr<ZyrdtrBeneathDirectory> parent = madeBeneath(manager, root, targetParent, nullptr);
-    if (!parent) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__,
-                     "Making a parent directory of a file on the backup directory to which a file will be moved was "
-                     "failed (%s, parent_dir=%s).",
-                     path.c_str(), targetParent.c_str());
-        return false;
-    }
-    if (source.directory->renameTo(source.name, *parent, ZyrdtrBeneathDirectory::nameOf(target), 0) != 0) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Moving a file %s into a backup directory was failed (from=%s, to=%s).",
-                     purpose, path.c_str(), target.c_str());
-        return false;
-    }
-    return true;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "move_to_backup_dir_on_rsync_compat %s (%s)", file->getPath().c_str(),
+                  relative.c_str());
+    // Only this side's own user may name a backup directory outside the
+    // destination.
+    return ZyrdtrBackup::moveIntoDirectory(destination->getBeneathRoot(), file->getPath(), backupDirectory, suffix,
+                                           forRemoval, !manager.isAcceptingSide(), manager);
 }
 
 // ---- attributes -----------------------------------------------------------
 
 void ZyrdtrFile::setFileAttributesToWrite(uint8_t kind, const uint8_t* data, uint64_t length) {
-    if (data == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__, "The given attribute buffer is null.");
+    if (data == nullptr)
+        throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__, "The given attribute buffer is null.");
     _attributes = allocateOrThrow(CLAZZ, __LINE__, [&] {
         std::unique_ptr<uint8_t[]> copy(new uint8_t[length != 0 ? length : 1]);
         if (length != 0) std::memcpy(copy.get(), data, length);
@@ -600,20 +559,23 @@ void ZyrdtrFile::writeFileAttributes(const ZyrdtrAttributeChoice& c, bool isDire
     const bool knownMode = c.executability && _detectCreation && !_before.empty();
     bool modeModified = false;
     guarded(__LINE__, [&] {
-        const _zyr::_rt::ZyrFile& self = *this;
+        const ZyrdtrBeneathEntry entry = ZyrdtrBeneathEntry::open(_destination->getBeneathRoot(), getPath());
+        const _zyr::_rt::ZyrFile self(entry.getParent().throughDescriptor(entry.getName()));
         VuriUtility::modifyFileAttributes(self, _attributesKind, _attributes.get(), _attributesLength, c.all, c.mode,
                                           c.ownerGroup, c.timestamps, c.winAttributes, c.executability, knownMode,
-                                          knownMode ? _before.getMode() : 0, c.owner, c.group, c.modified,
-                                          c.accessed, c.created, c.ownerMaps, c.groupMaps, c.byNames,
-                                          c.modeModifiers, isDirectory, modeModified);
+                                          knownMode ? _before.getMode() : 0, c.owner, c.group, c.modified, c.accessed,
+                                          c.created, c.ownerMaps, c.groupMaps, c.byNames, c.modeModifiers, isDirectory,
+                                          modeModified, c.setIdBits);
         return true;
     });
     if (written != nullptr && modeModified) *written = true;
 }
 
 void ZyrdtrFile::writeUnixOwners(uint32_t uid, uint32_t gid) {
+    if (!_loaded) throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
+    // Through a descriptor of the entry itself, never through a link.
     guarded(__LINE__, [&] {
-        _zyr::_rt::ZyrFile::writeUnixOwners(uid, gid);
+        ZyrdtrBeneathEntry::open(_destination->getBeneathRoot(), getPath()).giveOwner(uid, gid);
         return true;
     });
 }
@@ -624,10 +586,12 @@ void ZyrdtrFile::keepModeOrOthersAsPossible(bool executability) {
     const bool knownMode = executability && _detectCreation;
     bool modeModified = false;
     guarded(__LINE__, [&] {
-        VuriUtility::modifyFileAttributes(*this, _before.getType(), _before.getBufferPtr(), _before.getLength(),
-                                          false, true, false, false, false, executability, knownMode,
-                                          knownMode ? _before.getMode() : 0, false, false, false, false, false,
-                                          nullptr, nullptr, false, nullptr, false, modeModified);
+        const ZyrdtrBeneathEntry entry = ZyrdtrBeneathEntry::open(_destination->getBeneathRoot(), getPath());
+        const _zyr::_rt::ZyrFile self(entry.getParent().throughDescriptor(entry.getName()));
+        VuriUtility::modifyFileAttributes(self, _before.getType(), _before.getBufferPtr(), _before.getLength(), false,
+                                          true, false, false, false, executability, knownMode,
+                                          knownMode ? _before.getMode() : 0, false, false, false, false, false, nullptr,
+                                          nullptr, false, nullptr, false, modeModified);
         return true;
     });
 }
@@ -645,8 +609,8 @@ void ZyrdtrFile::writeWin32ReadOnlyFromFileAttributes(uint8_t kind, const uint8_
 
 // ---- item changes ---------------------------------------------------------
 
-void ZyrdtrFile::makeItemChanges(bool checksum, bool times, bool permissions, bool owner, bool group,
-                                 bool accessTimes, bool creationTimes) {
+void ZyrdtrFile::makeItemChanges(bool checksum, bool times, bool permissions, bool owner, bool group, bool accessTimes,
+                                 bool creationTimes) {
     std::memset(_itemChanges, 0, sizeof _itemChanges);
     if (!hasFileAttributes()) return;
     constexpr uint8_t NEW = 1, CHANGED = 2, ALTERNATIVE = 3, BOTH = 4, SAME = 15;
@@ -655,16 +619,16 @@ void ZyrdtrFile::makeItemChanges(bool checksum, bool times, bool permissions, bo
     if (_before.empty()) {
         std::memset(r + 3, NEW, ITEM_CHANGES_LENGTH_ - 3);
     } else {
-        struct timespec a {}, b {};
+        struct timespec a {
+        }, b{};
         const auto seconds = [](int64_t (SefoFileAttributes::*get)(struct timespec*) const,
-                                const SefoFileAttributes& attributes, struct timespec* t) {
-            return (attributes.*get)(t);
-        };
+                                const SefoFileAttributes& attributes,
+                                struct timespec* t) { return (attributes.*get)(t); };
         r[3] = !checksum ? SAME : (_received.present() && _calculated.present() && isEqualDigests() ? SAME : CHANGED);
         r[4] = _before.getSize() == length() ? SAME : CHANGED;
         r[5] = seconds(&SefoFileAttributes::getMTime, _before, &a) == getMTime(&b) ? SAME
-               : times                                                          ? CHANGED
-                                                                                : ALTERNATIVE;
+               : times                                                             ? CHANGED
+                                                                                   : ALTERNATIVE;
         r[6] = !permissions || _before.getMode() == getMode() ? SAME : CHANGED;
         r[7] = !owner || _before.getUID() == getUID() ? SAME : CHANGED;
         r[8] = !group || _before.getGID() == getGID() ? SAME : CHANGED;

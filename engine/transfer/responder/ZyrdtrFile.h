@@ -88,10 +88,12 @@ public:
     // Binds the record to its destination path and reads what is there (a
     // dangling link included). partialDirectory: empty for none, relative to
     // the destination's parent, or absolute. A relative setting for a path
-    // without parent throws SefoFileNotFoundException.
+    // without parent throws SefoFileNotFoundException. destination: the
+    // transfer's (not owned, outlives the record); every attribute write is
+    // made beneath it. Null throws SefoNullPointerException.
     void setPath(const std::string& path, const std::string& linkTarget, bool modeAbsent, uint16_t mode,
                  bool numbersAbsent, int32_t deviceNumbers, bool asDirectory, bool asLink, bool asDevice,
-                 bool asSpecial, const std::string& partialDirectory);
+                 bool asSpecial, const std::string& partialDirectory, const ZyrdtrDestination* destination);
     bool isLoaded() const { return _loaded; }
     void setModificationRequirements(bool copyIfChanged, int64_t sourceModified);
 
@@ -173,9 +175,9 @@ public:
     // A failure passes through and the writer stays until the record goes.
     void closeWriter(ZyrdtrManager& manager);
     // The reader of the partial-directory file when there is one, else of
-    // the destination.
-    ZyrdtFileReader* getReaderPtr(const ZyrdtFileReader::Options& options,
-                                  const _zyr::util::ZyruHashWrapper* digest);
+    // the destination, opened beneath its directory without following a
+    // final link. Without a path: VuriException (reason 0).
+    ZyrdtFileReader* getReaderPtr(const ZyrdtFileReader::Options& options, const _zyr::util::ZyruHashWrapper* digest);
     void closeReader();
 
     // Keeps whether creation is detected and, when so and the destination
@@ -251,7 +253,9 @@ private:
     uint16_t _sourceMode = 0;
     int32_t _deviceNumbers = 0;
     bool _loaded = false;
+    const ZyrdtrDestination* _destination = nullptr;
     std::unique_ptr<_zyr::_rt::ZyrFile> _partialDirFile;
+    bool _partialDirAbsolute = false;
     std::unique_ptr<ZyrdtrFileWriter> _writer;
     bool _noApplicationIO = false;
     bool _atomicLikeSaving = false;

@@ -22,10 +22,9 @@ ZyrdtrFileValidation::Options ZyrdtrFileValidation::optionsOf(const ZyrdtrManage
     o.rsyncResumeImplied = m.isSyncExRsyncCompatibleResumeImplied();
     o.maximumFileSize = p.getMaximumFileSize();
     // Asked as for an entry that is neither a directory nor a link.
-    o.timestampsOnDirectoryExit = m.isPreserveFileAttributesTimestampsOnDirectoryExit() &&
-                                  !m.isPreserveFileAttributesTimestampsNoDirectory() &&
-                                  (m.isPreserveFileAttributesAll(false, false) ||
-                                   m.isPreserveFileAttributesTimestamps(false, false));
+    o.timestampsOnDirectoryExit =
+        m.isPreserveFileAttributesTimestampsOnDirectoryExit() && !m.isPreserveFileAttributesTimestampsNoDirectory() &&
+        (m.isPreserveFileAttributesAll(false, false) || m.isPreserveFileAttributesTimestamps(false, false));
     o.atomicLikeSaving = p.useAtomicLikeSaving();
     o.atomicLikeSavingKeepOnAbort = p.getAtomicLikeSavingKeepOnAbort();
     o.atomicLikeSavingKeepOnPartialDirectory = p.getAtomicLikeSavingKeepOnPartialDirectory();

@@ -31,9 +31,13 @@ ZyrdtrManager::ZyrdtrManager()
       _eventListener(_builtInEventListener.get()),
       _builtInOutputListener(std::make_unique<ZyrdrTransferOutputListenerImpl>()),
       _outputListener(_builtInOutputListener.get()),
-      _directoryModifier(std::make_unique<ZyrdtrDirectoryModifier>()) {}
+      _directoryModifier(std::make_unique<ZyrdtrDirectoryModifier>()) {
+    _syncFileMap.setCapacity(SYNC_FILE_CAPACITY_);
+}
 
-ZyrdtrManager::~ZyrdtrManager() = default;
+ZyrdtrManager::~ZyrdtrManager() {
+    _syncFileMap._destructFiles();
+}
 
 // Binding and set-up.
 

@@ -2,10 +2,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "engine/operations/VuriOperationFileMap.h"
+#include "engine/operations/VuriOperationFileSequenceGenerator.h"
 #include "engine/transfer/ZyrdtManager.h"
 #include "engine/transfer/ZyrdtModuleState.h"
 #include "engine/transfer/responder/ZyrdtrAttributeChoice.h"
@@ -32,6 +35,8 @@ class ZyrdtrDirectory;
 class ZyrdtrDirectoryModifier;
 class ZyrdtrEventListener;
 class ZyrdtrEventListenerImpl;
+class ZyrdtrFile;
+class ZyrdtrSyncFile;
 
 // The hub of the receiving half of a transfer, shared by its eight worker
 // modules (data-chunk receiver, data-chunk writer and file responder, and
@@ -117,6 +122,8 @@ public:
     bool isSyncExDeleteDuring() const { return isSyncExDeleting() && _properties.isSyncExDeleteDuring(); }
     bool isSyncExRsyncCompatible() const { return _properties.isSyncExRsyncCompatible(); }
     bool isPrivileged() const { return _properties.isPrivileged(); }
+    // Whether this is the accepting side, whose options came from the peer.
+    bool isAcceptingSide() const { return _acceptingSide; }
 
     // Whether a privileged change (an owner, a device, a special file) is
     // made: the no-super option drops it; the super option keeps it, but
@@ -163,6 +170,18 @@ public:
     // modifiers.
     ZyrdtrAttributeChoice chooseFileAttributes(bool d, bool l) const;
 
+    // Applies what an entry the data-chunk writer finished is to get: on
+    // entering a directory (rsync-compatible mode only) the sender's
+    // attributes or the mode options; on leaving one only its times, when
+    // the options keep them for the directory's exit; for any other entry
+    // the authenticated user as owner of what this transfer created, the
+    // sender's attributes as the options choose them, then the mode and
+    // owner options for what they left. A link never gets a mode or owner
+    // through its path. Failures of writing the sender's attributes pass
+    // through; the owner of the authenticated user and the times on a
+    // directory's exit are logged and left.
+    void modifyFileAttributes(ZyrdtrFile& file);
+
     // The three backup texts every receiving file is created with: the
     // directory (or its time stamp) into which overwritten files are moved,
     // the suffix of an rsync-compatible backup by renaming ("~" unless one
@@ -207,6 +226,34 @@ public:
                           const QuestionFile& destination) override;
     bool requestConfirmFF(const FilterFile& source, uint32_t sourceIndex, const FilterFile& destination) override;
 
+    // Sync files: the destination paths under a mirroring query, numbered
+    // from 0x80000001 so that they never meet the sending side's files. The
+    // map holds at most SYNC_FILE_CAPACITY_; what is left in it at the end
+    // is deleted with the manager.
+    static constexpr uint64_t SYNC_FILE_CAPACITY_ = 10000;
+    uint32_t nextSequence();
+    // False when the map is full; null throws SefoNullPointerException.
+    bool putSyncFile(ZyrdtrSyncFile* file);
+    // Returns once there is room, or after one wait of at most the
+    // microseconds given (0 for 16 ms).
+    void waitForPutSyncFile(uint32_t microseconds);
+    // The sync file of a sequence the peer answered for; one the map does
+    // not hold throws VuriException (reason 0).
+    ZyrdtrSyncFile* querySyncFile(uint32_t sequence);
+    // Taken out, not deleted; null when absent.
+    ZyrdtrSyncFile* removeSyncFile(uint32_t sequence);
+    uint64_t getSizeOfSyncFiles();
+    // One sync file's progress (null throws SefoNullPointerException): the
+    // state is recorded and the event listener told. The final three take
+    // the sync file from the map and delete it.
+    void notifySyncFileWaiting(ZyrdtrSyncFile* file);
+    void notifySyncFileConfirming(ZyrdtrSyncFile* file);
+    void notifySyncFileAccepted(ZyrdtrSyncFile* file, uint16_t reason);
+    void notifySyncFileSyncing(ZyrdtrSyncFile* file);
+    void notifySyncFileCompleted(ZyrdtrSyncFile* file, bool deleted, uint16_t reason);
+    void notifySyncFileRejected(ZyrdtrSyncFile* file, uint16_t reason);
+    void notifySyncFileError(ZyrdtrSyncFile* file, uint16_t reason);
+
 private:
     const ZyrdtProperties& _transferProperties() const override { return _properties; }
     ZyrpSessionResponder_& _checkResponder(int line) const;
@@ -217,12 +264,24 @@ private:
     bool _isPreserveFileAttributesAll() const;
     // Whether the exclusions take the entry out of the one write.
     bool _isExcludedFromAll(bool d, bool l) const;
+    void _preserveFileAttributes(ZyrdtrFile& file, bool d, bool l, bool& modeWritten, bool& ownersHandled,
+                                 bool& timesHandled);
+    void _modifyMode(ZyrdtrFile& file, bool d, bool l, bool existingFileRule);
+    // Null throws SefoNullPointerException.
+    void _modifyOwnerGroup(ZyrdtrFile* file);
+    void _writeTimesOnDirectoryExit(ZyrdtrFile& file, bool d, bool l);
+    void _giveToAuthenticatedUser(ZyrdtrFile& file);
+    // Runs change on the entry itself, held open beneath the destination;
+    // false, without running it, for a symbolic link.
+    bool _withEntryItself(const ZyrdtrFile& file, const std::function<void(const _zyr::_rt::ZyrFile&)>& change);
     bool _shouldPerformPrivilegedOperation(const char* label, bool allowUnprivileged) const;
     void _unpauseTransferModules();
     void _unpauseSyncModules();
     void _unpauseSyncDeleter();
     void _noFurtherRequests();
     void _noFurtherRequestsWithoutModuleControl();
+    ZyrdtrSyncFile& _checkSyncFile(ZyrdtrSyncFile* file, int line) const;
+    void _finishSyncFile(ZyrdtrSyncFile& file, uint8_t state, bool deleted, uint16_t reason);
 
     std::unique_ptr<ZyrdtrEventListenerImpl> _builtInEventListener;
     ZyrdtrProperties _properties;
@@ -254,6 +313,8 @@ private:
     std::string _backupSuffixWithoutDefault;
     mutable std::mutex _statisticsLock;
     uint64_t _payloadBytes = 0;
+    VuriOperationFileSequenceGenerator _syncSequenceGenerator{0x7FFFFFFF, 0x80000000};
+    VuriOperationFileMap _syncFileMap;
 };
 
 }  // namespace _zyr::driver::transfer::responder

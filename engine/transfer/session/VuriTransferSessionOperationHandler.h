@@ -437,6 +437,9 @@ private:
     void _loadOptionWord(const ZyrnInitiatorTransferProperties& options);
     void _loadOptions(const ZyrnInitiatorTransferProperties& options);
     void _logConstruction(const ZyrnInitiatorTransferProperties& options) const;
+    void _logSyncExOptions(const char* step) const;
+    void _logBackupOptions(const char* step) const;
+    void _logAttributeOptions(const char* step) const;
     void _checkNodeProps() const;
     void _assertUsermaps() const;
     void _assertGroupmaps() const;
@@ -484,7 +487,6 @@ private:
     void _loadAtomicLikeSaving(const _zyr::proto::msg::_struct::body::ZyrpStructTransferExtraOptions& element,
                                bool refuse);
     void _logLoadedSyncExOptions() const;
-    void _logFileIOExtension(const char* step) const;
     // A files-from list on this side that the peer named, read through the
     // session's document roots; answers whether any path was read.
     bool _readPeerNamedFilesFrom();
@@ -496,13 +498,13 @@ private:
 
     // Destination and source checks of the accepting side; each answers 0
     // or the reason the operation is refused with.
-    _zyr::_rt::ZyrFile* _makeDestination() const;
+    std::unique_ptr<_zyr::_rt::ZyrFile> _makeDestination() const;
     uint16_t _destinationExists() const;
     uint16_t _validateSingleSourceDirectoryWithoutRecursiveError() const;
     uint16_t _validateSingleSourceDirectoryToNonDirectoryError() const;
     uint16_t _validateMultipleSourceNotToDirectoryError() const;
     uint16_t _validateDestinationAndSources() const;
-    _zyr::_rt::ZyrFile* _firstSourceFile() const;
+    std::unique_ptr<_zyr::_rt::ZyrFile> _firstSourceFile() const;
     bool _useProperCopyAndSync() const;
 
     // Records the REQUEST or RESPONSE under the handler mutex; a second one

@@ -320,9 +320,7 @@ void VuriTransferSessionOperationHandler::_onNextRequestSetupSyncExOptions(ZyrpR
     const Values& o = _options;
     const bool bufferSize = hasSequence() && _bufferSizeRequested != 0;
     const bool fileFilter = _fileFilterHandlerTakesPart();
-    const bool properCopy = isUseProperCopyAndSync() && _hasProtocolVersion() &&
-                            ZyrpProtocolVersionUtility::isSupported(
-                                ZyrpProtocolVersionUtility::FEATURE_PROPER_CP_SYNC_SUPPORT_, _getProtocolVersion());
+    const bool properCopy = _useProperCopyAndSync();
     const bool exchangeAls = _useAtomicLikeSaving && _exchangeAtomicLikeSaving;
     const bool preserving =
         o.isPreservePermissionMode || o.isPreservePermissionOwnerGroup || o.isPreservePermissionTimestamps ||

@@ -1,23 +1,17 @@
-// How the transfer handler reads its peer's opening messages: on the
-// accepting side who sends the files, the modes, the operation option word,
-// the transfer options elements and the paths of HELLO and REQUEST; on the
-// requesting side the RESPONSE, whose missing confirmations switch off the
-// functions the peer cannot serve.
-#include <algorithm>
-#include <limits>
+// How the accepting side's transfer handler reads the peer's HELLO and
+// REQUEST: who sends the files, the modes, the operation option word, the
+// transfer options elements and the paths.
 #include <memory>
 #include <string>
 
 #include "engine/operations/VuriDocumentRoot.h"
 #include "engine/operations/VuriDocumentRoots.h"
 #include "engine/operations/ZyrnSessionDocumentRoots.h"
+#include "engine/protocol/bodies/paths/ZyrpStructModeExtensionBody.h"
 #include "engine/protocol/framing/ZyrpHelloMessage.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
-#include "engine/protocol/messages/ZyrpResponseMessage.h"
-#include "engine/protocol/security/ZyrpProtocolVersion.h"
 #include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
-#include "engine/runtime/ZyrCLITerminalLogHandler.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/runtime/ZyruUnixGroupMap.h"
@@ -29,25 +23,23 @@
 #include "engine/session/ZyrpSessionProperties.h"
 #include "engine/session/ZyrpSessionStringConverter.h"
 #include "engine/session/ZyrpString.h"
+#include "engine/transfer/ZyrdtFileIOExtensionLog.h"
 #include "engine/transfer/ZyrdtTransferModes.h"
 #include "engine/transfer/filter/VuriTransferFileFilter.h"
-#include "engine/transfer/responder/ZyrdtrDestination.h"
 #include "engine/transfer/session/VuriTransferFilesFromFile.h"
 #include "engine/transfer/session/VuriTransferOpeningFlags.h"
+#include "engine/transfer/session/VuriTransferPeerValues.h"
 #include "engine/transfer/session/VuriTransferSessionOperationHandler.h"
 #include "sefo/_std/log.h"
 #include "sefo/io/SefoFileNotFoundException.h"
-#include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 
 namespace _zyr::driver::transfer::session {
 
 using _zyr::proto::ZyrpException;
-using _zyr::proto::ZyrpProtocolVersion;
 using _zyr::proto::ZyrpProtocolVersionUtility;
 using _zyr::proto::msg::ZyrpRequestMessage;
-using _zyr::proto::msg::ZyrpResponseMessage;
 using Options = _zyr::proto::msg::_struct::body::ZyrpStructTransferExtraOptions;
 
 namespace {
@@ -61,53 +53,6 @@ constexpr uint8_t VERSION_2_0_ = 0x10;
 // policy.
 constexpr uint32_t OWN_OPTION_BITS_ = VuriTransferSessionOperationHandler::OPTION_VALIDATE_DOC_POINT_IN_CANONICAL_;
 
-[[noreturn]] void refuse(int line, const std::string& message, uint16_t reason = 0) {
-    throw ZyrpException(CLAZZ, line, message, reason);
-}
-
-// A directory the peer names for this side's files must lie beneath the
-// destination: a relative name without "..", NUL or a leading "/".
-void checkPeerDirectory(const std::string& name, const char* what, int line) {
-    if (name.empty()) return;
-    try {
-        responder::ZyrdtrDestination::_checkPeerPath(name);
-    } catch (const sefo::io::SefoIOException&) {
-        refuse(line, std::string("The peer's ") + what + " must be a relative name beneath the destination.");
-    }
-}
-
-// A prefix or suffix the peer adds to this side's file names must stay part
-// of one name.
-void checkPeerNamePart(const std::string& part, const char* what, int line) {
-    if (part.find('/') != std::string::npos || part.find('\0') != std::string::npos) {
-        refuse(line, std::string("The peer's ") + what + " must not hold a \"/\" or a NUL byte.");
-    }
-}
-
-template <class T>
-T clampedTo(uint64_t value) {
-    return static_cast<T>(std::min<uint64_t>(value, static_cast<uint64_t>(std::numeric_limits<T>::max())));
-}
-
-// What the RESPONSE confirmed, or-ed over its elements, and the peer's
-// file-I/O values, the last one given winning.
-struct Confirmed {
-    bool skipZyrFile = false;
-    bool integrityCheckOnResume = false;
-    bool fixCurrentAmountOnResume = false;
-    uint32_t fileIOFlags = 0;
-    uint32_t localAlignment = 0;
-    uint32_t remoteAlignment = 0;
-    uint64_t alignmentIOThreshold = 0;
-    uint32_t asyncMaxEvents = 0;
-    uint8_t preAllocation = 0;
-    uint64_t preAllocationLength = 0;
-};
-
-void tell(const char* message) {
-    _ZYR_CLITerminalLog(false, "%s", message);
-    _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", message);
-}
 }  // namespace
 
 std::string VuriTransferSessionOperationHandler::_invert(uint16_t length, const uint8_t* bytes) const {
@@ -136,8 +81,11 @@ void VuriTransferSessionOperationHandler::_helloOnNotified(const _zyr::proto::ms
 }
 
 void VuriTransferSessionOperationHandler::_validateModesReceived() {
-    if (_copyMode <= static_cast<uint8_t>(ZyrdtCopyMode::SYNC) && _overwriteMode <= 4 &&
-        _failAction <= static_cast<uint8_t>(ZyrdtFailActionMode::SKIP)) {
+    using Mode = _zyr::proto::msg::_struct::body::ZyrpStructModeExtensionBody;
+    // This side cannot halt the way HALT_EX asks.
+    if (Mode::isCopyModeSupported(_copyMode) && Mode::isOverwriteModeSupported(_overwriteMode) &&
+        Mode::isFaultActionModeSupported(_failAction) &&
+        _failAction != static_cast<uint8_t>(ZyrdtFailActionMode::HALT_EX)) {
         return;
     }
     _SEFOLogInfo(CLAZZ, 0, __LINE__,
@@ -199,7 +147,7 @@ void VuriTransferSessionOperationHandler::_requestOnNotified(ZyrpRequestMessage*
         }
     } else {
         if (_options.getSyncExFilesFromSourceDirectory.empty()) {
-            refuse(__LINE__, "A files-from list was given without its source directory.");
+            peer::refuse(CLAZZ, __LINE__, "A files-from list was given without its source directory.");
         }
         if (!VuriTransferFilesFromFile::isRemotePath(list)) {
             if (_initiator) {
@@ -230,7 +178,8 @@ bool VuriTransferSessionOperationHandler::_readPeerNamedFilesFrom() {
     const _zyr::proto::ZyrpSessionProperties& session = *_driverSessionProperties();
     std::string path = VuriTransferFilesFromFile::getPathPart(_options.getSyncExFilesFrom);
     // The standard input of a server is no list a client may name.
-    if (path.size() == 1 && path[0] == '-') refuse(__LINE__, "A files-from list on the standard input was named.");
+    if (path.size() == 1 && path[0] == '-')
+        peer::refuse(CLAZZ, __LINE__, "A files-from list on the standard input was named.");
     if (path.empty() || path.front() != '/') {
         if (session.getWorkingDirectory().empty()) throw sefo::io::SefoFileNotFoundException(CLAZZ, __LINE__);
         path = session.getWorkingDirectory() + "/" + path;
@@ -264,7 +213,7 @@ void VuriTransferSessionOperationHandler::_requestOnNotifiedLoadSyncExOptions(Zy
         try {
             request->nextTransferSyncExOptions();
         } catch (const _zyr::proto::msg::ZyrpMessageException&) {
-            refuse(__LINE__, "An announced options element is missing.");
+            peer::refuse(CLAZZ, __LINE__, "An announced options element is missing.");
         }
         if (request->hasTransferSyncExOptions()) _loadSyncExOptions(request->transferSyncExOptions());
     }
@@ -375,12 +324,13 @@ void VuriTransferSessionOperationHandler::_loadSyncExOptions(const Options& e) {
     take(e.hasFileWriteFlags(0x4000), o.isSyncExPartial);
     take(e.hasFileWriteFlags(0x2000), o.isSyncExWholeFile);
 
-    if (e.hasModifiedSizeChecksumFilterFlags(0x0004)) o.getSyncExModifyWindow = clampedTo<int32_t>(e.getModifyWindow());
+    if (e.hasModifiedSizeChecksumFilterFlags(0x0004))
+        o.getSyncExModifyWindow = peer::clampedTo<int32_t>(e.getModifyWindow());
     if (e.hasModifiedSizeChecksumFilterFlags(0x0002)) {
-        o.getSyncExMinimumFileSize = clampedTo<int64_t>(e.getMinimumFileSize());
+        o.getSyncExMinimumFileSize = peer::clampedTo<int64_t>(e.getMinimumFileSize());
     }
     if (e.hasModifiedSizeChecksumFilterFlags(0x0001)) {
-        o.getSyncExMaximumFileSize = clampedTo<int64_t>(e.getMaximumFileSize());
+        o.getSyncExMaximumFileSize = peer::clampedTo<int64_t>(e.getMaximumFileSize());
     }
     if (e.hasStrategyFlags(0x0200)) {
         filter::VuriTransferFileFilter rule;
@@ -389,7 +339,7 @@ void VuriTransferSessionOperationHandler::_loadSyncExOptions(const Options& e) {
             rule.setModifiers(e.getFilterModifiers());
             rule.setPatternOrFilename(_invert(e.getFilterPatternLength(), e.getFilterPatternPtr()));
         } catch (const sefo::_rt::SefoException&) {
-            refuse(__LINE__, "A filter rule of the peer is not valid.");
+            peer::refuse(CLAZZ, __LINE__, "A filter rule of the peer is not valid.");
         }
         _filters.add(rule);
     }
@@ -398,9 +348,9 @@ void VuriTransferSessionOperationHandler::_loadSyncExOptions(const Options& e) {
         o.getSyncExFilesFromSourceDirectory =
             _invert(e.getFilesFromSourceDirectoryLength(), e.getFilesFromSourceDirectoryPtr());
     }
-    if (e.hasStrategyFlags(0x0004)) o.getBwLimit = clampedTo<int64_t>(e.getBwLimit());
+    if (e.hasStrategyFlags(0x0004)) o.getBwLimit = peer::clampedTo<int64_t>(e.getBwLimit());
     if (e.hasStrategyFlags(0x0002)) {
-        o.getSyncExNumberOfMaximumDeletion = clampedTo<int32_t>(e.getNumberOfMaximumDeletion());
+        o.getSyncExNumberOfMaximumDeletion = peer::clampedTo<int32_t>(e.getNumberOfMaximumDeletion());
     }
     if (e.hasFileAttributeExFlags(0x0080)) {
         _zyr::util::ZyruUnixModeModifier modifier;
@@ -408,7 +358,7 @@ void VuriTransferSessionOperationHandler::_loadSyncExOptions(const Options& e) {
         e.getModeModifierOperations(operations);
         for (const uint8_t operation : operations) {
             if (operation != 0 && !_zyr::util::ZyruUnixModeModifier::supportsOperation(operation)) {
-                refuse(__LINE__, "A mode modifier of the peer is not valid.");
+                peer::refuse(CLAZZ, __LINE__, "A mode modifier of the peer is not valid.");
             }
         }
         modifier.setFlags(e.getModeModifierFlags());
@@ -421,13 +371,14 @@ void VuriTransferSessionOperationHandler::_loadSyncExOptions(const Options& e) {
     const auto loadMap = [this](auto map, uint16_t mark, uint16_t flags, uint16_t fromLength, const uint8_t* from,
                                 uint16_t toLength, const uint8_t* to, void (Handler::*assertList)() const, auto& list,
                                 const char* kind, const char* line) {
-        if ((flags & mark) == 0) refuse(__LINE__, std::string("A ") + kind + " of the peer is not marked as one.");
+        if ((flags & mark) == 0)
+            peer::refuse(CLAZZ, __LINE__, std::string("A ") + kind + " of the peer is not marked as one.");
         try {
             map.setFlags(flags);
             map.setFrom(_invert(fromLength, from));
             map.setTo(_invert(toLength, to));
         } catch (const sefo::_rt::SefoException&) {
-            refuse(__LINE__, std::string("A ") + kind + " of the peer is not valid.");
+            peer::refuse(CLAZZ, __LINE__, std::string("A ") + kind + " of the peer is not valid.");
         }
         (this->*assertList)();
         list->add(map);
@@ -446,11 +397,11 @@ void VuriTransferSessionOperationHandler::_loadSyncExOptions(const Options& e) {
     if (e.hasFileReadWriteControlFlags(0x8000)) o.isSyncExBackup = true;
     if (e.hasFileReadWriteControlFlags(0x4000)) {
         o.getSyncExBackupDirectory = _invert(e.getBackupDirectoryLength(), e.getBackupDirectoryPtr());
-        checkPeerDirectory(o.getSyncExBackupDirectory, "backup directory", __LINE__);
+        peer::checkDirectory(CLAZZ, o.getSyncExBackupDirectory, "backup directory", __LINE__);
     }
     if (e.hasFileReadWriteControlFlags(0x2000)) {
         o.getSyncExBackupSuffix = _invert(e.getBackupSuffixLength(), e.getBackupSuffixPtr());
-        checkPeerNamePart(o.getSyncExBackupSuffix, "backup suffix", __LINE__);
+        peer::checkNamePart(CLAZZ, o.getSyncExBackupSuffix, "backup suffix", __LINE__);
     }
     const auto number = [](bool using_, bool& on, uint32_t value, uint32_t& field) {
         if (!using_) return;
@@ -486,12 +437,13 @@ void VuriTransferSessionOperationHandler::_loadSyncExOptions(const Options& e) {
     if (e.hasFileIOFlags(0x8000)) o.getFileIOExtensionRemoteAlignment = e.getFileIOLocalAlignment();
     if (e.hasFileIOFlags(0x4000)) o.getFileIOExtensionLocalAlignment = e.getFileIORemoteAlignment();
     if (e.hasFileIOFlags(0x1000)) {
-        o.getFileIOExtensionAlignmentIOThreshold = clampedTo<int64_t>(e.getFileIOAlignmentIOThreshold());
+        o.getFileIOExtensionAlignmentIOThreshold = peer::clampedTo<int64_t>(e.getFileIOAlignmentIOThreshold());
     }
-    if (e.hasFileIOFlags(0x0800)) o.getFileIOExtensionAsyncMaxEvents = clampedTo<int32_t>(e.getFileIOAsyncMaxEvents());
+    if (e.hasFileIOFlags(0x0800))
+        o.getFileIOExtensionAsyncMaxEvents = peer::clampedTo<int32_t>(e.getFileIOAsyncMaxEvents());
     if (e.hasFileIOFlags(0x0200)) o.getFileIOExtensionPreAllocation = e.getFileIOPreAllocation();
     if (e.hasFileIOFlags(0x0100)) {
-        o.getFileIOExtensionPreAllocationLength = clampedTo<int64_t>(e.getFileIOPreAllocationLength());
+        o.getFileIOExtensionPreAllocationLength = peer::clampedTo<int64_t>(e.getFileIOPreAllocationLength());
     }
 }
 
@@ -501,7 +453,8 @@ void VuriTransferSessionOperationHandler::_loadSyncExOptions(const Options& e) {
 void VuriTransferSessionOperationHandler::_loadAtomicLikeSaving(const Options& e, bool refuseAll) {
     const auto item = [&](bool present, auto assign) {
         if (!present) return;
-        if (refuseAll) refuse(__LINE__, "Atomic-like saving values were sent to a side that exchanges its own.");
+        if (refuseAll)
+            peer::refuse(CLAZZ, __LINE__, "Atomic-like saving values were sent to a side that exchanges its own.");
         assign();
     };
     AtomicLikeSaving& x = _exchanged;
@@ -509,14 +462,14 @@ void VuriTransferSessionOperationHandler::_loadAtomicLikeSaving(const Options& e
     item(e.hasFileWriteFlags(0x0400), [&] { x.keepOnAbort = true; });
     item(e.hasFileWriteFlags(0x1000), [&] { x.keepOnPartialDirectory = true; });
     item(e.hasFileReadWriteControlFlags(0x1000),
-         [&] { x.threshold = clampedTo<int64_t>(e.getAtomicLikeSavingThreshold()); });
+         [&] { x.threshold = peer::clampedTo<int64_t>(e.getAtomicLikeSavingThreshold()); });
     item(e.hasFileReadWriteControlFlags(0x0200), [&] {
         x.prefix = _invert(e.getAtomicLikeSavingPrefixLength(), e.getAtomicLikeSavingPrefixPtr());
-        checkPeerNamePart(x.prefix, "temporary file prefix", __LINE__);
+        peer::checkNamePart(CLAZZ, x.prefix, "temporary file prefix", __LINE__);
     });
     item(e.hasFileReadWriteControlFlags(0x0100), [&] {
         x.suffix = _invert(e.getAtomicLikeSavingSuffixLength(), e.getAtomicLikeSavingSuffixPtr());
-        checkPeerNamePart(x.suffix, "temporary file suffix", __LINE__);
+        peer::checkNamePart(CLAZZ, x.suffix, "temporary file suffix", __LINE__);
     });
     item(e.hasFileReadWriteControlFlags(0x0080),
          [&] { x.randomPrefixLength = e.getAtomicLikeSavingRandomPrefixLength(); });
@@ -525,12 +478,12 @@ void VuriTransferSessionOperationHandler::_loadAtomicLikeSaving(const Options& e
     item(e.hasFileReadWriteControlFlags(0x0020), [&] {
         x.temporaryDirectory =
             _invert(e.getAtomicLikeSavingTemporaryDirectoryLength(), e.getAtomicLikeSavingTemporaryDirectoryPtr());
-        checkPeerDirectory(x.temporaryDirectory, "temporary directory", __LINE__);
+        peer::checkDirectory(CLAZZ, x.temporaryDirectory, "temporary directory", __LINE__);
     });
     item(e.hasFileReadWriteControlFlags(0x0010), [&] {
         x.partialDirectory =
             _invert(e.getAtomicLikeSavingPartialDirectoryLength(), e.getAtomicLikeSavingPartialDirectoryPtr());
-        checkPeerDirectory(x.partialDirectory, "partial directory", __LINE__);
+        peer::checkDirectory(CLAZZ, x.partialDirectory, "partial directory", __LINE__);
     });
 }
 
@@ -548,8 +501,20 @@ void VuriTransferSessionOperationHandler::_logLoadedSyncExOptions() const {
                       _exchanged.partialDirectory.c_str(), static_cast<long long>(_exchanged.threshold),
                       _exchanged.keepOnAbort ? 1 : 0, _exchanged.keepOnPartialDirectory ? 1 : 0);
     }
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "req_msg_on_notified_load_ex_opts sync_ex2-files-from [%s, src_dir=%s]",
-                  o.getSyncExFilesFrom.c_str(), o.getSyncExFilesFromSourceDirectory.c_str());
+    const char* const step = "req_msg_on_notified_load_ex_opts";
+    _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                  "%s sync_ex %d[m=%d,%d,%d, s=%d,%d, and=%d, ex_ms=%d, no_new=%d, no_exist=%d, delete=%d, sum=%d]",
+                  step, o.isSyncEx ? 1 : 0, o.isSyncExIncludeModifiedNewer ? 1 : 0,
+                  o.isSyncExIncludeModifiedIdent ? 1 : 0, o.isSyncExIncludeModifiedOlder ? 1 : 0,
+                  o.isSyncExIncludeSizeIdent ? 1 : 0, o.isSyncExIncludeSizeDifferent ? 1 : 0,
+                  o.isSyncExAndIncludes ? 1 : 0, o.isSyncExExcludeModifiedSizeIdent ? 1 : 0,
+                  o.isSyncExIgnoreNew ? 1 : 0, o.isSyncExIgnoreExisting ? 1 : 0,
+                  o.isSyncExDeleteExtraneousFromDestination ? 1 : 0, o.isSyncExUseChecksum ? 1 : 0);
+    _logSyncExOptions(step);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s sync_ex2-files-from [%s, src_dir=%s]", step, o.getSyncExFilesFrom.c_str(),
+                  o.getSyncExFilesFromSourceDirectory.c_str());
+    _logBackupOptions(step);
+    _logAttributeOptions(step);
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "req_msg_on_notified_load_ex_opts file_filter_handler %d",
                   o.isUseFileFilterHandler ? 1 : 0);
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "req_msg_on_notified_load_ex_opts num_of_sources %u", _numberOfGivenSources);
@@ -563,160 +528,7 @@ void VuriTransferSessionOperationHandler::_logLoadedSyncExOptions() const {
                   o.getIntegrityCheckOnResume ? 1 : 0, o.getFixCurrentAmountOnResume ? 1 : 0);
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "req_msg_on_notified_load_ex_opts bwlimit %lld",
                   static_cast<long long>(o.getBwLimit));
-    _logFileIOExtension("req_msg_on_notified_load_ex_opts");
-}
-
-// The file-I/O extension as this side now holds it.
-void VuriTransferSessionOperationHandler::_logFileIOExtension(const char* step) const {
-    const Values& o = _options;
-    _SEFOLogDebug(CLAZZ, 0, __LINE__,
-                  "%s fio_ext[direct %d, laio %d[max_events %ld], local %d, remote %d, dynamic %d, local_align %lu, "
-                  "remote_align %lu, align_io_threshold %lld, pre_alloc %d[unit %lld]]",
-                  step, o.getFileIOExtensionDirect ? 1 : 0, o.getFileIOExtensionAsyncLinux ? 1 : 0,
-                  static_cast<long>(o.getFileIOExtensionAsyncMaxEvents), o.getFileIOExtensionWorksOnLocal ? 1 : 0,
-                  o.getFileIOExtensionWorksOnRemote ? 1 : 0, o.getFileIOExtensionWorksInDynamic ? 1 : 0,
-                  static_cast<unsigned long>(o.getFileIOExtensionLocalAlignment),
-                  static_cast<unsigned long>(o.getFileIOExtensionRemoteAlignment),
-                  static_cast<long long>(o.getFileIOExtensionAlignmentIOThreshold), o.getFileIOExtensionPreAllocation,
-                  static_cast<long long>(o.getFileIOExtensionPreAllocationLength));
-}
-
-// The requesting side.
-
-void VuriTransferSessionOperationHandler::_responseOnNotified(ZyrpResponseMessage* response) {
-    if (response->hasAbort()) _loadAbortReason(response->getAbortReason());
-    if (response->hasSource()) {
-        for (uint16_t i = 0; i < response->getNumberOfSourcePaths(); ++i) {
-            _appendSource(_invert(response->getSourcePathLength(i), response->getSourcePathPtr(i)));
-        }
-        _options.isSourceSupplyFinished = response->hasSourceFlags(OPENING_SOURCE_SUPPLIED_);
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "resp_msg_on_notified files_from_c_i_no_list src_supplied=%d",
-                      _options.isSourceSupplyFinished ? 1 : 0);
-    }
-
-    Values& o = _options;
-    Confirmed peer;
-    bool exchangedFromPeer = false;
-    response->resetTransferSyncExOptionsIterator();
-    while (response->hasNextTransferSyncExOptions()) {
-        try {
-            response->nextTransferSyncExOptions();
-        } catch (const _zyr::proto::msg::ZyrpMessageException&) {
-            refuse(__LINE__, "An announced options element is missing.");
-        }
-        if (!response->hasTransferSyncExOptions()) continue;
-        const Options& e = response->transferSyncExOptions();
-        if (o.isSyncExRsyncCompatible) {
-            if (!e.hasExtraOptionFlags(0x8000)) {
-                _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
-                throw ZyrpException(CLAZZ, __LINE__, REASON_INCOMPATIBLE_);
-            }
-            exchangedFromPeer = exchangedFromPeer || e.hasFileWriteFlags(0x0800);
-            if (!(_useAtomicLikeSaving && _exchangeAtomicLikeSaving)) _loadAtomicLikeSaving(e, false);
-        }
-        if (e.hasFlags(Options::FLAGS_BUFFER_SIZE_)) {
-            if (_bufferSizeInUse != 0) {
-                _SEFOLogInfo(CLAZZ, 0, __LINE__, "Buffer size on this session operation handler is already set.");
-            } else {
-                if (e.getBufferSize() < _bufferSizeRequested) {
-                    _SEFOLogInfo(CLAZZ, 0, __LINE__, "Limit buffer size from %llu to %llu.",
-                                 static_cast<unsigned long long>(_bufferSizeRequested),
-                                 static_cast<unsigned long long>(e.getBufferSize()));
-                }
-                _bufferSizeInUse = e.getBufferSize();
-            }
-        }
-        if (e.hasFlags(Options::FLAGS_FILE_FILTER_HANDLER_)) o.isUseFileFilterHandler = true;
-        peer.skipZyrFile = peer.skipZyrFile || e.hasFlags(Options::FLAGS_SKIP_ZYR_FILES_);
-        peer.integrityCheckOnResume = peer.integrityCheckOnResume || e.hasFlags(0x0080);
-        peer.fixCurrentAmountOnResume = peer.fixCurrentAmountOnResume || e.hasFlags(0x0040);
-        if (e.hasFileReadWriteControlFlags(0x0008)) peer.fileIOFlags |= e.getFileIOFlags();
-        if (e.hasFileIOFlags(0x8000)) peer.localAlignment = e.getFileIOLocalAlignment();
-        if (e.hasFileIOFlags(0x4000)) peer.remoteAlignment = e.getFileIORemoteAlignment();
-        if (e.hasFileIOFlags(0x1000)) peer.alignmentIOThreshold = e.getFileIOAlignmentIOThreshold();
-        if (e.hasFileIOFlags(0x0800)) peer.asyncMaxEvents = e.getFileIOAsyncMaxEvents();
-        if (e.hasFileIOFlags(0x0200)) peer.preAllocation = e.getFileIOPreAllocation();
-        if (e.hasFileIOFlags(0x0100)) peer.preAllocationLength = e.getFileIOPreAllocationLength();
-    }
-    o.isUseFileFilterHandler = o.isUseFileFilterHandler || _fileFilterHandlerTakesPart();
-
-    if (o.getSkipZyrFile && !peer.skipZyrFile) {
-        tell("Skipping files such as .zyr.out will be disabled since the server dose not support this function.");
-        o.getSkipZyrFile = false;
-    }
-    // Resuming without the check would append to a partial file nobody
-    // compared: the user hears that the check is gone.
-    if (o.getIntegrityCheckOnResume && !peer.integrityCheckOnResume) {
-        tell("Integrity check on resume will be disabled since the server dose not support this function.");
-    }
-    o.getIntegrityCheckOnResume = o.getIntegrityCheckOnResume && peer.integrityCheckOnResume;
-    if (o.getFixCurrentAmountOnResume && !peer.fixCurrentAmountOnResume) {
-        if (getAheadListing()) throw ZyrpException(CLAZZ, __LINE__, REASON_INCOMPATIBLE_);
-        o.getFixCurrentAmountOnResume = false;
-    }
-    _SEFOLogDebug(CLAZZ, 0, __LINE__,
-                  "resp_msg_on_notified file_filter_handler %d skip_zyr_file %d integrity_check_on_resume %d "
-                  "fix_current_amount_on_resume %d",
-                  o.isUseFileFilterHandler ? 1 : 0, o.getSkipZyrFile ? 1 : 0, o.getIntegrityCheckOnResume ? 1 : 0,
-                  o.getFixCurrentAmountOnResume ? 1 : 0);
-
-    if (_useAtomicLikeSaving && _exchangeAtomicLikeSaving) {
-        if (exchangedFromPeer) {
-            _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
-            throw ZyrpException(CLAZZ, __LINE__, OPENING_REASON_NEGOTIATION_FAILED_);
-        }
-        _exchangedInUse = true;
-        _exchanged = _toExchange;
-    }
-    _SEFOLogDebug(CLAZZ, 0, __LINE__,
-                  "resp_msg_on_notified als exchanged[%d(from_server=%d), prefix=%s(%lu), suffix=%s(%lu), temp_dir=%s, "
-                  "part_dir=%s, threshold=%lld, keep_on_abort=%d, keep_on_part_dir=%d]",
-                  _exchangedInUse ? 1 : 0, exchangedFromPeer ? 1 : 0, _exchanged.prefix.c_str(),
-                  static_cast<unsigned long>(_exchanged.prefix.size()), _exchanged.suffix.c_str(),
-                  static_cast<unsigned long>(_exchanged.suffix.size()), _exchanged.temporaryDirectory.c_str(),
-                  _exchanged.partialDirectory.c_str(), static_cast<long long>(_exchanged.threshold),
-                  _exchanged.keepOnAbort ? 1 : 0, _exchanged.keepOnPartialDirectory ? 1 : 0);
-
-    const auto off = [&peer](bool& option, uint32_t bit, const char* message) {
-        if (!option || (peer.fileIOFlags & bit) != 0) return;
-        tell(message);
-        option = false;
-    };
-    const bool direct = o.getFileIOExtensionDirect;
-    const bool dynamic = o.getFileIOExtensionWorksInDynamic;
-    const bool asyncLinux = o.getFileIOExtensionAsyncLinux;
-    off(o.getFileIOExtensionDirect, 0x80000000u,
-        "Direct I/O will be disabled since the server dose not support this function.");
-    off(o.getFileIOExtensionAsyncLinux, 0x40000000u,
-        "Linux asyncLinux I/O will be disabled since the server dose not support this function.");
-    off(o.getFileIOExtensionWorksOnLocal, 0x00040000u,
-        "Local extension I/O will be disabled since the server dose not support this function.");
-    off(o.getFileIOExtensionWorksOnRemote, 0x00080000u,
-        "Remote extension I/O will be disabled since the server dose not support this function.");
-    off(o.getFileIOExtensionWorksInDynamic, 0x00020000u,
-        "Dynamic control of extension I/O will be disabled since the server dose not support this function.");
-    // The peer's values replace this side's; a change is told only where
-    // the function it belongs to was on.
-    const auto adopt = [](auto& option, auto value, bool told, const char* message) {
-        using T = std::remove_reference_t<decltype(option)>;
-        const T adopted = static_cast<T>(value);
-        if (told && option != adopted) tell(message);
-        option = adopted;
-    };
-    adopt(o.getFileIOExtensionLocalAlignment, peer.remoteAlignment, true,
-          "Local alignment on extension I/O will be disabled or changed from the server response.");
-    adopt(o.getFileIOExtensionRemoteAlignment, peer.localAlignment, true,
-          "Remote alignment on extension I/O will be disabled or changed from the server response.");
-    adopt(o.getFileIOExtensionAlignmentIOThreshold, clampedTo<int64_t>(peer.alignmentIOThreshold), direct && dynamic,
-          "Alignment I/O threshold on extension I/O will be disabled or changed from the server response.");
-    adopt(o.getFileIOExtensionAsyncMaxEvents, clampedTo<int32_t>(peer.asyncMaxEvents), asyncLinux,
-          "Asynchronous maximum events on extension I/O will be disabled or changed from the server response.");
-    adopt(o.getFileIOExtensionPreAllocation, peer.preAllocation, asyncLinux,
-          "Pre-allocation of storage area on extension I/O will be disabled or changed from the server response.");
-    adopt(o.getFileIOExtensionPreAllocationLength, clampedTo<int64_t>(peer.preAllocationLength), asyncLinux,
-          "Unit size of pre-allocation of storage area on extension I/O will be disabled or changed from the server "
-          "response.");
-    _logFileIOExtension("resp_msg_on_notified");
+    logFileIOExtension(CLAZZ, __LINE__, "req_msg_on_notified_load_ex_opts", _options);
 }
 
 }  // namespace _zyr::driver::transfer::session

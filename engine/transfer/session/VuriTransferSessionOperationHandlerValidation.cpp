@@ -9,6 +9,7 @@
 #include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/session/ZyrpSessionProperties.h"
+#include "engine/transfer/ZyrdtSafeName.h"
 #include "engine/transfer/ZyrdtTransferModes.h"
 #include "engine/transfer/initiator/ZyrdtiSource.h"
 #include "engine/transfer/session/VuriTransferSessionOperationHandler.h"
@@ -46,7 +47,7 @@ uint16_t inconsistent(int line, const char* what) {
 }
 
 uint16_t failedCheck(int line, const sefo::_rt::SefoException& e) {
-    _SEFOLogInfo(CLAZZ, 0, line, "%s", e.what());
+    _SEFOLogInfo(CLAZZ, 0, line, "%s", ZyrdtSafeName::escape(e.what()).c_str());
     return REASON_CHECK_FAILED_;
 }
 }  // namespace
@@ -57,7 +58,7 @@ bool VuriTransferSessionOperationHandler::_useProperCopyAndSync() const {
                                                    _getProtocolVersion());
 }
 
-ZyrFile* VuriTransferSessionOperationHandler::_makeDestination() const {
+std::unique_ptr<ZyrFile> VuriTransferSessionOperationHandler::_makeDestination() const {
     const _zyr::proto::ZyrpSessionProperties& session = *_driverSessionProperties();
     const std::string path =
         _zyr::driver::VuriUtility::replaceTildeAsHomeDirectory(_options.getDestination, session.getUserHomeDirectory());
@@ -70,7 +71,7 @@ ZyrFile* VuriTransferSessionOperationHandler::_makeDestination() const {
         }
     }
     try {
-        return parent.empty() ? new ZyrFile(path) : new ZyrFile(parent, path);
+        return parent.empty() ? std::make_unique<ZyrFile>(path) : std::make_unique<ZyrFile>(parent, path);
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
     }
@@ -79,10 +80,15 @@ ZyrFile* VuriTransferSessionOperationHandler::_makeDestination() const {
 uint16_t VuriTransferSessionOperationHandler::_destinationExists() const {
     if (ZyrpProtocolVersion::getVersionNumber(_driverSessionProperties()->getPeerProtocolVersion()) == 0 &&
         !hasSequence() && _ensureDestination) {
+        // Such a peer expects the destination to be made for it; the
+        // check is not skipped unseen.
+        _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                     "The destination (%s) is made without a check for a peer at protocol version 0.",
+                     ZyrdtSafeName::escape(_options.getDestination).c_str());
         return 0;
     }
     try {
-        const std::unique_ptr<ZyrFile> destination(_makeDestination());
+        const std::unique_ptr<ZyrFile> destination = _makeDestination();
         const std::string& given = _options.getDestination;
         if (!given.empty() && given.back() == '/') {
             if (_options.isSyncEx) return 0;
@@ -91,26 +97,26 @@ uint16_t VuriTransferSessionOperationHandler::_destinationExists() const {
         const std::unique_ptr<ZyrFile> parent(destination->createParent());
         if (!parent) {
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "A parent path is null in checking destination (%s).",
-                         destination->getPath().c_str());
+                         ZyrdtSafeName::escape(destination->getPath()).c_str());
             return REASON_DESTINATION_;
         }
         if (parent->getPath().empty()) {
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "A parent path is empty in checking destination (%s).",
-                         destination->getPath().c_str());
+                         ZyrdtSafeName::escape(destination->getPath()).c_str());
             return REASON_DESTINATION_;
         }
         if (!parent->exists(false)) return REASON_DESTINATION_;
         return parent->isDirectory(false) ? 0 : REASON_NOT_A_DIRECTORY_;
     } catch (const sefo::_rt::SefoException& e) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.what());
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", ZyrdtSafeName::escape(e.what()).c_str());
         return REASON_DESTINATION_;
     }
 }
 
-ZyrFile* VuriTransferSessionOperationHandler::_firstSourceFile() const {
+std::unique_ptr<ZyrFile> VuriTransferSessionOperationHandler::_firstSourceFile() const {
     const _zyr::proto::ZyrpSessionProperties& session = *_driverSessionProperties();
-    return _zyr::driver::VuriUtility::createFileWithHomeAndWorkDir(_sources.front(), session.getUserHomeDirectory(),
-                                                                   session.getWorkingDirectory());
+    return std::unique_ptr<ZyrFile>(_zyr::driver::VuriUtility::createFileWithHomeAndWorkDir(
+        _sources.front(), session.getUserHomeDirectory(), session.getWorkingDirectory()));
 }
 
 uint16_t VuriTransferSessionOperationHandler::_validateSingleSourceDirectoryWithoutRecursiveError() const {
@@ -128,7 +134,7 @@ uint16_t VuriTransferSessionOperationHandler::_validateSingleSourceDirectoryWith
             }
         } else {
             if (_sources.empty()) return inconsistent(__LINE__, "No source is found.");
-            const std::unique_ptr<ZyrFile> first(_firstSourceFile());
+            const std::unique_ptr<ZyrFile> first = _firstSourceFile();
             if (!hasWildcardsInName(*first) &&
                 initiator::ZyrdtiSource::asDirectory(*first, _options.isSyncEx, isFollowSymbolicLink())) {
                 reason = REASON_DIRECTORY_WITHOUT_RECURSION_;
@@ -151,7 +157,7 @@ uint16_t VuriTransferSessionOperationHandler::_validateSingleSourceDirectoryToNo
             if (_givenPath.source) return inconsistent(__LINE__, "GivenPathInfoAsSource is true.");
             existsAsFile = _givenPath.exists && !_givenPath.directory;
         } else {
-            const std::unique_ptr<ZyrFile> destination(_makeDestination());
+            const std::unique_ptr<ZyrFile> destination = _makeDestination();
             existsAsFile = destination->exists(true) && !destination->isDirectory(false);
         }
         uint16_t reason = 0;
@@ -173,7 +179,7 @@ uint16_t VuriTransferSessionOperationHandler::_validateSingleSourceDirectoryToNo
                     name = std::make_unique<ZyrFile>(_givenPath.path);
                 } else {
                     if (_sources.empty()) return inconsistent(__LINE__, "No source is found.");
-                    name.reset(_firstSourceFile());
+                    name = _firstSourceFile();
                     directory = name->isDirectory(false);
                 }
                 reason = directory || hasWildcardsInName(*name) ? REASON_NOT_REPLACEABLE_ : 0;
@@ -197,7 +203,7 @@ uint16_t VuriTransferSessionOperationHandler::_validateMultipleSourceNotToDirect
         }
         bool toDirectory = false;
         if (!_initiator) {
-            const std::unique_ptr<ZyrFile> destination(_makeDestination());
+            const std::unique_ptr<ZyrFile> destination = _makeDestination();
             toDirectory = destination->exists(false) && destination->isDirectory(false);
         } else {
             if (_givenPath.source) return inconsistent(__LINE__, "GivenPathInfoAsSource is true.");

@@ -1,5 +1,8 @@
 #include "engine/transfer/session/ZyrdtSessionDriver.h"
 
+#include <new>
+#include <utility>
+
 #include "engine/operations/VuriSessionNegotiationIntercepter.h"
 #include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
 #include "engine/transfer/session/ZyrpSessionDriverTransferInitiator.h"
@@ -14,7 +17,17 @@ namespace _zyr::driver::transfer::session {
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::driver::transfer::session::ZyrdtSessionDriver";
+
+// Running out of memory for a driver or an adapter is SefoStdException.
+template <class T, class... Args>
+std::unique_ptr<T> create(Args&&... args) {
+    try {
+        return std::make_unique<T>(std::forward<Args>(args)...);
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
+    }
 }
+}  // namespace
 
 ZyrdtSessionDriver::ZyrdtSessionDriver(VuriSessionNegotiationIntercepter* intercepter,
                                        VuriTransferSessionOptions* transferHandler,
@@ -38,14 +51,9 @@ std::unique_ptr<ZyrdtSessionDriver> ZyrdtSessionDriver::createInstance(
     VuriSessionOperationHandler* sessionHandler, _zyr::proto::ZyrpSessionProperties* properties, bool loopback,
     bool acceptingSide, bool availableForInteraction, VuriTransferOutputParser* resumingOutputParser,
     _zyr::driver::VuriDocumentRoots* documentRoots) {
-    std::unique_ptr<ZyrdtSessionDriver> driver;
-    try {
-        driver = std::make_unique<ZyrdtSessionDriver>(intercepter, transferHandler, sessionHandler, properties,
-                                                      loopback, acceptingSide, availableForInteraction,
-                                                      resumingOutputParser, documentRoots);
-    } catch (const std::bad_alloc& e) {
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
-    }
+    auto driver =
+        create<ZyrdtSessionDriver>(intercepter, transferHandler, sessionHandler, properties, loopback, acceptingSide,
+                                   availableForInteraction, resumingOutputParser, documentRoots);
     driver->_setupDriverHandle();
     return driver;
 }
@@ -67,7 +75,7 @@ _ZFMP_SESS_DRIVER* ZyrdtSessionDriver::_setupDriverHandle() {
 _ZFMP_SESS_DRIVER* ZyrdtSessionDriver::_setupDriverHandle_Initiator() {
     _transferHandler();
     _checkNoTable();
-    auto adapter = std::make_unique<ZyrpSessionInitiator_>(getNumberOfSources(), _loopback, _isNoMoreMessageSignal());
+    auto adapter = create<ZyrpSessionInitiator_>(getNumberOfSources(), _loopback, _isNoMoreMessageSignal());
     _ZFMP_SESS_DRIVER* table = ZyrpSessionDriverTransferInitiator::createDriverHandle(adapter.get());
     _setSessionDriverHandle(table);
     adapter.release();
@@ -77,7 +85,7 @@ _ZFMP_SESS_DRIVER* ZyrdtSessionDriver::_setupDriverHandle_Initiator() {
 _ZFMP_SESS_DRIVER* ZyrdtSessionDriver::_setupDriverHandle_Responder() {
     _transferHandler();
     _checkNoTable();
-    auto adapter = std::make_unique<ZyrpSessionResponder_>(_loopback, _isNoMoreMessageSignal());
+    auto adapter = create<ZyrpSessionResponder_>(_loopback, _isNoMoreMessageSignal());
     _ZFMP_SESS_DRIVER* table = ZyrpSessionDriverTransferResponder::createDriverHandle(adapter.get());
     _setSessionDriverHandle(table);
     adapter.release();

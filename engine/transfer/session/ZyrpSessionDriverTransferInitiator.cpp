@@ -19,7 +19,8 @@ _ZFMP_SESS_DRIVER* ZyrpSessionDriverTransferInitiator::createDriverHandle(ZyrpSe
                             ZyrpFileSyncRequestMessage**, ZyrpFileSyncResponseMessage** fileSyncResponse,
                             ZyrpDataChunkMessage** dataChunk, ZyrpTextBlockMessage**, ZyrpSignalMessage** signal,
                             ZFMP_SESS_EXCEPTION* e) noexcept {
-        return Table::call(c, e, [&](Adapter& a) { a.nextMessage(fileRequest, fileSyncResponse, dataChunk, request, signal); });
+        return Table::call(
+            c, e, [&](Adapter& a) { a.nextMessage(fileRequest, fileSyncResponse, dataChunk, request, signal); });
     };
 
     table->completeRequest = [](void* c, ZyrpRequestMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {

@@ -71,7 +71,8 @@ void ZyrpSessionInitiator_::_eachDataChunk(ZyrpDataChunkMessage* message, Each&&
 
 void ZyrpSessionInitiator_::completeRequest(ZyrpRequestMessage* request) {
     ZyrdtInitiator_* driver = getSessionDriver();
-    if (request != nullptr && driver != nullptr) driver->completeRequest(request->hasFlags(ZyrpRequestMessage::FLAGS_FIN_));
+    if (request != nullptr && driver != nullptr)
+        driver->completeRequest(request->hasFlags(ZyrpRequestMessage::FLAGS_FIN_));
 }
 
 void ZyrpSessionInitiator_::failRequest(ZyrpRequestMessage* request) {
@@ -116,7 +117,8 @@ void ZyrpSessionInitiator_::completeDataChunk(ZyrpDataChunkMessage* message) {
 void ZyrpSessionInitiator_::failDataChunk(ZyrpDataChunkMessage* message) {
     ZyrdtInitiator_* driver = getSessionDriver();
     if (driver == nullptr) return;
-    _eachDataChunk(message, [&](uint32_t sequence, uint64_t offset, uint32_t) { driver->failDataChunk(sequence, offset); });
+    _eachDataChunk(message,
+                   [&](uint32_t sequence, uint64_t offset, uint32_t) { driver->failDataChunk(sequence, offset); });
     _SEFOLogInfo(TAG_, 0, __LINE__, "A data chunk was failed.");
 }
 
@@ -137,7 +139,7 @@ void ZyrpSessionInitiator_::notifySignal(ZyrpSignalMessage* signal) {
     ZyrdtInitiator_& driver = _waitForDriver(__LINE__);
     const uint16_t reason = signal->getResetReason();
     ZyrpSessionAdapterMonitor::wrapFailures(TAG_, __LINE__, [&] { driver.notifySignal(true, reason); });
-    if (reason == REASON_APP_NO_MORE_MSG_) _setNoFurtherNotification();
+    if (reason == REASON_APP_NO_MORE_MSG_) noFurtherNotification();
 }
 
 void ZyrpSessionInitiator_::notifyRequest(ZyrpRequestMessage* request) {
@@ -147,15 +149,16 @@ void ZyrpSessionInitiator_::notifyRequest(ZyrpRequestMessage* request) {
         if (request->hasSource()) {
             const bool complete = request->hasSourceFlags(SOURCES_COMPLETE);
             for (uint16_t i = 0; i < request->getNumberOfSourcePaths(); ++i) {
-                driver.notifyRequestSource(
-                    driver.invert(_zyr::proto::ZyrpString(request->getSourcePathLength(i), request->getSourcePathPtr(i))));
+                driver.notifyRequestSource(driver.invert(
+                    _zyr::proto::ZyrpString(request->getSourcePathLength(i), request->getSourcePathPtr(i))));
             }
             if (complete) driver.notifyRequestSourceFinished();
         }
         if (request->hasOperationModuleControl()) {
             const uint8_t module = request->getOperationModuleControlModuleNumber();
             if (module == 0) throw ZyrpException(TAG_, __LINE__, "A module number of 0 is not valid.", 0);
-            if (request->hasOperationModuleControlFlags(_zyr::driver::_session::q::VuriRequestMessageQueue::MODULE_FINISHED_))
+            if (request->hasOperationModuleControlFlags(
+                    _zyr::driver::_session::q::VuriRequestMessageQueue::MODULE_FINISHED_))
                 driver.notifyRequestModuleFinished(module);
         }
         driver.notifyRequest(request->hasFlags(ZyrpRequestMessage::FLAGS_FIN_));
@@ -171,11 +174,13 @@ void ZyrpSessionInitiator_::_notifyOneFileResponse(ZyrdtInitiator_& driver, uint
                                                    const uint8_t* analysis) {
     if ((statFlags & Stat::FLAGS_FILE_ATTRIBUTES_) == 0) attributesType = 0, attributesLength = 0, attributes = nullptr;
     if ((statFlags & Stat::FLAGS_DELETE_RESULT_REASON_) == 0) deleteReason = 0;
-    if ((statFlags & Stat::FLAGS_FILE_ANALYSIS_INFORMATION_) == 0) analysisType = 0, analysisLength = 0, analysis = nullptr;
+    if ((statFlags & Stat::FLAGS_FILE_ANALYSIS_INFORMATION_) == 0)
+        analysisType = 0, analysisLength = 0, analysis = nullptr;
     ZyrpSessionAdapterMonitor::wrapFailures(TAG_, __LINE__, [&] {
         if ((flags & RESPONSE_REJECTED) != 0) {
             driver.notifyFileResponse(sequence, false, true, false, errorReason, resumePosition, 0, attributesType,
-                                      attributesLength, attributes, deleteReason, analysisType, analysisLength, analysis);
+                                      attributesLength, attributes, deleteReason, analysisType, analysisLength,
+                                      analysis);
         } else if ((flags & RESPONSE_ACCEPTED) != 0) {
             driver.notifyFileResponse(sequence, true, false, (flags & RESPONSE_WRITTEN) != 0, 0, 0, acknowledgeSequence,
                                       attributesType, attributesLength, attributes, deleteReason, analysisType,
@@ -192,8 +197,8 @@ namespace {
 template <class Response>
 uint8_t statFlags(const Response& response) {
     uint8_t flags = 0;
-    for (uint8_t flag : {Stat::FLAGS_FILE_ATTRIBUTES_, Stat::FLAGS_DELETE_RESULT_REASON_,
-                         Stat::FLAGS_FILE_ANALYSIS_INFORMATION_}) {
+    for (uint8_t flag :
+         {Stat::FLAGS_FILE_ATTRIBUTES_, Stat::FLAGS_DELETE_RESULT_REASON_, Stat::FLAGS_FILE_ANALYSIS_INFORMATION_}) {
         if (response.hasFileStatFlags(flag)) flags |= flag;
     }
     return flags;
@@ -257,15 +262,14 @@ void ZyrpSessionInitiator_::notifyFileSyncRequest(ZyrpFileSyncRequestMessage* me
             const bool notifyOnly = request.hasFlags(SYNC_NOTIFY_ONLY_FLAG) && request.isType(SYNC_NOTIFY_ONLY_TYPE);
             ZyrpSessionAdapterMonitor::wrapFailures(TAG_, __LINE__, [&] {
                 if (bytes == nullptr) {
-                    driver.notifyFileSyncRequest(request.getFileSequence(), separator, request.getPathLength(),
-                                                 nullptr, abortReasonOf(request), notifyOnly);
+                    driver.notifyFileSyncRequest(request.getFileSequence(), separator, request.getPathLength(), nullptr,
+                                                 abortReasonOf(request), notifyOnly);
                     return;
                 }
                 const std::string path =
                     ZyrpSessionAdapterMonitor::hostPath(driver, request.getPathLength(), bytes, separator);
-                driver.notifyFileSyncRequest(request.getFileSequence(), separator,
-                                             static_cast<uint16_t>(path.size()), path.c_str(), abortReasonOf(request),
-                                             notifyOnly);
+                driver.notifyFileSyncRequest(request.getFileSequence(), separator, static_cast<uint16_t>(path.size()),
+                                             path.c_str(), abortReasonOf(request), notifyOnly);
             });
         });
 }

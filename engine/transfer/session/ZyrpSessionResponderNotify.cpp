@@ -113,7 +113,7 @@ void ZyrpSessionResponder_::notifySignal(ZyrpSignalMessage* signal) {
     ZyrdtResponderCallbacks& driver = _waitForDriver(__LINE__);
     const uint16_t reason = signal->getResetReason();
     ZyrpSessionAdapterMonitor::wrapFailures(TAG_, __LINE__, [&] { driver.notifySignal(true, reason); });
-    if (reason == REASON_APP_NO_MORE_MSG_) _setNoFurtherNotification();
+    if (reason == REASON_APP_NO_MORE_MSG_) noFurtherNotification();
 }
 
 void ZyrpSessionResponder_::notifyRequest(ZyrpRequestMessage* request) {
@@ -143,7 +143,8 @@ void ZyrpSessionResponder_::_notifyOneFileRequest(Request& request, uint16_t abo
         std::string path;
         const bool hasPath = request.getPathPtr() != nullptr;
         if (hasPath)
-            path = ZyrpSessionAdapterMonitor::hostPath(driver, request.getPathLength(), request.getPathPtr(), separator);
+            path =
+                ZyrpSessionAdapterMonitor::hostPath(driver, request.getPathLength(), request.getPathPtr(), separator);
         std::string target;
         const bool hasTarget = request.getLinkTargetNamePtr() != nullptr;
         if (hasTarget)
@@ -166,13 +167,12 @@ void ZyrpSessionResponder_::_notifyOneFileRequest(Request& request, uint16_t abo
             request.nextDirectoryRequest();
             const std::string directory = ZyrpSessionAdapterMonitor::hostPath(
                 driver, request.getDirectoryRequestPathLength(), request.getDirectoryRequestPathPtr(), separator);
-            driver.notifyDirectoryRequest(request.hasDirectoryRequestFlags(DirectoryRequest::FLAGS_IFMADE_),
-                                          request.hasDirectoryRequestFlags(DirectoryRequest::FLAGS_ALWAYS_),
-                                          request.getDirectoryRequestFileAttributesType(),
-                                          request.getDirectoryRequestFileAttributesLength(),
-                                          request.getDirectoryRequestFileAttributesPtr(),
-                                          static_cast<uint16_t>(directory.size()), directory.c_str(),
-                                          includesSourceName);
+            driver.notifyDirectoryRequest(
+                request.hasDirectoryRequestFlags(DirectoryRequest::FLAGS_IFMADE_),
+                request.hasDirectoryRequestFlags(DirectoryRequest::FLAGS_ALWAYS_),
+                request.getDirectoryRequestFileAttributesType(), request.getDirectoryRequestFileAttributesLength(),
+                request.getDirectoryRequestFileAttributesPtr(), static_cast<uint16_t>(directory.size()),
+                directory.c_str(), includesSourceName);
         }
 
         std::vector<responder::ZyrdtrDirectory*> directories;
@@ -221,18 +221,21 @@ void ZyrpSessionResponder_::_notifyOneDataChunk(Chunk& chunk) {
     ZyrdtResponderCallbacks& driver = _waitForDriver(__LINE__);
     const uint32_t aligned = static_cast<uint32_t>(chunk.getDataLengthAligned());
     // The buffers of their own pass on with the call; otherwise data and
-    // digest stay where the receive block holds them.
+    // digest stay where the receive block holds them. A chunk read from the
+    // wire has no buffers of its own, loopback or not: its pointers then
+    // point into the receive block, never nowhere.
     const bool ownBuffers = aligned != 0 || isLoopback();
-    uint8_t* data = ownBuffers ? chunk.takeBufferDataPtr() : const_cast<uint8_t*>(chunk.getDataPtr());
-    uint8_t* digest = ownBuffers ? chunk.takeBufferDigestPtr() : const_cast<uint8_t*>(chunk.getDigestPtr());
+    uint8_t* data = ownBuffers ? chunk.takeBufferDataPtr() : nullptr;
+    uint8_t* digest = ownBuffers ? chunk.takeBufferDigestPtr() : nullptr;
+    if (data == nullptr) data = const_cast<uint8_t*>(chunk.getDataPtr());
+    if (digest == nullptr) digest = const_cast<uint8_t*>(chunk.getDigestPtr());
     uint8_t* receiveBuffer = chunk.takeBufferPtr();
     ZyrpSessionAdapterMonitor::wrapFailures(TAG_, __LINE__, [&] {
-        driver.notifyDataChunk(chunk.getFileSequence(), receiveBuffer, chunk.getDataOffset(),
-                               static_cast<uint32_t>(chunk.getDataLength()), aligned, data,
-                               static_cast<uint32_t>(chunk.getSourceInfoSize()), chunk.getDigestAlgorithm(),
-                               chunk.getDigestLength(), digest, chunk.hasFin(), chunk.getFinFileSize(),
-                               chunk.getFinDigestAlgorithm(), chunk.getFinDigestLength(), chunk.getFinDigestPtr(),
-                               chunk.hasFileOperation());
+        driver.notifyDataChunk(
+            chunk.getFileSequence(), receiveBuffer, chunk.getDataOffset(), static_cast<uint32_t>(chunk.getDataLength()),
+            aligned, data, static_cast<uint32_t>(chunk.getSourceInfoSize()), chunk.getDigestAlgorithm(),
+            chunk.getDigestLength(), digest, chunk.hasFin(), chunk.getFinFileSize(), chunk.getFinDigestAlgorithm(),
+            chunk.getFinDigestLength(), chunk.getFinDigestPtr(), chunk.hasFileOperation());
     });
 }
 
@@ -246,8 +249,7 @@ void ZyrpSessionResponder_::notifyDataChunk(ZyrpDataChunkMessage* message) {
 void ZyrpSessionResponder_::notifyFileSyncResponse(ZyrpFileSyncResponseMessage* message) {
     if (message == nullptr) return;
     forEachElement<ZyrpSingleFileSyncResponseMessage, ZyrpMultipleFileSyncResponseMessage>(
-        TAG_, message, message->isSingleFileSyncResponse(), message->isMultipleFileSyncResponse(),
-        [&](auto& response) {
+        TAG_, message, message->isSingleFileSyncResponse(), message->isMultipleFileSyncResponse(), [&](auto& response) {
             ZyrdtResponderCallbacks& driver = _waitForDriver(__LINE__);
             ZyrpSessionAdapterMonitor::wrapFailures(TAG_, __LINE__, [&] {
                 driver.notifyFileSyncResponse(response.getFileSequence(), errorReasonOf(response));

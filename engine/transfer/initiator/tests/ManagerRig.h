@@ -92,8 +92,10 @@ public:
     int flushesOfRequests = 0;
     std::vector<bool> requestShutdowns;
     std::vector<uint32_t> headerBlockSizes;
-    // Answers to mirroring queries as (sequence, reason).
+    // Answers to mirroring queries as (sequence, reason); a hook may stand
+    // in for the peer, called on the responder's thread.
     std::vector<std::pair<uint32_t, uint16_t>> syncResponses;
+    std::function<void(uint32_t, uint16_t)> onSyncResponse;
     int refuseSyncResponses = 0;
     int syncFlushes = 0;
 
@@ -129,6 +131,7 @@ public:
             return false;
         }
         syncResponses.emplace_back(sequence, reason);
+        if (onSyncResponse) onSyncResponse(sequence, reason);
         return true;
     }
     void waitForRespondSyncFile(uint32_t) override {}

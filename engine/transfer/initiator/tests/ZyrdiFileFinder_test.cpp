@@ -14,7 +14,7 @@
 
 #include "engine/operations/VuriException.h"
 #include "engine/transfer/initiator/ZyrdiFileFinder.h"
-#include "engine/transfer/initiator/ZyrdtiFileFinderStatistics.h"
+#include "engine/transfer/ZyrdtFileFinderStatistics.h"
 #include "engine/transfer/initiator/tests/FinderRig.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "testsupport/ProcessCpu.h"
@@ -23,8 +23,8 @@
 namespace fs = std::filesystem;
 
 using _zyr::driver::transfer::ZyrdtFailActionMode;
+using _zyr::driver::transfer::ZyrdtFileFinderStatistics;
 using _zyr::driver::transfer::initiator::ZyrdiFileFinder;
-using _zyr::driver::transfer::initiator::ZyrdtiFileFinderStatistics;
 using findertest::FinderRig;
 using findertest::FinderRun;
 using findertest::specifiersOf;
@@ -81,7 +81,7 @@ TEST(ZyrdiFileFinder, IdleFinderCostsUnderOnePercentOfACore) {
         const double share = zyrtest::cpuShareWhileSleeping(std::chrono::milliseconds(1500));
         std::printf("idle finder (%s): %.3f%% of a core\n", full ? "queue full" : "no source yet", share * 100);
         EXPECT_LT(share, 0.01);
-        ZyrdtiFileFinderStatistics statistics;
+        ZyrdtFileFinderStatistics statistics;
         run.finder.query(statistics);
         // Each idle step waits for up to 16 ms, then sleeps.
         EXPECT_GT(statistics.getSleepNumberOfTimes(), 10u);
@@ -104,7 +104,7 @@ TEST(ZyrdiFileFinder, SourcesAreWalkedOneAfterAnother) {
     EXPECT_EQ(names.back(), "./c");
     EXPECT_EQ(rig.output.calls,
               (std::vector<std::string>{"source 0 [] 0 " + dir.file("one"), "source 1 [] 0 " + dir.file("two")}));
-    ZyrdtiFileFinderStatistics statistics;
+    ZyrdtFileFinderStatistics statistics;
     run.finder.query(statistics);
     EXPECT_EQ(statistics.getNumberOfFiles(), 3u);
     EXPECT_EQ(statistics.getAmountOfSize(), 6u);

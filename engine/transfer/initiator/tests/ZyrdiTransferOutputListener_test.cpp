@@ -17,6 +17,7 @@
 #include "engine/transfer/initiator/ZyrdiTransferUtility.h"
 #include "engine/transfer/initiator/ZyrdtiProperties.h"
 #include "engine/transfer/tests/OutputLogFile.h"
+#include "engine/transfer/tests/RsyncConsole.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "testsupport/ConsoleChild.h"
 #include "testsupport/RunCommand.h"
@@ -263,9 +264,7 @@ TEST(SendingOutputListener, OutFormatLinesBeforeAndAfterTheData) {
         {"progress2", "%n", ""},
     };
     for (const Case& c : cases) {
-        const zyrtest::ConsoleOutput shown = zyrtest::inConsoleChild(false, [&] {
-            ASSERT_TRUE(
-                ZYRRsyncCompatLogHandlerSetup("", false, ZYRRsyncCompatibleLogInfoFlagsLoad(c.words), 0, false));
+        const zyrtest::ConsoleOutput shown = transfertest::inRsyncConsole(c.words, [&] {
             zyrtest::TempDir dir;
             LogFile out(dir, "out");
             Listener l;
@@ -279,7 +278,6 @@ TEST(SendingOutputListener, OutFormatLinesBeforeAndAfterTheData) {
             // A directory's beginning never has an out-format line.
             l.onFileCompleted(0, 2, "OK", 0, "/s/d", "/s/d", "./d", "", true, false, 0, 0, 0, true, false, false, false,
                               0755, 0, 0, 0, nullptr, 0, nullptr);
-            ZYRRsyncCompatLogHandlerTeardown();
         });
         // Progress lines go to a terminal only; what is left are the names.
         EXPECT_EQ(shown.out, c.expected) << c.words << " " << c.format;

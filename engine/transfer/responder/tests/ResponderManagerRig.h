@@ -3,12 +3,16 @@
 // that counts what the manager asks of it and an event listener that records
 // the transfer's own events in order.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/operations/ZyrnProperties.h"
@@ -40,6 +44,10 @@ public:
         bool finished = false;
         bool attributes = false;
         bool analysis = false;
+        // The file responder's answers: 'p' to pre-confirm, 'c' to confirm,
+        // with the resume position in acknowledged.
+        char phase = 0;
+        uint16_t deleting = 0;
     };
 
     std::vector<bool> pauses;
@@ -112,7 +120,46 @@ public:
         return offer({sequence, reason, acknowledged, true, attributes != nullptr, analysis != nullptr});
     }
     void waitForRespond(uint32_t) override { ++waits; }
+    bool respondFileToPreConfirm(uint32_t sequence, uint16_t reason, uint64_t position,
+                                 const sefo::io::SefoFileAttributes* attributes, uint16_t deleting) override {
+        return offer({sequence, reason, position, false, attributes != nullptr, false, 'p', deleting});
+    }
+    bool respondFileToConfirm(uint32_t sequence, uint16_t reason, uint64_t position, uint16_t deleting) override {
+        return offer({sequence, reason, position, false, false, false, 'c', deleting});
+    }
+    void flushFileResponses() override { ++flushes; }
+    void setMaximumNumberOfFileResponses(uint32_t count) override { maximumResponses = count; }
+    bool requestHeaderBlockSizeSetup(uint32_t, uint32_t) override { return true; }
+    bool requestContentBlockSizeSetup() override { return true; }
+    bool requestHeaderBlockSizeUsing(uint32_t size) override {
+        headerSizesUsed.push_back(size);
+        return true;
+    }
 
+    int flushes = 0;
+    uint32_t maximumResponses = 0;
+    std::vector<uint32_t> headerSizesUsed;
+
+    // Mirroring queries and notices, taken while room is left; a hook may
+    // stand in for the peer, called on the module's thread as each is taken.
+    // Read syncRequests once the modules' threads have ended.
+    struct SyncRequest {
+        uint32_t sequence;
+        std::string specifier;
+        uint16_t reason;
+        bool notice;
+    };
+    std::vector<SyncRequest> syncRequests;
+    std::function<void(const SyncRequest&)> onSyncRequest;
+    std::atomic<size_t> syncRoom{SIZE_MAX};
+    std::atomic<int> syncFlushes{0};
+    std::atomic<int> syncShutdowns{0};
+
+    bool requestSyncQuery(uint32_t sequence, const std::string& specifier, uint16_t reason, bool notice) override;
+    void waitForRequestSyncFile(uint32_t) override { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+    void flushSyncFileRequests() override { ++syncFlushes; }
+    void waitForSyncFileRequestsSunk(uint32_t) override {}
+    void shutdownSyncFileRequests(bool) override { ++syncShutdowns; }
 
 private:
     bool offer(const Answer& answer) {
@@ -130,7 +177,20 @@ private:
     int _sourcesFinished = 0;
     bool _refuseSources = false;
     bool _requestWaiting = false;
+    std::mutex _syncLock;
 };
+
+inline bool FakeSessionResponder::requestSyncQuery(uint32_t sequence, const std::string& specifier, uint16_t reason,
+                                                   bool notice) {
+    SyncRequest request{sequence, specifier, reason, notice};
+    {
+        std::lock_guard<std::mutex> guard(_syncLock);
+        if (syncRequests.size() >= syncRoom) return false;
+        syncRequests.push_back(request);
+    }
+    if (onSyncRequest) onSyncRequest(request);
+    return true;
+}
 
 // The transfer's own events as "name reason".
 class RecordingTransferEvents : public _zyr::driver::transfer::responder::ZyrdtrEventListenerImpl {

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/transfer/ZyrRsyncCompatLogHandler.h"
-#include "engine/transfer/ZyrRsyncCompatibleLogFlags.h"
 #include "engine/transfer/ZyrdtOutputParser.h"
 #include "engine/transfer/ZyrdtOutputRecord.h"
 #include "engine/transfer/ZyrdtOutputRecordFinder.h"
@@ -18,8 +16,8 @@
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
 #include "engine/transfer/tests/OutputLogFile.h"
 #include "engine/transfer/tests/ResultRecordReading.h"
+#include "engine/transfer/tests/RsyncConsole.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
-#include "testsupport/ConsoleChild.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
@@ -211,15 +209,12 @@ TEST(ReceivingOutputListener, OutFormatLinesOnceAndNeverForALocalCopy) {
         {"name,progress", "%n %b", true, ""},
     };
     for (const Case& c : cases) {
-        const zyrtest::ConsoleOutput shown = zyrtest::inConsoleChild(false, [&] {
-            ASSERT_TRUE(
-                ZYRRsyncCompatLogHandlerSetup("", false, ZYRRsyncCompatibleLogInfoFlagsLoad(c.words), 0, false));
+        const zyrtest::ConsoleOutput shown = transfertest::inRsyncConsole(c.words, [&] {
             zyrtest::TempDir dir;
             LogFile out(dir, "out");
             Listener l;
             l.setup(1, out.handle(), nullptr, nullptr, "", "", false, c.format, c.loopBack);
             writeOneFile(l);
-            ZYRRsyncCompatLogHandlerTeardown();
         });
         EXPECT_EQ(shown.out, c.expected) << c.words << " " << c.format << " " << c.loopBack;
     }
@@ -261,27 +256,27 @@ TEST(ReceivingOutputListener, RsyncLinesAgreeWithRsyncOrSayWhyNot) {
     const zyrtest::CommandResult verbose = rsync("verbose", {"-rt", "-v", "--delete"});
 
     const std::string ourLog = dir.file("ours.log");
-    const zyrtest::ConsoleOutput shown = zyrtest::inConsoleChild(false, [&] {
-        ASSERT_TRUE(ZYRRsyncCompatLogHandlerSetup(ourLog.c_str(), false, ZYRRsyncCompatibleLogInfoFlagsLoad("v,skip"),
-                                                  0, false));
-        zyrtest::TempDir scratch;
-        LogFile out(scratch, "out");
-        Listener l;
-        l.setup(1, out.handle(), nullptr, nullptr, "", "", false, format, false);
-        const std::string d = dir.file("ours/");
-        l.onSyncFileCompleted(0x80000001, "OK", 0x2C0C, d + "gone.txt", d + "gone.txt", "./gone.txt", true);
-        l.onFileRejected(0, 1, "OK", 0x2C10, d + "ln", d + "ln", "./ln", "", false, false);
-        auto done = [&](uint32_t sequence, const char* name, const char* target, bool directory, bool link,
-                        const uint8_t* changes) {
-            l.onFileCompleted(0, sequence, "OK", 0, d + name, d + name, std::string("./") + name, target, false, false,
-                              1, 0, 1, directory, link, false, false, 0644, 0, 0, 0, nullptr, 0, changes);
-        };
-        done(2, "a.txt", "", false, false, NEW_ENTRY);
-        done(3, "b.txt", "", false, false, SIZE_AND_TIME);
-        done(4, "ln", "a.txt", false, true, NEW_ENTRY);
-        done(5, "sub", "", true, false, NEW_ENTRY);
-        ZYRRsyncCompatLogHandlerTeardown();
-    });
+    const zyrtest::ConsoleOutput shown = transfertest::inRsyncConsole(
+        "v,skip",
+        [&] {
+            zyrtest::TempDir scratch;
+            LogFile out(scratch, "out");
+            Listener l;
+            l.setup(1, out.handle(), nullptr, nullptr, "", "", false, format, false);
+            const std::string d = dir.file("ours/");
+            l.onSyncFileCompleted(0x80000001, "OK", 0x2C0C, d + "gone.txt", d + "gone.txt", "./gone.txt", true);
+            l.onFileRejected(0, 1, "OK", 0x2C10, d + "ln", d + "ln", "./ln", "", false, false);
+            auto done = [&](uint32_t sequence, const char* name, const char* target, bool directory, bool link,
+                            const uint8_t* changes) {
+                l.onFileCompleted(0, sequence, "OK", 0, d + name, d + name, std::string("./") + name, target, false,
+                                  false, 1, 0, 1, directory, link, false, false, 0644, 0, 0, 0, nullptr, 0, changes);
+            };
+            done(2, "a.txt", "", false, false, NEW_ENTRY);
+            done(3, "b.txt", "", false, false, SIZE_AND_TIME);
+            done(4, "ln", "a.txt", false, true, NEW_ENTRY);
+            done(5, "sub", "", true, false, NEW_ENTRY);
+        },
+        ourLog);
     EXPECT_EQ(shown.err, "");
 
     // Out-format lines by name, others as they stand; log-file lines without

@@ -16,9 +16,11 @@
 #include "engine/operations/VuriException.h"
 #include "engine/protocol/security/ZyrsHashManager.h"
 #include "engine/runtime/ZyruHashWrapper.h"
+#include "engine/transfer/responder/ZyrdtrAttributeChoice.h"
 #include "engine/transfer/responder/ZyrdtrDestination.h"
 #include "engine/transfer/responder/ZyrdtrDirectoryModifier.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
+#include "sefo/io/SefoFileAttributes.h"
 #include "sefo/io/SefoFileNotFoundException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -43,13 +45,26 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// The whole file system as the transfer's destination, for records that
+// only compare.
+const _zyr::driver::transfer::responder::ZyrdtrDestination* everywhere() {
+    static const std::unique_ptr<_zyr::driver::transfer::responder::ZyrdtrDestination> root(
+        _zyr::driver::transfer::responder::ZyrdtrDestination::createInstance("/"));
+    return root.get();
+}
+
 // A record for a regular file of the given size, bound to path.
-ZyrdtrFileRef offered(const std::string& path, uint64_t size, int64_t sourceTime = BASE_TIME,
-                     const ZyrdtrFile::Backup& backup = {}, int32_t window = 0) {
+ZyrdtrFileRef offeredIn(const _zyr::driver::transfer::responder::ZyrdtrDestination* destination,
+                        const std::string& path, uint64_t size, int64_t sourceTime = BASE_TIME,
+                        const ZyrdtrFile::Backup& backup = {}, int32_t window = 0) {
     ZyrdtrFileRef f = ZyrdtrFile::createInstance("f", size, 1, backup, nullptr, 0, false, false, window);
-    f->setPath(path, "", true, 0, true, 0, false, false, false, false, "");
+    f->setPath(path, "", true, 0, true, 0, false, false, false, false, "", destination);
     f->setModificationRequirements(true, sourceTime);
     return f;
+}
+ZyrdtrFileRef offered(const std::string& path, uint64_t size, int64_t sourceTime = BASE_TIME,
+                      const ZyrdtrFile::Backup& backup = {}, int32_t window = 0) {
+    return offeredIn(everywhere(), path, size, sourceTime, backup, window);
 }
 
 // The content as the digest of a file: equal exactly when the bytes are.
@@ -97,8 +112,8 @@ TEST(ZyrdtrFileComparison, RulesAgreeWithRsyncWhereRsyncHasTheSameRule) {
         int64_t delta;  // destination time less source time
     };
     const std::vector<Pair> pairs = {
-        {"same", "abc", "abc", 0},           {"older", "abc", "abd", -10},    {"newer", "abc", "abd", 10},
-        {"bigger", "abc", "abcd", 0},        {"window2", "abc", "abc", -2},   {"window3", "abc", "abc", -3},
+        {"same", "abc", "abc", 0},           {"older", "abc", "abd", -10},  {"newer", "abc", "abd", 10},
+        {"bigger", "abc", "abcd", 0},        {"window2", "abc", "abc", -2}, {"window3", "abc", "abc", -3},
         {"newerbigger", "abc", "abcde", 10}, {"samestat", "abc", "xyz", 0},
     };
     for (const Pair& p : pairs) {
@@ -189,8 +204,8 @@ TEST(ZyrdtrFileComparison, EdgesOfTheTimeAndDigestRules) {
         uint8_t algorithm;
         bool different;
     };
-    for (const Digests d : {Digests{"abc", "abc", 1, false}, Digests{"abc", "abd", 1, true},
-                            Digests{"abc", "abc", 2, true}}) {
+    for (const Digests d :
+         {Digests{"abc", "abc", 1, false}, Digests{"abc", "abd", 1, true}, Digests{"abc", "abc", 2, true}}) {
         ZyrdtrFileRef f = offered(path, 3, BASE_TIME);
         EXPECT_TRUE(f->isNeedConfirmStrictDifference());
         f->setDigest(reinterpret_cast<const uint8_t*>(d.source), 3, 1);
@@ -219,11 +234,11 @@ TEST(ZyrdtrFileLink, ALinkToTheRequestedTargetInAnyLetterCaseCountsAsMade) {
     ASSERT_EQ(::symlink("Target/File", tmp.file("l").c_str()), 0);
     for (const char* requested : {"target/file", "Target/File"}) {
         ZyrdtrFileRef f = ZyrdtrFile::createInstance("l", 0, 1, {}, nullptr, 0, false, false, 0);
-        f->setPath(tmp.file("l"), requested, true, 0, true, 0, false, true, false, false, "");
+        f->setPath(tmp.file("l"), requested, true, 0, true, 0, false, true, false, false, "", everywhere());
         EXPECT_TRUE(f->isAlreadyCreatedAsIdentLink()) << requested;
     }
     ZyrdtrFileRef other = ZyrdtrFile::createInstance("l", 0, 1, {}, nullptr, 0, false, false, 0);
-    other->setPath(tmp.file("l"), "elsewhere", true, 0, true, 0, false, true, false, false, "");
+    other->setPath(tmp.file("l"), "elsewhere", true, 0, true, 0, false, true, false, false, "", everywhere());
     EXPECT_FALSE(other->isAlreadyCreatedAsIdentLink());
 }
 
@@ -248,15 +263,20 @@ TEST(ZyrdtrFileResume, ThePositionMayReachTheSizeAndTheAmountCountsOnlyWhatIsExp
 TEST(ZyrdtrFileResume, ThePartialDirectoryFileLiesBesideOrWhereTheSettingSays) {
     ZyrdtrFileRef f = ZyrdtrFile::createInstance("f", 1, 1, {}, nullptr, 0, false, false, 0);
     EXPECT_THROW(f->getPartialDirFile(), sefo::_rt::SefoIllegalStateException);
-    f->setPath("/d/sub/name", "", true, 0, true, 0, false, false, false, false, ".partial");
+    f->setPath("/d/sub/name", "", true, 0, true, 0, false, false, false, false, ".partial", everywhere());
     EXPECT_EQ(f->getPartialDirFile().getPath(), "/d/sub/.partial/name");
-    f->setPath("/d/sub/name", "", true, 0, true, 0, false, false, false, false, "/p/");
+    f->setPath("/d/sub/name", "", true, 0, true, 0, false, false, false, false, "/p/", everywhere());
     EXPECT_EQ(f->getPartialDirFile().getPath(), "/p/name");
 }
 
 class ZyrdtrFileWriting : public transfertest::ResponderManagerRig {
 protected:
     ZyrdtrFileWriting() { setUpManager(); }
+
+    ZyrdtrFileRef offered(const std::string& path, uint64_t size, int64_t sourceTime = BASE_TIME,
+                          const ZyrdtrFile::Backup& backup = {}) {
+        return offeredIn(manager.getDestination(), path, size, sourceTime, backup);
+    }
 
     ZyrdtrFile::WriterSetup atomic(int64_t threshold = 0) {
         ZyrdtrFile::WriterSetup s;
@@ -287,6 +307,35 @@ TEST_F(ZyrdtrFileWriting, TheWriterMakesTheParentsAndCommitsTheTemporaryFile) {
 
     ZyrdtrFileRef unbound = ZyrdtrFile::createInstance("f", 1, 1, {}, nullptr, 0, false, false, 0);
     EXPECT_THROW(unbound->getWriterPtr(manager.getDirectoryModifier(), atomic(), manager), VuriException);
+}
+
+TEST_F(ZyrdtrFileWriting, AParentThatCannotBeMadeFailsTheWriterAndKeepsNone) {
+    tmp.write("plain", "a file where a directory should be");
+    ZyrdtrFileRef f = offered(tmp.file("plain/sub/f"), 1);
+    try {
+        f->getWriterPtr(manager.getDirectoryModifier(), atomic(), manager);
+        ADD_FAILURE() << "no exception";
+    } catch (const VuriException& e) {
+        EXPECT_TRUE(e.isThrownByAnotherReason());
+    }
+    EXPECT_FALSE(f->hasWriter());
+}
+
+TEST_F(ZyrdtrFileWriting, AReplacedFileKeepsItsModeThroughTheTemporaryFile) {
+    const std::string path = tmp.write("m", "old");
+    ::chmod(path.c_str(), 0640);
+    ZyrdtrFileRef f = offered(path, 3);
+    ZyrdtrFile::WriterSetup s = atomic();
+    s.detectNewFileCreation = true;
+    write(*f, s, "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600U) << "the temporary file's own mode";
+    EXPECT_EQ(f->getModeBeforePerforming() & 07777, 0640U);
+    f->keepModeOrOthersAsPossible(false);
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640U);
+    EXPECT_THROW(offered(tmp.file("none"), 1)->getModeBeforePerforming(), sefo::_rt::SefoIllegalStateException);
 }
 
 TEST_F(ZyrdtrFileWriting, TheThresholdDecidesAtomicLikeSaving) {
@@ -350,7 +399,7 @@ TEST_F(ZyrdtrFileWriting, RsyncCompatibleBackupsRenameWithTheSuffixOrMoveIntoThe
     ::mkdir(tmp.file("sub").c_str(), 0755);
     const std::string g = tmp.write("sub/g", "old g");
     ZyrdtrFileRef r = ZyrdtrFile::createInstance("sub/g", 5, 1, moving, nullptr, 0, false, false, 0);
-    r->setPath(g, "", true, 0, true, 0, false, false, false, false, "");
+    r->setPath(g, "", true, 0, true, 0, false, false, false, false, "", manager.getDestination());
     write(*r, {}, "new g");
     EXPECT_EQ(readFile(g), "new g");
     EXPECT_EQ(readFile(tmp.file("bak/sub/g.1")), "old g");
@@ -391,6 +440,77 @@ TEST_F(ZyrdtrFileWriting, ABackupDoesNotFollowALinkOutOfTheDestination) {
     EXPECT_THROW(f->getWriterPtr(manager.getDirectoryModifier(), {}, manager), VuriException);
     EXPECT_EQ(readFile(outside.file("f")), "outside");
     EXPECT_FALSE(exists(outside.file("f~")));
+}
+
+TEST_F(ZyrdtrFileWriting, AttributesAndOwnersAreWrittenBeneathTheDestinationAndNeverThroughALink) {
+    zyrtest::TempDir outside;
+    const std::string target = outside.write("f", "outside");
+    ::chmod(target.c_str(), 0644);
+    ASSERT_EQ(::symlink(outside.path().c_str(), tmp.file("dirlink").c_str()), 0);
+    std::unique_ptr<sefo::io::SefoFileAttributes> mode(sefo::io::SefoFileAttributes::createByLoadAttributes(
+        sefo::io::SefoFileAttributes::ATTR_MODE, S_IFREG | 0600, 0, 0, nullptr, nullptr, nullptr, 0, 0, false, nullptr,
+        0, nullptr, 0));
+    _zyr::driver::transfer::responder::ZyrdtrAttributeChoice choice;
+    choice.mode = true;
+
+    ZyrdtrFileRef through = offered(tmp.file("dirlink/f"), 7);
+    through->setFileAttributesToWrite(mode->getType(), mode->getBufferPtr(), mode->getLength());
+    EXPECT_THROW(through->writeFileAttributes(choice, false), VuriException);
+    EXPECT_THROW(through->writeUnixOwners(::getuid(), ::getgid()), VuriException);
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644U) << "nothing outside the destination changed";
+
+    const std::string inside = tmp.write("g", "g");
+    ::chmod(inside.c_str(), 0644);
+    ZyrdtrFileRef g = offered(inside, 1);
+    g->setFileAttributesToWrite(mode->getType(), mode->getBufferPtr(), mode->getLength());
+    bool written = false;
+    g->writeFileAttributes(choice, false, &written);
+    EXPECT_TRUE(written);
+    ASSERT_EQ(::stat(inside.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600U);
+
+    if (::geteuid() != 0) return;
+    // A link entry changes owners itself; its target keeps them.
+    ASSERT_EQ(::symlink(target.c_str(), tmp.file("filelink").c_str()), 0);
+    ZyrdtrFileRef link = ZyrdtrFile::createInstance("filelink", 0, 1, {}, nullptr, 0, false, false, 0);
+    link->setPath(tmp.file("filelink"), target, true, 0, true, 0, false, true, false, false, "",
+                  manager.getDestination());
+    link->writeUnixOwners(4321, 4321);
+    ASSERT_EQ(::lstat(tmp.file("filelink").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321U);
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0U);
+}
+
+TEST_F(ZyrdtrFileWriting, TheReaderReadsTheDestinationOrItsPartialFileButNotThroughALink) {
+    const auto readAll = [](ZyrdtrFile& f) {
+        char buffer[64];
+        const size_t n = f.getReaderPtr({}, nullptr)->_read(buffer, sizeof buffer);
+        f.closeReader();
+        return std::string(buffer, n);
+    };
+    ZyrdtrFileRef plain = offered(tmp.write("r", "destination"), 11);
+    EXPECT_EQ(readAll(*plain), "destination");
+
+    ::mkdir(tmp.file(".partial").c_str(), 0755);
+    tmp.write(".partial/p", "partial");
+    ZyrdtrFileRef partial = ZyrdtrFile::createInstance("p", 7, 1, {}, nullptr, 0, false, false, 0);
+    partial->setPath(tmp.file("p"), "", true, 0, true, 0, false, false, false, false, ".partial",
+                     manager.getDestination());
+    EXPECT_EQ(readAll(*partial), "partial");
+    zyrtest::TempDir beside;
+    beside.write("p", "beside");
+    ZyrdtrFileRef climbing = ZyrdtrFile::createInstance("p", 6, 1, {}, nullptr, 0, false, false, 0);
+    climbing->setPath(tmp.file("p"), "", true, 0, true, 0, false, false, false, false,
+                      "../" + beside.path().substr(beside.path().rfind('/') + 1), manager.getDestination());
+    EXPECT_ANY_THROW(climbing->getReaderPtr({}, nullptr)) << "a relative partial directory stays beneath";
+
+    zyrtest::TempDir outside;
+    ASSERT_EQ(::symlink(outside.write("secret", "secret").c_str(), tmp.file("peerlink").c_str()), 0);
+    ZyrdtrFileRef link = offered(tmp.file("peerlink"), 6);
+    EXPECT_ANY_THROW(link->getReaderPtr({}, nullptr)) << "a link the peer made does not lead to its target";
 }
 
 TEST_F(ZyrdtrFileWriting, ItemChangesOfANewAndOfAChangedFile) {
@@ -439,9 +559,9 @@ TEST_F(ZyrdtrFileWriting, TheWritersDigestIsKeptWhenItCloses) {
     EXPECT_FALSE(f->hasDigestWriter());
     f->closeWriter(manager);
     ASSERT_TRUE(f->hasDigestWriter());
-    EXPECT_EQ(zyrtest::toHex(std::string(reinterpret_cast<const char*>(f->getDigestWriterPtr()),
-                                         f->getDigestWriterLength())),
-              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(
+        zyrtest::toHex(std::string(reinterpret_cast<const char*>(f->getDigestWriterPtr()), f->getDigestWriterLength())),
+        "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 }  // namespace

@@ -11,7 +11,13 @@
 #include <vector>
 
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
+#include "engine/protocol/framing/ZyrpSignalMessage.h"
+#include "engine/protocol/messages/ZyrpMultipleFileResponseMessage.h"
+#include "engine/protocol/messages/ZyrpMultipleFileSyncRequestMessage.h"
+#include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/transfer/session/ZyrdtSessionDriver.h"
+#include "engine/transfer/session/ZyrpSessionResponder_.h"
+#include "engine/transfer/session/tests/ZyrpSessionAdapterRig.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "testsupport/ProcessCpu.h"
@@ -163,6 +169,39 @@ TEST_F(SourceSupplier, WaitingForTheSessionCostsUnderOnePercentOfACore) {
     ASSERT_TRUE(manager.abort(0x8001));
     EXPECT_TRUE(waitForFinished());
     EXPECT_EQ(session.sourcesFinished(), 0);
+}
+
+// The session adapter's wait that the supplier sleeps in: at once with no
+// REQUEST of sources waiting, else until the session takes it.
+TEST(SessionResponderSourceWait, EndsWhenTheSessionTakesTheRequest) {
+    using Clock = std::chrono::steady_clock;
+    transfertest::RecordingResponder facade;
+    _zyr::driver::transfer::session::ZyrpSessionResponder_ adapter(false, false);
+    adapter.setSessionDriver(&facade);
+    Clock::time_point start = Clock::now();
+    adapter.waitForRequestSource(2000000);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+
+    ASSERT_TRUE(adapter.requestSource("/s/a"));
+    ASSERT_TRUE(adapter.hasRequestMessage());
+    transfertest::QueuedMessage taken;
+    std::thread session([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        _zyr::proto::msg::ZyrpFileResponseMessage* response = nullptr;
+        _zyr::proto::msg::ZyrpFileSyncRequestMessage* sync = nullptr;
+        _zyr::proto::msg::ZyrpRequestMessage* request = nullptr;
+        _zyr::proto::msg::ZyrpSignalMessage* signal = nullptr;
+        adapter.nextMessage(&response, &sync, &request, &signal);
+        taken.reset(request);
+    });
+    start = Clock::now();
+    adapter.waitForRequestSource(5000000);
+    const Clock::duration waited = Clock::now() - start;
+    session.join();
+    EXPECT_NE(taken, nullptr);
+    EXPECT_FALSE(adapter.hasRequestMessage());
+    EXPECT_GE(waited, std::chrono::milliseconds(40));
+    EXPECT_LT(waited, std::chrono::milliseconds(2000));
 }
 
 }  // namespace

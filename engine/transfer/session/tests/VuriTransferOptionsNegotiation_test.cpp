@@ -15,6 +15,7 @@
 #include "engine/operations/VuriStringConverter.h"
 #include "engine/operations/ZyrnResponderProperties.h"
 #include "engine/operations/ZyrnSessionDocumentRoots.h"
+#include "engine/protocol/framing/ZyrpHelloMessage.h"
 #include "engine/protocol/framing/ZyrpMessageHeader.h"
 #include "engine/protocol/framing/tests/ZyrpFramingWire.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
@@ -42,6 +43,7 @@ namespace {
 
 using Handler = VuriTransferSessionOperationHandler;
 using Options = ZyrnInitiatorTransferProperties;
+using Element = _zyr::proto::msg::_struct::body::ZyrpStructTransferExtraOptions;
 
 constexpr uint8_t V1_4 = 0x0C;
 constexpr uint8_t V2_0 = 0x10;
@@ -245,6 +247,30 @@ TEST_F(TransferOptionsNegotiation, UploadAndDownloadAreEstablishedOnBothSides) {
     }
 }
 
+// As a session of its own the accepting side learns from HELLO who sends
+// the files and the modes, unless the session isolates applications, when
+// the REQUEST brings them.
+TEST_F(TransferOptionsNegotiation, HelloTellsTheAcceptingSideItsRoleAndModes) {
+    for (const bool isolation : {false, true}) {
+        SCOPED_TRACE(isolation ? "isolation" : "no isolation");
+        Side side;
+        side.hub.isolation = isolation;
+        _zyr::node::ZyrnResponderProperties properties;
+        side.handler.reset(Handler::createInstanceAsSession(&side.session, &side.hub, &side.converter, properties));
+        std::unique_ptr<_zyr::proto::msg::ZyrpHelloMessage> hello(
+            _zyr::proto::msg::ZyrpHelloMessage::createInstance(true));
+        hello->setFlags(_zyr::proto::msg::ZyrpHelloMessage::FLAGS_SRC_);
+        hello->setModes(4, 1, 1);
+        side.handler->onNotified(hello.get(), 1);
+        EXPECT_EQ(side.handler->getDocAccType(), isolation ? 0u : 2u) << "the receiving side writes";
+        EXPECT_EQ(side.handler->isInitiator(), false);
+        EXPECT_EQ(side.handler->getCopyModeEnum(), isolation ? ZyrdtCopyMode::ALLCOPY : ZyrdtCopyMode::SYNC);
+        EXPECT_EQ(side.handler->getOverwriteModeEnum(), isolation
+                                                            ? _zyr::driver::transfer::ZyrdtOverwriteMode::FORCE
+                                                            : _zyr::driver::transfer::ZyrdtOverwriteMode::CONFIRM);
+    }
+}
+
 // What the peer asks is taken bit by bit; what decides this side's own
 // safety is not: the super flag and how document points are validated.
 TEST_F(TransferOptionsNegotiation, ThePeersSuperFlagAndDocumentPointBitAreNotTaken) {
@@ -400,6 +426,19 @@ TEST_F(TransferOptionsNegotiation, TheDestinationIsCheckedBeforeTheAnswer) {
     }
 }
 
+// A peer at version 0 that asks for its destination to be made gets it
+// made without the check, which the log tells.
+TEST_F(TransferOptionsNegotiation, AnOldPeersDestinationIsMadeUncheckedAndToldSo) {
+    zyrtest::TempDir dir;
+    Side side(0);
+    _zyr::node::ZyrnResponderProperties properties;
+    properties.setEnsureDestinationInFileTransfer(true);
+    side.handler.reset(Handler::createInstanceAsSession(&side.session, &side.hub, &side.converter, properties));
+    auto response = answer(*side.handler, *peerRequest(uploadBodies(dir.file("missing/new"), "")));
+    EXPECT_EQ(decodedResponse(zyrptest::sent(*response)), "");
+    EXPECT_EQ(containing("is made without a check for a peer at protocol version 0.").size(), 1u);
+}
+
 // With proper copy and sync the accepting side refuses shapes of sources
 // that cannot fit the destination.
 TEST_F(TransferOptionsNegotiation, ProperCopyAndSyncRefusesSourcesThatDoNotFitTheDestination) {
@@ -549,35 +588,81 @@ TEST_F(TransferOptionsNegotiation, TheRequestingSideAdoptsTheAnsweredBufferSizeA
         EXPECT_FALSE(h.isEstablished());
         EXPECT_EQ(h.getNegotiationFailureReason(), 0xA013);
     }
+    // Sources come back only for a list the peer was asked to read, and
+    // stay beneath the list's source directory.
+    const auto sources = [](std::vector<std::string> paths) {
+        return [paths](ZyrpResponseMessage& r) {
+            for (const auto& p : paths) r.addSourcePath(static_cast<uint16_t>(p.size()), p.data());
+            r.setSourceFlags(0x80);
+        };
+    };
+    // The one source "a" is the list's source directory.
+    const auto remoteList = [](Options& o) {
+        o.setSyncEx(true);
+        o.setSyncExFilesFrom(":list");
+    };
+    {
+        Side side;
+        Handler& h = run(remoteList, sources({"a", "sub/b"}), side);
+        EXPECT_TRUE(h.isEstablished());
+        EXPECT_EQ(h.getNumberOfSources(), 2);
+        EXPECT_EQ(h.getSource(1), "sub/b");
+        EXPECT_TRUE(h.isSourceSupplyFinished());
+    }
+    const auto rsyncMarked = [](ZyrpResponseMessage& r, const std::function<void(Element&)>& more) {
+        r.transferSyncExOptions().setExtraOptionFlags(0x8000);
+        more(r.transferSyncExOptions());
+        r.fixTransferSyncExOptions();
+    };
+    const auto rsyncCompatible = [](Options& o) {
+        o.setSyncEx(true);
+        o.setSyncExRsyncCompatible(true);
+    };
     const struct {
         const char* name;
         std::function<void(Options&)> set;
+        std::function<void(ZyrpResponseMessage&)> fill;
+        uint16_t reason;
     } refused[] = {
-        {"rsync-compatible without the peer's mark",
-         [](Options& o) {
-             o.setSyncEx(true);
-             o.setSyncExRsyncCompatible(true);
-         }},
+        {"rsync-compatible without the peer's mark", rsyncCompatible,
+         [](ZyrpResponseMessage& r) {
+             r.transferSyncExOptions().setFlags(0x2000);
+             r.fixTransferSyncExOptions();
+         },
+         0xBFF8},
         {"ahead listing that needs the fixed amount on resume",
          [](Options& o) {
              o.setResuming(true, "", false);
              o.setAheadListing(true);
-         }},
+         },
+         [](ZyrpResponseMessage& r) {
+             r.transferSyncExOptions().setFlags(0x2000);
+             r.fixTransferSyncExOptions();
+         },
+         0xBFF8},
+        {"the peer's atomic-like saving against this side's own",
+         [&](Options& o) {
+             rsyncCompatible(o);
+             o.setAtomicLikeSaving(true, true, ".p", ".s", 4, 5, "tmp", "part", 1024, true, false, false);
+         },
+         [&](ZyrpResponseMessage& r) { rsyncMarked(r, [](Element& e) { e.setFileWriteFlags(0x0800); }); }, 0x9009},
+        {"an absolute temporary directory of the peer", rsyncCompatible,
+         [&](ZyrpResponseMessage& r) {
+             rsyncMarked(r, [](Element& e) { e.setAtomicLikeSavingTemporaryDirectory(4, "/tmp"); });
+         },
+         0xFFFF},
+        {"sources of an upload that named its own", [](Options&) {}, sources({"/home/user/.ssh/id_rsa"}), 0xFFFF},
+        {"a listed source that climbs", remoteList, sources({"a", "../../etc/passwd"}), 0xFFFF},
+        {"an absolute listed source", remoteList, sources({"/etc/passwd"}), 0xFFFF},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
         Side side;
         try {
-            run(
-                c.set,
-                [](ZyrpResponseMessage& r) {
-                    r.transferSyncExOptions().setFlags(0x2000);
-                    r.fixTransferSyncExOptions();
-                },
-                side);
+            run(c.set, c.fill, side);
             ADD_FAILURE() << "not refused";
         } catch (const ZyrpException& e) {
-            EXPECT_EQ(e.getReason(), 0xBFF8);
+            EXPECT_EQ(e.getReason() == 0 ? 0xFFFF : e.getReason(), c.reason);
         }
     }
 }

@@ -5,20 +5,20 @@
 #include <cstdint>
 #include <mutex>
 
-namespace _zyr::driver::transfer::initiator {
+namespace _zyr::driver::transfer {
 
-// What one walk context, or the whole file finder, did: the records it
+// What one walk context, or the whole file finder of either side, did: the records it
 // offered and their bytes, and how long and how often it slept and worked.
 // Times are taken from the monotonic clock. Each record has its own lock,
 // so another thread may read it while the finder's thread counts.
-class ZyrdtiFileFinderStatistics {
+class ZyrdtFileFinderStatistics {
 public:
-    ZyrdtiFileFinderStatistics();
+    ZyrdtFileFinderStatistics();
 
     // Copies every field into the other record.
-    void query(ZyrdtiFileFinderStatistics& into) const;
+    void query(ZyrdtFileFinderStatistics& into) const;
     // Adds the counters (not the times of construction) into the other.
-    void queryInMerge(ZyrdtiFileFinderStatistics& into) const;
+    void queryInMerge(ZyrdtFileFinderStatistics& into) const;
     void updateOnFileOfferedForWaiting(uint64_t fileSize);
     void startSleep();
     void endSleep();
@@ -56,4 +56,4 @@ private:
     Counters _values;
 };
 
-}  // namespace _zyr::driver::transfer::initiator
+}  // namespace _zyr::driver::transfer

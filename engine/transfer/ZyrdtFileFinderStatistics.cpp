@@ -1,15 +1,15 @@
-#include "engine/transfer/initiator/ZyrdtiFileFinderStatistics.h"
+#include "engine/transfer/ZyrdtFileFinderStatistics.h"
 
 #include <cerrno>
 #include <cstdio>
 
 #include "sefo/_std/log.h"
 
-namespace _zyr::driver::transfer::initiator {
+namespace _zyr::driver::transfer {
 
 namespace {
 
-constexpr const char* CLAZZ = "_zyr::driver::transfer::initiator::ZyrdtiFileFinderStatistics";
+constexpr const char* CLAZZ = "_zyr::driver::transfer::ZyrdtFileFinderStatistics";
 
 int32_t now(struct timespec& time) {
     return clock_gettime(CLOCK_MONOTONIC, &time) == 0 ? 0 : errno;
@@ -25,7 +25,7 @@ uint64_t microsecondsSince(const struct timespec& start) {
 
 }  // namespace
 
-ZyrdtiFileFinderStatistics::ZyrdtiFileFinderStatistics() {
+ZyrdtFileFinderStatistics::ZyrdtFileFinderStatistics() {
     _startError = now(_start);
     if (_startError != 0) {
         _SEFOLogErr(CLAZZ, 0, __LINE__,
@@ -33,12 +33,12 @@ ZyrdtiFileFinderStatistics::ZyrdtiFileFinderStatistics() {
     }
 }
 
-ZyrdtiFileFinderStatistics::Counters ZyrdtiFileFinderStatistics::_counters() const {
+ZyrdtFileFinderStatistics::Counters ZyrdtFileFinderStatistics::_counters() const {
     const std::lock_guard<std::mutex> lock(_mutex);
     return _values;
 }
 
-void ZyrdtiFileFinderStatistics::query(ZyrdtiFileFinderStatistics& into) const {
+void ZyrdtFileFinderStatistics::query(ZyrdtFileFinderStatistics& into) const {
     if (&into == this) return;
     const std::scoped_lock lock(_mutex, into._mutex);
     into._start = _start;
@@ -48,7 +48,7 @@ void ZyrdtiFileFinderStatistics::query(ZyrdtiFileFinderStatistics& into) const {
     into._values = _values;
 }
 
-void ZyrdtiFileFinderStatistics::queryInMerge(ZyrdtiFileFinderStatistics& into) const {
+void ZyrdtFileFinderStatistics::queryInMerge(ZyrdtFileFinderStatistics& into) const {
     const Counters mine = _counters();
     const std::lock_guard<std::mutex> lock(into._mutex);
     into._values.files += mine.files;
@@ -59,55 +59,55 @@ void ZyrdtiFileFinderStatistics::queryInMerge(ZyrdtiFileFinderStatistics& into) 
     into._values.perfTime += mine.perfTime;
 }
 
-void ZyrdtiFileFinderStatistics::updateOnFileOfferedForWaiting(uint64_t fileSize) {
+void ZyrdtFileFinderStatistics::updateOnFileOfferedForWaiting(uint64_t fileSize) {
     const std::lock_guard<std::mutex> lock(_mutex);
     ++_values.files;
     _values.size += fileSize;
 }
 
 // The starts are taken under the lock too: query copies them.
-void ZyrdtiFileFinderStatistics::startSleep() {
+void ZyrdtFileFinderStatistics::startSleep() {
     const std::lock_guard<std::mutex> lock(_mutex);
     now(_sleepStart);
 }
 
-void ZyrdtiFileFinderStatistics::endSleep() {
+void ZyrdtFileFinderStatistics::endSleep() {
     const std::lock_guard<std::mutex> lock(_mutex);
     ++_values.sleepNumber;
     _values.sleepTime += microsecondsSince(_sleepStart);
 }
 
-void ZyrdtiFileFinderStatistics::startPerf() {
+void ZyrdtFileFinderStatistics::startPerf() {
     const std::lock_guard<std::mutex> lock(_mutex);
     now(_perfStart);
 }
 
-void ZyrdtiFileFinderStatistics::endPerf() {
+void ZyrdtFileFinderStatistics::endPerf() {
     const std::lock_guard<std::mutex> lock(_mutex);
     ++_values.perfNumber;
     _values.perfTime += microsecondsSince(_perfStart);
 }
 
-uint64_t ZyrdtiFileFinderStatistics::getNumberOfFiles() const {
+uint64_t ZyrdtFileFinderStatistics::getNumberOfFiles() const {
     return _counters().files;
 }
-uint64_t ZyrdtiFileFinderStatistics::getAmountOfSize() const {
+uint64_t ZyrdtFileFinderStatistics::getAmountOfSize() const {
     return _counters().size;
 }
-uint64_t ZyrdtiFileFinderStatistics::getSleepNumberOfTimes() const {
+uint64_t ZyrdtFileFinderStatistics::getSleepNumberOfTimes() const {
     return _counters().sleepNumber;
 }
-uint64_t ZyrdtiFileFinderStatistics::getSleepTime() const {
+uint64_t ZyrdtFileFinderStatistics::getSleepTime() const {
     return _counters().sleepTime;
 }
-uint64_t ZyrdtiFileFinderStatistics::getPerfNumberOfTimes() const {
+uint64_t ZyrdtFileFinderStatistics::getPerfNumberOfTimes() const {
     return _counters().perfNumber;
 }
-uint64_t ZyrdtiFileFinderStatistics::getPerfTime() const {
+uint64_t ZyrdtFileFinderStatistics::getPerfTime() const {
     return _counters().perfTime;
 }
 
-int64_t ZyrdtiFileFinderStatistics::getElapsed() const {
+int64_t ZyrdtFileFinderStatistics::getElapsed() const {
     if (_startError != 0) return 0;
     struct timespec probe {};
     const int32_t error = now(probe);
@@ -118,7 +118,7 @@ int64_t ZyrdtiFileFinderStatistics::getElapsed() const {
     return static_cast<int64_t>(microsecondsSince(_start));
 }
 
-void ZyrdtiFileFinderStatistics::printToStd() const {
+void ZyrdtFileFinderStatistics::printToStd() const {
     const Counters values = _counters();
     std::printf("FileFinder %lld usec, %llu bytes/%llu files, sleep %llu usec/%llu times, perf %llu usec/%llu times\n",
                 static_cast<long long>(getElapsed()), static_cast<unsigned long long>(values.size),
@@ -127,4 +127,4 @@ void ZyrdtiFileFinderStatistics::printToStd() const {
                 static_cast<unsigned long long>(values.perfNumber));
 }
 
-}  // namespace _zyr::driver::transfer::initiator
+}  // namespace _zyr::driver::transfer

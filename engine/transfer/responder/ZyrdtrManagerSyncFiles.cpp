@@ -1,0 +1,118 @@
+#include <memory>
+
+#include "engine/operations/VuriException.h"
+#include "engine/transfer/responder/ZyrdtrEventListener.h"
+#include "engine/transfer/responder/ZyrdtrManager.h"
+#include "engine/transfer/responder/ZyrdtrSyncFile.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoNullPointerException.h"
+
+namespace _zyr::driver::transfer::responder {
+
+namespace {
+constexpr const char* CLAZZ = "_zyr::driver::transfer::responder::ZyrdtrManager";
+
+using SyncEvent = void (ZyrdtrEventListener::*)(const ZyrdtrSyncFileEvent&);
+
+ZyrdtrSyncFileEvent syncEventOf(const ZyrdtrSyncFile& file, bool deleted, uint16_t reason) {
+    ZyrdtrSyncFileEvent event;
+    event.setValues(file.getSequence(), file.getSpecifier(), deleted, reason);
+    return event;
+}
+
+SyncEvent finalEventOf(uint8_t state) {
+    switch (state) {
+        case ZyrdtrSyncFile::STATE_COMPLETED_:
+            return &ZyrdtrEventListener::syncFileOnCompleted;
+        case ZyrdtrSyncFile::STATE_REJECTED_:
+            return &ZyrdtrEventListener::syncFileOnRejected;
+        default:
+            return &ZyrdtrEventListener::syncFileOnError;
+    }
+}
+}  // namespace
+
+uint32_t ZyrdtrManager::nextSequence() {
+    return _syncSequenceGenerator.next();
+}
+
+bool ZyrdtrManager::putSyncFile(ZyrdtrSyncFile* file) {
+    if (file == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    return _syncFileMap.put(file->getSequence(), file);
+}
+
+void ZyrdtrManager::waitForPutSyncFile(uint32_t microseconds) {
+    _syncFileMap.waitForPut(microseconds);
+}
+
+ZyrdtrSyncFile* ZyrdtrManager::querySyncFile(uint32_t sequence) {
+    auto* file = static_cast<ZyrdtrSyncFile*>(_syncFileMap.get(sequence));
+    if (file == nullptr) {
+        _SEFOLogErr(CLAZZ, 0, __LINE__, "Expected file was not found (%u).", sequence);
+        throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
+    }
+    return file;
+}
+
+ZyrdtrSyncFile* ZyrdtrManager::removeSyncFile(uint32_t sequence) {
+    return static_cast<ZyrdtrSyncFile*>(_syncFileMap.remove(sequence));
+}
+
+uint64_t ZyrdtrManager::getSizeOfSyncFiles() {
+    return _syncFileMap.size();
+}
+
+ZyrdtrSyncFile& ZyrdtrManager::_checkSyncFile(ZyrdtrSyncFile* file, int line) const {
+    if (file == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, line);
+    return *file;
+}
+
+void ZyrdtrManager::notifySyncFileWaiting(ZyrdtrSyncFile* file) {
+    ZyrdtrSyncFile& sync = _checkSyncFile(file, __LINE__);
+    sync.updateState(ZyrdtrSyncFile::STATE_WAITING_);
+    _eventListener.load()->syncFileOnWaiting(syncEventOf(sync, false, 0));
+}
+
+void ZyrdtrManager::notifySyncFileConfirming(ZyrdtrSyncFile* file) {
+    ZyrdtrSyncFile& sync = _checkSyncFile(file, __LINE__);
+    sync.updateState(ZyrdtrSyncFile::STATE_CONFIRMING_);
+    _eventListener.load()->syncFileOnConfirming(syncEventOf(sync, false, 0));
+}
+
+void ZyrdtrManager::notifySyncFileAccepted(ZyrdtrSyncFile* file, uint16_t reason) {
+    ZyrdtrSyncFile& sync = _checkSyncFile(file, __LINE__);
+    sync.updateState(ZyrdtrSyncFile::STATE_ACCEPTED_, reason);
+    _eventListener.load()->syncFileOnAccepted(syncEventOf(sync, false, reason));
+}
+
+void ZyrdtrManager::notifySyncFileSyncing(ZyrdtrSyncFile* file) {
+    ZyrdtrSyncFile& sync = _checkSyncFile(file, __LINE__);
+    sync.updateState(ZyrdtrSyncFile::STATE_SYNCING_);
+    _eventListener.load()->syncFileOnSyncing(syncEventOf(sync, false, 0));
+}
+
+void ZyrdtrManager::notifySyncFileCompleted(ZyrdtrSyncFile* file, bool deleted, uint16_t reason) {
+    _finishSyncFile(_checkSyncFile(file, __LINE__), ZyrdtrSyncFile::STATE_COMPLETED_, deleted, reason);
+}
+
+void ZyrdtrManager::notifySyncFileRejected(ZyrdtrSyncFile* file, uint16_t reason) {
+    _finishSyncFile(_checkSyncFile(file, __LINE__), ZyrdtrSyncFile::STATE_REJECTED_, false, reason);
+}
+
+void ZyrdtrManager::notifySyncFileError(ZyrdtrSyncFile* file, uint16_t reason) {
+    _finishSyncFile(_checkSyncFile(file, __LINE__), ZyrdtrSyncFile::STATE_ERROR_, false, reason);
+}
+
+// The sync file leaves the map before the listener hears of it, so that
+// nothing the listener does can find a deleted sync file there. A completed
+// sync file's event carries the deleted flag and no reason; the others carry
+// the reason.
+void ZyrdtrManager::_finishSyncFile(ZyrdtrSyncFile& file, uint8_t state, bool deleted, uint16_t reason) {
+    removeSyncFile(file.getSequence());
+    const std::unique_ptr<ZyrdtrSyncFile> owned(&file);
+    file.updateState(state, reason);
+    const uint16_t eventReason = state == ZyrdtrSyncFile::STATE_COMPLETED_ ? 0 : reason;
+    (_eventListener.load()->*finalEventOf(state))(syncEventOf(file, deleted, eventReason));
+}
+
+}  // namespace _zyr::driver::transfer::responder

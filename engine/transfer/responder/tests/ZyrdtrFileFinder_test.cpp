@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/transfer/ZyrdtFileFinderStatistics.h"
+#include "engine/transfer/responder/tests/SyncModulesRig.h"
+
+namespace {
+
+using transfertest::SyncModulesRig;
+
+class SyncFinder : public SyncModulesRig {
+protected:
+    SyncFinder() { v.isCopyInRecursive = true; }
+    void dir(const std::string& name) { ASSERT_EQ(::mkdir(tmp.file(name).c_str(), 0700), 0) << name; }
+    std::vector<std::string> walk() {
+        start();
+        EXPECT_EQ(drain(finder), 127);
+        return offered();
+    }
+    static size_t at(const std::vector<std::string>& seen, const std::string& specifier) {
+        return static_cast<size_t>(std::find(seen.begin(), seen.end(), specifier) - seen.begin());
+    }
+    static std::vector<std::string> sorted(std::vector<std::string> seen) {
+        std::sort(seen.begin(), seen.end());
+        return seen;
+    }
+};
+
+// Files and links are offered under their relative paths, a directory after
+// its entries, an empty one too; a link to a directory is offered and not
+// entered; the destination itself is never offered. Each offered path is
+// in the manager's map, told waiting.
+TEST_F(SyncFinder, WalksTheDestinationDepthFirst) {
+    tmp.write("dst/a", "a");
+    dir("dst/sub");
+    tmp.write("dst/sub/b", "b");
+    dir("dst/empty");
+    dir("outside");
+    tmp.write("outside/secret", "s");
+    ASSERT_EQ(::symlink("../outside", tmp.file("dst/lnk").c_str()), 0);
+    const std::vector<std::string> seen = walk();
+    EXPECT_EQ(sorted(seen), (std::vector<std::string>{"./a", "./empty/", "./lnk", "./sub/", "./sub/b"}));
+    EXPECT_LT(at(seen, "./sub/b"), at(seen, "./sub/"));
+    EXPECT_EQ(manager.getSizeOfSyncFiles(), 5u);
+    EXPECT_EQ(syncEvents.sync().size(), 5u);
+    EXPECT_EQ(syncEvents.sync().front().rfind("waiting ./", 0), 0u);
+    EXPECT_TRUE(finder.getState().isFinished());
+}
+
+// The selection options, each on a small tree.
+TEST_F(SyncFinder, NoCopyEmptyDirectoryAndMaximumSizeSkip) {
+    dir("dst/empty");
+    tmp.write("dst/full", "data");
+    tmp.write("dst/zero", "");
+    v.isNoCopyEmptyDirectory = true;
+    node.setMaximumFileSizeToRecv(0);
+    EXPECT_EQ(walk(), (std::vector<std::string>{"./zero"}));
+}
+
+// The backups of an earlier run, named with the suffix beside their files,
+// are not offered for deletion.
+TEST_F(SyncFinder, BackupsBesideTheirFilesAreNotOffered) {
+    tmp.write("dst/a", "a");
+    tmp.write("dst/a~", "old");
+    v.isSyncExRsyncCompatible = true;
+    v.isSyncExBackup = true;
+    EXPECT_EQ(walk(), (std::vector<std::string>{"./a"}));
+}
+
+// A measuring run walks generated files in place of the destination's.
+TEST_F(SyncFinder, WithoutApplicationIOTheGeneratedFilesAreWalked) {
+    tmp.write("dst/real", "r");
+    parts.session.setNoApplicationIO(3, 100, false, false, false, 0);
+    parts.session.setOptions(_zyr::proto::ZyrpSessionProperties::OPTION_NO_APPLICATION_IO_);
+    const std::vector<std::string> seen = walk();
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "./real"), 0);
+}
+
+TEST_F(SyncFinder, SingleFileDestinationIsOfferedUnderItsName) {
+    tmp.write("dst/only", "x");
+    v.getDestination = tmp.file("dst/only");
+    EXPECT_EQ(walk(), (std::vector<std::string>{"only"}));
+}
+
+// A destination that does not exist is a pattern over its directory: only
+// matching names are offered, and subdirectories are entered only when they
+// match, unless directories are exempt.
+TEST_F(SyncFinder, MissingDestinationIsAPatternOverItsDirectory) {
+    tmp.write("dst/a.txt", "a");
+    tmp.write("dst/b.log", "b");
+    dir("dst/d.txt");
+    tmp.write("dst/d.txt/in.txt", "i");
+    dir("dst/other");
+    tmp.write("dst/other/o.txt", "o");
+    v.getDestination = tmp.file("dst/*.txt");
+    EXPECT_EQ(sorted(walk()), (std::vector<std::string>{"./a.txt", "./d.txt/", "./d.txt/in.txt"}));
+}
+
+TEST_F(SyncFinder, DirectoriesExemptFromThePatternAreEntered) {
+    tmp.write("dst/a.txt", "a");
+    dir("dst/other");
+    tmp.write("dst/other/o.txt", "o");
+    tmp.write("dst/other/o.log", "o");
+    v.getDestination = tmp.file("dst/*.txt");
+    v.isAnyDirs = true;
+    EXPECT_EQ(sorted(walk()), (std::vector<std::string>{"./a.txt", "./other/", "./other/o.txt"}));
+}
+
+// A subdirectory whose relative path has 2,048 characters is skipped with
+// its subtree; one of 2,047 is entered.
+TEST_F(SyncFinder, DeepDirectoriesStopAtTheirPathLength) {
+    std::string relative = ".";
+    std::string path = "dst";
+    for (int i = 0; i < 9; ++i) {
+        const std::string name(200, static_cast<char>('a' + i));
+        relative += "/" + name;
+        path += "/" + name;
+        dir(path);
+    }
+    const std::string entered(2047 - relative.size() - 1, 'y');
+    const std::string skipped(2048 - relative.size() - 1, 'z');
+    dir(path + "/" + entered);
+    tmp.write(path + "/" + entered + "/f", "f");
+    dir(path + "/" + skipped);
+    tmp.write(path + "/" + skipped + "/g", "g");
+    const std::vector<std::string> seen = walk();
+    EXPECT_NE(at(seen, relative + "/" + entered + "/f"), seen.size());
+    for (const std::string& s : seen) EXPECT_EQ(s.find(skipped), std::string::npos) << s;
+}
+
+// The destination the user named may be a link to a directory: the
+// directory is walked, and the link itself is never offered for deletion.
+TEST_F(SyncFinder, DestinationThatIsALinkToADirectoryIsWalked) {
+    dir("real");
+    tmp.write("real/f", "f");
+    ASSERT_EQ(::symlink("real", tmp.file("dst-link").c_str()), 0);
+    v.getDestination = tmp.file("dst-link");
+    EXPECT_EQ(walk(), (std::vector<std::string>{"./f"}));
+}
+
+// A sync file that finds no room is kept and handed on once room is made;
+// meanwhile the finder answers a wait.
+TEST_F(SyncFinder, FullQueueHoldsTheWalkBack) {
+    tmp.write("dst/a", "a");
+    tmp.write("dst/b", "b");
+    start();
+    requester.getFilesQueueOnWaiting().setCapacity(1);
+    EXPECT_EQ(drain(finder), 17);
+    EXPECT_EQ(finder.perform(), 17);
+    std::vector<std::string> seen = offered();
+    EXPECT_EQ(drain(finder), 127);
+    for (const std::string& s : offered()) seen.push_back(s);
+    EXPECT_EQ(sorted(seen), (std::vector<std::string>{"./a", "./b"}));
+}
+
+// While the source supplier of a download still names sources the walk
+// waits, and its thread sleeps between looks rather than spinning.
+TEST_F(SyncFinder, WaitsForTheSourceSupplierWithoutSpinning) {
+    tmp.write("dst/a", "a");
+    start();
+    _zyr::driver::transfer::ZyrdtModuleState supplier;
+    finder.setStateOnSourceSupplier(&supplier);
+    finder.start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    _zyr::driver::transfer::ZyrdtFileFinderStatistics statistics;
+    finder.query(statistics);
+    EXPECT_GT(statistics.getSleepNumberOfTimes(), 0u);
+    EXPECT_EQ(statistics.getPerfNumberOfTimes(), 0u);
+    EXPECT_TRUE(offered().empty());
+    finishState(supplier);
+    for (int i = 0; i < 500 && !finder.getState().isFinished(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    finder.join();
+    EXPECT_EQ(offered(), (std::vector<std::string>{"./a"}));
+}
+
+}  // namespace

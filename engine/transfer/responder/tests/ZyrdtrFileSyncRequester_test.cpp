@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/operations/VuriDocumentRoot.h"
+#include "engine/operations/VuriDocumentRoots.h"
+#include "engine/transfer/responder/tests/SyncModulesRig.h"
+
+namespace {
+
+using transfertest::SyncModulesRig;
+
+class SyncRequester : public SyncModulesRig {
+protected:
+    std::vector<std::string> queries() const {
+        std::vector<std::string> seen;
+        for (const auto& r : session.syncRequests)
+            if (!r.notice) seen.push_back(r.specifier + " " + std::to_string(r.reason));
+        return seen;
+    }
+    void offer(const std::string& specifier) {
+        ASSERT_TRUE(requester.getFilesQueueOnWaiting().offer(found(specifier)));
+    }
+};
+
+// Each path becomes one query. A peer newer than 1.0 hears why this side may
+// not delete a path: outside every document root 0xAFFE, refused by one
+// 0xA003; version 1.0 knows no reasons.
+class SyncRequesterVersion : public SyncRequester, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SyncRequesterVersion, QueriesCarryTheDocumentRootsRefusal) {
+    const bool oldPeer = GetParam();
+    {
+        ::mkdir(tmp.file("dst/ro").c_str(), 0700);
+        _zyr::driver::VuriDocumentRoots roots;
+        _zyr::driver::VuriDocumentRoot writable("w", tmp.file("dst/w"), false);
+        writable.setAccessPermission(true, true, true, true);
+        _zyr::driver::VuriDocumentRoot readOnly("r", tmp.file("dst/ro"), false);
+        readOnly.setAccessPermission(true, false, false, false);
+        roots.addDocumentRoot(writable);
+        roots.addDocumentRoot(readOnly);
+        start(oldPeer ? oldest() : newest(), &roots);
+        offer("./w/a");
+        offer("./ro/b");
+        offer("./elsewhere");
+        EXPECT_EQ(drain(requester), 17);
+        const std::vector<std::string> expected =
+            oldPeer ? std::vector<std::string>{"./w/a 0", "./ro/b 0", "./elsewhere 0"}
+                    : std::vector<std::string>{"./w/a 0", "./ro/b 40963", "./elsewhere 45054"};
+        EXPECT_EQ(queries(), expected);
+        EXPECT_EQ(syncEvents.sync(),
+                  (std::vector<std::string>{"confirming ./w/a", "confirming ./ro/b", "confirming ./elsewhere"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, SyncRequesterVersion, ::testing::Bool());
+
+// The requester waits while the finder walks or paths wait, and ends once
+// the finder has ended and its queue is empty, the queries flushed.
+TEST_F(SyncRequester, EndsAfterTheFinderAndItsQueue) {
+    start();
+    offer("./a");
+    EXPECT_EQ(drain(requester), 17);
+    finishState(finder.getState());
+    offer("./b");
+    const int flushes = session.syncFlushes;
+    EXPECT_EQ(drain(requester), 127);
+    EXPECT_EQ(queries(), (std::vector<std::string>{"./a 0", "./b 0"}));
+    EXPECT_GT(session.syncFlushes, flushes);
+    EXPECT_TRUE(requester.getState().isFinished());
+}
+
+// A full query queue holds the path back until it is taken; nothing is
+// dropped.
+TEST_F(SyncRequester, FullSessionQueueHoldsThePathBack) {
+    start();
+    session.syncRoom = 0;
+    offer("./a");
+    std::thread give([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        session.syncRoom = 1;
+    });
+    EXPECT_EQ(requester.perform(), 0);
+    give.join();
+    EXPECT_EQ(queries(), (std::vector<std::string>{"./a 0"}));
+}
+
+}  // namespace
