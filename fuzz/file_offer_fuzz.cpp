@@ -43,21 +43,21 @@ Options optionSet(int which) {
     o.properCopyAndSync = true;
     o.resuming = true;
     switch (which) {
-    case 0:
-        break;
-    case 1:
-        o.copyMode = ZyrdtCopyMode::DIFF_STRICT;
-        o.integrityCheckOnResume = true;
-        break;
-    case 2:
-        o.syncEx = o.rsyncCompatible = o.useChecksum = o.includeSizeIdent = o.includeModifiedNewer = true;
-        o.rsyncResumeImplied = true;
-        break;
-    default:
-        o.copyMode = ZyrdtCopyMode::SYNC;
-        o.syncMode = true;
-        o.maximumFileSize = 1 << 20;
-        break;
+        case 0:
+            break;
+        case 1:
+            o.copyMode = ZyrdtCopyMode::DIFF_STRICT;
+            o.integrityCheckOnResume = true;
+            break;
+        case 2:
+            o.syncEx = o.rsyncCompatible = o.useChecksum = o.includeSizeIdent = o.includeModifiedNewer = true;
+            o.rsyncResumeImplied = true;
+            break;
+        default:
+            o.copyMode = ZyrdtCopyMode::SYNC;
+            o.syncMode = true;
+            o.maximumFileSize = 1 << 20;
+            break;
     }
     return o;
 }
@@ -69,8 +69,8 @@ void checkResume(const validationtest::FakeOffer& offer, uint16_t answer) {
 
 void judge(const ZyrpMultipleFileRequestMessage& m, const ZyrdtrDestination& destination) {
     const uint8_t* bytes = m.getPathPtr();
-    const std::string name = bytes != nullptr ? std::string(reinterpret_cast<const char*>(bytes), m.getPathLength())
-                                              : std::string();
+    const std::string name =
+        bytes != nullptr ? std::string(reinterpret_cast<const char*>(bytes), m.getPathLength()) : std::string();
     std::string resolved;
     try {
         resolved = destination.resolvePeerPath(name);
@@ -110,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > zyrfuzz::MOST_INPUT) return 0;
     std::unique_ptr<ZyrdtrDestination> destination(ZyrdtrDestination::createInstance(root()));
     try {
-        std::unique_ptr<ZyrpMultipleFileRequestMessage> m = zyrfuzz::receive<ZyrpMultipleFileRequestMessage>(data, size);
+        std::unique_ptr<ZyrpMultipleFileRequestMessage> m =
+            zyrfuzz::receive<ZyrpMultipleFileRequestMessage>(data, size);
         if (!m) return 0;
         for (m->resetIterator(); m->hasNext();) {
             m->next();

@@ -10,6 +10,7 @@
 #include "engine/transfer/ZyrdtFileMap.h"
 #include "engine/transfer/ZyrdtFileQueue.h"
 #include "engine/transfer/ZyrdtModuleState.h"
+#include "engine/transfer/responder/ZyrdtrFileResponderStatistics.h"
 #include "engine/transfer/responder/ZyrdtrFileValidation.h"
 
 namespace sefo::io {
@@ -106,12 +107,16 @@ public:
     // Hands the file given out last to the rendezvous.
     void notifyFileDigestCalculationFinished();
 
+    void query(ZyrdtrFileResponderStatistics& statistics) const { _statistics.query(statistics); }
     bool isLockMode() const { return _lockMode; }
     bool isFin() const { return _fin; }
 
 private:
     using Lock = std::unique_lock<std::mutex>;
     class Site;
+
+    void _onSleepStarted() override { _statistics.startSleep(); }
+    void _onSleepEnded() override { _statistics.endSleep(); }
 
     ZyrdtrManager& _manager() const;
     ZyrpSessionResponder_& _sessionResponder() const;
@@ -149,6 +154,7 @@ private:
     std::atomic<bool> _blockSizePending{false};
     std::unique_ptr<Site> _site;
     std::unique_ptr<ZyrdtrFileValidation> _validation;
+    ZyrdtrFileResponderStatistics _statistics;
 
     std::mutex _wakeLock;
     std::condition_variable _wakeCondition;

@@ -1,4 +1,5 @@
 #include "engine/transfer/responder/ZyrdtrFileResponder.h"
+#include "engine/transfer/responder/ZyrdtrFileSequenceGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,47 @@ TEST_F(ResponderTest, AnIdleWorkerSleepsUntilAnOfferComes) {
     for (int i = 0; i < 200 && !responder.getState().isFinished(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(responder.getState().isFinished());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZyrdtrFileSequenceGenerator, NumbersAboveEverySendingSideSequence) {
+    _zyr::driver::transfer::responder::ZyrdtrFileSequenceGenerator sequences;
+    EXPECT_EQ(sequences.next(), 0x80000001u);
+    EXPECT_EQ(sequences.next(), 0x80000002u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ResponderTest, CountsEachRoundAndPrintsItsLine) {
+    setUpResponder();
+    ZyrdtFile* taken = file(1);
+    ZyrdtFile* refused = file(2);
+    responder.notifyPreConfirming(taken, 0);
+    responder.notifyPreConfirming(refused, 0x9006);
+    responder.perform();
+    responder.perform();
+    responder.notifyConfirming(taken);
+    responder.perform();
+    _zyr::driver::transfer::responder::ZyrdtrFileResponderStatistics s;
+    responder.query(s);
+    EXPECT_EQ(s.getNumberOfFilesPreConfirming(), 2u);
+    EXPECT_EQ(s.getNumberOfFilesPreConfirmed(), 1u);
+    EXPECT_EQ(s.getNumberOfFilesErrorPreConfirming(), 1u);
+    EXPECT_EQ(s.getNumberOfFilesAccepted(), 1u);
+    EXPECT_EQ(s.getPerfPreConfirmSize(), 10000u);
+    EXPECT_EQ(s.getPerfConfirmSize(), 5000u);
+    testing::internal::CaptureStdout();
+    s.printToStd();
+    const std::string line = testing::internal::GetCapturedStdout();
+    EXPECT_NE(line.find("FileResponder "), std::string::npos);
+    EXPECT_NE(line.find(" usec, 2/1(err 1), 1/1(err 0), sleep 0 usec/0 times, pre-conf 10000 bytes/"),
+              std::string::npos)
+        << line;
 }
 
 }  // namespace
