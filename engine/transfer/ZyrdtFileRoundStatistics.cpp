@@ -46,8 +46,8 @@ void ZyrdtFileRoundStatistics::_print(const char* name, const char* middle) cons
         name, static_cast<long long>(elapsed), static_cast<unsigned long long>(_preConfirming),
         static_cast<unsigned long long>(_preConfirmed), static_cast<unsigned long long>(_errorPreConfirming),
         static_cast<unsigned long long>(_confirming), static_cast<unsigned long long>(_accepted),
-        static_cast<unsigned long long>(_errorConfirming), middle,
-        static_cast<unsigned long long>(_preConfirm.bytes), static_cast<unsigned long long>(_preConfirm.microseconds),
+        static_cast<unsigned long long>(_errorConfirming), middle, static_cast<unsigned long long>(_preConfirm.bytes),
+        static_cast<unsigned long long>(_preConfirm.microseconds),
         static_cast<double>(bitsPerSecond(_preConfirm.bytes, _preConfirm.microseconds)),
         static_cast<unsigned long long>(_confirm.bytes), static_cast<unsigned long long>(_confirm.microseconds),
         static_cast<double>(bitsPerSecond(_confirm.bytes, _confirm.microseconds)));
