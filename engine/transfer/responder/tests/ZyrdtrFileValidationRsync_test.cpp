@@ -108,6 +108,7 @@ const Entry kTree[] = {
     {"missing", "gggg", T, nullptr, 0},
     {"one_second_newer", "hhhh", T + 1, "HHHH", T},
     {"destination_newer_other_size", "iiii", T, "ii", T + 100},
+    {"small_missing", "s", T, nullptr, 0},
 };
 
 struct Row {
@@ -140,6 +141,9 @@ const Row kRows[] = {
      },
      0,
      {}},
+    // The receiving side's largest file: rsync skips a larger one, the
+    // judgement refuses it (a failure of the file, not a skip).
+    {"-I --max-size=3", [](Options& o) { o.maximumFileSize = 3; }, 0, {}},
     {"--size-only", [](Options& o) { o.syncEx = o.rsyncCompatible = o.includeSizeDifferent = true; }, 0, {}},
     {"-c",
      [](Options& o) {
