@@ -24,8 +24,7 @@ std::unique_ptr<ZyrdtrBeneathDirectory> openOrNone(const std::string& root, cons
 }
 }  // namespace
 
-ZyrdtrDestinationEntries::ZyrdtrDestinationEntries(std::string root)
-    : _root(ZyrdtrBeneathDirectory::trimmed(root)) {}
+ZyrdtrDestinationEntries::ZyrdtrDestinationEntries(std::string root) : _root(ZyrdtrBeneathDirectory::trimmed(root)) {}
 
 bool ZyrdtrDestinationEntries::_split(const std::string& path, std::string& parent, std::string& name) const {
     const std::string entry = ZyrdtrBeneathDirectory::trimmed(path);
