@@ -296,6 +296,21 @@ uint32_t ZyrdtManager::getFileLockRetryInterval() const {
     return _transferProperties().getFileLocksRetryInterval();
 }
 
+bool ZyrdtManager::isJustOverwriteIfDestExists() const {
+    const ZyrdtProperties& p = _transferProperties();
+    return p.isSyncEx() || p.getOverwriteMode() == ZyrdtOverwriteMode::FORCE;
+}
+
+bool ZyrdtManager::isRenameIfDestExists() const {
+    const ZyrdtProperties& p = _transferProperties();
+    return !p.isSyncEx() && p.getOverwriteMode() == ZyrdtOverwriteMode::RENAME;
+}
+
+bool ZyrdtManager::isMoveIfDestExists() const {
+    const ZyrdtProperties& p = _transferProperties();
+    return !p.isSyncEx() && p.getOverwriteMode() == ZyrdtOverwriteMode::MOVE;
+}
+
 bool ZyrdtManager::isHaltInFailure() const {
     const ZyrdtProperties& p = _transferProperties();
     const ZyrdtFailActionMode mode = p.getFailActionMode();

@@ -68,6 +68,11 @@ public:
     virtual bool useFileLock() const;
     virtual uint32_t getFileLockRetries() const;
     virtual uint32_t getFileLockRetryInterval() const;
+    // The overwrite mode, which the synchronisation option family overrides
+    // with overwriting.
+    bool isJustOverwriteIfDestExists() const;
+    bool isRenameIfDestExists() const;
+    bool isMoveIfDestExists() const;
     // The fail-action mode, which the synchronisation option family
     // overrides with skip.
     bool isHaltInFailure() const;

@@ -223,9 +223,6 @@ public:
     bool isDiffStrictForCopy() const;
     bool isSyncForCopy() const;
     bool isConfirmOverwriteIfDestExists() const;
-    bool isJustOverwriteIfDestExists() const;
-    bool isRenameIfDestExists() const;
-    bool isMoveIfDestExists() const;
     bool getIntegrityCheckOnResume() const;
     bool isPreserveFileAttributes() const;
     bool isPreserveFileAttributesAll() const;

@@ -36,18 +36,6 @@ bool ZyrdtiManager::isConfirmOverwriteIfDestExists() const {
     return !_properties.isSyncEx() && _properties.getOverwriteMode() == ZyrdtOverwriteMode::CONFIRM;
 }
 
-bool ZyrdtiManager::isJustOverwriteIfDestExists() const {
-    return _properties.isSyncEx() || _properties.getOverwriteMode() == ZyrdtOverwriteMode::FORCE;
-}
-
-bool ZyrdtiManager::isRenameIfDestExists() const {
-    return !_properties.isSyncEx() && _properties.getOverwriteMode() == ZyrdtOverwriteMode::RENAME;
-}
-
-bool ZyrdtiManager::isMoveIfDestExists() const {
-    return !_properties.isSyncEx() && _properties.getOverwriteMode() == ZyrdtOverwriteMode::MOVE;
-}
-
 bool ZyrdtiManager::getIntegrityCheckOnResume() const {
     return _properties.isResuming() && _properties.getIntegrityCheckOnResume();
 }

@@ -16,8 +16,7 @@ namespace {
 constexpr const char* CLAZZ = "_zyr::driver::responder::ZyrdrDataChunkWriter";
 }  // namespace
 
-ZyrdtrChunkDigestCheck::ZyrdtrChunkDigestCheck(std::unique_ptr<_zyr::util::ZyruHashWrapper> digest,
-                                               uint8_t algorithm)
+ZyrdtrChunkDigestCheck::ZyrdtrChunkDigestCheck(std::unique_ptr<_zyr::util::ZyruHashWrapper> digest, uint8_t algorithm)
     : _digest(std::move(digest)), _algorithm(algorithm) {}
 
 ZyrdtrChunkDigestCheck::~ZyrdtrChunkDigestCheck() = default;
@@ -30,8 +29,8 @@ bool ZyrdtrChunkDigestCheck::verify(const ZyrdtDataChunk& chunk) {
         return false;
     }
     if (chunk.getHashAlgorithm() != _algorithm) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Digest algorithm dose not match : %u != %u", static_cast<unsigned>(_algorithm),
-                     static_cast<unsigned>(chunk.getHashAlgorithm()));
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Digest algorithm dose not match : %u != %u",
+                     static_cast<unsigned>(_algorithm), static_cast<unsigned>(chunk.getHashAlgorithm()));
         return false;
     }
     std::memset(_buffer, 0, sizeof(_buffer));

@@ -61,7 +61,8 @@ protected:
         check = std::make_unique<ZyrdtrChunkDigestCheck>(
             std::unique_ptr<ZyruHashWrapper>(hashes->createHash(_zyr::security::ZyrsHashManager::PURPOSE_FILE_DIGEST)),
             ALGORITHM);
-        std::unique_ptr<ZyruHashWrapper> digest(hashes->createHash(_zyr::security::ZyrsHashManager::PURPOSE_FILE_DIGEST));
+        std::unique_ptr<ZyruHashWrapper> digest(
+            hashes->createHash(_zyr::security::ZyrsHashManager::PURPOSE_FILE_DIGEST));
         digest->update(data.data(), data.size());
         digestLength = digest->hash(good, sizeof(good));
     }
@@ -118,9 +119,8 @@ TEST(ZyrdtrAcknowledgePacerTest, PacesByTimeAndDistance) {
         uint64_t distance;
         bool due;
     } cases[] = {
-        {64000, 100u << 20, false}, {64001, 0x100000, false}, {64001, 0x100001, true},
-        {128000, 0x80001, false},   {128001, 0x80000, false}, {128001, 0x80001, true},
-        {256000, 0, false},         {256001, 0, true},
+        {64000, 100u << 20, false}, {64001, 0x100000, false}, {64001, 0x100001, true}, {128000, 0x80001, false},
+        {128001, 0x80000, false},   {128001, 0x80001, true},  {256000, 0, false},      {256001, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.microseconds) + " " + std::to_string(c.distance));
