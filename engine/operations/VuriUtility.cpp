@@ -192,7 +192,7 @@ void VuriUtility::modifyFileAttributes(const ZyrFile& file, uint8_t kind, const 
                                        bool owner, bool group, bool modificationTime, bool accessTime, bool changeTime,
                                        const ZyruUnixOwnerMapList* ownerMaps, const ZyruUnixGroupMapList* groupMaps,
                                        bool mappingFlag, const ZyruUnixModeModifierList* modifiers, bool isDirectory,
-                                       bool& modeModified) {
+                                       bool& modeModified, bool setIdBits) {
     std::unique_ptr<SefoFileAttributes> received(SefoFileAttributes::createInstance(kind, buffer, length));
     _SEFOLogDebug(kClazz, 0, __LINE__, "mod_fattr orig %s", received->getDescription().c_str());
     _SEFOLogDebug(kClazz, 0, __LINE__,
@@ -225,7 +225,8 @@ void VuriUtility::modifyFileAttributes(const ZyrFile& file, uint8_t kind, const 
     if (all) {
         _SEFOLogDebug(kClazz, 0, __LINE__, "mod_fattr modify");
         modeModified = true;
-        file.writeAttributes(current->getType(), current->getBufferPtr(), current->getLength());
+        current->setPreserveSetIdBits(setIdBits);
+        current->save(file.getPath());
         return;
     }
 
@@ -254,6 +255,7 @@ void VuriUtility::modifyFileAttributes(const ZyrFile& file, uint8_t kind, const 
         chosen->setExecniseBaseMode(baseMode);
     }
     _SEFOLogDebug(kClazz, 0, __LINE__, "mod_fattr created&modify %s", chosen->getDescription().c_str());
+    chosen->setPreserveSetIdBits(setIdBits);
     // The path as given: a lexically normalised form can name another file
     // when a component is a symbolic link ("link/../x").
     if (executability) {

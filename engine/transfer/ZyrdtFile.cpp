@@ -59,7 +59,7 @@ ZyrdtFile::ZyrdtFile(std::string specifier, const _zyr::_rt::ZyrFile* file, uint
 ZyrdtFile::~ZyrdtFile() = default;
 
 uint64_t ZyrdtFile::length() const {
-    return _sizeFixed ? _fileSize : VuriOperationFile::length();
+    return _sizeFixed && !isSubstantial() ? _fileSize : VuriOperationFile::length();
 }
 
 void ZyrdtFile::readFileAttributes(uint32_t type) {

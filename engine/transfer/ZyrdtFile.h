@@ -26,9 +26,20 @@ class VuriTransferFileAnalysisInfo;
 class ZyrdtFile : public VuriOperationFile {
 public:
     static constexpr int64_t MAXIMUM_WRITTEN_POSITION_ = INT64_MAX;
+    // The states both sides share, from the offer to its end; each side adds
+    // its data and end states between accepted and completed.
+    static constexpr uint8_t STATE_WAITING_ = 0;
+    static constexpr uint8_t STATE_PRE_CONFIRMING_ = 1;
+    static constexpr uint8_t STATE_PRE_CONFIRMED_ = 2;
+    static constexpr uint8_t STATE_CONFIRMING_ = 0x11;
+    static constexpr uint8_t STATE_ACCEPTED_ = 0x12;
+    static constexpr uint8_t STATE_COMPLETED_ = 0x7F;
+    static constexpr uint8_t STATE_REJECTED_ = 0xFE;
+    static constexpr uint8_t STATE_ERROR_ = 0xFF;
 
     // The receiving side's form: the size is fixed and the path stays empty
-    // until the owner sets it.
+    // until the owner sets it; length() answers the size until then and the
+    // length on disk after.
     ZyrdtFile(std::string specifier, uint64_t fileSize, uint32_t sequence, uint32_t sourceIndex, bool directoryEnter,
               bool directoryExit, bool includesSourceDirectoryName);
     // The sending side's form: the path is the file's; a symbolic link sent
@@ -49,10 +60,19 @@ public:
     virtual uint8_t updateState(uint8_t state, uint8_t* previous = nullptr) = 0;
     virtual uint8_t updateState(uint8_t state, uint16_t reason, uint8_t* previous = nullptr) = 0;
 
+    // What the entry is to become at the destination.
+    bool isToPerformAsDirectory() const { return _asDirectory; }
+    bool isToPerformAsLink() const { return _asLink; }
+    bool isToPerformAsDevice() const { return _asDevice; }
+    bool isToPerformAsSpecial() const { return _asSpecial; }
+    bool isToPerformAsDirectoryNonReferent() const { return _asDirectory && !_asLink; }
+    bool isToPerformAsRegularFile() const { return !_asDirectory && !_asLink && !_asDevice && !_asSpecial; }
+
     const std::string& getSpecifier() const { return _specifier; }
     uint32_t getSequence() const { return _sequence; }
     uint32_t getSourceIndex() const { return _sourceIndex; }
     uint64_t getFileSize() const { return _fileSize; }
+    void setFileSize(uint64_t size) { _fileSize = size; }
     bool isDirectoryEnter() const { return _directoryEnter; }
     bool isDirectoryExit() const { return _directoryExit; }
     bool includesSourceDirectoryNameInSpecifier() const { return _includesSourceDirectoryName; }
@@ -129,12 +149,23 @@ public:
 protected:
     ~ZyrdtFile() override;
 
+    void _setKind(bool asDirectory, bool asLink, bool asDevice, bool asSpecial) {
+        _asDirectory = asDirectory;
+        _asLink = asLink;
+        _asDevice = asDevice;
+        _asSpecial = asSpecial;
+    }
+
 private:
     const sefo::io::SefoFileAttributes& _counterBlock(int line) const;
     const session::VuriTransferFileAnalysisInfo& _counterAnalysisInfo(int line) const;
     void _noteWrittenMaximum();
 
     std::atomic<uint32_t> _holders{1};
+    bool _asDirectory = false;
+    bool _asLink = false;
+    bool _asDevice = false;
+    bool _asSpecial = false;
     std::string _specifier;
     uint32_t _sequence = 0;
     uint32_t _sourceIndex = 0;

@@ -52,13 +52,28 @@ void announceLine(int line, const char* format, Args... args) {
 }
 }  // namespace
 
+std::unique_ptr<ZyrdtFileReader> ZyrdtFileReader::create(const char* clazz, const sefo::io::SefoFile& file,
+                                                         const Options& o, const _zyr::util::ZyruHashWrapper* digest,
+                                                         int64_t size) {
+    try {
+        return std::make_unique<ZyrdtFileReader>(file, digest, o.fileLock, o.lockRetries, o.retryInterval, o.direct,
+                                                 o.async, o.maxEvents, o.budget, o.noApplicationIO, o.announce,
+                                                 o.usingSpecialDevices, o.readingDeviceEveryTime, o.cacheViaMapping,
+                                                 size, o.data, o.dataLength, o.dataOffset, o.aborting, o.openFlags);
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(clazz, __LINE__, e);
+    } catch (sefo::_rt::SefoStdException& e) {
+        throw VuriException(clazz, __LINE__, &e, static_cast<uint16_t>(0));
+    }
+}
+
 ZyrdtFileReader::ZyrdtFileReader(const sefo::io::SefoFile& file, const _zyr::util::ZyruHashWrapper* digest,
                                  bool fileLock, uint32_t lockRetries, uint32_t retryInterval, bool /*direct*/,
                                  bool /*async*/, int32_t /*maxEvents*/,
                                  std::shared_ptr<VuriTransferIOManagedContext> budget, bool noApplicationIO,
                                  bool announce, bool usingSpecialDevices, bool readingDeviceEveryTime,
                                  bool cacheViaMapping, int64_t size, const uint8_t* data, size_t dataLength,
-                                 size_t dataOffset, std::function<bool()> aborting)
+                                 size_t dataOffset, std::function<bool()> aborting, int32_t openFlags)
     : _budget(std::move(budget)), _aborting(std::move(aborting)) {
     // First, so that nothing opened below is left behind when it fails.
     if (digest != nullptr) {
@@ -85,7 +100,7 @@ ZyrdtFileReader::ZyrdtFileReader(const sefo::io::SefoFile& file, const _zyr::uti
         _dataLength = dataLength;
         _openDevice(file.getPath(), announce, readingDeviceEveryTime, cacheViaMapping);
     } else {
-        _openFile(file, fileLock, lockRetries, retryInterval);
+        _openFile(file, fileLock, lockRetries, retryInterval, openFlags);
     }
 }
 
@@ -96,8 +111,8 @@ ZyrdtFileReader::~ZyrdtFileReader() {
 }
 
 void ZyrdtFileReader::_openFile(const sefo::io::SefoFile& file, bool fileLock, uint32_t lockRetries,
-                                uint32_t retryInterval) {
-    _file.reset(sefo::io::SefoRandomAccessFile::createInstance(file, "r", 0));
+                                uint32_t retryInterval, int32_t openFlags) {
+    _file.reset(sefo::io::SefoRandomAccessFile::createInstance(file, "r", openFlags));
     _SEFOLogDebug(CLAZZ, 0, __LINE__,
                   "construct get_fchannel done rf=%p[direct=%d, laio=%d[maxev=%d]], ch=%p, flock=%d[retries/"
                   "retry_interval=%u/%u sec].",

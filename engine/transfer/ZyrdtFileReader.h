@@ -32,6 +32,40 @@ class ZyrdtFileReader {
 public:
     static constexpr size_t HASH_CAPACITY_ = 256;
 
+    // How a side's readers are made; each manager fills one.
+    struct Options {
+        bool fileLock = false;
+        uint32_t lockRetries = 0;
+        uint32_t retryInterval = 0;
+        bool direct = false;
+        bool async = false;
+        int32_t maxEvents = 0;
+        // The side's read budget, shared by its readers; none for no limit.
+        std::shared_ptr<VuriTransferIOManagedContext> budget;
+        bool noApplicationIO = false;
+        bool announce = false;
+        bool usingSpecialDevices = false;
+        bool readingDeviceEveryTime = false;
+        bool cacheViaMapping = false;
+        // The block that reads without application I/O return.
+        const uint8_t* data = nullptr;
+        size_t dataLength = 0;
+        size_t dataOffset = 0;
+        // Whether the transfer is being aborted, asked while a read waits.
+        std::function<bool()> aborting;
+        // Added to the flags the file is opened with (O_NOFOLLOW, say).
+        int32_t openFlags = 0;
+    };
+
+    // A reader of size bytes of file made with the options, owned by the
+    // caller. Running out of memory throws SefoStdException (naming clazz);
+    // a reader that cannot be made throws as the constructor does, a
+    // SefoStdException of it becoming a VuriException (reason 0) with it as
+    // cause.
+    static std::unique_ptr<ZyrdtFileReader> create(const char* clazz, const sefo::io::SefoFile& file,
+                                                   const Options& options, const _zyr::util::ZyruHashWrapper* digest,
+                                                   int64_t size);
+
     // budget: the side's read budget, shared by its readers (none for no
     // limit). aborting: answers whether the transfer is being aborted; a
     // read that waits for the budget asks it between its sleeps and throws
@@ -42,8 +76,8 @@ public:
                     uint32_t lockRetries, uint32_t retryInterval, bool direct, bool async, int32_t maxEvents,
                     std::shared_ptr<VuriTransferIOManagedContext> budget, bool noApplicationIO, bool announce,
                     bool usingSpecialDevices, bool readingDeviceEveryTime, bool cacheViaMapping, int64_t size,
-                    const uint8_t* data, size_t dataLength, size_t dataOffset,
-                    std::function<bool()> aborting = nullptr);
+                    const uint8_t* data, size_t dataLength, size_t dataOffset, std::function<bool()> aborting = nullptr,
+                    int32_t openFlags = 0);
     virtual ~ZyrdtFileReader();
     ZyrdtFileReader(const ZyrdtFileReader&) = delete;
     ZyrdtFileReader& operator=(const ZyrdtFileReader&) = delete;
@@ -66,7 +100,8 @@ public:
     void _close();
 
 private:
-    void _openFile(const sefo::io::SefoFile& file, bool fileLock, uint32_t lockRetries, uint32_t retryInterval);
+    void _openFile(const sefo::io::SefoFile& file, bool fileLock, uint32_t lockRetries, uint32_t retryInterval,
+                   int32_t openFlags);
     void _lockFile(uint32_t lockRetries, uint32_t retryInterval);
     void _openDevice(const std::string& path, bool announce, bool readingDeviceEveryTime, bool cacheViaMapping);
     void _fillDeviceCache(bool announce, bool viaMapping);

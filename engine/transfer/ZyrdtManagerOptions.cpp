@@ -1,7 +1,7 @@
 // The option queries with a rule of their own that both sides ask: the
-// synchronisation option family overrides the copy, overwrite and fail
-// modes, an integrity check counts only while resuming, and rsync-compatible
-// runs that keep partial data imply resuming.
+// synchronisation option family overrides the copy mode and the overwrite
+// question, an integrity check counts only while resuming, and
+// rsync-compatible runs that keep partial data imply resuming.
 #include "engine/transfer/ZyrdtManager.h"
 #include "engine/transfer/ZyrdtProperties.h"
 
@@ -36,37 +36,6 @@ bool ZyrdtManager::isSyncForCopy() const {
 bool ZyrdtManager::isConfirmOverwriteIfDestExists() const {
     const ZyrdtProperties& p = _transferProperties();
     return !p.isSyncEx() && p.getOverwriteMode() == ZyrdtOverwriteMode::CONFIRM;
-}
-
-bool ZyrdtManager::isJustOverwriteIfDestExists() const {
-    const ZyrdtProperties& p = _transferProperties();
-    return p.isSyncEx() || p.getOverwriteMode() == ZyrdtOverwriteMode::FORCE;
-}
-
-bool ZyrdtManager::isRenameIfDestExists() const {
-    const ZyrdtProperties& p = _transferProperties();
-    return !p.isSyncEx() && p.getOverwriteMode() == ZyrdtOverwriteMode::RENAME;
-}
-
-bool ZyrdtManager::isMoveIfDestExists() const {
-    const ZyrdtProperties& p = _transferProperties();
-    return !p.isSyncEx() && p.getOverwriteMode() == ZyrdtOverwriteMode::MOVE;
-}
-
-bool ZyrdtManager::isHaltInFailure() const {
-    const ZyrdtProperties& p = _transferProperties();
-    const ZyrdtFailActionMode mode = p.getFailActionMode();
-    return !p.isSyncEx() && (mode == ZyrdtFailActionMode::HALT || mode == ZyrdtFailActionMode::HALT_EX);
-}
-
-bool ZyrdtManager::isSkipInFailure() const {
-    const ZyrdtProperties& p = _transferProperties();
-    return p.isSyncEx() || p.getFailActionMode() == ZyrdtFailActionMode::SKIP;
-}
-
-bool ZyrdtManager::isHaltExInFailure() const {
-    const ZyrdtProperties& p = _transferProperties();
-    return !p.isSyncEx() && p.getFailActionMode() == ZyrdtFailActionMode::HALT_EX;
 }
 
 bool ZyrdtManager::getIntegrityCheckOnResume() const {

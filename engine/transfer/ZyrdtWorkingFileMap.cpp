@@ -1,7 +1,6 @@
 #include "engine/transfer/ZyrdtWorkingFileMap.h"
 
 #include <mutex>
-#include <vector>
 
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoNullPointerException.h"
@@ -11,14 +10,9 @@ namespace _zyr::driver::transfer {
 namespace {
 constexpr const char* CLAZZ = "_zyr::driver::transfer::ZyrdtWorkingFileMap";
 
-// The file states both sides share.
-constexpr uint8_t STATE_WAITING = 0x00;
-constexpr uint8_t STATE_PRE_CONFIRMING = 0x01;
-constexpr uint8_t STATE_PRE_CONFIRMED = 0x02;
-constexpr uint8_t STATE_CONFIRMING = 0x11;
-constexpr uint8_t STATE_COMPLETED = 0x7F;
-constexpr uint8_t STATE_REJECTED = 0xFE;
-constexpr uint8_t STATE_ERROR = 0xFF;
+constexpr uint8_t STATE_COMPLETED = ZyrdtFile::STATE_COMPLETED_;
+constexpr uint8_t STATE_REJECTED = ZyrdtFile::STATE_REJECTED_;
+constexpr uint8_t STATE_ERROR = ZyrdtFile::STATE_ERROR_;
 
 uint64_t saturatingSubtract(uint64_t total, uint64_t bytes) {
     return bytes < total ? total - bytes : 0;
@@ -31,8 +25,8 @@ uint64_t saturatingAdd(uint64_t total, uint64_t bytes) {
 // The states before the file was offered in full: the peer knows nothing of
 // it, so there is nothing to report.
 bool beforeConfirmation(uint8_t state) {
-    return state == STATE_WAITING || state == STATE_PRE_CONFIRMING || state == STATE_PRE_CONFIRMED ||
-           state == STATE_CONFIRMING;
+    return state == ZyrdtFile::STATE_WAITING_ || state == ZyrdtFile::STATE_PRE_CONFIRMING_ ||
+           state == ZyrdtFile::STATE_PRE_CONFIRMED_ || state == ZyrdtFile::STATE_CONFIRMING_;
 }
 }  // namespace
 
@@ -78,15 +72,18 @@ void ZyrdtWorkingFileMap::_removeFileRemaining(uint32_t sequence) {
     _filesRemaining.erase(sequence);
 }
 
-uint16_t ZyrdtWorkingFileMap::_dumpFilesRemaining(uint16_t reason, DumpReport& report, bool records) {
+std::vector<ZyrdtFileRef> ZyrdtWorkingFileMap::_filesInOrder() const {
     std::vector<ZyrdtFileRef> files;
-    {
-        std::lock_guard<std::mutex> guard(_getMutex());
-        files.reserve(_filesRemaining.size());
-        for (const auto& [sequence, file] : _filesRemaining) {
-            if (file) files.push_back(file);
-        }
+    std::lock_guard<std::mutex> guard(_getMutex());
+    files.reserve(_filesRemaining.size());
+    for (const auto& [sequence, file] : _filesRemaining) {
+        if (file) files.push_back(file);
     }
+    return files;
+}
+
+uint16_t ZyrdtWorkingFileMap::_dumpFilesRemaining(uint16_t reason, DumpReport& report, bool records) {
+    const std::vector<ZyrdtFileRef> files = _filesInOrder();
     uint16_t result = reason;
     size_t waitingListed = 0;
     uint64_t omitted = 0;

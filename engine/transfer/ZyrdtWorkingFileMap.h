@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "engine/transfer/ZyrdtFileMap.h"
 
@@ -62,6 +63,8 @@ protected:
     // unexpected end of _validateFinishingState. Runs once the modules have
     // stopped.
     uint16_t _dumpFilesRemaining(uint16_t reason, DumpReport& report, bool records);
+    // The files held, in ascending sequence.
+    std::vector<ZyrdtFileRef> _filesInOrder() const;
 
 private:
     std::map<uint32_t, ZyrdtFileRef> _filesRemaining;

@@ -513,6 +513,27 @@ TEST_F(VuriUtilityAttributes, ReceivedAttributesNeverFollowALinkOrApplySetIdBits
     EXPECT_EQ(seen(target).mode, 0640);
 }
 
+TEST_F(VuriUtilityAttributes, SetIdBitsAreAppliedOnlyWhenAsked) {
+    const std::string source = dir.write("setuid", "x");
+    ASSERT_EQ(::chmod(source.c_str(), 04750), 0);
+    auto received = packedOf(source);
+    struct Row {
+        bool all, setIdBits;
+        mode_t mode;
+    };
+    for (const Row row :
+         {Row{true, false, 0750}, Row{true, true, 04750}, Row{false, false, 0750}, Row{false, true, 04750}}) {
+        SCOPED_TRACE(std::to_string(row.all) + " " + std::to_string(row.setIdBits));
+        const std::string target = dir.write("t", "x");
+        bool modified = false;
+        VuriUtility::modifyFileAttributes(*fileAt(target), received->getType(), received->getBufferPtr(),
+                                          received->getLength(), row.all, !row.all, false, false, false, false, false,
+                                          0, false, false, false, false, false, nullptr, nullptr, true, nullptr, false,
+                                          modified, row.setIdBits);
+        EXPECT_EQ(seen(target).mode, row.mode);
+    }
+}
+
 TEST(VuriUtility, MalformedReceivedAttributesAreRefused) {
     zyrtest::TempDir dir;
     const std::string target = dir.write("t", "x");

@@ -1,16 +1,13 @@
 #include "engine/transfer/initiator/ZyrdtiFile.h"
 
 #include <chrono>
-#include <cstring>
 
 #include "engine/operations/VuriException.h"
 #include "engine/transfer/ZyrdtAllocation.h"
 #include "engine/transfer/ZyrdtFileReader.h"
 #include "engine/transfer/ZyrdtRecordLock.h"
 #include "sefo/_std/log.h"
-#include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoNullPointerException.h"
-#include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::driver::transfer::initiator {
 
@@ -67,11 +64,9 @@ ZyrdtiFile::ZyrdtiFile(const _zyr::_rt::ZyrFile* file, uint32_t sequence, const 
                 includesSourceDirectoryName),
       _pathSpecifier(pathSpecifier),
       _relativeSpecifier(relativeSpecifier),
-      _asDirectory(asDirectory),
-      _asLink(asLink),
-      _asDevice(asDevice),
-      _asSpecial(asSpecial),
-      _linkTargetName(linkTargetName) {}
+      _linkTargetName(linkTargetName) {
+    _setKind(asDirectory, asLink, asDevice, asSpecial);
+}
 
 ZyrdtiFile::~ZyrdtiFile() = default;
 
@@ -87,7 +82,7 @@ uint8_t ZyrdtiFile::updateState(uint8_t state, uint16_t reason, uint8_t* previou
 }
 
 std::string ZyrdtiFile::getReportedLinkTarget() const {
-    return _asLink && isSymlink() ? getSymlinkTargetName() : std::string();
+    return isToPerformAsLink() && isSymlink() ? getSymlinkTargetName() : std::string();
 }
 
 ZyrdtiFile::ReportedAttributes ZyrdtiFile::getReportedAttributes() const {
@@ -97,36 +92,18 @@ ZyrdtiFile::ReportedAttributes ZyrdtiFile::getReportedAttributes() const {
 }
 
 void ZyrdtiFile::setDigest(const uint8_t* bytes, uint16_t length, uint8_t algorithm) {
-    if (length > DIGEST_CAPACITY_ || (length != 0 && bytes == nullptr)) {
-        throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
-    }
-    if (length != 0) std::memcpy(_digest, bytes, length);
-    _digestLength = length;
-    _digestAlgorithm = algorithm;
+    _digest.set(CLAZZ, bytes, length, algorithm);
 }
 
 void ZyrdtiFile::setResume(uint64_t position, bool reducesAmount) {
-    if (position > getFileSize()) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
-    _resumePosition = position;
-    _resumeReducesAmount = reducesAmount;
+    _resume.set(CLAZZ, getFileSize(), position, reducesAmount);
 }
 
 ZyrdtFileReader* ZyrdtiFile::getReaderPtr(const ReaderOptions& options, const _zyr::util::ZyruHashWrapper* digest,
                                           bool seekToResume, bool* made) {
     if (_reader) return _reader.get();
-    try {
-        _reader = std::make_unique<ZyrdtFileReader>(
-            _getFile(), digest, options.fileLock, options.lockRetries, options.retryInterval, options.direct,
-            options.async, options.maxEvents, options.budget, options.noApplicationIO, options.announce,
-            options.usingSpecialDevices, options.readingDeviceEveryTime, options.cacheViaMapping,
-            static_cast<int64_t>(getFileSize()), options.data, options.dataLength, options.dataOffset,
-            options.aborting);
-    } catch (const std::bad_alloc& e) {
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
-    } catch (sefo::_rt::SefoStdException& e) {
-        throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
-    }
-    if (seekToResume && _resumePosition != 0) _reader->seek(static_cast<int64_t>(_resumePosition));
+    _reader = ZyrdtFileReader::create(CLAZZ, _getFile(), options, digest, static_cast<int64_t>(getFileSize()));
+    if (seekToResume && _resume.position() != 0) _reader->seek(static_cast<int64_t>(_resume.position()));
     if (made != nullptr) *made = true;
     return _reader.get();
 }
@@ -161,25 +138,6 @@ void ZyrdtiFile::waitForNoReadingReference() {
     ZyrdtRecordLock held(*this);
     while (_readingCount > 0) _readersLeft.wait_for(held, READERS_LEFT_WAIT);
     _SEFOVLogDebug(CLAZZ, 0, __LINE__, "readingCount wait : %d", _readingCount);
-}
-
-uint64_t ZyrdtiFile::getActualAmountToSend() const {
-    return _resumeReducesAmount ? getFileSize() - _resumePosition : getFileSize();
-}
-
-uint64_t ZyrdtiFile::getAmountSentRemaining() const {
-    const uint64_t amount = getActualAmountToSend();
-    const uint64_t sent = _amountSent.load(std::memory_order_relaxed);
-    return sent < amount ? amount - sent : 0;
-}
-
-uint64_t ZyrdtiFile::addAmountSentInFileSize(uint64_t bytes) {
-    const uint64_t amount = getActualAmountToSend();
-    const uint64_t sent = _amountSent.load(std::memory_order_relaxed);
-    if (sent >= amount) return 0;
-    const uint64_t counted = bytes < amount - sent ? bytes : amount - sent;
-    _amountSent.store(sent + counted, std::memory_order_relaxed);
-    return counted;
 }
 
 void ZyrdtiFile::addDirectory(ZyrdtiDirectory* directory) {

@@ -11,17 +11,15 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "engine/transfer/ZyrdtDigestValue.h"
 #include "engine/transfer/ZyrdtFile.h"
+#include "engine/transfer/ZyrdtFileReader.h"
+#include "engine/transfer/ZyrdtResumeAmount.h"
 #include "engine/transfer/initiator/ZyrdtiDirectory.h"
 
 namespace _zyr::util {
 class ZyruHashWrapper;
 }
-
-namespace _zyr::driver::transfer {
-class VuriTransferIOManagedContext;
-class ZyrdtFileReader;
-}  // namespace _zyr::driver::transfer
 
 namespace _zyr::driver::transfer::initiator {
 
@@ -34,42 +32,16 @@ namespace _zyr::driver::transfer::initiator {
 // ZyrdtFile); the last hold deletes the reader and the attached directories.
 class ZyrdtiFile : public ZyrdtFile {
 public:
-    static constexpr uint8_t STATE_WAITING_ = 0;
-    static constexpr uint8_t STATE_PRE_CONFIRMING_ = 1;
-    static constexpr uint8_t STATE_PRE_CONFIRMED_ = 2;
-    static constexpr uint8_t STATE_CONFIRMING_ = 0x11;
-    static constexpr uint8_t STATE_ACCEPTED_ = 0x12;
+    // The data and end states of the sending side; the others are every
+    // transfer file's.
     static constexpr uint8_t STATE_TRANSFER_ = 0x21;
     static constexpr uint8_t STATE_READ_FINISHED_ = 0x7C;
     static constexpr uint8_t STATE_SUPPLY_FINISHED_ = 0x7D;
     static constexpr uint8_t STATE_WFIN_RECEIVED_ = 0x7E;
-    static constexpr uint8_t STATE_COMPLETED_ = 0x7F;
-    static constexpr uint8_t STATE_REJECTED_ = 0xFE;
-    static constexpr uint8_t STATE_ERROR_ = 0xFF;
-    static constexpr size_t DIGEST_CAPACITY_ = 256;
+    static constexpr size_t DIGEST_CAPACITY_ = ZyrdtDigestValue::CAPACITY_;
 
     // How a file's reader is made; the manager fills one for the side.
-    struct ReaderOptions {
-        bool fileLock = false;
-        uint32_t lockRetries = 0;
-        uint32_t retryInterval = 0;
-        bool direct = false;
-        bool async = false;
-        int32_t maxEvents = 0;
-        // The side's read budget, shared by its readers; none for no limit.
-        std::shared_ptr<VuriTransferIOManagedContext> budget;
-        bool noApplicationIO = false;
-        bool announce = false;
-        bool usingSpecialDevices = false;
-        bool readingDeviceEveryTime = false;
-        bool cacheViaMapping = false;
-        // The block that reads without application I/O return.
-        const uint8_t* data = nullptr;
-        size_t dataLength = 0;
-        size_t dataOffset = 0;
-        // Whether the transfer is being aborted, asked while a read waits.
-        std::function<bool()> aborting;
-    };
+    using ReaderOptions = ZyrdtFileReader::Options;
 
     // The mode, owner, group and modification time (seconds) reported for
     // the file; all 0 when its attributes were not read.
@@ -101,12 +73,6 @@ public:
 
     bool isPathSpecifier() const { return _pathSpecifier; }
     bool isRelativeSpecifier() const { return _relativeSpecifier; }
-    bool isToPerformAsDirectory() const { return _asDirectory; }
-    bool isToPerformAsLink() const { return _asLink; }
-    bool isToPerformAsDevice() const { return _asDevice; }
-    bool isToPerformAsSpecial() const { return _asSpecial; }
-    bool isToPerformAsDirectoryNonReferent() const { return _asDirectory && !_asLink; }
-    bool isToPerformAsRegularFile() const { return !_asDirectory && !_asLink && !_asDevice && !_asSpecial; }
     const std::string& getLinkTargetName() const { return _linkTargetName; }
     // The target of a link sent as a link; empty for every other entry.
     std::string getReportedLinkTarget() const;
@@ -117,18 +83,18 @@ public:
 
     // A digest longer than 256 bytes throws SefoIllegalArgumentException.
     void setDigest(const uint8_t* bytes, uint16_t length, uint8_t algorithm);
-    bool hasDigest() const { return _digestLength != 0; }
-    const uint8_t* getDigestPtr() const { return _digest; }
-    uint16_t getDigestLength() const { return _digestLength; }
-    uint8_t getDigestAlgorithm() const { return _digestAlgorithm; }
+    bool hasDigest() const { return _digest.present(); }
+    const uint8_t* getDigestPtr() const { return _digest.data(); }
+    uint16_t getDigestLength() const { return _digest.length(); }
+    uint8_t getDigestAlgorithm() const { return _digest.algorithm(); }
 
     bool isResumeRequest() const { return _resumeRequest; }
     void setResumeRequest(bool request) { _resumeRequest = request; }
     // A position past the file's size throws SefoIllegalArgumentException
     // and changes nothing; the size itself is accepted.
     void setResume(uint64_t position, bool reducesAmount);
-    bool hasResumePosition() const { return _resumePosition != 0; }
-    uint64_t getResumePosition() const { return _resumePosition; }
+    bool hasResumePosition() const { return _resume.position() != 0; }
+    uint64_t getResumePosition() const { return _resume.position(); }
 
     // The file's reader, made on the first call (then made is set when
     // given) and moved to the resume position when asked. Running out of
@@ -151,11 +117,11 @@ public:
 
     // The bytes to send: the size, less the resume position when the resume
     // reduces the amount.
-    uint64_t getActualAmountToSend() const;
-    uint64_t getAmountSentRemaining() const;
+    uint64_t getActualAmountToSend() const { return _resume.expected(getFileSize()); }
+    uint64_t getAmountSentRemaining() const { return _resume.remaining(getFileSize()); }
     // Counts bytes handed to the session, never beyond the amount to send;
-    // returns the bytes counted.
-    uint64_t addAmountSentInFileSize(uint64_t bytes);
+    // returns the bytes counted. Called by the supplier's thread only.
+    uint64_t addAmountSentInFileSize(uint64_t bytes) { return _resume.add(getFileSize(), bytes); }
 
     size_t getNumberOfDirectories() const { return _directories.size(); }
     // An index at or past the end throws std::out_of_range.
@@ -174,22 +140,12 @@ protected:
 private:
     bool _pathSpecifier;
     bool _relativeSpecifier;
-    bool _asDirectory;
-    bool _asLink;
-    bool _asDevice;
-    bool _asSpecial;
     std::string _linkTargetName;
     bool _neededToDiffStrict = false;
-    uint8_t _digest[DIGEST_CAPACITY_] = {};
-    uint16_t _digestLength = 0;
-    uint8_t _digestAlgorithm = 0;
+    ZyrdtDigestValue _digest;
     bool _resumeRequest = false;
-    uint64_t _resumePosition = 0;
-    bool _resumeReducesAmount = false;
+    ZyrdtResumeAmount _resume;
     std::unique_ptr<ZyrdtFileReader> _reader;
-    // Written by the supplier's thread only; read by whoever removes the
-    // file from the working map.
-    std::atomic<uint64_t> _amountSent{0};
     int32_t _readingCount = 0;
     std::condition_variable_any _readersLeft;
     std::vector<std::unique_ptr<ZyrdtiDirectory>> _directories;

@@ -4,13 +4,8 @@
 #include "engine/transfer/initiator/ZyrdiTransferOutputListener.h"
 #include "engine/transfer/initiator/ZyrdtiFile.h"
 #include "engine/transfer/session/VuriTransferFileAnalysisInfo.h"
-#include "sefo/io/SefoFile.h"
 
 namespace _zyr::driver::transfer::initiator {
-
-ZyrdtiFileReport::Names::Names(const ZyrdtiFile& file)
-    : path(file.getPath()),
-      normalizedPath(sefo::io::SefoFile::normalizeTrailingDirectorySeparator(file.getNormalizedPath(), false)) {}
 
 void ZyrdtiFileReport::completed(ZyrdiTransferOutputListener& listener, const ZyrdtiFile& file, const Names& names,
                                  uint16_t reason, const ZyrdtOutputRecord* record) {

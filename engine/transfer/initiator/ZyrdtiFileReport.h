@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/transfer/ZyrdtFileNames.h"
+
 namespace _zyr::driver::transfer {
 class ZyrdtOutputRecord;
 }
@@ -20,16 +22,10 @@ public:
     static constexpr const char* OK_ = "OK";
     static constexpr const char* NG_ = "NG";
 
-    // The path and the normalized path (without a trailing separator, or a
-    // trailing separator and a dot).
-    struct Names {
-        explicit Names(const ZyrdtiFile& file);
-        std::string path;
-        std::string normalizedPath;
-    };
+    using Names = ZyrdtFileNames;
 
     // "NG" for a rejection with the reason's top bit set, else "OK".
-    static const char* wordOfRejection(uint16_t reason) { return (reason & 0x8000) != 0 ? NG_ : OK_; }
+    static const char* wordOfRejection(uint16_t reason) { return rejectionStatusOf(reason); }
 
     // "OK". With an earlier run's record, the record's path stands for the
     // file and the other names are empty.

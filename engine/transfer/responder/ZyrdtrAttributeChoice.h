@@ -28,6 +28,8 @@ struct ZyrdtrAttributeChoice {
     const _zyr::util::ZyruUnixGroupMapList* groupMaps = nullptr;
     bool byNames = false;
     const _zyr::util::ZyruUnixModeModifierList* modeModifiers = nullptr;
+    // Whether the sender's set-user-id and set-group-id bits are kept.
+    bool setIdBits = false;
 };
 
 }  // namespace _zyr::driver::transfer::responder

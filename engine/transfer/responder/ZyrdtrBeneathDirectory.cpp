@@ -31,6 +31,19 @@ std::string ZyrdtrBeneathDirectory::trimmed(const std::string& path) {
     return p;
 }
 
+std::string ZyrdtrBeneathDirectory::parentOf(const std::string& path) {
+    const std::string p = trimmed(path);
+    const size_t slash = p.rfind('/');
+    if (slash == std::string::npos) return std::string();
+    return slash == 0 ? std::string("/") : p.substr(0, slash);
+}
+
+std::string ZyrdtrBeneathDirectory::nameOf(const std::string& path) {
+    const std::string p = trimmed(path);
+    const size_t slash = p.rfind('/');
+    return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
 bool ZyrdtrBeneathDirectory::isPlainName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\0') == std::string::npos;
@@ -100,8 +113,8 @@ std::string ZyrdtrBeneathDirectory::pathOf(const std::string& name) const {
     return _path == "/" ? "/" + name : _path + "/" + name;
 }
 
-std::string ZyrdtrBeneathDirectory::throughDescriptor() const {
-    return "/proc/self/fd/" + std::to_string(_fd) + "/.";
+std::string ZyrdtrBeneathDirectory::throughDescriptor(const std::string& name) const {
+    return "/proc/self/fd/" + std::to_string(_fd) + "/" + name;
 }
 
 int ZyrdtrBeneathDirectory::openFile(const std::string& name, int flags, mode_t mode) const {

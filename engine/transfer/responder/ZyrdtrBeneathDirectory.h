@@ -27,6 +27,10 @@ public:
                                                         size_t* created = nullptr);
     // The path with trailing separators taken off ("/" stays).
     static std::string trimmed(const std::string& path);
+    // The trimmed path's parent ("/" for a name under the root; empty for a
+    // path without separator) and last component.
+    static std::string parentOf(const std::string& path);
+    static std::string nameOf(const std::string& path);
     // Whether name is one plain component: not empty, ".", "..", and
     // without "/" or NUL.
     static bool isPlainName(const std::string& name);
@@ -37,10 +41,11 @@ public:
 
     const std::string& getPath() const { return _path; }
     std::string pathOf(const std::string& name) const;
-    // The directory as a path through its descriptor: calls on it act on the
-    // directory that was opened, whether they follow a final link or not.
-    // Valid while this object lives.
-    std::string throughDescriptor() const;
+    // A name in the directory as a path through its descriptor: with "."
+    // calls act on the directory that was opened, whether they follow a
+    // final link or not; with a name, calls that do not follow a final link
+    // act on that entry of it. Valid while this object lives.
+    std::string throughDescriptor(const std::string& name = ".") const;
 
     // openat with O_NOFOLLOW and O_CLOEXEC added; -1 with errno on failure.
     int openFile(const std::string& name, int flags, mode_t mode) const;

@@ -1,9 +1,11 @@
 #include "engine/transfer/responder/ZyrdtrBeneathEntry.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "engine/operations/VuriBeneathOpener.h"
 #include "sefo/io/SefoIOException.h"
@@ -28,20 +30,44 @@ ZyrdtrBeneathEntry ZyrdtrBeneathEntry::open(const std::string& root, const std::
     return ZyrdtrBeneathEntry(ZyrdtrBeneathDirectory::open(r, parent), std::move(name), std::move(relative));
 }
 
-void ZyrdtrBeneathEntry::giveOwner(uint32_t uid, uint32_t gid) const {
-    // O_PATH with O_NOFOLLOW holds a link itself; the change goes to the
-    // entry the descriptor holds, whatever takes its name meanwhile.
-    const int fd = _parent->openFile(_name, O_PATH, 0);
-    if (fd < 0) {
+ZyrdtrBeneathEntry::ZyrdtrBeneathEntry(ZyrdtrBeneathEntry&& other) noexcept
+    : _parent(std::move(other._parent)),
+      _name(std::move(other._name)),
+      _relative(std::move(other._relative)),
+      _fd(other._fd) {
+    other._fd = -1;
+}
+
+ZyrdtrBeneathEntry::~ZyrdtrBeneathEntry() {
+    if (_fd >= 0) ::close(_fd);
+}
+
+int ZyrdtrBeneathEntry::_descriptor() {
+    if (_fd >= 0) return _fd;
+    // O_PATH with O_NOFOLLOW holds a link itself; what the descriptor holds
+    // stays the entry, whatever takes its name meanwhile.
+    _fd = _parent->openFile(_name, O_PATH, 0);
+    if (_fd < 0) {
         throw sefo::io::SefoIOException(CLAZZ, __LINE__, "Opening \"" + _parent->pathOf(_name) + "\" failed.", errno);
     }
-    const int rc = ::fchownat(fd, "", uid, gid, AT_EMPTY_PATH);
-    const int error = errno;
-    ::close(fd);
-    if (rc != 0) {
+    return _fd;
+}
+
+void ZyrdtrBeneathEntry::giveOwner(uint32_t uid, uint32_t gid) {
+    if (::fchownat(_descriptor(), "", uid, gid, AT_EMPTY_PATH) != 0) {
         throw sefo::io::SefoIOException(CLAZZ, __LINE__,
-                                        "Changing the owner of \"" + _parent->pathOf(_name) + "\" failed.", error);
+                                        "Changing the owner of \"" + _parent->pathOf(_name) + "\" failed.", errno);
     }
+}
+
+std::string ZyrdtrBeneathEntry::throughDescriptor() {
+    const int fd = _descriptor();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        throw sefo::io::SefoIOException(CLAZZ, __LINE__, "Reading \"" + _parent->pathOf(_name) + "\" failed.", errno);
+    }
+    if (S_ISLNK(st.st_mode)) return std::string();
+    return "/proc/self/fd/" + std::to_string(fd);
 }
 
 }  // namespace _zyr::driver::transfer::responder

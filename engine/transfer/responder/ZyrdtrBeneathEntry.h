@@ -28,15 +28,27 @@ public:
     // Gives the entry the owner and group through a descriptor of the entry
     // itself. A missing entry or a refusal throws SefoIOException with the
     // error number.
-    void giveOwner(uint32_t uid, uint32_t gid) const;
+    void giveOwner(uint32_t uid, uint32_t gid);
+    // A path through a descriptor of the entry itself, valid while this
+    // object lives: calls on it act on the entry that was opened. Empty for
+    // a symbolic link, where a call on a path would act on the link's
+    // target. A missing entry throws SefoIOException with the error number.
+    std::string throughDescriptor();
+
+    ZyrdtrBeneathEntry(ZyrdtrBeneathEntry&& other) noexcept;
+    ZyrdtrBeneathEntry& operator=(ZyrdtrBeneathEntry&&) = delete;
+    ~ZyrdtrBeneathEntry();
 
 private:
     ZyrdtrBeneathEntry(std::unique_ptr<ZyrdtrBeneathDirectory> parent, std::string name, std::string relative)
         : _parent(std::move(parent)), _name(std::move(name)), _relative(std::move(relative)) {}
+    // The entry opened with O_PATH, never following it; once.
+    int _descriptor();
 
     std::unique_ptr<ZyrdtrBeneathDirectory> _parent;
     std::string _name;
     std::string _relative;
+    int _fd = -1;
 };
 
 }  // namespace _zyr::driver::transfer::responder

@@ -91,10 +91,9 @@ std::string ZyrdtrDestination::getBeneathRoot() const {
     const std::string path = getPath();
     if (exists(true) ? isDirectory(false) : (!path.empty() && path.back() == '/'))
         return ZyrdtrBeneathDirectory::trimmed(path);
-    const std::string trimmed = ZyrdtrBeneathDirectory::trimmed(path);
-    const size_t slash = trimmed.rfind('/');
-    if (slash == std::string::npos) throw sefo::io::SefoFileNotFoundException(CLAZZ, __LINE__, path);
-    return slash == 0 ? std::string("/") : trimmed.substr(0, slash);
+    const std::string parent = ZyrdtrBeneathDirectory::parentOf(path);
+    if (parent.empty()) throw sefo::io::SefoFileNotFoundException(CLAZZ, __LINE__, path);
+    return parent;
 }
 
 }  // namespace _zyr::driver::transfer::responder

@@ -75,7 +75,7 @@ void ZyrdtrDirectory::writeFileAttributes(const ZyrdtrAttributeChoice& c, const 
         VuriUtility::modifyFileAttributes(target != nullptr ? *target : *this, _type, _data, _length, c.all, c.mode,
                                           c.ownerGroup, c.timestamps, c.winAttributes, c.executability, false, 0,
                                           c.owner, c.group, c.modified, c.accessed, c.created, c.ownerMaps, c.groupMaps,
-                                          c.byNames, c.modeModifiers, true, modeModified);
+                                          c.byNames, c.modeModifiers, true, modeModified, c.setIdBits);
     } catch (const sefo::_rt::SefoException& e) {
         throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
     }

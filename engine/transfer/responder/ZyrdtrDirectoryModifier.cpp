@@ -17,36 +17,6 @@ namespace _zyr::driver::transfer::responder {
 namespace {
 constexpr const char* CLAZZ = "_zyr::driver::transfer::responder::ZyrdtrDirectoryModifier";
 
-// What of the sender's attributes a directory (not a link) takes. Preserving
-// without naming any part means all at once, unless the directory's times
-// are excluded: then each part is written on its own.
-ZyrdtrAttributeChoice directoryChoice(const ZyrdtrProperties& p) {
-    const bool any = p.isPreservePermission();
-    const bool all = any && !p.isPreservePermissionMode() && !p.isPreservePermissionOwnerGroup() &&
-                     !p.isPreservePermissionTimestamps() && !p.isPreservePermissionWin32Attributes() &&
-                     !p.isPreserveExecutability() && !p.isPreserveOwner() && !p.isPreserveGroup() &&
-                     !p.isPreserveModified() && !p.isPreserveAccessed() && !p.isPreserveCreated();
-    const bool noTimes = p.isPreservePermissionTimestampsNoDirectory();
-    const bool excluded = noTimes || p.isNotPreserveModifiedForDirectory();
-    ZyrdtrAttributeChoice c;
-    c.all = all && !excluded;
-    c.mode = any && (all ? excluded : p.isPreservePermissionMode());
-    c.ownerGroup = any && (all ? excluded : p.isPreservePermissionOwnerGroup());
-    c.winAttributes = any && (all ? excluded : p.isPreservePermissionWin32Attributes());
-    c.owner = any && (all ? excluded : p.isPreserveOwner());
-    c.group = any && (all ? excluded : p.isPreserveGroup());
-    c.timestamps = any && !all && p.isPreservePermissionTimestamps() && !noTimes;
-    c.modified = any && !all && p.isPreserveModified() && !excluded;
-    c.accessed = any && p.isPreserveAccessed() && !noTimes;
-    c.created = any && (all ? !noTimes && p.isNotPreserveModifiedForDirectory() : p.isPreserveCreated() && !noTimes);
-    c.executability = any && p.isPreserveExecutability();
-    c.ownerMaps = &p.getUsermaps();
-    c.groupMaps = &p.getGroupmaps();
-    c.byNames = any && p.isPreserveByNames();
-    c.modeModifiers = &p.getModeModifiers();
-    return c;
-}
-
 // The same without any owner part: what a directory that existed takes.
 ZyrdtrAttributeChoice withoutOwners(ZyrdtrAttributeChoice c) {
     if (c.all) {
@@ -55,7 +25,7 @@ ZyrdtrAttributeChoice withoutOwners(ZyrdtrAttributeChoice c) {
         c.timestamps = true;
         c.winAttributes = true;
     }
-    c.ownerGroup = c.owner = c.group = false;
+    c.ownerGroup = c.owner = c.group = c.setIdBits = false;
     return c;
 }
 
@@ -156,7 +126,7 @@ void ZyrdtrDirectoryModifier::_modify(const ZyrdtrDirectory& entry, const std::s
     bool modeHandled = false;
     bool ownersHandled = false;
     if (p.isPreservePermission()) {
-        const ZyrdtrAttributeChoice chosen = directoryChoice(p);
+        const ZyrdtrAttributeChoice chosen = manager.chooseFileAttributes(true, false);
         entry.writeFileAttributes(made ? chosen : withoutOwners(chosen), &target);
         modeHandled = chosen.all || chosen.mode;
         ownersHandled = chosen.all || chosen.ownerGroup || (chosen.owner && chosen.group);

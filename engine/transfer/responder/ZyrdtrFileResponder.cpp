@@ -130,8 +130,7 @@ void ZyrdtrFileResponder::setup() {
     const ZyrdtrProperties& p = manager.getProperties();
     session.setMaximumNumberOfFileResponses(p.getMaximumNumberOfFileResponsesOnce());
     session.requestHeaderBlockSizeSetup(manager.getInitialHeaderBlockSize(), manager.getMaximumHeaderBlockSize());
-    session.requestContentBlockSizeSetup(static_cast<uint32_t>(p.getInitialContentBlockSize()),
-                                         static_cast<uint32_t>(p.getMaximumContentBlockSize()));
+    session.requestContentBlockSizeSetup();
 
     // A digest calculator runs exactly then.
     _lockMode = manager.isDiffStrictForCopy() ||

@@ -40,16 +40,11 @@ constexpr int MAX_NAME_TRIALS = 1000;
 }
 
 std::string parentOf(const std::string& path) {
-    const std::string p = ZyrdtrBeneathDirectory::trimmed(path);
-    const size_t slash = p.rfind('/');
-    if (slash == std::string::npos) return std::string();
-    return slash == 0 ? std::string("/") : p.substr(0, slash);
+    return ZyrdtrBeneathDirectory::parentOf(path);
 }
 
 std::string nameOf(const std::string& path) {
-    const std::string p = ZyrdtrBeneathDirectory::trimmed(path);
-    const size_t slash = p.rfind('/');
-    return slash == std::string::npos ? p : p.substr(slash + 1);
+    return ZyrdtrBeneathDirectory::nameOf(path);
 }
 
 std::string joined(const std::string& directory, const std::string& relative) {

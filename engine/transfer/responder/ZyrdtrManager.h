@@ -8,15 +8,22 @@
 
 #include "engine/transfer/ZyrdtManager.h"
 #include "engine/transfer/ZyrdtModuleState.h"
+#include "engine/transfer/responder/ZyrdtrAttributeChoice.h"
+#include "engine/transfer/responder/ZyrdtrFile.h"
 #include "engine/transfer/responder/ZyrdtrProperties.h"
+#include "engine/transfer/responder/ZyrdtrWorkingFileMap.h"
 
 namespace _zyr::node {
 class ZyrnProperties;
+}
+namespace sefo::io {
+class SefoFileAttributes;
 }
 
 namespace _zyr::driver::transfer {
 class ZyrdtOutputRecordFinder;
 namespace session {
+class VuriTransferFileAnalysisInfo;
 class ZyrdtSessionDriver;
 class ZyrpSessionResponder_;
 }  // namespace session
@@ -30,6 +37,7 @@ class ZyrdtrDestination;
 class ZyrdtrDirectory;
 class ZyrdtrDirectoryModifier;
 class ZyrdtrEventListener;
+class ZyrdtrFileEvent;
 class ZyrdtrEventListenerImpl;
 
 // The hub of the receiving half of a transfer, shared by its eight worker
@@ -116,6 +124,8 @@ public:
     bool isSyncExDeleteDuring() const { return isSyncExDeleting() && _properties.isSyncExDeleteDuring(); }
     bool isSyncExRsyncCompatible() const { return _properties.isSyncExRsyncCompatible(); }
     bool isPrivileged() const { return _properties.isPrivileged(); }
+    // Whether this is the accepting side, whose options came from the peer.
+    bool isAcceptingSide() const { return _acceptingSide; }
 
     // Whether a privileged change (an owner, a device, a special file) is
     // made: the no-super option drops it; the super option keeps it, but
@@ -157,6 +167,10 @@ public:
     // only by a privileged side that also gives the entry the sender's
     // owner, so that a peer never makes a program that runs as someone else.
     bool isPreserveSetIdBits(bool d, bool l) const;
+    // The whole choice for one entry, as the attribute writers take it: the
+    // predicates above with the options' owner and group maps and mode
+    // modifiers.
+    ZyrdtrAttributeChoice chooseFileAttributes(bool d, bool l) const;
 
     // The three backup texts every receiving file is created with: the
     // directory (or its time stamp) into which overwritten files are moved,
@@ -198,6 +212,62 @@ public:
     // SefoIllegalStateException.
     void pauseOnFinalWriting(bool pause);
 
+    // File tracking. The listing map holds the offered files with ahead
+    // listing until the data-chunk writer takes them up; the working map the
+    // files being worked on.
+    // The file offered under the sequence: the one already held, or a new
+    // one in the listing map (ahead listing) or the working map; null when
+    // that map is full.
+    ZyrdtrFileRef ensureFile(const std::string& path, uint32_t sequence, uint32_t sourceIndex, uint64_t size,
+                             bool directoryEnter, bool directoryExit);
+    // The file of the sequence, from the listing map first; null (logged)
+    // when neither holds it.
+    ZyrdtrFileRef queryFile(uint32_t sequence) const;
+    // Moves a listed file into the working map; false, leaving it listed,
+    // when the working map is full. Without ahead listing or without the
+    // file listed: SefoIllegalStateException.
+    bool moveListingToWorking(uint32_t sequence);
+    // Takes the file off both maps.
+    ZyrdtFileRef removeFile(uint32_t sequence);
+    // Bytes received of the working map's files.
+    void removeFileAmount(uint64_t bytes) { _workingMap.removeAmount(bytes); }
+    // Lets the files' writers finish their privileged work first.
+    void onPrePrivilegeSeparationReverting() { _workingMap.onPrePrivilegeSeparationReverting(); }
+    // Reports the files left in the working map and, at a normal end with
+    // a file left unfinished, makes 0x9FFC the reason.
+    void notifyUnloaded() override;
+
+    // A file's road, each recorded in the file, counted, and told to the
+    // output and event listeners without a lock held. A null file throws
+    // SefoNullPointerException. Completed, rejected and error (without
+    // keep) take the file off the maps; so do FIN received and write
+    // finished when they complete the file.
+    void notifyFileWaiting(ZyrdtrFile* file);
+    void notifyFileDeleting(ZyrdtrFile* file, uint16_t reason);
+    void notifyFilePreConfirming(ZyrdtrFile* file);
+    void notifyFilePreConfirmed(ZyrdtrFile* file);
+    void notifyFileConfirming(ZyrdtrFile* file);
+    void notifyFileAccepted(ZyrdtrFile* file);
+    void notifyFileWriteStarted(ZyrdtrFile* file);
+    void notifyFileWritten(ZyrdtrFile* file, uint64_t length);
+    void notifyFileFinReceived(ZyrdtrFile* file);
+    // With reason 0 and the notify-fstat-on-FIN option, fills the file's
+    // attributes and analysis for the write-finished answer.
+    void notifyFileWriteFinished(ZyrdtrFile* file, uint16_t reason, sefo::io::SefoFileAttributes* attributes,
+                                 session::VuriTransferFileAnalysisInfo* analysisInfo);
+    void notifyFileCompleted(ZyrdtrFile* file, uint16_t reason);
+    void notifyFileRejected(ZyrdtrFile* file, uint16_t reason);
+    // keep leaves the file in the maps; a kept file already in error is
+    // not reported again.
+    void notifyFileError(ZyrdtrFile* file, uint16_t reason, bool keep);
+
+    uint64_t getNumberOfFilesFinReceived() const { return _filesFinReceived; }
+    uint64_t getNumberOfFilesWriteFinished() const { return _filesWriteFinished; }
+    uint64_t getNumberOfFilesCompleted() const { return _filesCompleted; }
+    uint64_t getNumberOfDirectoriesInFilesCompleted() const { return _directoriesInFilesCompleted; }
+    uint64_t getNumberOfFilesRejected() const { return _filesRejected; }
+    uint64_t getNumberOfFilesError() const { return _filesError; }
+
     bool requestConfirmUI(const std::string& path, const QuestionFile& source,
                           const QuestionFile& destination) override;
     bool requestConfirmFF(const FilterFile& source, uint32_t sourceIndex, const FilterFile& destination) override;
@@ -218,6 +288,13 @@ private:
     void _unpauseSyncDeleter();
     void _noFurtherRequests();
     void _noFurtherRequestsWithoutModuleControl();
+    void _setupFileMaps();
+    ZyrdtrFile::Backup _fileBackup() const;
+    using FileEventCall = void (ZyrdtrEventListener::*)(const ZyrdtrFileEvent&);
+    void _notifyFileStep(ZyrdtrFile* file, uint8_t state, FileEventCall call, int line);
+    void _fillWriteFinished(ZyrdtrFile& file, sefo::io::SefoFileAttributes* attributes,
+                            session::VuriTransferFileAnalysisInfo* analysisInfo);
+    void _forget(ZyrdtrFile& file);
 
     std::unique_ptr<ZyrdtrEventListenerImpl> _builtInEventListener;
     ZyrdtrProperties _properties;
@@ -249,6 +326,14 @@ private:
     std::string _backupSuffixWithoutDefault;
     mutable std::mutex _statisticsLock;
     uint64_t _payloadBytes = 0;
+    std::atomic<uint64_t> _filesFinReceived{0};
+    std::atomic<uint64_t> _filesWriteFinished{0};
+    std::atomic<uint64_t> _filesCompleted{0};
+    std::atomic<uint64_t> _directoriesInFilesCompleted{0};
+    std::atomic<uint64_t> _filesRejected{0};
+    std::atomic<uint64_t> _filesError{0};
+    ZyrdtrWorkingFileMap _listingMap;
+    ZyrdtrWorkingFileMap _workingMap;
 };
 
 }  // namespace _zyr::driver::transfer::responder

@@ -110,4 +110,25 @@ bool ZyrdtrManager::isPreserveSetIdBits(bool d, bool l) const {
                               isPreserveFileAttributesOwner(d, l));
 }
 
+ZyrdtrAttributeChoice ZyrdtrManager::chooseFileAttributes(bool d, bool l) const {
+    ZyrdtrAttributeChoice c;
+    c.all = isPreserveFileAttributesAll(d, l);
+    c.mode = isPreserveFileAttributesMode(d, l);
+    c.ownerGroup = isPreserveFileAttributesOwnerGroup(d, l);
+    c.timestamps = isPreserveFileAttributesTimestamps(d, l);
+    c.winAttributes = isPreserveFileAttributesWin32Attributes(d, l);
+    c.executability = isPreserveFileAttributesExecutability(d, l);
+    c.owner = isPreserveFileAttributesOwner(d, l);
+    c.group = isPreserveFileAttributesGroup(d, l);
+    c.modified = isPreserveFileAttributesModified(d, l);
+    c.accessed = isPreserveFileAttributesAccessed(d, l);
+    c.created = isPreserveFileAttributesCreated(d, l);
+    c.ownerMaps = &_properties.getUsermaps();
+    c.groupMaps = &_properties.getGroupmaps();
+    c.byNames = isPreserveOwnerGroupByNames();
+    c.modeModifiers = &_properties.getModeModifiers();
+    c.setIdBits = isPreserveSetIdBits(d, l);
+    return c;
+}
+
 }  // namespace _zyr::driver::transfer::responder

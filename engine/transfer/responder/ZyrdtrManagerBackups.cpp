@@ -1,13 +1,10 @@
 // The receiving side's backup texts and its rsync-compatible backups.
-#include <memory>
-
 #include "engine/runtime/ZyrFile.h"
 #include "engine/transfer/responder/ZyrdtrBackup.h"
 #include "engine/transfer/responder/ZyrdtrBackupStamp.h"
 #include "engine/transfer/responder/ZyrdtrDestination.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
 #include "sefo/_std/log.h"
-#include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoUnsupportedOperationException.h"
 
@@ -33,14 +30,7 @@ bool ZyrdtrManager::backupFileRsyncCompatible(const _zyr::_rt::ZyrFile& file, co
                                               bool toBeRemoved) {
     if (!isSyncExRsyncCompatible()) throw sefo::_rt::SefoUnsupportedOperationException(CLAZZ, __LINE__);
     if (_destination == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
-    // The entries of a transfer lie beneath the destination directory, or
-    // beside a destination that is a single file.
-    std::string root = _destination->getPath();
-    if (!_destination->isDirectory()) {
-        const std::unique_ptr<_zyr::_rt::ZyrFile> parent(_destination->createParent());
-        if (parent == nullptr) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
-        root = parent->getPath();
-    }
+    const std::string root = _destination->getBeneathRoot();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "backup_file_rsync_compat %s (%s, removed=%d)", file.getPath().c_str(),
                   specifier.c_str(), toBeRemoved ? 1 : 0);
     if (!_properties.getSyncExBackupDirectory().empty()) {

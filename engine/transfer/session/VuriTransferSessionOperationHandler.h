@@ -279,6 +279,7 @@ public:
     // else the session's.
     uint64_t getBufferSize() const override;
     bool isPrivileged() const override;
+    bool hasSequence() const override { return VuriSessionOperationHandler::hasSequence(); }
 
     // The sources of this side, in order; an index past the end throws
     // std::out_of_range.

@@ -209,6 +209,9 @@ public:
     // agreed, else the session's.
     virtual uint64_t getBufferSize() const = 0;
     virtual bool isPrivileged() const = 0;
+    // Whether the operation runs inside a terminal session, numbered by its
+    // operation sequence.
+    virtual bool hasSequence() const = 0;
 
 #define VURI_TRANSFER_OPTION_(Type, Name) virtual Type Name() const = 0;
 #define VURI_TRANSFER_OPTION_FN_(Type, Name, HandlerName, Params, Args, Qualifier) \

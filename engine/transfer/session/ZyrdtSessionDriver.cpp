@@ -1,14 +1,33 @@
 #include "engine/transfer/session/ZyrdtSessionDriver.h"
 
+#include <new>
+#include <utility>
+
 #include "engine/operations/VuriSessionNegotiationIntercepter.h"
+#include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
+#include "engine/transfer/session/ZyrpSessionDriverTransferInitiator.h"
+#include "engine/transfer/session/ZyrpSessionDriverTransferResponder.h"
+#include "engine/transfer/session/ZyrpSessionInitiator_.h"
+#include "engine/transfer/session/ZyrpSessionResponder_.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::driver::transfer::session {
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::driver::transfer::session::ZyrdtSessionDriver";
+
+// Running out of memory for a driver or an adapter is SefoStdException.
+template <class T, class... Args>
+std::unique_ptr<T> create(Args&&... args) {
+    try {
+        return std::make_unique<T>(std::forward<Args>(args)...);
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
+    }
 }
+}  // namespace
 
 ZyrdtSessionDriver::ZyrdtSessionDriver(VuriSessionNegotiationIntercepter* intercepter,
                                        VuriTransferSessionOptions* transferHandler,
@@ -25,6 +44,52 @@ ZyrdtSessionDriver::ZyrdtSessionDriver(VuriSessionNegotiationIntercepter* interc
       _availableForInteraction(availableForInteraction),
       _resumingOutputParser(resumingOutputParser) {
     _transferHandler();
+}
+
+std::unique_ptr<ZyrdtSessionDriver> ZyrdtSessionDriver::createInstance(
+    VuriSessionNegotiationIntercepter* intercepter, VuriTransferSessionOptions* transferHandler,
+    VuriSessionOperationHandler* sessionHandler, _zyr::proto::ZyrpSessionProperties* properties, bool loopback,
+    bool acceptingSide, bool availableForInteraction, VuriTransferOutputParser* resumingOutputParser,
+    _zyr::driver::VuriDocumentRoots* documentRoots) {
+    auto driver =
+        create<ZyrdtSessionDriver>(intercepter, transferHandler, sessionHandler, properties, loopback, acceptingSide,
+                                   availableForInteraction, resumingOutputParser, documentRoots);
+    driver->_setupDriverHandle();
+    return driver;
+}
+
+void ZyrdtSessionDriver::_checkNoTable() const {
+    if (getSessionDriverHandle() != nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+}
+
+bool ZyrdtSessionDriver::_isNoMoreMessageSignal() const {
+    return _transferHandler()->hasSequence() &&
+           _zyr::proto::ZyrpProtocolVersionUtility::isSupported(
+               _zyr::proto::ZyrpProtocolVersionUtility::FEATURE_NO_MORE_MSG_ON_OPR_ABORT_, getProtocolVersion());
+}
+
+_ZFMP_SESS_DRIVER* ZyrdtSessionDriver::_setupDriverHandle() {
+    return isInitiator() ? _setupDriverHandle_Initiator() : _setupDriverHandle_Responder();
+}
+
+_ZFMP_SESS_DRIVER* ZyrdtSessionDriver::_setupDriverHandle_Initiator() {
+    _transferHandler();
+    _checkNoTable();
+    auto adapter = create<ZyrpSessionInitiator_>(getNumberOfSources(), _loopback, _isNoMoreMessageSignal());
+    _ZFMP_SESS_DRIVER* table = ZyrpSessionDriverTransferInitiator::createDriverHandle(adapter.get());
+    _setSessionDriverHandle(table);
+    adapter.release();
+    return table;
+}
+
+_ZFMP_SESS_DRIVER* ZyrdtSessionDriver::_setupDriverHandle_Responder() {
+    _transferHandler();
+    _checkNoTable();
+    auto adapter = create<ZyrpSessionResponder_>(_loopback, _isNoMoreMessageSignal());
+    _ZFMP_SESS_DRIVER* table = ZyrpSessionDriverTransferResponder::createDriverHandle(adapter.get());
+    _setSessionDriverHandle(table);
+    adapter.release();
+    return table;
 }
 
 ZyrdtSessionDriver::~ZyrdtSessionDriver() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/operations/VuriSessionDriver.h"
@@ -24,7 +25,9 @@ class ZyrpSessionResponder_;
 // the accepting side's session questions from the negotiation intercepter,
 // the rest from the session properties (the base). Nothing changes after
 // construction, so the halves' threads and the session's read it without a
-// lock. The driver half loaded with it owns it.
+// lock. The driver half loaded with it owns it, and the half owns the
+// session adapter the driver built for its side too: the half deletes the
+// adapter first, then the driver, which frees its table.
 class ZyrdtSessionDriver : public _zyr::driver::_session::VuriSessionDriver {
 public:
     using VuriSessionNegotiationIntercepter = _zyr::driver::_session::VuriSessionNegotiationIntercepter;
@@ -40,6 +43,20 @@ public:
                        VuriTransferOutputParser* resumingOutputParser,
                        _zyr::driver::VuriDocumentRoots* documentRoots = nullptr);
     ~ZyrdtSessionDriver() override;
+
+    // A new driver over the same arguments with the driver table of the
+    // side the handler plays already built (its context the side's new
+    // session adapter, which the half built with the driver takes over).
+    static std::unique_ptr<ZyrdtSessionDriver> createInstance(
+        VuriSessionNegotiationIntercepter* intercepter, VuriTransferSessionOptions* transferHandler,
+        VuriSessionOperationHandler* sessionHandler, _zyr::proto::ZyrpSessionProperties* properties, bool loopback,
+        bool acceptingSide, bool availableForInteraction, VuriTransferOutputParser* resumingOutputParser,
+        _zyr::driver::VuriDocumentRoots* documentRoots = nullptr);
+    // Builds the table for the handler's role, or for one role. A driver
+    // that has its table already throws SefoIllegalStateException.
+    _ZFMP_SESS_DRIVER* _setupDriverHandle();
+    _ZFMP_SESS_DRIVER* _setupDriverHandle_Initiator();
+    _ZFMP_SESS_DRIVER* _setupDriverHandle_Responder();
 
     // The operation handler's size (the base answers the session's).
     uint64_t getBufferSize() const override;
@@ -77,6 +94,11 @@ private:
     VuriTransferSessionOptions* _transferHandler() const;
     VuriSessionNegotiationIntercepter* _intercepter() const;
     void* _driverContext() const;
+    // Whether an abort tells the peer that no more messages of the
+    // operation follow: only inside a terminal session, and only when the
+    // negotiated version knows that signal.
+    bool _isNoMoreMessageSignal() const;
+    void _checkNoTable() const;
 
     VuriSessionNegotiationIntercepter* _intercepterPtr;
     VuriTransferSessionOptions* _transferHandlerPtr;

@@ -3,6 +3,7 @@
 // derives from this over its side's adapter and adds its own queues.
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace transfertest {
@@ -10,7 +11,8 @@ namespace transfertest {
 template <class Adapter>
 class CountingSessionAdapter : public Adapter {
 public:
-    CountingSessionAdapter() : Adapter(false, false) {}
+    // The sending side's adapter also takes the number of sources.
+    CountingSessionAdapter() : CountingSessionAdapter(std::is_constructible<Adapter, uint32_t, bool, bool>{}) {}
 
     int noFurtherRequestsCalls = 0;
     int abortRequestsCalls = 0;
@@ -30,6 +32,10 @@ public:
     }
     void noTransportWorkAnyMore() override {}
     void notifyEvent(_zyr::proto::evt::ZyrpEvent*) override {}
+
+private:
+    explicit CountingSessionAdapter(std::true_type) : Adapter(0, false, false) {}
+    explicit CountingSessionAdapter(std::false_type) : Adapter(false, false) {}
 };
 
 }  // namespace transfertest

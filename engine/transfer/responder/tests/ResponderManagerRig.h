@@ -67,7 +67,7 @@ public:
     void flushFileResponses() override { ++flushes; }
     void setMaximumNumberOfFileResponses(uint32_t count) override { maximumResponses = count; }
     bool requestHeaderBlockSizeSetup(uint32_t, uint32_t) override { return true; }
-    bool requestContentBlockSizeSetup(uint32_t, uint32_t) override { return true; }
+    bool requestContentBlockSizeSetup() override { return true; }
     bool requestHeaderBlockSizeUsing(uint32_t size) override {
         headerSizesUsed.push_back(size);
         return true;

@@ -210,7 +210,14 @@ TEST_F(ResponderBackup, TheBackupTextsFollowTheMode) {
         EXPECT_EQ(fresh.getBackupSuffix(), row.backupSuffix);
         EXPECT_EQ(fresh.getBackupSuffixWithoutDefault(), row.configured);
     }
-    v.isSyncExRsyncCompatible = false;
+    // Two transfers that move files aside within one second get their own.
+    v.isSyncEx = v.isSyncExRsyncCompatible = false;
+    v.getOverwriteModeEnum = Mode::MOVE;
+    ZyrdtrManager first, second;
+    setUp(first);
+    setUp(second);
+    EXPECT_LT(first.getBackupDirSuffix(), second.getBackupDirSuffix());
+
     ZyrdtrManager plain;
     setUp(plain);
     std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(tmp.file("x")));

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 
 #include "sefo/io/SefoIOException.h"
@@ -52,6 +53,23 @@ TEST_F(BeneathEntry, OnlyEntriesBeneathTheRootAreReached) {
         SCOPED_TRACE(path);
         EXPECT_EQ(errorOf([&] { ZyrdtrBeneathEntry::open(dest, path); }), EXDEV);
     }
+}
+
+TEST_F(BeneathEntry, ChangesThroughTheDescriptorStayWithTheEntryThatWasOpened) {
+    EXPECT_EQ(ZyrdtrBeneathEntry::open(dest, dest + "/link").throughDescriptor(), "")
+        << "a link is never changed through a path";
+    ::chmod(top.file("outside/x").c_str(), 0644);
+
+    ZyrdtrBeneathEntry entry = ZyrdtrBeneathEntry::open(dest, dest + "/f");
+    const std::string through = entry.throughDescriptor();
+    ASSERT_FALSE(through.empty());
+    // The name is taken over by a link to a file outside; the change still
+    // reaches the entry that was opened.
+    ASSERT_EQ(::rename((dest + "/f").c_str(), (dest + "/f.moved").c_str()), 0);
+    ASSERT_EQ(::symlink(top.file("outside/x").c_str(), (dest + "/f").c_str()), 0);
+    ASSERT_EQ(::chmod(through.c_str(), 0600), 0);
+    EXPECT_EQ(lstatOf(dest + "/f.moved").st_mode & 07777, 0600u);
+    EXPECT_EQ(lstatOf(top.file("outside/x")).st_mode & 07777, 0644u);
 }
 
 TEST_F(BeneathEntry, TheOwnerGoesToTheEntryNeverToALinksTarget) {

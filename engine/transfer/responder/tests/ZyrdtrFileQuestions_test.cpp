@@ -32,7 +32,8 @@ class Overwrites : public ia::ZyrdtOverwriteConfirmationEventHandler {
 public:
     std::string sourcePath, destinationPath;
     int64_t sourceSize = -1, destinationSize = -1;
-    struct tm sourceTime {}, destinationTime {};
+    struct tm sourceTime {
+    }, destinationTime{};
 
 protected:
     sefo::util::interaction::SefoInteractiveEventResponse* _createPerform(
@@ -112,8 +113,8 @@ TEST_F(Questions, FileFilterTellsWhatALinkCountsAs) {
     validationtest::FakeOffer offer;
     ZyrdtFileRef link = record("l");
     EXPECT_TRUE(ZyrdtrFileQuestions::requestConfirmFF(manager, *link, offer, entries.inspect(tmp.file("l"))));
-    EXPECT_EQ(handler.sourceInfo, ia::VuriTransferFileFilterEvent::INFO_EXISTS_ |
-                                      ia::VuriTransferFileFilterEvent::INFO_REGULAR_FILE_);
+    EXPECT_EQ(handler.sourceInfo,
+              ia::VuriTransferFileFilterEvent::INFO_EXISTS_ | ia::VuriTransferFileFilterEvent::INFO_REGULAR_FILE_);
     // Without following links a link to a directory is a link.
     EXPECT_EQ(handler.destinationInfo,
               ia::VuriTransferFileFilterEvent::INFO_EXISTS_ | ia::VuriTransferFileFilterEvent::INFO_SYMLINK_);

@@ -23,24 +23,26 @@ protected:
             *option = false;
         }
     }
-    // Every predicate for one entry, as "name=0|1" words.
+    // Every predicate for one entry, as "name=0|1" words, read from the
+    // choice the attribute writers take.
     static std::string predicates(const ZyrdtrManager& m, bool d, bool l) {
+        const _zyr::driver::transfer::responder::ZyrdtrAttributeChoice c = m.chooseFileAttributes(d, l);
         std::string text;
         auto add = [&text](const char* name, bool value) {
             text += std::string(text.empty() ? "" : " ") + name + "=" + (value ? "1" : "0");
         };
-        add("all", m.isPreserveFileAttributesAll(d, l));
-        add("mode", m.isPreserveFileAttributesMode(d, l));
-        add("og", m.isPreserveFileAttributesOwnerGroup(d, l));
-        add("wa", m.isPreserveFileAttributesWin32Attributes(d, l));
-        add("owner", m.isPreserveFileAttributesOwner(d, l));
-        add("group", m.isPreserveFileAttributesGroup(d, l));
-        add("ts", m.isPreserveFileAttributesTimestamps(d, l));
-        add("mt", m.isPreserveFileAttributesModified(d, l));
-        add("at", m.isPreserveFileAttributesAccessed(d, l));
-        add("ct", m.isPreserveFileAttributesCreated(d, l));
-        add("exe", m.isPreserveFileAttributesExecutability(d, l));
-        add("setid", m.isPreserveSetIdBits(d, l));
+        add("all", c.all);
+        add("mode", c.mode);
+        add("og", c.ownerGroup);
+        add("wa", c.winAttributes);
+        add("owner", c.owner);
+        add("group", c.group);
+        add("ts", c.timestamps);
+        add("mt", c.modified);
+        add("at", c.accessed);
+        add("ct", c.created);
+        add("exe", c.executability);
+        add("setid", c.setIdBits);
         return text;
     }
 };
@@ -52,6 +54,7 @@ TEST_F(ResponderAttributes, ThePredicatesFollowTheOptionsForEachKindOfEntry) {
         std::function<void(Values&)> options;
         bool d, l;
         const char* expected;
+        bool accepting = false;
     };
     const Row rows[] = {
         {"nothing preserved", [](Values&) {}, false, false,
@@ -124,6 +127,13 @@ TEST_F(ResponderAttributes, ThePredicatesFollowTheOptionsForEachKindOfEntry) {
              v.isSyncExSuper = true;
          },
          false, false, "all=0 mode=0 og=0 wa=0 owner=1 group=0 ts=0 mt=0 at=0 ct=0 exe=0 setid=0"},
+        {"the accepting side ignores the peer's super option",
+         [](Values& v) {
+             v.isSyncEx = v.isSyncExRsyncCompatible = true;
+             v.isPreservePermission = v.isPreserveOwner = true;
+             v.isSyncExSuper = true;
+         },
+         false, false, "all=0 mode=0 og=0 wa=0 owner=0 group=0 ts=0 mt=0 at=0 ct=0 exe=0 setid=0", true},
         {"no-super drops the owner also for root",
          [](Values& v) {
              v.isSyncEx = v.isSyncExRsyncCompatible = true;
@@ -150,7 +160,7 @@ TEST_F(ResponderAttributes, ThePredicatesFollowTheOptionsForEachKindOfEntry) {
         clear();
         row.options(v);
         ZyrdtrManager fresh;
-        setUp(fresh);
+        setUp(fresh, row.accepting);
         EXPECT_EQ(predicates(fresh, row.d, row.l), row.expected);
     }
 }

@@ -31,6 +31,7 @@ public:
         bool initiator = true;
         uint64_t bufferSize = 0;
         bool privileged = false;
+        bool sequence = false;
         std::vector<std::string> sources;
         std::vector<std::string> supplyingSources;
         bool atomicLikeSavingOverwriteTemporaryFile = false;
@@ -50,6 +51,9 @@ public:
     }
     bool isPrivileged() const override {
         return values.privileged;
+    }
+    bool hasSequence() const override {
+        return values.sequence;
     }
     const std::string& getSource(uint16_t index) const override {
         return values.sources.at(index);

@@ -1,0 +1,532 @@
+#include "engine/transfer/responder/ZyrdtrFile.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/operations/VuriException.h"
+#include "engine/protocol/security/ZyrsHashManager.h"
+#include "engine/runtime/ZyruHashWrapper.h"
+#include "engine/transfer/responder/ZyrdtrAttributeChoice.h"
+#include "engine/transfer/responder/ZyrdtrDestination.h"
+#include "engine/transfer/responder/ZyrdtrDirectoryModifier.h"
+#include "engine/transfer/responder/tests/ResponderManagerRig.h"
+#include "sefo/io/SefoFileAttributes.h"
+#include "sefo/io/SefoFileNotFoundException.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "testsupport/RunCommand.h"
+
+using _zyr::driver::VuriException;
+using _zyr::driver::transfer::responder::ZyrdtrFile;
+using _zyr::driver::transfer::responder::ZyrdtrFileRef;
+using zyrtest::readFile;
+
+namespace {
+
+constexpr int64_t BASE_TIME = 1700000000;
+
+void setTime(const std::string& path, int64_t seconds) {
+    const struct timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The whole file system as the transfer's destination, for records that
+// only compare.
+const _zyr::driver::transfer::responder::ZyrdtrDestination* everywhere() {
+    static const std::unique_ptr<_zyr::driver::transfer::responder::ZyrdtrDestination> root(
+        _zyr::driver::transfer::responder::ZyrdtrDestination::createInstance("/"));
+    return root.get();
+}
+
+// A record for a regular file of the given size, bound to path.
+ZyrdtrFileRef offeredIn(const _zyr::driver::transfer::responder::ZyrdtrDestination* destination,
+                        const std::string& path, uint64_t size, int64_t sourceTime = BASE_TIME,
+                        const ZyrdtrFile::Backup& backup = {}, int32_t window = 0) {
+    ZyrdtrFileRef f = ZyrdtrFile::createInstance("f", size, 1, backup, nullptr, 0, false, false, window);
+    f->setPath(path, "", true, 0, true, 0, false, false, false, false, "", destination);
+    f->setModificationRequirements(true, sourceTime);
+    return f;
+}
+ZyrdtrFileRef offered(const std::string& path, uint64_t size, int64_t sourceTime = BASE_TIME,
+                      const ZyrdtrFile::Backup& backup = {}, int32_t window = 0) {
+    return offeredIn(everywhere(), path, size, sourceTime, backup, window);
+}
+
+// The content as the digest of a file: equal exactly when the bytes are.
+void digestBoth(ZyrdtrFile& f, const std::string& source, const std::string& destination) {
+    f.setDigest(reinterpret_cast<const uint8_t*>(source.data()), static_cast<uint16_t>(source.size()), 1);
+    f.setDigestCalculated(reinterpret_cast<const uint8_t*>(destination.data()),
+                          static_cast<uint16_t>(destination.size()), 1);
+}
+
+TEST(ZyrdtrFileState, WriteEndAndFinCompleteInEitherOrderAndALateStartDoesNotMoveBack) {
+    struct Row {
+        std::vector<uint8_t> steps;
+        uint8_t expected;
+    };
+    for (const Row& row : {Row{{0x21, 0x7D, 0x7E}, 0x7F}, Row{{0x21, 0x7E, 0x7D}, 0x7F}, Row{{0x7D, 0x21}, 0x7D},
+                           Row{{0x7E, 0x21}, 0x7E}, Row{{0x12, 0x21}, 0x21}, Row{{0x7F, 0xFF}, 0xFF}}) {
+        ZyrdtrFileRef f = ZyrdtrFile::createInstance("f", 1, 1, {}, nullptr, 0, false, false, 0);
+        uint8_t previous = 0xAA, before = 0;
+        for (uint8_t s : row.steps) {
+            before = f->getState();
+            f->updateState(s, &previous);
+        }
+        EXPECT_EQ(f->getState(), row.expected) << "after " << row.steps.size() << " steps";
+        EXPECT_EQ(previous, before);
+    }
+    ZyrdtrFileRef f = ZyrdtrFile::createInstance("f", 1, 1, {}, nullptr, 0, false, false, 0);
+    f->updateState(0x7D);
+    EXPECT_EQ(f->updateState(0x7E, 0xA015), 0x7E) << "the reason form stores as given";
+    EXPECT_EQ(f->getReason(), 0xA015);
+}
+
+// The copy-mode rules beside rsync's own decisions over the same pairs of
+// files: one row per rule, naming the rsync command line it matches; the
+// pairs on which the rule deliberately differs from rsync are listed.
+TEST(ZyrdtrFileComparison, RulesAgreeWithRsyncWhereRsyncHasTheSameRule) {
+    if (!zyrtest::haveProgram("rsync")) GTEST_SKIP() << "rsync is missing";
+    zyrtest::TempDir tmp;
+    const std::string src = tmp.file("src"), dst = tmp.file("dst");
+    ::mkdir(src.c_str(), 0755);
+    ::mkdir(dst.c_str(), 0755);
+    struct Pair {
+        const char* name;
+        const char* source;
+        const char* destination;
+        int64_t delta;  // destination time less source time
+    };
+    const std::vector<Pair> pairs = {
+        {"same", "abc", "abc", 0},           {"older", "abc", "abd", -10},  {"newer", "abc", "abd", 10},
+        {"bigger", "abc", "abcd", 0},        {"window2", "abc", "abc", -2}, {"window3", "abc", "abc", -3},
+        {"newerbigger", "abc", "abcde", 10}, {"samestat", "abc", "xyz", 0},
+    };
+    for (const Pair& p : pairs) {
+        tmp.write(std::string("src/") + p.name, p.source);
+        tmp.write(std::string("dst/") + p.name, p.destination);
+        setTime(src + "/" + p.name, BASE_TIME);
+        setTime(dst + "/" + p.name, BASE_TIME + p.delta);
+    }
+
+    using Rule = std::function<bool(ZyrdtrFile&)>;
+    struct Row {
+        std::vector<std::string> rsync;
+        int32_t window;
+        Rule copies;
+        std::set<std::string> differs;
+        const char* note;
+    };
+    const std::vector<Row> rows = {
+        {{"--size-only"}, 0, [](ZyrdtrFile& f) { return f.isSyncExSourceSizeDifferent(); }, {}, "size rule"},
+        {{"--ignore-times"}, 0, [](ZyrdtrFile&) { return true; }, {}, "ALLCOPY copies without comparing"},
+        {{"--checksum"}, 0, [](ZyrdtrFile& f) { return f.isSyncExSourceDifferentByChecksum(); }, {}, "checksum rule"},
+        {{},
+         0,
+         [](ZyrdtrFile& f) { return f.isSyncExSourceSizeDifferent() || !f.isSyncExSourceModifiedIdent(); },
+         {},
+         "quick check: size and exact time"},
+        {{"--modify-window=2"},
+         2,
+         [](ZyrdtrFile& f) { return f.isSyncExSourceSizeDifferent() || !f.isSyncExSourceModifiedIdent(); },
+         {},
+         "quick check within a window"},
+        {{"--update"},
+         0,
+         [](ZyrdtrFile& f) { return f.isModified(); },
+         {"bigger"},
+         "UPDATE copies only an older destination; rsync also copies one of the same time that differs"},
+        {{},
+         0,
+         [](ZyrdtrFile& f) { return f.isDifferent(); },
+         {"newer"},
+         "DIFF ignores a newer destination of the same size; rsync copies on any time difference"},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> argv = {"rsync", "-ai", "--dry-run"};
+        argv.insert(argv.end(), row.rsync.begin(), row.rsync.end());
+        argv.push_back(src + "/");
+        argv.push_back(dst + "/");
+        std::string line = "rsync -ai";
+        for (const std::string& a : row.rsync) line += " " + a;
+        SCOPED_TRACE(line + ": " + row.note);
+        const zyrtest::CommandResult r = zyrtest::runCommand(argv);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::set<std::string> rsyncCopies;
+        std::istringstream out(r.out);
+        for (std::string item; std::getline(out, item);) {
+            if (item.rfind(">f", 0) == 0) rsyncCopies.insert(item.substr(item.find(' ') + 1));
+        }
+        for (const Pair& p : pairs) {
+            ZyrdtrFileRef f = offered(dst + "/" + p.name, std::string(p.source).size(), BASE_TIME, {}, row.window);
+            digestBoth(*f, p.source, p.destination);
+            const bool ours = row.copies(*f);
+            const bool theirs = rsyncCopies.count(p.name) != 0;
+            if (row.differs.count(p.name) != 0) {
+                EXPECT_NE(ours, theirs) << p.name << " is listed as differing";
+            } else {
+                EXPECT_EQ(ours, theirs) << p.name;
+            }
+        }
+    }
+}
+
+TEST(ZyrdtrFileComparison, EdgesOfTheTimeAndDigestRules) {
+    zyrtest::TempDir tmp;
+    const std::string path = tmp.write("d", "abc");
+    setTime(path, BASE_TIME);
+
+    EXPECT_FALSE(offered(path, 3, BASE_TIME)->isModified()) << "equal times";
+    EXPECT_TRUE(offered(path, 3, BASE_TIME + 1)->isModified()) << "destination one second older";
+    EXPECT_TRUE(offered(tmp.file("missing"), 3)->isModified());
+    EXPECT_TRUE(offered(tmp.file("missing"), 3)->isDifferent());
+    EXPECT_TRUE(offered(path, 4, BASE_TIME)->isDifferent()) << "one byte more";
+    EXPECT_FALSE(offered(path, 3, BASE_TIME - 5)->isDifferent()) << "newer destination, same size";
+
+    // Strict difference: the digests decide once time and size agree.
+    struct Digests {
+        const char* source;
+        const char* destination;
+        uint8_t algorithm;
+        bool different;
+    };
+    for (const Digests d :
+         {Digests{"abc", "abc", 1, false}, Digests{"abc", "abd", 1, true}, Digests{"abc", "abc", 2, true}}) {
+        ZyrdtrFileRef f = offered(path, 3, BASE_TIME);
+        EXPECT_TRUE(f->isNeedConfirmStrictDifference());
+        f->setDigest(reinterpret_cast<const uint8_t*>(d.source), 3, 1);
+        f->setDigestCalculated(reinterpret_cast<const uint8_t*>(d.destination), 3, d.algorithm);
+        EXPECT_EQ(f->isDifferentStrictly(), d.different) << d.destination << " " << int(d.algorithm);
+    }
+    EXPECT_THROW(offered(path, 3)->isEqualDigests(), VuriException) << "no digests to compare";
+
+    // A window of 2: two seconds apart are identical, three are not, and
+    // neither newer nor older holds within it.
+    ZyrdtrFileRef two = offered(path, 3, BASE_TIME + 2, {}, 2);
+    EXPECT_TRUE(two->isSyncExSourceModifiedIdent());
+    EXPECT_FALSE(two->isSyncExSourceModifiedNewer());
+    EXPECT_FALSE(two->isSyncExSourceModifiedOlder());
+    EXPECT_FALSE(offered(path, 3, BASE_TIME + 3, {}, 2)->isSyncExSourceModifiedIdent());
+    EXPECT_TRUE(offered(path, 3, BASE_TIME + 3, {}, 2)->isSyncExSourceModifiedNewer());
+    EXPECT_TRUE(offered(path, 3, BASE_TIME - 3, {}, 2)->isSyncExSourceModifiedOlder());
+    EXPECT_THROW(offered(path, 3, BASE_TIME + 1, {}, -2)->isSyncExSourceModifiedIdent(),
+                 sefo::_rt::SefoIllegalStateException);
+    EXPECT_THROW(offered(tmp.file("missing"), 3)->isSyncExSourceModifiedIdent(), sefo::io::SefoFileNotFoundException);
+    EXPECT_THROW(offered(tmp.file("missing"), 3)->isSyncExSourceSizeIdent(), sefo::io::SefoFileNotFoundException);
+}
+
+TEST(ZyrdtrFileLink, ALinkToTheRequestedTargetInAnyLetterCaseCountsAsMade) {
+    zyrtest::TempDir tmp;
+    ASSERT_EQ(::symlink("Target/File", tmp.file("l").c_str()), 0);
+    for (const char* requested : {"target/file", "Target/File"}) {
+        ZyrdtrFileRef f = ZyrdtrFile::createInstance("l", 0, 1, {}, nullptr, 0, false, false, 0);
+        f->setPath(tmp.file("l"), requested, true, 0, true, 0, false, true, false, false, "", everywhere());
+        EXPECT_TRUE(f->isAlreadyCreatedAsIdentLink()) << requested;
+    }
+    ZyrdtrFileRef other = ZyrdtrFile::createInstance("l", 0, 1, {}, nullptr, 0, false, false, 0);
+    other->setPath(tmp.file("l"), "elsewhere", true, 0, true, 0, false, true, false, false, "", everywhere());
+    EXPECT_FALSE(other->isAlreadyCreatedAsIdentLink());
+}
+
+TEST(ZyrdtrFileResume, ThePositionMayReachTheSizeAndTheAmountCountsOnlyWhatIsExpected) {
+    ZyrdtrFileRef f = ZyrdtrFile::createInstance("f", 100, 1, {}, nullptr, 0, false, false, 0);
+    f->setResume(100, false);
+    EXPECT_THROW(f->setResume(101, false), sefo::_rt::SefoIllegalArgumentException);
+    EXPECT_EQ(f->getResumePosition(), 100U) << "a refused position changes nothing";
+
+    f->setResume(40, true);
+    EXPECT_EQ(f->getActualAmountToReceive(), 60U);
+    EXPECT_EQ(f->addAmountReceivedInFileSize(50), 50U);
+    EXPECT_EQ(f->addAmountReceivedInFileSize(50), 10U);
+    EXPECT_EQ(f->addAmountReceivedInFileSize(1), 0U);
+    EXPECT_EQ(f->getAmountReceivedRemaining(), 0U);
+
+    ZyrdtrFileRef whole = ZyrdtrFile::createInstance("f", 100, 1, {}, nullptr, 0, false, false, 0);
+    whole->setResume(40, false);
+    EXPECT_EQ(whole->getActualAmountToReceive(), 100U);
+}
+
+TEST(ZyrdtrFileResume, ThePartialDirectoryFileLiesBesideOrWhereTheSettingSays) {
+    ZyrdtrFileRef f = ZyrdtrFile::createInstance("f", 1, 1, {}, nullptr, 0, false, false, 0);
+    EXPECT_THROW(f->getPartialDirFile(), sefo::_rt::SefoIllegalStateException);
+    f->setPath("/d/sub/name", "", true, 0, true, 0, false, false, false, false, ".partial", everywhere());
+    EXPECT_EQ(f->getPartialDirFile().getPath(), "/d/sub/.partial/name");
+    f->setPath("/d/sub/name", "", true, 0, true, 0, false, false, false, false, "/p/", everywhere());
+    EXPECT_EQ(f->getPartialDirFile().getPath(), "/p/name");
+}
+
+class ZyrdtrFileWriting : public transfertest::ResponderManagerRig {
+protected:
+    ZyrdtrFileWriting() { setUpManager(); }
+
+    ZyrdtrFileRef offered(const std::string& path, uint64_t size, int64_t sourceTime = BASE_TIME,
+                          const ZyrdtrFile::Backup& backup = {}) {
+        return offeredIn(manager.getDestination(), path, size, sourceTime, backup);
+    }
+
+    ZyrdtrFile::WriterSetup atomic(int64_t threshold = 0) {
+        ZyrdtrFile::WriterSetup s;
+        s.settings.atomicLikeSaving = true;
+        s.settings.temporaryPrefix = ".";
+        s.settings.temporarySuffix = "RAND";
+        s.settings.randomSuffixLength = 6;
+        s.atomicLikeSavingThreshold = threshold;
+        return s;
+    }
+    void write(ZyrdtrFile& f, const ZyrdtrFile::WriterSetup& s, const std::string& data) {
+        bool created = false;
+        _zyr::driver::transfer::responder::ZyrdtrFileWriter* w =
+            f.getWriterPtr(manager.getDirectoryModifier(), s, manager, &created);
+        EXPECT_TRUE(created);
+        w->_write(data.data(), data.size(), 0);
+        f.closeWriter(manager);
+    }
+};
+
+TEST_F(ZyrdtrFileWriting, TheWriterMakesTheParentsAndCommitsTheTemporaryFile) {
+    const std::string path = tmp.file("a/b/f");
+    ZyrdtrFileRef f = offered(path, 5);
+    write(*f, atomic(), "hello");
+    EXPECT_TRUE(f->isAtomicLikeSaving());
+    EXPECT_EQ(readFile(path), "hello");
+    EXPECT_FALSE(f->hasWriter());
+
+    ZyrdtrFileRef unbound = ZyrdtrFile::createInstance("f", 1, 1, {}, nullptr, 0, false, false, 0);
+    EXPECT_THROW(unbound->getWriterPtr(manager.getDirectoryModifier(), atomic(), manager), VuriException);
+}
+
+TEST_F(ZyrdtrFileWriting, TheThresholdDecidesAtomicLikeSaving) {
+    struct Row {
+        int64_t threshold;
+        uint64_t size;
+        bool used;
+    };
+    int n = 0;
+    for (const Row row : {Row{-1, 5, false}, Row{5, 5, true}, Row{6, 5, false}, Row{0, 0, true}}) {
+        ZyrdtrFileRef f = offered(tmp.file("t" + std::to_string(n++)), row.size);
+        write(*f, atomic(row.threshold), std::string(row.size, 'x'));
+        EXPECT_EQ(f->isAtomicLikeSaving(), row.used) << row.threshold << " " << row.size;
+    }
+}
+
+TEST_F(ZyrdtrFileWriting, TimeStampedBackupsTakeTheNextFreeCounterAndGiveUpAfterAThousand) {
+    const std::string path = tmp.write("f", "old");
+    ZyrdtrFile::Backup renaming;
+    renaming.byRenaming = true;
+    // Names taken for this second and the next, in case the clock moves on.
+    const auto stampOf = [](time_t t, int n) {
+        struct tm local {};
+        ::localtime_r(&t, &local);
+        char s[64];
+        std::snprintf(s, sizeof s, ".%04d%02d%02d_%02d%02d%02d.%03d", local.tm_year + 1900, local.tm_mon + 1,
+                      local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, n);
+        return std::string(s);
+    };
+    const time_t now = ::time(nullptr);
+    for (time_t t : {now, now + 1}) tmp.write("f" + stampOf(t, 0), "taken");
+    ZyrdtrFileRef f = offered(path, 3, BASE_TIME, renaming);
+    write(*f, {}, "new");
+    EXPECT_EQ(readFile(path), "new");
+    const bool first = exists(path + stampOf(now, 1)), second = exists(path + stampOf(now + 1, 1));
+    EXPECT_TRUE(first || second) << "the old file under counter 001";
+    EXPECT_EQ(readFile(first ? path + stampOf(now, 1) : path + stampOf(now + 1, 1)), "old");
+
+    const time_t later = ::time(nullptr);
+    for (time_t t : {later, later + 1})
+        for (int n = 0; n < 1000; ++n) tmp.write("f" + stampOf(t, n), "taken");
+    ZyrdtrFileRef full = offered(path, 3, BASE_TIME, renaming);
+    EXPECT_THROW(full->getWriterPtr(manager.getDirectoryModifier(), {}, manager), VuriException);
+    EXPECT_FALSE(full->hasWriter());
+    EXPECT_EQ(readFile(path), "new") << "the destination is left as it was";
+}
+
+TEST_F(ZyrdtrFileWriting, RsyncCompatibleBackupsRenameWithTheSuffixOrMoveIntoTheBackupDirectory) {
+    ZyrdtrFile::Backup suffix;
+    suffix.rsyncCompatible = suffix.byRenaming = true;
+    const std::string path = tmp.write("f", "old");
+    tmp.write("f~", "older");
+    write(*offered(path, 3, BASE_TIME, suffix), atomic(), "new");
+    EXPECT_EQ(readFile(path), "new");
+    EXPECT_EQ(readFile(path + "~"), "old") << "the older backup is replaced";
+
+    ZyrdtrFile::Backup moving;
+    moving.rsyncCompatible = moving.byMoving = true;
+    moving.directory = "bak";
+    moving.directorySuffix = ".1";
+    ::mkdir(tmp.file("sub").c_str(), 0755);
+    const std::string g = tmp.write("sub/g", "old g");
+    ZyrdtrFileRef r = ZyrdtrFile::createInstance("sub/g", 5, 1, moving, nullptr, 0, false, false, 0);
+    r->setPath(g, "", true, 0, true, 0, false, false, false, false, "", manager.getDestination());
+    write(*r, {}, "new g");
+    EXPECT_EQ(readFile(g), "new g");
+    EXPECT_EQ(readFile(tmp.file("bak/sub/g.1")), "old g");
+}
+
+TEST_F(ZyrdtrFileWriting, ARelativeBackupDirectoryLiesBesideADestinationFile) {
+    const std::string file = tmp.write("single", "old");
+    ZyrdtrFileRef toMove = offered(file, 3);
+    std::unique_ptr<_zyr::driver::transfer::responder::ZyrdtrDestination> destination(
+        _zyr::driver::transfer::responder::ZyrdtrDestination::createInstance(file));
+    EXPECT_TRUE(ZyrdtrFile::moveToBackupDirRsyncCompatible(toMove.get(), "single", false, destination.get(), manager,
+                                                           "bak", "~"));
+    EXPECT_EQ(readFile(tmp.file("bak/single~")), "old");
+}
+
+TEST_F(ZyrdtrFileWriting, RemovingADirectoryForMirroringDeletesOnlyAnEmptyOne) {
+    ::mkdir(tmp.file("full").c_str(), 0755);
+    tmp.write("full/x", "x");
+    ::mkdir(tmp.file("empty").c_str(), 0755);
+    for (const char* name : {"full", "empty"}) {
+        const _zyr::_rt::ZyrFile directory(tmp.file(name));
+        const bool done = ZyrdtrFile::moveToBackupDirRsyncCompatible(&directory, name, true, manager.getDestination(),
+                                                                     manager, "bak", "");
+        EXPECT_EQ(done, std::string(name) == "empty") << name;
+    }
+    EXPECT_TRUE(exists(tmp.file("full/x")));
+    EXPECT_FALSE(exists(tmp.file("empty")));
+    EXPECT_FALSE(exists(tmp.file("bak"))) << "nothing is moved";
+}
+
+TEST_F(ZyrdtrFileWriting, ABackupDoesNotFollowALinkOutOfTheDestination) {
+    zyrtest::TempDir outside;
+    outside.write("f", "outside");
+    ASSERT_EQ(::symlink(outside.path().c_str(), tmp.file("link").c_str()), 0);
+    ZyrdtrFile::Backup renaming;
+    renaming.rsyncCompatible = renaming.byRenaming = true;
+    ZyrdtrFileRef f = offered(tmp.file("link/f"), 3, BASE_TIME, renaming);
+    EXPECT_THROW(f->getWriterPtr(manager.getDirectoryModifier(), {}, manager), VuriException);
+    EXPECT_EQ(readFile(outside.file("f")), "outside");
+    EXPECT_FALSE(exists(outside.file("f~")));
+}
+
+TEST_F(ZyrdtrFileWriting, AttributesAndOwnersAreWrittenBeneathTheDestinationAndNeverThroughALink) {
+    zyrtest::TempDir outside;
+    const std::string target = outside.write("f", "outside");
+    ::chmod(target.c_str(), 0644);
+    ASSERT_EQ(::symlink(outside.path().c_str(), tmp.file("dirlink").c_str()), 0);
+    std::unique_ptr<sefo::io::SefoFileAttributes> mode(sefo::io::SefoFileAttributes::createByLoadAttributes(
+        sefo::io::SefoFileAttributes::ATTR_MODE, S_IFREG | 0600, 0, 0, nullptr, nullptr, nullptr, 0, 0, false, nullptr,
+        0, nullptr, 0));
+    _zyr::driver::transfer::responder::ZyrdtrAttributeChoice choice;
+    choice.mode = true;
+
+    ZyrdtrFileRef through = offered(tmp.file("dirlink/f"), 7);
+    through->setFileAttributesToWrite(mode->getType(), mode->getBufferPtr(), mode->getLength());
+    EXPECT_THROW(through->writeFileAttributes(choice, false), VuriException);
+    EXPECT_THROW(through->writeUnixOwners(::getuid(), ::getgid()), VuriException);
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644U) << "nothing outside the destination changed";
+
+    const std::string inside = tmp.write("g", "g");
+    ::chmod(inside.c_str(), 0644);
+    ZyrdtrFileRef g = offered(inside, 1);
+    g->setFileAttributesToWrite(mode->getType(), mode->getBufferPtr(), mode->getLength());
+    bool written = false;
+    g->writeFileAttributes(choice, false, &written);
+    EXPECT_TRUE(written);
+    ASSERT_EQ(::stat(inside.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600U);
+
+    if (::geteuid() != 0) return;
+    // A link entry changes owners itself; its target keeps them.
+    ASSERT_EQ(::symlink(target.c_str(), tmp.file("filelink").c_str()), 0);
+    ZyrdtrFileRef link = ZyrdtrFile::createInstance("filelink", 0, 1, {}, nullptr, 0, false, false, 0);
+    link->setPath(tmp.file("filelink"), target, true, 0, true, 0, false, true, false, false, "",
+                  manager.getDestination());
+    link->writeUnixOwners(4321, 4321);
+    ASSERT_EQ(::lstat(tmp.file("filelink").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321U);
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0U);
+}
+
+TEST_F(ZyrdtrFileWriting, TheReaderReadsTheDestinationOrItsPartialFileButNotThroughALink) {
+    const auto readAll = [](ZyrdtrFile& f) {
+        char buffer[64];
+        const size_t n = f.getReaderPtr({}, nullptr)->_read(buffer, sizeof buffer);
+        f.closeReader();
+        return std::string(buffer, n);
+    };
+    ZyrdtrFileRef plain = offered(tmp.write("r", "destination"), 11);
+    EXPECT_EQ(readAll(*plain), "destination");
+
+    ::mkdir(tmp.file(".partial").c_str(), 0755);
+    tmp.write(".partial/p", "partial");
+    ZyrdtrFileRef partial = ZyrdtrFile::createInstance("p", 7, 1, {}, nullptr, 0, false, false, 0);
+    partial->setPath(tmp.file("p"), "", true, 0, true, 0, false, false, false, false, ".partial",
+                     manager.getDestination());
+    EXPECT_EQ(readAll(*partial), "partial");
+
+    zyrtest::TempDir outside;
+    ASSERT_EQ(::symlink(outside.write("secret", "secret").c_str(), tmp.file("peerlink").c_str()), 0);
+    ZyrdtrFileRef link = offered(tmp.file("peerlink"), 6);
+    EXPECT_ANY_THROW(link->getReaderPtr({}, nullptr)) << "a link the peer made does not lead to its target";
+}
+
+TEST_F(ZyrdtrFileWriting, ItemChangesOfANewAndOfAChangedFile) {
+    ZyrdtrFileRef created = offered(tmp.file("n"), 3);
+    created->onBeforePerformingOperation(true);
+    write(*created, {}, "abc");
+    created->readFileAttributes(0);
+    created->makeItemChanges(false, true, true, false, false, false, false);
+    uint8_t bytes[12];
+    created->queryItemChanges(bytes);
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 12), (std::vector<uint8_t>{0x80, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+
+    const std::string path = tmp.write("c", "ab");
+    setTime(path, BASE_TIME);
+    ::chmod(path.c_str(), 0600);
+    ZyrdtrFileRef changed = offered(path, 3);
+    ZyrdtrFile::WriterSetup detect;
+    detect.detectNewFileCreation = true;
+    write(*changed, detect, "abc");
+    ::chmod(path.c_str(), 0640);
+    changed->readFileAttributes(0);
+    changed->makeItemChanges(false, false, true, false, false, false, false);
+    changed->queryItemChanges(bytes);
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 12),
+              (std::vector<uint8_t>{0x80, 0, 0, 15, 2, 3, 2, 15, 15, 15, 15, 15}))
+        << "size changed, time changed unpreserved, permissions changed";
+
+    ZyrdtrFileRef unread = ZyrdtrFile::createInstance("f", 1, 1, {}, nullptr, 0, false, false, 0);
+    unread->makeItemChanges(true, true, true, true, true, true, true);
+    unread->queryItemChanges(bytes);
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 12), std::vector<uint8_t>(12, 0));
+}
+
+TEST_F(ZyrdtrFileWriting, TheWritersDigestIsKeptWhenItCloses) {
+    std::unique_ptr<_zyr::security::ZyrsHashManager> hashes(
+        _zyr::security::ZyrsHashManager::createInstance("", "SHA-256"));
+    std::unique_ptr<_zyr::util::ZyruHashWrapper> digest(
+        hashes->createHash(_zyr::security::ZyrsHashManager::PURPOSE_FILE_DIGEST));
+    ZyrdtrFileRef f = offered(tmp.file("d"), 3);
+    ZyrdtrFile::WriterSetup s = atomic();
+    s.digest = digest.get();
+    _zyr::driver::transfer::responder::ZyrdtrFileWriter* w =
+        f->getWriterPtr(manager.getDirectoryModifier(), s, manager);
+    w->_write("abc", 3, 0);
+    w->hash();
+    EXPECT_FALSE(f->hasDigestWriter());
+    f->closeWriter(manager);
+    ASSERT_TRUE(f->hasDigestWriter());
+    EXPECT_EQ(
+        zyrtest::toHex(std::string(reinterpret_cast<const char*>(f->getDigestWriterPtr()), f->getDigestWriterLength())),
+        "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+}  // namespace

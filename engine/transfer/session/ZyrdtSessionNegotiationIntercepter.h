@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+
+#include "engine/operations/VuriSessionNegotiationIntercepter.h"
+
+namespace _zyr::node {
+class ZyrnInitiatorTransferProperties;
+class ZyrnResponderProperties;
+}  // namespace _zyr::node
+
+namespace _zyr::driver::transfer::session {
+
+class VuriTransferSessionOperationHandler;
+
+// The handshake hook of a session that exists for one transfer. After the
+// peer's WELCOME it gives up the features the peer's version lacks and the
+// transfer does not need, so that the HELLO may announce a version an older
+// server accepts; whenever a handshake message carries the operation's
+// parameters it hands the message to the transfer's session operation
+// handler, which writes or reads the transfer's options there.
+//
+// User-name protection and application isolation are never given up
+// silently: against a peer that lacks them the HELLO keeps a version that
+// needs them (an older server then refuses the session) unless the
+// downgrade for earlier servers is allowed, and then it is logged as a
+// warning. A parameter message that cannot be read or written ends the
+// handshake with its failure rather than going on with defaults.
+class ZyrdtSessionNegotiationIntercepter : public _zyr::driver::_session::VuriSessionNegotiationIntercepter {
+public:
+    static constexpr const char* CLAZZ_ = "_zyr::driver::transfer::ZyrdtSessionNegotiationIntercepter";
+
+    ZyrdtSessionNegotiationIntercepter() = default;
+    // The requesting side: the flags come from the transfer's option set,
+    // once. The handler is not owned.
+    ZyrdtSessionNegotiationIntercepter(ZyrpSessionProperties* properties, VuriTransferSessionOperationHandler* handler,
+                                       const _zyr::node::ZyrnInitiatorTransferProperties& transferProperties,
+                                       AuthenticationListener* listener);
+    // The accepting side, which never receives a WELCOME.
+    ZyrdtSessionNegotiationIntercepter(ZyrpSessionProperties* properties, VuriTransferSessionOperationHandler* handler,
+                                       const _zyr::node::ZyrnResponderProperties& responderProperties);
+    // Copies the base's state only: the copy has no handler and no flags.
+    ZyrdtSessionNegotiationIntercepter(const ZyrdtSessionNegotiationIntercepter& other);
+    ZyrdtSessionNegotiationIntercepter& operator=(const ZyrpSessionNegotiationIntercepter& other) override;
+    ~ZyrdtSessionNegotiationIntercepter() override;
+
+    // Whether a peer that lacks user-name protection or application
+    // isolation may have the session without them (a warning is logged when
+    // it happens). Off unless the user allows it for earlier servers.
+    void setEarlierServerDowngradeAllowed(bool allowed) { _downgradeAllowed = allowed; }
+
+    // An intercepter cannot be handed to another process.
+    void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
+    void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
+
+    // Each runs the base's hook, then forwards a parameter-carrying message
+    // to the operation handler (SefoIllegalStateException without one). A
+    // null message is SefoNullPointerException.
+    void onNextMessage(ZyrpSessionProperties& properties, int step, ZyrpMessage* message,
+                       bool opParamExchange) override;
+    void onComplete(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) override;
+    void onCompleted(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) override;
+    void onFail(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) override;
+    void onFailed(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) override;
+    void onNotified(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) override;
+
+    // The features given up in the last override, for its tests.
+    const std::set<int32_t>& _getFeaturesGivenUp() const { return _givenUp; }
+
+protected:
+    void _onNextMessageAfterWelcomeOverrideProtocolVersion(ZyrpSessionProperties& properties,
+                                                           ZyrpMessage* message) override;
+
+private:
+    enum class Hook { NEXT, COMPLETE, COMPLETED, FAIL, FAILED, NOTIFIED };
+    void _forward(Hook hook, int step, ZyrpMessage* message, bool opParamExchange);
+    void _giveUpBonding(ZyrpSessionProperties& properties, ZyrpMessage* message, uint8_t peer);
+    void _giveUpProtection(std::set<int32_t>& features, int32_t feature, uint8_t peer, const char* what);
+
+    VuriTransferSessionOperationHandler* _handler = nullptr;
+    bool _rsyncCompatible = false;
+    int32_t _multipleConnectionDegreeMaximum = 0;
+    bool _noApplicationIOExtensionNotNeeded = false;
+    bool _noContentTransmissionOff = false;
+    bool _aheadListingOff = false;
+    bool _dereferenceSourceOff = false;
+    bool _noDeadSymbolicLinkOff = false;
+    bool _downgradeAllowed = false;
+    std::set<int32_t> _givenUp;
+};
+
+}  // namespace _zyr::driver::transfer::session

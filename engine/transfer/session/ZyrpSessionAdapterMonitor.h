@@ -1,0 +1,194 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <initializer_list>
+#include <mutex>
+#include <string>
+#include <type_traits>
+
+#include "engine/protocol/framing/ZyrpMessage.h"
+#include "engine/runtime/ZyrpException.h"
+#include "engine/session/ZyrpString.h"
+#include "sefo/_std/log.h"
+
+namespace _zyr::driver::transfer::session {
+
+// The one lock and condition variable of a transfer session adapter, with
+// what both sides' adapters do under it: a request from a worker that is
+// dropped once the adapter is closed, the bounded waits of the workers and
+// the wait of the session's threads for the driver half to attach. Every
+// change that can end a wait (a message taken, a message queued, the
+// adapter closed, the transport gone, the half attached) wakes every waiter.
+class ZyrpSessionAdapterMonitor {
+public:
+    using Lock = std::unique_lock<std::mutex>;
+
+    static constexpr uint32_t DEFAULT_WAIT_MICROSECONDS_ = 16000;
+    // How long a notification waits for a driver half that never attaches
+    // (its loading failed) before it fails.
+    static constexpr std::chrono::seconds HALF_ATTACH_LIMIT_{30};
+
+    explicit ZyrpSessionAdapterMonitor(const char* tag) : _tag(tag) {}
+
+    Lock lock() { return Lock(_mutex); }
+    void wakeAll() { _wake.notify_all(); }
+
+    // A worker's request: on a closed adapter the DEBUG line and true,
+    // queuing nothing; otherwise offer() under the lock, waking every waiter
+    // when it took the request.
+    template <class Closed, class Offer>
+    bool request(Closed&& closed, int line, Offer&& offer) {
+        Lock guard = lock();
+        if (closed()) {
+            _logDropped(line);
+            return true;
+        }
+        if (!offer()) return false;
+        wakeAll();
+        return true;
+    }
+    // The same for the operations that answer nothing (flushes).
+    template <class Closed, class Body>
+    void underLockUnlessClosed(Closed&& closed, int line, Body&& body) {
+        Lock guard = lock();
+        if (closed()) {
+            _logDropped(line);
+            return;
+        }
+        body();
+        wakeAll();
+    }
+
+    // The session carries nothing more: the attached half learns it (outside
+    // the lock), then setGone() runs under the lock and every waiter wakes.
+    // Without a half the flag is set all the same, so that nothing waits for
+    // a transport that is gone.
+    template <class Half, class SetGone>
+    void transportGone(Half* half, SetGone&& setGone) {
+        if (half != nullptr) half->notifyTransportIntoUnavailable();
+        {
+            Lock guard = lock();
+            setGone();
+        }
+        wakeAll();
+    }
+    // Under the lock the caller holds: an aborted operation's SIGNAL that no
+    // more messages follow; mark() when the signal queue took it.
+    template <class Offer, class Mark>
+    void offerNoMoreMessages(Offer&& offer, Mark&& mark) {
+        if (offer())
+            mark();
+        else
+            _SEFOLogInfo(_tag, 0, __LINE__, "Requesting a signal of APP_NO_MORE_MSG was failed.");
+    }
+
+    // One wait of at most the microseconds given (0: 16 ms) when full.
+    template <class Full>
+    void waitOnceIfFull(Full&& full, uint32_t microseconds) {
+        Lock guard = lock();
+        if (!full()) return;
+        _wake.wait_for(guard, std::chrono::microseconds(microseconds == 0 ? DEFAULT_WAIT_MICROSECONDS_ : microseconds));
+    }
+    // One wait of at most the microseconds given; none for 0.
+    void waitOnce(uint32_t microseconds) {
+        if (microseconds == 0) return;
+        Lock guard = lock();
+        _wake.wait_for(guard, std::chrono::microseconds(microseconds));
+    }
+    // Under the lock, until done() holds, testing again at least every
+    // 16 ms.
+    template <class Done>
+    void waitUntil(Lock& guard, Done&& done) {
+        while (!done()) _wake.wait_for(guard, std::chrono::microseconds(DEFAULT_WAIT_MICROSECONDS_));
+    }
+
+    // The attached driver half; until it attaches the caller waits, and
+    // when ended() holds first (the adapter closed, the transport gone) or
+    // the limit passes, ZyrpException with the set-up failure reason.
+    template <class Half, class Ended>
+    Half& waitForHalf(const std::atomic<Half*>& half, Ended&& ended, int line) {
+        if (Half* attached = half.load(std::memory_order_acquire)) return *attached;
+        Lock guard = lock();
+        _wake.wait_for(guard, HALF_ATTACH_LIMIT_,
+                       [&] { return half.load(std::memory_order_acquire) != nullptr || ended(); });
+        if (Half* attached = half.load(std::memory_order_acquire)) return *attached;
+        throw _zyr::proto::ZyrpException(_tag, line, "The transfer's driver half is not attached.",
+                                         REASON_SETUP_FAILURE_);
+    }
+
+    // What one nextMessage call hands the session: a SIGNAL may follow only
+    // when every message taken was made after it.
+    class Taken {
+    public:
+        template <class Message>
+        void take(Message** out, _zyr::proto::msg::ZyrpMessage* message) {
+            if (out == nullptr || message == nullptr) return;
+            *out = static_cast<Message*>(message);
+            _any = true;
+            _allAfterSignal = _allAfterSignal && message->isAfterSignal();
+        }
+        void tookSignal(bool taken) { _any = _any || taken; }
+        bool any() const { return _any; }
+        bool signalMayFollow() const { return _allAfterSignal; }
+
+    private:
+        bool _any = false;
+        bool _allAfterSignal = true;
+    };
+    // Disposes of each message (null ones skipped); true when there was one.
+    static bool discard(std::initializer_list<_zyr::proto::msg::ZyrpMessage*> messages) {
+        bool any = false;
+        for (_zyr::proto::msg::ZyrpMessage* message : messages) {
+            if (message == nullptr) continue;
+            dispose(message);
+            any = true;
+        }
+        return any;
+    }
+
+    // Hands a message the session will not send back to its last holder.
+    static void dispose(_zyr::proto::msg::ZyrpMessage* message) {
+        if (message != nullptr && message->release()) delete message;
+    }
+    // The path of a peer's element in the host's encoding, with the
+    // element's separator turned into a slash.
+    template <class Half>
+    static std::string hostPath(Half& half, uint16_t length, const uint8_t* bytes, char separator) {
+        std::string path = half.invert(_zyr::proto::ZyrpString(length, bytes));
+        if (separator != '/' && separator != '\0') {
+            for (char& c : path) {
+                if (c == separator) c = '/';
+            }
+        }
+        return path;
+    }
+
+    // Runs the facade's call; a failure of the facade reaches the session
+    // as ZyrpException (reason 0) with the failure as its cause.
+    template <class Body>
+    static void wrapFailures(const char* tag, int line, Body&& body) {
+        try {
+            body();
+        } catch (const _zyr::proto::ZyrpException&) {
+            throw;
+        } catch (const sefo::_rt::SefoException& e) {
+            throw _zyr::proto::ZyrpException(tag, line, &e, 0);
+        }
+    }
+
+private:
+    static constexpr uint16_t REASON_SETUP_FAILURE_ = 0xBFFB;
+
+    void _logDropped(int line) const {
+        _SEFOLogDebug(_tag, 0, line, "offer_req could_not_be_performed (%s:L%d).", _tag, line);
+    }
+
+    const char* _tag;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+};
+
+}  // namespace _zyr::driver::transfer::session

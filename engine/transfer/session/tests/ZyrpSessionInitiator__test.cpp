@@ -1,0 +1,230 @@
+// The sending side's session adapter: the order in which the session takes
+// its messages, its waits and closing, and the decoding of what the peer
+// sends into calls on the sending facade.
+#include "engine/transfer/session/ZyrpSessionInitiator_.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/operations/VuriStringConverter.h"
+#include "engine/protocol/framing/ZyrpSignalMessage.h"
+#include "engine/protocol/messages/ZyrpDataChunkMessage.h"
+#include "engine/protocol/messages/ZyrpMultipleFileRequestMessage.h"
+#include "engine/protocol/messages/ZyrpMultipleFileResponseMessage.h"
+#include "engine/protocol/messages/ZyrpRequestMessage.h"
+#include "engine/protocol/messages/ZyrpSingleFileSyncRequestMessage.h"
+#include "engine/runtime/ZyrFile.h"
+#include "engine/runtime/ZyrpException.h"
+#include "engine/transfer/ZyrdtInitiator_.h"
+#include "engine/transfer/initiator/ZyrdtiFile.h"
+#include "engine/transfer/session/ZyrdtSessionDriver.h"
+#include "engine/transfer/session/tests/ZyrdtFakeTransferHandler.h"
+#include "engine/transfer/session/tests/ZyrpSessionAdapterRig.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "testsupport/TempDir.h"
+
+using _zyr::driver::transfer::ZyrdtInitiator_;
+using _zyr::driver::transfer::initiator::ZyrdtiFile;
+using _zyr::driver::transfer::initiator::ZyrdtiFileRef;
+using _zyr::driver::transfer::session::ZyrdtSessionDriver;
+using _zyr::driver::transfer::session::ZyrpSessionInitiator_;
+using _zyr::proto::ZyrpException;
+using namespace _zyr::proto::msg;
+using transfertest::asReceived;
+using transfertest::QueuedMessage;
+
+namespace {
+
+// The sending facade, unloaded, with a converter for the offers' paths.
+class TestInitiator : public ZyrdtInitiator_ {
+public:
+    explicit TestInitiator(std::unique_ptr<ZyrdtSessionDriver> driver, const _zyr::driver::VuriStringConverter* c)
+        : ZyrdtInitiator_(std::move(driver)) {
+        _setStringConverter(c);
+    }
+};
+
+struct Rig {
+    explicit Rig(bool signalOnAbort = false, bool withConverter = true) {
+        parts.handler.values.initiator = true;
+        parts.handler.values.sequence = signalOnAbort;
+        parts.session.setNegotiatedProtocolVersion(0x18);
+        auto driver = ZyrdtSessionDriver::createInstance(&parts.intercepter, &parts.handler, nullptr, &parts.session,
+                                                         false, false, true, nullptr);
+        adapter = driver->getInitiator();
+        facade = std::make_unique<TestInitiator>(std::move(driver), withConverter ? &converter : nullptr);
+        adapter->setSessionDriver(facade.get());
+        adapter->setMaximumNumberOfFileRequests(8);
+        adapter->requestHeaderBlockSizeSetup(65536, 65536);
+    }
+    struct Next {
+        QueuedMessage fileRequest, syncResponse, chunk, request, signal;
+    };
+    Next next() {
+        ZyrpFileRequestMessage* f = nullptr;
+        ZyrpFileSyncResponseMessage* s = nullptr;
+        ZyrpDataChunkMessage* d = nullptr;
+        ZyrpRequestMessage* r = nullptr;
+        ZyrpSignalMessage* g = nullptr;
+        adapter->nextMessage(&f, &s, &d, &r, &g);
+        return {QueuedMessage(f), QueuedMessage(s), QueuedMessage(d), QueuedMessage(r), QueuedMessage(g)};
+    }
+    ZyrdtiFileRef file(uint32_t sequence) {
+        const _zyr::_rt::ZyrFile f(dir.path());
+        return ZyrdtiFile::createInstance(&f, sequence, "./d", "", true, false, true, false, false, false, 0, false,
+                                          false, true);
+    }
+
+    zyrtest::TempDir dir;
+    zyrdttest::DriverParts parts;
+    _zyr::driver::VuriStringConverter converter;
+    ZyrpSessionInitiator_* adapter = nullptr;
+    std::unique_ptr<TestInitiator> facade;
+};
+
+uint8_t requestType(QueuedMessage& m) {
+    auto received = asReceived(static_cast<ZyrpMultipleFileRequestMessage&>(*m));
+    received->resetIterator();
+    received->next();
+    for (uint8_t type : {1, 2, 4}) {
+        if (received->isFileRequestType(type)) return type;
+    }
+    return 0;
+}
+
+TEST(ZyrpSessionInitiator_, TheFileRequestQueuesTakeTurnsAbortsFirstOnceInFour) {
+    Rig rig;
+    auto a = rig.file(1), b = rig.file(2), c = rig.file(3);
+    ASSERT_TRUE(rig.adapter->requestFileRequestToPreConfirm(a.get(), true, false, false, 0));
+    ASSERT_TRUE(rig.adapter->requestFileRequestToConfirm(b.get(), true, false, false));
+    ASSERT_TRUE(rig.adapter->requestFileRequestToAbort(c.get(), 0xA001));
+    // Open bundles are not handed out.
+    EXPECT_EQ(rig.next().fileRequest, nullptr);
+    EXPECT_EQ(rig.adapter->_getRotation(), 0u);
+    rig.adapter->flushFileRequestsToPreConfirm();
+    rig.adapter->flushFileRequestsToConfirm();
+    rig.adapter->flushFileRequestsToAbort();
+    std::vector<uint8_t> order;
+    for (int i = 0; i < 3; ++i) {
+        auto next = rig.next();
+        ASSERT_NE(next.fileRequest, nullptr);
+        order.push_back(requestType(next.fileRequest));
+    }
+    EXPECT_EQ(order, (std::vector<uint8_t>{4, 2, 1}));
+    EXPECT_EQ(rig.adapter->_getRotation(), 3u);
+}
+
+TEST(ZyrpSessionInitiator_, AResetGoesOutOnlyBehindWhatWasQueuedBeforeIt) {
+    Rig rig;
+    ASSERT_TRUE(rig.adapter->requestModuleFinished(1));
+    ASSERT_TRUE(rig.adapter->requestReset(0x2FFF));
+    ASSERT_TRUE(rig.adapter->requestModuleFinished(2));
+    auto first = rig.next();
+    EXPECT_NE(first.request, nullptr);
+    EXPECT_EQ(first.signal, nullptr);
+    auto second = rig.next();
+    ASSERT_NE(second.request, nullptr);
+    EXPECT_EQ(static_cast<ZyrpRequestMessage&>(*second.request).getOperationModuleControlModuleNumber(), 2);
+    ASSERT_NE(second.signal, nullptr);
+    EXPECT_EQ(static_cast<ZyrpSignalMessage&>(*second.signal).getResetReason(), 0x2FFF);
+}
+
+TEST(ZyrpSessionInitiator_, AbortingSignalsThePeerAndDropsEveryLaterRequest) {
+    Rig rig(/*signalOnAbort=*/true);
+    auto a = rig.file(1);
+    ASSERT_TRUE(rig.adapter->requestFileRequestToAbort(a.get(), 0));
+    rig.adapter->abortRequests();
+    EXPECT_TRUE(rig.adapter->requestFileRequestToAbort(a.get(), 0));
+    EXPECT_TRUE(rig.adapter->requestModuleFinished(3));
+    auto next = rig.next();
+    EXPECT_EQ(next.fileRequest, nullptr);
+    EXPECT_EQ(next.request, nullptr);
+    ASSERT_NE(next.signal, nullptr);
+    EXPECT_EQ(static_cast<ZyrpSignalMessage&>(*next.signal).getResetReason(), 0x9FFA);
+    EXPECT_TRUE(rig.adapter->isNotAnyMoreRequestesPerformed());
+}
+
+TEST(ZyrpSessionInitiator_, AWaitForRoomIsBoundedAndEndsAsSoonAsTheAdapterCloses) {
+    Rig rig;
+    // No chunk capacity yet: the chunk queue counts as full.
+    auto start = std::chrono::steady_clock::now();
+    rig.adapter->waitForRequestDataChunk(0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    rig.adapter->setDataChunkCapacity(1 << 20);
+    start = std::chrono::steady_clock::now();
+    rig.adapter->waitForRequestDataChunk(5'000'000);  // not full: at once
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+
+    rig.adapter->setDataChunkCapacity(0);
+    auto waited = std::async(std::launch::async, [&] { rig.adapter->waitForRequestDataChunk(5'000'000); });
+    EXPECT_EQ(waited.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    rig.adapter->noFurtherRequests();
+    EXPECT_EQ(waited.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+}
+
+TEST(ZyrpSessionInitiator_, ShuttingDownWithWaitEndsWhenTheTransportGoes) {
+    Rig rig;
+    auto a = rig.file(1);
+    ASSERT_TRUE(rig.adapter->requestFileRequestToAbort(a.get(), 0));
+    auto waited = std::async(std::launch::async, [&] { rig.adapter->shutdownFileRequests(true); });
+    EXPECT_EQ(waited.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    rig.adapter->noTransportWorkAnyMore();
+    EXPECT_EQ(waited.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+}
+
+TEST(ZyrpSessionInitiator_, AFileResponseWithBothFlagsIsARejectionAndOneWithNeitherIsRefused) {
+    Rig rig;
+    std::unique_ptr<ZyrpMultipleFileResponseMessage> built(ZyrpMultipleFileResponseMessage::createInstance());
+    built->setFileSequence(1);
+    built->setResponseFlags(0x01 | 0x02);
+    built->setError(0xA001);
+    built->fixFileResponse();
+    // The facade refuses an answer that is both accepted and rejected.
+    EXPECT_NO_THROW(rig.adapter->notifyFileResponse(asReceived(*built).get()));
+
+    std::unique_ptr<ZyrpMultipleFileResponseMessage> neither(ZyrpMultipleFileResponseMessage::createInstance());
+    neither->setFileSequence(2);
+    neither->setResponseFlags(0x80);
+    neither->fixFileResponse();
+    EXPECT_THROW(rig.adapter->notifyFileResponse(asReceived(*neither).get()), ZyrpException);
+}
+
+TEST(ZyrpSessionInitiator_, TheFacadesFailuresAndBadModuleNumbersReachTheSessionAsProtocolFailures) {
+    // A facade without a converter cannot read the peer's path: its
+    // refusal becomes the cause.
+    Rig rig(false, /*withConverter=*/false);
+    std::unique_ptr<ZyrpSingleFileSyncRequestMessage> query(ZyrpSingleFileSyncRequestMessage::createInstance(
+        _zyr::proto::msg::ZyrpMessageHeader::createInstance(false), 0x80000001u));
+    query->setPath('/', 3, "./a");
+    try {
+        rig.adapter->notifyFileSyncRequest(asReceived(*query).get());
+        FAIL() << "no failure";
+    } catch (const ZyrpException& e) {
+        EXPECT_EQ(e.getReason(), 0);
+        EXPECT_NE(dynamic_cast<const sefo::_rt::SefoIllegalStateException*>(&e.getCause()), nullptr);
+    }
+
+    std::unique_ptr<ZyrpRequestMessage> module(ZyrpRequestMessage::createInstance(false));
+    module->setOperationModuleControlFlags(0x40);
+    module->setOperationModuleControlModuleNumber(0);
+    EXPECT_THROW(rig.adapter->notifyRequest(module.get()), ZyrpException);
+}
+
+TEST(ZyrpSessionInitiator_, OnlyAResetSignalIsDeliveredAndTheNoMoreMessagesOneEndsNotifications) {
+    Rig rig;
+    std::unique_ptr<ZyrpSignalMessage> plain(ZyrpSignalMessage::createInstance(0x9FFA, false));
+    plain->cleaReset();
+    rig.adapter->notifySignal(plain.get());
+    EXPECT_FALSE(rig.adapter->isNotAnyMoreNotificationArizes());
+    std::unique_ptr<ZyrpSignalMessage> last(ZyrpSignalMessage::createInstance(0x9FFA, false));
+    last->setReset(0x9FFA);
+    rig.adapter->notifySignal(last.get());
+    EXPECT_TRUE(rig.adapter->isNotAnyMoreNotificationArizes());
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+// The receiving side's session adapter: what it queues for the session,
+// and each received message decoded into calls on the receiving facade.
+#include "engine/transfer/session/ZyrpSessionResponder_.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/protocol/bodies/file/ZyrpStructDirectoryRequestExtensionBody.h"
+#include "engine/protocol/framing/ZyrpSignalMessage.h"
+#include "engine/protocol/messages/ZyrpMultipleFileRequestMessage.h"
+#include "engine/protocol/messages/ZyrpMultipleFileResponseMessage.h"
+#include "engine/protocol/messages/ZyrpMultipleFileSyncResponseMessage.h"
+#include "engine/protocol/messages/ZyrpRequestMessage.h"
+#include "engine/protocol/messages/ZyrpSingleDataChunkMessage.h"
+#include "engine/protocol/messages/ZyrpSingleFileResponseMessage.h"
+#include "engine/runtime/ZyrSystem.h"
+#include "engine/runtime/ZyrpException.h"
+#include "engine/transfer/session/VuriTransferPreConfirmMessageQueue.h"
+#include "engine/transfer/session/tests/ZyrpSessionAdapterRig.h"
+
+using _zyr::driver::transfer::session::ZyrpSessionResponder_;
+using _zyr::proto::ZyrpException;
+using namespace _zyr::proto::msg;
+using transfertest::asReceived;
+using transfertest::QueuedMessage;
+using transfertest::RecordingResponder;
+
+namespace {
+
+using Extra = _zyr::driver::transfer::session::mq::VuriTransferPreConfirmMessageQueue;
+using DirectoryRequest = _struct::body::ZyrpStructDirectoryRequestExtensionBody;
+
+struct Rig {
+    explicit Rig(bool loopback = false, bool signalOnAbort = false) : adapter(loopback, signalOnAbort) {
+        adapter.setSessionDriver(&facade);
+        adapter.setMaximumNumberOfFileResponses(8);
+        adapter.requestHeaderBlockSizeSetup(4096, 65536);
+    }
+    // One nextMessage call for every kind.
+    struct Next {
+        QueuedMessage response, sync, request, signal;
+    };
+    Next next() {
+        ZyrpFileResponseMessage* r = nullptr;
+        ZyrpFileSyncRequestMessage* s = nullptr;
+        ZyrpRequestMessage* q = nullptr;
+        ZyrpSignalMessage* g = nullptr;
+        adapter.nextMessage(&r, &s, &q, &g);
+        return {QueuedMessage(r), QueuedMessage(s), QueuedMessage(q), QueuedMessage(g)};
+    }
+    RecordingResponder facade;
+    ZyrpSessionResponder_ adapter;
+};
+
+void addElement(ZyrpMultipleFileRequestMessage& m, uint32_t sequence, uint8_t type, char separator,
+                const std::string& path) {
+    m.setFileSequence(sequence);
+    m.setFileRequestType(type);
+    m.setPath(separator, static_cast<uint16_t>(path.size()), path.data(), true, false, true, true);
+}
+
+TEST(ZyrpSessionResponder_, AFileRequestElementReachesTheFacadeWithItsDirectoriesFirst) {
+    Rig rig;
+    std::unique_ptr<ZyrpMultipleFileRequestMessage> built(ZyrpMultipleFileRequestMessage::createInstance());
+    addElement(*built, 7, 1, '\\', "top\\sub\\name");
+    built->setFileLength(1234);
+    built->setLastModified(1700000000);
+    built->setSourceIndex(2);
+    built->setResumeRequestFlags(0x80);
+    for (const std::string dir : {"top", "top\\sub"}) {
+        built->setDirectoryRequestFlags(DirectoryRequest::FLAGS_IFMADE_);
+        built->setDirectoryRequestPath(static_cast<uint16_t>(dir.size()), dir.data());
+        built->fixDirectoryRequest();
+    }
+    built->setTransferFileRequestExtraOptionsFlags(Extra::ENTERS_DIRECTORY_ | Extra::INCLUDES_SOURCE_DIRECTORY_NAME_);
+    built->fixExtraOptions();
+    built->setFileAbortReason(0x2003);
+    built->fixFileRequest();
+    // A confirm carries no length even when the element has one.
+    addElement(*built, 8, 2, '/', "plain/name");
+    built->setFileLength(99);
+    built->fixFileRequest();
+
+    rig.adapter.notifyFileRequest(asReceived(*built).get());
+    EXPECT_EQ(rig.facade.calls,
+              (std::vector<std::string>{
+                  "notifyDirectoryRequest 10 0:0 top 1",
+                  "notifyDirectoryRequest 10 0:0 top/sub 1",
+                  "notifyFileRequest 7 src=2 kind=100 path=top/sub/name target=- as=1000011 digest=0:0 len=1234 "
+                  "attrs=0:0 mtime=1700000000 resume=1 dirs=0 extra=101 abort=8195",
+                  "notifyFileRequest 8 src=0 kind=010 path=plain/name target=- as=1000011 digest=0:0 len=0 attrs=0:0 "
+                  "mtime=- resume=0 dirs=0 extra=000 abort=0",
+              }));
+}
+
+TEST(ZyrpSessionResponder_, AFacadeFailureReachesTheSessionAsAProtocolFailureWithItsCause) {
+    Rig rig;
+    rig.facade.failFileRequest = true;
+    std::unique_ptr<ZyrpMultipleFileRequestMessage> built(ZyrpMultipleFileRequestMessage::createInstance());
+    addElement(*built, 1, 1, '/', "a");
+    built->fixFileRequest();
+    try {
+        rig.adapter.notifyFileRequest(asReceived(*built).get());
+        FAIL() << "no failure";
+    } catch (const ZyrpException& e) {
+        EXPECT_EQ(e.getReason(), 0);
+        EXPECT_TRUE(e.hasCause());
+    }
+
+    std::unique_ptr<ZyrpRequestMessage> module(ZyrpRequestMessage::createInstance(false));
+    module->setOperationModuleControlFlags(0x40);
+    module->setOperationModuleControlModuleNumber(0);
+    EXPECT_THROW(rig.adapter.notifyRequest(module.get()), ZyrpException);
+    module->setOperationModuleControlModuleNumber(5);
+    module->setFlags(ZyrpRequestMessage::FLAGS_FIN_);
+    rig.adapter.notifyRequest(module.get());
+    EXPECT_EQ(rig.facade.calls, (std::vector<std::string>{"notifyRequestModuleFinished 5", "notifyRequest 1"}));
+}
+
+TEST(ZyrpSessionResponder_, AReceivedChunkReachesTheWriterInItsReceiveBlockWithoutACopy) {
+    Rig rig;
+    const std::string payload = "0123456789abcdef";
+    std::unique_ptr<ZyrpSingleDataChunkMessage> built(ZyrpSingleDataChunkMessage::createInstance(3));
+    auto* data = static_cast<uint8_t*>(_zyr::_rt::ZyrSystem::acquirePayloadBuffer(payload.size()));
+    std::copy(payload.begin(), payload.end(), data);
+    built->setData(4096, payload.size(), data);
+    built->setSourceInfo(1 << 20);
+    built->setFin(4096 + payload.size(), 0, 0, nullptr);
+    auto received = asReceived(*built);
+    const uint8_t* where = received->getDataPtr();
+
+    rig.adapter.notifyDataChunk(received.get());
+    ASSERT_EQ(rig.facade.chunks.size(), 1u);
+    EXPECT_EQ(rig.facade.chunks[0].data, where);
+    EXPECT_NE(rig.facade.chunks[0].receiveBuffer, nullptr);
+    EXPECT_EQ(rig.facade.calls.back(),
+              "notifyDataChunk 3 off=4096 len=16 data=" + payload + " source=1048576 digest=0:0 fin=4112 op=0");
+}
+
+TEST(ZyrpSessionResponder_, OnALoopbackTheChunksOwnBuffersPassOn) {
+    Rig rig(/*loopback=*/true);
+    std::unique_ptr<ZyrpSingleDataChunkMessage> chunk(ZyrpSingleDataChunkMessage::createInstance(4));
+    auto* data = static_cast<uint8_t*>(_zyr::_rt::ZyrSystem::acquirePayloadBuffer(3));
+    std::copy_n("xyz", 3, data);
+    chunk->setData(0, 3, data);
+    rig.adapter.notifyDataChunk(chunk.get());
+    ASSERT_EQ(rig.facade.chunks.size(), 1u);
+    EXPECT_EQ(rig.facade.chunks[0].data, data);
+    EXPECT_EQ(rig.facade.chunks[0].receiveBuffer, nullptr);
+    // The message gave the buffer up: it no longer frees it.
+    EXPECT_EQ(chunk->takeBufferDataPtr(), nullptr);
+}
+
+TEST(ZyrpSessionResponder_, ASyncAnswerWithoutAReasonReportsNone) {
+    Rig rig;
+    std::unique_ptr<ZyrpMultipleFileSyncResponseMessage> built(ZyrpMultipleFileSyncResponseMessage::createInstance());
+    built->setFileSequence(0x80000001);
+    built->setError(0xA001);
+    built->fixFileResponse();
+    built->setFileSequence(0x80000002);
+    built->fixFileResponse();
+    rig.adapter.notifyFileSyncResponse(asReceived(*built).get());
+    EXPECT_EQ(rig.facade.calls, (std::vector<std::string>{"notifyFileSyncResponse 2147483649 40961",
+                                                          "notifyFileSyncResponse 2147483650 0"}));
+}
+
+TEST(ZyrpSessionResponder_, AnswersGatherExceptTheWriteAnswersWhichLeaveAtOnce) {
+    Rig rig;
+    ASSERT_TRUE(rig.adapter.respondFileToPreConfirm(1, 0, 0, nullptr, 0));
+    ASSERT_TRUE(rig.adapter.respondFileToConfirm(2, 0x2003, 500, 0));
+    EXPECT_EQ(rig.next().response, nullptr);  // still gathering
+    // Write started joins the open bundle and sends it at once.
+    ASSERT_TRUE(rig.adapter.respondFileToWriteStarted(3, 0, 42));
+    auto first = rig.next();
+    ASSERT_NE(first.response, nullptr);
+    auto& bundle = static_cast<ZyrpMultipleFileResponseMessage&>(*first.response);
+    EXPECT_EQ(bundle.getNumberOfFileResponses(), 3u);
+
+    // Without a bundle open a write-finished answer goes alone, and the
+    // short form carries every bit of the acknowledgement sequence.
+    ASSERT_TRUE(rig.adapter.respondFileToWriteFinished(4, nullptr, nullptr, 0));
+    auto second = rig.next();
+    ASSERT_NE(second.response, nullptr);
+    ASSERT_TRUE(second.response->isSingleFileResponse());
+    auto& single = static_cast<ZyrpSingleFileResponseMessage&>(*second.response);
+    EXPECT_EQ(single.getAcknowledgementSequence(), UINT64_MAX);
+    EXPECT_TRUE(single.hasFlags(0x80));
+}
+
+TEST(ZyrpSessionResponder_, SourcesGatherIntoTheOpenRequestUntilTheListIsComplete) {
+    Rig rig;
+    ASSERT_TRUE(rig.adapter.requestSource("one"));
+    ASSERT_TRUE(rig.adapter.requestSource("two"));
+    EXPECT_TRUE(rig.adapter.hasRequestMessage());
+    auto first = rig.next();
+    ASSERT_NE(first.request, nullptr);
+    auto& r1 = static_cast<ZyrpRequestMessage&>(*first.request);
+    EXPECT_EQ(r1.getNumberOfSourcePaths(), 2);
+    EXPECT_FALSE(r1.hasSourceFlags(0x80));
+    ASSERT_TRUE(rig.adapter.requestSource("three"));
+    rig.adapter.requestSourceFinished();
+    auto second = rig.next();
+    ASSERT_NE(second.request, nullptr);
+    auto& r2 = static_cast<ZyrpRequestMessage&>(*second.request);
+    EXPECT_EQ(r2.getNumberOfSourcePaths(), 1);
+    EXPECT_TRUE(r2.hasSourceFlags(0x80));
+}
+
+TEST(ZyrpSessionResponder_, ASignalNeverOvertakesWhatWasQueuedBeforeIt) {
+    Rig rig;
+    ASSERT_TRUE(rig.adapter.respondFileToWriteStarted(1, 0, 1));
+    ASSERT_TRUE(rig.adapter.requestReset(0x2FFF));
+    ASSERT_TRUE(rig.adapter.respondFileToWriteStarted(2, 0, 2));
+    auto first = rig.next();
+    EXPECT_NE(first.response, nullptr);
+    EXPECT_EQ(first.signal, nullptr);
+    auto second = rig.next();
+    EXPECT_NE(second.response, nullptr);
+    ASSERT_NE(second.signal, nullptr);
+    EXPECT_EQ(static_cast<ZyrpSignalMessage&>(*second.signal).getResetReason(), 0x2FFF);
+}
+
+TEST(ZyrpSessionResponder_, AClosedAdapterTakesRequestsWithoutQueuing) {
+    Rig rig(false, /*signalOnAbort=*/true);
+    ASSERT_TRUE(rig.adapter.respondFileToWriteStarted(1, 0, 1));
+    rig.adapter.abortRequests();
+    EXPECT_TRUE(rig.adapter.respondFileToWriteStarted(2, 0, 2));
+    auto next = rig.next();
+    EXPECT_EQ(next.response, nullptr);
+    ASSERT_NE(next.signal, nullptr);
+    EXPECT_EQ(static_cast<ZyrpSignalMessage&>(*next.signal).getResetReason(), 0x9FFA);
+    EXPECT_TRUE(rig.adapter.isNotAnyMoreRequestesPerformed());
+    // Its own no-more-messages signal is not reported back.
+    rig.adapter.completeSignal(static_cast<ZyrpSignalMessage*>(next.signal.get()));
+    EXPECT_TRUE(rig.facade.calls.empty());
+}
+
+TEST(ZyrpSessionResponder_, WaitingForTheQueriesToSinkEndsWhenTheyAreDiscarded) {
+    Rig rig;
+    ASSERT_TRUE(rig.adapter.requestSyncQuery(0x80000001, "./a", 0, false));
+    auto waited = std::async(std::launch::async, [&] { rig.adapter.waitForSyncFileRequestsSunk(0); });
+    EXPECT_EQ(waited.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    rig.adapter.abortRequests();
+    EXPECT_EQ(waited.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+}
+
+TEST(ZyrpSessionResponder_, ANotificationWaitsForTheFacadeAndGivesUpWhenTheSessionEnds) {
+    // A facade attached later gets the notification.
+    RecordingResponder facade;
+    ZyrpSessionResponder_ late(false, false);
+    std::unique_ptr<ZyrpSignalMessage> signal(ZyrpSignalMessage::createInstance(0x2FFF, false));
+    signal->setReset(0x2FFF);
+    auto delivered = std::async(std::launch::async, [&] { late.notifySignal(signal.get()); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    late.setSessionDriver(&facade);
+    ASSERT_EQ(delivered.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    delivered.get();
+    EXPECT_EQ(facade.calls, (std::vector<std::string>{"notifySignal 1 12287"}));
+
+    // A facade that never attaches: the end of the transport ends the wait.
+    ZyrpSessionResponder_ orphan(false, false);
+    auto failed = std::async(std::launch::async, [&] { orphan.notifySignal(signal.get()); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    orphan.noTransportWorkAnyMore();
+    ASSERT_EQ(failed.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    try {
+        failed.get();
+        FAIL() << "no failure";
+    } catch (const ZyrpException& e) {
+        EXPECT_EQ(e.getReason(), 0xBFFB);
+    }
+}
+
+}  // namespace
