@@ -95,6 +95,10 @@ public:
     bool isConfirmOverwriteIfDestExists() const;
     bool getIntegrityCheckOnResume() const;
     bool isSyncExRsyncCompatibleResumeImplied() const;
+    // Whether the attributes of the peer's copy take part in handling a
+    // file; asked with false when a side makes or judges an offer and with
+    // true when the answer is stored.
+    bool useFileAttrsCounterSite(bool answering) const;
 
     // Null restores the console handler. Not owned.
     virtual void setOverwriteConfirmationEventHandler(interaction::ZyrdtOverwriteConfirmationEventHandler* handler);

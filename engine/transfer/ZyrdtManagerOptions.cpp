@@ -2,6 +2,7 @@
 // synchronisation option family overrides the copy mode and the overwrite
 // question, an integrity check counts only while resuming, and
 // rsync-compatible runs that keep partial data imply resuming.
+#include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
 #include "engine/transfer/ZyrdtManager.h"
 #include "engine/transfer/ZyrdtProperties.h"
 
@@ -51,6 +52,17 @@ bool ZyrdtManager::isSyncExRsyncCompatibleResumeImplied() const {
         return true;
     }
     return p.getAtomicLikeSavingKeepOnPartialDirectory();
+}
+
+bool ZyrdtManager::useFileAttrsCounterSite(bool answering) const {
+    if (!_zyr::proto::ZyrpProtocolVersionUtility::isSupported(
+            _zyr::proto::ZyrpProtocolVersionUtility::FEATURE_PROTO_FILE_STAT_SUPPORT_, getProtocolVersion())) {
+        return false;
+    }
+    const ZyrdtProperties& p = _transferProperties();
+    if (p.isUseFileFilterHandler() || p.isSyncExRsyncCompatible()) return true;
+    return answering == isAvailableForInteraction() && !p.isSyncEx() &&
+           p.getOverwriteMode() == ZyrdtOverwriteMode::CONFIRM;
 }
 
 }  // namespace _zyr::driver::transfer

@@ -21,6 +21,7 @@ class SefoFileAttributes;
 }
 
 namespace _zyr::driver::transfer {
+class ZyrdtOutputRecord;
 class ZyrdtOutputRecordFinder;
 namespace session {
 class VuriTransferFileAnalysisInfo;
@@ -101,6 +102,9 @@ public:
     bool getDestinationExists() const { return _destinationExists; }
     bool isUseProperCopyAndSync() const { return _properCopyAndSync; }
     bool hasOutputRecordFinder() const { return _outputRecordFinder != nullptr; }
+    // The earlier run's record of the destination path from the source, or
+    // none; the caller owns it.
+    std::unique_ptr<ZyrdtOutputRecord> findOutputRecord(const std::string& path, uint32_t sourceIndex) const;
     // Whether the file-filter question is asked: a handler of it is set.
     bool isConfirmFFEnabled() const { return _isConfirmFFEnabled(); }
 
