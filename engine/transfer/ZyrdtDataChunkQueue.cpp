@@ -24,4 +24,17 @@ bool ZyrdtDataChunkQueue::offer(ZyrdtDataChunk* chunk) {
     return _chunks.offer(chunk, chunk->getDataSize());
 }
 
+std::unique_ptr<ZyrdtDataChunk> ZyrdtDataChunkQueue::pollFromStage(const VuriModuleState& stage, bool& ended) {
+    ended = false;
+    if (std::unique_ptr<ZyrdtDataChunk> chunk = poll()) return chunk;
+    if (!stage.isFinished()) {
+        waitForPoll(0);
+        return nullptr;
+    }
+    // The stage may have queued its last chunk just before it finished.
+    std::unique_ptr<ZyrdtDataChunk> chunk = poll();
+    ended = !chunk;
+    return chunk;
+}
+
 }  // namespace _zyr::driver::transfer

@@ -5,6 +5,7 @@
 
 #include "engine/transfer/ZyrdtBoundedFifo.h"
 #include "engine/transfer/ZyrdtDataChunk.h"
+#include "engine/operations/VuriModuleState.h"
 
 namespace _zyr::driver::transfer {
 
@@ -28,6 +29,10 @@ public:
     bool offer(ZyrdtDataChunk* chunk);
     // The oldest chunk, or null when empty.
     std::unique_ptr<ZyrdtDataChunk> poll() { return std::unique_ptr<ZyrdtDataChunk>(_chunks.poll()); }
+    // The oldest chunk of a previous stage's queue. While the stage works and
+    // none is queued: null after one bounded wait for its next chunk. Once
+    // it has finished: null with ended set when nothing is left.
+    std::unique_ptr<ZyrdtDataChunk> pollFromStage(const VuriModuleState& stage, bool& ended);
     // One wait of at most the given microseconds while full (empty).
     void waitForOffer(uint32_t microseconds) { _chunks.waitForOffer(microseconds); }
     void waitForPoll(uint32_t microseconds) { _chunks.waitForPoll(microseconds); }

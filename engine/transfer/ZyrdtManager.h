@@ -69,29 +69,37 @@ public:
     virtual uint32_t getFileLockRetries() const;
     virtual uint32_t getFileLockRetryInterval() const;
     bool keepsTransferInOneFileSystem() const;
+    // The overwrite mode, which the synchronisation option family overrides
+    // with overwriting.
+    bool isJustOverwriteIfDestExists() const;
+    bool isRenameIfDestExists() const;
+    bool isMoveIfDestExists() const;
+    // The fail-action mode, which the synchronisation option family
+    // overrides with skip.
+    bool isHaltInFailure() const;
+    bool isSkipInFailure() const;
+    bool isHaltExInFailure() const;
     uint32_t getInitialHeaderBlockSize() const override;
     uint32_t getMaximumHeaderBlockSize() const override;
     bool isAvailableForInteraction() const override;
     bool isUsingSessionSecurity() const override;
     bool isUsingPrivilegeSeparation() const override;
 
-    // The copy, overwrite and fail modes as the synchronisation option
-    // family overrides them, the integrity check on resume (only while
-    // resuming), and whether an rsync-compatible run implies resuming.
+    // The copy mode and the overwrite question as the synchronisation
+    // option family overrides them, the integrity check on resume (only
+    // while resuming), and whether an rsync-compatible run implies resuming.
     bool isAllForCopy() const;
     bool isUpdateForCopy() const;
     bool isDiffForCopy() const;
     bool isDiffStrictForCopy() const;
     bool isSyncForCopy() const;
     bool isConfirmOverwriteIfDestExists() const;
-    bool isJustOverwriteIfDestExists() const;
-    bool isRenameIfDestExists() const;
-    bool isMoveIfDestExists() const;
-    bool isHaltInFailure() const;
-    bool isSkipInFailure() const;
-    bool isHaltExInFailure() const;
     bool getIntegrityCheckOnResume() const;
     bool isSyncExRsyncCompatibleResumeImplied() const;
+    // Whether the attributes of the peer's copy take part in handling a
+    // file; asked with false when a side makes or judges an offer and with
+    // true when the answer is stored.
+    bool useFileAttrsCounterSite(bool answering) const;
 
     // How both sides read files, as the side's option snapshot answers it:
     // direct and asynchronous file I/O, the read rate limit, no application

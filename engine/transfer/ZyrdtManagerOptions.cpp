@@ -1,7 +1,8 @@
 // The option queries with a rule of their own that both sides ask: the
-// synchronisation option family overrides the copy, overwrite and fail
-// modes, an integrity check counts only while resuming, and rsync-compatible
-// runs that keep partial data imply resuming.
+// synchronisation option family overrides the copy mode and the overwrite
+// question, an integrity check counts only while resuming, and
+// rsync-compatible runs that keep partial data imply resuming.
+#include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
 #include "engine/transfer/ZyrdtManager.h"
 #include "engine/transfer/ZyrdtProperties.h"
 
@@ -38,37 +39,6 @@ bool ZyrdtManager::isConfirmOverwriteIfDestExists() const {
     return !p.isSyncEx() && p.getOverwriteMode() == ZyrdtOverwriteMode::CONFIRM;
 }
 
-bool ZyrdtManager::isJustOverwriteIfDestExists() const {
-    const ZyrdtProperties& p = _transferProperties();
-    return p.isSyncEx() || p.getOverwriteMode() == ZyrdtOverwriteMode::FORCE;
-}
-
-bool ZyrdtManager::isRenameIfDestExists() const {
-    const ZyrdtProperties& p = _transferProperties();
-    return !p.isSyncEx() && p.getOverwriteMode() == ZyrdtOverwriteMode::RENAME;
-}
-
-bool ZyrdtManager::isMoveIfDestExists() const {
-    const ZyrdtProperties& p = _transferProperties();
-    return !p.isSyncEx() && p.getOverwriteMode() == ZyrdtOverwriteMode::MOVE;
-}
-
-bool ZyrdtManager::isHaltInFailure() const {
-    const ZyrdtProperties& p = _transferProperties();
-    const ZyrdtFailActionMode mode = p.getFailActionMode();
-    return !p.isSyncEx() && (mode == ZyrdtFailActionMode::HALT || mode == ZyrdtFailActionMode::HALT_EX);
-}
-
-bool ZyrdtManager::isSkipInFailure() const {
-    const ZyrdtProperties& p = _transferProperties();
-    return p.isSyncEx() || p.getFailActionMode() == ZyrdtFailActionMode::SKIP;
-}
-
-bool ZyrdtManager::isHaltExInFailure() const {
-    const ZyrdtProperties& p = _transferProperties();
-    return !p.isSyncEx() && p.getFailActionMode() == ZyrdtFailActionMode::HALT_EX;
-}
-
 bool ZyrdtManager::getIntegrityCheckOnResume() const {
     const ZyrdtProperties& p = _transferProperties();
     return p.isResuming() && p.getIntegrityCheckOnResume();
@@ -82,6 +52,17 @@ bool ZyrdtManager::isSyncExRsyncCompatibleResumeImplied() const {
         return true;
     }
     return p.getAtomicLikeSavingKeepOnPartialDirectory();
+}
+
+bool ZyrdtManager::useFileAttrsCounterSite(bool answering) const {
+    if (!_zyr::proto::ZyrpProtocolVersionUtility::isSupported(
+            _zyr::proto::ZyrpProtocolVersionUtility::FEATURE_PROTO_FILE_STAT_SUPPORT_, getProtocolVersion())) {
+        return false;
+    }
+    const ZyrdtProperties& p = _transferProperties();
+    if (p.isUseFileFilterHandler() || p.isSyncExRsyncCompatible()) return true;
+    return answering == isAvailableForInteraction() && !p.isSyncEx() &&
+           p.getOverwriteMode() == ZyrdtOverwriteMode::CONFIRM;
 }
 
 }  // namespace _zyr::driver::transfer

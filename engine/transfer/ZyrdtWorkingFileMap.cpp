@@ -10,14 +10,9 @@ namespace _zyr::driver::transfer {
 namespace {
 constexpr const char* CLAZZ = "_zyr::driver::transfer::ZyrdtWorkingFileMap";
 
-// The file states both sides share.
-constexpr uint8_t STATE_WAITING = 0x00;
-constexpr uint8_t STATE_PRE_CONFIRMING = 0x01;
-constexpr uint8_t STATE_PRE_CONFIRMED = 0x02;
-constexpr uint8_t STATE_CONFIRMING = 0x11;
-constexpr uint8_t STATE_COMPLETED = ZyrdtWorkingFileMap::STATE_COMPLETED_;
-constexpr uint8_t STATE_REJECTED = ZyrdtWorkingFileMap::STATE_REJECTED_;
-constexpr uint8_t STATE_ERROR = ZyrdtWorkingFileMap::STATE_ERROR_;
+constexpr uint8_t STATE_COMPLETED = ZyrdtFile::STATE_COMPLETED_;
+constexpr uint8_t STATE_REJECTED = ZyrdtFile::STATE_REJECTED_;
+constexpr uint8_t STATE_ERROR = ZyrdtFile::STATE_ERROR_;
 
 uint64_t saturatingSubtract(uint64_t total, uint64_t bytes) {
     return bytes < total ? total - bytes : 0;
@@ -30,8 +25,8 @@ uint64_t saturatingAdd(uint64_t total, uint64_t bytes) {
 // The states before the file was offered in full: the peer knows nothing of
 // it, so there is nothing to report.
 bool beforeConfirmation(uint8_t state) {
-    return state == STATE_WAITING || state == STATE_PRE_CONFIRMING || state == STATE_PRE_CONFIRMED ||
-           state == STATE_CONFIRMING;
+    return state == ZyrdtFile::STATE_WAITING_ || state == ZyrdtFile::STATE_PRE_CONFIRMING_ ||
+           state == ZyrdtFile::STATE_PRE_CONFIRMED_ || state == ZyrdtFile::STATE_CONFIRMING_;
 }
 }  // namespace
 

@@ -22,10 +22,6 @@ public:
     static constexpr uint16_t REASON_UNEXPECTED_TERMINATION_ = 0x9FFC;
     // Files never acknowledged that the dump lists; the rest are counted.
     static constexpr size_t MAXIMUM_WAITING_FILES_LISTED_ = 1000;
-    // The end states of a file, alike on both sides.
-    static constexpr uint8_t STATE_COMPLETED_ = 0x7F;
-    static constexpr uint8_t STATE_REJECTED_ = 0xFE;
-    static constexpr uint8_t STATE_ERROR_ = 0xFF;
 
     ZyrdtWorkingFileMap() = default;
     ~ZyrdtWorkingFileMap() override;

@@ -57,19 +57,13 @@ uint8_t ZyrdtiDataChunkSupplier::perform() {
 uint8_t ZyrdtiDataChunkSupplier::_performChunks() {
     if (_previousQueue == nullptr || _previousState == nullptr)
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
-    std::unique_ptr<ZyrdtDataChunk> polled = _previousQueue->poll();
-    if (!polled) {
-        if (!_previousState->isFinished()) {
-            // One bounded wait for the generator's next chunk.
-            _previousQueue->waitForPoll(0);
-            return STEP_NO_CHUNK;
-        }
-        polled = _previousQueue->poll();
-        if (!polled) {
-            _finish(STEP_FINISHED_);
-            return STEP_FINISHED_;
-        }
+    bool ended = false;
+    std::unique_ptr<ZyrdtDataChunk> polled = _previousQueue->pollFromStage(*_previousState, ended);
+    if (ended) {
+        _finish(STEP_FINISHED_);
+        return STEP_FINISHED_;
     }
+    if (!polled) return STEP_NO_CHUNK;
     auto* chunk = dynamic_cast<ZyrdtiDataChunk*>(polled.get());
     if (chunk == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     try {

@@ -3,15 +3,15 @@
 // whether a file passes the application's file filter.
 #include <ctime>
 #include <string>
+#include <utility>
 
-#include "engine/operations/VuriException.h"
 #include "engine/transfer/ZyrdtSafeName.h"
 #include "engine/transfer/initiator/ZyrdtiFileRequester.h"
 #include "engine/transfer/initiator/ZyrdtiManager.h"
+#include "engine/transfer/interaction/ZyrdtQuestionGathering.h"
 #include "engine/transfer/session/ZyrpSessionInitiator_.h"
 #include "sefo/_std/log.h"
 #include "sefo/io/SefoFile.h"
-#include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::driver::transfer::initiator {
 
@@ -25,21 +25,12 @@ int64_t modifiedSeconds(const ZyrdtiFile& file) {
 }
 
 struct tm localTime(int64_t seconds) {
-    struct tm local {};
-    const auto when = static_cast<time_t>(seconds);
-    if (localtime_r(&when, &local) == nullptr) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__);
-    return local;
+    return interaction::questionLocalTime(CLAZZ, seconds);
 }
 
-// What is gathered for a question; a failure on the way becomes a
-// VuriException (reason 0) with it as cause.
 template <class Gather>
 void gathering(Gather&& gather) {
-    try {
-        gather();
-    } catch (const sefo::_rt::SefoException& e) {
-        throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
-    }
+    interaction::gatherQuestion(CLAZZ, std::forward<Gather>(gather));
 }
 
 // Pauses the session while a question waits for its answer.

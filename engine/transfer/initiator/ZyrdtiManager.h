@@ -241,10 +241,6 @@ public:
     bool expectsRemoteFileIOAlignment(int64_t size) const;
     bool supportMultiFileRequest() const { return true; }
     bool supportMultiDataChunk() const { return true; }
-    // Whether the peer's attributes of its copy take part in handling a
-    // file; asked with false when a pre-confirm request is made and with
-    // true when the answer is stored.
-    bool useFileAttrsCounterSite(bool answering) const;
 
     // Every other option, as the snapshot answers it: the manager's name,
     // then the snapshot's.

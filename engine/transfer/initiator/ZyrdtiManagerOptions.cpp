@@ -1,6 +1,5 @@
 // The sending-side manager's option queries that have a rule of their own:
 // the attribute choices count only when attributes are kept.
-#include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
 #include "engine/transfer/initiator/ZyrdtiManager.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
@@ -58,16 +57,6 @@ bool ZyrdtiManager::expectsRemoteFileIOAlignment(int64_t size) const {
     return _properties.getFileIOExtensionDirect() && _properties.getFileIOExtensionWorksOnRemote() &&
            (!_properties.getFileIOExtensionWorksInDynamic() ||
             size >= _properties.getFileIOExtensionAlignmentIOThreshold());
-}
-
-bool ZyrdtiManager::useFileAttrsCounterSite(bool answering) const {
-    if (!_zyr::proto::ZyrpProtocolVersionUtility::isSupported(
-            _zyr::proto::ZyrpProtocolVersionUtility::FEATURE_PROTO_FILE_STAT_SUPPORT_, getProtocolVersion())) {
-        return false;
-    }
-    if (_properties.isUseFileFilterHandler() || _properties.isSyncExRsyncCompatible()) return true;
-    return answering == isAvailableForInteraction() && !_properties.isSyncEx() &&
-           _properties.getOverwriteMode() == ZyrdtOverwriteMode::CONFIRM;
 }
 
 }  // namespace _zyr::driver::transfer::initiator

@@ -263,11 +263,15 @@ uint8_t ZyrdtrFileResponder::_body() {
         Lock lock = _lockIfLockMode();
         try {
             if (ZyrdtFileRef file = _preConfirm.poll()) {
+                _statistics.startPerfPreConfirm();
                 _performPreConfirming(lock, *file);
+                _statistics.endPerfPreConfirm(file->getFileSize());
                 answered = true;
             }
             if (ZyrdtFileRef file = _confirm.poll()) {
+                _statistics.startPerfConfirm();
                 _performConfirming(lock, *file);
+                _statistics.endPerfConfirm(file->getFileSize());
                 answered = true;
             }
         } catch (const VuriException& e) {
@@ -321,16 +325,19 @@ void ZyrdtrFileResponder::_performPreConfirming(Lock& lock, ZyrdtFile& file) {
         attributes = files.destinationAttributes(file);
         if (attributes) _SEFOLogDebug(TAG, 0, __LINE__, "perform_pre_confirming lookup_for_fstat_to_confirm.");
     }
+    _statistics.updateOnFileForPreConfirming(file.getFileSize());
     _respond(lock, [&] {
         return _sessionResponder().respondFileToPreConfirm(sequence, answer, position, attributes.get(), deleting);
     });
 
     if (continuesToConfirm(answer)) {
         files.notifyFilePreConfirmed(file);
+        _statistics.updateOnFileForPreConfirmed(file.getFileSize());
     } else if (answer == ZyrdtrFileValidation::REASON_SKIPPED_ || answer == 0x0001) {
         files.notifyFileCompleted(file, answer);
     } else {
         files.notifyFileRejected(file, answer);
+        _statistics.updateOnFileForErrorPreConfirming(file.getFileSize());
     }
 }
 
@@ -347,15 +354,18 @@ void ZyrdtrFileResponder::_performConfirming(Lock& lock, ZyrdtFile& file) {
         position = offer.getResumePosition();
         files.removeFileAmount(position);
     }
+    _statistics.updateOnFileForConfirming(file.getFileSize());
     _respond(lock, [&] { return _sessionResponder().respondFileToConfirm(sequence, answer, position, deleting); });
 
     if (answer == 0x0001) {
         files.notifyFileCompleted(file, answer);
     } else if (answer == 0 || answer == 0x2401) {
         files.notifyFileAccepted(file);
+        _statistics.updateOnFileForAccepted(file.getFileSize());
         if (_manager().getProperties().getNoContentTransmission()) files.notifyFileCompleted(file, 0);
     } else {
         files.notifyFileRejected(file, answer);
+        _statistics.updateOnFileForErrorConfirming(file.getFileSize());
     }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/transfer/ZyrdtFileQueue.h"
 #include "engine/transfer/ZyrdtModuleState.h"
 #include "engine/transfer/responder/ZyrdtrFileDigestRequests.h"
+#include "engine/transfer/responder/ZyrdtrFileResponderStatistics.h"
 #include "engine/transfer/responder/ZyrdtrFileValidation.h"
 
 namespace sefo::io {
@@ -107,12 +108,16 @@ public:
     // Hands the file given out last to the rendezvous.
     void notifyFileDigestCalculationFinished() override;
 
+    void query(ZyrdtrFileResponderStatistics& statistics) const { _statistics.query(statistics); }
     bool isLockMode() const { return _lockMode; }
     bool isFin() const { return _fin; }
 
 private:
     using Lock = std::unique_lock<std::mutex>;
     class Site;
+
+    void _onSleepStarted() override { _statistics.startSleep(); }
+    void _onSleepEnded() override { _statistics.endSleep(); }
 
     ZyrdtrManager& _manager() const;
     ZyrpSessionResponder_& _sessionResponder() const;
@@ -150,6 +155,7 @@ private:
     std::atomic<bool> _blockSizePending{false};
     std::unique_ptr<Site> _site;
     std::unique_ptr<ZyrdtrFileValidation> _validation;
+    ZyrdtrFileResponderStatistics _statistics;
 
     std::mutex _wakeLock;
     std::condition_variable _wakeCondition;

@@ -1,6 +1,7 @@
 #include "engine/transfer/responder/ZyrdtrFileValidation.h"
 
 #include "engine/operations/VuriDocumentRoot.h"
+#include "engine/transfer/ZyrdtSafeName.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoException.h"
 
@@ -9,6 +10,11 @@ namespace _zyr::driver::transfer::responder {
 namespace {
 constexpr const char* TAG = ZyrdtrFileValidation::TAG_;
 using Codes = _zyr::proto::msg::ZyrpReasonCodes;
+
+// Names from the peer, with their control characters escaped for the log.
+std::string safe(std::string_view text) {
+    return ZyrdtSafeName::escape(text);
+}
 
 int flag(bool value) {
     return value ? 1 : 0;
@@ -90,7 +96,7 @@ uint16_t ZyrdtrFileValidation::_validateDirectoryEnter(ZyrdtrFileOffer& file, bo
     if (!_o.properCopyAndSync || !dest.exists) return Codes::REASON_NO_ERROR;
     const bool conflicted = !dest.directory || dest.symlink;
     if (_o.keepDirlinks && dest.symlink && dest.directory) {
-        _SEFOLogDebug(TAG, 0, __LINE__, "validate_file keep_dirlinks %s", file.getSpecifier().c_str());
+        _SEFOLogDebug(TAG, 0, __LINE__, "validate_file keep_dirlinks %s", safe(file.getSpecifier()).c_str());
         return Codes::REASON_NO_ERROR;
     }
     if (!conflicted) return Codes::REASON_NO_ERROR;
@@ -149,27 +155,27 @@ uint16_t ZyrdtrFileValidation::_validateByCopyMode(ZyrdtrFileOffer& file, bool p
         }
         if (!overwrite) return Codes::REASON_NOT_CONFIRMED_OVERWRITE;
     } else {
-        _SEFOLogInfo(TAG, 0, __LINE__, "Overwriting a file was confirmed : %s.", file.getPath().c_str());
+        _SEFOLogInfo(TAG, 0, __LINE__, "Overwriting a file was confirmed : %s.", safe(file.getPath()).c_str());
     }
     return Codes::REASON_NO_ERROR;
 }
 
 uint16_t ZyrdtrFileValidation::_validateFileAppSkipping(ZyrdtrFileOffer& file) {
     const std::string& specifier = file.getSpecifier();
-    _SEFOLogDebug(TAG, 0, __LINE__, "validate_file_app_skipping %s, DIR[%d, %d]", specifier.c_str(),
+    _SEFOLogDebug(TAG, 0, __LINE__, "validate_file_app_skipping %s, DIR[%d, %d]", safe(specifier).c_str(),
                   flag(file.isDirectoryEnter()), flag(file.isDirectoryExit()));
     if (file.isDirectoryExit()) {
         if (_skipSpecifier.empty() || _skipSpecifier != specifier) {
             return _skipSpecifier.empty() ? Codes::REASON_NO_ERROR : REASON_SKIPPED_;
         }
-        _SEFOLogDebug(TAG, 0, __LINE__, "validate_file_app_skipping skip done %s", specifier.c_str());
+        _SEFOLogDebug(TAG, 0, __LINE__, "validate_file_app_skipping skip done %s", safe(specifier).c_str());
         if (_o.deleteExcluded && _deleteSkippedDirectory && _site.inspect(file.getPath()).exists) {
             _SEFOLogDebug(TAG, 0, __LINE__, "validate_file_app_skipping delete_excluded SEQ=%u, DIR=%d/%d %s",
                           file.getSequence(), flag(file.isDirectoryEnter()), flag(file.isDirectoryExit()),
-                          file.getPath().c_str());
+                          safe(file.getPath()).c_str());
             if (_deleteConflicted(file, true) != 0) {
                 _SEFOLogInfo(TAG, 0, __LINE__, "Deleting a directory by --delete-excluded was filed (%s).",
-                             file.getPath().c_str());
+                             safe(file.getPath()).c_str());
             }
         }
         _skipSpecifier.clear();
@@ -182,7 +188,7 @@ uint16_t ZyrdtrFileValidation::_validateFileAppSkipping(ZyrdtrFileOffer& file) {
     if (excluded && _o.deleteExcluded) {
         _SEFOLogDebug(TAG, 0, __LINE__, "validate_file_app_skipping delete_excluded SEQ=%u, DIR=%d/%d %s",
                       file.getSequence(), flag(file.isDirectoryEnter()), flag(file.isDirectoryExit()),
-                      file.getPath().c_str());
+                      safe(file.getPath()).c_str());
         if (file.isDirectoryEnter()) {
             _deleteSkippedDirectory = true;
         } else {
@@ -191,7 +197,7 @@ uint16_t ZyrdtrFileValidation::_validateFileAppSkipping(ZyrdtrFileOffer& file) {
                 dest.exists && (dest.symlink || !dest.directory || _site.entries(file.getPath()).empty());
             if (deletable && _deleteConflicted(file, true) != 0) {
                 _SEFOLogInfo(TAG, 0, __LINE__, "Deleting a file by --delete-excluded was filed (%s).",
-                             file.getPath().c_str());
+                             safe(file.getPath()).c_str());
             }
         }
     }
@@ -202,7 +208,7 @@ uint16_t ZyrdtrFileValidation::_validateFileAppSkipping(ZyrdtrFileOffer& file) {
     if (!excluded) return Codes::REASON_NO_ERROR;
     if (file.isDirectoryEnter() && _skipSpecifier.empty()) {
         _skipSpecifier = specifier;
-        _SEFOLogDebug(TAG, 0, __LINE__, "validate_file_app_skipping skip %s ...", specifier.c_str());
+        _SEFOLogDebug(TAG, 0, __LINE__, "validate_file_app_skipping skip %s ...", safe(specifier).c_str());
     }
     return REASON_SKIPPED_;
 }
@@ -212,20 +218,20 @@ uint16_t ZyrdtrFileValidation::_validateOutputRecords(ZyrdtrFileOffer& file) {
     if (!found) return Codes::REASON_NO_ERROR;
     std::string result = *found;
     for (char& c : result) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    const char* specifier = file.getSpecifier().c_str();
+    const std::string specifier = safe(file.getSpecifier());
     if (result == "OK") return Codes::REASON_ALREADY_DONE;
     if (result == "NG" || result == "SW") {
-        _SEFOLogDebug(TAG, 0, __LINE__, "validate_output_records NG/SW %s", specifier);
+        _SEFOLogDebug(TAG, 0, __LINE__, "validate_output_records NG/SW %s", specifier.c_str());
     } else if (result == "ST") {
         if (!_o.atomicLikeSaving || _o.atomicLikeSavingKeepOnAbort || _o.atomicLikeSavingKeepOnPartialDirectory) {
             file.setResumeRequested(true);
         } else {
             _SEFOLogInfo(TAG, 0, __LINE__, "No resuming a file will be performed due to using AtomicLikeSaving.");
         }
-        _SEFOLogDebug(TAG, 0, __LINE__, "validate_output_records ST %s, resume_request=%d", specifier,
+        _SEFOLogDebug(TAG, 0, __LINE__, "validate_output_records ST %s, resume_request=%d", specifier.c_str(),
                       flag(file.isResumeRequested()));
     } else {
-        _SEFOLogDebug(TAG, 0, __LINE__, "validate_output_records ---- %s", specifier);
+        _SEFOLogDebug(TAG, 0, __LINE__, "validate_output_records ---- %s", specifier.c_str());
     }
     return Codes::REASON_NO_ERROR;
 }
@@ -294,7 +300,7 @@ uint16_t ZyrdtrFileValidation::_validateFileSyncExModifiedAndSize(ZyrdtrFileOffe
     const bool size = dest.regularFile && !dest.symlink;
     _SEFOLogDebug(TAG, 0, __LINE__,
                   "validate_file_sync_ex_modified_and_size check_requirement (modified=%d, size=%d) %s", flag(modified),
-                  flag(size), file.getPath().c_str());
+                  flag(size), safe(file.getPath()).c_str());
 
     const uint16_t excluded = _validateFileSyncExModifiedAndSizeExclusions(file, modified, size, deleteConflicted);
     if (excluded != 0 && excluded != Codes::REASON_CONFIRM_DIFFERENCE) return excluded;
@@ -438,7 +444,7 @@ uint16_t ZyrdtrFileValidation::_validateFileSyncExChecksum(ZyrdtrFileOffer& file
                   flag(dest.regularFile), flag(dest.directory), flag(file.isToPerformAsDirectory()), flag(dest.symlink),
                   flag(file.isToPerformAsLink()), flag(dest.special), flag(file.isToPerformAsDevice()),
                   flag(dest.special), flag(file.isToPerformAsSpecial()), flag(file.hasDigest()),
-                  flag(file.hasDigestCalculated()), file.getPath().c_str());
+                  flag(file.hasDigestCalculated()), safe(file.getPath()).c_str());
     if (!file.isSyncExSourceDifferentByChecksum()) {
         _SEFOLogDebug(TAG, 0, __LINE__, "validate_file_sync_ex_checksum ident.");
         return Codes::REASON_NOT_DIFFERENT;
@@ -527,7 +533,7 @@ uint16_t ZyrdtrFileValidation::_validateFileIdentUptoResumePosition(ZyrdtrFileOf
 uint16_t ZyrdtrFileValidation::_deleteConflicted(ZyrdtrFileOffer& file, bool excluded) {
     _SEFOLogDebug(TAG, 0, __LINE__,
                   excluded ? "delete_excluded (dir=%d, path=%s) ..." : "delete_conflicted (dir=%d, path=%s) ...",
-                  flag(_site.inspect(file.getPath()).directory), file.getPath().c_str());
+                  flag(_site.inspect(file.getPath()).directory), safe(file.getPath()).c_str());
     const uint16_t result = _deleteFile(file, excluded);
     if (result == 0 || result == REASON_NOT_DELETED_ || result == REASON_DIRECTORY_NOT_EMPTY_) {
         const uint16_t deleting =
@@ -548,14 +554,16 @@ uint16_t ZyrdtrFileValidation::_deleteFile(ZyrdtrFileOffer& file, bool excluded)
         return notEmpty ? REASON_DIRECTORY_NOT_EMPTY_ : REASON_NOT_DELETED_;
     }
     const bool deleted = _deleteOne(file, file.getPath(), file.getSpecifier(), excluded, false);
-    _SEFOLogDebug(TAG, 0, __LINE__, "delete_file done (deleted=%d, path=%s).", flag(deleted), file.getPath().c_str());
+    _SEFOLogDebug(TAG, 0, __LINE__, "delete_file done (deleted=%d, path=%s).", flag(deleted),
+                  safe(file.getPath()).c_str());
     return deleted ? Codes::REASON_NO_ERROR : REASON_NOT_DELETED_;
 }
 
 bool ZyrdtrFileValidation::_deleteRecursively(const ZyrdtrFileOffer& file, const std::string& path,
                                               const std::string& specifier, bool excluded, bool force, bool& notEmpty) {
     const ZyrdtrDestinationKind kind = _site.inspect(path);
-    _SEFOLogDebug(TAG, 0, __LINE__, "delete_recursively (dir=%d, path=%s) ...", flag(kind.directory), path.c_str());
+    _SEFOLogDebug(TAG, 0, __LINE__, "delete_recursively (dir=%d, path=%s) ...", flag(kind.directory),
+                  safe(path).c_str());
     const bool directory = kind.isRealDirectory();
     if (directory) {
         const std::vector<std::string> names = _site.entries(path);
@@ -565,13 +573,15 @@ bool ZyrdtrFileValidation::_deleteRecursively(const ZyrdtrFileOffer& file, const
         }
         for (const std::string& name : names) {
             if (!_deleteRecursively(file, path + "/" + name, specifier + "/" + name, excluded, true, notEmpty)) {
-                _SEFOLogDebug(TAG, 0, __LINE__, "delete_recursively skipped [error] %s", (path + "/" + name).c_str());
+                _SEFOLogDebug(TAG, 0, __LINE__, "delete_recursively skipped [error] %s",
+                              safe(path + "/" + name).c_str());
                 return false;
             }
         }
     }
     const bool deleted = _deleteOne(file, path, specifier, excluded, directory);
-    _SEFOLogDebug(TAG, 0, __LINE__, "delete_recursively done (deleted=%d, path=%s).", flag(deleted), path.c_str());
+    _SEFOLogDebug(TAG, 0, __LINE__, "delete_recursively done (deleted=%d, path=%s).", flag(deleted),
+                  safe(path).c_str());
     return deleted;
 }
 
@@ -585,7 +595,7 @@ bool ZyrdtrFileValidation::_deleteOne(const ZyrdtrFileOffer& file, const std::st
             deleted = _o.rsyncCompatible && _o.backup ? _site.backupFileRsyncCompatible(file, path, specifier, excluded)
                                                       : _site.remove(path, directory);
         } catch (const sefo::_rt::SefoException& e) {
-            _SEFOLogDebug(TAG, 0, __LINE__, "%s", e.what());
+            _SEFOLogDebug(TAG, 0, __LINE__, "%s", safe(e.what()).c_str());
         }
     }
     _site.notifyConflictedFileDeletedOnSync(file.getSourceIndex(), file.getSequence(), path);

@@ -63,6 +63,7 @@ void ZyrdtrManager::setup(ZyrdtSessionDriver* sessionDriver, const _zyr::node::Z
     _acceptingSide = sessionDriver->isServer();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup buffering_capacity_in_session %llu",
                   static_cast<unsigned long long>(_dataBufferCapacity));
+    _setupFileMaps();
 
     _loadDestination(_properties.getDestination());
     _setupBackupTexts();

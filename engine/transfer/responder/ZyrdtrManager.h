@@ -12,15 +12,22 @@
 #include "engine/transfer/ZyrdtManager.h"
 #include "engine/transfer/ZyrdtModuleState.h"
 #include "engine/transfer/responder/ZyrdtrAttributeChoice.h"
+#include "engine/transfer/responder/ZyrdtrFile.h"
 #include "engine/transfer/responder/ZyrdtrProperties.h"
+#include "engine/transfer/responder/ZyrdtrWorkingFileMap.h"
 
 namespace _zyr::node {
 class ZyrnProperties;
 }
+namespace sefo::io {
+class SefoFileAttributes;
+}
 
 namespace _zyr::driver::transfer {
+class ZyrdtOutputRecord;
 class ZyrdtOutputRecordFinder;
 namespace session {
+class VuriTransferFileAnalysisInfo;
 class ZyrdtSessionDriver;
 class ZyrpSessionResponder_;
 }  // namespace session
@@ -34,6 +41,7 @@ class ZyrdtrDestination;
 class ZyrdtrDirectory;
 class ZyrdtrDirectoryModifier;
 class ZyrdtrEventListener;
+class ZyrdtrFileEvent;
 class ZyrdtrEventListenerImpl;
 class ZyrdtrFile;
 class ZyrdtrSyncFile;
@@ -99,6 +107,9 @@ public:
     bool getDestinationExists() const { return _destinationExists; }
     bool isUseProperCopyAndSync() const { return _properCopyAndSync; }
     bool hasOutputRecordFinder() const { return _outputRecordFinder != nullptr; }
+    // The earlier run's record of the destination path from the source, or
+    // none; the caller owns it.
+    std::unique_ptr<ZyrdtOutputRecord> findOutputRecord(const std::string& path, uint32_t sourceIndex) const;
     // Whether the file-filter question is asked: a handler of it is set.
     bool isConfirmFFEnabled() const { return _isConfirmFFEnabled(); }
 
@@ -222,6 +233,62 @@ public:
     // SefoIllegalStateException.
     void pauseOnFinalWriting(bool pause);
 
+    // File tracking. The listing map holds the offered files with ahead
+    // listing until the data-chunk writer takes them up; the working map the
+    // files being worked on.
+    // The file offered under the sequence: the one already held, or a new
+    // one in the listing map (ahead listing) or the working map; null when
+    // that map is full.
+    ZyrdtrFileRef ensureFile(const std::string& path, uint32_t sequence, uint32_t sourceIndex, uint64_t size,
+                             bool directoryEnter, bool directoryExit);
+    // The file of the sequence, from the listing map first; null (logged)
+    // when neither holds it.
+    ZyrdtrFileRef queryFile(uint32_t sequence) const;
+    // Moves a listed file into the working map; false, leaving it listed,
+    // when the working map is full. Without ahead listing or without the
+    // file listed: SefoIllegalStateException.
+    bool moveListingToWorking(uint32_t sequence);
+    // Takes the file off both maps.
+    ZyrdtFileRef removeFile(uint32_t sequence);
+    // Bytes received of the working map's files.
+    void removeFileAmount(uint64_t bytes) { _workingMap.removeAmount(bytes); }
+    // Lets the files' writers finish their privileged work first.
+    void onPrePrivilegeSeparationReverting() { _workingMap.onPrePrivilegeSeparationReverting(); }
+    // Reports the files left in the working map and, at a normal end with
+    // a file left unfinished, makes 0x9FFC the reason.
+    void notifyUnloaded() override;
+
+    // A file's road, each recorded in the file, counted, and told to the
+    // output and event listeners without a lock held. A null file throws
+    // SefoNullPointerException. Completed, rejected and error (without
+    // keep) take the file off the maps; so do FIN received and write
+    // finished when they complete the file.
+    void notifyFileWaiting(ZyrdtrFile* file);
+    void notifyFileDeleting(ZyrdtrFile* file, uint16_t reason);
+    void notifyFilePreConfirming(ZyrdtrFile* file);
+    void notifyFilePreConfirmed(ZyrdtrFile* file);
+    void notifyFileConfirming(ZyrdtrFile* file);
+    void notifyFileAccepted(ZyrdtrFile* file);
+    void notifyFileWriteStarted(ZyrdtrFile* file);
+    void notifyFileWritten(ZyrdtrFile* file, uint64_t length);
+    void notifyFileFinReceived(ZyrdtrFile* file);
+    // With reason 0 and the notify-fstat-on-FIN option, fills the file's
+    // attributes and analysis for the write-finished answer.
+    void notifyFileWriteFinished(ZyrdtrFile* file, uint16_t reason, sefo::io::SefoFileAttributes* attributes,
+                                 session::VuriTransferFileAnalysisInfo* analysisInfo);
+    void notifyFileCompleted(ZyrdtrFile* file, uint16_t reason);
+    void notifyFileRejected(ZyrdtrFile* file, uint16_t reason);
+    // keep leaves the file in the maps; a kept file already in error is
+    // not reported again.
+    void notifyFileError(ZyrdtrFile* file, uint16_t reason, bool keep);
+
+    uint64_t getNumberOfFilesFinReceived() const { return _filesFinReceived; }
+    uint64_t getNumberOfFilesWriteFinished() const { return _filesWriteFinished; }
+    uint64_t getNumberOfFilesCompleted() const { return _filesCompleted; }
+    uint64_t getNumberOfDirectoriesInFilesCompleted() const { return _directoriesInFilesCompleted; }
+    uint64_t getNumberOfFilesRejected() const { return _filesRejected; }
+    uint64_t getNumberOfFilesError() const { return _filesError; }
+
     bool requestConfirmUI(const std::string& path, const QuestionFile& source,
                           const QuestionFile& destination) override;
     bool requestConfirmFF(const FilterFile& source, uint32_t sourceIndex, const FilterFile& destination) override;
@@ -282,6 +349,13 @@ private:
     void _noFurtherRequestsWithoutModuleControl();
     ZyrdtrSyncFile& _checkSyncFile(ZyrdtrSyncFile* file, int line) const;
     void _finishSyncFile(ZyrdtrSyncFile& file, uint8_t state, bool deleted, uint16_t reason);
+    void _setupFileMaps();
+    ZyrdtrFile::Backup _fileBackup() const;
+    using FileEventCall = void (ZyrdtrEventListener::*)(const ZyrdtrFileEvent&);
+    void _notifyFileStep(ZyrdtrFile* file, uint8_t state, FileEventCall call, int line);
+    void _fillWriteFinished(ZyrdtrFile& file, sefo::io::SefoFileAttributes* attributes,
+                            session::VuriTransferFileAnalysisInfo* analysisInfo);
+    void _forget(ZyrdtrFile& file);
 
     std::unique_ptr<ZyrdtrEventListenerImpl> _builtInEventListener;
     ZyrdtrProperties _properties;
@@ -315,6 +389,14 @@ private:
     uint64_t _payloadBytes = 0;
     VuriOperationFileSequenceGenerator _syncSequenceGenerator{0x7FFFFFFF, 0x80000000};
     VuriOperationFileMap _syncFileMap;
+    std::atomic<uint64_t> _filesFinReceived{0};
+    std::atomic<uint64_t> _filesWriteFinished{0};
+    std::atomic<uint64_t> _filesCompleted{0};
+    std::atomic<uint64_t> _directoriesInFilesCompleted{0};
+    std::atomic<uint64_t> _filesRejected{0};
+    std::atomic<uint64_t> _filesError{0};
+    ZyrdtrWorkingFileMap _listingMap;
+    ZyrdtrWorkingFileMap _workingMap;
 };
 
 }  // namespace _zyr::driver::transfer::responder

@@ -1,5 +1,9 @@
 #include "engine/transfer/responder/ZyrdtrFileResponder.h"
 
+#include <sys/stat.h>
+#include <sys/time.h>
+#include "engine/transfer/responder/ZyrdtrFileSequenceGenerator.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/transfer/responder/ZyrdtrFileResponderRecords.h"
 #include "engine/transfer/responder/tests/FileValidationFakes.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
 #include "engine/transfer/tests/TransferTestFile.h"
@@ -65,10 +70,10 @@ private:
     }
 };
 
-class ResponderTest : public transfertest::ResponderManagerRig {
+// The responder set up over the given records, once the manager is.
+class RunningResponderRig : public transfertest::ResponderManagerRig {
 protected:
-    void setUpResponder() {
-        setUpManager();
+    void startResponder(ZyrdtrFileResponderFiles* records) {
         manager.setDataChunkReceiverState(&m.receiver);
         manager.setDataChunkWriterState(&m.writer);
         manager.setFileResponderState(&responder.getState());
@@ -76,8 +81,18 @@ protected:
         manager.notifyLoaded();
         responder.setManager(&manager);
         responder.setSessionResponder(&session);
-        responder.setFiles(&files);
+        responder.setFiles(records);
         responder.setup();
+    }
+
+    ZyrdtrFileResponder responder;
+};
+
+class ResponderTest : public RunningResponderRig {
+protected:
+    void setUpResponder() {
+        setUpManager();
+        startResponder(&files);
     }
     // A file offered with the given destination (none when not given).
     ZyrdtFile* file(uint32_t sequence,
@@ -100,7 +115,6 @@ protected:
 
     FakeFiles files;
     std::vector<ZyrdtFileRef> held;
-    ZyrdtrFileResponder responder;
 };
 
 TEST_F(ResponderTest, AnswersBothOffersThenEndsAfterTheFin) {
@@ -230,6 +244,117 @@ TEST_F(ResponderTest, AnIdleWorkerSleepsUntilAnOfferComes) {
     for (int i = 0; i < 200 && !responder.getState().isFinished(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(responder.getState().isFinished());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZyrdtrFileSequenceGenerator, NumbersAboveEverySendingSideSequence) {
+    _zyr::driver::transfer::responder::ZyrdtrFileSequenceGenerator sequences;
+    EXPECT_EQ(sequences.next(), 0x80000001u);
+    EXPECT_EQ(sequences.next(), 0x80000002u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ResponderTest, CountsEachRoundAndPrintsItsLine) {
+    setUpResponder();
+    ZyrdtFile* taken = file(1);
+    ZyrdtFile* refused = file(2);
+    responder.notifyPreConfirming(taken, 0);
+    responder.notifyPreConfirming(refused, 0x9006);
+    responder.perform();
+    responder.perform();
+    responder.notifyConfirming(taken);
+    responder.perform();
+    _zyr::driver::transfer::responder::ZyrdtrFileResponderStatistics s;
+    responder.query(s);
+    EXPECT_EQ(s.getNumberOfFilesPreConfirming(), 2u);
+    EXPECT_EQ(s.getNumberOfFilesPreConfirmed(), 1u);
+    EXPECT_EQ(s.getNumberOfFilesErrorPreConfirming(), 1u);
+    EXPECT_EQ(s.getNumberOfFilesAccepted(), 1u);
+    EXPECT_EQ(s.getPerfPreConfirmSize(), 10000u);
+    EXPECT_EQ(s.getPerfConfirmSize(), 5000u);
+    testing::internal::CaptureStdout();
+    s.printToStd();
+    const std::string line = testing::internal::GetCapturedStdout();
+    EXPECT_NE(line.find("FileResponder "), std::string::npos);
+    EXPECT_NE(line.find(" usec, 2/1(err 1), 1/1(err 0), sleep 0 usec/0 times, pre-conf 10000 bytes/"),
+              std::string::npos)
+        << line;
+}
+
+}  // namespace
+
+namespace {
+
+using _zyr::driver::transfer::responder::ZyrdtrFileRef;
+using _zyr::driver::transfer::responder::ZyrdtrFileResponderRecords;
+
+// The responder over the receiving side's own records and manager, on a
+// real destination.
+class BoundResponderTest : public RunningResponderRig {
+protected:
+    void start() {
+        setUpManager();
+        records = std::make_unique<ZyrdtrFileResponderRecords>(manager);
+        startResponder(records.get());
+    }
+    // A regular file of 5 bytes offered, modified at the given time.
+    ZyrdtrFileRef offer(const std::string& name, uint32_t sequence, int64_t modified) {
+        ZyrdtrFileRef file = manager.ensureFile(name, sequence, 0, 5, false, false);
+        file->setPath(tmp.file(name), "", true, 0, true, 0, false, false, false, false, "", manager.getDestination());
+        file->setModificationRequirements(true, modified);
+        struct stat st {};
+        if (::lstat(tmp.file(name).c_str(), &st) == 0) file->readFileAttributes(0);
+        return file;
+    }
+    std::vector<std::string> answers() const {
+        std::vector<std::string> out;
+        for (const auto& a : session.answers)
+            out.push_back(std::string(1, a.phase) + " " + std::to_string(a.sequence) + " " + std::to_string(a.reason) +
+                          " " + std::to_string(a.deleting));
+        return out;
+    }
+
+    std::unique_ptr<ZyrdtrFileResponderRecords> records;
+};
+
+TEST_F(BoundResponderTest, UpdateModeTakesOnlyNewerSources) {
+    v.getCopyModeEnum = ZyrdtCopyMode::UPDATE;
+    v.getOverwriteModeEnum = _zyr::driver::transfer::ZyrdtOverwriteMode::FORCE;
+    start();
+    tmp.write("kept", "12345");
+    const struct timeval times[2] = {{1700000000, 0}, {1700000000, 0}};
+    ASSERT_EQ(::utimes(tmp.file("kept").c_str(), times), 0);
+    ZyrdtrFileRef kept = offer("kept", 1, 1700000000);
+    ZyrdtrFileRef fresh = offer("fresh", 2, 1700000000);
+    responder.notifyPreConfirming(kept.get(), 0);
+    responder.notifyPreConfirming(fresh.get(), 0);
+    responder.perform();
+    responder.perform();
+    responder.notifyConfirming(fresh.get());
+    responder.perform();
+    EXPECT_EQ(answers(), (std::vector<std::string>{"p 1 11265 0", "p 2 0 0", "c 2 0 0"}));
+    EXPECT_EQ(fresh->getState(), 0x12);
+}
+
+TEST_F(BoundResponderTest, SyncModeDeletesAConflictingDirectoryBeneathTheDestination) {
+    v.getCopyModeEnum = ZyrdtCopyMode::SYNC;
+    v.getOverwriteModeEnum = _zyr::driver::transfer::ZyrdtOverwriteMode::FORCE;
+    v.isUseProperCopyAndSync = true;
+    start();
+    ASSERT_EQ(::mkdir(tmp.file("d").c_str(), 0700), 0);
+    tmp.write("d/inner", "x");
+    ZyrdtrFileRef file = offer("d", 1, 1700000000);
+    responder.notifyPreConfirming(file.get(), 0);
+    responder.perform();
+    EXPECT_EQ(answers(), (std::vector<std::string>{"p 1 0 12284"}));
+    struct stat st {};
+    EXPECT_NE(::lstat(tmp.file("d").c_str(), &st), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // rsync judges the same fixture trees: for each row, the files that
-// `rsync -ai --dry-run` would transfer are the files whose offer the
-// judgement accepts, except where a row names a deliberate difference.
+// `rsync -ai --dry-run` would transfer are the files whose offer, a
+// receiving-side record compared with its destination, the judgement
+// accepts, except where a row names a deliberate difference.
 #include <sys/stat.h>
 #include <sys/time.h>
 
@@ -9,11 +10,14 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/transfer/responder/ZyrdtrDestination.h"
+#include "engine/transfer/responder/ZyrdtrFileRecordOffer.h"
 #include "engine/transfer/responder/ZyrdtrFileValidation.h"
 #include "engine/transfer/responder/tests/FileValidationFakes.h"
 #include "testsupport/RunCommand.h"
@@ -22,7 +26,12 @@
 namespace {
 
 using _zyr::driver::transfer::ZyrdtCopyMode;
+using _zyr::driver::transfer::responder::ZyrdtrDestination;
 using _zyr::driver::transfer::responder::ZyrdtrDestinationKind;
+using _zyr::driver::transfer::responder::ZyrdtrFile;
+using _zyr::driver::transfer::responder::ZyrdtrFileOffer;
+using _zyr::driver::transfer::responder::ZyrdtrFileRecordOffer;
+using _zyr::driver::transfer::responder::ZyrdtrFileRef;
 using _zyr::driver::transfer::responder::ZyrdtrFileValidation;
 using Options = ZyrdtrFileValidation::Options;
 
@@ -44,30 +53,13 @@ Stat statOf(const std::string& path) {
     return s;
 }
 
-// A regular file offered from the source tree, compared with its
-// destination in whole seconds and within the modify window.
-struct DiskOffer : validationtest::FakeOffer {
-    Stat src, dst;
-    int32_t window = 0;
-    bool sameContent = false;
-
-    bool isModified() const override { return !dst.exists || dst.mtime < src.mtime; }
-    bool isDifferent() const override { return !dst.exists || dst.mtime < src.mtime || dst.size != src.size; }
-    bool isDifferentStrictly() const override { return isDifferent() || !sameContent; }
-    bool isNeedConfirmStrictDifference() const override { return !isDifferent(); }
-    bool isSyncExSourceModifiedIdent() const override { return std::llabs(src.mtime - dst.mtime) <= std::abs(window); }
-    bool isSyncExSourceModifiedNewer() const override {
-        return !isSyncExSourceModifiedIdent() && dst.mtime < src.mtime;
-    }
-    bool isSyncExSourceModifiedOlder() const override {
-        return !isSyncExSourceModifiedIdent() && src.mtime < dst.mtime;
-    }
-    bool isSyncExSourceSizeIdent() const override { return dst.size == src.size; }
-    bool isSyncExSourceSizeDifferent() const override { return dst.size != src.size; }
-    bool isSyncExSourceDifferentByChecksum() const override { return !sameContent; }
-};
-
+// The destination tree as it is on disk; a digest asked for is the file's
+// content, compared by the record.
 struct DiskSite : validationtest::FakeSite {
+    void pushToDigestCalculation(ZyrdtrFileOffer& file) override {
+        ++digestsQueued;
+        static_cast<ZyrdtrFileRecordOffer&>(file).f->requestDigestValidation();
+    }
     ZyrdtrDestinationKind inspect(const std::string& path) override {
         ZyrdtrDestinationKind k;
         struct stat st {};
@@ -108,6 +100,7 @@ const Entry kTree[] = {
     {"missing", "gggg", T, nullptr, 0},
     {"one_second_newer", "hhhh", T + 1, "HHHH", T},
     {"destination_newer_other_size", "iiii", T, "ii", T + 100},
+    {"small_missing", "s", T, nullptr, 0},
 };
 
 struct Row {
@@ -140,6 +133,9 @@ const Row kRows[] = {
      },
      0,
      {}},
+    // The receiving side's largest file: rsync skips a larger one, the
+    // judgement refuses it (a failure of the file, not a skip).
+    {"-I --max-size=3", [](Options& o) { o.maximumFileSize = 3; }, 0, {}},
     {"--size-only", [](Options& o) { o.syncEx = o.rsyncCompatible = o.includeSizeDifferent = true; }, 0, {}},
     {"-c",
      [](Options& o) {
@@ -183,20 +179,27 @@ std::set<std::string> judgementTransfers(const Row& row, const std::string& src,
     options.properCopyAndSync = true;
     row.options(options);
     std::set<std::string> names;
+    const std::unique_ptr<ZyrdtrDestination> destination(ZyrdtrDestination::createInstance(dst));
     for (const Entry& e : kTree) {
         DiskSite site;
         ZyrdtrFileValidation validation(options, site);
-        DiskOffer file;
-        file.specifier = e.name;
-        file.path = dst + "/" + e.name;
-        file.src = statOf(src + "/" + e.name);
-        file.dst = statOf(file.path);
-        file.size = file.src.size;
-        file.window = row.window;
-        file.sameContent = file.dst.exists && zyrtest::readFile(src + "/" + e.name) == zyrtest::readFile(file.path);
+        const std::string source = src + "/" + e.name;
+        const std::string target = dst + "/" + e.name;
+        const Stat from = statOf(source);
+        ZyrdtrFileRef record =
+            ZyrdtrFile::createInstance(e.name, from.size, 1, {}, nullptr, 0, false, false, row.window);
+        record->setPath(target, "", true, 0, true, 0, false, false, false, false, "", destination.get());
+        record->setModificationRequirements(true, from.mtime);
+        if (statOf(target).exists) record->readFileAttributes(0);
+        ZyrdtrFileRecordOffer file(record.get());
         const uint16_t pre = validation.validateFile(file, true);
         if (pre != 0 && pre != 0x2001) continue;
-        file.digest = file.digestCalculated = file.digestRequested;
+        if (record->isDigestValidationRequested()) {
+            const std::string theirs = zyrtest::readFile(source), ours = zyrtest::readFile(target);
+            record->setDigest(reinterpret_cast<const uint8_t*>(theirs.data()), static_cast<uint16_t>(theirs.size()), 1);
+            record->setDigestCalculated(reinterpret_cast<const uint8_t*>(ours.data()),
+                                        static_cast<uint16_t>(ours.size()), 1);
+        }
         const uint16_t confirm = validation.validateFile(file, false);
         if (confirm == 0) names.insert(e.name);
     }

@@ -1,0 +1,344 @@
+#include "engine/transfer/responder/ZyrdtrDataChunkWriter.h"
+
+#include <cstdint>
+
+#include "engine/operations/VuriException.h"
+#include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
+#include "engine/runtime/ZyruHashWrapper.h"
+#include "engine/transfer/VuriTransferIOManagedContext.h"
+#include "engine/transfer/ZyrdtDataChunkQueue.h"
+#include "engine/transfer/responder/ZyrdtrChunkDigestCheck.h"
+#include "engine/transfer/responder/ZyrdtrDataChunk.h"
+#include "engine/transfer/responder/ZyrdtrManager.h"
+#include "engine/transfer/session/VuriTransferFileAnalysisInfo.h"
+#include "engine/transfer/session/ZyrpSessionResponder_.h"
+#include "sefo/_std/log.h"
+#include "sefo/io/SefoFileAttributes.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoSecurityException.h"
+#include "sefo/rt/SefoUnpermittedOperationException.h"
+
+namespace _zyr::driver::transfer::responder {
+
+namespace {
+constexpr const char* CLAZZ = ZyrdtrDataChunkWriter::TAG_;
+constexpr uint8_t STEP_NO_CHUNK = 17;
+constexpr uint64_t NO_ACKNOWLEDGE = session::ZyrpSessionResponder_::ACK_SEQUENCE_UNKNOWN_;
+
+// Times the file look-up in the statistics.
+class QueryFileTiming {
+public:
+    explicit QueryFileTiming(ZyrdtrDataChunkWriterStatistics& statistics) : _statistics(statistics) {
+        _statistics.startQueryFile();
+    }
+    ~QueryFileTiming() { _statistics.endQueryFile(); }
+
+private:
+    ZyrdtrDataChunkWriterStatistics& _statistics;
+};
+
+ZyrdtrFile::WriterSetup writerSetupOf(const ZyrdtrManager& manager, const _zyr::util::ZyruHashWrapper* digest) {
+    const ZyrdtrProperties& p = manager.getProperties();
+    ZyrdtrFile::WriterSetup setup;
+    ZyrdtrFileWriterSettings& s = setup.settings;
+    s.useFileLock = manager.useFileLock();
+    s.lockRetries = manager.getFileLockRetries();
+    s.lockRetryInterval = manager.getFileLockRetryInterval();
+    s.atomicLikeSaving = p.useAtomicLikeSaving();
+    s.temporaryPrefix = p.getAtomicLikeSavingPrefix();
+    s.temporarySuffix = p.getAtomicLikeSavingSuffix();
+    s.randomPrefixLength = p.getAtomicLikeSavingRandomPrefixLength();
+    s.randomSuffixLength = p.getAtomicLikeSavingRandomSuffixLength();
+    s.temporaryDirectory = p.getAtomicLikeSavingTemporaryDirectory();
+    s.rsyncCompatible = p.isSyncExRsyncCompatible();
+    s.partialDirectory = p.getAtomicLikeSavingPartialDirectory();
+    s.keepOnAbort = p.getAtomicLikeSavingKeepOnAbort();
+    s.keepOnPartialDirectory = p.getAtomicLikeSavingKeepOnPartialDirectory();
+    s.rejectOverwriteOfTemporaryFile = p.isAtomicLikeSavingRejectOverwriteRequest();
+    s.overwriteTemporaryFile = p.isAtomicLikeSavingOverwriteTemporaryFile();
+    s.effectiveAccessValidation = p.isAtomicLikeSavingEffectiveAccessValidation();
+    s.rsyncCompatible2 = p.isSyncExRsyncCompatible();
+    s.noApplicationIO = p.isNoApplicationIO() && !p.isNoApplicationIOUsingSpecialDevices();
+    setup.atomicLikeSavingThreshold = p.getAtomicLikeSavingThreshold();
+    setup.detectNewFileCreation = p.getNotifyFstatOnFin() || p.isSyncExRsyncCompatible();
+    setup.digest = digest;
+    setup.budget = std::make_shared<VuriTransferIOManagedContext>();
+    setup.budget->setBandwidthManagement(p.getRateLimitationWrite());
+    return setup;
+}
+}  // namespace
+
+ZyrdtrDataChunkWriter::ZyrdtrDataChunkWriter() = default;
+
+ZyrdtrDataChunkWriter::~ZyrdtrDataChunkWriter() {
+    stop();
+    join();
+}
+
+void ZyrdtrDataChunkWriter::setManager(ZyrdtrManager* manager) {
+    _managerPtr = manager;
+    _setManager(manager);
+}
+
+ZyrdtrManager& ZyrdtrDataChunkWriter::_manager() const {
+    if (_managerPtr == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    return *_managerPtr;
+}
+
+ZyrdtrDataChunkWriter::ZyrpSessionResponder_& ZyrdtrDataChunkWriter::_session() const {
+    if (_responder == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    return *_responder;
+}
+
+void ZyrdtrDataChunkWriter::setup() {
+    ZyrdtrManager& manager = _manager();
+    uint8_t chunkAlgorithm = 0;
+    if (_zyr::util::ZyruHashWrapper* digest = manager.createDataChunkIntegrity(&chunkAlgorithm)) {
+        _chunkCheck = std::make_unique<ZyrdtrChunkDigestCheck>(std::unique_ptr<_zyr::util::ZyruHashWrapper>(digest),
+                                                               chunkAlgorithm);
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup dchunk_digest created %s, %d", digest->getAlgorithm().c_str(),
+                      static_cast<int>(digest->getHashLength()));
+    } else {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup no_dchunk_digest");
+    }
+    _fileDigest.reset(manager.createFileIntegrity(&_fileDigestAlgorithm));
+    _writerSetup = writerSetupOf(manager, _fileDigest.get());
+
+    _notifyAck =
+        manager.getProperties().isNotifyAckSeq() &&
+        _zyr::proto::ZyrpProtocolVersionUtility::isSupported(
+            _zyr::proto::ZyrpProtocolVersionUtility::FEATURE_NOTIFY_ACK_ON_TRANSFER_, manager.getProtocolVersion());
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup notify_ack %d", _notifyAck ? 1 : 0);
+    if (_notifyAck) _pacer.start();
+    if (manager.isSyncExRsyncCompatible() && manager.isSyncExDeleteBefore())
+        _state.notifyState(VuriModuleState::MODULE_STATE_PAUSED_);
+}
+
+void ZyrdtrDataChunkWriter::start() {
+    _startAs(TAG_);
+}
+
+uint8_t ZyrdtrDataChunkWriter::perform() {
+    return _performFrameEnding(
+        TAG_, _state, "You have a security error during writing chunk data to a file",
+        [this] { _finish(STEP_ABORTED_); }, [this] { return _performChunk(); });
+}
+
+void ZyrdtrDataChunkWriter::_onLoopEnded() noexcept {
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "run remove_skippig_file [on_finished].");
+    try {
+        _removeSkippingFile();
+    } catch (const std::exception& e) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.what());
+    }
+}
+
+uint8_t ZyrdtrDataChunkWriter::_performChunk() {
+    if (_managerPtr == nullptr || _previousQueue == nullptr || _previousState == nullptr)
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    bool ended = false;
+    std::unique_ptr<ZyrdtDataChunk> polled = _previousQueue->pollFromStage(*_previousState, ended);
+    if (ended) {
+        _finish(STEP_FINISHED_);
+        return STEP_FINISHED_;
+    }
+    if (!polled) return STEP_NO_CHUNK;
+    auto* chunk = dynamic_cast<ZyrdtrDataChunk*>(polled.get());
+    if (chunk == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    ZyrdtrFileRef file;
+    {
+        const QueryFileTiming timing(_statistics);
+        file = _managerPtr->queryFile(chunk->getFileSequence());
+    }
+    if (!file) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform dchunk skipped [fentry_not_found] (file=%u).",
+                      chunk->getFileSequence());
+    } else {
+        _write(*file, *chunk);
+    }
+    return STEP_PROGRESS_;
+}
+
+bool ZyrdtrDataChunkWriter::_isSkipping(uint32_t sequence) {
+    if (_skippingSequence == 0) return false;
+    if (_skippingSequence == sequence) return true;
+    _SEFOLogInfo(CLAZZ, 0, __LINE__, "Removing skipping file since going to the next one.");
+    _removeSkippingFile();
+    _skippingSequence = 0;
+    return false;
+}
+
+bool ZyrdtrDataChunkWriter::_validateChunk(const ZyrdtrFile& file, const ZyrdtrDataChunk& chunk) {
+    if (_chunkCheck == nullptr || file.isToPerformAsDirectory() || file.isToPerformAsLink() ||
+        file.isToPerformAsDevice() || file.isToPerformAsSpecial() || (chunk.hasFin() && chunk.getDataSize() == 0))
+        return true;
+    if (_chunkCheck->verify(chunk)) return true;
+    _handleError(chunk.getFileSequence(), REASON_DIGEST_ERROR_, const_cast<ZyrdtrFile*>(&file));
+    return false;
+}
+
+void ZyrdtrDataChunkWriter::_moveToWorking(ZyrdtrFile& file) {
+    ZyrdtrManager& manager = _manager();
+    if (manager.getProperties().getAheadListing() && !manager.moveListingToWorking(file.getSequence()))
+        throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
+}
+
+void ZyrdtrDataChunkWriter::_write(ZyrdtrFile& file, ZyrdtrDataChunk& chunk) {
+    _session();
+    if (_isSkipping(chunk.getFileSequence())) return;
+    if (!_validateChunk(file, chunk)) return;
+    _statistics.startWriteChunk();
+    try {
+        if (chunk.hasOperation()) {
+            _moveToWorking(file);
+            // Directories, links, devices and special files are made by the
+            // operation step, which this writer does not take yet.
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform dchunk skipped [operation] (file=%u).", file.getSequence());
+            return;
+        }
+        _writeData(file, chunk);
+    } catch (const VuriException& e) {
+        _statistics.endWriteChunk(0);
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "You have an error during writing a data chunk for a file (file=%u, %s).",
+                     file.getSequence(), e.what());
+        _handleError(file.getSequence(), _reasonOf(e), &file);
+    }
+}
+
+void ZyrdtrDataChunkWriter::_writeData(ZyrdtrFile& file, ZyrdtrDataChunk& chunk) {
+    ZyrdtrManager& manager = _manager();
+    bool created = false;
+    ZyrdtrFileWriter* writer = file.getWriterPtr(manager.getDirectoryModifier(), _writerSetup, manager, &created);
+    if (writer == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    if (created) {
+        _moveToWorking(file);
+        manager.notifyFileWriteStarted(&file);
+        if (file.getResumePosition() != 0) manager.notifyFileWritten(&file, file.getResumePosition());
+    }
+    const uint64_t offset = chunk.getSourceInfoOffset();
+    const size_t size = chunk.getDataSize();
+    // The peer's offset: a chunk that would end beyond what a file offset
+    // can name fails the file instead of wrapping.
+    if (offset > static_cast<uint64_t>(INT64_MAX) - size) {
+        throw VuriException(CLAZZ, __LINE__, "The chunk ends beyond the largest file offset.", REASON_WRITE_ERROR_);
+    }
+    if (writer->_offset() != static_cast<int64_t>(offset)) writer->_seek(static_cast<long long>(offset));
+    _SEFOVLogDebug(CLAZZ, 0, __LINE__, "write(%s):%p, %zu, %llu, %lld", file.getPath().c_str(),
+                   static_cast<const void*>(chunk.getDataPtr()), size, static_cast<unsigned long long>(offset),
+                   static_cast<long long>(writer->_offset()));
+    if (size != 0) {
+        writer->_write(chunk.getDataPtr(), size, chunk.getAlignmentExpected() ? chunk.getDataSizeAligned() : 0);
+        file.notifyWritten(size);
+        manager.notifyFileWritten(&file, size);
+    }
+    _statistics.updateOnDataChunkWritten(size);
+    const uint64_t acknowledged = offset + size;
+    if (!chunk.hasFin()) {
+        file.setAcknowledgeSequence(acknowledged);
+        const bool due = offset == 0 || (_notifyAck && _pacer.isDue(acknowledged));
+        if (due && _respondWriteStarted(file.getSequence(), acknowledged) && _notifyAck)
+            _pacer.acknowledged(acknowledged);
+        _statistics.endWriteChunk(size);
+        return;
+    }
+    _finishFile(file, chunk, acknowledged);
+    _statistics.endWriteChunk(size);
+}
+
+void ZyrdtrDataChunkWriter::_finishFile(ZyrdtrFile& file, ZyrdtrDataChunk& chunk, uint64_t acknowledged) {
+    ZyrdtrManager& manager = _manager();
+    ZyrdtrFileWriter* writer = file.getWriterPtr(manager.getDirectoryModifier(), _writerSetup, manager);
+    if (_fileDigest != nullptr) {
+        writer->hash();
+        if (_fileDigestAlgorithm != chunk.getFileHashAlgorithm()) {
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "File hash algorithm is different (%u != %u).",
+                         static_cast<unsigned>(_fileDigestAlgorithm),
+                         static_cast<unsigned>(chunk.getFileHashAlgorithm()));
+            _handleError(file.getSequence(), REASON_DIGEST_ERROR_, &file);
+            return;
+        }
+        if (!writer->hashEquals(chunk.getFileHashPtr(), chunk.getFileHashSize())) {
+            // One answer tells the peer; a second would answer the file twice.
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "File hash is different.");
+            _handleError(file.getSequence(), REASON_DIGEST_ERROR_, &file);
+            return;
+        }
+    }
+    file.setAcknowledgeSequence(acknowledged);
+    file.closeWriter(manager);
+    sefo::io::SefoFileAttributes attributes;
+    session::VuriTransferFileAnalysisInfo analysisInfo;
+    const uint32_t sequence = file.getSequence();
+    // The notification may complete and let go of the file.
+    const ZyrdtrFileRef held(&file);
+    manager.notifyFileWriteFinished(&file, 0, &attributes, &analysisInfo);
+    if (_respondWriteFinished(sequence, 0, acknowledged, attributes.empty() ? nullptr : &attributes,
+                              analysisInfo.empty() ? nullptr : &analysisInfo) &&
+        _notifyAck)
+        _pacer.acknowledged(acknowledged);
+}
+
+void ZyrdtrDataChunkWriter::_handleError(uint32_t sequence, uint16_t reason, ZyrdtrFile* file) {
+    ZyrdtrManager& manager = _manager();
+    // The peer waits for this answer to end the file: it is not dropped
+    // while the queue is full.
+    _respondWriteFinished(sequence, reason, NO_ACKNOWLEDGE, nullptr, nullptr);
+    if (manager.isHaltInFailure()) {
+        if (file != nullptr) manager.notifyFileError(file, reason, false);
+        manager.abort(reason);
+        return;
+    }
+    if (file == nullptr) return;
+    manager.notifyFileError(file, reason, true);
+    _skippingFile = ZyrdtrFileRef(file);
+    _skippingSequence = sequence;
+}
+
+void ZyrdtrDataChunkWriter::_removeSkippingFile() {
+    if (!_skippingFile) return;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "remove_skipping_file (file=%u, seq=%u) ...", _skippingFile->getSequence(),
+                  _skippingSequence);
+    _manager().removeFile(_skippingFile->getSequence());
+    _skippingFile.reset();
+}
+
+void ZyrdtrDataChunkWriter::_finish(uint8_t result) {
+    ZyrdtrManager& manager = _manager();
+    manager.onModuleFinished(ZyrdtrManager::MODULE_DATA_CHUNK_WRITER_, result, _state);
+    manager.pauseOnFinalWriting(false);
+}
+
+template <class Offer>
+bool ZyrdtrDataChunkWriter::_offerWithRetry(Offer&& offer) {
+    ZyrpSessionResponder_& session = _session();
+    while (!offer()) {
+        session.waitForRespond(0);
+        if (_hasAbort()) return false;
+    }
+    return true;
+}
+
+bool ZyrdtrDataChunkWriter::_respondWriteStarted(uint32_t sequence, uint64_t acknowledged) {
+    return _offerWithRetry([&] { return _session().respondFileToWriteStarted(sequence, 0, acknowledged); });
+}
+
+bool ZyrdtrDataChunkWriter::_respondWriteFinished(uint32_t sequence, uint16_t reason, uint64_t acknowledged,
+                                                  const sefo::io::SefoFileAttributes* attributes,
+                                                  const session::VuriTransferFileAnalysisInfo* analysisInfo) {
+    return _offerWithRetry([&] {
+        return _session().respondFileToWriteFinished(sequence, reason, acknowledged, attributes, analysisInfo);
+    });
+}
+
+uint16_t ZyrdtrDataChunkWriter::_reasonOf(const sefo::_rt::SefoException& e) {
+    const sefo::_rt::SefoException& cause = e.getCause();
+    if (dynamic_cast<const sefo::_rt::SefoSecurityException*>(&cause) != nullptr) return REASON_FILE_ACCESS_DENIED_;
+    if (dynamic_cast<const sefo::_rt::SefoUnpermittedOperationException*>(&cause) != nullptr)
+        return REASON_OPERATION_NOT_PERMITTED_;
+    if (const auto* own = dynamic_cast<const VuriException*>(&e); own != nullptr && own->getReason() != 0)
+        return own->getReason();
+    return REASON_WRITE_ERROR_;
+}
+
+}  // namespace _zyr::driver::transfer::responder

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/operations/VuriRunner.h"
+#include "engine/transfer/ZyrdtModuleState.h"
+#include "engine/transfer/responder/ZyrdtrAcknowledgePacer.h"
+#include "engine/transfer/responder/ZyrdtrDataChunkWriterStatistics.h"
+#include "engine/transfer/responder/ZyrdtrFile.h"
+
+namespace _zyr::util {
+class ZyruHashWrapper;
+}
+namespace _zyr::driver::transfer {
+class ZyrdtDataChunkQueue;
+namespace session {
+class ZyrpSessionResponder_;
+}
+}  // namespace _zyr::driver::transfer
+
+namespace _zyr::driver::transfer::responder {
+
+class ZyrdtrChunkDigestCheck;
+class ZyrdtrDataChunk;
+class ZyrdtrManager;
+
+// The receiving side's module 2: on its own thread it takes the receiver's
+// chunks in queue order, checks each against its digest, writes it in place
+// through its file's writer and, with a file's last chunk, compares the file
+// digest, closes the writer and answers the peer that the file is written.
+// A file that fails is answered once with the reason; its further chunks
+// are dropped until the stream moves on to another file.
+class ZyrdtrDataChunkWriter : public VuriRunner {
+public:
+    using ZyrpSessionResponder_ = session::ZyrpSessionResponder_;
+
+    static constexpr const char* TAG_ = "_zyr::driver::responder::ZyrdrDataChunkWriter";
+    static constexpr uint16_t REASON_DIGEST_ERROR_ = 0xA004;
+    static constexpr uint16_t REASON_WRITE_ERROR_ = 0xA005;
+    static constexpr uint16_t REASON_OPERATION_NOT_PERMITTED_ = 0xB802;
+
+    ZyrdtrDataChunkWriter();
+    ~ZyrdtrDataChunkWriter() override;
+
+    void setManager(ZyrdtrManager* manager);
+    void setSessionResponder(ZyrpSessionResponder_* responder) { _responder = responder; }
+    void setDataChunkQueueOnPreviousStage(ZyrdtDataChunkQueue* queue, ZyrdtModuleState* state) {
+        _previousQueue = queue;
+        _previousState = state;
+    }
+    ZyrdtModuleState& getState() { return _state; }
+    bool isUsingDataChunkIntegrity() const { return _chunkCheck != nullptr; }
+    bool isUsingFileIntegrity() const { return _fileDigest != nullptr; }
+    void query(ZyrdtrDataChunkWriterStatistics& statistics) const { _statistics.query(statistics); }
+
+    // Creates the digests, the writing settings and the acknowledgement
+    // clock, and pauses in rsync-compatible delete-before mode. Without a
+    // manager: SefoIllegalStateException.
+    void setup();
+    void start() override;
+    void run() override { _runLoop(TAG_); }
+    uint8_t perform() override;
+
+protected:
+    void _onLoopEnded() noexcept override;
+
+private:
+    ZyrdtrManager& _manager() const;
+    ZyrpSessionResponder_& _session() const;
+    uint8_t _performChunk();
+    void _write(ZyrdtrFile& file, ZyrdtrDataChunk& chunk);
+    void _writeData(ZyrdtrFile& file, ZyrdtrDataChunk& chunk);
+    void _finishFile(ZyrdtrFile& file, ZyrdtrDataChunk& chunk, uint64_t acknowledged);
+    bool _isSkipping(uint32_t sequence);
+    bool _validateChunk(const ZyrdtrFile& file, const ZyrdtrDataChunk& chunk);
+    void _moveToWorking(ZyrdtrFile& file);
+    void _handleError(uint32_t sequence, uint16_t reason, ZyrdtrFile* file);
+    void _removeSkippingFile();
+    void _finish(uint8_t result);
+    // Offers until the session takes the answer or the operation aborts;
+    // false after an abort.
+    bool _respondWriteStarted(uint32_t sequence, uint64_t acknowledged);
+    bool _respondWriteFinished(uint32_t sequence, uint16_t reason, uint64_t acknowledged,
+                               const sefo::io::SefoFileAttributes* attributes,
+                               const session::VuriTransferFileAnalysisInfo* analysisInfo);
+    template <class Offer>
+    bool _offerWithRetry(Offer&& offer);
+    static uint16_t _reasonOf(const sefo::_rt::SefoException& e);
+
+    ZyrdtModuleState _state;
+    ZyrpSessionResponder_* _responder = nullptr;
+    ZyrdtrManager* _managerPtr = nullptr;
+    ZyrdtDataChunkQueue* _previousQueue = nullptr;
+    ZyrdtModuleState* _previousState = nullptr;
+    uint32_t _skippingSequence = 0;
+    ZyrdtrFileRef _skippingFile;
+    std::unique_ptr<ZyrdtrChunkDigestCheck> _chunkCheck;
+    uint8_t _fileDigestAlgorithm = 0;
+    std::unique_ptr<_zyr::util::ZyruHashWrapper> _fileDigest;
+    ZyrdtrFile::WriterSetup _writerSetup;
+    bool _notifyAck = false;
+    ZyrdtrAcknowledgePacer _pacer;
+    ZyrdtrDataChunkWriterStatistics _statistics;
+};
+
+}  // namespace _zyr::driver::transfer::responder

@@ -1,0 +1,92 @@
+#include "engine/transfer/responder/ZyrdtrDestinationEntries.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "engine/transfer/responder/ZyrdtrBeneathDirectory.h"
+#include "sefo/io/SefoIOException.h"
+
+namespace _zyr::driver::transfer::responder {
+
+namespace {
+constexpr const char* CLAZZ = "_zyr::driver::transfer::responder::ZyrdtrDestinationEntries";
+
+std::unique_ptr<ZyrdtrBeneathDirectory> openOrNone(const std::string& root, const std::string& path) {
+    try {
+        return ZyrdtrBeneathDirectory::open(root, path);
+    } catch (const sefo::io::SefoIOException&) {
+        return nullptr;
+    }
+}
+}  // namespace
+
+ZyrdtrDestinationEntries::ZyrdtrDestinationEntries(std::string root) : _root(ZyrdtrBeneathDirectory::trimmed(root)) {}
+
+bool ZyrdtrDestinationEntries::_split(const std::string& path, std::string& parent, std::string& name) const {
+    const std::string entry = ZyrdtrBeneathDirectory::trimmed(path);
+    const size_t slash = entry.rfind('/');
+    if (slash == std::string::npos || entry.size() <= _root.size()) return false;
+    if (entry.compare(0, _root.size(), _root) != 0 || (_root != "/" && entry[_root.size()] != '/')) return false;
+    parent = slash == 0 ? std::string("/") : entry.substr(0, slash);
+    name = entry.substr(slash + 1);
+    return ZyrdtrBeneathDirectory::isPlainName(name);
+}
+
+ZyrdtrDestinationKind ZyrdtrDestinationEntries::inspect(const std::string& path) const {
+    ZyrdtrDestinationKind kind;
+    std::string parent, name;
+    struct stat st {};
+    std::string at;
+    std::unique_ptr<ZyrdtrBeneathDirectory> directory;
+    if (_split(path, parent, name)) {
+        directory = openOrNone(_root, parent);
+        if (!directory) return kind;
+        at = directory->throughDescriptor() + "/" + name;
+    } else if (ZyrdtrBeneathDirectory::trimmed(path) == _root) {
+        at = _root;
+    } else {
+        return kind;
+    }
+    if (::lstat(at.c_str(), &st) != 0) return kind;
+    kind.exists = true;
+    kind.symlink = S_ISLNK(st.st_mode);
+    kind.special = !kind.symlink && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    if (kind.symlink && ::stat(at.c_str(), &st) != 0) {
+        kind.dangling = true;
+        return kind;
+    }
+    kind.directory = S_ISDIR(st.st_mode);
+    kind.regularFile = S_ISREG(st.st_mode);
+    kind.length = kind.regularFile ? static_cast<uint64_t>(st.st_size) : 0;
+    return kind;
+}
+
+std::vector<std::string> ZyrdtrDestinationEntries::entries(const std::string& path) const {
+    const std::unique_ptr<ZyrdtrBeneathDirectory> directory = ZyrdtrBeneathDirectory::open(_root, path);
+    DIR* stream = ::opendir(directory->throughDescriptor().c_str());
+    if (stream == nullptr) throw sefo::io::SefoIOException(CLAZZ, __LINE__, path, errno);
+    std::vector<std::string> names;
+    errno = 0;
+    while (const struct dirent* entry = ::readdir(stream)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+            names.emplace_back(entry->d_name);
+        }
+    }
+    const int error = errno;
+    ::closedir(stream);
+    if (error != 0) throw sefo::io::SefoIOException(CLAZZ, __LINE__, path, error);
+    return names;
+}
+
+bool ZyrdtrDestinationEntries::remove(const std::string& path, bool directory) const {
+    std::string parent, name;
+    if (!_split(path, parent, name)) return false;
+    const std::unique_ptr<ZyrdtrBeneathDirectory> at = openOrNone(_root, parent);
+    return at && at->remove(name, directory) == 0;
+}
+
+}  // namespace _zyr::driver::transfer::responder

@@ -1,0 +1,93 @@
+#pragma once
+// The receiving side's write path over a fake session: a manager set up and
+// loaded, its data-chunk receiver and writer wired as the facade wires them,
+// and chunks built as the facade builds them from the message layer's blocks.
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/runtime/ZyruHashWrapper.h"
+#include "engine/transfer/responder/ZyrdtrDataChunk.h"
+#include "engine/transfer/responder/ZyrdtrDataChunkReceiver.h"
+#include "engine/transfer/responder/ZyrdtrDataChunkWriter.h"
+#include "engine/transfer/responder/ZyrdtrFile.h"
+#include "engine/transfer/responder/tests/ResponderManagerRig.h"
+#include "engine/transfer/responder/tests/ResponderOutputRecorder.h"
+
+namespace transfertest {
+
+class ChunkPathRig : public ResponderManagerRig {
+protected:
+    using ZyrdtrDataChunk = _zyr::driver::transfer::responder::ZyrdtrDataChunk;
+    using ZyrdtrFileRef = _zyr::driver::transfer::responder::ZyrdtrFileRef;
+
+    // Sets the manager up over v and wires the two modules.
+    void wire() {
+        setUpManager();
+        manager.setOutputListener(&output);
+        receiver.setManager(&manager);
+        receiver.setSessionResponder(&session);
+        manager.setDataChunkReceiverState(&receiver.getState());
+        writer.setManager(&manager);
+        writer.setSessionResponder(&session);
+        writer.setDataChunkQueueOnPreviousStage(&receiver.getDataChunkQueue(), &receiver.getState());
+        manager.setDataChunkWriterState(&writer.getState());
+        manager.setFileResponderState(&m.responder);
+        receiver.setup();
+        writer.setup();
+        manager.notifyLoading();
+        manager.notifyLoaded();
+    }
+
+    // A regular file offered and accepted under the sequence, bound to a
+    // destination file of that name.
+    ZyrdtrFileRef accept(uint32_t sequence, uint64_t size, const std::string& name) {
+        ZyrdtrFileRef file = manager.ensureFile(name, sequence, 0, size, false, false);
+        file->setPath(tmp.file(name), "", true, 0, true, 0, false, false, false, false, "", manager.getDestination());
+        manager.notifyFileAccepted(file.get());
+        return file;
+    }
+
+    // A chunk in one received block, as most DATA CHUNK elements arrive;
+    // digest: the chunk's own, when given.
+    static ZyrdtrDataChunk* chunkOf(uint32_t sequence, uint64_t offset, const std::string& data,
+                                    const std::string& digest = "", uint8_t algorithm = 0) {
+        auto* block = static_cast<uint8_t*>(std::malloc(digest.size() + data.size() + 1));
+        std::memcpy(block, digest.data(), digest.size());
+        std::memcpy(block + digest.size(), data.data(), data.size());
+        auto* chunk = new ZyrdtrDataChunk;
+        chunk->setFileSequence(sequence);
+        chunk->setSourceInfo(offset, data.size());
+        chunk->setBuffer(block, block + digest.size(), data.size(), algorithm, digest.empty() ? nullptr : block,
+                         digest.size());
+        return chunk;
+    }
+    static ZyrdtrDataChunk* finOf(ZyrdtrDataChunk* chunk, uint64_t fileSize, const std::string& fileDigest = "",
+                                  uint8_t algorithm = 0) {
+        chunk->setFin(fileSize);
+        chunk->setFileHash(algorithm, reinterpret_cast<const uint8_t*>(fileDigest.data()), fileDigest.size());
+        return chunk;
+    }
+
+    // The digest of the bytes with a fresh hash like the given one.
+    static std::string digestOf(const _zyr::util::ZyruHashWrapper& like, const std::string& bytes) {
+        std::unique_ptr<_zyr::util::ZyruHashWrapper> hash(like.createClone());
+        hash->update(bytes.data(), bytes.size());
+        std::string out(hash->getHashLength(), '\0');
+        out.resize(hash->hash(out.data(), out.size()));
+        return out;
+    }
+
+    // Runs the writer's steps while it makes progress.
+    void drain() {
+        while (writer.perform() == 0) {}
+    }
+
+    ResponderOutputRecorder output;
+    _zyr::driver::transfer::responder::ZyrdtrDataChunkReceiver receiver;
+    _zyr::driver::transfer::responder::ZyrdtrDataChunkWriter writer;
+};
+
+}  // namespace transfertest

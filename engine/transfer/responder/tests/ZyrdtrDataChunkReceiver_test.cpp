@@ -1,0 +1,115 @@
+// The data-chunk receiver on the session thread: binding chunks to their
+// files, queueing them without a copy, FIN, and the end of the peer's chunks.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/operations/VuriException.h"
+#include "engine/transfer/responder/tests/ChunkPathRig.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+
+namespace {
+
+using _zyr::driver::transfer::ZyrdtDataChunk;
+
+class ReceiverTest : public transfertest::ChunkPathRig {};
+
+// The chunk the writer takes is the one handed in, over the block the
+// message layer filled: no byte is copied on the way.
+TEST_F(ReceiverTest, QueuesTheChunkItselfAndCountsItsBytes) {
+    wire();
+    ZyrdtrFileRef file = accept(1, 9, "a");
+    ZyrdtrDataChunk* chunk = chunkOf(1, 0, "abcd");
+    const uint8_t* data = chunk->getDataPtr();
+    receiver.notifyDataChunk(chunk);
+    std::unique_ptr<ZyrdtDataChunk> queued = receiver.getDataChunkQueue().poll();
+    ASSERT_EQ(queued.get(), chunk);
+    EXPECT_EQ(queued->getDataPtr(), data);
+    EXPECT_EQ(file->getAmountReceivedRemaining(), 5u);
+    EXPECT_EQ(manager.getNumberOfPayloadBytes(), 4u);
+    _zyr::driver::transfer::responder::ZyrdtrDataChunkReceiverStatistics statistics;
+    receiver.query(statistics);
+    EXPECT_EQ(statistics.getNumberOfChunks(), 1u);
+    EXPECT_EQ(statistics.getAmountOfData(), 4u);
+}
+
+// A sequence nobody offered: one write-finished answer 0x9005 without an
+// acknowledged size, the chunk dropped, and the next chunk goes on.
+TEST_F(ReceiverTest, AnswersAChunkOfAnUnknownFileAndGoesOn) {
+    wire();
+    accept(1, 4, "a");
+    receiver.notifyDataChunk(chunkOf(7, 0, "zz"));
+    ASSERT_EQ(session.answers.size(), 1u);
+    EXPECT_EQ(session.answers[0].sequence, 7u);
+    EXPECT_EQ(session.answers[0].reason, 0x9005);
+    EXPECT_EQ(session.answers[0].acknowledged, UINT64_MAX);
+    EXPECT_TRUE(session.answers[0].finished);
+    EXPECT_EQ(containing("A file bound to a file sequence was not found (7).").size(), 1u);
+    receiver.notifyDataChunk(chunkOf(1, 0, "abcd"));
+    EXPECT_EQ(receiver.getDataChunkQueue().size(), 1u);
+    EXPECT_EQ(manager.getNumberOfPayloadBytes(), 4u);
+}
+
+// An empty FIN chunk is queued like any other and sets the final size.
+TEST_F(ReceiverTest, AnEmptyFinChunkSetsTheFinalSizeAndReportsFin) {
+    wire();
+    ZyrdtrFileRef file = accept(1, 10, "a");
+    receiver.notifyDataChunk(finOf(chunkOf(1, 0, ""), 3));
+    EXPECT_EQ(receiver.getDataChunkQueue().size(), 1u);
+    EXPECT_EQ(file->getFileSize(), 3u);
+    EXPECT_EQ(file->getState(), _zyr::driver::transfer::responder::ZyrdtrFile::STATE_FIN_RECEIVED);
+    EXPECT_EQ(manager.getNumberOfFilesFinReceived(), 1u);
+}
+
+// The peer's module end and its final REQUEST both say no more chunks come;
+// the module ends once and the final-writing pause is asked for once.
+TEST_F(ReceiverTest, TheEndOfChunksIsReportedOnce) {
+    wire();
+    receiver.notifyFin();
+    receiver.notifyFin();
+    EXPECT_TRUE(receiver.getState().isFinished());
+    EXPECT_EQ(session.pauses, std::vector<bool>{true});
+}
+
+TEST_F(ReceiverTest, StartsPausedForARsyncCompatibleDeletionFirstAndStillQueues) {
+    v.isSyncExRsyncCompatible = true;
+    v.isSyncExDeleteExtraneousFromDestination = true;
+    v.isSyncExDeleteBefore = true;
+    wire();
+    EXPECT_TRUE(receiver.getState().isPaused());
+    accept(1, 4, "a");
+    receiver.notifyDataChunk(chunkOf(1, 0, "abcd"));
+    EXPECT_EQ(receiver.getDataChunkQueue().size(), 1u);
+}
+
+// A full queue holds the session thread only until the operation aborts;
+// the chunk is released (the sanitizer build sees a leak otherwise) and not
+// counted.
+TEST_F(ReceiverTest, AnAbortEndsTheWaitForAFullQueue) {
+    wire();
+    accept(1, 100, "a");
+    receiver.getDataChunkQueue().setCapacity(1);
+    receiver.notifyDataChunk(chunkOf(1, 0, "ab"));
+    manager.abort(0x9FFD);
+    EXPECT_THROW(receiver.notifyDataChunk(chunkOf(1, 2, "cd")), _zyr::driver::VuriException);
+    EXPECT_EQ(receiver.getDataChunkQueue().size(), 1u);
+    EXPECT_EQ(manager.getNumberOfPayloadBytes(), 2u);
+}
+
+TEST_F(ReceiverTest, RefusesANullChunkAndAMissingManager) {
+    EXPECT_THROW(receiver.notifyDataChunk(nullptr), sefo::_rt::SefoNullPointerException);
+    EXPECT_THROW(receiver.notifyDataChunk(chunkOf(1, 0, "a")), sefo::_rt::SefoIllegalStateException);
+    EXPECT_THROW(receiver.setup(), sefo::_rt::SefoIllegalStateException);
+}
+
+TEST_F(ReceiverTest, PrintsZerosBeforeAnyChunk) {
+    testing::internal::CaptureStdout();
+    _zyr::driver::transfer::responder::ZyrdtrDataChunkReceiverStatistics().printToStd();
+    const std::string line = testing::internal::GetCapturedStdout();
+    EXPECT_NE(line.find(" usec, 0 bytes/0 chunks, notify-chunk 0 bytes/0 usec(0.000000 bps)\n"), std::string::npos)
+        << line;
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// The data-chunk writer's steps, run on the test's thread: chunks written
+// into their files in place, the answers to the peer, the digests, and what
+// a failing file does to its further chunks and to the operation.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/transfer/responder/tests/ChunkPathRig.h"
+
+namespace {
+
+constexpr uint8_t SHA256 = 7;
+
+class WriterTest : public transfertest::ChunkPathRig {
+protected:
+    std::string contents(const std::string& name) const {
+        std::ifstream in(tmp.file(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    size_t answersOf(uint32_t sequence) const {
+        size_t n = 0;
+        for (const auto& a : session.answers) n += a.sequence == sequence ? 1 : 0;
+        return n;
+    }
+    // With chunk and file digests of SHA-256; a failing file is skipped
+    // unless halt is asked for.
+    void wireWithDigests(bool halt = false) {
+        v.getFaultActionModeEnum = halt ? _zyr::driver::transfer::ZyrdtFailActionMode::HALT
+                                        : _zyr::driver::transfer::ZyrdtFailActionMode::SKIP;
+        v.isVerifyPayload = true;
+        parts.session.setMessageDigset(SHA256, 256);
+        wire();
+        ASSERT_TRUE(writer.isUsingDataChunkIntegrity());
+        ASSERT_TRUE(writer.isUsingFileIntegrity());
+        chunkDigest.reset(manager.createDataChunkIntegrity(&chunkAlgorithm));
+        fileDigest.reset(manager.createFileIntegrity(&fileAlgorithm));
+    }
+    ZyrdtrDataChunk* signedChunk(uint32_t sequence, uint64_t offset, const std::string& data) {
+        return chunkOf(sequence, offset, data, digestOf(*chunkDigest, data), chunkAlgorithm);
+    }
+
+    std::unique_ptr<_zyr::util::ZyruHashWrapper> chunkDigest;
+    std::unique_ptr<_zyr::util::ZyruHashWrapper> fileDigest;
+    uint8_t chunkAlgorithm = 0;
+    uint8_t fileAlgorithm = 0;
+};
+
+// The main road: the chunks land in the file, the first is answered as the
+// write's start, the last with the write's end and the bytes written, and
+// the file is completed and let go.
+TEST_F(WriterTest, WritesAFileAndAnswersItsStartAndEnd) {
+    wire();
+    accept(1, 10, "a");
+    receiver.notifyDataChunk(chunkOf(1, 0, "hello"));
+    receiver.notifyDataChunk(finOf(chunkOf(1, 5, "world"), 10));
+    drain();
+    EXPECT_EQ(contents("a"), "helloworld");
+    ASSERT_EQ(session.answers.size(), 2u);
+    EXPECT_FALSE(session.answers[0].finished);
+    EXPECT_EQ(session.answers[0].acknowledged, 5u);
+    EXPECT_TRUE(session.answers[1].finished);
+    EXPECT_EQ(session.answers[1].reason, 0);
+    EXPECT_EQ(session.answers[1].acknowledged, 10u);
+    EXPECT_EQ(output.reports.back().call, "completed");
+    EXPECT_FALSE(manager.queryFile(1));
+}
+
+// Chunks that arrive behind or ahead of the writer's position are written
+// where they belong; an empty FIN chunk only ends the file.
+TEST_F(WriterTest, SeeksToEachChunksOffset) {
+    wire();
+    accept(1, 6, "a");
+    receiver.notifyDataChunk(chunkOf(1, 3, "def"));
+    receiver.notifyDataChunk(chunkOf(1, 0, "abc"));
+    receiver.notifyDataChunk(finOf(chunkOf(1, 6, ""), 6));
+    drain();
+    EXPECT_EQ(contents("a"), "abcdef");
+    EXPECT_EQ(session.answers.back().acknowledged, 6u);
+}
+
+// A chunk whose end no file offset can name fails its file with 0xA005.
+TEST_F(WriterTest, AChunkBeyondTheLargestOffsetFailsItsFile) {
+    wire();
+    accept(1, 4, "a");
+    receiver.notifyDataChunk(chunkOf(1, UINT64_MAX - 1, "abcd"));
+    drain();
+    ASSERT_EQ(session.answers.size(), 1u);
+    EXPECT_EQ(session.answers[0].reason, 0xA005);
+    EXPECT_EQ(output.reports.back().call, "error");
+}
+
+// A bad chunk digest answers once with 0xA004; the file's further chunks
+// are dropped without answers, and the file goes once the stream moves on.
+TEST_F(WriterTest, AChunkDigestFailureSkipsTheRestOfItsFile) {
+    wireWithDigests();
+    accept(1, 8, "a");
+    accept(2, 2, "b");
+    receiver.notifyDataChunk(chunkOf(1, 0, "abcd", std::string(32, 'x'), chunkAlgorithm));
+    receiver.notifyDataChunk(signedChunk(1, 4, "efgh"));
+    drain();
+    ASSERT_EQ(answersOf(1), 1u);
+    EXPECT_EQ(session.answers[0].reason, 0xA004);
+    EXPECT_TRUE(manager.queryFile(1));
+    receiver.notifyDataChunk(signedChunk(2, 0, "xy"));
+    drain();
+    EXPECT_EQ(answersOf(1), 1u);
+    EXPECT_FALSE(manager.queryFile(1));
+    EXPECT_EQ(contents("b"), "xy");
+}
+
+// A chunk without a digest while digests were negotiated fails too.
+TEST_F(WriterTest, AMissingChunkDigestFailsTheFile) {
+    wireWithDigests();
+    accept(1, 4, "a");
+    receiver.notifyDataChunk(chunkOf(1, 0, "abcd"));
+    drain();
+    ASSERT_EQ(session.answers.size(), 1u);
+    EXPECT_EQ(session.answers[0].reason, 0xA004);
+}
+
+// A file whose digest differs is answered exactly once, with 0xA004 and no
+// acknowledged size, and its destination is not committed.
+TEST_F(WriterTest, AFileDigestMismatchIsAnsweredOnce) {
+    wireWithDigests();
+    accept(1, 4, "a");
+    receiver.notifyDataChunk(finOf(signedChunk(1, 0, "abcd"), 4, std::string(32, 'z'), fileAlgorithm));
+    drain();
+    ASSERT_EQ(answersOf(1), 1u);
+    EXPECT_TRUE(session.answers[0].finished);
+    EXPECT_EQ(session.answers[0].reason, 0xA004);
+    EXPECT_EQ(session.answers[0].acknowledged, UINT64_MAX);
+    EXPECT_EQ(output.reports.back().call, "error");
+}
+
+TEST_F(WriterTest, AMatchingFileDigestCompletesTheFile) {
+    wireWithDigests();
+    accept(1, 4, "a");
+    receiver.notifyDataChunk(finOf(signedChunk(1, 0, "abcd"), 4, digestOf(*fileDigest, "abcd"), fileAlgorithm));
+    drain();
+    EXPECT_EQ(contents("a"), "abcd");
+    EXPECT_EQ(session.answers.back().reason, 0);
+    EXPECT_EQ(output.reports.back().call, "completed");
+}
+
+// The error answer waits for room in a full queue rather than being lost.
+TEST_F(WriterTest, AnErrorAnswerWaitsForRoom) {
+    wireWithDigests();
+    accept(1, 4, "a");
+    receiver.notifyDataChunk(chunkOf(1, 0, "abcd"));
+    session.refusals = 3;
+    drain();
+    ASSERT_EQ(session.answers.size(), 1u);
+    EXPECT_EQ(session.answers[0].reason, 0xA004);
+    EXPECT_EQ(session.waits, 3);
+}
+
+// With halt on failure the first failing file aborts the operation.
+TEST_F(WriterTest, HaltOnFailureAbortsWithTheFilesReason) {
+    wireWithDigests(true);
+    accept(1, 4, "a");
+    receiver.notifyDataChunk(chunkOf(1, 0, "abcd"));
+    writer.perform();
+    EXPECT_EQ(manager.getReasonAborting(), 0xA004);
+    EXPECT_FALSE(manager.queryFile(1));
+}
+
+// Once the receiver has finished, the writer drains what is queued, then
+// ends with 127.
+TEST_F(WriterTest, FinishesAfterTheReceiverOnceTheQueueIsEmpty) {
+    wire();
+    accept(1, 2, "a");
+    receiver.notifyDataChunk(finOf(chunkOf(1, 0, "ab"), 2));
+    receiver.notifyFin();
+    EXPECT_EQ(writer.perform(), 0);
+    EXPECT_EQ(writer.perform(), 127);
+    EXPECT_TRUE(writer.getState().isFinished());
+    EXPECT_EQ(contents("a"), "ab");
+}
+
+}  // namespace

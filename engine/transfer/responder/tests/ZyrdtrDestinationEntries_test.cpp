@@ -1,0 +1,97 @@
+#include "engine/transfer/responder/ZyrdtrDestinationEntries.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/transfer/responder/ZyrdtrFileValidation.h"
+#include "engine/transfer/responder/tests/FileValidationFakes.h"
+#include "sefo/io/SefoIOException.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+using _zyr::driver::transfer::ZyrdtCopyMode;
+using _zyr::driver::transfer::responder::ZyrdtrDestinationEntries;
+using _zyr::driver::transfer::responder::ZyrdtrDestinationKind;
+using _zyr::driver::transfer::responder::ZyrdtrFileValidation;
+
+bool present(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// A destination with a file, a directory, a link to a directory outside it,
+// a link to a file outside it and a dangling link; outside, a directory
+// with a file that must survive everything done inside.
+class DestinationEntries : public ::testing::Test {
+protected:
+    DestinationEntries() {
+        EXPECT_EQ(::mkdir(root.c_str(), 0700), 0);
+        EXPECT_EQ(::mkdir(outside.c_str(), 0700), 0);
+        dir.write("outside/victim", "keep");
+        dir.write("dest/f", "12345");
+        EXPECT_EQ(::mkdir((root + "/t").c_str(), 0700), 0);
+        EXPECT_EQ(::mkdir((root + "/t/sub").c_str(), 0700), 0);
+        dir.write("dest/t/sub/g", "g");
+        EXPECT_EQ(::symlink(outside.c_str(), (root + "/t/out").c_str()), 0);
+        EXPECT_EQ(::symlink((outside + "/victim").c_str(), (root + "/t/victim").c_str()), 0);
+        EXPECT_EQ(::symlink("nowhere", (root + "/dangling").c_str()), 0);
+    }
+
+    zyrtest::TempDir dir;
+    std::string root = dir.file("dest");
+    std::string outside = dir.file("outside");
+    ZyrdtrDestinationEntries entries{root};
+};
+
+TEST_F(DestinationEntries, KindsAsTheJudgementSeesThem) {
+    const ZyrdtrDestinationKind file = entries.inspect(root + "/f");
+    EXPECT_TRUE(file.exists && file.regularFile && !file.symlink);
+    EXPECT_EQ(file.length, 5u);
+    const ZyrdtrDestinationKind link = entries.inspect(root + "/t/out");
+    EXPECT_TRUE(link.exists && link.symlink && link.directory && !link.isRealDirectory());
+    const ZyrdtrDestinationKind dangling = entries.inspect(root + "/dangling");
+    EXPECT_TRUE(dangling.exists && dangling.symlink && dangling.dangling && !dangling.regularFile);
+    EXPECT_FALSE(entries.inspect(root + "/missing").exists);
+    EXPECT_TRUE(entries.inspect(root).isRealDirectory());
+}
+
+TEST_F(DestinationEntries, NothingIsReachedThroughALinkOutOfTheDestination) {
+    EXPECT_FALSE(entries.inspect(root + "/t/out/victim").exists);
+    EXPECT_FALSE(entries.remove(root + "/t/out/victim", false));
+    EXPECT_THROW(entries.entries(root + "/t/out"), sefo::io::SefoIOException);
+    EXPECT_FALSE(entries.remove(outside + "/victim", false));
+    EXPECT_FALSE(entries.remove(root, true));
+    EXPECT_TRUE(present(outside + "/victim"));
+}
+
+TEST_F(DestinationEntries, AConflictingTreeGoesWithItsLinksButNotTheirTargets) {
+    // A file offered where the destination holds a directory: in SYNC mode
+    // the whole tree is deleted, each link as itself.
+    struct Site : validationtest::FakeSite {
+        explicit Site(const ZyrdtrDestinationEntries& e) : e(e) {}
+        const ZyrdtrDestinationEntries& e;
+        ZyrdtrDestinationKind inspect(const std::string& path) override { return e.inspect(path); }
+        std::vector<std::string> entries(const std::string& path) override { return e.entries(path); }
+        bool remove(const std::string& path, bool directory) override { return e.remove(path, directory); }
+    } site(entries);
+    ZyrdtrFileValidation::Options options;
+    options.copyMode = ZyrdtCopyMode::SYNC;
+    options.syncMode = options.properCopyAndSync = true;
+    validationtest::FakeOffer offer;
+    offer.specifier = "t";
+    offer.path = root + "/t";
+    EXPECT_EQ(ZyrdtrFileValidation(options, site).validateFile(offer, true), 0);
+    EXPECT_EQ(offer.deletingReason, 0x2FFC);
+    EXPECT_FALSE(present(root + "/t"));
+    EXPECT_TRUE(present(outside + "/victim"));
+    EXPECT_EQ(site.deletedOnSyncNotices.size(), 5u);
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// The receiving manager's file tracking: a file's road from its offer to
+// its end as the output listener sees it, the counters, the byte bound of
+// the working map and the end-of-transfer report of the files left.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/transfer/responder/ZyrdtrFile.h"
+#include "engine/transfer/responder/tests/ResponderManagerRig.h"
+#include "engine/transfer/responder/tests/ResponderOutputRecorder.h"
+
+namespace {
+
+using _zyr::driver::transfer::responder::ZyrdtrFile;
+using _zyr::driver::transfer::responder::ZyrdtrFileRef;
+
+constexpr uint8_t STATE_COMPLETED = 0x7F;
+
+class FileTrackingTest : public transfertest::ResponderManagerRig {
+protected:
+    void SetUp() override {
+        ResponderManagerRig::SetUp();
+        setUpManager();
+        manager.setOutputListener(&output);
+    }
+
+    // A regular file offered under the sequence, bound to its destination.
+    ZyrdtrFileRef offer(uint32_t sequence, uint64_t size = 10) {
+        const std::string name = "f" + std::to_string(sequence);
+        ZyrdtrFileRef file = manager.ensureFile(name, sequence, 0, size, false, false);
+        if (file)
+            file->setPath(tmp.file(name), "", true, 0, true, 0, false, false, false, false, "",
+                          manager.getDestination());
+        return file;
+    }
+    ZyrdtrFileRef accepted(uint32_t sequence) {
+        ZyrdtrFileRef file = offer(sequence);
+        manager.notifyFileAccepted(file.get());
+        output.reports.clear();
+        return file;
+    }
+    uint16_t unload(uint16_t reason = 0) {
+        if (reason != 0) manager.notifyFailure(reason);
+        manager.notifyLoading();
+        manager.notifyLoaded();
+        manager.notifyUnloading();
+        manager.notifyUnloaded();
+        return manager.getReason();
+    }
+
+    transfertest::ResponderOutputRecorder output;
+};
+
+// Whichever of FIN received and write finished comes second completes the
+// file, once, with the write-finished reason; the file leaves the maps.
+TEST_F(FileTrackingTest, FinAndWriteFinishedCompleteTheFileOnce) {
+    for (const bool finFirst : {true, false}) {
+        SCOPED_TRACE(finFirst ? "FIN first" : "write finished first");
+        const uint32_t sequence = finFirst ? 1 : 2;
+        ZyrdtrFileRef file = accepted(sequence);
+        manager.notifyFileWriteStarted(file.get());
+        if (finFirst) manager.notifyFileFinReceived(file.get());
+        manager.notifyFileWriteFinished(file.get(), 0, nullptr, nullptr);
+        if (!finFirst) manager.notifyFileFinReceived(file.get());
+        EXPECT_EQ(output.calls(), (std::vector<std::string>{"writeStarted", "writeFinished", "completed"}));
+        EXPECT_EQ(output.reports.back().status, "OK");
+        EXPECT_EQ(file->getState(), STATE_COMPLETED);
+        EXPECT_FALSE(manager.queryFile(sequence));
+    }
+    EXPECT_EQ(manager.getNumberOfFilesCompleted(), 2u);
+    EXPECT_EQ(manager.getNumberOfFilesFinReceived(), 2u);
+    EXPECT_EQ(manager.getNumberOfFilesWriteFinished(), 2u);
+}
+
+// A rejection's status follows the reason's top bit; a file outside the
+// document roots leaves no record but still counts.
+TEST_F(FileTrackingTest, RejectionRecordsFollowTheReason) {
+    const struct {
+        uint16_t reason;
+        const char* status;  // null: no record
+    } cases[] = {{0x2C01, "OK"}, {0xA003, "NG"}, {0xAFFE, nullptr}};
+    uint32_t sequence = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        output.reports.clear();
+        ZyrdtrFileRef file = offer(++sequence);
+        manager.notifyFileRejected(file.get(), c.reason);
+        if (c.status == nullptr) {
+            EXPECT_TRUE(output.reports.empty());
+        } else {
+            ASSERT_EQ(output.calls(), std::vector<std::string>{"rejected"});
+            EXPECT_EQ(output.reports[0].status, c.status);
+            EXPECT_EQ(output.reports[0].reason, c.reason);
+        }
+        EXPECT_FALSE(manager.queryFile(sequence));
+    }
+    EXPECT_EQ(manager.getNumberOfFilesRejected(), 3u);
+}
+
+// An error kept for the writer's later chunks is reported once; the file
+// stays until an error without keep lets it go.
+TEST_F(FileTrackingTest, AKeptErrorIsReportedOnce) {
+    ZyrdtrFileRef file = accepted(3);
+    manager.notifyFileError(file.get(), 0xA004, true);
+    manager.notifyFileError(file.get(), 0xA004, true);
+    ASSERT_EQ(output.calls(), std::vector<std::string>{"error"});
+    EXPECT_EQ(output.reports[0].status, "NG");
+    EXPECT_EQ(manager.getNumberOfFilesError(), 1u);
+    EXPECT_TRUE(manager.queryFile(3));
+    manager.notifyFileError(file.get(), 0xA005, false);
+    EXPECT_FALSE(manager.queryFile(3));
+}
+
+// The working map admits a file while its announced-but-unreceived bytes
+// are below the buffer plus 1 GiB, whatever the file's size; received
+// bytes make room again.
+TEST_F(FileTrackingTest, TheWorkingMapBoundsTheBytesNotYetReceived) {
+    const uint64_t capacity = manager.getDataBufferCapacity() + (uint64_t{1} << 30);
+    ASSERT_TRUE(offer(1, capacity - 1));
+    ASSERT_TRUE(offer(2, capacity * 4));
+    EXPECT_FALSE(offer(3));
+    EXPECT_TRUE(offer(2)) << "a file already held is answered";
+    manager.removeFileAmount(capacity * 5);
+    EXPECT_TRUE(offer(3));
+}
+
+TEST_F(FileTrackingTest, TheEndReportListsTheFilesLeftAndFindsAnUnexpectedEnd) {
+    offer(1);                                  // never accepted: no record
+    ZyrdtrFileRef acknowledged = accepted(2);  // acknowledged in part
+    acknowledged->setAcknowledgeSequence(5);
+    accepted(3);
+    EXPECT_EQ(unload(), 0x9FFC);
+    ASSERT_EQ(output.calls(), (std::vector<std::string>{"waiting", "waiting"}));
+    EXPECT_EQ(output.reports[0].status, "ST");
+    EXPECT_EQ(output.reports[1].status, "SW");
+    EXPECT_EQ(containing("Unexpected termination was found (seq=1, state=0).").size(), 1u);
+}
+
+TEST_F(FileTrackingTest, AnAbortedEndKeepsItsReason) {
+    accepted(1);
+    EXPECT_EQ(unload(0x9FFD), 0x9FFD);
+    EXPECT_TRUE(containing("Unexpected termination").empty());
+}
+
+// Beyond 1,000 unacknowledged files the rest are counted, once.
+TEST_F(FileTrackingTest, TheEndReportOmitsWaitingFilesBeyondAThousand) {
+    for (uint32_t sequence = 1; sequence <= 1001; ++sequence) manager.notifyFileAccepted(offer(sequence, 0).get());
+    output.reports.clear();
+    unload();
+    ASSERT_EQ(output.reports.size(), 1001u);
+    EXPECT_EQ(output.reports[999].status, "SW");
+    EXPECT_EQ(output.reports[1000].call, "omitted");
+    EXPECT_EQ(output.reports[1000].count, 1u);
+}
+
+// Each completed record of the end report carries its own file's mode and
+// time, zero for a file whose attributes were never read.
+TEST_F(FileTrackingTest, EndReportRecordsCarryOnlyTheirOwnAttributes) {
+    tmp.write("f1", "x");
+    ZyrdtrFileRef read = accepted(1);
+    read->readFileAttributes(0);
+    read->updateState(STATE_COMPLETED);
+    ZyrdtrFileRef unread = accepted(2);
+    unread->updateState(STATE_COMPLETED);
+    EXPECT_EQ(unload(), 0);
+    ASSERT_EQ(output.calls(), (std::vector<std::string>{"completed", "completed"}));
+    EXPECT_NE(output.reports[0].mode, 0);
+    EXPECT_NE(output.reports[0].modificationTime, 0);
+    EXPECT_EQ(output.reports[1].mode, 0);
+    EXPECT_EQ(output.reports[1].modificationTime, 0);
+    EXPECT_FALSE(output.reports[1].itemChanges);
+}
+
+}  // namespace
