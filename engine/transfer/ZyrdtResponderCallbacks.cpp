@@ -51,8 +51,8 @@ std::string asString(const char* bytes, uint16_t length) {
 // "./a/b/" and "a/b/." become "a/b"; keepLeadingSlash false also drops one
 // leading "/".
 std::string normalise(const std::string& path, bool keepLeadingSlash) {
-    std::string normalised = sefo::io::SefoFile::normalizeTrailingDirectorySeparator(
-        sefo::_rt::tcut_curdir_description(path), false);
+    std::string normalised =
+        sefo::io::SefoFile::normalizeTrailingDirectorySeparator(sefo::_rt::tcut_curdir_description(path), false);
     if (!keepLeadingSlash && !normalised.empty() && normalised.front() == '/') normalised.erase(0, 1);
     return normalised;
 }
@@ -87,7 +87,7 @@ void ZyrdtResponder_::_waitForLoaded() const {
 
 bool ZyrdtResponder_::_cutsSourceDirectoryName(bool includesSourceDirectoryName) const {
     return includesSourceDirectoryName && _manager.isUseProperCopyAndSync() && !_manager.isSyncForCopy() &&
-           !_manager.isSyncEx() && !_manager.getDestinationExists();
+           !_manager.getProperties().isSyncEx() && !_manager.getDestinationExists();
 }
 
 std::string ZyrdtResponder_::_targetPath(const std::string& normalised, bool isFile, bool isPath) const {
@@ -144,14 +144,15 @@ void ZyrdtResponder_::notifyRequestModuleFinished(uint8_t moduleNumber) {
     }
 }
 
-void ZyrdtResponder_::notifyFileRequest(
-    uint32_t sequence, uint32_t sourceIndex, bool preConfirm, bool confirm, bool abort, char, uint16_t pathLength,
-    const char* path, uint16_t linkLength, const char* link, bool isFile, bool isDirectory, bool isLink,
-    bool asDevice, bool asSpecial, bool isPath, bool, uint8_t digestAlgorithm, uint16_t digestLength,
-    const uint8_t* digest, uint64_t fileLength, uint8_t attributesType, uint16_t attributesLength,
-    const uint8_t* attributes, bool hasLastModified, int64_t lastModified, bool resumeRequested,
-    std::vector<responder::ZyrdtrDirectory*>& directories, bool directoryEnter, bool directoryExit,
-    bool includesSourceDirectoryName, uint16_t abortReason) {
+void ZyrdtResponder_::notifyFileRequest(uint32_t sequence, uint32_t sourceIndex, bool preConfirm, bool confirm,
+                                        bool abort, char, uint16_t pathLength, const char* path, uint16_t linkLength,
+                                        const char* link, bool isFile, bool isDirectory, bool isLink, bool asDevice,
+                                        bool asSpecial, bool isPath, bool, uint8_t digestAlgorithm,
+                                        uint16_t digestLength, const uint8_t* digest, uint64_t fileLength,
+                                        uint8_t attributesType, uint16_t attributesLength, const uint8_t* attributes,
+                                        bool hasLastModified, int64_t lastModified, bool resumeRequested,
+                                        std::vector<responder::ZyrdtrDirectory*>& directories, bool directoryEnter,
+                                        bool directoryExit, bool includesSourceDirectoryName, uint16_t abortReason) {
     _waitForLoaded();
     std::string normalised = normalise(asString(path, pathLength), false);
     _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_freq received_specifier normalized %s", normalised.c_str());
@@ -164,7 +165,7 @@ void ZyrdtResponder_::notifyFileRequest(
         const bool hasAttributes = attributesLength != 0 && attributesType != 0 && attributes != nullptr;
         if (hasAttributes) loaded.load(attributesType, attributes, attributesLength);
         if (hasAttributes && (asDevice || asSpecial) && !loaded.hasAttribute(ATTRIBUTE_MODE | ATTRIBUTE_DEVICE)) {
-            throw VuriException(CLAZZ_, __LINE__, 0);
+            throw VuriException(CLAZZ_, __LINE__, static_cast<uint16_t>(0));
         }
         if (!hasAttributes) asDevice = asSpecial = false;
         // A name the peer sent never leads out of the destination: "..", NUL
@@ -174,8 +175,7 @@ void ZyrdtResponder_::notifyFileRequest(
                 responder::ZyrdtrDestination::_checkPeerPath(normalised);
             } catch (const sefo::_rt::SefoException&) {
                 _SEFOLogInfo(CLAZZ_, 0, __LINE__, "A file name outside the destination was refused (%u).", sequence);
-                _checkResponder(__LINE__).respondFileToPreConfirm(sequence, REASON_FILE_ACCESS_DENIED, 0, nullptr,
-                                                                  0);
+                _checkResponder(__LINE__).respondFileToPreConfirm(sequence, REASON_FILE_ACCESS_DENIED, 0, nullptr, 0);
                 return;
             }
         }
@@ -197,9 +197,10 @@ void ZyrdtResponder_::notifyFileRequest(
             const bool deviceMissing = empty || !loaded.hasAttribute(ATTRIBUTE_DEVICE);
             file->setPath(target, linkTarget, modeMissing, empty ? 0 : loaded.getMode(), deviceMissing,
                           empty ? 0 : loaded.getDeviceMajorMinorNumbers(), isDirectory, isLink, asDevice, asSpecial,
-                          _manager.getAtomicLikeSavingPartialDirectory(), _manager.isNoApplicationIO());
+                          _manager.getProperties().getAtomicLikeSavingPartialDirectory(), _manager.getDestination());
             file->setModificationRequirements(hasLastModified, lastModified);
-            if (_manager.isResuming() && !_manager.hasOutputRecordFinder()) file->setResumeRequested(resumeRequested);
+            if (_manager.getProperties().isResuming() && !_manager.hasOutputRecordFinder())
+                file->setResumeRequested(resumeRequested);
         } catch (const sefo::_rt::SefoSecurityException& e) {
             _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", e.what());
             _manager.abort(REASON_FILE_ACCESS_DENIED);
@@ -223,7 +224,7 @@ void ZyrdtResponder_::notifyFileRequest(
                                            loaded.getBufferPtr());
             _SEFOLogDebug(CLAZZ_, 0, __LINE__, "set_counter_fstat done.");
         }
-        _fileResponder.notifyPreConfirming(file, abortReason);
+        _fileResponder.notifyPreConfirming(file.get(), abortReason);
     } else if (confirm) {
         auto file = _manager.queryFile(sequence);
         if (file == nullptr) {
@@ -233,20 +234,20 @@ void ZyrdtResponder_::notifyFileRequest(
         if (!directories.empty()) {
             _SEFOLogWarn(CLAZZ_, 0, __LINE__, "Some requests for directories are found, but they are ignored.");
         }
-        _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_freq confirm notified (%u, %s).", sequence,
-                      file->getPath().c_str());
+        _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_freq confirm notified (%u, %s).", sequence, file->getPath().c_str());
         file->setModificationRequirements(hasLastModified, lastModified);
-        if (_manager.isResuming() && !_manager.hasOutputRecordFinder()) file->setResumeRequested(resumeRequested);
+        if (_manager.getProperties().isResuming() && !_manager.hasOutputRecordFinder())
+            file->setResumeRequested(resumeRequested);
         // Attributes are written when the peer sent them and this side
         // writes anything at all.
         if (attributes != nullptr && attributesLength != 0 && !_manager.isNoApplicationIO()) {
             file->setFileAttributesToWrite(attributesType, attributes, attributesLength);
         }
         if (digestLength != 0 && digest != nullptr &&
-            _zyr::proto::bodies::ZyrpStructMessageDigestExtensionBody::isHashAlgorithm(digestAlgorithm)) {
+            _zyr::proto::msg::_struct::body::ZyrpStructMessageDigestExtensionBody::isHashAlgorithm(digestAlgorithm)) {
             file->setDigest(digest, digestLength, digestAlgorithm);
         }
-        _fileResponder.notifyConfirming(file);
+        _fileResponder.notifyConfirming(file.get());
     } else if (abort) {
         auto file = _manager.queryFile(sequence);
         if (file == nullptr) {
@@ -255,12 +256,12 @@ void ZyrdtResponder_::notifyFileRequest(
         }
         _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_freq abort notified (%u, %s).", sequence, file->getPath().c_str());
         if (abortReason == REASON_LEFT_OUT) {
-            _manager.notifyFileCompleted(file, REASON_LEFT_OUT);
+            _manager.notifyFileCompleted(file.get(), REASON_LEFT_OUT);
         } else {
-            _manager.notifyFileError(file, abortReason, false);
+            _manager.notifyFileError(file.get(), abortReason, false);
         }
     } else {
-        throw VuriException(CLAZZ_, __LINE__, 0);
+        throw VuriException(CLAZZ_, __LINE__, static_cast<uint16_t>(0));
     }
 }
 
@@ -284,9 +285,9 @@ void ZyrdtResponder_::notifyDirectoryRequest(bool, bool, uint8_t attributesType,
 
 void ZyrdtResponder_::notifyDataChunk(uint32_t sequence, uint8_t* receiveBuffer, uint64_t offset, uint32_t length,
                                       uint32_t alignedLength, uint8_t* data, uint32_t sourceInfoSize,
-                                      uint8_t digestAlgorithm, uint16_t digestLength, uint8_t* digest,
-                                      bool fin, uint64_t finFileSize, uint8_t finDigestAlgorithm,
-                                      uint16_t finDigestLength, const uint8_t* finDigest, bool fileOperation) {
+                                      uint8_t digestAlgorithm, uint16_t digestLength, uint8_t* digest, bool fin,
+                                      uint64_t finFileSize, uint8_t finDigestAlgorithm, uint16_t finDigestLength,
+                                      const uint8_t* finDigest, bool fileOperation) {
     _waitForLoaded();
     std::unique_ptr<responder::ZyrdtrDataChunk> chunk;
     try {
@@ -297,15 +298,16 @@ void ZyrdtResponder_::notifyDataChunk(uint32_t sequence, uint8_t* receiveBuffer,
     chunk->setFileSequence(sequence);
     chunk->setSourceInfo(offset, sourceInfoSize);
     if (receiveBuffer != nullptr) {
-        chunk->setBuffer(receiveBuffer, data, length, digestAlgorithm, digestLength, digest);
+        chunk->setBuffer(receiveBuffer, data, length, digestAlgorithm, digest, digestLength);
         if (alignedLength != 0) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ_, __LINE__);
     } else {
         chunk->setAlignmentExpected(alignedLength != 0);
-        chunk->setBuffers(data, length, alignedLength, digestAlgorithm, digestLength, digest);
+        chunk->setBuffers(data, length, alignedLength, digestAlgorithm, digest, digestLength);
     }
     if (fin) {
         chunk->setFin(finFileSize);
-        if (_zyr::proto::bodies::ZyrpStructMessageDigestExtensionBody::isHashAlgorithm(finDigestAlgorithm) &&
+        if (_zyr::proto::msg::_struct::body::ZyrpStructMessageDigestExtensionBody::isHashAlgorithm(
+                finDigestAlgorithm) &&
             finDigestLength != 0 && finDigest != nullptr) {
             chunk->setFileHash(finDigestAlgorithm, finDigest, finDigestLength);
         }

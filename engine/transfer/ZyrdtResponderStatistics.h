@@ -6,10 +6,9 @@
 #include "engine/transfer/responder/ZyrdtrDataChunkReceiverStatistics.h"
 #include "engine/transfer/responder/ZyrdtrDataChunkWriterStatistics.h"
 #include "engine/transfer/responder/ZyrdtrFileDigestCalculatorStatistics.h"
-#include "engine/transfer/responder/ZyrdtrFileFinderStatistics.h"
+#include "engine/transfer/ZyrdtFileFinderStatistics.h"
 #include "engine/transfer/responder/ZyrdtrFileResponderStatistics.h"
-#include "engine/transfer/responder/ZyrdtrFileSyncDeleterStatistics.h"
-#include "engine/transfer/responder/ZyrdtrFileSyncRequesterStatistics.h"
+#include "engine/transfer/responder/ZyrdtrFileSyncStatistics.h"
 
 namespace _zyr::driver::transfer {
 
@@ -43,7 +42,7 @@ public:
     responder::ZyrdtrFileDigestCalculatorStatistics& getFileDigestCalculatorStatistics() {
         return _fileDigestCalculator;
     }
-    responder::ZyrdtrFileFinderStatistics& getFileFinderStatistics() { return _fileFinder; }
+    ZyrdtFileFinderStatistics& getFileFinderStatistics() { return _fileFinder; }
     responder::ZyrdtrFileSyncDeleterStatistics& getFileSyncDeleterStatistics() { return _fileSyncDeleter; }
     responder::ZyrdtrFileSyncRequesterStatistics& getFileSyncRequesterStatistics() { return _fileSyncRequester; }
     responder::ZyrdtrDataChunkReceiverStatistics& getDataChunkReceiverStatistics() { return _dataChunkReceiver; }
@@ -53,7 +52,7 @@ private:
     Files _files;
     responder::ZyrdtrFileResponderStatistics _fileResponder;
     responder::ZyrdtrFileDigestCalculatorStatistics _fileDigestCalculator;
-    responder::ZyrdtrFileFinderStatistics _fileFinder;
+    ZyrdtFileFinderStatistics _fileFinder;
     responder::ZyrdtrFileSyncDeleterStatistics _fileSyncDeleter;
     responder::ZyrdtrFileSyncRequesterStatistics _fileSyncRequester;
     responder::ZyrdtrDataChunkReceiverStatistics _dataChunkReceiver;

@@ -39,7 +39,7 @@ void stopAndJoin(VuriRunner& module) {
 }  // namespace
 
 ZyrdtResponder_::ZyrdtResponder_(std::unique_ptr<ZyrdtSessionDriver> sessionDriver)
-    : VuriResponder(nullptr),
+    : ZyrdtResponderCallbacks(nullptr),
       _sessionDriver(std::move(sessionDriver)),
       _sessionResponder(checkDriver(_sessionDriver.get())->getResponder()) {}
 
@@ -98,14 +98,17 @@ void ZyrdtResponder_::_wireFixedModules() {
     _manager.setFileResponderState(&_fileResponder.getState());
     _fileResponder.setSessionResponder(responder);
     _fileResponder.setManager(&_manager);
+    _fileRecords = std::make_unique<responder::ZyrdtrFileResponderRecords>(_manager);
+    _fileResponder.setFiles(_fileRecords.get());
 }
 
 void ZyrdtResponder_::_decideOptionalModules() {
     bool digest = false;
     bool sync = false;
-    if (_manager.isSyncEx()) {
-        digest = _manager.isSyncExUseChecksum() || _manager.isSyncExRsyncCompatibleResumeImplied();
-        sync = _manager.isSyncExDeleteExtraneousFromDestination();
+    const responder::ZyrdtrProperties& properties = _manager.getProperties();
+    if (properties.isSyncEx()) {
+        digest = properties.isSyncExUseChecksum() || _manager.isSyncExRsyncCompatibleResumeImplied();
+        sync = properties.isSyncExDeleteExtraneousFromDestination();
     } else {
         digest = _manager.isDiffStrictForCopy() || _manager.getIntegrityCheckOnResume();
         sync = _manager.isSyncForCopy();
@@ -213,13 +216,21 @@ bool ZyrdtResponder_::isPerforming() const {
     return !(responder.isNotAnyMoreRequestesPerformed() && responder.isNotAnyMoreNotificationArizes());
 }
 
-uint16_t ZyrdtResponder_::getErrorCode() const { return _manager.getReason(); }
+uint16_t ZyrdtResponder_::getErrorCode() const {
+    return _manager.getReason();
+}
 
-bool ZyrdtResponder_::isUsingDataChunkIntegrity() const { return _dataChunkWriter.isUsingDataChunkIntegrity(); }
+bool ZyrdtResponder_::isUsingDataChunkIntegrity() const {
+    return _dataChunkWriter.isUsingDataChunkIntegrity();
+}
 
-bool ZyrdtResponder_::isUsingFileIntegrity() const { return _dataChunkWriter.isUsingFileIntegrity(); }
+bool ZyrdtResponder_::isUsingFileIntegrity() const {
+    return _dataChunkWriter.isUsingFileIntegrity();
+}
 
-void ZyrdtResponder_::onPrePrivilegeSeparationReverting() { _manager.onPrePrivilegeSeparationReverting(); }
+void ZyrdtResponder_::onPrePrivilegeSeparationReverting() {
+    _manager.onPrePrivilegeSeparationReverting();
+}
 
 void ZyrdtResponder_::queryStatistics(ZyrdtResponderStatistics& statistics) {
     _queryStatistics(statistics);
@@ -242,7 +253,9 @@ void ZyrdtResponder_::queryStatistics(ZyrdtResponderStatistics& statistics) {
     _dataChunkWriter.query(statistics.getDataChunkWriterStatistics());
 }
 
-void ZyrdtResponder_::setEventListener(responder::ZyrdtrEventListener* listener) { _manager.setEventListener(listener); }
+void ZyrdtResponder_::setEventListener(responder::ZyrdtrEventListener* listener) {
+    _manager.setEventListener(listener);
+}
 
 void ZyrdtResponder_::setOutputListener(responder::ZyrdrTransferOutputListener* listener) {
     _manager.setOutputListener(listener);

@@ -10,6 +10,7 @@
 #include "engine/transfer/responder/ZyrdtrDataChunkReceiver.h"
 #include "engine/transfer/responder/ZyrdtrDataChunkWriter.h"
 #include "engine/transfer/responder/ZyrdtrFileResponder.h"
+#include "engine/transfer/responder/ZyrdtrFileResponderRecords.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
 
 namespace _zyr::node {
@@ -102,12 +103,11 @@ public:
     void notifyRequest(bool fin) override;
     void notifyRequestModuleFinished(uint8_t moduleNumber) override;
     void notifyFileRequest(uint32_t sequence, uint32_t sourceIndex, bool preConfirm, bool confirm, bool abort,
-                           char separator, uint16_t pathLength, const char* path, uint16_t linkLength,
-                           const char* link, bool isFile, bool isDirectory, bool isLink, bool asDevice,
-                           bool asSpecial, bool isPath, bool isRelative, uint8_t digestAlgorithm,
-                           uint16_t digestLength, const uint8_t* digest, uint64_t fileLength, uint8_t attributesType,
-                           uint16_t attributesLength, const uint8_t* attributes, bool hasLastModified,
-                           int64_t lastModified, bool resumeRequested,
+                           char separator, uint16_t pathLength, const char* path, uint16_t linkLength, const char* link,
+                           bool isFile, bool isDirectory, bool isLink, bool asDevice, bool asSpecial, bool isPath,
+                           bool isRelative, uint8_t digestAlgorithm, uint16_t digestLength, const uint8_t* digest,
+                           uint64_t fileLength, uint8_t attributesType, uint16_t attributesLength,
+                           const uint8_t* attributes, bool hasLastModified, int64_t lastModified, bool resumeRequested,
                            std::vector<responder::ZyrdtrDirectory*>& directories, bool directoryEnter,
                            bool directoryExit, bool includesSourceDirectoryName, uint16_t abortReason) override;
     void notifyDirectoryRequest(bool ifMade, bool always, uint8_t attributesType, uint16_t attributesLength,
@@ -147,6 +147,9 @@ private:
 
     responder::ZyrdtrManager _manager;
     responder::ZyrdtrFileResponder _fileResponder;
+    // The file responder's view of the records and the destination; made once
+    // the manager knows its destination.
+    std::unique_ptr<responder::ZyrdtrFileResponderRecords> _fileRecords;
     std::unique_ptr<responder::ZyrdtrFileDigestCalculator> _fileDigestCalculator;
     std::unique_ptr<responder::ZyrdtrFileFinder> _fileFinder;
     std::unique_ptr<responder::ZyrdtrFileSyncRequester> _fileSyncRequester;

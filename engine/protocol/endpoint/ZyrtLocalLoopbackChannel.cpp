@@ -11,7 +11,9 @@ ZyrtLocalLoopbackChannel::ZyrtLocalLoopbackChannel() {
     _server.setQueueToRecv(&_clientToServer);
 }
 
-ZyrtLocalLoopbackChannel::~ZyrtLocalLoopbackChannel() { close(); }
+ZyrtLocalLoopbackChannel::~ZyrtLocalLoopbackChannel() {
+    close();
+}
 
 void ZyrtLocalLoopbackChannel::close() {
     _clientToServer.close();

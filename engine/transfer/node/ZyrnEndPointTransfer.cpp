@@ -52,7 +52,7 @@ template <class Step>
 void asEndPointFailure(int line, Step step) {
     try {
         step();
-    } catch (const _zyr::transport::ZyrtIOException& e) {
+    } catch (const _zyr::transport::io::ZyrtIOException& e) {
         throw ZyrnException(ZyrnEndPointTransfer::CLAZZ_, line, &e);
     } catch (const _zyr::proto::ZyrpException& e) {
         throw ZyrnException(ZyrnEndPointTransfer::CLAZZ_, line, &e);
@@ -60,14 +60,16 @@ void asEndPointFailure(int line, Step step) {
 }
 
 [[noreturn]] void throwDestinationFailure(uint16_t reason) {
-    const char* message =
-        reason == ZyrnEndPointTransfer::REASON_FILE_NOT_FOUND_ ? "Destination dose not exist."
-                                                               : "The parent of the destination is not directory.";
+    const char* message = reason == ZyrnEndPointTransfer::REASON_FILE_NOT_FOUND_
+                              ? "Destination dose not exist."
+                              : "The parent of the destination is not directory.";
     const _zyr::proto::ZyrpException cause(ZyrnEndPointTransfer::CLAZZ_, __LINE__, reason);
     throw ZyrnException(ZyrnEndPointTransfer::CLAZZ_, __LINE__, message, &cause);
 }
 
-void sleepUsec(uint32_t usec) { std::this_thread::sleep_for(std::chrono::microseconds(usec)); }
+void sleepUsec(uint32_t usec) {
+    std::this_thread::sleep_for(std::chrono::microseconds(usec));
+}
 
 }  // namespace
 
@@ -130,9 +132,8 @@ uint16_t ZyrnEndPointTransfer::validate(const ZyrnInitiatorTransferProperties& p
 std::unique_ptr<ZyrnEndPointTransfer> ZyrnEndPointTransfer::build(const ZyrnInitiatorTransferProperties& properties,
                                                                   ZyrnTransferListeners* listeners,
                                                                   ZyrnTransferHandlers* handlers) {
-    _zyr::util::ZyruStatisticsRecorderDefaultParameters parameters(properties.getStatisticsLogPath(),
-                                                                   properties.isMultiRun(),
-                                                                   properties.getMultiRunIdentifier());
+    _zyr::util::ZyruStatisticsRecorderDefaultParameters parameters(
+        properties.getStatisticsLogPath(), properties.isMultiRun(), properties.getMultiRunIdentifier());
     const uint16_t reason = validate(properties);
     if (reason != 0) throwDestinationFailure(reason);
     loadRecordingProperties(parameters, properties);
@@ -158,8 +159,8 @@ std::unique_ptr<ZyrnEndPointTransfer> ZyrnEndPointTransfer::build(const ZyrnInit
         throw sefo::_rt::SefoStdException(CLAZZ_, __LINE__, e);
     }
     const bool sending = options.isInitiator();
-    const std::string host = sending ? options.getDestinationHost() : options.getSourceHost();
-    const uint16_t port = sending ? options.getDestinationPort() : options.getSourcePort();
+    const std::string host = sending ? options.getDstHost() : options.getSrcHost();
+    const uint16_t port = sending ? options.getDstPort() : options.getSrcPort();
     sessionProperties->setRemoteHostname(host);
 
     // The connect takes the session properties over, also when it fails.
@@ -169,7 +170,7 @@ std::unique_ptr<ZyrnEndPointTransfer> ZyrnEndPointTransfer::build(const ZyrnInit
     session->setBandwidthManagement(options.getBandwidthLimitationSend(), options.getBandwidthLimitationRecv(),
                                     options.getBandwidthLimitationSendConnection(),
                                     options.getBandwidthLimitationRecvConnection(), options.isDisableRateControl());
-    session->setupStatisticsRecording(1, &parameters);
+    session->setupStatisticsRecording(1, parameters);
     asEndPointFailure(__LINE__, [&] {
         session->negotiate(handler.get());
         session->validateNegotiatedOperation(handler.get());
@@ -178,8 +179,8 @@ std::unique_ptr<ZyrnEndPointTransfer> ZyrnEndPointTransfer::build(const ZyrnInit
 
     std::unique_ptr<ZyrnEndPointTransfer> endPoint;
     try {
-        endPoint = std::make_unique<ZyrnEndPointTransfer>(session.get(), intercepter.get(), std::move(handler), false,
-                                                          false);
+        endPoint =
+            std::make_unique<ZyrnEndPointTransfer>(session.get(), intercepter.get(), std::move(handler), false, false);
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(CLAZZ_, __LINE__, e);
     }
@@ -201,9 +202,8 @@ std::unique_ptr<ZyrnEndPointTransfer> ZyrnEndPointTransfer::build(const ZyrnInit
 std::unique_ptr<ZyrnEndPointTransfer> ZyrnEndPointTransfer::buildInSession(
     ZyrpSession* session, Intercepter* intercepter, std::unique_ptr<OperationHandler> handler,
     const ZyrnInitiatorTransferProperties& properties) {
-    _zyr::util::ZyruStatisticsRecorderDefaultParameters parameters(properties.getStatisticsLogPath(),
-                                                                   properties.isMultiRun(),
-                                                                   properties.getMultiRunIdentifier());
+    _zyr::util::ZyruStatisticsRecorderDefaultParameters parameters(
+        properties.getStatisticsLogPath(), properties.isMultiRun(), properties.getMultiRunIdentifier());
     loadRecordingProperties(parameters, properties);
     if (handler != nullptr) parameters.setApplicationStatisticsListener(handler->getApplicationStatisticsListener());
     auto endPoint = std::make_unique<ZyrnEndPointTransfer>(session, intercepter, std::move(handler), false, true);
@@ -249,7 +249,7 @@ void ZyrnEndPointTransfer::_loadSessionDriver() {
     _checkSessNegIntercepter();
     _checkSessOperationHandler();
     const auto* converter = _intercepter->getStringConverter();
-    auto driver = std::make_unique<ZyrdtSessionDriver>(
+    auto driver = ZyrdtSessionDriver::createInstance(
         _intercepter, _operationHandler.get(), _operationHandler.get(), _session->getProperties(), false,
         _acceptingSide, _isAvailableForInteraction(), _operationHandler->getOutputParser());
     _operationHandler->loadDriver(driver->getSessionDriverHandle());

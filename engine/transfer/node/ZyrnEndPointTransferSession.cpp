@@ -64,7 +64,7 @@ void ZyrnEndPointTransfer::performSessionNegotiationAfterPrivilegeSeparation() {
     _checkSess();
     try {
         _session->negotiateAfterPrivilegeSeparation(_operationHandler.get(), false);
-    } catch (const _zyr::transport::ZyrtIOException& e) {
+    } catch (const _zyr::transport::io::ZyrtIOException& e) {
         throw ZyrnException(CLAZZ_, __LINE__, &e);
     } catch (const _zyr::proto::ZyrpException& e) {
         throw ZyrnException(CLAZZ_, __LINE__, &e);
@@ -102,7 +102,9 @@ void ZyrnEndPointTransfer::closeTransport() {
     if (_session != nullptr) _session->closeTransport();
 }
 
-bool ZyrnEndPointTransfer::isTransportClosed() { return _session != nullptr && _session->isTransportClosed(); }
+bool ZyrnEndPointTransfer::isTransportClosed() {
+    return _session != nullptr && _session->isTransportClosed();
+}
 
 const _zyr::proto::ZyrpSessionIdentifier* ZyrnEndPointTransfer::getSessionIdentifier() const {
     if (_inSession) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__, "The session is borrowed.");
@@ -121,7 +123,8 @@ void ZyrnEndPointTransfer::bindTransportOnSecondaryChannels(_zyr::transport::Zyr
     if (_inSession) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__, "The session is borrowed.");
     if (endPoint == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
     _checkSess();
-    _session->bindTransportOnSecondaryChannels(endPoint, index, encrypted, encryptedLength, mac, macLength);
+    _session->bindTransportOnSecondaryChannels(endPoint, index, static_cast<const uint8_t*>(encrypted), encryptedLength,
+                                               static_cast<const uint8_t*>(mac), macLength);
 }
 
 void ZyrnEndPointTransfer::setupBoundTransportOnSecondaryChannels(uint16_t index) {
@@ -176,12 +179,12 @@ void ZyrnEndPointTransfer::_generateApplicationStatistics(bool flush) {
         directories = counted.directoriesInCompleted;
     }
     std::string name = "transfer";
-    if (!_inSession) name = _operationHandler != nullptr && _operationHandler->isSyncExRsyncCompatible() ? "zsync" : "zyr";
+    if (!_inSession)
+        name = _operationHandler != nullptr && _operationHandler->isSyncExRsyncCompatible() ? "zsync" : "zyr";
     ZyrnApplicationStatisticsGenerator::generate(_applicationStatistics(), _callbackParameters, _session,
-                                                 _operationHandler.get(), _acceptingSide, chunkIntegrity,
-                                                 fileIntegrity, name, &startTime, &endTime, elapsed, getExitCode(),
-                                                 total, payload, files, directories, static_cast<int>(::getpid()),
-                                                 flush);
+                                                 _operationHandler.get(), _acceptingSide, chunkIntegrity, fileIntegrity,
+                                                 name, &startTime, &endTime, elapsed, getExitCode(), total, payload,
+                                                 files, directories, static_cast<int>(::getpid()), flush);
 }
 
 void ZyrnEndPointTransfer::_recordApplicationStatistics() {

@@ -55,7 +55,7 @@ std::unique_ptr<ZyrpSessionProperties> serverProperties(const ZyrnInitiatorTrans
     s->setBufferSizeToNotify(p.getBufferSize());
     s->setRecordApplicationStatisticsSecurityEx(p.isStatisticsLogApplicationSecurityEx());
     s->setWorkingDirectory(!p.getWorkingDirectoryModifier().empty() ? p.getWorkingDirectoryModifier()
-                                                                     : sefo::_rt::SefoSystem::getCurrentDirectory());
+                                                                    : sefo::_rt::SefoSystem::getCurrentDirectory());
     s->setUserHomeDirectory(!p.getUserHomeDirectoryModifier().empty()
                                 ? p.getUserHomeDirectoryModifier()
                                 : sefo::_rt::SefoSystem::getHomeDirectory(nullptr));
@@ -157,9 +157,8 @@ std::unique_ptr<ZyrnInPointTransfer> ZyrnInPointTransfer::buildAsLocalLoopback(
     } joinSetup{*self, *setup};
 
     asEndPointFailure(__LINE__, [&] {
-        self->_clientSession.reset(ZyrpSession::buildAsLocalLoopback(self->_loopback->getClient(),
-                                                                     clientProperties.release(),
-                                                                     self->_clientIntercepter.get(), nullptr));
+        self->_clientSession.reset(ZyrpSession::buildAsLocalLoopback(
+            self->_loopback->getClient(), clientProperties.release(), self->_clientIntercepter.get(), nullptr));
     });
     ZyrpSession& clientSession = *self->_clientSession;
     clientSession.setTransportTimeout(options.getTransportTimeout(), 0);
@@ -175,7 +174,7 @@ std::unique_ptr<ZyrnInPointTransfer> ZyrnInPointTransfer::buildAsLocalLoopback(
     joinSetup.clientReady = true;
     if (self->_serverSession == nullptr) throw ZyrnException(CLAZZ_, __LINE__, "No server session was initialized.");
 
-    auto driver = std::make_unique<ZyrdtSessionDriver>(
+    auto driver = ZyrdtSessionDriver::createInstance(
         self->_clientIntercepter.get(), self->_clientOperationHandler.get(), self->_clientOperationHandler.get(),
         clientSession.getProperties(), true, false, true, self->_clientOperationHandler->getOutputParser());
     try {
@@ -187,7 +186,9 @@ std::unique_ptr<ZyrnInPointTransfer> ZyrnInPointTransfer::buildAsLocalLoopback(
     return self;
 }
 
-void ZyrnInPointTransfer::run() { _run(); }
+void ZyrnInPointTransfer::run() {
+    _run();
+}
 
 void ZyrnInPointTransfer::_run() {
     ZyrpSession* negotiated = nullptr;
@@ -198,27 +199,27 @@ void ZyrnInPointTransfer::_run() {
                                                                                 _listeners.get(), _handlers.get()));
         if (_listeners == nullptr) _serverOperationHandler->setupEventListeners();
         failure = "Creating a negotiation intercepter at server side was failed (%s).";
-        _serverIntercepter = std::make_unique<Intercepter>(properties, _serverOperationHandler.get(), _properties,
-                                                           nullptr);
+        _serverIntercepter =
+            std::make_unique<Intercepter>(properties, _serverOperationHandler.get(), _properties, nullptr);
         failure = "Creating a session for local loop-back at server side was failed (%s).";
         std::unique_ptr<_zyr::proto::ZyrpServerSession> server(_zyr::proto::ZyrpServerSession::buildAsLocalLoopback(
             _loopback->getServer(), _zyr::proto::ZyrpSessionChannelDefaultHandler::createInstance(),
             _serverSessionProperties.release(), _serverIntercepter.get()));
         failure = "Setting limits for bandwidth consumed on transport at server side was failed (%s).";
         server->setTransportTimeout(_properties.getTransportTimeout());
-        server->setBandwidthManagement(_properties.getBandwidthLimitationSend(), _properties.getBandwidthLimitationRecv(),
-                                       _properties.getBandwidthLimitationSendConnection(),
-                                       _properties.getBandwidthLimitationRecvConnection(),
-                                       _properties.isDisableRateControl());
+        server->setBandwidthManagement(
+            _properties.getBandwidthLimitationSend(), _properties.getBandwidthLimitationRecv(),
+            _properties.getBandwidthLimitationSendConnection(), _properties.getBandwidthLimitationRecvConnection(),
+            _properties.isDisableRateControl());
         failure = "Negotiation at server side was failed (%s).";
         std::unique_ptr<ZyrpSession> session(server->negotiate(_serverOperationHandler.get()));
         session->validateNegotiatedOperation(_serverOperationHandler.get());
         const auto* converter = _serverIntercepter->getStringConverter();
         server.reset();
         failure = "Loading a file transfer driver at server side was failed (%s).";
-        auto driver = std::make_unique<ZyrdtSessionDriver>(_serverIntercepter.get(), _serverOperationHandler.get(),
-                                                           _serverOperationHandler.get(), session->getProperties(),
-                                                           true, false, false, nullptr);
+        auto driver = ZyrdtSessionDriver::createInstance(_serverIntercepter.get(), _serverOperationHandler.get(),
+                                                         _serverOperationHandler.get(), session->getProperties(), true,
+                                                         false, false, nullptr);
         _loadDriverInSession(session.get(), _serverOperationHandler.get(), std::move(driver), converter);
         negotiated = session.release();
     } catch (const std::exception& e) {
@@ -323,7 +324,9 @@ void ZyrnInPointTransfer::execute() {
     _unloadAndCloseSessions();
 }
 
-void ZyrnInPointTransfer::start() { _startSessionsAndHalves(); }
+void ZyrnInPointTransfer::start() {
+    _startSessionsAndHalves();
+}
 
 bool ZyrnInPointTransfer::isWorking() {
     _checkInitiator();

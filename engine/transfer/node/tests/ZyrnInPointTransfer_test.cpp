@@ -54,8 +54,8 @@ void makeTree(const std::string& root) {
 // link target, sorted; and every file's bytes compared separately.
 std::string listing(const std::string& root) {
     const auto result = zyrtest::runCommand(
-        {"sh", "-c", "cd \"$1\" && find . -mindepth 1 -printf '%y %s %p %l\\n' | sed 's/^d [0-9]* /d - /' | sort",
-         "sh", root});
+        {"sh", "-c", "cd \"$1\" && find . -mindepth 1 -printf '%y %s %p %l\\n' | sed 's/^d [0-9]* /d - /' | sort", "sh",
+         root});
     return result.out;
 }
 
@@ -69,10 +69,17 @@ ZyrnInitiatorTransferProperties localCopy(const std::string& source, const std::
     ZyrnInitiatorTransferProperties properties;
     properties.addSource(source);
     properties.setDestination(destination);
-    properties.addCharacterTransferEncoding("UTF-8");
+    properties.addCharacterTransferEncoding("UTF8");
     properties.addDigestMethod("SHA256");
     properties.addCryptMethod("PLAIN");
     properties.setTransportTimeout(30);
+    // The tools API's defaults.
+    properties.setBufferSize(1073741824);
+    properties.setInitialHeaderBlockSize(4096);
+    properties.setInitialContentBlockSize(524288);
+    properties.setMaximumHeaderBlockSize(10485760);
+    properties.setMaximumContentBlockSize(104857600);
+    properties.setMaximumNumberOfFilesOnce(50);
     return properties;
 }
 
@@ -94,7 +101,11 @@ TEST(ZyrnInPointTransfer, ALocalCopyEndsInTheTreeRsyncMakes) {
     if (!zyrtest::haveProgram("rsync")) GTEST_SKIP() << "rsync is missing";
     zyrsesstest::BothSidesSystemScope system;
     const std::vector<Row> rows = {
-        {"recursive, links kept as links", "-rl", [](auto& p) { p.setCopyInRecursive(true); }},
+        {"recursive, links kept as links", "-rl",
+         [](auto& p) {
+             p.setCopyInRecursive(true);
+             p.setCopySymbolicLink(true);
+         }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
