@@ -628,6 +628,13 @@ def file_message_corpora():
     return corpora
 
 
+def receiving_adapter_corpus(files):
+    """What the receiving side's session adapter is handed by a peer: every
+    seed of the file requests, data chunks, sync answers and requests."""
+    return {"%s_%s" % (kind, seed): data for kind in ("file_request", "data_chunk", "file_sync_response", "request")
+            for seed, data in files[kind].items()}
+
+
 def endpoint_receive_corpus():
     """What the endpoint reads after the handshake: each golden message
     alone, all of them in one stream, and a WELCOME, which is unknown
@@ -1373,6 +1380,7 @@ def main():
     corpora["request"] = request_corpus()
     corpora["response"] = response_corpus()
     corpora.update(file_message_corpora())
+    corpora["receiving_adapter"] = receiving_adapter_corpus(corpora)
     corpora["auth_token"] = auth_token_corpus()
     corpora["client_challenge"] = client_challenge_corpus()
     corpora["client_handshake"] = client_handshake_corpus()

@@ -157,11 +157,11 @@ void Self::onNotified(ZyrpSessionProperties& properties, int step, ZyrpMessage* 
     }
 }
 
-#define ZYRDT_FORWARDING_HOOK_(Name, Which)                                                               \
+#define ZYRDT_FORWARDING_HOOK_(Name, Which)                                                                    \
     void Self::Name(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) { \
-        checkMessage(message, __LINE__);                                                                  \
-        VuriSessionNegotiationIntercepter::Name(properties, step, message, opParamExchange);             \
-        _forward(Hook::Which, step, message, opParamExchange);                                            \
+        checkMessage(message, __LINE__);                                                                       \
+        VuriSessionNegotiationIntercepter::Name(properties, step, message, opParamExchange);                   \
+        _forward(Hook::Which, step, message, opParamExchange);                                                 \
     }
 ZYRDT_FORWARDING_HOOK_(onComplete, COMPLETE)
 ZYRDT_FORWARDING_HOOK_(onCompleted, COMPLETED)
@@ -190,13 +190,15 @@ void Self::_giveUpBonding(ZyrpSessionProperties& properties, ZyrpMessage* messag
         }
     } else if (_multipleConnectionDegreeMaximum >= 2) {
         if (!ZyrpProtocolVersionUtility::isSupported(bonding, peer)) {
-            static const char* const notice = "The server doesn't support a bonding of connections. Please use "
-                                              "--mcd=1 or remove the option to continue.";
+            static const char* const notice =
+                "The server doesn't support a bonding of connections. Please use "
+                "--mcd=1 or remove the option to continue.";
             _ZYR_CLITerminalLog(false, "%s", notice);
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", notice);
         }
     } else if (_addFeatureUnsupported(_givenUp, bonding, peer, true)) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "A bonding of connections will be disabled since the server doesn't support it.");
+        _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                     "A bonding of connections will be disabled since the server doesn't support it.");
     }
 }
 

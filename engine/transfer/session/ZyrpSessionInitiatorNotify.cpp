@@ -139,7 +139,7 @@ void ZyrpSessionInitiator_::notifySignal(ZyrpSignalMessage* signal) {
     ZyrdtInitiator_& driver = _waitForDriver(__LINE__);
     const uint16_t reason = signal->getResetReason();
     ZyrpSessionAdapterMonitor::wrapFailures(TAG_, __LINE__, [&] { driver.notifySignal(true, reason); });
-    if (reason == REASON_APP_NO_MORE_MSG_) _setNoFurtherNotification();
+    if (reason == REASON_APP_NO_MORE_MSG_) noFurtherNotification();
 }
 
 void ZyrpSessionInitiator_::notifyRequest(ZyrpRequestMessage* request) {

@@ -218,6 +218,26 @@ bool ZyrpSessionInitiator_::isNotAnyMoreRequestesPerformed() const {
     return isClosedForFurtherRequests() && (isNoTransportWorkAnyMore() || _countRemainingMessages() == 0);
 }
 
+// The flags the session and the facade set from their own threads change
+// under the adapter lock like every other.
+bool ZyrpSessionInitiator_::isNotAnyMoreNotificationArizes() const {
+    auto guard = _monitor.lock();
+    return VuriSessionAdapter::isNotAnyMoreNotificationArizes();
+}
+
+void ZyrpSessionInitiator_::noFurtherNotification() {
+    auto guard = _monitor.lock();
+    _setNoFurtherNotification();
+}
+
+void ZyrpSessionInitiator_::setSignalImmediately() {
+    {
+        auto guard = _monitor.lock();
+        _setSignalImmediately();
+    }
+    _monitor.wakeAll();
+}
+
 void ZyrpSessionInitiator_::noFurtherRequests() {
     {
         auto guard = _monitor.lock();

@@ -119,6 +119,9 @@ public:
 
     // What every session adapter answers.
     bool isNotAnyMoreRequestesPerformed() const override;
+    bool isNotAnyMoreNotificationArizes() const override;
+    void noFurtherNotification() override;
+    void setSignalImmediately() override;
     void noFurtherRequests() override;
     void abortRequests() override;
     bool requestReset(uint16_t reason) override;

@@ -113,7 +113,7 @@ void ZyrpSessionResponder_::notifySignal(ZyrpSignalMessage* signal) {
     ZyrdtResponder_& driver = _waitForDriver(__LINE__);
     const uint16_t reason = signal->getResetReason();
     ZyrpSessionAdapterMonitor::wrapFailures(TAG_, __LINE__, [&] { driver.notifySignal(true, reason); });
-    if (reason == REASON_APP_NO_MORE_MSG_) _setNoFurtherNotification();
+    if (reason == REASON_APP_NO_MORE_MSG_) noFurtherNotification();
 }
 
 void ZyrpSessionResponder_::notifyRequest(ZyrpRequestMessage* request) {
@@ -221,10 +221,14 @@ void ZyrpSessionResponder_::_notifyOneDataChunk(Chunk& chunk) {
     ZyrdtResponder_& driver = _waitForDriver(__LINE__);
     const uint32_t aligned = static_cast<uint32_t>(chunk.getDataLengthAligned());
     // The buffers of their own pass on with the call; otherwise data and
-    // digest stay where the receive block holds them.
+    // digest stay where the receive block holds them. A chunk read from the
+    // wire has no buffers of its own, loopback or not: its pointers then
+    // point into the receive block, never nowhere.
     const bool ownBuffers = aligned != 0 || isLoopback();
-    uint8_t* data = ownBuffers ? chunk.takeBufferDataPtr() : const_cast<uint8_t*>(chunk.getDataPtr());
-    uint8_t* digest = ownBuffers ? chunk.takeBufferDigestPtr() : const_cast<uint8_t*>(chunk.getDigestPtr());
+    uint8_t* data = ownBuffers ? chunk.takeBufferDataPtr() : nullptr;
+    uint8_t* digest = ownBuffers ? chunk.takeBufferDigestPtr() : nullptr;
+    if (data == nullptr) data = const_cast<uint8_t*>(chunk.getDataPtr());
+    if (digest == nullptr) digest = const_cast<uint8_t*>(chunk.getDigestPtr());
     uint8_t* receiveBuffer = chunk.takeBufferPtr();
     ZyrpSessionAdapterMonitor::wrapFailures(TAG_, __LINE__, [&] {
         driver.notifyDataChunk(

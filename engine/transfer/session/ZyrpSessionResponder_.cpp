@@ -186,6 +186,26 @@ bool ZyrpSessionResponder_::isNotAnyMoreRequestesPerformed() const {
     return isClosedForFurtherRequests() && (isNoTransportWorkAnyMore() || _countRemainingMessages() == 0);
 }
 
+// The flags the session and the facade set from their own threads change
+// under the adapter lock like every other.
+bool ZyrpSessionResponder_::isNotAnyMoreNotificationArizes() const {
+    auto guard = _monitor.lock();
+    return VuriSessionAdapter::isNotAnyMoreNotificationArizes();
+}
+
+void ZyrpSessionResponder_::noFurtherNotification() {
+    auto guard = _monitor.lock();
+    _setNoFurtherNotification();
+}
+
+void ZyrpSessionResponder_::setSignalImmediately() {
+    {
+        auto guard = _monitor.lock();
+        _setSignalImmediately();
+    }
+    _monitor.wakeAll();
+}
+
 void ZyrpSessionResponder_::noFurtherRequests() {
     {
         auto guard = _monitor.lock();

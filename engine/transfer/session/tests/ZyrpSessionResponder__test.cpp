@@ -123,23 +123,28 @@ TEST(ZyrpSessionResponder_, AFacadeFailureReachesTheSessionAsAProtocolFailureWit
 }
 
 TEST(ZyrpSessionResponder_, AReceivedChunkReachesTheWriterInItsReceiveBlockWithoutACopy) {
-    Rig rig;
-    const std::string payload = "0123456789abcdef";
-    std::unique_ptr<ZyrpSingleDataChunkMessage> built(ZyrpSingleDataChunkMessage::createInstance(3));
-    auto* data = static_cast<uint8_t*>(_zyr::_rt::ZyrSystem::acquirePayloadBuffer(payload.size()));
-    std::copy(payload.begin(), payload.end(), data);
-    built->setData(4096, payload.size(), data);
-    built->setSourceInfo(1 << 20);
-    built->setFin(4096 + payload.size(), 0, 0, nullptr);
-    auto received = asReceived(*built);
-    const uint8_t* where = received->getDataPtr();
+    // A chunk read from the wire holds no buffers of its own, on a loopback
+    // too: the writer is then given pointers into its receive block.
+    for (const bool loopback : {false, true}) {
+        SCOPED_TRACE(loopback ? "loopback" : "network");
+        Rig rig(loopback);
+        const std::string payload = "0123456789abcdef";
+        std::unique_ptr<ZyrpSingleDataChunkMessage> built(ZyrpSingleDataChunkMessage::createInstance(3));
+        auto* data = static_cast<uint8_t*>(_zyr::_rt::ZyrSystem::acquirePayloadBuffer(payload.size()));
+        std::copy(payload.begin(), payload.end(), data);
+        built->setData(4096, payload.size(), data);
+        built->setSourceInfo(1 << 20);
+        built->setFin(4096 + payload.size(), 0, 0, nullptr);
+        auto received = asReceived(*built);
+        const uint8_t* where = received->getDataPtr();
 
-    rig.adapter.notifyDataChunk(received.get());
-    ASSERT_EQ(rig.facade.chunks.size(), 1u);
-    EXPECT_EQ(rig.facade.chunks[0].data, where);
-    EXPECT_NE(rig.facade.chunks[0].receiveBuffer, nullptr);
-    EXPECT_EQ(rig.facade.calls.back(),
-              "notifyDataChunk 3 off=4096 len=16 data=" + payload + " source=1048576 digest=0:0 fin=4112 op=0");
+        rig.adapter.notifyDataChunk(received.get());
+        ASSERT_EQ(rig.facade.chunks.size(), 1u);
+        EXPECT_EQ(rig.facade.chunks[0].data, where);
+        EXPECT_NE(rig.facade.chunks[0].receiveBuffer, nullptr);
+        EXPECT_EQ(rig.facade.calls.back(),
+                  "notifyDataChunk 3 off=4096 len=16 data=" + payload + " source=1048576 digest=0:0 fin=4112 op=0");
+    }
 }
 
 TEST(ZyrpSessionResponder_, OnALoopbackTheChunksOwnBuffersPassOn) {
