@@ -11,7 +11,8 @@ namespace _zyr::driver::transfer::responder {
 class ZyrdrTransferFileResult {
 public:
     ZyrdrTransferFileResult() = default;
-    ZyrdrTransferFileResult(std::string specifier, uint16_t reason) : _specifier(std::move(specifier)), _reason(reason) {}
+    ZyrdrTransferFileResult(std::string specifier, uint16_t reason)
+        : _specifier(std::move(specifier)), _reason(reason) {}
     ZyrdrTransferFileResult(const ZyrdrTransferFileResult&) = default;
     ZyrdrTransferFileResult& operator=(const ZyrdrTransferFileResult&) = default;
     virtual ~ZyrdrTransferFileResult();

@@ -255,14 +255,14 @@ void ZyrdtrDataChunkWriter::_performOperationCreateSymlink(ZyrdtrFile& file) {
         const std::string parent = ZyrdtrBeneathDirectory::parentOf(path);
         const std::string name = ZyrdtrBeneathDirectory::nameOf(path);
         if (relative.empty() || !ZyrdtrBeneathDirectory::isPlainName(name))
-            throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "A link cannot take the destination's place.");
+            throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__,
+                                                          "A link cannot take the destination's place.");
         std::unique_ptr<ZyrdtrBeneathDirectory> directory;
         if (isDirectoryBeneath(root, parent)) {
             directory = ZyrdtrBeneathDirectory::open(root, parent);
             struct stat st {};
             const bool isLink = ::lstat(directory->throughDescriptor(name).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-            if (isLink && rsyncCompatible && manager.getProperties().isSyncExBackup())
-                file.onBeforeOverwrite(manager);
+            if (isLink && rsyncCompatible && manager.getProperties().isSyncExBackup()) file.onBeforeOverwrite(manager);
             if (isLink && directory->remove(name) != 0 && errno != ENOENT) {
                 _SEFOLogInfo(CLAZZ, 0, __LINE__,
                              "Removing a symbolic link which is not ident to the source one was failed (%s).",
@@ -308,7 +308,8 @@ void ZyrdtrDataChunkWriter::_performOperationCreateNode(ZyrdtrFile& file, bool d
     guarded(__LINE__, [&] {
         if (!file.hasSourceDeviceOrFileMode() || !file.hasDeviceMajorMinorNumbers())
             throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "The entry comes without its mode.");
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, device ? "perform_op_as_create_dev ... %s" : "perform_op_as_create_special ... %s",
+        _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                      device ? "perform_op_as_create_dev ... %s" : "perform_op_as_create_special ... %s",
                       safe(file.getSpecifier()).c_str());
         const auto directory = ZyrdtrBeneathDirectory::open(manager.getDestination()->getBeneathRoot(),
                                                             ZyrdtrBeneathDirectory::parentOf(path));

@@ -76,8 +76,8 @@ protected:
         } else {
             ZyrdtrFileRef file = manager.ensureFile(op.name, sequence, 0, 0, enter, exit);
             const bool special = op.kind == Kind::SPECIAL, device = op.kind == Kind::DEVICE;
-            file->setPath(tmp.file(op.name), op.target, !(special || device), op.mode, !(special || device),
-                          op.numbers, directory, op.kind == Kind::LINK, device, special, "", manager.getDestination());
+            file->setPath(tmp.file(op.name), op.target, !(special || device), op.mode, !(special || device), op.numbers,
+                          directory, op.kind == Kind::LINK, device, special, "", manager.getDestination());
             manager.notifyFileAccepted(file.get());
             auto* chunk = new ZyrdtrDataChunk;
             chunk->setFileSequence(sequence);
@@ -204,9 +204,9 @@ TEST_F(WriterOperations, SafeLinksRefuseTargetsLeavingTheDestination) {
         const char* target;
         bool safe;
     } rows[] = {
-        {"s1", "/etc/passwd", false},     {"s2", "..", false},          {"d/s3", "../../x", false},
-        {"d/s4", "a/../../../x", false},  {"s5", "../here/x", false},   {"d/s6", "../x", true},
-        {"d/s7", "./a/b/../c", true},     {"s8", "x/y", true},
+        {"s1", "/etc/passwd", false},    {"s2", "..", false},        {"d/s3", "../../x", false},
+        {"d/s4", "a/../../../x", false}, {"s5", "../here/x", false}, {"d/s6", "../x", true},
+        {"d/s7", "./a/b/../c", true},    {"s8", "x/y", true},
     };
     ::mkdir(tmp.file("d").c_str(), 0755);
     for (const Row& row : rows) {
@@ -316,5 +316,90 @@ TEST_F(WriterOperations, NoApplicationIOAnswersEveryOperation) {
     EXPECT_EQ(performAll({{Kind::ENTER, "d"}, {Kind::LINK, "l", "t"}, {Kind::EXIT, "d"}}), (std::vector<int>{0, 0, 0}));
     EXPECT_EQ(tree(tmp.path()), "");
 }
+
+}  // namespace
+
+namespace {
+
+// The same tree laid out by rsync and by the writer from the operation
+// chunks a sender sends for it, in rsync-compatible mode: directories empty
+// and nested, links relative, absolute and dangling, a FIFO, a device (as
+// root), and links already in the destination with the same and with
+// another target.
+struct RsyncRow {
+    const char* name;
+    const char* rsync;  // the command line the row matches
+    bool prune, safeLinks;
+    // Deliberate difference: rsync skips an unsafe link quietly; the writer
+    // answers it as a link that could not be made (0xA007).
+    int unsafeAnswer;
+};
+
+class WriterLikeRsync : public WriterOperations, public ::testing::WithParamInterface<RsyncRow> {
+protected:
+    static void source(const zyrtest::TempDir& dir, bool devices) {
+        const std::string top = dir.path();
+        const std::string s = top + "/src/";
+        zyrtest::runCommand({"mkdir", "-p", s + "empty", s + "n/a/b", top + "/dest"});
+        dir.write("src/n/a/f", "x");
+        ::symlink("n/a/f", (s + "rel").c_str());
+        ::symlink("/etc/hostname", (s + "abs").c_str());
+        ::symlink("nowhere", (s + "dangling").c_str());
+        ::symlink("t1", (s + "same").c_str());
+        ::symlink("new", (s + "other").c_str());
+        ::mkfifo((s + "fifo").c_str(), 0640);
+        if (devices) ::mknod((s + "dev").c_str(), S_IFCHR | 0640, makedev(1, 3));
+        ::symlink("t1", (top + "/dest/same").c_str());
+        ::symlink("old", (top + "/dest/other").c_str());
+    }
+};
+
+TEST_P(WriterLikeRsync, LaysOutTheSameTree) {
+    if (!zyrtest::haveProgram("rsync")) GTEST_SKIP() << "needs rsync";
+    const RsyncRow& row = GetParam();
+    const bool devices = ::geteuid() == 0;
+    zyrtest::TempDir theirs;
+    source(theirs, devices);
+    const zyrtest::CommandResult rsync =
+        zyrtest::runCommand({"sh", "-c", std::string(row.rsync) + " \"$1\"/src/ \"$1\"/dest/", "-", theirs.path()});
+    ASSERT_EQ(rsync.status, 0) << rsync.err;
+
+    ::symlink("t1", tmp.file("same").c_str());
+    ::symlink("old", tmp.file("other").c_str());
+    rsyncCompatible(row.prune);
+    v.isSyncExSafeLinks = row.safeLinks;
+    v.isSyncExDevices = v.isSyncExSpecials = true;
+    v.privileged = devices;
+    wire();
+    std::vector<Op> stream = {
+        {Kind::LINK, "abs", "/etc/hostname"},
+        {Kind::LINK, "dangling", "nowhere"},
+        {Kind::ENTER, "empty"},
+        {Kind::EXIT, "empty"},
+        {Kind::SPECIAL, "fifo", "", S_IFIFO | 0640},
+        {Kind::ENTER, "n"},
+        {Kind::ENTER, "n/a"},
+        {Kind::ENTER, "n/a/b"},
+        {Kind::EXIT, "n/a/b"},
+        {Kind::FILE, "n/a/f"},
+        {Kind::EXIT, "n/a"},
+        {Kind::EXIT, "n"},
+        {Kind::LINK, "other", "new"},
+        {Kind::LINK, "rel", "n/a/f"},
+        {Kind::LINK, "same", "t1"},
+    };
+    if (devices) stream.push_back({Kind::DEVICE, "dev", "", S_IFCHR | 0640, (1 << 24) | 3});
+    const std::vector<int> reasons = performAll(stream);
+    EXPECT_EQ(reasons[0], row.unsafeAnswer);
+    EXPECT_EQ(reasons[14], ALREADY_EXISTS);
+    EXPECT_EQ(tree(tmp.path()), tree(theirs.file("dest")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WriterLikeRsync,
+                         ::testing::Values(RsyncRow{"archive", "rsync -a", false, false, 0},
+                                           RsyncRow{"pruneEmptyDirs", "rsync -a --prune-empty-dirs", true, false, 0},
+                                           RsyncRow{"safeLinks", "rsync -a --safe-links", false, true,
+                                                    CREATE_LINK_ERROR}),
+                         [](const ::testing::TestParamInfo<RsyncRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
