@@ -403,3 +403,17 @@ INSTANTIATE_TEST_SUITE_P(Rows, WriterLikeRsync,
                          [](const ::testing::TestParamInfo<RsyncRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A file the peer sends where it had a FIFO made fails instead of waiting
+// for ever for a reader, and the FIFO stays as it was.
+TEST_F(WriterOperations, AFileOverAFifoFailsWithoutWaiting) {
+    v.isSyncExSpecials = true;
+    wire();
+    ASSERT_EQ(perform({Kind::SPECIAL, "p", "", S_IFIFO | 0644, 0}), 0);
+    EXPECT_EQ(perform({Kind::FILE, "p"}), WRITE_ERROR);
+    EXPECT_TRUE(S_ISFIFO(lstatOf(tmp.file("p")).st_mode));
+}
+
+}  // namespace
