@@ -324,8 +324,8 @@ namespace {
 // The same tree laid out by rsync and by the writer from the operation
 // chunks a sender sends for it, in rsync-compatible mode: directories empty
 // and nested, links relative, absolute and dangling, a FIFO, a device (as
-// root), and links already in the destination with the same and with
-// another target.
+// root), and links already in the destination with the same target, with
+// another, and with one that differs only in letter case.
 struct RsyncRow {
     const char* name;
     const char* rsync;  // the command line the row matches
@@ -347,10 +347,12 @@ protected:
         ::symlink("nowhere", (s + "dangling").c_str());
         ::symlink("t1", (s + "same").c_str());
         ::symlink("new", (s + "other").c_str());
+        ::symlink("t1", (s + "case").c_str());
         ::mkfifo((s + "fifo").c_str(), 0640);
         if (devices) ::mknod((s + "dev").c_str(), S_IFCHR | 0640, makedev(1, 3));
         ::symlink("t1", (top + "/dest/same").c_str());
         ::symlink("old", (top + "/dest/other").c_str());
+        ::symlink("T1", (top + "/dest/case").c_str());
     }
 };
 
@@ -366,6 +368,7 @@ TEST_P(WriterLikeRsync, LaysOutTheSameTree) {
 
     ::symlink("t1", tmp.file("same").c_str());
     ::symlink("old", tmp.file("other").c_str());
+    ::symlink("T1", tmp.file("case").c_str());
     rsyncCompatible(row.prune);
     v.isSyncExSafeLinks = row.safeLinks;
     v.isSyncExDevices = v.isSyncExSpecials = true;
@@ -373,6 +376,7 @@ TEST_P(WriterLikeRsync, LaysOutTheSameTree) {
     wire();
     std::vector<Op> stream = {
         {Kind::LINK, "abs", "/etc/hostname"},
+        {Kind::LINK, "case", "t1"},
         {Kind::LINK, "dangling", "nowhere"},
         {Kind::ENTER, "empty"},
         {Kind::EXIT, "empty"},
@@ -391,7 +395,8 @@ TEST_P(WriterLikeRsync, LaysOutTheSameTree) {
     if (devices) stream.push_back({Kind::DEVICE, "dev", "", S_IFCHR | 0640, (1 << 24) | 3});
     const std::vector<int> reasons = performAll(stream);
     EXPECT_EQ(reasons[0], row.unsafeAnswer);
-    EXPECT_EQ(reasons[14], ALREADY_EXISTS);
+    EXPECT_EQ(reasons[1], 0);
+    EXPECT_EQ(reasons[15], ALREADY_EXISTS);
     EXPECT_EQ(tree(tmp.path()), tree(theirs.file("dest")));
 }
 
