@@ -1386,6 +1386,37 @@ def received_chunks_corpus():
     }
 
 
+def operation_record(kind, name, target=b"", mode=0, data=None):
+    """One record of the operation-chunks target: kind, mode, name, target,
+    and the data of a regular file."""
+    record = bytes([kind]) + struct.pack("<H", mode) + bytes([len(name)]) + name + bytes([len(target)]) + target
+    if data is not None:
+        record += bytes([len(data)]) + data
+    return record
+
+
+def operation_chunks_corpus():
+    """Operation streams; the first byte: rsync-compatible (1), leave out
+    empty directories (2), safe links (4), special files (8), file filter
+    handler (16)."""
+    o = operation_record
+    enter, leave, directory, link, special, regular = 1, 2, 0, 3, 4, 5
+    return {
+        "nested_pruned": b"\x03" + o(enter, b"a") + o(enter, b"a/b") + o(leave, b"a/b") + o(enter, b"a/c") +
+        o(regular, b"a/c/f", data=b"x") + o(leave, b"a/c") + o(leave, b"a"),
+        "exit_out_of_order": b"\x03" + o(enter, b"a") + o(enter, b"a/b") + o(leave, b"a"),
+        "links_out": b"\x01" + o(link, b"up", b"../outside") + o(regular, b"up/keep", data=b"gone") +
+        o(link, b"abs", b"/tmp") + o(enter, b"abs/x") + o(link, b"up/l", b"x"),
+        "safe_links": b"\x05" + o(link, b"d/l", b"../../outside/keep") + o(link, b"in", b"d") +
+        o(regular, b"in/f", data=b"y"),
+        "specials": b"\x09" + o(special, b"p", mode=0o10644) + o(regular, b"p", data=b"z") +
+        o(special, b"s", mode=0o140755) + o(special, b"bad", mode=0o100644),
+        "same_and_other_link": b"\x01" + o(link, b"l", b"t1") + o(link, b"l", b"t1") + o(link, b"l", b"t2") +
+        o(directory, b"l"),
+        "filter_exit": b"\x11" + o(leave, b"new") + o(directory, b"..") + o(directory, b"/etc"),
+    }
+
+
 def main():
     corpora = text_corpora()
     corpora["protected_key_unwrap"] = protected_key_corpus()
@@ -1418,6 +1449,7 @@ def main():
     corpora["files_from"] = files_from_corpus()
     corpora["delayed_delete_list"] = delayed_delete_list_corpus()
     corpora["received_chunks"] = received_chunks_corpus()
+    corpora["operation_chunks"] = operation_chunks_corpus()
     for corpus, seeds in key_corpora().items():
         corpora.setdefault(corpus, {}).update(seeds)
     # The key and X.509 file readers take the same texts as the credentials.
