@@ -88,8 +88,8 @@ void run(Reader& in, const std::string& root) {
             auto file = manager.ensureFile(name, sequence, 0, 0, kind == ENTER, kind == EXIT);
             if (!file) return;
             const bool special = kind == SPECIAL;
-            file->setPath(destination, target, !special, mode, !special, 0, kind <= EXIT, kind == LINK, false,
-                          special, "", manager.getDestination());
+            file->setPath(destination, target, !special, mode, !special, 0, kind <= EXIT, kind == LINK, false, special,
+                          "", manager.getDestination());
             manager.notifyFileAccepted(file.get());
             chunk = transfertest::receivedChunk(sequence, 0, "");
             chunk->setOperation();

@@ -23,6 +23,7 @@
 #include "sefo/_std/log.h"
 #include "sefo/io/SefoFile.h"
 #include "sefo/io/SefoFileAttributes.h"
+#include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
@@ -57,8 +58,10 @@ std::string relativeTo(const std::string& root, const std::string& path) {
 // root; anything that cannot be reached there is no directory.
 bool isDirectoryBeneath(const std::string& root, const std::string& path) {
     if (relativeTo(root, path).empty()) {
+        // The destination itself may be reached through a link of the
+        // user's.
         struct stat st {};
-        return ::lstat(ZyrdtrBeneathDirectory::trimmed(root).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        return ::stat(ZyrdtrBeneathDirectory::trimmed(root).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
     try {
         return ZyrdtrBeneathDirectory::open(root, ZyrdtrBeneathDirectory::parentOf(path))
@@ -204,7 +207,17 @@ void ZyrdtrDataChunkWriter::_performOperationCreateDirectory(ZyrdtrFile& file) {
         // Made one component at a time without following a link, and the
         // directories made given their attributes.
         try {
-            if (!relativeTo(root, path).empty()) manager.getDirectoryModifier().makeDirectories(path);
+            if (!relativeTo(root, path).empty()) {
+                manager.getDirectoryModifier().makeDirectories(path);
+            } else if (!existed) {
+                // The destination itself, named with a trailing separator
+                // and not there yet; its parent must be.
+                const std::string made = ZyrdtrBeneathDirectory::trimmed(root);
+                if (::mkdir(made.c_str(), 0777) != 0)
+                    throw sefo::io::SefoIOException(CLAZZ, __LINE__, "Making " + made + " failed.", errno);
+                const _zyr::_rt::ZyrFile level(made);
+                manager.getDirectoryModifier().onMkdirs(&level, 1);
+            }
         } catch (const sefo::_rt::SefoException& e) {
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "Creating a directory by a command to do it was failed (%s).",
                          safe(e.getMessages()).c_str());

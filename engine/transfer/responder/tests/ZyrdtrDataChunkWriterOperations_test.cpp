@@ -422,3 +422,32 @@ TEST_F(WriterOperations, AFileOverAFifoFailsWithoutWaiting) {
 }
 
 }  // namespace
+
+namespace {
+
+// A destination named with a trailing separator that is not there yet is
+// made on its entry, as rsync makes it; one whose parent is missing too
+// fails instead of being answered as made.
+class WriterMissingDestination : public WriterOperations, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WriterMissingDestination, IsMadeOnItsEntry) {
+    const bool parentThere = GetParam();
+    const std::string dest = parentThere ? tmp.file("new") : tmp.file("missing/new");
+    v.getDestination = dest + "/";
+    rsyncCompatible();
+    wire();
+    ZyrdtrFileRef file = manager.ensureFile(".", 1, 0, 0, true, false);
+    file->setPath(dest, "", true, 0, true, 0, true, false, false, false, "", manager.getDestination());
+    manager.notifyFileAccepted(file.get());
+    ZyrdtrDataChunk* chunk = chunkOf(1, 0, "");
+    chunk->setOperation();
+    receiver.notifyDataChunk(chunk);
+    drain();
+    EXPECT_EQ(S_ISDIR(lstatOf(dest).st_mode), parentThere);
+    ASSERT_EQ(session.answers.size(), 1u);
+    EXPECT_EQ(session.answers[0].reason == 0, parentThere);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parents, WriterMissingDestination, ::testing::Bool());
+
+}  // namespace
