@@ -26,30 +26,12 @@
 #include "engine/transfer/responder/ZyrdtrDataChunk.h"
 #include "engine/transfer/responder/ZyrdtrDestination.h"
 #include "engine/transfer/responder/tests/ReceivingWritePath.h"
+#include "fuzz/FuzzInput.h"
 #include "sefo/rt/SefoException.h"
 
 namespace {
 
-class Reader {
-public:
-    Reader(const uint8_t* data, size_t size) : _p(data), _end(data + size) {}
-    bool has(size_t n) const { return static_cast<size_t>(_end - _p) >= n; }
-    uint64_t le(size_t n) {
-        uint64_t v = 0;
-        for (size_t i = 0; i < n && _p < _end; ++i) v |= uint64_t{*_p++} << (8 * i);
-        return v;
-    }
-    std::string text() {
-        const size_t n = std::min(static_cast<size_t>(le(1)), static_cast<size_t>(_end - _p));
-        std::string s(reinterpret_cast<const char*>(_p), n);
-        _p += n;
-        return s;
-    }
-
-private:
-    const uint8_t* _p;
-    const uint8_t* _end;
-};
+using Reader = zyrfuzz::InputReader;
 
 enum Kind : uint8_t { DIRECTORY, ENTER, EXIT, LINK, SPECIAL, FILE };
 
@@ -68,9 +50,9 @@ void run(Reader& in, const std::string& root) {
     while (in.has(4)) {
         const uint8_t kind = static_cast<uint8_t>(in.le(1) & 7);
         const auto mode = static_cast<uint16_t>(in.le(2));
-        const std::string name = in.text();
-        const std::string target = in.text();
-        const std::string data = kind == FILE ? in.text() : std::string();
+        const std::string name = in.bytes(in.le(1));
+        const std::string target = in.bytes(in.le(1));
+        const std::string data = kind == FILE ? in.bytes(in.le(1)) : std::string();
         if (kind > FILE) continue;
         std::string destination;
         try {
