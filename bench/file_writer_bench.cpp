@@ -1,6 +1,8 @@
 // The receiving side's file writer writing 1 GiB in 1 MiB chunks to a file
-// in the temporary folder, beside a plain write(2) loop of the same chunks
-// to the same kind of file in the same run. On a shared disk the write-back
+// in the temporary folder, and its whole chunk path (the data-chunk
+// receiver's queue, the file look-up, the writer's checks and answers, the
+// file's notifications, commit), beside a plain write(2) loop of the same
+// chunks to the same kind of file in the same run. On a shared disk the write-back
 // of earlier runs dominates the times; --benchmark_enable_random_interleaving
 // spreads it over both, and TMPDIR=/dev/shm takes the disk out.
 #include <fcntl.h>
@@ -13,9 +15,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "engine/transfer/responder/ZyrdtrDataChunk.h"
 #include "engine/transfer/responder/ZyrdtrDestination.h"
 #include "engine/transfer/responder/ZyrdtrFileWriter.h"
 #include "sefo/io/SefoFile.h"
+#include "engine/transfer/responder/tests/ReceivingWritePath.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -49,6 +53,41 @@ void BM_FileWriter_1GiB(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FILE_BYTES));
 }
 BENCHMARK(BM_FileWriter_1GiB)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+
+// A chunk over the shared block, as the message layer would hand one over
+// in a buffer of its own; the block outlives every chunk.
+class BorrowedChunk : public _zyr::driver::transfer::responder::ZyrdtrDataChunk {
+public:
+    BorrowedChunk(uint32_t sequence, uint64_t offset) {
+        setFileSequence(sequence);
+        setSourceInfo(offset, CHUNK);
+        _setData(reinterpret_cast<uint8_t*>(const_cast<char*>(chunk().data())), CHUNK, 0);
+    }
+};
+
+void BM_DataChunkWriter_1GiB(benchmark::State& state) {
+    zyrtest::TempDir dir;
+    transfertest::ReceivingWritePath path;
+    path.v.getDestination = dir.path();
+    path.wire();
+    uint32_t sequence = 0;
+    for (auto _ : state) {
+        ++sequence;
+        if (!path.accept(sequence, FILE_BYTES, "written")) {
+            state.SkipWithError("file map full");
+            return;
+        }
+        for (size_t done = 0; done < FILE_BYTES; done += CHUNK) {
+            auto* next = new BorrowedChunk(sequence, done);
+            if (done + CHUNK == FILE_BYTES) next->setFin(FILE_BYTES);
+            path.receiver.notifyDataChunk(next);
+            path.writer.perform();
+        }
+        if (path.manager.queryFile(sequence)) state.SkipWithError("file not completed");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FILE_BYTES));
+}
+BENCHMARK(BM_DataChunkWriter_1GiB)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 
 void BM_RawWriteLoop_1GiB(benchmark::State& state) {
     zyrtest::TempDir dir;

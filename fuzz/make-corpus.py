@@ -1416,6 +1416,66 @@ def delayed_delete_list_corpus():
         "overlong": b"A" * 174784 + b"\r\n" + good,  # beyond the longest line a record needs
     }
 
+def received_chunk(flags, sequence, offset, data, fin_size=None, digest=None):
+    """One DATA CHUNK record of the received-chunks target: flags, sequence,
+    offset, length, the FIN size with FIN, a wrong digest when given, data."""
+    record = bytes([flags, sequence]) + struct.pack("<QH", offset, len(data))
+    if flags & 1:
+        record += struct.pack("<Q", fin_size)
+    if digest is not None:
+        record += bytes([len(digest)]) + digest
+    return record + data
+
+
+def received_chunks_corpus():
+    """Chunks into three accepted files (1: 16 bytes, 2: empty, 3: 1,000);
+    the first byte turns SHA-256 digests (1) and halt on failure (2) on."""
+    c = received_chunk
+    return {
+        "whole_file": b"\x00" + c(0, 1, 0, b"0123456789") + c(1, 1, 10, b"abcdef", 16),
+        "signed": b"\x01" + c(12, 1, 0, b"0123456789abcdef") + c(1 | 16, 1, 16, b"", 16),
+        "bad_chunk_digest": b"\x01" + c(4, 1, 0, b"0123", digest=b"\x00" * 32) + c(12, 1, 4, b"4567") +
+        c(12, 3, 0, b"x"),  # the file is skipped, then the stream moves on
+        "bad_file_digest": b"\x01" + c(12 | 1, 1, 0, b"0123", 4),
+        "far_offset": b"\x00" + c(0, 1, 0xFFFFFFFFFFFFFFF0, b"abcd") + c(0, 3, 1 << 40, b"x") +
+        c(1, 3, 0, b"", 1 << 62),  # past any file offset, past the file size limit
+        "unknown_and_operation": b"\x00" + c(0, 9, 0, b"zz") + c(2, 2, 0, b"") + c(1, 2, 0, b"", 0),
+        "halt": b"\x03" + c(4, 1, 0, b"0123", digest=b"") + c(12, 2, 0, b"q"),
+        "out_of_order": b"\x00" + c(0, 1, 8, b"89abcdef") + c(0, 1, 0, b"01234567") + c(1, 1, 16, b"", 16),
+    }
+
+
+def operation_record(kind, name, target=b"", mode=0, data=None):
+    """One record of the operation-chunks target: kind, mode, name, target,
+    and the data of a regular file."""
+    record = bytes([kind]) + struct.pack("<H", mode) + bytes([len(name)]) + name + bytes([len(target)]) + target
+    if data is not None:
+        record += bytes([len(data)]) + data
+    return record
+
+
+def operation_chunks_corpus():
+    """Operation streams; the first byte: rsync-compatible (1), leave out
+    empty directories (2), safe links (4), special files (8), file filter
+    handler (16)."""
+    o = operation_record
+    enter, leave, directory, link, special, regular = 1, 2, 0, 3, 4, 5
+    return {
+        "nested_pruned": b"\x03" + o(enter, b"a") + o(enter, b"a/b") + o(leave, b"a/b") + o(enter, b"a/c") +
+        o(regular, b"a/c/f", data=b"x") + o(leave, b"a/c") + o(leave, b"a"),
+        "exit_out_of_order": b"\x03" + o(enter, b"a") + o(enter, b"a/b") + o(leave, b"a"),
+        "links_out": b"\x01" + o(link, b"up", b"../outside") + o(regular, b"up/keep", data=b"gone") +
+        o(link, b"abs", b"/tmp") + o(enter, b"abs/x") + o(link, b"up/l", b"x"),
+        "safe_links": b"\x05" + o(link, b"d/l", b"../../outside/keep") + o(link, b"in", b"d") +
+        o(regular, b"in/f", data=b"y"),
+        "specials": b"\x09" + o(special, b"p", mode=0o10644) + o(regular, b"p", data=b"z") +
+        o(special, b"s", mode=0o140755) + o(special, b"bad", mode=0o100644),
+        "same_and_other_link": b"\x01" + o(link, b"l", b"t1") + o(link, b"l", b"t1") + o(link, b"l", b"t2") +
+        o(directory, b"l"),
+        "filter_exit": b"\x11" + o(leave, b"new") + o(directory, b"..") + o(directory, b"/etc"),
+    }
+
+
 def main():
     corpora = text_corpora()
     corpora["protected_key_unwrap"] = protected_key_corpus()
@@ -1449,6 +1509,8 @@ def main():
     corpora["result_record"] = result_record_corpus()
     corpora["files_from"] = files_from_corpus()
     corpora["delayed_delete_list"] = delayed_delete_list_corpus()
+    corpora["received_chunks"] = received_chunks_corpus()
+    corpora["operation_chunks"] = operation_chunks_corpus()
     for corpus, seeds in key_corpora().items():
         corpora.setdefault(corpus, {}).update(seeds)
     # The key and X.509 file readers take the same texts as the credentials.

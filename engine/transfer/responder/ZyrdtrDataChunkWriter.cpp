@@ -192,11 +192,10 @@ void ZyrdtrDataChunkWriter::_write(ZyrdtrFile& file, ZyrdtrDataChunk& chunk) {
     try {
         if (chunk.hasOperation()) {
             _moveToWorking(file);
-            // Directories, links, devices and special files are made by the
-            // operation step, which this writer does not take yet.
-            _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform dchunk skipped [operation] (file=%u).", file.getSequence());
+            _performOperation(file);
             return;
         }
+        if (!file.hasWriter()) _checkNotThroughCreatedLink(file);
         _writeData(file, chunk);
     } catch (const VuriException& e) {
         _statistics.endWriteChunk(0);

@@ -1,13 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <string>
+#include <unordered_set>
 
 #include "engine/operations/VuriRunner.h"
 #include "engine/transfer/ZyrdtModuleState.h"
 #include "engine/transfer/responder/ZyrdtrAcknowledgePacer.h"
 #include "engine/transfer/responder/ZyrdtrDataChunkWriterStatistics.h"
 #include "engine/transfer/responder/ZyrdtrFile.h"
+#include "engine/transfer/responder/ZyrdrTransferFileResult.h"
 
 namespace _zyr::util {
 class ZyruHashWrapper;
@@ -88,6 +92,23 @@ private:
     bool _offerWithRetry(Offer&& offer);
     static uint16_t _reasonOf(const sefo::_rt::SefoException& e);
 
+    // Operation chunks: directories entered and left, and directories,
+    // symbolic links, devices and special files made beneath the
+    // destination (ZyrdtrDataChunkWriterOperations.cpp).
+    void _performOperation(ZyrdtrFile& file);
+    void _performOperationDirectoryEnter(ZyrdtrFile& file);
+    void _performOperationCreateDirectory(ZyrdtrFile& file);
+    void _performOperationCreateSymlink(ZyrdtrFile& file);
+    void _performOperationCreateDevice(ZyrdtrFile& file);
+    void _performOperationCreateSpecial(ZyrdtrFile& file);
+    void _performOperationCreateNode(ZyrdtrFile& file, bool device);
+    void _deleteEmptyDirOnDirectoryExit(const ZyrdtrFile& file);
+    void _answerOperationDone(ZyrdtrFile& file, uint16_t reason, bool withAttributes);
+    void _answerOperationFailed(ZyrdtrFile& file, uint16_t reason);
+    // Refuses (VuriException, FILE_ACCESS_DENIED) a path that would go
+    // through a symbolic link the peer had this writer make.
+    void _checkNotThroughCreatedLink(const ZyrdtrFile& file) const;
+
     ZyrdtModuleState _state;
     ZyrpSessionResponder_* _responder = nullptr;
     ZyrdtrManager* _managerPtr = nullptr;
@@ -102,6 +123,9 @@ private:
     bool _notifyAck = false;
     ZyrdtrAcknowledgePacer _pacer;
     ZyrdtrDataChunkWriterStatistics _statistics;
+    std::deque<ZyrdrTransferFileResult> _directoryEnterResults;
+    // The links made for the peer, by path.
+    std::unordered_set<std::string> _createdLinks;
 };
 
 }  // namespace _zyr::driver::transfer::responder

@@ -60,13 +60,14 @@ std::string joined(const std::string& directory, const std::string& relative) {
     return directory == "/" ? "/" + relative : directory + "/" + relative;
 }
 
-bool equalIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
-    }
-    return true;
+// The parent directory of path opened beneath root, and the name in it.
+struct Entry {
+    std::unique_ptr<ZyrdtrBeneathDirectory> directory;
+    std::string name;
+};
+Entry entryOf(const std::string& root, const std::string& path) {
+    return {ZyrdtrBeneathDirectory::open(root, ZyrdtrBeneathDirectory::parentOf(path)),
+            ZyrdtrBeneathDirectory::nameOf(path)};
 }
 
 // The directory made (with its ancestors) beneath root; missing the
@@ -290,7 +291,9 @@ bool ZyrdtrFile::isSyncExSourceSizeIdent() const {
 
 bool ZyrdtrFile::isAlreadyCreatedAsIdentLink() const {
     if (!isToPerformAsLink() || _linkTarget.empty() || !_loaded) return false;
-    return guarded(__LINE__, [this] { return isSymlink() && equalIgnoringCase(getSymlinkTargetName(), _linkTarget); });
+    // Byte for byte: a target that differs in letter case names another
+    // file on this file system.
+    return guarded(__LINE__, [this] { return isSymlink() && getSymlinkTargetName() == _linkTarget; });
 }
 
 // ---- digests and resume ---------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -121,10 +122,18 @@ ZyrdtrFileWriter::~ZyrdtrFileWriter() {
 void ZyrdtrFileWriter::_openDestination(const ZyrdtrFileWriterSettings& s) {
     // Truncated only once the lock is held (below), so that a file another
     // process has locked is left as it is.
-    const int flags = O_WRONLY | O_CREAT | (s.resumed ? O_APPEND : 0);
+    // Opened without waiting, so that a FIFO in the destination's place does
+    // not stop the writer for ever; only a regular file is written in place,
+    // never a FIFO or a device.
+    const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | (s.resumed ? O_APPEND : 0);
     _fd = _destinationDirectory->openFile(_destinationName, flags, 0666);
     _writingPath = _destinationDirectory->pathOf(_destinationName);
     if (_fd < 0) ioFailure(__LINE__, "Opening the destination (" + _writingPath + ") was failed.", errno);
+    struct stat st {};
+    if (::fstat(_fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(_fd, F_SETFL, flags & ~(O_NONBLOCK | O_CREAT)) != 0) {
+        _closeDescriptor();
+        ioFailure(__LINE__, "The destination (" + _writingPath + ") is not a regular file.", EINVAL);
+    }
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct get_fchannel done fd=%d[append=%d], flock=%d.", _fd, s.resumed ? 1 : 0,
                   s.useFileLock ? 1 : 0);
 }

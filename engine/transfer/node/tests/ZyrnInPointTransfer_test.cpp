@@ -51,11 +51,15 @@ void makeTree(const std::string& root) {
 }
 
 // One line per entry below root: kind, size (files only), relative path and
-// link target, sorted; and every file's bytes compared separately.
-std::string listing(const std::string& root) {
-    const auto result = zyrtest::runCommand(
-        {"sh", "-c", "cd \"$1\" && find . -mindepth 1 -printf '%y %s %p %l\\n' | sed 's/^d [0-9]* /d - /' | sort", "sh",
-         root});
+// link target, sorted; with attributes also the mode and the modification
+// second of every entry but links. Every file's bytes are compared
+// separately.
+std::string listing(const std::string& root, bool attributes) {
+    const std::string format = attributes ? "%y %s %m %Ts %p %l\\n" : "%y %s %p %l\\n";
+    const auto result = zyrtest::runCommand({"sh", "-c",
+                                             "cd \"$1\" && find . -mindepth 1 -printf \"$2\" | sed -e 's/^d [0-9]* /d "
+                                             "- /' -e 's/^l \\([0-9]*\\) [0-7]* [0-9]* /l \\1 /' | sort",
+                                             "sh", root, format});
     return result.out;
 }
 
@@ -93,31 +97,60 @@ uint16_t runCopy(const ZyrnInitiatorTransferProperties& properties) {
 
 struct Row {
     const char* name;
-    const char* rsync;  // the rsync options with the same meaning
+    std::vector<std::string> rsync;  // the rsync options with the same meaning
     std::function<void(ZyrnInitiatorTransferProperties&)> options;
+    bool attributes = false;        // compare modes and modification times too
+    bool staleDestination = false;  // the destination holds entries the source lacks
 };
+
+// Entries only the destination has, a file and a directory with a file.
+void makeStaleDestination(const std::string& root) {
+    ::mkdir(root.c_str(), 0755);
+    ::mkdir((root + "/old").c_str(), 0755);
+    std::ofstream(root + "/stale.txt") << "stale";
+    std::ofstream(root + "/old/x") << "x";
+}
 
 TEST(ZyrnInPointTransfer, ALocalCopyEndsInTheTreeRsyncMakes) {
     if (!zyrtest::haveProgram("rsync")) GTEST_SKIP() << "rsync is missing";
     zyrsesstest::BothSidesSystemScope system;
     const std::vector<Row> rows = {
-        {"recursive, links kept as links", "-rl",
+        {"recursive, links kept as links", {"-rl"}, [](auto& p) { p.setCopyInRecursive(true); }},
+        {"modes and times kept",
+         {"-rlpt"},
          [](auto& p) {
              p.setCopyInRecursive(true);
-             p.setCopySymbolicLink(true);
-         }},
+             p.setPreservePermission(true);
+         },
+         true},
+        {"mirroring deletes what the source lacks",
+         {"-rl", "--delete"},
+         [](auto& p) {
+             p.setCopyInRecursive(true);
+             p.setCopyMode(_zyr::driver::transfer::ZyrdtCopyMode::SYNC);
+         },
+         false,
+         true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         zyrtest::TempDir dir;
         makeTree(dir.file("src"));
-        const auto rsync = zyrtest::runCommand({"rsync", row.rsync, dir.file("src") + "/", dir.file("expected")});
+        if (row.staleDestination) {
+            makeStaleDestination(dir.file("expected"));
+            makeStaleDestination(dir.file("dest"));
+        }
+        std::vector<std::string> rsyncCommand = {"rsync"};
+        rsyncCommand.insert(rsyncCommand.end(), row.rsync.begin(), row.rsync.end());
+        rsyncCommand.push_back(dir.file("src") + "/");
+        rsyncCommand.push_back(dir.file("expected"));
+        const auto rsync = zyrtest::runCommand(rsyncCommand);
         ASSERT_EQ(rsync.status, 0) << rsync.err;
 
-        ZyrnInitiatorTransferProperties properties = localCopy(dir.file("src"), dir.file("dest"));
+        ZyrnInitiatorTransferProperties properties = localCopy(dir.file("src") + "/", dir.file("dest"));
         row.options(properties);
         EXPECT_EQ(runCopy(properties), 0);
-        EXPECT_EQ(listing(dir.file("dest")), listing(dir.file("expected")));
+        EXPECT_EQ(listing(dir.file("dest"), row.attributes), listing(dir.file("expected"), row.attributes));
         EXPECT_EQ(contentsDigest(dir.file("dest")), contentsDigest(dir.file("expected")));
     }
 }

@@ -14,6 +14,7 @@
 #include "engine/transfer/responder/ZyrdtrDataChunkWriter.h"
 #include "engine/transfer/responder/ZyrdtrFile.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
+#include "engine/transfer/responder/tests/ReceivingWritePath.h"
 #include "engine/transfer/responder/tests/ResponderOutputRecorder.h"
 
 namespace transfertest {
@@ -50,19 +51,9 @@ protected:
         return file;
     }
 
-    // A chunk in one received block, as most DATA CHUNK elements arrive;
-    // digest: the chunk's own, when given.
     static ZyrdtrDataChunk* chunkOf(uint32_t sequence, uint64_t offset, const std::string& data,
                                     const std::string& digest = "", uint8_t algorithm = 0) {
-        auto* block = static_cast<uint8_t*>(std::malloc(digest.size() + data.size() + 1));
-        std::memcpy(block, digest.data(), digest.size());
-        std::memcpy(block + digest.size(), data.data(), data.size());
-        auto* chunk = new ZyrdtrDataChunk;
-        chunk->setFileSequence(sequence);
-        chunk->setSourceInfo(offset, data.size());
-        chunk->setBuffer(block, block + digest.size(), data.size(), algorithm, digest.empty() ? nullptr : block,
-                         digest.size());
-        return chunk;
+        return receivedChunk(sequence, offset, data, digest, algorithm);
     }
     static ZyrdtrDataChunk* finOf(ZyrdtrDataChunk* chunk, uint64_t fileSize, const std::string& fileDigest = "",
                                   uint8_t algorithm = 0) {
@@ -71,13 +62,8 @@ protected:
         return chunk;
     }
 
-    // The digest of the bytes with a fresh hash like the given one.
     static std::string digestOf(const _zyr::util::ZyruHashWrapper& like, const std::string& bytes) {
-        std::unique_ptr<_zyr::util::ZyruHashWrapper> hash(like.createClone());
-        hash->update(bytes.data(), bytes.size());
-        std::string out(hash->getHashLength(), '\0');
-        out.resize(hash->hash(out.data(), out.size()));
-        return out;
+        return digestLike(like, bytes);
     }
 
     // Runs the writer's steps while it makes progress.

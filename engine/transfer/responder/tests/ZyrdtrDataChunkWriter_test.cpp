@@ -82,6 +82,27 @@ TEST_F(WriterTest, SeeksToEachChunksOffset) {
     EXPECT_EQ(session.answers.back().acknowledged, 6u);
 }
 
+// A resumed file's first chunk starts at its resume position: it is not
+// answered as the write's start unless acknowledgements are on, and the
+// resume position counts as written.
+TEST_F(WriterTest, AResumedFileStartsWithoutAStartAnswer) {
+    wire();
+    std::ofstream("" + tmp.file("a")) << "abcd";
+    ZyrdtrFileRef file = accept(1, 8, "a");
+    file->setResume(4, true);
+    receiver.notifyDataChunk(chunkOf(1, 4, "ef"));
+    receiver.notifyDataChunk(finOf(chunkOf(1, 6, "gh"), 8));
+    drain();
+    EXPECT_EQ(contents("a"), "abcdefgh");
+    ASSERT_EQ(session.answers.size(), 1u);
+    EXPECT_TRUE(session.answers[0].finished);
+    EXPECT_EQ(session.answers[0].acknowledged, 8u);
+    ASSERT_GE(output.reports.size(), 3u);
+    EXPECT_EQ(output.reports[1].call, "writeStarted");
+    EXPECT_EQ(output.reports[2].call, "written");
+    EXPECT_EQ(output.reports[2].count, 4u);
+}
+
 // A chunk whose end no file offset can name fails its file with 0xA005.
 TEST_F(WriterTest, AChunkBeyondTheLargestOffsetFailsItsFile) {
     wire();

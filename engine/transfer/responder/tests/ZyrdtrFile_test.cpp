@@ -229,17 +229,17 @@ TEST(ZyrdtrFileComparison, EdgesOfTheTimeAndDigestRules) {
     EXPECT_THROW(offered(tmp.file("missing"), 3)->isSyncExSourceSizeIdent(), sefo::io::SefoFileNotFoundException);
 }
 
-TEST(ZyrdtrFileLink, ALinkToTheRequestedTargetInAnyLetterCaseCountsAsMade) {
+// Only the very target counts: one that differs in letter case names
+// another file here.
+TEST(ZyrdtrFileLink, OnlyALinkToTheVeryTargetCountsAsMade) {
     zyrtest::TempDir tmp;
     ASSERT_EQ(::symlink("Target/File", tmp.file("l").c_str()), 0);
-    for (const char* requested : {"target/file", "Target/File"}) {
+    for (const auto& [requested, made] :
+         {std::pair{"Target/File", true}, {"target/file", false}, {"elsewhere", false}}) {
         ZyrdtrFileRef f = ZyrdtrFile::createInstance("l", 0, 1, {}, nullptr, 0, false, false, 0);
         f->setPath(tmp.file("l"), requested, true, 0, true, 0, false, true, false, false, "", everywhere());
-        EXPECT_TRUE(f->isAlreadyCreatedAsIdentLink()) << requested;
+        EXPECT_EQ(f->isAlreadyCreatedAsIdentLink(), made) << requested;
     }
-    ZyrdtrFileRef other = ZyrdtrFile::createInstance("l", 0, 1, {}, nullptr, 0, false, false, 0);
-    other->setPath(tmp.file("l"), "elsewhere", true, 0, true, 0, false, true, false, false, "", everywhere());
-    EXPECT_FALSE(other->isAlreadyCreatedAsIdentLink());
 }
 
 TEST(ZyrdtrFileResume, ThePositionMayReachTheSizeAndTheAmountCountsOnlyWhatIsExpected) {
