@@ -5,7 +5,9 @@
 // cat FILE > /dev/null (at least 0.9 times its speed). The sending side's
 // data-chunk generator reads the same file into chunks for a session that
 // takes each chunk's buffer and frees it, with XXH3 chunk and file digests
-// and without digests.
+// and without digests. The file digest calculator, which both sides use to
+// digest a whole file before it is confirmed, digests it beside the same
+// tools.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -33,6 +35,7 @@
 #include "engine/transfer/ZyrdtModuleState.h"
 #include "engine/transfer/initiator/ZyrdtiDataChunk.h"
 #include "engine/transfer/initiator/ZyrdtiDataChunkGenerator.h"
+#include "engine/transfer/initiator/ZyrdtiFileDigestCalculator.h"
 #include "engine/transfer/initiator/ZyrdtiManager.h"
 #include "engine/transfer/session/ZyrpSessionInitiator_.h"
 #include "engine/transfer/session/tests/ZyrdtFakeTransferHandler.h"
@@ -128,7 +131,7 @@ void BM_Tool(benchmark::State& state, std::vector<std::string> argv) {
 // when a file's fin chunk has come.
 class SinkSession : public _zyr::driver::transfer::session::ZyrpSessionInitiator_ {
 public:
-    SinkSession() : ZyrpSessionInitiator_(1, false, false) {}
+    SinkSession() : ZyrpSessionInitiator_(0, false, false) {}
 
     // The bytes of the next file, once its fin chunk has come.
     uint64_t waitForFile() {
@@ -255,8 +258,50 @@ void BM_ChunkGeneratorXXH3(benchmark::State& state) {
     generateChunks(state, true);
 }
 
+// Hands out the same file at every request.
+class OneFileRequests : public _zyr::driver::transfer::initiator::ZyrdtiFileDigestRequests {
+public:
+    _zyr::driver::transfer::initiator::ZyrdtiFileRef file;
+
+    _zyr::driver::transfer::initiator::ZyrdtiFileRef getNextFileCalculatingDigest() override { return file; }
+    void notifyFileDigestCalculationFinished() override {}
+};
+
+// The calculator's step digests the whole file once per iteration.
+void BM_FileDigestCalculator(benchmark::State& state, uint8_t digestId, uint16_t bits) {
+    using namespace _zyr::driver::transfer;
+    const std::string& path = bigFile();
+    zyrdttest::DriverParts parts;
+    parts.session.setMessageDigset(digestId, bits);
+    parts.session.setNegotiatedProtocolVersion(_zyr::proto::ZyrpProtocolVersion::toVersionWithNumber(3, 1));
+    _zyr::node::ZyrnProperties node;
+    auto driver = parts.makeDriver();
+    SinkSession sink;
+    initiator::ZyrdtiManager manager;
+    manager.bind(&sink);
+    manager.setup(driver.get(), node, nullptr);
+    OneFileRequests requests;
+    initiator::ZyrdtiFileDigestCalculator calculator;
+    manager.setFileDigestCalculatorState(&calculator.getState());
+    calculator.setManager(&manager);
+    calculator.setFileRequester(&requests);
+    calculator.setup();
+    manager.notifyLoading();
+    manager.notifyLoaded();
+    const _zyr::_rt::ZyrFile source(path);
+    uint32_t sequence = 0;
+    for (auto _ : state) {
+        requests.file = initiator::ZyrdtiFile::createInstance(&source, ++sequence, "./big", "", true, true, false,
+                                                              false, false, false, 0, false, false, false);
+        if (calculator.perform() != 0 || !requests.file->hasDigest()) state.SkipWithError("no digest");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FILE_BYTES));
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(BM_FileDigestCalculator, SHA256, 7, 256)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FileDigestCalculator, XXH3, 18, 64)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_FileReaderDigest, SHA256, "SHA-256")
     ->Arg(128 << 10)
     ->Arg(1 << 20)

@@ -591,6 +591,34 @@ def request_corpus():
     }
 
 
+def transfer_request_corpus():
+    """Opening REQUESTs of a transfer as the accepting side reads them: an
+    upload with a destination and an options element that asks for
+    synchronisation, atomic-like saving in relative directories, a user map
+    and a filter rule; a download with its sources and a files-from list
+    named on the accepting side."""
+    words = {"flags": 0, "mscf": 0, "reserved_flags": 0, "strategy": 0, "faex": 0, "reserved2_flags": 0,
+             "reserved3_flags": 0, "frwc": 0, "faf": 0}
+    upload = dict(words, flags=0x0C01, number_of_sources=1,
+                  given_path_info={"flags": 0xC000, "path": "2f7372632f61"},
+                  strategy=0x2200, filter={"rule": 1, "modifiers": 0, "pattern": "2a2e6f"},
+                  faex=0x0040, usermap={"flags": 0x8000, "from": "61", "to": "62"},
+                  frwc=0x1830, file_write_flags=0x0800, als_threshold=1024,
+                  als_temporary_directory="746d70", als_partial_directory="70617274")
+    download = dict(words, flags=0x0001, strategy=0x0018, files_from="3a6c697374",
+                    files_from_source_directory="2f737263")
+    indication = [{"code": 20, "flags": 1, "type": 1, "sequence": 7}, {"code": 22, "flag_options": 0x00010002},
+                  {"code": 65, "copy": 0, "overwrite": 1}]
+    return {
+        "upload": request_response_message(0x03, 0, [{"code": 5, "path": "2f647374"}] + indication + [
+            {"code": 23, "operation_type": 1, "transfer": upload}]),
+        "download": request_response_message(0x03, 0, [
+            {"code": 6, "flags": 0x80, "paths": [{"path": "61"}, {"path": "622f63"}]},
+            {"code": 20, "flags": 0, "type": 1, "sequence": 7}, {"code": 65, "copy": 4, "overwrite": 4},
+            {"code": 23, "operation_type": 1, "transfer": download}]),
+    }
+
+
 def response_corpus():
     """RESPONSE messages: the answer to a FIN; a failed negotiation; an
     operation's answer with attributes, modifiers and sources."""
@@ -626,6 +654,37 @@ def file_message_corpora():
         seeds["%s_%d" % (form, index)] = message
         seeds["%s_%d_cut" % (form, index)] = message[:len(message) - 3]
     return corpora
+
+
+def file_offer_corpus():
+    """FILE REQUEST messages, multiple form, as a hostile peer offers files
+    to the receiving side: names that climb out of the destination, absolute
+    names, NUL bytes and empty names beside plain ones, sizes at the ends of
+    their range, directory and link flags, resume requests and digests."""
+    import filemessages
+
+    def message(elements):
+        payload = filemessages.encode(0x42, {"elements": elements})
+        return zyrwire.encode({"type": 0x42, "payload": payload.hex()})
+
+    def offer(sequence, path, flags=0x83, length=0, extra=(), digest=None):
+        body = {"code": 66, "type": 1, "flags": flags, "separator": 0x2F, "file_length": length,
+                "last_modified": 1700000000, "path": path.hex(), **(digest or {})}
+        return [{"code": 68, "sequence": sequence}, body] + list(extra)
+
+    resume = [{"code": 75, "flags": 0x80}]
+    return {
+        "plain": message([offer(1000, b"a/f", length=5000), offer(2, b"b", length=2)]),
+        "climbing": message([offer(1, b"../escape", length=1), offer(2, b"a/../../b", length=1)]),
+        "absolute": message([offer(1, b"/etc/passwd", length=1)]),
+        "nul_and_empty": message([offer(1, b"a\0b", length=1), offer(2, b"", length=1)]),
+        "resume_longer_destination": message([offer(6000, b"r", length=5000, extra=resume)]),
+        "resume_at_end": message([offer(5000, b"r", length=5000, extra=resume)]),
+        "huge_size": message([offer(1, b"h", length=0xFFFFFFFFFFFFFFFF, extra=resume)]),
+        "directory_and_link": message([offer(1, b"d", flags=0x43), offer(2, b"l", flags=0x23, length=3)]),
+        "digest": message([offer(5000, b"s", flags=0x87, length=5000,
+                                 digest={"digest_algorithm": 7, "digest_length": 3, "digest": "01020304"})]),
+    }
 
 
 def receiving_adapter_corpus(files):
@@ -1408,7 +1467,9 @@ def main():
     corpora["body_chain"] = body_chain_corpus()
     corpora["request"] = request_corpus()
     corpora["response"] = response_corpus()
+    corpora["transfer_request"] = transfer_request_corpus()
     corpora.update(file_message_corpora())
+    corpora["file_offer"] = file_offer_corpus()
     corpora["receiving_adapter"] = receiving_adapter_corpus(corpora)
     corpora["auth_token"] = auth_token_corpus()
     corpora["client_challenge"] = client_challenge_corpus()

@@ -29,6 +29,12 @@ class VuriUtility {
 public:
     virtual ~VuriUtility() = default;
 
+    // The special bits of a sender's mode that an rsync-compatible new
+    // entry leaves out: a directory keeps only its set-group-id bit, a file
+    // none of them.
+    static constexpr uint16_t MOD_RSYNC_D_STICKY_UMASK_ = 05000;
+    static constexpr uint16_t MOD_RSYNC_F_STICKY_UMASK_ = 07000;
+
     // Wildcards, as the engine's name patterns read them.
     static bool hasWildcards(const std::string& text);
     static std::string makeRegexAsWildcard(const std::string& wildcard);

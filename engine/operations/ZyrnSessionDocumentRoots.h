@@ -35,6 +35,9 @@ public:
     bool acquire(const _zyr::_rt::ZyrFile& file, uint32_t accessType, uint32_t& reason, bool canonical) override;
     void setupHomeIsolation(const std::string& homeDirectory) override;
     const std::string* getDefaultDocumentRootPath() const override;
+    // The roots themselves, for the checks and opens they offer beyond the
+    // session's interface.
+    _zyr::driver::VuriDocumentRoots& getDocumentRoots() { return _roots; }
 
 private:
     ZyrnSessionDocumentRoots() = default;

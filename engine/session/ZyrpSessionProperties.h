@@ -366,6 +366,8 @@ public:
     // The document roots, owned from now on (null: none). Without roots
     // every access is allowed and there is no default root.
     void setDocumentRoots(ZyrpSessionDocumentRoots* roots) { _documentRoots.reset(roots); }
+    // The roots held; null without any.
+    ZyrpSessionDocumentRoots* getDocumentRoots() const { return _documentRoots.get(); }
     bool acquire(const _zyr::_rt::ZyrFile& file, uint32_t accessType, uint32_t& reason, bool canonical) const;
     // Narrows the roots to the user's home; nothing while the home is empty.
     void setupHomeIsolation();

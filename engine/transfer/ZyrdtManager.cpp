@@ -296,37 +296,6 @@ uint32_t ZyrdtManager::getFileLockRetryInterval() const {
     return _transferProperties().getFileLocksRetryInterval();
 }
 
-bool ZyrdtManager::isJustOverwriteIfDestExists() const {
-    const ZyrdtProperties& p = _transferProperties();
-    return p.isSyncEx() || p.getOverwriteMode() == ZyrdtOverwriteMode::FORCE;
-}
-
-bool ZyrdtManager::isRenameIfDestExists() const {
-    const ZyrdtProperties& p = _transferProperties();
-    return !p.isSyncEx() && p.getOverwriteMode() == ZyrdtOverwriteMode::RENAME;
-}
-
-bool ZyrdtManager::isMoveIfDestExists() const {
-    const ZyrdtProperties& p = _transferProperties();
-    return !p.isSyncEx() && p.getOverwriteMode() == ZyrdtOverwriteMode::MOVE;
-}
-
-bool ZyrdtManager::isHaltInFailure() const {
-    const ZyrdtProperties& p = _transferProperties();
-    const ZyrdtFailActionMode mode = p.getFailActionMode();
-    return !p.isSyncEx() && (mode == ZyrdtFailActionMode::HALT || mode == ZyrdtFailActionMode::HALT_EX);
-}
-
-bool ZyrdtManager::isSkipInFailure() const {
-    const ZyrdtProperties& p = _transferProperties();
-    return p.isSyncEx() || p.getFailActionMode() == ZyrdtFailActionMode::SKIP;
-}
-
-bool ZyrdtManager::isHaltExInFailure() const {
-    const ZyrdtProperties& p = _transferProperties();
-    return !p.isSyncEx() && p.getFailActionMode() == ZyrdtFailActionMode::HALT_EX;
-}
-
 uint32_t ZyrdtManager::getInitialHeaderBlockSize() const {
     return static_cast<uint32_t>(_transferProperties().getInitialHeaderBlockSize());
 }

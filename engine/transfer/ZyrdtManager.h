@@ -68,21 +68,44 @@ public:
     virtual bool useFileLock() const;
     virtual uint32_t getFileLockRetries() const;
     virtual uint32_t getFileLockRetryInterval() const;
-    // The overwrite mode, which the synchronisation option family overrides
-    // with overwriting.
-    bool isJustOverwriteIfDestExists() const;
-    bool isRenameIfDestExists() const;
-    bool isMoveIfDestExists() const;
-    // The fail-action mode, which the synchronisation option family
-    // overrides with skip.
-    bool isHaltInFailure() const;
-    bool isSkipInFailure() const;
-    bool isHaltExInFailure() const;
     uint32_t getInitialHeaderBlockSize() const override;
     uint32_t getMaximumHeaderBlockSize() const override;
     bool isAvailableForInteraction() const override;
     bool isUsingSessionSecurity() const override;
     bool isUsingPrivilegeSeparation() const override;
+
+    // The copy, overwrite and fail modes as the synchronisation option
+    // family overrides them, the integrity check on resume (only while
+    // resuming), and whether an rsync-compatible run implies resuming.
+    bool isAllForCopy() const;
+    bool isUpdateForCopy() const;
+    bool isDiffForCopy() const;
+    bool isDiffStrictForCopy() const;
+    bool isSyncForCopy() const;
+    bool isConfirmOverwriteIfDestExists() const;
+    bool isJustOverwriteIfDestExists() const;
+    bool isRenameIfDestExists() const;
+    bool isMoveIfDestExists() const;
+    bool isHaltInFailure() const;
+    bool isSkipInFailure() const;
+    bool isHaltExInFailure() const;
+    bool getIntegrityCheckOnResume() const;
+    bool isSyncExRsyncCompatibleResumeImplied() const;
+
+    // How both sides read files, as the side's option snapshot answers it:
+    // direct and asynchronous file I/O, the read rate limit, no application
+    // I/O and the process's memory-copy pool. Local aligned I/O applies to a
+    // file of the given size when direct I/O is on, works locally and either
+    // works for every size or the size reaches the threshold.
+    bool getFileIOExtensionDirect() const;
+    bool getFileIOExtensionAsyncLinux() const;
+    int32_t getFileIOExtensionAsyncMaxEvents() const;
+    int64_t getRateLimitationRead() const;
+    bool isNoApplicationIO() const;
+    uint32_t getMtMemcpyNumThreads() const;
+    int32_t getMtMemcpyWaitType() const;
+    uint32_t getMtMemcpyExpirationInNsec() const;
+    bool usesLocalFileIOAlignment(int64_t size) const;
 
     // Null restores the console handler. Not owned.
     virtual void setOverwriteConfirmationEventHandler(interaction::ZyrdtOverwriteConfirmationEventHandler* handler);

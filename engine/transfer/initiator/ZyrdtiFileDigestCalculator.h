@@ -1,76 +1,49 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <memory>
 
-#include "engine/operations/VuriRunner.h"
-#include "engine/transfer/ZyrdtModuleState.h"
+#include "engine/transfer/ZyrdtFileDigestCalculator.h"
 #include "engine/transfer/initiator/ZyrdtiFile.h"
 #include "engine/transfer/initiator/ZyrdtiFileDigestCalculatorStatistics.h"
-
-namespace _zyr::util {
-class ZyruHashWrapper;
-}
-namespace _zyr::driver::transfer {
-class ZyrdtFileReader;
-}
+#include "engine/transfer/initiator/ZyrdtiFileDigestRequests.h"
+#include "engine/transfer/initiator/ZyrdtiManager.h"
 
 namespace _zyr::driver::transfer::initiator {
 
-class ZyrdtiFileDigestRequests;
-class ZyrdtiManager;
-
-// The sending side's module 3: before a file is confirmed it digests the
-// whole file (for a comparison of contents) or, when the peer resumes it,
-// the leading bytes the peer already holds, stores the digest in the file
-// and hands the file back to the requester. Run only in transfers that
-// compare contents or check resumed files. It reads into one plain 64 KiB
-// buffer; direct aligned file I/O, which would size it by the content
-// block size, is refused, so the block size does not concern it.
-class ZyrdtiFileDigestCalculator : public VuriRunner {
-public:
+// What the sending side's digest calculator does with its files: each is
+// read as a registered reader, so that a file that fails or is rejected
+// meanwhile ends a whole-file digest, and its digest goes out with the
+// confirm request.
+struct ZyrdtiFileDigestSide {
+    using Manager = ZyrdtiManager;
+    using File = ZyrdtiFile;
+    using Requests = ZyrdtiFileDigestRequests;
+    using Statistics = ZyrdtiFileDigestCalculatorStatistics;
     static constexpr const char* TAG_ = "_zyr::driver::transfer::initiator::ZyrdtiFileDigestCalculator";
-    static constexpr size_t DATA_BUFFER_SIZE_ = 0x10000;
-    static constexpr size_t DIGEST_CAPACITY_ = 256;
 
-    ZyrdtiFileDigestCalculator();
-    ~ZyrdtiFileDigestCalculator() override;
+    static File& fileOf(File& file) { return file; }
+    static void beginReading(File& file) { file.readingStarted(); }
+    static void endReading(File& file) noexcept { file.readingEnded(); }
+    static uint64_t amountOf(const File& file) { return file.getActualAmountToSend(); }
+    static ZyrdtFileReader* readerOf(File& file, const ZyrdtFileReader::Options& options) {
+        return file.getReaderPtr(options, nullptr, false);
+    }
+    static bool abandons(File& file) {
+        bool abandon = false;
+        file.checkAbortReading(abandon);
+        return abandon;
+    }
+    static void storeDigest(File& file, const uint8_t* bytes, uint16_t length, uint8_t algorithm) {
+        file.setDigest(bytes, length, algorithm);
+    }
+};
 
-    void setManager(ZyrdtiManager* manager);
-    void setFileRequester(ZyrdtiFileDigestRequests* requester) { _requester = requester; }
-    ZyrdtModuleState& getState() { return _state; }
-
-    // Makes the digest and joins the memory-copy pool. Without a manager:
-    // SefoIllegalStateException.
-    void setup();
-    void start() override;
-    void run() override { _runLoop(TAG_); }
-    uint8_t perform() override;
-    void query(ZyrdtiFileDigestCalculatorStatistics& statistics) const { _statistics.query(statistics); }
-
-private:
-    ZyrdtiManager& _manager() const;
-    uint8_t _performFiles();
-    void _calculate(ZyrdtiFile& file);
-    void _setupDataBuffer();
-    ZyrdtFileReader& _openReader(ZyrdtiFile& file);
-    uint64_t _digestLeading(ZyrdtiFile& file, ZyrdtFileReader& reader, uint64_t wanted);
-    uint64_t _digestWhole(ZyrdtiFile& file, ZyrdtFileReader& reader);
-    void _onLoopEnded() noexcept override;
-
-    ZyrdtiManager* _managerPtr = nullptr;
-    ZyrdtiFileDigestRequests* _requester = nullptr;
-    std::unique_ptr<_zyr::util::ZyruHashWrapper> _digest;
-    uint8_t _digestAlgorithm = 0;
-    uint8_t _output[DIGEST_CAPACITY_] = {};
-    std::unique_ptr<uint8_t[]> _dataBuffer;
-    size_t _dataBufferSize = 0;
-    // One budget for every file this module reads.
-    ZyrdtiFile::ReaderOptions _readerOptions;
-    ZyrdtModuleState _state;
-    ZyrdtiFileDigestCalculatorStatistics _statistics;
-    bool _memcpyPoolJoined = false;
+// The sending side's module 3: digests a file before it is confirmed, for
+// a comparison of contents or, when the peer resumes it, the leading bytes
+// the peer already holds, and hands it back to the file requester.
+class ZyrdtiFileDigestCalculator : public ZyrdtFileDigestCalculator<ZyrdtiFileDigestSide> {
+public:
+    void setFileRequester(ZyrdtiFileDigestRequests* requester) { _setRequests(requester); }
 };
 
 }  // namespace _zyr::driver::transfer::initiator

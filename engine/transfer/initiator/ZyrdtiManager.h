@@ -217,13 +217,6 @@ public:
     void notifySyncFileError(ZyrdtiSyncFile* file, uint16_t reason);
 
     // Option queries with a rule of their own.
-    bool isAllForCopy() const;
-    bool isUpdateForCopy() const;
-    bool isDiffForCopy() const;
-    bool isDiffStrictForCopy() const;
-    bool isSyncForCopy() const;
-    bool isConfirmOverwriteIfDestExists() const;
-    bool getIntegrityCheckOnResume() const;
     bool isPreserveFileAttributes() const;
     bool isPreserveFileAttributesAll() const;
     bool isPreserveFileAttributesMode() const;
@@ -244,11 +237,9 @@ public:
     bool isTryAccessedStayInProgress() const;
     // SefoIllegalStateException while proper copy-and-sync is off.
     bool isNoDirectoryCreationBySourceDirectoryName() const;
-    bool isSyncExRsyncCompatibleResumeImplied() const;
     bool keepsTransferInOneFileSystem() const;
     bool createsBoundaryDirectoriesAroundOneFileSystem() const;
     bool expectsRemoteFileIOAlignment(int64_t size) const;
-    bool usesLocalFileIOAlignment(int64_t size) const;
     bool supportMultiFileRequest() const { return true; }
     bool supportMultiDataChunk() const { return true; }
     // Whether the peer's attributes of its copy take part in handling a
@@ -348,19 +339,15 @@ public:
     X(isSyncExKeepDirlinks, isSyncExKeepDirlinks)                                                 \
     X(isSyncExDestinationEnsureOnly, isSyncExDestinationEnsureOnly)                               \
     X(getSyncExOneFileSystem, getSyncExOneFileSystem)                                             \
-    X(getFileIOExtensionDirect, getFileIOExtensionDirect)                                         \
-    X(getFileIOExtensionAsyncLinux, getFileIOExtensionAsyncLinux)                                 \
     X(getFileIOExtensionWorksOnLocal, getFileIOExtensionWorksOnLocal)                             \
     X(getFileIOExtensionWorksOnRemote, getFileIOExtensionWorksOnRemote)                           \
     X(getFileIOExtensionWorksInDynamic, getFileIOExtensionWorksInDynamic)                         \
     X(getFileIOExtensionLocalAlignment, getFileIOExtensionLocalAlignment)                         \
     X(getFileIOExtensionRemoteAlignment, getFileIOExtensionRemoteAlignment)                       \
     X(getFileIOExtensionAlignmentIOThreshold, getFileIOExtensionAlignmentIOThreshold)             \
-    X(getFileIOExtensionAsyncMaxEvents, getFileIOExtensionAsyncMaxEvents)                         \
     X(getFileIOExtensionPreAllocation, getFileIOExtensionPreAllocation)                           \
     X(getFileIOExtensionPreAllocationLength, getFileIOExtensionPreAllocationLength)               \
     X(isNoSessionIO, isNoSessionIO)                                                               \
-    X(isNoApplicationIO, isNoApplicationIO)                                                       \
     X(getNoApplicationIONumberOfFiles, getNoApplicationIONumberOfFiles)                           \
     X(getNoApplicationIOFileSize, getNoApplicationIOFileSize)                                     \
     X(getNoApplicationIOTimeToMeasureInSec, getNoApplicationIOTimeToMeasureInSec)                 \
@@ -368,10 +355,6 @@ public:
     X(isNoApplicationIOReadingDevZero, isNoApplicationIOReadingDevZero)                           \
     X(isNoApplicationIOReadingDevZeroViaMmap, isNoApplicationIOReadingDevZeroViaMmap)             \
     X(isSkipSupplier, isSkipSupplier)                                                             \
-    X(getMtMemcpyNumThreads, getMtMemcpyNumThreads)                                               \
-    X(getMtMemcpyWaitType, getMtMemcpyWaitType)                                                   \
-    X(getMtMemcpyExpirationInNsec, getMtMemcpyExpirationInNsec)                                   \
-    X(getRateLimitationRead, getRateLimitationRead)                                               \
     X(getMaximumFileSize, getMaximumFileSize)                                                     \
     X(getInitialContentBlockSize, getInitialContentBlockSize)                                     \
     X(getMaximumContentBlockSize, getMaximumContentBlockSize)                                     \

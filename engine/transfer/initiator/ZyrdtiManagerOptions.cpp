@@ -1,6 +1,5 @@
 // The sending-side manager's option queries that have a rule of their own:
-// the synchronisation option family overrides the copy, overwrite and fail
-// modes, and the attribute choices count only when attributes are kept.
+// the attribute choices count only when attributes are kept.
 #include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
 #include "engine/transfer/initiator/ZyrdtiManager.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -9,35 +8,6 @@ namespace _zyr::driver::transfer::initiator {
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::driver::transfer::initiator::ZyrdtiManager";
-}
-
-bool ZyrdtiManager::isAllForCopy() const {
-    return _properties.isSyncEx() || _properties.getCopyMode() == ZyrdtCopyMode::ALLCOPY;
-}
-
-bool ZyrdtiManager::isUpdateForCopy() const {
-    return !_properties.isSyncEx() && _properties.getCopyMode() == ZyrdtCopyMode::UPDATE;
-}
-
-bool ZyrdtiManager::isDiffForCopy() const {
-    return !_properties.isSyncEx() && _properties.getCopyMode() == ZyrdtCopyMode::DIFF;
-}
-
-bool ZyrdtiManager::isDiffStrictForCopy() const {
-    return !_properties.isSyncEx() && _properties.getCopyMode() == ZyrdtCopyMode::DIFF_STRICT;
-}
-
-bool ZyrdtiManager::isSyncForCopy() const {
-    return !_properties.isSyncEx() && (_properties.getCopyMode() == ZyrdtCopyMode::SYNC ||
-                                       _properties.getOverwriteMode() == ZyrdtOverwriteMode::SYNC);
-}
-
-bool ZyrdtiManager::isConfirmOverwriteIfDestExists() const {
-    return !_properties.isSyncEx() && _properties.getOverwriteMode() == ZyrdtOverwriteMode::CONFIRM;
-}
-
-bool ZyrdtiManager::getIntegrityCheckOnResume() const {
-    return _properties.isResuming() && _properties.getIntegrityCheckOnResume();
 }
 
 bool ZyrdtiManager::isPreserveFileAttributes() const {
@@ -80,15 +50,6 @@ bool ZyrdtiManager::isNoDirectoryCreationBySourceDirectoryName() const {
     return _properties.isNoDirectoryCreationBySourceDirectoryName();
 }
 
-bool ZyrdtiManager::isSyncExRsyncCompatibleResumeImplied() const {
-    if (!_properties.isSyncExRsyncCompatible() || _properties.isSyncExWholeFile()) return false;
-    if (_properties.isSyncExInplace()) return true;
-    if (_properties.getAtomicLikeSavingKeepOnAbort() && !_properties.getAtomicLikeSavingPartialDirectory().empty()) {
-        return true;
-    }
-    return _properties.getAtomicLikeSavingKeepOnPartialDirectory();
-}
-
 bool ZyrdtiManager::keepsTransferInOneFileSystem() const {
     return _properties.getSyncExOneFileSystem() != 0;
 }
@@ -99,12 +60,6 @@ bool ZyrdtiManager::createsBoundaryDirectoriesAroundOneFileSystem() const {
 
 bool ZyrdtiManager::expectsRemoteFileIOAlignment(int64_t size) const {
     return _properties.getFileIOExtensionDirect() && _properties.getFileIOExtensionWorksOnRemote() &&
-           (!_properties.getFileIOExtensionWorksInDynamic() ||
-            size >= _properties.getFileIOExtensionAlignmentIOThreshold());
-}
-
-bool ZyrdtiManager::usesLocalFileIOAlignment(int64_t size) const {
-    return _properties.getFileIOExtensionDirect() && _properties.getFileIOExtensionWorksOnLocal() &&
            (!_properties.getFileIOExtensionWorksInDynamic() ||
             size >= _properties.getFileIOExtensionAlignmentIOThreshold());
 }

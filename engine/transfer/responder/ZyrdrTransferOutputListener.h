@@ -38,9 +38,8 @@ public:
     virtual void onSyncFileRejected(uint32_t sequence, const std::string& status, uint16_t reason,
                                     const std::string& path, const std::string& normalizedPath,
                                     const std::string& specifier) = 0;
-    virtual void onSyncFileError(uint32_t sequence, const std::string& status, uint16_t reason,
-                                 const std::string& path, const std::string& normalizedPath,
-                                 const std::string& specifier) = 0;
+    virtual void onSyncFileError(uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path,
+                                 const std::string& normalizedPath, const std::string& specifier) = 0;
 };
 
 }  // namespace _zyr::driver::transfer::responder

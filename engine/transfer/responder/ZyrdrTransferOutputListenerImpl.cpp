@@ -6,7 +6,8 @@
 
 namespace _zyr::driver::transfer::responder {
 
-ZyrdrTransferOutputListenerImpl::ZyrdrTransferOutputListenerImpl() : ZyrdtTransferOutputListenerImpl(CLAZZ_, "recv", "FT U ") {}
+ZyrdrTransferOutputListenerImpl::ZyrdrTransferOutputListenerImpl()
+    : ZyrdtTransferOutputListenerImpl(CLAZZ_, "recv", "FT U ") {}
 
 void ZyrdrTransferOutputListenerImpl::setup(uint32_t numberOfSources, SEFOLogHandler* output,
                                             SEFOLogHandler* callbackParameter, SEFOLogHandler* callbackResult,
@@ -56,8 +57,7 @@ void ZyrdrTransferOutputListenerImpl::onSyncFileRejected(uint32_t sequence, cons
 }
 
 void ZyrdrTransferOutputListenerImpl::onSyncFileError(uint32_t sequence, const std::string& status, uint16_t reason,
-                                                      const std::string& path, const std::string&,
-                                                      const std::string&) {
+                                                      const std::string& path, const std::string&, const std::string&) {
     _syncFileFailed("on_sync_file_error", sequence, status, reason, path);
 }
 

@@ -26,26 +26,23 @@ public:
                bool scpStyle, const std::string& outFormat, bool loopBack);
 
     void onSourceDetermined(uint32_t index, const std::string& source, uint16_t reason,
-                                    const std::string& normalizedSource) override;
+                            const std::string& normalizedSource) override;
     void onDestinationDetermined(const std::string& destination, uint16_t reason,
-                                         const std::string& normalizedDestination) override;
+                                 const std::string& normalizedDestination) override;
     void onParametersDetermined(const ZyrdtrProperties& properties) override;
 
     void onFileWriteFinished(uint32_t sourceIndex, uint32_t sequence, const std::string& path,
-                                     const std::string& normalizedPath, const std::string& specifier,
-                                     bool directoryEnter, bool directoryExit, int64_t size, int64_t resumePosition,
-                                     int64_t writtenPosition) override;
+                             const std::string& normalizedPath, const std::string& specifier, bool directoryEnter,
+                             bool directoryExit, int64_t size, int64_t resumePosition,
+                             int64_t writtenPosition) override;
     void onConflictedFileDeletedOnSync(uint32_t sourceIndex, uint32_t sequence, const std::string& path) override;
 
-    void onSyncFileCompleted(uint32_t sequence, const std::string& status, uint16_t reason,
-                                     const std::string& path, const std::string& normalizedPath,
-                                     const std::string& specifier, bool deleted) override;
-    void onSyncFileRejected(uint32_t sequence, const std::string& status, uint16_t reason,
-                                    const std::string& path, const std::string& normalizedPath,
-                                    const std::string& specifier) override;
-    void onSyncFileError(uint32_t sequence, const std::string& status, uint16_t reason,
-                                 const std::string& path, const std::string& normalizedPath,
-                                 const std::string& specifier) override;
+    void onSyncFileCompleted(uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path,
+                             const std::string& normalizedPath, const std::string& specifier, bool deleted) override;
+    void onSyncFileRejected(uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path,
+                            const std::string& normalizedPath, const std::string& specifier) override;
+    void onSyncFileError(uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path,
+                         const std::string& normalizedPath, const std::string& specifier) override;
 };
 
 }  // namespace _zyr::driver::transfer::responder

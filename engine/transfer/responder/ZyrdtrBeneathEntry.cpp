@@ -21,7 +21,7 @@ ZyrdtrBeneathEntry ZyrdtrBeneathEntry::open(const std::string& root, const std::
     std::string relative = VuriBeneathOpener::_relativeTo(r, ZyrdtrBeneathDirectory::trimmed(path));
     const size_t slash = relative.rfind('/');
     std::string name = slash == std::string::npos ? relative : relative.substr(slash + 1);
-    if (relative.empty() || !ZyrdtrBeneathDirectory::isPlainName(name)) {
+    if (relative.empty() || (relative != "." && !ZyrdtrBeneathDirectory::isPlainName(name))) {
         throw sefo::io::SefoIOException(CLAZZ, __LINE__, "The entry \"" + path + "\" is not beneath \"" + r + "\".",
                                         EXDEV);
     }
@@ -61,13 +61,12 @@ void ZyrdtrBeneathEntry::giveOwner(uint32_t uid, uint32_t gid) {
 }
 
 std::string ZyrdtrBeneathEntry::throughDescriptor() {
-    const int fd = _descriptor();
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
+    if (::fstat(_descriptor(), &st) != 0) {
         throw sefo::io::SefoIOException(CLAZZ, __LINE__, "Reading \"" + _parent->pathOf(_name) + "\" failed.", errno);
     }
     if (S_ISLNK(st.st_mode)) return std::string();
-    return "/proc/self/fd/" + std::to_string(fd);
+    return _parent->throughDescriptor(_name);
 }
 
 }  // namespace _zyr::driver::transfer::responder

@@ -14,9 +14,10 @@ namespace _zyr::driver::transfer::responder {
 // link at its place points to.
 class ZyrdtrBeneathEntry {
 public:
-    // path is below root (root itself is no entry). A path outside root, or
-    // a directory on the way that leads out of it, throws SefoIOException
-    // with EXDEV; a missing directory on the way with its error number.
+    // path is root or below it; root itself is the entry "." of itself. A
+    // path outside root, or a directory on the way that leads out of it,
+    // throws SefoIOException with EXDEV; a missing directory on the way with
+    // its error number.
     static ZyrdtrBeneathEntry open(const std::string& root, const std::string& path);
 
     const ZyrdtrBeneathDirectory& getParent() const { return *_parent; }
@@ -29,10 +30,11 @@ public:
     // itself. A missing entry or a refusal throws SefoIOException with the
     // error number.
     void giveOwner(uint32_t uid, uint32_t gid);
-    // A path through a descriptor of the entry itself, valid while this
-    // object lives: calls on it act on the entry that was opened. Empty for
-    // a symbolic link, where a call on a path would act on the link's
-    // target. A missing entry throws SefoIOException with the error number.
+    // A path to the entry through the descriptor of the directory that was
+    // checked, valid while this object lives: no directory on the way can be
+    // swapped for a link meanwhile. Empty for a symbolic link, where a call
+    // on a path would act on the link's target. A missing entry throws
+    // SefoIOException with the error number.
     std::string throughDescriptor();
 
     ZyrdtrBeneathEntry(ZyrdtrBeneathEntry&& other) noexcept;

@@ -61,6 +61,7 @@ void ZyrdtrDirectoryModifier::put(ZyrdtrDirectory* entry) {
 }
 
 std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrDirectoryModifier::makeDirectories(const std::string& path) {
+    _checkManager(__LINE__);
     const ZyrdtrDestination& destination = *_destination;
     size_t created = 0;
     std::unique_ptr<ZyrdtrBeneathDirectory> made =

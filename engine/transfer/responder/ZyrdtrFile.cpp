@@ -1,8 +1,8 @@
 #include "engine/transfer/responder/ZyrdtrFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -18,13 +18,13 @@
 #include "engine/transfer/responder/ZyrdtrAttributeChoice.h"
 #include "engine/transfer/responder/ZyrdtrBackup.h"
 #include "engine/transfer/responder/ZyrdtrBeneathDirectory.h"
+#include "engine/transfer/responder/ZyrdtrBeneathEntry.h"
 #include "engine/transfer/responder/ZyrdtrDestination.h"
 #include "engine/transfer/responder/ZyrdtrDirectoryModifier.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
 #include "sefo/_std/log.h"
 #include "sefo/io/SefoFile.h"
 #include "sefo/io/SefoFileNotFoundException.h"
-#include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -67,16 +67,6 @@ bool equalIgnoringCase(const std::string& a, const std::string& b) {
         if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
     }
     return true;
-}
-
-// The parent directory of path opened beneath root, and the name in it.
-struct Entry {
-    std::unique_ptr<ZyrdtrBeneathDirectory> directory;
-    std::string name;
-};
-Entry entryOf(const std::string& root, const std::string& path) {
-    return {ZyrdtrBeneathDirectory::open(root, ZyrdtrBeneathDirectory::parentOf(path)),
-            ZyrdtrBeneathDirectory::nameOf(path)};
 }
 
 // The directory made (with its ancestors) beneath root; missing the
@@ -151,8 +141,15 @@ void ZyrdtrFile::setPath(const std::string& path, const std::string& linkTarget,
     if (destination == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     _destination = destination;
     _loadFile(path);
-    _updateDerefSymlink(asLink ? false : exists(false));
-    if (exists(true)) readFileAttributes(0);
+    // One lstat tells whether anything is there (a dangling link included);
+    // only a link needs a second look at what it names.
+    struct stat st {};
+    const std::string bound = getPath();
+    const bool present = ::lstat(bound.c_str(), &st) == 0;
+    struct stat named {};
+    const bool followed = present && (!S_ISLNK(st.st_mode) || ::stat(bound.c_str(), &named) == 0);
+    _updateDerefSymlink(asLink ? false : followed);
+    if (present) readFileAttributes(0);
     _setKind(asDirectory, asLink, asDevice, asSpecial);
     _linkTarget = linkTarget;
     _modeAbsent = modeAbsent;
@@ -162,6 +159,7 @@ void ZyrdtrFile::setPath(const std::string& path, const std::string& linkTarget,
     _loaded = true;
 
     _partialDirFile.reset();
+    _partialDirAbsolute = !partialDirectory.empty() && partialDirectory.front() == '/';
     if (!partialDirectory.empty()) {
         std::string directory = partialDirectory;
         if (directory.front() != '/') {
@@ -409,14 +407,17 @@ ZyrdtFileReader* ZyrdtrFile::getReaderPtr(const ZyrdtFileReader::Options& option
                                           static_cast<int64_t>(getFileSize()));
         return _reader.get();
     }
-    // The destination is read beneath the transfer's destination, the
-    // partial file beneath its directory, neither through a final link.
-    const Entry entry = guarded(__LINE__, [&] {
-        return entryOf(_partialDirFile ? ZyrdtrBeneathDirectory::parentOf(path) : _destination->getBeneathRoot(), path);
+    // The destination and a partial file in a relative partial directory are
+    // read beneath the transfer's destination, a partial file in an absolute
+    // one beneath that directory; neither through a final link.
+    const ZyrdtrBeneathEntry entry = guarded(__LINE__, [&] {
+        return ZyrdtrBeneathEntry::open(_partialDirFile && _partialDirAbsolute ? ZyrdtrBeneathDirectory::parentOf(path)
+                                                                               : _destination->getBeneathRoot(),
+                                        path);
     });
     ZyrdtFileReader::Options beneath = options;
     beneath.openFlags |= O_NOFOLLOW;
-    _reader = ZyrdtFileReader::create(CLAZZ, sefo::io::SefoFile(entry.directory->throughDescriptor(entry.name)),
+    _reader = ZyrdtFileReader::create(CLAZZ, sefo::io::SefoFile(entry.getParent().throughDescriptor(entry.getName())),
                                       beneath, digest, static_cast<int64_t>(getFileSize()));
     return _reader.get();
 }
@@ -430,7 +431,7 @@ void ZyrdtrFile::closeReader() {
 // ---- backups --------------------------------------------------------------
 
 void ZyrdtrFile::onBeforeOverwrite(ZyrdtrManager& manager) {
-    if (_noApplicationIO || !_destinationExists()) return;
+    if (_noApplicationIO || (!_backup.byRenaming && !_backup.byMoving) || !_destinationExists()) return;
     const std::string path = getPath();
     try {
         if (_backup.byRenaming) {
@@ -451,7 +452,7 @@ void ZyrdtrFile::_backupByRenaming(const std::string& root, const std::string& p
         if (!ZyrdtrBackup::renameWithSuffix(root, path, _backup.suffix)) backupFailed(__LINE__);
         return;
     }
-    const Entry source = entryOf(root, path);
+    const ZyrdtrBeneathEntry source = ZyrdtrBeneathEntry::open(root, path);
     const time_t now = ::time(nullptr);
     struct tm local {};
     if (now == static_cast<time_t>(-1) || ::localtime_r(&now, &local) == nullptr) backupFailed(__LINE__);
@@ -462,9 +463,9 @@ void ZyrdtrFile::_backupByRenaming(const std::string& root, const std::string& p
                       static_cast<unsigned>(local.tm_mday), static_cast<unsigned>(local.tm_hour),
                       static_cast<unsigned>(local.tm_min), static_cast<unsigned>(local.tm_sec),
                       static_cast<unsigned>(n));
-        const std::string name = source.name + stamp;
+        const std::string name = source.getName() + stamp;
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "rename_to_bk %s remove_on_exists=%d ...", (path + stamp).c_str(), 0);
-        if (source.directory->renameTo(source.name, *source.directory, name, RENAME_NOREPLACE) == 0) {
+        if (source.getParent().renameTo(source.getName(), source.getParent(), name, RENAME_NOREPLACE) == 0) {
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "rename_to_bk done.");
             return;
         }
@@ -507,11 +508,11 @@ void ZyrdtrFile::_backupByMoving(ZyrdtrManager& manager, const std::string& path
     if (_token != nullptr && created != 0) {
         _zyr::_rt::ZyrFile(backup->throughDescriptor()).writeUnixOwners(_token->getUID(), _token->getGID());
     }
-    const Entry source = entryOf(root, path);
-    if (source.directory->renameTo(source.name, *backup, source.name, 0) != 0) {
+    const ZyrdtrBeneathEntry source = ZyrdtrBeneathEntry::open(root, path);
+    if (source.getParent().renameTo(source.getName(), *backup, source.getName(), 0) != 0) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__,
                      "Moving a file to be overwritten to one in a backup directory was failed (from=%s, to=%s).",
-                     path.c_str(), backup->pathOf(source.name).c_str());
+                     path.c_str(), backup->pathOf(source.getName()).c_str());
         backupFailed(__LINE__);
     }
 }
@@ -558,13 +559,13 @@ void ZyrdtrFile::writeFileAttributes(const ZyrdtrAttributeChoice& c, bool isDire
     const bool knownMode = c.executability && _detectCreation && !_before.empty();
     bool modeModified = false;
     guarded(__LINE__, [&] {
-        const Entry entry = entryOf(_destination->getBeneathRoot(), getPath());
-        const _zyr::_rt::ZyrFile self(entry.directory->throughDescriptor(entry.name));
+        const ZyrdtrBeneathEntry entry = ZyrdtrBeneathEntry::open(_destination->getBeneathRoot(), getPath());
+        const _zyr::_rt::ZyrFile self(entry.getParent().throughDescriptor(entry.getName()));
         VuriUtility::modifyFileAttributes(self, _attributesKind, _attributes.get(), _attributesLength, c.all, c.mode,
                                           c.ownerGroup, c.timestamps, c.winAttributes, c.executability, knownMode,
                                           knownMode ? _before.getMode() : 0, c.owner, c.group, c.modified, c.accessed,
                                           c.created, c.ownerMaps, c.groupMaps, c.byNames, c.modeModifiers, isDirectory,
-                                          modeModified);
+                                          modeModified, c.setIdBits);
         return true;
     });
     if (written != nullptr && modeModified) *written = true;
@@ -574,14 +575,7 @@ void ZyrdtrFile::writeUnixOwners(uint32_t uid, uint32_t gid) {
     if (!_loaded) throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
     // Through a descriptor of the entry itself, never through a link.
     guarded(__LINE__, [&] {
-        const Entry entry = entryOf(_destination->getBeneathRoot(), getPath());
-        const int fd = entry.directory->openFile(entry.name, O_PATH, 0);
-        if (fd < 0 || ::fchownat(fd, "", uid, gid, AT_EMPTY_PATH) != 0) {
-            const int e = errno;
-            if (fd >= 0) ::close(fd);
-            throw sefo::io::SefoIOException(CLAZZ, __LINE__, "Changing the owners of " + getPath() + " was failed.", e);
-        }
-        ::close(fd);
+        ZyrdtrBeneathEntry::open(_destination->getBeneathRoot(), getPath()).giveOwner(uid, gid);
         return true;
     });
 }
@@ -592,8 +586,8 @@ void ZyrdtrFile::keepModeOrOthersAsPossible(bool executability) {
     const bool knownMode = executability && _detectCreation;
     bool modeModified = false;
     guarded(__LINE__, [&] {
-        const Entry entry = entryOf(_destination->getBeneathRoot(), getPath());
-        const _zyr::_rt::ZyrFile self(entry.directory->throughDescriptor(entry.name));
+        const ZyrdtrBeneathEntry entry = ZyrdtrBeneathEntry::open(_destination->getBeneathRoot(), getPath());
+        const _zyr::_rt::ZyrFile self(entry.getParent().throughDescriptor(entry.getName()));
         VuriUtility::modifyFileAttributes(self, _before.getType(), _before.getBufferPtr(), _before.getLength(), false,
                                           true, false, false, false, executability, knownMode,
                                           knownMode ? _before.getMode() : 0, false, false, false, false, false, nullptr,

@@ -255,6 +255,7 @@ private:
     bool _loaded = false;
     const ZyrdtrDestination* _destination = nullptr;
     std::unique_ptr<_zyr::_rt::ZyrFile> _partialDirFile;
+    bool _partialDirAbsolute = false;
     std::unique_ptr<ZyrdtrFileWriter> _writer;
     bool _noApplicationIO = false;
     bool _atomicLikeSaving = false;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,6 +40,7 @@ class ZyrdtrDirectoryModifier;
 class ZyrdtrEventListener;
 class ZyrdtrFileEvent;
 class ZyrdtrEventListenerImpl;
+class ZyrdtrFile;
 
 // The hub of the receiving half of a transfer, shared by its eight worker
 // modules (data-chunk receiver, data-chunk writer and file responder, and
@@ -101,6 +103,8 @@ public:
     bool getDestinationExists() const { return _destinationExists; }
     bool isUseProperCopyAndSync() const { return _properCopyAndSync; }
     bool hasOutputRecordFinder() const { return _outputRecordFinder != nullptr; }
+    // Whether the file-filter question is asked: a handler of it is set.
+    bool isConfirmFFEnabled() const { return _isConfirmFFEnabled(); }
 
     // The offered directories, given their attributes once the directories
     // on the way to a destination entry are made. Enabled by the set-up
@@ -169,6 +173,18 @@ public:
     // predicates above with the options' owner and group maps and mode
     // modifiers.
     ZyrdtrAttributeChoice chooseFileAttributes(bool d, bool l) const;
+
+    // Applies what an entry the data-chunk writer finished is to get: on
+    // entering a directory (rsync-compatible mode only) the sender's
+    // attributes or the mode options; on leaving one only its times, when
+    // the options keep them for the directory's exit; for any other entry
+    // the authenticated user as owner of what this transfer created, the
+    // sender's attributes as the options choose them, then the mode and
+    // owner options for what they left. A link never gets a mode or owner
+    // through its path. Failures of writing the sender's attributes pass
+    // through; the owner of the authenticated user and the times on a
+    // directory's exit are logged and left.
+    void modifyFileAttributes(ZyrdtrFile& file);
 
     // The three backup texts every receiving file is created with: the
     // directory (or its time stamp) into which overwritten files are moved,
@@ -280,6 +296,16 @@ private:
     bool _isPreserveFileAttributesAll() const;
     // Whether the exclusions take the entry out of the one write.
     bool _isExcludedFromAll(bool d, bool l) const;
+    void _preserveFileAttributes(ZyrdtrFile& file, bool d, bool l, bool& modeWritten, bool& ownersHandled,
+                                 bool& timesHandled);
+    void _modifyMode(ZyrdtrFile& file, bool d, bool l, bool existingFileRule);
+    // Null throws SefoNullPointerException.
+    void _modifyOwnerGroup(ZyrdtrFile* file);
+    void _writeTimesOnDirectoryExit(ZyrdtrFile& file, bool d, bool l);
+    void _giveToAuthenticatedUser(ZyrdtrFile& file);
+    // Runs change on the entry itself, held open beneath the destination;
+    // false, without running it, for a symbolic link.
+    bool _withEntryItself(const ZyrdtrFile& file, const std::function<void(const _zyr::_rt::ZyrFile&)>& change);
     bool _shouldPerformPrivilegedOperation(const char* label, bool allowUnprivileged) const;
     void _unpauseTransferModules();
     void _unpauseSyncModules();

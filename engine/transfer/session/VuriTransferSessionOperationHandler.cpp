@@ -319,12 +319,14 @@ void VuriTransferSessionOperationHandler::_checkNodeProps() const {
 
 bool VuriTransferSessionOperationHandler::hasNextSupplyingSource() const {
     _checkNodeProps();
-    return !_pendingSource.empty() || _nodeProperties->hasNextSource();
+    return !_pendingSource.empty() || (_nextListedSource != 0 && _nextListedSource < _sources.size()) ||
+           _nodeProperties->hasNextSource();
 }
 
 std::string VuriTransferSessionOperationHandler::getNextSuppliyingSource() {
     if (!hasNextSupplyingSource()) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     if (!_pendingSource.empty()) return std::exchange(_pendingSource, std::string());
+    if (_nextListedSource != 0 && _nextListedSource < _sources.size()) return _sources[_nextListedSource++];
     return _nodeProperties->nextSource();
 }
 

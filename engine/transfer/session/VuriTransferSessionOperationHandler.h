@@ -20,6 +20,9 @@ class ZyrnInitiatorTransferProperties;
 namespace _zyr::proto {
 class ZyrpString;
 }
+namespace _zyr::_rt {
+class ZyrFile;
+}
 namespace _zyr::proto::msg {
 class ZyrpHelloMessage;
 class ZyrpRequestMessage;
@@ -287,6 +290,7 @@ public:
     const std::string& getSource(uint16_t index) const override { return _sources.at(index); }
     // The sources that did not travel in the opening REQUEST, for the
     // receiving side's source supplier: the pending source first, then the
+    // entries of a files-from list read here that followed it, then the
     // option set's remaining sources. Both need the option set
     // (SefoIllegalStateException without it); the next one past the last
     // throws SefoIllegalStateException.
@@ -433,6 +437,9 @@ private:
     void _loadOptionWord(const ZyrnInitiatorTransferProperties& options);
     void _loadOptions(const ZyrnInitiatorTransferProperties& options);
     void _logConstruction(const ZyrnInitiatorTransferProperties& options) const;
+    void _logSyncExOptions(const char* step) const;
+    void _logBackupOptions(const char* step) const;
+    void _logAttributeOptions(const char* step) const;
     void _checkNodeProps() const;
     void _assertUsermaps() const;
     void _assertGroupmaps() const;
@@ -467,10 +474,45 @@ private:
     // Without a known protocol version SefoIllegalStateException.
     bool _syncExOptionsExchangeable() const;
     void _writeFileIOOptions(_zyr::proto::msg::_struct::body::ZyrpStructTransferExtraOptions& element) const;
+    // The accepting side's reading of the peer's HELLO and REQUEST: who
+    // sends the files, the modes, the operation option word, the options
+    // elements and the paths. Malformed or unsafe options throw ZyrpException
+    // with reason 0, rsync-compatible options from a peer at 2.0 with 0xBFF8.
+    void _helloOnNotified(const _zyr::proto::msg::ZyrpHelloMessage* hello);
+    void _requestOnNotified(_zyr::proto::msg::ZyrpRequestMessage* request);
+    void _takePeerRole(bool peerSends);
+    void _validateModesReceived();
+    void _requestOnNotifiedLoadSyncExOptions(_zyr::proto::msg::ZyrpRequestMessage* request);
+    void _loadSyncExOptions(const _zyr::proto::msg::_struct::body::ZyrpStructTransferExtraOptions& element);
+    void _loadAtomicLikeSaving(const _zyr::proto::msg::_struct::body::ZyrpStructTransferExtraOptions& element,
+                               bool refuse);
+    void _logLoadedSyncExOptions() const;
+    // A files-from list on this side that the peer named, read through the
+    // session's document roots; answers whether any path was read.
+    bool _readPeerNamedFilesFrom();
+    // The requesting side's reading of the RESPONSE: the abort reason, the
+    // sources of a list the peer read, the functions the peer confirmed and
+    // the downgrades of those it did not.
+    void _responseOnNotified(_zyr::proto::msg::ZyrpResponseMessage* response);
+    std::string _invert(uint16_t length, const uint8_t* bytes) const;
+
+    // Destination and source checks of the accepting side; each answers 0
+    // or the reason the operation is refused with.
+    std::unique_ptr<_zyr::_rt::ZyrFile> _makeDestination() const;
+    uint16_t _destinationExists() const;
+    uint16_t _validateSingleSourceDirectoryWithoutRecursiveError() const;
+    uint16_t _validateSingleSourceDirectoryToNonDirectoryError() const;
+    uint16_t _validateMultipleSourceNotToDirectoryError() const;
+    uint16_t _validateDestinationAndSources() const;
+    std::unique_ptr<_zyr::_rt::ZyrFile> _firstSourceFile() const;
+    bool _useProperCopyAndSync() const;
+
     // Records the REQUEST or RESPONSE under the handler mutex; a second one
     // throws SefoIllegalStateException. With decide, the decision follows
     // once both are recorded.
     void _record(bool& recorded, bool decide);
+    // SefoIllegalStateException when the message is recorded already.
+    void _checkNotRecorded(const bool& recorded);
     // The caller holds the handler mutex.
     void _onTrialForNegotiated();
     bool _validateExchange() const;
@@ -487,11 +529,15 @@ private:
     std::unique_ptr<ZyrnInitiatorTransferProperties> _nodeProperties;
     std::vector<std::string> _sources;
     std::string _pendingSource;
+    // With a files-from list read here, the index of the first listed source
+    // after the pending one that is still to be supplied; 0 when none is.
+    size_t _nextListedSource = 0;
     uint8_t _copyMode = 0;
     uint8_t _overwriteMode = 0;
     uint8_t _failAction = 0;
     bool _pathsSet = false;
     GivenPath _givenPath;
+    uint32_t _numberOfGivenSources = 0;
     bool _ensureDestination = false;
     uint64_t _bufferSizeInUse = 0;
     uint64_t _bufferSizeRequested = 0;

@@ -51,12 +51,7 @@ void VuriTransferSessionOperationHandler::onNextMessage(ZyrpMessage* message, in
     }
     if (stage != STAGE_OPERATION_) refuse(__LINE__);
     if (!(_acceptingSide ? message->isResponse() : message->isRequest())) refuse(__LINE__);
-    {
-        std::lock_guard<std::mutex> guard(_handlerLock);
-        if (_acceptingSide ? _responseRecorded : _requestRecorded) {
-            throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
-        }
-    }
+    _checkNotRecorded(_acceptingSide ? _responseRecorded : _requestRecorded);
     _onNextOpeningMessage(message);
 }
 
@@ -73,20 +68,32 @@ void VuriTransferSessionOperationHandler::onNotified(ZyrpMessage* message, int s
             if (_acceptingSide) refuse(__LINE__);
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "welcome_msg_on_notified ...");
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "welcome_msg_on_notified done.");
-        } else if (message->isHello() && !_acceptingSide) {
-            refuse(__LINE__);
+        } else if (message->isHello()) {
+            if (!_acceptingSide) refuse(__LINE__);
+            _helloOnNotified(static_cast<const ZyrpHelloMessage*>(message));
         }
         return;
     }
     if (stage != STAGE_OPERATION_) refuse(__LINE__);
     if (message->isRequest()) {
         if (!_acceptingSide) refuse(__LINE__);
+        _checkNotRecorded(_requestRecorded);
+        _requestOnNotified(static_cast<_zyr::proto::msg::ZyrpRequestMessage*>(message));
         // The accepting side decides once its own RESPONSE is complete.
         _record(_requestRecorded, false);
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "req_msg_on_notified proper_cp_and_sync %d",
+                      isUseProperCopyAndSync() ? 1 : 0);
     } else if (message->isResponse()) {
         if (_acceptingSide) refuse(__LINE__);
+        _checkNotRecorded(_responseRecorded);
+        _responseOnNotified(static_cast<_zyr::proto::msg::ZyrpResponseMessage*>(message));
         _record(_responseRecorded, true);
     }
+}
+
+void VuriTransferSessionOperationHandler::_checkNotRecorded(const bool& recorded) {
+    std::lock_guard<std::mutex> guard(_handlerLock);
+    if (recorded) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
 }
 
 void VuriTransferSessionOperationHandler::onCompleted(ZyrpMessage* message, int stage) {

@@ -34,37 +34,9 @@ void VuriTransferSessionOperationHandler::_logConstruction(const ZyrnInitiatorTr
                   flag(o.isSyncExIncludeSizeDifferent), flag(o.isSyncExAndIncludes),
                   flag(o.isSyncExExcludeModifiedSizeIdent), flag(o.isSyncExIgnoreNew), flag(o.isSyncExIgnoreExisting),
                   flag(o.isSyncExDeleteExtraneousFromDestination), flag(o.isSyncExUseChecksum));
-    _SEFOLogDebug(
-        CLAZZ, 0, __LINE__,
-        "construct sync_ex2-1 %d[ex_mt=[%d, %d, %d], ex_sz=[%d, %d], ex_prd=[%d, %d, %d, %d, %d, %d], "
-        "mod_win=%d, del=[%d, %d, %d, %d, %d, %d, %d, %d, %d]]",
-        flag(o.isSyncExRsyncCompatible), flag(o.isSyncExExcludeModifiedNewer), flag(o.isSyncExExcludeModifiedIdent),
-        flag(o.isSyncExExcludeModifiedOlder), flag(o.isSyncExExcludeSizeDifferent), flag(o.isSyncExExcludeSizeIdent),
-        flag(o.isSyncExExcludeModifiedNewerAndSizeDifferent), flag(o.isSyncExExcludeModifiedIdentAndSizeDifferent),
-        flag(o.isSyncExExcludeModifiedOlderAndSizeDifferent), flag(o.isSyncExExcludeModifiedNewerAndSizeIdent),
-        flag(o.isSyncExExcludeModifiedIdentAndSizeIdent), flag(o.isSyncExExcludeModifiedOlderAndSizeIdent),
-        static_cast<int>(o.getSyncExModifyWindow), flag(o.isSyncExDeleteDuring), flag(o.isSyncExDeleteBefore),
-        flag(o.isSyncExDeleteDelay), flag(o.isSyncExDeleteAfter), flag(o.isSyncExDeleteExcluded),
-        flag(o.isSyncExForceDeleteDir), flag(o.isSyncExIgnoreErrors), flag(o.isSyncExRemoveSourceFiles),
-        flag(o.isSyncExDeleteMissingArgs));
-    _SEFOLogDebug(CLAZZ, 0, __LINE__,
-                  "construct sync_ex2-2 [flt=[%d, %d, %d, %d, %u], strtg=[%d, %d, %d, %d, %d, %d, %d, %d], bk=%d, "
-                  "rw=[%d, %d, %d, %d, %d, %d, %d], link=[%d, %d, %d, %d]",
-                  flag(o.isSyncExSafeLinks), flag(o.isSyncExDevices), flag(o.isSyncExSpecials),
-                  static_cast<int>(o.getSyncExOneFileSystem), static_cast<unsigned>(_filters.size()),
-                  flag(o.isSyncExIgnoreMissingArgs), flag(o.isSyncExEnsureDestPath), flag(o.isSyncExSuper),
-                  flag(o.isSyncExNoSuper), flag(o.isSyncExFrom0), flag(o.isSyncExDirsNoRecursive),
-                  flag(o.isSyncExRelative), flag(o.isSyncExNoImpliedDirs), flag(o.isSyncExBackup),
-                  flag(o.isSyncExInplace), flag(o.isSyncExPartial), flag(o.isSyncExWholeFile),
-                  flag(o.isSyncExDelayUpdates), flag(o.isSyncExPreallocate), flag(o.isSyncExWriteDevice),
-                  flag(o.isSyncExSparse), flag(o.isSyncExMakeFilelinks), flag(o.isSyncExMakeDirlinks),
-                  flag(o.isSyncExCopyUnsafeLinks), flag(o.isSyncExKeepDirlinks));
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct sync_ex2-3 max=%lld, min=%lld",
-                  static_cast<long long>(o.getSyncExMaximumFileSize),
-                  static_cast<long long>(o.getSyncExMinimumFileSize));
+    _logSyncExOptions("construct");
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct sync_ex2-files-from [%s]", o.getSyncExFilesFrom.c_str());
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct sync_ex2-backup-dir [%s]", o.getSyncExBackupDirectory.c_str());
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct sync_ex2-suffix [%s]", o.getSyncExBackupSuffix.c_str());
+    _logBackupOptions("construct");
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct sync_ex2-logger v=%u, q=%d, %s",
                   static_cast<unsigned>(options.getSyncExRsyncCompatibleLogVerbosity()),
                   flag(options.isSyncExRsyncCompatibleLogQuiet()), options.getSyncExRsyncCompatibleLogFile().c_str());
@@ -73,11 +45,59 @@ void VuriTransferSessionOperationHandler::_logConstruction(const ZyrnInitiatorTr
                   "integrity_check_on_resume=%d, fix_curren_amount_on_resume=%d",
                   flag(isUseProperCopyAndSync()), flag(o.isNoDirectoryCreationBySourceDirectoryName),
                   flag(o.getSkipZyrFile), flag(o.getIntegrityCheckOnResume), flag(o.getFixCurrentAmountOnResume));
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct pattern [in_d=%s]", o.getPatternDirs.c_str());
+    _logAttributeOptions("construct");
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct bwlimit %lld", static_cast<long long>(o.getBwLimit));
+    logFileIOExtension(CLAZZ, __LINE__, "construct", o);
+}
+
+// Lines the construction and the reading of a REQUEST share; step names
+// which one reports.
+void VuriTransferSessionOperationHandler::_logSyncExOptions(const char* step) const {
+    const Values& o = _options;
     _SEFOLogDebug(CLAZZ, 0, __LINE__,
-                  "construct preserve_attrs [%d, what[m=%d(%d%d%d), og=%d(%d%d), t=%d(%d%d%d), w=%d], "
+                  "%s sync_ex2-1 %d[ex_mt=[%d, %d, %d], ex_sz=[%d, %d], ex_prd=[%d, %d, %d, %d, %d, %d], "
+                  "mod_win=%d, del=[%d, %d, %d, %d, %d, %d, %d, %d, %d]]",
+                  step, flag(o.isSyncExRsyncCompatible), flag(o.isSyncExExcludeModifiedNewer),
+                  flag(o.isSyncExExcludeModifiedIdent), flag(o.isSyncExExcludeModifiedOlder),
+                  flag(o.isSyncExExcludeSizeDifferent), flag(o.isSyncExExcludeSizeIdent),
+                  flag(o.isSyncExExcludeModifiedNewerAndSizeDifferent),
+                  flag(o.isSyncExExcludeModifiedIdentAndSizeDifferent),
+                  flag(o.isSyncExExcludeModifiedOlderAndSizeDifferent),
+                  flag(o.isSyncExExcludeModifiedNewerAndSizeIdent), flag(o.isSyncExExcludeModifiedIdentAndSizeIdent),
+                  flag(o.isSyncExExcludeModifiedOlderAndSizeIdent), static_cast<int>(o.getSyncExModifyWindow),
+                  flag(o.isSyncExDeleteDuring), flag(o.isSyncExDeleteBefore), flag(o.isSyncExDeleteDelay),
+                  flag(o.isSyncExDeleteAfter), flag(o.isSyncExDeleteExcluded), flag(o.isSyncExForceDeleteDir),
+                  flag(o.isSyncExIgnoreErrors), flag(o.isSyncExRemoveSourceFiles), flag(o.isSyncExDeleteMissingArgs));
+    _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                  "%s sync_ex2-2 [flt=[%d, %d, %d, %d, %u], strtg=[%d, %d, %d, %d, %d, %d, %d, %d], bk=%d, "
+                  "rw=[%d, %d, %d, %d, %d, %d, %d], link=[%d, %d, %d, %d]",
+                  step, flag(o.isSyncExSafeLinks), flag(o.isSyncExDevices), flag(o.isSyncExSpecials),
+                  static_cast<int>(o.getSyncExOneFileSystem), static_cast<unsigned>(_filters.size()),
+                  flag(o.isSyncExIgnoreMissingArgs), flag(o.isSyncExEnsureDestPath), flag(o.isSyncExSuper),
+                  flag(o.isSyncExNoSuper), flag(o.isSyncExFrom0), flag(o.isSyncExDirsNoRecursive),
+                  flag(o.isSyncExRelative), flag(o.isSyncExNoImpliedDirs), flag(o.isSyncExBackup),
+                  flag(o.isSyncExInplace), flag(o.isSyncExPartial), flag(o.isSyncExWholeFile),
+                  flag(o.isSyncExDelayUpdates), flag(o.isSyncExPreallocate), flag(o.isSyncExWriteDevice),
+                  flag(o.isSyncExSparse), flag(o.isSyncExMakeFilelinks), flag(o.isSyncExMakeDirlinks),
+                  flag(o.isSyncExCopyUnsafeLinks), flag(o.isSyncExKeepDirlinks));
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s sync_ex2-3 max=%lld, min=%lld", step,
+                  static_cast<long long>(o.getSyncExMaximumFileSize),
+                  static_cast<long long>(o.getSyncExMinimumFileSize));
+}
+
+void VuriTransferSessionOperationHandler::_logBackupOptions(const char* step) const {
+    const Values& o = _options;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s sync_ex2-backup-dir [%s]", step, o.getSyncExBackupDirectory.c_str());
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s sync_ex2-suffix [%s]", step, o.getSyncExBackupSuffix.c_str());
+}
+
+void VuriTransferSessionOperationHandler::_logAttributeOptions(const char* step) const {
+    const Values& o = _options;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s pattern [in_d=%s]", step, o.getPatternDirs.c_str());
+    _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                  "%s preserve_attrs [%d, what[m=%d(%d%d%d), og=%d(%d%d), t=%d(%d%d%d), w=%d], "
                   "how_opts[%d, %d, %d, %d]]",
-                  flag(isPreservePermission()), flag(o.isPreservePermissionMode), flag(o.isPreserveExecutability),
+                  step, flag(isPreservePermission()), flag(o.isPreservePermissionMode), flag(o.isPreserveExecutability),
                   flag(o.isPreserveByNames), flag(o.isTryAccessedStayInProgress),
                   flag(o.isPreservePermissionOwnerGroup), flag(o.isPreserveOwner), flag(o.isPreserveGroup),
                   flag(o.isPreservePermissionTimestamps), flag(o.isPreserveModified), flag(o.isPreserveAccessed),
@@ -86,16 +106,14 @@ void VuriTransferSessionOperationHandler::_logConstruction(const ZyrnInitiatorTr
                   flag(o.isPreservePermissionTimestampsOnDirectoryExit), flag(o.isNotPreserveModifiedForDirectory),
                   flag(o.isNotPreserveModifiedForLink));
     _SEFOLogDebug(CLAZZ, 0, __LINE__,
-                  "construct mode_onwer_group [mode[%d, %d, %d, %d, %o, %o, %o, %o], owner[%d, %d, %u, %s], "
+                  "%s mode_onwer_group [mode[%d, %d, %d, %d, %o, %o, %o, %o], owner[%d, %d, %u, %s], "
                   "group[%d, %d, %u, %s]]",
-                  flag(o.isUsingModePlus), flag(o.isUsingModeMinus), flag(o.isUsingModeDirectoryPlus),
+                  step, flag(o.isUsingModePlus), flag(o.isUsingModeMinus), flag(o.isUsingModeDirectoryPlus),
                   flag(o.isUsingModeDirectoryMinus), static_cast<unsigned>(o.getModePlus),
                   static_cast<unsigned>(o.getModeMinus), static_cast<unsigned>(o.getModeDirectoryPlus),
                   static_cast<unsigned>(o.getModeDirectoryMinus), flag(o.isUsingOwnerNumber), flag(o.isUsingOwnerName),
                   static_cast<unsigned>(o.getOwnerNumber), o.getOwnerName.c_str(), flag(o.isUsingGroupNumber),
                   flag(o.isUsingGroupName), static_cast<unsigned>(o.getGroupNumber), o.getGroupName.c_str());
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct bwlimit %lld", static_cast<long long>(o.getBwLimit));
-    logFileIOExtension(CLAZZ, __LINE__, "construct", o);
 }
 
 }  // namespace _zyr::driver::transfer::session

@@ -23,6 +23,7 @@
 #include "engine/transfer/initiator/ZyrdtiSource.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
 #include "engine/transfer/session/VuriTransferFilesFromFile.h"
+#include "engine/transfer/session/VuriTransferOpeningFlags.h"
 #include "engine/transfer/session/VuriTransferSessionOperationHandler.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -38,9 +39,6 @@ using Options = _zyr::proto::msg::_struct::body::ZyrpStructTransferExtraOptions;
 namespace {
 constexpr const char* CLAZZ = VuriTransferSessionOperationHandler::LOG_TAG_;
 
-constexpr uint8_t FLAGS_SRC_ = 0x01;
-constexpr uint8_t SOURCE_SUPPLIED_ = 0x80;
-constexpr uint16_t REASON_HALT_EX_UNSUPPORTED_ = 0x9009;
 constexpr const char* SOURCE_BODY_FULL_ =
     "A size of source paths might be over limitation each message. Remaining paths will be sent on other trailing "
     "messages during operation.";
@@ -106,7 +104,7 @@ void VuriTransferSessionOperationHandler::_onNextRequest(ZyrpRequestMessage* req
     if (_failAction == static_cast<uint8_t>(ZyrdtFailActionMode::HALT_EX) &&
         (peerNumber == 0 || (peerNumber == 1 && ZyrpProtocolVersion::getVersionRevised(peer) == 0))) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "The protocol version of the server dose not support the mode of HALT_EX.");
-        if (_getAbortReason() == 0) _loadAbortReason(REASON_HALT_EX_UNSUPPORTED_);
+        if (_getAbortReason() == 0) _loadAbortReason(OPENING_REASON_NEGOTIATION_FAILED_);
     }
 
     if (hasSequence()) {
@@ -116,10 +114,10 @@ void VuriTransferSessionOperationHandler::_onNextRequest(ZyrpRequestMessage* req
                                                     _driverSessionProperties()->getNegotiatedProtocolVersion())) {
             request->setOperationOptionsFlagOptions(_getOptionsAsInt());
         }
-        if (_initiator) request->setOperationIndicatorFlags(FLAGS_SRC_);
+        if (_initiator) request->setOperationIndicatorFlags(OPENING_FLAGS_SRC_);
         request->setModes(_copyMode, _overwriteMode, _failAction);
     } else if (_sessionHandler()->requiresApplicationIsolationOnSessionNegotiation()) {
-        if (_initiator) request->setFlags(FLAGS_SRC_);
+        if (_initiator) request->setFlags(OPENING_FLAGS_SRC_);
         request->setModes(_copyMode, _overwriteMode, _failAction);
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_req_msg src/modes set in sess negotiation");
     }
@@ -185,12 +183,16 @@ bool VuriTransferSessionOperationHandler::_onNextRequestFilesFrom(ZyrpRequestMes
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_req_msg files_from_c_i_list src_supplied=%d", 1);
         return anyPath;
     }
-    for (const std::string& source : _sources) {
-        if (!_addSourcePath(*request, source)) break;
+    // The entries after one that did not fit are supplied after it.
+    for (size_t i = 0; i < _sources.size(); ++i) {
+        if (!_addSourcePath(*request, _sources[i])) {
+            _nextListedSource = i + 1;
+            break;
+        }
     }
     if (_pendingSource.empty()) {
         _options.isSourceSupplyFinished = true;
-        request->setSourceFlags(SOURCE_SUPPLIED_);
+        request->setSourceFlags(OPENING_SOURCE_SUPPLIED_);
     }
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_req_msg files_from_c_r_list src_supplied=%d",
                   _options.isSourceSupplyFinished ? 1 : 0);
@@ -214,9 +216,9 @@ bool VuriTransferSessionOperationHandler::_onNextRequestSources(ZyrpRequestMessa
     if (_pendingSource.empty()) {
         _options.isSourceSupplyFinished = true;
         if (!_initiator) {
-            request->setSourceFlags(SOURCE_SUPPLIED_);
+            request->setSourceFlags(OPENING_SOURCE_SUPPLIED_);
             if (_driverSessionProperties()->getPeerProtocolVersion() == 0 && !hasSequence()) {
-                request->setFlags(SOURCE_SUPPLIED_);
+                request->setFlags(OPENING_SOURCE_SUPPLIED_);
             }
         }
     }
@@ -318,9 +320,7 @@ void VuriTransferSessionOperationHandler::_onNextRequestSetupSyncExOptions(ZyrpR
     const Values& o = _options;
     const bool bufferSize = hasSequence() && _bufferSizeRequested != 0;
     const bool fileFilter = _fileFilterHandlerTakesPart();
-    const bool properCopy = isUseProperCopyAndSync() && _hasProtocolVersion() &&
-                            ZyrpProtocolVersionUtility::isSupported(
-                                ZyrpProtocolVersionUtility::FEATURE_PROPER_CP_SYNC_SUPPORT_, _getProtocolVersion());
+    const bool properCopy = _useProperCopyAndSync();
     const bool exchangeAls = _useAtomicLikeSaving && _exchangeAtomicLikeSaving;
     const bool preserving =
         o.isPreservePermissionMode || o.isPreservePermissionOwnerGroup || o.isPreservePermissionTimestamps ||
@@ -513,6 +513,22 @@ void VuriTransferSessionOperationHandler::_onNextRequestSetupSyncExOptions(ZyrpR
 
 void VuriTransferSessionOperationHandler::_onNextResponse(ZyrpResponseMessage* response) {
     const Values& o = _options;
+    // The names of a list this receiving side read go back to the sender.
+    if (!_initiator && VuriTransferFilesFromFile::isRemotePath(o.getSyncExFilesFrom)) {
+        const bool finished = o.isSourceSupplyFinished;
+        for (const std::string& source : _sources) {
+            if (!_addSourcePath(*response, source)) break;
+        }
+        if (_pendingSource.empty()) _options.isSourceSupplyFinished = true;
+        if (_pendingSource.empty() || finished) response->setSourceFlags(OPENING_SOURCE_SUPPLIED_);
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_resp_msg files_from_s_r_list src_supplied=%d",
+                      _options.isSourceSupplyFinished ? 1 : 0);
+    }
+    if (_pathsSet) {
+        uint16_t reason = _initiator ? 0 : _destinationExists();
+        if (reason == 0) reason = _validateDestinationAndSources();
+        if (reason != 0) _setupAbortReason(reason);
+    }
     const bool bufferSize = _bufferSizeInUse != 0;
     const bool fileFilter = _fileFilterHandlerTakesPart();
     const bool needed =

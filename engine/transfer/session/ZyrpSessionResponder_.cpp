@@ -126,6 +126,10 @@ bool ZyrpSessionResponder_::hasRequestMessage() const {
     return _requests.hasSourceMessage();
 }
 
+void ZyrpSessionResponder_::waitForRequestSource(uint32_t microseconds) {
+    _monitor.waitOnceIfFull([this] { return _requests.hasSourceMessage(); }, microseconds);
+}
+
 bool ZyrpSessionResponder_::requestModuleFinished(uint8_t moduleNumber) {
     return _request(__LINE__, [&] { return _requests.offerModuleFin(moduleNumber); });
 }

@@ -112,6 +112,10 @@ public:
     // Marks the list of sources complete.
     virtual void requestSourceFinished();
     virtual bool hasRequestMessage() const;
+    // Waits while a REQUEST with sources waits to be sent, woken when the
+    // session takes it, for at most the given time (0: 16 ms); returns at
+    // once when none waits.
+    virtual void waitForRequestSource(uint32_t microseconds);
 
     // What every session adapter answers.
     bool isNotAnyMoreRequestesPerformed() const override;

@@ -8,6 +8,7 @@
 
 #include "engine/transfer/ZyrdtOutputLines.h"
 #include "engine/transfer/ZyrdtOutputRecordFinder.h"
+#include "engine/transfer/tests/ResultRecordReading.h"
 #include "sefo/io/SefoFileNotFoundException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -263,45 +264,8 @@ TEST_F(Finder, ReadsAheadInOrderAndStopsAtAFullCache) {
 
 // The same files read by our parser and by the independent Python reader
 // of testsupport/resultrecord give the same headers and records.
-std::string bytesJson(const std::string& s) {
-    std::string out = "[";
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (i > 0) out += ", ";
-        out += std::to_string(static_cast<unsigned char>(s[i]));
-    }
-    return out + "]";
-}
-
-std::string ourReading(const std::string& path, uint32_t sources) {
-    auto p = ZyrdtOutputParser::createInstance(path, sources);
-    std::string records;
-    p->reset();
-    while (auto r = p->createNextRecord()) {
-        if (!records.empty()) records += ", ";
-        records += "{\"kind\": \"" + r->getOperationType() + "\", \"path\": " + bytesJson(r->getPath()) +
-                   ", \"reason\": " + std::to_string(r->getReason()) + ", \"result\": \"" + r->getResult() +
-                   "\", \"sequence\": " + std::to_string(r->getSequence()) +
-                   ", \"source\": " + std::to_string(r->getSourceIndex()) + "}";
-    }
-    std::string headers;
-    bool unreadable = false;
-    p->reset();
-    try {
-        while (auto h = p->createNextHeader()) {
-            if (!headers.empty()) headers += ", ";
-            headers += "{\"index\": " + std::to_string(h->getIndex()) + ", \"type\": " + std::to_string(h->getType()) +
-                       ", \"value\": " + bytesJson(h->getValue()) + "}";
-        }
-    } catch (const sefo::_rt::SefoException&) {
-        unreadable = true;
-    }
-    return "{\"headers\": [" + headers + "], \"records\": [" + records + "]" +
-           (unreadable ? ", \"unreadable\": true}" : "}");
-}
-
 TEST_F(ResultFile, IndependentReaderAgrees) {
     if (!zyrtest::haveProgram("python3")) GTEST_SKIP() << "python3 missing";
-    const std::string reader = std::string(ZYR_SOURCE_DIR) + "/testsupport/resultrecord/resultrecord.py";
     const std::string head = ZyrdtOutputLines::transferHeader("srv", 33001) + "\n" +
                              ZyrdtOutputLines::sourceHeader(2, 0, "srv:33001:/s 0") + "\n" +
                              ZyrdtOutputLines::sourceHeader(2, 1, "srv:33001:/s\n1") + "\n" +
@@ -335,9 +299,9 @@ TEST_F(ResultFile, IndependentReaderAgrees) {
     };
     for (const Case& c : cases) {
         const std::string path = dir.write("edge", c.content);
-        const zyrtest::CommandResult python = zyrtest::runCommand({"python3", reader, path, std::to_string(c.sources)});
+        const zyrtest::CommandResult python = transfertest::independentReading(path, c.sources);
         ASSERT_EQ(python.status, 0) << c.name << ": " << python.err;
-        EXPECT_EQ(ourReading(path, c.sources), python.out) << c.name;
+        EXPECT_EQ(transfertest::ourReading(path, c.sources), python.out) << c.name;
     }
 }
 

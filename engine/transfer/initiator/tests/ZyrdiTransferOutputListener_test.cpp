@@ -4,12 +4,10 @@
 #include <atomic>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "engine/runtime/ZyrLog.h"
 #include "engine/transfer/ZyrRsyncCompatLogHandler.h"
 #include "engine/transfer/ZyrRsyncCompatibleLogFlags.h"
 #include "engine/transfer/ZyrdtOutputParser.h"
@@ -18,6 +16,8 @@
 #include "engine/transfer/initiator/ZyrdiTransferOutputListenerImpl.h"
 #include "engine/transfer/initiator/ZyrdiTransferUtility.h"
 #include "engine/transfer/initiator/ZyrdtiProperties.h"
+#include "engine/transfer/tests/OutputLogFile.h"
+#include "engine/transfer/tests/RsyncConsole.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "testsupport/ConsoleChild.h"
 #include "testsupport/RunCommand.h"
@@ -37,31 +37,8 @@ protected:
     SEFOLogHandler* _fetchFileOperationLog() const override { return serverLog; }
 };
 
-// An output-log file of the test; text() closes it and reads what it holds.
-class LogFile {
-public:
-    LogFile(const zyrtest::TempDir& dir, const std::string& name)
-        : _path(dir.file(name)), _handle(ZYRLogHandlerCreate(_path.c_str(), nullptr, false, false, false)) {}
-    ~LogFile() { ZYRLogHandlerRelease(_handle); }
-    SEFOLogHandler* handle() const { return _handle; }
-    const std::string& path() const { return _path; }
-    std::string text() {
-        ZYRLogHandlerRelease(_handle);
-        _handle = nullptr;
-        return zyrtest::readFile(_path);
-    }
-
-private:
-    std::string _path;
-    SEFOLogHandler* _handle;
-};
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using LogFile = transfertest::OutputLogFile;
+using transfertest::linesOf;
 
 void completed(Listener& l, uint32_t index, uint32_t sequence, const std::string& path, bool enter = false,
                const std::string& specifier = "") {
@@ -287,9 +264,7 @@ TEST(SendingOutputListener, OutFormatLinesBeforeAndAfterTheData) {
         {"progress2", "%n", ""},
     };
     for (const Case& c : cases) {
-        const zyrtest::ConsoleOutput shown = zyrtest::inConsoleChild(false, [&] {
-            ASSERT_TRUE(
-                ZYRRsyncCompatLogHandlerSetup("", false, ZYRRsyncCompatibleLogInfoFlagsLoad(c.words), 0, false));
+        const zyrtest::ConsoleOutput shown = transfertest::inRsyncConsole(c.words, [&] {
             zyrtest::TempDir dir;
             LogFile out(dir, "out");
             Listener l;
@@ -303,7 +278,6 @@ TEST(SendingOutputListener, OutFormatLinesBeforeAndAfterTheData) {
             // A directory's beginning never has an out-format line.
             l.onFileCompleted(0, 2, "OK", 0, "/s/d", "/s/d", "./d", "", true, false, 0, 0, 0, true, false, false, false,
                               0755, 0, 0, 0, nullptr, 0, nullptr);
-            ZYRRsyncCompatLogHandlerTeardown();
         });
         // Progress lines go to a terminal only; what is left are the names.
         EXPECT_EQ(shown.out, c.expected) << c.words << " " << c.format;

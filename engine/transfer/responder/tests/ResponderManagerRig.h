@@ -3,8 +3,11 @@
 // that counts what the manager asks of it and an event listener that records
 // the transfer's own events in order.
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,9 +24,13 @@
 
 namespace transfertest {
 
-// The receiving side's adapter, counting also the pause requests.
-// It records the file answers and refuses the next `refusals` offers as a
-// full queue would.
+// The receiving side's adapter, counting also the pause requests, and
+// keeping the source paths handed to it. A REQUEST with sources waits to be
+// sent from the first source taken until sendRequest(); with refuseSources
+// the session refuses every source. The source operations may be called
+// from a module's thread.
+// It also records the file answers and refuses the next `refusals` offers
+// as a full queue would.
 class FakeSessionResponder : public CountingSessionAdapter<_zyr::driver::transfer::session::ZyrpSessionResponder_> {
 public:
     struct Answer {
@@ -33,6 +40,10 @@ public:
         bool finished = false;
         bool attributes = false;
         bool analysis = false;
+        // The file responder's answers: 'p' to pre-confirm, 'c' to confirm,
+        // with the resume position in acknowledged.
+        char phase = 0;
+        uint16_t deleting = 0;
     };
 
     std::vector<bool> pauses;
@@ -44,6 +55,58 @@ public:
         pauses.push_back(pause);
         return true;
     }
+
+    bool requestSource(const std::string& path) override {
+        std::lock_guard<std::mutex> guard(_sourceLock);
+        ++_sourceOffers;
+        if (_refuseSources) return false;
+        _sources.push_back(path);
+        _requestWaiting = true;
+        return true;
+    }
+    void requestSourceFinished() override {
+        std::lock_guard<std::mutex> guard(_sourceLock);
+        ++_sourcesFinished;
+        _requestWaiting = true;
+    }
+    bool hasRequestMessage() const override {
+        std::lock_guard<std::mutex> guard(_sourceLock);
+        return _requestWaiting;
+    }
+    void waitForRequestSource(uint32_t microseconds) override {
+        std::unique_lock<std::mutex> lock(_sourceLock);
+        _sourceSent.wait_for(lock, std::chrono::microseconds(microseconds == 0 ? 16000 : microseconds),
+                             [this] { return !_requestWaiting; });
+    }
+
+    void refuseSources(bool refuse) {
+        std::lock_guard<std::mutex> guard(_sourceLock);
+        _refuseSources = refuse;
+    }
+    // A REQUEST with sources waits, as if one had been taken before.
+    void requestWaits() {
+        std::lock_guard<std::mutex> guard(_sourceLock);
+        _requestWaiting = true;
+    }
+    // The session takes the waiting REQUEST.
+    void sendRequest() {
+        std::lock_guard<std::mutex> guard(_sourceLock);
+        _requestWaiting = false;
+        _sourceSent.notify_all();
+    }
+    std::vector<std::string> sources() const {
+        std::lock_guard<std::mutex> guard(_sourceLock);
+        return _sources;
+    }
+    int sourceOffers() const {
+        std::lock_guard<std::mutex> guard(_sourceLock);
+        return _sourceOffers;
+    }
+    int sourcesFinished() const {
+        std::lock_guard<std::mutex> guard(_sourceLock);
+        return _sourcesFinished;
+    }
+
     bool respondFileToWriteStarted(uint32_t sequence, uint16_t reason, uint64_t acknowledged) override {
         return offer({sequence, reason, acknowledged, false, false, false});
     }
@@ -53,6 +116,25 @@ public:
         return offer({sequence, reason, acknowledged, true, attributes != nullptr, analysis != nullptr});
     }
     void waitForRespond(uint32_t) override { ++waits; }
+    bool respondFileToPreConfirm(uint32_t sequence, uint16_t reason, uint64_t position,
+                                 const sefo::io::SefoFileAttributes* attributes, uint16_t deleting) override {
+        return offer({sequence, reason, position, false, attributes != nullptr, false, 'p', deleting});
+    }
+    bool respondFileToConfirm(uint32_t sequence, uint16_t reason, uint64_t position, uint16_t deleting) override {
+        return offer({sequence, reason, position, false, false, false, 'c', deleting});
+    }
+    void flushFileResponses() override { ++flushes; }
+    void setMaximumNumberOfFileResponses(uint32_t count) override { maximumResponses = count; }
+    bool requestHeaderBlockSizeSetup(uint32_t, uint32_t) override { return true; }
+    bool requestContentBlockSizeSetup() override { return true; }
+    bool requestHeaderBlockSizeUsing(uint32_t size) override {
+        headerSizesUsed.push_back(size);
+        return true;
+    }
+
+    int flushes = 0;
+    uint32_t maximumResponses = 0;
+    std::vector<uint32_t> headerSizesUsed;
 
 private:
     bool offer(const Answer& answer) {
@@ -63,6 +145,13 @@ private:
         answers.push_back(answer);
         return true;
     }
+    mutable std::mutex _sourceLock;
+    std::condition_variable _sourceSent;
+    std::vector<std::string> _sources;
+    int _sourceOffers = 0;
+    int _sourcesFinished = 0;
+    bool _refuseSources = false;
+    bool _requestWaiting = false;
 };
 
 // The transfer's own events as "name reason".

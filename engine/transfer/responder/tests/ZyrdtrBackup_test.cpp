@@ -40,11 +40,10 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// rsync and the backups make their directories under the same umask, the
+// process's.
 class ResponderBackup : public transfertest::ResponderManagerRig {
 protected:
-    ResponderBackup() : _umask(::umask(022)) {}
-    ~ResponderBackup() override { ::umask(_umask); }
-
     // An rsync-compatible manager with backups into dest.
     std::unique_ptr<ZyrdtrManager> backupManager(const std::string& dest, const std::string& directory,
                                                  const std::string& suffix, bool accepting = false) {
@@ -60,9 +59,6 @@ protected:
         std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(path));
         return m.backupFileRsyncCompatible(*file, path.substr(path.rfind('/') + 1), toBeRemoved);
     }
-
-private:
-    mode_t _umask;
 };
 
 // A destination with files the source changes (a, sub/c), files, a link

@@ -49,26 +49,29 @@ protected:
 TEST_F(BeneathEntry, OnlyEntriesBeneathTheRootAreReached) {
     EXPECT_EQ(ZyrdtrBeneathEntry::open(dest, dest + "/f").getRelative(), "f");
     EXPECT_FALSE(ZyrdtrBeneathEntry::open(dest, dest + "/link").isDirectory());
-    for (const std::string& path : {dest, dest + "/out/x", top.file("outside/x"), dest + "/../outside/x"}) {
+    EXPECT_TRUE(ZyrdtrBeneathEntry::open(dest, dest + "/").isDirectory()) << "the root is its own entry";
+    for (const std::string& path : {dest + "/out/x", top.file("outside/x"), dest + "/../outside/x"}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(errorOf([&] { ZyrdtrBeneathEntry::open(dest, path); }), EXDEV);
     }
 }
 
-TEST_F(BeneathEntry, ChangesThroughTheDescriptorStayWithTheEntryThatWasOpened) {
+TEST_F(BeneathEntry, ChangesThroughTheDescriptorStayInTheDirectoryThatWasChecked) {
     EXPECT_EQ(ZyrdtrBeneathEntry::open(dest, dest + "/link").throughDescriptor(), "")
         << "a link is never changed through a path";
+    ::mkdir((dest + "/sub").c_str(), 0755);
+    top.write("dest/sub/x", "mine");
     ::chmod(top.file("outside/x").c_str(), 0644);
 
-    ZyrdtrBeneathEntry entry = ZyrdtrBeneathEntry::open(dest, dest + "/f");
+    ZyrdtrBeneathEntry entry = ZyrdtrBeneathEntry::open(dest, dest + "/sub/x");
     const std::string through = entry.throughDescriptor();
     ASSERT_FALSE(through.empty());
-    // The name is taken over by a link to a file outside; the change still
-    // reaches the entry that was opened.
-    ASSERT_EQ(::rename((dest + "/f").c_str(), (dest + "/f.moved").c_str()), 0);
-    ASSERT_EQ(::symlink(top.file("outside/x").c_str(), (dest + "/f").c_str()), 0);
+    // The directory is taken over by a link to one outside holding the same
+    // name; the change still reaches the entry in the directory checked.
+    ASSERT_EQ(::rename((dest + "/sub").c_str(), (dest + "/sub.moved").c_str()), 0);
+    ASSERT_EQ(::symlink(top.file("outside").c_str(), (dest + "/sub").c_str()), 0);
     ASSERT_EQ(::chmod(through.c_str(), 0600), 0);
-    EXPECT_EQ(lstatOf(dest + "/f.moved").st_mode & 07777, 0600u);
+    EXPECT_EQ(lstatOf(dest + "/sub.moved/x").st_mode & 07777, 0600u);
     EXPECT_EQ(lstatOf(top.file("outside/x")).st_mode & 07777, 0644u);
 }
 

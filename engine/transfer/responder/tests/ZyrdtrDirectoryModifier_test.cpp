@@ -15,6 +15,7 @@
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
 #include "sefo/io/SefoFileAttributes.h"
 #include "sefo/io/SefoIOException.h"
+#include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 
 using _zyr::driver::transfer::responder::ZyrdtrDirectory;
@@ -193,6 +194,7 @@ TEST(DirectoryModifierInert, BeforeEnableEntriesAreDroppedAndWalksDoNothing) {
     const _zyr::_rt::ZyrFile level("/nowhere");
     modifier.onMkdirs(&level, 1);
     EXPECT_THROW(modifier.enable(nullptr, nullptr), sefo::_rt::SefoNullPointerException);
+    EXPECT_THROW(modifier.makeDirectories("/nowhere"), sefo::_rt::SefoIllegalStateException);
 }
 
 TEST(ZyrdtrDirectoryEntry, JoinsItsPathAndCopiesItsAttributes) {

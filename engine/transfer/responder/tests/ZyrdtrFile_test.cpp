@@ -309,6 +309,35 @@ TEST_F(ZyrdtrFileWriting, TheWriterMakesTheParentsAndCommitsTheTemporaryFile) {
     EXPECT_THROW(unbound->getWriterPtr(manager.getDirectoryModifier(), atomic(), manager), VuriException);
 }
 
+TEST_F(ZyrdtrFileWriting, AParentThatCannotBeMadeFailsTheWriterAndKeepsNone) {
+    tmp.write("plain", "a file where a directory should be");
+    ZyrdtrFileRef f = offered(tmp.file("plain/sub/f"), 1);
+    try {
+        f->getWriterPtr(manager.getDirectoryModifier(), atomic(), manager);
+        ADD_FAILURE() << "no exception";
+    } catch (const VuriException& e) {
+        EXPECT_TRUE(e.isThrownByAnotherReason());
+    }
+    EXPECT_FALSE(f->hasWriter());
+}
+
+TEST_F(ZyrdtrFileWriting, AReplacedFileKeepsItsModeThroughTheTemporaryFile) {
+    const std::string path = tmp.write("m", "old");
+    ::chmod(path.c_str(), 0640);
+    ZyrdtrFileRef f = offered(path, 3);
+    ZyrdtrFile::WriterSetup s = atomic();
+    s.detectNewFileCreation = true;
+    write(*f, s, "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600U) << "the temporary file's own mode";
+    EXPECT_EQ(f->getModeBeforePerforming() & 07777, 0640U);
+    f->keepModeOrOthersAsPossible(false);
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640U);
+    EXPECT_THROW(offered(tmp.file("none"), 1)->getModeBeforePerforming(), sefo::_rt::SefoIllegalStateException);
+}
+
 TEST_F(ZyrdtrFileWriting, TheThresholdDecidesAtomicLikeSaving) {
     struct Row {
         int64_t threshold;
@@ -471,6 +500,12 @@ TEST_F(ZyrdtrFileWriting, TheReaderReadsTheDestinationOrItsPartialFileButNotThro
     partial->setPath(tmp.file("p"), "", true, 0, true, 0, false, false, false, false, ".partial",
                      manager.getDestination());
     EXPECT_EQ(readAll(*partial), "partial");
+    zyrtest::TempDir beside;
+    beside.write("p", "beside");
+    ZyrdtrFileRef climbing = ZyrdtrFile::createInstance("p", 6, 1, {}, nullptr, 0, false, false, 0);
+    climbing->setPath(tmp.file("p"), "", true, 0, true, 0, false, false, false, false,
+                      "../" + beside.path().substr(beside.path().rfind('/') + 1), manager.getDestination());
+    EXPECT_ANY_THROW(climbing->getReaderPtr({}, nullptr)) << "a relative partial directory stays beneath";
 
     zyrtest::TempDir outside;
     ASSERT_EQ(::symlink(outside.write("secret", "secret").c_str(), tmp.file("peerlink").c_str()), 0);

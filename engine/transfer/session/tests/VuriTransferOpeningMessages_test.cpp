@@ -16,7 +16,7 @@
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/protocol/messages/tests/ZyrpMessageChainWire.h"
 #include "engine/session/ZyrpSessionProperties.h"
-#include "engine/session/tests/ZyrpStubSessionHub.h"
+#include "engine/transfer/session/tests/TransferSessionHub.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
 #include "engine/transfer/session/VuriTransferSessionOperationHandler.h"
 #include "engine/transfer/tests/TransferLogCapture.h"
@@ -41,14 +41,7 @@ constexpr uint8_t V1_2 = 0x0A;
 constexpr uint8_t V1_3 = 0x0B;
 constexpr uint8_t V1_4 = 0x0C;
 
-class Hub : public zyrsesstest::StubSessionHub {
-public:
-    bool requiresApplicationIsolationOnSessionNegotiation() const override { return isolation; }
-    bool isPrivileged() const override { return false; }
-    bool isOperationExchangeAvailable() const override { return exchange; }
-    bool isolation = false;
-    bool exchange = true;
-};
+using Hub = transfertest::TransferSessionHub;
 
 // One requesting or accepting handler over a session whose version is v.
 struct Rig {
@@ -240,6 +233,33 @@ TEST_F(TransferOpeningMessages, SourcesBeyondAFullSourceBodyAreHandedOverLater) 
     std::vector<std::string> rest;
     while (rig.handler->hasNextSupplyingSource()) rest.push_back(rig.handler->getNextSuppliyingSource());
     EXPECT_EQ(rest, std::vector<std::string>(sources.begin() + carried, sources.end()));
+}
+
+// A download's list read here: the names after the one that did not fit
+// follow it, in list order.
+TEST_F(TransferOpeningMessages, ListedSourcesBeyondAFullSourceBodyAreHandedOverInListOrder) {
+    zyrtest::TempDir dir;
+    const std::string longPath(4000, 'p');
+    std::vector<std::string> listed;
+    std::string list;
+    for (int i = 0; i < 40; ++i) {
+        listed.push_back(std::to_string(i) + longPath);
+        list += listed.back() + "\n";
+    }
+    Rig rig;
+    rig.download();
+    rig.options.setDestination("/local");
+    rig.options.addSource("/base");
+    rig.options.setSyncEx(true);
+    rig.options.setSyncExFilesFrom(dir.write("list", list));
+    auto request = rig.request();
+    const uint16_t carried = request->getNumberOfSourcePaths();
+    ASSERT_GT(carried, 0);
+    ASSERT_LT(carried, listed.size());
+    EXPECT_FALSE(rig.handler->isSourceSupplyFinished());
+    std::vector<std::string> rest;
+    while (rig.handler->hasNextSupplyingSource()) rest.push_back(rig.handler->getNextSuppliyingSource());
+    EXPECT_EQ(rest, std::vector<std::string>(listed.begin() + carried, listed.end()));
 }
 
 TEST_F(TransferOpeningMessages, MoreSourcesThanTheSixteenBitCountAreRefusedNotTruncated) {

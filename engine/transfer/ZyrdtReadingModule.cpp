@@ -1,18 +1,18 @@
-#include "engine/transfer/initiator/ZyrdtiReadingModule.h"
+#include "engine/transfer/ZyrdtReadingModule.h"
 
 #include <memory>
 
 #include "engine/transfer/VuriTransferIOManagedContext.h"
-#include "engine/transfer/initiator/ZyrdtiManager.h"
+#include "engine/transfer/ZyrdtManager.h"
 #include "sefo/_std/log.h"
 #include "sefo/_std/pmemcpy.h"
 
-namespace _zyr::driver::transfer::initiator {
+namespace _zyr::driver::transfer {
 
-ZyrdtiFile::ReaderOptions readerOptionsOf(const ZyrdtiManager& manager, std::function<bool()> aborting) {
+ZyrdtFileReader::Options readerOptionsOf(const ZyrdtManager& manager, std::function<bool()> aborting) {
     auto budget = std::make_shared<VuriTransferIOManagedContext>();
     budget->setBandwidthManagement(manager.getRateLimitationRead());
-    ZyrdtiFile::ReaderOptions options;
+    ZyrdtFileReader::Options options;
     options.fileLock = manager.useFileLock();
     options.lockRetries = manager.getFileLockRetries();
     options.retryInterval = manager.getFileLockRetryInterval();
@@ -24,7 +24,7 @@ ZyrdtiFile::ReaderOptions readerOptionsOf(const ZyrdtiManager& manager, std::fun
     return options;
 }
 
-void joinMemoryCopyPool(const ZyrdtiManager& manager, const char* tag) {
+void joinMemoryCopyPool(const ZyrdtManager& manager, const char* tag) {
     // A pool that cannot be had leaves the copies plain.
     _mt_setup(static_cast<int32_t>(manager.getMtMemcpyNumThreads()), manager.getMtMemcpyWaitType(),
               manager.getMtMemcpyExpirationInNsec(), 1);
@@ -33,4 +33,4 @@ void joinMemoryCopyPool(const ZyrdtiManager& manager, const char* tag) {
                   static_cast<unsigned long>(manager.getMtMemcpyExpirationInNsec()));
 }
 
-}  // namespace _zyr::driver::transfer::initiator
+}  // namespace _zyr::driver::transfer

@@ -1,35 +1,30 @@
-#include "engine/transfer/initiator/ZyrdtiFileDigestCalculatorStatistics.h"
+#include "engine/transfer/ZyrdtFileDigestCalculatorStatistics.h"
 
 #include <cstdio>
 
-namespace _zyr::driver::transfer::initiator {
+namespace _zyr::driver::transfer {
 
-namespace {
-constexpr const char* CLAZZ = "_zyr::driver::transfer::initator::ZyrdtiFileDigestCalculatorStatistics";
-}
+ZyrdtFileDigestCalculatorStatistics::ZyrdtFileDigestCalculatorStatistics(const char* tag)
+    : _clock(tag, "Initializing a data and time on a statistics for a module calculating digests of files (err=%d).") {}
 
-ZyrdtiFileDigestCalculatorStatistics::ZyrdtiFileDigestCalculatorStatistics()
-    : _clock(CLAZZ,
-             "Initializing a data and time on a statistics for a module calculating digests of files (err=%d).") {}
-
-void ZyrdtiFileDigestCalculatorStatistics::startCalculation() {
+void ZyrdtFileDigestCalculatorStatistics::startCalculation() {
     std::lock_guard<std::mutex> guard(_mutex);
     _calculation.begin();
 }
 
-void ZyrdtiFileDigestCalculatorStatistics::endCalculation(uint64_t bytes) {
+void ZyrdtFileDigestCalculatorStatistics::endCalculation(uint64_t bytes) {
     std::lock_guard<std::mutex> guard(_mutex);
     _calculation.end(bytes);
 }
 
-void ZyrdtiFileDigestCalculatorStatistics::query(ZyrdtiFileDigestCalculatorStatistics& other) const {
+void ZyrdtFileDigestCalculatorStatistics::query(ZyrdtFileDigestCalculatorStatistics& other) const {
     if (&other == this) return;
     std::scoped_lock guard(_mutex, other._mutex);
     other._clock = _clock;
     other._calculation = _calculation;
 }
 
-void ZyrdtiFileDigestCalculatorStatistics::printToStd() const {
+void ZyrdtFileDigestCalculatorStatistics::printToStd() const {
     const int64_t elapsed = getElapsed();
     std::lock_guard<std::mutex> guard(_mutex);
     std::printf(
@@ -39,19 +34,19 @@ void ZyrdtiFileDigestCalculatorStatistics::printToStd() const {
         bitsPerSecond(_calculation.bytes, _calculation.microseconds));
 }
 
-uint64_t ZyrdtiFileDigestCalculatorStatistics::getNumberOfCalculation() const {
+uint64_t ZyrdtFileDigestCalculatorStatistics::getNumberOfCalculation() const {
     std::lock_guard<std::mutex> guard(_mutex);
     return _calculation.times;
 }
 
-uint64_t ZyrdtiFileDigestCalculatorStatistics::getCalculationSize() const {
+uint64_t ZyrdtFileDigestCalculatorStatistics::getCalculationSize() const {
     std::lock_guard<std::mutex> guard(_mutex);
     return _calculation.bytes;
 }
 
-uint64_t ZyrdtiFileDigestCalculatorStatistics::getCalculationTime() const {
+uint64_t ZyrdtFileDigestCalculatorStatistics::getCalculationTime() const {
     std::lock_guard<std::mutex> guard(_mutex);
     return _calculation.microseconds;
 }
 
-}  // namespace _zyr::driver::transfer::initiator
+}  // namespace _zyr::driver::transfer

@@ -1,0 +1,246 @@
+#pragma once
+// The judgement of one file offer: the ordered checks that turn an offered
+// file and its destination into one reason code, in the pre-confirm and in
+// the confirm phase. The decision reads the options as plain values, the
+// offered file through its comparison predicates and the destination through
+// what the site reports of it on disk; everything it does to the world
+// (document-root checks, filter rules, questions, deletions, backups,
+// digests, notifications) goes through the site, so that the procedure can be
+// driven by a table of cases.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
+#include "engine/transfer/ZyrdtTransferModes.h"
+
+namespace _zyr::driver::transfer::responder {
+
+// What the destination path is on disk. exists and symlink are the path
+// itself (a dangling link exists); directory, regularFile and length follow
+// a link; special is a device, FIFO or socket that is no link.
+struct ZyrdtrDestinationKind {
+    bool exists = false;
+    bool symlink = false;
+    bool dangling = false;
+    bool directory = false;
+    bool regularFile = false;
+    bool special = false;
+    uint64_t length = 0;
+
+    bool isRealDirectory() const { return directory && !symlink; }
+};
+
+// The offered file as the judgement sees it: what the peer offers and the
+// comparisons of the offer with its destination.
+class ZyrdtrFileOffer {
+public:
+    virtual ~ZyrdtrFileOffer() = default;
+
+    virtual const std::string& getSpecifier() const = 0;
+    // The destination path.
+    virtual const std::string& getPath() const = 0;
+    virtual uint32_t getSequence() const = 0;
+    virtual uint32_t getSourceIndex() const = 0;
+    virtual uint64_t getFileSize() const = 0;
+    virtual bool isDirectoryEnter() const = 0;
+    virtual bool isDirectoryExit() const = 0;
+    virtual bool isToPerformAsDirectory() const = 0;
+    virtual bool isToPerformAsDirectoryNonReferent() const = 0;
+    virtual bool isToPerformAsLink() const = 0;
+    virtual bool isToPerformAsDevice() const = 0;
+    virtual bool isToPerformAsSpecial() const = 0;
+    virtual uint16_t getAbortReason() const = 0;
+
+    virtual bool isToCopyIfChanged() const = 0;
+    virtual bool isModified() const = 0;
+    virtual bool isDifferent() const = 0;
+    virtual bool isDifferentStrictly() const = 0;
+    virtual bool isNeedConfirmStrictDifference() const = 0;
+    virtual bool isSyncExSourceModifiedNewer() const = 0;
+    virtual bool isSyncExSourceModifiedIdent() const = 0;
+    virtual bool isSyncExSourceModifiedOlder() const = 0;
+    virtual bool isSyncExSourceSizeIdent() const = 0;
+    virtual bool isSyncExSourceSizeDifferent() const = 0;
+    virtual bool isSyncExSourceDifferentByChecksum() const = 0;
+    virtual bool isDifferentUptoResumePosition() const = 0;
+    virtual bool hasDigest() const = 0;
+    virtual bool hasDigestCalculated() const = 0;
+    virtual bool isDigestValidationRequested() const = 0;
+    // Reads the destination's attributes again, for the comparisons.
+    virtual void readFileAttributes() = 0;
+
+    virtual bool isResumeRequested() const = 0;
+    virtual void setResumeRequested(bool value) = 0;
+    virtual void setResume(uint64_t position, bool restOnly) = 0;
+    virtual uint64_t getResumePosition() const = 0;
+    virtual bool hasPartialDirFile() const = 0;
+    virtual void setDeletingResultReason(uint16_t reason) = 0;
+};
+
+// What the judgement asks of and does to the world around one transfer.
+class ZyrdtrFileValidationSite {
+public:
+    virtual ~ZyrdtrFileValidationSite() = default;
+
+    // The destination path (or any path beneath it) as it is now.
+    virtual ZyrdtrDestinationKind inspect(const std::string& path) = 0;
+    // The file of the same name in the partial directory.
+    virtual ZyrdtrDestinationKind inspectPartialDirFile(const ZyrdtrFileOffer& file) = 0;
+    // The document roots for the access type (2 write, 3 overwrite, 4
+    // delete): 0 allowed, 1 outside every root, any other value refused.
+    virtual uint8_t acquire(const ZyrdtrFileOffer& file, uint8_t accessType) = 0;
+    // The filter rules that apply while files offers are answered; true
+    // when a rule excluded the specifier.
+    virtual bool isExcludedByFilter(const ZyrdtrFileOffer& file) = 0;
+    // The earlier run's result for the file, or none.
+    virtual std::optional<std::string> findOutputResult(const ZyrdtrFileOffer& file) = 0;
+    // The two questions to the local user; true overwrites, true takes the
+    // file.
+    virtual bool requestConfirmUI(const ZyrdtrFileOffer& file) = 0;
+    virtual bool requestConfirmFF(const ZyrdtrFileOffer& file) = 0;
+    virtual void requestPause(bool pause) = 0;
+    // Queues the file for a destination digest and marks it so that the
+    // confirm phase compares digests.
+    virtual void pushToDigestCalculation(ZyrdtrFileOffer& file) = 0;
+    virtual bool supportsDanglingSymlinkError() = 0;
+
+    // The names in a directory, without "." and "..".
+    virtual std::vector<std::string> entries(const std::string& path) = 0;
+    // Removes one name (a directory only when empty); false when it could
+    // not be removed. SefoException on a file-system failure.
+    virtual bool remove(const std::string& path, bool directory) = 0;
+    // Moves the file away as an rsync-compatible backup.
+    virtual bool backupFileRsyncCompatible(const ZyrdtrFileOffer& file, const std::string& path,
+                                           const std::string& specifier, bool excluded) = 0;
+    virtual void notifyFileDeleting(ZyrdtrFileOffer& file, uint16_t reason) = 0;
+    virtual void notifyConflictedFileDeletedOnSync(uint32_t sourceIndex, uint32_t sequence,
+                                                   const std::string& path) = 0;
+};
+
+class ZyrdtrManager;
+
+class ZyrdtrFileValidation {
+public:
+    static constexpr const char* TAG_ = "_zyr::driver::responder::ZyrdrFileResponder";
+
+    // The answers without a name among the protocol's reasons.
+
+    static constexpr uint16_t REASON_CONFIRM_RESUME_DIFFERENCE_ = 0x2004;
+    static constexpr uint16_t REASON_SYNC_EX_MODIFIED_ = 0x2C06;
+    static constexpr uint16_t REASON_SYNC_EX_SIZE_ = 0x2C07;
+    static constexpr uint16_t REASON_MODIFIED_AND_SIZE_IDENT_ = 0x2C08;
+    static constexpr uint16_t REASON_NEW_IGNORED_ = 0x2C09;
+    static constexpr uint16_t REASON_EXISTING_IGNORED_ = 0x2C0A;
+    static constexpr uint16_t REASON_INCLUDE_NOT_EVALUATED_ = 0x2C0B;
+    static constexpr uint16_t REASON_DELETED_EXCLUDED_ = 0x2C0C;
+    static constexpr uint16_t REASON_MODIFIED_AND_SIZE_EXCLUDED_ = 0x2C0F;
+    static constexpr uint16_t REASON_CONFLICTED_DELETED_ = 0x2FFC;
+    static constexpr uint16_t REASON_SKIPPED_ = 0x2FFF;
+    static constexpr uint16_t REASON_NOT_DELETED_ = 0xA00C;
+    static constexpr uint16_t REASON_DIRECTORY_NOT_REPLACED_ = 0xA010;
+    static constexpr uint16_t REASON_KIND_NOT_REPLACED_ = 0xA011;
+    static constexpr uint16_t REASON_DIRECTORY_NOT_EMPTY_ = 0xA018;
+    static constexpr uint16_t REASON_DANGLING_SYMLINK_ = 0xA019;
+
+    // The options the judgement reads, as the receiving-side manager answers
+    // them for one transfer.
+    struct Options {
+        ZyrdtCopyMode copyMode = ZyrdtCopyMode::ALLCOPY;
+        bool syncEx = false;
+        // SYNC copy or overwrite mode outside sync-ex.
+        bool syncMode = false;
+        bool confirmOverwrite = false;
+        bool availableForInteraction = false;
+        bool properCopyAndSync = false;
+        bool confirmFFEnabled = false;
+        bool filterListEmpty = true;
+        bool noApplicationIO = false;
+        bool resuming = false;
+        bool integrityCheckOnResume = false;
+        bool fixCurrentAmountOnResume = false;
+        bool rsyncResumeImplied = false;
+        int64_t maximumFileSize = -1;
+        // Timestamps are set when a directory is left.
+        bool timestampsOnDirectoryExit = false;
+        bool atomicLikeSaving = false;
+        bool atomicLikeSavingKeepOnAbort = false;
+        bool atomicLikeSavingKeepOnPartialDirectory = false;
+
+        bool rsyncCompatible = false;
+        bool ignoreNew = false;
+        bool ignoreExisting = false;
+        bool keepDirlinks = false;
+        bool devices = false;
+        bool specials = false;
+        bool deleteExcluded = false;
+        bool deleteExtraneous = false;
+        bool forceDeleteDir = false;
+        bool backup = false;
+        bool useChecksum = false;
+        bool andIncludes = false;
+        bool includeModifiedNewer = false;
+        bool includeModifiedIdent = false;
+        bool includeModifiedOlder = false;
+        bool includeSizeIdent = false;
+        bool includeSizeDifferent = false;
+        bool excludeModifiedNewer = false;
+        bool excludeModifiedIdent = false;
+        bool excludeModifiedOlder = false;
+        bool excludeSizeDifferent = false;
+        bool excludeSizeIdent = false;
+        bool excludeModifiedNewerAndSizeIdent = false;
+        bool excludeModifiedNewerAndSizeDifferent = false;
+        // Either of the two options of identical time and size.
+        bool excludeModifiedIdentAndSizeIdent = false;
+        bool excludeModifiedIdentAndSizeDifferent = false;
+        bool excludeModifiedOlderAndSizeIdent = false;
+        bool excludeModifiedOlderAndSizeDifferent = false;
+    };
+
+    // The options as the manager answers them once it is set up.
+    static Options optionsOf(const ZyrdtrManager& manager);
+
+    ZyrdtrFileValidation(const Options& options, ZyrdtrFileValidationSite& site) : _o(options), _site(site) {}
+
+    // The answer to one offer. The filter check keeps its subtree state
+    // between offers, so one instance judges one transfer's offers in order.
+    uint16_t validateFile(ZyrdtrFileOffer& file, bool preConfirm);
+
+    // The directory whose subtree the filter check skips, or empty.
+    const std::string& getSkipSpecifier() const { return _skipSpecifier; }
+
+private:
+    bool _resumeRequested(const ZyrdtrFileOffer& file) const { return _o.resuming && file.isResumeRequested(); }
+    bool _resumeChecked() const { return _o.rsyncResumeImplied || _o.integrityCheckOnResume; }
+    uint16_t _acquire(const ZyrdtrFileOffer& file, uint8_t accessType);
+
+    uint16_t _validateDirectoryEnter(ZyrdtrFileOffer& file, bool preConfirm, const ZyrdtrDestinationKind& dest);
+    uint16_t _validateDirectoryExit(ZyrdtrFileOffer& file, bool preConfirm, const ZyrdtrDestinationKind& dest);
+    uint16_t _validateByCopyMode(ZyrdtrFileOffer& file, bool preConfirm, const ZyrdtrDestinationKind& dest,
+                                 bool deleteConflicted);
+    uint16_t _validateFileAppSkipping(ZyrdtrFileOffer& file);
+    uint16_t _validateOutputRecords(ZyrdtrFileOffer& file);
+    uint16_t _validateExistingFileConfliction(ZyrdtrFileOffer& file, const ZyrdtrDestinationKind& dest,
+                                              bool& deleteConflicted);
+    uint16_t _validateFileSyncExModifiedAndSize(ZyrdtrFileOffer& file, bool deleteConflicted);
+    uint16_t _validateFileSyncExModifiedAndSizeExclusions(const ZyrdtrFileOffer& file, bool modified, bool size,
+                                                          bool deleteConflicted);
+    uint16_t _validateFileSyncExChecksum(ZyrdtrFileOffer& file);
+    uint16_t _validateResume(ZyrdtrFileOffer& file, bool preConfirm);
+    uint16_t _validateFileIdentUptoResumePosition(ZyrdtrFileOffer& file);
+    uint16_t _deleteConflicted(ZyrdtrFileOffer& file, bool excluded);
+    uint16_t _deleteFile(ZyrdtrFileOffer& file, bool excluded);
+    bool _deleteRecursively(const ZyrdtrFileOffer& file, const std::string& path, const std::string& specifier,
+                            bool excluded, bool force, bool& notEmpty);
+    bool _deleteOne(const ZyrdtrFileOffer& file, const std::string& path, const std::string& specifier, bool excluded,
+                    bool directory);
+
+    const Options _o;
+    ZyrdtrFileValidationSite& _site;
+    std::string _skipSpecifier;
+    bool _deleteSkippedDirectory = false;
+};
+
+}  // namespace _zyr::driver::transfer::responder

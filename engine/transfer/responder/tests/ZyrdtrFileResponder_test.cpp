@@ -1,0 +1,235 @@
+#include "engine/transfer/responder/ZyrdtrFileResponder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/transfer/responder/tests/FileValidationFakes.h"
+#include "engine/transfer/responder/tests/ResponderManagerRig.h"
+#include "engine/transfer/tests/TransferTestFile.h"
+#include "sefo/io/SefoFileAttributes.h"
+
+namespace {
+
+using _zyr::driver::transfer::ZyrdtCopyMode;
+using _zyr::driver::transfer::ZyrdtFile;
+using _zyr::driver::transfer::ZyrdtFileRef;
+using _zyr::driver::transfer::responder::ZyrdtrFileOffer;
+using _zyr::driver::transfer::responder::ZyrdtrFileResponder;
+using _zyr::driver::transfer::responder::ZyrdtrFileResponderFiles;
+using _zyr::driver::transfer::responder::ZyrdtrFileValidationSite;
+using validationtest::FakeOffer;
+using validationtest::FakeSite;
+
+// The records' side: one offer per file and what the manager heard, as
+// "name sequence reason".
+class FakeFiles : public ZyrdtrFileResponderFiles {
+public:
+    FakeSite site;
+    std::map<const ZyrdtFile*, FakeOffer> offers;
+    std::vector<std::string> notices;
+    uint64_t removedAmount = 0;
+
+    // The record keeps the abort reason the responder stores.
+    ZyrdtrFileOffer& offerOf(ZyrdtFile& file) override {
+        FakeOffer& offer = offers[&file];
+        offer.abortReason = file.getAbortReason();
+        return offer;
+    }
+    ZyrdtrFileValidationSite& validationSite() override { return site; }
+    bool hasDigest(ZyrdtFile& file) override { return offers[&file].digest; }
+    uint16_t takeDeletingResultReason(ZyrdtFile& file) override {
+        const uint16_t reason = offers[&file].deletingReason;
+        offers[&file].deletingReason = 0;
+        return reason;
+    }
+    std::unique_ptr<sefo::io::SefoFileAttributes> destinationAttributes(ZyrdtFile&) override { return nullptr; }
+    void notifyFilePreConfirming(ZyrdtFile& f) override { note("pre-confirming", f); }
+    void notifyFilePreConfirmed(ZyrdtFile& f) override { note("pre-confirmed", f); }
+    void notifyFileConfirming(ZyrdtFile& f) override { note("confirming", f); }
+    void notifyFileAccepted(ZyrdtFile& f) override { note("accepted", f); }
+    void notifyFileCompleted(ZyrdtFile& f, uint16_t reason) override { note("completed", f, reason); }
+    void notifyFileRejected(ZyrdtFile& f, uint16_t reason) override { note("rejected", f, reason); }
+    void removeFileAmount(uint64_t amount) override { removedAmount += amount; }
+
+private:
+    void note(const char* name, const ZyrdtFile& f, int reason = -1) {
+        std::string line = std::string(name) + " " + std::to_string(f.getSequence());
+        if (reason >= 0) line += " " + std::to_string(reason);
+        notices.push_back(line);
+    }
+};
+
+class ResponderTest : public transfertest::ResponderManagerRig {
+protected:
+    void setUpResponder() {
+        setUpManager();
+        manager.setDataChunkReceiverState(&m.receiver);
+        manager.setDataChunkWriterState(&m.writer);
+        manager.setFileResponderState(&responder.getState());
+        manager.notifyLoading();
+        manager.notifyLoaded();
+        responder.setManager(&manager);
+        responder.setSessionResponder(&session);
+        responder.setFiles(&files);
+        responder.setup();
+    }
+    // A file offered with the given destination (none when not given).
+    ZyrdtFile* file(uint32_t sequence,
+                    std::optional<_zyr::driver::transfer::responder::ZyrdtrDestinationKind> dest = std::nullopt) {
+        held.push_back(transfertest::TestFile::make(5000, sequence));
+        ZyrdtFile* f = held.back().get();
+        FakeOffer& offer = files.offers[f];
+        offer.sequence = sequence;
+        offer.path = "/d/f" + std::to_string(sequence);
+        if (dest) files.site.disk[offer.path] = *dest;
+        return f;
+    }
+    std::vector<std::string> answers() const {
+        std::vector<std::string> out;
+        for (const auto& a : session.answers)
+            out.push_back(std::string(1, a.phase) + " " + std::to_string(a.sequence) + " " + std::to_string(a.reason) +
+                          " " + std::to_string(a.acknowledged));
+        return out;
+    }
+
+    FakeFiles files;
+    std::vector<ZyrdtFileRef> held;
+    ZyrdtrFileResponder responder;
+};
+
+TEST_F(ResponderTest, AnswersBothOffersThenEndsAfterTheFin) {
+    setUpResponder();
+    ZyrdtFile* f = file(1);
+    responder.notifyPreConfirming(f, 0);
+    EXPECT_EQ(responder.perform(), 0);
+    responder.notifyConfirming(f);
+    EXPECT_EQ(responder.perform(), 0);
+    EXPECT_EQ(answers(), (std::vector<std::string>{"p 1 0 0", "c 1 0 0"}));
+    EXPECT_EQ(files.notices,
+              (std::vector<std::string>{"pre-confirming 1", "pre-confirmed 1", "confirming 1", "accepted 1"}));
+    // Nothing left and no end yet: the worker waits and flushes.
+    EXPECT_EQ(responder.perform(), ZyrdtrFileResponder::STEP_IDLE_);
+    const int flushes = session.flushes;
+    EXPECT_GE(flushes, 1);
+    responder.notifyFin();
+    EXPECT_EQ(responder.perform(), 127);
+    EXPECT_EQ(session.flushes, flushes + 1);
+    EXPECT_TRUE(responder.getState().isFinished());
+    ASSERT_FALSE(events.calls.empty());
+    EXPECT_EQ(events.calls.back(), "listed 0");
+}
+
+TEST_F(ResponderTest, AnOffersAbortReasonIsItsAnswer) {
+    setUpResponder();
+    ZyrdtFile* f = file(3);
+    responder.notifyPreConfirming(f, 0x9006);
+    responder.perform();
+    EXPECT_EQ(answers(), (std::vector<std::string>{"p 3 36870 0"}));
+    EXPECT_EQ(files.notices.back(), "rejected 3 36870");
+}
+
+TEST_F(ResponderTest, SkipsAndResumesReachTheManager) {
+    v.isResuming = true;
+    setUpResponder();
+    ZyrdtFile* resumed = file(1, validationtest::regularFile(1000));
+    files.offers[resumed].resumeRequested = true;
+    ZyrdtFile* device = file(2);
+    files.offers[device].device = true;
+    for (ZyrdtFile* f : {resumed, device}) responder.notifyPreConfirming(f, 0);
+    responder.perform();
+    responder.perform();
+    responder.notifyConfirming(resumed);
+    responder.perform();
+    EXPECT_EQ(answers(), (std::vector<std::string>{"p 1 8195 1000", "p 2 12287 0", "c 1 9217 1000"}));
+    EXPECT_EQ(files.removedAmount, 1000u);
+    EXPECT_EQ(files.notices[3], "completed 2 12287");
+}
+
+TEST_F(ResponderTest, AFullResponseQueueIsWaitedFor) {
+    setUpResponder();
+    session.refusals = 2;
+    responder.notifyPreConfirming(file(1), 0);
+    responder.perform();
+    EXPECT_EQ(session.waits, 2);
+    EXPECT_EQ(answers().size(), 1u);
+}
+
+TEST_F(ResponderTest, ConfirmWaitsForBothDigestsInEitherOrder) {
+    v.getCopyModeEnum = ZyrdtCopyMode::DIFF_STRICT;
+    setUpResponder();
+    ASSERT_TRUE(responder.isLockMode());
+    ZyrdtFile* early = file(1, validationtest::regularFile());
+    ZyrdtFile* late = file(2, validationtest::regularFile());
+    for (ZyrdtFile* f : {early, late}) {
+        responder.notifyPreConfirming(f, 0);
+        responder.perform();
+    }
+    EXPECT_EQ(answers(), (std::vector<std::string>{"p 1 8193 0", "p 2 8193 0"}));
+
+    // The peer's digest of the first comes before the destination's.
+    files.offers[early].digest = true;
+    responder.notifyConfirming(early);
+    EXPECT_EQ(responder.perform(), ZyrdtrFileResponder::STEP_IDLE_);
+    ZyrdtFileRef digesting = responder.getNextFileCalculatingDigest();
+    ASSERT_EQ(digesting.get(), early);
+    // One file at a time goes to the calculator.
+    EXPECT_FALSE(responder.getNextFileCalculatingDigest());
+    files.offers[early].digestCalculated = true;
+    responder.notifyFileDigestCalculationFinished();
+    EXPECT_EQ(responder.perform(), 0);
+
+    // The destination's digest of the second comes first.
+    ASSERT_EQ(responder.getNextFileCalculatingDigest().get(), late);
+    responder.notifyFileDigestCalculationFinished();
+    EXPECT_EQ(answers().size(), 3u);
+    files.offers[late].digest = files.offers[late].digestCalculated = true;
+    files.offers[late].digestsEqual = false;
+    responder.notifyConfirming(late);
+    EXPECT_EQ(responder.perform(), 0);
+    EXPECT_EQ(answers(), (std::vector<std::string>{"p 1 8193 0", "p 2 8193 0", "c 1 11266 0", "c 2 0 0"}));
+}
+
+TEST_F(ResponderTest, AChangedBlockSizeIsAnnouncedAfterTheNextAnswer) {
+    setUpResponder();
+    const uint32_t initial = manager.getInitialHeaderBlockSize();
+    responder.notifyPreConfirming(file(1), 0);
+    responder.perform();
+    EXPECT_EQ(session.headerSizesUsed, (std::vector<uint32_t>{initial}));
+    responder.notifyBlockSize(initial);
+    responder.notifyBlockSize(initial + 512);
+    EXPECT_EQ(session.headerSizesUsed.size(), 1u);
+    responder.notifyPreConfirming(file(2), 0);
+    responder.perform();
+    EXPECT_EQ(session.headerSizesUsed, (std::vector<uint32_t>{initial, initial + 512}));
+}
+
+TEST_F(ResponderTest, DeleteBeforeHoldsEveryAnswer) {
+    v.isSyncEx = v.isSyncExRsyncCompatible = v.isSyncExDeleteBefore = true;
+    setUpResponder();
+    responder.notifyPreConfirming(file(1), 0);
+    EXPECT_EQ(responder.perform(), ZyrdtrFileResponder::STEP_WAIT_);
+    EXPECT_TRUE(answers().empty());
+}
+
+TEST_F(ResponderTest, AnIdleWorkerSleepsUntilAnOfferComes) {
+    setUpResponder();
+    responder.start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Stepping every 2 ms would have flushed about 150 times.
+    EXPECT_LE(session.flushes, 30);
+    responder.notifyPreConfirming(file(1), 0);
+    for (int i = 0; i < 200 && session.answers.empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(answers(), (std::vector<std::string>{"p 1 0 0"}));
+    responder.notifyFin();
+    for (int i = 0; i < 200 && !responder.getState().isFinished(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(responder.getState().isFinished());
+}
+
+}  // namespace

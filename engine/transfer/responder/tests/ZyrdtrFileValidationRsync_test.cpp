@@ -1,0 +1,229 @@
+// rsync judges the same fixture trees: for each row, the files that
+// `rsync -ai --dry-run` would transfer are the files whose offer the
+// judgement accepts, except where a row names a deliberate difference.
+#include <sys/stat.h>
+#include <sys/time.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/transfer/responder/ZyrdtrFileValidation.h"
+#include "engine/transfer/responder/tests/FileValidationFakes.h"
+#include "testsupport/RunCommand.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+using _zyr::driver::transfer::ZyrdtCopyMode;
+using _zyr::driver::transfer::responder::ZyrdtrDestinationKind;
+using _zyr::driver::transfer::responder::ZyrdtrFileValidation;
+using Options = ZyrdtrFileValidation::Options;
+
+constexpr int64_t T = 1700000000;
+
+struct Stat {
+    bool exists = false;
+    int64_t mtime = 0;
+    uint64_t size = 0;
+};
+
+Stat statOf(const std::string& path) {
+    struct stat st {};
+    Stat s;
+    if (::stat(path.c_str(), &st) != 0) return s;
+    s.exists = true;
+    s.mtime = st.st_mtim.tv_sec;
+    s.size = static_cast<uint64_t>(st.st_size);
+    return s;
+}
+
+// A regular file offered from the source tree, compared with its
+// destination in whole seconds and within the modify window.
+struct DiskOffer : validationtest::FakeOffer {
+    Stat src, dst;
+    int32_t window = 0;
+    bool sameContent = false;
+
+    bool isModified() const override { return !dst.exists || dst.mtime < src.mtime; }
+    bool isDifferent() const override { return !dst.exists || dst.mtime < src.mtime || dst.size != src.size; }
+    bool isDifferentStrictly() const override { return isDifferent() || !sameContent; }
+    bool isNeedConfirmStrictDifference() const override { return !isDifferent(); }
+    bool isSyncExSourceModifiedIdent() const override { return std::llabs(src.mtime - dst.mtime) <= std::abs(window); }
+    bool isSyncExSourceModifiedNewer() const override {
+        return !isSyncExSourceModifiedIdent() && dst.mtime < src.mtime;
+    }
+    bool isSyncExSourceModifiedOlder() const override {
+        return !isSyncExSourceModifiedIdent() && src.mtime < dst.mtime;
+    }
+    bool isSyncExSourceSizeIdent() const override { return dst.size == src.size; }
+    bool isSyncExSourceSizeDifferent() const override { return dst.size != src.size; }
+    bool isSyncExSourceDifferentByChecksum() const override { return !sameContent; }
+};
+
+struct DiskSite : validationtest::FakeSite {
+    ZyrdtrDestinationKind inspect(const std::string& path) override {
+        ZyrdtrDestinationKind k;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) return k;
+        k.exists = true;
+        k.regularFile = S_ISREG(st.st_mode);
+        k.directory = S_ISDIR(st.st_mode);
+        k.length = k.regularFile ? static_cast<uint64_t>(st.st_size) : 0;
+        return k;
+    }
+};
+
+void writeAt(const std::string& path, const std::string& content, int64_t mtime) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fwrite(content.data(), 1, content.size(), f);
+    std::fclose(f);
+    const struct timeval times[2] = {{mtime, 0}, {mtime, 0}};
+    ASSERT_EQ(::utimes(path.c_str(), times), 0) << path;
+}
+
+// The fixture: name, source content and time, destination content and time
+// (no destination when the content is null).
+struct Entry {
+    const char* name;
+    const char* source;
+    int64_t sourceTime;
+    const char* destination;
+    int64_t destinationTime;
+};
+const Entry kTree[] = {
+    {"same", "aaaa", T, "aaaa", T},
+    {"source_newer", "bbbb", T + 100, "BBBB", T},
+    {"source_older", "cccc", T, "CCCC", T + 100},
+    {"other_size_same_time", "dddd", T, "ddd", T},
+    {"same_size_same_time_other_content", "eeee", T, "EEEE", T},
+    {"destination_older_same_content", "ffff", T + 100, "ffff", T},
+    {"missing", "gggg", T, nullptr, 0},
+    {"one_second_newer", "hhhh", T + 1, "HHHH", T},
+    {"destination_newer_other_size", "iiii", T, "ii", T + 100},
+};
+
+struct Row {
+    const char* rsyncOptions;
+    std::function<void(Options&)> options;
+    int32_t window;
+    // The files where the judgement deliberately differs from rsync, each
+    // with why.
+    std::map<std::string, const char*> differences;
+};
+
+void syncExQuickCheck(Options& o) {
+    o.syncEx = o.rsyncCompatible = true;
+    o.excludeModifiedIdentAndSizeIdent = true;
+    o.includeModifiedNewer = o.includeModifiedIdent = o.includeModifiedOlder = true;
+}
+
+const Row kRows[] = {
+    {"-I", [](Options& o) { o.copyMode = ZyrdtCopyMode::ALLCOPY; }, 0, {}},
+    {"-I", [](Options& o) { o.copyMode = ZyrdtCopyMode::SYNC, o.syncMode = true; }, 0, {}},
+    {"", syncExQuickCheck, 0, {}},
+    {"--modify-window=2", syncExQuickCheck, 2, {}},
+    {"--existing", [](Options& o) { syncExQuickCheck(o), o.ignoreNew = true; }, 0, {}},
+    {"--ignore-existing", [](Options& o) { o.syncEx = o.rsyncCompatible = o.ignoreExisting = true; }, 0, {}},
+    {"-u",
+     [](Options& o) {
+         o.syncEx = o.rsyncCompatible = true;
+         o.excludeModifiedOlder = o.excludeModifiedIdentAndSizeIdent = true;
+         o.includeModifiedNewer = o.includeModifiedIdent = true;
+     },
+     0,
+     {}},
+    {"--size-only", [](Options& o) { o.syncEx = o.rsyncCompatible = o.includeSizeDifferent = true; }, 0, {}},
+    {"-c",
+     [](Options& o) {
+         o.syncEx = o.rsyncCompatible = o.useChecksum = true;
+         o.includeSizeIdent = o.includeSizeDifferent = true;
+     },
+     0,
+     {}},
+    {"",
+     [](Options& o) { o.copyMode = ZyrdtCopyMode::DIFF; },
+     0,
+     {{"source_older", "DIFF takes only an older destination or one of another size"}}},
+    {"-u",
+     [](Options& o) { o.copyMode = ZyrdtCopyMode::UPDATE; },
+     0,
+     {{"other_size_same_time", "UPDATE takes only an older destination; rsync -u also one of another size"}}},
+    {"-c",
+     [](Options& o) { o.copyMode = ZyrdtCopyMode::DIFF_STRICT; },
+     0,
+     {{"destination_older_same_content", "DIFF_STRICT takes an older destination without digests"}}},
+};
+
+std::set<std::string> rsyncTransfers(const std::string& options, const std::string& src, const std::string& dst) {
+    std::vector<std::string> argv = {"rsync", "-ai", "--dry-run"};
+    std::istringstream words(options);
+    for (std::string w; words >> w;) argv.push_back(w);
+    argv.push_back(src + "/");
+    argv.push_back(dst + "/");
+    const zyrtest::CommandResult r = zyrtest::runCommand(argv);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::set<std::string> names;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(">f", 0) == 0) names.insert(line.substr(line.find(' ') + 1));
+    }
+    return names;
+}
+
+std::set<std::string> judgementTransfers(const Row& row, const std::string& src, const std::string& dst) {
+    Options options;
+    options.properCopyAndSync = true;
+    row.options(options);
+    std::set<std::string> names;
+    for (const Entry& e : kTree) {
+        DiskSite site;
+        ZyrdtrFileValidation validation(options, site);
+        DiskOffer file;
+        file.specifier = e.name;
+        file.path = dst + "/" + e.name;
+        file.src = statOf(src + "/" + e.name);
+        file.dst = statOf(file.path);
+        file.size = file.src.size;
+        file.window = row.window;
+        file.sameContent = file.dst.exists && zyrtest::readFile(src + "/" + e.name) == zyrtest::readFile(file.path);
+        const uint16_t pre = validation.validateFile(file, true);
+        if (pre != 0 && pre != 0x2001) continue;
+        file.digest = file.digestCalculated = file.digestRequested;
+        const uint16_t confirm = validation.validateFile(file, false);
+        if (confirm == 0) names.insert(e.name);
+    }
+    return names;
+}
+
+TEST(ZyrdtrFileValidationRsync, TransfersWhatRsyncTransfers) {
+    if (!zyrtest::haveProgram("rsync")) GTEST_SKIP() << "rsync missing";
+    zyrtest::TempDir dir;
+    const std::string src = dir.file("src"), dst = dir.file("dst");
+    ASSERT_EQ(::mkdir(src.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(dst.c_str(), 0700), 0);
+    for (const Entry& e : kTree) {
+        writeAt(src + "/" + e.name, e.source, e.sourceTime);
+        if (e.destination != nullptr) writeAt(dst + "/" + e.name, e.destination, e.destinationTime);
+    }
+    for (const Row& row : kRows) {
+        std::set<std::string> rsyncSide = rsyncTransfers(row.rsyncOptions, src, dst);
+        std::set<std::string> ours = judgementTransfers(row, src, dst);
+        for (const auto& [name, why] : row.differences) {
+            EXPECT_NE(rsyncSide.count(name), ours.count(name))
+                << "rsync " << row.rsyncOptions << ": " << name << " no longer differs (" << why << ")";
+            rsyncSide.erase(name);
+            ours.erase(name);
+        }
+        EXPECT_EQ(ours, rsyncSide) << "rsync -ai --dry-run " << row.rsyncOptions;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+#include "engine/transfer/session/VuriTransferPeerValues.h"
+
+#include "engine/runtime/ZyrpException.h"
+#include "engine/transfer/responder/ZyrdtrDestination.h"
+#include "sefo/io/SefoIOException.h"
+
+namespace _zyr::driver::transfer::session::peer {
+
+void refuse(const char* clazz, int line, const std::string& message, uint16_t reason) {
+    throw _zyr::proto::ZyrpException(clazz, line, message, reason);
+}
+
+void checkDirectory(const char* clazz, const std::string& name, const char* what, int line) {
+    if (name.empty()) return;
+    try {
+        responder::ZyrdtrDestination::_checkPeerPath(name);
+    } catch (const sefo::io::SefoIOException&) {
+        refuse(clazz, line,
+               std::string("The peer's ") + what + " must be a relative name that does not climb with \"..\".");
+    }
+}
+
+void checkNamePart(const char* clazz, const std::string& part, const char* what, int line) {
+    if (part.find('/') != std::string::npos || part.find('\0') != std::string::npos) {
+        refuse(clazz, line, std::string("The peer's ") + what + " must not hold a \"/\" or a NUL byte.");
+    }
+}
+
+}  // namespace _zyr::driver::transfer::session::peer
