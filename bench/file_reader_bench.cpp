@@ -131,7 +131,7 @@ void BM_Tool(benchmark::State& state, std::vector<std::string> argv) {
 // when a file's fin chunk has come.
 class SinkSession : public _zyr::driver::transfer::session::ZyrpSessionInitiator_ {
 public:
-    SinkSession() : ZyrpSessionInitiator_(1, false, false) {}
+    SinkSession() : ZyrpSessionInitiator_(0, false, false) {}
 
     // The bytes of the next file, once its fin chunk has come.
     uint64_t waitForFile() {

@@ -3,9 +3,11 @@
 // the working map and the end-of-transfer report of the files left.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/operations/VuriException.h"
 #include "engine/transfer/responder/ZyrdtrFile.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
 #include "engine/transfer/responder/tests/ResponderOutputRecorder.h"
@@ -59,6 +61,7 @@ TEST_F(FileTrackingTest, FinAndWriteFinishedCompleteTheFileOnce) {
         SCOPED_TRACE(finFirst ? "FIN first" : "write finished first");
         const uint32_t sequence = finFirst ? 1 : 2;
         ZyrdtrFileRef file = accepted(sequence);
+        std::ofstream(tmp.file("f" + std::to_string(sequence)));  // what the writer committed
         manager.notifyFileWriteStarted(file.get());
         if (finFirst) manager.notifyFileFinReceived(file.get());
         manager.notifyFileWriteFinished(file.get(), 0, nullptr, nullptr);
@@ -71,6 +74,19 @@ TEST_F(FileTrackingTest, FinAndWriteFinishedCompleteTheFileOnce) {
     EXPECT_EQ(manager.getNumberOfFilesCompleted(), 2u);
     EXPECT_EQ(manager.getNumberOfFilesFinReceived(), 2u);
     EXPECT_EQ(manager.getNumberOfFilesWriteFinished(), 2u);
+}
+
+// Write finished gives the entry its attributes first: when that fails
+// (here the entry is gone from the disk) the failure reaches the writer and
+// the file is neither write finished nor completed.
+TEST_F(FileTrackingTest, AnAttributeFailureLeavesTheFileUnfinished) {
+    ZyrdtrFileRef file = accepted(1);
+    manager.notifyFileWriteStarted(file.get());
+    manager.notifyFileFinReceived(file.get());
+    EXPECT_THROW(manager.notifyFileWriteFinished(file.get(), 0, nullptr, nullptr), _zyr::driver::VuriException);
+    EXPECT_NE(file->getState(), STATE_COMPLETED);
+    EXPECT_EQ(manager.getNumberOfFilesWriteFinished(), 0u);
+    EXPECT_TRUE(manager.queryFile(1));
 }
 
 // A rejection's status follows the reason's top bit; a file outside the
