@@ -9,8 +9,6 @@
 // digest a whole file before it is confirmed, digests it beside the same
 // tools.
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -40,7 +38,7 @@
 #include "engine/transfer/session/ZyrpSessionInitiator_.h"
 #include "engine/transfer/session/tests/ZyrdtFakeTransferHandler.h"
 #include "sefo/io/SefoFile.h"
-#include "testsupport/TempDir.h"
+#include "bench/BenchFixtures.h"
 
 extern char** environ;
 
@@ -48,29 +46,10 @@ namespace {
 
 using _zyr::driver::transfer::ZyrdtFileReader;
 
-constexpr size_t FILE_BYTES = size_t{1} << 30;
 constexpr size_t BLOCK = size_t{1} << 20;
 
-// Written once, then read once so that every run finds it in the cache.
-const std::string& bigFile() {
-    static zyrtest::TempDir dir;
-    static const std::string path = [] {
-        const std::string p = dir.file("big");
-        std::vector<char> block(BLOCK);
-        for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 131 + (i >> 9));
-        const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        for (size_t done = 0; fd != -1 && done < FILE_BYTES; done += block.size()) {
-            block[0] = static_cast<char>(done >> 20);
-            if (::write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size())) break;
-        }
-        if (fd != -1) ::close(fd);
-        const int rd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-        while (rd != -1 && ::read(rd, block.data(), block.size()) > 0) {}
-        if (rd != -1) ::close(rd);
-        return p;
-    }();
-    return path;
-}
+using zyrbench::bigFile;
+constexpr size_t FILE_BYTES = zyrbench::BIG_FILE_BYTES;
 
 void readWithReader(benchmark::State& state, const char* digestName) {
     const std::string& path = bigFile();
@@ -92,26 +71,13 @@ void readWithReader(benchmark::State& state, const char* digestName) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FILE_BYTES));
 }
 
-// Runs the tool on the file, its output to /dev/null, and times
-// it from the spawn to the reaped exit.
+// Runs the tool on the file and times it from the spawn to the reaped exit.
 void runTool(benchmark::State& state, std::vector<std::string> argv) {
     argv.push_back(bigFile());
-    std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
     for (auto _ : state) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const auto start = std::chrono::steady_clock::now();
-        pid_t pid = -1;
-        int status = -1;
-        if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) waitpid(pid, &status, 0);
-        const auto end = std::chrono::steady_clock::now();
-        posix_spawn_file_actions_destroy(&actions);
-        if (status != 0) state.SkipWithError((argv[0] + " failed").c_str());
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        const double seconds = zyrbench::runTool(argv);
+        if (seconds < 0) state.SkipWithError((argv[0] + " failed").c_str());
+        state.SetIterationTime(seconds < 0 ? 0 : seconds);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FILE_BYTES));
 }

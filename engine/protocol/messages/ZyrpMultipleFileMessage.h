@@ -34,6 +34,13 @@ public:
     uint8_t getNextMessageBody() const { return _first; }
 
     void resetIterator() { _elements.reset(); }
+    // Visits every listed element in order without moving the iterator: a
+    // message passed in-process is read by its sender's completion while
+    // the receiving side walks it.
+    template <class F>
+    void visitElements(F&& f) const {
+        for (const auto& e : _elements.items()) f(static_cast<const Element&>(*e));
+    }
     bool hasNext() const { return _elements.hasNext(); }
     // Past the last element: ZyrpMessageException "Already reached to the
     // end of the iterator.".

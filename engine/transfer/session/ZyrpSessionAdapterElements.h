@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/runtime/ZyrpException.h"
 
 namespace _zyr::driver::transfer::session {
@@ -20,6 +22,32 @@ void forEachElement(const char* tag, Message* message, bool isSingle, bool isMul
     for (multiple.resetIterator(); multiple.hasNext();) {
         multiple.next();
         each(multiple);
+    }
+}
+
+// The same for a message this side sent, to learn what it carried: each
+// gets the single form or each element of the multiple form without the
+// message's iterator, which the receiving side of an in-process pair may be
+// moving at the same time.
+template <class Single, class Multiple, class Message, class Each>
+void forEachSentElement(const char* tag, Message* message, bool isSingle, bool isMultiple, Each&& each) {
+    if (message == nullptr) return;
+    if (isSingle) {
+        each(*static_cast<const Single*>(message));
+        return;
+    }
+    if (!isMultiple) throw _zyr::proto::ZyrpException(tag, __LINE__, 0);
+    static_cast<const Multiple*>(message)->visitElements(each);
+}
+
+// The file sequence of a single message or of one element: the elements of
+// some multiple forms name it their sequence.
+template <class E>
+uint32_t sequenceOf(const E& element) {
+    if constexpr (requires { element.getFileSequence(); }) {
+        return element.getFileSequence();
+    } else {
+        return element.getSequence();
     }
 }
 

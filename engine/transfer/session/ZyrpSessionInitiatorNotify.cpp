@@ -47,24 +47,24 @@ ZyrdtInitiator_& ZyrpSessionInitiator_::_waitForDriver(int line) {
 template <class Each>
 void ZyrpSessionInitiator_::_eachFileRequestSequence(ZyrpFileRequestMessage* message, Each&& each) {
     if (message == nullptr) return;
-    forEachElement<ZyrpSingleFileRequestMessage, ZyrpMultipleFileRequestMessage>(
+    forEachSentElement<ZyrpSingleFileRequestMessage, ZyrpMultipleFileRequestMessage>(
         TAG_, message, message->isSingleFileRequest(), message->isMultipleFileRequest(),
-        [&](auto& element) { each(element.getFileSequence()); });
+        [&](const auto& element) { each(sequenceOf(element)); });
 }
 
 template <class Each>
 void ZyrpSessionInitiator_::_eachFileSyncResponseSequence(ZyrpFileSyncResponseMessage* message, Each&& each) {
     if (message == nullptr) return;
-    forEachElement<ZyrpSingleFileSyncResponseMessage, ZyrpMultipleFileSyncResponseMessage>(
+    forEachSentElement<ZyrpSingleFileSyncResponseMessage, ZyrpMultipleFileSyncResponseMessage>(
         TAG_, message, message->isSingleFileSyncResponse(), message->isMultipleFileSyncResponse(),
-        [&](auto& element) { each(element.getFileSequence()); });
+        [&](const auto& element) { each(sequenceOf(element)); });
 }
 
 template <class Each>
 void ZyrpSessionInitiator_::_eachDataChunk(ZyrpDataChunkMessage* message, Each&& each) {
     if (message == nullptr) return;
-    forEachElement<ZyrpSingleDataChunkMessage, ZyrpMultipleDataChunkMessage>(
-        TAG_, message, message->isSingleDataChunk(), message->isMultipleDataChunk(), [&](auto& element) {
+    forEachSentElement<ZyrpSingleDataChunkMessage, ZyrpMultipleDataChunkMessage>(
+        TAG_, message, message->isSingleDataChunk(), message->isMultipleDataChunk(), [&](const auto& element) {
             each(element.getFileSequence(), element.getDataOffset(), static_cast<uint32_t>(element.getDataLength()));
         });
 }

@@ -48,17 +48,17 @@ ZyrdtResponderCallbacks& ZyrpSessionResponder_::_waitForDriver(int line) {
 template <class Each>
 void ZyrpSessionResponder_::_eachFileResponseSequence(ZyrpFileResponseMessage* message, Each&& each) {
     if (message == nullptr) return;
-    forEachElement<ZyrpSingleFileResponseMessage, ZyrpMultipleFileResponseMessage>(
+    forEachSentElement<ZyrpSingleFileResponseMessage, ZyrpMultipleFileResponseMessage>(
         TAG_, message, message->isSingleFileResponse(), message->isMultipleFileResponse(),
-        [&](auto& element) { each(element.getFileSequence()); });
+        [&](const auto& element) { each(sequenceOf(element)); });
 }
 
 template <class Each>
 void ZyrpSessionResponder_::_eachFileSyncRequestSequence(ZyrpFileSyncRequestMessage* message, Each&& each) {
     if (message == nullptr) return;
-    forEachElement<ZyrpSingleFileSyncRequestMessage, ZyrpMultipleFileSyncRequestMessage>(
+    forEachSentElement<ZyrpSingleFileSyncRequestMessage, ZyrpMultipleFileSyncRequestMessage>(
         TAG_, message, message->isSingleFileSyncRequest(), message->isMultipleFileSyncRequest(),
-        [&](auto& element) { each(element.getFileSequence()); });
+        [&](const auto& element) { each(sequenceOf(element)); });
 }
 
 void ZyrpSessionResponder_::completeRequest(ZyrpRequestMessage* request) {

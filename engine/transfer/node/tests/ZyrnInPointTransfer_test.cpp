@@ -176,3 +176,23 @@ TEST(ZyrnInPointTransfer, AFailedNegotiationReachesTheCallerAndAsksNoSequence) {
 }
 
 }  // namespace
+
+// Many small files travel in large bundles of chunks, whose sending side
+// learns what was sent while the receiving side takes the same messages in;
+// every file arrives whole.
+TEST(ZyrnInPointTransfer, ATreeOfManyFilesArrivesWhole) {
+    zyrsesstest::BothSidesSystemScope system;
+    zyrtest::TempDir dir;
+    const std::string source = dir.file("many");
+    ::mkdir(source.c_str(), 0755);
+    constexpr int FILES = 10000;
+    for (int i = 0; i < FILES; ++i) {
+        const std::string sub = source + "/d" + std::to_string(i / 100);
+        ::mkdir(sub.c_str(), 0755);
+        std::ofstream(sub + "/f" + std::to_string(i)) << std::string(1024, static_cast<char>('a' + i % 26));
+    }
+    ZyrnInitiatorTransferProperties properties = localCopy(source + "/", dir.file("dest"));
+    properties.setCopyInRecursive(true);
+    EXPECT_EQ(runCopy(properties), 0);
+    EXPECT_EQ(contentsDigest(dir.file("dest")), contentsDigest(source));
+}
