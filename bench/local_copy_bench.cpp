@@ -97,8 +97,7 @@ double ourCopy(const std::string& source, const std::string& destination, const 
 void BM_LocalCopyFile(benchmark::State& state, const char* digest) {
     zyrsesstest::BothSidesSystemScope system;
     timeCopies(
-        state, [&](const std::string& d) { return ourCopy(zyrbench::bigFile(), d, digest); },
-        zyrbench::BIG_FILE_BYTES);
+        state, [&](const std::string& d) { return ourCopy(zyrbench::bigFile(), d, digest); }, zyrbench::BIG_FILE_BYTES);
 }
 
 void BM_ToolCopyFile(benchmark::State& state, std::vector<std::string> tool) {
