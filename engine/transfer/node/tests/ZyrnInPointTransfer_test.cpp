@@ -196,3 +196,17 @@ TEST(ZyrnInPointTransfer, ATreeOfManyFilesArrivesWhole) {
     EXPECT_EQ(runCopy(properties), 0);
     EXPECT_EQ(contentsDigest(dir.file("dest")), contentsDigest(source));
 }
+
+// A copy told to skip what fails copies the sources that are there, and
+// still does not end with 0 when one is missing.
+TEST(ZyrnInPointTransfer, ASkippedSourceStillEndsTheCopyWithItsReason) {
+    zyrsesstest::BothSidesSystemScope system;
+    zyrtest::TempDir dir;
+    ::mkdir(dir.file("dest").c_str(), 0755);
+    dir.write("there", "bytes");
+    ZyrnInitiatorTransferProperties properties = localCopy(dir.file("there"), dir.file("dest") + "/");
+    properties.addSource(dir.file("missing"));
+    properties.setFailActionMode(_zyr::driver::transfer::ZyrdtFailActionMode::SKIP);
+    EXPECT_NE(runCopy(properties), 0);
+    EXPECT_EQ(zyrtest::readFile(dir.file("dest/there")), "bytes");
+}
