@@ -48,6 +48,8 @@ void makeTree(const std::string& root) {
     write("sub/b.bin", 3 * 1024 * 1024 + 17);
     write("sub/deeper/c", 65536);
     EXPECT_EQ(::symlink("sub/b.bin", (root + "/link").c_str()), 0);
+    // Times long past, so that one not kept cannot pass for one kept.
+    EXPECT_EQ(zyrtest::runCommand({"find", root, "-exec", "touch", "-h", "-d", "@1000000000", "{}", "+"}).status, 0);
 }
 
 // One line per entry below root: kind, size (files only), relative path and
@@ -121,6 +123,9 @@ TEST(ZyrnInPointTransfer, ALocalCopyEndsInTheTreeRsyncMakes) {
          [](auto& p) {
              p.setCopyInRecursive(true);
              p.setPreservePermission(true);
+             // A directory's time is set as the walk leaves it, after
+             // its entries were written, as rsync does.
+             p.setPreservePermissionTimestampsOnDirectoryExit(true);
          },
          true},
         {"mirroring deletes what the source lacks",
