@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/transfer/ZyrdtFacadeModules.h"
 #include "engine/transfer/initiator/ZyrdtiFileDigestCalculator.h"
 #include "engine/transfer/initiator/ZyrdtiFileSyncResponder.h"
 #include "engine/transfer/session/ZyrdtSessionDriver.h"
@@ -12,33 +13,10 @@
 
 namespace _zyr::driver::transfer {
 
-namespace {
-
-ZyrdtInitiator_::ZyrdtSessionDriver* checkDriver(ZyrdtInitiator_::ZyrdtSessionDriver* driver) {
-    if (driver == nullptr) throw sefo::_rt::SefoNullPointerException(ZyrdtInitiator_::CLAZZ_, __LINE__);
-    return driver;
-}
-
-template <class Module>
-std::unique_ptr<Module> createModule(int line) {
-    try {
-        return std::make_unique<Module>();
-    } catch (const std::bad_alloc& e) {
-        throw sefo::_rt::SefoStdException(ZyrdtInitiator_::CLAZZ_, line, e);
-    }
-}
-
-void stopAndJoin(VuriRunner& module) {
-    module.stop();
-    module.join();
-}
-
-}  // namespace
-
 ZyrdtInitiator_::ZyrdtInitiator_(std::unique_ptr<ZyrdtSessionDriver> sessionDriver)
     : VuriInitiator(nullptr),
       _sessionDriver(std::move(sessionDriver)),
-      _sessionInitiator(checkDriver(_sessionDriver.get())->getInitiator()) {}
+      _sessionInitiator(checkedNotNull(_sessionDriver.get(), CLAZZ_, __LINE__)->getInitiator()) {}
 
 ZyrdtInitiator_::~ZyrdtInitiator_() {
     // No module thread may outlive the adapter or the driver it reaches.
@@ -77,17 +55,10 @@ void ZyrdtInitiator_::_setup(const _zyr::node::ZyrnProperties& properties, const
 }
 
 void ZyrdtInitiator_::_decideOptionalModules() {
-    bool digest = false;
-    bool sync = false;
-    if (_manager.isSyncEx()) {
-        digest = _manager.isSyncExUseChecksum() || _manager.isSyncExRsyncCompatibleResumeImplied();
-        sync = _manager.isSyncExDeleteExtraneousFromDestination();
-    } else {
-        digest = _manager.isDiffStrictForCopy() || _manager.getIntegrityCheckOnResume();
-        sync = _manager.isSyncForCopy();
-    }
-    if (digest) _fileDigestCalculator = createModule<initiator::ZyrdtiFileDigestCalculator>(__LINE__);
-    if (sync) _fileSyncResponder = createModule<initiator::ZyrdtiFileSyncResponder>(__LINE__);
+    if (_manager.usesFileDigestCalculator())
+        _fileDigestCalculator = createModule<initiator::ZyrdtiFileDigestCalculator>(CLAZZ_, __LINE__);
+    if (_manager.usesMirroring())
+        _fileSyncResponder = createModule<initiator::ZyrdtiFileSyncResponder>(CLAZZ_, __LINE__);
 }
 
 void ZyrdtInitiator_::_wireFixedModules() {
@@ -162,15 +133,8 @@ void ZyrdtInitiator_::unload() {
 }
 
 void ZyrdtInitiator_::_stopAndJoinAll() noexcept {
-    VuriRunner* modules[] = {
-        &_fileFinder,         &_fileRequester,    _fileDigestCalculator.get(), _fileSyncResponder.get(),
-        &_dataChunkGenerator, &_dataChunkSupplier};
-    for (VuriRunner* module : modules) {
-        if (module != nullptr) module->stop();
-    }
-    for (VuriRunner* module : modules) {
-        if (module != nullptr) module->join();
-    }
+    stopAndJoinAll({&_fileFinder, &_fileRequester, _fileDigestCalculator.get(), _fileSyncResponder.get(),
+                    &_dataChunkGenerator, &_dataChunkSupplier});
 }
 
 bool ZyrdtInitiator_::isPerforming() const {

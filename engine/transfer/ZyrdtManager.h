@@ -96,6 +96,11 @@ public:
     bool isConfirmOverwriteIfDestExists() const;
     bool getIntegrityCheckOnResume() const;
     bool isSyncExRsyncCompatibleResumeImplied() const;
+    // Whether the side runs a file digest calculator, and whether it takes
+    // part in mirroring (the sending side's sync responder, the receiving
+    // side's finder, requester and deleter).
+    bool usesFileDigestCalculator() const;
+    bool usesMirroring() const;
     // Whether the attributes of the peer's copy take part in handling a
     // file; asked with false when a side makes or judges an offer and with
     // true when the answer is stored.

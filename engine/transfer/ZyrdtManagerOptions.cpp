@@ -44,6 +44,17 @@ bool ZyrdtManager::getIntegrityCheckOnResume() const {
     return p.isResuming() && p.getIntegrityCheckOnResume();
 }
 
+bool ZyrdtManager::usesFileDigestCalculator() const {
+    const ZyrdtProperties& p = _transferProperties();
+    if (p.isSyncEx()) return p.isSyncExUseChecksum() || isSyncExRsyncCompatibleResumeImplied();
+    return isDiffStrictForCopy() || getIntegrityCheckOnResume();
+}
+
+bool ZyrdtManager::usesMirroring() const {
+    const ZyrdtProperties& p = _transferProperties();
+    return p.isSyncEx() ? p.isSyncExDeleteExtraneousFromDestination() : isSyncForCopy();
+}
+
 bool ZyrdtManager::isSyncExRsyncCompatibleResumeImplied() const {
     const ZyrdtProperties& p = _transferProperties();
     if (!p.isSyncExRsyncCompatible() || p.isSyncExWholeFile()) return false;

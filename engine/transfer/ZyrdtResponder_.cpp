@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/transfer/ZyrdtFacadeModules.h"
 #include "engine/transfer/responder/ZyrdtrFileDigestCalculator.h"
 #include "engine/transfer/responder/ZyrdtrFileFinder.h"
 #include "engine/transfer/responder/ZyrdtrFileSyncDeleter.h"
@@ -15,33 +16,10 @@
 
 namespace _zyr::driver::transfer {
 
-namespace {
-
-ZyrdtResponder_::ZyrdtSessionDriver* checkDriver(ZyrdtResponder_::ZyrdtSessionDriver* driver) {
-    if (driver == nullptr) throw sefo::_rt::SefoNullPointerException(ZyrdtResponder_::CLAZZ_, __LINE__);
-    return driver;
-}
-
-template <class Module>
-std::unique_ptr<Module> createModule(int line) {
-    try {
-        return std::make_unique<Module>();
-    } catch (const std::bad_alloc& e) {
-        throw sefo::_rt::SefoStdException(ZyrdtResponder_::CLAZZ_, line, e);
-    }
-}
-
-void stopAndJoin(VuriRunner& module) {
-    module.stop();
-    module.join();
-}
-
-}  // namespace
-
 ZyrdtResponder_::ZyrdtResponder_(std::unique_ptr<ZyrdtSessionDriver> sessionDriver)
     : ZyrdtResponderCallbacks(nullptr),
       _sessionDriver(std::move(sessionDriver)),
-      _sessionResponder(checkDriver(_sessionDriver.get())->getResponder()) {}
+      _sessionResponder(checkedNotNull(_sessionDriver.get(), CLAZZ_, __LINE__)->getResponder()) {}
 
 ZyrdtResponder_::~ZyrdtResponder_() {
     // No module thread may outlive the adapter or the driver it reaches.
@@ -103,24 +81,15 @@ void ZyrdtResponder_::_wireFixedModules() {
 }
 
 void ZyrdtResponder_::_decideOptionalModules() {
-    bool digest = false;
-    bool sync = false;
-    const responder::ZyrdtrProperties& properties = _manager.getProperties();
-    if (properties.isSyncEx()) {
-        digest = properties.isSyncExUseChecksum() || _manager.isSyncExRsyncCompatibleResumeImplied();
-        sync = properties.isSyncExDeleteExtraneousFromDestination();
-    } else {
-        digest = _manager.isDiffStrictForCopy() || _manager.getIntegrityCheckOnResume();
-        sync = _manager.isSyncForCopy();
-    }
-    if (digest) _fileDigestCalculator = createModule<responder::ZyrdtrFileDigestCalculator>(__LINE__);
-    if (sync) {
-        _fileFinder = createModule<responder::ZyrdtrFileFinder>(__LINE__);
-        _fileSyncRequester = createModule<responder::ZyrdtrFileSyncRequester>(__LINE__);
-        _fileSyncDeleter = createModule<responder::ZyrdtrFileSyncDeleter>(__LINE__);
+    if (_manager.usesFileDigestCalculator())
+        _fileDigestCalculator = createModule<responder::ZyrdtrFileDigestCalculator>(CLAZZ_, __LINE__);
+    if (_manager.usesMirroring()) {
+        _fileFinder = createModule<responder::ZyrdtrFileFinder>(CLAZZ_, __LINE__);
+        _fileSyncRequester = createModule<responder::ZyrdtrFileSyncRequester>(CLAZZ_, __LINE__);
+        _fileSyncDeleter = createModule<responder::ZyrdtrFileSyncDeleter>(CLAZZ_, __LINE__);
     }
     if (!_sessionDriver->isSourceSupplyFinished()) {
-        _sourceSupplier = createModule<responder::ZyrdtrSourceSupplier>(__LINE__);
+        _sourceSupplier = createModule<responder::ZyrdtrSourceSupplier>(CLAZZ_, __LINE__);
     }
 }
 
@@ -200,15 +169,8 @@ void ZyrdtResponder_::unload() {
 }
 
 void ZyrdtResponder_::_stopAndJoinAll() noexcept {
-    VuriRunner* modules[] = {&_fileResponder,          _fileDigestCalculator.get(), _fileFinder.get(),
-                             _fileSyncRequester.get(), _fileSyncDeleter.get(),      _sourceSupplier.get(),
-                             &_dataChunkWriter};
-    for (VuriRunner* module : modules) {
-        if (module != nullptr) module->stop();
-    }
-    for (VuriRunner* module : modules) {
-        if (module != nullptr) module->join();
-    }
+    stopAndJoinAll({&_fileResponder, _fileDigestCalculator.get(), _fileFinder.get(), _fileSyncRequester.get(),
+                    _fileSyncDeleter.get(), _sourceSupplier.get(), &_dataChunkWriter});
 }
 
 bool ZyrdtResponder_::isPerforming() const {

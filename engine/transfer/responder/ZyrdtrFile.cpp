@@ -60,16 +60,6 @@ std::string joined(const std::string& directory, const std::string& relative) {
     return directory == "/" ? "/" + relative : directory + "/" + relative;
 }
 
-// The parent directory of path opened beneath root, and the name in it.
-struct Entry {
-    std::unique_ptr<ZyrdtrBeneathDirectory> directory;
-    std::string name;
-};
-Entry entryOf(const std::string& root, const std::string& path) {
-    return {ZyrdtrBeneathDirectory::open(root, ZyrdtrBeneathDirectory::parentOf(path)),
-            ZyrdtrBeneathDirectory::nameOf(path)};
-}
-
 // The directory made (with its ancestors) beneath root; missing the
 // document roots' consent, or failing, gives null.
 std::unique_ptr<ZyrdtrBeneathDirectory> madeBeneath(ZyrdtrManager& manager, const std::string& root,

@@ -1,0 +1,46 @@
+#pragma once
+// What both sides' facades do with their session driver and worker modules.
+#include <initializer_list>
+#include <memory>
+#include <new>
+
+#include "engine/operations/VuriRunner.h"
+#include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoStdException.h"
+
+namespace _zyr::driver::transfer {
+
+// The pointer, or SefoNullPointerException naming clazz when it is null.
+template <class T>
+T* checkedNotNull(T* pointer, const char* clazz, int line) {
+    if (pointer == nullptr) throw sefo::_rt::SefoNullPointerException(clazz, line);
+    return pointer;
+}
+
+// A new module; an allocation failure is SefoStdException naming clazz.
+template <class Module>
+std::unique_ptr<Module> createModule(const char* clazz, int line) {
+    try {
+        return std::make_unique<Module>();
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(clazz, line, e);
+    }
+}
+
+inline void stopAndJoin(VuriRunner& module) {
+    module.stop();
+    module.join();
+}
+
+// Tells every module (null ones are skipped) to stop before joining any, so
+// that no join waits on a module that was not told yet.
+inline void stopAndJoinAll(std::initializer_list<VuriRunner*> modules) noexcept {
+    for (VuriRunner* module : modules) {
+        if (module != nullptr) module->stop();
+    }
+    for (VuriRunner* module : modules) {
+        if (module != nullptr) module->join();
+    }
+}
+
+}  // namespace _zyr::driver::transfer
