@@ -1,12 +1,9 @@
 #pragma once
 // What both sides' facades do with their session driver and worker modules.
 #include <initializer_list>
-#include <memory>
-#include <new>
 
 #include "engine/operations/VuriRunner.h"
 #include "sefo/rt/SefoNullPointerException.h"
-#include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::driver::transfer {
 
@@ -15,16 +12,6 @@ template <class T>
 T* checkedNotNull(T* pointer, const char* clazz, int line) {
     if (pointer == nullptr) throw sefo::_rt::SefoNullPointerException(clazz, line);
     return pointer;
-}
-
-// A new module; an allocation failure is SefoStdException naming clazz.
-template <class Module>
-std::unique_ptr<Module> createModule(const char* clazz, int line) {
-    try {
-        return std::make_unique<Module>();
-    } catch (const std::bad_alloc& e) {
-        throw sefo::_rt::SefoStdException(clazz, line, e);
-    }
 }
 
 inline void stopAndJoin(VuriRunner& module) {

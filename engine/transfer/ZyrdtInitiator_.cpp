@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/protocol/framing/ZyrpCreate.h"
 #include "engine/transfer/ZyrdtFacadeModules.h"
 #include "engine/transfer/initiator/ZyrdtiFileDigestCalculator.h"
 #include "engine/transfer/initiator/ZyrdtiFileSyncResponder.h"
@@ -56,9 +57,9 @@ void ZyrdtInitiator_::_setup(const _zyr::node::ZyrnProperties& properties, const
 
 void ZyrdtInitiator_::_decideOptionalModules() {
     if (_manager.usesFileDigestCalculator())
-        _fileDigestCalculator = createModule<initiator::ZyrdtiFileDigestCalculator>(CLAZZ_, __LINE__);
+        _fileDigestCalculator = _zyr::proto::msg::createOwned<initiator::ZyrdtiFileDigestCalculator>(CLAZZ_, __LINE__);
     if (_manager.usesMirroring())
-        _fileSyncResponder = createModule<initiator::ZyrdtiFileSyncResponder>(CLAZZ_, __LINE__);
+        _fileSyncResponder = _zyr::proto::msg::createOwned<initiator::ZyrdtiFileSyncResponder>(CLAZZ_, __LINE__);
 }
 
 void ZyrdtInitiator_::_wireFixedModules() {

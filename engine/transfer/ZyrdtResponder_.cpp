@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/protocol/framing/ZyrpCreate.h"
 #include "engine/transfer/ZyrdtFacadeModules.h"
 #include "engine/transfer/responder/ZyrdtrFileDigestCalculator.h"
 #include "engine/transfer/responder/ZyrdtrFileFinder.h"
@@ -82,14 +83,14 @@ void ZyrdtResponder_::_wireFixedModules() {
 
 void ZyrdtResponder_::_decideOptionalModules() {
     if (_manager.usesFileDigestCalculator())
-        _fileDigestCalculator = createModule<responder::ZyrdtrFileDigestCalculator>(CLAZZ_, __LINE__);
+        _fileDigestCalculator = _zyr::proto::msg::createOwned<responder::ZyrdtrFileDigestCalculator>(CLAZZ_, __LINE__);
     if (_manager.usesMirroring()) {
-        _fileFinder = createModule<responder::ZyrdtrFileFinder>(CLAZZ_, __LINE__);
-        _fileSyncRequester = createModule<responder::ZyrdtrFileSyncRequester>(CLAZZ_, __LINE__);
-        _fileSyncDeleter = createModule<responder::ZyrdtrFileSyncDeleter>(CLAZZ_, __LINE__);
+        _fileFinder = _zyr::proto::msg::createOwned<responder::ZyrdtrFileFinder>(CLAZZ_, __LINE__);
+        _fileSyncRequester = _zyr::proto::msg::createOwned<responder::ZyrdtrFileSyncRequester>(CLAZZ_, __LINE__);
+        _fileSyncDeleter = _zyr::proto::msg::createOwned<responder::ZyrdtrFileSyncDeleter>(CLAZZ_, __LINE__);
     }
     if (!_sessionDriver->isSourceSupplyFinished()) {
-        _sourceSupplier = createModule<responder::ZyrdtrSourceSupplier>(CLAZZ_, __LINE__);
+        _sourceSupplier = _zyr::proto::msg::createOwned<responder::ZyrdtrSourceSupplier>(CLAZZ_, __LINE__);
     }
 }
 
