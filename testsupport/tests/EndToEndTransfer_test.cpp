@@ -59,6 +59,7 @@ struct Road {
     const char* cipher;
     bool deflate;
     uint32_t channels;
+    const char* digest = "SHA256";  // of chunks and files
 };
 
 void PrintTo(const Road& road, std::ostream* out) {
@@ -80,8 +81,9 @@ TEST_P(EndToEndTransferRoad, UploadsATreeAndDownloadsItBack) {
     ASSERT_FALSE(tcp.empty());
     const std::string port = transport == "tcp" ? tcp : listening[transport];
     const std::string via = "transport=" + transport;
+    const std::string digest = std::string("digest=") + road.digest;
 
-    const Said up = transfer(port, road.cipher, road.deflate, {via, "recursive", "upload", source, "tree"});
+    const Said up = transfer(port, road.cipher, road.deflate, {via, digest, "recursive", "upload", source, "tree"});
     EXPECT_EQ(up.printed.at("exit"), "0x0000") << up.err;
     EXPECT_EQ(up.printed.at("reason"), "0x0000");
     const auto served = serverSession();
@@ -89,7 +91,7 @@ TEST_P(EndToEndTransferRoad, UploadsATreeAndDownloadsItBack) {
     EXPECT_EQ(served.at("channels"), std::to_string(road.channels));
     expectSameTree(root + "/tree");
 
-    const Said down = transfer(port, road.cipher, road.deflate, {via, "recursive", "download", "tree", back});
+    const Said down = transfer(port, road.cipher, road.deflate, {via, digest, "recursive", "download", "tree", back});
     EXPECT_EQ(down.printed.at("exit"), "0x0000") << down.err;
     EXPECT_EQ(serverSession().at("reason"), "0x0000");
     expectSameTree(back + "/tree");
@@ -98,8 +100,10 @@ TEST_P(EndToEndTransferRoad, UploadsATreeAndDownloadsItBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Roads, EndToEndTransferRoad,
-    ::testing::Values(Road{"tcp_gcm", "tcp", "31", false, 1}, Road{"tcp_ctr_hmac_deflate", "tcp", "25", true, 1},
-                      Road{"tcp_cbc_vmac", "tcp", "19", false, 1}, Road{"tcp_four_channels", "tcp", "31", false, 4},
+    ::testing::Values(Road{"tcp_gcm", "tcp", "31", false, 1}, Road{"tcp_gcm_xxh3", "tcp", "31", false, 1, "XXH3"},
+                      Road{"tcp_gcm_no_digest", "tcp", "31", false, 1, "NONE"},
+                      Road{"tcp_ctr_hmac_deflate", "tcp", "25", true, 1}, Road{"tcp_cbc_vmac", "tcp", "19", false, 1},
+                      Road{"tcp_four_channels", "tcp", "31", false, 4},
                       Road{"tcp_four_channels_deflate", "tcp", "25", true, 4}, Road{"kelv_gcm", "kelv", "31", false, 1},
                       Road{"ws_gcm", "ws", "31", false, 1}, Road{"wss_ctr_hmac_deflate", "wss", "25", true, 1}),
     [](const auto& info) { return std::string(info.param.name); });
