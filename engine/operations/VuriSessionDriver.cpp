@@ -4,6 +4,7 @@
 
 #include "engine/operations/VuriDocumentRoots.h"
 #include "engine/operations/VuriSessionOperationHandler.h"
+#include "engine/operations/ZyrnSessionDocumentRoots.h"
 #include "engine/protocol/security/ZyrpProtocolVersion.h"
 #include "engine/session/ZyrpSessionProperties.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -121,21 +122,34 @@ void VuriSessionDriver::prepareCallbackResources() {
 bool VuriSessionDriver::acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason,
                                 bool canonical) {
     const bool inCanonical = canonical && _operationHandler()->isValidateDocumentPointInCanonical();
-    if (_documentRoots == nullptr) return true;
-    return _documentRoots->acquire(file, kind, reason, inCanonical);
+    VuriDocumentRoots* roots = _roots();
+    return roots == nullptr || roots->acquire(file, kind, reason, inCanonical);
 }
 
 bool VuriSessionDriver::acquire(const _zyr::_rt::ZyrFile& first, const _zyr::_rt::ZyrFile& second,
                                 DOC_RJT_REASON& reason, bool canonical) {
     const bool inCanonical = canonical && _operationHandler()->isValidateDocumentPointInCanonical();
-    if (_documentRoots == nullptr) return true;
-    return _documentRoots->acquire(first, {}, second, {}, reason, inCanonical);
+    VuriDocumentRoots* roots = _roots();
+    return roots == nullptr || roots->acquire(first, {}, second, {}, reason, inCanonical);
 }
 
 int VuriSessionDriver::openBeneath(const _zyr::_rt::ZyrFile& file, int flags, mode_t mode, bool canonical) {
     const bool inCanonical = canonical && _operationHandler()->isValidateDocumentPointInCanonical();
-    if (_documentRoots == nullptr) return VuriDocumentRoots().openBeneath(file, flags, mode, inCanonical);
-    return _documentRoots->openBeneath(file, flags, mode, inCanonical);
+    VuriDocumentRoots* roots = _roots();
+    if (roots == nullptr) return VuriDocumentRoots().openBeneath(file, flags, mode, inCanonical);
+    return roots->openBeneath(file, flags, mode, inCanonical);
+}
+
+VuriDocumentRoots* VuriSessionDriver::_roots() const {
+    if (_documentRoots != nullptr) return _documentRoots;
+    if (_properties == nullptr) return nullptr;
+    _zyr::proto::ZyrpSessionDocumentRoots* held = _properties->getDocumentRoots();
+    if (held == nullptr) return nullptr;
+    // Roots of a kind this layer cannot read bound nothing it could check:
+    // no access rather than every access.
+    auto* own = dynamic_cast<_zyr::node::ZyrnSessionDocumentRoots*>(held);
+    if (own == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__, "Unknown document roots.");
+    return &own->getDocumentRoots();
 }
 
 }  // namespace _zyr::driver::_session

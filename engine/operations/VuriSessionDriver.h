@@ -37,8 +37,9 @@ public:
     using DOC_RJT_REASON = VuriDocumentRoot::DOC_RJT_REASON;
 
     VuriSessionDriver() = default;
-    // Nothing is owned but the table set later. Without document roots
-    // every access is granted, as with a session that configured none.
+    // Nothing is owned but the table set later. Without document roots of
+    // its own the driver is bounded by the session's; only a session that
+    // configured none grants every access.
     VuriSessionDriver(_zyr::proto::ZyrpSessionProperties* properties, VuriSessionOperationHandler* handler,
                       VuriDocumentRoots* documentRoots = nullptr);
     VuriSessionDriver(const VuriSessionDriver&) = delete;
@@ -113,6 +114,9 @@ protected:
     VuriSessionOperationHandler* _operationHandler() const;
 
 private:
+    // The roots that bound the operation; null when there are none.
+    VuriDocumentRoots* _roots() const;
+
     _zyr::proto::ZyrpSessionProperties* _properties = nullptr;
     _ZFMP_SESS_DRIVER* _handle = nullptr;
     VuriSessionOperationHandler* _handler = nullptr;

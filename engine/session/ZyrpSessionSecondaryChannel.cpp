@@ -445,9 +445,15 @@ void ZyrpSessionSecondaryChannel::_setup() {
         const bool headerCompression = properties->isHeaderMessageCompression();
         const bool contentCompression = properties->isContentMessageCompression();
         if (headerCompression || contentCompression) {
-            _compressor = _sender->createCompressionFilter(headerCompression, contentCompression,
-                                                           properties->getCompressorLevel());
-            _decompressor = _receiver->createDecompressionFilter(headerCompression, contentCompression);
+            // Compressed before it is encrypted, and decompressed after it
+            // is decrypted, as on the primary channel.
+            const uint16_t level = properties->getCompressorLevel();
+            _compressor = _encrypter != nullptr
+                              ? _encrypter->createCompressionFilter(headerCompression, contentCompression, level)
+                              : _sender->createCompressionFilter(headerCompression, contentCompression, level);
+            _decompressor = _decrypter != nullptr
+                                ? _decrypter->createDecompressionFilter(headerCompression, contentCompression)
+                                : _receiver->createDecompressionFilter(headerCompression, contentCompression);
         } else {
             const char* text =
                 "Compression request will be ignored since neither header compression nor content compression are "

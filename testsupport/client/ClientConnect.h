@@ -51,6 +51,11 @@ public:
     // connection that fails frees them and throws ZyrnException.
     _zyr::proto::ZyrpSession* connect(const std::string& host, _zyr::proto::ZyrpSessionProperties* properties,
                                       _zyr::proto::ZyrpSessionNegotiationIntercepter* intercepter);
+    // The transport settings, and the question handlers (the proxy's among
+    // them), for an operation whose endpoint connects by itself.
+    const _zyr::node::ZyrnInitiatorProperties& initiator() const { return _initiator; }
+    const _zyr::node::ZyrnHandlers& handlers() const { return *_handlers; }
+
     // The reason a connect failure carries (0xB002 for one without).
     static uint16_t reasonOf(const _zyr::node::ZyrnException& failure);
 

@@ -44,6 +44,15 @@ void ClientCredentials::applyTo(_zyr::proto::ZyrpSessionProperties& properties, 
     OPENSSL_cleanse(secret.data(), secret.size());
 }
 
+void ClientCredentials::applyTo(_zyr::node::ZyrnInitiatorProperties& properties) const {
+    const bool publicKeys = _agent || !_keyFile.empty();
+    properties.setLocalPasswordAuthentication(!publicKeys);
+    properties.setNumberOfPasswordPrompts(1);
+    properties.setPubKeyAuthentication(publicKeys);
+    properties.setSshKeyAgent(_agent);
+    if (!_keyFile.empty()) properties.addPrivateKeyFile(_keyFile);
+}
+
 _zyr::proto::ZyrpSessionProperties::PassphraseHandler& ClientCredentials::passphraseHandler() {
     static NoFurtherPassphrase handler;
     return handler;

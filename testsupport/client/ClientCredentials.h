@@ -6,6 +6,7 @@
 // SSH_AUTH_SOCK names. key=FILE and agent may be given together.
 #include <string>
 
+#include "engine/operations/ZyrnInitiatorProperties.h"
 #include "engine/session/ZyrpSessionProperties.h"
 
 namespace zyrtest {
@@ -20,6 +21,9 @@ public:
     // Sets the session's authentication from the secret read from standard
     // input, which is wiped here.
     void applyTo(_zyr::proto::ZyrpSessionProperties& properties, std::string& secret) const;
+    // The same choices for an operation whose endpoint makes its session
+    // from an option set; the secret then answers the passphrase question.
+    void applyTo(_zyr::node::ZyrnInitiatorProperties& properties) const;
 
     // The passphrase question's answer: none, since standard input was read
     // once, up front, and is not read again.

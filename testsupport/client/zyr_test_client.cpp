@@ -9,7 +9,11 @@
 // never shows in a process listing; a proxy's password is the line after it.
 //
 //   zyr_test_client HOST PORT USER CIPHER (ca=FILE | accept-unverified) [OPTION...]
+//   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] (upload | download) SRC... DST
 //
+// The second form runs a transfer instead of the echo operation (see
+// ClientTransfer.h for its options and what it prints); it verifies the
+// server against FILE.
 // CIPHER is the one transformation offered, in hexadecimal (31 AES-GCM,
 // 25 AES-CTR with HMAC, 15 AES-CBC with HMAC). The server's certificate is
 // verified against the trusted certificates of FILE; accept-unverified goes
@@ -40,6 +44,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/operations/ZyrnException.h"
 #include "engine/protocol/security/ZyrsKeyStore.h"
@@ -53,6 +58,7 @@
 #include "testsupport/ProgramOption.h"
 #include "testsupport/client/ClientConnect.h"
 #include "testsupport/client/ClientCredentials.h"
+#include "testsupport/client/ClientTransfer.h"
 #include "testsupport/client/SecondaryChannels.h"
 #include "testsupport/echo/EchoOperation.h"
 
@@ -110,6 +116,19 @@ void printNegotiated(const ZyrpSessionProperties& p) {
                 p.getMessageDigestAlgorithm(), p.getCompressorAlgorithm(), p.getNegotiatedProtocolVersion());
 }
 
+// Says on standard error why the client failed; the reason it ends with.
+int reportFailure(const std::exception& failure) {
+    if (const auto* e = dynamic_cast<const _zyr::node::ZyrnException*>(&failure)) {
+        std::fprintf(stderr, "connect failed: %s\n", e->what());
+        return zyrtest::ClientConnect::reasonOf(*e);
+    }
+    std::fprintf(stderr, "session failed: %s\n", failure.what());
+    if (const auto* e = dynamic_cast<const ZyrpException*>(&failure))
+        return e->getReason() == 0 ? 0xFFFF : e->getReason();
+    if (dynamic_cast<const sefo::io::SefoIOException*>(&failure) != nullptr) return REASON_NETWORK_UNAVAILABLE;
+    return 0xFFFF;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,10 +139,22 @@ int main(int argc, char** argv) {
     if (const char* level = std::getenv("ZYR_TEST_LOG_LEVEL")) ZYRLogSetLevel(std::atoi(level));
     Options options;
     zyrtest::ClientConnect connect(HANDSHAKE_TIMEOUT_SECONDS, &zyrtest::ClientCredentials::passphraseHandler());
+    zyrtest::ClientTransfer transfer;
+    bool transferring = false;
     bool usable = argc >= 6;
-    for (int i = 6; usable && i < argc; ++i) usable = parseOption(argv[i], options) || connect.parseOption(argv[i]);
+    for (int i = 6; usable && i < argc; ++i) {
+        if (zyrtest::ClientTransfer::isVerb(argv[i])) {
+            usable = transfer.setOperands(argv[i], std::vector<std::string>(argv + i + 1, argv + argc));
+            transferring = true;
+            break;
+        }
+        usable = parseOption(argv[i], options) || connect.parseOption(argv[i]) || transfer.parseOption(argv[i]);
+    }
     if (!usable) {
-        std::fprintf(stderr, "usage: %s HOST PORT USER CIPHER (ca=FILE | accept-unverified) [OPTION...]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s HOST PORT USER CIPHER (ca=FILE | accept-unverified) [OPTION...] [(upload | download) "
+                     "SRC... DST]\n",
+                     argv[0]);
         return 2;
     }
     const bool acceptUnverified = std::strcmp(argv[5], "accept-unverified") == 0;
@@ -133,6 +164,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const auto cipher = static_cast<uint8_t>(std::strtoul(argv[4], nullptr, 16));
+    if (transferring && (!trusted || !transfer.setCipher(cipher))) {
+        std::fprintf(stderr, "a transfer verifies the server with ca=FILE and offers a cipher the option set names\n");
+        return 2;
+    }
     std::string password;
     std::getline(std::cin, password);
     connect.readProxyPassword(std::cin);
@@ -148,6 +183,17 @@ int main(int argc, char** argv) {
         }
     }
     int reason = 0;
+    if (transferring) {
+        try {
+            reason = transfer.run(argv[1], argv[3], connect.initiator(), options.credentials, connect.handlers(),
+                                  options.deflate, password);
+        } catch (const std::exception& e) {
+            reason = reportFailure(e);
+        }
+        OPENSSL_cleanse(password.data(), password.size());
+        std::printf("reason 0x%04X\n", static_cast<unsigned>(reason));
+        return reason == 0 ? 0 : 1;
+    }
     zyrtest::ChannelRequest intercepter(options.channels);
     zyrtest::EchoOperation operation(true, options.chunks, options.size);
     try {
@@ -172,18 +218,8 @@ int main(int argc, char** argv) {
         std::printf("channels %u\nechoed %u\ncorrupt %u\n", zyrtest::channelsEstablished(*session), operation.echoed(),
                     operation.corrupt());
         if (!finished) reason = session->getAbortReason() == 0 ? 0xFFFF : session->getAbortReason();
-    } catch (const _zyr::node::ZyrnException& e) {
-        std::fprintf(stderr, "connect failed: %s\n", e.what());
-        reason = zyrtest::ClientConnect::reasonOf(e);
-    } catch (const ZyrpException& e) {
-        std::fprintf(stderr, "session failed: %s\n", e.what());
-        reason = e.getReason() == 0 ? 0xFFFF : e.getReason();
-    } catch (const sefo::io::SefoIOException& e) {
-        std::fprintf(stderr, "session failed: %s\n", e.what());
-        reason = REASON_NETWORK_UNAVAILABLE;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "session failed: %s\n", e.what());
-        reason = 0xFFFF;
+        reason = reportFailure(e);
     }
     OPENSSL_cleanse(password.data(), password.size());
     std::printf("reason 0x%04X\n", static_cast<unsigned>(reason));

@@ -50,11 +50,23 @@ ZyrpSession& SessionEndPoint::negotiate(ZyrpServerSession* accepting, ZyrpSessio
     return *_session;
 }
 
-uint16_t SessionEndPoint::channelsEstablished() const {
-    return _session != nullptr ? _handler->getNumberOfChannelsEstablished() : 0;
+ZyrpSession* SessionEndPoint::releaseSession() {
+    _unregister();
+    if (_session != nullptr) _channelsAtRelease = _handler->getNumberOfChannelsEstablished();
+    return _session.release();
 }
 
-void SessionEndPoint::onCompleted(Properties&, int, Message*, bool) {
+uint16_t SessionEndPoint::channelsEstablished() const {
+    return _session != nullptr ? _handler->getNumberOfChannelsEstablished() : _channelsAtRelease;
+}
+
+void SessionEndPoint::setSessionHandler(ZyrpSessionHandler* handler) {
+    _handler = handler;
+    ForwardingIntercepter::setSessionHandler(handler);
+}
+
+void SessionEndPoint::onCompleted(Properties& properties, int step, Message* message, bool exchange) {
+    ForwardingIntercepter::onCompleted(properties, step, message, exchange);
     if (_registered || _handler == nullptr || _handler->getSessionIdentifier() == nullptr) return;
     ZyrpSession::registerEndPoint(this);
     _registered = true;

@@ -5,14 +5,15 @@
 // negotiation: as soon as a RESPONSE that gave the session an identifier has
 // gone out it registers itself, so every secondary channel the client opens
 // afterwards finds the session; it unregisters before the session is
-// deleted.
+// deleted. Every step of the handshake also reaches the operation's own
+// intercepter, when it has one (see ForwardingIntercepter).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <shared_mutex>
 
 #include "engine/session/ZyrpSessionEndPoint.h"
-#include "engine/session/tests/ZyrpQuietIntercepter.h"
+#include "testsupport/server/ForwardingIntercepter.h"
 
 namespace _zyr::proto {
 class ZyrpServerSession;
@@ -24,7 +25,7 @@ class ZyrpSessionOperationHandler;
 
 namespace zyrtest {
 
-class SessionEndPoint : public zyrsesstest::QuietIntercepter, public _zyr::proto::ZyrpSessionEndPoint {
+class SessionEndPoint : public ForwardingIntercepter, public _zyr::proto::ZyrpSessionEndPoint {
 public:
     SessionEndPoint();
     ~SessionEndPoint() override;
@@ -46,10 +47,14 @@ public:
     _zyr::proto::ZyrpSession& negotiate(_zyr::proto::ZyrpServerSession* accepting,
                                         _zyr::proto::ZyrpSessionOperationHandler* operation);
 
+    // Hands the negotiated session over to an operation that ends and
+    // deletes it; from here on no further channel finds it.
+    _zyr::proto::ZyrpSession* releaseSession();
+
     // The channels of the session established, the primary one included.
     uint16_t channelsEstablished() const;
 
-    void setSessionHandler(_zyr::proto::ZyrpSessionHandler* handler) override { _handler = handler; }
+    void setSessionHandler(_zyr::proto::ZyrpSessionHandler* handler) override;
     void onCompleted(Properties& properties, int step, Message* message, bool flag) override;
 
     const _zyr::proto::ZyrpSessionIdentifier* getSessionIdentifier() const override;
@@ -70,6 +75,7 @@ private:
     std::unique_ptr<_zyr::proto::ZyrpSession> _session;
     std::shared_mutex _registration;
     bool _registered = false;
+    uint16_t _channelsAtRelease = 0;
 };
 
 }  // namespace zyrtest

@@ -6,7 +6,8 @@
 // "listening PORT" once it accepts connections, then one line per session
 // with the reason it ended with (0 when the operation finished), the chunks
 // it received, how many of them were corrupt and how many channels the
-// session had established. Each further listener is announced before that
+// session had established (for a transfer the reason is its exit code,
+// and nothing was echoed). Each further listener is announced before that
 // line, with "listening-ws PORT", "listening-wss PORT" or "listening-kelv
 // PORT".
 //
@@ -34,6 +35,9 @@
 //                PATH, one OpenSSH key a line, where "%u" stands for the
 //                user's name (e.g. DIR/%u.keys); the file must be owned by
 //                this user or root and writable by no one else
+//   root=DIR     serve one upload or download a session beneath DIR, which
+//                is also the session's working directory, instead of the
+//                echo operation
 //   channels=N   offer each session N connections, the primary one
 //                included, on the TCP port (default 1: no secondary
 //                channels). A session that was offered more starts once all
@@ -67,6 +71,7 @@
 #include "testsupport/server/FileAuthBackEnd.h"
 #include "testsupport/server/SessionEndPoint.h"
 #include "testsupport/server/TestListeners.h"
+#include "testsupport/server/TransferService.h"
 
 namespace {
 
@@ -102,8 +107,10 @@ void saySecondary(int session, uint16_t reason) {
 ZyrpSessionProperties* serverProperties(uint16_t port, uint32_t connections) {
     auto* props = ZyrpSessionProperties::createInstance(1);
     props->addCharacterTransferEncoding(65001);
-    props->addMessageDigestAlgorithm(7);
-    for (uint8_t cipher : {0x31, 0x25, 0x15}) props->addBlockCipherTransformation(cipher);
+    // SHA-256 first, then every other digest a transfer may name for its
+    // chunks and files; the ciphers of each family, and none.
+    for (uint8_t digest : {7, 18, 19, 20, 21, 16, 17, 9, 8, 6, 5, 4, 1}) props->addMessageDigestAlgorithm(digest);
+    for (uint8_t cipher : {0x31, 0x25, 0x19, 0x15, 0x02, 0x01}) props->addBlockCipherTransformation(cipher);
     props->setUseServerCertSecurity(true);
     props->setMaximumAuthenticationTries(3);
     if (connections > 1) {
@@ -124,6 +131,7 @@ struct Options {
     std::string authorizedKeys;  // empty: passwords only
     uint32_t channels = 1;
     uint16_t port = 0;  // where the server listens on TCP
+    std::string root;   // empty: the echo operation
 };
 
 // False for a word that is not an option.
@@ -133,7 +141,8 @@ bool parseOption(const char* word, Options& options) {
            zyrtest::isNumber(word, "timeout", options.timeout) ||
            zyrtest::isNumber(word, "channels", options.channels) ||
            zyrtest::parseListenerOption(word, options.listeners) ||
-           zyrtest::isText(word, "authorized-keys", options.authorizedKeys);
+           zyrtest::isText(word, "authorized-keys", options.authorizedKeys) ||
+           zyrtest::isText(word, "root", options.root);
 }
 
 void serve(int session, zyrtest::Connection connection, const zyrtest::PasswordFile& passwords,
@@ -143,18 +152,29 @@ void serve(int session, zyrtest::Connection connection, const zyrtest::PasswordF
     int reason = 0;
     zyrtest::FileAuthBackEnd backEnd(passwords, authorizedKeys);
     zyrtest::EchoOperation operation(false, 0, 0);
+    std::unique_ptr<zyrtest::TransferService> transfer;
+    if (!options.root.empty()) transfer = std::make_unique<zyrtest::TransferService>(options.root);
     uint16_t channels = 0;
     bool secondary = false;
     {
         zyrtest::SessionEndPoint endpoint;
         try {
-            std::unique_ptr<ZyrpServerSession> accepting(
-                zyrtest::TestListeners::build(connection, zyrtest::SessionEndPoint::createChannelHandler(),
-                                              serverProperties(options.port, options.channels), &endpoint, &backEnd));
+            std::unique_ptr<ZyrpSessionProperties> props(serverProperties(options.port, options.channels));
+            if (transfer) {
+                transfer->prepare(props.get());
+                endpoint.forwardTo(transfer->intercepter());
+            }
+            std::unique_ptr<ZyrpServerSession> accepting(zyrtest::TestListeners::build(
+                connection, zyrtest::SessionEndPoint::createChannelHandler(), props.release(), &endpoint, &backEnd));
             if (options.timeout != 0) accepting->setTransportTimeout(options.timeout);
-            ZyrpSession& established = endpoint.negotiate(accepting.release(), &operation);
+            ZyrpSessionOperationHandler* handler =
+                transfer ? transfer->operation() : static_cast<ZyrpSessionOperationHandler*>(&operation);
+            ZyrpSession& established = endpoint.negotiate(accepting.release(), handler);
             if (!established.isEstablished()) {
                 reason = -1;
+            } else if (transfer) {
+                reason = transfer->runOn(endpoint.releaseSession());
+                endpoint.forwardTo(nullptr);
             } else if (!operation.runOn(established)) {
                 reason = established.getAbortReason() == 0 ? -1 : established.getAbortReason();
             }
@@ -165,7 +185,8 @@ void serve(int session, zyrtest::Connection connection, const zyrtest::PasswordF
             secondary = true;
         } catch (const ZyrpException& e) {
             reason = e.getReason() == 0 ? -1 : e.getReason();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "session %d failed: %s\n", session, e.what());
             reason = -1;
         }
         channels = endpoint.channelsEstablished();

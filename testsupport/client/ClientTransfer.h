@@ -1,0 +1,68 @@
+#pragma once
+// The test client's transfers: "upload SRC... DST" sends local files and
+// trees to the server, "download SRC... DST" fetches the server's; the
+// server's paths are relative to its working directory. The transfer
+// endpoint makes its own session from an option set, as an engine does.
+// Option words before the verb:
+//   recursive      copy directories with their contents
+//   perms          keep modes and times (directories' times as they are left)
+//   mode=M         ALLCOPY (default), UPDATE, DIFF, DIFF_STRICT or SYNC
+//   (and deflate for compressed headers and contents)
+//   digest=NAME    the chunk and file digest (default SHA256; NONE for none)
+//   record=PATH    write the result-record file at PATH
+//   resume=PATH    resume from the result-record file of an earlier run
+// It prints "exit 0xNNNN", the transfer's exit code (0 when every file was
+// transferred), and with record=PATH "record PATH".
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
+
+namespace _zyr::node {
+class ZyrnHandlers;
+}  // namespace _zyr::node
+
+namespace zyrtest {
+
+class ClientCredentials;
+
+class ClientTransfer {
+public:
+    // True for "upload" and "download".
+    static bool isVerb(const char* word);
+    // False for a word that is not one of the options above.
+    bool parseOption(const char* word);
+    // The verb and its paths, the last being the destination; false when
+    // fewer than two paths follow the verb.
+    bool setOperands(const char* verb, const std::vector<std::string>& paths);
+
+    // The one cipher offered, by its code; false for a code no cipher name
+    // of the option set has.
+    bool setCipher(uint8_t code);
+
+    // Runs the transfer as user against host with the transport settings
+    // of connection and the credentials; the secret read from standard
+    // input (wiped here) answers the passphrase question, and the proxy's
+    // questions go to the handler of handlers. Prints the lines above;
+    // answers the exit code.
+    uint16_t run(const std::string& host, const std::string& user,
+                 const _zyr::node::ZyrnInitiatorProperties& connection, const ClientCredentials& credentials,
+                 const _zyr::node::ZyrnHandlers& handlers, bool deflate, std::string& secret);
+
+private:
+    _zyr::node::ZyrnInitiatorTransferProperties _transferOptions() const;
+
+    bool _upload = true;
+    std::vector<std::string> _sources;
+    std::string _destination;
+    bool _recursive = false;
+    bool _perms = false;
+    _zyr::driver::transfer::ZyrdtCopyMode _mode = _zyr::driver::transfer::ZyrdtCopyMode::ALLCOPY;
+    std::string _cipher;
+    std::string _digest = "SHA256";
+    std::string _record;
+    std::string _resume;
+};
+
+}  // namespace zyrtest

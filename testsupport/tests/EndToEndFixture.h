@@ -1,0 +1,191 @@
+#pragma once
+// What the end-to-end tests share: the server's key and certificate and its
+// user file, made once a suite, and the test server and test client started
+// as processes of their own, their output read line by line.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "testsupport/RunCommand.h"
+#include "testsupport/SpawnedProgram.h"
+#include "testsupport/TempDir.h"
+
+namespace zyrtest::e2e {
+
+using namespace std::chrono_literals;
+using zyrtest::SpawnedProgram;
+
+inline constexpr auto WAIT = 60s;
+inline const std::string PASSWORD = "open sesame";
+
+// Lines that no orderly run writes: the WebSocket library's own, its
+// complaint about a proxy setting, and an orderly end logged as a transport
+// failure.
+inline const std::vector<std::string> NOISE = {
+    "LWS:", "NET CLI SRV", "using TLS mode", "http_proxy needs", "No socket is bound", "Failure in transport"};
+
+inline void expectQuiet(const std::string& text) {
+    for (const std::string& noise : NOISE) EXPECT_EQ(text.find(noise), std::string::npos) << noise << " in:\n" << text;
+}
+
+inline size_t countOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
+// Every exception the client reports has a message: no line ends at the
+// colon that comes before one.
+inline void expectNoEmptyMessage(const std::string& err) {
+    size_t start = 0;
+    for (size_t end; (end = err.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = err.substr(start, end - start);
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        EXPECT_FALSE(!line.empty() && line.back() == ':') << err;
+    }
+}
+
+// The server's key and certificate (a self-signed CA naming 127.0.0.1) and
+// its user file, made once for the whole suite.
+class EndToEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!zyrtest::haveProgram("openssl")) return;
+        _dir = new zyrtest::TempDir();
+        const auto made = zyrtest::runCommand({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                                               _dir->file("key.pem"), "-out", _dir->file("cert.pem"), "-days", "2",
+                                               "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+        // A certificate of someone else, which trusts nothing the server has.
+        const auto other =
+            zyrtest::runCommand({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                                 _dir->file("other-key.pem"), "-out", _dir->file("other.pem"), "-days", "2", "-subj",
+                                 "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+        if (made.status != 0 || other.status != 0) {
+            delete _dir;
+            _dir = nullptr;
+            return;
+        }
+        _dir->write("users", "alice:" + PASSWORD + "\nbob:other\n");
+    }
+    static void TearDownTestSuite() {
+        delete _dir;
+        _dir = nullptr;
+    }
+
+    void SetUp() override {
+        if (_dir == nullptr) GTEST_SKIP() << "openssl could not make the server key";
+    }
+
+    // Starts a server and answers its TCP port, or an empty string; the
+    // ports of its other listeners go to listening ("ws", "wss", "kelv").
+    std::string startServer(const std::vector<std::string>& options = {}) {
+        std::vector<std::string> argv = {ZYR_TEST_SERVER,        "127.0.0.1",        "0", _dir->file("key.pem"),
+                                         _dir->file("cert.pem"), _dir->file("users")};
+        argv.insert(argv.end(), options.begin(), options.end());
+        server = std::make_unique<SpawnedProgram>(argv, outputs.file("server.err"));
+        while (auto line = server->readLine(WAIT)) {
+            if (line->rfind("listening ", 0) == 0) return line->substr(10);
+            const size_t space = line->find(' ');
+            if (line->rfind("listening-", 0) == 0 && space != std::string::npos) {
+                listening[line->substr(10, space - 10)] = line->substr(space + 1);
+            }
+        }
+        return std::string();
+    }
+
+    // A client under way, its password given (and then the proxy's, when
+    // there is one).
+    std::unique_ptr<SpawnedProgram> startClient(const std::string& port, const std::string& user,
+                                                const std::string& password, const std::string& cipher = "31",
+                                                const std::string& verification = "", bool deflate = false,
+                                                const std::vector<std::string>& extra = {},
+                                                const std::string& proxyPassword = "") {
+        std::vector<std::string> argv;
+        if (!clientEnvironment.empty()) argv.emplace_back("/usr/bin/env");
+        argv.insert(argv.end(), clientEnvironment.begin(), clientEnvironment.end());
+        argv.insert(argv.end(), {ZYR_TEST_CLIENT, "127.0.0.1", port, user, cipher,
+                                 verification.empty() ? "ca=" + _dir->file("cert.pem") : verification});
+        if (deflate) argv.emplace_back("deflate");
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        auto client =
+            std::make_unique<SpawnedProgram>(argv, outputs.file("client-" + std::to_string(++clients) + ".err"));
+        client->write(password + "\n");
+        if (!proxyPassword.empty()) client->write(proxyPassword + "\n");
+        client->closeInput();
+        return client;
+    }
+
+    // What the client printed as "key value" lines, after its exit; all of
+    // its output goes to out as well when given.
+    static std::map<std::string, std::string> finishClient(SpawnedProgram& client, std::string* out = nullptr) {
+        std::map<std::string, std::string> printed;
+        while (auto line = client.readLine(WAIT)) {
+            if (out != nullptr) *out += *line + "\n";
+            const size_t space = line->find(' ');
+            if (space != std::string::npos) printed[line->substr(0, space)] = line->substr(space + 1);
+        }
+        EXPECT_TRUE(client.wait(WAIT).has_value()) << "the client did not end";
+        return printed;
+    }
+
+    // All a client said: its "key value" lines, its standard output and its
+    // standard error.
+    struct Said {
+        std::map<std::string, std::string> printed;
+        std::string out;
+        std::string err;
+    };
+    static Said finishSaying(SpawnedProgram& client) {
+        Said said;
+        said.printed = finishClient(client, &said.out);
+        said.err = client.errorOutput();
+        return said;
+    }
+
+    std::map<std::string, std::string> runClient(const std::string& port, const std::string& user,
+                                                 const std::string& password, const std::string& cipher = "31",
+                                                 const std::string& verification = "") {
+        return finishClient(*startClient(port, user, password, cipher, verification));
+    }
+
+    // What the server printed for its next session (or for the one it
+    // numbered so, when the prefix names it): "reason", "echoed", "corrupt"
+    // and "channels".
+    std::map<std::string, std::string> serverSession(const std::string& prefix = "session ") {
+        std::map<std::string, std::string> printed;
+        const auto line = server->waitForLine(prefix, WAIT);
+        if (!line) return printed;
+        for (const char* key : {"reason", "echoed", "corrupt", "channels"}) {
+            const size_t at = line->find(std::string(" ") + key + " ");
+            if (at == std::string::npos) continue;
+            const size_t from = at + std::strlen(key) + 2;
+            printed[key] = line->substr(from, line->find(' ', from) - from);
+        }
+        return printed;
+    }
+    std::string serverReason() {
+        const auto printed = serverSession();
+        const auto reason = printed.find("reason");
+        return reason == printed.end() ? "none" : reason->second;
+    }
+
+    std::unique_ptr<SpawnedProgram> server;
+    std::map<std::string, std::string> listening;
+    // NAME=VALUE words the client's environment gets besides the test's.
+    std::vector<std::string> clientEnvironment;
+    // The standard error of the server and of each client.
+    zyrtest::TempDir outputs;
+    int clients = 0;
+
+    static std::string file(const std::string& name) { return _dir->file(name); }
+
+private:
+    static inline zyrtest::TempDir* _dir = nullptr;
+};
+
+}  // namespace zyrtest::e2e
