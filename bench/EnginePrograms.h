@@ -2,9 +2,10 @@
 // The engine's test server and test client as processes of their own for
 // the transfer benchmarks, so that they are timed and measured as a user
 // runs them: a server key and self-signed certificate made once by openssl,
-// the user "alice" with a password in the server's user file, the password
-// given on the client's standard input. The programs are built with the unit
-// tests (ZYR_TESTS=ON); without them every row that needs them says so.
+// and the user "alice", who logs in with an Ed25519 key from ssh-keygen as
+// the ssh rows do (a session without encryption takes no password). The
+// programs are built with the unit tests (ZYR_TESTS=ON); without them every
+// row that needs them says so.
 #include <signal.h>
 
 #include <chrono>
@@ -47,36 +48,38 @@ inline std::string lastWords(const std::string& text) {
     return text.size() <= KEPT ? text : text.substr(text.size() - KEPT);
 }
 
-// The server's key, certificate and user file, made once, with a password
-// drawn for this run so that nobody else on the machine logs in to the
-// server while it listens; failure says why they could not be made.
+// The server's key and certificate, its user file and alice's key with the
+// authorized-keys file that lists it, made once; failure says why they could
+// not be. The user file's password is drawn for this run and never used, so
+// that nobody else on the machine logs in to the server while it listens.
 struct EngineCredentials {
     zyrtest::TempDir dir;
-    std::string password;
     std::string failure;
     std::string key() const { return dir.file("key.pem"); }
     std::string cert() const { return dir.file("cert.pem"); }
     std::string users() const { return dir.file("users"); }
+    std::string userKey() const { return dir.file("alice"); }
+    std::string authorizedKeys() const { return dir.file("%u.pub"); }
 };
 
 inline const EngineCredentials& engineCredentials() {
     static EngineCredentials credentials;
     static const bool made = [] {
+        std::string drawn(16, '\0');
+        std::ifstream("/dev/urandom", std::ios::binary).read(drawn.data(), static_cast<std::streamsize>(drawn.size()));
         if (TEST_SERVER.empty()) {
             credentials.failure = "the test server and client are built only with ZYR_TESTS=ON";
-        } else if (!zyrtest::haveProgram("openssl")) {
-            credentials.failure = "openssl is not installed";
+        } else if (!zyrtest::haveProgram("openssl") || !zyrtest::haveProgram("ssh-keygen")) {
+            credentials.failure = "openssl or ssh-keygen is not installed";
         } else if (zyrtest::runCommand({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
                                         credentials.key(), "-out", credentials.cert(), "-days", "2", "-subj",
                                         "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"})
-                       .status != 0) {
-            credentials.failure = "openssl could not make the server key";
+                           .status != 0 ||
+                   zyrtest::runCommand({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", credentials.userKey()})
+                           .status != 0) {
+            credentials.failure = "openssl or ssh-keygen could not make a key";
         } else {
-            std::string drawn(16, '\0');
-            std::ifstream("/dev/urandom", std::ios::binary)
-                .read(drawn.data(), static_cast<std::streamsize>(drawn.size()));
-            credentials.password = zyrtest::toHex(drawn);
-            credentials.dir.write("users", "alice:" + credentials.password + "\n");
+            credentials.dir.write("users", "alice:" + zyrtest::toHex(drawn) + "\n");
         }
         return true;
     }();
@@ -85,23 +88,23 @@ inline const EngineCredentials& engineCredentials() {
 }
 
 // A test server on a free loop-back port that serves transfers beneath
-// root, offering each session the number of channels given; with sessions,
-// it ends after that many connections. It is killed when the object goes.
+// root, offering each session the number of channels given. It is killed
+// when the object goes.
 class EngineServer {
 public:
-    EngineServer(const std::string& root, uint32_t channels, uint32_t sessions = 0) {
+    EngineServer(const std::string& root, uint32_t channels) {
         const EngineCredentials& credentials = engineCredentials();
         _failure = credentials.failure;
         if (!_failure.empty()) return;
-        std::vector<std::string> argv = {TEST_SERVER,
-                                         "127.0.0.1",
-                                         "0",
-                                         credentials.key(),
-                                         credentials.cert(),
-                                         credentials.users(),
-                                         "root=" + root,
-                                         "channels=" + std::to_string(channels)};
-        if (sessions != 0) argv.push_back("sessions=" + std::to_string(sessions));
+        const std::vector<std::string> argv = {TEST_SERVER,
+                                               "127.0.0.1",
+                                               "0",
+                                               credentials.key(),
+                                               credentials.cert(),
+                                               credentials.users(),
+                                               "root=" + root,
+                                               "authorized-keys=" + credentials.authorizedKeys(),
+                                               "channels=" + std::to_string(channels)};
         _program = std::make_unique<zyrtest::SpawnedProgram>(argv, _outputs.file("server.err"));
         if (const auto line = _program->waitForLine("listening ", ENGINE_WAIT)) {
             _port = line->substr(10);
@@ -138,14 +141,16 @@ inline TimedRun runEngineClient(const std::string& port, const std::string& ciph
                                 const std::vector<std::string>& operation) {
     TimedRun run;
     const EngineCredentials& credentials = engineCredentials();
-    std::vector<std::string> argv = {TEST_CLIENT, "127.0.0.1", port, "alice", cipher, "ca=" + credentials.cert()};
+    std::vector<std::string> argv = {
+        TEST_CLIENT, "127.0.0.1", port, "alice", cipher, "ca=" + credentials.cert(), "key=" + credentials.userKey()};
     if (deflate) argv.emplace_back("deflate");
     argv.insert(argv.end(), {"channels=" + std::to_string(channels), "transport=tcp"});
     argv.insert(argv.end(), operation.begin(), operation.end());
     zyrtest::TempDir outputs;
     const auto start = std::chrono::steady_clock::now();
     zyrtest::SpawnedProgram client(argv, outputs.file("client.err"));
-    client.write(credentials.password + "\n");
+    // The key has no passphrase.
+    client.write("\n");
     client.closeInput();
     std::string reason = "none";
     while (const auto line = client.readLine(ENGINE_TRANSFER_WAIT)) {
