@@ -14,8 +14,8 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools
   libgtest-dev libgmock-dev libbenchmark-dev
   locales-all
-  # outside tools the tests compare against
-  openssl openssh-client putty-tools rsync xxhash rhash python3 python3-cryptography python3-bcrypt strace
+  # outside tools the tests and benchmarks compare against
+  openssl openssh-client openssh-server putty-tools rsync xxhash rhash python3 python3-cryptography python3-bcrypt strace
   # real WebSocket peers and HTTP proxies; network namespaces for the link emulator
   python3-websockets tinyproxy squid apache2-utils iproute2
   # headless GUI tests

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -121,10 +123,12 @@ std::optional<int> SpawnedProgram::wait(std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     while (!_reaped) {
         int status = 0;
-        const pid_t r = ::waitpid(_pid, &status, WNOHANG);
+        rusage usage{};
+        const pid_t r = ::wait4(_pid, &status, WNOHANG, &usage);
         if (r == _pid) {
             _reaped = true;
             _status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            _peakResident = static_cast<uint64_t>(usage.ru_maxrss) * 1024;
             break;
         }
         if (r < 0 && errno != EINTR) return std::nullopt;
@@ -137,6 +141,16 @@ std::optional<int> SpawnedProgram::wait(std::chrono::milliseconds timeout) {
 
 void SpawnedProgram::kill(int signal) {
     if (!_reaped) ::kill(_pid, signal);
+}
+
+uint64_t SpawnedProgram::peakResidentBytes() const {
+    if (_reaped) return _peakResident;
+    std::ifstream status("/proc/" + std::to_string(_pid) + "/status");
+    for (std::string word; status >> word;) {
+        uint64_t kib = 0;
+        if (word == "VmHWM:" && status >> kib) return kib * 1024;
+    }
+    return 0;
 }
 
 std::string SpawnedProgram::errorOutput() const {

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ public:
     // The exit status (-1 for a signal); nothing when the time runs out.
     std::optional<int> wait(std::chrono::milliseconds timeout);
     void kill(int signal);
+    // The most memory the program has had resident so far, in bytes: from
+    // the kernel's count at its end once reaped, from /proc while it runs;
+    // 0 when neither can be read.
+    uint64_t peakResidentBytes() const;
     // What the program has written to its error file so far.
     std::string errorOutput() const;
 
@@ -43,6 +48,7 @@ private:
     std::string _buffered;
     bool _reaped = false;
     int _status = -1;
+    uint64_t _peakResident = 0;
     std::string _errorFile;
 };
 
