@@ -52,9 +52,8 @@ struct ReleaseLog {
 
 bool parseMode(const std::string& name, ZyrdtCopyMode& mode) {
     static const std::pair<const char*, ZyrdtCopyMode> modes[] = {
-        {"ALLCOPY", ZyrdtCopyMode::ALLCOPY}, {"UPDATE", ZyrdtCopyMode::UPDATE},
-        {"DIFF", ZyrdtCopyMode::DIFF},       {"DIFF_STRICT", ZyrdtCopyMode::DIFF_STRICT},
-        {"SYNC", ZyrdtCopyMode::SYNC},
+        {"ALLCOPY", ZyrdtCopyMode::ALLCOPY},         {"UPDATE", ZyrdtCopyMode::UPDATE}, {"DIFF", ZyrdtCopyMode::DIFF},
+        {"DIFF_STRICT", ZyrdtCopyMode::DIFF_STRICT}, {"SYNC", ZyrdtCopyMode::SYNC},
     };
     for (const auto& [text, value] : modes) {
         if (name == text) {
@@ -148,8 +147,8 @@ uint16_t ClientTransfer::run(const std::string& host, const std::string& user,
     }
     std::unique_ptr<_zyr::driver::transfer::ZyrdtOutputParser> earlier;
     if (!_resume.empty()) {
-        earlier = _zyr::driver::transfer::ZyrdtOutputParser::createInstance(_resume,
-                                                                          static_cast<uint32_t>(_sources.size()));
+        earlier =
+            _zyr::driver::transfer::ZyrdtOutputParser::createInstance(_resume, static_cast<uint32_t>(_sources.size()));
     }
 
     SecretOnce answer(secret);

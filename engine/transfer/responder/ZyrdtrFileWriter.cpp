@@ -23,6 +23,7 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
+#include "sefo/rt/SefoSecurityException.h"
 #include "sefo/security/SefoMessageDigest.h"
 #include "sefo/security/base/SefoDigestException.h"
 
@@ -38,6 +39,15 @@ constexpr int MAX_NAME_TRIALS = 1000;
 [[noreturn]] void ioFailure(int line, const std::string& message, int error, uint16_t reason = 0) {
     const sefo::io::SefoIOException cause(CLAZZ, line, message, error);
     throw VuriException(CLAZZ, line, message, &cause, reason);
+}
+
+// A file that cannot be opened or made: a refused access is a security
+// failure, as the foundation's file opening reports it, so that the file
+// fails as access denied rather than as a write error.
+[[noreturn]] void openFailure(int line, const std::string& message, int error) {
+    if (error != EACCES) ioFailure(line, message, error);
+    const sefo::_rt::SefoSecurityException cause(CLAZZ, line, message + " Permission denied.");
+    throw VuriException(CLAZZ, line, message, &cause, 0);
 }
 
 std::string parentOf(const std::string& path) {
@@ -128,7 +138,7 @@ void ZyrdtrFileWriter::_openDestination(const ZyrdtrFileWriterSettings& s) {
     const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | (s.resumed ? O_APPEND : 0);
     _fd = _destinationDirectory->openFile(_destinationName, flags, 0666);
     _writingPath = _destinationDirectory->pathOf(_destinationName);
-    if (_fd < 0) ioFailure(__LINE__, "Opening the destination (" + _writingPath + ") was failed.", errno);
+    if (_fd < 0) openFailure(__LINE__, "Opening the destination (" + _writingPath + ") was failed.", errno);
     struct stat st {};
     if (::fstat(_fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(_fd, F_SETFL, flags & ~(O_NONBLOCK | O_CREAT)) != 0) {
         _closeDescriptor();
@@ -213,7 +223,7 @@ void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
                 CLAZZ, __LINE__,
                 "Temporary file not found on atomic like saving with appending mode (" + _writingPath + ").",
                 REASON_TEMPORARY_FILE_);
-        if (_fd < 0) ioFailure(__LINE__, "Opening the partial file (" + _writingPath + ") was failed.", errno);
+        if (_fd < 0) openFailure(__LINE__, "Opening the partial file (" + _writingPath + ") was failed.", errno);
         _temporary = true;
         return;
     }
@@ -229,7 +239,7 @@ void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
         _fd = _temporaryDirectory->openFile(_temporaryName, O_WRONLY | O_CREAT | O_EXCL, 0600);
         if (_fd >= 0) break;
         if (errno != EEXIST)
-            ioFailure(__LINE__, "Creating the temporary file (" + _writingPath + ") was failed.", errno);
+            openFailure(__LINE__, "Creating the temporary file (" + _writingPath + ") was failed.", errno);
         if (names.isRandom() && trial < MAX_NAME_TRIALS) continue;
         if (names.isRandom() || replaced || !s.overwriteTemporaryFile || s.rejectOverwriteOfTemporaryFile)
             throw VuriException(CLAZZ, __LINE__,
