@@ -85,7 +85,10 @@ protected:
         if (IsSkipped()) return;
         if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
         ::mkdir(traces.file("t").c_str(), 0755);
-        serverWrapper = zyrtest::traceWords(traces.file("t/call"));
+        // A umask of its own, which each file written ends under.
+        serverWrapper = {"/bin/sh", "-c", "umask 027; exec \"$@\"", "sh"};
+        const auto trace = zyrtest::traceWords(traces.file("t/call"));
+        serverWrapper.insert(serverWrapper.end(), trace.begin(), trace.end());
     }
 
     std::vector<std::vector<zyrtest::SystemCall>> trace() const { return zyrtest::readTrace(traces.file("t/call")); }
@@ -114,7 +117,7 @@ protected:
 // document root) and a new name. Each file is written to a temporary file
 // of a random name made exclusively with mode 0600, and put in place by one
 // rename over its name; nothing is removed first, and the link is replaced,
-// not written through.
+// not written through. Complete, each has the mode a new file gets.
 TEST_F(TracedReceiver, AnOverwriteGoesThroughExclusiveTemporariesAndOneRenameEach) {
     const std::string tree = source + "/tree";
     ::mkdir(tree.c_str(), 0755);
@@ -138,6 +141,9 @@ TEST_F(TracedReceiver, AnOverwriteGoesThroughExclusiveTemporariesAndOneRenameEac
     for (const auto& [name, bytes] : sent) {
         EXPECT_FALSE(fs::is_symlink(destination + "/" + name)) << name;
         EXPECT_EQ(zyrtest::readFile(destination + "/" + name), bytes) << name;
+        struct stat st {};
+        ASSERT_EQ(::lstat((destination + "/" + name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << name;
     }
     EXPECT_EQ(zyrtest::readFile(victim), "not to be written\n");
     EXPECT_EQ(namesIn(destination), std::set<std::string>({"replaced.bin", "link.bin", "new.txt"}));
@@ -222,13 +228,12 @@ TEST_P(TracedReceiverLink, NothingIsWrittenThroughALinkAtAWrittenName) {
     expectEveryWriteOpenIsOneNameWithoutFollowing();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Links, TracedReceiverLink,
-    ::testing::Values(LinkCase{"temporary_link_in_the_root", true, false, "0x0000"},
-                      LinkCase{"temporary_link_out_of_the_root", true, true, "0xAFFE"},
-                      LinkCase{"in_place_link_in_the_root", false, false, "0xA005"},
-                      LinkCase{"in_place_link_out_of_the_root", false, true, "0xAFFE"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Links, TracedReceiverLink,
+                         ::testing::Values(LinkCase{"temporary_link_in_the_root", true, false, "0x0000"},
+                                           LinkCase{"temporary_link_out_of_the_root", true, true, "0xAFFE"},
+                                           LinkCase{"in_place_link_in_the_root", false, false, "0xA005"},
+                                           LinkCase{"in_place_link_out_of_the_root", false, true, "0xAFFE"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- a full destination ---------------------------------------------------
 
@@ -264,8 +269,13 @@ TEST_F(ReceivingSafety, RunningOutOfSpaceKeepsThePreviousFileAndLeavesNoPartialO
     const SmallFileSystem space(full);
     if (!space.mounted()) {
         if (!zyrtest::haveProgram("prlimit")) GTEST_SKIP() << "no mount and no prlimit";
-        serverWrapper = {"/bin/sh", "-c", "trap '' XFSZ; exec \"$@\"", "sh", zyrtest::programPath("prlimit"),
-                         "--fsize=" + std::to_string(SPACE), "--"};
+        serverWrapper = {"/bin/sh",
+                         "-c",
+                         "trap '' XFSZ; exec \"$@\"",
+                         "sh",
+                         zyrtest::programPath("prlimit"),
+                         "--fsize=" + std::to_string(SPACE),
+                         "--"};
     }
     const std::string previous = contents(64 << 10, 4);
     work.write("root/full/kept.bin", previous);
@@ -308,8 +318,8 @@ protected:
         copyServerFiles(files);
         for (const std::string& path : {files, files + "/key.pem", files + "/cert.pem", files + "/users", root})
             ASSERT_EQ(::chown(path.c_str(), uid, gid), 0) << path;
-        serverWrapper = {zyrtest::programPath("setpriv"), "--reuid=" + std::to_string(uid), "--regid=" + std::to_string(gid),
-                         "--clear-groups"};
+        serverWrapper = {zyrtest::programPath("setpriv"), "--reuid=" + std::to_string(uid),
+                         "--regid=" + std::to_string(gid), "--clear-groups"};
     }
     void TearDown() override {
         server.reset();

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "engine/operations/VuriBeneathOpener.h"
@@ -17,6 +18,7 @@
 #include "engine/transfer/responder/ZyrdtrDestination.h"
 #include "engine/transfer/responder/ZyrdtrTemporaryName.h"
 #include "sefo/_std/log.h"
+#include "sefo/_std/umask/umask.h"
 #include "sefo/io/SefoFile.h"
 #include "sefo/io/SefoFileNotFoundException.h"
 #include "sefo/io/SefoIOException.h"
@@ -48,6 +50,22 @@ constexpr int MAX_NAME_TRIALS = 1000;
     if (error != EACCES) ioFailure(line, message, error);
     const sefo::_rt::SefoSecurityException cause(CLAZZ, line, message + " Permission denied.");
     throw VuriException(CLAZZ, line, message, &cause, 0);
+}
+
+// The mode a file made here gets once it is complete: what making it with
+// 0666 gives under the process umask and the extra file mask, as a file
+// written in place gets. The umask is read, not set and restored, since
+// other threads make files meanwhile; unreadable, the file stays 0600.
+mode_t completedFileMode() {
+    unsigned umask = 0177;
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[128];
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            if (std::sscanf(line, "Umask: %o", &umask) == 1) break;
+        }
+        std::fclose(status);
+    }
+    return static_cast<mode_t>(0666 & ~(umask | Sefo_umask_get_extra_fumask()));
 }
 
 std::string parentOf(const std::string& path) {
@@ -136,7 +154,8 @@ void ZyrdtrFileWriter::_openDestination(const ZyrdtrFileWriterSettings& s) {
     // not stop the writer for ever; only a regular file is written in place,
     // never a FIFO or a device.
     const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | (s.resumed ? O_APPEND : 0);
-    _fd = _destinationDirectory->openFile(_destinationName, flags, 0666);
+    _fd = _destinationDirectory->openFile(_destinationName, flags,
+                                          static_cast<mode_t>(0666 & ~Sefo_umask_get_extra_fumask()));
     _writingPath = _destinationDirectory->pathOf(_destinationName);
     if (_fd < 0) openFailure(__LINE__, "Opening the destination (" + _writingPath + ") was failed.", errno);
     struct stat st {};
@@ -348,12 +367,13 @@ void ZyrdtrFileWriter::_close(int64_t fileSize) {
     if (_noApplicationIO) return;
     const int fd = _fd;
     _fd = -1;
-    // A file that replaces another must be on disk before the rename that
+    // A temporary file, owner-only while it is written, gets the mode of a
+    // new file once complete; and it must be on disk before the rename that
     // puts it in place.
-    if (_temporary && ::fsync(fd) != 0) {
+    if (_temporary && (::fchmod(fd, completedFileMode()) != 0 || ::fsync(fd) != 0)) {
         const int e = errno;
         ::close(fd);
-        ioFailure(__LINE__, "Syncing " + _writingPath + " was failed.", e);
+        ioFailure(__LINE__, "Setting the mode of or syncing " + _writingPath + " was failed.", e);
     }
     // Closing gives up the lock as well.
     if (::close(fd) != 0 && errno != EINTR) ioFailure(__LINE__, "Closing " + _writingPath + " was failed.", errno);
