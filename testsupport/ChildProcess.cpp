@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <fstream>
+#include <string>
 
 namespace zyrtest {
 
@@ -26,6 +28,14 @@ int inChild(const std::function<int()>& body) {
     int status = 0;
     if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -101;
     return WEXITSTATUS(status);
+}
+
+int currentUmask() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("Umask:", 0) == 0) return static_cast<int>(std::stoul(line.substr(6), nullptr, 8));
+    }
+    return -1;
 }
 
 bool lookUpUser(const char* name, uid_t& uid, gid_t& gid) {

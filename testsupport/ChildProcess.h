@@ -13,6 +13,9 @@ namespace zyrtest {
 // gives -101 (-100 when fork fails).
 int inChild(const std::function<int()>& body);
 
+// The process umask, read without setting it (-1 when it cannot be read).
+int currentUmask();
+
 // The ids of the named user from the user database; false when it is
 // missing.
 bool lookUpUser(const char* name, uid_t& uid, gid_t& gid);

@@ -100,21 +100,25 @@ bool inCI() {
     return ci != nullptr && (std::strcmp(ci, "true") == 0 || std::strcmp(ci, "1") == 0);
 }
 
-namespace {
-
-bool onPath(const std::string& name) {
+std::string programPath(const std::string& name) {
     const char* path = std::getenv("PATH");
-    if (!path) return false;
+    if (!path) return std::string();
     std::string p(path);
     size_t start = 0;
     while (start <= p.size()) {
         size_t end = p.find(':', start);
         if (end == std::string::npos) end = p.size();
         std::string cand = p.substr(start, end - start) + "/" + name;
-        if (access(cand.c_str(), X_OK) == 0) return true;
+        if (access(cand.c_str(), X_OK) == 0) return cand;
         start = end + 1;
     }
-    return false;
+    return std::string();
+}
+
+namespace {
+
+bool onPath(const std::string& name) {
+    return !programPath(name).empty();
 }
 
 bool present(bool found, const std::string& what) {

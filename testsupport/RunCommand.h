@@ -15,6 +15,9 @@ struct CommandResult {
 
 CommandResult runCommand(const std::vector<std::string>& argv, const std::string& input = "");
 
+// The program's path as PATH finds it; empty when it is not there.
+std::string programPath(const std::string& name);
+
 // True when the program can be found on PATH. A test that needs the program
 // skips when it is missing; in CI (CI=true), where the dependency script must
 // have installed it, a missing program is also recorded as a test failure.

@@ -13,9 +13,14 @@ namespace zyrtest {
 using _zyr::driver::transfer::session::VuriTransferSessionOperationHandler;
 using _zyr::driver::transfer::session::ZyrdtSessionNegotiationIntercepter;
 
-TransferService::TransferService(const std::string& documentRoot) {
+TransferService::TransferService(const std::string& documentRoot, bool atomic) {
     constexpr bool HOME_ISOLATION = false;
     _responder.addDocumentRootProperty("root", documentRoot, HOME_ISOLATION, true, true, true, true);
+    if (atomic) {
+        // ".NAME." and six random characters, in the destination's own
+        // directory, for every file whatever its size; nothing kept on abort.
+        _responder.setAtomicLikeSaving(true, false, ".", "RAND", 0, 6, "", "", 0, false, false, false);
+    }
     _responder.setHostEncoding("UTF8");
     // What the echo sessions allow as well.
     _responder.setMaximumAuthenticationTries(3);

@@ -23,7 +23,9 @@ namespace zyrtest {
 
 class TransferService {
 public:
-    explicit TransferService(const std::string& documentRoot);
+    // atomic: each file is written under a temporary name and renamed over
+    // its destination once complete.
+    TransferService(const std::string& documentRoot, bool atomic);
     ~TransferService();
     TransferService(const TransferService&) = delete;
     TransferService& operator=(const TransferService&) = delete;

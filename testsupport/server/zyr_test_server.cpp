@@ -38,6 +38,9 @@
 //   root=DIR     serve one upload or download a session beneath DIR, which
 //                is also the session's working directory, instead of the
 //                echo operation
+//   atomic       with root=DIR: write each received file under a temporary
+//                name (".NAME.XXXXXX") beside it and rename it over the
+//                destination once complete, instead of writing in place
 //   channels=N   offer each session N connections, the primary one
 //                included, on the TCP port (default 1: no secondary
 //                channels). A session that was offered more starts once all
@@ -132,11 +135,13 @@ struct Options {
     uint32_t channels = 1;
     uint16_t port = 0;  // where the server listens on TCP
     std::string root;   // empty: the echo operation
+    bool atomic = false;
 };
 
 // False for a word that is not an option.
 bool parseOption(const char* word, Options& options) {
     if (zyrtest::isFlag(word, "stall")) return options.stall = true;
+    if (zyrtest::isFlag(word, "atomic")) return options.atomic = true;
     return zyrtest::isNumber(word, "sessions", options.sessions) ||
            zyrtest::isNumber(word, "timeout", options.timeout) ||
            zyrtest::isNumber(word, "channels", options.channels) ||
@@ -153,7 +158,7 @@ void serve(int session, zyrtest::Connection connection, const zyrtest::PasswordF
     zyrtest::FileAuthBackEnd backEnd(passwords, authorizedKeys);
     zyrtest::EchoOperation operation(false, 0, 0);
     std::unique_ptr<zyrtest::TransferService> transfer;
-    if (!options.root.empty()) transfer = std::make_unique<zyrtest::TransferService>(options.root);
+    if (!options.root.empty()) transfer = std::make_unique<zyrtest::TransferService>(options.root, options.atomic);
     uint16_t channels = 0;
     bool secondary = false;
     {

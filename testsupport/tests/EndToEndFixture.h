@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -84,8 +85,11 @@ protected:
     // Starts a server and answers its TCP port, or an empty string; the
     // ports of its other listeners go to listening ("ws", "wss", "kelv").
     std::string startServer(const std::vector<std::string>& options = {}) {
-        std::vector<std::string> argv = {ZYR_TEST_SERVER,        "127.0.0.1",        "0", _dir->file("key.pem"),
-                                         _dir->file("cert.pem"), _dir->file("users")};
+        const auto from = [this](const std::string& name) {
+            return serverFiles.empty() ? _dir->file(name) : serverFiles + "/" + name;
+        };
+        std::vector<std::string> argv = serverWrapper;
+        argv.insert(argv.end(), {ZYR_TEST_SERVER, "127.0.0.1", "0", from("key.pem"), from("cert.pem"), from("users")});
         argv.insert(argv.end(), options.begin(), options.end());
         server = std::make_unique<SpawnedProgram>(argv, outputs.file("server.err"));
         while (auto line = server->readLine(WAIT)) {
@@ -175,6 +179,11 @@ protected:
     }
 
     std::unique_ptr<SpawnedProgram> server;
+    // The words the server's command starts with (a tracer, a change of
+    // user, a resource limit), and the directory it reads its key,
+    // certificate and user file from when not the suite's own (copyServerFiles).
+    std::vector<std::string> serverWrapper;
+    std::string serverFiles;
     std::map<std::string, std::string> listening;
     // NAME=VALUE words the client's environment gets besides the test's.
     std::vector<std::string> clientEnvironment;
@@ -183,6 +192,14 @@ protected:
     int clients = 0;
 
     static std::string file(const std::string& name) { return _dir->file(name); }
+
+    // Copies the server's key, certificate and user file into directory,
+    // where the server then reads them.
+    void copyServerFiles(const std::string& directory) {
+        for (const char* name : {"key.pem", "cert.pem", "users"})
+            std::filesystem::copy_file(_dir->file(name), directory + "/" + name);
+        serverFiles = directory;
+    }
 
 private:
     static inline zyrtest::TempDir* _dir = nullptr;

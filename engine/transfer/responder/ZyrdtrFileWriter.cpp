@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "engine/operations/VuriBeneathOpener.h"
@@ -17,12 +18,14 @@
 #include "engine/transfer/responder/ZyrdtrDestination.h"
 #include "engine/transfer/responder/ZyrdtrTemporaryName.h"
 #include "sefo/_std/log.h"
+#include "sefo/_std/umask/umask.h"
 #include "sefo/io/SefoFile.h"
 #include "sefo/io/SefoFileNotFoundException.h"
 #include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
+#include "sefo/rt/SefoSecurityException.h"
 #include "sefo/security/SefoMessageDigest.h"
 #include "sefo/security/base/SefoDigestException.h"
 
@@ -38,6 +41,31 @@ constexpr int MAX_NAME_TRIALS = 1000;
 [[noreturn]] void ioFailure(int line, const std::string& message, int error, uint16_t reason = 0) {
     const sefo::io::SefoIOException cause(CLAZZ, line, message, error);
     throw VuriException(CLAZZ, line, message, &cause, reason);
+}
+
+// A file that cannot be opened or made: a refused access is a security
+// failure, as the foundation's file opening reports it, so that the file
+// fails as access denied rather than as a write error.
+[[noreturn]] void openFailure(int line, const std::string& message, int error) {
+    if (error != EACCES) ioFailure(line, message, error);
+    const sefo::_rt::SefoSecurityException cause(CLAZZ, line, message + " Permission denied.");
+    throw VuriException(CLAZZ, line, message, &cause, 0);
+}
+
+// The mode a file made here gets once it is complete: what making it with
+// 0666 gives under the process umask and the extra file mask, as a file
+// written in place gets. The umask is read, not set and restored, since
+// other threads make files meanwhile; unreadable, the file stays 0600.
+mode_t completedFileMode() {
+    unsigned umask = 0177;
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[128];
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            if (std::sscanf(line, "Umask: %o", &umask) == 1) break;
+        }
+        std::fclose(status);
+    }
+    return static_cast<mode_t>(0666 & ~(umask | Sefo_umask_get_extra_fumask()));
 }
 
 std::string parentOf(const std::string& path) {
@@ -126,9 +154,10 @@ void ZyrdtrFileWriter::_openDestination(const ZyrdtrFileWriterSettings& s) {
     // not stop the writer for ever; only a regular file is written in place,
     // never a FIFO or a device.
     const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | (s.resumed ? O_APPEND : 0);
-    _fd = _destinationDirectory->openFile(_destinationName, flags, 0666);
+    _fd = _destinationDirectory->openFile(_destinationName, flags,
+                                          static_cast<mode_t>(0666 & ~Sefo_umask_get_extra_fumask()));
     _writingPath = _destinationDirectory->pathOf(_destinationName);
-    if (_fd < 0) ioFailure(__LINE__, "Opening the destination (" + _writingPath + ") was failed.", errno);
+    if (_fd < 0) openFailure(__LINE__, "Opening the destination (" + _writingPath + ") was failed.", errno);
     struct stat st {};
     if (::fstat(_fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(_fd, F_SETFL, flags & ~(O_NONBLOCK | O_CREAT)) != 0) {
         _closeDescriptor();
@@ -213,7 +242,7 @@ void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
                 CLAZZ, __LINE__,
                 "Temporary file not found on atomic like saving with appending mode (" + _writingPath + ").",
                 REASON_TEMPORARY_FILE_);
-        if (_fd < 0) ioFailure(__LINE__, "Opening the partial file (" + _writingPath + ") was failed.", errno);
+        if (_fd < 0) openFailure(__LINE__, "Opening the partial file (" + _writingPath + ") was failed.", errno);
         _temporary = true;
         return;
     }
@@ -229,7 +258,7 @@ void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
         _fd = _temporaryDirectory->openFile(_temporaryName, O_WRONLY | O_CREAT | O_EXCL, 0600);
         if (_fd >= 0) break;
         if (errno != EEXIST)
-            ioFailure(__LINE__, "Creating the temporary file (" + _writingPath + ") was failed.", errno);
+            openFailure(__LINE__, "Creating the temporary file (" + _writingPath + ") was failed.", errno);
         if (names.isRandom() && trial < MAX_NAME_TRIALS) continue;
         if (names.isRandom() || replaced || !s.overwriteTemporaryFile || s.rejectOverwriteOfTemporaryFile)
             throw VuriException(CLAZZ, __LINE__,
@@ -338,12 +367,13 @@ void ZyrdtrFileWriter::_close(int64_t fileSize) {
     if (_noApplicationIO) return;
     const int fd = _fd;
     _fd = -1;
-    // A file that replaces another must be on disk before the rename that
+    // A temporary file, owner-only while it is written, gets the mode of a
+    // new file once complete; and it must be on disk before the rename that
     // puts it in place.
-    if (_temporary && ::fsync(fd) != 0) {
+    if (_temporary && (::fchmod(fd, completedFileMode()) != 0 || ::fsync(fd) != 0)) {
         const int e = errno;
         ::close(fd);
-        ioFailure(__LINE__, "Syncing " + _writingPath + " was failed.", e);
+        ioFailure(__LINE__, "Setting the mode of or syncing " + _writingPath + " was failed.", e);
     }
     // Closing gives up the lock as well.
     if (::close(fd) != 0 && errno != EINTR) ioFailure(__LINE__, "Closing " + _writingPath + " was failed.", errno);

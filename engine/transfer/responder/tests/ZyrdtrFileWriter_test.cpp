@@ -123,6 +123,8 @@ TEST(ZyrdtrFileWriter, CommitPutsTheTemporaryFileOverTheDestinationInOneRename) 
     EXPECT_EQ(readFile(root.file("dest")), data);
     ASSERT_EQ(::stat(root.file("dest").c_str(), &st), 0);
     EXPECT_EQ(st.st_ino, inode) << "the destination is the renamed temporary file, not a copy";
+    EXPECT_EQ(st.st_mode & 07777, 0666u & ~static_cast<unsigned>(zyrtest::currentUmask()))
+        << "the mode a file written in place gets";
     EXPECT_EQ(entries(root.path()), std::set<std::string>{"dest"});
 
     // The digest covers every byte written, as sha256sum sees the file.

@@ -24,6 +24,7 @@
 #include "sefo/io/SefoFileNotFoundException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/RunCommand.h"
 
 using _zyr::driver::VuriException;
@@ -330,7 +331,7 @@ TEST_F(ZyrdtrFileWriting, AReplacedFileKeepsItsModeThroughTheTemporaryFile) {
     write(*f, s, "new");
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0600U) << "the temporary file's own mode";
+    EXPECT_EQ(st.st_mode & 07777, 0666U & ~static_cast<unsigned>(zyrtest::currentUmask())) << "a new file's mode";
     EXPECT_EQ(f->getModeBeforePerforming() & 07777, 0640U);
     f->keepModeOrOthersAsPossible(false);
     ASSERT_EQ(::stat(path.c_str(), &st), 0);

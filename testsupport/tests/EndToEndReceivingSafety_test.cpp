@@ -1,0 +1,430 @@
+// The receiving side of an upload watched from outside: the server's file
+// calls under strace, a destination that runs out of space, and a server
+// that runs as an unprivileged user.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testsupport/ChildProcess.h"
+#include "testsupport/FileTree.h"
+#include "testsupport/SystemCallTrace.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/tests/EndToEndFixture.h"
+
+namespace {
+
+using namespace zyrtest::e2e;
+namespace fs = std::filesystem;
+
+const std::string SUCCESS = "0x0000";
+const std::string ACCESS_DENIED = "0xA003";
+const std::string WRITE_ERROR = "0xA005";
+const std::string OUT_OF_DOCUMENT_ROOT = "0xAFFE";
+
+// Bytes that differ from one seed to another.
+std::string contents(size_t size, unsigned seed) {
+    std::string out(size, '\0');
+    uint32_t x = seed * 2654435761u + 1;
+    for (char& c : out) {
+        x = x * 1664525u + 1013904223u;
+        c = static_cast<char>(x >> 24);
+    }
+    return out;
+}
+
+std::set<std::string> namesIn(const std::string& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+class ReceivingSafety : public EndToEnd {
+protected:
+    void SetUp() override {
+        EndToEnd::SetUp();
+        if (IsSkipped()) return;
+        root = work.file("root");
+        ::mkdir(root.c_str(), 0755);
+        source = work.file("src");
+        ::mkdir(source.c_str(), 0755);
+    }
+
+    // A server of one upload a session beneath root, writing through
+    // temporary files when atomic; its TCP port.
+    std::string startReceiver(bool atomic, uint32_t sessions = 1) {
+        std::vector<std::string> options = {"root=" + root, "sessions=" + std::to_string(sessions)};
+        if (atomic) options.emplace_back("atomic");
+        return startServer(options);
+    }
+
+    Said upload(const std::string& port, const std::vector<std::string>& words) {
+        return finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, words));
+    }
+
+    zyrtest::TempDir work;
+    std::string root;
+    std::string source;
+};
+
+// ---- the server's file calls ----------------------------------------------
+
+class TracedReceiver : public ReceivingSafety {
+protected:
+    void SetUp() override {
+        ReceivingSafety::SetUp();
+        if (IsSkipped()) return;
+        if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
+        ::mkdir(traces.file("t").c_str(), 0755);
+        // A umask of its own, which each file written ends under.
+        serverWrapper = {"/bin/sh", "-c", "umask 027; exec \"$@\"", "sh"};
+        const auto trace = zyrtest::traceWords(traces.file("t/call"));
+        serverWrapper.insert(serverWrapper.end(), trace.begin(), trace.end());
+    }
+
+    std::vector<std::vector<zyrtest::SystemCall>> trace() const { return zyrtest::readTrace(traces.file("t/call")); }
+
+    // Every file the server opened to write or create was opened by one
+    // name in a directory it holds, never following a link at that name.
+    void expectEveryWriteOpenIsOneNameWithoutFollowing() const {
+        for (const auto& calls : trace()) {
+            for (const auto& call : calls) {
+                zyrtest::OpenCall open;
+                if (!zyrtest::asOpen(call, open)) continue;
+                const bool writes = zyrtest::hasFlag(open.flags, "O_WRONLY") ||
+                                    zyrtest::hasFlag(open.flags, "O_RDWR") || zyrtest::hasFlag(open.flags, "O_CREAT");
+                if (!writes || open.path == "/dev/null") continue;
+                EXPECT_TRUE(zyrtest::hasFlag(open.flags, "O_NOFOLLOW")) << call.name << " " << open.path;
+                EXPECT_EQ(open.path.find('/'), std::string::npos) << call.name << " " << open.path;
+            }
+        }
+    }
+
+    zyrtest::TempDir traces;
+};
+
+// An upload over an existing tree: the file it replaces, a link at one of
+// its names that leads out of the destination (to a file elsewhere in the
+// document root) and a new name. Each file is written to a temporary file
+// of a random name made exclusively with mode 0600, and put in place by one
+// rename over its name; nothing is removed first, and the link is replaced,
+// not written through. Complete, each has the mode a new file gets.
+TEST_F(TracedReceiver, AnOverwriteGoesThroughExclusiveTemporariesAndOneRenameEach) {
+    const std::string tree = source + "/tree";
+    ::mkdir(tree.c_str(), 0755);
+    const std::map<std::string, std::string> sent = {
+        {"replaced.bin", contents(3 << 20, 1)}, {"link.bin", contents(70000, 2)}, {"new.txt", "a new file\n"}};
+    for (const auto& [name, bytes] : sent) work.write("src/tree/" + name, bytes);
+    const std::string destination = root + "/up/tree";
+    fs::create_directories(destination);
+    ::mkdir((root + "/elsewhere").c_str(), 0755);
+    work.write("root/up/tree/replaced.bin", "the previous contents\n");
+    const std::string victim = work.write("root/elsewhere/victim", "not to be written\n");
+    fs::create_symlink("../../elsewhere/victim", destination + "/link.bin");
+
+    const std::string port = startReceiver(true);
+    ASSERT_FALSE(port.empty());
+    const Said up = upload(port, {"recursive", "upload", tree, "up"});
+    EXPECT_EQ(up.printed.at("exit"), SUCCESS) << up.err;
+    EXPECT_EQ(serverReason(), SUCCESS);
+    ASSERT_TRUE(server->wait(WAIT).has_value());
+
+    for (const auto& [name, bytes] : sent) {
+        EXPECT_FALSE(fs::is_symlink(destination + "/" + name)) << name;
+        EXPECT_EQ(zyrtest::readFile(destination + "/" + name), bytes) << name;
+        struct stat st {};
+        ASSERT_EQ(::lstat((destination + "/" + name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << name;
+    }
+    EXPECT_EQ(zyrtest::readFile(victim), "not to be written\n");
+    EXPECT_EQ(namesIn(destination), std::set<std::string>({"replaced.bin", "link.bin", "new.txt"}));
+
+    std::map<std::string, std::string> temporaryOf;  // final name -> its temporary's name
+    std::map<std::string, int> renamesOnto;
+    for (const auto& calls : trace()) {
+        bool drewRandom = false;
+        for (const auto& call : calls) {
+            if (call.name == "getrandom") drewRandom = true;
+            zyrtest::OpenCall open;
+            if (zyrtest::asOpen(call, open) && zyrtest::hasFlag(open.flags, "O_CREAT")) {
+                EXPECT_TRUE(zyrtest::hasFlag(open.flags, "O_EXCL")) << open.path;
+                EXPECT_TRUE(zyrtest::hasFlag(open.flags, "O_NOFOLLOW")) << open.path;
+                EXPECT_EQ(open.mode, "0600") << open.path;
+                EXPECT_TRUE(drewRandom) << "no random draw before " << open.path;
+                std::smatch parts;
+                ASSERT_TRUE(std::regex_match(open.path, parts, std::regex(R"(\.(.+)\.[A-Za-z0-9]{6})"))) << open.path;
+                EXPECT_NE(call.result, "-1") << open.path;
+                temporaryOf[parts[1]] = open.path;
+            }
+            if (call.name.rfind("rename", 0) == 0) {
+                const size_t to = call.name == "rename" ? 1 : 3;
+                ASSERT_GT(call.arguments.size(), to);
+                const std::string target = zyrtest::unquoted(call.arguments[to]);
+                ++renamesOnto[target];
+                EXPECT_EQ(zyrtest::unquoted(call.arguments[call.name == "rename" ? 0 : 1]), temporaryOf[target]);
+                EXPECT_EQ(call.result, "0") << target;
+            }
+            if (call.name.rfind("unlink", 0) == 0) {
+                const std::string removed = zyrtest::unquoted(call.arguments[call.name == "unlink" ? 0 : 1]);
+                EXPECT_EQ(sent.count(fs::path(removed).filename().string()), 0u) << "removed " << removed;
+            }
+            EXPECT_NE(call.name, "truncate");
+        }
+    }
+    for (const auto& [name, bytes] : sent) {
+        EXPECT_EQ(temporaryOf.count(name), 1u) << "no temporary for " << name;
+        EXPECT_EQ(renamesOnto[name], 1) << name;
+    }
+    EXPECT_EQ(temporaryOf.size(), sent.size());
+    expectEveryWriteOpenIsOneNameWithoutFollowing();
+}
+
+struct LinkCase {
+    const char* name;
+    bool atomic;
+    bool outOfTheRoot;  // else to a file of the document root outside the destination
+    const char* exit;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TracedReceiverLink : public TracedReceiver, public ::testing::WithParamInterface<LinkCase> {};
+
+// A link at a name the upload writes is never written through: out of the
+// document root the file is refused as outside it, written in place the
+// file fails, and through a temporary file the link itself is replaced.
+TEST_P(TracedReceiverLink, NothingIsWrittenThroughALinkAtAWrittenName) {
+    const LinkCase& c = GetParam();
+    const std::string tree = source + "/tree";
+    ::mkdir(tree.c_str(), 0755);
+    work.write("src/tree/link.bin", contents(5000, 3));
+    const std::string destination = root + "/tree";
+    ::mkdir(destination.c_str(), 0755);
+    ::mkdir(work.file("outside").c_str(), 0755);
+    ::mkdir((root + "/elsewhere").c_str(), 0755);
+    const std::string victim = work.write(c.outOfTheRoot ? "outside/victim" : "root/elsewhere/victim", "keep me\n");
+    fs::create_symlink(c.outOfTheRoot ? victim : "../elsewhere/victim", destination + "/link.bin");
+
+    const std::string port = startReceiver(c.atomic);
+    ASSERT_FALSE(port.empty());
+    const Said up = upload(port, {"recursive", "upload", tree, "."});
+    EXPECT_EQ(up.printed.at("exit"), c.exit) << up.err;
+    ASSERT_TRUE(server->wait(WAIT).has_value());
+
+    EXPECT_EQ(zyrtest::readFile(victim), "keep me\n");
+    EXPECT_EQ(fs::is_symlink(destination + "/link.bin"), c.exit != SUCCESS);
+    EXPECT_EQ(namesIn(destination), std::set<std::string>({"link.bin"}));
+    expectEveryWriteOpenIsOneNameWithoutFollowing();
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, TracedReceiverLink,
+                         ::testing::Values(LinkCase{"temporary_link_in_the_root", true, false, "0x0000"},
+                                           LinkCase{"temporary_link_out_of_the_root", true, true, "0xAFFE"},
+                                           LinkCase{"in_place_link_in_the_root", false, false, "0xA005"},
+                                           LinkCase{"in_place_link_out_of_the_root", false, true, "0xAFFE"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- a full destination ---------------------------------------------------
+
+constexpr size_t SPACE = 4 << 20;
+
+// A small file system at a directory for as long as the object lives, when
+// the machine lets this process mount one.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const std::string& at) : _at(at) {
+        _mounted = ::mount("tmpfs", at.c_str(), "tmpfs", 0, ("size=" + std::to_string(SPACE)).c_str()) == 0;
+    }
+    ~SmallFileSystem() {
+        if (_mounted) ::umount2(_at.c_str(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    bool mounted() const { return _mounted; }
+
+private:
+    std::string _at;
+    bool _mounted = false;
+};
+
+// A file larger than the space left fails as a write error; the file it was
+// to replace stays as it was, and neither a partial file under the final
+// name nor a temporary file is left, whether a file was there before or
+// not. Without a mount the server's files are limited in size instead, its
+// signal for that ignored, so that the write fails with EFBIG.
+TEST_F(ReceivingSafety, RunningOutOfSpaceKeepsThePreviousFileAndLeavesNoPartialOne) {
+    const std::string full = root + "/full";
+    ::mkdir(full.c_str(), 0755);
+    const SmallFileSystem space(full);
+    if (!space.mounted()) {
+        if (!zyrtest::haveProgram("prlimit")) GTEST_SKIP() << "no mount and no prlimit";
+        serverWrapper = {"/bin/sh",
+                         "-c",
+                         "trap '' XFSZ; exec \"$@\"",
+                         "sh",
+                         zyrtest::programPath("prlimit"),
+                         "--fsize=" + std::to_string(SPACE),
+                         "--"};
+    }
+    const std::string previous = contents(64 << 10, 4);
+    work.write("root/full/kept.bin", previous);
+    const std::string large = work.write("src/large.bin", contents(SPACE + (2 << 20), 5));
+
+    const std::string port = startReceiver(true, 2);
+    ASSERT_FALSE(port.empty());
+    for (const char* target : {"full/kept.bin", "full/fresh.bin"}) {
+        const Said up = upload(port, {"upload", large, target});
+        EXPECT_EQ(up.printed.at("exit"), WRITE_ERROR) << target << "\n" << up.err;
+        EXPECT_EQ(serverReason(), WRITE_ERROR) << target;
+        EXPECT_EQ(zyrtest::readFile(full + "/kept.bin"), previous) << target;
+        EXPECT_EQ(namesIn(full), std::set<std::string>({"kept.bin"})) << target;
+    }
+}
+
+// ---- an unprivileged receiver -----------------------------------------------
+
+// A user made for the test and removed after it; the server runs as that
+// user (its own group only) and owns the document root.
+class UnprivilegedReceiver : public ReceivingSafety {
+protected:
+    void SetUp() override {
+        ReceivingSafety::SetUp();
+        if (IsSkipped()) return;
+        if (::geteuid() != 0) GTEST_SKIP() << "making a user needs root";
+        if (!zyrtest::haveProgram("useradd") || !zyrtest::haveProgram("setpriv")) GTEST_SKIP() << "no useradd";
+        user = "zyrsafety" + std::to_string(::getpid());
+        // Another test process may hold the user database's lock a moment.
+        for (int attempt = 0; attempt < 20 && !made; ++attempt) {
+            made = zyrtest::runCommand({"useradd", "-M", "-r", "-U", "-s", "/usr/sbin/nologin", user}).status == 0;
+            if (!made) std::this_thread::sleep_for(100ms);
+        }
+        ASSERT_TRUE(made) << "useradd " << user;
+        ASSERT_TRUE(zyrtest::lookUpUser(user.c_str(), uid, gid));
+        ASSERT_NE(uid, 0u);
+        ::chmod(work.path().c_str(), 0755);
+        const std::string files = work.file("server");
+        ::mkdir(files.c_str(), 0700);
+        copyServerFiles(files);
+        for (const std::string& path : {files, files + "/key.pem", files + "/cert.pem", files + "/users", root})
+            ASSERT_EQ(::chown(path.c_str(), uid, gid), 0) << path;
+        serverWrapper = {zyrtest::programPath("setpriv"), "--reuid=" + std::to_string(uid),
+                         "--regid=" + std::to_string(gid), "--clear-groups"};
+    }
+    void TearDown() override {
+        server.reset();
+        for (int attempt = 0; attempt < 20 && made; ++attempt) {
+            made = zyrtest::runCommand({"userdel", user}).status != 0;
+            if (made) std::this_thread::sleep_for(100ms);
+        }
+    }
+
+    std::string user;
+    bool made = false;
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+struct Refusal {
+    const char* name;
+    bool atomic;
+    bool tree;
+    const char* destination;  // below the document root
+    const char* exit;
+};
+
+void PrintTo(const Refusal& r, std::ostream* out) {
+    *out << r.name;
+}
+
+class UnprivilegedRefusal : public UnprivilegedReceiver, public ::testing::WithParamInterface<Refusal> {};
+
+// Where the server's user may not write, the upload is refused and nothing
+// is written: a file (through a temporary file or in place) into a
+// directory of root's, or over a file of root's in a directory of its own; a
+// tree whose directory it cannot make.
+TEST_P(UnprivilegedRefusal, IsRefusedAndWritesNothing) {
+    const Refusal& r = GetParam();
+    const std::string locked = root + "/locked";
+    ::mkdir(locked.c_str(), 0755);
+    const std::string mine = root + "/mine";
+    ::mkdir(mine.c_str(), 0755);
+    ASSERT_EQ(::chown(mine.c_str(), uid, gid), 0);
+    const std::string kept = work.write("root/mine/kept.bin", "root's own\n");
+    ::mkdir((source + "/tree").c_str(), 0755);
+    work.write("src/tree/one.bin", contents(300000, 6));
+
+    const std::string port = startReceiver(r.atomic);
+    ASSERT_FALSE(port.empty());
+    const std::vector<std::string> words =
+        r.tree ? std::vector<std::string>{"recursive", "upload", source + "/tree", r.destination}
+               : std::vector<std::string>{"upload", source + "/tree/one.bin", r.destination};
+    const Said up = upload(port, words);
+    EXPECT_EQ(up.printed.at("exit"), r.exit) << up.err;
+    EXPECT_EQ(serverReason(), r.exit);
+
+    EXPECT_TRUE(namesIn(locked).empty());
+    EXPECT_EQ(namesIn(mine), std::set<std::string>({"kept.bin"}));
+    EXPECT_EQ(zyrtest::readFile(kept), "root's own\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, UnprivilegedRefusal,
+    ::testing::Values(Refusal{"temporary_into_roots_directory", true, false, "locked/one.bin", "0xA003"},
+                      Refusal{"in_place_into_roots_directory", false, false, "locked/one.bin", "0xA003"},
+                      Refusal{"temporary_over_roots_file", true, false, "mine/kept.bin", "0xA003"},
+                      Refusal{"in_place_over_roots_file", false, false, "mine/kept.bin", "0xA003"},
+                      Refusal{"tree_into_roots_directory", false, true, "locked/tree", "0xA005"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// With attributes kept, an unprivileged receiver gives no file to the
+// sender's owners (root's and another user's) and sets no set-user-id or
+// set-group-id bit; the other mode bits and the contents arrive.
+TEST_F(UnprivilegedReceiver, KeepsModesButNeitherOwnersNorSetIdBits) {
+    zyrtest::makeFileTree(source + "/tree");
+    const std::string setId = source + "/tree/set-id.bin";
+    work.write("src/tree/set-id.bin", contents(4096, 7));
+    ASSERT_EQ(::chmod(setId.c_str(), 06755), 0);
+    const std::string others = source + "/tree/others.bin";
+    work.write("src/tree/others.bin", "another user's\n");
+    ASSERT_EQ(::chown(others.c_str(), 4321, 4321), 0);
+    ASSERT_EQ(::chmod(others.c_str(), 02640), 0);
+
+    for (bool atomic : {true, false}) {
+        const std::string into = atomic ? "through-temporaries" : "in-place";
+        const std::string port = startReceiver(atomic);
+        ASSERT_FALSE(port.empty());
+        const Said up = upload(port, {"recursive", "perms", "upload", source + "/tree", into});
+        EXPECT_EQ(up.printed.at("exit"), SUCCESS) << up.err;
+        const std::string copy = root + "/" + into;
+        EXPECT_EQ(zyrtest::treeContentsDigest(copy), zyrtest::treeContentsDigest(source + "/tree")) << into;
+
+        for (const auto& entry : fs::recursive_directory_iterator(copy)) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(entry.path().c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, uid) << entry.path();
+            EXPECT_EQ(st.st_gid, gid) << entry.path();
+            EXPECT_EQ(st.st_mode & (S_ISUID | S_ISGID), 0u) << entry.path();
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat((copy + "/set-id.bin").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0755u) << into;
+        ASSERT_EQ(::stat((copy + "/others.bin").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << into;
+    }
+}
+
+}  // namespace
