@@ -1,6 +1,6 @@
 #pragma once
-// What the local-copy tests share: the option set a local copy needs and a
-// run of it to its exit code.
+// What the local-copy tests share: the option set a local copy needs, a run
+// of it to its exit code and the digest of every file of a tree.
 #include <memory>
 #include <string>
 
@@ -9,16 +9,18 @@
 #include "engine/transfer/node/ZyrnTransferFactory.h"
 #include "engine/transfer/node/ZyrnTransferHandlers.h"
 #include "engine/transfer/node/ZyrnTransferListeners.h"
+#include "testsupport/RunCommand.h"
 
 namespace zyrnodetest {
 
-inline _zyr::node::ZyrnInitiatorTransferProperties localCopy(const std::string& source,
-                                                             const std::string& destination) {
+// The digest method names the one the two sides negotiate.
+inline _zyr::node::ZyrnInitiatorTransferProperties localCopy(const std::string& source, const std::string& destination,
+                                                             const std::string& digest = "SHA256") {
     _zyr::node::ZyrnInitiatorTransferProperties properties;
     properties.addSource(source);
     properties.setDestination(destination);
     properties.addCharacterTransferEncoding("UTF8");
-    properties.addDigestMethod("SHA256");
+    properties.addDigestMethod(digest);
     properties.addCryptMethod("PLAIN");
     properties.setTransportTimeout(30);
     // The tools API's defaults.
@@ -34,9 +36,17 @@ inline _zyr::node::ZyrnInitiatorTransferProperties localCopy(const std::string& 
 inline uint16_t runCopy(const _zyr::node::ZyrnInitiatorTransferProperties& properties) {
     std::unique_ptr<_zyr::node::ZyrnTransferListeners> listeners;
     std::unique_ptr<_zyr::node::ZyrnTransferHandlers> handlers;
-    std::unique_ptr<_zyr::node::ZyrnPoint> copy = _zyr::node::ZyrnTransferFactory::build(properties, listeners, handlers);
+    std::unique_ptr<_zyr::node::ZyrnPoint> copy =
+        _zyr::node::ZyrnTransferFactory::build(properties, listeners, handlers);
     copy->execute();
     return copy->getExitCode();
+}
+
+// One "sha256sum" line per file below root, in the order of the paths.
+inline std::string contents(const std::string& root) {
+    return zyrtest::runCommand(
+               {"sh", "-c", "cd \"$1\" && find . -type f -print0 | sort -z | xargs -0 -r sha256sum", "sh", root})
+        .out;
 }
 
 }  // namespace zyrnodetest

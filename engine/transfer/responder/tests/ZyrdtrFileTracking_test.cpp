@@ -203,8 +203,7 @@ TEST_F(FileTrackingTest, MirroredEntriesAreReportedAsTheyEnd) {
     manager.notifySyncFileRejected(put(3), 0xA00C);
     manager.notifySyncFileError(put(4), 0xA018);
     const std::string path = " " + tmp.file("gone");
-    ASSERT_EQ(output.calls(),
-              (std::vector<std::string>{"syncCompleted", "syncRejected", "syncRejected", "syncError"}));
+    ASSERT_EQ(output.calls(), (std::vector<std::string>{"syncCompleted", "syncRejected", "syncRejected", "syncError"}));
     const std::vector<std::string> statuses = {"OK" + path, "OK" + path, "NG" + path, "NG" + path};
     const std::vector<uint16_t> reasons = {0x2C0C, 0x2FFF, 0xA00C, 0xA018};
     for (size_t i = 0; i < statuses.size(); ++i) {
