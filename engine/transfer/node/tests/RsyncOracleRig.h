@@ -72,8 +72,7 @@ enum Kept : unsigned { MODES = 1, OWNERS = 2, TIMES = 4, DIRECTORY_TIMES = 8, HO
 // link's mode.
 inline std::string listing(const std::string& root, unsigned kept) {
     const auto found = zyrtest::runCommand(
-        {"sh", "-c", "cd \"$1\" && find . -mindepth 1 -printf '%p %y %m %U %G %s %b %T@ %l\\n' | sort", "sh",
-         root});
+        {"sh", "-c", "cd \"$1\" && find . -mindepth 1 -printf '%p %y %m %U %G %s %b %T@ %l\\n' | sort", "sh", root});
     std::istringstream in(found.out);
     std::string out;
     for (std::string line; std::getline(in, line);) {

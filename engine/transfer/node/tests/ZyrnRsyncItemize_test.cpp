@@ -124,6 +124,39 @@ TEST(ZyrnRsyncOracle, ItemizedChangesAndDeletionsAreRsyncs) {
          },
          0,
          true},
+        {"mirroring, excluded entries deleted too",
+         {"-rl", "--delete", "--delete-excluded", "--exclude=*.log"},
+         [](auto& p) {
+             mirroring(p);
+             p.addSyncExFilter("- *.log");
+             p.setSyncExDeleteExcluded(true);
+         },
+         0,
+         true},
+        {"mirroring, deleting before",
+         {"-rl", "--delete-before"},
+         [](auto& p) {
+             mirroring(p);
+             p.setSyncExDeleteBefore(true);
+         },
+         0,
+         true},
+        {"mirroring, deleting delayed",
+         {"-rl", "--delete-delay"},
+         [](auto& p) {
+             mirroring(p);
+             p.setSyncExDeleteDelay(true);
+         },
+         0,
+         true},
+        {"only files the destination lacks",
+         {"-rl", "--ignore-existing"},
+         [](auto& p) {
+             rsyncLike(p);
+             p.setSyncExIgnoreExisting(true);
+         },
+         0,
+         true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -31,35 +31,66 @@ TEST(ZyrnRsyncOracleSlow, LargeAndSparseFilesEndAsRsyncsDo) {
         sh("for d in expected dest; do mkdir $d; head -c 1000000 /dev/zero > $d/large.bin; done", work);
     };
     const std::vector<Row> rows = {
-        {"new", {"-rlt"}, [](auto& p) { rsyncLike(p); keep(p, &Properties::setPreserveModified); }, TIMES},
-        {"over an earlier run, in place", {"-rl", "--inplace"},
+        {"new",
+         {"-rlt"},
+         [](auto& p) {
+             rsyncLike(p);
+             keep(p, &Properties::setPreserveModified);
+         },
+         TIMES},
+        {"over an earlier run, in place",
+         {"-rl", "--inplace"},
          [](auto& p) {
              rsyncLike(p);
              p.setSyncExInplace(true);
          },
-         0, false, 0, nullptr, nullptr, "src/", earlierRun},
-        {"over an earlier run, whole files", {"-rl", "--whole-file"},
+         0,
+         false,
+         0,
+         nullptr,
+         nullptr,
+         "src/",
+         earlierRun},
+        {"over an earlier run, whole files",
+         {"-rl", "--whole-file"},
          [](auto& p) {
              rsyncLike(p);
              p.setSyncExWholeFile(true);
          },
-         0, false, 0, nullptr, nullptr, "src/", earlierRun},
-        {"sparse", {"-rl", "--sparse"},
+         0,
+         false,
+         0,
+         nullptr,
+         nullptr,
+         "src/",
+         earlierRun},
+        {"sparse",
+         {"-rl", "--sparse"},
          [](auto& p) {
              rsyncLike(p);
              p.setSyncExSparse(true);
          },
-         HOLES, false, 0, "the sparse option travels to the receiving side, whose writer writes every byte",
+         HOLES,
+         false,
+         0,
+         "the sparse option travels to the receiving side, whose writer writes every byte",
          [](const std::string& expected, const std::string&) {
              sh("cp --sparse=never sparse.bin dense && mv dense sparse.bin", expected);
          }},
         {"dense", {"-rl"}, rsyncLike, HOLES},
-        {"checked by a digest", {"-rl", "--checksum"},
+        {"checked by a digest",
+         {"-rl", "--checksum"},
          [](auto& p) {
              rsyncLike(p);
              p.setVerifyPayload(true);
          },
-         0, false, 0, nullptr, nullptr, "src/", earlierRun},
+         0,
+         false,
+         0,
+         nullptr,
+         nullptr,
+         "src/",
+         earlierRun},
     };
     for (const Row& row : rows) runRow(row, makeLargeSource);
 }

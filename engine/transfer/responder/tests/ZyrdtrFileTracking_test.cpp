@@ -190,9 +190,15 @@ TEST_F(FileTrackingTest, EndReportRecordsCarryOnlyTheirOwnAttributes) {
     EXPECT_FALSE(output.reports[1].itemChanges);
 }
 
-// Each destination entry met by mirroring leaves one record as it ends, its
-// status from its outcome and its reason kept; it leaves the map first.
-TEST_F(FileTrackingTest, MirroredEntriesAreReportedAsTheyEnd) {
+// An entry deleted to make way is told with its reason; each destination
+// entry met by mirroring leaves one record as it ends, its status from its
+// outcome and its reason kept, and leaves the map first.
+TEST_F(FileTrackingTest, DeletionsAndMirroredEntriesAreReported) {
+    manager.notifyFileDeleting(offer(9).get(), 0x2FFC);
+    ASSERT_EQ(output.calls(), std::vector<std::string>{"deleting"});
+    EXPECT_EQ(output.reports[0].reason, 0x2FFC);
+    output.reports.clear();
+
     const auto put = [&](uint32_t sequence) {
         ZyrdtrSyncFile* file = ZyrdtrSyncFile::createInstance(_zyr::_rt::ZyrFile(tmp.file("gone")), sequence, "./gone");
         manager.putSyncFile(file);
@@ -214,15 +220,18 @@ TEST_F(FileTrackingTest, MirroredEntriesAreReportedAsTheyEnd) {
     EXPECT_EQ(manager.getSizeOfSyncFiles(), 0u);
 }
 
-// A local copy's sending side reports the mirrored entries; the receiving
-// side adds no second record.
-TEST_F(FileTrackingTest, ALocalCopyLeavesTheMirroredEntriesToTheSendingSide) {
+// A local copy's sending side reports the mirrored entries and the entries
+// deleted to make way, on the same output; the receiving side adds no second
+// record or line.
+TEST_F(FileTrackingTest, ALocalCopyLeavesItsDeletionsToTheSendingSide) {
     _zyr::driver::transfer::responder::ZyrdtrManager local;
     setUp(local, false, true);
     local.setOutputListener(&output);
     ZyrdtrSyncFile* file = ZyrdtrSyncFile::createInstance(_zyr::_rt::ZyrFile(tmp.file("gone")), 1, "./gone");
     local.putSyncFile(file);
     local.notifySyncFileCompleted(file, true, 0x2C0C);
+    const ZyrdtrFileRef excluded = local.ensureFile("excluded", 2, 0, 10, false, false);
+    local.notifyFileDeleting(excluded.get(), 0x2C0C);
     EXPECT_TRUE(output.reports.empty());
     EXPECT_EQ(local.getSizeOfSyncFiles(), 0u);
 }
