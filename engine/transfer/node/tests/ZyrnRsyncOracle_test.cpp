@@ -75,7 +75,7 @@ TEST(ZyrnRsyncOracle, EveryRowEndsInTheTreeRsyncMakes) {
          },
          TIMES,
          true},
-        {"mirroring copy mode",
+        {"mirroring copy mode, every file copied",
          {"-rl", "--delete", "--ignore-times"},
          [](auto& p) {
              p.setCopyInRecursive(true);
@@ -387,7 +387,9 @@ TEST(ZyrnRsyncOracle, EveryRowEndsInTheTreeRsyncMakes) {
              p.setSyncExNumberOfMaximumDeletion(0);
          },
          0,
-         true},
+         true,
+         0,
+         "an entry kept by the limit is no failure: the copy ends with 0 where rsync ends with 25"},
     };
     for (const Row& row : rows) runRow(row);
 }
