@@ -3,6 +3,7 @@
 // and data-chunk elements become the side's own records first.
 
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <thread>
 
@@ -219,7 +220,8 @@ void ZyrdtResponder_::notifyFileRequest(uint32_t sequence, uint32_t sourceIndex,
         } else if (loaded.empty()) {
             _SEFOLogDebug(CLAZZ_, 0, __LINE__, "set_counter_fstat skipped [fattr_empty].");
         } else {
-            file->setCounterFileStat(std::string(), fileLength, loaded.getMTime(nullptr));
+            struct timespec modified {};
+            file->setCounterFileStat(std::string(), fileLength, loaded.getMTime(&modified));
             file->setCounterFileAttributes(loaded.getType(), static_cast<uint16_t>(loaded.getLength()),
                                            loaded.getBufferPtr());
             _SEFOLogDebug(CLAZZ_, 0, __LINE__, "set_counter_fstat done.");

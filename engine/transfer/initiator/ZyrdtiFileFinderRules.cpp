@@ -161,15 +161,19 @@ Verdict ZyrdtiFileFinderRules::examineFile(const Place& place, const Entry& entr
     }
     if (_outOfFileSystem(place, file)) return skipped(FILE_RULE, "out_of_file_system", file);
     Verdict offer = verdict(Verdict::OFFER_FILE_);
-    if (_manager.isSyncExRsyncCompatible() && file.exists(false)) {
-        if (file.isDevice(false)) {
+    const bool rsyncCompatible = _manager.isSyncExRsyncCompatible();
+    if (file.exists(false)) {
+        if (rsyncCompatible && file.isDevice(false)) {
             if (!_manager.isSyncExDevices()) {
                 skipped(FILE_RULE, "device_file", file);
                 return verdict(Verdict::REPORT_SKIP_);
             }
             offer.asDevice = true;
         } else if (file.isSpecial(false)) {
-            if (!_manager.isSyncExSpecials()) {
+            // Only the rsync-like family makes a special file anew; read as
+            // a plain file a FIFO would hold the copy until some writer
+            // opened it, and a socket cannot be read at all.
+            if (!rsyncCompatible || !_manager.isSyncExSpecials()) {
                 skipped(FILE_RULE, "special_file", file);
                 return verdict(Verdict::REPORT_SKIP_);
             }

@@ -349,6 +349,7 @@ private:
     void _noFurtherRequestsWithoutModuleControl();
     ZyrdtrSyncFile& _checkSyncFile(ZyrdtrSyncFile* file, int line) const;
     void _finishSyncFile(ZyrdtrSyncFile& file, uint8_t state, bool deleted, uint16_t reason);
+    void _reportSyncFile(const ZyrdtrSyncFile& file, uint8_t state, bool deleted, uint16_t reason);
     void _setupFileMaps();
     ZyrdtrFile::Backup _fileBackup() const;
     using FileEventCall = void (ZyrdtrEventListener::*)(const ZyrdtrFileEvent&);

@@ -36,8 +36,11 @@ ZyrdtrFile::Backup ZyrdtrManager::_fileBackup() const {
     backup.suffix = getBackupSuffix();
     backup.directorySuffix = getBackupSuffixWithoutDefault();
     backup.rsyncCompatible = _properties.isSyncExRsyncCompatible() && _properties.isSyncExBackup();
-    backup.byRenaming = isRenameIfDestExists();
-    backup.byMoving = isMoveIfDestExists();
+    // Besides the overwrite modes, rsync's backups keep what a file
+    // replaces: renamed with the suffix, or moved into the backup directory.
+    const bool inDirectory = !_properties.getSyncExBackupDirectory().empty();
+    backup.byRenaming = isRenameIfDestExists() || (backup.rsyncCompatible && !inDirectory);
+    backup.byMoving = isMoveIfDestExists() || (backup.rsyncCompatible && inDirectory);
     return backup;
 }
 

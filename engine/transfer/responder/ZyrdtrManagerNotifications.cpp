@@ -87,8 +87,11 @@ void ZyrdtrManager::notifyFileWaiting(ZyrdtrFile* file) {
     _notifyFileStep(file, STATE_WAITING, &ZyrdtrEventListener::fileOnWaiting, __LINE__);
 }
 
+// The reason also travels to the sending side, whose output tells it; in a
+// local copy both sides write to the same output, so only that side does.
 void ZyrdtrManager::notifyFileDeleting(ZyrdtrFile* file, uint16_t reason) {
     const ZyrdtrFileRef held = hold(file, __LINE__);
+    if (_properties.isLoopback()) return;
     const Names names(*file);
     _outputListener.load()->onFileDeleting(file->getSourceIndex(), file->getSequence(), names.path,
                                            names.normalizedPath, file->getSpecifier(), reason);

@@ -1,6 +1,8 @@
 #include <memory>
 
 #include "engine/operations/VuriException.h"
+#include "engine/transfer/ZyrdtFileNames.h"
+#include "engine/transfer/responder/ZyrdrTransferOutputListener.h"
 #include "engine/transfer/responder/ZyrdtrEventListener.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
 #include "engine/transfer/responder/ZyrdtrSyncFile.h"
@@ -103,16 +105,36 @@ void ZyrdtrManager::notifySyncFileError(ZyrdtrSyncFile* file, uint16_t reason) {
     _finishSyncFile(_checkSyncFile(file, __LINE__), ZyrdtrSyncFile::STATE_ERROR_, false, reason);
 }
 
-// The sync file leaves the map before the listener hears of it, so that
-// nothing the listener does can find a deleted sync file there. A completed
-// sync file's event carries the deleted flag and no reason; the others carry
-// the reason.
+// The sync file leaves the map before the listeners hear of it, so that
+// nothing they do can find a deleted sync file there. Its record goes to the
+// output unless the transfer is a local copy, whose sending side reports the
+// same entries; the record carries the reason. A completed sync file's event
+// carries the deleted flag and no reason; the others carry the reason.
 void ZyrdtrManager::_finishSyncFile(ZyrdtrSyncFile& file, uint8_t state, bool deleted, uint16_t reason) {
     removeSyncFile(file.getSequence());
     const std::unique_ptr<ZyrdtrSyncFile> owned(&file);
     file.updateState(state, reason);
+    if (!_properties.isLoopback()) _reportSyncFile(file, state, deleted, reason);
     const uint16_t eventReason = state == ZyrdtrSyncFile::STATE_COMPLETED_ ? 0 : reason;
     (_eventListener.load()->*finalEventOf(state))(syncEventOf(file, deleted, eventReason));
+}
+
+void ZyrdtrManager::_reportSyncFile(const ZyrdtrSyncFile& file, uint8_t state, bool deleted, uint16_t reason) {
+    ZyrdrTransferOutputListener& output = *_outputListener.load();
+    const std::string path = file.getPath();
+    const std::string normalizedPath = file.getNormalizedPath();
+    switch (state) {
+        case ZyrdtrSyncFile::STATE_COMPLETED_:
+            output.onSyncFileCompleted(file.getSequence(), "OK", reason, path, normalizedPath, file.getSpecifier(),
+                                       deleted);
+            return;
+        case ZyrdtrSyncFile::STATE_REJECTED_:
+            output.onSyncFileRejected(file.getSequence(), rejectionStatusOf(reason), reason, path, normalizedPath,
+                                      file.getSpecifier());
+            return;
+        default:
+            output.onSyncFileError(file.getSequence(), "NG", reason, path, normalizedPath, file.getSpecifier());
+    }
 }
 
 }  // namespace _zyr::driver::transfer::responder

@@ -147,8 +147,9 @@ TEST_F(RulesTest, LinksGoAsLinksOrAreSkippedAsTheOptionsSay) {
 }
 
 // Without devices and specials the rsync-compatible options report each one
-// skipped with 0x2C10; with them it goes as what it is; without the
-// rsync-compatible options it goes as a plain file.
+// skipped with 0x2C10; with them it goes as what it is. Without the
+// rsync-compatible options a device goes as a plain file, while a FIFO,
+// which could only be read once some writer opened it, is reported skipped.
 TEST_F(RulesTest, DevicesAndSpecialsFollowTheRsyncOptions) {
     touch(_src + "/f");
     ASSERT_EQ(::mkfifo((_src + "/fifo").c_str(), 0600), 0);
@@ -157,8 +158,11 @@ TEST_F(RulesTest, DevicesAndSpecialsFollowTheRsyncOptions) {
 
     const std::vector<Record> plain = walk({_src});
     ASSERT_NE(find(plain, "./fifo"), nullptr);
-    EXPECT_FALSE(find(plain, "./fifo")->special);
-    EXPECT_EQ(find(plain, "./fifo")->abortReason, 0);
+    EXPECT_EQ(find(plain, "./fifo")->abortReason, ZyrdtiFileFinderRules::REASON_SKIPPED_NON_REGULAR_);
+    if (root) {
+        EXPECT_FALSE(find(plain, "./null")->device);
+        EXPECT_EQ(find(plain, "./null")->abortReason, 0);
+    }
 
     const auto without = [](FinderRig& rig) {
         rig.v.isSyncEx = true;

@@ -232,8 +232,8 @@ protected:
         manager.setEventListener(&events);
     }
     // Binds a further manager to the same session and sets it up over v.
-    void setUp(ZyrdtrManager& other, bool acceptingSide = false) {
-        driver = parts.makeDriver(acceptingSide);
+    void setUp(ZyrdtrManager& other, bool acceptingSide = false, bool loopback = false) {
+        driver = parts.makeDriver(acceptingSide, loopback);
         other.bind(&session);
         other.setup(driver.get(), node, nullptr);
     }

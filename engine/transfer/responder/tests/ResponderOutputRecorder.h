@@ -89,12 +89,22 @@ public:
         r.count = count;
         add(r);
     }
-    void onSyncFileCompleted(uint32_t, const std::string&, uint16_t, const std::string&, const std::string&,
-                             const std::string&, bool) override {}
-    void onSyncFileRejected(uint32_t, const std::string&, uint16_t, const std::string&, const std::string&,
-                            const std::string&) override {}
-    void onSyncFileError(uint32_t, const std::string&, uint16_t, const std::string&, const std::string&,
-                         const std::string&) override {}
+    // A sync file's record keeps its path in status's place behind a
+    // space, and the deleted flag as count.
+    void onSyncFileCompleted(uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path,
+                             const std::string&, const std::string&, bool deleted) override {
+        ResponderReport r{"syncCompleted", sequence, status + " " + path, reason};
+        r.count = deleted ? 1 : 0;
+        add(r);
+    }
+    void onSyncFileRejected(uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path,
+                            const std::string&, const std::string&) override {
+        add({"syncRejected", sequence, status + " " + path, reason});
+    }
+    void onSyncFileError(uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path,
+                         const std::string&, const std::string&) override {
+        add({"syncError", sequence, status + " " + path, reason});
+    }
 
 private:
     void add(const ResponderReport& report) { reports.push_back(report); }

@@ -9,6 +9,7 @@
 
 #include "engine/operations/VuriException.h"
 #include "engine/transfer/responder/ZyrdtrFile.h"
+#include "engine/transfer/responder/ZyrdtrSyncFile.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
 #include "engine/transfer/responder/tests/ResponderOutputRecorder.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 using _zyr::driver::transfer::responder::ZyrdtrFile;
 using _zyr::driver::transfer::responder::ZyrdtrFileRef;
+using _zyr::driver::transfer::responder::ZyrdtrSyncFile;
 
 constexpr uint8_t STATE_COMPLETED = 0x7F;
 
@@ -186,6 +188,52 @@ TEST_F(FileTrackingTest, EndReportRecordsCarryOnlyTheirOwnAttributes) {
     EXPECT_EQ(output.reports[1].mode, 0);
     EXPECT_EQ(output.reports[1].modificationTime, 0);
     EXPECT_FALSE(output.reports[1].itemChanges);
+}
+
+// An entry deleted to make way is told with its reason; each destination
+// entry met by mirroring leaves one record as it ends, its status from its
+// outcome and its reason kept, and leaves the map first.
+TEST_F(FileTrackingTest, DeletionsAndMirroredEntriesAreReported) {
+    manager.notifyFileDeleting(offer(9).get(), 0x2FFC);
+    ASSERT_EQ(output.calls(), std::vector<std::string>{"deleting"});
+    EXPECT_EQ(output.reports[0].reason, 0x2FFC);
+    output.reports.clear();
+
+    const auto put = [&](uint32_t sequence) {
+        ZyrdtrSyncFile* file = ZyrdtrSyncFile::createInstance(_zyr::_rt::ZyrFile(tmp.file("gone")), sequence, "./gone");
+        manager.putSyncFile(file);
+        return file;
+    };
+    manager.notifySyncFileCompleted(put(1), true, 0x2C0C);
+    manager.notifySyncFileRejected(put(2), 0x2FFF);
+    manager.notifySyncFileRejected(put(3), 0xA00C);
+    manager.notifySyncFileError(put(4), 0xA018);
+    const std::string path = " " + tmp.file("gone");
+    ASSERT_EQ(output.calls(), (std::vector<std::string>{"syncCompleted", "syncRejected", "syncRejected", "syncError"}));
+    const std::vector<std::string> statuses = {"OK" + path, "OK" + path, "NG" + path, "NG" + path};
+    const std::vector<uint16_t> reasons = {0x2C0C, 0x2FFF, 0xA00C, 0xA018};
+    for (size_t i = 0; i < statuses.size(); ++i) {
+        EXPECT_EQ(output.reports[i].status, statuses[i]);
+        EXPECT_EQ(output.reports[i].reason, reasons[i]);
+    }
+    EXPECT_EQ(output.reports[0].count, 1u) << "the deletion is told";
+    EXPECT_EQ(manager.getSizeOfSyncFiles(), 0u);
+}
+
+// A local copy's sending side reports the mirrored entries and the entries
+// deleted to make way, on the same output; the receiving side adds no second
+// record or line.
+TEST_F(FileTrackingTest, ALocalCopyLeavesItsDeletionsToTheSendingSide) {
+    _zyr::driver::transfer::responder::ZyrdtrManager local;
+    setUp(local, false, true);
+    local.setOutputListener(&output);
+    ZyrdtrSyncFile* file = ZyrdtrSyncFile::createInstance(_zyr::_rt::ZyrFile(tmp.file("gone")), 1, "./gone");
+    local.putSyncFile(file);
+    local.notifySyncFileCompleted(file, true, 0x2C0C);
+    const ZyrdtrFileRef excluded = local.ensureFile("excluded", 2, 0, 10, false, false);
+    local.notifyFileDeleting(excluded.get(), 0x2C0C);
+    EXPECT_TRUE(output.reports.empty());
+    EXPECT_EQ(local.getSizeOfSyncFiles(), 0u);
 }
 
 }  // namespace

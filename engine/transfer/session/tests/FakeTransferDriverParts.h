@@ -119,9 +119,10 @@ struct DriverParts {
     FakeIntercepter intercepter;
     _zyr::proto::ZyrpSessionProperties session;
 
-    std::unique_ptr<_zyr::driver::transfer::session::ZyrdtSessionDriver> makeDriver(bool acceptingSide = false) {
+    std::unique_ptr<_zyr::driver::transfer::session::ZyrdtSessionDriver> makeDriver(bool acceptingSide = false,
+                                                                                    bool loopback = false) {
         return std::make_unique<_zyr::driver::transfer::session::ZyrdtSessionDriver>(
-            &intercepter, &handler, nullptr, &session, false, acceptingSide, true, nullptr);
+            &intercepter, &handler, nullptr, &session, loopback, acceptingSide, true, nullptr);
     }
     // A driver whose table carries the side's session adapter (not owned).
     std::unique_ptr<_zyr::driver::transfer::session::ZyrdtSessionDriver> makeDriverWithAdapter(void* adapter) {

@@ -1,0 +1,419 @@
+// rsync as the judge of the local copy: for each row, rsync with the options
+// named and a local copy with the equivalent options run on identical source
+// trees (and identical destinations, for the rows that need one), and end in
+// the same destination tree: kinds, sizes, link targets and contents, and the
+// modes, owners and times the row keeps. Where our copy deliberately does
+// otherwise, the row says so and its adjustment turns rsync's tree into the
+// one we document.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/session/tests/ZyrpBothSidesSystemScope.h"
+#include "engine/transfer/node/tests/RsyncOracleRig.h"
+
+namespace {
+
+using _zyr::driver::transfer::ZyrdtCopyMode;
+using namespace zyrnodetest;
+
+TEST(ZyrnRsyncOracle, EveryRowEndsInTheTreeRsyncMakes) {
+    if (!zyrtest::haveProgram("rsync")) GTEST_SKIP() << "rsync is missing";
+    zyrsesstest::BothSidesSystemScope system;
+    const std::vector<Row> rows = {
+        {"recursive, links kept as links", {"-rl"}, [](auto& p) { p.setCopyInRecursive(true); }},
+        {"modes and times kept",
+         {"-rlpt"},
+         [](auto& p) {
+             p.setCopyInRecursive(true);
+             p.setPreservePermission(true);
+             p.setPreservePermissionTimestampsOnDirectoryExit(true);
+         },
+         MODES | TIMES | DIRECTORY_TIMES},
+        {"rsync-like, quick check", {"-rl"}, rsyncLike, 0, true},
+        {"rsync-like, mirroring", {"-rl", "--delete"}, mirroring, 0, true},
+        // The copy modes, each over the earlier run's destination.
+        {"every file copied again",
+         {"-rl", "--ignore-times"},
+         [](auto& p) {
+             p.setCopyInRecursive(true);
+             p.setCopyMode(ZyrdtCopyMode::ALLCOPY);
+         },
+         0,
+         true},
+        {"files newer than the destination's",
+         {"-rlt", "--update"},
+         [](auto& p) {
+             p.setCopyInRecursive(true);
+             p.setCopyMode(ZyrdtCopyMode::UPDATE);
+             keep(p, &Properties::setPreserveModified);
+         },
+         TIMES,
+         true,
+         0,
+         "times alone decide: a destination file of the same time and another size stays",
+         [](const std::string& expected, const std::string&) {
+             sh("head -c 10 /dev/zero > sub/keep.log; touch -d @1000000000 sub/keep.log", expected);
+         }},
+        {"files older at the destination or of another size",
+         {"-rlt", "--update"},
+         [](auto& p) {
+             p.setCopyInRecursive(true);
+             p.setCopyMode(ZyrdtCopyMode::DIFF);
+             keep(p, &Properties::setPreserveModified);
+         },
+         TIMES,
+         true},
+        {"files of other bytes",
+         {"-rlt", "--checksum"},
+         [](auto& p) {
+             p.setCopyInRecursive(true);
+             p.setCopyMode(ZyrdtCopyMode::DIFF_STRICT);
+             keep(p, &Properties::setPreserveModified);
+         },
+         TIMES,
+         true},
+        {"mirroring copy mode, every file copied",
+         {"-rl", "--delete", "--ignore-times"},
+         [](auto& p) {
+             p.setCopyInRecursive(true);
+             p.setCopyMode(ZyrdtCopyMode::SYNC);
+         },
+         0,
+         true},
+        // Attributes.
+        {"modes",
+         {"-rlp"},
+         [](auto& p) {
+             rsyncLike(p);
+             keep(p, &Properties::setPreservePermissionMode);
+         },
+         MODES},
+        {"times",
+         {"-rlt"},
+         [](auto& p) {
+             rsyncLike(p);
+             keep(p, &Properties::setPreserveModified);
+         },
+         TIMES},
+        {"owners",
+         {"-rlo"},
+         [](auto& p) {
+             rsyncLike(p);
+             keep(p, &Properties::setPreserveOwner);
+         },
+         OWNERS},
+        {"groups",
+         {"-rlg"},
+         [](auto& p) {
+             rsyncLike(p);
+             keep(p, &Properties::setPreserveGroup);
+         },
+         OWNERS},
+        {"archive",
+         {"-a"},
+         [](auto& p) {
+             rsyncLike(p);
+             keep(p, &Properties::setPreservePermissionMode);
+             p.setPreserveModified(true);
+             p.setPreserveOwner(true);
+             p.setPreserveGroup(true);
+             p.setPreservePermissionTimestampsOnDirectoryExit(true);
+             p.setSyncExDevices(true);
+             p.setSyncExSpecials(true);
+         },
+         MODES | OWNERS | TIMES | DIRECTORY_TIMES,
+         false,
+         0,
+         "a FIFO keeps the mode it is made with and gets neither the sender's time nor its owners",
+         [](const std::string& expected, const std::string& ours) {
+             sh("touch -r '" + ours + "/fifo' fifo", expected);
+         }},
+        {"directory times without the on-exit option",
+         {"-rlt"},
+         [](auto& p) {
+             rsyncLike(p);
+             keep(p, &Properties::setPreserveModified);
+         },
+         TIMES | DIRECTORY_TIMES,
+         false,
+         0,
+         "a directory's time is kept only as the walk leaves it (the on-exit option)",
+         [](const std::string& expected, const std::string& ours) {
+             sh("for d in . sub sub/deeper empty; do touch -r '" + ours + "'/$d $d; done", expected);
+         }},
+        {"link targets' contents",
+         {"-rL"},
+         [](auto& p) {
+             p.setCopyInRecursive(true);
+             p.setCopySymbolicLink(true);
+             p.setFailActionMode(_zyr::driver::transfer::ZyrdtFailActionMode::SKIP);
+         },
+         0,
+         false,
+         0xA001,
+         "a dangling link ends the copy with 0xA001 (not found)"},
+        {"relative names below \"/./\"",
+         {"-rlR"},
+         [](auto& p) {
+             rsyncLike(p);
+             p.setSyncExRelative(true);
+         },
+         0,
+         false,
+         0,
+         nullptr,
+         nullptr,
+         "src/./sub"},
+        // rsync's --files-from implies --relative; ours is an option of
+        // its own.
+        {"names from a list",
+         {"-rl"},
+         rsyncLike,
+         0,
+         false,
+         0,
+         nullptr,
+         nullptr,
+         "src/",
+         [](const std::string& work) { sh("printf 'a.txt\\nsub/deeper/c\\nlink\\n' > list", work); },
+         [](Properties& p, const std::string& work) {
+             p.setSyncExRelative(true);
+             p.setSyncExFilesFrom(work + "/list");
+         },
+         {"--files-from=@/list"}},
+        {"temporary files in a directory",
+         {"-rl", "--temp-dir=tmpd"},
+         [](auto& p) {
+             rsyncLike(p);
+             p.setSyncExTemporaryDirectory("tmpd");
+         },
+         0,
+         true,
+         0,
+         nullptr,
+         nullptr,
+         "src/",
+         [](const std::string& work) { sh("mkdir expected/tmpd dest/tmpd", work); }},
+        {"partial files in a directory",
+         {"-rl", "--partial-dir=.part"},
+         [](auto& p) {
+             rsyncLike(p);
+             p.setSyncExPartial(true);
+             p.setSyncExPartialDirectory(".part");
+         },
+         0,
+         true},
+        {"times within the modify window are the same",
+         {"-rlt", "--modify-window=2"},
+         [](auto& p) {
+             rsyncLike(p);
+             keep(p, &Properties::setPreserveModified);
+             p.setSyncExModifyWindow(2);
+         },
+         TIMES,
+         true},
+        // Which files.
+        {"links leading out of the tree left out",
+         {"-rl", "--safe-links"},
+         [](auto& p) {
+             rsyncLike(p);
+             p.setSyncExSafeLinks(true);
+         }},
+        {"small files left out",
+         {"-rl", "--min-size=1K"},
+         [](auto& p) {
+             rsyncLike(p);
+             p.setSyncExMinimumFileSize(1024);
+         },
+         0,
+         false,
+         0xAFFF,
+         "a file left out by its size ends the copy with 0xAFFF"},
+        {"large files left out",
+         {"-rl", "--max-size=100K"},
+         [](auto& p) {
+             rsyncLike(p);
+             p.setSyncExMaximumFileSize(102400);
+         },
+         0,
+         false,
+         0xAFFF,
+         "a file left out by its size ends the copy with 0xAFFF"},
+        {"only files the destination has",
+         {"-rl", "--existing"},
+         [](auto& p) {
+             rsyncLike(p);
+             p.setSyncExIgnoreNew(true);
+         },
+         0,
+         true},
+        {"only files the destination lacks",
+         {"-rl", "--ignore-existing"},
+         [](auto& p) {
+             rsyncLike(p);
+             p.setSyncExIgnoreExisting(true);
+         },
+         0,
+         true},
+        {"excluded by a filter",
+         {"-rl", "--exclude=*.log", "--exclude=deeper/"},
+         [](auto& p) {
+             rsyncLike(p);
+             p.addSyncExFilter("- *.log");
+             p.addSyncExFilter("- deeper/");
+         }},
+        {"included before excluded",
+         {"-rl", "--include=sub/", "--include=*.bin", "--exclude=*"},
+         [](auto& p) {
+             rsyncLike(p);
+             p.addSyncExFilter("+ sub/");
+             p.addSyncExFilter("+ *.bin");
+             p.addSyncExFilter("- *");
+         }},
+        // Writing.
+        {"backups with a suffix",
+         {"-rl", "--backup", "--suffix=.old"},
+         [](auto& p) {
+             rsyncLike(p);
+             p.setSyncExBackup(true);
+             p.setSyncExBackupSuffix(".old");
+         },
+         0,
+         true},
+        {"backups in a directory",
+         {"-rl", "--backup", "--backup-dir=bak"},
+         [](auto& p) {
+             rsyncLike(p);
+             p.setSyncExBackup(true);
+             p.setSyncExBackupDirectory("bak");
+         },
+         0,
+         true},
+        {"in place",
+         {"-rl", "--inplace"},
+         [](auto& p) {
+             rsyncLike(p);
+             p.setSyncExInplace(true);
+         },
+         0,
+         true},
+        {"whole files",
+         {"-rl", "--whole-file"},
+         [](auto& p) {
+             rsyncLike(p);
+             p.setSyncExWholeFile(true);
+         },
+         0,
+         true},
+        {"partial files kept",
+         {"-rl", "--partial"},
+         [](auto& p) {
+             rsyncLike(p);
+             p.setSyncExPartial(true);
+         },
+         0,
+         true},
+        // Mirroring.
+        {"deleting before",
+         {"-rl", "--delete-before"},
+         [](auto& p) {
+             mirroring(p);
+             p.setSyncExDeleteBefore(true);
+         },
+         0,
+         true},
+        {"deleting during",
+         {"-rl", "--delete-during"},
+         [](auto& p) {
+             mirroring(p);
+             p.setSyncExDeleteDuring(true);
+         },
+         0,
+         true},
+        {"deleting delayed",
+         {"-rl", "--delete-delay"},
+         [](auto& p) {
+             mirroring(p);
+             p.setSyncExDeleteDelay(true);
+         },
+         0,
+         true},
+        {"deleting after",
+         {"-rl", "--delete-after"},
+         [](auto& p) {
+             mirroring(p);
+             p.setSyncExDeleteAfter(true);
+         },
+         0,
+         true},
+        {"excluded entries kept from deletion",
+         {"-rl", "--delete", "--exclude=*.log"},
+         [](auto& p) {
+             mirroring(p);
+             p.addSyncExFilter("- *.log");
+         },
+         0,
+         true},
+        {"excluded entries deleted too",
+         {"-rl", "--delete", "--delete-excluded", "--exclude=*.log"},
+         [](auto& p) {
+             mirroring(p);
+             p.addSyncExFilter("- *.log");
+             p.setSyncExDeleteExcluded(true);
+         },
+         0,
+         true},
+        {"a source named without \"/\" mirrored into an existing destination",
+         {"-rl", "--delete"},
+         mirroring,
+         0,
+         false,
+         0,
+         nullptr,
+         nullptr,
+         "src",
+         [](const std::string& work) {
+             sh("mkdir -p expected/src dest/src; printf stale > expected/src/stale.txt; printf stale > "
+                "dest/src/stale.txt",
+                work);
+         }},
+        {"no deletion allowed",
+         {"-rl", "--delete", "--max-delete=0"},
+         [](auto& p) {
+             mirroring(p);
+             p.setSyncExNumberOfMaximumDeletion(0);
+         },
+         0,
+         true,
+         0,
+         "an entry kept by the limit is no failure: the copy ends with 0 where rsync ends with 25"},
+    };
+    for (const Row& row : rows) runRow(row);
+}
+
+// Every digest method checks every file as it travels, the cryptographic
+// ones every chunk too; each still copies every byte. "NONE" checks nothing.
+TEST(ZyrnRsyncOracle, EveryDigestCopiesTheTreeRsyncMakes) {
+    if (!zyrtest::haveProgram("rsync")) GTEST_SKIP() << "rsync is missing";
+    zyrsesstest::BothSidesSystemScope system;
+    const std::vector<std::pair<const char*, const char*>> digests = {
+        {"MD5", "md5"},      {"SHA160", nullptr}, {"SHA224", nullptr}, {"SHA256", nullptr}, {"SHA384", nullptr},
+        {"SHA512", nullptr}, {"MM32", nullptr},   {"MM128", nullptr},  {"XXH3", "xxh3"},    {"XXH128", "xxh128"},
+        {"XXH64", "xxh64"},  {"XXH32", nullptr},  {"NONE", nullptr}};
+    for (const auto& [method, rsyncChoice] : digests) {
+        // Without a digest nothing can be checked: the copy does without.
+        const bool verify = std::string(method) != "NONE";
+        Row row{method, {"-rl", "--checksum"}, [verify](auto& p) {
+                    rsyncLike(p);
+                    p.setVerifyPayload(verify);
+                }};
+        if (rsyncChoice != nullptr) row.rsync.push_back(std::string("--checksum-choice=") + rsyncChoice);
+        row.digest = method;
+        runRow(row);
+    }
+}
+
+}  // namespace
