@@ -105,7 +105,9 @@ void BM_UploadRsync(benchmark::State& state, bool wholeFile) {
     });
 }
 
-void BM_UploadEngine(benchmark::State& state, const char* cipher, bool deflate, uint32_t channels) {
+// digest: of chunks and files (SHA256 as the client's default; NONE leaves
+// the integrity of the bytes to the cipher, as scp does).
+void BM_UploadEngine(benchmark::State& state, const char* cipher, bool deflate, uint32_t channels, const char* digest) {
     zyrtest::TempDir root;
     zyrbench::EngineServer server(root.path(), channels);
     if (!server.failure().empty()) {
@@ -114,7 +116,7 @@ void BM_UploadEngine(benchmark::State& state, const char* cipher, bool deflate, 
     }
     const double rate = timeUploads(state, root.path(), [&] {
         return zyrbench::runEngineClient(server.port(), cipher, deflate, channels,
-                                         {"upload", zyrbench::bigFile(), "."});
+                                         {std::string("digest=") + digest, "upload", zyrbench::bigFile(), "."});
     });
     if (rate > 0 && scpRate > 0) state.counters["x_scp"] = rate / scpRate;
 }
@@ -180,10 +182,12 @@ void threeUploads(benchmark::internal::Benchmark* row) {
 BENCHMARK(BM_UploadScp)->Apply(threeUploads);
 BENCHMARK_CAPTURE(BM_UploadRsync, whole_file, true)->Apply(threeUploads);
 BENCHMARK_CAPTURE(BM_UploadRsync, default, false)->Apply(threeUploads);
-BENCHMARK_CAPTURE(BM_UploadEngine, aes128_gcm_1_channel, AES128_GCM, false, 1)->Apply(threeUploads);
-BENCHMARK_CAPTURE(BM_UploadEngine, aes128_gcm_4_channels, AES128_GCM, false, 4)->Apply(threeUploads);
-BENCHMARK_CAPTURE(BM_UploadEngine, plain, PLAIN, false, 1)->Apply(threeUploads);
-BENCHMARK_CAPTURE(BM_UploadEngine, aes128_gcm_deflate, AES128_GCM, true, 1)->Apply(threeUploads);
+BENCHMARK_CAPTURE(BM_UploadEngine, aes128_gcm_1_channel, AES128_GCM, false, 1, "SHA256")->Apply(threeUploads);
+BENCHMARK_CAPTURE(BM_UploadEngine, aes128_gcm_4_channels, AES128_GCM, false, 4, "SHA256")->Apply(threeUploads);
+BENCHMARK_CAPTURE(BM_UploadEngine, aes128_gcm_1_channel_no_digest, AES128_GCM, false, 1, "NONE")->Apply(threeUploads);
+BENCHMARK_CAPTURE(BM_UploadEngine, aes128_gcm_4_channels_no_digest, AES128_GCM, false, 4, "NONE")->Apply(threeUploads);
+BENCHMARK_CAPTURE(BM_UploadEngine, plain, PLAIN, false, 1, "SHA256")->Apply(threeUploads);
+BENCHMARK_CAPTURE(BM_UploadEngine, aes128_gcm_deflate, AES128_GCM, true, 1, "SHA256")->Apply(threeUploads);
 BENCHMARK(BM_UploadPeakMemory)
     ->ArgName("channels")
     ->Arg(1)
