@@ -38,6 +38,13 @@
 //   root=DIR     serve one upload or download a session beneath DIR, which
 //                is also the session's working directory, instead of the
 //                echo operation
+//   terminal     with root=DIR: serve terminal sessions instead, which log
+//                in (the working directory is then DIR, the user's home),
+//                run any number of operations one after another and log
+//                out; each operation is announced when it has ended with
+//                "operation N seq S exit 0xNNNN" (N the session), and the
+//                session line's reason is the first failed operation's exit
+//                code
 //   channels=N   offer each session N connections, the primary one
 //                included, on the TCP port (default 1: no secondary
 //                channels). A session that was offered more starts once all
@@ -70,6 +77,7 @@
 #include "testsupport/echo/EchoOperation.h"
 #include "testsupport/server/FileAuthBackEnd.h"
 #include "testsupport/server/SessionEndPoint.h"
+#include "testsupport/server/TerminalService.h"
 #include "testsupport/server/TestListeners.h"
 #include "testsupport/server/TransferService.h"
 
@@ -96,6 +104,21 @@ void awaitGoAhead() {
     std::lock_guard<std::mutex> guard(outputLock);
     std::string line;
     std::getline(std::cin, line);
+}
+
+void sayOperation(int session, uint16_t sequence, uint16_t exitCode) {
+    std::lock_guard<std::mutex> guard(outputLock);
+    std::printf("operation %d seq %u exit 0x%04X\n", session, static_cast<unsigned>(sequence),
+                static_cast<unsigned>(exitCode));
+    std::fflush(stdout);
+}
+
+// What the session serves beneath root=DIR, or null for the echo operation.
+std::unique_ptr<zyrtest::RootService> rootService(int session, const std::string& root, bool terminal) {
+    if (root.empty()) return nullptr;
+    if (!terminal) return std::make_unique<zyrtest::TransferService>(root);
+    return std::make_unique<zyrtest::TerminalService>(
+        root, [session](uint16_t sequence, uint16_t code) { sayOperation(session, sequence, code); });
 }
 
 void saySecondary(int session, uint16_t reason) {
@@ -132,11 +155,13 @@ struct Options {
     uint32_t channels = 1;
     uint16_t port = 0;  // where the server listens on TCP
     std::string root;   // empty: the echo operation
+    bool terminal = false;
 };
 
 // False for a word that is not an option.
 bool parseOption(const char* word, Options& options) {
     if (zyrtest::isFlag(word, "stall")) return options.stall = true;
+    if (zyrtest::isFlag(word, "terminal")) return options.terminal = true;
     return zyrtest::isNumber(word, "sessions", options.sessions) ||
            zyrtest::isNumber(word, "timeout", options.timeout) ||
            zyrtest::isNumber(word, "channels", options.channels) ||
@@ -152,28 +177,27 @@ void serve(int session, zyrtest::Connection connection, const zyrtest::PasswordF
     int reason = 0;
     zyrtest::FileAuthBackEnd backEnd(passwords, authorizedKeys);
     zyrtest::EchoOperation operation(false, 0, 0);
-    std::unique_ptr<zyrtest::TransferService> transfer;
-    if (!options.root.empty()) transfer = std::make_unique<zyrtest::TransferService>(options.root);
+    std::unique_ptr<zyrtest::RootService> served = rootService(session, options.root, options.terminal);
     uint16_t channels = 0;
     bool secondary = false;
     {
         zyrtest::SessionEndPoint endpoint;
         try {
             std::unique_ptr<ZyrpSessionProperties> props(serverProperties(options.port, options.channels));
-            if (transfer) {
-                transfer->prepare(props.get());
-                endpoint.forwardTo(transfer->intercepter());
+            if (served) {
+                served->prepare(props.get());
+                endpoint.forwardTo(served->intercepter());
             }
             std::unique_ptr<ZyrpServerSession> accepting(zyrtest::TestListeners::build(
                 connection, zyrtest::SessionEndPoint::createChannelHandler(), props.release(), &endpoint, &backEnd));
             if (options.timeout != 0) accepting->setTransportTimeout(options.timeout);
             ZyrpSessionOperationHandler* handler =
-                transfer ? transfer->operation() : static_cast<ZyrpSessionOperationHandler*>(&operation);
+                served ? served->operation() : static_cast<ZyrpSessionOperationHandler*>(&operation);
             ZyrpSession& established = endpoint.negotiate(accepting.release(), handler);
             if (!established.isEstablished()) {
                 reason = -1;
-            } else if (transfer) {
-                reason = transfer->runOn(endpoint.releaseSession());
+            } else if (served) {
+                reason = served->runOn(endpoint.releaseSession());
                 endpoint.forwardTo(nullptr);
             } else if (!operation.runOn(established)) {
                 reason = established.getAbortReason() == 0 ? -1 : established.getAbortReason();
