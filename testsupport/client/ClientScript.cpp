@@ -23,7 +23,8 @@ bool parseLine(const std::string& line, ClientTransfer& operation) {
     for (std::string word; in >> word;) words.push_back(word);
     for (size_t i = 0; i < words.size(); ++i) {
         if (ClientTransfer::isVerb(words[i].c_str()))
-            return operation.setOperands(words[i].c_str(), std::vector<std::string>(words.begin() + i + 1, words.end()));
+            return operation.setOperands(words[i].c_str(),
+                                         std::vector<std::string>(words.begin() + i + 1, words.end()));
         if (!operation.parseOption(words[i].c_str())) return false;
     }
     return false;
@@ -85,8 +86,7 @@ uint16_t ClientScript::run(const std::string& host, const std::string& user,
         // one reported.
         try {
             terminal->shutdown();
-        } catch (...) {
-        }
+        } catch (...) {}
         throw;
     }
     terminal->shutdown();

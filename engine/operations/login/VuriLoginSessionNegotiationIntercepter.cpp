@@ -31,10 +31,9 @@ Self::VuriLoginSessionNegotiationIntercepter(ZyrpSessionProperties* properties,
                                              AuthenticationListener* listener)
     : VuriForwardingSessionNegotiationIntercepter(properties, login, listener),
       _multipleConnectionDegreeMaximum(login.getMultipleConnectionDegreeMaximum()),
-      _noApplicationIOExtensionNotNeeded(login.getNoApplicationIOTimeToMeasureInSec() == 0 &&
-                                         !login.isNoApplicationIOUsingSpecialDevices() &&
-                                         !login.isNoApplicationIOReadingDevZero() &&
-                                         !login.isNoApplicationIOReadingDevZeroViaMmap()),
+      _noApplicationIOExtensionNotNeeded(
+          login.getNoApplicationIOTimeToMeasureInSec() == 0 && !login.isNoApplicationIOUsingSpecialDevices() &&
+          !login.isNoApplicationIOReadingDevZero() && !login.isNoApplicationIOReadingDevZeroViaMmap()),
       _securityDowngradeAllowed(login.isEarlierServerSecurityDowngradeAllowed()),
       _featuresToCompromise(login.getFeaturesToCompromise()) {
     if (handler != nullptr) _setOperationHandler(handler);
@@ -62,8 +61,9 @@ void Self::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
 int Self::_exchangeOf(Hook hook, int step, const ZyrpMessage* message) const {
     const bool request = dynamic_cast<const ZyrpRequestMessage*>(message) != nullptr;
     const bool response = dynamic_cast<const ZyrpResponseMessage*>(message) != nullptr;
-    const bool exchanged = _isSending(hook) ? (step == STEP_RESPONSE_ && request) || (step == STEP_REQUEST_ && response)
-                                            : (step == STEP_REQUEST_ && request) || (step == STEP_2ND_RESPONSE_ && response);
+    const bool exchanged = _isSending(hook)
+                               ? (step == STEP_RESPONSE_ && request) || (step == STEP_REQUEST_ && response)
+                               : (step == STEP_REQUEST_ && request) || (step == STEP_2ND_RESPONSE_ && response);
     return exchanged ? EXCHANGE_OPERATION : 0;
 }
 
@@ -95,12 +95,13 @@ void Self::_onNextMessageAfterWelcomeOverrideProtocolVersion(ZyrpSessionProperti
         if (_hasFeatureToCompromise(feature) && !U::isSupported(feature, peer)) _compromised.insert(feature);
     }
     _givenUp.insert(_compromised.begin(), _compromised.end());
-    _SEFOLogDebug(CLAZZ, 0, __LINE__,
-                  "on_next_msg_after_welcom override_proto_version compromised_features[symlink_keep_target_relative=%d, "
-                  "cp_deref_src=%d, transfer_no_dead_symlink=%d] ...",
-                  hasCompromizedFeature(U::FEATURE_SYMLINK_KEEP_TARGET_RELATIVE_) ? 1 : 0,
-                  hasCompromizedFeature(U::FEATURE_CP_DEREF_SRC_) ? 1 : 0,
-                  hasCompromizedFeature(U::FEATURE_TRANSFER_NO_DEAD_SYMLINK_) ? 1 : 0);
+    _SEFOLogDebug(
+        CLAZZ, 0, __LINE__,
+        "on_next_msg_after_welcom override_proto_version compromised_features[symlink_keep_target_relative=%d, "
+        "cp_deref_src=%d, transfer_no_dead_symlink=%d] ...",
+        hasCompromizedFeature(U::FEATURE_SYMLINK_KEEP_TARGET_RELATIVE_) ? 1 : 0,
+        hasCompromizedFeature(U::FEATURE_CP_DEREF_SRC_) ? 1 : 0,
+        hasCompromizedFeature(U::FEATURE_TRANSFER_NO_DEAD_SYMLINK_) ? 1 : 0);
     VuriSessionNegotiationIntercepter::_onNextMessageAfterWelcomeOverrideProtocolVersion(properties, message, _givenUp,
                                                                                          "sess::intercepter::login");
     _SEFOLogDebug(CLAZZ, 0, __LINE__,

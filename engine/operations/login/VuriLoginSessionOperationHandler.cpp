@@ -30,9 +30,8 @@ Self::VuriLoginSessionOperationHandler(_zyr::proto::ZyrpSessionProperties* prope
     : VuriSessionLevelOperationHandler(CLAZZ_, NO_SEQUENCE, ZyrpSessionOperationHandler::TYPE_LOGIN_, properties,
                                        sessionHandler, converter, responder) {}
 
-Self* Self::createInstance(_zyr::proto::ZyrpSessionProperties* properties,
-                           _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
-                           const _zyr::node::ZyrnInitiatorLoginProperties& login) {
+Self* Self::createInstance(_zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+                           VuriStringConverter* converter, const _zyr::node::ZyrnInitiatorLoginProperties& login) {
     try {
         return new Self(properties, sessionHandler, converter, login);
     } catch (const std::bad_alloc& e) {
@@ -40,9 +39,8 @@ Self* Self::createInstance(_zyr::proto::ZyrpSessionProperties* properties,
     }
 }
 
-Self* Self::createInstance(_zyr::proto::ZyrpSessionProperties* properties,
-                           _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
-                           const _zyr::node::ZyrnResponderProperties& responder) {
+Self* Self::createInstance(_zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+                           VuriStringConverter* converter, const _zyr::node::ZyrnResponderProperties& responder) {
     try {
         return new Self(properties, sessionHandler, converter, responder);
     } catch (const std::bad_alloc& e) {

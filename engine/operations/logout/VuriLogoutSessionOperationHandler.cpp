@@ -15,8 +15,7 @@ namespace {
 
 template <class Properties>
 Self* create(uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
-             _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
-             const Properties& settings) {
+             _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter, const Properties& settings) {
     if (sequence == 0) throw sefo::_rt::SefoIllegalArgumentException(Self::CLAZZ_, __LINE__);
     try {
         return new Self(sequence, properties, sessionHandler, converter, settings);

@@ -74,8 +74,8 @@ ZyrnTerminalEndPoint::~ZyrnTerminalEndPoint() {
 std::unique_ptr<ZyrnTerminalEndPoint> ZyrnTerminalEndPoint::createBuild(
     const ZyrnTerminalEndPointInitiatorProperties& properties, ZyrnListeners* listeners, ZyrnHandlers* handlers) {
     ZyrnTerminalEndPointInitiatorProperties options(properties);
-    _zyr::util::ZyruStatisticsRecorderDefaultParameters parameters(
-        options.getStatisticsLogPath(), options.isMultiRun(), options.getMultiRunIdentifier());
+    _zyr::util::ZyruStatisticsRecorderDefaultParameters parameters(options.getStatisticsLogPath(), options.isMultiRun(),
+                                                                   options.getMultiRunIdentifier());
     loadRecordingProperties(parameters, options);
     ZyrnListeners::AuthenticationListener* authentication = nullptr;
     if (listeners != nullptr) {
@@ -98,9 +98,9 @@ std::unique_ptr<ZyrnTerminalEndPoint> ZyrnTerminalEndPoint::createBuild(
     sessionProperties->setRemoteHostname(options.getHost());
 
     // The connect takes the session properties over, also when it fails.
-    std::unique_ptr<ZyrpSession> session(ZyrnEndPointUtility::createConnect(
-        options.getHost(), options.getPort(), options, listeners, handlers, sessionProperties.release(),
-        intercepter.get()));
+    std::unique_ptr<ZyrpSession> session(
+        ZyrnEndPointUtility::createConnect(options.getHost(), options.getPort(), options, listeners, handlers,
+                                           sessionProperties.release(), intercepter.get()));
     session->setTransportTimeout(options.getTransportTimeout(), HANDSHAKE_PER_IO_SECONDS);
     session->setBandwidthManagement(options.getBandwidthLimitationSend(), options.getBandwidthLimitationRecv(),
                                     options.getBandwidthLimitationSendConnection(),
@@ -132,7 +132,8 @@ std::unique_ptr<ZyrnTerminalEndPoint> ZyrnTerminalEndPoint::createBuild(
 }
 
 std::unique_ptr<ZyrnTerminalEndPoint> ZyrnTerminalEndPoint::createBuildInSession(
-    ZyrpSession* session, LoginIntercepter* intercepter, LoginHandler* handler, const ZyrnResponderProperties& responder) {
+    ZyrpSession* session, LoginIntercepter* intercepter, LoginHandler* handler,
+    const ZyrnResponderProperties& responder) {
     auto terminal = std::make_unique<ZyrnTerminalEndPoint>(session, intercepter, handler, true);
     terminal->_responder = responder;
     terminal->_checkSess();
@@ -174,8 +175,8 @@ std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::createOperationEndPoint(Zyrn
 }
 
 std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::_createTransferEndPoint(ZyrnInitiatorProperties& properties,
-                                                                             ZyrnListeners* listeners,
-                                                                             ZyrnHandlers* handlers) {
+                                                                            ZyrnListeners* listeners,
+                                                                            ZyrnHandlers* handlers) {
     auto& transfer = static_cast<ZyrnInitiatorTransferProperties&>(properties);
     auto* transferListeners = asKind<ZyrnTransferListeners>(listeners);
     auto* transferHandlers = asKind<ZyrnTransferHandlers>(handlers);
@@ -205,10 +206,10 @@ std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::createWaitForNextOperationEn
     if (next == nullptr) return nullptr;
     std::unique_ptr<ZyrnEndPoint> point;
     if (typeid(*next) == typeid(VuriTransferSessionOperationHandler)) {
-        point = ZyrnEndPointTransfer::buildInSession(
-            _session, _intercepter,
-            std::unique_ptr<VuriTransferSessionOperationHandler>(static_cast<VuriTransferSessionOperationHandler*>(next)),
-            _responder, true);
+        point = ZyrnEndPointTransfer::buildInSession(_session, _intercepter,
+                                                     std::unique_ptr<VuriTransferSessionOperationHandler>(
+                                                         static_cast<VuriTransferSessionOperationHandler*>(next)),
+                                                     _responder, true);
     } else if (typeid(*next) == typeid(VuriLogoutSessionOperationHandler)) {
         // The peer logs out: its last operation ends here.
         std::unique_ptr<_zyr::proto::ZyrpSessionOperationHandler> logout(next);
@@ -295,7 +296,8 @@ void ZyrnTerminalEndPoint::execute() {
 
 void ZyrnTerminalEndPoint::updateBandwidthManagement(int64_t send, int64_t receive, int64_t sendPerConnection,
                                                      int64_t receivePerConnection) {
-    if (_session != nullptr) _session->updateBandwidthManagement(send, receive, sendPerConnection, receivePerConnection);
+    if (_session != nullptr)
+        _session->updateBandwidthManagement(send, receive, sendPerConnection, receivePerConnection);
 }
 
 }  // namespace _zyr::node

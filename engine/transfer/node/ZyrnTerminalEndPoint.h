@@ -74,8 +74,8 @@ public:
     // drawn), and the listener and handler sets must be that operation's
     // kinds. Features the login gave up switch the options that need them
     // off in properties itself. A refusal of the session is ZyrnException.
-    std::unique_ptr<ZyrnEndPoint> createOperationEndPoint(ZyrnInitiatorProperties& properties,
-                                                          ZyrnListeners* listeners, ZyrnHandlers* handlers);
+    std::unique_ptr<ZyrnEndPoint> createOperationEndPoint(ZyrnInitiatorProperties& properties, ZyrnListeners* listeners,
+                                                          ZyrnHandlers* handlers);
     // The accepting endpoint of the next operation the peer opens; null when
     // the peer logged out or the session takes no further operation.
     std::unique_ptr<ZyrnEndPoint> createWaitForNextOperationEndPoint();
@@ -136,8 +136,8 @@ private:
     void _checkIntercepter() const;
     void _runStatisticsRecording(bool force);
     void _logout();
-    std::unique_ptr<ZyrnEndPoint> _createTransferEndPoint(ZyrnInitiatorProperties& properties,
-                                                          ZyrnListeners* listeners, ZyrnHandlers* handlers);
+    std::unique_ptr<ZyrnEndPoint> _createTransferEndPoint(ZyrnInitiatorProperties& properties, ZyrnListeners* listeners,
+                                                          ZyrnHandlers* handlers);
 
     bool _acceptingSide;
     ZyrpSession* _session;

@@ -46,8 +46,8 @@ void ZyrnTerminalOperationAcceptor::onNotify(_zyr::proto::msg::ZyrpRequestMessag
     }
     _pending.reset(_create(type, sequence));
     if (_pending == nullptr) {
-        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "An operation of an unknown type was requested (type=%02X, opseq=%u).",
-                     type, sequence);
+        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "An operation of an unknown type was requested (type=%02X, opseq=%u).", type,
+                     sequence);
         return;
     }
     try {

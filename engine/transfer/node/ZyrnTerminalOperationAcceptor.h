@@ -32,7 +32,8 @@ public:
 
     // Everything is borrowed; the responder properties are copied.
     ZyrnTerminalOperationAcceptor(_zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* hub,
-                                  _zyr::driver::VuriStringConverter* converter, const ZyrnResponderProperties& responder);
+                                  _zyr::driver::VuriStringConverter* converter,
+                                  const ZyrnResponderProperties& responder);
     ~ZyrnTerminalOperationAcceptor() override;
 
     bool isNextMessageRequired(int exchange) override;
