@@ -121,8 +121,8 @@ TEST(VuriSessionLevelOperationHandler, TheAcceptingLoginMakesTheHomeTheWorkingDi
 TEST(VuriSessionLevelOperationHandler, TheLogoutRequestCarriesItsSequenceAndOptionsTheVersionExchanges) {
     const uint8_t without = ZyrpProtocolVersion::toVersionWithNumber(0, 0);
     const uint8_t with = ZyrpProtocolVersion::toVersionWithNumber(3, 1);
-    ASSERT_FALSE(ZyrpProtocolVersionUtility::isSupported(ZyrpProtocolVersionUtility::FEATURE_EXCHANGE_OPR_OPTS_,
-                                                         without));
+    ASSERT_FALSE(
+        ZyrpProtocolVersionUtility::isSupported(ZyrpProtocolVersionUtility::FEATURE_EXCHANGE_OPR_OPTS_, without));
     for (const uint8_t negotiated : {without, with}) {
         _zyr::proto::ZyrpSessionProperties session;
         session.setNegotiatedProtocolVersion(negotiated);

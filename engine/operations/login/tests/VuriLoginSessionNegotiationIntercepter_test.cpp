@@ -39,8 +39,8 @@ uint8_t version(uint8_t number, uint8_t revision) {
 struct Login {
     explicit Login(uint8_t peer, bool downgradeAllowed = false, int32_t degree = 0) {
         session.setPeerProtocolVersion(peer);
-        for (int32_t f : {U::FEATURE_SYMLINK_KEEP_TARGET_RELATIVE_, U::FEATURE_CP_DEREF_SRC_,
-                          U::FEATURE_TRANSFER_NO_DEAD_SYMLINK_})
+        for (int32_t f :
+             {U::FEATURE_SYMLINK_KEEP_TARGET_RELATIVE_, U::FEATURE_CP_DEREF_SRC_, U::FEATURE_TRANSFER_NO_DEAD_SYMLINK_})
             properties.addFeaturesToCompromise(f);
         properties.setEarlierServerSecurityDowngradeAllowed(downgradeAllowed);
         properties.setMultipleConnectionDegreeMaximum(degree);
@@ -106,8 +106,8 @@ TEST_F(VuriLoginSessionNegotiationIntercepterTest, KeptProtectionKeepsAVersionTh
     for (const bool allowed : {false, true}) {
         Login login(version(3, 0), allowed);
         auto hello = login.hello();
-        const uint8_t offered = hello->hasProtocolVersionFirst() ? hello->getProtocolVersionFirst()
-                                                                 : hello->getProtocolVersion();
+        const uint8_t offered =
+            hello->hasProtocolVersionFirst() ? hello->getProtocolVersionFirst() : hello->getProtocolVersion();
         EXPECT_EQ(U::isSupported(U::FEATURE_UNAME_PROTECT_, offered), !allowed);
     }
 }
@@ -129,9 +129,10 @@ TEST_F(VuriLoginSessionNegotiationIntercepterTest, BondingFollowsTheDegreeAskedF
     Login demanded(noBonding, false, 2);
     demanded.hello();
     // The hint names this engine's own setting, not an option it lacks.
-    EXPECT_TRUE(logged("The server doesn't support a bonding of connections. Please use a channel count of 1 or "
-                       "remove the option to continue.",
-                       3))
+    EXPECT_TRUE(
+        logged("The server doesn't support a bonding of connections. Please use a channel count of 1 or "
+               "remove the option to continue.",
+               3))
         << all();
     EXPECT_FALSE(logged("--mcd"));
     EXPECT_EQ(demanded.intercepter->_getFeaturesGivenUp().count(U::FEATURE_MULTI_CONN_), 0u);
@@ -147,7 +148,8 @@ TEST_F(VuriLoginSessionNegotiationIntercepterTest, OnlyTheOperationExchangeReach
     EXPECT_NO_THROW(login.intercepter->onCompleted(login.session, 16, request.get(), true));
     EXPECT_THROW(login.intercepter->onCompleted(login.session, 8, request.get(), true),
                  sefo::_rt::SefoIllegalStateException);
-    EXPECT_THROW(login.intercepter->onNextMessage(login.session, 4, nullptr, true), sefo::_rt::SefoNullPointerException);
+    EXPECT_THROW(login.intercepter->onNextMessage(login.session, 4, nullptr, true),
+                 sefo::_rt::SefoNullPointerException);
     EXPECT_THROW(login.intercepter->exportViaIPCIOFilter(nullptr), _zyr::ipc::ZyrInterProcessException);
 }
 
