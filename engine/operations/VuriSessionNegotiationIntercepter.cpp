@@ -541,6 +541,39 @@ bool Self::_addFeatureUnsupported(std::set<int32_t>& features, int32_t feature, 
     return true;
 }
 
+void Self::_giveUpProtection(std::set<int32_t>& features, int32_t feature, uint8_t peer, bool allowed,
+                             const char* what) {
+    if (ZyrpProtocolVersionUtility::isSupported(feature, peer)) return;
+    if (!allowed) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcom_override_proto_ver keep %s", what);
+        return;
+    }
+    if (_addFeatureUnsupported(features, feature, peer, true))
+        _SEFOLogWarn(CLAZZ, 0, __LINE__, "The server is too old for %s; the session goes on without it.", what);
+}
+
+void Self::_giveUpBonding(ZyrpSessionProperties& properties, ZyrpMessage* message, uint8_t peer, int32_t degree,
+                          std::set<int32_t>& features, const char* refusal) {
+    constexpr uint8_t HELLO_NO_MULTIPLE_CONNECTION = 2;
+    const int32_t bonding = ZyrpProtocolVersionUtility::FEATURE_MULTI_CONN_;
+    if (degree == 1) {
+        if (_addFeatureUnsupported(features, bonding, peer, true))
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcom_override_proto_ver no_mcd");
+        if (auto* hello = dynamic_cast<ZyrpHelloMessage*>(message)) {
+            properties.setNoMultipleConnection(true);
+            hello->setSessionFlags(HELLO_NO_MULTIPLE_CONNECTION);
+        }
+    } else if (degree >= 2) {
+        if (!ZyrpProtocolVersionUtility::isSupported(bonding, peer)) {
+            _ZYR_CLITerminalLog(false, "%s", refusal);
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", refusal);
+        }
+    } else if (_addFeatureUnsupported(features, bonding, peer, true)) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                     "A bonding of connections will be disabled since the server doesn't support it.");
+    }
+}
+
 void Self::_onNextMessageAfterWelcomeOverrideProtocolVersion(ZyrpSessionProperties& properties, ZyrpMessage* message,
                                                              const std::set<int32_t>& unsupported, const char* name) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcome_override_proto_ver ...");

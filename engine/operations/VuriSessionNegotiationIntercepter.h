@@ -114,6 +114,17 @@ protected:
     static bool _addFeatureUnsupported(std::set<int32_t>& features, int32_t feature, uint8_t version,
                                        bool orIntroducedInNewerBranch);
     static void _addFeature(std::set<int32_t>& features, int32_t feature) { features.insert(feature); }
+    // User-name protection and application isolation are given up against a
+    // peer that lacks them only when allowed, and then with a warning naming
+    // what (otherwise the HELLO keeps a version that needs the feature).
+    static void _giveUpProtection(std::set<int32_t>& features, int32_t feature, uint8_t peer, bool allowed,
+                                  const char* what);
+    // Bonding of connections by the degree asked for: 1 turns it off in the
+    // session and the HELLO, a degree below 1 gives it up quietly against a
+    // peer without it, and a degree of 2 or more against such a peer prints
+    // and logs refusal and goes on.
+    static void _giveUpBonding(ZyrpSessionProperties& properties, ZyrpMessage* message, uint8_t peer, int32_t degree,
+                               std::set<int32_t>& features, const char* refusal);
 
     void _setApplicationType(uint8_t type) { _applicationType = type; }
     ZyrpSessionProperties& _sessionProperties() const;
@@ -124,6 +135,7 @@ protected:
     void _clearSessionOptions(uint32_t mask);
     // Once only: a second call throws SefoIllegalStateException.
     void _setOperationHandler(VuriSessionOperationHandler* handler);
+    VuriSessionOperationHandler* _getOperationHandler() const { return _operationHandler; }
     void _setStringConverterToOperationHandler();
     void _setStringConverterToHandler();
     void _loadStringConverter(uint16_t encoding);

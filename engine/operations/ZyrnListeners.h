@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/runtime/ZyruStatisticsRecorderParameters.h"
+
 namespace _zyr::proto::interaction::listener {
 class ZyrpAuthenticationEventListener;
 class ZyrpConnectionEventListener;
@@ -60,6 +62,14 @@ public:
     KelvStatisticsListener* getKelvStatisticsListener() const { return _kelvStatistics; }
     WebSocketStatisticsListener* getWebSocketStatisticsListener() const { return _webSocketStatistics; }
     ZyrnApplicationStatisticsListener* getApplicationStatisticsListener() const { return _applicationStatistics; }
+    // The transport and application statistics listeners into a session's
+    // recording parameters.
+    void loadStatisticsListeners(_zyr::util::ZyruStatisticsRecorderParameters& parameters) const {
+        parameters.setSocketStatisticsListener(_socketStatistics);
+        parameters.setKelvStatisticsListener(_kelvStatistics);
+        parameters.setWebSocketStatisticsListener(_webSocketStatistics);
+        parameters.setApplicationStatisticsListener(_applicationStatistics);
+    }
 
 private:
     AuthenticationListener* _authentication;

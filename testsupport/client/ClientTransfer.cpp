@@ -7,15 +7,14 @@
 #include <memory>
 
 #include "engine/operations/VuriSessionNegotiationIntercepter.h"
-#include "engine/protocol/interaction/ZyrpPassphraseInputEventHandler.h"
-#include "engine/protocol/interaction/ZyrpPassphraseInputEventResponse.h"
-#include "engine/protocol/interaction/ZyrpWipedString.h"
 #include "engine/transfer/ZyrdtOutputParser.h"
 #include "engine/transfer/node/ZyrnEndPointTransfer.h"
+#include "engine/transfer/node/ZyrnTerminalEndPoint.h"
 #include "engine/transfer/node/ZyrnTransferHandlers.h"
 #include "sefo/_std/log.h"
 #include "testsupport/ProgramOption.h"
 #include "testsupport/client/ClientCredentials.h"
+#include "testsupport/client/SecretOnce.h"
 #include "testsupport/TransferBlockSizes.h"
 
 namespace zyrtest {
@@ -25,26 +24,6 @@ using _zyr::node::ZyrnInitiatorTransferProperties;
 using Vocabulary = _zyr::driver::_session::VuriSessionNegotiationIntercepter;
 
 namespace {
-
-// The secret read from standard input (a password or a key's passphrase),
-// given once to the first question and wiped when the transfer is over; a
-// later question gets no answer.
-class SecretOnce : public _zyr::proto::interaction::handler::ZyrpPassphraseInputEventHandler {
-public:
-    explicit SecretOnce(const std::string& secret) : _password(secret) {}
-
-protected:
-    sefo::util::interaction::SefoInteractiveEventResponse* _createPerform(
-        const _zyr::proto::interaction::ZyrpPassphraseInputEvent&) override {
-        if (_asked) return nullptr;
-        _asked = true;
-        return _zyr::proto::interaction::ZyrpPassphraseInputEventResponse::createInstance(_password.str().c_str());
-    }
-
-private:
-    _zyr::proto::interaction::ZyrpWipedString _password;
-    bool _asked = false;
-};
 
 struct ReleaseLog {
     void operator()(SEFOLogHandler* handler) const { SEFOLogHandlerRelease(handler); }
@@ -100,8 +79,17 @@ bool ClientTransfer::setCipher(uint8_t code) {
     return false;
 }
 
-ZyrnInitiatorTransferProperties ClientTransfer::_transferOptions() const {
+ZyrnInitiatorTransferProperties ClientTransfer::_transferOptions(const std::string& host, uint16_t port) const {
     ZyrnInitiatorTransferProperties p;
+    // The server is the destination of an upload and the source of a
+    // download.
+    if (_upload) {
+        p.setDstHost(host);
+        p.setDstPort(port);
+    } else {
+        p.setSrcHost(host);
+        p.setSrcPort(port);
+    }
     for (const std::string& source : _sources) p.addSource(source);
     p.setDestination(_destination);
     // The tools API's default: a source directory named without a trailing
@@ -117,29 +105,22 @@ ZyrnInitiatorTransferProperties ClientTransfer::_transferOptions() const {
     return p;
 }
 
-uint16_t ClientTransfer::run(const std::string& host, const std::string& user,
-                             const _zyr::node::ZyrnInitiatorProperties& connection,
-                             const ClientCredentials& credentials, const _zyr::node::ZyrnHandlers& handlers,
-                             bool deflate, std::string& secret) {
-    ZyrnInitiatorTransferProperties p = _transferOptions();
-    static_cast<_zyr::node::ZyrnInitiatorProperties&>(p) = connection;
-    if (_upload) {
-        p.setDstHost(host);
-        p.setDstPort(connection.getPort());
-    } else {
-        p.setSrcHost(host);
-        p.setSrcPort(connection.getPort());
-    }
+void ClientTransfer::applySession(_zyr::node::ZyrnInitiatorProperties& p, const std::string& user,
+                                  const ClientCredentials& credentials, bool deflate) const {
     p.setUsername(user);
     credentials.applyTo(p);
     p.addCharacterTransferEncoding("UTF8");
     p.addDigestMethod(_digest);
-    p.setVerifyPayload(_digest != Vocabulary::DIGM_NONE_);
     p.addCryptMethod(_cipher);
     p.setCompress(deflate);
     p.setCompressHeader(deflate);
     p.setCompressContent(deflate);
     applyTransferBlockSizes(p);
+}
+
+template <class Make>
+uint16_t ClientTransfer::_run(ZyrnInitiatorTransferProperties& p, const _zyr::node::ZyrnHandlers& handlers, Make make) {
+    p.setVerifyPayload(_digest != Vocabulary::DIGM_NONE_);
     std::unique_ptr<SEFOLogHandler, ReleaseLog> record;
     if (!_record.empty()) {
         record.reset(SEFOLogHandlerCreate(_record.c_str(), nullptr, false, false, false));
@@ -150,23 +131,43 @@ uint16_t ClientTransfer::run(const std::string& host, const std::string& user,
         earlier =
             _zyr::driver::transfer::ZyrdtOutputParser::createInstance(_resume, static_cast<uint32_t>(_sources.size()));
     }
-
-    SecretOnce answer(secret);
-    OPENSSL_cleanse(secret.data(), secret.size());
-    std::unique_ptr<_zyr::node::ZyrnTransferHandlers> questions(_zyr::node::ZyrnTransferHandlers::createInstance(
-        nullptr, nullptr, nullptr, nullptr, earlier.get(), nullptr, &answer, nullptr));
+    std::unique_ptr<_zyr::node::ZyrnTransferHandlers> questions(
+        _zyr::node::ZyrnTransferHandlers::createInstance(nullptr, nullptr, nullptr, nullptr, earlier.get(), nullptr,
+                                                         handlers.getPassphraseInputEventHandler(), nullptr));
     // The set is made without a proxy's question; the connection's goes in.
-    static_cast<_zyr::node::ZyrnHandlers&>(*questions) =
-        _zyr::node::ZyrnHandlers(nullptr, &answer, nullptr, handlers.getWebSocketProxyAuthHandler());
+    static_cast<_zyr::node::ZyrnHandlers&>(*questions) = handlers;
 
-    std::unique_ptr<_zyr::node::ZyrnEndPointTransfer> point =
-        _zyr::node::ZyrnEndPointTransfer::build(p, nullptr, questions.get());
+    std::unique_ptr<_zyr::node::ZyrnEndPoint> point = make(p, questions.get());
     point->execute();
     const uint16_t code = point->getExitCode();
     point.reset();
     std::printf("exit 0x%04X\n", static_cast<unsigned>(code));
     if (!_record.empty()) std::printf("record %s\n", _record.c_str());
     return code;
+}
+
+uint16_t ClientTransfer::run(const std::string& host, const std::string& user,
+                             const _zyr::node::ZyrnInitiatorProperties& connection,
+                             const ClientCredentials& credentials, const _zyr::node::ZyrnHandlers& handlers,
+                             bool deflate, std::string& secret) {
+    ZyrnInitiatorTransferProperties p = _transferOptions(host, connection.getPort());
+    static_cast<_zyr::node::ZyrnInitiatorProperties&>(p) = connection;
+    applySession(p, user, credentials, deflate);
+    SecretOnce answer(secret);
+    OPENSSL_cleanse(secret.data(), secret.size());
+    return _run(p, _zyr::node::ZyrnHandlers(nullptr, &answer, nullptr, handlers.getWebSocketProxyAuthHandler()),
+                [](ZyrnInitiatorTransferProperties& options, _zyr::node::ZyrnTransferHandlers* questions) {
+                    return _zyr::node::ZyrnEndPointTransfer::build(options, nullptr, questions);
+                });
+}
+
+uint16_t ClientTransfer::runIn(_zyr::node::ZyrnTerminalEndPoint& terminal, const std::string& host, uint16_t port) {
+    ZyrnInitiatorTransferProperties p = _transferOptions(host, port);
+    applyTransferBlockSizes(p);
+    return _run(p, _zyr::node::ZyrnHandlers(nullptr, nullptr, nullptr, nullptr),
+                [&terminal](ZyrnInitiatorTransferProperties& options, _zyr::node::ZyrnTransferHandlers* questions) {
+                    return terminal.createOperationEndPoint(options, nullptr, questions);
+                });
 }
 
 }  // namespace zyrtest

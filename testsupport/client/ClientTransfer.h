@@ -21,6 +21,7 @@
 
 namespace _zyr::node {
 class ZyrnHandlers;
+class ZyrnTerminalEndPoint;
 }  // namespace _zyr::node
 
 namespace zyrtest {
@@ -49,9 +50,25 @@ public:
     uint16_t run(const std::string& host, const std::string& user,
                  const _zyr::node::ZyrnInitiatorProperties& connection, const ClientCredentials& credentials,
                  const _zyr::node::ZyrnHandlers& handlers, bool deflate, std::string& secret);
+    // Runs the transfer as the next operation of a terminal session to host
+    // and port, which the session settings of a transfer opened (see
+    // applySession).
+    // Prints the lines above; answers the exit code.
+    uint16_t runIn(_zyr::node::ZyrnTerminalEndPoint& terminal, const std::string& host, uint16_t port);
+
+    // The session settings a transfer asks for: the user, the credentials,
+    // the encoding, this transfer's digest and cipher, compression and the
+    // block sizes.
+    void applySession(_zyr::node::ZyrnInitiatorProperties& p, const std::string& user,
+                      const ClientCredentials& credentials, bool deflate) const;
 
 private:
-    _zyr::node::ZyrnInitiatorTransferProperties _transferOptions() const;
+    _zyr::node::ZyrnInitiatorTransferProperties _transferOptions(const std::string& host, uint16_t port) const;
+    // Runs point, the transfer made over p with its record and resume
+    // files, and prints its outcome; make builds it from p and the
+    // transfer's question handlers, into which handlers' go.
+    template <class Make>
+    uint16_t _run(_zyr::node::ZyrnInitiatorTransferProperties& p, const _zyr::node::ZyrnHandlers& handlers, Make make);
 
     bool _upload = true;
     std::vector<std::string> _sources;

@@ -10,10 +10,12 @@
 //
 //   zyr_test_client HOST PORT USER CIPHER (ca=FILE | accept-unverified) [OPTION...]
 //   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] (upload | download) SRC... DST
+//   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] script SCRIPT
 //
 // The second form runs a transfer instead of the echo operation (see
-// ClientTransfer.h for its options and what it prints); it verifies the
-// server against FILE.
+// ClientTransfer.h for its options and what it prints); the third runs the
+// operations of the file SCRIPT, one a line, in one terminal session (see
+// ClientScript.h). Both verify the server against FILE.
 // CIPHER is the one transformation offered, in hexadecimal (31 AES-GCM,
 // 25 AES-CTR with HMAC, 15 AES-CBC with HMAC). The server's certificate is
 // verified against the trusted certificates of FILE; accept-unverified goes
@@ -58,6 +60,7 @@
 #include "testsupport/ProgramOption.h"
 #include "testsupport/client/ClientConnect.h"
 #include "testsupport/client/ClientCredentials.h"
+#include "testsupport/client/ClientScript.h"
 #include "testsupport/client/ClientTransfer.h"
 #include "testsupport/client/SecondaryChannels.h"
 #include "testsupport/echo/EchoOperation.h"
@@ -141,8 +144,15 @@ int main(int argc, char** argv) {
     zyrtest::ClientConnect connect(HANDSHAKE_TIMEOUT_SECONDS, &zyrtest::ClientCredentials::passphraseHandler());
     zyrtest::ClientTransfer transfer;
     bool transferring = false;
+    std::string scriptPath;
     bool usable = argc >= 6;
     for (int i = 6; usable && i < argc; ++i) {
+        if (std::strcmp(argv[i], "script") == 0) {
+            usable = i + 2 == argc;
+            if (usable) scriptPath = argv[i + 1];
+            transferring = true;
+            break;
+        }
         if (zyrtest::ClientTransfer::isVerb(argv[i])) {
             usable = transfer.setOperands(argv[i], std::vector<std::string>(argv + i + 1, argv + argc));
             transferring = true;
@@ -153,7 +163,7 @@ int main(int argc, char** argv) {
     if (!usable) {
         std::fprintf(stderr,
                      "usage: %s HOST PORT USER CIPHER (ca=FILE | accept-unverified) [OPTION...] [(upload | download) "
-                     "SRC... DST]\n",
+                     "SRC... DST | script SCRIPT]\n",
                      argv[0]);
         return 2;
     }
@@ -168,6 +178,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "a transfer verifies the server with ca=FILE and offers a cipher the option set names\n");
         return 2;
     }
+    zyrtest::ClientScript script;
+    if (!scriptPath.empty() && !script.load(scriptPath, transfer)) return 2;
     std::string password;
     std::getline(std::cin, password);
     connect.readProxyPassword(std::cin);
@@ -185,8 +197,13 @@ int main(int argc, char** argv) {
     int reason = 0;
     if (transferring) {
         try {
-            reason = transfer.run(argv[1], argv[3], connect.initiator(), options.credentials, connect.handlers(),
-                                  options.deflate, password);
+            if (scriptPath.empty()) {
+                reason = transfer.run(argv[1], argv[3], connect.initiator(), options.credentials, connect.handlers(),
+                                      options.deflate, password);
+            } else {
+                reason = script.run(argv[1], argv[3], connect.initiator(), options.credentials, connect.handlers(),
+                                    options.deflate, password);
+            }
         } catch (const std::exception& e) {
             reason = reportFailure(e);
         }

@@ -1,36 +1,22 @@
 #include "testsupport/server/TransferService.h"
 
-#include "engine/operations/ZyrnSessionDocumentRoots.h"
 #include "engine/session/ZyrpSession.h"
 #include "engine/session/ZyrpSessionProperties.h"
 #include "engine/transfer/node/ZyrnEndPointTransfer.h"
 #include "engine/transfer/session/VuriTransferSessionOperationHandler.h"
 #include "engine/transfer/session/ZyrdtSessionNegotiationIntercepter.h"
-#include "testsupport/TransferBlockSizes.h"
 
 namespace zyrtest {
 
 using _zyr::driver::transfer::session::VuriTransferSessionOperationHandler;
 using _zyr::driver::transfer::session::ZyrdtSessionNegotiationIntercepter;
 
-TransferService::TransferService(const std::string& documentRoot, bool atomic) {
-    constexpr bool HOME_ISOLATION = false;
-    _responder.addDocumentRootProperty("root", documentRoot, HOME_ISOLATION, true, true, true, true);
-    if (atomic) {
-        // ".NAME." and six random characters, in the destination's own
-        // directory, for every file whatever its size; nothing kept on abort.
-        _responder.setAtomicLikeSaving(true, false, ".", "RAND", 0, 6, "", "", 0, false, false, false);
-    }
-    _responder.setHostEncoding("UTF8");
-    // What the echo sessions allow as well.
-    _responder.setMaximumAuthenticationTries(3);
-    applyTransferBlockSizes(_responder);
-}
+TransferService::TransferService(const std::string& documentRoot, bool atomic) : RootService(documentRoot, atomic) {}
 
 TransferService::~TransferService() = default;
 
 void TransferService::prepare(_zyr::proto::ZyrpSessionProperties* properties) {
-    _zyr::node::ZyrnSessionDocumentRoots::loadResponderNodeProperties(*properties, _responder);
+    _loadRoot(properties);
     _handler.reset(
         VuriTransferSessionOperationHandler::createInstanceAsSession(properties, nullptr, nullptr, _responder));
     _intercepter = std::make_unique<ZyrdtSessionNegotiationIntercepter>(properties, _handler.get(), _responder);

@@ -38,9 +38,16 @@
 //   root=DIR     serve one upload or download a session beneath DIR, which
 //                is also the session's working directory, instead of the
 //                echo operation
-//   atomic       with root=DIR: write each received file under a temporary
+//   atomic       with root=DIR (and terminal): write each received file under a temporary
 //                name (".NAME.XXXXXX") beside it and rename it over the
 //                destination once complete, instead of writing in place
+//   terminal     with root=DIR: serve terminal sessions instead, which log
+//                in (the working directory is then DIR, the user's home),
+//                run any number of operations one after another and log
+//                out; each operation is announced when it has ended with
+//                "operation N seq S exit 0xNNNN" (N the session), and the
+//                session line's reason is the first failed operation's exit
+//                code
 //   channels=N   offer each session N connections, the primary one
 //                included, on the TCP port (default 1: no secondary
 //                channels). A session that was offered more starts once all
@@ -73,6 +80,7 @@
 #include "testsupport/echo/EchoOperation.h"
 #include "testsupport/server/FileAuthBackEnd.h"
 #include "testsupport/server/SessionEndPoint.h"
+#include "testsupport/server/TerminalService.h"
 #include "testsupport/server/TestListeners.h"
 #include "testsupport/server/TransferService.h"
 
@@ -99,6 +107,13 @@ void awaitGoAhead() {
     std::lock_guard<std::mutex> guard(outputLock);
     std::string line;
     std::getline(std::cin, line);
+}
+
+void sayOperation(int session, uint16_t sequence, uint16_t exitCode) {
+    std::lock_guard<std::mutex> guard(outputLock);
+    std::printf("operation %d seq %u exit 0x%04X\n", session, static_cast<unsigned>(sequence),
+                static_cast<unsigned>(exitCode));
+    std::fflush(stdout);
 }
 
 void saySecondary(int session, uint16_t reason) {
@@ -136,18 +151,29 @@ struct Options {
     uint16_t port = 0;  // where the server listens on TCP
     std::string root;   // empty: the echo operation
     bool atomic = false;
+    bool terminal = false;
 };
 
 // False for a word that is not an option.
 bool parseOption(const char* word, Options& options) {
     if (zyrtest::isFlag(word, "stall")) return options.stall = true;
     if (zyrtest::isFlag(word, "atomic")) return options.atomic = true;
+    if (zyrtest::isFlag(word, "terminal")) return options.terminal = true;
     return zyrtest::isNumber(word, "sessions", options.sessions) ||
            zyrtest::isNumber(word, "timeout", options.timeout) ||
            zyrtest::isNumber(word, "channels", options.channels) ||
            zyrtest::parseListenerOption(word, options.listeners) ||
            zyrtest::isText(word, "authorized-keys", options.authorizedKeys) ||
            zyrtest::isText(word, "root", options.root);
+}
+
+// What the session serves beneath root=DIR, or null for the echo operation.
+std::unique_ptr<zyrtest::RootService> rootService(int session, const Options& options) {
+    if (options.root.empty()) return nullptr;
+    if (!options.terminal) return std::make_unique<zyrtest::TransferService>(options.root, options.atomic);
+    return std::make_unique<zyrtest::TerminalService>(
+        options.root, options.atomic,
+        [session](uint16_t sequence, uint16_t code) { sayOperation(session, sequence, code); });
 }
 
 void serve(int session, zyrtest::Connection connection, const zyrtest::PasswordFile& passwords,
@@ -157,28 +183,27 @@ void serve(int session, zyrtest::Connection connection, const zyrtest::PasswordF
     int reason = 0;
     zyrtest::FileAuthBackEnd backEnd(passwords, authorizedKeys);
     zyrtest::EchoOperation operation(false, 0, 0);
-    std::unique_ptr<zyrtest::TransferService> transfer;
-    if (!options.root.empty()) transfer = std::make_unique<zyrtest::TransferService>(options.root, options.atomic);
+    std::unique_ptr<zyrtest::RootService> served = rootService(session, options);
     uint16_t channels = 0;
     bool secondary = false;
     {
         zyrtest::SessionEndPoint endpoint;
         try {
             std::unique_ptr<ZyrpSessionProperties> props(serverProperties(options.port, options.channels));
-            if (transfer) {
-                transfer->prepare(props.get());
-                endpoint.forwardTo(transfer->intercepter());
+            if (served) {
+                served->prepare(props.get());
+                endpoint.forwardTo(served->intercepter());
             }
             std::unique_ptr<ZyrpServerSession> accepting(zyrtest::TestListeners::build(
                 connection, zyrtest::SessionEndPoint::createChannelHandler(), props.release(), &endpoint, &backEnd));
             if (options.timeout != 0) accepting->setTransportTimeout(options.timeout);
             ZyrpSessionOperationHandler* handler =
-                transfer ? transfer->operation() : static_cast<ZyrpSessionOperationHandler*>(&operation);
+                served ? served->operation() : static_cast<ZyrpSessionOperationHandler*>(&operation);
             ZyrpSession& established = endpoint.negotiate(accepting.release(), handler);
             if (!established.isEstablished()) {
                 reason = -1;
-            } else if (transfer) {
-                reason = transfer->runOn(endpoint.releaseSession());
+            } else if (served) {
+                reason = served->runOn(endpoint.releaseSession());
                 endpoint.forwardTo(nullptr);
             } else if (!operation.runOn(established)) {
                 reason = established.getAbortReason() == 0 ? -1 : established.getAbortReason();

@@ -140,3 +140,37 @@ TEST_F(EndToEndTransfer, TheDocumentRootHoldsAgainstPathsThatLeaveIt) {
 }
 
 }  // namespace
+
+class EndToEndTerminal : public EndToEndTransfer, public ::testing::WithParamInterface<const char*> {};
+
+// One terminal session logs in, uploads the tree into the user's home (the
+// server's working directory after login), downloads it back and logs out;
+// the server serves each operation inside the session, numbered from 1.
+TEST_P(EndToEndTerminal, RunsAScriptOfOperationsInOneSession) {
+    const std::string transport = GetParam();
+    std::vector<std::string> options = {"terminal", "sessions=1"};
+    if (transport != "tcp") options.push_back(transport + "=0");
+    const std::string tcp = startTransferServer(options);
+    ASSERT_FALSE(tcp.empty());
+    const std::string port = transport == "tcp" ? tcp : listening[transport];
+    const std::string script = work.write(
+        "script", "# up and back\nrecursive upload " + source + " tree\n\nrecursive download tree " + back + "\n");
+
+    const Said said = finishSaying(
+        *startClient(port, "alice", PASSWORD, "31", "", false, {"transport=" + transport, "script", script}));
+    EXPECT_EQ(said.printed.at("reason"), "0x0000") << said.err;
+    // Each operation's lines follow its script line's number.
+    const size_t second = said.out.find("line 4\n");
+    ASSERT_NE(second, std::string::npos) << said.out;
+    EXPECT_EQ(countOf(said.out.substr(0, second), "exit 0x0000"), 1u) << said.out;
+    EXPECT_EQ(countOf(said.out.substr(second), "exit 0x0000"), 1u) << said.out;
+    EXPECT_TRUE(server->waitForLine("operation 1 seq 1 exit 0x0000", WAIT));
+    EXPECT_TRUE(server->waitForLine("operation 1 seq 2 exit 0x0000", WAIT));
+    EXPECT_EQ(serverSession().at("reason"), "0x0000");
+    expectSameTree(root + "/tree");
+    expectSameTree(back + "/tree");
+    expectQuiet(said.out + said.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, EndToEndTerminal, ::testing::Values("tcp", "kelv"),
+                         [](const auto& info) { return std::string(info.param); });

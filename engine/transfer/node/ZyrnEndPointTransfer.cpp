@@ -139,10 +139,7 @@ std::unique_ptr<ZyrnEndPointTransfer> ZyrnEndPointTransfer::build(const ZyrnInit
     loadRecordingProperties(parameters, properties);
     ZyrnListeners::AuthenticationListener* authentication = nullptr;
     if (listeners != nullptr) {
-        parameters.setSocketStatisticsListener(listeners->getSocketStatisticsListener());
-        parameters.setKelvStatisticsListener(listeners->getKelvStatisticsListener());
-        parameters.setWebSocketStatisticsListener(listeners->getWebSocketStatisticsListener());
-        parameters.setApplicationStatisticsListener(listeners->getApplicationStatisticsListener());
+        listeners->loadStatisticsListeners(parameters);
         authentication = listeners->getAuthenticationEventListener();
     }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <set>
 
-#include "engine/operations/VuriSessionNegotiationIntercepter.h"
+#include "engine/operations/VuriForwardingSessionNegotiationIntercepter.h"
 
 namespace _zyr::node {
 class ZyrnInitiatorTransferProperties;
@@ -27,7 +27,7 @@ class VuriTransferSessionOperationHandler;
 // downgrade for earlier servers is allowed, and then it is logged as a
 // warning. A parameter message that cannot be read or written ends the
 // handshake with its failure rather than going on with defaults.
-class ZyrdtSessionNegotiationIntercepter : public _zyr::driver::_session::VuriSessionNegotiationIntercepter {
+class ZyrdtSessionNegotiationIntercepter : public _zyr::driver::_session::VuriForwardingSessionNegotiationIntercepter {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::transfer::ZyrdtSessionNegotiationIntercepter";
 
@@ -54,31 +54,17 @@ public:
     void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
     void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
 
-    // Each runs the base's hook, then forwards a parameter-carrying message
-    // to the operation handler (SefoIllegalStateException without one). A
-    // null message is SefoNullPointerException.
-    void onNextMessage(ZyrpSessionProperties& properties, int step, ZyrpMessage* message,
-                       bool opParamExchange) override;
-    void onComplete(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) override;
-    void onCompleted(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) override;
-    void onFail(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) override;
-    void onFailed(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) override;
-    void onNotified(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) override;
-
     // The features given up in the last override, for its tests.
     const std::set<int32_t>& _getFeaturesGivenUp() const { return _givenUp; }
 
 protected:
     void _onNextMessageAfterWelcomeOverrideProtocolVersion(ZyrpSessionProperties& properties,
                                                            ZyrpMessage* message) override;
+    // HELLO (and the peer's WELCOME) at session level, the operation's
+    // REQUEST and RESPONSE at operation level.
+    int _exchangeOf(Hook hook, int step, const ZyrpMessage* message) const override;
 
 private:
-    enum class Hook { NEXT, COMPLETE, COMPLETED, FAIL, FAILED, NOTIFIED };
-    void _forward(Hook hook, int step, ZyrpMessage* message, bool opParamExchange);
-    void _giveUpBonding(ZyrpSessionProperties& properties, ZyrpMessage* message, uint8_t peer);
-    void _giveUpProtection(std::set<int32_t>& features, int32_t feature, uint8_t peer, const char* what);
-
-    VuriTransferSessionOperationHandler* _handler = nullptr;
     bool _rsyncCompatible = false;
     int32_t _multipleConnectionDegreeMaximum = 0;
     bool _noApplicationIOExtensionNotNeeded = false;

@@ -1,0 +1,185 @@
+#include "engine/operations/VuriSessionLevelOperationHandler.h"
+
+#include "engine/protocol/messages/ZyrpRequestMessage.h"
+#include "engine/protocol/messages/ZyrpResponseMessage.h"
+#include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
+#include "engine/runtime/ZyrInterProcessException.h"
+#include "engine/runtime/ZyrpException.h"
+#include "engine/session/ZyrpSessionHub.h"
+#include "engine/session/ZyrpSessionProperties.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+
+namespace _zyr::driver::_session {
+
+using _zyr::proto::ZyrpException;
+using _zyr::proto::ZyrpProtocolVersionUtility;
+using _zyr::proto::msg::ZyrpMessage;
+using _zyr::proto::msg::ZyrpRequestMessage;
+using _zyr::proto::msg::ZyrpResponseMessage;
+using Self = VuriSessionLevelOperationHandler;
+
+namespace {
+constexpr int EXCHANGE_SESSION = 1;
+}  // namespace
+
+Self::VuriSessionLevelOperationHandler(const char* clazz, uint16_t sequence, uint8_t type,
+                                       _zyr::proto::ZyrpSessionProperties* properties,
+                                       _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
+                                       const _zyr::node::ZyrnInitiatorProperties& initiatorProperties)
+    : VuriSessionOperationHandler(false, sequence, type, false, properties, sessionHandler, converter,
+                                  initiatorProperties, nullptr, nullptr),
+      _clazz(clazz),
+      _acceptingSide(false) {
+    _setSessionLevel(true);
+}
+
+Self::VuriSessionLevelOperationHandler(const char* clazz, uint16_t sequence, uint8_t type,
+                                       _zyr::proto::ZyrpSessionProperties* properties,
+                                       _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
+                                       const _zyr::node::ZyrnResponderProperties& responderProperties)
+    : VuriSessionOperationHandler(false, sequence, type, true, properties, sessionHandler, converter,
+                                  responderProperties),
+      _clazz(clazz),
+      _acceptingSide(true) {
+    _setSessionLevel(true);
+}
+
+Self::~VuriSessionLevelOperationHandler() = default;
+
+void Self::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
+    _SEFOLogUnexpected(_clazz, 0, __LINE__, "Internal error.");
+    throw _zyr::ipc::ZyrInterProcessException(_clazz, __LINE__);
+}
+
+void Self::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
+    _SEFOLogUnexpected(_clazz, 0, __LINE__, "Internal error.");
+    throw _zyr::ipc::ZyrInterProcessException(_clazz, __LINE__);
+}
+
+void Self::_checkExchange(int exchange, int line) const {
+    if (exchange != EXCHANGE_OPERATION_) throw ZyrpException(_clazz, line, uint16_t{0});
+}
+
+void Self::onNextMessage(ZyrpMessage* message, int exchange) {
+    _checkExchange(exchange, __LINE__);
+    if (message == nullptr) throw sefo::_rt::SefoNullPointerException(_clazz, __LINE__);
+    if (!_acceptingSide) {
+        auto* request = dynamic_cast<ZyrpRequestMessage*>(message);
+        if (request == nullptr) throw ZyrpException(_clazz, __LINE__, uint16_t{0});
+        if (_request != nullptr) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
+        _onNextRequest(request);
+        return;
+    }
+    if (dynamic_cast<ZyrpResponseMessage*>(message) == nullptr) throw ZyrpException(_clazz, __LINE__, uint16_t{0});
+    if (_response != nullptr) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
+    _nextMessage = message;
+}
+
+void Self::_onNextRequest(ZyrpRequestMessage* request) {
+    // Until the session can carry the operation's data the handler keeps
+    // asking for its REQUEST.
+    if (!_sessionHandler()->isOperationExchangeAvailable()) return;
+    if (hasSequence()) {
+        request->setOperationIndicatorSequence(getSequence());
+        request->setOperationIndicatorType(getType());
+        if (ZyrpProtocolVersionUtility::isSupported(ZyrpProtocolVersionUtility::FEATURE_EXCHANGE_OPR_OPTS_,
+                                                    _driverSessionProperties()->getNegotiatedProtocolVersion()))
+            request->setOperationOptionsFlagOptions(_getOptionsAsInt());
+    }
+    _nextMessage = request;
+}
+
+bool Self::isNextMessageRequired(int exchange) {
+    _checkExchange(exchange, __LINE__);
+    if (!_acceptingSide) return _nextMessage == nullptr;
+    std::lock_guard<std::mutex> guard(_messageLock);
+    return _request != nullptr && _nextMessage == nullptr;
+}
+
+void Self::onNotified(ZyrpMessage* message, int exchange) {
+    if (message == nullptr) return;
+    _checkExchange(exchange, __LINE__);
+    if (auto* request = dynamic_cast<ZyrpRequestMessage*>(message)) {
+        if (!_acceptingSide) throw ZyrpException(_clazz, __LINE__, uint16_t{0});
+        _requestOnNotified(request);
+    } else if (auto* response = dynamic_cast<ZyrpResponseMessage*>(message)) {
+        if (_acceptingSide) throw ZyrpException(_clazz, __LINE__, uint16_t{0});
+        _responseOnNotified(response);
+    }
+}
+
+void Self::_requestOnNotified(ZyrpRequestMessage* request) {
+    if (hasSequence() && request->hasOperationOptions() &&
+        ZyrpProtocolVersionUtility::isSupported(ZyrpProtocolVersionUtility::FEATURE_EXCHANGE_OPR_OPTS_,
+                                                _driverSessionProperties()->getNegotiatedProtocolVersion()))
+        _setOptionsAsInt(request->getOperationOptionsFlagOptions());
+    std::lock_guard<std::mutex> guard(_messageLock);
+    if (_request != nullptr) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
+    _request = request;
+}
+
+void Self::_responseOnNotified(ZyrpResponseMessage* response) {
+    std::lock_guard<std::mutex> guard(_messageLock);
+    if (_response != nullptr) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
+    _response = response;
+    _negotiateWhenBothRecorded(false);
+}
+
+void Self::onCompleted(ZyrpMessage* message, int exchange) {
+    if (message == nullptr) throw sefo::_rt::SefoNullPointerException(_clazz, __LINE__);
+    if (exchange == EXCHANGE_SESSION) return;
+    _checkExchange(exchange, __LINE__);
+    if (_acceptingSide) {
+        auto* response = dynamic_cast<ZyrpResponseMessage*>(message);
+        if (response == nullptr) throw ZyrpException(_clazz, __LINE__, uint16_t{0});
+        _onResponseCompleted(response);
+        return;
+    }
+    auto* request = dynamic_cast<ZyrpRequestMessage*>(message);
+    if (request == nullptr) throw ZyrpException(_clazz, __LINE__, uint16_t{0});
+    _onRequestCompleted(request);
+}
+
+void Self::_onRequestCompleted(ZyrpRequestMessage* request) {
+    _SEFOLogDebug(_clazz, 0, __LINE__, "on_req_msg_completed ...");
+    std::lock_guard<std::mutex> guard(_messageLock);
+    if (_request != nullptr) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
+    _request = request;
+    _negotiateWhenBothRecorded(false);
+}
+
+void Self::_onResponseCompleted(ZyrpResponseMessage* response) {
+    _SEFOLogDebug(_clazz, 0, __LINE__, "on_resp_msg_completed ...");
+    std::lock_guard<std::mutex> guard(_messageLock);
+    if (_response != nullptr) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
+    _response = response;
+    _negotiateWhenBothRecorded(true);
+}
+
+void Self::_negotiateWhenBothRecorded(bool answered) {
+    if (_request == nullptr || _response == nullptr) return;
+    if (answered && _acceptingSide) _onExchanged();
+    _onNegotiated(true, 0);
+}
+
+void Self::onComplete(ZyrpMessage* message, int exchange) {
+    if (message == nullptr || exchange == EXCHANGE_SESSION || exchange == EXCHANGE_OPERATION_) return;
+    throw ZyrpException(_clazz, __LINE__, uint16_t{0});
+}
+
+void Self::onFail(ZyrpMessage* message, int exchange) {
+    onComplete(message, exchange);
+}
+
+void Self::onFailed(ZyrpMessage* message, int exchange) {
+    onComplete(message, exchange);
+}
+
+void Self::onNotify(ZyrpMessage* message, int exchange) {
+    if (message == nullptr || exchange == EXCHANGE_OPERATION_) return;
+    throw ZyrpException(_clazz, __LINE__, uint16_t{0});
+}
+
+}  // namespace _zyr::driver::_session

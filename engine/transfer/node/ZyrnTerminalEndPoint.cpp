@@ -1,0 +1,303 @@
+#include "engine/transfer/node/ZyrnTerminalEndPoint.h"
+
+#include <sys/time.h>
+
+#include <new>
+#include <typeinfo>
+
+#include "engine/operations/ZyrnEndPointUtility.h"
+#include "engine/operations/ZyrnException.h"
+#include "engine/operations/ZyrnHandlers.h"
+#include "engine/operations/ZyrnListeners.h"
+#include "engine/operations/login/VuriLoginSessionNegotiationIntercepter.h"
+#include "engine/operations/login/VuriLoginSessionOperationHandler.h"
+#include "engine/operations/logout/VuriLogoutSessionOperationHandler.h"
+#include "engine/operations/logout/ZyrnInitiatorLogoutProperties.h"
+#include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
+#include "engine/runtime/ZyrpException.h"
+#include "engine/runtime/ZyruStatisticsRecorderDefaultParameters.h"
+#include "engine/session/ZyrpSession.h"
+#include "engine/session/ZyrpSessionHandler.h"
+#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/transfer/node/ZyrnEndPointTransfer.h"
+#include "engine/transfer/node/ZyrnTerminalOperationAcceptor.h"
+#include "engine/transfer/node/ZyrnTransferHandlers.h"
+#include "engine/transfer/node/ZyrnTransferListeners.h"
+#include "engine/transfer/session/VuriTransferSessionOperationHandler.h"
+#include "engine/transport/ZyrtIOException.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoRuntimeException.h"
+#include "sefo/rt/SefoStdException.h"
+#include "sefo/rt/SefoUnsupportedOperationException.h"
+
+namespace _zyr::node {
+
+using _zyr::driver::login::session::VuriLoginSessionNegotiationIntercepter;
+using _zyr::driver::login::session::VuriLoginSessionOperationHandler;
+using _zyr::driver::logout::session::VuriLogoutSessionOperationHandler;
+using _zyr::driver::transfer::session::VuriTransferSessionOperationHandler;
+using _zyr::proto::ZyrpProtocolVersionUtility;
+
+namespace {
+
+constexpr const char* CLAZZ = ZyrnTerminalEndPoint::CLAZZ_;
+constexpr uint32_t HANDSHAKE_PER_IO_SECONDS = 3;
+constexpr uint8_t TYPE_LOGIN = 0x7e;
+
+// The operation's own kind of a listener or handler set given as the common
+// base; a set of another kind is refused.
+template <class Kind, class Base>
+Kind* asKind(Base* set) {
+    if (set == nullptr) return nullptr;
+    auto* kind = dynamic_cast<Kind*>(set);
+    if (kind == nullptr) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
+    return kind;
+}
+
+}  // namespace
+
+ZyrnTerminalEndPoint::ZyrnTerminalEndPoint(ZyrpSession* session, LoginIntercepter* intercepter, LoginHandler* handler,
+                                           bool acceptingSide)
+    : _acceptingSide(acceptingSide), _session(session), _intercepter(intercepter), _loginHandler(handler) {}
+
+ZyrnTerminalEndPoint::~ZyrnTerminalEndPoint() {
+    delete _session;
+    delete _intercepter;
+    delete _loginHandler;
+    _session = nullptr;
+    _intercepter = nullptr;
+    _loginHandler = nullptr;
+    _acceptingSide = false;
+}
+
+std::unique_ptr<ZyrnTerminalEndPoint> ZyrnTerminalEndPoint::createBuild(
+    const ZyrnTerminalEndPointInitiatorProperties& properties, ZyrnListeners* listeners, ZyrnHandlers* handlers) {
+    ZyrnTerminalEndPointInitiatorProperties options(properties);
+    _zyr::util::ZyruStatisticsRecorderDefaultParameters parameters(options.getStatisticsLogPath(), options.isMultiRun(),
+                                                                   options.getMultiRunIdentifier());
+    loadRecordingProperties(parameters, options);
+    ZyrnListeners::AuthenticationListener* authentication = nullptr;
+    if (listeners != nullptr) {
+        listeners->loadStatisticsListeners(parameters);
+        authentication = listeners->getAuthenticationEventListener();
+    }
+
+    std::unique_ptr<_zyr::proto::ZyrpSessionProperties> sessionProperties(
+        ZyrnEndPointUtility::createSessionProperties(TYPE_LOGIN, true, options, handlers));
+    std::unique_ptr<VuriLoginSessionOperationHandler> handler(
+        VuriLoginSessionOperationHandler::createInstance(sessionProperties.get(), nullptr, nullptr, options));
+    std::unique_ptr<VuriLoginSessionNegotiationIntercepter> intercepter;
+    try {
+        intercepter = std::make_unique<VuriLoginSessionNegotiationIntercepter>(sessionProperties.get(), handler.get(),
+                                                                               options, authentication);
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
+    }
+    intercepter->setPauseRequiredOutOfOperation(true);
+    sessionProperties->setRemoteHostname(options.getHost());
+
+    // The connect takes the session properties over, also when it fails.
+    std::unique_ptr<ZyrpSession> session(
+        ZyrnEndPointUtility::createConnect(options.getHost(), options.getPort(), options, listeners, handlers,
+                                           sessionProperties.release(), intercepter.get()));
+    session->setTransportTimeout(options.getTransportTimeout(), HANDSHAKE_PER_IO_SECONDS);
+    session->setBandwidthManagement(options.getBandwidthLimitationSend(), options.getBandwidthLimitationRecv(),
+                                    options.getBandwidthLimitationSendConnection(),
+                                    options.getBandwidthLimitationRecvConnection(), options.isDisableRateControl());
+    session->setupStatisticsRecording(1, parameters);
+    try {
+        session->negotiate(handler.get());
+        session->validateNegotiatedOperation(handler.get());
+        session->joinOperation(handler.get());
+    } catch (const _zyr::transport::io::ZyrtIOException& e) {
+        throw ZyrnException(CLAZZ, __LINE__, &e);
+    } catch (const _zyr::proto::ZyrpException& e) {
+        throw ZyrnException(CLAZZ, __LINE__, &e);
+    }
+    session->setTransportTimeout(options.getTransportTimeout(), 0);
+
+    std::unique_ptr<ZyrnTerminalEndPoint> terminal;
+    try {
+        terminal = std::make_unique<ZyrnTerminalEndPoint>(session.get(), intercepter.get(), handler.get(), false);
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
+    }
+    session.release();
+    intercepter.release();
+    handler.release();
+    terminal->setupStatisticsRecording(parameters);
+    terminal->notifyKelvCongestionMode(options.getKelvCongControl());
+    return terminal;
+}
+
+std::unique_ptr<ZyrnTerminalEndPoint> ZyrnTerminalEndPoint::createBuildInSession(
+    ZyrpSession* session, LoginIntercepter* intercepter, LoginHandler* handler,
+    const ZyrnResponderProperties& responder) {
+    auto terminal = std::make_unique<ZyrnTerminalEndPoint>(session, intercepter, handler, true);
+    terminal->_responder = responder;
+    terminal->_checkSess();
+    terminal->_checkIntercepter();
+    session->loadOperationGeneralHandler(
+        new ZyrnTerminalOperationAcceptor(intercepter->getSessionProperties(), intercepter->getSessionHandler(),
+                                          intercepter->getStringConverter(), terminal->_responder));
+    return terminal;
+}
+
+void ZyrnTerminalEndPoint::_checkSess() const {
+    if (_session == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+}
+
+void ZyrnTerminalEndPoint::_checkIntercepter() const {
+    if (_intercepter == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+}
+
+void ZyrnTerminalEndPoint::start() {
+    _checkSess();
+    try {
+        _session->start();
+    } catch (const _zyr::proto::ZyrpException& e) {
+        _abortSessionInSetupFailure(e.getReason() == 0 ? REASON_SETUP_FAILURE_ : e.getReason(), false, _session,
+                                    nullptr);
+        throw ZyrnException(CLAZZ, __LINE__, &e);
+    } catch (const sefo::_rt::SefoException& e) {
+        _abortSessionInSetupFailure(REASON_SETUP_FAILURE_, false, _session, nullptr);
+        throw ZyrnException(CLAZZ, __LINE__, &e);
+    }
+}
+
+std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::createOperationEndPoint(ZyrnInitiatorProperties& properties,
+                                                                            ZyrnListeners* listeners,
+                                                                            ZyrnHandlers* handlers) {
+    if (typeid(properties) == typeid(ZyrnInitiatorTransferProperties))
+        return _createTransferEndPoint(properties, listeners, handlers);
+    throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
+}
+
+std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::_createTransferEndPoint(ZyrnInitiatorProperties& properties,
+                                                                            ZyrnListeners* listeners,
+                                                                            ZyrnHandlers* handlers) {
+    auto& transfer = static_cast<ZyrnInitiatorTransferProperties&>(properties);
+    auto* transferListeners = asKind<ZyrnTransferListeners>(listeners);
+    auto* transferHandlers = asKind<ZyrnTransferHandlers>(handlers);
+    _checkSess();
+    _checkIntercepter();
+    if (_intercepter->hasCompromizedFeature(ZyrpProtocolVersionUtility::FEATURE_CP_DEREF_SRC_))
+        transfer.setDereferenceSource(false);
+    if (_intercepter->hasCompromizedFeature(ZyrpProtocolVersionUtility::FEATURE_TRANSFER_NO_DEAD_SYMLINK_))
+        transfer.setNoDeadSymbolicLink(false);
+    const uint16_t sequence = _generator.nextSequence();
+    std::unique_ptr<VuriTransferSessionOperationHandler> handler(
+        VuriTransferSessionOperationHandler::createInstanceOverSession(
+            sequence, _intercepter->getSessionProperties(), _intercepter->getSessionHandler(),
+            _intercepter->getStringConverter(), transfer, transferListeners, transferHandlers));
+    try {
+        _session->negotiateOperation(handler.get());
+    } catch (const _zyr::proto::ZyrpException& e) {
+        if (e.getReason() == 0) throw ZyrnException(CLAZZ, __LINE__);
+        throw ZyrnException(CLAZZ, __LINE__, &e);
+    }
+    return ZyrnEndPointTransfer::buildInSession(_session, _intercepter, std::move(handler), transfer);
+}
+
+std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::createWaitForNextOperationEndPoint() {
+    _checkSess();
+    _zyr::proto::ZyrpSessionOperationHandler* next = _session->waitForNextOperation();
+    if (next == nullptr) return nullptr;
+    std::unique_ptr<ZyrnEndPoint> point;
+    if (typeid(*next) == typeid(VuriTransferSessionOperationHandler)) {
+        point = ZyrnEndPointTransfer::buildInSession(_session, _intercepter,
+                                                     std::unique_ptr<VuriTransferSessionOperationHandler>(
+                                                         static_cast<VuriTransferSessionOperationHandler*>(next)),
+                                                     _responder, true);
+    } else if (typeid(*next) == typeid(VuriLogoutSessionOperationHandler)) {
+        // The peer logs out: its last operation ends here.
+        std::unique_ptr<_zyr::proto::ZyrpSessionOperationHandler> logout(next);
+        _session->waitForOperationTerminated(logout.get());
+        _session->joinOperation(logout.get());
+        return nullptr;
+    } else {
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    }
+    if (const auto* own = _getStatisticsParameters()) {
+        point->setupStatisticsRecording(*own);
+    } else {
+        _zyr::util::ZyruStatisticsRecorderDefaultParameters parameters(_responder.getStatisticsLogPath(), "");
+        loadRecordingProperties(parameters, _responder);
+        point->setupStatisticsRecording(parameters);
+    }
+    return point;
+}
+
+bool ZyrnTerminalEndPoint::canAcceptFurtherOperation() const {
+    _checkSess();
+    return _session->canAcceptFurtherOperation();
+}
+
+void ZyrnTerminalEndPoint::_runStatisticsRecording(bool force) {
+    if (_session == nullptr) return;
+    struct timeval next {};
+    _session->runStatisticsRecording(&next, force);
+}
+
+void ZyrnTerminalEndPoint::_logout() {
+    const uint16_t sequence = _generator.nextSequence();
+    std::unique_ptr<VuriLogoutSessionOperationHandler> logout(VuriLogoutSessionOperationHandler::createInstance(
+        sequence, _intercepter->getSessionProperties(), _intercepter->getSessionHandler(),
+        _intercepter->getStringConverter(), ZyrnInitiatorLogoutProperties()));
+    _session->negotiateOperation(logout.get());
+    _session->waitForOperationTerminated(logout.get());
+    _session->joinOperation(logout.get());
+}
+
+void ZyrnTerminalEndPoint::shutdown() {
+    _runStatisticsRecording(true);
+    _checkSess();
+    // A failed logout still leaves the session closed and joined; the
+    // failure goes on to the caller afterwards.
+    std::exception_ptr failure;
+    if (!_acceptingSide && _getAbortReason() == 0) {
+        _checkIntercepter();
+        try {
+            _logout();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    _session->noFurtherOperations();
+    _session->shutdown(!_acceptingSide, false, false);
+    _session->join();
+    if (failure) std::rethrow_exception(failure);
+}
+
+void ZyrnTerminalEndPoint::abort(uint16_t reason, const ZyrnAbortOptions&) {
+    _checkSess();
+    _setAbortReason(reason);
+    _session->abort(reason);
+}
+
+void ZyrnTerminalEndPoint::onAbort(uint16_t reason, const ZyrnAbortOptions& options) {
+    abort(reason, options);
+}
+
+bool ZyrnTerminalEndPoint::isWorking() {
+    _runStatisticsRecording(false);
+    ZyrnEndPointUtility::checkSignal(this);
+    return false;
+}
+
+uint16_t ZyrnTerminalEndPoint::getSequence() const {
+    throw sefo::_rt::SefoUnsupportedOperationException(CLAZZ, __LINE__);
+}
+
+void ZyrnTerminalEndPoint::execute() {
+    throw sefo::_rt::SefoRuntimeException(CLAZZ, __LINE__, "");
+}
+
+void ZyrnTerminalEndPoint::updateBandwidthManagement(int64_t send, int64_t receive, int64_t sendPerConnection,
+                                                     int64_t receivePerConnection) {
+    if (_session != nullptr)
+        _session->updateBandwidthManagement(send, receive, sendPerConnection, receivePerConnection);
+}
+
+}  // namespace _zyr::node

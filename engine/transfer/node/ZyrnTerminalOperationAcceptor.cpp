@@ -1,0 +1,89 @@
+#include "engine/transfer/node/ZyrnTerminalOperationAcceptor.h"
+
+#include "engine/operations/logout/VuriLogoutSessionOperationHandler.h"
+#include "engine/protocol/messages/ZyrpRequestMessage.h"
+#include "engine/session/ZyrpSessionOperationHandler.h"
+#include "engine/transfer/session/VuriTransferSessionOperationHandler.h"
+#include "sefo/_std/log.h"
+
+namespace _zyr::node {
+
+using _zyr::driver::_session::VuriSessionOperationHandler;
+using _zyr::driver::logout::session::VuriLogoutSessionOperationHandler;
+using _zyr::driver::transfer::session::VuriTransferSessionOperationHandler;
+using _zyr::proto::ZyrpSessionOperationHandler;
+
+ZyrnTerminalOperationAcceptor::ZyrnTerminalOperationAcceptor(_zyr::proto::ZyrpSessionProperties* properties,
+                                                             _zyr::proto::ZyrpSessionHub* hub,
+                                                             _zyr::driver::VuriStringConverter* converter,
+                                                             const ZyrnResponderProperties& responder)
+    : _properties(properties), _hub(hub), _converter(converter), _responder(responder) {}
+
+ZyrnTerminalOperationAcceptor::~ZyrnTerminalOperationAcceptor() = default;
+
+VuriSessionOperationHandler* ZyrnTerminalOperationAcceptor::_create(uint8_t type, uint16_t sequence) const {
+    switch (type) {
+        case ZyrpSessionOperationHandler::TYPE_TRANSFER_:
+            return VuriTransferSessionOperationHandler::createInstanceOverSession(sequence, _properties, _hub,
+                                                                                  _converter, _responder);
+        case ZyrpSessionOperationHandler::TYPE_LOGOUT_:
+            return VuriLogoutSessionOperationHandler::createInstance(sequence, _properties, _hub, _converter,
+                                                                     _responder);
+        default:
+            return nullptr;
+    }
+}
+
+void ZyrnTerminalOperationAcceptor::onNotify(_zyr::proto::msg::ZyrpRequestMessage* request, int exchange) {
+    if (request == nullptr) return;
+    const uint8_t type = request->getOperationIndicatorType();
+    const uint16_t sequence = request->getOperationIndicatorSequence();
+    std::lock_guard<std::mutex> guard(_lock);
+    if (_pending != nullptr || sequence == 0) {
+        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "An operation request was ignored (type=%02X, opseq=%u, pending=%d).", type,
+                     sequence, _pending != nullptr ? 1 : 0);
+        return;
+    }
+    _pending.reset(_create(type, sequence));
+    if (_pending == nullptr) {
+        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "An operation of an unknown type was requested (type=%02X, opseq=%u).", type,
+                     sequence);
+        return;
+    }
+    try {
+        _pending->onNotify(request, exchange);
+    } catch (...) {
+        _pending.reset();
+        throw;
+    }
+}
+
+void ZyrnTerminalOperationAcceptor::onNotified(_zyr::proto::msg::ZyrpRequestMessage* request, int exchange) {
+    std::lock_guard<std::mutex> guard(_lock);
+    if (_pending == nullptr) return;
+    try {
+        _pending->onNotified(request, exchange);
+    } catch (...) {
+        // The peer's REQUEST could not be taken: the next one may open an
+        // operation again.
+        _pending.reset();
+        throw;
+    }
+}
+
+bool ZyrnTerminalOperationAcceptor::isNextMessageRequired(int exchange) {
+    std::lock_guard<std::mutex> guard(_lock);
+    return _pending != nullptr && _pending->isNextMessageRequired(exchange);
+}
+
+void ZyrnTerminalOperationAcceptor::onNextMessage(_zyr::proto::msg::ZyrpMessage* message, int exchange) {
+    std::lock_guard<std::mutex> guard(_lock);
+    if (_pending != nullptr) _pending->onNextMessage(message, exchange);
+}
+
+ZyrpSessionOperationHandler* ZyrnTerminalOperationAcceptor::takeOperationHandler() {
+    std::lock_guard<std::mutex> guard(_lock);
+    return _pending.release();
+}
+
+}  // namespace _zyr::node

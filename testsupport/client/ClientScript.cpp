@@ -1,0 +1,96 @@
+#include "testsupport/client/ClientScript.h"
+
+#include <openssl/crypto.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "engine/operations/ZyrnHandlers.h"
+#include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
+#include "engine/transfer/node/ZyrnTerminalEndPoint.h"
+#include "testsupport/client/SecretOnce.h"
+
+namespace zyrtest {
+
+namespace {
+
+// Reads one line's operation on top of the defaults; false when the line
+// is not one.
+bool parseLine(const std::string& line, ClientTransfer& operation) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (ClientTransfer::isVerb(words[i].c_str()))
+            return operation.setOperands(words[i].c_str(),
+                                         std::vector<std::string>(words.begin() + i + 1, words.end()));
+        if (!operation.parseOption(words[i].c_str())) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ClientScript::load(const std::string& path, const ClientTransfer& defaults) {
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "cannot read the script %s\n", path.c_str());
+        return false;
+    }
+    _session = defaults;
+    size_t number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        const size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#') continue;
+        ClientTransfer operation = defaults;
+        if (!parseLine(line, operation)) {
+            std::fprintf(stderr, "line %zu of the script is not an operation\n", number);
+            return false;
+        }
+        _operations.push_back(operation);
+        _lineNumbers.push_back(number);
+    }
+    return true;
+}
+
+uint16_t ClientScript::run(const std::string& host, const std::string& user,
+                           const _zyr::node::ZyrnInitiatorProperties& connection, const ClientCredentials& credentials,
+                           const _zyr::node::ZyrnHandlers& handlers, bool deflate, std::string& secret) {
+    using Features = _zyr::proto::ZyrpProtocolVersionUtility;
+    _zyr::node::ZyrnTerminalEndPointInitiatorProperties p;
+    static_cast<_zyr::node::ZyrnInitiatorProperties&>(p) = connection;
+    p.setHost(host);
+    _session.applySession(p, user, credentials, deflate);
+    // What an engine's terminal may give up against an older server.
+    for (int32_t feature : {Features::FEATURE_SYMLINK_KEEP_TARGET_RELATIVE_, Features::FEATURE_CP_DEREF_SRC_,
+                            Features::FEATURE_TRANSFER_NO_DEAD_SYMLINK_})
+        p.addFeaturesToCompromise(feature);
+    SecretOnce answer(secret);
+    OPENSSL_cleanse(secret.data(), secret.size());
+    _zyr::node::ZyrnHandlers questions(nullptr, &answer, nullptr, handlers.getWebSocketProxyAuthHandler());
+
+    std::unique_ptr<_zyr::node::ZyrnTerminalEndPoint> terminal =
+        _zyr::node::ZyrnTerminalEndPoint::createBuild(p, nullptr, &questions);
+    terminal->start();
+    uint16_t first = 0;
+    try {
+        for (size_t i = 0; i < _operations.size(); ++i) {
+            std::printf("line %zu\n", _lineNumbers[i]);
+            const uint16_t code = _operations[i].runIn(*terminal, host, connection.getPort());
+            if (first == 0) first = code;
+        }
+    } catch (...) {
+        // The session still ends in order; the operation's failure is the
+        // one reported.
+        try {
+            terminal->shutdown();
+        } catch (...) {}
+        throw;
+    }
+    terminal->shutdown();
+    return first;
+}
+
+}  // namespace zyrtest

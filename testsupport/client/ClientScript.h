@@ -1,0 +1,37 @@
+#pragma once
+// The test client's script mode: "script FILE" runs the operations of FILE,
+// one a line, in one terminal session, which logs in before the first and
+// logs out after the last. A line is a transfer, "upload SRC... DST" or
+// "download SRC... DST" with the transfer's option words before the verb
+// (see ClientTransfer.h); the words are split at white space, and empty
+// lines and lines that begin with "#" are passed over. The option words
+// given before "script" are every line's defaults, and their cipher,
+// digest and compression are the session's. Before each operation's own
+// lines the client prints "line N" (N counting from 1).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "testsupport/client/ClientTransfer.h"
+
+namespace zyrtest {
+
+class ClientScript {
+public:
+    // Reads the script; false, with the reason on standard error, when the
+    // file cannot be read or a line is not an operation.
+    bool load(const std::string& path, const ClientTransfer& defaults);
+
+    // Runs the script as user against host, as ClientTransfer::run does a
+    // transfer; the first failed operation's exit code, or 0.
+    uint16_t run(const std::string& host, const std::string& user,
+                 const _zyr::node::ZyrnInitiatorProperties& connection, const ClientCredentials& credentials,
+                 const _zyr::node::ZyrnHandlers& handlers, bool deflate, std::string& secret);
+
+private:
+    ClientTransfer _session;
+    std::vector<ClientTransfer> _operations;
+    std::vector<size_t> _lineNumbers;
+};
+
+}  // namespace zyrtest
