@@ -131,6 +131,11 @@ void ZyrpSessionReceiver::_run() {
             wait = 1000;
             continue;
         }
+        if (_loopback != nullptr) {
+            // The peer's queue wakes the receiver as soon as a message comes.
+            _loopback->waitForReceive();
+            continue;
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(wait));
         wait = wait == 0 ? 1000 : (wait >= MAX_WAIT_ / 2 ? MAX_WAIT_ : wait * 2);
     } while (!_isFinished());
