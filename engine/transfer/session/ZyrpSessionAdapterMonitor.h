@@ -106,13 +106,12 @@ public:
     // waitForChange waits for a change after this point.
     void markSeen() { _seen = _changes; }
     // One wait of at most the microseconds given (none for 0), ended by the
-    // first change since markSeen or at once when pending() holds, so a
-    // change made between the session's look and its wait is not lost.
-    template <class Pending>
-    void waitForChange(uint32_t microseconds, Pending&& pending) {
+    // first change since markSeen, so that a message queued between the
+    // session's look and its wait is not waited past.
+    void waitForChange(uint32_t microseconds) {
         if (microseconds == 0) return;
         Lock guard = lock();
-        _wake.wait_for(guard, std::chrono::microseconds(microseconds), [&] { return _changes != _seen || pending(); });
+        _wake.wait_for(guard, std::chrono::microseconds(microseconds), [this] { return _changes != _seen; });
     }
     // Under the lock, until done() holds, testing again at least every
     // 16 ms.
