@@ -47,6 +47,11 @@ std::string VuriBeneathOpener::_relativeTo(const std::string& root, const std::s
 int VuriBeneathOpener::open(const std::string& root, const std::string& path, int flags, mode_t mode) {
     const std::string relative = _relativeTo(root, path);
     if (relative.empty()) fail(__LINE__, path, EXDEV);
+    return openRelative(root, relative, flags, mode);
+}
+
+int VuriBeneathOpener::openRelative(const std::string& root, const std::string& relative, int flags, mode_t mode) {
+    if (relative.empty() || relative[0] == '/') fail(__LINE__, relative, EXDEV);
     const Descriptor rootDirectory(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (rootDirectory.get() < 0) fail(__LINE__, root, errno);
     open_how how{};
@@ -57,9 +62,17 @@ int VuriBeneathOpener::open(const std::string& root, const std::string& path, in
         const long fd = ::syscall(SYS_openat2, rootDirectory.get(), relative.c_str(), &how, sizeof(how));
         if (fd >= 0) return static_cast<int>(fd);
         if (errno == EINTR || errno == EAGAIN) continue;
-        if (errno == ENOSYS) return _openResolved(root, path, flags, mode);
-        fail(__LINE__, path, errno);
+        if (errno == ENOSYS) break;
+        fail(__LINE__, relative, errno);
     }
+    std::string real;
+    try {
+        real = VuriPathResolver::resolve(root);
+    } catch (const sefo::_rt::SefoException& e) {
+        throw sefo::io::SefoIOException(CLAZZ, __LINE__, &e);
+    }
+    const std::string path = relative == "." ? real : (real == "/" ? "/" + relative : real + "/" + relative);
+    return _openResolved(real, path, flags, mode);
 }
 
 int VuriBeneathOpener::_openResolved(const std::string& root, const std::string& path, int flags, mode_t mode) {

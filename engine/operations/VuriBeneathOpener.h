@@ -20,6 +20,10 @@ public:
     // refusal or failure throws SefoIOException with the error number (EXDEV
     // when the path leads outside the root).
     static int open(const std::string& root, const std::string& path, int flags, mode_t mode);
+    // As open, for a relative path below a root named as the user gave it
+    // (links in it are followed when it is opened); its real location is
+    // only looked up where the kernel has no openat2.
+    static int openRelative(const std::string& root, const std::string& relative, int flags, mode_t mode);
 
     // The relative part of path below root ("." for the root itself), empty
     // when path is not below root.

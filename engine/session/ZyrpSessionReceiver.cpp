@@ -131,7 +131,14 @@ void ZyrpSessionReceiver::_run() {
             wait = 1000;
             continue;
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(wait));
+        if (_loopback != nullptr) {
+            // The peer's queue wakes the receiver as soon as a message
+            // comes; the wait grows as the sleep would, so that an idle
+            // session wakes no more often than before.
+            _loopback->waitForReceive(wait);
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(wait));
+        }
         wait = wait == 0 ? 1000 : (wait >= MAX_WAIT_ / 2 ? MAX_WAIT_ : wait * 2);
     } while (!_isFinished());
 }

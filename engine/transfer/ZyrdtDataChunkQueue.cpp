@@ -28,8 +28,10 @@ std::unique_ptr<ZyrdtDataChunk> ZyrdtDataChunkQueue::pollFromStage(const VuriMod
     ended = false;
     if (std::unique_ptr<ZyrdtDataChunk> chunk = poll()) return chunk;
     if (!stage.isFinished()) {
+        // A chunk that ends the wait is taken at once, not after the
+        // caller's pause.
         waitForPoll(0);
-        return nullptr;
+        return poll();
     }
     // The stage may have queued its last chunk just before it finished.
     std::unique_ptr<ZyrdtDataChunk> chunk = poll();

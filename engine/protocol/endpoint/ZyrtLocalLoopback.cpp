@@ -193,9 +193,9 @@ ZyrpMessage* ZyrtLocalLoopback::_receiveHandshake(bool (ZyrpMessage::*is)() cons
     return message;
 }
 
-void ZyrtLocalLoopback::waitForReceive() {
+void ZyrtLocalLoopback::waitForReceive(unsigned int microseconds) {
     ZyrtLocalLoopbackQueue::Visit visit(_queue(_recvQueue, __LINE__));
-    _recvQueue->waitForPoll(0);
+    _recvQueue->waitForPoll(microseconds);
 }
 
 void ZyrtLocalLoopback::receiveWelcome(ZyrpWelcomeMessage** holder) {

@@ -63,9 +63,10 @@ public:
 
     void receiveWelcome(_zyr::proto::msg::ZyrpWelcomeMessage** holder) override;
     void receiveHello(_zyr::proto::msg::ZyrpHelloMessage** holder) override;
-    // Waits at most 16 ms for a message to arrive and returns at once when
-    // one is there; ZyrtIOException once the loop-back is closed.
-    void waitForReceive();
+    // Waits at most the microseconds given (0: 16 ms) for a message to
+    // arrive and returns as soon as one is there; ZyrtIOException once the
+    // loop-back is closed.
+    void waitForReceive(unsigned int microseconds = 0);
     // Takes at most one message and never waits; never sets ended.
     void receiveNextMessage(_zyr::proto::msg::ZyrpRequestMessage** request,
                             _zyr::proto::msg::ZyrpResponseMessage** response,

@@ -15,7 +15,7 @@ using _zyr::proto::msg::ZyrpMessage;
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::transport::ZyrtLocalLoopbackQueue";
-constexpr std::chrono::milliseconds LONGEST_WAIT{16};
+constexpr std::chrono::microseconds LONGEST_WAIT{16000};
 
 // The kinds that travel as objects: everything but the envelopes.
 bool travels(const ZyrpMessage& m) {
@@ -72,17 +72,18 @@ ZyrpMessage* ZyrtLocalLoopbackQueue::poll() {
     return message;
 }
 
-void ZyrtLocalLoopbackQueue::_waitWhile(bool full) {
+void ZyrtLocalLoopbackQueue::_waitWhile(bool full, unsigned int microseconds) {
+    const std::chrono::microseconds wait = microseconds == 0 ? LONGEST_WAIT : std::chrono::microseconds(microseconds);
     std::unique_lock<std::mutex> guard(_lock);
     const bool blocked = full ? _queuedBytes >= _capacity : _messages.empty();
-    if (blocked && !_closed) _changed.wait_for(guard, LONGEST_WAIT);
+    if (blocked && !_closed) _changed.wait_for(guard, wait);
 }
 
-void ZyrtLocalLoopbackQueue::waitForOffer(unsigned int) {
-    _waitWhile(true);
+void ZyrtLocalLoopbackQueue::waitForOffer(unsigned int microseconds) {
+    _waitWhile(true, microseconds);
 }
-void ZyrtLocalLoopbackQueue::waitForPoll(unsigned int) {
-    _waitWhile(false);
+void ZyrtLocalLoopbackQueue::waitForPoll(unsigned int microseconds) {
+    _waitWhile(false, microseconds);
 }
 
 void ZyrtLocalLoopbackQueue::close() {

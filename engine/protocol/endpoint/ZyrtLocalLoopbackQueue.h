@@ -34,9 +34,11 @@ public:
     bool offer(_zyr::proto::msg::ZyrpMessage* message);
     // The first message with the queue's reference, or null when empty.
     _zyr::proto::msg::ZyrpMessage* poll();
-    // Each waits at most 16 ms while the queue is full (empty); callers loop.
-    void waitForOffer(unsigned int timeout);
-    void waitForPoll(unsigned int timeout);
+    // Each waits while the queue is full (empty) for at most the
+    // microseconds given (0: 16 ms) and returns as soon as that changes;
+    // callers loop.
+    void waitForOffer(unsigned int microseconds);
+    void waitForPoll(unsigned int microseconds);
 
     // Refuses every later visit and waits until the current ones are over.
     void close();
@@ -58,7 +60,7 @@ public:
     };
 
 private:
-    void _waitWhile(bool full);
+    void _waitWhile(bool full, unsigned int microseconds);
 
     std::mutex _lock;
     std::condition_variable _changed;

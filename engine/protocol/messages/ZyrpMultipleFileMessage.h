@@ -22,8 +22,8 @@ namespace _zyr::proto::msg {
 // elements, and seven zero bytes) and the elements, each a run of bodies
 // whose last names the code of the next element, 0 after the last.
 // Elements are built one at a time (the setters fill the current one, made
-// on first use; _fix_element lists it and brings the cached length up to
-// date) and read back with resetIterator, hasNext and next, after which the
+// on first use; _fix_element lists it and adds its length to the cached
+// one) and read back with resetIterator, hasNext and next, after which the
 // accessors read the element next made current. The payload is written and
 // read once.
 template <class Base, class Element>
@@ -127,9 +127,12 @@ protected:
     // current is listed already and stays where it is.
     bool _fix_element() {
         const size_t before = _elements.size();
+        const uint32_t known = _lengthCache;
         _elements.fix();
         if (_elements.size() == before) return false;
-        _lengthCache = 0;
+        // A known length grows by the new element alone, so that a bundle
+        // of n elements costs n element lengths, not n squared.
+        _lengthCache = known == 0 ? 0 : known + static_cast<uint32_t>(_elements.items().back()->_length());
         _length();
         return true;
     }

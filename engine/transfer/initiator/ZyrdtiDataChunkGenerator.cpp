@@ -191,13 +191,12 @@ uint8_t ZyrdtiDataChunkGenerator::_fetchCurrentFile() {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     ZyrdtFileRef next = _acceptedFiles->poll();
     if (!next) {
-        if (!_requesterState->isFinished()) {
-            // One bounded wait for the requester's next file, then the loop
-            // looks at stop and abort again.
-            _acceptedFiles->waitForPoll(0);
-            return STEP_NO_FILE;
-        }
+        const bool requesting = !_requesterState->isFinished();
+        // One bounded wait for the requester's next file: a file that ends
+        // it is taken at once, else the loop looks at stop and abort again.
+        if (requesting) _acceptedFiles->waitForPoll(0);
         next = _acceptedFiles->poll();
+        if (!next && requesting) return STEP_NO_FILE;
         if (!next) {
             _finish(STEP_FINISHED_);
             return STEP_FINISHED_;

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "engine/operations/VuriBeneathOpener.h"
-#include "engine/operations/VuriPathResolver.h"
 #include "sefo/io/SefoIOException.h"
 
 namespace _zyr::driver::transfer::responder {
@@ -61,16 +60,7 @@ std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::open(const std::
     const std::string p = trimmed(path);
     const std::string relative = VuriBeneathOpener::_relativeTo(r, p);
     if (relative.empty()) fail(__LINE__, p, EXDEV);
-    // The opener wants the root's real path, which the path given may reach
-    // through links of its own.
-    std::string real;
-    try {
-        real = VuriPathResolver::resolve(r);
-    } catch (const sefo::_rt::SefoException& e) {
-        throw sefo::io::SefoIOException(CLAZZ, __LINE__, &e);
-    }
-    const std::string target = relative == "." ? real : (real == "/" ? "/" + relative : real + "/" + relative);
-    const int fd = VuriBeneathOpener::open(real, target, O_PATH | O_DIRECTORY, 0);
+    const int fd = VuriBeneathOpener::openRelative(r, relative, O_PATH | O_DIRECTORY, 0);
     return std::unique_ptr<ZyrdtrBeneathDirectory>(new ZyrdtrBeneathDirectory(r, p, fd));
 }
 

@@ -225,7 +225,7 @@ void ZyrdtrDataChunkWriter::_writeData(ZyrdtrFile& file, ZyrdtrDataChunk& chunk)
     if (writer->_offset() != static_cast<int64_t>(offset)) writer->_seek(static_cast<long long>(offset));
     _SEFOVLogDebug(CLAZZ, 0, __LINE__, "write(%s):%p, %zu, %llu, %lld", file.getPath().c_str(),
                    static_cast<const void*>(chunk.getDataPtr()), size, static_cast<unsigned long long>(offset),
-                   static_cast<long long>(writer->_offset()));
+                   static_cast<long long>(offset));
     if (size != 0) {
         writer->_write(chunk.getDataPtr(), size, chunk.getAlignmentExpected() ? chunk.getDataSizeAligned() : 0);
         file.notifyWritten(size);

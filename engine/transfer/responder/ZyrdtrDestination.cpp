@@ -1,5 +1,7 @@
 #include "engine/transfer/responder/ZyrdtrDestination.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <memory>
 
@@ -89,8 +91,13 @@ int ZyrdtrDestination::openBeneath(std::string_view peerPath, int flags, mode_t 
 
 std::string ZyrdtrDestination::getBeneathRoot() const {
     const std::string path = getPath();
-    if (exists(true) ? isDirectory(false) : (!path.empty() && path.back() == '/'))
+    // The common case, a destination that is there, takes one look.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return ZyrdtrBeneathDirectory::trimmed(path);
+    } else if (exists(true) ? isDirectory(false) : (!path.empty() && path.back() == '/')) {
         return ZyrdtrBeneathDirectory::trimmed(path);
+    }
     const std::string parent = ZyrdtrBeneathDirectory::parentOf(path);
     if (parent.empty()) throw sefo::io::SefoFileNotFoundException(CLAZZ, __LINE__, path);
     return parent;

@@ -125,7 +125,8 @@ ZyrdtrFileWriter::ZyrdtrFileWriter(const sefo::io::SefoFile& destination, const 
     }
     try {
         if (settings.useFileLock) _lockFile(settings.lockRetries, settings.lockRetryInterval);
-        if (!settings.atomicLikeSaving && !settings.resumed && ::ftruncate(_fd, 0) != 0)
+        const bool empty = _openedEmpty && !settings.useFileLock;
+        if (!settings.atomicLikeSaving && !settings.resumed && !empty && ::ftruncate(_fd, 0) != 0)
             ioFailure(__LINE__, "Truncating the destination (" + _writingPath + ") was failed.", errno);
     } catch (...) {
         _closeDescriptor();
@@ -163,6 +164,7 @@ void ZyrdtrFileWriter::_openDestination(const ZyrdtrFileWriterSettings& s) {
         _closeDescriptor();
         ioFailure(__LINE__, "The destination (" + _writingPath + ") is not a regular file.", EINVAL);
     }
+    _openedEmpty = st.st_size == 0;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct get_fchannel done fd=%d[append=%d], flock=%d.", _fd, s.resumed ? 1 : 0,
                   s.useFileLock ? 1 : 0);
 }

@@ -130,6 +130,9 @@ private:
     std::mutex _positionLock;
     int64_t _position = 0;
     int _fd = -1;
+    // The destination opened in place was empty already: no truncation,
+    // which on some file systems would make the close start write-back.
+    bool _openedEmpty = false;
     bool _locked = false;
 
     std::string _root;  // everything the writer touches stays beneath it

@@ -2,6 +2,8 @@
 // sender's attributes as the options choose them, else the mode and owner
 // options; the authenticated user as the owner of what this transfer
 // created; and a directory's times when the walk leaves it.
+#include <sys/stat.h>
+
 #include <functional>
 #include <memory>
 
@@ -161,6 +163,14 @@ void ZyrdtrManager::_modifyMode(ZyrdtrFile& file, bool d, bool l, bool existingF
         minus = d ? _properties.isUsingModeDirectoryMinus() : _properties.isUsingModeMinus();
         plusMode = d ? _properties.getModeDirectoryPlus() : _properties.getModePlus();
         minusMode = d ? _properties.getModeDirectoryMinus() : _properties.getModeMinus();
+    }
+    if (!plus && !minus && _properties.getModeModifiers().empty()) {
+        // Nothing would change the mode: the entry is opened only when a
+        // look finds it gone, to fail as any other change of it would.
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "modify_mode nothing to change %s", file.getPath().c_str());
+        struct stat st {};
+        if (::lstat(file.getPath().c_str(), &st) != 0) _withEntryItself(file, [](const _zyr::_rt::ZyrFile&) {});
+        return;
     }
     const bool umaskAfter = rsync && !isPreserveFileAttributesMode(d, l);
     if (!_withEntryItself(file, [&](const _zyr::_rt::ZyrFile& target) {

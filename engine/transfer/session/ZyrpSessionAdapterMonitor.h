@@ -34,7 +34,19 @@ public:
     explicit ZyrpSessionAdapterMonitor(const char* tag) : _tag(tag) {}
 
     Lock lock() { return Lock(_mutex); }
-    void wakeAll() { _wake.notify_all(); }
+    // Every waiter wakes and sees a change; wakeAll takes the lock,
+    // wakeAllLocked is for callers that hold it.
+    void wakeAll() {
+        {
+            Lock guard = lock();
+            ++_changes;
+        }
+        _wake.notify_all();
+    }
+    void wakeAllLocked() {
+        ++_changes;
+        _wake.notify_all();
+    }
 
     // A worker's request: on a closed adapter the DEBUG line and true,
     // queuing nothing; otherwise offer() under the lock, waking every waiter
@@ -47,7 +59,7 @@ public:
             return true;
         }
         if (!offer()) return false;
-        wakeAll();
+        wakeAllLocked();
         return true;
     }
     // The same for the operations that answer nothing (flushes).
@@ -59,7 +71,7 @@ public:
             return;
         }
         body();
-        wakeAll();
+        wakeAllLocked();
     }
 
     // The session carries nothing more: the attached half learns it (outside
@@ -69,11 +81,9 @@ public:
     template <class Half, class SetGone>
     void transportGone(Half* half, SetGone&& setGone) {
         if (half != nullptr) half->notifyTransportIntoUnavailable();
-        {
-            Lock guard = lock();
-            setGone();
-        }
-        wakeAll();
+        Lock guard = lock();
+        setGone();
+        wakeAllLocked();
     }
     // Under the lock the caller holds: an aborted operation's SIGNAL that no
     // more messages follow; mark() when the signal queue took it.
@@ -92,11 +102,16 @@ public:
         if (!full()) return;
         _wake.wait_for(guard, std::chrono::microseconds(microseconds == 0 ? DEFAULT_WAIT_MICROSECONDS_ : microseconds));
     }
-    // One wait of at most the microseconds given; none for 0.
-    void waitOnce(uint32_t microseconds) {
+    // The session's thread took what there was (under the lock): the next
+    // waitForChange waits for a change after this point.
+    void markSeen() { _seen = _changes; }
+    // One wait of at most the microseconds given (none for 0), ended by the
+    // first change since markSeen, so that a message queued between the
+    // session's look and its wait is not waited past.
+    void waitForChange(uint32_t microseconds) {
         if (microseconds == 0) return;
         Lock guard = lock();
-        _wake.wait_for(guard, std::chrono::microseconds(microseconds));
+        _wake.wait_for(guard, std::chrono::microseconds(microseconds), [this] { return _changes != _seen; });
     }
     // Under the lock, until done() holds, testing again at least every
     // 16 ms.
@@ -189,6 +204,8 @@ private:
     const char* _tag;
     std::mutex _mutex;
     std::condition_variable _wake;
+    uint64_t _changes = 0;
+    uint64_t _seen = 0;
 };
 
 }  // namespace _zyr::driver::transfer::session

@@ -187,7 +187,7 @@ void ZyrpSessionInitiator_::shutdownFileRequests(bool wait) {
     _preConfirm.noFurtherOffer();
     _confirm.noFurtherOffer();
     _abort.noFurtherOffer();
-    _monitor.wakeAll();
+    _monitor.wakeAllLocked();
     if (!wait) return;
     _monitor.waitUntil(guard, [this] {
         return isNoTransportWorkAnyMore() || (_preConfirm.isEmpty() && _confirm.isEmpty() && _abort.isEmpty());
@@ -197,7 +197,7 @@ void ZyrpSessionInitiator_::shutdownFileRequests(bool wait) {
 void ZyrpSessionInitiator_::shutdownDataChunks(bool wait) {
     auto guard = _monitor.lock();
     _dataChunks.noFurtherOffer();
-    _monitor.wakeAll();
+    _monitor.wakeAllLocked();
     if (!wait) return;
     _monitor.waitUntil(guard, [this] { return isNoTransportWorkAnyMore() || _dataChunks.isEmpty(); });
 }
@@ -311,7 +311,8 @@ void ZyrpSessionInitiator_::nextMessage(_zyr::proto::msg::ZyrpFileRequestMessage
         _nextSignal(signal);
         taken.tookSignal(*signal != nullptr);
     }
-    if (taken.any()) _monitor.wakeAll();
+    if (taken.any()) _monitor.wakeAllLocked();
+    _monitor.markSeen();
 }
 
 void ZyrpSessionInitiator_::_drain(_zyr::proto::msg::ZyrpSignalMessage** signal) {
@@ -323,7 +324,8 @@ void ZyrpSessionInitiator_::_drain(_zyr::proto::msg::ZyrpSignalMessage** signal)
     if (ZyrpSessionAdapterMonitor::discard(
             {_nextFileRequest(), _syncResponses.poll(), _dataChunks.poll(), _requests.poll()}))
         woke = true;
-    if (woke) _monitor.wakeAll();
+    if (woke) _monitor.wakeAllLocked();
+    _monitor.markSeen();
 }
 
 }  // namespace _zyr::driver::transfer::session

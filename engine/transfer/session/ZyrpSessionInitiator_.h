@@ -136,7 +136,7 @@ public:
                      _zyr::proto::msg::ZyrpFileSyncResponseMessage** fileSyncResponse,
                      _zyr::proto::msg::ZyrpDataChunkMessage** dataChunk, _zyr::proto::msg::ZyrpRequestMessage** request,
                      _zyr::proto::msg::ZyrpSignalMessage** signal);
-    void waitForNextMessage(uint32_t microseconds) { _monitor.waitOnce(microseconds); }
+    void waitForNextMessage(uint32_t microseconds) { _monitor.waitForChange(microseconds); }
     void completeRequest(_zyr::proto::msg::ZyrpRequestMessage* request);
     void failRequest(_zyr::proto::msg::ZyrpRequestMessage* request);
     void completeFileRequest(_zyr::proto::msg::ZyrpFileRequestMessage* message);

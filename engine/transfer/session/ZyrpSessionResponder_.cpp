@@ -175,7 +175,7 @@ void ZyrpSessionResponder_::flushSyncFileRequests() {
 void ZyrpSessionResponder_::shutdownSyncFileRequests(bool wait) {
     auto guard = _monitor.lock();
     _syncRequests.noFurtherOffer();
-    _monitor.wakeAll();
+    _monitor.wakeAllLocked();
     if (!wait) return;
     _monitor.waitUntil(guard, [this] { return isNoTransportWorkAnyMore() || _syncRequests.isEmpty(); });
 }
@@ -257,7 +257,8 @@ void ZyrpSessionResponder_::nextMessage(_zyr::proto::msg::ZyrpFileResponseMessag
         _nextSignal(signal);
         taken.tookSignal(*signal != nullptr);
     }
-    if (taken.any()) _monitor.wakeAll();
+    if (taken.any()) _monitor.wakeAllLocked();
+    _monitor.markSeen();
 }
 
 void ZyrpSessionResponder_::_drain(_zyr::proto::msg::ZyrpSignalMessage** signal) {
@@ -268,7 +269,8 @@ void ZyrpSessionResponder_::_drain(_zyr::proto::msg::ZyrpSignalMessage** signal)
     }
     if (ZyrpSessionAdapterMonitor::discard({_fileResponses.poll(), _syncRequests.poll(), _requests.poll()}))
         woke = true;
-    if (woke) _monitor.wakeAll();
+    if (woke) _monitor.wakeAllLocked();
+    _monitor.markSeen();
 }
 
 }  // namespace _zyr::driver::transfer::session

@@ -133,7 +133,7 @@ public:
     void nextMessage(_zyr::proto::msg::ZyrpFileResponseMessage** fileResponse,
                      _zyr::proto::msg::ZyrpFileSyncRequestMessage** fileSyncRequest,
                      _zyr::proto::msg::ZyrpRequestMessage** request, _zyr::proto::msg::ZyrpSignalMessage** signal);
-    void waitForNextMessage(uint32_t microseconds) { _monitor.waitOnce(microseconds); }
+    void waitForNextMessage(uint32_t microseconds) { _monitor.waitForChange(microseconds); }
     void completeRequest(_zyr::proto::msg::ZyrpRequestMessage* request);
     void failRequest(_zyr::proto::msg::ZyrpRequestMessage* request);
     void completeFileResponse(_zyr::proto::msg::ZyrpFileResponseMessage* message);
