@@ -26,8 +26,8 @@ TransferService::~TransferService() = default;
 
 void TransferService::prepare(_zyr::proto::ZyrpSessionProperties* properties) {
     _zyr::node::ZyrnSessionDocumentRoots::loadResponderNodeProperties(*properties, _responder);
-    _handler.reset(VuriTransferSessionOperationHandler::createInstanceAsSession(properties, nullptr, nullptr,
-                                                                                _responder));
+    _handler.reset(
+        VuriTransferSessionOperationHandler::createInstanceAsSession(properties, nullptr, nullptr, _responder));
     _intercepter = std::make_unique<ZyrdtSessionNegotiationIntercepter>(properties, _handler.get(), _responder);
 }
 

@@ -96,16 +96,13 @@ TEST_P(EndToEndTransferRoad, UploadsATreeAndDownloadsItBack) {
     expectQuiet(up.out + up.err + down.out + down.err);
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, EndToEndTransferRoad,
-                         ::testing::Values(Road{"tcp_gcm", "tcp", "31", false, 1},
-                                           Road{"tcp_ctr_hmac_deflate", "tcp", "25", true, 1},
-                                           Road{"tcp_cbc_vmac", "tcp", "19", false, 1},
-                                           Road{"tcp_four_channels", "tcp", "31", false, 4},
-                                           Road{"tcp_four_channels_deflate", "tcp", "25", true, 4},
-                                           Road{"kelv_gcm", "kelv", "31", false, 1},
-                                           Road{"ws_gcm", "ws", "31", false, 1},
-                                           Road{"wss_ctr_hmac_deflate", "wss", "25", true, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Roads, EndToEndTransferRoad,
+    ::testing::Values(Road{"tcp_gcm", "tcp", "31", false, 1}, Road{"tcp_ctr_hmac_deflate", "tcp", "25", true, 1},
+                      Road{"tcp_cbc_vmac", "tcp", "19", false, 1}, Road{"tcp_four_channels", "tcp", "31", false, 4},
+                      Road{"tcp_four_channels_deflate", "tcp", "25", true, 4}, Road{"kelv_gcm", "kelv", "31", false, 1},
+                      Road{"ws_gcm", "ws", "31", false, 1}, Road{"wss_ctr_hmac_deflate", "wss", "25", true, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A WebSocket over TLS through a proxy that asks for a password carries a
 // transfer as it carries any operation.
