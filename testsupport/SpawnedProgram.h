@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,10 @@ public:
     std::optional<std::string> waitForLine(const std::string& prefix, std::chrono::milliseconds timeout);
     // The exit status (-1 for a signal); nothing when the time runs out.
     std::optional<int> wait(std::chrono::milliseconds timeout);
+    // The bytes the program read through read(2) and its kin over its whole
+    // life (files, pipes; not what sockets received through recv), as the
+    // kernel counted them when it ended; 0 until wait has seen it end.
+    uint64_t bytesRead() const { return _bytesRead; }
     void kill(int signal);
     // What the program has written to its error file so far.
     std::string errorOutput() const;
@@ -43,6 +48,7 @@ private:
     std::string _buffered;
     bool _reaped = false;
     int _status = -1;
+    uint64_t _bytesRead = 0;
     std::string _errorFile;
 };
 

@@ -52,9 +52,8 @@ struct ReleaseLog {
 
 bool parseMode(const std::string& name, ZyrdtCopyMode& mode) {
     static const std::pair<const char*, ZyrdtCopyMode> modes[] = {
-        {"ALLCOPY", ZyrdtCopyMode::ALLCOPY}, {"UPDATE", ZyrdtCopyMode::UPDATE},
-        {"DIFF", ZyrdtCopyMode::DIFF},       {"DIFF_STRICT", ZyrdtCopyMode::DIFF_STRICT},
-        {"SYNC", ZyrdtCopyMode::SYNC},
+        {"ALLCOPY", ZyrdtCopyMode::ALLCOPY},         {"UPDATE", ZyrdtCopyMode::UPDATE}, {"DIFF", ZyrdtCopyMode::DIFF},
+        {"DIFF_STRICT", ZyrdtCopyMode::DIFF_STRICT}, {"SYNC", ZyrdtCopyMode::SYNC},
     };
     for (const auto& [text, value] : modes) {
         if (name == text) {
@@ -74,9 +73,11 @@ bool ClientTransfer::isVerb(const char* word) {
 bool ClientTransfer::parseOption(const char* word) {
     if (isFlag(word, "recursive")) return _recursive = true;
     if (isFlag(word, "perms")) return _perms = true;
+    if (isFlag(word, "keep-on-abort")) return _keepOnAbort = true;
     std::string mode;
     if (isText(word, "mode", mode)) return parseMode(mode, _mode);
-    return isText(word, "digest", _digest) || isText(word, "record", _record) || isText(word, "resume", _resume);
+    return isText(word, "digest", _digest) || isText(word, "record", _record) || isText(word, "resume", _resume) ||
+           isText(word, "partial-dir", _partialDirectory);
 }
 
 bool ClientTransfer::setOperands(const char* verb, const std::vector<std::string>& paths) {
@@ -141,6 +142,17 @@ uint16_t ClientTransfer::run(const std::string& host, const std::string& user,
     p.setCompressHeader(deflate);
     p.setCompressContent(deflate);
     applyTransferBlockSizes(p);
+    // The saving settings belong to the node properties, which the
+    // connection's settings have just replaced.
+    if (_keepOnAbort || !_partialDirectory.empty()) {
+        // Sent to the receiving side, which names its temporary files as
+        // ".NAME.XXXXXX" beside the destination.
+        constexpr bool EXCHANGE = true;
+        constexpr uint16_t RANDOM_SUFFIX = 6;
+        constexpr int64_t EVERY_FILE = 0;
+        p.setAtomicLikeSaving(true, EXCHANGE, ".", "RAND", 0, RANDOM_SUFFIX, "", _partialDirectory, EVERY_FILE,
+                              _keepOnAbort, !_partialDirectory.empty(), false);
+    }
     std::unique_ptr<SEFOLogHandler, ReleaseLog> record;
     if (!_record.empty()) {
         record.reset(SEFOLogHandlerCreate(_record.c_str(), nullptr, false, false, false));
@@ -148,8 +160,8 @@ uint16_t ClientTransfer::run(const std::string& host, const std::string& user,
     }
     std::unique_ptr<_zyr::driver::transfer::ZyrdtOutputParser> earlier;
     if (!_resume.empty()) {
-        earlier = _zyr::driver::transfer::ZyrdtOutputParser::createInstance(_resume,
-                                                                          static_cast<uint32_t>(_sources.size()));
+        earlier =
+            _zyr::driver::transfer::ZyrdtOutputParser::createInstance(_resume, static_cast<uint32_t>(_sources.size()));
     }
 
     SecretOnce answer(secret);
