@@ -159,9 +159,7 @@ protected:
     }
     // An earlier run's record that says big.bin was still in transfer, as
     // the client leaves it when the server dies.
-    std::string inTransferRecord() const {
-        return work.write("earlier", "ST ---- FT 00000001 " + mine + "/big.bin\n");
-    }
+    std::string inTransferRecord() const { return work.write("earlier", "ST ---- FT 00000001 " + mine + "/big.bin\n"); }
 
     // The exit code a client printed; "none" when it printed none.
     static std::string exitOf(const Said& said) {
@@ -236,6 +234,11 @@ TEST_P(EndToEndResumeInterruption, EndsLikeTheSourceAndSendsOnlyWhatWasMissing) 
         std::printf("[ figures ] %s: killed at %.2f, %llu bytes left\n", c.name, point,
                     static_cast<unsigned long long>(left));
         ASSERT_GT(left, 0u) << "nothing was left to resume after the kill at " << point;
+        // A client that lives on records what the receiving side holds, of
+        // a resumed file as well, for the next run to continue.
+        if (c.victim == Victim::SERVER) {
+            EXPECT_LT(left, total) << "the record lost the part the receiving side holds";
+        }
     }
 
     const uint64_t lacking = lackingBytes(record(run - 1), from, to);
@@ -313,8 +316,9 @@ TEST_F(EndToEndResume, ALongerDestinationEndsTheResumedTransfer) {
         const std::string listing = zyrtest::treeListing(to);
         const std::string port = startOneSessionServer();
         ASSERT_FALSE(port.empty());
-        const Said said = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false,
-                                                    transferWords(upload, "big.bin", {"resume=" + inTransferRecord()})));
+        const Said said =
+            finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false,
+                                      transferWords(upload, "big.bin", {"resume=" + inTransferRecord()})));
         EXPECT_NE(exitOf(said), "0x0000") << said.out;
         EXPECT_NE(exitOf(said), "none") << said.out << said.err;
         EXPECT_NE(serverReason(), "0x0000");
@@ -342,8 +346,8 @@ TEST_F(EndToEndResume, KeepOnAbortNeverReplacesAGoodDestinationWithPartialData) 
         // server.
         std::string port = startOneSessionServer();
         ASSERT_FALSE(port.empty());
-        auto client = startClient(port, "alice", PASSWORD, "31", "", false,
-                                  transferWords(upload, "big.bin", {"keep-on-abort"}));
+        auto client =
+            startClient(port, "alice", PASSWORD, "31", "", false, transferWords(upload, "big.bin", {"keep-on-abort"}));
         killAt(*client, upload ? Victim::CLIENT : Victim::SERVER, to, 3 * MIB + 16 * MIB);
         if (HasFatalFailure()) return;
         EXPECT_EQ(zyrtest::treeContentsDigest(to), good) << "partial data replaced the destination";
@@ -351,9 +355,9 @@ TEST_F(EndToEndResume, KeepOnAbortNeverReplacesAGoodDestinationWithPartialData) 
 
         port = startOneSessionServer();
         ASSERT_FALSE(port.empty());
-        const Said said = finishSaying(*startClient(
-            port, "alice", PASSWORD, "31", "", false,
-            transferWords(upload, "big.bin", {"keep-on-abort", "resume=" + inTransferRecord()})));
+        const Said said = finishSaying(
+            *startClient(port, "alice", PASSWORD, "31", "", false,
+                         transferWords(upload, "big.bin", {"keep-on-abort", "resume=" + inTransferRecord()})));
         EXPECT_EQ(exitOf(said), "0x0000") << said.out << said.err;
         ASSERT_TRUE(server->wait(WAIT).has_value());
         EXPECT_EQ(zyrtest::runCommand({"cmp", from + "/big.bin", to + "/big.bin"}).status, 0);
