@@ -48,9 +48,13 @@ endfunction()
 # Test helpers shared by every layer's tests live in testsupport/. Every test
 # has a time-out: 120 s in the default run, 900 s for slow tests. Test code is
 # compiled without optimisation, which halves its compile time; the code under
-# test keeps the build type's optimisation.
+# test keeps the build type's optimisation. An executable of the default run
+# may hold slow tests beside the others: SLOW_TESTS <gtest filter> after the
+# sources gives the tests it matches the label "slow" and the slow time-out,
+# and runs them one at a time.
 function(_zyr_test_exe exe label layer)
-  add_executable(${exe} ${ARGN} ${PROJECT_SOURCE_DIR}/testsupport/SanitizerOptions.cpp)
+  cmake_parse_arguments(T "" "SLOW_TESTS" "" ${ARGN})
+  add_executable(${exe} ${T_UNPARSED_ARGUMENTS} ${PROJECT_SOURCE_DIR}/testsupport/SanitizerOptions.cpp)
   target_compile_options(${exe} PRIVATE -O0)
   target_link_libraries(${exe} PRIVATE ${layer} zyr_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   if(label STREQUAL "slow")
@@ -58,8 +62,21 @@ function(_zyr_test_exe exe label layer)
   else()
     set(timeout 120)
   endif()
-  gtest_discover_tests(${exe}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS ${label} TIMEOUT ${timeout}
-    DISCOVERY_TIMEOUT 60)
+  if(T_SLOW_TESTS)
+    gtest_discover_tests(${exe}
+      TEST_FILTER "*:-${T_SLOW_TESTS}"
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES LABELS ${label} TIMEOUT ${timeout}
+      DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${exe}
+      TEST_FILTER "${T_SLOW_TESTS}"
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES LABELS slow TIMEOUT 900 RUN_SERIAL TRUE
+      DISCOVERY_TIMEOUT 60)
+  else()
+    gtest_discover_tests(${exe}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES LABELS ${label} TIMEOUT ${timeout}
+      DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()

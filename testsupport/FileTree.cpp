@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
+#include <vector>
 
 #include "testsupport/RunCommand.h"
 
@@ -25,6 +27,40 @@ void makeFileTree(const std::string& root) {
     if (runCommand({"find", root, "-exec", "touch", "-h", "-d", "@1000000000", "{}", "+"}).status != 0) {
         throw std::runtime_error("cannot set the times");
     }
+}
+
+void makePatternFile(const std::string& path, uint64_t size, uint64_t seed) {
+    constexpr size_t BLOCK_WORDS = 1 << 17;  // 1 MiB
+    std::vector<uint64_t> block(BLOCK_WORDS);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    uint64_t word = 0;
+    for (uint64_t left = size; left > 0;) {
+        for (uint64_t& w : block) {
+            // splitmix64 of the word's index, apart for every seed
+            uint64_t z = (seed << 40) + word++ * 0x9E3779B97F4A7C15ULL;
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+            w = z ^ (z >> 31);
+        }
+        const uint64_t n = std::min<uint64_t>(left, BLOCK_WORDS * sizeof(uint64_t));
+        out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(n));
+        left -= n;
+    }
+    if (!out.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+uint64_t makeWideTree(const std::string& root, uint32_t files, uint32_t maxSize) {
+    constexpr uint32_t PER_DIRECTORY = 100;
+    ::mkdir(root.c_str(), 0755);
+    uint64_t total = 0;
+    for (uint32_t i = 0; i < files; ++i) {
+        const std::string dir = root + "/d" + std::to_string(i / PER_DIRECTORY);
+        if (i % PER_DIRECTORY == 0) ::mkdir(dir.c_str(), 0755);
+        const uint64_t size = 1 + (uint64_t{i} * 7919) % maxSize;
+        makePatternFile(dir + "/f" + std::to_string(i), size, i + 2);
+        total += size;
+    }
+    return total;
 }
 
 std::string treeListing(const std::string& root, bool attributes) {

@@ -18,6 +18,17 @@ namespace zyrtest {
 namespace {
 using Clock = std::chrono::steady_clock;
 
+// The "rchar" count of /proc/PID/io; 0 when it cannot be read.
+uint64_t readCharacters(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") return value;
+    }
+    return 0;
+}
+
 int remainingMs(Clock::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left < 0 ? 0 : static_cast<int>(left);
@@ -122,6 +133,13 @@ std::optional<std::string> SpawnedProgram::waitForLine(const std::string& prefix
 std::optional<int> SpawnedProgram::wait(std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     while (!_reaped) {
+        // The ended program's counts are read before it is reaped, while
+        // /proc still has them.
+        siginfo_t ended{};
+        if (::waitid(P_PID, static_cast<id_t>(_pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            ended.si_pid == _pid) {
+            _bytesRead = readCharacters(_pid);
+        }
         int status = 0;
         rusage usage{};
         const pid_t r = ::wait4(_pid, &status, WNOHANG, &usage);

@@ -33,6 +33,10 @@ public:
     std::optional<std::string> waitForLine(const std::string& prefix, std::chrono::milliseconds timeout);
     // The exit status (-1 for a signal); nothing when the time runs out.
     std::optional<int> wait(std::chrono::milliseconds timeout);
+    // The bytes the program read through read(2) and its kin over its whole
+    // life (files, pipes; not what sockets received through recv), as the
+    // kernel counted them when it ended; 0 until wait has seen it end.
+    uint64_t bytesRead() const { return _bytesRead; }
     void kill(int signal);
     // The most memory the program has had resident so far, in bytes: from
     // the kernel's count at its end once reaped, from /proc while it runs;
@@ -49,6 +53,7 @@ private:
     bool _reaped = false;
     int _status = -1;
     uint64_t _peakResident = 0;
+    uint64_t _bytesRead = 0;
     std::string _errorFile;
 };
 

@@ -80,6 +80,12 @@ public:
 
     void setAcknowledgeSequence(uint64_t position) { _acknowledgeSequence = position; }
     uint64_t getAcknowledgeSequence() const { return _acknowledgeSequence; }
+    // Whether the destination holds a first part of the file: bytes were
+    // acknowledged as written, or (in the sides' own records) a resume from
+    // a position was agreed. Such a file still unfinished when the transfer
+    // ends is recorded as still in transfer ("ST"), for a later run to
+    // resume.
+    virtual bool hasFirstPartAtDestination() const { return _acknowledgeSequence != 0; }
 
     // The file's own attributes, loaded in the given packed form. A dangling
     // link read while following links is read again as the link itself, and

@@ -92,7 +92,7 @@ uint16_t ZyrdtWorkingFileMap::_dumpFilesRemaining(uint16_t reason, DumpReport& r
         if (!beforeConfirmation(state)) {
             if (state == STATE_COMPLETED || state == STATE_REJECTED || state == STATE_ERROR) {
                 if (records) report.ended(*file, state);
-            } else if (file->getAcknowledgeSequence() != 0) {
+            } else if (file->hasFirstPartAtDestination()) {
                 if (records) report.waiting(*file, "ST");
             } else if (waitingListed < MAXIMUM_WAITING_FILES_LISTED_) {
                 ++waitingListed;

@@ -75,6 +75,11 @@ void ClientConnect::setServer(uint16_t port, const std::string& caFile) {
 
 bool ClientConnect::parseOption(const char* word) {
     std::string value;
+    uint32_t seconds = 0;
+    if (isNumber(word, "timeout", seconds)) {
+        _initiator.setTransportTimeout(seconds);
+        return true;
+    }
     if (isText(word, "transport", value)) {
         if (value == "tcp") {
             _initiator.setTransportProto(ZyrnInitiatorProperties::TRANSPORT_SOCK_);

@@ -3,8 +3,9 @@
 // names the transport (option word transport=tcp|ws|wss|kelv, TCP by
 // default) and, for WebSocket, an HTTP proxy (proxy=HOST:PORT and
 // proxy-user=NAME; the proxy's password comes from standard input, never from
-// the command line). The endpoint utilities turn that set into session
-// properties and a connected session.
+// the command line); timeout=N sets the transport time-out in seconds (the
+// default is the one the constructor gets). The endpoint utilities turn that
+// set into session properties and a connected session.
 #include <cstdint>
 #include <iosfwd>
 #include <memory>

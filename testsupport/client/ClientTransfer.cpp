@@ -52,9 +52,11 @@ bool ClientTransfer::isVerb(const char* word) {
 bool ClientTransfer::parseOption(const char* word) {
     if (isFlag(word, "recursive")) return _recursive = true;
     if (isFlag(word, "perms")) return _perms = true;
+    if (isFlag(word, "keep-on-abort")) return _keepOnAbort = true;
     std::string mode;
     if (isText(word, "mode", mode)) return parseMode(mode, _mode);
-    return isText(word, "digest", _digest) || isText(word, "record", _record) || isText(word, "resume", _resume);
+    return isText(word, "digest", _digest) || isText(word, "record", _record) || isText(word, "resume", _resume) ||
+           isText(word, "partial-dir", _partialDirectory);
 }
 
 bool ClientTransfer::setOperands(const char* verb, const std::vector<std::string>& paths) {
@@ -118,6 +120,17 @@ void ClientTransfer::applySession(_zyr::node::ZyrnInitiatorProperties& p, const 
     applyTransferBlockSizes(p);
 }
 
+void ClientTransfer::_applySaving(_zyr::node::ZyrnProperties& p) const {
+    if (!_keepOnAbort && _partialDirectory.empty()) return;
+    // Sent to the receiving side, which names its temporary files as
+    // ".NAME.XXXXXX" beside the destination.
+    constexpr bool EXCHANGE = true;
+    constexpr uint16_t RANDOM_SUFFIX = 6;
+    constexpr int64_t EVERY_FILE = 0;
+    p.setAtomicLikeSaving(true, EXCHANGE, ".", "RAND", 0, RANDOM_SUFFIX, "", _partialDirectory, EVERY_FILE,
+                          _keepOnAbort, !_partialDirectory.empty(), false);
+}
+
 template <class Make>
 uint16_t ClientTransfer::_run(ZyrnInitiatorTransferProperties& p, const _zyr::node::ZyrnHandlers& handlers, Make make) {
     p.setVerifyPayload(_digest != Vocabulary::DIGM_NONE_);
@@ -153,6 +166,9 @@ uint16_t ClientTransfer::run(const std::string& host, const std::string& user,
     ZyrnInitiatorTransferProperties p = _transferOptions(host, connection.getPort());
     static_cast<_zyr::node::ZyrnInitiatorProperties&>(p) = connection;
     applySession(p, user, credentials, deflate);
+    // The saving settings are the node properties' too, which the
+    // connection's settings replace: they come after them.
+    _applySaving(p);
     SecretOnce answer(secret);
     OPENSSL_cleanse(secret.data(), secret.size());
     return _run(p, _zyr::node::ZyrnHandlers(nullptr, &answer, nullptr, handlers.getWebSocketProxyAuthHandler()),
@@ -163,6 +179,7 @@ uint16_t ClientTransfer::run(const std::string& host, const std::string& user,
 
 uint16_t ClientTransfer::runIn(_zyr::node::ZyrnTerminalEndPoint& terminal, const std::string& host, uint16_t port) {
     ZyrnInitiatorTransferProperties p = _transferOptions(host, port);
+    _applySaving(p);
     applyTransferBlockSizes(p);
     return _run(p, _zyr::node::ZyrnHandlers(nullptr, nullptr, nullptr, nullptr),
                 [&terminal](ZyrnInitiatorTransferProperties& options, _zyr::node::ZyrnTransferHandlers* questions) {

@@ -11,6 +11,11 @@
 //   digest=NAME    the chunk and file digest (default SHA256; NONE for none)
 //   record=PATH    write the result-record file at PATH
 //   resume=PATH    resume from the result-record file of an earlier run
+//   keep-on-abort  write each file to a temporary file that is committed
+//                  over the destination, and keep the data received so far
+//                  when the transfer ends before the file does
+//   partial-dir=DIR  likewise, keeping that data in DIR (relative to the
+//                  file's directory), where a resumed run continues it
 // It prints "exit 0xNNNN", the transfer's exit code (0 when every file was
 // transferred), and with record=PATH "record PATH".
 #include <cstdint>
@@ -63,6 +68,8 @@ public:
                       const ClientCredentials& credentials, bool deflate) const;
 
 private:
+    // keep-on-abort and partial-dir=DIR, when given.
+    void _applySaving(_zyr::node::ZyrnProperties& p) const;
     _zyr::node::ZyrnInitiatorTransferProperties _transferOptions(const std::string& host, uint16_t port) const;
     // Runs point, the transfer made over p with its record and resume
     // files, and prints its outcome; make builds it from p and the
@@ -80,6 +87,8 @@ private:
     std::string _digest = "SHA256";
     std::string _record;
     std::string _resume;
+    bool _keepOnAbort = false;
+    std::string _partialDirectory;
 };
 
 }  // namespace zyrtest

@@ -30,6 +30,9 @@
 //                SSH_AUTH_SOCK names
 //   transport=T  tcp (default), ws, wss (verified with the ca= file) or kelv
 //                (PORT is then the server's Kelv port)
+//   timeout=N    the transport time-out in seconds (default 30): how long a
+//                step waits for the server, and how long the session waits
+//                out a server whose stream ended
 //   proxy=HOST:PORT  the HTTP proxy of a WebSocket connection (default: none,
 //                not even one from the environment)
 //   proxy-user=NAME  the proxy's user name; its password is read from input

@@ -95,6 +95,11 @@ public:
     void setResume(uint64_t position, bool reducesAmount);
     bool hasResumePosition() const { return _resume.position() != 0; }
     uint64_t getResumePosition() const { return _resume.position(); }
+    // A resume agreed with the peer counts as a first part held, also
+    // before any byte past it was acknowledged.
+    bool hasFirstPartAtDestination() const override {
+        return ZyrdtFile::hasFirstPartAtDestination() || hasResumePosition();
+    }
 
     // The file's reader, made on the first call (then made is set when
     // given) and moved to the resume position when asked. Running out of

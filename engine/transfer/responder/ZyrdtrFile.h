@@ -148,6 +148,11 @@ public:
     void setResume(uint64_t position, bool restOnly);
     bool hasResumePosition() const { return _resume.position() != 0; }
     uint64_t getResumePosition() const { return _resume.position(); }
+    // A resume agreed with the peer counts as a first part held, also
+    // before any byte past it was acknowledged.
+    bool hasFirstPartAtDestination() const override {
+        return ZyrdtFile::hasFirstPartAtDestination() || hasResumePosition();
+    }
     uint64_t getActualAmountToReceive() const { return _resume.expected(getFileSize()); }
     uint64_t getAmountReceivedRemaining() const { return _resume.remaining(getFileSize()); }
     uint64_t addAmountReceivedInFileSize(uint64_t bytes) { return _resume.add(getFileSize(), bytes); }

@@ -1,6 +1,7 @@
 #include "engine/transfer/responder/ZyrdtrFileValidation.h"
 
 #include "engine/operations/VuriDocumentRoot.h"
+#include "engine/operations/VuriException.h"
 #include "engine/transfer/ZyrdtSafeName.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoException.h"
@@ -464,6 +465,14 @@ uint16_t ZyrdtrFileValidation::_validateResume(ZyrdtrFileOffer& file, bool preCo
         return Codes::REASON_NO_ERROR;
     }
     const bool partial = file.hasPartialDirFile();
+    // Under atomic-like saving the data an earlier run kept is in the partial
+    // directory. Without one, keep on abort left it at the destination only
+    // where there was none, so a destination found there may be a good file
+    // of its own: it is replaced whole, by the commit, and never continued.
+    if (_o.atomicLikeSaving && !partial) {
+        _SEFOLogDebug(TAG, 0, __LINE__, "validate_resume skipped [als_without_partial_dir].");
+        return Codes::REASON_NO_ERROR;
+    }
     const ZyrdtrDestinationKind found = partial ? _site.inspectPartialDirFile(file) : _site.inspect(file.getPath());
     // Only a regular file holds a first part to resume from.
     if (!found.regularFile) {
@@ -478,11 +487,20 @@ uint16_t ZyrdtrFileValidation::_validateResume(ZyrdtrFileOffer& file, bool preCo
             partial ? "validate_resume skipped [file_empty_on_partial_dir]." : "validate_resume skipped [file_empty].");
         return Codes::REASON_NO_ERROR;
     }
-    // A destination longer than the source cannot hold its first part: the
-    // whole file is sent again rather than ending the transfer.
+    // A destination longer than the source holds no first part of it: the
+    // record of the earlier run does not describe this destination. With its
+    // first part compared by digests the whole file is sent; otherwise the
+    // transfer ends rather than overwrite a file it knows nothing of.
     if (found.length > file.getFileSize()) {
-        _SEFOLogDebug(TAG, 0, __LINE__, "validate_resume skipped [file_len_over].");
-        return Codes::REASON_NO_ERROR;
+        if (_resumeChecked()) {
+            _SEFOLogDebug(TAG, 0, __LINE__, "validate_resume skipped [file_len_over].");
+            return Codes::REASON_NO_ERROR;
+        }
+        _SEFOLogUnexpected(TAG, 0, __LINE__, "Internal error.");
+        throw VuriException(TAG, __LINE__,
+                            "The file to resume (" + safe(file.getPath()) + ") is longer than its source (" +
+                                std::to_string(found.length) + " > " + std::to_string(file.getFileSize()) + " bytes).",
+                            static_cast<uint16_t>(0));
     }
     file.setResume(found.length, _o.fixCurrentAmountOnResume);
     const auto position = static_cast<unsigned long long>(found.length);

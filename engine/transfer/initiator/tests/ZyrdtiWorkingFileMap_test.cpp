@@ -169,7 +169,12 @@ TEST_F(WorkingFileMap, EndDumpStatusesAndNames) {
     acknowledged->setAcknowledgeSequence(40);
     ZyrdtiFileRef unacknowledged = regular(5, 100);
     unacknowledged->updateState(ZyrdtiFile::STATE_WFIN_RECEIVED_);
-    for (const ZyrdtiFileRef& f : {asLink, enter, denied, acknowledged, unacknowledged}) {
+    // Resumed at 60 and ended before the peer acknowledged more: the next
+    // run resumes it again.
+    ZyrdtiFileRef resumed = regular(6, 100);
+    resumed->setResume(60, true);
+    resumed->updateState(ZyrdtiFile::STATE_TRANSFER_);
+    for (const ZyrdtiFileRef& f : {asLink, enter, denied, acknowledged, unacknowledged, resumed}) {
         ASSERT_TRUE(map.put(f->getSequence(), f.get()));
     }
     // A file put again under its sequence replaces the one reported.
@@ -192,7 +197,7 @@ TEST_F(WorkingFileMap, EndDumpStatusesAndNames) {
         std::string linkTarget;
     } expected[] = {
         {"error", "NG", 0xB802, target}, {"completed", "OK", 0, ""}, {"completed", "OK", 0, ""},
-        {"waiting", "ST", 0, ""},        {"waiting", "SW", 0, ""},
+        {"waiting", "ST", 0, ""},        {"waiting", "SW", 0, ""},   {"waiting", "ST", 0, ""},
     };
     ASSERT_EQ(listener.reports.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/operations/VuriException.h"
 #include "engine/transfer/responder/tests/FileValidationFakes.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
 
@@ -190,13 +191,50 @@ const Case kResume[] = {
      0, 1, false},
     {"empty destination never resumes", resuming(false), resumeAsked, validationtest::regularFile(0), 0, 0},
     {"missing destination never resumes", resuming(false), resumeAsked, std::nullopt, 0, 0},
-    // A destination longer than the source holds no first part of it: the
-    // whole file is sent again instead of the transfer ending.
-    {"destination longer than the source", resuming(false), resumeAsked, validationtest::regularFile(6000), 0, 0},
+    // Its first part compared by digests, a destination longer than the
+    // source is sent whole.
+    {"destination longer than the source, integrity checked", resuming(true), resumeAsked,
+     validationtest::regularFile(6000), 0, 0},
     {"atomic-like saving without partial files", [](Options& o) { o.resuming = o.atomicLikeSaving = true; },
      resumeAsked, validationtest::regularFile(1000), 0, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Resume, CaseTest, ::testing::ValuesIn(kResume));
+
+// A destination longer than the source is no first part of it: the record
+// of the earlier run does not describe it, and the transfer ends instead of
+// overwriting it.
+TEST(ZyrdtrFileValidation, ResumingOverALongerDestinationEndsTheTransfer) {
+    Options options;
+    options.resuming = true;
+    FakeSite site;
+    FakeOffer file;
+    file.resumeRequested = true;
+    site.disk[file.path] = validationtest::regularFile(file.size + 1);
+    ZyrdtrFileValidation validation(options, site);
+    EXPECT_THROW(validation.validateFile(file, true), _zyr::driver::VuriException);
+    EXPECT_EQ(file.resumePosition, 0u);
+}
+
+// Under atomic-like saving a file resumes from what the partial directory
+// kept; keep on abort without one never continues the destination, which
+// may be a good file of its own.
+TEST(ZyrdtrFileValidation, AtomicLikeSavingResumesOnlyFromThePartialDirectory) {
+    for (const bool partialDirectory : {true, false}) {
+        Options options;
+        options.resuming = options.atomicLikeSaving = true;
+        options.atomicLikeSavingKeepOnPartialDirectory = partialDirectory;
+        options.atomicLikeSavingKeepOnAbort = !partialDirectory;
+        FakeSite site;
+        FakeOffer file;
+        file.resumeRequested = true;
+        file.partialDirFile = partialDirectory;
+        site.disk[file.path] = validationtest::regularFile(3000);
+        if (partialDirectory) site.partialDirFile = validationtest::regularFile(1000);
+        ZyrdtrFileValidation validation(options, site);
+        EXPECT_EQ(validation.validateFile(file, true), partialDirectory ? 0x2003 : 0) << partialDirectory;
+        EXPECT_EQ(file.resumePosition, partialDirectory ? 1000u : 0u) << partialDirectory;
+    }
+}
 
 TEST(ZyrdtrFileValidation, ResumePositionFollowsTheAnswer) {
     for (const bool equal : {true, false}) {

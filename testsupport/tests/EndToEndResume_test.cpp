@@ -1,0 +1,370 @@
+// A transfer between the test client and the test server killed with
+// SIGKILL part-way, at either end and twice over, then resumed from the
+// result-record file of the run before: the copy ends byte for byte the
+// source with nothing beside it (no temporary or partial file), and the
+// resumed run reads from its source only what that record and the
+// destination say is missing. Then the two ways a resume or an abort must
+// not harm a destination: one longer than its source, and a good one that
+// keep on abort finds in place.
+//
+// What a run sent is counted as the bytes the sending process read
+// (/proc/PID/io "rchar", taken when it ended): the source's data is read
+// with read(2), while the session's socket is written with send(2), which
+// that count leaves out, so it is the source bytes plus a few files of
+// settings (the record file among them) and owes nothing to our own
+// statistics.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testsupport/FileTree.h"
+#include "testsupport/RunCommand.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/tests/EndToEndFixture.h"
+
+namespace {
+
+using namespace zyrtest::e2e;
+namespace fs = std::filesystem;
+
+constexpr uint64_t MIB = 1 << 20;
+// The transport time-out of both ends: how long the end that lives on waits
+// for the killed one.
+const std::string GIVE_UP = "timeout=3";
+// How far the first run and the first resumed run get before the kill, as
+// shares of the bytes at the receiving side. What the sending side had sent
+// by then still arrives after its kill: tens of megabytes in the queues
+// between the two, which the sizes below leave room for.
+constexpr double KILL_POINTS[] = {0.25, 0.5};
+
+// The regular files below dir, by their path relative to it, with their
+// sizes.
+std::map<std::string, uint64_t> filesBelow(const std::string& dir) {
+    std::map<std::string, uint64_t> files;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code size;
+        if (it->is_regular_file(size)) files[fs::relative(it->path(), dir)] = it->file_size(size);
+    }
+    return files;
+}
+
+uint64_t bytesBelow(const std::string& dir) {
+    uint64_t total = 0;
+    for (const auto& [path, size] : filesBelow(dir)) total += size;
+    return total;
+}
+
+// The file records of a result-record file as the independent reader reads
+// them: the first result of each path, in capitals.
+std::map<std::string, std::string> recordedResults(const std::string& record) {
+    static const char* const byPath =
+        "import json, sys\n"
+        "for r in json.load(sys.stdin)['records']:\n"
+        "    if r['kind'].upper() == 'FT':\n"
+        "        print(r['result'].upper(), bytes(r['path']).decode('utf-8', 'surrogateescape'))\n";
+    const auto read = zyrtest::runCommand({"sh", "-c", "python3 \"$1\" \"$2\" 1 | python3 -c \"$3\"", "sh",
+                                           ZYR_SOURCE_DIR "/testsupport/resultrecord/resultrecord.py", record, byPath});
+    EXPECT_EQ(read.status, 0) << record << ": " << read.err;
+    std::map<std::string, std::string> results;
+    size_t start = 0;
+    for (size_t end; (end = read.out.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = read.out.substr(start, end - start);
+        const size_t space = line.find(' ');
+        if (space != std::string::npos) results.emplace(line.substr(space + 1), line.substr(0, space));
+    }
+    return results;
+}
+
+enum class Victim { CLIENT, SERVER };
+
+struct Interruption {
+    const char* name;
+    bool upload;
+    bool tree;  // a tree of many files; else one big file
+    Victim victim;
+    // The client's word for how the receiving side saves ("" writes the
+    // destination in place), and the partial directory it names.
+    const char* saving;
+    const char* partialDirectory;
+    // One big file of fileBytes, or treeFiles files of up to treeFileBytes.
+    uint64_t fileBytes = 0;
+    uint32_t treeFiles = 0;
+    uint32_t treeFileBytes = 0;
+};
+
+void PrintTo(const Interruption& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EndToEndResume : public EndToEnd {
+protected:
+    void SetUp() override {
+        EndToEnd::SetUp();
+        if (IsSkipped()) return;
+        root = work.file("root");
+        mine = work.file("mine");
+        ::mkdir(root.c_str(), 0755);
+        ::mkdir(mine.c_str(), 0755);
+    }
+
+    // A server for one session, ready; its port.
+    std::string startOneSessionServer() { return startServer({"root=" + root, "sessions=1", GIVE_UP}); }
+
+    // The client's words for a run: the transfer of name from the sending
+    // side's directory into the receiving side's.
+    std::vector<std::string> transferWords(bool upload, const std::string& name, std::vector<std::string> words) {
+        words.push_back(GIVE_UP);
+        if (upload) {
+            words.insert(words.end(), {"upload", mine + "/" + name, "."});
+        } else {
+            words.insert(words.end(), {"download", name, mine});
+        }
+        return words;
+    }
+
+    // Kills the victim once the receiving side's directory holds bytes, and
+    // this run has written a tenth of that itself (what an earlier run had
+    // under way may still have arrived after it), then waits for the other
+    // end to give up; the client must not have finished first.
+    void killAt(SpawnedProgram& client, Victim victim, const std::string& receiving, uint64_t bytes) {
+        ASSERT_TRUE(server->waitForLine("accepted ", WAIT).has_value()) << "the client did not connect";
+        const uint64_t mark = std::max(bytes, bytesBelow(receiving) + bytes / 10);
+        const auto deadline = std::chrono::steady_clock::now() + WAIT;
+        while (bytesBelow(receiving) < mark && std::chrono::steady_clock::now() < deadline) {
+            ASSERT_FALSE(client.wait(std::chrono::milliseconds(0)).has_value()) << "the client ended before the kill";
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        (victim == Victim::CLIENT ? client : *server).kill(SIGKILL);
+        const Said said = finishSaying(client);
+        if (victim == Victim::SERVER) {
+            EXPECT_NE(exitOf(said), "0x0000") << said.out << said.err;
+            EXPECT_NE(exitOf(said), "none") << said.out << said.err;
+        }
+        ASSERT_TRUE(server->wait(WAIT).has_value()) << "the server did not end:\n" << server->errorOutput();
+    }
+
+    // big.bin in the sending side's directory (sourceBytes) and in the
+    // receiving side's (a file of its own, destinationBytes).
+    void putBigFiles(bool upload, uint64_t sourceBytes, uint64_t destinationBytes) {
+        zyrtest::makePatternFile((upload ? mine : root) + "/big.bin", sourceBytes);
+        zyrtest::makePatternFile((upload ? root : mine) + "/big.bin", destinationBytes, 9);
+    }
+    // An earlier run's record that says big.bin was still in transfer, as
+    // the client leaves it when the server dies.
+    std::string inTransferRecord() const { return work.write("earlier", "ST ---- FT 00000001 " + mine + "/big.bin\n"); }
+
+    // The exit code a client printed; "none" when it printed none.
+    static std::string exitOf(const Said& said) {
+        const auto exit = said.printed.find("exit");
+        return exit == said.printed.end() ? "none" : exit->second;
+    }
+
+    std::string record(int run) const { return work.file("record-" + std::to_string(run)); }
+
+    zyrtest::TempDir work;
+    std::string root;  // the server's document root
+    std::string mine;  // the client's files
+};
+
+class EndToEndResumeInterruption : public EndToEndResume, public ::testing::WithParamInterface<Interruption> {
+protected:
+    // What the receiving side keeps of a file to continue it: the file
+    // itself, or its namesake in the partial directory beside it.
+    std::string kept(const std::string& destination) const {
+        const std::string partial = GetParam().partialDirectory;
+        if (partial.empty()) return destination;
+        const fs::path path(destination);
+        return (path.parent_path() / partial / path.filename()).string();
+    }
+
+    // The bytes still to send from the sending side's directory to the
+    // receiving side's by the earlier run's record: a file recorded "OK"
+    // none, one recorded still in transfer ("ST") what lies past the end of
+    // what the receiving side kept of it, any other the whole file. The
+    // record names the client's paths.
+    uint64_t lackingBytes(const std::string& earlier, const std::string& sending, const std::string& receiving) {
+        const auto results = recordedResults(earlier);
+        uint64_t lacking = 0;
+        for (const auto& [path, size] : filesBelow(sending)) {
+            const auto found = results.find(mine + "/" + path);
+            const std::string result = found == results.end() ? "" : found->second;
+            if (result == "OK") continue;
+            std::error_code ec;
+            const std::string keptPath = kept(receiving + "/" + path);
+            const uint64_t have = fs::is_regular_file(keptPath, ec) ? fs::file_size(keptPath, ec) : 0;
+            lacking += result == "ST" && have <= size ? size - have : size;
+        }
+        return lacking;
+    }
+};
+
+// Killed at two points and resumed each time, the transfer ends as a copy
+// of the source, and the last run reads only what was missing.
+TEST_P(EndToEndResumeInterruption, EndsLikeTheSourceAndSendsOnlyWhatWasMissing) {
+    const Interruption& c = GetParam();
+    const std::string from = c.upload ? mine : root;
+    const std::string to = c.upload ? root : mine;
+    const std::string name = c.tree ? "tree" : "big.bin";
+    const uint64_t total = c.tree ? zyrtest::makeWideTree(from + "/tree", c.treeFiles, c.treeFileBytes)
+                                  : (zyrtest::makePatternFile(from + "/big.bin", c.fileBytes), c.fileBytes);
+    std::vector<std::string> options;
+    if (c.tree) options.push_back("recursive");
+    if (*c.saving != '\0') options.push_back(c.saving);
+
+    int run = 0;
+    for (const double point : KILL_POINTS) {
+        std::vector<std::string> words = options;
+        words.push_back("record=" + record(run));
+        if (run > 0) words.push_back("resume=" + record(run - 1));
+        const std::string port = startOneSessionServer();
+        ASSERT_FALSE(port.empty());
+        auto client = startClient(port, "alice", PASSWORD, "31", "", false, transferWords(c.upload, name, words));
+        killAt(*client, c.victim, to, static_cast<uint64_t>(point * static_cast<double>(total)));
+        if (HasFatalFailure()) return;
+        ++run;
+        const uint64_t left = lackingBytes(record(run - 1), from, to);
+        std::printf("[ figures ] %s: killed at %.2f, %llu bytes left\n", c.name, point,
+                    static_cast<unsigned long long>(left));
+        ASSERT_GT(left, 0u) << "nothing was left to resume after the kill at " << point;
+        // A client that lives on records what the receiving side holds, of
+        // a resumed file as well, for the next run to continue.
+        if (c.victim == Victim::SERVER) {
+            EXPECT_LT(left, total) << "the record lost the part the receiving side holds";
+        }
+    }
+
+    const uint64_t lacking = lackingBytes(record(run - 1), from, to);
+    std::vector<std::string> words = options;
+    words.insert(words.end(), {"record=" + record(run), "resume=" + record(run - 1)});
+    const std::string port = startOneSessionServer();
+    ASSERT_FALSE(port.empty());
+    auto client = startClient(port, "alice", PASSWORD, "31", "", false, transferWords(c.upload, name, words));
+    const Said said = finishSaying(*client);
+    EXPECT_EQ(exitOf(said), "0x0000") << said.out << said.err;
+    ASSERT_TRUE(server->wait(WAIT).has_value());
+    const uint64_t read = c.upload ? client->bytesRead() : server->bytesRead();
+
+    EXPECT_EQ(zyrtest::treeListing(to), zyrtest::treeListing(from)) << "a temporary or partial file was left";
+    EXPECT_EQ(zyrtest::treeContentsDigest(to), zyrtest::treeContentsDigest(from));
+    if (!c.tree) {
+        EXPECT_EQ(zyrtest::runCommand({"cmp", from + "/" + name, to + "/" + name}).status, 0);
+    }
+    // The settings and the record file read beside the data come to well
+    // under a megabyte; a file sent again from its start would be far more.
+    EXPECT_GE(read, lacking);
+    EXPECT_LE(read, lacking + 2 * MIB + lacking / 100) << "lacking " << lacking;
+    std::printf("[ figures ] %s: %llu bytes of %llu lacking, %llu read by the sending side\n", c.name,
+                static_cast<unsigned long long>(lacking), static_cast<unsigned long long>(total),
+                static_cast<unsigned long long>(read));
+    // The last record knows every file as done, so that a further resume
+    // would send nothing.
+    const auto results = recordedResults(record(run));
+    for (const auto& [path, size] : filesBelow(from)) {
+        const auto found = results.find(mine + "/" + path);
+        EXPECT_TRUE(found != results.end() && found->second == "OK") << path;
+    }
+}
+
+// The cases at one scale: each end killed in an upload and in a download
+// of one big file and of a tree, and a download kept in a partial
+// directory.
+std::vector<Interruption> interruptions(uint64_t fileBytes, uint32_t treeFiles, uint32_t treeFileBytes) {
+    std::vector<Interruption> cases = {
+        {"upload_file_server_killed", true, false, Victim::SERVER, "", ""},
+        {"upload_file_client_killed", true, false, Victim::CLIENT, "", ""},
+        {"download_file_server_killed", false, false, Victim::SERVER, "", ""},
+        {"download_file_client_killed", false, false, Victim::CLIENT, "", ""},
+        {"download_file_server_killed_partial_dir", false, false, Victim::SERVER, "partial-dir=.partial", ".partial"},
+        {"upload_tree_server_killed", true, true, Victim::SERVER, "", ""},
+        {"upload_tree_client_killed", true, true, Victim::CLIENT, "", ""},
+        {"download_tree_server_killed", false, true, Victim::SERVER, "", ""},
+        {"download_tree_client_killed", false, true, Victim::CLIENT, "", ""},
+    };
+    for (Interruption& c : cases) {
+        c.fileBytes = fileBytes;
+        c.treeFiles = treeFiles;
+        c.treeFileBytes = treeFileBytes;
+    }
+    return cases;
+}
+
+const auto caseName = [](const auto& info) { return std::string(info.param.name); };
+
+INSTANTIATE_TEST_SUITE_P(Fast, EndToEndResumeInterruption,
+                         ::testing::ValuesIn(interruptions(128 * MIB, 500, 512 << 10)), caseName);
+// Labelled "slow" by the build, and run one at a time.
+INSTANTIATE_TEST_SUITE_P(Slow, EndToEndResumeInterruption,
+                         ::testing::ValuesIn(interruptions(1024 * MIB, 10000, 64 << 10)), caseName);
+
+// A destination longer than its source holds no first part of it: the
+// record that says the file was in transfer does not describe it, and the
+// resumed transfer ends, on either receiving side, leaving it as it was.
+TEST_F(EndToEndResume, ALongerDestinationEndsTheResumedTransfer) {
+    for (const bool upload : {true, false}) {
+        SCOPED_TRACE(upload ? "upload" : "download");
+        const std::string to = upload ? root : mine;
+        putBigFiles(upload, 4 * MIB, 5 * MIB);
+        const std::string before = zyrtest::treeContentsDigest(to);
+        const std::string listing = zyrtest::treeListing(to);
+        const std::string port = startOneSessionServer();
+        ASSERT_FALSE(port.empty());
+        const Said said =
+            finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false,
+                                      transferWords(upload, "big.bin", {"resume=" + inTransferRecord()})));
+        EXPECT_NE(exitOf(said), "0x0000") << said.out;
+        EXPECT_NE(exitOf(said), "none") << said.out << said.err;
+        EXPECT_NE(serverReason(), "0x0000");
+        EXPECT_EQ(zyrtest::treeContentsDigest(to), before);
+        EXPECT_EQ(zyrtest::treeListing(to), listing);
+        ASSERT_TRUE(server->wait(WAIT).has_value());
+    }
+}
+
+// Keep on abort without a partial directory: a transfer that ends part-way
+// over a good destination leaves that destination as it was and nothing
+// beside it, whichever end the receiving side is; and a resume that finds
+// the good destination where its record says a file was in transfer sends
+// the file whole instead of continuing the destination.
+TEST_F(EndToEndResume, KeepOnAbortNeverReplacesAGoodDestinationWithPartialData) {
+    for (const bool upload : {true, false}) {
+        SCOPED_TRACE(upload ? "upload" : "download");
+        const std::string from = upload ? mine : root;
+        const std::string to = upload ? root : mine;
+        putBigFiles(upload, 128 * MIB, 3 * MIB);
+        const std::string good = zyrtest::treeContentsDigest(to);
+        const std::string listing = zyrtest::treeListing(to);
+
+        // The sending end dies: in an upload the client, in a download the
+        // server.
+        std::string port = startOneSessionServer();
+        ASSERT_FALSE(port.empty());
+        auto client =
+            startClient(port, "alice", PASSWORD, "31", "", false, transferWords(upload, "big.bin", {"keep-on-abort"}));
+        killAt(*client, upload ? Victim::CLIENT : Victim::SERVER, to, 3 * MIB + 16 * MIB);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(zyrtest::treeContentsDigest(to), good) << "partial data replaced the destination";
+        EXPECT_EQ(zyrtest::treeListing(to), listing) << "a temporary file was left";
+
+        port = startOneSessionServer();
+        ASSERT_FALSE(port.empty());
+        const Said said = finishSaying(
+            *startClient(port, "alice", PASSWORD, "31", "", false,
+                         transferWords(upload, "big.bin", {"keep-on-abort", "resume=" + inTransferRecord()})));
+        EXPECT_EQ(exitOf(said), "0x0000") << said.out << said.err;
+        ASSERT_TRUE(server->wait(WAIT).has_value());
+        EXPECT_EQ(zyrtest::runCommand({"cmp", from + "/big.bin", to + "/big.bin"}).status, 0);
+        EXPECT_EQ(zyrtest::treeListing(to), zyrtest::treeListing(from));
+        fs::remove(from + "/big.bin");
+        fs::remove(to + "/big.bin");
+    }
+}
+
+}  // namespace
