@@ -331,9 +331,16 @@ void ZyrpSessionOperationManager::_unregisterOperation(ZyrpSessionOperationHandl
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "unreg_op unloaded (opseq=%u, optype=%02X, %s).", handler->getSequence(),
                       handler->getType(), _registryFigures().c_str());
         _lastActivity = _now();
-        if (_operations.empty() && _negotiating == nullptr && _properties != nullptr &&
-            _properties->requirePauseOutOfOperation() && !logout && !_pauseHandler->isPausingByLocal())
-            _pauseHandler->pause(true);
+        if (_operations.empty() && _negotiating == nullptr && _properties != nullptr) {
+            if (_properties->requirePauseOutOfOperation()) {
+                if (!logout && !_pauseHandler->isPausingByLocal()) _pauseHandler->pause(true);
+            } else if (_pauseHandler->isPausingByLocal()) {
+                // A pause that the last operation asked for and left without
+                // ending (its resume still queued when it was unloaded) does
+                // not outlive it: the next operation could never pause.
+                _pauseHandler->unpause(true);
+            }
+        }
     }
     _condition.notify_all();
     if (negotiationFailed)

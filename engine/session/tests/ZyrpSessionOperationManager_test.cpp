@@ -330,6 +330,18 @@ TEST_F(ManagerTest, TheLastOperationLeavingPausesTheSessionExceptTheLogout) {
     EXPECT_FALSE(pauses.isPausingByLocal());
 }
 
+TEST_F(ManagerTest, APauseTheLastOperationLeftOpenEndsWithIt) {
+    TestOperation& op = admit(5);
+    pauses.pause(true);  // its resume never came
+    manager.unloadOperationHandler(&op);
+    EXPECT_FALSE(pauses.isPausingByLocal());
+    // The next operation pauses and resumes as the first would have.
+    TestOperation& next = admit(6);
+    EXPECT_NO_THROW(pauses.pause(true));
+    EXPECT_NO_THROW(pauses.unpause(true));
+    manager.unloadOperationHandler(&next);
+}
+
 // A "transfer encoding" that upper-cases, so that a test sees the
 // conversion.
 class UpperCase : public _zyr::proto::ZyrpSessionStringConverter {
