@@ -95,8 +95,9 @@ TEST_F(DigestCalculator, DigestsWholeFilesOrTheLeadingBytesTheyResumeFrom) {
     for (size_t i = 0; i < rows.size(); ++i) {
         ZyrdtiFileRef f = fileWith(static_cast<uint32_t>(i + 1), pattern(rows[i].size));
         f->setResume(rows[i].resume, false);
-        if (rows[i].shrinkTo != rows[i].size)
+        if (rows[i].shrinkTo != rows[i].size) {
             ASSERT_EQ(::truncate(tmp.file("f" + std::to_string(i + 1)).c_str(), rows[i].shrinkTo), 0);
+        }
         files.push_back(f);
         requests.waiting.push_back(f);
     }

@@ -154,7 +154,9 @@ TEST_F(RulesTest, DevicesAndSpecialsFollowTheRsyncOptions) {
     touch(_src + "/f");
     ASSERT_EQ(::mkfifo((_src + "/fifo").c_str(), 0600), 0);
     const bool root = ::geteuid() == 0;
-    if (root) ASSERT_EQ(::mknod((_src + "/null").c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
+    if (root) {
+        ASSERT_EQ(::mknod((_src + "/null").c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
+    }
 
     const std::vector<Record> plain = walk({_src});
     ASSERT_NE(find(plain, "./fifo"), nullptr);
@@ -171,7 +173,9 @@ TEST_F(RulesTest, DevicesAndSpecialsFollowTheRsyncOptions) {
     const std::vector<Record> skipped = walk({_src}, without);
     ASSERT_NE(find(skipped, "./fifo"), nullptr);
     EXPECT_EQ(find(skipped, "./fifo")->abortReason, ZyrdtiFileFinderRules::REASON_SKIPPED_NON_REGULAR_);
-    if (root) EXPECT_EQ(find(skipped, "./null")->abortReason, ZyrdtiFileFinderRules::REASON_SKIPPED_NON_REGULAR_);
+    if (root) {
+        EXPECT_EQ(find(skipped, "./null")->abortReason, ZyrdtiFileFinderRules::REASON_SKIPPED_NON_REGULAR_);
+    }
     EXPECT_EQ(find(skipped, "./f")->abortReason, 0);
 
     const std::vector<Record> sent = walk({_src}, [&without](FinderRig& rig) {
@@ -181,7 +185,9 @@ TEST_F(RulesTest, DevicesAndSpecialsFollowTheRsyncOptions) {
     });
     EXPECT_TRUE(find(sent, "./fifo")->special);
     EXPECT_EQ(find(sent, "./fifo")->abortReason, 0);
-    if (root) EXPECT_TRUE(find(sent, "./null")->device);
+    if (root) {
+        EXPECT_TRUE(find(sent, "./null")->device);
+    }
 }
 
 TEST_F(RulesTest, NameAndContentRulesPassEntriesOver) {

@@ -306,17 +306,22 @@ TEST_P(HostileAnswers, NeverHangTheModule) {
         answer(1, 0);
         requester.perform();
     }
-    if (c.answers.empty()) EXPECT_NO_THROW(answer(99, 0));
+    if (c.answers.empty()) {
+        EXPECT_NO_THROW(answer(99, 0));
+    }
     for (size_t i = 0; i < c.answers.size(); ++i) {
         auto give = [&] { answer(1, c.answers[i].first, c.answers[i].second); };
-        if (i + 1 < c.answers.size() || c.throws == nullptr)
+        if (i + 1 < c.answers.size() || c.throws == nullptr) {
             EXPECT_NO_THROW(give());
-        else if (std::string(c.throws) == "argument")
+        } else if (std::string(c.throws) == "argument") {
             EXPECT_THROW(give(), sefo::_rt::SefoIllegalArgumentException);
-        else
+        } else {
             EXPECT_THROW(give(), VuriException);
+        }
     }
-    if (c.outcome) EXPECT_EQ(outcomes(), std::vector<std::string>{c.outcome});
+    if (c.outcome) {
+        EXPECT_EQ(outcomes(), (std::vector<std::string>{c.outcome}));
+    }
     // Whatever is left goes on as usual.
     for (int i = 0; i < 3; ++i) {
         requester.perform();

@@ -12,9 +12,9 @@
 namespace transfertest {
 
 struct ResponderReport {
-    std::string call;
+    std::string call{};
     uint32_t sequence = 0;
-    std::string status;
+    std::string status{};
     uint16_t reason = 0;
     uint16_t mode = 0;
     int64_t modificationTime = 0;
