@@ -156,9 +156,9 @@ TEST_P(EndToEndTerminal, RunsAScriptOfOperationsInOneSession) {
     const std::string script = work.write(
         "script", "# up and back\nrecursive upload " + source + " tree\n\nrecursive download tree " + back + "\n");
 
-    const Said said = finishSaying(
+    Said said = finishSaying(
         *startClient(port, "alice", PASSWORD, "31", "", false, {"transport=" + transport, "script", script}));
-    EXPECT_EQ(said.printed.at("reason"), "0x0000") << said.err;
+    EXPECT_EQ(said.printed["reason"], "0x0000") << said.out << said.err << server->errorOutput();
     // Each operation's lines follow its script line's number.
     const size_t second = said.out.find("line 4\n");
     ASSERT_NE(second, std::string::npos) << said.out;
