@@ -16,7 +16,8 @@ Half& waitForBoundHalf(Half* const& half, Gone&& gone, const char* clazz) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     unsigned sleep = 0;
     while (half == nullptr) {
-        if (gone() || std::chrono::steady_clock::now() > until) throw sefo::_rt::SefoIllegalStateException(clazz, __LINE__);
+        if (gone() || std::chrono::steady_clock::now() > until)
+            throw sefo::_rt::SefoIllegalStateException(clazz, __LINE__);
         std::this_thread::sleep_for(std::chrono::microseconds(sleep));
         sleep = sleep == 0 ? 1 : (sleep < 64 ? sleep * 2 : 64);
     }

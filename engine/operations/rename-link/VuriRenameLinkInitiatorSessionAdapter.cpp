@@ -50,7 +50,8 @@ VuriRenameLinkInitiatorCallbacks& Self::_half() const {
 }
 
 VuriRenameLinkInitiatorCallbacks& Self::_waitForHalf() const {
-    return waitForBoundHalf(_application, [this] { return isNoTransportWorkAnyMore(); }, CLAZZ);
+    return waitForBoundHalf(
+        _application, [this] { return isNoTransportWorkAnyMore(); }, CLAZZ);
 }
 
 void Self::setMaximumNumberOfFileRequests(uint32_t count) {
@@ -233,15 +234,15 @@ void Self::notifyRequest(ZyrpRequestMessage* message) {
     VuriRenameLinkInitiatorCallbacks& half = _waitForHalf();
     if (message->hasSource()) {
         for (uint16_t i = 0; i < message->getNumberOfSourcePaths(); ++i) {
-            half.notifyRequestSource(half.invert(
-                _zyr::proto::ZyrpString(message->getSourcePathLength(i), message->getSourcePathPtr(i))));
+            half.notifyRequestSource(
+                half.invert(_zyr::proto::ZyrpString(message->getSourcePathLength(i), message->getSourcePathPtr(i))));
         }
         if (message->hasSourceFlags(SOURCES_COMPLETE)) half.notifyRequestSourceFinished();
     }
     if (message->hasOperationModuleControl()) {
-        if (message->getOperationModuleControlModuleNumber() == 0)
-            throw _zyr::proto::ZyrpException(CLAZZ, __LINE__, 0);
-        if (message->hasOperationModuleControlFlags(_zyr::driver::_session::q::VuriRequestMessageQueue::MODULE_FINISHED_))
+        if (message->getOperationModuleControlModuleNumber() == 0) throw _zyr::proto::ZyrpException(CLAZZ, __LINE__, 0);
+        if (message->hasOperationModuleControlFlags(
+                _zyr::driver::_session::q::VuriRequestMessageQueue::MODULE_FINISHED_))
             half.notifyRequestModuleFinished(message->getOperationModuleControlModuleNumber());
     }
     half.notifyRequest(message->hasFlags(ZyrpRequestMessage::FLAGS_FIN_));

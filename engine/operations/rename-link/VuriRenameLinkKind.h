@@ -44,8 +44,8 @@ struct VuriRenameLinkOptionBits {
     static constexpr uint32_t EXPAND_RELATIVE_ = 0x100;
     // The bits each operation owns in the word.
     static constexpr uint32_t RENAME_MASK_ = FORCE_ | INTERACTIVE_ | NO_OVERWRITE_;
-    static constexpr uint32_t LINK_MASK_ = FORCE_ | INTERACTIVE_ | NO_DEREFERENCE_ | SYMBOLIC_ | LOGICAL_ | PHYSICAL_ |
-                                           EXPAND_RELATIVE_;
+    static constexpr uint32_t LINK_MASK_ =
+        FORCE_ | INTERACTIVE_ | NO_DEREFERENCE_ | SYMBOLIC_ | LOGICAL_ | PHYSICAL_ | EXPAND_RELATIVE_;
 };
 
 // Operation types on the wire and the module numbers of both sides.

@@ -83,8 +83,8 @@ std::string VuriRenameLinkPaths::linkDestinationDereferenced(const std::string& 
     return resolved;
 }
 
-bool VuriRenameLinkPaths::isLinkDestinationAsDirectory(const std::string& destination,
-                                                       const std::string& dereferenced, size_t sources) {
+bool VuriRenameLinkPaths::isLinkDestinationAsDirectory(const std::string& destination, const std::string& dereferenced,
+                                                       size_t sources) {
     if (sources > 1) return true;
     if (!dereferenced.empty()) return isDirectoryFollowing(dereferenced);
     return isDirectoryFollowing(destination) && !isSymlink(destination);

@@ -81,7 +81,8 @@ VuriRenameLinkResponderCallbacks& Self::_half() const {
 }
 
 VuriRenameLinkResponderCallbacks& Self::_waitForHalf() const {
-    return waitForBoundHalf(_application, [this] { return isNoTransportWorkAnyMore(); }, CLAZZ);
+    return waitForBoundHalf(
+        _application, [this] { return isNoTransportWorkAnyMore(); }, CLAZZ);
 }
 
 void Self::setMaximumNumberOfFileResponses(uint32_t count) {
@@ -253,9 +254,9 @@ void Self::notifyRequest(ZyrpRequestMessage* message) {
     if (message == nullptr) return;
     VuriRenameLinkResponderCallbacks& half = _waitForHalf();
     if (message->hasOperationModuleControl()) {
-        if (message->getOperationModuleControlModuleNumber() == 0)
-            throw _zyr::proto::ZyrpException(CLAZZ, __LINE__, 0);
-        if (message->hasOperationModuleControlFlags(_zyr::driver::_session::q::VuriRequestMessageQueue::MODULE_FINISHED_))
+        if (message->getOperationModuleControlModuleNumber() == 0) throw _zyr::proto::ZyrpException(CLAZZ, __LINE__, 0);
+        if (message->hasOperationModuleControlFlags(
+                _zyr::driver::_session::q::VuriRequestMessageQueue::MODULE_FINISHED_))
             half.notifyRequestModuleFinished(message->getOperationModuleControlModuleNumber());
     }
     half.notifyRequest(message->hasFlags(ZyrpRequestMessage::FLAGS_FIN_));

@@ -132,11 +132,10 @@ Self::VuriRenameLinkSessionManager(_zyr::driver::_session::VuriSessionNegotiatio
     : VuriSessionDriver(properties, handler), _intercepter(intercepter), _handler(handler), _server(server) {
     if (intercepter == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     if (handler == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
-    const bool noMoreMessage =
-        handler->hasSequence() && properties != nullptr &&
-        _zyr::proto::ZyrpProtocolVersionUtility::isSupported(
-            _zyr::proto::ZyrpProtocolVersionUtility::FEATURE_NO_MORE_MSG_ON_OPR_ABORT_,
-            properties->getNegotiatedProtocolVersion());
+    const bool noMoreMessage = handler->hasSequence() && properties != nullptr &&
+                               _zyr::proto::ZyrpProtocolVersionUtility::isSupported(
+                                   _zyr::proto::ZyrpProtocolVersionUtility::FEATURE_NO_MORE_MSG_ON_OPR_ABORT_,
+                                   properties->getNegotiatedProtocolVersion());
     if (handler->isInitiator()) {
         auto adapter = std::make_unique<VuriRenameLinkInitiatorSessionAdapter>(handler->getKind(), noMoreMessage);
         _setSessionDriverHandle(initiatorTable(adapter.get()));

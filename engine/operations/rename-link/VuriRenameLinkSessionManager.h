@@ -45,8 +45,7 @@ public:
     bool isServer() const override { return _server; }
     bool isAvailableForInteraction() const override { return false; }
     bool isUsingPrivilegeSeparation() const override;
-    void queryTransportEndPointDescription(std::string& proto, std::string& local,
-                                           std::string& foreign) const override;
+    void queryTransportEndPointDescription(std::string& proto, std::string& local, std::string& foreign) const override;
     void queryLoginUsernameDescription(std::string& text) const override;
 
 private:

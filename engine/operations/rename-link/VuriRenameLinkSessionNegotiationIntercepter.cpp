@@ -94,7 +94,7 @@ void Self::_forward(Hook hook, int step, ZyrpMessage* message, bool opParamExcha
     }
 }
 
-#define ZYR_RENAMELINK_FORWARDING_HOOK_(Name, Which)                                                          \
+#define ZYR_RENAMELINK_FORWARDING_HOOK_(Name, Which)                                                           \
     void Self::Name(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) { \
         VuriSessionNegotiationIntercepter::Name(properties, step, message, opParamExchange);                   \
         _forward(Hook::Which, step, message, opParamExchange);                                                 \
@@ -111,20 +111,19 @@ void Self::_onNextMessageAfterWelcomeOverrideProtocolVersion(ZyrpSessionProperti
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcome_override_proto_ver ...");
     const uint8_t peer = properties.getPeerProtocolVersion();
     std::set<int32_t> givenUp;
-    for (int32_t feature : {ZyrpProtocolVersionUtility::FEATURE_HELLO_PROTO_VER_EXT_FIELD_UTILIZE_,
-                            ZyrpProtocolVersionUtility::FEATURE_AUTH_RETRY_SUPPORT_,
-                            ZyrpProtocolVersionUtility::FEATURE_CP_DANGLING_SYMLINK_ERROR_,
-                            ZyrpProtocolVersionUtility::FEATURE_MULTI_CONN_,
-                            ZyrpProtocolVersionUtility::FEATURE_NO_APP_IO_EXT_,
-                            ZyrpProtocolVersionUtility::FEATURE_LARGE_FINPUT_REMOVE_,
-                            ZyrpProtocolVersionUtility::FEATURE_NO_CONTENT_TX_,
-                            ZyrpProtocolVersionUtility::FEATURE_AHEAD_LISTING_TRANSFER_,
-                            ZyrpProtocolVersionUtility::FEATURE_SYMLINK_KEEP_TARGET_RELATIVE_,
-                            ZyrpProtocolVersionUtility::FEATURE_CP_DEREF_SRC_,
-                            ZyrpProtocolVersionUtility::FEATURE_TRANSFER_NO_DEAD_SYMLINK_})
+    for (int32_t feature :
+         {ZyrpProtocolVersionUtility::FEATURE_HELLO_PROTO_VER_EXT_FIELD_UTILIZE_,
+          ZyrpProtocolVersionUtility::FEATURE_AUTH_RETRY_SUPPORT_,
+          ZyrpProtocolVersionUtility::FEATURE_CP_DANGLING_SYMLINK_ERROR_,
+          ZyrpProtocolVersionUtility::FEATURE_MULTI_CONN_, ZyrpProtocolVersionUtility::FEATURE_NO_APP_IO_EXT_,
+          ZyrpProtocolVersionUtility::FEATURE_LARGE_FINPUT_REMOVE_, ZyrpProtocolVersionUtility::FEATURE_NO_CONTENT_TX_,
+          ZyrpProtocolVersionUtility::FEATURE_AHEAD_LISTING_TRANSFER_,
+          ZyrpProtocolVersionUtility::FEATURE_SYMLINK_KEEP_TARGET_RELATIVE_,
+          ZyrpProtocolVersionUtility::FEATURE_CP_DEREF_SRC_,
+          ZyrpProtocolVersionUtility::FEATURE_TRANSFER_NO_DEAD_SYMLINK_})
         _addFeatureUnsupported(givenUp, feature, peer, true);
-    VuriSessionNegotiationIntercepter::_onNextMessageAfterWelcomeOverrideProtocolVersion(properties, message, givenUp,
-                                                                                         "sess::intercepter::renamelink");
+    VuriSessionNegotiationIntercepter::_onNextMessageAfterWelcomeOverrideProtocolVersion(
+        properties, message, givenUp, "sess::intercepter::renamelink");
     _SEFOLogDebug(CLAZZ, 0, __LINE__,
                   "on_next_msg_after_welcome_override_proto_ver done (serv_proto_ver=%u.%u, num_to_remove=%zu).",
                   ZyrpProtocolVersion::getVersionNumber(peer), ZyrpProtocolVersion::getVersionRevised(peer),

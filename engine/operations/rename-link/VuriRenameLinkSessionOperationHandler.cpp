@@ -48,12 +48,11 @@ std::string text(uint16_t length, const uint8_t* bytes) {
 
 Self::VuriRenameLinkSessionOperationHandler(VuriRenameLinkKind kind, uint16_t sequence,
                                             _zyr::proto::ZyrpSessionProperties* properties,
-                                            _zyr::proto::ZyrpSessionHub* sessionHandler,
-                                            VuriStringConverter* converter,
+                                            _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
                                             const _zyr::node::ZyrnInitiatorRenameLinkProperties& nodeProperties,
                                             Responder* confirmation, Output* output)
-    : VuriSessionOperationHandler(false, sequence, VuriRenameLinkWire::typeOf(kind), false, properties,
-                                  sessionHandler, converter, nodeProperties, nullptr, nullptr),
+    : VuriSessionOperationHandler(false, sequence, VuriRenameLinkWire::typeOf(kind), false, properties, sessionHandler,
+                                  converter, nodeProperties, nullptr, nullptr),
       _kind(kind),
       _accepting(false),
       _nodeProperties(static_cast<_zyr::node::ZyrnInitiatorRenameLinkProperties*>(nodeProperties.createClone())),
@@ -67,11 +66,10 @@ Self::VuriRenameLinkSessionOperationHandler(VuriRenameLinkKind kind, uint16_t se
 
 Self::VuriRenameLinkSessionOperationHandler(VuriRenameLinkKind kind, uint16_t sequence,
                                             _zyr::proto::ZyrpSessionProperties* properties,
-                                            _zyr::proto::ZyrpSessionHub* sessionHandler,
-                                            VuriStringConverter* converter,
+                                            _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
                                             const _zyr::node::ZyrnResponderProperties& responderProperties)
-    : VuriSessionOperationHandler(false, sequence, VuriRenameLinkWire::typeOf(kind), true, properties,
-                                  sessionHandler, converter, responderProperties),
+    : VuriSessionOperationHandler(false, sequence, VuriRenameLinkWire::typeOf(kind), true, properties, sessionHandler,
+                                  converter, responderProperties),
       _kind(kind),
       _accepting(true) {
     _setDocAccType(DOC_ACC_WRITE);
@@ -169,12 +167,12 @@ void Self::_requestOnNotified(const ZyrpRequestMessage& request) {
                                                 _driverSessionProperties()->getNegotiatedProtocolVersion())) {
         _setOptionsAsInt(request.getOperationOptionsFlagOptions());
     }
-    _destination = _sconv()->invert(
-        _zyr::proto::ZyrpString(request.getDestinationPathLength(), request.getDestinationPathPtr()));
+    _destination =
+        _sconv()->invert(_zyr::proto::ZyrpString(request.getDestinationPathLength(), request.getDestinationPathPtr()));
     bool anySource = false;
     for (uint16_t i = 0; i < request.getNumberOfSourcePaths(); ++i) {
-        std::string source = _sconv()->invert(
-            _zyr::proto::ZyrpString(request.getSourcePathLength(i), request.getSourcePathPtr(i)));
+        std::string source =
+            _sconv()->invert(_zyr::proto::ZyrpString(request.getSourcePathLength(i), request.getSourcePathPtr(i)));
         anySource = anySource || !source.empty();
         _sources.push_back(std::move(source));
     }
