@@ -49,8 +49,7 @@ public:
 };
 
 uint16_t refusal(VuriManager::DOC_RJT_REASON reason) {
-    return reason == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? R::FILE_OUT_OF_DOC_ROOT_
-                                                                      : R::FILE_ACCESS_DENIED_;
+    return reason == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? R::FILE_OUT_OF_DOC_ROOT_ : R::FILE_ACCESS_DENIED_;
 }
 
 uint16_t errnoReason(int error, uint16_t otherwise) {
@@ -150,8 +149,8 @@ uint16_t ZyrdiRenameLinkPerformer::link(VuriManager& manager, const ZyrdiRenameL
     const std::string temporary = temporaryName(at.name);
     if (action.symbolic) {
         // What the link will reach, the way the file system will resolve it.
-        const std::string reached = P::isRelative(action.sourceGiven) ? P::join(P::parent(at.path), action.sourceGiven)
-                                                                      : action.sourceGiven;
+        const std::string reached =
+            P::isRelative(action.sourceGiven) ? P::join(P::parent(at.path), action.sourceGiven) : action.sourceGiven;
         std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(reached));
         VuriManager::DOC_RJT_REASON reason = VuriDocumentRoot::DOC_RJT_NONE_;
         if (!manager.acquire(*file, VuriDocumentRoot::DOC_ACC_READ_, reason, false)) return refusal(reason);
@@ -171,8 +170,8 @@ uint16_t ZyrdiRenameLinkPerformer::link(VuriManager& manager, const ZyrdiRenameL
         if (!statAt(target, st, action.logical)) return R::FILE_NOT_FOUND_;
         if (S_ISDIR(st.st_mode)) return R::IS_DIR_;
         if (exists && existing.st_dev == st.st_dev && existing.st_ino == st.st_ino) return R::SAME_FILE_;
-        if (::linkat(target.fd, target.name.c_str(), at.fd, temporary.c_str(), action.logical ? AT_SYMLINK_FOLLOW : 0) !=
-            0)
+        if (::linkat(target.fd, target.name.c_str(), at.fd, temporary.c_str(),
+                     action.logical ? AT_SYMLINK_FOLLOW : 0) != 0)
             return errnoReason(errno, R::CREATE_LINK_ERROR_);
     }
     const unsigned flags = action.replace ? 0 : RENAME_NOREPLACE;
