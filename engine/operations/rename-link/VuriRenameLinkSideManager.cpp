@@ -54,10 +54,12 @@ size_t VuriRenameLinkSideManager::filesInFlight() {
 }
 
 void VuriRenameLinkSideManager::finishFile(VuriRenameLinkFile* file, uint8_t state, uint16_t reason) {
-    if (file == nullptr) throw sefo::_rt::SefoNullPointerException(_tag, __LINE__, "The given input transfer file is null.");
+    if (file == nullptr)
+        throw sefo::_rt::SefoNullPointerException(_tag, __LINE__, "The given input transfer file is null.");
     file->_updateState(state, reason);
     _writeOutcome(*file, state, reason);
-    VuriRenameLinkFileEvent event{file->getSourceIndex(), file->getSequence(), file->getSpecifier(), file->done, reason};
+    VuriRenameLinkFileEvent event{file->getSourceIndex(), file->getSequence(), file->getSpecifier(), file->done,
+                                  reason};
     std::unique_ptr<VuriRenameLinkFile> owned;
     {
         std::lock_guard<std::mutex> guard(_filesLock);

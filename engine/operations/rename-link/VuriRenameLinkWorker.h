@@ -30,7 +30,8 @@ public:
     void start() override { _startAs(_tag); }
     uint8_t perform() final {
         _seen = _signal.count();
-        return _performFrame(_tag, _moduleNumber, _state, "You have a security error (%s).", [this] { return _step(); });
+        return _performFrame(_tag, _moduleNumber, _state, "You have a security error (%s).",
+                             [this] { return _step(); });
     }
     VuriModuleState& getState() { return _state; }
     void wake() { _signal.ring(); }

@@ -24,13 +24,15 @@ ZyrdiRenameLinkFinder::~ZyrdiRenameLinkFinder() {
 uint8_t ZyrdiRenameLinkFinder::_step() {
     if (_pending != nullptr) {
         if (!_manager.putFile(_pending.get())) return STEP_WAIT_;
+        _manager.fileFound();
         _manager.waiting().offer(_pending.release());
         return STEP_PROGRESS_;
     }
     if (_pattern) {
         std::unique_ptr<_zyr::_rt::ZyrFile> match(_filter.hasNext() ? _filter.createNext() : nullptr);
         if (match != nullptr) {
-            _pending.reset(_createFile(_filter.getSpecifier(match->getName()), match->getPath(), _patternSource.index, 0));
+            _pending.reset(
+                _createFile(_filter.getSpecifier(match->getName()), match->getPath(), _patternSource.index, 0));
             return STEP_PROGRESS_;
         }
         _pattern = false;

@@ -90,7 +90,8 @@ void Self::notifyRequest(bool fin) {
 }
 
 void Self::notifyRequestModuleFinished(uint8_t module) {
-    if (_manager.isLoaded()) _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_req_module_finished initiator mod_num=%u", module);
+    if (_manager.isLoaded())
+        _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_req_module_finished initiator mod_num=%u", module);
 }
 
 void Self::notifyRequestSource(const std::string& source) {

@@ -119,6 +119,11 @@ bool ZyrdiRenameLinkManager::takeAnswer(uint32_t sequence, bool& confirming) {
     return true;
 }
 
+void ZyrdiRenameLinkManager::fileConfirmed() {
+    --_unconfirmed;
+    signal().ring();
+}
+
 bool ZyrdiRenameLinkManager::hasAnswersOutstanding(bool confirming) const {
     std::lock_guard<std::mutex> guard(_answersLock);
     return !(confirming ? _confirming : _notifying).empty();

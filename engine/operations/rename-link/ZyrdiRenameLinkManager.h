@@ -57,7 +57,9 @@ public:
 
     const std::string& getDestination() const { return _destination; }
     // Link: the directory a destination that is a link to one leads to.
-    const std::string& getDestinationInUse() const { return _destinationInUse.empty() ? _destination : _destinationInUse; }
+    const std::string& getDestinationInUse() const {
+        return _destinationInUse.empty() ? _destination : _destinationInUse;
+    }
     bool hasDestinationAsDirectory() const;
     bool isSymbolic() const;
     uint32_t nextSequence() { return ++_sequence; }
@@ -76,6 +78,13 @@ public:
     // Which answer the sequence waited for; false when none.
     bool takeAnswer(uint32_t sequence, bool& confirming);
     bool hasAnswersOutstanding(bool confirming) const;
+    // Files found and not yet accepted or ended: counted from before the
+    // finder hands a file over until after it reaches the accepted queue or
+    // its end, so that no one sees confirming finished while a file is
+    // between two places.
+    void fileFound() { ++_unconfirmed; }
+    void fileConfirmed();
+    bool hasUnconfirmedFiles() const { return _unconfirmed.load() != 0; }
 
 protected:
     void _writeOutcome(const VuriRenameLinkFile& file, uint8_t state, uint16_t reason) override;
@@ -84,6 +93,7 @@ private:
     std::string _destination;
     std::string _destinationInUse;
     std::atomic<uint32_t> _sequence{0};
+    std::atomic<uint32_t> _unconfirmed{0};
     mutable std::mutex _sourcesLock;
     std::vector<ZyrdiRenameLinkSource> _sources;
     size_t _nextSource = 0;

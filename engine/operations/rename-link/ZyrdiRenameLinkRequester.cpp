@@ -30,7 +30,7 @@ void ZyrdiRenameLinkRequester::_offerUntilTaken(Offer&& offer) {
 }
 
 bool ZyrdiRenameLinkRequester::isConfirmingFinished() const {
-    return _finder.isFinished() && _manager.waiting().empty() && !_manager.hasAnswersOutstanding(true);
+    return _finder.isFinished() && !_manager.hasUnconfirmedFiles();
 }
 
 uint8_t ZyrdiRenameLinkRequester::_step() {
@@ -40,6 +40,7 @@ uint8_t ZyrdiRenameLinkRequester::_step() {
             // Reported only, never answered.
             _offerUntilTaken([&] { return adapter.requestFileToConfirm(*file, file->abortReason); });
             _manager.finishFile(file, M::STATE_REJECTED_, file->abortReason);
+            _manager.fileConfirmed();
         } else {
             file->_updateState(M::STATE_CONFIRMING_);
             _manager.awaitAnswer(file->getSequence(), true);
@@ -54,8 +55,8 @@ uint8_t ZyrdiRenameLinkRequester::_step() {
         return STEP_PROGRESS_;
     }
     adapter.flushFileRequests();
-    if (!isConfirmingFinished() || _performer == nullptr || !_performer->isFinished() || !_manager.performed().empty() ||
-        _manager.hasAnswersOutstanding(false))
+    if (!isConfirmingFinished() || _performer == nullptr || !_performer->isFinished() ||
+        !_manager.performed().empty() || _manager.hasAnswersOutstanding(false))
         return STEP_WAIT_;
     _manager.onModuleFinished(VuriRenameLinkWire::MODULE_2_, VuriManager::MODULE_RESULT_FINISHED_, getState());
     return STEP_FINISHED_;
@@ -72,6 +73,7 @@ void ZyrdiRenameLinkRequester::notifyFileResponse(uint32_t sequence, uint16_t re
         if (confirming) {
             file->_updateState(M::STATE_ACCEPTED_);
             _manager.accepted().offer(file);
+            _manager.fileConfirmed();
         } else {
             _manager.finishFile(file, M::STATE_COMPLETED_, 0);
         }
@@ -81,6 +83,7 @@ void ZyrdiRenameLinkRequester::notifyFileResponse(uint32_t sequence, uint16_t re
     // it, so the file fails rather than hold the operation open.
     if (reason == R::FILE_REQQ_FULL_) _SEFOLogInfo(CLAZZ_, 0, __LINE__, "File fail to request (%u).", sequence);
     _manager.finishFile(file, M::STATE_REJECTED_, reason);
+    if (confirming) _manager.fileConfirmed();
     if (R::isFailure(reason) && (reason != R::FILE_ALREADY_EXISTS_ || !confirming)) _manager.abort(reason);
 }
 
