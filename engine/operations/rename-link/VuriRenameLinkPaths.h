@@ -29,6 +29,12 @@ public:
     // empty work directory for a relative path throws VuriException.
     static std::string absolute(const std::string& path, const std::string& home, const std::string& work);
 
+    // What a symbolic link at the given path reaches: a relative target
+    // from the link's own directory, the way the file system resolves it.
+    static std::string symlinkReached(const std::string& target, const std::string& link) {
+        return isRelative(target) ? join(parent(link), target) : target;
+    }
+
     // Rename: more than one source, or an existing directory (following
     // links).
     static bool isRenameDestinationAsDirectory(const std::string& destination, size_t sources);

@@ -3,6 +3,7 @@
 #include "engine/operations/ZyrnResponderProperties.h"
 #include "engine/operations/rename-link/VuriRenameLinkSessionOperationHandler.h"
 #include "engine/operations/rename-link/ZyrnInitiatorRenameLinkProperties.h"
+#include "engine/protocol/framing/ZyrpHelloMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/protocol/security/ZyrpProtocolVersion.h"
@@ -17,6 +18,7 @@ namespace _zyr::driver::renamelink::session {
 
 using _zyr::proto::ZyrpProtocolVersion;
 using _zyr::proto::ZyrpProtocolVersionUtility;
+using _zyr::proto::msg::ZyrpHelloMessage;
 using _zyr::proto::msg::ZyrpRequestMessage;
 using _zyr::proto::msg::ZyrpResponseMessage;
 using Self = VuriRenameLinkSessionNegotiationIntercepter;
@@ -110,7 +112,8 @@ ZYR_RENAMELINK_FORWARDING_HOOK_(onNotified, NOTIFIED)
 void Self::_onNextMessageAfterWelcomeOverrideProtocolVersion(ZyrpSessionProperties& properties, ZyrpMessage* message) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcome_override_proto_ver ...");
     const uint8_t peer = properties.getPeerProtocolVersion();
-    std::set<int32_t> givenUp;
+    const bool link = _handler != nullptr && _handler->getKind() == VuriRenameLinkKind::LINK;
+    _givenUp.clear();
     for (int32_t feature :
          {ZyrpProtocolVersionUtility::FEATURE_HELLO_PROTO_VER_EXT_FIELD_UTILIZE_,
           ZyrpProtocolVersionUtility::FEATURE_AUTH_RETRY_SUPPORT_,
@@ -120,14 +123,42 @@ void Self::_onNextMessageAfterWelcomeOverrideProtocolVersion(ZyrpSessionProperti
           ZyrpProtocolVersionUtility::FEATURE_AHEAD_LISTING_TRANSFER_,
           ZyrpProtocolVersionUtility::FEATURE_SYMLINK_KEEP_TARGET_RELATIVE_,
           ZyrpProtocolVersionUtility::FEATURE_CP_DEREF_SRC_,
-          ZyrpProtocolVersionUtility::FEATURE_TRANSFER_NO_DEAD_SYMLINK_})
-        _addFeatureUnsupported(givenUp, feature, peer, true);
+          ZyrpProtocolVersionUtility::FEATURE_TRANSFER_NO_DEAD_SYMLINK_}) {
+        // A link decides on keeping relative targets below.
+        if (link && feature == ZyrpProtocolVersionUtility::FEATURE_SYMLINK_KEEP_TARGET_RELATIVE_) continue;
+        _addFeatureUnsupported(_givenUp, feature, peer, true);
+    }
+    if (link) _overrideRelativeSymlinkTargets(peer, message);
     VuriSessionNegotiationIntercepter::_onNextMessageAfterWelcomeOverrideProtocolVersion(
-        properties, message, givenUp, "sess::intercepter::renamelink");
+        properties, message, _givenUp, link ? "sess::intercepter::link" : "sess::intercepter::rename");
     _SEFOLogDebug(CLAZZ, 0, __LINE__,
                   "on_next_msg_after_welcome_override_proto_ver done (serv_proto_ver=%u.%u, num_to_remove=%zu).",
                   ZyrpProtocolVersion::getVersionNumber(peer), ZyrpProtocolVersion::getVersionRevised(peer),
-                  givenUp.size());
+                  _givenUp.size());
+}
+
+// A peer that cannot keep a symbolic link's relative target is asked to
+// expand it to an absolute one, when the property set allows it; the
+// feature is given up when expanding or when no source is relative.
+void Self::_overrideRelativeSymlinkTargets(uint8_t peer, ZyrpMessage* message) {
+    const int32_t keepRelative = ZyrpProtocolVersionUtility::FEATURE_SYMLINK_KEEP_TARGET_RELATIVE_;
+    const bool relative = _handler->hasRelativeSource();
+    _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                  "on_next_msg_after_welcome_override_proto_version symlink_target_expand_relative=%d relative_src=%d",
+                  _handler->getSymlinkTargetExpandRelativeToAbsolute() ? 1 : 0, relative ? 1 : 0);
+    auto* hello = dynamic_cast<ZyrpHelloMessage*>(message);
+    if (hello != nullptr && relative && !_handler->getSymlinkTargetExpandRelativeToAbsolute() &&
+        _handler->getSymlinkTargetAcceptExpandRelativeToAbsolute() &&
+        !ZyrpProtocolVersionUtility::isSupported(keepRelative, peer)) {
+        _handler->setSymlinkTargetExpandRelativeToAbsolute(true);
+        hello->setOptions(VuriRenameLinkOptionBits::EXPAND_RELATIVE_);
+        _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                      "on_next_msg_after_welcome_override_proto_version symlink_target_expand_relative set");
+    }
+    if ((_handler->getSymlinkTargetExpandRelativeToAbsolute() || !relative) &&
+        _addFeatureUnsupported(_givenUp, keepRelative, peer, true))
+        _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                      "on_next_msg_after_welcome_override_proto_version no_symlink_keep_target_relative_feature");
 }
 
 }  // namespace _zyr::driver::renamelink::session

@@ -46,6 +46,9 @@ public:
     void onFailed(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) override;
     void onNotified(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) override;
 
+    // The features given up after the peer's WELCOME.
+    const std::set<int32_t>& _getFeaturesGivenUp() const { return _givenUp; }
+
 protected:
     void _onNextMessageAfterWelcomeOverrideProtocolVersion(ZyrpSessionProperties& properties,
                                                            ZyrpMessage* message) override;
@@ -53,8 +56,10 @@ protected:
 private:
     enum class Hook { NEXT, COMPLETE, COMPLETED, FAIL, FAILED, NOTIFIED };
     void _forward(Hook hook, int step, ZyrpMessage* message, bool opParamExchange);
+    void _overrideRelativeSymlinkTargets(uint8_t peer, ZyrpMessage* message);
 
     VuriRenameLinkSessionOperationHandler* _handler = nullptr;
+    std::set<int32_t> _givenUp;
 };
 
 }  // namespace _zyr::driver::renamelink::session

@@ -4,6 +4,7 @@
 
 #include "engine/operations/ZyrnResponderProperties.h"
 #include "engine/operations/rename-link/VuriRenameLinkPaths.h"
+#include "engine/operations/link/ZyrnInitiatorLinkProperties.h"
 #include "engine/operations/rename-link/ZyrnInitiatorRenameLinkProperties.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
@@ -39,11 +40,6 @@ constexpr uint32_t DOC_ACC_WRITE = 2;
 constexpr const char* SOURCE_BODY_FULL =
     "A size of source paths might be over limitation each message. Remaining paths will be sent on other trailing "
     "messages during operation.";
-
-std::string text(uint16_t length, const uint8_t* bytes) {
-    if (bytes == nullptr) return {};
-    return std::string(reinterpret_cast<const char*>(bytes), length);
-}
 }  // namespace
 
 Self::VuriRenameLinkSessionOperationHandler(VuriRenameLinkKind kind, uint16_t sequence,
@@ -247,6 +243,19 @@ void Self::onFailed(ZyrpMessage*, int exchange) {
 }
 void Self::onNotify(ZyrpMessage*, int exchange) {
     _checkExchange(exchange, false);
+}
+
+bool Self::hasRelativeSource() const {
+    if (_nodeProperties == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    for (size_t i = 0; i < _nodeProperties->getNumberOfSources(); ++i)
+        if (VuriRenameLinkPaths::isRelative(_nodeProperties->getSource(i))) return true;
+    return false;
+}
+
+bool Self::getSymlinkTargetAcceptExpandRelativeToAbsolute() const {
+    if (_nodeProperties == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    const auto* link = dynamic_cast<const _zyr::node::ZyrnInitiatorLinkProperties*>(_nodeProperties.get());
+    return link != nullptr && link->getSymlinkTargetAcceptExpandRelativeToAbsolute();
 }
 
 bool Self::hasNextSupplyingSource() const {

@@ -79,6 +79,19 @@ public:
     bool hasNextSupplyingSource() const;
     std::string getNextSuppliyingSource();
 
+    // Requesting side: whether a source is a relative path, and whether its
+    // property set lets the operation expand relative symbolic-link targets
+    // when the peer cannot keep them relative; the accepting side throws
+    // SefoIllegalStateException.
+    bool hasRelativeSource() const;
+    bool getSymlinkTargetAcceptExpandRelativeToAbsolute() const;
+    bool getSymlinkTargetExpandRelativeToAbsolute() const {
+        return _hasOptions(VuriRenameLinkOptionBits::EXPAND_RELATIVE_);
+    }
+    void setSymlinkTargetExpandRelativeToAbsolute(bool on) {
+        _setOptions(getSequence(), VuriRenameLinkOptionBits::EXPAND_RELATIVE_, on);
+    }
+
     Responder* getConfirmationHandler() const { return _confirmation; }
     Output* getOutputListener() const { return _output; }
 

@@ -82,7 +82,7 @@ VuriRenameLinkFile* ZyrdiRenameLinkFinder::_createFile(const std::string& specif
     const std::string target = P::targetOf(path, _manager.getDestinationInUse(), asDirectory);
     // What a symbolic link reaches: a relative target from the link's own
     // directory.
-    const std::string reached = P::isRelative(path) ? P::join(P::parent(target), path) : path;
+    const std::string reached = P::symlinkReached(path, target);
     if (reason == 0) reason = _checkRoots(reached, target);
     const bool exists = P::existsNotFollowing(target);
     const bool noFollow = asDirectory || (link && _manager.hasOption(B::NO_DEREFERENCE_));

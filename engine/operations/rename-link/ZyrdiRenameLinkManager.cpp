@@ -77,8 +77,10 @@ bool ZyrdiRenameLinkManager::isSymbolic() const {
 void ZyrdiRenameLinkManager::addSource(const std::string& specifier) {
     ZyrdiRenameLinkSource source;
     source.specifier = specifier;
-    // A symbolic link's relative target is the text the link holds.
-    const bool keep = isSymbolic() && P::isRelative(specifier) && specifier.rfind('~', 0) != 0;
+    // A symbolic link's relative target is the text the link holds, unless
+    // the requesting side asked for it to be expanded to an absolute one.
+    const bool keep =
+        isSymbolic() && P::isRelative(specifier) && specifier.rfind('~', 0) != 0 && !hasOption(B::EXPAND_RELATIVE_);
     source.path = keep ? specifier : P::absolute(specifier, getHomeDirectory(), getCurrentDirectory());
     std::lock_guard<std::mutex> guard(_sourcesLock);
     if (_sourcesFinished) throw VuriException(CLAZZ_, __LINE__, uint16_t{0});

@@ -149,8 +149,7 @@ uint16_t ZyrdiRenameLinkPerformer::link(VuriManager& manager, const ZyrdiRenameL
     const std::string temporary = temporaryName(at.name);
     if (action.symbolic) {
         // What the link will reach, the way the file system will resolve it.
-        const std::string reached =
-            P::isRelative(action.sourceGiven) ? P::join(P::parent(at.path), action.sourceGiven) : action.sourceGiven;
+        const std::string reached = P::symlinkReached(action.sourceGiven, at.path);
         std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(reached));
         VuriManager::DOC_RJT_REASON reason = VuriDocumentRoot::DOC_RJT_NONE_;
         if (!manager.acquire(*file, VuriDocumentRoot::DOC_ACC_READ_, reason, false)) return refusal(reason);

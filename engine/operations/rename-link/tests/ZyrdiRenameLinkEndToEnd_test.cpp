@@ -251,6 +251,7 @@ struct Case {
     bool interactive = false;
     bool noOverwrite = false;
     bool symbolic = false;
+    bool expand = false;  // relative symbolic-link targets made absolute
     std::optional<bool> answer = std::nullopt;
     bool crossDevice = false;
 };
@@ -275,6 +276,7 @@ std::unique_ptr<_zyr::node::ZyrnInitiatorRenameLinkProperties> optionsFor(const 
     options->setForce(row.force);
     options->setInteractive(row.interactive);
     options->setSymbolic(row.symbolic);
+    options->setSymlinkTargetExpandRelativeToAbsolute(row.expand);
     return options;
 }
 
@@ -457,6 +459,14 @@ TEST(ZyrdiRenameLinkEndToEnd, RenamesAndLinksLeaveTheTreesCoreutilsLeaves) {
          .coreutils = "ln -sr a.txt d/r",
          .lines = "OK 0000\n",
          .symbolic = true},
+        {.name = "relative symbolic link expanded to an absolute one",
+         .kind = LINK,
+         .sources = {"d/x.txt"},
+         .destination = "e/abs",
+         .coreutils = "ln -s {ROOT}/d/x.txt e/abs",
+         .lines = "OK 0000\n",
+         .symbolic = true,
+         .expand = true},
         {.name = "dangling symbolic link",
          .kind = LINK,
          .sources = {"none.txt"},
