@@ -32,8 +32,7 @@ struct Outcome {
     bool keepRelativeGivenUp;
 };
 
-Outcome afterWelcome(VuriRenameLinkKind kind, _zyr::node::ZyrnInitiatorRenameLinkProperties& options,
-                     uint8_t peer) {
+Outcome afterWelcome(VuriRenameLinkKind kind, _zyr::node::ZyrnInitiatorRenameLinkProperties& options, uint8_t peer) {
     _zyr::proto::ZyrpSessionProperties properties;
     properties.setPeerProtocolVersion(peer);
     Handler handler(kind, 0, &properties, nullptr, nullptr, options, nullptr, nullptr);
@@ -82,7 +81,8 @@ TEST(VuriRenameLinkSessionNegotiationIntercepter, ARenameGivesUpKeepingRelativeT
     _zyr::node::ZyrnInitiatorRenameProperties options;
     options.addSource("../a");
     options.setDestination("/d");
-    const Outcome got = afterWelcome(VuriRenameLinkKind::RENAME, options, ZyrpProtocolVersion::toVersionWithNumber(2, 1));
+    const Outcome got =
+        afterWelcome(VuriRenameLinkKind::RENAME, options, ZyrpProtocolVersion::toVersionWithNumber(2, 1));
     EXPECT_FALSE(got.expandInHello);
     EXPECT_TRUE(got.keepRelativeGivenUp);
 }

@@ -24,11 +24,10 @@
 #include "engine/operations/ZyrnEndPointUtility.h"
 #include "engine/operations/ZyrnResponderProperties.h"
 #include "engine/operations/link/ZyrnInitiatorLinkProperties.h"
-#include "engine/operations/rename-link/VuriRenameLinkSessionManager.h"
 #include "engine/operations/rename-link/VuriRenameLinkSessionNegotiationIntercepter.h"
 #include "engine/operations/rename-link/VuriRenameLinkSessionOperationHandler.h"
-#include "engine/operations/rename-link/ZyrdiRenameLinkInitiator.h"
-#include "engine/operations/rename-link/ZyrdrRenameLinkResponder.h"
+#include "engine/operations/rename-link/ZyrnEndPointRenameLink.h"
+#include "engine/operations/rename-link/ZyrnRenameLinkSets.h"
 #include "engine/operations/rename/ZyrnInitiatorRenameProperties.h"
 #include "engine/protocol/endpoint/ZyrtLocalLoopbackChannel.h"
 #include "engine/session/ZyrpServerSession.h"
@@ -43,7 +42,7 @@ namespace {
 using namespace _zyr::driver::renamelink;
 using Handler = session::VuriRenameLinkSessionOperationHandler;
 using Intercepter = session::VuriRenameLinkSessionNegotiationIntercepter;
-using SessionManager = session::VuriRenameLinkSessionManager;
+using EndPoint = _zyr::node::ZyrnEndPointRenameLink;
 
 // The result lines, in the order of the files' sequences.
 struct Lines : responder::ZyrdrRenameLinkOutputListener {
@@ -74,7 +73,7 @@ struct Answers : responder::ZyrdrRenameLinkConfirmationHandler {
 
 // Runs one operation to its end; answers the requesting side's exit code.
 uint16_t run(VuriRenameLinkKind kind, _zyr::node::ZyrnInitiatorRenameLinkProperties& options, const std::string& cwd,
-             Lines& lines, Answers& answers) {
+             Lines& lines, Answers& answers, _zyr::node::ZyrnRenameLinkListeners* listeners = nullptr) {
     _zyr::transport::ZyrtLocalLoopbackChannel loopback;
     _zyr::node::ZyrnResponderProperties responderProperties;
     std::unique_ptr<_zyr::proto::ZyrpSessionProperties> serverProperties(
@@ -95,11 +94,11 @@ uint16_t run(VuriRenameLinkKind kind, _zyr::node::ZyrnInitiatorRenameLinkPropert
         if (i == 0) serverProperties->setBlockCipherFlagsToNotify(0xC0);
     }
     auto* serverProps = serverProperties.get();
-    Handler serverHandler(kind, 0, serverProps, nullptr, nullptr, responderProperties);
-    Intercepter serverIntercepter(serverProps, &serverHandler, responderProperties);
+    auto serverHandler = std::make_unique<Handler>(kind, 0, serverProps, nullptr, nullptr, responderProperties);
+    Intercepter serverIntercepter(serverProps, serverHandler.get(), responderProperties);
 
     std::unique_ptr<_zyr::proto::ZyrpSession> serverSession;
-    std::unique_ptr<initiator::ZyrdiRenameLinkInitiator> owning;
+    std::unique_ptr<EndPoint> owning;
     std::string serverFailure;
     std::thread server([&] {
         try {
@@ -107,13 +106,10 @@ uint16_t run(VuriRenameLinkKind kind, _zyr::node::ZyrnInitiatorRenameLinkPropert
                 _zyr::proto::ZyrpServerSession::buildAsLocalLoopback(
                     loopback.getServer(), _zyr::proto::ZyrpSessionChannelDefaultHandler::createInstance(),
                     serverProperties.release(), &serverIntercepter));
-            serverSession.reset(accepting->negotiate(&serverHandler));
-            serverSession->validateNegotiatedOperation(&serverHandler);
-            auto manager = std::make_unique<SessionManager>(&serverIntercepter, &serverHandler,
-                                                            serverSession->getProperties(), true);
-            serverHandler.loadDriver(manager->getSessionDriverHandle());
-            owning = initiator::ZyrdiRenameLinkInitiator::load(std::move(manager), responderProperties,
-                                                               serverIntercepter.getStringConverter());
+            serverSession.reset(accepting->negotiate(serverHandler.get()));
+            serverSession->validateNegotiatedOperation(serverHandler.get());
+            owning = EndPoint::buildInSession(serverSession.get(), &serverIntercepter, std::move(serverHandler),
+                                              responderProperties, true);
         } catch (const std::exception& e) {
             serverFailure = e.what();
             loopback.close();
@@ -130,13 +126,13 @@ uint16_t run(VuriRenameLinkKind kind, _zyr::node::ZyrnInitiatorRenameLinkPropert
         _zyr::node::ZyrnEndPointUtility::createSessionProperties(VuriRenameLinkWire::typeOf(kind), false, options,
                                                                  nullptr));
     auto* clientProps = clientProperties.get();
-    Handler clientHandler(kind, 0, clientProps, nullptr, nullptr, options, &answers, &lines);
-    Intercepter clientIntercepter(clientProps, &clientHandler, options, nullptr);
+    auto clientHandler = std::make_unique<Handler>(kind, 0, clientProps, nullptr, nullptr, options, &answers, &lines);
+    Intercepter clientIntercepter(clientProps, clientHandler.get(), options, nullptr);
     std::unique_ptr<_zyr::proto::ZyrpSession> clientSession(_zyr::proto::ZyrpSession::buildAsLocalLoopback(
         loopback.getClient(), clientProperties.release(), &clientIntercepter, nullptr));
     try {
-        clientSession->negotiate(&clientHandler);
-        clientSession->validateNegotiatedOperation(&clientHandler);
+        clientSession->negotiate(clientHandler.get());
+        clientSession->validateNegotiatedOperation(clientHandler.get());
     } catch (const std::exception& e) {
         ADD_FAILURE() << e.what();
         loopback.close();
@@ -145,28 +141,23 @@ uint16_t run(VuriRenameLinkKind kind, _zyr::node::ZyrnInitiatorRenameLinkPropert
     server.join();
     if (!serverFailure.empty()) ADD_FAILURE() << serverFailure;
     if (owning == nullptr) return 0xFFFF;
-    auto manager =
-        std::make_unique<SessionManager>(&clientIntercepter, &clientHandler, clientSession->getProperties(), false);
-    clientHandler.loadDriver(manager->getSessionDriverHandle());
     auto requesting =
-        responder::ZyrdrRenameLinkResponder::load(std::move(manager), options, clientIntercepter.getStringConverter());
+        EndPoint::buildInSession(clientSession.get(), &clientIntercepter, std::move(clientHandler), options, listeners);
 
-    serverSession->start();
-    clientSession->start();
     owning->start();
     requesting->start();
+    serverSession->start();
+    clientSession->start();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while ((owning->isPerforming() || requesting->isPerforming()) && std::chrono::steady_clock::now() < until)
+    while ((owning->isWorking() || requesting->isWorking()) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    owning->unload();
-    requesting->unload();
+    owning->shutdown();
+    requesting->shutdown();
     clientSession->shutdown(false, false, false);
     clientSession->join();
     serverSession->shutdown(false, false, false);
     serverSession->join();
-    clientHandler.unloadDriver();
-    serverHandler.unloadDriver();
-    const uint16_t code = requesting->getErrorCode();
+    const uint16_t code = requesting->getExitCode();
     requesting.reset();
     owning.reset();
     return code;
@@ -506,8 +497,10 @@ TEST(ZyrdiRenameLinkEndToEnd, RenamesAndLinksLeaveTheTreesCoreutilsLeaves) {
         Lines lines(row.kind);
         Answers answers;
         answers.answer = row.answer.value_or(false);
-        run(row.kind, *options, ours.root(), lines, answers);
+        const uint16_t code = run(row.kind, *options, ours.root(), lines, answers);
         EXPECT_EQ(outcomes(lines.text()), row.lines);
+        // The exit code falls back on the most telling reason of the files.
+        EXPECT_EQ(code, std::stoi(row.lines.substr(row.lines.size() - 5, 4), nullptr, 16));
         EXPECT_EQ(answers.asked, row.answer.has_value() ? 1 : 0);
         const std::string command =
             "cd '" + gnu.root() + "' && (" + rooted(row.coreutils, gnu.root()) + ") 2>/dev/null";
