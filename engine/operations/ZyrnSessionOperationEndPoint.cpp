@@ -2,7 +2,13 @@
 
 #include <sys/time.h>
 
+#include <chrono>
+#include <thread>
+
+#include "engine/operations/VuriInitiator.h"
+#include "engine/operations/VuriResponder.h"
 #include "engine/operations/VuriSessionNegotiationIntercepter.h"
+#include "engine/operations/ZyrnEndPointUtility.h"
 #include "engine/operations/ZyrnException.h"
 #include "engine/runtime/ZyrInterProcessException.h"
 #include "engine/runtime/ZyrpException.h"
@@ -18,7 +24,8 @@ using Self = ZyrnSessionOperationEndPoint;
 
 namespace {
 constexpr uint32_t POLL_USEC = 128000;
-}
+constexpr uint32_t ABORT_POLL_USEC = 16000;
+}  // namespace
 
 Self::ZyrnSessionOperationEndPoint(const char* clazz, ZyrpSession* session, Intercepter* intercepter,
                                    bool acceptingSide, bool inSession)
@@ -143,6 +150,48 @@ void Self::_onPostOperationPerformed() {
     _checkSess();
     ZyrnEndPoint::_onPostOperationPerformed(_session->getUsername(), _session->getHomeDirectory(),
                                             _session->getWorkingDirectory());
+}
+
+void Self::onAbort(uint16_t reason, const ZyrnAbortOptions& options) {
+    if (auto* half = _getInitiator()) half->abort(reason, options.isImmediately());
+    if (auto* half = _getResponder()) half->abort(reason, options.isImmediately());
+    if (_getInitiator() == nullptr && _getResponder() == nullptr) _setAbortReason(reason);
+}
+
+bool Self::_isHalfPerforming() const {
+    if (auto* half = _getInitiator()) return half->isPerforming();
+    if (auto* half = _getResponder()) return half->isPerforming();
+    return false;
+}
+
+bool Self::_stopHalf(uint16_t reason, bool immediately) {
+    bool stopped = false;
+    const auto stop = [&](auto* half) {
+        if (half == nullptr) return;
+        half->abort(reason, immediately);
+        while (half->isPerforming()) {
+            std::this_thread::sleep_for(std::chrono::microseconds(ABORT_POLL_USEC));
+            ZyrnEndPointUtility::checkSignal(this);
+        }
+        half->unload();
+        stopped = true;
+    };
+    stop(_getInitiator());
+    stop(_getResponder());
+    if (!stopped) _setAbortReason(reason);
+    return stopped;
+}
+
+bool Self::_runTimes(const timeval& start, struct tm& startTime, struct tm& endTime, int64_t& elapsedUsec) const {
+    struct timeval end {};
+    if (::gettimeofday(&end, nullptr) != 0) return false;
+    const time_t startSeconds = start.tv_sec;
+    const time_t endSeconds = end.tv_sec;
+    if (::localtime_r(&startSeconds, &startTime) == nullptr || ::localtime_r(&endSeconds, &endTime) == nullptr)
+        return false;
+    elapsedUsec = (static_cast<int64_t>(end.tv_sec) - start.tv_sec) * 1000000 +
+                  (static_cast<int64_t>(end.tv_usec) - start.tv_usec);
+    return true;
 }
 
 uint32_t Self::_runStatisticsRecording(bool flush) {

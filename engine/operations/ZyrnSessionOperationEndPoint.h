@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/time.h>
+
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "engine/operations/ZyrnEndPoint.h"
@@ -27,8 +30,8 @@ public:
     using ZyrpSession = _zyr::proto::ZyrpSession;
     using Intercepter = _zyr::driver::_session::VuriSessionNegotiationIntercepter;
 
-    ZyrnSessionOperationEndPoint(const char* clazz, ZyrpSession* session, Intercepter* intercepter,
-                                 bool acceptingSide, bool inSession);
+    ZyrnSessionOperationEndPoint(const char* clazz, ZyrpSession* session, Intercepter* intercepter, bool acceptingSide,
+                                 bool inSession);
     // Deletes an owned session, then its intercepter.
     ~ZyrnSessionOperationEndPoint() override;
 
@@ -51,6 +54,10 @@ public:
                                           void* encrypted, size_t encryptedLength, void* mac,
                                           size_t macLength) override;
     void setupBoundTransportOnSecondaryChannels(uint16_t index) override;
+    // Tells the loaded half to abort, without waiting; with none the reason
+    // is kept as the endpoint's.
+    using ZyrnPoint::onAbort;
+    void onAbort(uint16_t reason, const ZyrnAbortOptions& options) override;
     using ZyrnEndPoint::_onPostOperationPerformed;
     // With the session's user, home and working directory.
     void _onPostOperationPerformed() override;
@@ -69,6 +76,14 @@ protected:
     // answers the wait before the next poll, at most 128 ms.
     uint32_t _runStatisticsRecording(bool flush);
     void _runStatisticsRecordingWithFlush();
+    // Whether the loaded half performs; false with none.
+    bool _isHalfPerforming() const;
+    // Aborts the loaded half, waits for it in steps of 16 ms and unloads
+    // it; false when none was loaded, whose reason is then kept.
+    bool _stopHalf(uint16_t reason, bool immediately);
+    // Local start and end of the run since _initDateAndTime and the
+    // microseconds between them; false when a clock could not be read.
+    bool _runTimes(const timeval& start, struct tm& startTime, struct tm& endTime, int64_t& elapsedUsec) const;
     // The end of the operation in its session, and of an owned session.
     void _finish();
     // After the halves were aborted (stopped tells whether one had been

@@ -46,7 +46,6 @@ using RenameLinkIntercepter = _zyr::driver::renamelink::session::VuriRenameLinkS
 namespace {
 
 constexpr uint32_t HANDSHAKE_PER_IO_SECONDS = 3;
-constexpr uint32_t ABORT_POLL_USEC = 16000;
 
 void sleepUsec(uint32_t usec) {
     std::this_thread::sleep_for(std::chrono::microseconds(usec));
@@ -117,9 +116,9 @@ std::unique_ptr<Self> Self::build(Kind kind, const ZyrnInitiatorRenameLinkProper
     }
     sessionProperties->setRemoteHostname(options->getHost());
     // The connect takes the session properties over, also when it fails.
-    std::unique_ptr<ZyrpSession> session(ZyrnEndPointUtility::createConnect(
-        options->getHost(), options->getPort(), *options, listeners, handlers, sessionProperties.release(),
-        intercepter.get()));
+    std::unique_ptr<ZyrpSession> session(
+        ZyrnEndPointUtility::createConnect(options->getHost(), options->getPort(), *options, listeners, handlers,
+                                           sessionProperties.release(), intercepter.get()));
     session->setTransportTimeout(options->getTransportTimeout(), HANDSHAKE_PER_IO_SECONDS);
     session->setBandwidthManagement(options->getBandwidthLimitationSend(), options->getBandwidthLimitationRecv(),
                                     options->getBandwidthLimitationSendConnection(),
@@ -163,8 +162,7 @@ std::unique_ptr<Self> Self::buildInSession(ZyrpSession* session, Intercepter* in
 std::unique_ptr<Self> Self::buildInSession(ZyrpSession* session, Intercepter* intercepter,
                                            std::unique_ptr<OperationHandler> handler,
                                            const ZyrnResponderProperties& properties, bool sessionBorrowed) {
-    return std::make_unique<Self>(session, intercepter, std::move(handler), properties, true, sessionBorrowed,
-                                  nullptr);
+    return std::make_unique<Self>(session, intercepter, std::move(handler), properties, true, sessionBorrowed, nullptr);
 }
 
 _zyr::proto::ZyrpSessionOperationHandler* Self::_sessionOperationHandler() const {
@@ -191,8 +189,8 @@ void Self::_loadSessionDriver() {
     _checkSessNegIntercepter();
     _checkSessOperationHandler();
     const auto* converter = _intercepter->getStringConverter();
-    auto manager =
-        std::make_unique<SessionManager>(_intercepter, _operationHandler.get(), _session->getProperties(), _acceptingSide);
+    auto manager = std::make_unique<SessionManager>(_intercepter, _operationHandler.get(), _session->getProperties(),
+                                                    _acceptingSide);
     _operationHandler->loadDriver(manager->getSessionDriverHandle());
     try {
         auto half = VuriRenameLinkLoader::load(std::move(manager), _properties, converter);
@@ -207,12 +205,6 @@ void Self::_loadSessionDriver() {
     _setResponder(_responder);
     if (_initiator != nullptr) _initiator->setEventListener(_initiatorEvents);
     if (_responder != nullptr) _responder->setEventListener(_responderEvents);
-}
-
-bool Self::_isHalfPerforming() const {
-    if (_initiator != nullptr) return _initiator->isPerforming();
-    if (_responder != nullptr) return _responder->isPerforming();
-    return false;
 }
 
 void Self::_startHalf() {
@@ -272,27 +264,7 @@ void Self::shutdown() {
 }
 
 void Self::abort(uint16_t reason, const ZyrnAbortOptions& options) {
-    bool stopped = false;
-    const auto stop = [&](auto* half) {
-        if (half == nullptr) return;
-        half->abort(reason, options.isImmediately());
-        while (half->isPerforming()) {
-            sleepUsec(ABORT_POLL_USEC);
-            ZyrnEndPointUtility::checkSignal(this);
-        }
-        half->unload();
-        stopped = true;
-    };
-    stop(_initiator);
-    stop(_responder);
-    if (!stopped) _setAbortReason(reason);
-    _finishAborted(reason, stopped);
-}
-
-void Self::onAbort(uint16_t reason, const ZyrnAbortOptions& options) {
-    if (_initiator != nullptr) _initiator->abort(reason, options.isImmediately());
-    if (_responder != nullptr) _responder->abort(reason, options.isImmediately());
-    if (_initiator == nullptr && _responder == nullptr) _setAbortReason(reason);
+    _finishAborted(reason, _stopHalf(reason, options.isImmediately()));
 }
 
 uint16_t Self::getExitCode() const {
@@ -308,17 +280,10 @@ uint16_t Self::getExitCode() const {
 }
 
 void Self::_generateApplicationStatistics(bool flush) {
-    if (_getStartTimeStatus() != 0) return;
-    const struct timeval start = _getStartTime();
-    struct timeval end {};
-    if (::gettimeofday(&end, nullptr) != 0) return;
     struct tm startTime {};
     struct tm endTime {};
-    const time_t startSeconds = start.tv_sec;
-    const time_t endSeconds = end.tv_sec;
-    if (::localtime_r(&startSeconds, &startTime) == nullptr || ::localtime_r(&endSeconds, &endTime) == nullptr) return;
-    const int64_t elapsed = (static_cast<int64_t>(end.tv_sec) - start.tv_sec) * 1000000 +
-                            (static_cast<int64_t>(end.tv_usec) - start.tv_usec);
+    int64_t elapsed = 0;
+    if (_getStartTimeStatus() != 0 || !_runTimes(_getStartTime(), startTime, endTime, elapsed)) return;
     _checkSess();
     _zyr::proto::ZyrpTransportStatistics transport;
     _session->queryTransportStatistics(transport);
@@ -333,10 +298,9 @@ void Self::_generateApplicationStatistics(bool flush) {
     }
     const bool rename = _operationHandler == nullptr || _operationHandler->getKind() == VuriRenameLinkKind::RENAME;
     const char* name = rename ? (_inSession ? "rename" : "zmv") : (_inSession ? "link" : "zln");
-    ZyrnApplicationStatisticsGenerator::generate(_applicationStatistics(), _callbackParameters, _session,
-                                                 _operationHandler.get(), _acceptingSide, false, false, name,
-                                                 &startTime, &endTime, elapsed, getExitCode(), bytes, 0, files, 0,
-                                                 static_cast<int>(::getpid()), flush);
+    ZyrnApplicationStatisticsGenerator::generate(
+        _applicationStatistics(), _callbackParameters, _session, _operationHandler.get(), _acceptingSide, false, false,
+        name, &startTime, &endTime, elapsed, getExitCode(), bytes, 0, files, 0, static_cast<int>(::getpid()), flush);
 }
 
 void Self::_recordApplicationStatistics() {

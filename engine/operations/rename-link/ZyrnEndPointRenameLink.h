@@ -47,8 +47,7 @@ public:
     // A rename or link with a session of its own: connected, negotiated and
     // the operation validated. Either set may be null; neither is taken
     // over, both must outlive the endpoint.
-    static std::unique_ptr<ZyrnEndPointRenameLink> build(Kind kind,
-                                                         const ZyrnInitiatorRenameLinkProperties& properties,
+    static std::unique_ptr<ZyrnEndPointRenameLink> build(Kind kind, const ZyrnInitiatorRenameLinkProperties& properties,
                                                          ZyrnRenameLinkListeners* listeners,
                                                          ZyrnRenameLinkHandlers* handlers);
     // The requesting side inside a terminal session, which has loaded the
@@ -78,8 +77,6 @@ public:
     uint16_t getExitCode() const override;
     using ZyrnPoint::abort;
     void abort(uint16_t reason, const ZyrnAbortOptions& options) override;
-    using ZyrnPoint::onAbort;
-    void onAbort(uint16_t reason, const ZyrnAbortOptions& options) override;
     bool _isAvailableForInteraction() override { return !_acceptingSide; }
 
     void _generateApplicationStatistics(bool flush) override;
@@ -96,7 +93,6 @@ protected:
 private:
     void _checkSessOperationHandler() const;
     void _loadSessionDriver();
-    bool _isHalfPerforming() const;
     void _startHalf();
     void _unloadHalf();
     // Records the reason and ends the operation (or the owned session),

@@ -56,8 +56,7 @@ uint16_t Self::moreTelling(uint16_t stored, uint16_t reason) {
 void Self::_updateReasonFile(uint16_t reason) {
     // The modules of a side may end files at once.
     uint16_t stored = _reasonFile.load();
-    while (!_reasonFile.compare_exchange_weak(stored, moreTelling(stored, reason))) {
-    }
+    while (!_reasonFile.compare_exchange_weak(stored, moreTelling(stored, reason))) {}
 }
 
 void Self::Debug::onBegin() {
@@ -74,7 +73,8 @@ void Self::Debug::onFailed(uint16_t reason) {
 
 void Self::Debug::_file(const char* what, const Event& event) const {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s %s file_on_%s (seq=%u, src_idx=%u, reason=%04X, path=%s)", _operation, _side,
-                  what, event.sequence, event.sourceIndex, event.reason, _zyr::driver::VuriSafeName::escape(event.path).c_str());
+                  what, event.sequence, event.sourceIndex, event.reason,
+                  _zyr::driver::VuriSafeName::escape(event.path).c_str());
 }
 
 }  // namespace _zyr::node

@@ -8,9 +8,9 @@
 
 namespace {
 
-using _zyr::node::ZyrnRenameLinkEventListener;
 using _zyr::driver::renamelink::VuriRenameLinkFileEvent;
 using _zyr::driver::renamelink::VuriRenameLinkKind;
+using _zyr::node::ZyrnRenameLinkEventListener;
 
 uint16_t kept(std::initializer_list<uint16_t> reasons) {
     ZyrnRenameLinkEventListener listener(VuriRenameLinkKind::LINK, true, nullptr, false);
