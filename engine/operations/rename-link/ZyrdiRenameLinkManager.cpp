@@ -6,6 +6,7 @@
 #include "engine/operations/VuriSafeName.h"
 #include "engine/operations/rename-link/VuriRenameLinkInitiatorSessionAdapter.h"
 #include "engine/operations/rename-link/VuriRenameLinkPaths.h"
+#include "engine/operations/rename-link/VuriRenameLinkSessionManager.h"
 #include "engine/operations/rename-link/VuriRenameLinkSessionOperationHandler.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -14,6 +15,7 @@ namespace _zyr::driver::renamelink::initiator {
 
 using P = VuriRenameLinkPaths;
 using B = VuriRenameLinkOptionBits;
+using R = VuriRenameLinkReasons;
 
 void ZyrdiRenameLinkFileQueue::offer(VuriRenameLinkFile* file) {
     {
@@ -51,6 +53,15 @@ void ZyrdiRenameLinkManager::setup(session::VuriRenameLinkSessionManager& sessio
     if (kind() == VuriRenameLinkKind::LINK)
         _destinationInUse = P::linkDestinationDereferenced(_destination, hasOption(B::NO_DEREFERENCE_));
     _SEFOLogDebug(CLAZZ_, 0, __LINE__, "load_dest %s", VuriSafeName::escape(_destination).c_str());
+    std::string protocol, local, peer, user;
+    sessionManager.queryTransportEndPointDescription(protocol, local, peer);
+    sessionManager.queryLoginUsernameDescription(user);
+    _output = std::make_unique<ZyrdiRenameLinkOutput>(kind());
+    _output->setup(h.isSourceSupplyFinished() ? h.getNumberOfSources() : UINT32_MAX,
+                   this->properties().getOutputLogHandler(), h.getCallbackScriptParameterOutputLogHandler(),
+                   h.getCallbackScriptOutputOutputLogHandler(), peer, user);
+    _output->parameters([this](uint32_t bits) { return hasOption(bits); }, hasDestinationAsDirectory());
+    _output->destination(_destination);
     for (uint16_t i = 0; i < h.getNumberOfSources(); ++i) addSource(h.getSource(i));
     if (h.isSourceSupplyFinished()) finishSources();
 }
@@ -85,6 +96,7 @@ void ZyrdiRenameLinkManager::addSource(const std::string& specifier) {
     std::lock_guard<std::mutex> guard(_sourcesLock);
     if (_sourcesFinished) throw VuriException(CLAZZ_, __LINE__, uint16_t{0});
     source.index = static_cast<uint32_t>(_sources.size());
+    if (_output != nullptr) _output->source(source.index, source.path);
     _sources.push_back(std::move(source));
     signal().ring();
 }
@@ -132,6 +144,15 @@ bool ZyrdiRenameLinkManager::hasAnswersOutstanding(bool confirming) const {
 }
 
 void ZyrdiRenameLinkManager::_writeOutcome(const VuriRenameLinkFile& file, uint8_t state, uint16_t reason) {
+    if (_output != nullptr) {
+        if (state == STATE_COMPLETED_) {
+            _output->fileCompleted(file.getSequence(), file.getSpecifier(), file.done, file.sourcePath, file.targetPath,
+                                   file.symbolic);
+        } else {
+            const bool failed = state == STATE_ERROR_ || R::isFailure(reason);
+            _output->fileEnded(file.getSequence(), failed ? "NG" : "OK", reason, file.getSpecifier());
+        }
+    }
     _SEFOLogDebug(CLAZZ_, 0, __LINE__, "file %u state %02X reason %04X %s => %s", file.getSequence(), state, reason,
                   VuriSafeName::escape(file.sourcePath).c_str(), VuriSafeName::escape(file.targetPath).c_str());
 }

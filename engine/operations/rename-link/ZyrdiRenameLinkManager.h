@@ -3,12 +3,14 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/operations/rename-link/VuriRenameLinkSideManager.h"
+#include "engine/operations/rename-link/ZyrdiRenameLinkOutput.h"
 
 namespace _zyr::driver::renamelink::session {
 class VuriRenameLinkInitiatorSessionAdapter;
@@ -104,6 +106,7 @@ private:
     mutable std::mutex _answersLock;
     std::set<uint32_t> _confirming;
     std::set<uint32_t> _notifying;
+    std::unique_ptr<ZyrdiRenameLinkOutput> _output;
 };
 
 }  // namespace _zyr::driver::renamelink::initiator
