@@ -3,7 +3,6 @@
 #include <atomic>
 #include <chrono>
 
-#include "engine/operations/rename-link/VuriRenameLinkAdapterWaits.h"
 #include "engine/operations/rename-link/VuriRenameLinkHalves.h"
 #include "engine/protocol/framing/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleFileRequestMessage.h"
@@ -30,28 +29,14 @@ constexpr uint8_t SOURCES_COMPLETE = 0x80;
 }  // namespace
 
 Self::VuriRenameLinkInitiatorSessionAdapter(VuriRenameLinkKind kind, bool noMoreMessageSignal)
-    : VuriSessionAdapter(false, noMoreMessageSignal),
+    : VuriRenameLinkSessionAdapter(CLAZZ_, noMoreMessageSignal),
       _confirm(kind, VuriRenameLinkWire::REQUEST_CONFIRM_),
       _notify(kind, VuriRenameLinkWire::REQUEST_NOTIFY_) {}
 
 Self::~VuriRenameLinkInitiatorSessionAdapter() = default;
 
-void Self::setApplicationHandler(VuriRenameLinkInitiatorCallbacks* half) {
-    std::lock_guard<std::mutex> guard(_lock);
-    if (_application != nullptr)
-        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__, "Transaction handler is already set.");
+void Self::_onBind(VuriRenameLinkInitiatorCallbacks* half) {
     _confirm.setHalf(half);
-    _application = half;
-}
-
-VuriRenameLinkInitiatorCallbacks& Self::_half() const {
-    if (_application == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
-    return *_application;
-}
-
-VuriRenameLinkInitiatorCallbacks& Self::_waitForHalf() const {
-    return waitForBoundHalf(
-        _application, [this] { return isNoTransportWorkAnyMore(); }, CLAZZ);
 }
 
 void Self::setMaximumNumberOfFileRequests(uint32_t count) {
@@ -64,18 +49,6 @@ void Self::setMaximumSizeOfFileRequests(uint32_t bytes) {
     std::lock_guard<std::mutex> guard(_lock);
     _confirm.setMaximumSizeOfMessagesOnce(bytes);
     _notify.setMaximumSizeOfMessagesOnce(bytes);
-}
-
-template <class Offer>
-bool Self::_offer(int line, Offer&& offer) {
-    std::lock_guard<std::mutex> guard(_lock);
-    if (isClosedForFurtherRequests()) {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "offer_req could_not_be_performed (%s:L%d).", CLAZZ, line);
-        return true;
-    }
-    if (!offer()) return false;
-    _cond.notify_all();
-    return true;
 }
 
 bool Self::requestFileToConfirm(const VuriRenameLinkFile& file, uint16_t reason) {
@@ -112,58 +85,12 @@ void Self::flushFileRequests() {
     _cond.notify_all();
 }
 
-bool Self::requestReset(uint16_t reason) {
-    std::lock_guard<std::mutex> guard(_lock);
-    if (isClosedForFurtherRequests()) return true;
-    if (!_signalQueue().offer(reason)) return false;
-    _confirm.setSignaled();
-    _notify.setSignaled();
-    _requests.setSignaled();
-    _setSignaled();
-    _cond.notify_all();
-    return true;
-}
-
-void Self::abortRequests() {
-    std::lock_guard<std::mutex> guard(_lock);
-    _confirm.abort();
-    _notify.abort();
-    _requests.abort();
-    if (isSignalOnAbort()) {
-        if (_signalQueue().offer(REASON_APP_NO_MORE_MSG_)) {
-            _confirm.setSignaled();
-            _notify.setSignaled();
-            _requests.setSignaled();
-            _setSignaled();
-        } else {
-            _SEFOLogInfo(CLAZZ, 0, __LINE__, "Requesting a signal of APP_NO_MORE_MSG was failed.");
-        }
-    }
-    _setNoFurtherRequests();
-}
-
-void Self::noFurtherRequests() {
-    std::lock_guard<std::mutex> guard(_lock);
-    _confirm.noFurtherOffer();
-    _notify.noFurtherOffer();
-    _requests.noFurtherOffer();
-    _setNoFurtherRequests();
-    _cond.notify_all();
-}
-
 bool Self::isNotAnyMoreRequestesPerformed() const {
     std::lock_guard<std::mutex> guard(_lock);
     if (!isClosedForFurtherRequests()) return false;
     if (isNoTransportWorkAnyMore()) return true;
     return _signalQueue().size() == 0 && _confirm.isEmpty() && !_confirm.hasBuffered() && _notify.isEmpty() &&
            !_notify.hasBuffered() && _requests.isEmpty();
-}
-
-void Self::noTransportWorkAnyMore() {
-    _half().notifyTransportIntoUnavailable();
-    std::lock_guard<std::mutex> guard(_lock);
-    _setNoTransportWorkAnyMore();
-    _cond.notify_all();
 }
 
 ZyrpFileRequestMessage* Self::_pickFileRequest() {
@@ -192,22 +119,6 @@ void Self::nextMessage(ZyrpFileRequestMessage** fileRequest, ZyrpRequestMessage*
     if (file != nullptr || req != nullptr) _cond.notify_all();
 }
 
-void Self::waitForNextMessage(uint32_t microseconds) {
-    if (microseconds == 0) return;
-    std::unique_lock<std::mutex> lock(_lock);
-    _cond.wait_for(lock, std::chrono::microseconds(microseconds));
-}
-
-void Self::completeRequest(ZyrpRequestMessage* message) {
-    if (message == nullptr) return;
-    _half().completeRequest(message->hasFlags(ZyrpRequestMessage::FLAGS_FIN_));
-}
-
-void Self::failRequest(ZyrpRequestMessage* message) {
-    if (message == nullptr) return;
-    _half();
-}
-
 void Self::completeFileRequest(ZyrpFileRequestMessage* message) const {
     if (message == nullptr) return;
     _half();
@@ -217,16 +128,6 @@ void Self::failFileRequest(ZyrpFileRequestMessage* message) const {
     if (message == nullptr) return;
     _half();
     _SEFOLogInfo(CLAZZ, 0, __LINE__, "A file request was failed.");
-}
-
-void Self::completeSignal(ZyrpSignalMessage* message) {
-    if (message == nullptr || !message->hasReset() || message->getResetReason() == REASON_APP_NO_MORE_MSG_) return;
-    _half().completeReset(message->getResetReason());
-}
-
-void Self::failSignal(ZyrpSignalMessage* message) {
-    if (message == nullptr || !message->hasReset() || message->getResetReason() == REASON_APP_NO_MORE_MSG_) return;
-    _half().failReset(message->getResetReason());
 }
 
 void Self::notifyRequest(ZyrpRequestMessage* message) {
@@ -239,12 +140,7 @@ void Self::notifyRequest(ZyrpRequestMessage* message) {
         }
         if (message->hasSourceFlags(SOURCES_COMPLETE)) half.notifyRequestSourceFinished();
     }
-    if (message->hasOperationModuleControl()) {
-        if (message->getOperationModuleControlModuleNumber() == 0) throw _zyr::proto::ZyrpException(CLAZZ, __LINE__, 0);
-        if (message->hasOperationModuleControlFlags(
-                _zyr::driver::_session::q::VuriRequestMessageQueue::MODULE_FINISHED_))
-            half.notifyRequestModuleFinished(message->getOperationModuleControlModuleNumber());
-    }
+    _notifyModuleControl(*message, half);
     half.notifyRequest(message->hasFlags(ZyrpRequestMessage::FLAGS_FIN_));
 }
 
@@ -252,11 +148,7 @@ void Self::notifyFileResponse(ZyrpFileResponseMessage* message) {
     VuriRenameLinkInitiatorCallbacks& half = _waitForHalf();
     const auto deliver = [&](uint32_t sequence, bool error, bool accepted, uint16_t reason) {
         if (!error && !accepted) throw _zyr::proto::ZyrpException(CLAZZ, __LINE__, 0);
-        try {
-            half.notifyFileResponse(sequence, !error, error, error ? reason : 0);
-        } catch (const sefo::_rt::SefoException& e) {
-            throw _zyr::proto::ZyrpException(CLAZZ, __LINE__, &e, 0);
-        }
+        _deliver([&] { half.notifyFileResponse(sequence, !error, error, error ? reason : 0); });
     };
     if (auto* single = dynamic_cast<ZyrpSingleFileResponseMessage*>(message)) {
         deliver(single->getFileSequence(), single->hasFlags(RESPONSE_ERROR), single->hasFlags(RESPONSE_ACCEPTED),
@@ -271,13 +163,5 @@ void Self::notifyFileResponse(ZyrpFileResponseMessage* message) {
         throw _zyr::proto::ZyrpException(CLAZZ, __LINE__, 0);
     }
 }
-
-void Self::notifySignal(ZyrpSignalMessage* message) {
-    if (message == nullptr || !message->hasReset()) return;
-    _waitForHalf().notifySignal(true, message->getResetReason());
-    if (message->getResetReason() == REASON_APP_NO_MORE_MSG_) _setNoFurtherNotification();
-}
-
-void Self::notifyEvent(_zyr::proto::evt::ZyrpEvent*) {}
 
 }  // namespace _zyr::driver::renamelink::session

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <condition_variable>
+#include "engine/operations/rename-link/VuriRenameLinkHalves.h"
+#include "engine/operations/rename-link/VuriRenameLinkSessionAdapter.h"
+
 #include <cstdint>
-#include <mutex>
 
 #include "engine/operations/VuriRequestMessageQueue.h"
-#include "engine/operations/VuriSessionAdapter.h"
 #include "engine/operations/rename-link/VuriRenameLinkFileRequestMessageQueue.h"
 
 namespace _zyr::proto::msg {
@@ -17,8 +17,7 @@ class ZyrpSignalMessage;
 
 namespace _zyr::driver::renamelink {
 class VuriRenameLinkFile;
-class VuriRenameLinkInitiatorCallbacks;
-}  // namespace _zyr::driver::renamelink
+}
 
 namespace _zyr::driver::renamelink::session {
 
@@ -27,16 +26,12 @@ namespace _zyr::driver::renamelink::session {
 // REQUESTs and the SIGNALs go out; received FILE RESPONSEs, source
 // REQUESTs and SIGNALs become calls on the half. One mutex guards every
 // queue; calls into the half are made without it.
-class VuriRenameLinkInitiatorSessionAdapter : public _zyr::driver::_session::VuriSessionAdapter {
+class VuriRenameLinkInitiatorSessionAdapter : public VuriRenameLinkSessionAdapter<VuriRenameLinkInitiatorCallbacks> {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::session::VuriRenameLinkInitiatorSessionAdapter";
 
     VuriRenameLinkInitiatorSessionAdapter(VuriRenameLinkKind kind, bool noMoreMessageSignal);
     ~VuriRenameLinkInitiatorSessionAdapter() override;
-
-    // Once only: SefoIllegalStateException "Transaction handler is already
-    // set." on a second call.
-    void setApplicationHandler(VuriRenameLinkInitiatorCallbacks* half);
 
     // The half's side. Every offer answers false when its queue is full
     // and true otherwise, also when the adapter is closed (nothing queued).
@@ -50,38 +45,24 @@ public:
     void waitForRequestFileToNotify(uint32_t microseconds);
     void flushFileRequests();
     bool requestModuleFinished(uint8_t module) override;
-    bool requestReset(uint16_t reason) override;
-    void abortRequests() override;
-    void noFurtherRequests() override;
 
     // The session's side.
     bool isNotAnyMoreRequestesPerformed() const override;
-    void noTransportWorkAnyMore() override;
     void nextMessage(_zyr::proto::msg::ZyrpFileRequestMessage** fileRequest,
                      _zyr::proto::msg::ZyrpRequestMessage** request, _zyr::proto::msg::ZyrpSignalMessage** signal);
-    void waitForNextMessage(uint32_t microseconds);
-    void completeRequest(_zyr::proto::msg::ZyrpRequestMessage* message);
-    void failRequest(_zyr::proto::msg::ZyrpRequestMessage* message);
     void completeFileRequest(_zyr::proto::msg::ZyrpFileRequestMessage* message) const;
     void failFileRequest(_zyr::proto::msg::ZyrpFileRequestMessage* message) const;
-    void completeSignal(_zyr::proto::msg::ZyrpSignalMessage* message);
-    void failSignal(_zyr::proto::msg::ZyrpSignalMessage* message);
     void notifyRequest(_zyr::proto::msg::ZyrpRequestMessage* message);
     void notifyFileResponse(_zyr::proto::msg::ZyrpFileResponseMessage* message);
-    void notifySignal(_zyr::proto::msg::ZyrpSignalMessage* message);
-    void notifyEvent(_zyr::proto::evt::ZyrpEvent* event) override;
 
 private:
-    template <class Offer>
-    bool _offer(int line, Offer&& offer);
+    void _onBind(VuriRenameLinkInitiatorCallbacks* half) override;
+    std::vector<_zyr::driver::_session::q::VuriMessageQueue*> _queues() override {
+        return {&_confirm, &_notify, &_requests};
+    }
     void _waitWhileFull(const mq::VuriRenameLinkFileRequestMessageQueue& queue, uint32_t microseconds);
     _zyr::proto::msg::ZyrpFileRequestMessage* _pickFileRequest();
-    VuriRenameLinkInitiatorCallbacks& _half() const;
-    VuriRenameLinkInitiatorCallbacks& _waitForHalf() const;
 
-    mutable std::mutex _lock;
-    std::condition_variable _cond;
-    VuriRenameLinkInitiatorCallbacks* _application = nullptr;
     uint32_t _pick = 0;
     mq::VuriRenameLinkFileRequestMessageQueue _confirm;
     mq::VuriRenameLinkFileRequestMessageQueue _notify;

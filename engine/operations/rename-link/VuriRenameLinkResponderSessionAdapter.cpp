@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "engine/operations/rename-link/VuriRenameLinkAdapterWaits.h"
 #include "engine/operations/rename-link/VuriRenameLinkHalves.h"
 #include "engine/protocol/framing/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpFileResponseMessage.h"
@@ -63,27 +62,9 @@ VuriRenameLinkFileRequest decode(VuriRenameLinkKind kind, const M& m, uint16_t a
 }  // namespace
 
 Self::VuriRenameLinkResponderSessionAdapter(VuriRenameLinkKind kind, bool noMoreMessageSignal)
-    : VuriSessionAdapter(false, noMoreMessageSignal), _kind(kind) {}
+    : VuriRenameLinkSessionAdapter(CLAZZ_, noMoreMessageSignal), _kind(kind) {}
 
 Self::~VuriRenameLinkResponderSessionAdapter() = default;
-
-void Self::setApplicationHandler(VuriRenameLinkResponderCallbacks* half) {
-    std::lock_guard<std::mutex> guard(_lock);
-    if (_application != nullptr)
-        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__, "Transaction handler is already set.");
-    _requests.setHalf(half);
-    _application = half;
-}
-
-VuriRenameLinkResponderCallbacks& Self::_half() const {
-    if (_application == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
-    return *_application;
-}
-
-VuriRenameLinkResponderCallbacks& Self::_waitForHalf() const {
-    return waitForBoundHalf(
-        _application, [this] { return isNoTransportWorkAnyMore(); }, CLAZZ);
-}
 
 void Self::setMaximumNumberOfFileResponses(uint32_t count) {
     std::lock_guard<std::mutex> guard(_lock);
@@ -93,18 +74,6 @@ void Self::setMaximumNumberOfFileResponses(uint32_t count) {
 void Self::setMaximumSizeOfFileResponses(uint32_t bytes) {
     std::lock_guard<std::mutex> guard(_lock);
     _responses.setMaximumSizeOfMessagesOnce(bytes);
-}
-
-template <class Offer>
-bool Self::_offer(int line, Offer&& offer) {
-    std::lock_guard<std::mutex> guard(_lock);
-    if (isClosedForFurtherRequests()) {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "offer_req could_not_be_performed (%s:L%d).", CLAZZ, line);
-        return true;
-    }
-    if (!offer()) return false;
-    _cond.notify_all();
-    return true;
 }
 
 bool Self::respondFile(uint32_t sequence, uint16_t reason) {
@@ -144,53 +113,11 @@ bool Self::requestModuleFinished(uint8_t module) {
     return _offer(__LINE__, [&] { return _requests.offerModuleFin(module); });
 }
 
-bool Self::requestReset(uint16_t reason) {
-    std::lock_guard<std::mutex> guard(_lock);
-    if (isClosedForFurtherRequests()) return true;
-    if (!_signalQueue().offer(reason)) return false;
-    _responses.setSignaled();
-    _requests.setSignaled();
-    _setSignaled();
-    _cond.notify_all();
-    return true;
-}
-
-void Self::abortRequests() {
-    std::lock_guard<std::mutex> guard(_lock);
-    _responses.abort();
-    _requests.abort();
-    if (isSignalOnAbort()) {
-        if (_signalQueue().offer(REASON_APP_NO_MORE_MSG_)) {
-            _responses.setSignaled();
-            _requests.setSignaled();
-            _setSignaled();
-        } else {
-            _SEFOLogInfo(CLAZZ, 0, __LINE__, "Requesting a signal of APP_NO_MORE_MSG was failed.");
-        }
-    }
-    _setNoFurtherRequests();
-}
-
-void Self::noFurtherRequests() {
-    std::lock_guard<std::mutex> guard(_lock);
-    _responses.noFurtherOffer();
-    _requests.noFurtherOffer();
-    _setNoFurtherRequests();
-    _cond.notify_all();
-}
-
 bool Self::isNotAnyMoreRequestesPerformed() const {
     std::lock_guard<std::mutex> guard(_lock);
     if (!isClosedForFurtherRequests()) return false;
     if (isNoTransportWorkAnyMore()) return true;
     return _signalQueue().size() == 0 && _responses.isEmpty() && !_responses.hasBuffered() && _requests.isEmpty();
-}
-
-void Self::noTransportWorkAnyMore() {
-    _half().notifyTransportIntoUnavailable();
-    std::lock_guard<std::mutex> guard(_lock);
-    _setNoTransportWorkAnyMore();
-    _cond.notify_all();
 }
 
 void Self::nextMessage(ZyrpFileResponseMessage** fileResponse, ZyrpRequestMessage** request,
@@ -213,22 +140,6 @@ void Self::nextMessage(ZyrpFileResponseMessage** fileResponse, ZyrpRequestMessag
     if (response != nullptr || req != nullptr) _cond.notify_all();
 }
 
-void Self::waitForNextMessage(uint32_t microseconds) {
-    if (microseconds == 0) return;
-    std::unique_lock<std::mutex> lock(_lock);
-    _cond.wait_for(lock, std::chrono::microseconds(microseconds));
-}
-
-void Self::completeRequest(ZyrpRequestMessage* message) {
-    if (message == nullptr) return;
-    _half().completeRequest(message->hasFlags(ZyrpRequestMessage::FLAGS_FIN_));
-}
-
-void Self::failRequest(ZyrpRequestMessage* message) {
-    if (message == nullptr) return;
-    _half();
-}
-
 void Self::completeFileResponse(ZyrpFileResponseMessage* message) const {
     if (message == nullptr) return;
     _half();
@@ -240,25 +151,10 @@ void Self::failFileResponse(ZyrpFileResponseMessage* message) const {
     _SEFOLogInfo(CLAZZ, 0, __LINE__, "A file response was failed.");
 }
 
-void Self::completeSignal(ZyrpSignalMessage* message) {
-    if (message == nullptr || !message->hasReset() || message->getResetReason() == REASON_APP_NO_MORE_MSG_) return;
-    _half().completeReset(message->getResetReason());
-}
-
-void Self::failSignal(ZyrpSignalMessage* message) {
-    if (message == nullptr || !message->hasReset() || message->getResetReason() == REASON_APP_NO_MORE_MSG_) return;
-    _half().failReset(message->getResetReason());
-}
-
 void Self::notifyRequest(ZyrpRequestMessage* message) {
     if (message == nullptr) return;
     VuriRenameLinkResponderCallbacks& half = _waitForHalf();
-    if (message->hasOperationModuleControl()) {
-        if (message->getOperationModuleControlModuleNumber() == 0) throw _zyr::proto::ZyrpException(CLAZZ, __LINE__, 0);
-        if (message->hasOperationModuleControlFlags(
-                _zyr::driver::_session::q::VuriRequestMessageQueue::MODULE_FINISHED_))
-            half.notifyRequestModuleFinished(message->getOperationModuleControlModuleNumber());
-    }
+    _notifyModuleControl(*message, half);
     half.notifyRequest(message->hasFlags(ZyrpRequestMessage::FLAGS_FIN_));
 }
 
@@ -266,11 +162,7 @@ void Self::notifyFileRequest(ZyrpFileRequestMessage* message) {
     if (message == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     VuriRenameLinkResponderCallbacks& half = _waitForHalf();
     const auto deliver = [&](const VuriRenameLinkFileRequest& request) {
-        try {
-            half.notifyFileRequest(request);
-        } catch (const sefo::_rt::SefoException& e) {
-            throw _zyr::proto::ZyrpException(CLAZZ, __LINE__, &e, 0);
-        }
+        _deliver([&] { half.notifyFileRequest(request); });
     };
     if (auto* single = dynamic_cast<ZyrpSingleFileRequestMessage*>(message)) {
         deliver(decode(_kind, *single, single->getAbortReason(), half));
@@ -283,13 +175,5 @@ void Self::notifyFileRequest(ZyrpFileRequestMessage* message) {
         throw _zyr::proto::ZyrpException(CLAZZ, __LINE__, 0);
     }
 }
-
-void Self::notifySignal(ZyrpSignalMessage* message) {
-    if (message == nullptr || !message->hasReset()) return;
-    _waitForHalf().notifySignal(true, message->getResetReason());
-    if (message->getResetReason() == REASON_APP_NO_MORE_MSG_) _setNoFurtherNotification();
-}
-
-void Self::notifyEvent(_zyr::proto::evt::ZyrpEvent*) {}
 
 }  // namespace _zyr::driver::renamelink::session

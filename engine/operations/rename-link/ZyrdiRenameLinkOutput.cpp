@@ -47,11 +47,11 @@ void Self::parameters(const std::function<bool(uint32_t)>& hasOption, bool desti
         const char* name;
         uint32_t bit;
     };
-    static constexpr Option RENAME[] = {{"force", B::FORCE_}, {"interactive", B::INTERACTIVE_},
-                                        {"no_overwrite", B::NO_OVERWRITE_}};
-    static constexpr Option LINK[] = {{"force", B::FORCE_},       {"interactive", B::INTERACTIVE_},
-                                      {"no_dereference", B::NO_DEREFERENCE_}, {"symbolic", B::SYMBOLIC_},
-                                      {"logical", B::LOGICAL_},   {"physical", B::PHYSICAL_}};
+    static constexpr Option RENAME[] = {
+        {"force", B::FORCE_}, {"interactive", B::INTERACTIVE_}, {"no_overwrite", B::NO_OVERWRITE_}};
+    static constexpr Option LINK[] = {
+        {"force", B::FORCE_},       {"interactive", B::INTERACTIVE_}, {"no_dereference", B::NO_DEREFERENCE_},
+        {"symbolic", B::SYMBOLIC_}, {"logical", B::LOGICAL_},         {"physical", B::PHYSICAL_}};
     const std::span<const Option> options =
         _kind == VuriRenameLinkKind::RENAME ? std::span<const Option>(RENAME) : std::span<const Option>(LINK);
     for (const Option& option : options)
@@ -62,8 +62,8 @@ void Self::parameters(const std::function<bool(uint32_t)>& hasOption, bool desti
 
 void Self::destination(const std::string& path) const {
     if (_parameter == nullptr) return;
-    _write(_parameter, std::string(_kind == VuriRenameLinkKind::RENAME ? "DST " : "LINK_NAME/DIR ") +
-                           VuriSafeName::escape(path));
+    _write(_parameter,
+           std::string(_kind == VuriRenameLinkKind::RENAME ? "DST " : "LINK_NAME/DIR ") + VuriSafeName::escape(path));
 }
 
 void Self::source(uint32_t index, const std::string& path) const {
@@ -73,8 +73,7 @@ void Self::source(uint32_t index, const std::string& path) const {
     _write(_parameter, head + " " + VuriSafeName::escape(path));
 }
 
-std::string Self::record(const std::string& status, uint16_t reason, uint32_t sequence,
-                         const std::string& path) const {
+std::string Self::record(const std::string& status, uint16_t reason, uint32_t sequence, const std::string& path) const {
     char head[64];
     std::snprintf(head, sizeof head, "%s %04X %s %08X ", status.c_str(), reason,
                   _kind == VuriRenameLinkKind::RENAME ? "FM" : "FL", sequence);
@@ -84,8 +83,8 @@ std::string Self::record(const std::string& status, uint16_t reason, uint32_t se
 void Self::_writeFileOperation(const std::string& text) const {
     std::string stamp;
     if (!VuriFileOperationLog::stamp(stamp)) return;
-    _write(_fileOperation, stamp + " " + VuriSafeName::escape(_remotePeer) + " " + VuriSafeName::escape(_user) + " " +
-                               text);
+    _write(_fileOperation,
+           stamp + " " + VuriSafeName::escape(_remotePeer) + " " + VuriSafeName::escape(_user) + " " + text);
 }
 
 void Self::fileCompleted(uint32_t sequence, const std::string& path, bool done, const std::string& from,

@@ -83,6 +83,8 @@ void Self::_waitForLoaded() const {
 }
 
 void Self::completeRequest(bool fin) {
+    // The source supplier waits for the REQUEST before its next one to go.
+    _manager.signal().ring();
     if (_manager.isLoaded() && fin) _manager.notifyFinSent();
 }
 

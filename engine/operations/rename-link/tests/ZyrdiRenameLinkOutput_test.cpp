@@ -67,8 +67,8 @@ TEST(ZyrdiRenameLinkOutput, AServerLogsEachRenamedFileInItsFileOperationLogInPla
     rename.fileCompleted(1, "/a", true, "/a", "/b", false);
     rename.fileCompleted(2, "/c", false, "/c", "/c", false);  // not renamed: no line
     const std::string stamp = R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}\.\d{6} peer bob )";
-    EXPECT_TRUE(std::regex_match(server.text(), std::regex(stamp + "FileRenamed\\[FM\\] /a /b\n" + stamp +
-                                                           "FM /a /b\n")));
+    EXPECT_TRUE(
+        std::regex_match(server.text(), std::regex(stamp + "FileRenamed\\[FM\\] /a /b\n" + stamp + "FM /a /b\n")));
 }
 
 }  // namespace
