@@ -8,10 +8,12 @@
 
 namespace _zyr::driver::renamelink {
 
-// What the owning side's adapter tells its half about the session.
-class VuriRenameLinkInitiatorCallbacks : public VuriInitiator {
+// What either side's adapter tells its half about the session alike; Base
+// is the side's half.
+template <class Base>
+class VuriRenameLinkCallbacks : public Base {
 public:
-    using VuriInitiator::VuriInitiator;
+    using Base::Base;
 
     virtual void completeRequest(bool fin) = 0;
     virtual void completeReset(uint16_t reason) = 0;
@@ -19,11 +21,18 @@ public:
     virtual void notifySignal(bool reset, uint16_t reason) = 0;
     virtual void notifyRequest(bool fin) = 0;
     virtual void notifyRequestModuleFinished(uint8_t module) = 0;
+    virtual void notifyTransportIntoUnavailable() = 0;
+};
+
+// What the owning side's adapter tells its half about the session.
+class VuriRenameLinkInitiatorCallbacks : public VuriRenameLinkCallbacks<VuriInitiator> {
+public:
+    using VuriRenameLinkCallbacks::VuriRenameLinkCallbacks;
+
     virtual void notifyRequestSource(const std::string& source) = 0;
     virtual void notifyRequestSourceFinished() = 0;
     // SefoRuntimeException when ack equals error.
     virtual void notifyFileResponse(uint32_t sequence, bool ack, bool error, uint16_t reason) = 0;
-    virtual void notifyTransportIntoUnavailable() = 0;
 };
 
 // One file request as the requesting side's adapter decoded it.
@@ -42,18 +51,11 @@ struct VuriRenameLinkFileRequest {
 };
 
 // What the requesting side's adapter tells its half about the session.
-class VuriRenameLinkResponderCallbacks : public VuriResponder {
+class VuriRenameLinkResponderCallbacks : public VuriRenameLinkCallbacks<VuriResponder> {
 public:
-    using VuriResponder::VuriResponder;
+    using VuriRenameLinkCallbacks::VuriRenameLinkCallbacks;
 
-    virtual void completeRequest(bool fin) = 0;
-    virtual void completeReset(uint16_t reason) = 0;
-    virtual void failReset(uint16_t reason) = 0;
-    virtual void notifySignal(bool reset, uint16_t reason) = 0;
-    virtual void notifyRequest(bool fin) = 0;
-    virtual void notifyRequestModuleFinished(uint8_t module) = 0;
     virtual void notifyFileRequest(const VuriRenameLinkFileRequest& request) = 0;
-    virtual void notifyTransportIntoUnavailable() = 0;
 };
 
 }  // namespace _zyr::driver::renamelink

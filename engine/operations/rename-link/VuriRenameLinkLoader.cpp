@@ -11,11 +11,11 @@ namespace {
 constexpr const char* CLAZZ = "_zyr::driver::renamelink::VuriRenameLinkLoader";
 }
 
-VuriRenameLinkHalf VuriRenameLinkLoader::load(std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
-                                              const _zyr::node::ZyrnProperties& properties,
-                                              const VuriStringConverter* converter) {
+VuriRenameLinkLoadedHalf VuriRenameLinkLoader::load(
+    std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager, const _zyr::node::ZyrnProperties& properties,
+    const VuriStringConverter* converter) {
     if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
-    VuriRenameLinkHalf half;
+    VuriRenameLinkLoadedHalf half;
     if (sessionManager->isInitiator()) {
         half.initiator = initiator::ZyrdiRenameLinkInitiator::load(std::move(sessionManager), properties, converter);
         if (half.initiator == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);

@@ -25,7 +25,7 @@ class ZyrdrRenameLinkResponder;
 // The half a side of a rename or link plays, loaded: the owning half where
 // the session manager's handler accepted the operation, else the requesting
 // half. Exactly one of the two is set.
-struct VuriRenameLinkHalf {
+struct VuriRenameLinkLoadedHalf {
     std::unique_ptr<initiator::ZyrdiRenameLinkInitiator> initiator;
     std::unique_ptr<responder::ZyrdrRenameLinkResponder> responder;
 };
@@ -36,8 +36,9 @@ public:
 
     // Takes the session manager over; a null one throws
     // SefoNullPointerException.
-    static VuriRenameLinkHalf load(std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
-                                   const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter);
+    static VuriRenameLinkLoadedHalf load(std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
+                                         const _zyr::node::ZyrnProperties& properties,
+                                         const VuriStringConverter* converter);
 };
 
 }  // namespace _zyr::driver::renamelink

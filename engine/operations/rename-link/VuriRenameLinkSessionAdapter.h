@@ -145,9 +145,9 @@ protected:
     // A received REQUEST's module-finished notice, passed to the half.
     void _notifyModuleControl(const RequestMessage& message, Half& half) const {
         if (!message.hasOperationModuleControl()) return;
-        if (message.getOperationModuleControlModuleNumber() == 0)
-            throw _zyr::proto::ZyrpException(_clazz, __LINE__, 0);
-        if (message.hasOperationModuleControlFlags(_zyr::driver::_session::q::VuriRequestMessageQueue::MODULE_FINISHED_))
+        if (message.getOperationModuleControlModuleNumber() == 0) throw _zyr::proto::ZyrpException(_clazz, __LINE__, 0);
+        if (message.hasOperationModuleControlFlags(
+                _zyr::driver::_session::q::VuriRequestMessageQueue::MODULE_FINISHED_))
             half.notifyRequestModuleFinished(message.getOperationModuleControlModuleNumber());
     }
     // A call into the half whose failure reaches the session as a protocol

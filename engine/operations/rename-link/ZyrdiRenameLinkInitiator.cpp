@@ -13,8 +13,7 @@ using Self = ZyrdiRenameLinkInitiator;
 
 Self::ZyrdiRenameLinkInitiator(std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
                                const VuriStringConverter* converter)
-    : VuriRenameLinkInitiatorCallbacks(converter),
-      _sessionManager(std::move(sessionManager)),
+    : VuriRenameLinkHalf(CLAZZ_, std::move(sessionManager), converter),
       _finder(_manager),
       _requester(_manager, _finder.getState()),
       _invoker(_manager, _requester) {
@@ -51,11 +50,6 @@ void Self::start() {
     _finder.start();
 }
 
-bool Self::abort(uint16_t reason, bool immediately) {
-    if (immediately && _adapter != nullptr) _adapter->setSignalImmediately();
-    return _manager.abort(reason);
-}
-
 void Self::unload() {
     _manager.notifyUnloading();
     _finder.shutdown();
@@ -64,21 +58,8 @@ void Self::unload() {
     _manager.notifyUnloaded();
 }
 
-bool Self::isPerforming() const {
-    if (_adapter == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
-    return !(_adapter->isNotAnyMoreRequestesPerformed() && _adapter->isNotAnyMoreNotificationArizes());
-}
-
 void Self::completeRequest(bool fin) {
     if (_manager.isLoaded() && fin) _manager.notifyFinSent();
-}
-
-void Self::completeReset(uint16_t reason) {
-    if (_manager.isLoaded()) _manager.completeAbort(reason);
-}
-
-void Self::failReset(uint16_t reason) {
-    if (_manager.isLoaded()) _manager.failAbort(reason);
 }
 
 void Self::notifySignal(bool reset, uint16_t reason) {

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/operations/rename-link/VuriRenameLinkHalf.h"
 #include "engine/operations/rename-link/VuriRenameLinkHalves.h"
+#include "engine/operations/rename-link/VuriRenameLinkInitiatorSessionAdapter.h"
 #include "engine/operations/rename-link/ZyrdiRenameLinkManager.h"
 #include "engine/operations/rename-link/ZyrdiRenameLinkWorkers.h"
 
@@ -16,7 +18,8 @@ namespace _zyr::driver::renamelink::initiator {
 // The owning side's half of a rename or link: its manager and its three
 // modules (finder, requester, performer) over the session manager and the
 // adapter, both of which it owns.
-class ZyrdiRenameLinkInitiator : public VuriRenameLinkInitiatorCallbacks {
+class ZyrdiRenameLinkInitiator : public VuriRenameLinkHalf<VuriRenameLinkInitiatorCallbacks, ZyrdiRenameLinkManager,
+                                                           session::VuriRenameLinkInitiatorSessionAdapter> {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::initiator::ZyrdiRenameLinkInitiator";
 
@@ -26,18 +29,10 @@ public:
         const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter);
     ~ZyrdiRenameLinkInitiator() override;
 
-    void setEventListener(VuriRenameLinkEventListener* listener) { _manager.setEventListener(listener); }
-    ZyrdiRenameLinkManager& getManager() { return _manager; }
-
     void start() override;
-    bool abort(uint16_t reason, bool immediately) override;
     void unload() override;
-    bool isPerforming() const override;
-    uint16_t getErrorCode() const override { return _manager.getReason(); }
 
     void completeRequest(bool fin) override;
-    void completeReset(uint16_t reason) override;
-    void failReset(uint16_t reason) override;
     void notifySignal(bool reset, uint16_t reason) override;
     void notifyRequest(bool fin) override;
     void notifyRequestModuleFinished(uint8_t module) override;
@@ -50,9 +45,6 @@ private:
     ZyrdiRenameLinkInitiator(std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
                              const VuriStringConverter* converter);
 
-    std::unique_ptr<session::VuriRenameLinkSessionManager> _sessionManager;
-    std::unique_ptr<session::VuriRenameLinkInitiatorSessionAdapter> _adapter;
-    ZyrdiRenameLinkManager _manager;
     ZyrdiRenameLinkFinder _finder;
     ZyrdiRenameLinkRequester _requester;
     ZyrdiRenameLinkInvoker _invoker;

@@ -19,8 +19,7 @@ using M = VuriRenameLinkSideManager;
 
 Self::ZyrdrRenameLinkResponder(std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
                                const VuriStringConverter* converter)
-    : VuriRenameLinkResponderCallbacks(converter),
-      _sessionManager(std::move(sessionManager)),
+    : VuriRenameLinkHalf(CLAZZ_, std::move(sessionManager), converter),
       _responder(_manager, true),
       _monitor(_manager, false) {
     _manager.addModule(_responder.getState());
@@ -62,20 +61,10 @@ void Self::start() {
     _responder.start();
 }
 
-bool Self::abort(uint16_t reason, bool immediately) {
-    if (immediately && _adapter != nullptr) _adapter->setSignalImmediately();
-    return _manager.abort(reason);
-}
-
 void Self::unload() {
     _manager.notifyUnloading();
     _shutdownModules();
     _manager.notifyUnloaded();
-}
-
-bool Self::isPerforming() const {
-    if (_adapter == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
-    return !(_adapter->isNotAnyMoreRequestesPerformed() && _adapter->isNotAnyMoreNotificationArizes());
 }
 
 void Self::_waitForLoaded() const {
@@ -86,14 +75,6 @@ void Self::completeRequest(bool fin) {
     // The source supplier waits for the REQUEST before its next one to go.
     _manager.signal().ring();
     if (_manager.isLoaded() && fin) _manager.notifyFinSent();
-}
-
-void Self::completeReset(uint16_t reason) {
-    if (_manager.isLoaded()) _manager.completeAbort(reason);
-}
-
-void Self::failReset(uint16_t reason) {
-    if (_manager.isLoaded()) _manager.failAbort(reason);
 }
 
 void Self::notifySignal(bool reset, uint16_t reason) {

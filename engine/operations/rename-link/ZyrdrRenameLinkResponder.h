@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/operations/rename-link/VuriRenameLinkHalf.h"
 #include "engine/operations/rename-link/VuriRenameLinkHalves.h"
+#include "engine/operations/rename-link/VuriRenameLinkResponderSessionAdapter.h"
 #include "engine/operations/rename-link/ZyrdrRenameLinkManager.h"
 #include "engine/operations/rename-link/ZyrdrRenameLinkWorkers.h"
 
@@ -17,7 +19,8 @@ namespace _zyr::driver::renamelink::responder {
 // responder, the file monitor and, while sources are still to be sent,
 // the source supplier, over the session manager and the adapter, both of
 // which it owns.
-class ZyrdrRenameLinkResponder : public VuriRenameLinkResponderCallbacks {
+class ZyrdrRenameLinkResponder : public VuriRenameLinkHalf<VuriRenameLinkResponderCallbacks, ZyrdrRenameLinkManager,
+                                                           session::VuriRenameLinkResponderSessionAdapter> {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::responder::ZyrdrRenameLinkResponder";
 
@@ -26,18 +29,10 @@ public:
         const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter);
     ~ZyrdrRenameLinkResponder() override;
 
-    void setEventListener(VuriRenameLinkEventListener* listener) { _manager.setEventListener(listener); }
-    ZyrdrRenameLinkManager& getManager() { return _manager; }
-
     void start() override;
-    bool abort(uint16_t reason, bool immediately) override;
     void unload() override;
-    bool isPerforming() const override;
-    uint16_t getErrorCode() const override { return _manager.getReason(); }
 
     void completeRequest(bool fin) override;
-    void completeReset(uint16_t reason) override;
-    void failReset(uint16_t reason) override;
     void notifySignal(bool reset, uint16_t reason) override;
     void notifyRequest(bool fin) override;
     void notifyRequestModuleFinished(uint8_t module) override;
@@ -51,9 +46,6 @@ private:
     void _waitForLoaded() const;
     void _shutdownModules();
 
-    std::unique_ptr<session::VuriRenameLinkSessionManager> _sessionManager;
-    std::unique_ptr<session::VuriRenameLinkResponderSessionAdapter> _adapter;
-    ZyrdrRenameLinkManager _manager;
     ZyrdrRenameLinkAnswerer _responder;
     ZyrdrRenameLinkAnswerer _monitor;
     std::unique_ptr<ZyrdrRenameLinkSourceSupplier> _supplier;
