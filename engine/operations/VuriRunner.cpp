@@ -94,6 +94,10 @@ bool VuriRunner::_handleAbortNoExceptionThrown(uint16_t reason) noexcept {
 
 // The step loop.
 
+void VuriRunner::_pause(uint32_t microseconds) {
+    std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+}
+
 void VuriRunner::_runLoop(const char* tag) {
     _SEFOLogDebug(tag, 0, __LINE__, "run ...");
     notifyRunning();
@@ -105,7 +109,7 @@ void VuriRunner::_runLoop(const char* tag) {
             const uint32_t pause = pacer.next(result);
             if (pause == 0) continue;
             _onSleepStarted();
-            std::this_thread::sleep_for(std::chrono::microseconds(pause));
+            _pause(pause);
             _onSleepEnded();
         }
     } catch (const sefo::_rt::SefoException& e) {

@@ -91,6 +91,9 @@ protected:
     // Around each pause of the loop, for a module that measures its sleeps.
     virtual void _onSleepStarted() {}
     virtual void _onSleepEnded() {}
+    // The pause itself: a sleep of the given time, unless the module waits
+    // for its work to change instead.
+    virtual void _pause(uint32_t microseconds);
     // The common start: the thread is named after the tag with "_thread";
     // a failing start aborts the half with 0xBFFB and finishes the module.
     void _startAs(const char* tag);

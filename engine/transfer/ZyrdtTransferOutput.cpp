@@ -8,6 +8,7 @@
 #include <exception>
 #include <limits>
 
+#include "engine/operations/VuriFileOperationLog.h"
 #include "engine/operations/VuriOperationFile.h"
 #include "engine/runtime/ZyrCLITerminalLogHandler.h"
 #include "engine/runtime/ZyrFileOperationLogHandler.h"
@@ -154,15 +155,9 @@ void ZyrdtTransferOutput::_writeMirroringRecord(const std::string& status, uint1
 }
 
 void ZyrdtTransferOutput::_writeServerLine(const std::string& text) const {
-    if (_serverLog == nullptr) return;
-    timeval now{};
-    struct tm local {};
-    if (gettimeofday(&now, nullptr) != 0 || localtime_r(&now.tv_sec, &local) == nullptr) return;
-    char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d.%06llu", local.tm_year + 1900, local.tm_mon + 1,
-                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                  static_cast<unsigned long long>(now.tv_usec));
-    _writeLine(_serverLog, std::string(stamp) + " " + ZyrdtSafeName::escape(_remoteEndPoint) + " " +
+    std::string stamp;
+    if (_serverLog == nullptr || !VuriFileOperationLog::stamp(stamp)) return;
+    _writeLine(_serverLog, stamp + " " + ZyrdtSafeName::escape(_remoteEndPoint) + " " +
                                ZyrdtSafeName::escape(_loginUser) + " " + text);
 }
 

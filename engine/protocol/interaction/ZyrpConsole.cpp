@@ -1,5 +1,7 @@
 #include "engine/protocol/interaction/ZyrpConsole.h"
 
+#include <cstring>
+
 #include <openssl/crypto.h>
 
 #include "sefo/_std/portable.h"
@@ -47,6 +49,22 @@ ZyrpWipedString ZyrpConsole::askVisible(const std::string& prompt) {
         StdoutLock lock;
         _write(prompt);
         if (std::fgets(answer.bytes, sizeof answer.bytes, _input) == nullptr) answer.bytes[0] = '\0';
+    }
+    sefo::_rt::ttrim_line_breaks(answer.bytes);
+    return ZyrpWipedString(answer.bytes);
+}
+
+ZyrpWipedString ZyrpConsole::askVisibleLine(const std::string& prompt) {
+    AnswerBuffer answer;
+    {
+        StdoutLock lock;
+        _write(prompt);
+        if (std::fgets(answer.bytes, sizeof answer.bytes, _input) == nullptr) {
+            answer.bytes[0] = '\0';
+        } else if (std::strchr(answer.bytes, '\n') == nullptr) {
+            int c = 0;
+            while ((c = std::fgetc(_input)) != EOF && c != '\n') {}
+        }
     }
     sefo::_rt::ttrim_line_breaks(answer.bytes);
     return ZyrpWipedString(answer.bytes);

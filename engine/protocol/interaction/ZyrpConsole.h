@@ -32,6 +32,10 @@ public:
     // at 99 characters and its rest stays unread. Empty at end of input or
     // on a read error.
     ZyrpWipedString askVisible(const std::string& prompt);
+    // The same, but the whole line is consumed: what lies beyond the 99
+    // characters kept is read and dropped, so it cannot answer the next
+    // question.
+    ZyrpWipedString askVisibleLine(const std::string& prompt);
     // Writes the prompt and reads one line with echo off (when the input is
     // a terminal), cut at its first line feed; the whole line is consumed.
     // A line break is written after it. Empty at end of input or on error.

@@ -43,8 +43,6 @@ using _zyr::driver::transfer::session::ZyrdtSessionNegotiationIntercepter;
 namespace {
 
 constexpr uint32_t HANDSHAKE_PER_IO_SECONDS = 3;
-constexpr uint32_t POLL_USEC = 128000;
-constexpr uint32_t ABORT_POLL_USEC = 16000;
 
 // Transport and protocol failures of the set-up reach the caller as the
 // endpoint's own failure, with the original as its cause.
@@ -76,10 +74,7 @@ void sleepUsec(uint32_t usec) {
 ZyrnEndPointTransfer::ZyrnEndPointTransfer(ZyrpSession* session, Intercepter* intercepter,
                                            std::unique_ptr<OperationHandler> handler, bool acceptingSide,
                                            bool inSession)
-    : _acceptingSide(acceptingSide),
-      _inSession(inSession),
-      _session(session),
-      _intercepter(intercepter),
+    : ZyrnSessionOperationEndPoint(CLAZZ_, session, intercepter, acceptingSide, inSession),
       _operationHandler(std::move(handler)) {}
 
 ZyrnEndPointTransfer::~ZyrnEndPointTransfer() {
@@ -92,12 +87,6 @@ ZyrnEndPointTransfer::~ZyrnEndPointTransfer() {
     _initiator = nullptr;
     _responder = nullptr;
     _operationHandler.reset();
-    if (!_inSession) {
-        delete _session;
-        delete _intercepter;
-    }
-    _session = nullptr;
-    _intercepter = nullptr;
 }
 
 std::string ZyrnEndPointTransfer::_makeDestination(const std::string& path) {
@@ -220,14 +209,12 @@ std::unique_ptr<ZyrnEndPointTransfer> ZyrnEndPointTransfer::buildInSession(ZyrpS
     return endPoint;
 }
 
-void ZyrnEndPointTransfer::_checkSess() const {
-    if (_session == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__, "No session.");
+_zyr::proto::ZyrpSessionOperationHandler* ZyrnEndPointTransfer::_sessionOperationHandler() const {
+    return _operationHandler.get();
 }
 
-void ZyrnEndPointTransfer::_checkSessNegIntercepter() const {
-    if (_intercepter == nullptr) {
-        throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__, "No negotiation intercepter.");
-    }
+void ZyrnEndPointTransfer::_onPrePrivilegeSeparationReverting() {
+    if (_responder != nullptr) _responder->onPrePrivilegeSeparationReverting();
 }
 
 void ZyrnEndPointTransfer::_checkSessOperationHandler() const {
@@ -277,12 +264,6 @@ void ZyrnEndPointTransfer::_setListenersOnHalves() {
     }
 }
 
-bool ZyrnEndPointTransfer::_isHalfPerforming() const {
-    if (_initiator != nullptr) return _initiator->isPerforming();
-    if (_responder != nullptr) return _responder->isPerforming();
-    return false;
-}
-
 void ZyrnEndPointTransfer::_startHalf() {
     if (!_inSession) {
         ZYRCLITerminalLogHandlerStartAnimation();
@@ -307,19 +288,6 @@ void ZyrnEndPointTransfer::_unloadHalf() {
     }
 }
 
-uint32_t ZyrnEndPointTransfer::_runStatisticsRecording(bool flush) {
-    struct timeval next {};
-    _session->runStatisticsRecording(&next, flush && !_inSession);
-    if (next.tv_sec >= 1) return POLL_USEC;
-    return static_cast<uint32_t>(next.tv_usec > 0 ? next.tv_usec : 0);
-}
-
-void ZyrnEndPointTransfer::_runStatisticsRecordingWithFlush() {
-    struct timeval next {};
-    _session->runStatisticsRecording(&next, !_inSession);
-    _onPostTransportStatisticsFlushed();
-}
-
 void ZyrnEndPointTransfer::_performAbortByTimeToMeasure() {
     if (_timeToMeasureUsec == 0 || _getStartTimeStatus() != 0) return;
     struct timeval now {};
@@ -331,18 +299,6 @@ void ZyrnEndPointTransfer::_performAbortByTimeToMeasure() {
         ZyrnAbortOptions options;
         options.setImmediately(true);
         abort(REASON_MEASURING_TIME_PASSED_, options);
-    }
-}
-
-void ZyrnEndPointTransfer::_finish() {
-    _session->waitForOperationTerminated(_operationHandler.get());
-    _runStatisticsRecordingWithFlush();
-    _session->joinOperation(_operationHandler.get());
-    _onPostOperationPerformed();
-    if (!_inSession) {
-        _session->noFurtherOperations();
-        _session->shutdown(!_acceptingSide, false, false);
-        _session->join();
     }
 }
 
@@ -399,46 +355,12 @@ void ZyrnEndPointTransfer::shutdown() {
 }
 
 void ZyrnEndPointTransfer::abort(uint16_t reason, const ZyrnAbortOptions& options) {
-    bool stopped = false;
-    const auto stop = [&](auto* half) {
-        if (half == nullptr) return;
-        half->abort(reason, options.isImmediately());
-        while (half->isPerforming()) {
-            sleepUsec(ABORT_POLL_USEC);
-            ZyrnEndPointUtility::checkSignal(this);
-        }
-        half->unload();
-        stopped = true;
-    };
-    stop(_initiator);
-    stop(_responder);
+    const bool stopped = _stopHalf(reason, options.isImmediately());
     if (_animationStarted) {
         ZYRCLITerminalLogHandlerStopAnimation();
         _animationStarted = false;
     }
-    if (!stopped) _setAbortReason(reason);
-    if (_session == nullptr) return;
-    if (_operationHandler != nullptr) {
-        _session->waitForOperationTerminated(_operationHandler.get());
-        _session->joinOperation(_operationHandler.get());
-    }
-    _onPostOperationPerformed();
-    if (!_inSession) {
-        _session->noFurtherOperations();
-        if (stopped) {
-            _session->shutdown(!_acceptingSide, false, false);
-        } else {
-            _session->abort(reason);
-        }
-        _session->join();
-    }
-    _runStatisticsRecordingWithFlush();
-}
-
-void ZyrnEndPointTransfer::onAbort(uint16_t reason, const ZyrnAbortOptions& options) {
-    if (_initiator != nullptr) _initiator->abort(reason, options.isImmediately());
-    if (_responder != nullptr) _responder->abort(reason, options.isImmediately());
-    if (_initiator == nullptr && _responder == nullptr) _setAbortReason(reason);
+    _finishAborted(reason, stopped);
 }
 
 uint16_t ZyrnEndPointTransfer::getExitCode() const {
@@ -467,12 +389,6 @@ void ZyrnEndPointTransfer::addSource(const std::string& path) {
 void ZyrnEndPointTransfer::finishAddingSource() {
     if (_initiator == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__, "No sending half.");
     _initiator->finishAddingSource();
-}
-
-void ZyrnEndPointTransfer::_onPostOperationPerformed() {
-    _checkSess();
-    ZyrnEndPoint::_onPostOperationPerformed(_session->getUsername(), _session->getHomeDirectory(),
-                                            _session->getWorkingDirectory());
 }
 
 }  // namespace _zyr::node

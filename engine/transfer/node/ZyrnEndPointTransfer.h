@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/operations/ZyrnCallbackParameters.h"
-#include "engine/operations/ZyrnEndPoint.h"
+#include "engine/operations/ZyrnSessionOperationEndPoint.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
 
 namespace _zyr::proto {
@@ -36,10 +36,8 @@ class ZyrnTransferHandlers;
 // it to its end or aborts it, and derives the exit code. Inside a terminal
 // session (or a server loop that keeps its session) the session and the
 // intercepter are borrowed and never started, shut down, joined or deleted.
-class ZyrnEndPointTransfer : public ZyrnEndPoint {
+class ZyrnEndPointTransfer : public ZyrnSessionOperationEndPoint {
 public:
-    using ZyrpSession = _zyr::proto::ZyrpSession;
-    using Intercepter = _zyr::driver::_session::VuriSessionNegotiationIntercepter;
     using OperationHandler = _zyr::driver::transfer::session::VuriTransferSessionOperationHandler;
 
     static constexpr const char* CLAZZ_ = "_zyr::node::ZyrnEndPointTransfer";
@@ -86,8 +84,6 @@ public:
     uint16_t getExitCode() const override;
     using ZyrnPoint::abort;
     void abort(uint16_t reason, const ZyrnAbortOptions& options) override;
-    using ZyrnPoint::onAbort;
-    void onAbort(uint16_t reason, const ZyrnAbortOptions& options) override;
     bool _isAvailableForInteraction() override { return !_acceptingSide; }
     // Into a ZyrnEndPointTransferStatistics: the session's and the half's.
     void queryStatistics(ZyrnPointStatistics& statistics) const override;
@@ -100,56 +96,29 @@ public:
     void addSource(const std::string& path);
     void finishAddingSource();
 
-    void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
-    void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
-    void notifyKelvCongestionMode(const std::string& mode) override;
-    void performPrivilegeSeparation() override;
-    void performSessionNegotiationAfterPrivilegeSeparation() override;
-    void revertPrivilegeSeparation() override;
-    void createPerformProcessSeparation(int& processId) override;
-    void onProcessSeparationFinished() override;
-    void waitForProcessTerminated() override;
-    void unbindTransport() override;
-    void closeTransport() override;
-    bool isTransportClosed() override;
-    const _zyr::proto::ZyrpSessionIdentifier* getSessionIdentifier() const override;
-    void waitForTransportBoundOnSecondaryChannelCluster() override;
-    void bindTransportOnSecondaryChannels(_zyr::transport::ZyrtTxCtrlEndPoint* endPoint, uint16_t index,
-                                          void* encrypted, size_t encryptedLength, void* mac,
-                                          size_t macLength) override;
-    void setupBoundTransportOnSecondaryChannels(uint16_t index) override;
     void _generateApplicationStatistics(bool flush) override;
     void _recordApplicationStatistics() override;
     void _callback(const std::string& user, const std::string& home, const std::string& pwd) override;
     bool _recordAppStatOnFlushTransportStatistics() const override { return true; }
-    using ZyrnEndPoint::_onPostOperationPerformed;
-    void _onPostOperationPerformed() override;
 
     _zyr::driver::transfer::ZyrdtInitiator_* getInitiatorHalf() const { return _initiator; }
     _zyr::driver::transfer::ZyrdtResponder_* getResponderHalf() const { return _responder; }
 
+protected:
+    _zyr::proto::ZyrpSessionOperationHandler* _sessionOperationHandler() const override;
+    void _onPrePrivilegeSeparationReverting() override;
+
 private:
-    void _checkSess() const;
-    void _checkSessNegIntercepter() const;
     void _checkSessOperationHandler() const;
     void _loadSessionDriver();
     void _setListenersOnHalves();
     void _startHalf();
-    // The session's statistics step; the wait before the next poll.
-    uint32_t _runStatisticsRecording(bool flush);
-    void _runStatisticsRecordingWithFlush();
     void _performAbortByTimeToMeasure();
     void _unloadHalf();
-    void _finish();
-    bool _isHalfPerforming() const;
 
     // The loaded half; the point owns it.
     _zyr::driver::transfer::ZyrdtInitiator_* _initiator = nullptr;
     _zyr::driver::transfer::ZyrdtResponder_* _responder = nullptr;
-    bool _acceptingSide;
-    bool _inSession;
-    ZyrpSession* _session;
-    Intercepter* _intercepter;
     std::unique_ptr<OperationHandler> _operationHandler;
     ZyrnInitiatorTransferProperties _properties;
     ZyrnCallbackParameters _callbackParameters;

@@ -1,6 +1,5 @@
-// What the transfer endpoint passes on to its session: privilege and
-// process separation, secondary channels and the transport; and the
-// application-statistics record and callback script of the run.
+// The transfer endpoint's application-statistics record, statistics and
+// callback script of the run.
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -39,114 +38,14 @@ double rate(uint64_t bytes, uint64_t usec) {
 
 }  // namespace
 
-void ZyrnEndPointTransfer::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
-    _SEFOLogUnexpected(CLAZZ_, 0, __LINE__, "Internal error.");
-    throw _zyr::ipc::ZyrInterProcessException(CLAZZ_, __LINE__);
-}
-
-void ZyrnEndPointTransfer::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
-    _SEFOLogUnexpected(CLAZZ_, 0, __LINE__, "Internal error.");
-    throw _zyr::ipc::ZyrInterProcessException(CLAZZ_, __LINE__);
-}
-
-void ZyrnEndPointTransfer::notifyKelvCongestionMode(const std::string& mode) {
-    _checkSess();
-    _session->notifyKelvCongestionMode(mode);
-}
-
-void ZyrnEndPointTransfer::performPrivilegeSeparation() {
-    _checkSess();
-    _session->performPrivilegeSeparation();
-    _onPostPrivilegeSeparationPerformed();
-}
-
-void ZyrnEndPointTransfer::performSessionNegotiationAfterPrivilegeSeparation() {
-    _checkSess();
-    try {
-        _session->negotiateAfterPrivilegeSeparation(_operationHandler.get(), false);
-    } catch (const _zyr::transport::io::ZyrtIOException& e) {
-        throw ZyrnException(CLAZZ_, __LINE__, &e);
-    } catch (const _zyr::proto::ZyrpException& e) {
-        throw ZyrnException(CLAZZ_, __LINE__, &e);
-    }
-}
-
-void ZyrnEndPointTransfer::revertPrivilegeSeparation() {
-    _checkSess();
-    if (_responder != nullptr) _responder->onPrePrivilegeSeparationReverting();
-    _session->revertPrivilegeSeparation();
-    _onPostPrivilegeSeparationReverted();
-}
-
-void ZyrnEndPointTransfer::createPerformProcessSeparation(int& processId) {
-    _checkSess();
-    _session->createPerformProcessSeparation(processId);
-}
-
-void ZyrnEndPointTransfer::onProcessSeparationFinished() {
-    _checkSess();
-    _session->onProcessSeparationFinished();
-    _onPostProcessSeparationPerformed();
-}
-
-void ZyrnEndPointTransfer::waitForProcessTerminated() {
-    _checkSess();
-    _session->waitForProcessTerminated();
-}
-
-void ZyrnEndPointTransfer::unbindTransport() {
-    if (_session != nullptr) _session->unbindTransport();
-}
-
-void ZyrnEndPointTransfer::closeTransport() {
-    if (_session != nullptr) _session->closeTransport();
-}
-
-bool ZyrnEndPointTransfer::isTransportClosed() {
-    return _session != nullptr && _session->isTransportClosed();
-}
-
-const _zyr::proto::ZyrpSessionIdentifier* ZyrnEndPointTransfer::getSessionIdentifier() const {
-    if (_inSession) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__, "The session is borrowed.");
-    _checkSess();
-    return _session->getIdentifier();
-}
-
-void ZyrnEndPointTransfer::waitForTransportBoundOnSecondaryChannelCluster() {
-    _checkSess();
-    _session->waitForTransportBoundOnSecondaryChannelCluster();
-}
-
-void ZyrnEndPointTransfer::bindTransportOnSecondaryChannels(_zyr::transport::ZyrtTxCtrlEndPoint* endPoint,
-                                                            uint16_t index, void* encrypted, size_t encryptedLength,
-                                                            void* mac, size_t macLength) {
-    if (_inSession) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__, "The session is borrowed.");
-    if (endPoint == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
-    _checkSess();
-    _session->bindTransportOnSecondaryChannels(endPoint, index, static_cast<const uint8_t*>(encrypted), encryptedLength,
-                                               static_cast<const uint8_t*>(mac), macLength);
-}
-
-void ZyrnEndPointTransfer::setupBoundTransportOnSecondaryChannels(uint16_t index) {
-    if (_inSession) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__, "The session is borrowed.");
-    _checkSess();
-    _session->setupBoundTransportOnSecondaryChannels(index);
-}
-
 void ZyrnEndPointTransfer::_generateApplicationStatistics(bool flush) {
-    if (_getStartTimeStatus() != 0) return;
     struct timeval start = _getStartTime();
     struct timeval sessionStart {};
     if (_session != nullptr && _session->queryStartedDateAndTime(&sessionStart)) start = sessionStart;
-    struct timeval end {};
-    if (::gettimeofday(&end, nullptr) != 0) return;
     struct tm startTime {};
     struct tm endTime {};
-    const time_t startSeconds = start.tv_sec;
-    const time_t endSeconds = end.tv_sec;
-    if (::localtime_r(&startSeconds, &startTime) == nullptr || ::localtime_r(&endSeconds, &endTime) == nullptr) return;
-    const int64_t elapsed = (static_cast<int64_t>(end.tv_sec) - start.tv_sec) * 1000000 +
-                            (static_cast<int64_t>(end.tv_usec) - start.tv_usec);
+    int64_t elapsed = 0;
+    if (_getStartTimeStatus() != 0 || !_runTimes(start, startTime, endTime, elapsed)) return;
 
     bool chunkIntegrity = false;
     bool fileIntegrity = false;

@@ -1,6 +1,6 @@
 #include "engine/transfer/session/ZyrpSessionDriverTransferInitiator.h"
 
-#include "engine/transfer/session/ZyrpSessionDriverTransferTable.h"
+#include "engine/operations/VuriSessionDriverTable.h"
 #include "engine/transfer/session/ZyrpSessionInitiator_.h"
 
 namespace _zyr::driver::transfer::session {
@@ -8,7 +8,8 @@ namespace _zyr::driver::transfer::session {
 using namespace _zyr::proto::msg;
 
 namespace {
-using Table = ZyrpSessionDriverTransferTable<ZyrpSessionInitiator_, ZyrpSessionDriverTransferInitiator::CLAZZ_>;
+using Table =
+    _zyr::driver::_session::VuriSessionDriverTable<ZyrpSessionInitiator_, ZyrpSessionDriverTransferInitiator::CLAZZ_>;
 using Adapter = ZyrpSessionInitiator_;
 }  // namespace
 

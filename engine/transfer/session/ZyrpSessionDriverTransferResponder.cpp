@@ -1,6 +1,6 @@
 #include "engine/transfer/session/ZyrpSessionDriverTransferResponder.h"
 
-#include "engine/transfer/session/ZyrpSessionDriverTransferTable.h"
+#include "engine/operations/VuriSessionDriverTable.h"
 #include "engine/transfer/session/ZyrpSessionResponder_.h"
 
 namespace _zyr::driver::transfer::session {
@@ -8,7 +8,8 @@ namespace _zyr::driver::transfer::session {
 using namespace _zyr::proto::msg;
 
 namespace {
-using Table = ZyrpSessionDriverTransferTable<ZyrpSessionResponder_, ZyrpSessionDriverTransferResponder::CLAZZ_>;
+using Table =
+    _zyr::driver::_session::VuriSessionDriverTable<ZyrpSessionResponder_, ZyrpSessionDriverTransferResponder::CLAZZ_>;
 using Adapter = ZyrpSessionResponder_;
 
 int ignoreTextBlock(void*, ZyrpTextBlockMessage*, ZFMP_SESS_EXCEPTION*) noexcept {

@@ -16,7 +16,7 @@
 #include "engine/transfer/initiator/ZyrdiTransferOutputListenerImpl.h"
 #include "engine/transfer/initiator/ZyrdiTransferUtility.h"
 #include "engine/transfer/initiator/ZyrdtiProperties.h"
-#include "engine/transfer/tests/OutputLogFile.h"
+#include "engine/operations/tests/OutputLogFile.h"
 #include "engine/transfer/tests/RsyncConsole.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "testsupport/ConsoleChild.h"

@@ -14,7 +14,7 @@
 #include "engine/transfer/responder/ZyrdrTransferOutputListenerImpl.h"
 #include "engine/transfer/responder/ZyrdtrProperties.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
-#include "engine/transfer/tests/OutputLogFile.h"
+#include "engine/operations/tests/OutputLogFile.h"
 #include "engine/transfer/tests/ResultRecordReading.h"
 #include "engine/transfer/tests/RsyncConsole.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"

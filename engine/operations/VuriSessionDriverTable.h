@@ -4,15 +4,15 @@
 #include "engine/operations/VuriSessionDriverHandle.h"
 #include "engine/session/ZyrpSessionDriverTable.h"
 
-namespace _zyr::driver::transfer::session {
+namespace _zyr::driver::_session {
 
-// What both sides' driver tables share: every entry checks the context and
+// What every driver table shares: every entry checks the context and
 // the exception slot (129 when one is null), runs the adapter's operation
 // of its name (0) and hands a failure back as a copy (128); the kinds a
 // side neither sends nor receives answer 127. Clazz names the builder in
 // the exceptions made of failures that are not SefoExceptions.
 template <class Adapter, const char* Clazz>
-class ZyrpSessionDriverTransferTable {
+class VuriSessionDriverTable {
 public:
     template <class Body>
     static int call(void* context, ZFMP_SESS_EXCEPTION* exception, Body&& body) noexcept {
@@ -66,4 +66,4 @@ public:
     }
 };
 
-}  // namespace _zyr::driver::transfer::session
+}  // namespace _zyr::driver::_session

@@ -1,6 +1,6 @@
-#include "engine/transfer/ZyrdtSafeName.h"
+#include "engine/operations/VuriSafeName.h"
 
-namespace _zyr::driver::transfer {
+namespace _zyr::driver {
 
 namespace {
 
@@ -63,7 +63,7 @@ void appendEscaped(std::string& out, unsigned char c) {
 
 }  // namespace
 
-std::string ZyrdtSafeName::escape(std::string_view text) {
+std::string VuriSafeName::escape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     size_t done = 0;  // text before this is in out
@@ -90,7 +90,7 @@ std::string ZyrdtSafeName::escape(std::string_view text) {
     return out;
 }
 
-std::string ZyrdtSafeName::unescape(std::string_view text) {
+std::string VuriSafeName::unescape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     size_t done = 0;  // text before this is in out
@@ -108,4 +108,4 @@ std::string ZyrdtSafeName::unescape(std::string_view text) {
     return out;
 }
 
-}  // namespace _zyr::driver::transfer
+}  // namespace _zyr::driver

@@ -1,0 +1,180 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/operations/VuriRequestMessageQueue.h"
+#include "engine/operations/VuriSessionAdapter.h"
+#include "engine/protocol/framing/ZyrpSignalMessage.h"
+#include "engine/protocol/messages/ZyrpRequestMessage.h"
+#include "engine/runtime/ZyrpException.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoException.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+
+namespace _zyr::driver::renamelink::session {
+
+// What the two session adapters of a rename or link share: the one mutex
+// and condition variable that guard their outgoing queues, the half bound
+// to them, the offers that respect closing, and the session's calls that
+// both pass to their half alike (completions and failures of REQUESTs and
+// SIGNALs, received SIGNALs, module-finished notices, the transport's end).
+// Half is the side's callback interface.
+template <class Half>
+class VuriRenameLinkSessionAdapter : public _zyr::driver::_session::VuriSessionAdapter {
+public:
+    using RequestMessage = _zyr::proto::msg::ZyrpRequestMessage;
+    using SignalMessage = _zyr::proto::msg::ZyrpSignalMessage;
+
+    // Once only: SefoIllegalStateException "Transaction handler is already
+    // set." on a second call.
+    void setApplicationHandler(Half* half) {
+        std::lock_guard<std::mutex> guard(_lock);
+        if (_application != nullptr)
+            throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__, "Transaction handler is already set.");
+        _onBind(half);
+        _application = half;
+    }
+
+    // A SIGNAL after everything queued so far; false when its queue is full.
+    bool requestReset(uint16_t reason) override {
+        std::lock_guard<std::mutex> guard(_lock);
+        if (isClosedForFurtherRequests()) return true;
+        if (!_signalQueue().offer(reason)) return false;
+        _signalQueues();
+        _cond.notify_all();
+        return true;
+    }
+    // Drops what is queued and closes; with the no-more-message signal
+    // negotiated that SIGNAL still goes out.
+    void abortRequests() override {
+        std::lock_guard<std::mutex> guard(_lock);
+        for (auto* queue : _queues()) queue->abort();
+        if (isSignalOnAbort()) {
+            if (_signalQueue().offer(REASON_APP_NO_MORE_MSG_)) {
+                _signalQueues();
+            } else {
+                _SEFOLogInfo(_clazz, 0, __LINE__, "Requesting a signal of APP_NO_MORE_MSG was failed.");
+            }
+        }
+        _setNoFurtherRequests();
+    }
+    void noFurtherRequests() override {
+        std::lock_guard<std::mutex> guard(_lock);
+        for (auto* queue : _queues()) queue->noFurtherOffer();
+        _setNoFurtherRequests();
+        _cond.notify_all();
+    }
+    void noTransportWorkAnyMore() override {
+        _half().notifyTransportIntoUnavailable();
+        std::lock_guard<std::mutex> guard(_lock);
+        _setNoTransportWorkAnyMore();
+        _cond.notify_all();
+    }
+    void waitForNextMessage(uint32_t microseconds) {
+        if (microseconds == 0) return;
+        std::unique_lock<std::mutex> lock(_lock);
+        _cond.wait_for(lock, std::chrono::microseconds(microseconds));
+    }
+    void completeRequest(RequestMessage* message) {
+        if (message == nullptr) return;
+        _half().completeRequest(message->hasFlags(RequestMessage::FLAGS_FIN_));
+    }
+    void failRequest(RequestMessage* message) {
+        if (message != nullptr) _half();
+    }
+    void completeSignal(SignalMessage* message) {
+        if (_isOwnReset(message)) _half().completeReset(message->getResetReason());
+    }
+    void failSignal(SignalMessage* message) {
+        if (_isOwnReset(message)) _half().failReset(message->getResetReason());
+    }
+    void notifySignal(SignalMessage* message) {
+        if (message == nullptr || !message->hasReset()) return;
+        _waitForHalf().notifySignal(true, message->getResetReason());
+        if (message->getResetReason() == REASON_APP_NO_MORE_MSG_) _setNoFurtherNotification();
+    }
+    void notifyEvent(_zyr::proto::evt::ZyrpEvent*) override {}
+
+protected:
+    VuriRenameLinkSessionAdapter(const char* clazz, bool noMoreMessageSignal)
+        : VuriSessionAdapter(false, noMoreMessageSignal), _clazz(clazz) {}
+
+    // What the side does with its half when it is bound (under the lock).
+    virtual void _onBind(Half*) {}
+    // The side's outgoing queues besides the SIGNALs'.
+    virtual std::vector<_zyr::driver::_session::q::VuriMessageQueue*> _queues() = 0;
+
+    Half& _half() const {
+        if (_application == nullptr) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
+        return *_application;
+    }
+    // A notification that arrives before its half has bound itself waits
+    // for it, with growing sleeps of at most 64 microseconds, but not for
+    // ever: a half that never binds (its loading failed) ends the wait
+    // after five seconds with SefoIllegalStateException, as does a
+    // transport that is gone.
+    Half& _waitForHalf() const {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        unsigned sleep = 0;
+        while (_application == nullptr) {
+            if (isNoTransportWorkAnyMore() || std::chrono::steady_clock::now() > until)
+                throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
+            std::this_thread::sleep_for(std::chrono::microseconds(sleep));
+            sleep = sleep == 0 ? 1 : (sleep < 64 ? sleep * 2 : 64);
+        }
+        return *_application;
+    }
+    // Queues under the lock unless the adapter is closed, which takes the
+    // offer as done without queuing; false when the queue is full.
+    template <class Offer>
+    bool _offer(int line, Offer&& offer) {
+        std::lock_guard<std::mutex> guard(_lock);
+        if (isClosedForFurtherRequests()) {
+            _SEFOLogDebug(_clazz, 0, __LINE__, "offer_req could_not_be_performed (%s:L%d).", _clazz, line);
+            return true;
+        }
+        if (!offer()) return false;
+        _cond.notify_all();
+        return true;
+    }
+    // A received REQUEST's module-finished notice, passed to the half.
+    void _notifyModuleControl(const RequestMessage& message, Half& half) const {
+        if (!message.hasOperationModuleControl()) return;
+        if (message.getOperationModuleControlModuleNumber() == 0) throw _zyr::proto::ZyrpException(_clazz, __LINE__, 0);
+        if (message.hasOperationModuleControlFlags(
+                _zyr::driver::_session::q::VuriRequestMessageQueue::MODULE_FINISHED_))
+            half.notifyRequestModuleFinished(message.getOperationModuleControlModuleNumber());
+    }
+    // A call into the half whose failure reaches the session as a protocol
+    // exception with the half's as cause.
+    template <class Call>
+    void _deliver(Call&& call) const {
+        try {
+            call();
+        } catch (const sefo::_rt::SefoException& e) {
+            throw _zyr::proto::ZyrpException(_clazz, __LINE__, &e, 0);
+        }
+    }
+
+    const char* const _clazz;
+    mutable std::mutex _lock;
+    std::condition_variable _cond;
+    Half* _application = nullptr;
+
+private:
+    // Marks every queue and the adapter: a SIGNAL is queued after them.
+    void _signalQueues() {
+        for (auto* queue : _queues()) queue->setSignaled();
+        _setSignaled();
+    }
+    static bool _isOwnReset(const SignalMessage* message) {
+        return message != nullptr && message->hasReset() && message->getResetReason() != REASON_APP_NO_MORE_MSG_;
+    }
+};
+
+}  // namespace _zyr::driver::renamelink::session

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+namespace _zyr::driver::renamelink {
+
+// What the worker modules of one half wait on while they have nothing to
+// do: every change that may give a module work (a file queued, an answer,
+// a FIN, an abort) rings it. A module notes the count before its step and
+// waits only while it is unchanged, so a ring between the step and the
+// wait is never lost.
+class VuriRenameLinkWorkSignal {
+public:
+    uint64_t count() const {
+        std::lock_guard<std::mutex> guard(_mutex);
+        return _count;
+    }
+    void ring() {
+        std::lock_guard<std::mutex> guard(_mutex);
+        ++_count;
+        _cond.notify_all();
+    }
+    // The bound only guards against a change nobody rang for.
+    void waitAfter(uint64_t seen, std::chrono::milliseconds bound) {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _cond.wait_for(lock, bound, [&] { return _count != seen; });
+    }
+
+private:
+    mutable std::mutex _mutex;
+    std::condition_variable _cond;
+    uint64_t _count = 0;
+};
+
+}  // namespace _zyr::driver::renamelink

@@ -1,0 +1,528 @@
+// A rename or link over a client and a server session joined by the
+// in-process loop-back: the requesting half on the client, the owning half
+// on the server, as over a network.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <vector>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "engine/operations/ZyrnEndPointUtility.h"
+#include "engine/operations/ZyrnResponderProperties.h"
+#include "engine/operations/link/ZyrnInitiatorLinkProperties.h"
+#include "engine/operations/rename-link/VuriRenameLinkSessionNegotiationIntercepter.h"
+#include "engine/operations/rename-link/VuriRenameLinkSessionOperationHandler.h"
+#include "engine/operations/rename-link/ZyrnEndPointRenameLink.h"
+#include "engine/operations/rename-link/ZyrnRenameLinkSets.h"
+#include "engine/operations/rename/ZyrnInitiatorRenameProperties.h"
+#include "engine/protocol/endpoint/ZyrtLocalLoopbackChannel.h"
+#include "engine/session/ZyrpServerSession.h"
+#include "engine/session/ZyrpSession.h"
+#include "engine/session/ZyrpSessionChannelDefaultHandler.h"
+#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/tests/ZyrpBothSidesSystemScope.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+using namespace _zyr::driver::renamelink;
+using Handler = session::VuriRenameLinkSessionOperationHandler;
+using Intercepter = session::VuriRenameLinkSessionNegotiationIntercepter;
+using EndPoint = _zyr::node::ZyrnEndPointRenameLink;
+
+// The result lines, in the order of the files' sequences.
+struct Lines : responder::ZyrdrRenameLinkOutputListener {
+    explicit Lines(VuriRenameLinkKind kind) : kind(kind) {}
+    void onFile(uint32_t, uint32_t sequence, const std::string& status, uint16_t reason,
+                const std::string& path) override {
+        std::lock_guard<std::mutex> guard(lock);
+        bySequence[sequence] = responder::ZyrdrRenameLinkOutputLog::line(kind, status, reason, sequence, path);
+    }
+    std::string text() const {
+        std::string all;
+        for (const auto& [sequence, line] : bySequence) all += line + "\n";
+        return all;
+    }
+    VuriRenameLinkKind kind;
+    std::mutex lock;
+    std::map<uint32_t, std::string> bySequence;
+};
+
+struct Answers : responder::ZyrdrRenameLinkConfirmationHandler {
+    std::optional<bool> confirm(const responder::ZyrdrRenameLinkConfirmationEvent&) override {
+        ++asked;
+        return answer;
+    }
+    bool answer = false;
+    int asked = 0;
+};
+
+// Runs one operation to its end; answers the requesting side's exit code.
+uint16_t run(VuriRenameLinkKind kind, _zyr::node::ZyrnInitiatorRenameLinkProperties& options, const std::string& cwd,
+             Lines& lines, Answers& answers, _zyr::node::ZyrnRenameLinkListeners* listeners = nullptr) {
+    _zyr::transport::ZyrtLocalLoopbackChannel loopback;
+    _zyr::node::ZyrnResponderProperties responderProperties;
+    std::unique_ptr<_zyr::proto::ZyrpSessionProperties> serverProperties(
+        _zyr::proto::ZyrpSessionProperties::createInstance(1));
+    serverProperties->setWorkingDirectory(cwd);
+    serverProperties->setUserHomeDirectory(cwd);
+    // The server offers what the client does.
+    using Vocabulary = _zyr::driver::_session::VuriSessionNegotiationIntercepter;
+    for (uint32_t i = 0; i < options.getNumberOfCharacterTransferEncodings(); ++i)
+        serverProperties->addCharacterTransferEncoding(
+            Vocabulary::toCodePageOnTransport(options.getCharacterTransferEncoding(i)));
+    for (uint32_t i = 0; i < options.getNumberOfDigestMethod(); ++i)
+        serverProperties->addMessageDigestAlgorithm(
+            Vocabulary::toMessageDigestAlgorithmOnTransport(options.getDigestMethod(i)));
+    for (uint32_t i = 0; i < options.getNumberOfCryptMethod(); ++i) {
+        serverProperties->addBlockCipherTransformation(
+            Vocabulary::toCipherTransformationOnTransport(options.getCryptMethod(i)));
+        if (i == 0) serverProperties->setBlockCipherFlagsToNotify(0xC0);
+    }
+    auto* serverProps = serverProperties.get();
+    auto serverHandler = std::make_unique<Handler>(kind, 0, serverProps, nullptr, nullptr, responderProperties);
+    Intercepter serverIntercepter(serverProps, serverHandler.get(), responderProperties);
+
+    std::unique_ptr<_zyr::proto::ZyrpSession> serverSession;
+    std::unique_ptr<EndPoint> owning;
+    std::string serverFailure;
+    std::thread server([&] {
+        try {
+            std::unique_ptr<_zyr::proto::ZyrpServerSession> accepting(
+                _zyr::proto::ZyrpServerSession::buildAsLocalLoopback(
+                    loopback.getServer(), _zyr::proto::ZyrpSessionChannelDefaultHandler::createInstance(),
+                    serverProperties.release(), &serverIntercepter));
+            serverSession.reset(accepting->negotiate(serverHandler.get()));
+            serverSession->validateNegotiatedOperation(serverHandler.get());
+            owning = EndPoint::buildInSession(serverSession.get(), &serverIntercepter, std::move(serverHandler),
+                                              responderProperties, true);
+        } catch (const std::exception& e) {
+            serverFailure = e.what();
+            loopback.close();
+        }
+    });
+    struct Join {
+        std::thread& t;
+        ~Join() {
+            if (t.joinable()) t.join();
+        }
+    } join{server};
+
+    std::unique_ptr<_zyr::proto::ZyrpSessionProperties> clientProperties(
+        _zyr::node::ZyrnEndPointUtility::createSessionProperties(VuriRenameLinkWire::typeOf(kind), false, options,
+                                                                 nullptr));
+    auto* clientProps = clientProperties.get();
+    auto clientHandler = std::make_unique<Handler>(kind, 0, clientProps, nullptr, nullptr, options, &answers, &lines);
+    Intercepter clientIntercepter(clientProps, clientHandler.get(), options, nullptr);
+    std::unique_ptr<_zyr::proto::ZyrpSession> clientSession(_zyr::proto::ZyrpSession::buildAsLocalLoopback(
+        loopback.getClient(), clientProperties.release(), &clientIntercepter, nullptr));
+    try {
+        clientSession->negotiate(clientHandler.get());
+        clientSession->validateNegotiatedOperation(clientHandler.get());
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+        loopback.close();
+        return 0xFFFF;
+    }
+    server.join();
+    if (!serverFailure.empty()) ADD_FAILURE() << serverFailure;
+    if (owning == nullptr) return 0xFFFF;
+    auto requesting =
+        EndPoint::buildInSession(clientSession.get(), &clientIntercepter, std::move(clientHandler), options, listeners);
+
+    owning->start();
+    requesting->start();
+    serverSession->start();
+    clientSession->start();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((owning->isWorking() || requesting->isWorking()) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    owning->shutdown();
+    requesting->shutdown();
+    clientSession->shutdown(false, false, false);
+    clientSession->join();
+    serverSession->shutdown(false, false, false);
+    serverSession->join();
+    const uint16_t code = requesting->getExitCode();
+    requesting.reset();
+    owning.reset();
+    return code;
+}
+
+// The offers of the tools API's defaults.
+void offer(_zyr::node::ZyrnInitiatorRenameLinkProperties& options) {
+    options.addCharacterTransferEncoding("UTF8");
+    options.addDigestMethod("SHA256");
+    options.addCryptMethod("PLAIN");
+    options.setTransportTimeout(30);
+    options.setInitialHeaderBlockSize(4096);
+    options.setMaximumHeaderBlockSize(10485760);
+}
+
+// The tree as `find . -printf '%y %m %i %p %l\n'` shows it, sorted by path,
+// the inode numbers replaced by groups (first seen, first numbered) so that
+// hard links compare, and the fixture's root in link targets by ROOT.
+std::string tree(const std::string& root) {
+    const std::string command = "cd '" + root + "' && find . -printf '%y %m %D:%i %p %l\\n'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return "find failed";
+    std::vector<std::array<std::string, 5>> rows;
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
+        std::istringstream in(buffer.data());
+        std::array<std::string, 5> row;
+        in >> row[0] >> row[1] >> row[2] >> row[3];
+        std::getline(in, row[4]);
+        if (const size_t at = row[4].find(root); at != std::string::npos) row[4].replace(at, root.size(), "ROOT");
+        rows.push_back(row);
+    }
+    ::pclose(pipe);
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a[3] < b[3]; });
+    std::map<std::string, int> groups;
+    std::string text;
+    for (const auto& row : rows) {
+        const int group = groups.emplace(row[2], static_cast<int>(groups.size()) + 1).first->second;
+        text += row[0] + " " + row[1] + " i" + std::to_string(group) + " " + row[3] + row[4] + "\n";
+    }
+    return text;
+}
+
+// The same small tree for us and for coreutils; mnt is a tmpfs of its own
+// when a row moves across devices.
+class Fixture {
+public:
+    explicit Fixture(bool crossDevice) {
+        const std::string make = "cd '" + _dir.path() +
+                                 "' && mkdir d e f f/a.txt f/e mnt && echo a > a.txt && echo b > b.txt && "
+                                 "echo X > x.txt && echo x > d/x.txt && echo y > d/y.txt && ln a.txt h.txt";
+        EXPECT_EQ(std::system(make.c_str()), 0);
+        if (crossDevice) _mounted = ::mount("tmpfs", _dir.file("mnt").c_str(), "tmpfs", 0, "mode=0755") == 0;
+    }
+    ~Fixture() {
+        if (_mounted) ::umount(_dir.file("mnt").c_str());
+    }
+    const std::string& root() const { return _dir.path(); }
+    bool mounted() const { return _mounted; }
+
+private:
+    zyrtest::TempDir _dir;
+    bool _mounted = false;
+};
+
+// How our tree compares with the one coreutils leaves.
+enum class Tree {
+    SAME,
+    // A deliberate difference: ours leaves the fixture as it was.
+    UNCHANGED,
+};
+
+struct Case {
+    const char* name;
+    VuriRenameLinkKind kind;
+    std::vector<std::string> sources;  // {ROOT} is the fixture's root
+    std::string destination;
+    const char* coreutils;  // run in the fixture's root
+    std::string lines;      // "%s %04X" of each file, one a line
+    Tree tree = Tree::SAME;
+    bool force = false;
+    bool interactive = false;
+    bool noOverwrite = false;
+    bool symbolic = false;
+    bool expand = false;  // relative symbolic-link targets made absolute
+    std::optional<bool> answer = std::nullopt;
+    bool crossDevice = false;
+};
+
+constexpr auto RENAME = VuriRenameLinkKind::RENAME;
+constexpr auto LINK = VuriRenameLinkKind::LINK;
+
+std::string rooted(std::string text, const std::string& root) {
+    for (size_t at; (at = text.find("{ROOT}")) != std::string::npos;) text.replace(at, 6, root);
+    return text;
+}
+
+std::unique_ptr<_zyr::node::ZyrnInitiatorRenameLinkProperties> optionsFor(const Case& row) {
+    if (row.kind == RENAME) {
+        auto options = std::make_unique<_zyr::node::ZyrnInitiatorRenameProperties>();
+        options->setForce(row.force);
+        options->setInteractive(row.interactive);
+        options->setNoOverwrite(row.noOverwrite);
+        return options;
+    }
+    auto options = std::make_unique<_zyr::node::ZyrnInitiatorLinkProperties>();
+    options->setForce(row.force);
+    options->setInteractive(row.interactive);
+    options->setSymbolic(row.symbolic);
+    options->setSymlinkTargetExpandRelativeToAbsolute(row.expand);
+    return options;
+}
+
+// "%s %04X" of each result line.
+std::string outcomes(const std::string& lines) {
+    std::istringstream in(lines);
+    std::string line;
+    std::string text;
+    while (std::getline(in, line)) text += line.substr(0, 7) + "\n";
+    return text;
+}
+
+TEST(ZyrdiRenameLinkEndToEnd, RenamesAndLinksLeaveTheTreesCoreutilsLeaves) {
+    zyrsesstest::BothSidesSystemScope system;
+    const Case cases[] = {
+        {.name = "rename into a directory",
+         .kind = RENAME,
+         .sources = {"a.txt"},
+         .destination = "d",
+         .coreutils = "mv a.txt d",
+         .lines = "OK 0000\n"},
+        {.name = "rename two sources into a directory",
+         .kind = RENAME,
+         .sources = {"a.txt", "b.txt"},
+         .destination = "e",
+         .coreutils = "mv a.txt b.txt e",
+         .lines = "OK 0000\nOK 0000\n"},
+        {.name = "rename onto a file",
+         .kind = RENAME,
+         .sources = {"a.txt"},
+         .destination = "b.txt",
+         .coreutils = "mv a.txt b.txt",
+         .lines = "OK 0000\n"},
+        {.name = "rename a directory onto an empty one (mv replaces it, ours answers IS_DIR)",
+         .kind = RENAME,
+         .sources = {"e"},
+         .destination = "f",
+         .coreutils = "mv e f",
+         .lines = "NG A009\n",
+         .tree = Tree::UNCHANGED},
+        {.name = "rename a file onto a directory",
+         .kind = RENAME,
+         .sources = {"a.txt"},
+         .destination = "f",
+         .coreutils = "mv a.txt f",
+         .lines = "NG A009\n"},
+        {.name = "rename over an existing target with force",
+         .kind = RENAME,
+         .sources = {"a.txt"},
+         .destination = "b.txt",
+         .coreutils = "mv -f a.txt b.txt",
+         .lines = "OK 0000\n",
+         .force = true},
+        {.name = "rename with no overwrite",
+         .kind = RENAME,
+         .sources = {"a.txt"},
+         .destination = "b.txt",
+         .coreutils = "mv -n a.txt b.txt",
+         .lines = "NG A002\n",
+         .noOverwrite = true},
+        {.name = "rename interactive, answered yes",
+         .kind = RENAME,
+         .sources = {"a.txt"},
+         .destination = "b.txt",
+         .coreutils = "echo y | mv -i a.txt b.txt",
+         .lines = "OK 0000\n",
+         .interactive = true,
+         .answer = true},
+        {.name = "rename interactive, answered no",
+         .kind = RENAME,
+         .sources = {"a.txt"},
+         .destination = "b.txt",
+         .coreutils = "echo n | mv -i a.txt b.txt",
+         .lines = "OK 2C03\n",
+         .interactive = true,
+         .answer = false},
+        {.name = "rename by wildcard",
+         .kind = RENAME,
+         .sources = {"d/*.txt"},
+         .destination = "e",
+         .coreutils = "mv d/*.txt e",
+         .lines = "OK 0000\nOK 0000\n"},
+        {.name = "rename onto another name of the same file",
+         .kind = RENAME,
+         .sources = {"a.txt"},
+         .destination = "h.txt",
+         .coreutils = "mv a.txt h.txt; exit 0",
+         .lines = "NG A00D\n"},
+        {.name = "rename a missing source",
+         .kind = RENAME,
+         .sources = {"none.txt"},
+         .destination = "d",
+         .coreutils = "mv none.txt d",
+         .lines = "NG A001\n"},
+        {.name = "move across devices (mv copies, ours refuses and loses nothing)",
+         .kind = RENAME,
+         .sources = {"a.txt"},
+         .destination = "mnt",
+         .coreutils = "mv a.txt mnt",
+         .lines = "NG A00B\n",
+         .tree = Tree::UNCHANGED,
+         .crossDevice = true},
+        {.name = "hard link across directories",
+         .kind = LINK,
+         .sources = {"a.txt"},
+         .destination = "d",
+         .coreutils = "ln a.txt d",
+         .lines = "OK 0000\n"},
+        {.name = "hard link under a new name in another directory",
+         .kind = LINK,
+         .sources = {"d/x.txt"},
+         .destination = "e/z.txt",
+         .coreutils = "ln d/x.txt e/z.txt",
+         .lines = "OK 0000\n"},
+        {.name = "hard link onto an existing name without force",
+         .kind = LINK,
+         .sources = {"a.txt"},
+         .destination = "b.txt",
+         .coreutils = "ln a.txt b.txt",
+         .lines = "NG A002\n"},
+        {.name = "hard link into a directory whose entry exists",
+         .kind = LINK,
+         .sources = {"d/x.txt"},
+         .destination = ".",
+         .coreutils = "ln d/x.txt .",
+         .lines = "NG A002\n"},
+        {.name = "hard link replacing with force",
+         .kind = LINK,
+         .sources = {"a.txt"},
+         .destination = "b.txt",
+         .coreutils = "ln -f a.txt b.txt",
+         .lines = "OK 0000\n",
+         .force = true},
+        {.name = "hard link onto another name of the same file",
+         .kind = LINK,
+         .sources = {"a.txt"},
+         .destination = "h.txt",
+         .coreutils = "ln -f a.txt h.txt",
+         .lines = "NG A00D\n",
+         .force = true},
+        {.name = "hard link to a directory",
+         .kind = LINK,
+         .sources = {"d"},
+         .destination = "e/dl",
+         .coreutils = "ln d e/dl",
+         .lines = "NG A009\n"},
+        {.name = "hard link interactive, answered yes",
+         .kind = LINK,
+         .sources = {"a.txt"},
+         .destination = "b.txt",
+         .coreutils = "echo y | ln -i a.txt b.txt",
+         .lines = "OK 0000\n",
+         .interactive = true,
+         .answer = true},
+        {.name = "hard link across devices",
+         .kind = LINK,
+         .sources = {"a.txt"},
+         .destination = "mnt",
+         .coreutils = "ln a.txt mnt",
+         .lines = "NG A007\n",
+         .crossDevice = true},
+        {.name = "symbolic link, absolute target",
+         .kind = LINK,
+         .sources = {"{ROOT}/a.txt"},
+         .destination = "d/s",
+         .coreutils = "ln -s {ROOT}/a.txt d/s",
+         .lines = "OK 0000\n",
+         .symbolic = true},
+        {.name = "symbolic links into a directory",
+         .kind = LINK,
+         .sources = {"{ROOT}/a.txt", "{ROOT}/b.txt"},
+         .destination = "e",
+         .coreutils = "ln -s {ROOT}/a.txt {ROOT}/b.txt e",
+         .lines = "OK 0000\nOK 0000\n",
+         .symbolic = true},
+        {.name = "relative symbolic link (ours is given the relative text)",
+         .kind = LINK,
+         .sources = {"../a.txt"},
+         .destination = "d/r",
+         .coreutils = "ln -sr a.txt d/r",
+         .lines = "OK 0000\n",
+         .symbolic = true},
+        {.name = "relative symbolic link expanded to an absolute one",
+         .kind = LINK,
+         .sources = {"d/x.txt"},
+         .destination = "e/abs",
+         .coreutils = "ln -s {ROOT}/d/x.txt e/abs",
+         .lines = "OK 0000\n",
+         .symbolic = true,
+         .expand = true},
+        {.name = "dangling symbolic link",
+         .kind = LINK,
+         .sources = {"none.txt"},
+         .destination = "d/dangling",
+         .coreutils = "ln -s none.txt d/dangling",
+         .lines = "OK 0000\n",
+         .symbolic = true},
+        {.name = "symbolic link replacing with force",
+         .kind = LINK,
+         .sources = {"../a.txt"},
+         .destination = "d/x.txt",
+         .coreutils = "ln -sf ../a.txt d/x.txt",
+         .lines = "OK 0000\n",
+         .force = true,
+         .symbolic = true},
+        {.name = "symbolic link onto an existing name without force",
+         .kind = LINK,
+         .sources = {"../a.txt"},
+         .destination = "d/x.txt",
+         .coreutils = "ln -s ../a.txt d/x.txt",
+         .lines = "NG A002\n",
+         .symbolic = true},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Fixture ours(row.crossDevice);
+        Fixture gnu(row.crossDevice);
+        if (row.crossDevice && !(ours.mounted() && gnu.mounted())) {
+            std::printf("skipped (no tmpfs mount here): %s\n", row.name);
+            continue;
+        }
+        const std::string before = tree(ours.root());
+        auto options = optionsFor(row);
+        offer(*options);
+        for (const auto& source : row.sources) options->addSource(rooted(source, ours.root()));
+        options->setDestination(row.destination);
+        Lines lines(row.kind);
+        Answers answers;
+        answers.answer = row.answer.value_or(false);
+        const uint16_t code = run(row.kind, *options, ours.root(), lines, answers);
+        EXPECT_EQ(outcomes(lines.text()), row.lines);
+        // The exit code falls back on the most telling reason of the files.
+        EXPECT_EQ(code, std::stoi(row.lines.substr(row.lines.size() - 5, 4), nullptr, 16));
+        EXPECT_EQ(answers.asked, row.answer.has_value() ? 1 : 0);
+        const std::string command =
+            "cd '" + gnu.root() + "' && (" + rooted(row.coreutils, gnu.root()) + ") 2>/dev/null";
+        (void)std::system(command.c_str());
+        EXPECT_EQ(tree(ours.root()), row.tree == Tree::SAME ? tree(gnu.root()) : before);
+        if (row.tree == Tree::UNCHANGED) {
+            EXPECT_NE(tree(gnu.root()), before) << "coreutils differs no more";
+        }
+    }
+}
+
+TEST(ZyrdiRenameLinkEndToEnd, AResultLineNamesTheSourceAsGiven) {
+    zyrsesstest::BothSidesSystemScope system;
+    Fixture fixture(false);
+    _zyr::node::ZyrnInitiatorRenameProperties options;
+    offer(options);
+    options.addSource(fixture.root() + "/a.txt");
+    options.setDestination("moved.txt");
+    Lines lines(RENAME);
+    Answers answers;
+    EXPECT_EQ(run(RENAME, options, fixture.root(), lines, answers), 0);
+    EXPECT_EQ(lines.text(), "OK 0000 FM 00000001 " + fixture.root() + "/a.txt\n");
+}
+
+}  // namespace
