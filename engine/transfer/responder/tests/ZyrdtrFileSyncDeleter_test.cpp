@@ -75,7 +75,9 @@ TEST_F(SyncDeleter, DeletesWhatTheSourceLacksBeneathTheDestination) {
     for (const auto& c : cases) {
         answer(c.specifier, c.answer);
         EXPECT_EQ(syncEvents.sync().back(), c.event) << c.specifier;
-        if (c.gone != nullptr) EXPECT_FALSE(exists(c.gone)) << c.specifier;
+        if (c.gone != nullptr) {
+            EXPECT_FALSE(exists(c.gone)) << c.specifier;
+        }
         if (c.notice != nullptr) expectedNotices.push_back(c.notice);
     }
     EXPECT_EQ(notices(), expectedNotices);
