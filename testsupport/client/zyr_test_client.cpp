@@ -51,6 +51,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/CrashTrace.h"
 #include "engine/operations/ZyrnException.h"
 #include "engine/protocol/security/ZyrsKeyStore.h"
 #include "engine/runtime/ZyrLog.h"
@@ -138,6 +139,7 @@ int reportFailure(const std::exception& failure) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    zyrtest::traceCrashes();
     // Each line the tests read is out as soon as it is printed, whatever
     // ends the program afterwards.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);

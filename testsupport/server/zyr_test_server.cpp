@@ -67,6 +67,7 @@
 #include <thread>
 #include <vector>
 
+#include "testsupport/CrashTrace.h"
 #include "engine/protocol/security/ZyrsKeyStore.h"
 #include "engine/runtime/ZyrLog.h"
 #include "engine/runtime/ZyrpException.h"
@@ -228,6 +229,7 @@ void serve(int session, zyrtest::Connection connection, const zyrtest::PasswordF
 }  // namespace
 
 int main(int argc, char** argv) {
+    zyrtest::traceCrashes();
     // ZYR_TEST_LOG_LEVEL=2 shows the session at work, step by step.
     if (const char* level = std::getenv("ZYR_TEST_LOG_LEVEL")) ZYRLogSetLevel(std::atoi(level));
     Options options;

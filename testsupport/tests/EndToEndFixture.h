@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,27 +127,31 @@ protected:
 
     // What the client printed as "key value" lines, after its exit; all of
     // its output goes to out as well when given.
-    static std::map<std::string, std::string> finishClient(SpawnedProgram& client, std::string* out = nullptr) {
+    static std::map<std::string, std::string> finishClient(SpawnedProgram& client, std::string* out = nullptr,
+                                                           std::optional<int>* status = nullptr) {
         std::map<std::string, std::string> printed;
         while (auto line = client.readLine(WAIT)) {
             if (out != nullptr) *out += *line + "\n";
             const size_t space = line->find(' ');
             if (space != std::string::npos) printed[line->substr(0, space)] = line->substr(space + 1);
         }
-        EXPECT_TRUE(client.wait(WAIT).has_value()) << "the client did not end";
+        const auto ended = client.wait(WAIT);
+        EXPECT_TRUE(ended.has_value()) << "the client did not end";
+        if (status != nullptr) *status = ended;
         return printed;
     }
 
     // All a client said: its "key value" lines, its standard output and its
-    // standard error.
+    // standard error, and how it ended (-1 for a signal).
     struct Said {
         std::map<std::string, std::string> printed;
         std::string out;
         std::string err;
+        std::optional<int> status;
     };
     static Said finishSaying(SpawnedProgram& client) {
         Said said;
-        said.printed = finishClient(client, &said.out);
+        said.printed = finishClient(client, &said.out, &said.status);
         said.err = client.errorOutput();
         return said;
     }

@@ -158,7 +158,8 @@ TEST_P(EndToEndTerminal, RunsAScriptOfOperationsInOneSession) {
 
     Said said = finishSaying(
         *startClient(port, "alice", PASSWORD, "31", "", false, {"transport=" + transport, "script", script}));
-    EXPECT_EQ(said.printed["reason"], "0x0000") << said.out << said.err << server->errorOutput();
+    EXPECT_EQ(said.printed["reason"], "0x0000") << "status " << said.status.value_or(-2) << "\n"
+                                                << said.out << said.err << server->errorOutput();
     // Each operation's lines follow its script line's number.
     const size_t second = said.out.find("line 4\n");
     ASSERT_NE(second, std::string::npos) << said.out;
