@@ -265,7 +265,9 @@ void ZyrpSessionHandler::pause() {
 }
 
 void ZyrpSessionHandler::unpause() {
-    _pauseHandler.unpause(true);
+    // The session may have ended the pause already, when the operation that
+    // asked for it was unloaded before its resume came through.
+    _pauseHandler.endLocalPause();
     _wakeWaiters();
 }
 

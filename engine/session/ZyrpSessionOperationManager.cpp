@@ -334,11 +334,12 @@ void ZyrpSessionOperationManager::_unregisterOperation(ZyrpSessionOperationHandl
         if (_operations.empty() && _negotiating == nullptr && _properties != nullptr) {
             if (_properties->requirePauseOutOfOperation()) {
                 if (!logout && !_pauseHandler->isPausingByLocal()) _pauseHandler->pause(true);
-            } else if (_pauseHandler->isPausingByLocal()) {
+            } else {
                 // A pause that the last operation asked for and left without
                 // ending (its resume still queued when it was unloaded) does
-                // not outlive it: the next operation could never pause.
-                _pauseHandler->unpause(true);
+                // not outlive it: the next operation could never pause. A
+                // resume that comes through later finds nothing to end.
+                _pauseHandler->endLocalPause();
             }
         }
     }

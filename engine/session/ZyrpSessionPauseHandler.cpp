@@ -35,7 +35,14 @@ bool ZyrpSessionPauseHandler::pause(bool local) {
 }
 
 bool ZyrpSessionPauseHandler::unpause(bool local) {
-    const bool passed = _unpause(local);
+    return _unpaused(_unpause(local, true));
+}
+
+bool ZyrpSessionPauseHandler::endLocalPause() {
+    return _unpaused(_unpause(true, false));
+}
+
+bool ZyrpSessionPauseHandler::_unpaused(bool passed) {
     if (passed && _endpoint != nullptr) _endpoint->setTimeoutMonitorSending(true);
     return passed;
 }
@@ -55,9 +62,13 @@ bool ZyrpSessionPauseHandler::_pause(bool local) {
     return !wasPaused;
 }
 
-bool ZyrpSessionPauseHandler::_unpause(bool local) {
+bool ZyrpSessionPauseHandler::_unpause(bool local, bool required) {
     std::lock_guard<std::mutex> guard(_lock);
     const bool wasPaused = _isPaused();
+    if (local && _localPauses == 0 && !required) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "unpause local ignored (no local pause).");
+        return false;
+    }
     if (local) {
         if (_localPauses != 1) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
         _resumeNop = pauseNop(ZyrpNopMessage::FLAGS_RESUME_);

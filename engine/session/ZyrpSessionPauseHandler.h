@@ -41,6 +41,10 @@ public:
     // without a local pause is SefoIllegalStateException; the peer's end of a
     // pause it never announced changes nothing.
     virtual bool unpause(bool local);
+    // Ends this side's pause when it has one, else changes nothing: a resume
+    // that comes after the session ended the pause itself finds none. True
+    // when the session passed from paused to running.
+    bool endLocalPause();
     // Reported by the sender while its transport idles; idle is its idle
     // time in seconds. A sender that keeps its connections alive itself
     // decides; otherwise a keep-alive NOP is made after idle / 16 seconds
@@ -56,7 +60,10 @@ protected:
 
 private:
     bool _pause(bool local);
-    bool _unpause(bool local);
+    // A local unpause without a local pause throws when required, else
+    // passes nothing.
+    bool _unpause(bool local, bool required);
+    bool _unpaused(bool passed);
     void _transportIdling(uint32_t idle);
     bool _isPaused() const { return _localPauses != 0 || _remotePauses != 0; }
 

@@ -335,6 +335,8 @@ TEST_F(ManagerTest, APauseTheLastOperationLeftOpenEndsWithIt) {
     pauses.pause(true);  // its resume never came
     manager.unloadOperationHandler(&op);
     EXPECT_FALSE(pauses.isPausingByLocal());
+    // Its resume, coming through after all, finds nothing to end.
+    EXPECT_FALSE(pauses.endLocalPause());
     // The next operation pauses and resumes as the first would have.
     TestOperation& next = admit(6);
     EXPECT_NO_THROW(pauses.pause(true));

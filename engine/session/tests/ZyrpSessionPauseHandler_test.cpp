@@ -88,6 +88,19 @@ TEST(ZyrpSessionPauseHandlerTest, LocalPausesDoNotNest) {
     EXPECT_EQ(take(p), nullptr);  // the refused pause made no NOP
 }
 
+TEST(ZyrpSessionPauseHandlerTest, EndingALocalPauseTwiceEndsItOnce) {
+    ZyrpSessionPauseHandler p;
+    EXPECT_FALSE(p.endLocalPause());  // none to end
+    EXPECT_EQ(take(p), nullptr);
+    p.pause(true);
+    take(p);
+    EXPECT_TRUE(p.endLocalPause());
+    EXPECT_NE(take(p), nullptr);  // the end of the pause is announced once
+    EXPECT_FALSE(p.endLocalPause());
+    EXPECT_EQ(take(p), nullptr);
+    EXPECT_TRUE(p.pause(true));  // and the next pause is taken
+}
+
 TEST(ZyrpSessionPauseHandlerTest, AnIdlePausedTransportGetsAKeepAliveAfterTheInterval) {
     struct Case {
         uint32_t idle;
