@@ -6,7 +6,6 @@
 #include "engine/operations/rename-link/VuriRenameLinkPaths.h"
 #include "engine/protocol/interaction/ZyrpConsole.h"
 #include "sefo/_std/log.h"
-#include "sefo/rt/SefoSystem.h"
 
 namespace _zyr::driver::renamelink::responder {
 
@@ -24,18 +23,9 @@ std::string ZyrdrRenameLinkConsoleConfirmation::prompt(const ZyrdrRenameLinkConf
            " ? [yes/no] ";
 }
 
-bool ZyrdrRenameLinkConsoleConfirmation::isYes(const std::string& answer) {
-    return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
-}
-
 std::optional<bool> ZyrdrRenameLinkConsoleConfirmation::confirm(const ZyrdrRenameLinkConfirmationEvent& event) {
     if (!event.targetExists) return std::nullopt;
-    sefo::_rt::SefoSystem::lockStdout();
-    struct Unlock {
-        ~Unlock() { sefo::_rt::SefoSystem::unlockStdout(); }
-    } unlock;
-    const auto answer = _zyr::proto::interaction::handler::ZyrpConsole::standard().askVisibleLine(prompt(event));
-    return isYes(answer.str());
+    return _zyr::proto::interaction::handler::ZyrpConsole::standard().askYes(prompt(event));
 }
 
 std::string ZyrdrRenameLinkOutputLog::line(VuriRenameLinkKind kind, const std::string& status, uint16_t reason,

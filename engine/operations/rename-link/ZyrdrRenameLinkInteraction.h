@@ -35,7 +35,6 @@ class ZyrdrRenameLinkConsoleConfirmation : public ZyrdrRenameLinkConfirmationHan
 public:
     std::optional<bool> confirm(const ZyrdrRenameLinkConfirmationEvent& event) override;
     static std::string prompt(const ZyrdrRenameLinkConfirmationEvent& event);
-    static bool isYes(const std::string& answer);
 };
 
 // The result line of each finished file.

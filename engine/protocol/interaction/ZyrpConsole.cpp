@@ -70,6 +70,12 @@ ZyrpWipedString ZyrpConsole::askVisibleLine(const std::string& prompt) {
     return ZyrpWipedString(answer.bytes);
 }
 
+bool ZyrpConsole::askYes(const std::string& prompt) {
+    const ZyrpWipedString answer = askVisibleLine(prompt);
+    const std::string& line = answer.str();
+    return !line.empty() && (line[0] == 'y' || line[0] == 'Y');
+}
+
 ZyrpWipedString ZyrpConsole::askHidden(const std::string& prompt) {
     AnswerBuffer answer;
     {

@@ -36,6 +36,10 @@ public:
     // characters kept is read and dropped, so it cannot answer the next
     // question.
     ZyrpWipedString askVisibleLine(const std::string& prompt);
+    // A yes-or-no question: the prompt, then one whole line as with
+    // askVisibleLine; yes when it begins with "y" or "Y", so anything else,
+    // the empty line and the end of input are no.
+    bool askYes(const std::string& prompt);
     // Writes the prompt and reads one line with echo off (when the input is
     // a terminal), cut at its first line feed; the whole line is consumed.
     // A line break is written after it. Empty at end of input or on error.

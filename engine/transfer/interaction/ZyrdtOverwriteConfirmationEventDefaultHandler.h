@@ -11,7 +11,9 @@ namespace _zyr::driver::transfer::interaction {
 // controlling terminal (standard output without one), one line read from
 // standard input while the progress animation is suspended. An answer that
 // begins with "y" or "Y" overwrites; anything else, an empty line and the
-// end of input do not. The answer never holds for the following files.
+// end of input do not. The whole line is the answer: the rest of a line
+// longer than the 99 characters kept is dropped, never the next answer. The
+// answer never holds for the following files.
 class ZyrdtOverwriteConfirmationEventDefaultHandler : public ZyrdtOverwriteConfirmationEventHandler {
 public:
     // The process's instance, used when no other handler is installed.
@@ -24,7 +26,6 @@ public:
 
     // The prompt for a path, its control characters escaped.
     static std::string makePrompt(const std::string& path);
-    static bool isYes(const std::string& answer);
 
 protected:
     sefo::util::interaction::SefoInteractiveEventResponse* _createPerform(

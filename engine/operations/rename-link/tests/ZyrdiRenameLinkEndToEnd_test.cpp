@@ -1,6 +1,5 @@
-// A rename or link over a client and a server session joined by the
-// in-process loop-back: the requesting half on the client, the owning half
-// on the server, as over a network.
+// Renames and links over a client and a server session joined by the
+// in-process loop-back, judged against coreutils on the same trees.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -21,28 +20,15 @@
 #include <string>
 #include <thread>
 
-#include "engine/operations/ZyrnEndPointUtility.h"
-#include "engine/operations/ZyrnResponderProperties.h"
 #include "engine/operations/link/ZyrnInitiatorLinkProperties.h"
-#include "engine/operations/rename-link/VuriRenameLinkSessionNegotiationIntercepter.h"
-#include "engine/operations/rename-link/VuriRenameLinkSessionOperationHandler.h"
-#include "engine/operations/rename-link/ZyrnEndPointRenameLink.h"
-#include "engine/operations/rename-link/ZyrnRenameLinkSets.h"
+#include "engine/operations/rename-link/tests/ZyrdiRenameLinkLoopback.h"
 #include "engine/operations/rename/ZyrnInitiatorRenameProperties.h"
-#include "engine/protocol/endpoint/ZyrtLocalLoopbackChannel.h"
-#include "engine/session/ZyrpServerSession.h"
-#include "engine/session/ZyrpSession.h"
-#include "engine/session/ZyrpSessionChannelDefaultHandler.h"
-#include "engine/session/ZyrpSessionProperties.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
 #include "testsupport/TempDir.h"
 
 namespace {
 
 using namespace _zyr::driver::renamelink;
-using Handler = session::VuriRenameLinkSessionOperationHandler;
-using Intercepter = session::VuriRenameLinkSessionNegotiationIntercepter;
-using EndPoint = _zyr::node::ZyrnEndPointRenameLink;
 
 // The result lines, in the order of the files' sequences.
 struct Lines : responder::ZyrdrRenameLinkOutputListener {
@@ -74,103 +60,13 @@ struct Answers : responder::ZyrdrRenameLinkConfirmationHandler {
 // Runs one operation to its end; answers the requesting side's exit code.
 uint16_t run(VuriRenameLinkKind kind, _zyr::node::ZyrnInitiatorRenameLinkProperties& options, const std::string& cwd,
              Lines& lines, Answers& answers, _zyr::node::ZyrnRenameLinkListeners* listeners = nullptr) {
-    _zyr::transport::ZyrtLocalLoopbackChannel loopback;
-    _zyr::node::ZyrnResponderProperties responderProperties;
-    std::unique_ptr<_zyr::proto::ZyrpSessionProperties> serverProperties(
-        _zyr::proto::ZyrpSessionProperties::createInstance(1));
-    serverProperties->setWorkingDirectory(cwd);
-    serverProperties->setUserHomeDirectory(cwd);
-    // The server offers what the client does.
-    using Vocabulary = _zyr::driver::_session::VuriSessionNegotiationIntercepter;
-    for (uint32_t i = 0; i < options.getNumberOfCharacterTransferEncodings(); ++i)
-        serverProperties->addCharacterTransferEncoding(
-            Vocabulary::toCodePageOnTransport(options.getCharacterTransferEncoding(i)));
-    for (uint32_t i = 0; i < options.getNumberOfDigestMethod(); ++i)
-        serverProperties->addMessageDigestAlgorithm(
-            Vocabulary::toMessageDigestAlgorithmOnTransport(options.getDigestMethod(i)));
-    for (uint32_t i = 0; i < options.getNumberOfCryptMethod(); ++i) {
-        serverProperties->addBlockCipherTransformation(
-            Vocabulary::toCipherTransformationOnTransport(options.getCryptMethod(i)));
-        if (i == 0) serverProperties->setBlockCipherFlagsToNotify(0xC0);
-    }
-    auto* serverProps = serverProperties.get();
-    auto serverHandler = std::make_unique<Handler>(kind, 0, serverProps, nullptr, nullptr, responderProperties);
-    Intercepter serverIntercepter(serverProps, serverHandler.get(), responderProperties);
-
-    std::unique_ptr<_zyr::proto::ZyrpSession> serverSession;
-    std::unique_ptr<EndPoint> owning;
-    std::string serverFailure;
-    std::thread server([&] {
-        try {
-            std::unique_ptr<_zyr::proto::ZyrpServerSession> accepting(
-                _zyr::proto::ZyrpServerSession::buildAsLocalLoopback(
-                    loopback.getServer(), _zyr::proto::ZyrpSessionChannelDefaultHandler::createInstance(),
-                    serverProperties.release(), &serverIntercepter));
-            serverSession.reset(accepting->negotiate(serverHandler.get()));
-            serverSession->validateNegotiatedOperation(serverHandler.get());
-            owning = EndPoint::buildInSession(serverSession.get(), &serverIntercepter, std::move(serverHandler),
-                                              responderProperties, true);
-        } catch (const std::exception& e) {
-            serverFailure = e.what();
-            loopback.close();
-        }
-    });
-    struct Join {
-        std::thread& t;
-        ~Join() {
-            if (t.joinable()) t.join();
-        }
-    } join{server};
-
-    std::unique_ptr<_zyr::proto::ZyrpSessionProperties> clientProperties(
-        _zyr::node::ZyrnEndPointUtility::createSessionProperties(VuriRenameLinkWire::typeOf(kind), false, options,
-                                                                 nullptr));
-    auto* clientProps = clientProperties.get();
-    auto clientHandler = std::make_unique<Handler>(kind, 0, clientProps, nullptr, nullptr, options, &answers, &lines);
-    Intercepter clientIntercepter(clientProps, clientHandler.get(), options, nullptr);
-    std::unique_ptr<_zyr::proto::ZyrpSession> clientSession(_zyr::proto::ZyrpSession::buildAsLocalLoopback(
-        loopback.getClient(), clientProperties.release(), &clientIntercepter, nullptr));
     try {
-        clientSession->negotiate(clientHandler.get());
-        clientSession->validateNegotiatedOperation(clientHandler.get());
-    } catch (const std::exception& e) {
+        return zyrrenamelinktest::runOverLoopback(kind, options, cwd,
+                                                  {.confirmation = &answers, .output = &lines, .listeners = listeners});
+    } catch (const std::runtime_error& e) {
         ADD_FAILURE() << e.what();
-        loopback.close();
         return 0xFFFF;
     }
-    server.join();
-    if (!serverFailure.empty()) ADD_FAILURE() << serverFailure;
-    if (owning == nullptr) return 0xFFFF;
-    auto requesting =
-        EndPoint::buildInSession(clientSession.get(), &clientIntercepter, std::move(clientHandler), options, listeners);
-
-    owning->start();
-    requesting->start();
-    serverSession->start();
-    clientSession->start();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while ((owning->isWorking() || requesting->isWorking()) && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    owning->shutdown();
-    requesting->shutdown();
-    clientSession->shutdown(false, false, false);
-    clientSession->join();
-    serverSession->shutdown(false, false, false);
-    serverSession->join();
-    const uint16_t code = requesting->getExitCode();
-    requesting.reset();
-    owning.reset();
-    return code;
-}
-
-// The offers of the tools API's defaults.
-void offer(_zyr::node::ZyrnInitiatorRenameLinkProperties& options) {
-    options.addCharacterTransferEncoding("UTF8");
-    options.addDigestMethod("SHA256");
-    options.addCryptMethod("PLAIN");
-    options.setTransportTimeout(30);
-    options.setInitialHeaderBlockSize(4096);
-    options.setMaximumHeaderBlockSize(10485760);
 }
 
 // The tree as `find . -printf '%y %m %i %p %l\n'` shows it, sorted by path,
@@ -491,7 +387,7 @@ TEST(ZyrdiRenameLinkEndToEnd, RenamesAndLinksLeaveTheTreesCoreutilsLeaves) {
         }
         const std::string before = tree(ours.root());
         auto options = optionsFor(row);
-        offer(*options);
+        zyrrenamelinktest::offerDefaults(*options);
         for (const auto& source : row.sources) options->addSource(rooted(source, ours.root()));
         options->setDestination(row.destination);
         Lines lines(row.kind);
@@ -516,7 +412,7 @@ TEST(ZyrdiRenameLinkEndToEnd, AResultLineNamesTheSourceAsGiven) {
     zyrsesstest::BothSidesSystemScope system;
     Fixture fixture(false);
     _zyr::node::ZyrnInitiatorRenameProperties options;
-    offer(options);
+    zyrrenamelinktest::offerDefaults(options);
     options.addSource(fixture.root() + "/a.txt");
     options.setDestination("moved.txt");
     Lines lines(RENAME);

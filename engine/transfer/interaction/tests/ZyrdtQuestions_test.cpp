@@ -125,11 +125,12 @@ TEST(QuestionHandlers, TakeOnlyTheirOwnEventAndAnswer) {
 
 // The console question in a pseudo-terminal: the prompt names the event's
 // path (escaped), the answer is one line, and only "y" at its start says
-// yes; a line longer than 99 characters leaves its rest for the next one.
+// yes; the rest of a line longer than 99 characters is dropped, never the
+// next answer.
 TEST(OverwriteConsole, AsksOnTheTerminal) {
     const std::string answers[] = {
-        "y", "Y", "ye", "Yes", "yes", "yellow", "n", "no", "", " y", "n" + std::string(120, 'y')};
-    const bool expected[] = {true, true, true, true, true, true, false, false, false, false, false, true};
+        "y", "Y", "ye", "Yes", "yes", "yellow", "n", "no", "", " y", "n" + std::string(120, 'y'), "n"};
+    const bool expected[] = {true, true, true, true, true, true, false, false, false, false, false, false};
     std::string input;
     for (const std::string& a : answers) input += a + "\n";
     const size_t questions = sizeof expected / sizeof expected[0];
