@@ -88,33 +88,36 @@ def ticks(pid):
     return int(fields[11]) + int(fields[12])
 
 
-def threads(pid):
-    """{thread id: (name, utime + stime in ticks)}."""
+def on_cpu(pid):
+    """{thread id: nanoseconds on a CPU} from the scheduler's counts, which
+    are exact where utime and stime are sampled at each clock tick."""
     found = {}
     for tid in os.listdir("/proc/%d/task" % pid):
         try:
-            with open("/proc/%d/task/%s/stat" % (pid, tid)) as f:
-                text = f.read()
+            with open("/proc/%d/task/%s/schedstat" % (pid, tid)) as f:
+                found[int(tid)] = int(f.read().split()[0])
         except OSError:
             continue
-        name = text[text.index("(") + 1:text.rindex(")")]
-        fields = text.rsplit(")", 1)[1].split()
-        found[int(tid)] = (name, int(fields[11]) + int(fields[12]))
     return found
 
 
-def cpu_share(pid, seconds):
-    """The share of one core the process used over the time given, and the
-    threads that used any of it."""
-    hz = os.sysconf("SC_CLK_TCK")
-    before, threads_before = ticks(pid), threads(pid)
-    start = time.monotonic()
-    time.sleep(seconds)
-    after, threads_after = ticks(pid), threads(pid)
-    wall = time.monotonic() - start
-    busy = {}
-    for tid, (name, used) in threads_after.items():
-        spent = used - threads_before.get(tid, (name, 0))[1]
-        if spent:
-            busy["%s/%d" % (name, tid)] = spent / hz
-    return (after - before) / hz / wall, busy
+class Share:
+    """The share of one core a process used over a time: by utime + stime
+    (ticks) and by the scheduler's exact counts (exact), with the
+    microseconds per second of each thread that used any."""
+
+    def __init__(self, pid, seconds):
+        hz = os.sysconf("SC_CLK_TCK")
+        ticks_before, cpu_before = ticks(pid), on_cpu(pid)
+        start = time.monotonic()
+        time.sleep(seconds)
+        ticks_after, cpu_after = ticks(pid), on_cpu(pid)
+        self.wall = time.monotonic() - start
+        self.ticks = (ticks_after - ticks_before) / hz / self.wall
+        spent = {tid: ns - cpu_before.get(tid, 0) for tid, ns in cpu_after.items()}
+        self.exact = sum(spent.values()) / 1e9 / self.wall
+        self.threads = {tid: round(ns / 1e3 / self.wall) for tid, ns in spent.items() if ns}
+
+    def __str__(self):
+        return "%.3f%% of a core over %.1f s (utime+stime %.2f%%); per thread, us/s: %s" % (
+            self.exact * 100, self.wall, self.ticks * 100, self.threads)

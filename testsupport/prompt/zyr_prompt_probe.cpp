@@ -12,9 +12,18 @@
 //     targets existing, so that the requesting side asks on the console;
 //     prints "asking" before the operation starts and "exit 0xNNNN" with its
 //     exit code at the end.
+//   zyr_prompt_probe terminal PORT CAFILE USER
+//     reads the password from the first line of standard input, opens a
+//     terminal session to the test server at 127.0.0.1:PORT (TCP, verified
+//     with the certificates in CAFILE) and logs in, prints "logged in", and
+//     runs no operation until standard input ends; then logs out and prints
+//     "logged out".
+#include <openssl/crypto.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -24,9 +33,16 @@
 #include "engine/operations/rename-link/ZyrdrRenameLinkInteraction.h"
 #include "engine/operations/rename-link/tests/ZyrdiRenameLinkLoopback.h"
 #include "engine/operations/rename/ZyrnInitiatorRenameProperties.h"
+#include "engine/protocol/security/ZyrsKeyStore.h"
+#include "engine/runtime/ZyrLog.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
+#include "engine/session/tests/ZyrpClientSystemScope.h"
 #include "engine/transfer/interaction/ZyrdtOverwriteConfirmationEventDefaultHandler.h"
 #include "engine/transfer/interaction/ZyrdtOverwriteConfirmationEventResponse.h"
+#include "engine/transfer/node/ZyrnTerminalEndPoint.h"
+#include "testsupport/client/ClientConnect.h"
+#include "testsupport/client/ClientCredentials.h"
+#include "testsupport/client/SecretOnce.h"
 
 namespace {
 
@@ -99,14 +115,57 @@ int operation(VuriRenameLinkKind kind, const std::string& dir) {
     return 0;
 }
 
+int terminal(uint16_t port, const std::string& caFile, const std::string& user) {
+    // ZYR_TEST_LOG_LEVEL=2 shows the handshake and the login step by step.
+    if (const char* level = std::getenv("ZYR_TEST_LOG_LEVEL")) ZYRLogSetLevel(std::atoi(level));
+    std::string password;
+    std::getline(std::cin, password);
+    zyrsesstest::ClientSystemScope system;
+    constexpr uint32_t TIMEOUT_SECONDS = 30;
+    zyrtest::ClientConnect connect(TIMEOUT_SECONDS, &zyrtest::ClientCredentials::passphraseHandler());
+    connect.setServer(port, caFile);
+    _zyr::node::ZyrnTerminalEndPointInitiatorProperties p;
+    static_cast<_zyr::node::ZyrnInitiatorProperties&>(p) = connect.initiator();
+    p.setHost("127.0.0.1");
+    p.setUsername(user);
+    zyrtest::ClientCredentials().applyTo(p);
+    p.addCharacterTransferEncoding("UTF8");
+    p.addDigestMethod("SHA256");
+    // A password goes only over a session protected by the verified key.
+    p.addCryptMethod("AES128/GCM");
+    zyrtest::SecretOnce answer(password);
+    OPENSSL_cleanse(password.data(), password.size());
+    _zyr::node::ZyrnHandlers questions(nullptr, &answer, nullptr, nullptr);
+    try {
+        _zyr::security::ZyrsKeyStore::setup(caFile, "");
+        std::unique_ptr<_zyr::node::ZyrnTerminalEndPoint> session =
+            _zyr::node::ZyrnTerminalEndPoint::createBuild(p, nullptr, &questions);
+        session->start();
+        std::printf("logged in\n");
+        std::fflush(stdout);
+        for (std::string line; std::getline(std::cin, line);) {}
+        session->shutdown();
+        std::printf("logged out\n");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "the terminal session failed: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
 int usage(const char* program) {
-    std::fprintf(stderr, "usage: %s ask (rename | link | overwrite) COUNT | operation (rename | link) DIR\n", program);
+    std::fprintf(stderr,
+                 "usage: %s ask (rename | link | overwrite) COUNT | operation (rename | link) DIR | terminal PORT "
+                 "CAFILE USER\n",
+                 program);
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "terminal") == 0)
+        return terminal(static_cast<uint16_t>(std::atoi(argv[2])), argv[3], argv[4]);
     if (argc != 4) return usage(argv[0]);
     const std::string mode = argv[1];
     const std::string kind = argv[2];

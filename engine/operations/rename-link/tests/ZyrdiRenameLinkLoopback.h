@@ -97,8 +97,8 @@ inline uint16_t runOverLoopback(_zyr::driver::renamelink::VuriRenameLinkKind kin
         _zyr::node::ZyrnEndPointUtility::createSessionProperties(
             _zyr::driver::renamelink::VuriRenameLinkWire::typeOf(kind), false, options, nullptr));
     auto* clientProps = clientProperties.get();
-    auto clientHandler = std::make_unique<Handler>(kind, 0, clientProps, nullptr, nullptr, options,
-                                                   sides.confirmation, sides.output);
+    auto clientHandler =
+        std::make_unique<Handler>(kind, 0, clientProps, nullptr, nullptr, options, sides.confirmation, sides.output);
     Intercepter clientIntercepter(clientProps, clientHandler.get(), options, nullptr);
     std::unique_ptr<_zyr::proto::ZyrpSession> clientSession(_zyr::proto::ZyrpSession::buildAsLocalLoopback(
         loopback.getClient(), clientProperties.release(), &clientIntercepter, nullptr));
