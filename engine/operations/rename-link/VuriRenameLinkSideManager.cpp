@@ -37,7 +37,7 @@ bool VuriRenameLinkSideManager::hasOption(uint32_t bits) const {
 bool VuriRenameLinkSideManager::putFile(VuriRenameLinkFile* file) {
     if (file == nullptr) throw sefo::_rt::SefoNullPointerException(_tag, __LINE__);
     std::lock_guard<std::mutex> guard(_filesLock);
-    if (_files.size() >= FILES_IN_FLIGHT_) return false;
+    if (_files.size() >= _capacity) return false;
     _files[file->getSequence()].reset(file);
     return true;
 }

@@ -41,9 +41,13 @@ public:
     static constexpr uint8_t STATE_COMPLETED_ = 0x7F;
     static constexpr uint8_t STATE_REJECTED_ = 0xFE;
     static constexpr uint8_t STATE_ERROR_ = 0xFF;
+    // The owning side holds at most this many files in flight; the
+    // requesting side keeps every file the owning side asks about, so that
+    // a file the owning side has just let go of never finds it full.
     static constexpr size_t FILES_IN_FLIGHT_ = 10000;
+    static constexpr size_t UNBOUNDED_ = SIZE_MAX;
 
-    explicit VuriRenameLinkSideManager(const char* tag) : _tag(tag) {}
+    VuriRenameLinkSideManager(const char* tag, size_t capacity) : _tag(tag), _capacity(capacity) {}
     ~VuriRenameLinkSideManager() override;
 
     // Once, before setup.
@@ -60,7 +64,8 @@ public:
     bool hasOption(uint32_t bits) const;
     const VuriProperties& properties() const { return _properties; }
 
-    // False when the map is full; the map owns the file from then on.
+    // False when the map is full (it holds the capacity the side was made
+    // with); the map owns the file from then on.
     bool putFile(VuriRenameLinkFile* file);
     VuriRenameLinkFile* queryFile(uint32_t sequence);
     size_t filesInFlight();
@@ -104,6 +109,7 @@ private:
     std::vector<VuriModuleState*> _modules;
     std::mutex _filesLock;
     std::map<uint32_t, std::unique_ptr<VuriRenameLinkFile>> _files;
+    const size_t _capacity;
     std::atomic<uint64_t> _completed{0};
     std::atomic<uint64_t> _rejected{0};
     std::atomic<uint64_t> _error{0};

@@ -39,7 +39,10 @@ bool ZyrdiRenameLinkFileQueue::empty() const {
 }
 
 ZyrdiRenameLinkManager::ZyrdiRenameLinkManager()
-    : VuriRenameLinkSideManager(CLAZZ_), _waiting(signal()), _accepted(signal()), _performed(signal()) {}
+    : VuriRenameLinkSideManager(CLAZZ_, FILES_IN_FLIGHT_),
+      _waiting(signal()),
+      _accepted(signal()),
+      _performed(signal()) {}
 
 ZyrdiRenameLinkManager::~ZyrdiRenameLinkManager() = default;
 

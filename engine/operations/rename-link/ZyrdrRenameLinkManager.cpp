@@ -10,7 +10,7 @@ using R = VuriRenameLinkReasons;
 using B = VuriRenameLinkOptionBits;
 
 ZyrdrRenameLinkManager::ZyrdrRenameLinkManager()
-    : VuriRenameLinkSideManager(CLAZZ_), _toConfirm(signal()), _toAcknowledge(signal()) {}
+    : VuriRenameLinkSideManager(CLAZZ_, UNBOUNDED_), _toConfirm(signal()), _toAcknowledge(signal()) {}
 
 ZyrdrRenameLinkManager::~ZyrdrRenameLinkManager() = default;
 
