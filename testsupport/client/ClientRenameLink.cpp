@@ -120,8 +120,8 @@ uint16_t ClientRenameLink::_run(_zyr::node::ZyrnInitiatorRenameLinkProperties& p
     ResultLines lines(kind);
     ScriptedAnswer scripted(_answer.value_or(false));
     ZyrdrRenameLinkConsoleConfirmation console;
-    ZyrdrRenameLinkConfirmationHandler* questions = _answer ? static_cast<ZyrdrRenameLinkConfirmationHandler*>(&scripted)
-                                                            : &console;
+    ZyrdrRenameLinkConfirmationHandler* questions =
+        _answer ? static_cast<ZyrdrRenameLinkConfirmationHandler*>(&scripted) : &console;
     _zyr::node::ZyrnRenameLinkHandlers handlers(questions, nullptr, nullptr, nullptr);
     // The connection's questions, the proxy's among them, go in as they are.
     static_cast<_zyr::node::ZyrnHandlers&>(handlers) = connection;
@@ -158,12 +158,12 @@ uint16_t ClientRenameLink::run(const std::string& host, const std::string& user,
 
 uint16_t ClientRenameLink::runIn(_zyr::node::ZyrnTerminalEndPoint& terminal) {
     std::unique_ptr<_zyr::node::ZyrnInitiatorRenameLinkProperties> p = _options();
-    return _run(*p, _zyr::node::ZyrnHandlers(nullptr, nullptr, nullptr, nullptr),
-                [&terminal](_zyr::node::ZyrnInitiatorRenameLinkProperties& options,
-                            _zyr::node::ZyrnRenameLinkListeners* listeners,
-                            _zyr::node::ZyrnRenameLinkHandlers* questions) {
-                    return terminal.createOperationEndPoint(options, listeners, questions);
-                });
+    return _run(
+        *p, _zyr::node::ZyrnHandlers(nullptr, nullptr, nullptr, nullptr),
+        [&terminal](_zyr::node::ZyrnInitiatorRenameLinkProperties& options,
+                    _zyr::node::ZyrnRenameLinkListeners* listeners, _zyr::node::ZyrnRenameLinkHandlers* questions) {
+            return terminal.createOperationEndPoint(options, listeners, questions);
+        });
 }
 
 }  // namespace zyrtest
