@@ -88,23 +88,25 @@ inline const EngineCredentials& engineCredentials() {
 }
 
 // A test server on a free loop-back port that serves transfers beneath
-// root, offering each session the number of channels given. It is killed
-// when the object goes.
+// root, offering each session the number of channels given, or what the
+// further options say (e.g. "serve=rename"). It is killed when the object
+// goes.
 class EngineServer {
 public:
-    EngineServer(const std::string& root, uint32_t channels) {
+    EngineServer(const std::string& root, uint32_t channels, const std::vector<std::string>& options = {}) {
         const EngineCredentials& credentials = engineCredentials();
         _failure = credentials.failure;
         if (!_failure.empty()) return;
-        const std::vector<std::string> argv = {TEST_SERVER,
-                                               "127.0.0.1",
-                                               "0",
-                                               credentials.key(),
-                                               credentials.cert(),
-                                               credentials.users(),
-                                               "root=" + root,
-                                               "authorized-keys=" + credentials.authorizedKeys(),
-                                               "channels=" + std::to_string(channels)};
+        std::vector<std::string> argv = {TEST_SERVER,
+                                         "127.0.0.1",
+                                         "0",
+                                         credentials.key(),
+                                         credentials.cert(),
+                                         credentials.users(),
+                                         "root=" + root,
+                                         "authorized-keys=" + credentials.authorizedKeys(),
+                                         "channels=" + std::to_string(channels)};
+        argv.insert(argv.end(), options.begin(), options.end());
         _program = std::make_unique<zyrtest::SpawnedProgram>(argv, _outputs.file("server.err"));
         if (const auto line = _program->waitForLine("listening ", ENGINE_WAIT)) {
             _port = line->substr(10);

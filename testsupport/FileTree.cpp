@@ -4,7 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -75,6 +79,31 @@ std::string treeListing(const std::string& root, bool attributes) {
 std::string treeContentsDigest(const std::string& root) {
     return runCommand({"sh", "-c", "cd \"$1\" && find . -type f -print0 | sort -z | xargs -0 -r sha256sum", "sh", root})
         .out;
+}
+
+std::string treeWithLinkGroups(const std::string& root) {
+    const std::string command = "cd '" + root + "' && find . -printf '%y %m %D:%i %p %l\\n'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return "find failed";
+    std::vector<std::array<std::string, 5>> rows;
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
+        std::istringstream in(buffer.data());
+        std::array<std::string, 5> row;
+        in >> row[0] >> row[1] >> row[2] >> row[3];
+        std::getline(in, row[4]);
+        if (const size_t at = row[4].find(root); at != std::string::npos) row[4].replace(at, root.size(), "ROOT");
+        rows.push_back(row);
+    }
+    ::pclose(pipe);
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a[3] < b[3]; });
+    std::map<std::string, int> groups;
+    std::string text;
+    for (const auto& row : rows) {
+        const int group = groups.emplace(row[2], static_cast<int>(groups.size()) + 1).first->second;
+        text += row[0] + " " + row[1] + " i" + std::to_string(group) + " " + row[3] + row[4] + "\n";
+    }
+    return text;
 }
 
 }  // namespace zyrtest

@@ -23,5 +23,9 @@ uint64_t makeWideTree(const std::string& root, uint32_t files, uint32_t maxSize)
 // entry but links and directories.
 std::string treeListing(const std::string& root, bool attributes = false);
 std::string treeContentsDigest(const std::string& root);
+// The tree as `find . -printf '%y %m %i %p %l\n'` shows it, sorted by path,
+// the inode numbers replaced by groups (first seen, first numbered) so that
+// hard links compare, and root in link targets by ROOT.
+std::string treeWithLinkGroups(const std::string& root);
 
 }  // namespace zyrtest

@@ -589,8 +589,10 @@ ZyrpSessionOperationHandler* ZyrpSession::waitForNextOperation() {
             _validateNegotiatedOperation(operation);
             return operation;
         } catch (const ZyrpException& e) {
+            // Nobody holds a reference to an operation that failed its
+            // negotiation: it is unloaded by now and goes here.
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.what());
-            operation->release();
+            delete operation;
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 
 #include "engine/operations/ZyrnHandlers.h"
 #include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
@@ -15,17 +16,37 @@ namespace zyrtest {
 
 namespace {
 
-// Reads one line's operation on top of the defaults; false when the line
-// is not one.
-bool parseLine(const std::string& line, ClientTransfer& operation) {
+using Operation = std::variant<ClientTransfer, ClientRenameLink>;
+
+// Reads the option words and operands of one operation from words, the
+// verb at verb; false when they are not one.
+template <class Kind>
+bool parseOperation(const std::vector<std::string>& words, size_t verb, Kind& operation) {
+    for (size_t i = 0; i < verb; ++i) {
+        if (!operation.parseOption(words[i].c_str())) return false;
+    }
+    return operation.setOperands(words[verb].c_str(), std::vector<std::string>(words.begin() + verb + 1, words.end()));
+}
+
+// Reads one line's operation, a transfer on top of the defaults; false
+// when the line is not one.
+bool parseLine(const std::string& line, const ClientTransfer& defaults, Operation& operation) {
     std::istringstream in(line);
     std::vector<std::string> words;
     for (std::string word; in >> word;) words.push_back(word);
     for (size_t i = 0; i < words.size(); ++i) {
-        if (ClientTransfer::isVerb(words[i].c_str()))
-            return operation.setOperands(words[i].c_str(),
-                                         std::vector<std::string>(words.begin() + i + 1, words.end()));
-        if (!operation.parseOption(words[i].c_str())) return false;
+        if (ClientTransfer::isVerb(words[i].c_str())) {
+            ClientTransfer transfer = defaults;
+            if (!parseOperation(words, i, transfer)) return false;
+            operation = transfer;
+            return true;
+        }
+        if (ClientRenameLink::isVerb(words[i].c_str())) {
+            ClientRenameLink renameLink;
+            if (!parseOperation(words, i, renameLink)) return false;
+            operation = renameLink;
+            return true;
+        }
     }
     return false;
 }
@@ -44,8 +65,8 @@ bool ClientScript::load(const std::string& path, const ClientTransfer& defaults)
         ++number;
         const size_t first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos || line[first] == '#') continue;
-        ClientTransfer operation = defaults;
-        if (!parseLine(line, operation)) {
+        Operation operation;
+        if (!parseLine(line, defaults, operation)) {
             std::fprintf(stderr, "line %zu of the script is not an operation\n", number);
             return false;
         }
@@ -78,7 +99,14 @@ uint16_t ClientScript::run(const std::string& host, const std::string& user,
     try {
         for (size_t i = 0; i < _operations.size(); ++i) {
             std::printf("line %zu\n", _lineNumbers[i]);
-            const uint16_t code = _operations[i].runIn(*terminal, host, connection.getPort());
+            const uint16_t code = std::visit(
+                [&](auto& operation) {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(operation)>, ClientTransfer>)
+                        return operation.runIn(*terminal, host, connection.getPort());
+                    else
+                        return operation.runIn(*terminal);
+                },
+                _operations[i]);
             if (first == 0) first = code;
         }
     } catch (...) {

@@ -4,14 +4,18 @@
 // logs out after the last. A line is a transfer, "upload SRC... DST" or
 // "download SRC... DST" with the transfer's option words before the verb
 // (see ClientTransfer.h); the words are split at white space, and empty
-// lines and lines that begin with "#" are passed over. The option words
+// lines and lines that begin with "#" are passed over. A line may also be
+// a rename or a link, "rename SRC... DST" or "link SRC... DST" with their
+// option words before the verb (see ClientRenameLink.h). The option words
 // given before "script" are every line's defaults, and their cipher,
 // digest and compression are the session's. Before each operation's own
 // lines the client prints "line N" (N counting from 1).
 #include <cstdint>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "testsupport/client/ClientRenameLink.h"
 #include "testsupport/client/ClientTransfer.h"
 
 namespace zyrtest {
@@ -30,7 +34,7 @@ public:
 
 private:
     ClientTransfer _session;
-    std::vector<ClientTransfer> _operations;
+    std::vector<std::variant<ClientTransfer, ClientRenameLink>> _operations;
     std::vector<size_t> _lineNumbers;
 };
 

@@ -10,12 +10,14 @@
 //
 //   zyr_test_client HOST PORT USER CIPHER (ca=FILE | accept-unverified) [OPTION...]
 //   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] (upload | download) SRC... DST
+//   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] (rename | link) SRC... DST
 //   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] script SCRIPT
 //
 // The second form runs a transfer instead of the echo operation (see
-// ClientTransfer.h for its options and what it prints); the third runs the
-// operations of the file SCRIPT, one a line, in one terminal session (see
-// ClientScript.h). Both verify the server against FILE.
+// ClientTransfer.h for its options and what it prints), the third a rename
+// or a link in a session of its own (see ClientRenameLink.h); the fourth
+// runs the operations of the file SCRIPT, one a line, in one terminal
+// session (see ClientScript.h). They verify the server against FILE.
 // CIPHER is the one transformation offered, in hexadecimal (31 AES-GCM,
 // 25 AES-CTR with HMAC, 15 AES-CBC with HMAC). The server's certificate is
 // verified against the trusted certificates of FILE; accept-unverified goes
@@ -64,6 +66,7 @@
 #include "testsupport/ProgramOption.h"
 #include "testsupport/client/ClientConnect.h"
 #include "testsupport/client/ClientCredentials.h"
+#include "testsupport/client/ClientRenameLink.h"
 #include "testsupport/client/ClientScript.h"
 #include "testsupport/client/ClientTransfer.h"
 #include "testsupport/client/SecondaryChannels.h"
@@ -148,6 +151,8 @@ int main(int argc, char** argv) {
     Options options;
     zyrtest::ClientConnect connect(HANDSHAKE_TIMEOUT_SECONDS, &zyrtest::ClientCredentials::passphraseHandler());
     zyrtest::ClientTransfer transfer;
+    zyrtest::ClientRenameLink renameLink;
+    bool renaming = false;
     bool transferring = false;
     std::string scriptPath;
     bool usable = argc >= 6;
@@ -163,12 +168,18 @@ int main(int argc, char** argv) {
             transferring = true;
             break;
         }
-        usable = parseOption(argv[i], options) || connect.parseOption(argv[i]) || transfer.parseOption(argv[i]);
+        if (zyrtest::ClientRenameLink::isVerb(argv[i])) {
+            usable = renameLink.setOperands(argv[i], std::vector<std::string>(argv + i + 1, argv + argc));
+            transferring = renaming = true;
+            break;
+        }
+        usable = parseOption(argv[i], options) || connect.parseOption(argv[i]) || transfer.parseOption(argv[i]) ||
+                 renameLink.parseOption(argv[i]);
     }
     if (!usable) {
         std::fprintf(stderr,
-                     "usage: %s HOST PORT USER CIPHER (ca=FILE | accept-unverified) [OPTION...] [(upload | download) "
-                     "SRC... DST | script SCRIPT]\n",
+                     "usage: %s HOST PORT USER CIPHER (ca=FILE | accept-unverified) [OPTION...] [(upload | download | "
+                     "rename | link) SRC... DST | script SCRIPT]\n",
                      argv[0]);
         return 2;
     }
@@ -202,7 +213,10 @@ int main(int argc, char** argv) {
     int reason = 0;
     if (transferring) {
         try {
-            if (scriptPath.empty()) {
+            if (renaming) {
+                reason = renameLink.run(argv[1], argv[3], connect.initiator(), transfer, options.credentials,
+                                        connect.handlers(), options.deflate, password);
+            } else if (scriptPath.empty()) {
                 reason = transfer.run(argv[1], argv[3], connect.initiator(), options.credentials, connect.handlers(),
                                       options.deflate, password);
             } else {

@@ -48,6 +48,10 @@
 //                "operation N seq S exit 0xNNNN" (N the session), and the
 //                session line's reason is the first failed operation's exit
 //                code
+//   serve=rename, serve=link
+//                with root=DIR: serve one rename or one link a session
+//                beneath DIR instead of a transfer (the session line's
+//                reason is its exit code)
 //   channels=N   offer each session N connections, the primary one
 //                included, on the TCP port (default 1: no secondary
 //                channels). A session that was offered more starts once all
@@ -81,6 +85,7 @@
 #include "testsupport/echo/EchoOperation.h"
 #include "testsupport/server/FileAuthBackEnd.h"
 #include "testsupport/server/SessionEndPoint.h"
+#include "testsupport/server/RenameLinkService.h"
 #include "testsupport/server/TerminalService.h"
 #include "testsupport/server/TestListeners.h"
 #include "testsupport/server/TransferService.h"
@@ -153,6 +158,7 @@ struct Options {
     std::string root;   // empty: the echo operation
     bool atomic = false;
     bool terminal = false;
+    std::string serve;  // empty: a transfer; "rename" or "link"
 };
 
 // False for a word that is not an option.
@@ -165,12 +171,15 @@ bool parseOption(const char* word, Options& options) {
            zyrtest::isNumber(word, "channels", options.channels) ||
            zyrtest::parseListenerOption(word, options.listeners) ||
            zyrtest::isText(word, "authorized-keys", options.authorizedKeys) ||
-           zyrtest::isText(word, "root", options.root);
+           zyrtest::isText(word, "root", options.root) || zyrtest::isText(word, "serve", options.serve);
 }
 
 // What the session serves beneath root=DIR, or null for the echo operation.
 std::unique_ptr<zyrtest::RootService> rootService(int session, const Options& options) {
     if (options.root.empty()) return nullptr;
+    using Kind = _zyr::driver::renamelink::VuriRenameLinkKind;
+    if (options.serve == "rename") return std::make_unique<zyrtest::RenameLinkService>(options.root, Kind::RENAME);
+    if (options.serve == "link") return std::make_unique<zyrtest::RenameLinkService>(options.root, Kind::LINK);
     if (!options.terminal) return std::make_unique<zyrtest::TransferService>(options.root, options.atomic);
     return std::make_unique<zyrtest::TerminalService>(
         options.root, options.atomic,
@@ -235,6 +244,7 @@ int main(int argc, char** argv) {
     Options options;
     bool usable = argc >= 6;
     for (int i = 6; usable && i < argc; ++i) usable = parseOption(argv[i], options);
+    usable = usable && (options.serve.empty() || options.serve == "rename" || options.serve == "link");
     if (!usable) {
         std::fprintf(stderr, "usage: %s ADDRESS PORT KEY CERT USERS [OPTION...]\n", argv[0]);
         return 2;

@@ -4,6 +4,7 @@
 // root holding against paths that leave it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -141,18 +142,25 @@ TEST_F(EndToEndTransfer, TheDocumentRootHoldsAgainstPathsThatLeaveIt) {
 
 }  // namespace
 
-class EndToEndTerminal : public EndToEndTransfer, public ::testing::WithParamInterface<const char*> {};
+class EndToEndTerminal : public EndToEndTransfer, public ::testing::WithParamInterface<const char*> {
+protected:
+    // Starts a server of one terminal session beneath root; its port on
+    // transport, or an empty string.
+    std::string startTerminalServer(const std::string& transport) {
+        std::vector<std::string> options = {"terminal", "sessions=1"};
+        if (transport != "tcp") options.push_back(transport + "=0");
+        const std::string tcp = startTransferServer(options);
+        return transport == "tcp" || tcp.empty() ? tcp : listening[transport];
+    }
+};
 
 // One terminal session logs in, uploads the tree into the user's home (the
 // server's working directory after login), downloads it back and logs out;
 // the server serves each operation inside the session, numbered from 1.
 TEST_P(EndToEndTerminal, RunsAScriptOfOperationsInOneSession) {
     const std::string transport = GetParam();
-    std::vector<std::string> options = {"terminal", "sessions=1"};
-    if (transport != "tcp") options.push_back(transport + "=0");
-    const std::string tcp = startTransferServer(options);
-    ASSERT_FALSE(tcp.empty());
-    const std::string port = transport == "tcp" ? tcp : listening[transport];
+    const std::string port = startTerminalServer(transport);
+    ASSERT_FALSE(port.empty());
     const std::string script = work.write(
         "script", "# up and back\nrecursive upload " + source + " tree\n\nrecursive download tree " + back + "\n");
 
@@ -171,6 +179,140 @@ TEST_P(EndToEndTerminal, RunsAScriptOfOperationsInOneSession) {
     expectSameTree(root + "/tree");
     expectSameTree(back + "/tree");
     expectQuiet(said.out + said.err);
+}
+
+ino_t inodeOf(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+std::string linkText(const std::string& path) {
+    char text[4096];
+    const ssize_t length = ::readlink(path.c_str(), text, sizeof text);
+    return length < 0 ? std::string() : std::string(text, static_cast<size_t>(length));
+}
+
+// Between an upload and a download, one session renames files in place,
+// moves two into a directory, links one hard into another directory and
+// makes a relative and a dangling symbolic link; the paths are relative to
+// the user's home, the server's working directory after login. The
+// server's tree and the downloaded one are what cp, mv and ln make of the
+// same tree.
+TEST_P(EndToEndTerminal, RenamesAndLinksBetweenTransfersInOneSession) {
+    const std::string transport = GetParam();
+    const std::string port = startTerminalServer(transport);
+    ASSERT_FALSE(port.empty());
+    const std::string script = work.write("script", "recursive perms upload " + source +
+                                                        " tree\n"
+                                                        "rename tree/a.txt tree/renamed.txt\n"
+                                                        "rename tree/renamed.txt tree/empty.bin tree/sub/deeper\n"
+                                                        "link tree/sub/deeper/renamed.txt tree/hard.txt\n"
+                                                        "symbolic link deeper/renamed.txt tree/sub/rel\n"
+                                                        "symbolic link nowhere tree/dangling\n"
+                                                        "recursive download tree " +
+                                                        back + "\n");
+    const std::string expected = work.file("expected");
+    ASSERT_EQ(zyrtest::runCommand({"sh", "-c",
+                                   "cp -a \"$1\" \"$2\" && cd \"$2\" && mv a.txt renamed.txt && "
+                                   "mv renamed.txt empty.bin sub/deeper && ln sub/deeper/renamed.txt hard.txt && "
+                                   "ln -s deeper/renamed.txt sub/rel && ln -s nowhere dangling",
+                                   "sh", source, expected})
+                  .status,
+              0);
+
+    Said said = finishSaying(
+        *startClient(port, "alice", PASSWORD, "31", "", false, {"transport=" + transport, "script", script}));
+    EXPECT_EQ(said.printed["reason"], "0x0000") << said.out << said.err << server->errorOutput();
+    for (const char* line : {"OK 0000 FM 00000001 tree/a.txt\n",
+                             "OK 0000 FM 00000001 tree/renamed.txt\nOK 0000 FM 00000002 tree/empty.bin\n",
+                             "OK 0000 FL 00000001 tree/sub/deeper/renamed.txt\n",
+                             "OK 0000 FL 00000001 deeper/renamed.txt\n", "OK 0000 FL 00000001 nowhere\n"})
+        EXPECT_NE(said.out.find(line), std::string::npos) << line << " in:\n" << said.out;
+    EXPECT_EQ(countOf(said.out, "exit 0x0000"), 7u) << said.out;
+    for (int sequence = 1; sequence <= 7; ++sequence)
+        EXPECT_TRUE(server->waitForLine("operation 1 seq " + std::to_string(sequence) + " exit 0x0000", WAIT));
+    EXPECT_EQ(serverSession().at("reason"), "0x0000");
+
+    const std::string tree = root + "/tree";
+    EXPECT_EQ(zyrtest::treeWithLinkGroups(tree), zyrtest::treeWithLinkGroups(expected));
+    EXPECT_EQ(inodeOf(tree + "/hard.txt"), inodeOf(tree + "/sub/deeper/renamed.txt"));
+    EXPECT_EQ(linkText(tree + "/sub/rel"), "deeper/renamed.txt");
+    EXPECT_EQ(linkText(tree + "/dangling"), "nowhere");
+    EXPECT_EQ(zyrtest::treeListing(back + "/tree"), zyrtest::treeListing(expected));
+    EXPECT_EQ(zyrtest::treeContentsDigest(back + "/tree"), zyrtest::treeContentsDigest(expected));
+    expectQuiet(said.out + said.err);
+}
+
+// Rows of the coreutils table through the test server, one after another
+// in one session: each leaves the server's tree as mv or ln leave a twin,
+// and says so in its result line.
+TEST_P(EndToEndTerminal, RenamesAndLinksAgreeWithCoreutils) {
+    const std::string transport = GetParam();
+    const std::string port = startTerminalServer(transport);
+    ASSERT_FALSE(port.empty());
+    struct Row {
+        const char* ours;       // a script line, its paths beneath ct/
+        const char* coreutils;  // run in the twin
+        const char* line;       // the result line's "%s %04X"
+    };
+    const Row rows[] = {
+        {"rename ct/a.txt ct/b.txt", "mv a.txt b.txt", "OK 0000"},
+        {"no-overwrite rename ct/x.txt ct/d/x.txt", "mv -n x.txt d/x.txt", "NG A002"},
+        {"interactive answer=no rename ct/b.txt ct/d/y.txt", "echo n | mv -i b.txt d/y.txt", "OK 2C03"},
+        {"interactive answer=yes rename ct/x.txt ct/d/x.txt", "echo y | mv -i x.txt d/x.txt", "OK 0000"},
+        {"force link ct/d/x.txt ct/b.txt", "ln -f d/x.txt b.txt", "OK 0000"},
+        {"link ct/d/y.txt ct/e", "ln d/y.txt e", "OK 0000"},
+        {"link ct/d/y.txt ct/e", "ln d/y.txt e; exit 0", "NG A002"},
+        {"symbolic link ../d/x.txt ct/e/sx", "ln -s ../d/x.txt e/sx", "OK 0000"},
+    };
+    const std::string make =
+        "mkdir d e && echo a > a.txt && echo b > b.txt && echo X > x.txt && "
+        "echo x > d/x.txt && echo y > d/y.txt";
+    const std::string twin = work.file("twin");
+    ::mkdir(twin.c_str(), 0755);
+    const std::string ours = root + "/ct";
+    ::mkdir(ours.c_str(), 0755);
+    ASSERT_EQ(zyrtest::runCommand({"sh", "-c", "cd \"$1\" && " + make, "sh", ours}).status, 0);
+    ASSERT_EQ(zyrtest::runCommand({"sh", "-c", "cd \"$1\" && " + make, "sh", twin}).status, 0);
+    std::string lines;
+    for (const Row& row : rows) {
+        lines += std::string(row.ours) + "\n";
+        ASSERT_EQ(zyrtest::runCommand({"sh", "-c", "cd \"$1\" && " + std::string(row.coreutils), "sh", twin}).status, 0)
+            << row.coreutils;
+    }
+
+    Said said = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false,
+                                          {"transport=" + transport, "script", work.write("rows", lines)}));
+    // The client ends with the first refused operation's exit code.
+    EXPECT_EQ(said.printed["reason"], "0xA002") << said.out << said.err;
+    std::vector<std::string> outcomes;
+    size_t at = 0;
+    for (std::string line; at < said.out.size(); at = said.out.find('\n', at) + 1) {
+        line = said.out.substr(at, said.out.find('\n', at) - at);
+        if (line.rfind("OK ", 0) == 0 || line.rfind("NG ", 0) == 0) outcomes.push_back(line.substr(0, 7));
+    }
+    ASSERT_EQ(outcomes.size(), std::size(rows)) << said.out;
+    for (size_t i = 0; i < outcomes.size(); ++i) EXPECT_EQ(outcomes[i], rows[i].line) << rows[i].ours;
+    EXPECT_EQ(zyrtest::treeWithLinkGroups(ours), zyrtest::treeWithLinkGroups(twin));
+}
+
+// A rename in a session of its own (the standalone endpoint) acts beneath
+// the server's root and nowhere else.
+TEST_F(EndToEndTransfer, AStandaloneRenameStaysBeneathTheRoot) {
+    const std::string port = startTransferServer({"serve=rename"});
+    ASSERT_FALSE(port.empty());
+    ASSERT_EQ(zyrtest::runCommand({"sh", "-c", "echo a > \"$1/a.txt\" && mkdir \"$1/d\"", "sh", root}).status, 0);
+    const Said moved = transfer(port, "31", false, {"rename", "a.txt", "d"});
+    EXPECT_EQ(moved.printed.at("exit"), "0x0000") << moved.out << moved.err;
+    EXPECT_NE(moved.out.find("OK 0000 FM 00000001 a.txt\n"), std::string::npos) << moved.out;
+    EXPECT_EQ(serverReason(), "0x0000");
+    struct stat st {};
+    EXPECT_EQ(::stat((root + "/d/a.txt").c_str(), &st), 0);
+
+    const Said out = transfer(port, "31", false, {"rename", "d/a.txt", "../outside.txt"});
+    EXPECT_NE(out.printed.at("exit"), "0x0000") << out.out;
+    EXPECT_NE(::lstat(work.file("outside.txt").c_str(), &st), 0) << "renamed outside the document root";
+    EXPECT_EQ(::stat((root + "/d/a.txt").c_str(), &st), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, EndToEndTerminal, ::testing::Values("tcp", "kelv"),

@@ -13,6 +13,11 @@
 #include "engine/operations/login/VuriLoginSessionOperationHandler.h"
 #include "engine/operations/logout/VuriLogoutSessionOperationHandler.h"
 #include "engine/operations/logout/ZyrnInitiatorLogoutProperties.h"
+#include "engine/operations/rename-link/VuriRenameLinkSessionOperationHandler.h"
+#include "engine/operations/rename-link/ZyrnEndPointRenameLink.h"
+#include "engine/operations/rename-link/ZyrnRenameLinkSets.h"
+#include "engine/operations/link/ZyrnInitiatorLinkProperties.h"
+#include "engine/operations/rename/ZyrnInitiatorRenameProperties.h"
 #include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/runtime/ZyruStatisticsRecorderDefaultParameters.h"
@@ -36,6 +41,8 @@ namespace _zyr::node {
 using _zyr::driver::login::session::VuriLoginSessionNegotiationIntercepter;
 using _zyr::driver::login::session::VuriLoginSessionOperationHandler;
 using _zyr::driver::logout::session::VuriLogoutSessionOperationHandler;
+using _zyr::driver::renamelink::VuriRenameLinkKind;
+using _zyr::driver::renamelink::session::VuriRenameLinkSessionOperationHandler;
 using _zyr::driver::transfer::session::VuriTransferSessionOperationHandler;
 using _zyr::proto::ZyrpProtocolVersionUtility;
 
@@ -169,6 +176,16 @@ void ZyrnTerminalEndPoint::start() {
 std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::createOperationEndPoint(ZyrnInitiatorProperties& properties,
                                                                             ZyrnListeners* listeners,
                                                                             ZyrnHandlers* handlers) {
+    if (typeid(properties) == typeid(ZyrnInitiatorLinkProperties)) {
+        auto& link = static_cast<ZyrnInitiatorLinkProperties&>(properties);
+        _checkIntercepter();
+        if (_intercepter->hasCompromizedFeature(ZyrpProtocolVersionUtility::FEATURE_SYMLINK_KEEP_TARGET_RELATIVE_))
+            link.setSymlinkTargetExpandRelativeToAbsolute(true);
+        return _createRenameLinkEndPoint(VuriRenameLinkKind::LINK, link, listeners, handlers);
+    }
+    if (typeid(properties) == typeid(ZyrnInitiatorRenameProperties))
+        return _createRenameLinkEndPoint(VuriRenameLinkKind::RENAME,
+                                         static_cast<ZyrnInitiatorRenameProperties&>(properties), listeners, handlers);
     if (typeid(properties) == typeid(ZyrnInitiatorTransferProperties))
         return _createTransferEndPoint(properties, listeners, handlers);
     throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
@@ -191,13 +208,40 @@ std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::_createTransferEndPoint(Zyrn
         VuriTransferSessionOperationHandler::createInstanceOverSession(
             sequence, _intercepter->getSessionProperties(), _intercepter->getSessionHandler(),
             _intercepter->getStringConverter(), transfer, transferListeners, transferHandlers));
+    _negotiateOperation(handler.get());
+    return ZyrnEndPointTransfer::buildInSession(_session, _intercepter, std::move(handler), transfer);
+}
+
+std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::_createRenameLinkEndPoint(
+    VuriRenameLinkKind kind, ZyrnInitiatorRenameLinkProperties& properties, ZyrnListeners* listeners,
+    ZyrnHandlers* handlers) {
+    auto* renameLinkListeners = asKind<ZyrnRenameLinkListeners>(listeners);
+    auto* renameLinkHandlers = asKind<ZyrnRenameLinkHandlers>(handlers);
+    _checkSess();
+    const uint16_t sequence = _generator.nextSequence();
+    _checkIntercepter();
+    std::unique_ptr<VuriRenameLinkSessionOperationHandler> handler;
     try {
-        _session->negotiateOperation(handler.get());
+        handler = std::make_unique<VuriRenameLinkSessionOperationHandler>(
+            kind, sequence, _intercepter->getSessionProperties(), _intercepter->getSessionHandler(),
+            _intercepter->getStringConverter(), properties,
+            renameLinkHandlers != nullptr ? renameLinkHandlers->getResponderConfirmationEventHandler() : nullptr,
+            renameLinkListeners != nullptr ? renameLinkListeners->getResponderOutputListener() : nullptr);
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
+    }
+    _negotiateOperation(handler.get());
+    return ZyrnEndPointRenameLink::buildInSession(_session, _intercepter, std::move(handler), properties,
+                                                  renameLinkListeners);
+}
+
+void ZyrnTerminalEndPoint::_negotiateOperation(_zyr::proto::ZyrpSessionOperationHandler* handler) {
+    try {
+        _session->negotiateOperation(handler);
     } catch (const _zyr::proto::ZyrpException& e) {
         if (e.getReason() == 0) throw ZyrnException(CLAZZ, __LINE__);
         throw ZyrnException(CLAZZ, __LINE__, &e);
     }
-    return ZyrnEndPointTransfer::buildInSession(_session, _intercepter, std::move(handler), transfer);
 }
 
 std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::createWaitForNextOperationEndPoint() {
@@ -210,6 +254,11 @@ std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::createWaitForNextOperationEn
                                                      std::unique_ptr<VuriTransferSessionOperationHandler>(
                                                          static_cast<VuriTransferSessionOperationHandler*>(next)),
                                                      _responder, true);
+    } else if (typeid(*next) == typeid(VuriRenameLinkSessionOperationHandler)) {
+        point = ZyrnEndPointRenameLink::buildInSession(_session, _intercepter,
+                                                       std::unique_ptr<VuriRenameLinkSessionOperationHandler>(
+                                                           static_cast<VuriRenameLinkSessionOperationHandler*>(next)),
+                                                       _responder, true);
     } else if (typeid(*next) == typeid(VuriLogoutSessionOperationHandler)) {
         // The peer logs out: its last operation ends here.
         std::unique_ptr<_zyr::proto::ZyrpSessionOperationHandler> logout(next);

@@ -12,6 +12,12 @@
 namespace _zyr::proto {
 class ZyrpSession;
 }
+namespace _zyr::proto {
+class ZyrpSessionOperationHandler;
+}
+namespace _zyr::driver::renamelink {
+enum class VuriRenameLinkKind : uint8_t;
+}
 namespace _zyr::driver::login::session {
 class VuriLoginSessionNegotiationIntercepter;
 class VuriLoginSessionOperationHandler;
@@ -20,6 +26,7 @@ class VuriLoginSessionOperationHandler;
 namespace _zyr::node {
 
 class ZyrnHandlers;
+class ZyrnInitiatorRenameLinkProperties;
 class ZyrnListeners;
 
 // One connected and logged-in session to one server that carries any number
@@ -138,6 +145,12 @@ private:
     void _logout();
     std::unique_ptr<ZyrnEndPoint> _createTransferEndPoint(ZyrnInitiatorProperties& properties, ZyrnListeners* listeners,
                                                           ZyrnHandlers* handlers);
+    std::unique_ptr<ZyrnEndPoint> _createRenameLinkEndPoint(_zyr::driver::renamelink::VuriRenameLinkKind kind,
+                                                            ZyrnInitiatorRenameLinkProperties& properties,
+                                                            ZyrnListeners* listeners, ZyrnHandlers* handlers);
+    // Loads the operation into the running session; a refusal is
+    // ZyrnException, with the protocol failure as cause when it has a reason.
+    void _negotiateOperation(_zyr::proto::ZyrpSessionOperationHandler* handler);
 
     bool _acceptingSide;
     ZyrpSession* _session;

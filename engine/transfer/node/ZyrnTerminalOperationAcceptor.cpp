@@ -1,6 +1,10 @@
 #include "engine/transfer/node/ZyrnTerminalOperationAcceptor.h"
 
+#include "engine/transfer/node/ZyrnTerminalUnhostedOperation.h"
+
 #include "engine/operations/logout/VuriLogoutSessionOperationHandler.h"
+#include "engine/operations/rename-link/VuriRenameLinkKind.h"
+#include "engine/operations/rename-link/VuriRenameLinkSessionOperationHandler.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/session/ZyrpSessionOperationHandler.h"
 #include "engine/transfer/session/VuriTransferSessionOperationHandler.h"
@@ -10,6 +14,9 @@ namespace _zyr::node {
 
 using _zyr::driver::_session::VuriSessionOperationHandler;
 using _zyr::driver::logout::session::VuriLogoutSessionOperationHandler;
+using _zyr::driver::renamelink::VuriRenameLinkKind;
+using _zyr::driver::renamelink::VuriRenameLinkWire;
+using _zyr::driver::renamelink::session::VuriRenameLinkSessionOperationHandler;
 using _zyr::driver::transfer::session::VuriTransferSessionOperationHandler;
 using _zyr::proto::ZyrpSessionOperationHandler;
 
@@ -26,6 +33,12 @@ VuriSessionOperationHandler* ZyrnTerminalOperationAcceptor::_create(uint8_t type
         case ZyrpSessionOperationHandler::TYPE_TRANSFER_:
             return VuriTransferSessionOperationHandler::createInstanceOverSession(sequence, _properties, _hub,
                                                                                   _converter, _responder);
+        case VuriRenameLinkWire::TYPE_RENAME_:
+            return new VuriRenameLinkSessionOperationHandler(VuriRenameLinkKind::RENAME, sequence, _properties, _hub,
+                                                             _converter, _responder);
+        case VuriRenameLinkWire::TYPE_LINK_:
+            return new VuriRenameLinkSessionOperationHandler(VuriRenameLinkKind::LINK, sequence, _properties, _hub,
+                                                             _converter, _responder);
         case ZyrpSessionOperationHandler::TYPE_LOGOUT_:
             return VuriLogoutSessionOperationHandler::createInstance(sequence, _properties, _hub, _converter,
                                                                      _responder);
@@ -48,7 +61,8 @@ void ZyrnTerminalOperationAcceptor::onNotify(_zyr::proto::msg::ZyrpRequestMessag
     if (_pending == nullptr) {
         _SEFOLogInfo(CLAZZ_, 0, __LINE__, "An operation of an unknown type was requested (type=%02X, opseq=%u).", type,
                      sequence);
-        return;
+        _pending =
+            std::make_unique<ZyrnTerminalUnhostedOperation>(type, sequence, _properties, _hub, _converter, _responder);
     }
     try {
         _pending->onNotify(request, exchange);

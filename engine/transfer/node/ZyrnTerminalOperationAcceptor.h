@@ -23,9 +23,11 @@ namespace _zyr::node {
 // opens an operation the session does not know yet (its operation indicator
 // names the type and a nonzero sequence) gets the accepting handler of that
 // type, which reads the REQUEST and then writes the RESPONSE; the session
-// loads the handler once the RESPONSE is made. Types: the transfer and the
-// logout. A REQUEST of another type, of sequence 0, or arriving while an
-// operation still waits to be answered is logged and left unanswered.
+// loads the handler once the RESPONSE is made. Types: the transfer, the
+// rename, the link and the logout; any other type is answered with a
+// refusal (ZyrnTerminalUnhostedOperation), which the peer's operation ends
+// with. A REQUEST of sequence 0, or one arriving while an operation still
+// waits to be answered, is logged and left unanswered.
 class ZyrnTerminalOperationAcceptor : public _zyr::proto::ZyrpSessionOperationGeneralHandler {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::node::ZyrnTerminalOperationAcceptor";

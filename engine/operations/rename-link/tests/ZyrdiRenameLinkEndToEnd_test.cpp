@@ -24,6 +24,7 @@
 #include "engine/operations/rename-link/tests/ZyrdiRenameLinkLoopback.h"
 #include "engine/operations/rename/ZyrnInitiatorRenameProperties.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
+#include "testsupport/FileTree.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -67,34 +68,6 @@ uint16_t run(VuriRenameLinkKind kind, _zyr::node::ZyrnInitiatorRenameLinkPropert
         ADD_FAILURE() << e.what();
         return 0xFFFF;
     }
-}
-
-// The tree as `find . -printf '%y %m %i %p %l\n'` shows it, sorted by path,
-// the inode numbers replaced by groups (first seen, first numbered) so that
-// hard links compare, and the fixture's root in link targets by ROOT.
-std::string tree(const std::string& root) {
-    const std::string command = "cd '" + root + "' && find . -printf '%y %m %D:%i %p %l\\n'";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return "find failed";
-    std::vector<std::array<std::string, 5>> rows;
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
-        std::istringstream in(buffer.data());
-        std::array<std::string, 5> row;
-        in >> row[0] >> row[1] >> row[2] >> row[3];
-        std::getline(in, row[4]);
-        if (const size_t at = row[4].find(root); at != std::string::npos) row[4].replace(at, root.size(), "ROOT");
-        rows.push_back(row);
-    }
-    ::pclose(pipe);
-    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a[3] < b[3]; });
-    std::map<std::string, int> groups;
-    std::string text;
-    for (const auto& row : rows) {
-        const int group = groups.emplace(row[2], static_cast<int>(groups.size()) + 1).first->second;
-        text += row[0] + " " + row[1] + " i" + std::to_string(group) + " " + row[3] + row[4] + "\n";
-    }
-    return text;
 }
 
 // The same small tree for us and for coreutils; mnt is a tmpfs of its own
@@ -385,7 +358,7 @@ TEST(ZyrdiRenameLinkEndToEnd, RenamesAndLinksLeaveTheTreesCoreutilsLeaves) {
             std::printf("skipped (no tmpfs mount here): %s\n", row.name);
             continue;
         }
-        const std::string before = tree(ours.root());
+        const std::string before = zyrtest::treeWithLinkGroups(ours.root());
         auto options = optionsFor(row);
         zyrrenamelinktest::offerDefaults(*options);
         for (const auto& source : row.sources) options->addSource(rooted(source, ours.root()));
@@ -401,9 +374,10 @@ TEST(ZyrdiRenameLinkEndToEnd, RenamesAndLinksLeaveTheTreesCoreutilsLeaves) {
         const std::string command =
             "cd '" + gnu.root() + "' && (" + rooted(row.coreutils, gnu.root()) + ") 2>/dev/null";
         (void)std::system(command.c_str());
-        EXPECT_EQ(tree(ours.root()), row.tree == Tree::SAME ? tree(gnu.root()) : before);
+        EXPECT_EQ(zyrtest::treeWithLinkGroups(ours.root()),
+                  row.tree == Tree::SAME ? zyrtest::treeWithLinkGroups(gnu.root()) : before);
         if (row.tree == Tree::UNCHANGED) {
-            EXPECT_NE(tree(gnu.root()), before) << "coreutils differs no more";
+            EXPECT_NE(zyrtest::treeWithLinkGroups(gnu.root()), before) << "coreutils differs no more";
         }
     }
 }

@@ -16,10 +16,9 @@
 #include "engine/operations/rename-link/ZyrnEndPointRenameLink.h"
 #include "engine/operations/rename-link/ZyrnRenameLinkSets.h"
 #include "engine/protocol/endpoint/ZyrtLocalLoopbackChannel.h"
-#include "engine/session/ZyrpServerSession.h"
 #include "engine/session/ZyrpSession.h"
-#include "engine/session/ZyrpSessionChannelDefaultHandler.h"
 #include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/tests/ZyrpLoopbackAcceptance.h"
 
 namespace zyrrenamelinktest {
 
@@ -73,12 +72,8 @@ inline uint16_t runOverLoopback(_zyr::driver::renamelink::VuriRenameLinkKind kin
     std::string serverFailure;
     std::thread server([&] {
         try {
-            std::unique_ptr<_zyr::proto::ZyrpServerSession> accepting(
-                _zyr::proto::ZyrpServerSession::buildAsLocalLoopback(
-                    loopback.getServer(), _zyr::proto::ZyrpSessionChannelDefaultHandler::createInstance(),
-                    serverProperties.release(), &serverIntercepter));
-            serverSession.reset(accepting->negotiate(serverHandler.get()));
-            serverSession->validateNegotiatedOperation(serverHandler.get());
+            serverSession = zyrsesstest::acceptOverLoopback(loopback, serverProperties.release(), &serverIntercepter,
+                                                            serverHandler.get());
             owning = EndPoint::buildInSession(serverSession.get(), &serverIntercepter, std::move(serverHandler),
                                               responderProperties, true);
         } catch (const std::exception& e) {

@@ -1,0 +1,169 @@
+#include "testsupport/client/ClientRenameLink.h"
+
+#include <openssl/crypto.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "engine/operations/rename-link/ZyrdrRenameLinkInteraction.h"
+#include "engine/operations/rename-link/ZyrnEndPointRenameLink.h"
+#include "engine/operations/rename-link/ZyrnRenameLinkSets.h"
+#include "engine/transfer/node/ZyrnTerminalEndPoint.h"
+#include "testsupport/ProgramOption.h"
+#include "testsupport/client/ClientTransfer.h"
+#include "testsupport/client/SecretOnce.h"
+
+namespace zyrtest {
+
+using _zyr::driver::renamelink::VuriRenameLinkKind;
+using _zyr::driver::renamelink::responder::ZyrdrRenameLinkConfirmationEvent;
+using _zyr::driver::renamelink::responder::ZyrdrRenameLinkConfirmationHandler;
+using _zyr::driver::renamelink::responder::ZyrdrRenameLinkConsoleConfirmation;
+using _zyr::driver::renamelink::responder::ZyrdrRenameLinkOutputListener;
+using _zyr::driver::renamelink::responder::ZyrdrRenameLinkOutputLog;
+
+namespace {
+
+// The result lines, kept in the order of the files' sequences: the halves
+// report them from their own threads.
+class ResultLines : public ZyrdrRenameLinkOutputListener {
+public:
+    explicit ResultLines(VuriRenameLinkKind kind) : _kind(kind) {}
+    void onFile(uint32_t, uint32_t sequence, const std::string& status, uint16_t reason,
+                const std::string& path) override {
+        std::lock_guard<std::mutex> guard(_lock);
+        _bySequence[sequence] = ZyrdrRenameLinkOutputLog::line(_kind, status, reason, sequence, path);
+    }
+    void print() {
+        std::lock_guard<std::mutex> guard(_lock);
+        for (const auto& [sequence, line] : _bySequence) std::printf("%s\n", line.c_str());
+    }
+
+private:
+    VuriRenameLinkKind _kind;
+    std::mutex _lock;
+    std::map<uint32_t, std::string> _bySequence;
+};
+
+// The same answer to every question.
+class ScriptedAnswer : public ZyrdrRenameLinkConfirmationHandler {
+public:
+    explicit ScriptedAnswer(bool yes) : _yes(yes) {}
+    std::optional<bool> confirm(const ZyrdrRenameLinkConfirmationEvent&) override { return _yes; }
+
+private:
+    bool _yes;
+};
+
+}  // namespace
+
+bool ClientRenameLink::isVerb(const char* word) {
+    return std::strcmp(word, "rename") == 0 || std::strcmp(word, "link") == 0;
+}
+
+bool ClientRenameLink::parseOption(const char* word) {
+    if (isFlag(word, "force")) return _force = true;
+    if (isFlag(word, "interactive")) return _interactive = true;
+    if (isFlag(word, "no-overwrite")) return _noOverwrite = true;
+    if (isFlag(word, "symbolic")) return _symbolic = true;
+    if (isFlag(word, "expand-relative")) return _expandRelative = true;
+    if (isFlag(word, "logical")) return _logical = true;
+    if (isFlag(word, "physical")) return _physical = true;
+    if (isFlag(word, "no-dereference")) return _noDereference = true;
+    std::string answer;
+    if (!isText(word, "answer", answer)) return false;
+    if (answer != "yes" && answer != "no") return false;
+    _answer = answer == "yes";
+    return true;
+}
+
+bool ClientRenameLink::setOperands(const char* verb, const std::vector<std::string>& paths) {
+    if (paths.size() < 2) return false;
+    _link = std::strcmp(verb, "link") == 0;
+    const bool linkOnly = _symbolic || _expandRelative || _logical || _physical || _noDereference;
+    if (_link ? _noOverwrite : linkOnly) return false;
+    _sources.assign(paths.begin(), paths.end() - 1);
+    _destination = paths.back();
+    return true;
+}
+
+std::unique_ptr<_zyr::node::ZyrnInitiatorRenameLinkProperties> ClientRenameLink::_options() const {
+    std::unique_ptr<_zyr::node::ZyrnInitiatorRenameLinkProperties> p;
+    if (_link) {
+        auto link = std::make_unique<_zyr::node::ZyrnInitiatorLinkProperties>();
+        link->setForce(_force);
+        link->setInteractive(_interactive);
+        link->setSymbolic(_symbolic);
+        link->setSymlinkTargetExpandRelativeToAbsolute(_expandRelative);
+        link->setLogical(_logical);
+        link->setPhysical(_physical);
+        link->setNoDereference(_noDereference);
+        p = std::move(link);
+    } else {
+        auto rename = std::make_unique<_zyr::node::ZyrnInitiatorRenameProperties>();
+        rename->setForce(_force);
+        rename->setInteractive(_interactive);
+        rename->setNoOverwrite(_noOverwrite);
+        p = std::move(rename);
+    }
+    for (const std::string& source : _sources) p->addSource(source);
+    p->setDestination(_destination);
+    return p;
+}
+
+template <class Make>
+uint16_t ClientRenameLink::_run(_zyr::node::ZyrnInitiatorRenameLinkProperties& p,
+                                const _zyr::node::ZyrnHandlers& connection, Make make) const {
+    const VuriRenameLinkKind kind = _link ? VuriRenameLinkKind::LINK : VuriRenameLinkKind::RENAME;
+    ResultLines lines(kind);
+    ScriptedAnswer scripted(_answer.value_or(false));
+    ZyrdrRenameLinkConsoleConfirmation console;
+    ZyrdrRenameLinkConfirmationHandler* questions =
+        _answer ? static_cast<ZyrdrRenameLinkConfirmationHandler*>(&scripted) : &console;
+    _zyr::node::ZyrnRenameLinkHandlers handlers(questions, nullptr, nullptr, nullptr);
+    // The connection's questions, the proxy's among them, go in as they are.
+    static_cast<_zyr::node::ZyrnHandlers&>(handlers) = connection;
+    _zyr::node::ZyrnRenameLinkListeners listeners(
+        kind, nullptr, nullptr, &lines,
+        _zyr::node::ZyrnListeners(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr));
+    std::unique_ptr<_zyr::node::ZyrnEndPoint> point = make(p, &listeners, &handlers);
+    point->execute();
+    const uint16_t code = point->getExitCode();
+    point.reset();
+    lines.print();
+    std::printf("exit 0x%04X\n", static_cast<unsigned>(code));
+    return code;
+}
+
+uint16_t ClientRenameLink::run(const std::string& host, const std::string& user,
+                               const _zyr::node::ZyrnInitiatorProperties& connection, const ClientTransfer& session,
+                               const ClientCredentials& credentials, const _zyr::node::ZyrnHandlers& handlers,
+                               bool deflate, std::string& secret) {
+    std::unique_ptr<_zyr::node::ZyrnInitiatorRenameLinkProperties> p = _options();
+    static_cast<_zyr::node::ZyrnInitiatorProperties&>(*p) = connection;
+    p->setHost(host);
+    session.applySession(*p, user, credentials, deflate);
+    SecretOnce answer(secret);
+    OPENSSL_cleanse(secret.data(), secret.size());
+    const VuriRenameLinkKind kind = _link ? VuriRenameLinkKind::LINK : VuriRenameLinkKind::RENAME;
+    return _run(*p, _zyr::node::ZyrnHandlers(nullptr, &answer, nullptr, handlers.getWebSocketProxyAuthHandler()),
+                [kind](_zyr::node::ZyrnInitiatorRenameLinkProperties& options,
+                       _zyr::node::ZyrnRenameLinkListeners* listeners, _zyr::node::ZyrnRenameLinkHandlers* questions) {
+                    return _zyr::node::ZyrnEndPointRenameLink::build(kind, options, listeners, questions);
+                });
+}
+
+uint16_t ClientRenameLink::runIn(_zyr::node::ZyrnTerminalEndPoint& terminal) {
+    std::unique_ptr<_zyr::node::ZyrnInitiatorRenameLinkProperties> p = _options();
+    return _run(
+        *p, _zyr::node::ZyrnHandlers(nullptr, nullptr, nullptr, nullptr),
+        [&terminal](_zyr::node::ZyrnInitiatorRenameLinkProperties& options,
+                    _zyr::node::ZyrnRenameLinkListeners* listeners, _zyr::node::ZyrnRenameLinkHandlers* questions) {
+            return terminal.createOperationEndPoint(options, listeners, questions);
+        });
+}
+
+}  // namespace zyrtest

@@ -1,0 +1,87 @@
+#pragma once
+// The test client's renames and links on the server: "rename SRC... DST"
+// renames or moves the server's files, "link SRC... DST" links to them (a
+// hard link unless symbolic); the paths are relative to the server's
+// working directory. Option words before the verb:
+//   force          replace an existing target without a question
+//   interactive    ask before an existing target is replaced; the answer
+//                  is a line of standard input unless answer= gives it
+//   answer=yes|no  the scripted answer to every such question
+//   no-overwrite   (rename) never replace an existing target
+//   symbolic       (link) a symbolic link, whose target is the source as
+//                  written, so a relative source gives a relative link
+//   expand-relative  (link) a relative symbolic target made absolute
+//   logical, physical  (link) a hard link to what a symbolic source leads
+//                  to, or to the symbolic link itself
+//   no-dereference (link) a destination that is a symbolic link to a
+//                  directory is taken as the link itself
+// It prints each file's result line ("OK 0000 FM 00000001 PATH", link
+// "FL") in the order of the files, then "exit 0xNNNN", the operation's
+// exit code.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/operations/link/ZyrnInitiatorLinkProperties.h"
+#include "engine/operations/rename/ZyrnInitiatorRenameProperties.h"
+
+namespace _zyr::node {
+class ZyrnEndPoint;
+class ZyrnHandlers;
+class ZyrnRenameLinkHandlers;
+class ZyrnRenameLinkListeners;
+class ZyrnTerminalEndPoint;
+}  // namespace _zyr::node
+
+namespace zyrtest {
+
+class ClientCredentials;
+class ClientTransfer;
+
+class ClientRenameLink {
+public:
+    // True for "rename" and "link".
+    static bool isVerb(const char* word);
+    // False for a word that is not one of the options above.
+    bool parseOption(const char* word);
+    // The verb and its paths, the last being the destination; false when
+    // fewer than two paths follow the verb or an option does not belong to
+    // the verb.
+    bool setOperands(const char* verb, const std::vector<std::string>& paths);
+
+    // The operation in a session of its own, with the session settings of
+    // session (a transfer's: cipher, digest, compression) and the
+    // credentials; the secret (wiped here) answers the passphrase question.
+    uint16_t run(const std::string& host, const std::string& user,
+                 const _zyr::node::ZyrnInitiatorProperties& connection, const ClientTransfer& session,
+                 const ClientCredentials& credentials, const _zyr::node::ZyrnHandlers& handlers, bool deflate,
+                 std::string& secret);
+    // The operation as the next one of a terminal session.
+    uint16_t runIn(_zyr::node::ZyrnTerminalEndPoint& terminal);
+
+private:
+    // The option set of the verb with the options and paths.
+    std::unique_ptr<_zyr::node::ZyrnInitiatorRenameLinkProperties> _options() const;
+    // Runs the endpoint that make builds from the option set and the
+    // question and result sets, and prints its lines.
+    template <class Make>
+    uint16_t _run(_zyr::node::ZyrnInitiatorRenameLinkProperties& p, const _zyr::node::ZyrnHandlers& connection,
+                  Make make) const;
+
+    bool _link = false;
+    std::vector<std::string> _sources;
+    std::string _destination;
+    bool _force = false;
+    bool _interactive = false;
+    std::optional<bool> _answer;
+    bool _noOverwrite = false;
+    bool _symbolic = false;
+    bool _expandRelative = false;
+    bool _logical = false;
+    bool _physical = false;
+    bool _noDereference = false;
+};
+
+}  // namespace zyrtest
