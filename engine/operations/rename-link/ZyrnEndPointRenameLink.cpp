@@ -290,11 +290,15 @@ void Self::_generateApplicationStatistics(bool flush) {
     uint64_t bytes = 0;
     uint64_t files = 0;
     if (_initiator != nullptr) {
+        _zyr::driver::renamelink::VuriRenameLinkInitiatorStatistics statistics;
+        _initiator->queryStatistis(statistics);
         bytes = transport.getTx();
-        files = _initiator->getManager().getNumberOfFilesCompleted();
+        files = statistics.getNumberOfFilesCompleted();
     } else if (_responder != nullptr) {
+        _zyr::driver::renamelink::VuriRenameLinkResponderStatistics statistics;
+        _responder->queryStatistics(statistics);
         bytes = transport.getRx();
-        files = _responder->getManager().getNumberOfFilesCompleted();
+        files = statistics.getNumberOfFilesCompleted();
     }
     const bool rename = _operationHandler == nullptr || _operationHandler->getKind() == VuriRenameLinkKind::RENAME;
     const char* name = rename ? (_inSession ? "rename" : "zmv") : (_inSession ? "link" : "zln");
