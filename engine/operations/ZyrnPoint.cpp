@@ -4,6 +4,9 @@
 
 #include "engine/operations/VuriInitiator.h"
 #include "engine/operations/VuriResponder.h"
+#include "engine/operations/ZyrnCaughtExceptions.h"
+#include "engine/operations/ZyrnPointStatistics.h"
+#include "engine/runtime/ZyrLog.h"
 #include "engine/runtime/ZyruStatisticsRecorderParameters.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoStdException.h"
@@ -25,6 +28,15 @@ ZyrnPoint::ZyrnPoint(_zyr::driver::VuriInitiator* initiator) : ZyrnPoint() {
 
 ZyrnPoint::ZyrnPoint(_zyr::driver::VuriResponder* responder) : ZyrnPoint() {
     _responder = responder;
+}
+
+bool ZyrnPoint::_printStatistics(const ZyrnPoint& point, ZyrnPointStatistics& statistics) {
+    if (!ZYRLogVerboseEnabled()) return false;
+    runLoggingExceptions(CLAZZ, __LINE__, [&] {
+        point.queryStatistics(statistics);
+        statistics.printToStd();
+    });
+    return true;
 }
 
 ZyrnPoint::~ZyrnPoint() {

@@ -61,6 +61,11 @@ public:
     // deadline, while set, takes precedence.
     virtual void _performAbortByRunTimeLimitation();
 
+    // With verbose logging on: queries the point's statistics into
+    // statistics and prints them, logging what either throws, and answers
+    // true. Otherwise nothing, and false.
+    static bool _printStatistics(const ZyrnPoint& point, ZyrnPointStatistics& statistics);
+
     void _setInitiator(_zyr::driver::VuriInitiator* initiator) { _initiator = initiator; }
     void _setResponder(_zyr::driver::VuriResponder* responder) { _responder = responder; }
     // The first non-zero reason stays.

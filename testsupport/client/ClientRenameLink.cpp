@@ -9,6 +9,7 @@
 
 #include "engine/operations/rename-link/ZyrdrRenameLinkInteraction.h"
 #include "engine/operations/rename-link/ZyrnEndPointRenameLink.h"
+#include "engine/operations/rename-link/ZyrnRenameLinkFactory.h"
 #include "engine/operations/rename-link/ZyrnRenameLinkSets.h"
 #include "engine/transfer/node/ZyrnTerminalEndPoint.h"
 #include "testsupport/ProgramOption.h"
@@ -148,11 +149,15 @@ uint16_t ClientRenameLink::run(const std::string& host, const std::string& user,
     session.applySession(*p, user, credentials, deflate);
     SecretOnce answer(secret);
     OPENSSL_cleanse(secret.data(), secret.size());
-    const VuriRenameLinkKind kind = _link ? VuriRenameLinkKind::LINK : VuriRenameLinkKind::RENAME;
     return _run(*p, _zyr::node::ZyrnHandlers(nullptr, &answer, nullptr, handlers.getWebSocketProxyAuthHandler()),
-                [kind](_zyr::node::ZyrnInitiatorRenameLinkProperties& options,
+                [this](_zyr::node::ZyrnInitiatorRenameLinkProperties& options,
                        _zyr::node::ZyrnRenameLinkListeners* listeners, _zyr::node::ZyrnRenameLinkHandlers* questions) {
-                    return _zyr::node::ZyrnEndPointRenameLink::build(kind, options, listeners, questions);
+                    if (_link) {
+                        return _zyr::node::ZyrnLinkFactory::build(
+                            static_cast<_zyr::node::ZyrnInitiatorLinkProperties&>(options), listeners, questions);
+                    }
+                    return _zyr::node::ZyrnRenameFactory::build(
+                        static_cast<_zyr::node::ZyrnInitiatorRenameProperties&>(options), listeners, questions);
                 });
 }
 

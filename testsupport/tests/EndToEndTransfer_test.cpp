@@ -315,5 +315,25 @@ TEST_F(EndToEndTransfer, AStandaloneRenameStaysBeneathTheRoot) {
     EXPECT_EQ(::stat((root + "/d/a.txt").c_str(), &st), 0);
 }
 
+// A link in a session of its own: the files' outcomes in order of their
+// sequences, and the exit code the most telling of their reasons (a missing
+// target over an existing name that came first).
+TEST_F(EndToEndTransfer, AStandaloneLinkEndsWithTheMostTellingReasonOfItsFiles) {
+    const std::string port = startTransferServer({"serve=link"});
+    ASSERT_FALSE(port.empty());
+    ASSERT_EQ(
+        zyrtest::runCommand(
+            {"sh", "-c", "cd \"$1\" && mkdir d && echo a > a.txt && echo b > b.txt && echo B > d/b.txt", "sh", root})
+            .status,
+        0);
+    const Said said = transfer(port, "31", false, {"link", "b.txt", "none.txt", "a.txt", "d"});
+    EXPECT_NE(said.out.find("NG A002 FL 00000001 b.txt\nNG A001 FL 00000002 none.txt\nOK 0000 FL 00000003 a.txt\n"),
+              std::string::npos)
+        << said.out << said.err;
+    EXPECT_EQ(said.printed.at("exit"), "0xA001") << said.out;
+    EXPECT_EQ(inodeOf(root + "/d/a.txt"), inodeOf(root + "/a.txt"));
+    EXPECT_NE(inodeOf(root + "/d/b.txt"), inodeOf(root + "/b.txt"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, EndToEndTerminal, ::testing::Values("tcp", "kelv"),
                          [](const auto& info) { return std::string(info.param); });

@@ -19,7 +19,6 @@ template <class Callbacks, class Manager, class Adapter>
 class VuriRenameLinkHalf : public Callbacks {
 public:
     void setEventListener(VuriRenameLinkEventListener* listener) { _manager.setEventListener(listener); }
-    Manager& getManager() { return _manager; }
 
     // With immediately the adapter first sends only SIGNALs.
     bool abort(uint16_t reason, bool immediately) override {
@@ -43,6 +42,14 @@ protected:
     VuriRenameLinkHalf(const char* clazz, std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
                        const _zyr::driver::VuriStringConverter* converter)
         : Callbacks(converter), _clazz(clazz), _sessionManager(std::move(sessionManager)) {}
+
+    // The base's conversions, then the manager's counts of the files.
+    template <class Statistics>
+    void _queryHalfStatistics(Statistics& statistics) const {
+        this->_queryStatistics(statistics);
+        statistics.update(_manager.getNumberOfFilesCompleted(), _manager.getNumberOfFilesRejected(),
+                          _manager.getNumberOfFilesError());
+    }
 
     const char* const _clazz;
     std::unique_ptr<session::VuriRenameLinkSessionManager> _sessionManager;

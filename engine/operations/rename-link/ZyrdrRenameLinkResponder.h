@@ -6,6 +6,7 @@
 #include "engine/operations/rename-link/VuriRenameLinkHalf.h"
 #include "engine/operations/rename-link/VuriRenameLinkHalves.h"
 #include "engine/operations/rename-link/VuriRenameLinkResponderSessionAdapter.h"
+#include "engine/operations/rename-link/VuriRenameLinkStatistics.h"
 #include "engine/operations/rename-link/ZyrdrRenameLinkManager.h"
 #include "engine/operations/rename-link/ZyrdrRenameLinkWorkers.h"
 
@@ -31,6 +32,7 @@ public:
 
     void start() override;
     void unload() override;
+    void queryStatistics(VuriRenameLinkResponderStatistics& statistics) const { _queryHalfStatistics(statistics); }
 
     void completeRequest(bool fin) override;
     void notifySignal(bool reset, uint16_t reason) override;

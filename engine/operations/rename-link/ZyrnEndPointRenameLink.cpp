@@ -22,6 +22,7 @@
 #include "engine/operations/rename-link/VuriRenameLinkSessionOperationHandler.h"
 #include "engine/operations/rename-link/ZyrdiRenameLinkInitiator.h"
 #include "engine/operations/rename-link/ZyrdrRenameLinkResponder.h"
+#include "engine/operations/rename-link/ZyrnEndPointRenameLinkStatistics.h"
 #include "engine/operations/rename-link/ZyrnInitiatorRenameLinkProperties.h"
 #include "engine/operations/rename-link/ZyrnRenameLinkEventListener.h"
 #include "engine/operations/rename-link/ZyrnRenameLinkSets.h"
@@ -268,15 +269,31 @@ void Self::abort(uint16_t reason, const ZyrnAbortOptions& options) {
 }
 
 uint16_t Self::getExitCode() const {
-    if (_initiator != nullptr) {
-        const uint16_t reason = _initiator->getErrorCode();
-        return reason != 0 ? reason : _initiatorEvents->getReasonFile();
-    }
-    if (_responder != nullptr) {
-        const uint16_t reason = _responder->getErrorCode();
-        return reason != 0 ? reason : _responderEvents->getReasonFile();
-    }
+    if (_initiator != nullptr) return _resolveInitiatorExitCode(_initiator->getErrorCode());
+    if (_responder != nullptr) return _resolveResponderExitCode(_responder->getErrorCode());
     return _getAbortReason();
+}
+
+uint16_t Self::_resolveInitiatorExitCode(uint16_t code) const {
+    return code != 0 ? code : _initiatorEvents->getReasonFile();
+}
+
+uint16_t Self::_resolveResponderExitCode(uint16_t code) const {
+    return code != 0 ? code : _responderEvents->getReasonFile();
+}
+
+void Self::queryStatistics(ZyrnPointStatistics& statistics) const {
+    ZyrnEndPoint::queryStatistics(statistics);
+    auto* renameLink = dynamic_cast<ZyrnEndPointRenameLinkStatistics*>(&statistics);
+    if (renameLink == nullptr) return;
+    if (_session != nullptr) renameLink->getSessionStatistics().queryFrom(*_session);
+    if (_initiator != nullptr) _initiator->queryStatistis(renameLink->getInitiatorStatistics());
+    if (_responder != nullptr) _responder->queryStatistics(renameLink->getResponderStatistics());
+}
+
+void Self::printStatistics() const {
+    ZyrnEndPointRenameLinkStatistics statistics;
+    _printStatistics(*this, statistics);
 }
 
 void Self::_generateApplicationStatistics(bool flush) {
@@ -290,11 +307,15 @@ void Self::_generateApplicationStatistics(bool flush) {
     uint64_t bytes = 0;
     uint64_t files = 0;
     if (_initiator != nullptr) {
+        _zyr::driver::renamelink::VuriRenameLinkInitiatorStatistics statistics;
+        _initiator->queryStatistis(statistics);
         bytes = transport.getTx();
-        files = _initiator->getManager().getNumberOfFilesCompleted();
+        files = statistics.getNumberOfFilesCompleted();
     } else if (_responder != nullptr) {
+        _zyr::driver::renamelink::VuriRenameLinkResponderStatistics statistics;
+        _responder->queryStatistics(statistics);
         bytes = transport.getRx();
-        files = _responder->getManager().getNumberOfFilesCompleted();
+        files = statistics.getNumberOfFilesCompleted();
     }
     const bool rename = _operationHandler == nullptr || _operationHandler->getKind() == VuriRenameLinkKind::RENAME;
     const char* name = rename ? (_inSession ? "rename" : "zmv") : (_inSession ? "link" : "zln");

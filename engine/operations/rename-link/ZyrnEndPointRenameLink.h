@@ -74,7 +74,18 @@ public:
     void start() override;
     void shutdown() override;
     bool isWorking() override;
+    // The loaded half's exit code as the two below resolve it; with none,
+    // the endpoint's abort reason (a set-up failure's among them).
     uint16_t getExitCode() const override;
+    // Into a ZyrnEndPointRenameLinkStatistics: the session's and the loaded
+    // half's.
+    void queryStatistics(ZyrnPointStatistics& statistics) const override;
+    // With verbose logging on, to standard output.
+    void printStatistics() const override;
+    // A half's own error code when it has one, else the most telling reason
+    // of that side's files.
+    uint16_t _resolveInitiatorExitCode(uint16_t code) const;
+    uint16_t _resolveResponderExitCode(uint16_t code) const;
     using ZyrnPoint::abort;
     void abort(uint16_t reason, const ZyrnAbortOptions& options) override;
     bool _isAvailableForInteraction() override { return !_acceptingSide; }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/operations/ZyrnEndPointStatistics.h"
+#include "engine/operations/ZyrnSessionStatistics.h"
 #include "engine/transfer/ZyrdtInitiatorStatistics.h"
 #include "engine/transfer/ZyrdtResponderStatistics.h"
-#include "engine/transfer/node/ZyrnTransferSessionStatistics.h"
 
 namespace _zyr::node {
 
@@ -13,7 +13,7 @@ class ZyrnEndPointTransferStatistics : public ZyrnEndPointStatistics {
 public:
     void printToStd() override;
 
-    ZyrnTransferSessionStatistics& getSessionStatistics() { return _session; }
+    ZyrnSessionStatistics& getSessionStatistics() { return _session; }
     _zyr::proto::ZyrpTransportStatistics* getTransportStatistics() { return &_session.transport; }
     _zyr::proto::ZyrpSessionTxStatistics* getSessionTxStatistics() { return &_session.tx; }
     _zyr::proto::ZyrpSessionRxStatistics* getSessionRxStatistics() { return &_session.rx; }
@@ -27,7 +27,7 @@ public:
     _zyr::driver::transfer::ZyrdtResponderStatistics* getResponderStatistics() { return &_responder; }
 
 private:
-    ZyrnTransferSessionStatistics _session;
+    ZyrnSessionStatistics _session;
     _zyr::driver::transfer::ZyrdtInitiatorStatistics _initiator;
     _zyr::driver::transfer::ZyrdtResponderStatistics _responder;
 };
@@ -37,14 +37,14 @@ class ZyrnInPointTransferStatistics : public ZyrnPointStatistics {
 public:
     void printToStd() override;
 
-    ZyrnTransferSessionStatistics& getClientSessionStatistics() { return _client; }
-    ZyrnTransferSessionStatistics& getServerSessionStatistics() { return _server; }
+    ZyrnSessionStatistics& getClientSessionStatistics() { return _client; }
+    ZyrnSessionStatistics& getServerSessionStatistics() { return _server; }
     _zyr::driver::transfer::ZyrdtInitiatorStatistics* getInitiatorStatistics() { return &_initiator; }
     _zyr::driver::transfer::ZyrdtResponderStatistics* getResponderStatistics() { return &_responder; }
 
 private:
-    ZyrnTransferSessionStatistics _client;
-    ZyrnTransferSessionStatistics _server;
+    ZyrnSessionStatistics _client;
+    ZyrnSessionStatistics _server;
     _zyr::driver::transfer::ZyrdtInitiatorStatistics _initiator;
     _zyr::driver::transfer::ZyrdtResponderStatistics _responder;
 };

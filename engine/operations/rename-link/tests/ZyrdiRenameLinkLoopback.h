@@ -4,6 +4,7 @@
 // on the server, as over a network. The caller holds a system object for
 // both sides (zyrsesstest::BothSidesSystemScope).
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/operations/rename-link/VuriRenameLinkSessionNegotiationIntercepter.h"
 #include "engine/operations/rename-link/VuriRenameLinkSessionOperationHandler.h"
 #include "engine/operations/rename-link/ZyrnEndPointRenameLink.h"
+#include "engine/operations/rename-link/ZyrnInitiatorRenameLinkProperties.h"
 #include "engine/operations/rename-link/ZyrnRenameLinkSets.h"
 #include "engine/protocol/endpoint/ZyrtLocalLoopbackChannel.h"
 #include "engine/session/ZyrpSession.h"
@@ -32,6 +34,10 @@ struct LoopbackSides {
     // How often the caller's thread looks whether both sides have ended.
     std::chrono::milliseconds poll{5};
     std::chrono::seconds limit{20};
+    // Called with the owning and the requesting endpoint once both have
+    // ended and their sessions are joined, before they are deleted.
+    std::function<void(_zyr::node::ZyrnEndPointRenameLink& owning, _zyr::node::ZyrnEndPointRenameLink& requesting)>
+        ended;
 };
 
 // Runs one operation to its end in the server's working directory cwd and
@@ -124,6 +130,7 @@ inline uint16_t runOverLoopback(_zyr::driver::renamelink::VuriRenameLinkKind kin
     serverSession->shutdown(false, false, false);
     serverSession->join();
     const uint16_t code = requesting->getExitCode();
+    if (sides.ended) sides.ended(*owning, *requesting);
     requesting.reset();
     owning.reset();
     return code;
