@@ -37,7 +37,7 @@ struct LoopbackSides {
     // Called with the owning and the requesting endpoint once both have
     // ended and their sessions are joined, before they are deleted.
     std::function<void(_zyr::node::ZyrnEndPointRenameLink& owning, _zyr::node::ZyrnEndPointRenameLink& requesting)>
-        ended;
+        ended{};
 };
 
 // Runs one operation to its end in the server's working directory cwd and

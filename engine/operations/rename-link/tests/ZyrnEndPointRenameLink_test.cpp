@@ -94,7 +94,8 @@ TEST(ZyrnEndPointRenameLink, AHalfsErrorWinsElseTheMostTellingReasonOfItsOwnSide
         SCOPED_TRACE(row.name);
         auto listeners = noListeners(VuriRenameLinkKind::RENAME);
         auto endPoint = idleEndPoint(&listeners);
-        auto* events = row.side == OWNING ? listeners.getInitiatorEventListener() : listeners.getResponderEventListener();
+        auto* events =
+            row.side == OWNING ? listeners.getInitiatorEventListener() : listeners.getResponderEventListener();
         for (uint16_t reason : row.fileReasons) {
             VuriRenameLinkFileEvent event;
             event.reason = reason;
@@ -143,7 +144,8 @@ TEST(ZyrnEndPointRenameLink, StatisticsArePrintedOnlyWhenVerboseAndTheHalvesPrin
 TEST(ZyrnEndPointRenameLink, BothSidesCountTheFilesOfARunAndTheSessionsBytes) {
     zyrsesstest::BothSidesSystemScope system;
     zyrtest::TempDir dir;
-    const std::string make = "cd '" + dir.path() + "' && mkdir d && echo a > a.txt && echo x > x.txt && echo y > d/x.txt";
+    const std::string make =
+        "cd '" + dir.path() + "' && mkdir d && echo a > a.txt && echo x > x.txt && echo y > d/x.txt";
     ASSERT_EQ(std::system(make.c_str()), 0);
     _zyr::node::ZyrnInitiatorRenameProperties options;
     zyrrenamelinktest::offerDefaults(options);

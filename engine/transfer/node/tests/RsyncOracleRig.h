@@ -130,15 +130,15 @@ struct Row {
     // Where our copy deliberately differs: what it does otherwise, and the
     // change that turns rsync's tree into ours, made once both have run.
     const char* difference = nullptr;
-    std::function<void(const std::string& expected, const std::string& ours)> asDocumented;
+    std::function<void(const std::string& expected, const std::string& ours)> asDocumented{};
     // The source as both are given it, below the work directory.
     const char* source = "src/";
     // What the row needs beyond makeExisting: made in the work directory
     // before either copy runs; its options may name what it made there.
-    std::function<void(const std::string& work)> prepare;
-    std::function<void(Properties&, const std::string& work)> optionsInWork;
-    std::vector<std::string> rsyncInWork;  // options naming the work directory's entries, "@" for it
-    const char* digest = "SHA256";         // the digest method negotiated
+    std::function<void(const std::string& work)> prepare{};
+    std::function<void(Properties&, const std::string& work)> optionsInWork{};
+    std::vector<std::string> rsyncInWork{};  // options naming the work directory's entries, "@" for it
+    const char* digest = "SHA256";           // the digest method negotiated
 };
 
 // The trees both copies start from: the source, the destinations of an
