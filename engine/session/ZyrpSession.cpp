@@ -589,9 +589,12 @@ ZyrpSessionOperationHandler* ZyrpSession::waitForNextOperation() {
             _validateNegotiatedOperation(operation);
             return operation;
         } catch (const ZyrpException& e) {
-            // Nobody holds a reference to an operation that failed its
-            // negotiation: it is unloaded by now and goes here.
+            // An operation that failed its negotiation is unloaded by now,
+            // and nobody owns it but this loop; a thread that was handing
+            // it its last message may still hold it, so it goes once that
+            // thread has let go.
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.what());
+            operation->waitForUnloading();
             delete operation;
         }
     }
