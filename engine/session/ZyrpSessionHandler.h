@@ -3,6 +3,7 @@
 #include <sys/time.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -553,10 +554,16 @@ private:
     bool _goesOnUnverified(const char* what);
 
 public:
-    // Waits at most the given time, or until the session's state changes
-    // (negotiated, aborted, an operation loaded): the client session's wait
-    // for the end of the negotiation.
-    void waitForStateChange(uint32_t microseconds) { _waitForChange(microseconds); }
+    // Waits at most the given time until done() holds, tested again at each
+    // change of the session's state (negotiated, aborted, an operation
+    // loaded or negotiated). done() is tested under the lock every wake-up
+    // takes, so a change between the caller's own test and this wait still
+    // ends it.
+    template <class Done>
+    void waitForStateChange(uint32_t microseconds, Done&& done) {
+        std::unique_lock<std::mutex> lock(_waitLock);
+        _waitCondition.wait_for(lock, std::chrono::microseconds(microseconds), done);
+    }
 };
 
 }  // namespace _zyr::proto

@@ -336,7 +336,8 @@ void ZyrpSessionHandler::waitForNextMessage(int microseconds) {
 // --- Completion of sent messages
 
 // An operation still negotiating takes the handshake messages of its own
-// sequence through its negotiation hooks; true when it was one.
+// sequence through its negotiation hooks; true when it was one. Either may
+// end its negotiation: the thread waiting for that wakes.
 bool ZyrpSessionHandler::_handToNegotiatingOperation(ZyrpSessionOperationHandler* op, ZyrpMessage* message,
                                                      bool written) {
     if (op->isNegotiated()) return false;
@@ -348,6 +349,7 @@ bool ZyrpSessionHandler::_handToNegotiatingOperation(ZyrpSessionOperationHandler
         op->onFail(message, STAGE);
         op->onFailed(message, STAGE);
     }
+    _wakeWaiters();
     return true;
 }
 
@@ -356,6 +358,7 @@ void ZyrpSessionHandler::_notifyNegotiatingOperation(ZyrpSessionOperationHandler
     op->onNotify(message, STAGE);
     _countRx(message, &Counters::received);
     op->onNotified(message, STAGE);
+    _wakeWaiters();
 }
 
 void ZyrpSessionHandler::_countHandshakeMessage() {
