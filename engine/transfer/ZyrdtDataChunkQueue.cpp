@@ -30,7 +30,7 @@ std::unique_ptr<ZyrdtDataChunk> ZyrdtDataChunkQueue::pollFromStage(const VuriMod
     if (!stage.isFinished()) {
         // A chunk that ends the wait is taken at once, not after the
         // caller's pause.
-        waitForPoll(0);
+        _chunks.waitForPollFrom(stage, 0);
         return poll();
     }
     // The stage may have queued its last chunk just before it finished.

@@ -26,6 +26,10 @@ public:
     ZyrdtFileRef poll() { return ZyrdtFileRef(_files.poll(), false); }
     void waitForOffer(uint32_t microseconds) { _files.waitForOffer(microseconds); }
     void waitForPoll(uint32_t microseconds) { _files.waitForPoll(microseconds); }
+    void fedBy(VuriModuleState& stage) { _files.fedBy(stage); }
+    void waitForPollFrom(const VuriModuleState& stage, uint32_t microseconds) {
+        _files.waitForPollFrom(stage, microseconds);
+    }
 
 private:
     ZyrdtBoundedFifo<ZyrdtFile> _files{0};

@@ -50,6 +50,12 @@ ZyrdtiDataChunkGenerator::~ZyrdtiDataChunkGenerator() {
     if (_memcpyPoolJoined) _mt_teardown();
 }
 
+void ZyrdtiDataChunkGenerator::setFileQueueOnAccepted(ZyrdtFileQueue* queue, ZyrdtModuleState* requesterState) {
+    _acceptedFiles = queue;
+    _requesterState = requesterState;
+    queue->fedBy(*requesterState);
+}
+
 void ZyrdtiDataChunkGenerator::setManager(ZyrdtiManager* manager) {
     _managerPtr = manager;
     _setManager(manager);
@@ -194,7 +200,7 @@ uint8_t ZyrdtiDataChunkGenerator::_fetchCurrentFile() {
         const bool requesting = !_requesterState->isFinished();
         // One bounded wait for the requester's next file: a file that ends
         // it is taken at once, else the loop looks at stop and abort again.
-        if (requesting) _acceptedFiles->waitForPoll(0);
+        if (requesting) _acceptedFiles->waitForPollFrom(*_requesterState, 0);
         next = _acceptedFiles->poll();
         if (!next && requesting) return STEP_NO_FILE;
         if (!next) {

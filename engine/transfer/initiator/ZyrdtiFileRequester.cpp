@@ -155,7 +155,7 @@ void ZyrdtiFileRequester::_waitIdle() {
     if (_preConfirming.size() != 0) {
         _preConfirmed.waitForPoll(0);
     } else {
-        _waiting.waitForPoll(0);
+        _waiting.waitForPollFrom(_finder(), 0);
     }
 }
 

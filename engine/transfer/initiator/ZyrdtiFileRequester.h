@@ -82,7 +82,11 @@ public:
     // Wiring, before the thread starts. Neither is owned.
     void setSessionInitiator(ZyrpSessionInitiator_* initiator) { _initiator = initiator; }
     void setManager(ZyrdtiManager* manager);
-    void setFinderState(VuriModuleState* state) { _finderState = state; }
+    // The finder's end wakes the wait for its next file.
+    void setFinderState(VuriModuleState* state) {
+        _finderState = state;
+        _waiting.fedBy(*state);
+    }
     ZyrdtModuleState& getState() { return _state; }
     ZyrdtFileQueue& getFileQueueOnWaiting() { return _waiting; }
     ZyrdtFileQueue& getFileQueueOnAccepted() { return _accepted; }
