@@ -421,7 +421,12 @@ private:
     void _wipePassphraseCache() noexcept;
     // Wakes the threads waiting for a state or for something to send.
     void _wakeWaiters();
-    // Waits at most the given time, or until woken.
+    // Notes the changes so far as seen by the thread that takes messages to
+    // send; called before it looks, so that what becomes ready while it
+    // looks ends its wait that follows.
+    void _markSeenBySender();
+    // Waits at most the given time, or until a change after the sender's
+    // last look.
     void _waitForChange(uint32_t microseconds);
 
     // Routing steps
@@ -532,6 +537,7 @@ private:
     std::mutex _waitLock;
     std::condition_variable _waitCondition;
     uint64_t _changeCount = 0;
+    uint64_t _changeSeenBySender = 0;
 
     // --- Accepting side's handshake
     // The longest user name taken from HELLO: the user databases and the

@@ -219,6 +219,7 @@ uint16_t ZyrpSessionHandler::nextMessage(ZyrpRequestMessage** request, ZyrpRespo
                                          ZyrpFileSyncResponseMessage** fileSyncResponse,
                                          ZyrpTextBlockMessage** textBlock, ZyrpSignalMessage** signal,
                                          ZyrpNopMessage** nop, bool* finalizing) {
+    _markSeenBySender();
     uint16_t count = 0;
     if (!_negotiated) {
         const auto prepare = [this](auto* message) {
@@ -589,6 +590,8 @@ void ZyrpSessionHandler::notifyRequest(ZyrpRequestMessage* message) {
     if (message->hasOperationIndicator() && _operationGeneralHandler != nullptr) {
         _operationGeneralHandler->onNotify(message, STAGE);
         _operationGeneralHandler->onNotified(message, STAGE);
+        // Its answer to the new operation is now due: the sender looks again.
+        _wakeWaiters();
     }
 }
 
