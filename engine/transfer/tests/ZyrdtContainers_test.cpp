@@ -221,9 +221,10 @@ TEST(ZyrdtContainers, StageEndWakesItsConsumer) {
             queue.waitForPollFrom(stage, 30000000);
             EXPECT_FALSE(queue.pollFromStage(stage, ended));
         }
-        EXPECT_TRUE(ended) << "round " << round;
-        EXPECT_LT(Clock::now() - roundStart, std::chrono::seconds(10)) << "round " << round;
+        const auto took = Clock::now() - roundStart;
         producer.join();
+        ASSERT_TRUE(ended) << "round " << round;
+        ASSERT_LT(took, std::chrono::seconds(10)) << "round " << round;
     }
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));
 
