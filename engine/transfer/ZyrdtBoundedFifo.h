@@ -59,9 +59,9 @@ public:
         std::unique_lock<std::mutex> lock(_mutex);
         waitOnceWhile(lock, _roomMade, microseconds, [this] { return !_hasRoom(); });
     }
-    void waitForPoll(uint32_t microseconds) {
+    bool waitForPoll(uint32_t microseconds) {
         std::unique_lock<std::mutex> lock(_mutex);
-        waitOnceWhile(lock, _elementCame, microseconds, [this] { return _elements.empty(); });
+        return waitOnceWhile(lock, _elementCame, microseconds, [this] { return _elements.empty(); });
     }
     // The stage that offers the elements: its end wakes a waitForPollFrom.
     void fedBy(VuriModuleState& stage) {
@@ -70,10 +70,12 @@ public:
             _elementCame.notify_all();
         });
     }
-    // One wait while empty and the stage that feeds the list still works.
-    void waitForPollFrom(const VuriModuleState& stage, uint32_t microseconds) {
+    // One wait while empty and the stage that feeds the list still works;
+    // true when it was woken.
+    bool waitForPollFrom(const VuriModuleState& stage, uint32_t microseconds) {
         std::unique_lock<std::mutex> lock(_mutex);
-        waitOnceWhile(lock, _elementCame, microseconds, [&] { return _elements.empty() && !stage.isFinished(); });
+        return waitOnceWhile(lock, _elementCame, microseconds,
+                             [&] { return _elements.empty() && !stage.isFinished(); });
     }
 
     // Hands every element left to the visitor and empties the list.

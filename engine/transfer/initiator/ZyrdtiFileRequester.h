@@ -132,8 +132,10 @@ private:
     bool _preConfirmHalf();
     bool _confirmHalf();
     bool _isDrained();
-    // An idle step's one wait for the work most likely to come next.
-    void _waitIdle();
+    // An idle step's one wait for the work most likely to come next; true
+    // when it was woken (the step then counts as progress, with no pause
+    // after it), false when the wait ran out or was not made.
+    bool _waitIdle();
     uint8_t _finish(uint8_t result);
     void _flushAll();
 
