@@ -106,7 +106,7 @@ void BM_TerminalSessionSmallUploads(benchmark::State& state) {
     }
     state.counters["operations"] = operations;
 }
-BENCHMARK(BM_TerminalSessionSmallUploads)->Arg(50)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_TerminalSessionSmallUploads)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 

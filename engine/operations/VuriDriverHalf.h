@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "engine/operations/VuriStringConverter.h"
 #include "engine/session/ZyrpString.h"
@@ -28,6 +30,12 @@ public:
     virtual bool abort(uint16_t reason, bool immediately) = 0;
     virtual void unload() = 0;
     virtual bool isPerforming() const = 0;
+    // The pause of a caller that polls isPerforming: at most the
+    // microseconds given. A half that learns at once when it stops
+    // performing ends the pause then; this one just sleeps.
+    virtual void waitWhilePerforming(uint32_t microseconds) const {
+        std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+    }
     virtual uint16_t getErrorCode() const = 0;
     // A new string owned by the caller. Without a converter both throw
     // SefoIllegalStateException.

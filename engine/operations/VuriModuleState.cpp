@@ -1,5 +1,7 @@
 #include "engine/operations/VuriModuleState.h"
 
+#include <utility>
+
 #include "engine/operations/VuriException.h"
 
 namespace _zyr::driver {
@@ -28,9 +30,19 @@ VuriModuleState::MODULE_STATE VuriModuleState::_getState() const {
 }
 
 void VuriModuleState::notifyState(MODULE_STATE state) {
+    std::function<void()> wake;
+    {
+        std::lock_guard<std::mutex> guard(_lock);
+        if (!allowed(_state, state)) throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
+        _state = state;
+        if (state == MODULE_STATE_FINISHED_) wake = _onFinished;
+    }
+    if (wake) wake();
+}
+
+void VuriModuleState::setOnFinished(std::function<void()> wake) {
     std::lock_guard<std::mutex> guard(_lock);
-    if (!allowed(_state, state)) throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
-    _state = state;
+    _onFinished = std::move(wake);
 }
 
 }  // namespace _zyr::driver

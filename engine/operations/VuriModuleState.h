@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 namespace _zyr::driver {
@@ -33,10 +34,16 @@ public:
     // only from performing or finished. A refused move throws VuriException
     // with reason 0 and leaves the state as it was.
     void notifyState(MODULE_STATE state);
+    // What wakes the module that waits for this one's output: run after each
+    // move to finished, outside the state's lock, so that a consumer whose
+    // wait tests isFinished under its own lock never sleeps past the end.
+    // Set while wiring the half, before its threads start.
+    void setOnFinished(std::function<void()> wake);
 
 private:
     mutable std::mutex _lock;
     MODULE_STATE _state = MODULE_STATE_WAITING_;
+    std::function<void()> _onFinished;
 };
 
 }  // namespace _zyr::driver

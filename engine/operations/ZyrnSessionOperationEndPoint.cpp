@@ -164,6 +164,14 @@ bool Self::_isHalfPerforming() const {
     return false;
 }
 
+void Self::_waitWhileHalfPerforming(uint32_t microseconds) const {
+    if (auto* half = _getInitiator()) {
+        half->waitWhilePerforming(microseconds);
+    } else if (auto* half = _getResponder()) {
+        half->waitWhilePerforming(microseconds);
+    }
+}
+
 bool Self::_stopHalf(uint16_t reason, bool immediately) {
     bool stopped = false;
     const auto stop = [&](auto* half) {

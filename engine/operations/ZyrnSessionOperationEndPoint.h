@@ -78,6 +78,9 @@ protected:
     void _runStatisticsRecordingWithFlush();
     // Whether the loaded half performs; false with none.
     bool _isHalfPerforming() const;
+    // Waits at most the microseconds given while the loaded half performs;
+    // at once with none.
+    void _waitWhileHalfPerforming(uint32_t microseconds) const;
     // Aborts the loaded half, waits for it in steps of 16 ms and unloads
     // it; false when none was loaded, whose reason is then kept.
     bool _stopHalf(uint16_t reason, bool immediately);

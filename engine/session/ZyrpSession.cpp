@@ -354,7 +354,8 @@ void ZyrpSession::_waitForNegotiated() {
     while (!handler.isNegotiated()) {
         if (_deadlinePassed()) _throwTimedOut(__LINE__);
         const int64_t left = _deadlineMicros - monotonicMicros();
-        handler.waitForStateChange(static_cast<uint32_t>(left < NEGOTIATED_INTERVAL_ ? left : NEGOTIATED_INTERVAL_));
+        handler.waitForStateChange(static_cast<uint32_t>(left < NEGOTIATED_INTERVAL_ ? left : NEGOTIATED_INTERVAL_),
+                                   [&] { return handler.isNegotiated() || handler.isAborted(); });
     }
 }
 
@@ -563,7 +564,7 @@ void ZyrpSession::_validateNegotiatedOperation(ZyrpSessionOperationHandler* oper
         if (handler.isAborted()) {
             throw ZyrpException(CLAZZ, __LINE__, "The session was aborted.", handler.getAbortReason());
         }
-        handler.waitForStateChange(pause);
+        handler.waitForStateChange(pause, [&] { return operation->isNegotiated() || handler.isAborted(); });
         pause = std::min<uint32_t>(pause * 2, ZyrpSessionHandler::OPERATION_WAIT_MAX_MICROSECONDS_);
     }
     if (operation->isEstablished()) {

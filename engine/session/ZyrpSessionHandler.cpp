@@ -471,10 +471,15 @@ void ZyrpSessionHandler::_wakeWaiters() {
     _waitCondition.notify_all();
 }
 
+void ZyrpSessionHandler::_markSeenBySender() {
+    std::lock_guard<std::mutex> guard(_waitLock);
+    _changeSeenBySender = _changeCount;
+}
+
 void ZyrpSessionHandler::_waitForChange(uint32_t microseconds) {
     std::unique_lock<std::mutex> lock(_waitLock);
-    const uint64_t seen = _changeCount;
-    _waitCondition.wait_for(lock, std::chrono::microseconds(microseconds), [&] { return _changeCount != seen; });
+    _waitCondition.wait_for(lock, std::chrono::microseconds(microseconds),
+                            [&] { return _changeCount != _changeSeenBySender; });
 }
 
 // --- Event queue

@@ -3,6 +3,7 @@
 #include <sys/time.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -420,7 +421,12 @@ private:
     void _wipePassphraseCache() noexcept;
     // Wakes the threads waiting for a state or for something to send.
     void _wakeWaiters();
-    // Waits at most the given time, or until woken.
+    // Notes the changes so far as seen by the thread that takes messages to
+    // send; called before it looks, so that what becomes ready while it
+    // looks ends its wait that follows.
+    void _markSeenBySender();
+    // Waits at most the given time, or until a change after the sender's
+    // last look.
     void _waitForChange(uint32_t microseconds);
 
     // Routing steps
@@ -531,6 +537,7 @@ private:
     std::mutex _waitLock;
     std::condition_variable _waitCondition;
     uint64_t _changeCount = 0;
+    uint64_t _changeSeenBySender = 0;
 
     // --- Accepting side's handshake
     // The longest user name taken from HELLO: the user databases and the
@@ -553,10 +560,16 @@ private:
     bool _goesOnUnverified(const char* what);
 
 public:
-    // Waits at most the given time, or until the session's state changes
-    // (negotiated, aborted, an operation loaded): the client session's wait
-    // for the end of the negotiation.
-    void waitForStateChange(uint32_t microseconds) { _waitForChange(microseconds); }
+    // Waits at most the given time until done() holds, tested again at each
+    // change of the session's state (negotiated, aborted, an operation
+    // loaded or negotiated). done() is tested under the lock every wake-up
+    // takes, so a change between the caller's own test and this wait still
+    // ends it.
+    template <class Done>
+    void waitForStateChange(uint32_t microseconds, Done&& done) {
+        std::unique_lock<std::mutex> lock(_waitLock);
+        _waitCondition.wait_for(lock, std::chrono::microseconds(microseconds), done);
+    }
 };
 
 }  // namespace _zyr::proto

@@ -219,6 +219,7 @@ uint16_t ZyrpSessionHandler::nextMessage(ZyrpRequestMessage** request, ZyrpRespo
                                          ZyrpFileSyncResponseMessage** fileSyncResponse,
                                          ZyrpTextBlockMessage** textBlock, ZyrpSignalMessage** signal,
                                          ZyrpNopMessage** nop, bool* finalizing) {
+    _markSeenBySender();
     uint16_t count = 0;
     if (!_negotiated) {
         const auto prepare = [this](auto* message) {
@@ -336,7 +337,8 @@ void ZyrpSessionHandler::waitForNextMessage(int microseconds) {
 // --- Completion of sent messages
 
 // An operation still negotiating takes the handshake messages of its own
-// sequence through its negotiation hooks; true when it was one.
+// sequence through its negotiation hooks; true when it was one. Either may
+// end its negotiation: the thread waiting for that wakes.
 bool ZyrpSessionHandler::_handToNegotiatingOperation(ZyrpSessionOperationHandler* op, ZyrpMessage* message,
                                                      bool written) {
     if (op->isNegotiated()) return false;
@@ -348,6 +350,7 @@ bool ZyrpSessionHandler::_handToNegotiatingOperation(ZyrpSessionOperationHandler
         op->onFail(message, STAGE);
         op->onFailed(message, STAGE);
     }
+    _wakeWaiters();
     return true;
 }
 
@@ -356,6 +359,7 @@ void ZyrpSessionHandler::_notifyNegotiatingOperation(ZyrpSessionOperationHandler
     op->onNotify(message, STAGE);
     _countRx(message, &Counters::received);
     op->onNotified(message, STAGE);
+    _wakeWaiters();
 }
 
 void ZyrpSessionHandler::_countHandshakeMessage() {
@@ -586,6 +590,8 @@ void ZyrpSessionHandler::notifyRequest(ZyrpRequestMessage* message) {
     if (message->hasOperationIndicator() && _operationGeneralHandler != nullptr) {
         _operationGeneralHandler->onNotify(message, STAGE);
         _operationGeneralHandler->onNotified(message, STAGE);
+        // Its answer to the new operation is now due: the sender looks again.
+        _wakeWaiters();
     }
 }
 

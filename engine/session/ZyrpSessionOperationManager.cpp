@@ -273,6 +273,8 @@ void ZyrpSessionOperationManager::loadOperationHandlerNegotiating(ZyrpSessionOpe
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_op_handler_negotiating loaded (opseq=%u, optype=%02X, %s).",
                       handler->getSequence(), handler->getType(), _registryFigures().c_str());
     }
+    // The accepting side's wait for the next operation ends here.
+    _condition.notify_all();
     _tell(&ZyrpOperationEventListener::onNegotiating, operationEvent(handler));
 }
 

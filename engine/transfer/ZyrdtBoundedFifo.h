@@ -6,6 +6,7 @@
 #include <mutex>
 #include <utility>
 
+#include "engine/operations/VuriModuleState.h"
 #include "engine/transfer/ZyrdtContainerWait.h"
 
 namespace _zyr::driver::transfer {
@@ -58,9 +59,23 @@ public:
         std::unique_lock<std::mutex> lock(_mutex);
         waitOnceWhile(lock, _roomMade, microseconds, [this] { return !_hasRoom(); });
     }
-    void waitForPoll(uint32_t microseconds) {
+    bool waitForPoll(uint32_t microseconds) {
         std::unique_lock<std::mutex> lock(_mutex);
-        waitOnceWhile(lock, _elementCame, microseconds, [this] { return _elements.empty(); });
+        return waitOnceWhile(lock, _elementCame, microseconds, [this] { return _elements.empty(); });
+    }
+    // The stage that offers the elements: its end wakes a waitForPollFrom.
+    void fedBy(VuriModuleState& stage) {
+        stage.setOnFinished([this] {
+            std::lock_guard<std::mutex> guard(_mutex);
+            _elementCame.notify_all();
+        });
+    }
+    // One wait while empty and the stage that feeds the list still works;
+    // true when it was woken.
+    bool waitForPollFrom(const VuriModuleState& stage, uint32_t microseconds) {
+        std::unique_lock<std::mutex> lock(_mutex);
+        return waitOnceWhile(lock, _elementCame, microseconds,
+                             [&] { return _elements.empty() && !stage.isFinished(); });
     }
 
     // Hands every element left to the visitor and empties the list.

@@ -28,10 +28,11 @@ std::unique_ptr<ZyrdtDataChunk> ZyrdtDataChunkQueue::pollFromStage(const VuriMod
     ended = false;
     if (std::unique_ptr<ZyrdtDataChunk> chunk = poll()) return chunk;
     if (!stage.isFinished()) {
-        // A chunk that ends the wait is taken at once, not after the
-        // caller's pause.
-        waitForPoll(0);
-        return poll();
+        // A chunk or the stage's end that ends the wait is taken at once,
+        // not after the caller's pause.
+        _chunks.waitForPollFrom(stage, 0);
+        if (std::unique_ptr<ZyrdtDataChunk> chunk = poll()) return chunk;
+        if (!stage.isFinished()) return nullptr;
     }
     // The stage may have queued its last chunk just before it finished.
     std::unique_ptr<ZyrdtDataChunk> chunk = poll();

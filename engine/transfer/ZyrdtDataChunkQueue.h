@@ -36,6 +36,10 @@ public:
     // One wait of at most the given microseconds while full (empty).
     void waitForOffer(uint32_t microseconds) { _chunks.waitForOffer(microseconds); }
     void waitForPoll(uint32_t microseconds) { _chunks.waitForPoll(microseconds); }
+    void fedBy(VuriModuleState& stage) { _chunks.fedBy(stage); }
+    void waitForPollFrom(const VuriModuleState& stage, uint32_t microseconds) {
+        _chunks.waitForPollFrom(stage, microseconds);
+    }
 
 private:
     ZyrdtBoundedFifo<ZyrdtDataChunk> _chunks{DEFAULT_CAPACITY_};

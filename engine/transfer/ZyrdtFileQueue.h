@@ -25,7 +25,12 @@ public:
     // The oldest file, or none when empty.
     ZyrdtFileRef poll() { return ZyrdtFileRef(_files.poll(), false); }
     void waitForOffer(uint32_t microseconds) { _files.waitForOffer(microseconds); }
-    void waitForPoll(uint32_t microseconds) { _files.waitForPoll(microseconds); }
+    // True when a wait was made and woken (waitOnceWhile).
+    bool waitForPoll(uint32_t microseconds) { return _files.waitForPoll(microseconds); }
+    void fedBy(VuriModuleState& stage) { _files.fedBy(stage); }
+    bool waitForPollFrom(const VuriModuleState& stage, uint32_t microseconds) {
+        return _files.waitForPollFrom(stage, microseconds);
+    }
 
 private:
     ZyrdtBoundedFifo<ZyrdtFile> _files{0};

@@ -143,6 +143,10 @@ bool ZyrdtInitiator_::isPerforming() const {
     return !(initiator.isNotAnyMoreRequestesPerformed() && initiator.isNotAnyMoreNotificationArizes());
 }
 
+void ZyrdtInitiator_::waitWhilePerforming(uint32_t microseconds) const {
+    _checkInitiator(__LINE__).waitWhileWorking(microseconds);
+}
+
 uint16_t ZyrdtInitiator_::getErrorCode() const {
     return _manager.getReason();
 }

@@ -82,6 +82,7 @@ public:
     // Until the adapter has performed its last request and expects no
     // further notification. Without an adapter SefoIllegalStateException.
     bool isPerforming() const override;
+    void waitWhilePerforming(uint32_t microseconds) const override;
     uint16_t getErrorCode() const override;
     bool isUsingDataChunkIntegrity() const;
     bool isUsingFileIntegrity() const;

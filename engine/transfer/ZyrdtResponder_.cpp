@@ -179,6 +179,10 @@ bool ZyrdtResponder_::isPerforming() const {
     return !(responder.isNotAnyMoreRequestesPerformed() && responder.isNotAnyMoreNotificationArizes());
 }
 
+void ZyrdtResponder_::waitWhilePerforming(uint32_t microseconds) const {
+    _checkResponder(__LINE__).waitWhileWorking(microseconds);
+}
+
 uint16_t ZyrdtResponder_::getErrorCode() const {
     return _manager.getReason();
 }

@@ -84,6 +84,7 @@ public:
     bool abort(uint16_t reason, bool immediately) override;
     void unload() override;
     bool isPerforming() const override;
+    void waitWhilePerforming(uint32_t microseconds) const override;
     uint16_t getErrorCode() const override;
     bool isUsingDataChunkIntegrity() const;
     bool isUsingFileIntegrity() const;

@@ -1,6 +1,7 @@
 #include "engine/transport/ZyrtSocketUtil.h"
 
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
@@ -138,6 +139,7 @@ ZyrtSocketUtil::Recording tcpRecording(int sock) {
 
 ZyrtSocketUtil::ZyrtSocketUtil(int sock) : ZyrtSocketUtil(sock, tcpRecording(sock), TCP_TEXTS_) {
     _gathers = true;
+    _set_nodelay(sock);
     _loadTransportEndPointDescription();
 }
 
@@ -737,6 +739,16 @@ int ZyrtSocketUtil::_set_sndbuf(int sock, long long bytes, const std::string& la
     const int value = static_cast<int>(std::clamp<long long>(bytes, 0, INT_MAX));
     const int result = ::setsockopt(sock, SOL_SOCKET, SO_SNDBUF, &value, sizeof(value));
     if (result != 0) _SEFOLogInfo(CLAZZ, 0, __LINE__, "Transport sending buffer %s : %lld.", label.c_str(), bytes);
+    return result;
+}
+
+int ZyrtSocketUtil::_set_nodelay(int sock) {
+    // Every send is a whole message or a whole piece already: holding a short
+    // one back until the peer acknowledges the last only adds a delayed-ACK
+    // stall to each small exchange.
+    const int on = 1;
+    const int result = ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+    if (result != 0) _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_nodelay skipped (sock=%d, errno=%d)", sock, errno);
     return result;
 }
 

@@ -137,6 +137,9 @@ public:
                             int* error);
     static int _set_short_recv_timeout(int sock, unsigned int timeout, const std::string& label);
     static int _set_sndbuf(int sock, long long bytes, const std::string& label);
+    // Sends short messages at once instead of coalescing them (TCP_NODELAY);
+    // a failure (not a TCP socket) is only logged.
+    static int _set_nodelay(int sock);
     static std::string _get_protoname() { return "TCP"; }
     // "<address>:<port>"; empty for an unconnected socket or a non-socket.
     static std::string _get_sockname(int sock);

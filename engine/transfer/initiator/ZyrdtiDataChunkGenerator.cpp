@@ -50,6 +50,12 @@ ZyrdtiDataChunkGenerator::~ZyrdtiDataChunkGenerator() {
     if (_memcpyPoolJoined) _mt_teardown();
 }
 
+void ZyrdtiDataChunkGenerator::setFileQueueOnAccepted(ZyrdtFileQueue* queue, ZyrdtModuleState* requesterState) {
+    _acceptedFiles = queue;
+    _requesterState = requesterState;
+    queue->fedBy(*requesterState);
+}
+
 void ZyrdtiDataChunkGenerator::setManager(ZyrdtiManager* manager) {
     _managerPtr = manager;
     _setManager(manager);
@@ -191,10 +197,11 @@ uint8_t ZyrdtiDataChunkGenerator::_fetchCurrentFile() {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     ZyrdtFileRef next = _acceptedFiles->poll();
     if (!next) {
+        // One bounded wait for the requester's next file or its end: either
+        // is taken at once, else the loop looks at stop and abort again.
+        if (!_requesterState->isFinished()) _acceptedFiles->waitForPollFrom(*_requesterState, 0);
         const bool requesting = !_requesterState->isFinished();
-        // One bounded wait for the requester's next file: a file that ends
-        // it is taken at once, else the loop looks at stop and abort again.
-        if (requesting) _acceptedFiles->waitForPoll(0);
+        // A file offered just before the end is still there.
         next = _acceptedFiles->poll();
         if (!next && requesting) return STEP_NO_FILE;
         if (!next) {

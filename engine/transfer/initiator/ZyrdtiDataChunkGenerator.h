@@ -53,10 +53,8 @@ public:
 
     void setSessionInitiator(ZyrpSessionInitiator_* initiator) { _initiator = initiator; }
     void setManager(ZyrdtiManager* manager);
-    void setFileQueueOnAccepted(ZyrdtFileQueue* queue, ZyrdtModuleState* requesterState) {
-        _acceptedFiles = queue;
-        _requesterState = requesterState;
-    }
+    // The requester's end wakes the wait for its next file.
+    void setFileQueueOnAccepted(ZyrdtFileQueue* queue, ZyrdtModuleState* requesterState);
     ZyrdtModuleState& getState() { return _state; }
     ZyrdtDataChunkQueue& getDataChunkQueue() { return _chunks; }
 

@@ -23,6 +23,12 @@ ZyrdtiDataChunkSupplier::~ZyrdtiDataChunkSupplier() {
     join();
 }
 
+void ZyrdtiDataChunkSupplier::setDataChunkQueueOnPrevisouStage(ZyrdtDataChunkQueue* queue, ZyrdtModuleState* state) {
+    _previousQueue = queue;
+    _previousState = state;
+    queue->fedBy(*state);
+}
+
 void ZyrdtiDataChunkSupplier::setManager(ZyrdtiManager* manager) {
     _managerPtr = manager;
     _setManager(manager);

@@ -36,10 +36,8 @@ public:
 
     void setSessionInitiator(ZyrpSessionInitiator_* initiator) { _initiator = initiator; }
     void setManager(ZyrdtiManager* manager);
-    void setDataChunkQueueOnPrevisouStage(ZyrdtDataChunkQueue* queue, ZyrdtModuleState* state) {
-        _previousQueue = queue;
-        _previousState = state;
-    }
+    // The previous stage's end wakes the wait for its next chunk.
+    void setDataChunkQueueOnPrevisouStage(ZyrdtDataChunkQueue* queue, ZyrdtModuleState* state);
     ZyrdtModuleState& getState() { return _state; }
 
     // Pauses the module in rsync-compatible delete-before mode until the

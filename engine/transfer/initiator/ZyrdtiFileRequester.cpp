@@ -139,24 +139,20 @@ uint8_t ZyrdtiFileRequester::_body() {
     }
     if (_finder().isFinished() && _isDrained()) return _finish(STEP_FINISHED_);
     _flushAll();
-    _waitIdle();
-    return STEP_IDLE_;
+    return _waitIdle() ? STEP_PROGRESS_ : STEP_IDLE_;
 }
 
-void ZyrdtiFileRequester::_waitIdle() {
+bool ZyrdtiFileRequester::_waitIdle() {
     // Digests hand files back on a queue of their own: keep to the loop's
     // short pauses while one may come.
     {
         Lock lock = _lockIfDigesting();
-        if (_digest.size() != 0 || _underDigest || _digested.size() != 0 || _retry.size() != 0) return;
+        if (_digest.size() != 0 || _underDigest || _digested.size() != 0 || _retry.size() != 0) return false;
     }
     // The next work is a pre-confirm answer while offers are out, else a
     // file the finder lists; the one wait ends as soon as it comes.
-    if (_preConfirming.size() != 0) {
-        _preConfirmed.waitForPoll(0);
-    } else {
-        _waiting.waitForPoll(0);
-    }
+    if (_preConfirming.size() != 0) return _preConfirmed.waitForPoll(0);
+    return _waiting.waitForPollFrom(_finder(), 0);
 }
 
 bool ZyrdtiFileRequester::_isDrained() {

@@ -82,7 +82,11 @@ public:
     // Wiring, before the thread starts. Neither is owned.
     void setSessionInitiator(ZyrpSessionInitiator_* initiator) { _initiator = initiator; }
     void setManager(ZyrdtiManager* manager);
-    void setFinderState(VuriModuleState* state) { _finderState = state; }
+    // The finder's end wakes the wait for its next file.
+    void setFinderState(VuriModuleState* state) {
+        _finderState = state;
+        _waiting.fedBy(*state);
+    }
     ZyrdtModuleState& getState() { return _state; }
     ZyrdtFileQueue& getFileQueueOnWaiting() { return _waiting; }
     ZyrdtFileQueue& getFileQueueOnAccepted() { return _accepted; }
@@ -128,8 +132,10 @@ private:
     bool _preConfirmHalf();
     bool _confirmHalf();
     bool _isDrained();
-    // An idle step's one wait for the work most likely to come next.
-    void _waitIdle();
+    // An idle step's one wait for the work most likely to come next; true
+    // when it was woken (the step then counts as progress, with no pause
+    // after it), false when the wait ran out or was not made.
+    bool _waitIdle();
     uint8_t _finish(uint8_t result);
     void _flushAll();
 

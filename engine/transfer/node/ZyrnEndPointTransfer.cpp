@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <new>
-#include <thread>
 
 #include "engine/operations/VuriSessionNegotiationIntercepter.h"
 #include "engine/operations/ZyrnEndPointUtility.h"
@@ -63,10 +62,6 @@ void asEndPointFailure(int line, Step step) {
                               : "The parent of the destination is not directory.";
     const _zyr::proto::ZyrpException cause(ZyrnEndPointTransfer::CLAZZ_, __LINE__, reason);
     throw ZyrnException(ZyrnEndPointTransfer::CLAZZ_, __LINE__, message, &cause);
-}
-
-void sleepUsec(uint32_t usec) {
-    std::this_thread::sleep_for(std::chrono::microseconds(usec));
 }
 
 }  // namespace
@@ -317,7 +312,7 @@ void ZyrnEndPointTransfer::execute() {
         _startHalf();
         while (_isHalfPerforming()) {
             _checkSess();
-            sleepUsec(_runStatisticsRecording(false));
+            _waitWhileHalfPerforming(_runStatisticsRecording(false));
             _performAbortByTimeToMeasure();
             ZyrnEndPointUtility::checkSignal(this);
             _performAbortByRunTimeLimitation();

@@ -76,6 +76,12 @@ ZyrdtrDataChunkWriter::~ZyrdtrDataChunkWriter() {
     join();
 }
 
+void ZyrdtrDataChunkWriter::setDataChunkQueueOnPreviousStage(ZyrdtDataChunkQueue* queue, ZyrdtModuleState* state) {
+    _previousQueue = queue;
+    _previousState = state;
+    queue->fedBy(*state);
+}
+
 void ZyrdtrDataChunkWriter::setManager(ZyrdtrManager* manager) {
     _managerPtr = manager;
     _setManager(manager);

@@ -49,10 +49,8 @@ public:
 
     void setManager(ZyrdtrManager* manager);
     void setSessionResponder(ZyrpSessionResponder_* responder) { _responder = responder; }
-    void setDataChunkQueueOnPreviousStage(ZyrdtDataChunkQueue* queue, ZyrdtModuleState* state) {
-        _previousQueue = queue;
-        _previousState = state;
-    }
+    // The previous stage's end wakes the wait for its next chunk.
+    void setDataChunkQueueOnPreviousStage(ZyrdtDataChunkQueue* queue, ZyrdtModuleState* state);
     ZyrdtModuleState& getState() { return _state; }
     bool isUsingDataChunkIntegrity() const { return _chunkCheck != nullptr; }
     bool isUsingFileIntegrity() const { return _fileDigest != nullptr; }

@@ -107,9 +107,13 @@ void ZyrdtrFileResponder::_wake() {
     _wakeCondition.notify_all();
 }
 
-bool ZyrdtrFileResponder::_waitIdle() {
+uint64_t ZyrdtrFileResponder::_wakeupsSoFar() {
+    std::lock_guard<std::mutex> guard(_wakeLock);
+    return _wakeups;
+}
+
+bool ZyrdtrFileResponder::_waitIdle(uint64_t seen) {
     std::unique_lock<std::mutex> guard(_wakeLock);
-    const uint64_t seen = _wakeups;
     return _wakeCondition.wait_for(guard, std::chrono::microseconds(IDLE_WAIT_MICROSECONDS_),
                                    [this, seen] { return _wakeups != seen; });
 }
@@ -258,6 +262,7 @@ uint8_t ZyrdtrFileResponder::perform() {
 }
 
 uint8_t ZyrdtrFileResponder::_body() {
+    const uint64_t seen = _wakeupsSoFar();
     bool answered = false;
     {
         Lock lock = _lockIfLockMode();
@@ -285,7 +290,7 @@ uint8_t ZyrdtrFileResponder::_body() {
         return STEP_PROGRESS_;
     }
     _sessionResponder().flushFileResponses();
-    if (!_fin) return _waitIdle() ? STEP_PROGRESS_ : STEP_IDLE_;
+    if (!_fin) return _waitIdle(seen) ? STEP_PROGRESS_ : STEP_IDLE_;
     // An offer may have come in just before the end.
     if (_preConfirm.size() != 0 || _confirm.size() != 0) return STEP_PROGRESS_;
     return _finish(STEP_FINISHED_);

@@ -124,9 +124,12 @@ private:
     ZyrdtrFileResponderFiles& _fileRecords() const;
     Lock _lockIfLockMode();
     void _wake();
-    // Sleeps until an offer, a digest or the end comes, or the bound passes;
-    // true when something came.
-    bool _waitIdle();
+    // The wake-ups so far: taken before the step looks for work, so that
+    // work handed over while it looks ends the wait that follows.
+    uint64_t _wakeupsSoFar();
+    // Sleeps until an offer, a digest or the end comes after seen, or the
+    // bound passes; true when something came.
+    bool _waitIdle(uint64_t seen);
 
     uint8_t _body();
     uint8_t _finish(uint8_t result);

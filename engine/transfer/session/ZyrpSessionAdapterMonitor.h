@@ -113,6 +113,12 @@ public:
         Lock guard = lock();
         _wake.wait_for(guard, std::chrono::microseconds(microseconds), [this] { return _changes != _seen; });
     }
+    // Under the lock, until done() holds or the microseconds given have
+    // passed; every change wakes it to test again.
+    template <class Done>
+    void waitFor(Lock& guard, uint32_t microseconds, Done&& done) {
+        _wake.wait_for(guard, std::chrono::microseconds(microseconds), done);
+    }
     // Under the lock, until done() holds, testing again at least every
     // 16 ms.
     template <class Done>

@@ -215,7 +215,18 @@ uint64_t ZyrpSessionInitiator_::_countRemainingMessages() const {
 
 bool ZyrpSessionInitiator_::isNotAnyMoreRequestesPerformed() const {
     auto guard = _monitor.lock();
+    return _isRequestsDoneLocked();
+}
+
+bool ZyrpSessionInitiator_::_isRequestsDoneLocked() const {
     return isClosedForFurtherRequests() && (isNoTransportWorkAnyMore() || _countRemainingMessages() == 0);
+}
+
+void ZyrpSessionInitiator_::waitWhileWorking(uint32_t microseconds) const {
+    auto guard = _monitor.lock();
+    _monitor.waitFor(guard, microseconds, [this] {
+        return _isRequestsDoneLocked() && VuriSessionAdapter::isNotAnyMoreNotificationArizes();
+    });
 }
 
 // The flags the session and the facade set from their own threads change
@@ -228,6 +239,7 @@ bool ZyrpSessionInitiator_::isNotAnyMoreNotificationArizes() const {
 void ZyrpSessionInitiator_::noFurtherNotification() {
     auto guard = _monitor.lock();
     _setNoFurtherNotification();
+    _monitor.wakeAllLocked();
 }
 
 void ZyrpSessionInitiator_::setSignalImmediately() {

@@ -187,7 +187,18 @@ uint64_t ZyrpSessionResponder_::_countRemainingMessages() const {
 
 bool ZyrpSessionResponder_::isNotAnyMoreRequestesPerformed() const {
     auto guard = _monitor.lock();
+    return _isRequestsDoneLocked();
+}
+
+bool ZyrpSessionResponder_::_isRequestsDoneLocked() const {
     return isClosedForFurtherRequests() && (isNoTransportWorkAnyMore() || _countRemainingMessages() == 0);
+}
+
+void ZyrpSessionResponder_::waitWhileWorking(uint32_t microseconds) const {
+    auto guard = _monitor.lock();
+    _monitor.waitFor(guard, microseconds, [this] {
+        return _isRequestsDoneLocked() && VuriSessionAdapter::isNotAnyMoreNotificationArizes();
+    });
 }
 
 // The flags the session and the facade set from their own threads change
@@ -200,6 +211,7 @@ bool ZyrpSessionResponder_::isNotAnyMoreNotificationArizes() const {
 void ZyrpSessionResponder_::noFurtherNotification() {
     auto guard = _monitor.lock();
     _setNoFurtherNotification();
+    _monitor.wakeAllLocked();
 }
 
 void ZyrpSessionResponder_::setSignalImmediately() {

@@ -121,6 +121,9 @@ public:
     bool isNotAnyMoreRequestesPerformed() const override;
     bool isNotAnyMoreNotificationArizes() const override;
     void noFurtherNotification() override;
+    // Waits at most the microseconds given while requests remain or a
+    // notification may still come; ends as soon as neither holds.
+    void waitWhileWorking(uint32_t microseconds) const;
     void setSignalImmediately() override;
     void noFurtherRequests() override;
     void abortRequests() override;
@@ -152,6 +155,9 @@ public:
 
     // Non-zero while anything is left to send. Under the adapter lock.
     uint64_t _countRemainingMessages() const;
+    // Closed to requests and nothing left to send, or no transport to send
+    // on. Under the adapter lock.
+    bool _isRequestsDoneLocked() const;
 
 private:
     template <class Offer>

@@ -11,6 +11,7 @@
 #include "engine/transfer/ZyrdtDataChunkQueue.h"
 #include "engine/transfer/ZyrdtFileMap.h"
 #include "engine/transfer/ZyrdtFileQueue.h"
+#include "engine/transfer/ZyrdtModuleState.h"
 #include "engine/transfer/tests/TransferTestFile.h"
 #include "sefo/rt/SefoNullPointerException.h"
 
@@ -19,6 +20,7 @@ using _zyr::driver::transfer::ZyrdtDataChunkQueue;
 using _zyr::driver::transfer::ZyrdtFileMap;
 using _zyr::driver::transfer::ZyrdtFileQueue;
 using _zyr::driver::transfer::ZyrdtFileRef;
+using _zyr::driver::transfer::ZyrdtModuleState;
 using transfertest::filesDeleted;
 using transfertest::TestFile;
 
@@ -196,6 +198,50 @@ TEST(ZyrdtContainers, WaitsBlockOnceAndWakeEarly) {
     while (!map.put(2, file.get()) && Clock::now() - start < std::chrono::seconds(30)) map.waitForPut(30000000);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
     remover.join();
+}
+
+// The end of the stage that feeds a queue wakes its consumer whenever it
+// comes: before the consumer looks, between its look and its wait, or during
+// the wait. A lost wake-up would sleep out the 30 s bound of a round.
+TEST(ZyrdtContainers, StageEndWakesItsConsumer) {
+    constexpr int rounds = 300;
+    const auto start = Clock::now();
+    for (int round = 0; round < rounds; ++round) {
+        ZyrdtDataChunkQueue queue;
+        ZyrdtModuleState stage;
+        queue.fedBy(stage);
+        stage.notifyState(ZyrdtModuleState::MODULE_STATE_PERFORMING_);
+        std::thread producer([&stage, round] {
+            std::this_thread::sleep_for(std::chrono::microseconds(round % 7 * 50));
+            stage.notifyState(ZyrdtModuleState::MODULE_STATE_FINISHED_);
+        });
+        const auto roundStart = Clock::now();
+        bool ended = false;
+        while (!ended && Clock::now() - roundStart < std::chrono::seconds(60)) {
+            queue.waitForPollFrom(stage, 30000000);
+            EXPECT_FALSE(queue.pollFromStage(stage, ended));
+        }
+        const auto took = Clock::now() - roundStart;
+        producer.join();
+        ASSERT_TRUE(ended) << "round " << round;
+        ASSERT_LT(took, std::chrono::seconds(10)) << "round " << round;
+    }
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));
+
+    // A chunk queued just before the end is still handed over, then the end.
+    ZyrdtDataChunkQueue queue;
+    ZyrdtModuleState stage;
+    queue.fedBy(stage);
+    stage.notifyState(ZyrdtModuleState::MODULE_STATE_PERFORMING_);
+    ASSERT_TRUE(queue.offer(new TestChunk(1, 7)));
+    stage.notifyState(ZyrdtModuleState::MODULE_STATE_FINISHED_);
+    bool ended = false;
+    std::unique_ptr<ZyrdtDataChunk> last = queue.pollFromStage(stage, ended);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->getFileSequence(), 7u);
+    EXPECT_FALSE(ended);
+    EXPECT_FALSE(queue.pollFromStage(stage, ended));
+    EXPECT_TRUE(ended);
 }
 
 double threadCpuSeconds() {
