@@ -11,6 +11,7 @@
 #include "engine/runtime/ZyruHashWrapper.h"
 #include "engine/transfer/responder/ZyrdtrDataChunk.h"
 #include "engine/transfer/responder/ZyrdtrDataChunkReceiver.h"
+#include "engine/transfer/responder/ZyrdtrDataChunkDigester.h"
 #include "engine/transfer/responder/ZyrdtrDataChunkWriter.h"
 #include "engine/transfer/responder/ZyrdtrFile.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
@@ -66,9 +67,18 @@ protected:
         return digestLike(like, bytes);
     }
 
-    // Runs the writer's steps while it makes progress.
+    // Runs the writer's steps while it makes progress, with digests after
+    // the digest stage's, for as long as that stage passes chunks on.
     void drain() {
-        while (writer.perform() == 0) {}
+        for (;;) {
+            bool staged = false;
+            if (auto* digester = writer.getDigester()) {
+                while (digester->perform() == 0) staged = true;
+            }
+            uint8_t result = 0;
+            while ((result = writer.perform()) == 0) {}
+            if (!staged || result >= 127) return;
+        }
     }
 
     ResponderOutputRecorder output;
