@@ -11,7 +11,6 @@
 #include "engine/runtime/ZyruHashWrapper.h"
 #include "engine/transfer/responder/ZyrdtrDataChunk.h"
 #include "engine/transfer/responder/ZyrdtrDataChunkReceiver.h"
-#include "engine/transfer/responder/ZyrdtrDataChunkDigester.h"
 #include "engine/transfer/responder/ZyrdtrDataChunkWriter.h"
 #include "engine/transfer/responder/ZyrdtrFile.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
@@ -67,18 +66,10 @@ protected:
         return digestLike(like, bytes);
     }
 
-    // Runs the writer's steps while it makes progress, with digests after
-    // the digest stage's, for as long as that stage passes chunks on.
+    // Runs the writer's steps (each after one of its digest stage) while
+    // they make progress.
     void drain() {
-        for (;;) {
-            bool staged = false;
-            if (auto* digester = writer.getDigester()) {
-                while (digester->perform() == 0) staged = true;
-            }
-            uint8_t result = 0;
-            while ((result = writer.perform()) == 0) {}
-            if (!staged || result >= 127) return;
-        }
+        while (stepWriter(writer) == 0) {}
     }
 
     ResponderOutputRecorder output;
