@@ -45,7 +45,7 @@ void BM_FileWriter_1GiB(benchmark::State& state) {
     const std::unique_ptr<ZyrdtrDestination> destination(ZyrdtrDestination::createInstance(dir.path()));
     const sefo::io::SefoFile file(dir.file("written"));
     for (auto _ : state) {
-        ZyrdtrFileWriter writer(file, nullptr, nullptr, ZyrdtrFileWriterSettings(), destination.get());
+        ZyrdtrFileWriter writer(file, nullptr, ZyrdtrFileWriterSettings(), destination.get());
         for (size_t done = 0; done < FILE_BYTES; done += CHUNK) writer._write(chunk().data(), CHUNK, 0);
         writer._close(static_cast<int64_t>(FILE_BYTES));
         writer.onSavingCompleted();

@@ -95,11 +95,11 @@ void run(Reader& in, const std::string& root) {
             return;
         }
         while (receiver.getDataChunkQueue().size() > 0) {
-            if (writer.perform() >= 127) return;
+            if (transfertest::stepWriter(writer) >= 127) return;
         }
     }
     receiver.notifyFin();
-    for (int steps = 0; steps < 1000 && writer.perform() < 127; ++steps) {}
+    for (int steps = 0; steps < 1000 && transfertest::stepWriter(writer) < 127; ++steps) {}
 }
 
 }  // namespace

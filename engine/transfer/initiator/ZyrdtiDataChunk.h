@@ -32,6 +32,9 @@ public:
     void setData(uint8_t* buffer, size_t size, size_t sizeAligned = 0);
     // Takes the digest buffer (allocated with malloc).
     void setHash(uint8_t algorithm, uint8_t* buffer, size_t size);
+    // The chunk is to carry the digest of its data and does not yet.
+    void setDigestDue() { _digestDue = true; }
+    bool isDigestDue() const { return _digestDue; }
     // The session sends this chunk without waiting to bundle later ones.
     void setFlush(bool flush) { _flush = flush; }
     bool hasFlush() const { return _flush; }
@@ -44,6 +47,7 @@ private:
     uint8_t* _dataBuffer = nullptr;
     uint8_t* _hashBuffer = nullptr;
     bool _flush = false;
+    bool _digestDue = false;
 };
 
 }  // namespace _zyr::driver::transfer::initiator

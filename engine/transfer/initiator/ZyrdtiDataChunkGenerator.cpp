@@ -1,4 +1,5 @@
 #include "engine/transfer/initiator/ZyrdtiDataChunkGenerator.h"
+#include "engine/transfer/initiator/ZyrdtiChunkSigner.h"
 
 #include <cstring>
 #include <new>
@@ -84,10 +85,11 @@ void ZyrdtiDataChunkGenerator::setup() {
     }
     session.requestContentBlockSizeSetup(manager.getInitialContentBlockSize(), manager.getMaximumContentBlockSize());
 
-    _chunkDigest.reset(manager.createDataChunkIntegrity(&_chunkDigestAlgorithm));
-    if (_chunkDigest)
+    _signer = ZyrdtiChunkSigner::createFor(manager);
+    if (_signer)
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup dchunk_digest_gen created %s, %d",
-                      _chunkDigest->getAlgorithm().c_str(), static_cast<int>(_chunkDigest->getHashLength()));
+                      _signer->getDigest().getAlgorithm().c_str(),
+                      static_cast<int>(_signer->getDigest().getHashLength()));
     else
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup no_dchunk_digest_gen");
     _fileDigest.reset(manager.createFileIntegrity(&_fileDigestAlgorithm));
@@ -255,7 +257,7 @@ uint8_t ZyrdtiDataChunkGenerator::_performCurrentFile() {
                           file.getSpecifier().c_str(), file.isToPerformAsDirectory() ? 1 : 0,
                           file.isToPerformAsLink() ? 1 : 0, file.isDirectoryEnter() ? 1 : 0,
                           file.isDirectoryExit() ? 1 : 0);
-            _createAndOfferDataChunk(0, 0, Buffer{}, 0, nullptr, 0, true, true, nullptr);
+            _createAndOfferDataChunk(0, 0, Buffer{}, false, true, true, nullptr);
             _closeCurrentFile(0, false, false);
             return STEP_PROGRESS_;
         }

@@ -25,6 +25,7 @@ class ZyrpSessionInitiator_;
 
 namespace _zyr::driver::transfer::initiator {
 
+class ZyrdtiChunkSigner;
 class ZyrdtiDataChunk;
 class ZyrdtiManager;
 
@@ -71,7 +72,7 @@ public:
     // 0 is ignored and a size above the maximum content block size is taken
     // as the maximum.
     void notifyBlockSize(uint32_t size);
-    bool isUsingDataChunkIntegrity() const { return _chunkDigest != nullptr; }
+    bool isUsingDataChunkIntegrity() const { return _signer != nullptr; }
     bool isUsingFileIntegrity() const { return _fileDigest != nullptr; }
     void query(ZyrdtiDataChunkGeneratorStatistics& statistics) const { _statistics.query(statistics); }
 
@@ -97,8 +98,9 @@ private:
     void _failCurrentFile(uint16_t reason);
     size_t _readDataChunk(ZyrdtFileReader& reader, uint64_t fileSize, bool& end);
     Buffer _acquireBuffer(size_t request);
-    void _createAndOfferDataChunk(uint64_t offset, size_t size, Buffer buffer, uint8_t hashAlgorithm, uint8_t* hash,
-                                  size_t hashLength, bool fin, bool operation, ZyrdtFileReader* reader);
+    // digestDue: the chunk carries the digest of its data.
+    void _createAndOfferDataChunk(uint64_t offset, size_t size, Buffer buffer, bool digestDue, bool fin, bool operation,
+                                  ZyrdtFileReader* reader);
     void _offerDataChunk(std::unique_ptr<ZyrdtiDataChunk> chunk);
     void _closeCurrentFile(uint16_t reason, bool readFinished, bool notify);
     void _notifyFileError(ZyrdtiFile& file, uint16_t reason);
@@ -125,8 +127,8 @@ private:
     bool _asynchronous = false;
     uint64_t _position = 0;
 
-    std::unique_ptr<_zyr::util::ZyruHashWrapper> _chunkDigest;
-    uint8_t _chunkDigestAlgorithm = 0;
+    // With chunk digests; used here only while the supplier is skipped.
+    std::unique_ptr<ZyrdtiChunkSigner> _signer;
     std::unique_ptr<_zyr::util::ZyruHashWrapper> _fileDigest;
     uint8_t _fileDigestAlgorithm = 0;
     // What every reader is made with; announce and the measuring offset

@@ -10,6 +10,7 @@
 #include "engine/runtime/ZyrSystem.h"
 #include "engine/runtime/ZyruHashWrapper.h"
 #include "engine/transfer/ZyrdtFileReader.h"
+#include "engine/transfer/initiator/ZyrdtiChunkSigner.h"
 #include "engine/transfer/initiator/ZyrdtiDataChunk.h"
 #include "engine/transfer/initiator/ZyrdtiDataChunkGenerator.h"
 #include "engine/transfer/initiator/ZyrdtiManager.h"
@@ -88,7 +89,6 @@ size_t ZyrdtiDataChunkGenerator::_readDataChunk(ZyrdtFileReader& reader, uint64_
         _blockSizePending = false;
     }
     if (announce) _session().requestContentBlockSizeUsing(blockSize);
-    if (_chunkDigest) _chunkDigest->reset();
 
     size_t request = blockSize;
     if (_position < fileSize && fileSize - _position < blockSize) request = static_cast<size_t>(fileSize - _position);
@@ -105,34 +105,18 @@ size_t ZyrdtiDataChunkGenerator::_readDataChunk(ZyrdtFileReader& reader, uint64_
             ended = true;
             break;
         }
-        if (_chunkDigest) _chunkDigest->update(buffer.data + got, n);
         got += n;
         _throwOnAbort(__LINE__);
     }
 
     if (got == 0 && _position != 0 && ended) {
         held.reset();
-        _createAndOfferDataChunk(_position, 0, Buffer{}, 0, nullptr, 0, true, false, &reader);
+        _createAndOfferDataChunk(_position, 0, Buffer{}, false, true, false, &reader);
         end = true;
         return 0;
     }
-    ZyrdtiDataChunk::HashBuffer digest;
-    size_t digestLength = 0;
-    if (_chunkDigest) {
-        digestLength = _chunkDigest->getHashLength();
-        _statistics.startMalloc();
-        digest.reset(static_cast<uint8_t*>(std::malloc(digestLength == 0 ? 1 : digestLength)));
-        _statistics.endMalloc(digestLength);
-        if (!digest) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
-        try {
-            digestLength = static_cast<size_t>(_chunkDigest->hash(digest.get(), digestLength));
-        } catch (const sefo::_rt::SefoException& e) {
-            throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
-        }
-    }
     buffer.data = held.release();
-    _createAndOfferDataChunk(_position, got, buffer, _chunkDigestAlgorithm, digest.release(), digestLength, ended,
-                             false, &reader);
+    _createAndOfferDataChunk(_position, got, buffer, _signer != nullptr, ended, false, &reader);
     end = ended;
     return got;
 }
@@ -159,11 +143,9 @@ ZyrdtiDataChunkGenerator::Buffer ZyrdtiDataChunkGenerator::_acquireBuffer(size_t
     }
 }
 
-void ZyrdtiDataChunkGenerator::_createAndOfferDataChunk(uint64_t offset, size_t size, Buffer buffer,
-                                                        uint8_t hashAlgorithm, uint8_t* hash, size_t hashLength,
+void ZyrdtiDataChunkGenerator::_createAndOfferDataChunk(uint64_t offset, size_t size, Buffer buffer, bool digestDue,
                                                         bool fin, bool operation, ZyrdtFileReader* reader) {
     PayloadBuffer data(buffer.data);
-    ZyrdtiDataChunk::HashBuffer digest(hash);
     ZyrdtiManager& manager = _manager();
     ZyrdtiFile& file = *_currentFile;
     _statistics.startMalloc();
@@ -176,10 +158,12 @@ void ZyrdtiDataChunkGenerator::_createAndOfferDataChunk(uint64_t offset, size_t 
         manager.expectsRemoteFileIOAlignment(static_cast<int64_t>(file.getActualAmountToSend())));
     chunk->setSpecificAlignment(manager.getFileIOExtensionRemoteAlignment());
     if (data) chunk->setData(data.release(), size, buffer.aligned);
-    if (digest)
-        chunk->setHash(hashAlgorithm, digest.release(), hashLength);
-    else
-        chunk->setHash(0, nullptr, 0);
+    chunk->setHash(0, nullptr, 0);
+    if (digestDue && _skipSupplier) {
+        _signer->sign(*chunk);
+    } else if (digestDue) {
+        chunk->setDigestDue();
+    }
     if (fin) {
         chunk->setFin(offset + size);
         uint32_t blockSize = 0;

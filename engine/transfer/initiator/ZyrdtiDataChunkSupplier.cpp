@@ -4,6 +4,7 @@
 #include "engine/protocol/security/ZyrsCaughtLog.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/transfer/ZyrdtDataChunkQueue.h"
+#include "engine/transfer/initiator/ZyrdtiChunkSigner.h"
 #include "engine/transfer/initiator/ZyrdtiDataChunk.h"
 #include "engine/transfer/initiator/ZyrdtiManager.h"
 #include "engine/transfer/session/ZyrpSessionInitiator_.h"
@@ -17,6 +18,8 @@ namespace {
 constexpr const char* CLAZZ = ZyrdtiDataChunkSupplier::TAG_;
 constexpr uint8_t STEP_NO_CHUNK = 17;
 }  // namespace
+
+ZyrdtiDataChunkSupplier::ZyrdtiDataChunkSupplier() = default;
 
 ZyrdtiDataChunkSupplier::~ZyrdtiDataChunkSupplier() {
     stop();
@@ -46,6 +49,7 @@ ZyrdtiDataChunkSupplier::ZyrpSessionInitiator_& ZyrdtiDataChunkSupplier::_sessio
 
 void ZyrdtiDataChunkSupplier::setup() {
     ZyrdtiManager& manager = _manager();
+    _signer = ZyrdtiChunkSigner::createFor(manager);
     if (manager.isSyncExRsyncCompatible() && manager.isSyncExDeleteBefore())
         _state.notifyState(VuriModuleState::MODULE_STATE_PAUSED_);
 }
@@ -89,6 +93,10 @@ void ZyrdtiDataChunkSupplier::_supply(ZyrdtiDataChunk& chunk) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "validate_dchunk skipped [fentry_not_found] (file=%u).",
                       chunk.getFileSequence());
         return;
+    }
+    if (chunk.isDigestDue()) {
+        if (_signer == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+        _signer->sign(chunk);
     }
     manager.removeFileAmountWorking(file->addAmountSentInFileSize(chunk.getDataSize()));
     if (manager.isNoSessionIO()) {

@@ -16,11 +16,13 @@ class ZyrpSessionInitiator_;
 
 namespace _zyr::driver::transfer::initiator {
 
+class ZyrdtiChunkSigner;
 class ZyrdtiDataChunk;
 class ZyrdtiManager;
 
 // The sending side's module 2: it hands the generator's chunks to the
-// session in queue order, counts each chunk's bytes against its file and
+// session in queue order, first giving those the generator marked the
+// digest of their data (so the digests run beside the reads), counts each chunk's bytes against its file and
 // the manager's working amount, reports a file's supply finished with its
 // fin chunk, and at its end flushes and closes the session's chunk queue.
 // A chunk of a file the manager no longer knows is dropped. Not run with
@@ -31,7 +33,7 @@ public:
 
     static constexpr const char* TAG_ = "_zyr::driver::initiator::ZyrdiDataChunkSupplier";
 
-    ZyrdtiDataChunkSupplier() = default;
+    ZyrdtiDataChunkSupplier();
     ~ZyrdtiDataChunkSupplier() override;
 
     void setSessionInitiator(ZyrpSessionInitiator_* initiator) { _initiator = initiator; }
@@ -62,6 +64,8 @@ private:
     ZyrdtModuleState* _previousState = nullptr;
     ZyrdtModuleState _state;
     ZyrdtiDataChunkSupplierStatistics _statistics;
+    // Digests the chunks the generator left to it.
+    std::unique_ptr<ZyrdtiChunkSigner> _signer;
 };
 
 }  // namespace _zyr::driver::transfer::initiator

@@ -5,6 +5,7 @@
 #include "engine/operations/VuriException.h"
 #include "engine/runtime/ZyruHashWrapper.h"
 #include "engine/transfer/ZyrdtDataChunk.h"
+#include "engine/transfer/responder/ZyrdtrFile.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/security/SefoMessageDigest.h"
@@ -20,6 +21,11 @@ ZyrdtrChunkDigestCheck::ZyrdtrChunkDigestCheck(std::unique_ptr<_zyr::util::ZyruH
     : _digest(std::move(digest)), _algorithm(algorithm) {}
 
 ZyrdtrChunkDigestCheck::~ZyrdtrChunkDigestCheck() = default;
+
+bool ZyrdtrChunkDigestCheck::appliesTo(const ZyrdtrFile& file, const ZyrdtDataChunk& chunk) {
+    return !file.isToPerformAsDirectory() && !file.isToPerformAsLink() && !file.isToPerformAsDevice() &&
+           !file.isToPerformAsSpecial() && !(chunk.hasFin() && chunk.getDataSize() == 0);
+}
 
 bool ZyrdtrChunkDigestCheck::verify(const ZyrdtDataChunk& chunk) {
     const auto offset = static_cast<unsigned long long>(chunk.getSourceInfoOffset());

@@ -13,6 +13,8 @@ class ZyrdtDataChunk;
 
 namespace _zyr::driver::transfer::responder {
 
+class ZyrdtrFile;
+
 // The data chunk writer's check of a chunk against the digest it carries:
 // the chunk's digest must be present, of the negotiated algorithm and
 // length, and equal to the digest of its data, computed into a fixed buffer
@@ -27,6 +29,10 @@ public:
     ZyrdtrChunkDigestCheck(const ZyrdtrChunkDigestCheck&) = delete;
     ZyrdtrChunkDigestCheck& operator=(const ZyrdtrChunkDigestCheck&) = delete;
 
+    // Whether a chunk of the file carries data to check: not for
+    // directories, links, devices and special files, nor for an empty last
+    // chunk.
+    static bool appliesTo(const ZyrdtrFile& file, const ZyrdtDataChunk& chunk);
     const _zyr::util::ZyruHashWrapper& getDigest() const { return *_digest; }
     // Whether the chunk's data match its digest. A digest that fails or
     // does not fit the buffer throws VuriException (reason 0) with the

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/transfer/ZyrdtDataChunk.h"
+#include "engine/transfer/ZyrdtDigestValue.h"
 
 namespace _zyr::driver::transfer::responder {
 
@@ -31,13 +32,28 @@ public:
     // Describes a digest the chunk does not own.
     void setHash(uint8_t algorithm, uint8_t* hash, size_t length) { _setHash(algorithm, hash, length); }
 
+    // What the digest stage found before the writer takes the chunk: whether
+    // the data match the chunk's digest (false until checked), and with a
+    // file's last chunk the digest of the file's data (absent when it could
+    // not be finished).
+    void setDigestMatched(bool matched) { _digestMatched = matched; }
+    bool isDigestMatched() const { return _digestMatched; }
+    void setFileDigestComputed(const uint8_t* bytes, uint16_t length) {
+        _fileDigestComputed.set(CLAZZ_, bytes, length, 0);
+    }
+    const ZyrdtDigestValue& getFileDigestComputed() const { return _fileDigestComputed; }
+
 private:
+    static constexpr const char* CLAZZ_ = "_zyr::driver::transfer::responder::ZyrdtrDataChunk";
+
     void _releaseBuffer();
     void _releaseBlocks();
 
     uint8_t* _receivedBuffer = nullptr;
     uint8_t* _dataBlock = nullptr;
     uint8_t* _hashBlock = nullptr;
+    bool _digestMatched = false;
+    ZyrdtDigestValue _fileDigestComputed;
 };
 
 }  // namespace _zyr::driver::transfer::responder

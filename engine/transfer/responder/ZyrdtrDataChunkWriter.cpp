@@ -9,6 +9,7 @@
 #include "engine/transfer/ZyrdtDataChunkQueue.h"
 #include "engine/transfer/responder/ZyrdtrChunkDigestCheck.h"
 #include "engine/transfer/responder/ZyrdtrDataChunk.h"
+#include "engine/transfer/responder/ZyrdtrDataChunkDigester.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
 #include "engine/transfer/session/VuriTransferFileAnalysisInfo.h"
 #include "engine/transfer/session/ZyrpSessionResponder_.h"
@@ -18,6 +19,7 @@
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoSecurityException.h"
 #include "sefo/rt/SefoUnpermittedOperationException.h"
+#include "sefo/security/SefoMessageDigest.h"
 
 namespace _zyr::driver::transfer::responder {
 
@@ -38,7 +40,7 @@ private:
     ZyrdtrDataChunkWriterStatistics& _statistics;
 };
 
-ZyrdtrFile::WriterSetup writerSetupOf(const ZyrdtrManager& manager, const _zyr::util::ZyruHashWrapper* digest) {
+ZyrdtrFile::WriterSetup writerSetupOf(const ZyrdtrManager& manager) {
     const ZyrdtrProperties& p = manager.getProperties();
     ZyrdtrFile::WriterSetup setup;
     ZyrdtrFileWriterSettings& s = setup.settings;
@@ -62,7 +64,6 @@ ZyrdtrFile::WriterSetup writerSetupOf(const ZyrdtrManager& manager, const _zyr::
     s.noApplicationIO = p.isNoApplicationIO() && !p.isNoApplicationIOUsingSpecialDevices();
     setup.atomicLikeSavingThreshold = p.getAtomicLikeSavingThreshold();
     setup.detectNewFileCreation = p.getNotifyFstatOnFin() || p.isSyncExRsyncCompatible();
-    setup.digest = digest;
     setup.budget = std::make_shared<VuriTransferIOManagedContext>();
     setup.budget->setBandwidthManagement(p.getRateLimitationWrite());
     return setup;
@@ -109,7 +110,14 @@ void ZyrdtrDataChunkWriter::setup() {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup no_dchunk_digest");
     }
     _fileDigest.reset(manager.createFileIntegrity(&_fileDigestAlgorithm));
-    _writerSetup = writerSetupOf(manager, _fileDigest.get());
+    _writerSetup = writerSetupOf(manager);
+    if (_chunkCheck != nullptr || _fileDigest != nullptr) {
+        // The digests run on a stage of their own in front of this one.
+        _digester = std::make_unique<ZyrdtrDataChunkDigester>(manager, _chunkCheck.get(), _fileDigest.get());
+        _digester->setDataChunkQueueOnPreviousStage(_previousQueue, _previousState);
+        _previousQueue = &_digester->getDataChunkQueue();
+        _previousState = &_digester->getState();
+    }
 
     _notifyAck =
         manager.getProperties().isNotifyAckSeq() &&
@@ -122,6 +130,7 @@ void ZyrdtrDataChunkWriter::setup() {
 }
 
 void ZyrdtrDataChunkWriter::start() {
+    if (_digester != nullptr) _digester->start();
     _startAs(TAG_);
 }
 
@@ -176,10 +185,8 @@ bool ZyrdtrDataChunkWriter::_isSkipping(uint32_t sequence) {
 }
 
 bool ZyrdtrDataChunkWriter::_validateChunk(const ZyrdtrFile& file, const ZyrdtrDataChunk& chunk) {
-    if (_chunkCheck == nullptr || file.isToPerformAsDirectory() || file.isToPerformAsLink() ||
-        file.isToPerformAsDevice() || file.isToPerformAsSpecial() || (chunk.hasFin() && chunk.getDataSize() == 0))
+    if (_chunkCheck == nullptr || !ZyrdtrChunkDigestCheck::appliesTo(file, chunk) || chunk.isDigestMatched())
         return true;
-    if (_chunkCheck->verify(chunk)) return true;
     _handleError(chunk.getFileSequence(), REASON_DIGEST_ERROR_, const_cast<ZyrdtrFile*>(&file));
     return false;
 }
@@ -253,9 +260,11 @@ void ZyrdtrDataChunkWriter::_writeData(ZyrdtrFile& file, ZyrdtrDataChunk& chunk)
 
 void ZyrdtrDataChunkWriter::_finishFile(ZyrdtrFile& file, ZyrdtrDataChunk& chunk, uint64_t acknowledged) {
     ZyrdtrManager& manager = _manager();
-    ZyrdtrFileWriter* writer = file.getWriterPtr(manager.getDirectoryModifier(), _writerSetup, manager);
     if (_fileDigest != nullptr) {
-        writer->hash();
+        const ZyrdtDigestValue& computed = chunk.getFileDigestComputed();
+        if (!computed.present())
+            throw VuriException(CLAZZ, __LINE__, "The digest of the file could not be finished.",
+                                static_cast<uint16_t>(0));
         if (_fileDigestAlgorithm != chunk.getFileHashAlgorithm()) {
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "File hash algorithm is different (%u != %u).",
                          static_cast<unsigned>(_fileDigestAlgorithm),
@@ -263,7 +272,8 @@ void ZyrdtrDataChunkWriter::_finishFile(ZyrdtrFile& file, ZyrdtrDataChunk& chunk
             _handleError(file.getSequence(), REASON_DIGEST_ERROR_, &file);
             return;
         }
-        if (!writer->hashEquals(chunk.getFileHashPtr(), chunk.getFileHashSize())) {
+        if (!sefo::security::SefoMessageDigest::isEqual(computed.data(), computed.length(), chunk.getFileHashPtr(),
+                                                        chunk.getFileHashSize())) {
             // One answer tells the peer; a second would answer the file twice.
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "File hash is different.");
             _handleError(file.getSequence(), REASON_DIGEST_ERROR_, &file);
@@ -272,6 +282,10 @@ void ZyrdtrDataChunkWriter::_finishFile(ZyrdtrFile& file, ZyrdtrDataChunk& chunk
     }
     file.setAcknowledgeSequence(acknowledged);
     file.closeWriter(manager);
+    if (_fileDigest != nullptr) {
+        const ZyrdtDigestValue& computed = chunk.getFileDigestComputed();
+        file.setDigestWriter(computed.data(), computed.length());
+    }
     sefo::io::SefoFileAttributes attributes;
     session::VuriTransferFileAnalysisInfo analysisInfo;
     const uint32_t sequence = file.getSequence();

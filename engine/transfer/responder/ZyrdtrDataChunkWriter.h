@@ -27,12 +27,15 @@ namespace _zyr::driver::transfer::responder {
 
 class ZyrdtrChunkDigestCheck;
 class ZyrdtrDataChunk;
+class ZyrdtrDataChunkDigester;
 class ZyrdtrManager;
 
 // The receiving side's module 2: on its own thread it takes the receiver's
-// chunks in queue order, checks each against its digest, writes it in place
-// through its file's writer and, with a file's last chunk, compares the file
-// digest, closes the writer and answers the peer that the file is written.
+// chunks in queue order, refuses one that failed its digest, writes it in
+// place through its file's writer and, with a file's last chunk, compares
+// the file digest, closes the writer and answers the peer that the file is
+// written. With digests the chunks come through the digest stage, which
+// computes them beside the writes (ZyrdtrDataChunkDigester).
 // A file that fails is answered once with the reason; its further chunks
 // are dropped until the stream moves on to another file.
 class ZyrdtrDataChunkWriter : public VuriRunner {
@@ -54,6 +57,8 @@ public:
     ZyrdtModuleState& getState() { return _state; }
     bool isUsingDataChunkIntegrity() const { return _chunkCheck != nullptr; }
     bool isUsingFileIntegrity() const { return _fileDigest != nullptr; }
+    // The digest stage set up in front of this module; null without digests.
+    ZyrdtrDataChunkDigester* getDigester() const { return _digester.get(); }
     void query(ZyrdtrDataChunkWriterStatistics& statistics) const { _statistics.query(statistics); }
 
     // Creates the digests, the writing settings and the acknowledgement
@@ -117,6 +122,9 @@ private:
     std::unique_ptr<ZyrdtrChunkDigestCheck> _chunkCheck;
     uint8_t _fileDigestAlgorithm = 0;
     std::unique_ptr<_zyr::util::ZyruHashWrapper> _fileDigest;
+    // With digests, the stage that checks them ahead of this one; it goes
+    // before the digests it borrows.
+    std::unique_ptr<ZyrdtrDataChunkDigester> _digester;
     ZyrdtrFile::WriterSetup _writerSetup;
     bool _notifyAck = false;
     ZyrdtrAcknowledgePacer _pacer;

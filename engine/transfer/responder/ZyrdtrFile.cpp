@@ -292,6 +292,10 @@ void ZyrdtrFile::setDigest(const uint8_t* bytes, uint16_t length, uint8_t algori
     _received.set(CLAZZ, bytes, length, algorithm);
 }
 
+void ZyrdtrFile::setDigestWriter(const uint8_t* bytes, uint16_t length) {
+    _written.set(CLAZZ, bytes, length, 0);
+}
+
 void ZyrdtrFile::setDigestCalculated(const uint8_t* bytes, uint16_t length, uint8_t algorithm) {
     _calculated.set(CLAZZ, bytes, length, algorithm);
 }
@@ -361,7 +365,7 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
     settings.atomicLikeSaving = _atomicLikeSaving;
     settings.resumed = _resume.position() != 0;
     _writer = allocateOrThrow(CLAZZ, __LINE__, [&] {
-        return std::make_unique<ZyrdtrFileWriter>(sefo::io::SefoFile(getPath()), setup.digest, setup.budget, settings,
+        return std::make_unique<ZyrdtrFileWriter>(sefo::io::SefoFile(getPath()), setup.budget, settings,
                                                   manager.getDestination());
     });
     if (created != nullptr) {
@@ -378,10 +382,6 @@ void ZyrdtrFile::closeWriter(ZyrdtrManager& manager) {
     if (_atomicLikeSaving) {
         onBeforeOverwrite(manager);
         _writer->fixAtomicLikeSaving();
-    }
-    const size_t length = _writer->getHashLength();
-    if (length >= 1 && length <= ZyrdtDigestValue::CAPACITY_) {
-        _written.set(CLAZZ, _writer->getHashDataPtr(), static_cast<uint16_t>(length), 0);
     }
     _writer.reset();
 }

@@ -67,7 +67,6 @@ public:
         // Files smaller than this are written in place; negative: all are.
         int64_t atomicLikeSavingThreshold = 0;
         bool detectNewFileCreation = false;
-        const _zyr::util::ZyruHashWrapper* digest = nullptr;
         std::shared_ptr<VuriTransferIOManagedContext> budget;
     };
 
@@ -136,6 +135,8 @@ public:
     bool hasDigest() const { return _received.present(); }
     void setDigestCalculated(const uint8_t* bytes, uint16_t length, uint8_t algorithm);
     bool hasDigestCalculated() const { return _calculated.present(); }
+    // The digest of the data written, once the file's last chunk is in.
+    void setDigestWriter(const uint8_t* bytes, uint16_t length);
     bool hasDigestWriter() const { return _written.present(); }
     const uint8_t* getDigestWriterPtr() const { return _written.data(); }
     uint16_t getDigestWriterLength() const { return _written.length(); }

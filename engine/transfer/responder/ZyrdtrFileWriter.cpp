@@ -12,7 +12,6 @@
 
 #include "engine/operations/VuriBeneathOpener.h"
 #include "engine/operations/VuriException.h"
-#include "engine/runtime/ZyruHashWrapper.h"
 #include "engine/transfer/VuriTransferIOManagedContext.h"
 #include "engine/transfer/responder/ZyrdtrBeneathDirectory.h"
 #include "engine/transfer/responder/ZyrdtrDestination.h"
@@ -24,10 +23,7 @@
 #include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
-#include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoSecurityException.h"
-#include "sefo/security/SefoMessageDigest.h"
-#include "sefo/security/base/SefoDigestException.h"
 
 namespace _zyr::driver::transfer::responder {
 
@@ -86,15 +82,11 @@ bool beneath(const std::string& root, const std::string& path) {
 
 }  // namespace
 
-ZyrdtrFileWriter::ZyrdtrFileWriter(const sefo::io::SefoFile& destination, const _zyr::util::ZyruHashWrapper* digest,
+ZyrdtrFileWriter::ZyrdtrFileWriter(const sefo::io::SefoFile& destination,
                                    std::shared_ptr<VuriTransferIOManagedContext> budget,
                                    const ZyrdtrFileWriterSettings& settings,
                                    const ZyrdtrDestination* transferDestination)
     : _budget(std::move(budget)), _noApplicationIO(settings.noApplicationIO) {
-    if (digest != nullptr) {
-        _digest.reset(digest->createClone());
-        _digest->reset();
-    }
     const std::string path = destination.getPath();
     if (_noApplicationIO) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct create_writer done [noio] (%s).", path.c_str());
@@ -360,7 +352,6 @@ void ZyrdtrFileWriter::_write(const void* data, size_t length, size_t /*alignedL
         std::lock_guard<std::mutex> guard(_positionLock);
         _position += static_cast<int64_t>(length);
     }
-    if (_digest) _digest->update(data, length);
 }
 
 void ZyrdtrFileWriter::_close(int64_t fileSize) {
@@ -391,23 +382,6 @@ void ZyrdtrFileWriter::_closeDescriptor() {
 void ZyrdtrFileWriter::onSavingCompleted() {
     _savingCompleted = true;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_save_completed at_file (%s).", _writingPath.c_str());
-}
-
-// ---- digest -------------------------------------------------------------
-
-void ZyrdtrFileWriter::hash() {
-    if (!_digest) return;
-    try {
-        _hashLength = static_cast<size_t>(_digest->hash(_hash, sizeof _hash));
-    } catch (const sefo::security::SefoDigestException& e) {
-        throw VuriException(CLAZZ, __LINE__, &e, 0);
-    } catch (const sefo::_rt::SefoInsufficientBufferException& e) {
-        throw VuriException(CLAZZ, __LINE__, &e, 0);
-    }
-}
-
-bool ZyrdtrFileWriter::hashEquals(const void* data, size_t length) const {
-    return _digest != nullptr && sefo::security::SefoMessageDigest::isEqual(_hash, _hashLength, data, length);
 }
 
 // ---- commit and abort ---------------------------------------------------

@@ -11,9 +11,6 @@
 namespace sefo::io {
 class SefoFile;
 }
-namespace _zyr::util {
-class ZyruHashWrapper;
-}
 namespace _zyr::driver::transfer {
 class VuriTransferIOManagedContext;
 }
@@ -57,7 +54,8 @@ struct ZyrdtrFileWriterSettings {
 // beneath the transfer's destination (ZyrdtrBeneathDirectory) and every file
 // is opened without following a final symbolic link; a temporary file is
 // created exclusively with mode 0600. Each write grant is one write(2) of the
-// chunk's own buffer, fed to the file's digest as it goes. Without
+// chunk's own buffer; the file's digest is computed before, by the digest
+// stage in front of the data chunk writer. Without
 // application I/O nothing is opened; "/dev/null" is written as a device.
 //
 // Deleting an unfinished writer is the abort: the temporary file is removed,
@@ -69,15 +67,13 @@ public:
     static constexpr uint16_t REASON_FILE_ACCESS_DENIED_ = 0xA003;
     static constexpr uint16_t REASON_TEMPORARY_FILE_ = 0xA014;
     static constexpr uint16_t REASON_COMMIT_FAILED_ = 0xA015;
-    static constexpr size_t HASH_CAPACITY_ = 256;
 
     // destination: absolute. transferDestination: the transfer's destination
     // (a directory, or a single file); null makes destination's directory the
-    // one everything stays beneath. digest: copied; may be null. budget: the
+    // one everything stays beneath. budget: the
     // transfer's write budget; null for no limit.
-    ZyrdtrFileWriter(const sefo::io::SefoFile& destination, const _zyr::util::ZyruHashWrapper* digest,
-                     std::shared_ptr<VuriTransferIOManagedContext> budget, const ZyrdtrFileWriterSettings& settings,
-                     const ZyrdtrDestination* transferDestination);
+    ZyrdtrFileWriter(const sefo::io::SefoFile& destination, std::shared_ptr<VuriTransferIOManagedContext> budget,
+                     const ZyrdtrFileWriterSettings& settings, const ZyrdtrDestination* transferDestination);
     virtual ~ZyrdtrFileWriter();
     ZyrdtrFileWriter(const ZyrdtrFileWriter&) = delete;
     ZyrdtrFileWriter& operator=(const ZyrdtrFileWriter&) = delete;
@@ -93,11 +89,6 @@ public:
     bool fixAtomicLikeSaving();
     void onPrePrivilegeSeparationReverting();
 
-    bool hasHash() const { return _digest != nullptr; }
-    void hash();
-    bool hashEquals(const void* data, size_t length) const;
-    const uint8_t* getHashDataPtr() const { return _hash; }
-    size_t getHashLength() const { return _hashLength; }
     bool keepOnPartialDirectory() const { return _keepOnPartialDirectory; }
 
     // The path of the file being written (the temporary file when there is
@@ -122,9 +113,6 @@ private:
     void _closeDescriptor();
 
     std::shared_ptr<VuriTransferIOManagedContext> _budget;
-    std::unique_ptr<_zyr::util::ZyruHashWrapper> _digest;
-    uint8_t _hash[HASH_CAPACITY_] = {};
-    size_t _hashLength = 0;
     bool _noApplicationIO = false;
     bool _device = false;
     std::mutex _positionLock;

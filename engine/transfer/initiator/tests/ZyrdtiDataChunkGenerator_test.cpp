@@ -140,6 +140,23 @@ INSTANTIATE_TEST_SUITE_P(
                       DigestCase{"XXH3", 18, 64, {"xxhsum", "-H3"}}),
     [](const ::testing::TestParamInfo<DigestCase>& info) { return std::string(info.param.name); });
 
+// The supplier digests the chunks on its own thread; without it the
+// generator digests them itself, to the same digests.
+TEST_F(Generator, WithoutTheSupplierTheGeneratorDigestsTheChunks) {
+    if (!zyrtest::haveProgram("sha256sum")) GTEST_SKIP() << "sha256sum is missing";
+    v.isVerifyPayload = true;
+    v.isSkipSupplier = true;
+    parts.session.setMessageDigset(7, 256);
+    const std::string data = pattern(BLOCK + 5);
+    generate({fileWith(1, data)});
+    ASSERT_EQ(initiator.chunks.size(), 3u);
+    for (const TakenChunk& c : initiator.chunks) {
+        if (c.data.empty()) continue;
+        EXPECT_EQ(c.hashAlgorithm, 7);
+        EXPECT_EQ(zyrtest::toHex(c.hash), transfertest::toolDigestOf({"sha256sum"}, c.data));
+    }
+}
+
 // With session security the session protects each message itself: no
 // chunk digest, but the file digest all the same.
 TEST_F(Generator, UnderSessionSecurityOnlyTheFileDigestIsSent) {

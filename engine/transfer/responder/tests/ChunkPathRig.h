@@ -66,9 +66,10 @@ protected:
         return digestLike(like, bytes);
     }
 
-    // Runs the writer's steps while it makes progress.
+    // Runs the writer's steps (each after one of its digest stage) while
+    // they make progress.
     void drain() {
-        while (writer.perform() == 0) {}
+        while (stepWriter(writer) == 0) {}
     }
 
     ResponderOutputRecorder output;

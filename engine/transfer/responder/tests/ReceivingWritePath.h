@@ -13,6 +13,7 @@
 #include "engine/operations/ZyrnProperties.h"
 #include "engine/runtime/ZyruHashWrapper.h"
 #include "engine/transfer/responder/ZyrdtrDataChunk.h"
+#include "engine/transfer/responder/ZyrdtrDataChunkDigester.h"
 #include "engine/transfer/responder/ZyrdtrDataChunkReceiver.h"
 #include "engine/transfer/responder/ZyrdtrDataChunkWriter.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
@@ -45,6 +46,13 @@ inline std::string digestLike(const _zyr::util::ZyruHashWrapper& like, const std
     std::string out(hash->getHashLength(), '\0');
     out.resize(hash->hash(out.data(), out.size()));
     return out;
+}
+
+// One step of the writer's digest stage (with digests) and then one of the
+// writer, as their threads would take them in turn: the writer's result.
+inline uint8_t stepWriter(_zyr::driver::transfer::responder::ZyrdtrDataChunkWriter& writer) {
+    if (auto* digester = writer.getDigester()) digester->perform();
+    return writer.perform();
 }
 
 struct ReceivingWritePath {

@@ -3,10 +3,13 @@
 // a failing file does to its further chunks and to the operation.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/transfer/responder/tests/ChunkPathRig.h"
@@ -157,14 +160,50 @@ TEST_F(WriterTest, AFileDigestMismatchIsAnsweredOnce) {
     EXPECT_EQ(output.reports.back().call, "error");
 }
 
+// The file's digest, computed on the digest stage, is the one its record
+// keeps.
 TEST_F(WriterTest, AMatchingFileDigestCompletesTheFile) {
     wireWithDigests();
-    accept(1, 4, "a");
-    receiver.notifyDataChunk(finOf(signedChunk(1, 0, "abcd"), 4, digestOf(*fileDigest, "abcd"), fileAlgorithm));
+    const ZyrdtrFileRef file = accept(1, 6, "a");
+    receiver.notifyDataChunk(signedChunk(1, 0, "abcd"));
+    receiver.notifyDataChunk(finOf(signedChunk(1, 4, "ef"), 6, digestOf(*fileDigest, "abcdef"), fileAlgorithm));
     drain();
-    EXPECT_EQ(contents("a"), "abcd");
+    EXPECT_EQ(contents("a"), "abcdef");
     EXPECT_EQ(session.answers.back().reason, 0);
     EXPECT_EQ(output.reports.back().call, "completed");
+    ASSERT_TRUE(file->hasDigestWriter());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file->getDigestWriterPtr()), file->getDigestWriterLength()),
+              digestOf(*fileDigest, "abcdef"));
+}
+
+// With the digest stage and the writer on their own threads the answers
+// come in the order of the chunks, as when one thread does both: a file
+// whose chunk fails between two good ones, and what lands is what was sent.
+TEST_F(WriterTest, TheDigestStageOnItsOwnThreadKeepsTheAnswersInOrder) {
+    wireWithDigests();
+    const std::string big(3 << 20, 'q');
+    for (uint32_t sequence = 1; sequence <= 3; ++sequence) accept(sequence, big.size(), "f" + std::to_string(sequence));
+    writer.start();
+    for (uint32_t sequence = 1; sequence <= 3; ++sequence) {
+        const std::string half = big.substr(0, big.size() / 2);
+        receiver.notifyDataChunk(sequence == 2 ? chunkOf(2, 0, half, std::string(32, 'x'), chunkAlgorithm)
+                                               : signedChunk(sequence, 0, half));
+        receiver.notifyDataChunk(
+            finOf(signedChunk(sequence, half.size(), half), big.size(), digestOf(*fileDigest, big), fileAlgorithm));
+    }
+    receiver.notifyFin();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!writer.getState().isFinished() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    writer.stop();
+    writer.join();
+    std::vector<std::pair<uint32_t, uint16_t>> ends;
+    for (const auto& a : session.answers) {
+        if (a.finished) ends.emplace_back(a.sequence, a.reason);
+    }
+    EXPECT_EQ(ends, (std::vector<std::pair<uint32_t, uint16_t>>{{1, 0}, {2, 0xA004}, {3, 0}}));
+    EXPECT_EQ(contents("f1"), big);
+    EXPECT_EQ(contents("f3"), big);
 }
 
 // The error answer waits for room in a full queue rather than being lost.
@@ -184,7 +223,7 @@ TEST_F(WriterTest, HaltOnFailureAbortsWithTheFilesReason) {
     wireWithDigests(true);
     accept(1, 4, "a");
     receiver.notifyDataChunk(chunkOf(1, 0, "abcd"));
-    writer.perform();
+    drain();
     EXPECT_EQ(manager.getReasonAborting(), 0xA004);
     EXPECT_FALSE(manager.queryFile(1));
 }

@@ -17,8 +17,6 @@
 #include <vector>
 
 #include "engine/operations/VuriException.h"
-#include "engine/protocol/security/ZyrsHashManager.h"
-#include "engine/runtime/ZyruHashWrapper.h"
 #include "engine/transfer/VuriTransferIOManagedContext.h"
 #include "engine/transfer/responder/ZyrdtrDestination.h"
 #include "engine/transfer/responder/ZyrdtrTemporaryName.h"
@@ -69,11 +67,9 @@ ZyrdtrFileWriterSettings atomic() {
 
 // A writer of root/name with root as the transfer's destination directory.
 std::unique_ptr<ZyrdtrFileWriter> writer(const TempDir& root, const std::string& name,
-                                         const ZyrdtrFileWriterSettings& s,
-                                         const _zyr::util::ZyruHashWrapper* digest = nullptr) {
+                                         const ZyrdtrFileWriterSettings& s) {
     const std::unique_ptr<ZyrdtrDestination> destination(ZyrdtrDestination::createInstance(root.path()));
-    return std::make_unique<ZyrdtrFileWriter>(sefo::io::SefoFile(root.file(name)), digest, nullptr, s,
-                                              destination.get());
+    return std::make_unique<ZyrdtrFileWriter>(sefo::io::SefoFile(root.file(name)), nullptr, s, destination.get());
 }
 
 void writeAll(ZyrdtrFileWriter& w, const std::string& data) {
@@ -99,11 +95,7 @@ uint16_t reasonOf(const std::function<void()>& step) {
 TEST(ZyrdtrFileWriter, CommitPutsTheTemporaryFileOverTheDestinationInOneRename) {
     TempDir root;
     root.write("dest", "old contents");
-    std::unique_ptr<_zyr::security::ZyrsHashManager> hashes(
-        _zyr::security::ZyrsHashManager::createInstance("", "SHA-256"));
-    std::unique_ptr<_zyr::util::ZyruHashWrapper> digest(
-        hashes->createHash(_zyr::security::ZyrsHashManager::PURPOSE_FILE_DIGEST));
-    auto w = writer(root, "dest", atomic(), digest.get());
+    auto w = writer(root, "dest", atomic());
 
     // Written under ".dest." and six random characters, owner-only, beside
     // the untouched destination.
@@ -126,16 +118,6 @@ TEST(ZyrdtrFileWriter, CommitPutsTheTemporaryFileOverTheDestinationInOneRename) 
     EXPECT_EQ(st.st_mode & 07777, 0666u & ~static_cast<unsigned>(zyrtest::currentUmask()))
         << "the mode a file written in place gets";
     EXPECT_EQ(entries(root.path()), std::set<std::string>{"dest"});
-
-    // The digest covers every byte written, as sha256sum sees the file.
-    w->hash();
-    if (zyrtest::haveProgram("sha256sum")) {
-        const auto r = zyrtest::runCommand({"sha256sum", root.file("dest")});
-        EXPECT_EQ(zyrtest::toHex(std::string(reinterpret_cast<const char*>(w->getHashDataPtr()), w->getHashLength())),
-                  r.out.substr(0, 64));
-    }
-    EXPECT_TRUE(w->hashEquals(w->getHashDataPtr(), w->getHashLength()));
-    EXPECT_FALSE(w->hashEquals(w->getHashDataPtr(), w->getHashLength() - 1));
     w.reset();
     EXPECT_EQ(readFile(root.file("dest")), data);
 }
@@ -337,30 +319,24 @@ TEST(ZyrdtrFileWriter, StaysBeneathTheDestination) {
     TempDir aliases;
     ASSERT_EQ(::symlink(root.path().c_str(), aliases.file("alias").c_str()), 0);
     const std::unique_ptr<ZyrdtrDestination> alias(ZyrdtrDestination::createInstance(aliases.file("alias")));
-    ZyrdtrFileWriter through(sefo::io::SefoFile(aliases.file("alias/fresh")), nullptr, nullptr, atomic(), alias.get());
+    ZyrdtrFileWriter through(sefo::io::SefoFile(aliases.file("alias/fresh")), nullptr, atomic(), alias.get());
     finish(through, "fresh");
     ASSERT_TRUE(through.fixAtomicLikeSaving());
     EXPECT_EQ(readFile(root.file("fresh")), "fresh");
 }
 
 TEST(ZyrdtrFileWriter, NoApplicationIOAndDevNull) {
-    std::unique_ptr<_zyr::security::ZyrsHashManager> hashes(
-        _zyr::security::ZyrsHashManager::createInstance("", "SHA-256"));
-    std::unique_ptr<_zyr::util::ZyruHashWrapper> digest(
-        hashes->createHash(_zyr::security::ZyrsHashManager::PURPOSE_FILE_DIGEST));
     TempDir root;
     ZyrdtrFileWriterSettings noio = atomic();
     noio.noApplicationIO = true;
     for (const bool device : {false, true}) {
-        auto w = device ? std::make_unique<ZyrdtrFileWriter>(sefo::io::SefoFile("/dev/null"), digest.get(), nullptr,
+        auto w = device ? std::make_unique<ZyrdtrFileWriter>(sefo::io::SefoFile("/dev/null"), nullptr,
                                                              ZyrdtrFileWriterSettings(), nullptr)
-                        : writer(root, "dest", noio, digest.get());
+                        : writer(root, "dest", noio);
         w->_seek(10);
         writeAll(*w, "abc");
         EXPECT_EQ(w->_offset(), 13) << device;
         w->_close(13);
-        w->hash();
-        EXPECT_EQ(w->getHashLength(), 32u);
     }
     EXPECT_TRUE(entries(root.path()).empty());
 }
@@ -387,7 +363,7 @@ TEST(ZyrdtrFileWriter, LockAndBudget) {
     auto budget = std::make_shared<_zyr::driver::transfer::VuriTransferIOManagedContext>();
     budget->setBandwidthManagement(8 * 400000);  // 100,000 bytes a period
     const std::unique_ptr<ZyrdtrDestination> destination(ZyrdtrDestination::createInstance(root.path()));
-    ZyrdtrFileWriter limited(sefo::io::SefoFile(root.file("dest")), nullptr, budget, atomic(), destination.get());
+    ZyrdtrFileWriter limited(sefo::io::SefoFile(root.file("dest")), budget, atomic(), destination.get());
     std::string data(250000, '\0');
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
     finish(limited, data);
@@ -428,7 +404,7 @@ TEST(ZyrdtrFileWriter, DISABLED_WriteUnderTrace) {
     ASSERT_NE(directory, nullptr);
     ZyrdtrFileWriterSettings s = atomic();
     const std::unique_ptr<ZyrdtrDestination> destination(ZyrdtrDestination::createInstance(std::string(directory)));
-    ZyrdtrFileWriter w(sefo::io::SefoFile(std::string(directory) + "/dest"), nullptr, nullptr, s, destination.get());
+    ZyrdtrFileWriter w(sefo::io::SefoFile(std::string(directory) + "/dest"), nullptr, s, destination.get());
     const std::string chunk(1 << 20, 'c');
     for (int i = 0; i < 4; ++i) writeAll(w, chunk);
     w._close(4 << 20);

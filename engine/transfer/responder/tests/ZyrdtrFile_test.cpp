@@ -545,24 +545,4 @@ TEST_F(ZyrdtrFileWriting, ItemChangesOfANewAndOfAChangedFile) {
     EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 12), std::vector<uint8_t>(12, 0));
 }
 
-TEST_F(ZyrdtrFileWriting, TheWritersDigestIsKeptWhenItCloses) {
-    std::unique_ptr<_zyr::security::ZyrsHashManager> hashes(
-        _zyr::security::ZyrsHashManager::createInstance("", "SHA-256"));
-    std::unique_ptr<_zyr::util::ZyruHashWrapper> digest(
-        hashes->createHash(_zyr::security::ZyrsHashManager::PURPOSE_FILE_DIGEST));
-    ZyrdtrFileRef f = offered(tmp.file("d"), 3);
-    ZyrdtrFile::WriterSetup s = atomic();
-    s.digest = digest.get();
-    _zyr::driver::transfer::responder::ZyrdtrFileWriter* w =
-        f->getWriterPtr(manager.getDirectoryModifier(), s, manager);
-    w->_write("abc", 3, 0);
-    w->hash();
-    EXPECT_FALSE(f->hasDigestWriter());
-    f->closeWriter(manager);
-    ASSERT_TRUE(f->hasDigestWriter());
-    EXPECT_EQ(
-        zyrtest::toHex(std::string(reinterpret_cast<const char*>(f->getDigestWriterPtr()), f->getDigestWriterLength())),
-        "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-}
-
 }  // namespace
