@@ -1,5 +1,7 @@
 #include "engine/session/ZyrpSessionTransportThread.h"
 
+#include <thread>
+
 #include "engine/protocol/endpoint/ZyrtLocalLoopback.h"
 #include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
 #include "engine/protocol/security/ZyrsCaughtLog.h"
@@ -78,11 +80,25 @@ void ZyrpSessionTransportThread::run() {
 
 bool ZyrpSessionTransportThread::_endedInOrder() noexcept {
     if (_isAborted() || _isHalted()) return false;
+    // A connection of a session with several channels that fails while the
+    // session is about to end was closed by a peer whose session ended
+    // first.
+    const bool peerMayHaveEnded = _sessionBonding != nullptr && ZyrpTransportFailure::isTransportInFlight();
     try {
-        return _isFinished();
+        return _isFinished() || (peerMayHaveEnded && _sessionEndsInGrace());
     } catch (...) {
         return false;
     }
+}
+
+bool ZyrpSessionTransportThread::_sessionEndsInGrace() {
+    _checkHandler();
+    const auto deadline = std::chrono::steady_clock::now() + ORDERLY_END_GRACE_;
+    while (!_handler->isFinished(false)) {
+        if (_isHalted() || std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 void ZyrpSessionTransportThread::_endOnFailure(uint16_t reason, bool transport) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <utility>
 
@@ -104,6 +105,17 @@ private:
     void _endOnFailure(uint16_t reason, bool transport);
     // The loop ended by an exception after its session had ended, not aborted.
     bool _endedInOrder() noexcept;
+    // Whether the session ends within ORDERLY_END_GRACE_, unless the thread
+    // is halted first.
+    bool _sessionEndsInGrace();
+
+    // How long a transport failure of a session with several channels waits
+    // for the session to end. The peer closes its connections as soon as
+    // its own session has ended, while this side sees its end only once the
+    // thread that waits for its last operation has looked again (its waits
+    // last up to 64 ms) and said that no operation follows; a loaded
+    // machine may take longer still.
+    static constexpr std::chrono::milliseconds ORDERLY_END_GRACE_{1000};
 
     const char* const _threadName;
     const char* const _startFailed;

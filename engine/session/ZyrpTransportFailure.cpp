@@ -53,6 +53,16 @@ ZyrpTransportFailure ZyrpTransportFailure::ofAborted(const sefo::_rt::SefoExcept
     return {ZyrpReasonCodes::REASON_INTERNAL_ERROR, false};
 }
 
+bool ZyrpTransportFailure::isTransportInFlight() noexcept {
+    try {
+        throw;
+    } catch (const transport::io::ZyrtIOException&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 void logCaughtAtDebug(const char* tag, int line, const char* format) {
     try {
         throw;

@@ -27,6 +27,9 @@ struct ZyrpTransportFailure {
     // An exception handed over by a stage: NET_UNAVAIL for a transport
     // failure, else INTERNAL_ERROR.
     static ZyrpTransportFailure ofAborted(const sefo::_rt::SefoException& e);
+    // Within a catch block: whether the exception in flight is a failure of
+    // the transport. Logs nothing.
+    static bool isTransportInFlight() noexcept;
 };
 
 // Sends a SIGNAL with the reason through each endpoint that is set (the

@@ -112,6 +112,14 @@ public:
         _clientCluster->waitForAllChannelsStarted(-1);
     }
 
+    // The requesting side ends first, on its own: its hub finishes and its
+    // channels shut down, which closes their connections.
+    void endRequestingSide() {
+        clientHub.finish();
+        if (_clientCluster) _clientCluster->shutdownAllChannels(true, false);
+        _clientPrimary->shutdown(true, false, false);
+    }
+
     // Both hubs finish; every channel shuts down and is joined.
     void end() {
         if (!_started) return;

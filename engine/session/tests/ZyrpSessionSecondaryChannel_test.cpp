@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/messages/ZyrpSingleDataChunkMessage.h"
 #include "engine/session/ZyrpProtocolChannelsEstablishedInfo.h"
 #include "engine/session/tests/ZyrpBondedSessionFixture.h"
@@ -45,6 +51,52 @@ TEST(SecondaryChannels, EstablishedChannelsAreCountedByTransportKind) {
     EXPECT_FALSE(tcp.getProtoDescription().empty());
     EXPECT_FALSE(tcp.isPrimary());
     EXPECT_EQ(kelv.getNumberOfConnections() + webSocket.getNumberOfConnections(), 0u);
+}
+
+// Tells when one of its senders could not write a NOP.
+class NopFailureHub : public zyrsesstest::RecordingHub {
+public:
+    void failNop(_zyr::proto::msg::ZyrpNopMessage*) override {
+        {
+            std::lock_guard<std::mutex> g(_lock);
+            _failed = true;
+        }
+        _changed.notify_all();
+    }
+    bool waitForFailedNop() {
+        std::unique_lock<std::mutex> g(_lock);
+        return _changed.wait_for(g, std::chrono::seconds(30), [this] { return _failed; });
+    }
+
+private:
+    std::mutex _lock;
+    std::condition_variable _changed;
+    bool _failed = false;
+};
+
+// The requesting side's session ends first and closes its connections
+// while the accepting side's session needs a moment more to see its own
+// end; the acknowledging NOPs that side sends meanwhile meet closed
+// connections. That is the end of the session, no transport failure. A
+// session that does not end once its peer went away still learns of it.
+TEST(SecondaryChannels, APeerThatClosesAtTheEndOfItsSessionIsNoTransportFailure) {
+    using namespace std::chrono_literals;
+    for (bool ends : {true, false}) {
+        zyrsesstest::BondedSession<NopFailureHub> session(3);
+        session.start();
+        session.endRequestingSide();
+        ASSERT_TRUE(session.serverHub.waitForFailedNop()) << ends;
+        auto& hub = session.serverHub;
+        if (ends) {
+            std::this_thread::sleep_for(150ms);
+            hub.finish();
+            session.end();
+            EXPECT_TRUE(hub.reasons.empty() || hub.reasons.front() == 0) << std::hex << hub.reasons.back();
+        } else {
+            ASSERT_TRUE(hub.waitFor([&] { return !hub.reasons.empty(); }));
+            EXPECT_EQ(hub.reasons.front(), _zyr::proto::msg::ZyrpReasonCodes::REASON_NET_UNAVAIL);
+        }
+    }
 }
 
 }  // namespace
