@@ -4,6 +4,9 @@
 
 #include "engine/operations/VuriInitiator.h"
 #include "engine/operations/VuriResponder.h"
+#include "engine/operations/ZyrnCaughtExceptions.h"
+#include "engine/operations/ZyrnPointStatistics.h"
+#include "engine/runtime/ZyrLog.h"
 #include "engine/runtime/ZyruStatisticsRecorderParameters.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoStdException.h"
@@ -41,6 +44,15 @@ void ZyrnPoint::_initDateAndTime() {
 
 void ZyrnPoint::setupStatisticsRecording(const _zyr::util::ZyruStatisticsRecorderParameters& parameters) {
     _statisticsParameters.reset(parameters.createClone());
+}
+
+bool ZyrnPoint::_printStatistics(const ZyrnPoint& point, ZyrnPointStatistics& statistics) {
+    if (!ZYRLogVerboseEnabled()) return false;
+    runLoggingExceptions(CLAZZ, __LINE__, [&] {
+        point.queryStatistics(statistics);
+        statistics.printToStd();
+    });
+    return true;
 }
 
 // Aborts.

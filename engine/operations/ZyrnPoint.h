@@ -52,6 +52,10 @@ public:
     virtual void setupStatisticsRecording(const _zyr::util::ZyruStatisticsRecorderParameters& parameters);
     virtual void queryStatistics(ZyrnPointStatistics&) const {}
     virtual void printStatistics() const {}
+    // With verbose logging on, queries the point's statistics into
+    // statistics and prints them on standard output (a failure is logged);
+    // true when it did. The endpoints' printStatistics go through it.
+    static bool _printStatistics(const ZyrnPoint& point, ZyrnPointStatistics& statistics);
     virtual bool _isAvailableForInteraction() { return false; }
     // The longest run in seconds; 0 or less means no limit.
     virtual void _setRuntimeLimitation(int seconds);

@@ -10,7 +10,6 @@
 #include "engine/operations/ZyrnCallbackScript.h"
 #include "engine/operations/ZyrnException.h"
 #include "engine/runtime/ZyrInterProcessException.h"
-#include "engine/runtime/ZyrLog.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpSession.h"
 #include "engine/session/ZyrpTransportStatistics.h"
@@ -117,8 +116,7 @@ void ZyrnEndPointTransfer::queryStatistics(ZyrnPointStatistics& statistics) cons
 
 void ZyrnEndPointTransfer::printStatistics() const {
     ZyrnEndPointTransferStatistics statistics;
-    queryStatistics(statistics);
-    if (ZYRLogVerboseEnabled()) statistics.printToStd();
+    if (!_printStatistics(*this, statistics)) queryStatistics(statistics);
     if (_initiator != nullptr) {
         const auto& generator = statistics.getInitiatorStatistics()->getDataChunkGeneratorStatistics();
         const auto& supplier = statistics.getInitiatorStatistics()->getDataChunkSupplierStatistics();

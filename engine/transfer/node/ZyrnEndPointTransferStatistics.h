@@ -1,33 +1,22 @@
 #pragma once
 
-#include "engine/operations/ZyrnEndPointStatistics.h"
+#include "engine/operations/ZyrnEndPointSessionStatistics.h"
+#include "engine/operations/ZyrnSessionStatistics.h"
 #include "engine/transfer/ZyrdtInitiatorStatistics.h"
 #include "engine/transfer/ZyrdtResponderStatistics.h"
-#include "engine/transfer/node/ZyrnTransferSessionStatistics.h"
 
 namespace _zyr::node {
 
 // What a networked transfer counted: its session and the half it ran (the
 // other half's record stays zero).
-class ZyrnEndPointTransferStatistics : public ZyrnEndPointStatistics {
+class ZyrnEndPointTransferStatistics : public ZyrnEndPointSessionStatistics {
 public:
     void printToStd() override;
 
-    ZyrnTransferSessionStatistics& getSessionStatistics() { return _session; }
-    _zyr::proto::ZyrpTransportStatistics* getTransportStatistics() { return &_session.transport; }
-    _zyr::proto::ZyrpSessionTxStatistics* getSessionTxStatistics() { return &_session.tx; }
-    _zyr::proto::ZyrpSessionRxStatistics* getSessionRxStatistics() { return &_session.rx; }
-    _zyr::proto::ZyrpSessionTxStatistics* getSessionTxStatisticsMultipleSupported() {
-        return &_session.txMultipleSupported;
-    }
-    _zyr::proto::ZyrpSessionRxStatistics* getSessionRxStatisticsMultipleSupported() {
-        return &_session.rxMultipleSupported;
-    }
     _zyr::driver::transfer::ZyrdtInitiatorStatistics* getInitiatorStatistics() { return &_initiator; }
     _zyr::driver::transfer::ZyrdtResponderStatistics* getResponderStatistics() { return &_responder; }
 
 private:
-    ZyrnTransferSessionStatistics _session;
     _zyr::driver::transfer::ZyrdtInitiatorStatistics _initiator;
     _zyr::driver::transfer::ZyrdtResponderStatistics _responder;
 };
@@ -37,14 +26,14 @@ class ZyrnInPointTransferStatistics : public ZyrnPointStatistics {
 public:
     void printToStd() override;
 
-    ZyrnTransferSessionStatistics& getClientSessionStatistics() { return _client; }
-    ZyrnTransferSessionStatistics& getServerSessionStatistics() { return _server; }
+    ZyrnSessionStatistics& getClientSessionStatistics() { return _client; }
+    ZyrnSessionStatistics& getServerSessionStatistics() { return _server; }
     _zyr::driver::transfer::ZyrdtInitiatorStatistics* getInitiatorStatistics() { return &_initiator; }
     _zyr::driver::transfer::ZyrdtResponderStatistics* getResponderStatistics() { return &_responder; }
 
 private:
-    ZyrnTransferSessionStatistics _client;
-    ZyrnTransferSessionStatistics _server;
+    ZyrnSessionStatistics _client;
+    ZyrnSessionStatistics _server;
     _zyr::driver::transfer::ZyrdtInitiatorStatistics _initiator;
     _zyr::driver::transfer::ZyrdtResponderStatistics _responder;
 };

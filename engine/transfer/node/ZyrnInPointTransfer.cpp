@@ -9,7 +9,6 @@
 #include "engine/operations/ZyrnException.h"
 #include "engine/protocol/endpoint/ZyrtLocalLoopbackChannel.h"
 #include "engine/runtime/ZyrException.h"
-#include "engine/runtime/ZyrLog.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpServerSession.h"
 #include "engine/session/ZyrpSession.h"
@@ -373,10 +372,8 @@ void ZyrnInPointTransfer::queryStatistics(ZyrnPointStatistics& statistics) const
 }
 
 void ZyrnInPointTransfer::printStatistics() const {
-    if (!ZYRLogVerboseEnabled()) return;
     ZyrnInPointTransferStatistics statistics;
-    queryStatistics(statistics);
-    statistics.printToStd();
+    _printStatistics(*this, statistics);
 }
 
 }  // namespace _zyr::node

@@ -1,4 +1,4 @@
-#include "engine/transfer/node/ZyrnTransferSessionStatistics.h"
+#include "engine/operations/ZyrnSessionStatistics.h"
 
 #include "engine/session/ZyrpSession.h"
 
@@ -8,7 +8,7 @@ namespace {
 constexpr const char* MULTIPLE_AWARE = ", multiple aware";
 }
 
-void ZyrnTransferSessionStatistics::queryFrom(_zyr::proto::ZyrpSession& session) {
+void ZyrnSessionStatistics::queryFrom(_zyr::proto::ZyrpSession& session) {
     session.queryTransportStatistics(transport);
     session.queryTxStatistics(tx);
     session.queryRxStatistics(rx);
@@ -16,7 +16,7 @@ void ZyrnTransferSessionStatistics::queryFrom(_zyr::proto::ZyrpSession& session)
     session.queryRxStatisticsMultipleSupported(rxMultipleSupported);
 }
 
-void ZyrnTransferSessionStatistics::printToStd() const {
+void ZyrnSessionStatistics::printToStd() const {
     transport.printToStd();
     tx.printToStd("");
     txMultipleSupported.printToStd(MULTIPLE_AWARE);

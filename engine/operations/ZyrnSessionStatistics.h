@@ -10,9 +10,9 @@ class ZyrpSession;
 
 namespace _zyr::node {
 
-// What one session of a transfer counted: its transports, and the messages
-// it sent and received on its primary channel and over all its channels.
-struct ZyrnTransferSessionStatistics {
+// What one session counted: its transports, and the messages it sent and
+// received on its primary channel and over all its channels.
+struct ZyrnSessionStatistics {
     _zyr::proto::ZyrpTransportStatistics transport;
     _zyr::proto::ZyrpSessionTxStatistics tx;
     _zyr::proto::ZyrpSessionRxStatistics rx;
