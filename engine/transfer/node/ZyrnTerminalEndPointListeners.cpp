@@ -10,10 +10,9 @@ ZyrnTerminalEndPointListeners* ZyrnTerminalEndPointListeners::createInstance(
     OperationListener* operation, SocketStatisticsListener* socketStatistics, KelvStatisticsListener* kelvStatistics,
     WebSocketStatisticsListener* webSocketStatistics, ZyrnApplicationStatisticsListener* applicationStatistics) {
     return driver::transfer::allocateOrThrow("_zyr::node::ZyrnTerminalEndPointListeners", __LINE__, [&] {
-        return new ZyrnTerminalEndPointListeners(ZyrnListeners(authentication, connection, hostnameResolution,
-                                                               session, message, operation, socketStatistics,
-                                                               kelvStatistics, webSocketStatistics,
-                                                               applicationStatistics));
+        return new ZyrnTerminalEndPointListeners(ZyrnListeners(authentication, connection, hostnameResolution, session,
+                                                               message, operation, socketStatistics, kelvStatistics,
+                                                               webSocketStatistics, applicationStatistics));
     });
 }
 
