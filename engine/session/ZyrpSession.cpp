@@ -561,6 +561,9 @@ void ZyrpSession::_validateNegotiatedOperation(ZyrpSessionOperationHandler* oper
     uint32_t pause = 1000;
     while (!operation->isNegotiated()) {
         if (handler.isAborted()) {
+            // As for a failed negotiation, the session lets go of the
+            // operation, which its holder may then delete.
+            handler.unloadOperationHandler(operation);
             throw ZyrpException(CLAZZ, __LINE__, "The session was aborted.", handler.getAbortReason());
         }
         handler.waitForStateChange(pause);
@@ -590,7 +593,8 @@ ZyrpSessionOperationHandler* ZyrpSession::waitForNextOperation() {
             return operation;
         } catch (const ZyrpException& e) {
             // Nobody holds a reference to an operation that failed its
-            // negotiation: it is unloaded by now and goes here.
+            // negotiation or whose session ended first: it is unloaded by
+            // now and goes here.
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.what());
             delete operation;
         }

@@ -211,15 +211,22 @@ public:
 };
 
 // Makes the accepting handler of the rename the peer opens, and ends the
-// loop-back the moment the session takes it, returning it once the
-// session has seen its transport fail: the session dies after the
-// RESPONSE was made and before the terminal collects the handler.
+// loop-back the moment the session takes it: the session dies after the
+// RESPONSE was made and before the terminal collects the handler. Awaiting
+// the abort, the session has seen its transport fail before it would load
+// the handler; otherwise it mostly loads it first and sees the failure
+// while the operation negotiates.
 class LeavingAcceptor : public _zyr::proto::ZyrpSessionOperationGeneralHandler {
 public:
     LeavingAcceptor(_zyr::proto::ZyrpSession& session, VuriLoginSessionNegotiationIntercepter& login,
                     const _zyr::node::ZyrnResponderProperties& responder,
-                    _zyr::transport::ZyrtLocalLoopbackChannel& loopback, std::atomic<int>& handOffsDue)
-        : _session(session), _login(login), _responder(responder), _loopback(loopback), _handOffsDue(handOffsDue) {
+                    _zyr::transport::ZyrtLocalLoopbackChannel& loopback, std::atomic<int>& handOffsDue, bool awaitAbort)
+        : _session(session),
+          _login(login),
+          _responder(responder),
+          _loopback(loopback),
+          _handOffsDue(handOffsDue),
+          _awaitAbort(awaitAbort) {
         ++_handOffsDue;
     }
 
@@ -239,7 +246,7 @@ public:
     }
     _zyr::proto::ZyrpSessionOperationHandler* takeOperationHandler() override {
         _loopback.close();
-        for (int i = 0; i < 1000 && _session.getAbortReason() == 0; ++i)
+        for (int i = 0; _awaitAbort && i < 1000 && _session.getAbortReason() == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         CountedRename* taken = _pending.release();
         --_handOffsDue;
@@ -252,12 +259,16 @@ private:
     const _zyr::node::ZyrnResponderProperties& _responder;
     _zyr::transport::ZyrtLocalLoopbackChannel& _loopback;
     std::atomic<int>& _handOffsDue;
+    bool _awaitAbort;
     std::unique_ptr<CountedRename> _pending;
 };
 
-TEST_F(TerminalPair, AHandlerTakenAsTheSessionDiesGoesWithTheSession) {
+class TerminalPairLosingTransport : public TerminalPair, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TerminalPairLosingTransport, AHandlerTakenAsTheSessionDiesGoesWithTheSession) {
     startServer([this](_zyr::proto::ZyrpSession& session, VuriLoginSessionNegotiationIntercepter& login) {
-        session.loadOperationGeneralHandler(new LeavingAcceptor(session, login, responder, loopback, handOffsDue));
+        session.loadOperationGeneralHandler(
+            new LeavingAcceptor(session, login, responder, loopback, handOffsDue, GetParam()));
     });
     std::unique_ptr<ZyrnTerminalEndPoint> terminal = logIn();
     ASSERT_NE(terminal, nullptr);
@@ -275,5 +286,8 @@ TEST_F(TerminalPair, AHandlerTakenAsTheSessionDiesGoesWithTheSession) {
     EXPECT_TRUE(hosted.empty());
     EXPECT_EQ(CountedRename::alive, alive);
 }
+
+INSTANTIATE_TEST_SUITE_P(When, TerminalPairLosingTransport, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "BeforeItIsLoaded" : "WhileItNegotiates"; });
 
 }  // namespace
