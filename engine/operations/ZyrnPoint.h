@@ -52,6 +52,10 @@ public:
     virtual void setupStatisticsRecording(const _zyr::util::ZyruStatisticsRecorderParameters& parameters);
     virtual void queryStatistics(ZyrnPointStatistics&) const {}
     virtual void printStatistics() const {}
+    // With verbose logging on, queries the point's statistics into
+    // statistics and prints them on standard output (a failure is logged);
+    // true when it did. The endpoints' printStatistics go through it.
+    static bool _printStatistics(const ZyrnPoint& point, ZyrnPointStatistics& statistics);
     virtual bool _isAvailableForInteraction() { return false; }
     // The longest run in seconds; 0 or less means no limit.
     virtual void _setRuntimeLimitation(int seconds);
@@ -60,11 +64,6 @@ public:
     // Aborts with 0x9FFD once the deadline or the limit has passed; the
     // deadline, while set, takes precedence.
     virtual void _performAbortByRunTimeLimitation();
-
-    // With verbose logging on: queries the point's statistics into
-    // statistics and prints them, logging what either throws, and answers
-    // true. Otherwise nothing, and false.
-    static bool _printStatistics(const ZyrnPoint& point, ZyrnPointStatistics& statistics);
 
     void _setInitiator(_zyr::driver::VuriInitiator* initiator) { _initiator = initiator; }
     void _setResponder(_zyr::driver::VuriResponder* responder) { _responder = responder; }

@@ -562,6 +562,9 @@ void ZyrpSession::_validateNegotiatedOperation(ZyrpSessionOperationHandler* oper
     uint32_t pause = 1000;
     while (!operation->isNegotiated()) {
         if (handler.isAborted()) {
+            // As for a failed negotiation, the session lets go of the
+            // operation, which its holder may then delete.
+            handler.unloadOperationHandler(operation);
             throw ZyrpException(CLAZZ, __LINE__, "The session was aborted.", handler.getAbortReason());
         }
         handler.waitForStateChange(pause, [&] { return operation->isNegotiated() || handler.isAborted(); });
@@ -590,10 +593,10 @@ ZyrpSessionOperationHandler* ZyrpSession::waitForNextOperation() {
             _validateNegotiatedOperation(operation);
             return operation;
         } catch (const ZyrpException& e) {
-            // An operation that failed its negotiation is unloaded by now,
-            // and nobody owns it but this loop; a thread that was handing
-            // it its last message may still hold it, so it goes once that
-            // thread has let go.
+            // An operation that failed its negotiation, or whose session
+            // ended first, is unloaded by now, and nobody owns it but this
+            // loop; a thread that was handing it its last message may still
+            // hold it, so it goes once that thread has let go.
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.what());
             operation->waitForUnloading();
             delete operation;

@@ -280,9 +280,12 @@ void ZyrpSessionHandler::_nextMessage(ZyrpRequestMessage** request, ZyrpResponse
         ZyrpMessage* made = _placeNegotiationMessage(
             request, response, [&](ZyrpMessage* message) { general->onNextMessage(message, STAGE); });
         if (made != nullptr) {
-            ZyrpSessionOperationHandler* taken = general->takeOperationHandler();
+            // The handler is this side's until it is loaded: a session that
+            // ended meanwhile refuses it, and it goes here.
+            std::unique_ptr<ZyrpSessionOperationHandler> taken(general->takeOperationHandler());
             _onNegotiationMessagePlaced(made, count);
-            _loadOperationHandler(taken);
+            _loadOperationHandler(taken.get());
+            taken.release();
         }
         _nextNopMessage(nop, count);
         return;

@@ -7,9 +7,10 @@
 #include <sstream>
 #include <type_traits>
 
-#include "engine/operations/ZyrnHandlers.h"
 #include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
 #include "engine/transfer/node/ZyrnTerminalEndPoint.h"
+#include "engine/transfer/node/ZyrnTerminalEndPointFactory.h"
+#include "engine/transfer/node/ZyrnTerminalEndPointHandlers.h"
 #include "testsupport/client/SecretOnce.h"
 
 namespace zyrtest {
@@ -78,7 +79,7 @@ bool ClientScript::load(const std::string& path, const ClientTransfer& defaults)
 
 uint16_t ClientScript::run(const std::string& host, const std::string& user,
                            const _zyr::node::ZyrnInitiatorProperties& connection, const ClientCredentials& credentials,
-                           const _zyr::node::ZyrnHandlers& handlers, bool deflate, std::string& secret) {
+                           bool deflate, std::string& secret) {
     using Features = _zyr::proto::ZyrpProtocolVersionUtility;
     _zyr::node::ZyrnTerminalEndPointInitiatorProperties p;
     static_cast<_zyr::node::ZyrnInitiatorProperties&>(p) = connection;
@@ -90,10 +91,11 @@ uint16_t ClientScript::run(const std::string& host, const std::string& user,
         p.addFeaturesToCompromise(feature);
     SecretOnce answer(secret);
     OPENSSL_cleanse(secret.data(), secret.size());
-    _zyr::node::ZyrnHandlers questions(nullptr, &answer, nullptr, handlers.getWebSocketProxyAuthHandler());
+    std::unique_ptr<_zyr::node::ZyrnTerminalEndPointHandlers> questions(
+        _zyr::node::ZyrnTerminalEndPointHandlers::createInstance(nullptr, &answer, nullptr));
 
     std::unique_ptr<_zyr::node::ZyrnTerminalEndPoint> terminal =
-        _zyr::node::ZyrnTerminalEndPoint::createBuild(p, nullptr, &questions);
+        _zyr::node::ZyrnTerminalEndPointFactory::build(p, nullptr, questions.get());
     terminal->start();
     uint16_t first = 0;
     try {
@@ -118,6 +120,7 @@ uint16_t ClientScript::run(const std::string& host, const std::string& user,
         throw;
     }
     terminal->shutdown();
+    terminal->printStatistics();
     return first;
 }
 

@@ -9,7 +9,12 @@
 // option words before the verb (see ClientRenameLink.h). The option words
 // given before "script" are every line's defaults, and their cipher,
 // digest and compression are the session's. Before each operation's own
-// lines the client prints "line N" (N counting from 1).
+// lines the client prints "line N" (N counting from 1), and once the
+// session has ended, what it counted over every operation, when verbose
+// logging is on (as it is unless switched off): "Transport statistics :
+// tx/rx SENT bytes/RECEIVED bytes", then "Session statistics (sender) :",
+// the same over all channels ("(sender, multiple aware) :") and the
+// receiver's two lines alike.
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -27,10 +32,11 @@ public:
     bool load(const std::string& path, const ClientTransfer& defaults);
 
     // Runs the script as user against host, as ClientTransfer::run does a
-    // transfer; the first failed operation's exit code, or 0.
+    // transfer (a terminal answers no proxy's question); the first failed
+    // operation's exit code, or 0.
     uint16_t run(const std::string& host, const std::string& user,
                  const _zyr::node::ZyrnInitiatorProperties& connection, const ClientCredentials& credentials,
-                 const _zyr::node::ZyrnHandlers& handlers, bool deflate, std::string& secret);
+                 bool deflate, std::string& secret);
 
 private:
     ClientTransfer _session;

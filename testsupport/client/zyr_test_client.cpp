@@ -38,6 +38,7 @@
 //   proxy=HOST:PORT  the HTTP proxy of a WebSocket connection (default: none,
 //                not even one from the environment)
 //   proxy-user=NAME  the proxy's user name; its password is read from input
+//                (a script's terminal session asks no proxy's question)
 //   channels=N   ask for N connections, the primary one included (default
 //                1); the session starts once all of them have started, and
 //                "channels N" says how many were established
@@ -220,8 +221,8 @@ int main(int argc, char** argv) {
                 reason = transfer.run(argv[1], argv[3], connect.initiator(), options.credentials, connect.handlers(),
                                       options.deflate, password);
             } else {
-                reason = script.run(argv[1], argv[3], connect.initiator(), options.credentials, connect.handlers(),
-                                    options.deflate, password);
+                reason =
+                    script.run(argv[1], argv[3], connect.initiator(), options.credentials, options.deflate, password);
             }
         } catch (const std::exception& e) {
             reason = reportFailure(e);

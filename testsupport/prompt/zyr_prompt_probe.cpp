@@ -40,6 +40,8 @@
 #include "engine/transfer/interaction/ZyrdtOverwriteConfirmationEventDefaultHandler.h"
 #include "engine/transfer/interaction/ZyrdtOverwriteConfirmationEventResponse.h"
 #include "engine/transfer/node/ZyrnTerminalEndPoint.h"
+#include "engine/transfer/node/ZyrnTerminalEndPointFactory.h"
+#include "engine/transfer/node/ZyrnTerminalEndPointHandlers.h"
 #include "testsupport/client/ClientConnect.h"
 #include "testsupport/client/ClientCredentials.h"
 #include "testsupport/client/SecretOnce.h"
@@ -135,11 +137,12 @@ int terminal(uint16_t port, const std::string& caFile, const std::string& user) 
     p.addCryptMethod("AES128/GCM");
     zyrtest::SecretOnce answer(password);
     OPENSSL_cleanse(password.data(), password.size());
-    _zyr::node::ZyrnHandlers questions(nullptr, &answer, nullptr, nullptr);
+    std::unique_ptr<_zyr::node::ZyrnTerminalEndPointHandlers> questions(
+        _zyr::node::ZyrnTerminalEndPointHandlers::createInstance(nullptr, &answer, nullptr));
     try {
         _zyr::security::ZyrsKeyStore::setup(caFile, "");
         std::unique_ptr<_zyr::node::ZyrnTerminalEndPoint> session =
-            _zyr::node::ZyrnTerminalEndPoint::createBuild(p, nullptr, &questions);
+            _zyr::node::ZyrnTerminalEndPointFactory::build(p, nullptr, questions.get());
         session->start();
         std::printf("logged in\n");
         std::fflush(stdout);

@@ -4,14 +4,15 @@
 #include "engine/operations/login/VuriLoginSessionOperationHandler.h"
 #include "engine/session/ZyrpSession.h"
 #include "engine/transfer/node/ZyrnTerminalEndPoint.h"
+#include "engine/transfer/node/ZyrnTerminalEndPointStatistics.h"
 
 namespace zyrtest {
 
 using _zyr::driver::login::session::VuriLoginSessionNegotiationIntercepter;
 using _zyr::driver::login::session::VuriLoginSessionOperationHandler;
 
-TerminalService::TerminalService(const std::string& documentRoot, bool atomic, Report report)
-    : RootService(documentRoot, atomic), _report(std::move(report)) {}
+TerminalService::TerminalService(const std::string& documentRoot, bool atomic, Report report, Totals totals)
+    : RootService(documentRoot, atomic), _report(std::move(report)), _totals(std::move(totals)) {}
 
 TerminalService::~TerminalService() = default;
 
@@ -46,6 +47,11 @@ uint16_t TerminalService::runOn(_zyr::proto::ZyrpSession* session) {
         if (first == 0) first = code;
     }
     terminal->shutdown();
+    if (_totals) {
+        _zyr::node::ZyrnTerminalEndPointStatistics statistics;
+        terminal->queryStatistics(statistics);
+        _totals(statistics.getTransportStatistics()->getTx(), statistics.getTransportStatistics()->getRx());
+    }
     return first;
 }
 

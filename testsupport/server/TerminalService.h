@@ -3,7 +3,7 @@
 // which makes the document root (the user's home here) the working
 // directory; then each operation the client opens is served by its
 // accepting endpoint inside the session, one after another, until the
-// client logs out.
+// client logs out; then what the session's transports carried is told.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,8 +22,11 @@ class TerminalService : public RootService {
 public:
     // Told of each operation when it has ended: its sequence and exit code.
     using Report = std::function<void(uint16_t sequence, uint16_t exitCode)>;
+    // Told, once the session has ended, what its transports carried over
+    // every operation: bytes sent and received.
+    using Totals = std::function<void(uint64_t sent, uint64_t received)>;
 
-    TerminalService(const std::string& documentRoot, bool atomic, Report report);
+    TerminalService(const std::string& documentRoot, bool atomic, Report report, Totals totals);
     ~TerminalService() override;
 
     void prepare(_zyr::proto::ZyrpSessionProperties* properties) override;
@@ -33,6 +36,7 @@ public:
 
 private:
     Report _report;
+    Totals _totals;
     std::unique_ptr<_zyr::driver::login::session::VuriLoginSessionOperationHandler> _handler;
     std::unique_ptr<_zyr::driver::login::session::VuriLoginSessionNegotiationIntercepter> _intercepter;
 };

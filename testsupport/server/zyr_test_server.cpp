@@ -45,7 +45,9 @@
 //                in (the working directory is then DIR, the user's home),
 //                run any number of operations one after another and log
 //                out; each operation is announced when it has ended with
-//                "operation N seq S exit 0xNNNN" (N the session), and the
+//                "operation N seq S exit 0xNNNN" (N the session), the
+//                session's transport bytes over all of them with
+//                "terminal N tx SENT rx RECEIVED" once it has ended, and the
 //                session line's reason is the first failed operation's exit
 //                code
 //   serve=rename, serve=link
@@ -122,6 +124,13 @@ void sayOperation(int session, uint16_t sequence, uint16_t exitCode) {
     std::fflush(stdout);
 }
 
+void sayTerminalTotals(int session, uint64_t sent, uint64_t received) {
+    std::lock_guard<std::mutex> guard(outputLock);
+    std::printf("terminal %d tx %llu rx %llu\n", session, static_cast<unsigned long long>(sent),
+                static_cast<unsigned long long>(received));
+    std::fflush(stdout);
+}
+
 void saySecondary(int session, uint16_t reason) {
     std::lock_guard<std::mutex> guard(outputLock);
     std::printf("secondary %d reason 0x%04X\n", session, static_cast<unsigned>(reason));
@@ -183,7 +192,8 @@ std::unique_ptr<zyrtest::RootService> rootService(int session, const Options& op
     if (!options.terminal) return std::make_unique<zyrtest::TransferService>(options.root, options.atomic);
     return std::make_unique<zyrtest::TerminalService>(
         options.root, options.atomic,
-        [session](uint16_t sequence, uint16_t code) { sayOperation(session, sequence, code); });
+        [session](uint16_t sequence, uint16_t code) { sayOperation(session, sequence, code); },
+        [session](uint64_t sent, uint64_t received) { sayTerminalTotals(session, sent, received); });
 }
 
 void serve(int session, zyrtest::Connection connection, const zyrtest::PasswordFile& passwords,

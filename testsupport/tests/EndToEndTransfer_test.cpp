@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,56 @@ TEST_P(EndToEndTerminal, RunsAScriptOfOperationsInOneSession) {
     expectSameTree(root + "/tree");
     expectSameTree(back + "/tree");
     expectQuiet(said.out + said.err);
+}
+
+// The figures after "prefix" in text's line that begins with it, read
+// with format; false when there is no such line.
+bool figuresAfter(const std::string& text, const std::string& prefix, const char* format, unsigned long long& first,
+                  unsigned long long& second) {
+    size_t at = text.rfind(prefix, 0) == 0 ? 0 : text.find("\n" + prefix);
+    if (at == std::string::npos) return false;
+    if (at != 0) ++at;
+    return std::sscanf(text.c_str() + at + prefix.size(), format, &first, &second) == 2;
+}
+
+// After a session that uploads the tree and downloads it back, the client's
+// terminal prints what its session counted over both operations and the
+// server's terminal hands over its own: each side received what the other
+// sent, and each direction carried at least the tree's contents.
+TEST_P(EndToEndTerminal, BothSidesCountTheSessionsBytesOverAllItsOperations) {
+    const std::string transport = GetParam();
+    const std::string port = startTerminalServer(transport);
+    ASSERT_FALSE(port.empty());
+    const std::string script =
+        work.write("script", "recursive upload " + source + " tree\nrecursive download tree " + back + "\n");
+
+    Said said = finishSaying(
+        *startClient(port, "alice", PASSWORD, "31", "", false, {"transport=" + transport, "script", script}));
+    ASSERT_EQ(said.printed["reason"], "0x0000") << said.out << said.err;
+    unsigned long long sent = 0, received = 0;
+    ASSERT_TRUE(figuresAfter(said.out, "Transport statistics : ", "tx/rx %llu bytes/%llu bytes", sent, received))
+        << said.out;
+    // Then the messages, each direction on the primary channel and over all.
+    const size_t figures = said.out.find("Transport statistics : ");
+    size_t last = figures;
+    for (const char* label : {"Session statistics (sender) :", "Session statistics (sender, multiple aware) :",
+                              "Session statistics (receiver) :", "Session statistics (receiver, multiple aware) :"}) {
+        const size_t at = said.out.find(std::string("\n") + label, last);
+        ASSERT_NE(at, std::string::npos) << label << " after the transport's figures in:\n" << said.out;
+        last = at + 1;
+    }
+
+    const auto totals = server->waitForLine("terminal 1 tx ", WAIT);
+    ASSERT_TRUE(totals.has_value());
+    unsigned long long serverSent = 0, serverReceived = 0;
+    ASSERT_TRUE(figuresAfter(*totals, "terminal 1 ", "tx %llu rx %llu", serverSent, serverReceived)) << *totals;
+    EXPECT_EQ(sent, serverReceived);
+    EXPECT_EQ(received, serverSent);
+    uint64_t contents = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(source))
+        if (entry.is_regular_file() && !entry.is_symlink()) contents += entry.file_size();
+    EXPECT_GT(sent, contents);
+    EXPECT_GT(received, contents);
 }
 
 ino_t inodeOf(const std::string& path) {

@@ -3,8 +3,7 @@
 namespace _zyr::node {
 
 void ZyrnEndPointRenameLinkStatistics::printToStd() {
-    ZyrnEndPointStatistics::printToStd();
-    _session.printToStd();
+    ZyrnEndPointSessionStatistics::printToStd();
     _initiator.printToStd();
     _responder.printToStd();
 }

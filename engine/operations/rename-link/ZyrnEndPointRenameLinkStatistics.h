@@ -1,14 +1,13 @@
 #pragma once
 
-#include "engine/operations/ZyrnEndPointStatistics.h"
-#include "engine/operations/ZyrnSessionStatistics.h"
+#include "engine/operations/ZyrnEndPointSessionStatistics.h"
 #include "engine/operations/rename-link/VuriRenameLinkStatistics.h"
 
 namespace _zyr::node {
 
 // What a rename or link counted: its session and the half it ran (the
 // other half's record stays zero).
-class ZyrnEndPointRenameLinkStatistics : public ZyrnEndPointStatistics {
+class ZyrnEndPointRenameLinkStatistics : public ZyrnEndPointSessionStatistics {
 public:
     using InitiatorStatistics = _zyr::driver::renamelink::VuriRenameLinkInitiatorStatistics;
     using ResponderStatistics = _zyr::driver::renamelink::VuriRenameLinkResponderStatistics;
@@ -16,12 +15,10 @@ public:
     // The base's, the session's, then both halves' in their own formats.
     void printToStd() override;
 
-    ZyrnSessionStatistics& getSessionStatistics() { return _session; }
     InitiatorStatistics& getInitiatorStatistics() { return _initiator; }
     ResponderStatistics& getResponderStatistics() { return _responder; }
 
 private:
-    ZyrnSessionStatistics _session;
     InitiatorStatistics _initiator;
     ResponderStatistics _responder;
 };

@@ -5,8 +5,7 @@
 namespace _zyr::node {
 
 void ZyrnEndPointTransferStatistics::printToStd() {
-    ZyrnEndPointStatistics::printToStd();
-    _session.printToStd();
+    ZyrnEndPointSessionStatistics::printToStd();
     _initiator.printToStd();
     _responder.printToStd();
 }

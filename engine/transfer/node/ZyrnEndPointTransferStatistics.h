@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/ZyrnEndPointStatistics.h"
+#include "engine/operations/ZyrnEndPointSessionStatistics.h"
 #include "engine/operations/ZyrnSessionStatistics.h"
 #include "engine/transfer/ZyrdtInitiatorStatistics.h"
 #include "engine/transfer/ZyrdtResponderStatistics.h"
@@ -9,25 +9,14 @@ namespace _zyr::node {
 
 // What a networked transfer counted: its session and the half it ran (the
 // other half's record stays zero).
-class ZyrnEndPointTransferStatistics : public ZyrnEndPointStatistics {
+class ZyrnEndPointTransferStatistics : public ZyrnEndPointSessionStatistics {
 public:
     void printToStd() override;
 
-    ZyrnSessionStatistics& getSessionStatistics() { return _session; }
-    _zyr::proto::ZyrpTransportStatistics* getTransportStatistics() { return &_session.transport; }
-    _zyr::proto::ZyrpSessionTxStatistics* getSessionTxStatistics() { return &_session.tx; }
-    _zyr::proto::ZyrpSessionRxStatistics* getSessionRxStatistics() { return &_session.rx; }
-    _zyr::proto::ZyrpSessionTxStatistics* getSessionTxStatisticsMultipleSupported() {
-        return &_session.txMultipleSupported;
-    }
-    _zyr::proto::ZyrpSessionRxStatistics* getSessionRxStatisticsMultipleSupported() {
-        return &_session.rxMultipleSupported;
-    }
     _zyr::driver::transfer::ZyrdtInitiatorStatistics* getInitiatorStatistics() { return &_initiator; }
     _zyr::driver::transfer::ZyrdtResponderStatistics* getResponderStatistics() { return &_responder; }
 
 private:
-    ZyrnSessionStatistics _session;
     _zyr::driver::transfer::ZyrdtInitiatorStatistics _initiator;
     _zyr::driver::transfer::ZyrdtResponderStatistics _responder;
 };

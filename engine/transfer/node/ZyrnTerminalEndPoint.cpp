@@ -25,6 +25,8 @@
 #include "engine/session/ZyrpSessionHandler.h"
 #include "engine/session/ZyrpSessionProperties.h"
 #include "engine/transfer/node/ZyrnEndPointTransfer.h"
+#include "engine/transfer/node/ZyrnTerminalEndPointHandlers.h"
+#include "engine/transfer/node/ZyrnTerminalEndPointListeners.h"
 #include "engine/transfer/node/ZyrnTerminalOperationAcceptor.h"
 #include "engine/transfer/node/ZyrnTransferHandlers.h"
 #include "engine/transfer/node/ZyrnTransferListeners.h"
@@ -79,7 +81,8 @@ ZyrnTerminalEndPoint::~ZyrnTerminalEndPoint() {
 }
 
 std::unique_ptr<ZyrnTerminalEndPoint> ZyrnTerminalEndPoint::createBuild(
-    const ZyrnTerminalEndPointInitiatorProperties& properties, ZyrnListeners* listeners, ZyrnHandlers* handlers) {
+    const ZyrnTerminalEndPointInitiatorProperties& properties, ZyrnTerminalEndPointListeners* listeners,
+    ZyrnTerminalEndPointHandlers* handlers) {
     ZyrnTerminalEndPointInitiatorProperties options(properties);
     _zyr::util::ZyruStatisticsRecorderDefaultParameters parameters(options.getStatisticsLogPath(), options.isMultiRun(),
                                                                    options.getMultiRunIdentifier());

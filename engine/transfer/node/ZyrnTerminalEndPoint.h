@@ -28,6 +28,8 @@ namespace _zyr::node {
 class ZyrnHandlers;
 class ZyrnInitiatorRenameLinkProperties;
 class ZyrnListeners;
+class ZyrnTerminalEndPointHandlers;
+class ZyrnTerminalEndPointListeners;
 
 // One connected and logged-in session to one server that carries any number
 // of operations, one after another or side by side. On the requesting side
@@ -59,7 +61,8 @@ public:
     // null and are borrowed. A transport or protocol failure of the login is
     // ZyrnException with it as the cause; the session is gone by then.
     static std::unique_ptr<ZyrnTerminalEndPoint> createBuild(const ZyrnTerminalEndPointInitiatorProperties& properties,
-                                                             ZyrnListeners* listeners, ZyrnHandlers* handlers);
+                                                             ZyrnTerminalEndPointListeners* listeners,
+                                                             ZyrnTerminalEndPointHandlers* handlers);
     // The accepting side over a negotiated server session whose login
     // handler has been validated; takes the three objects over. Every
     // operation the peer opens from here on is made from its REQUEST.
@@ -105,6 +108,12 @@ public:
     // SefoRuntimeException.
     uint16_t getSequence() const override;
     void execute() override;
+    // The base's figures, then, with a session, what the session counted,
+    // into a ZyrnTerminalEndPointStatistics (another kind gets the base's
+    // only).
+    void queryStatistics(ZyrnPointStatistics& statistics) const override;
+    // Printed only with verbose logging on.
+    void printStatistics() const override;
     bool isInitiator() const override { return !_acceptingSide; }
     bool isResponder() const override { return _acceptingSide; }
     bool isServer() const { return _acceptingSide; }

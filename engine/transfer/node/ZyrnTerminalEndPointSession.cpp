@@ -1,11 +1,12 @@
 // What the terminal passes on to its session: privilege and process
-// separation, secondary channels and the transport.
+// separation, secondary channels, the transport and its statistics.
 #include "engine/operations/ZyrnException.h"
 #include "engine/operations/login/VuriLoginSessionOperationHandler.h"
 #include "engine/runtime/ZyrInterProcessException.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpSession.h"
 #include "engine/transfer/node/ZyrnTerminalEndPoint.h"
+#include "engine/transfer/node/ZyrnTerminalEndPointStatistics.h"
 #include "engine/transport/ZyrtIOException.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoNullPointerException.h"
@@ -25,6 +26,17 @@ void ZyrnTerminalEndPoint::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilt
 void ZyrnTerminalEndPoint::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
     _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
     throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
+}
+
+void ZyrnTerminalEndPoint::queryStatistics(ZyrnPointStatistics& statistics) const {
+    ZyrnEndPoint::queryStatistics(statistics);
+    auto* terminal = dynamic_cast<ZyrnTerminalEndPointStatistics*>(&statistics);
+    if (terminal != nullptr && _session != nullptr) terminal->getSessionStatistics().queryFrom(*_session);
+}
+
+void ZyrnTerminalEndPoint::printStatistics() const {
+    ZyrnTerminalEndPointStatistics statistics;
+    _printStatistics(*this, statistics);
 }
 
 void ZyrnTerminalEndPoint::notifyKelvCongestionMode(const std::string& mode) {

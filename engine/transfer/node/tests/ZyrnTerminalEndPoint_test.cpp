@@ -6,6 +6,7 @@
 
 #include "engine/runtime/ZyrInterProcessException.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
+#include "engine/transfer/node/ZyrnTerminalEndPointStatistics.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoRuntimeException.h"
@@ -52,6 +53,12 @@ TEST(ZyrnTerminalEndPoint, WithoutASessionItAnswersAndForwardsNothing) {
     EXPECT_NO_THROW(terminal.unbindTransport());
     EXPECT_NO_THROW(terminal.closeTransport());
     EXPECT_FALSE(terminal.isTransportClosed());
+    // Without a session the statistics stay as made.
+    _zyr::node::ZyrnTerminalEndPointStatistics statistics;
+    terminal.queryStatistics(statistics);
+    EXPECT_EQ(statistics.getTransportStatistics()->getTx(), 0u);
+    EXPECT_EQ(statistics.getTransportStatistics()->getRx(), 0u);
+    EXPECT_NO_THROW(terminal.printStatistics());
     EXPECT_THROW(terminal.shutdown(), sefo::_rt::SefoIllegalStateException);
     EXPECT_THROW(terminal.createWaitForNextOperationEndPoint(), sefo::_rt::SefoIllegalStateException);
     EXPECT_THROW(terminal.notifyKelvCongestionMode("FAIR"), sefo::_rt::SefoIllegalStateException);

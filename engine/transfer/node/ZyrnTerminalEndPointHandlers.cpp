@@ -1,0 +1,15 @@
+#include "engine/transfer/node/ZyrnTerminalEndPointHandlers.h"
+
+#include "engine/transfer/ZyrdtAllocation.h"
+
+namespace _zyr::node {
+
+ZyrnTerminalEndPointHandlers* ZyrnTerminalEndPointHandlers::createInstance(KnownHostsHandler* knownHosts,
+                                                                           PassphraseHandler* passphrase,
+                                                                           UsernameHandler* username) {
+    return driver::transfer::allocateOrThrow("_zyr::node::ZyrnTerminalEndPointHandlers", __LINE__, [&] {
+        return new ZyrnTerminalEndPointHandlers(knownHosts, passphrase, username);
+    });
+}
+
+}  // namespace _zyr::node
