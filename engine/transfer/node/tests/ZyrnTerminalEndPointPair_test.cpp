@@ -11,14 +11,16 @@
 #include <thread>
 #include <vector>
 
-#include "engine/operations/VuriSessionLevelOperationHandler.h"
+#include "engine/operations/VuriSessionOperationHandler.h"
 #include "engine/operations/ZyrnEndPointUtility.h"
 #include "engine/operations/ZyrnResponderProperties.h"
 #include "engine/operations/login/VuriLoginSessionNegotiationIntercepter.h"
 #include "engine/operations/login/VuriLoginSessionOperationHandler.h"
 #include "engine/operations/rename/ZyrnInitiatorRenameProperties.h"
 #include "engine/protocol/endpoint/ZyrtLocalLoopbackChannel.h"
+#include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
+#include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpSession.h"
 #include "engine/session/ZyrpSessionHandler.h"
 #include "engine/session/ZyrpSessionProperties.h"
@@ -34,20 +36,62 @@ using _zyr::driver::login::session::VuriLoginSessionNegotiationIntercepter;
 using _zyr::driver::login::session::VuriLoginSessionOperationHandler;
 using _zyr::node::ZyrnTerminalEndPoint;
 
-// An operation of a type the accepting terminal does not host (remove),
-// opened as the logout opens: it keeps the abort reason of the RESPONSE.
-class Unhosted : public _zyr::driver::_session::VuriSessionLevelOperationHandler {
+// A requesting operation of a type the accepting terminal does not host
+// (remove), built as every requesting operation is: its REQUEST opens it
+// under its own sequence, and the RESPONSE ends its negotiation, refused
+// with the RESPONSE's abort reason. Refused, it is unloaded without a FIN
+// and the session goes on.
+class Unhosted : public _zyr::driver::_session::VuriSessionOperationHandler {
 public:
     Unhosted(uint16_t sequence, VuriLoginSessionNegotiationIntercepter& login,
              const _zyr::node::ZyrnInitiatorProperties& properties)
-        : VuriSessionLevelOperationHandler("Unhosted", sequence, uint8_t{0x02}, login.getSessionProperties(),
-                                           login.getSessionHandler(), login.getStringConverter(), properties) {}
-    void onNotified(_zyr::proto::msg::ZyrpMessage* message, int exchange) override {
-        if (auto* response = dynamic_cast<_zyr::proto::msg::ZyrpResponseMessage*>(message))
-            reason = response->hasAbort() ? response->getAbortReason() : 0;
-        VuriSessionLevelOperationHandler::onNotified(message, exchange);
+        : VuriSessionOperationHandler(false, sequence, uint8_t{0x02}, false, login.getSessionProperties(),
+                                      login.getSessionHandler(), login.getStringConverter(), properties, nullptr,
+                                      nullptr) {}
+    void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) override {}
+    void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) override {}
+    bool isInitiator() const override { return false; }
+    bool isNextMessageRequired(int) override { return !_requested.exchange(true); }
+    void onNextMessage(_zyr::proto::msg::ZyrpMessage* message, int) override {
+        auto* request = dynamic_cast<_zyr::proto::msg::ZyrpRequestMessage*>(message);
+        ASSERT_NE(request, nullptr);
+        request->setOperationIndicatorSequence(getSequence());
+        request->setOperationIndicatorType(getType());
     }
-    std::atomic<uint16_t> reason{0};
+    void onNotified(_zyr::proto::msg::ZyrpMessage* message, int) override {
+        auto* response = dynamic_cast<_zyr::proto::msg::ZyrpResponseMessage*>(message);
+        if (response == nullptr) return;
+        // A RESPONSE without a reason would have hosted it: this operation
+        // has nothing to run, so it fails all the same.
+        _onNegotiated(false, response->hasAbort() ? response->getAbortReason() : 0);
+    }
+    void onFailed(_zyr::proto::msg::ZyrpMessage*, int) override { _onNegotiated(false, 0); }
+    void onComplete(_zyr::proto::msg::ZyrpMessage*, int) override {}
+    void onCompleted(_zyr::proto::msg::ZyrpMessage*, int) override {}
+    void onFail(_zyr::proto::msg::ZyrpMessage*, int) override {}
+    void onNotify(_zyr::proto::msg::ZyrpMessage*, int) override {}
+
+private:
+    std::atomic<bool> _requested{false};
+};
+
+// Joins the accepting terminal's thread on every way out of the test; a
+// test that leaves early closes the loop-back first, so that the thread
+// does not wait for a peer that is gone.
+class ServerThread {
+public:
+    ServerThread(_zyr::transport::ZyrtLocalLoopbackChannel& loopback, std::thread thread)
+        : _loopback(loopback), _thread(std::move(thread)) {}
+    ~ServerThread() {
+        if (!_thread.joinable()) return;
+        _loopback.close();
+        _thread.join();
+    }
+    void join() { _thread.join(); }
+
+private:
+    _zyr::transport::ZyrtLocalLoopbackChannel& _loopback;
+    std::thread _thread;
 };
 
 TEST(ZyrnTerminalEndPointPair, AnUnhostedOperationIsRefusedAndTheSessionHostsTheNextOnes) {
@@ -81,7 +125,7 @@ TEST(ZyrnTerminalEndPointPair, AnUnhostedOperationIsRefusedAndTheSessionHostsThe
     // The accepting terminal: the endpoints it hosted, by their exit codes.
     std::vector<uint16_t> hosted;
     std::string serverFailure;
-    std::thread server([&] {
+    const auto accepting = [&] {
         try {
             std::unique_ptr<_zyr::proto::ZyrpSession> session = zyrsesstest::acceptOverLoopback(
                 loopback, serverProperties.release(), serverIntercepter.get(), serverLogin.get());
@@ -93,12 +137,19 @@ TEST(ZyrnTerminalEndPointPair, AnUnhostedOperationIsRefusedAndTheSessionHostsThe
                 point->execute();
                 hosted.push_back(point->getExitCode());
             }
+            // The loop ends on the peer's logout, or early when the session
+            // ended otherwise; either way the peer must not wait for this
+            // side any more.
+            const bool loggedOut = terminal->canAcceptFurtherOperation();
             terminal->shutdown();
+            loopback.close();
+            if (!loggedOut) serverFailure = "The accepting session ended before the logout.";
         } catch (const std::exception& e) {
             serverFailure = e.what();
             loopback.close();
         }
-    });
+    };
+    ServerThread server(loopback, std::thread(accepting));
 
     std::unique_ptr<_zyr::proto::ZyrpSessionProperties> clientProperties(
         _zyr::node::ZyrnEndPointUtility::createSessionProperties(0x7e, true, options, nullptr));
@@ -117,7 +168,6 @@ TEST(ZyrnTerminalEndPointPair, AnUnhostedOperationIsRefusedAndTheSessionHostsThe
     } catch (const std::exception& e) {
         ADD_FAILURE() << e.what();
         loopback.close();
-        server.join();
         return;
     }
     _zyr::proto::ZyrpSession& requesting = *session;
@@ -126,9 +176,13 @@ TEST(ZyrnTerminalEndPointPair, AnUnhostedOperationIsRefusedAndTheSessionHostsThe
     terminal.start();
 
     Unhosted unhosted(terminal._getGenerator().nextSequence(), loginIntercepter, options);
-    requesting.negotiateOperation(&unhosted);
-    EXPECT_EQ(unhosted.reason, 0xBFFF);
-    requesting.joinOperation(&unhosted);
+    try {
+        requesting.negotiateOperation(&unhosted);
+        ADD_FAILURE() << "The unhosted operation was negotiated.";
+        requesting.joinOperation(&unhosted);
+    } catch (const _zyr::proto::ZyrpException& e) {
+        EXPECT_EQ(e.getReason(), 0xBFFF) << e.what();
+    }
 
     _zyr::node::ZyrnInitiatorRenameProperties rename;
     rename.addSource("a.txt");
