@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/operations/VuriSessionLevelOperationHandler.h"
+#include "engine/operations/VuriSessionOperationHandler.h"
 #include "engine/operations/ZyrnEndPointUtility.h"
 #include "engine/operations/ZyrnException.h"
 #include "engine/operations/ZyrnResponderProperties.h"
@@ -24,6 +24,7 @@
 #include "engine/protocol/endpoint/ZyrtLocalLoopbackChannel.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
+#include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpSession.h"
 #include "engine/session/ZyrpSessionHandler.h"
 #include "engine/session/ZyrpSessionOperationGeneralHandler.h"
@@ -41,19 +42,40 @@ using _zyr::driver::login::session::VuriLoginSessionOperationHandler;
 using _zyr::node::ZyrnTerminalEndPoint;
 
 // An operation of a type the accepting terminal does not host (remove),
-// opened as the logout opens: it keeps the abort reason of the RESPONSE.
-class Unhosted : public _zyr::driver::_session::VuriSessionLevelOperationHandler {
+// opened as any requesting operation: the RESPONSE's abort reason fails
+// its negotiation.
+class Unhosted : public _zyr::driver::_session::VuriSessionOperationHandler {
 public:
     Unhosted(uint16_t sequence, VuriLoginSessionNegotiationIntercepter& login,
              const _zyr::node::ZyrnInitiatorProperties& properties)
-        : VuriSessionLevelOperationHandler("Unhosted", sequence, uint8_t{0x02}, login.getSessionProperties(),
-                                           login.getSessionHandler(), login.getStringConverter(), properties) {}
-    void onNotified(_zyr::proto::msg::ZyrpMessage* message, int exchange) override {
-        if (auto* response = dynamic_cast<_zyr::proto::msg::ZyrpResponseMessage*>(message))
-            reason = response->hasAbort() ? response->getAbortReason() : 0;
-        VuriSessionLevelOperationHandler::onNotified(message, exchange);
+        : VuriSessionOperationHandler(false, sequence, uint8_t{0x02}, false, login.getSessionProperties(),
+                                      login.getSessionHandler(), login.getStringConverter(), properties, nullptr,
+                                      nullptr) {}
+    void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) override {}
+    void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) override {}
+    bool isInitiator() const override { return false; }
+    bool isNextMessageRequired(int) override { return !_requested.exchange(true); }
+    void onNextMessage(_zyr::proto::msg::ZyrpMessage* message, int) override {
+        auto* request = dynamic_cast<_zyr::proto::msg::ZyrpRequestMessage*>(message);
+        ASSERT_NE(request, nullptr);
+        request->setOperationIndicatorSequence(getSequence());
+        request->setOperationIndicatorType(getType());
     }
-    std::atomic<uint16_t> reason{0};
+    void onNotified(_zyr::proto::msg::ZyrpMessage* message, int) override {
+        auto* response = dynamic_cast<_zyr::proto::msg::ZyrpResponseMessage*>(message);
+        if (response == nullptr) return;
+        // A RESPONSE without a reason would have hosted it: this operation
+        // has nothing to run, so it fails all the same.
+        _onNegotiated(false, response->hasAbort() ? response->getAbortReason() : 0);
+    }
+    void onFailed(_zyr::proto::msg::ZyrpMessage*, int) override { _onNegotiated(false, 0); }
+    void onComplete(_zyr::proto::msg::ZyrpMessage*, int) override {}
+    void onCompleted(_zyr::proto::msg::ZyrpMessage*, int) override {}
+    void onFail(_zyr::proto::msg::ZyrpMessage*, int) override {}
+    void onNotify(_zyr::proto::msg::ZyrpMessage*, int) override {}
+
+private:
+    std::atomic<bool> _requested{false};
 };
 
 // Both terminals of one session over the loop-back: the accepting one
@@ -177,9 +199,13 @@ TEST_F(TerminalPair, AnUnhostedOperationIsRefusedAndTheSessionHostsTheNextOnes) 
     ASSERT_NE(terminal, nullptr);
 
     Unhosted unhosted(terminal->_getGenerator().nextSequence(), *loginIntercepter, options);
-    requesting->negotiateOperation(&unhosted);
-    EXPECT_EQ(unhosted.reason, 0xBFFF);
-    requesting->joinOperation(&unhosted);
+    try {
+        requesting->negotiateOperation(&unhosted);
+        ADD_FAILURE() << "The unhosted operation was negotiated.";
+        requesting->joinOperation(&unhosted);
+    } catch (const _zyr::proto::ZyrpException& e) {
+        EXPECT_EQ(e.getReason(), 0xBFFF) << e.what();
+    }
 
     auto rename = renameIntoD();
     std::unique_ptr<_zyr::node::ZyrnEndPoint> point = terminal->createOperationEndPoint(rename, nullptr, nullptr);
