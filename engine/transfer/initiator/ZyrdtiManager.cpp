@@ -318,9 +318,11 @@ void ZyrdtiManager::_noFurtherRequests() {
     }
     if (!_dataChunkGeneratorState->isFinished() || !_dataChunkSupplierState->isFinished() ||
         !_fileFinderState->isFinished() || !_fileRequesterState->isFinished() ||
-        !finishedOrAbsent(_fileDigestCalculatorState) || !finishedOrAbsent(_fileSyncResponderState)) {
+        !finishedOrAbsent(_fileDigestCalculatorState) || !finishedOrAbsent(_fileSyncResponderState) ||
+        _noFurtherRequestsTold) {
         return;
     }
+    _noFurtherRequestsTold = true;
     _checkInitiator(__LINE__).noFurtherRequests();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "no_further_requests done.");
 }

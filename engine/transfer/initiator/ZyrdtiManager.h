@@ -406,6 +406,9 @@ private:
     VuriModuleState* _fileRequesterState = nullptr;
     VuriModuleState* _fileDigestCalculatorState = nullptr;
     VuriModuleState* _fileSyncResponderState = nullptr;
+    // Two modules ending together both see every module finished; the
+    // session hears it once.
+    bool _noFurtherRequestsTold = false;
     bool _properCopyAndSync = false;
     mutable std::mutex _counterLock;
     uint64_t _filesCompleted = 0;

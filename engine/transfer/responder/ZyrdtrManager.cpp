@@ -293,7 +293,8 @@ void ZyrdtrManager::_noFurtherRequests() {
     if (!_dataChunkReceiverState->isFinished() || !_dataChunkWriterState->isFinished() ||
         !_fileResponderState->isFinished() || !finishedOrAbsent(_fileFinderState) ||
         !finishedOrAbsent(_fileDigestCalculatorState) || !finishedOrAbsent(_fileSyncRequesterState) ||
-        !finishedOrAbsent(_fileSyncDeleterState) || !finishedOrAbsent(_sourceSupplierState)) {
+        !finishedOrAbsent(_fileSyncDeleterState) || !finishedOrAbsent(_sourceSupplierState) ||
+        _noFurtherRequestsTold.exchange(true)) {
         return;
     }
     _checkResponder(__LINE__).noFurtherRequests();

@@ -374,6 +374,9 @@ private:
     VuriModuleState* _fileFinderState = nullptr;
     VuriModuleState* _fileSyncRequesterState = nullptr;
     VuriModuleState* _fileSyncDeleterState = nullptr;
+    // Two modules ending together both see every module finished; the
+    // session hears it once.
+    std::atomic<bool> _noFurtherRequestsTold{false};
     VuriModuleState* _sourceSupplierState = nullptr;
     std::unique_ptr<ZyrdtrDestination> _destination;
     std::unique_ptr<ZyrdtrDirectoryModifier> _directoryModifier;
