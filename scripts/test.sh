@@ -1,23 +1,23 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the layer order and the formatting, builds
-# everything and runs every test of the default run; then builds the tree
-# again with clang, AddressSanitizer, UndefinedBehaviorSanitizer and
-# LeakSanitizer, runs the same tests there and runs each fuzz target for a
-# few seconds. Pass --slow to run the slow tests as well.
+# everything and runs every test, the slow ones included; then builds the
+# tree again with clang, AddressSanitizer, UndefinedBehaviorSanitizer and
+# LeakSanitizer, runs the unit tests there and runs each fuzz target for a
+# few seconds. Pass --slow to run the slow tests under the sanitizers too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 source scripts/env.sh
 
-labels="unit"
-if [ "${1:-}" = "--slow" ]; then labels="unit|slow"; fi
+sanitized_labels="unit"
+if [ "${1:-}" = "--slow" ]; then sanitized_labels="unit|slow"; fi
 
 python3 scripts/check-layers.py
 bash scripts/check-format.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$JOBS"
-ctest --test-dir build -L "$labels" -j "$JOBS" --output-on-failure --timeout 900
+ctest --test-dir build -L "unit|slow" -j "$JOBS" --output-on-failure --timeout 900
 
 # Sanitizers find what they find at -O1; line tables are enough for their
 # reports.
@@ -28,5 +28,5 @@ cmake -S . -B build-fuzz -G Ninja -DZYR_FUZZ=ON -DZYR_BENCHMARKS=OFF \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 cmake --build build-fuzz -j "$JOBS"
 # Memory errors, leaks and undefined behaviour fail the run.
-ctest --test-dir build-fuzz -L "$labels" -j "$JOBS" --output-on-failure --timeout 900
+ctest --test-dir build-fuzz -L "$sanitized_labels" -j "$JOBS" --output-on-failure --timeout 900
 ctest --test-dir build-fuzz -L fuzz -j "$JOBS" --output-on-failure --no-tests=ignore
