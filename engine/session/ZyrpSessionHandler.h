@@ -109,6 +109,9 @@ public:
     static constexpr int OPERATION_NEGOTIATION_STAGE_ = 2;
     // The upper bound of one sleep of the operation waits.
     static constexpr uint32_t OPERATION_WAIT_MAX_MICROSECONDS_ = 64000;
+    // How long a peer's message waits for the completion of this side's
+    // negotiation message that it answers.
+    static constexpr int OWN_NEGOTIATION_MESSAGE_WAIT_SECONDS_ = 5;
 
     // --- Construction. Each takes ownership of the properties, the
     // channel handler and the default proxy handler; listeners are borrowed.
@@ -464,6 +467,7 @@ private:
     void _handOverSent(Message* message, void (ZyrpSessionOperationManager::*operation)(Message*, int&),
                        void (ZyrpSessionTxStatistics::*Counters::*counter)(uint64_t));
     bool _handToNegotiatingOperation(ZyrpSessionOperationHandler* op, msg::ZyrpMessage* message, bool written);
+    bool _isNegotiatedOnceItsMessagesAreWritten(const ZyrpSessionOperationHandler& op);
     template <class Message>
     void _notifyNegotiatingOperation(ZyrpSessionOperationHandler* op, Message* message);
     template <class Message>

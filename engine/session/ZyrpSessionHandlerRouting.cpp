@@ -270,7 +270,10 @@ void ZyrpSessionHandler::_nextMessage(ZyrpRequestMessage** request, ZyrpResponse
         if (negotiating->isNextMessageRequired(STAGE)) {
             ZyrpMessage* made = _placeNegotiationMessage(
                 request, response, [&](ZyrpMessage* message) { negotiating->onNextMessage(message, STAGE); });
-            if (made != nullptr) _onNegotiationMessagePlaced(made, count);
+            if (made != nullptr) {
+                negotiating->onNegotiationMessagePlaced();
+                _onNegotiationMessagePlaced(made, count);
+            }
         }
         _nextNopMessage(nop, count);
         return;
@@ -283,6 +286,7 @@ void ZyrpSessionHandler::_nextMessage(ZyrpRequestMessage** request, ZyrpResponse
             // The handler is this side's until it is loaded: a session that
             // ended meanwhile refuses it, and it goes here.
             std::unique_ptr<ZyrpSessionOperationHandler> taken(general->takeOperationHandler());
+            if (taken) taken->onNegotiationMessagePlaced();
             _onNegotiationMessagePlaced(made, count);
             _loadOperationHandler(taken.get());
             taken.release();
@@ -345,6 +349,12 @@ void ZyrpSessionHandler::waitForNextMessage(int microseconds) {
 bool ZyrpSessionHandler::_handToNegotiatingOperation(ZyrpSessionOperationHandler* op, ZyrpMessage* message,
                                                      bool written) {
     if (op->isNegotiated()) return false;
+    // Counted done however the hooks end, so that a reply waiting for this
+    // message goes on.
+    const AtExit done([this, op] {
+        op->onNegotiationMessageDone();
+        _wakeWaiters();
+    });
     if (op->getSequence() == 0) return true;
     if (written) {
         op->onComplete(message, STAGE);
@@ -353,8 +363,24 @@ bool ZyrpSessionHandler::_handToNegotiatingOperation(ZyrpSessionOperationHandler
         op->onFail(message, STAGE);
         op->onFailed(message, STAGE);
     }
-    _wakeWaiters();
     return true;
+}
+
+// The peer may act on this side's last negotiation message (an accepting
+// side's RESPONSE) as soon as it reads it, which can be before this side's
+// sender has handed the message's completion to the operation, so before
+// the operation counts as negotiated. A message of the operation then waits
+// for those completions, so that the operation sees both in the order in
+// which they happened; the wait is bounded, after it the message is taken
+// as it stands.
+bool ZyrpSessionHandler::_isNegotiatedOnceItsMessagesAreWritten(const ZyrpSessionOperationHandler& op) {
+    if (op.isNegotiated()) return true;
+    if (!op.hasNegotiationMessagesInFlight()) return false;
+    std::unique_lock<std::mutex> lock(_waitLock);
+    _waitCondition.wait_for(lock, std::chrono::seconds(OWN_NEGOTIATION_MESSAGE_WAIT_SECONDS_),
+                            [&] { return !op.hasNegotiationMessagesInFlight() || isAborted(); });
+    lock.unlock();
+    return op.isNegotiated();
 }
 
 template <class Message>
@@ -531,7 +557,7 @@ void ZyrpSessionHandler::_handOverReceived(Message* message,
     Retained op{_retainOperationHandler(message->getOperationSequence(), true, true)};
     if (!op) return;
     const Notified notified(*this, message);
-    if (!op->isNegotiated()) raise(__LINE__);
+    if (!_isNegotiatedOnceItsMessagesAreWritten(*op.get())) raise(__LINE__);
     _countRx(message, &Counters::notifying);
     int code = 0;
     (op.get()->*operation)(message, code);
@@ -573,7 +599,7 @@ void ZyrpSessionHandler::notifyRequest(ZyrpRequestMessage* message) {
     const Notified notified(*this, message);
     const uint16_t indicated = message->getOperationIndicatorSequence();
     if (op && (indicated == 0 || op->canJoin(indicated))) {
-        if (!op->isNegotiated()) {
+        if (!_isNegotiatedOnceItsMessagesAreWritten(*op.get())) {
             _notifyNegotiatingOperation(op.get(), message);
             return;
         }
@@ -608,7 +634,7 @@ void ZyrpSessionHandler::notifyResponse(ZyrpResponseMessage* message) {
     Retained op{_retainOperationHandler(message->getOperationSequence(), false, true)};
     if (!op) return;
     const Notified notified(*this, message);
-    if (!op->isNegotiated()) {
+    if (!_isNegotiatedOnceItsMessagesAreWritten(*op.get())) {
         _notifyNegotiatingOperation(op.get(), message);
         return;
     }
@@ -631,7 +657,7 @@ void ZyrpSessionHandler::notifySignal(ZyrpSignalMessage* message) {
     const uint16_t reason = message->hasReset() ? message->getResetReason() : 0;
     Retained op{_retainOperationHandler(sequence, false, true)};
     const Notified notified(*this, message);
-    if (op && !op->isNegotiated()) {
+    if (op && !_isNegotiatedOnceItsMessagesAreWritten(*op.get())) {
         _notifyNegotiatingOperation(op.get(), message);
         return;
     }

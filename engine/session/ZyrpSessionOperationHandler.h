@@ -65,6 +65,13 @@ public:
 
     virtual bool isNegotiated() const;
     virtual uint16_t getNegotiationFailureReason() const;
+    // This side's negotiation messages placed for sending whose completion
+    // the operation has not seen yet; the session counts them.
+    void onNegotiationMessagePlaced() { _negotiationMessagesInFlight.fetch_add(1, std::memory_order_acq_rel); }
+    void onNegotiationMessageDone() { _negotiationMessagesInFlight.fetch_sub(1, std::memory_order_acq_rel); }
+    bool hasNegotiationMessagesInFlight() const {
+        return _negotiationMessagesInFlight.load(std::memory_order_acquire) > 0;
+    }
     virtual bool isEstablished() const;
     virtual bool isSessionLevel() const { return _sessionLevel; }
     virtual bool isStarted() const { return _started; }
@@ -198,6 +205,7 @@ private:
     bool _established = false;
     bool _sessionLevel = false;
     std::atomic<bool> _started{false};
+    std::atomic<int> _negotiationMessagesInFlight{0};
     std::atomic<bool> _finRequested{false};
     std::atomic<bool> _finSent{false};
     std::atomic<bool> _finRespRequested{false};

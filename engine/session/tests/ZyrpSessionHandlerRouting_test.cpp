@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/protocol/framing/ZyrpNopMessage.h"
@@ -305,6 +309,52 @@ TEST_F(RoutingTest, ContentOfAnUnknownOrNegotiatingOperationIsRefused) {
     EXPECT_EQ(heard.notified, notified + 1);
     EXPECT_EQ(rx(&ZyrpSessionRxStatistics::getNumberOfDataChunksNotifying), 0u);
     (void)negotiating;
+}
+
+// Negotiated once its own negotiation message is written, as an accepting
+// side is once its RESPONSE is.
+class NegotiatedWhenWritten : public TestOperation {
+public:
+    NegotiatedWhenWritten(uint16_t sequence, std::function<void()> written)
+        : TestOperation(sequence), _written(std::move(written)) {}
+    bool isNextMessageRequired(int) override { return !_asked.exchange(true); }
+    void onCompleted(_zyr::proto::msg::ZyrpMessage*, int) override { _written(); }
+
+private:
+    std::function<void()> _written;
+    std::atomic<bool> _asked{false};
+};
+
+// The peer answers this side's negotiation message as soon as it reads it;
+// the answer can reach the session before the sender has told the
+// operation that the message was written. It waits for that instead of
+// finding the operation still negotiating.
+TEST_F(RoutingTest, APeersAnswerWaitsUntilTheOperationHasSeenItsOwnMessageWritten) {
+    FakeDriver driver;
+    NegotiatedWhenWritten* self = nullptr;
+    NegotiatedWhenWritten op(9, [&] {
+        self->negotiated(true);
+        handler->validateOperationHandler(self);
+        self->loadDriver(&driver.table);
+    });
+    self = &op;
+    handler->loadOperationHandler(&op);
+    Slots s;
+    ASSERT_EQ(s.next(*handler), 1);
+    ASSERT_NE(s.request, nullptr);
+    std::thread sender([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        handler->completeRequest(s.request);
+    });
+    auto early = owned(ZyrpRequestMessage::createInstance(false));
+    early->setOperationSequence(9);
+    EXPECT_NO_THROW(handler->notifyRequest(early.get()));
+    sender.join();
+    EXPECT_TRUE(op.isNegotiated());
+    // The operation's driver took it, not its negotiation.
+    EXPECT_EQ(driver.count("notifyRequest"), 1u);
+    op.unloadDriver();
+    handler->unloadOperationHandler(&op);
 }
 
 TEST_F(RoutingTest, PeerNopsPauseAndResumeInEveryState) {
