@@ -609,6 +609,7 @@ uint8_t ZyrdtiFileFinderContext::__offerFile(const ZyrdtiFileRef& file) {
         _notAccepted = file;
         return PERF_PENDING_;
     }
+    _onAccepted(*file);
     if (!_queue->offer(file.get())) {
         _notQueued = file;
         return PERF_PENDING_;
@@ -617,9 +618,16 @@ uint8_t ZyrdtiFileFinderContext::__offerFile(const ZyrdtiFileRef& file) {
     return PERF_NEXT_;
 }
 
-void ZyrdtiFileFinderContext::_onQueued(const ZyrdtiFile& file) {
+// The file waits from the moment the manager knows it, before the queue
+// hands it on: once queued, the next modules may carry it further (read,
+// supplied) before this thread runs again, and a later waiting would set
+// its state back.
+void ZyrdtiFileFinderContext::_onAccepted(const ZyrdtiFile& file) {
     _statistics.updateOnFileOfferedForWaiting(file.getFileSize());
     _checkManager().notifyFileWaiting(const_cast<ZyrdtiFile*>(&file));
+}
+
+void ZyrdtiFileFinderContext::_onQueued(const ZyrdtiFile& file) {
     std::string kinds;
     const auto add = [&kinds](bool applies, const char* kind) {
         if (!applies) return;
@@ -639,6 +647,7 @@ void ZyrdtiFileFinderContext::_onQueued(const ZyrdtiFile& file) {
 bool ZyrdtiFileFinderContext::_performPending() {
     if (_notAccepted) {
         if (!_checkManager().putFile(_notAccepted.get())) return false;
+        _onAccepted(*_notAccepted);
         _notQueued = std::move(_notAccepted);
     }
     if (_notQueued) {

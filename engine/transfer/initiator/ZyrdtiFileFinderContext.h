@@ -130,6 +130,7 @@ private:
                               const std::string& linkTarget, const RecordKind& kind);
     uint8_t _offerFile(const ZyrdtiFileRef& file);
     uint8_t __offerFile(const ZyrdtiFileRef& file);
+    void _onAccepted(const ZyrdtiFile& file);
     void _onQueued(const ZyrdtiFile& file);
     bool _performPending();
     uint8_t _offerFailure(const _zyr::_rt::ZyrFile& file, uint16_t reason);

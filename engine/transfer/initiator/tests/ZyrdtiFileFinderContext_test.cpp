@@ -278,6 +278,28 @@ TEST_F(WalkTest, RefusedRecordHoldsTheWalkBack) {
     for (size_t i = 0; i < _records.size(); ++i) EXPECT_EQ(_records[i].sequence, _records[0].sequence + i);
 }
 
+// A file is waiting before the queue can hand it on: the modules after the
+// finder may carry it further at once, and a waiting reported later would
+// set its state back under them (an answer then found a file "waiting").
+TEST_F(WalkTest, AFileIsWaitingBeforeTheNextModuleCanTakeIt) {
+    struct QueuedAtWaiting : transfertest::RecordingEvents {
+        std::function<size_t()> queued;
+        std::vector<size_t> seen;
+        void fileOnWaiting(const FileEvent& e) override {
+            seen.push_back(queued());
+            RecordingEvents::fileOnWaiting(e);
+        }
+    } events;
+    events.queued = [this] { return _run->taken.size() + _run->queue.size(); };
+    const std::vector<std::string> names = walk({_src}, [&events](FinderRig& rig) {
+        rig.setUp();
+        rig.manager.setEventListener(&events);
+    });
+    ASSERT_FALSE(names.empty());
+    ASSERT_EQ(events.seen.size(), names.size());
+    for (size_t i = 0; i < events.seen.size(); ++i) EXPECT_EQ(events.seen[i], i) << names[i];
+}
+
 // A resumed transfer passes over what the result records show done and
 // asks to resume what was left part-sent; paths compare exactly.
 TEST_F(WalkTest, ResumeSkipsDoneFilesByExactPath) {
