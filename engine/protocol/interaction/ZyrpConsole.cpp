@@ -48,17 +48,6 @@ ZyrpWipedString ZyrpConsole::askVisible(const std::string& prompt) {
     {
         StdoutLock lock;
         _write(prompt);
-        if (std::fgets(answer.bytes, sizeof answer.bytes, _input) == nullptr) answer.bytes[0] = '\0';
-    }
-    sefo::_rt::ttrim_line_breaks(answer.bytes);
-    return ZyrpWipedString(answer.bytes);
-}
-
-ZyrpWipedString ZyrpConsole::askVisibleLine(const std::string& prompt) {
-    AnswerBuffer answer;
-    {
-        StdoutLock lock;
-        _write(prompt);
         if (std::fgets(answer.bytes, sizeof answer.bytes, _input) == nullptr) {
             answer.bytes[0] = '\0';
         } else if (std::strchr(answer.bytes, '\n') == nullptr) {
@@ -71,7 +60,7 @@ ZyrpWipedString ZyrpConsole::askVisibleLine(const std::string& prompt) {
 }
 
 bool ZyrpConsole::askYes(const std::string& prompt) {
-    const ZyrpWipedString answer = askVisibleLine(prompt);
+    const ZyrpWipedString answer = askVisible(prompt);
     const std::string& line = answer.str();
     return !line.empty() && (line[0] == 'y' || line[0] == 'Y');
 }

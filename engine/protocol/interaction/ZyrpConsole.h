@@ -28,16 +28,13 @@ public:
     ZyrpConsole& operator=(const ZyrpConsole&) = delete;
 
     // Writes the prompt (no line break added) and reads one visible line,
-    // cut at its first carriage return or line feed; a longer line is cut
-    // at 99 characters and its rest stays unread. Empty at end of input or
-    // on a read error.
+    // cut at its first carriage return or line feed and at 99 characters;
+    // the whole line is consumed, so what lies beyond the characters kept
+    // cannot answer the next question. Empty at end of input or on a read
+    // error.
     ZyrpWipedString askVisible(const std::string& prompt);
-    // The same, but the whole line is consumed: what lies beyond the 99
-    // characters kept is read and dropped, so it cannot answer the next
-    // question.
-    ZyrpWipedString askVisibleLine(const std::string& prompt);
     // A yes-or-no question: the prompt, then one whole line as with
-    // askVisibleLine; yes when it begins with "y" or "Y", so anything else,
+    // askVisible; yes when it begins with "y" or "Y", so anything else,
     // the empty line and the end of input are no.
     bool askYes(const std::string& prompt);
     // Writes the prompt and reads one line with echo off (when the input is

@@ -97,6 +97,8 @@ TEST(ZyrpKnownHostsKeyConfirmationEventDefaultHandler, AsksOnTheGivenConsole) {
         EXPECT_EQ(shown.rfind(YES_NO), shown.size() - YES_NO.size());
         EXPECT_EQ(shown.find("!![WARNING]") == 0, c.changed);
         EXPECT_EQ(shown.find("A secure connection for host h.test can't be established.") == 0, !c.changed);
+        // The whole answer line is read, however long.
+        EXPECT_EQ(console.rest(), "");
     }
 }
 
@@ -157,15 +159,16 @@ TEST(ZyrpPassphraseInputEventDefaultHandler, LongAndMissingAnswers) {
 }
 
 TEST(ZyrpUsernameInputEventDefaultHandler, ReadsOneVisibleLine) {
-    ScriptedConsole console("bob\r\n" + std::string(150, 'u') + "\n");
+    ScriptedConsole console("bob\r\n" + std::string(150, 'u') + "\nnext\n");
     ZyrpUsernameInputEventDefaultHandler handler(console.console());
     ZyrpUsernameInputEvent event;
     event.setHostname("h.test");
     EXPECT_EQ(ask<ZyrpUsernameInputEventResponse>(handler, event)->getValue(), "bob");
     EXPECT_EQ(console.output(), "Login as:");
-    // A long line is cut at 99 characters and its rest stays unread.
+    // A long line is cut at 99 characters and its rest is read and dropped,
+    // so it cannot answer the next question.
     EXPECT_EQ(ask<ZyrpUsernameInputEventResponse>(handler, event)->getValue(), std::string(99, 'u'));
-    EXPECT_EQ(console.rest(), std::string(51, 'u') + "\n");
+    EXPECT_EQ(console.rest(), "next\n");
 }
 
 TEST(ZyrpWebSocketProxyAuthenticationEventDefaultHandler, PromptsOnceAndRemembers) {
