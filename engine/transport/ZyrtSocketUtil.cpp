@@ -463,6 +463,9 @@ void ZyrtSocketUtil::_retryOrThrow(ssize_t result, const Monitored& monitored, s
                        : "Unexpected value returned from receiving on a socket.");
     }
     const bool timedOut = _check_transport_timedout(error, monitored.active, transferred, atMessageBoundary, isSend);
+    // A signal interrupted the call before anything moved (a stop signal
+    // was acted on above): the call is made again.
+    if (error == EINTR && !timedOut) return;
     if (!active || (count >= 2 && !_noBlockRecvMessageBoundary)) {
         _SEFOLogInfo(_clazz, 0, __LINE__, "Error in %s on a socket (sock=%d, errno=%d, buf=%p)", direction,
                      _sock.load(), error, position);
@@ -507,7 +510,7 @@ void ZyrtSocketUtil::_handle_timeout_monitor(int sock, long result, Monitored* m
 
 bool ZyrtSocketUtil::_check_transport_timedout(int error, bool monitorActive, size_t transferred,
                                                bool atMessageBoundary, bool isSend) {
-    const bool wouldBlock = error == EAGAIN || error == EWOULDBLOCK;
+    const bool wouldBlock = error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
     const int signum = _ZYR__STD_SIGNUM;
     if (wouldBlock && _signalHandling && !isSend && signum > 0) {
         _SEFOLogInfo(_clazz, 0, __LINE__, "Stop on a %s by a signal (sock=%d, errno=%d, signum=%d).", _texts.stopOn,

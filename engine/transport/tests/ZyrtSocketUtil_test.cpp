@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -244,6 +245,41 @@ TEST(ZyrtSocketUtil, StopSignalEndsAWaitingReceive) {
         EXPECT_EQ(e.getReason(), 0x9FFD);
     }
     _ZYR__STD_SIGNUM = 0;
+}
+
+// A signal that is no stop signal (a stopped and continued process, a
+// window change) interrupts a blocked receive or send without ending the
+// transport: the call is made again and the bytes arrive whole.
+TEST(ZyrtSocketUtil, AnInterruptingSignalIsNoSocketError) {
+    struct sigaction action {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no restart: the blocked call returns EINTR
+    struct sigaction previous {};
+    ASSERT_EQ(::sigaction(SIGUSR1, &action, &previous), 0);
+    zyrttest::LoopbackPair pair;
+    ZyrtSocketUtil util(pair.client);
+    const std::vector<uint8_t> bytes = pattern(4 << 20);
+    std::vector<uint8_t> got(bytes.size());
+    std::atomic<bool> received{false};
+    std::thread receiver([&] {
+        EXPECT_NO_THROW(util.s_recv(got.data(), got.size(), 0, true));
+        received = true;
+    });
+    std::thread writer([&] {
+        for (size_t at = 0; at < bytes.size(); at += 65536) {
+            writeAll(pair.server, bytes.data() + at, 65536);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    for (int i = 0; i < 200 && !received; ++i) {
+        ::pthread_kill(receiver.native_handle(), SIGUSR1);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    writer.join();
+    receiver.join();
+    ::sigaction(SIGUSR1, &previous, nullptr);
+    EXPECT_EQ(got, bytes);
 }
 
 TEST(ZyrtSocketUtil, SpeedLimitsGrantTheBytesThatReachTheSocket) {
