@@ -133,16 +133,23 @@ protected:
     // Kills the victim once the receiving side's directory holds bytes, and
     // this run has written a tenth of that itself (what an earlier run had
     // under way may still have arrived after it), then waits for the other
-    // end to give up; the client must not have finished first.
+    // end to give up; the client must not have finished first. The client
+    // (the sending end of an upload, the receiving end of a download) is
+    // held stopped while the directory is measured, so that a fast transfer
+    // cannot end between the measure and the kill.
     void killAt(SpawnedProgram& client, Victim victim, const std::string& receiving, uint64_t bytes) {
         ASSERT_TRUE(server->waitForLine("accepted ", WAIT).has_value()) << "the client did not connect";
         const uint64_t mark = std::max(bytes, bytesBelow(receiving) + bytes / 10);
         const auto deadline = std::chrono::steady_clock::now() + WAIT;
-        while (bytesBelow(receiving) < mark && std::chrono::steady_clock::now() < deadline) {
+        for (;;) {
             ASSERT_FALSE(client.wait(std::chrono::milliseconds(0)).has_value()) << "the client ended before the kill";
+            client.kill(SIGSTOP);
+            if (bytesBelow(receiving) >= mark || std::chrono::steady_clock::now() >= deadline) break;
+            client.kill(SIGCONT);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         (victim == Victim::CLIENT ? client : *server).kill(SIGKILL);
+        client.kill(SIGCONT);
         const Said said = finishSaying(client);
         if (victim == Victim::SERVER) {
             EXPECT_NE(exitOf(said), "0x0000") << said.out << said.err;
