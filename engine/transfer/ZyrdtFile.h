@@ -86,6 +86,16 @@ public:
     // ends is recorded as still in transfer ("ST"), for a later run to
     // resume.
     virtual bool hasFirstPartAtDestination() const { return _acknowledgeSequence != 0; }
+    // True once, the first time the destination holds the file's first held
+    // bytes and more of it is to come: when its "ST" record is written, for a
+    // run that ends without its end-of-transfer dump to leave the file
+    // recorded as in transfer. A file whose data arrives at once is recorded
+    // only by its outcome.
+    bool takeInTransferRecord(uint64_t held) {
+        if (_inTransferRecorded || held == 0 || held >= _fileSize) return false;
+        _inTransferRecorded = true;
+        return true;
+    }
 
     // The file's own attributes, loaded in the given packed form. A dangling
     // link read while following links is read again as the link itself, and
@@ -193,6 +203,7 @@ private:
     uint32_t _ioFlags = 0;
     int64_t _writtenPosition = 0;
     bool _writtenPositionMaximumReported = false;
+    bool _inTransferRecorded = false;
 };
 
 inline void intrusive_ptr_add_ref(ZyrdtFile* file) noexcept {

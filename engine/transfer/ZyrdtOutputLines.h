@@ -5,6 +5,7 @@
 // line with the fixed format "%s", so a name is never read as a format.
 // Paths are written with their control characters escaped (ZyrdtSafeName):
 // a name holding a newline stays on its own record line.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -71,6 +72,10 @@ public:
     // path.
     static std::string record(std::string_view status, uint16_t reason, ZyrdtRecordKind kind, uint32_t sequence,
                               uint32_t numberOfSources, uint32_t sourceIndex, std::string_view path);
+    // The status and the reason field that open a record: all that tells a
+    // file's records apart, so that its outcome can take the place of its
+    // "ST" line.
+    static constexpr size_t RECORD_HEAD_LENGTH_ = 7;
     // "SW ---- FT <count> FILES OMITTED".
     static std::string omittedFiles(uint64_t count);
 

@@ -133,18 +133,43 @@ void ZyrdtTransferOutput::_writeParameterLine(const std::string& line) const {
     if (_callbackParameter != nullptr) _writeLine(_callbackParameter, line);
 }
 
+void ZyrdtTransferOutput::_writeLineAt(SEFOLogHandler* handle, int64_t offset, const std::string& line) const {
+    if (offset < 0) {
+        _writeLine(handle, line);
+        return;
+    }
+    // The rest of the line is the file's already.
+    SEFOLogHandlerOverwrite(handle, offset, line.data(), ZyrdtOutputLines::RECORD_HEAD_LENGTH_);
+}
+
 void ZyrdtTransferOutput::_writeRecord(RecordKind kind, const std::string& line) const {
-    if (_callbackResult != nullptr) _writeLine(_callbackResult, line);
+    _writeRecord(kind, line, InTransferLine{});
+}
+
+void ZyrdtTransferOutput::_writeRecord(RecordKind kind, const std::string& line,
+                                       const InTransferLine& inTransfer) const {
+    if (_callbackResult != nullptr) _writeLineAt(_callbackResult, inTransfer.result, line);
     // A server logs completions in its file-operation log instead.
     if (kind == RecordKind::COMPLETION_ && _serverLog != nullptr) return;
-    _writeLine(_output, line);
+    _writeLineAt(_output, inTransfer.output, line);
 }
 
 void ZyrdtTransferOutput::_writeFileRecord(RecordKind kind, const std::string& status, uint16_t reason,
                                            bool directoryEnter, bool directoryExit, uint32_t sequence,
-                                           uint32_t sourceIndex, const std::string& path) const {
-    _writeRecord(kind, ZyrdtOutputLines::record(status, reason, kindOf(directoryEnter, directoryExit), sequence,
-                                                _numberOfSources, sourceIndex, path));
+                                           uint32_t sourceIndex, const std::string& path) {
+    _writeRecord(kind,
+                 ZyrdtOutputLines::record(status, reason, kindOf(directoryEnter, directoryExit), sequence,
+                                          _numberOfSources, sourceIndex, path),
+                 _takeInTransferLine(sequence));
+}
+
+ZyrdtTransferOutput::InTransferLine ZyrdtTransferOutput::_takeInTransferLine(uint32_t sequence) {
+    std::lock_guard<std::mutex> guard(_inTransferLock);
+    const auto found = _inTransfer.find(sequence);
+    if (found == _inTransfer.end()) return {};
+    const InTransferLine line = found->second;
+    _inTransfer.erase(found);
+    return line;
 }
 
 void ZyrdtTransferOutput::_writeMirroringRecord(const std::string& status, uint16_t reason, uint32_t sequence,
@@ -454,10 +479,24 @@ void ZyrdtTransferOutput::_fileError(uint32_t sourceIndex, uint32_t sequence, co
     });
 }
 
-void ZyrdtTransferOutput::_filePending(const char* event, uint32_t sourceIndex, uint32_t sequence,
-                                       const std::string& status, const std::string& path, bool directoryEnter,
-                                       bool directoryExit) {
-    _guarded(event, [&] {
+void ZyrdtTransferOutput::_fileInTransfer(uint32_t sourceIndex, uint32_t sequence, const std::string& status,
+                                          const std::string& path, bool directoryEnter, bool directoryExit) {
+    _guarded("on_file_transfer", [&] {
+        const std::string line = ZyrdtOutputLines::record(status, 0, kindOf(directoryEnter, directoryExit), sequence,
+                                                          _numberOfSources, sourceIndex, path);
+        InTransferLine at;
+        if (_callbackResult != nullptr) at.result = SEFOLogHandlerAppendLine(_callbackResult, line.c_str());
+        // A server's output never gets the completion that would replace it.
+        if (_serverLog == nullptr) at.output = SEFOLogHandlerAppendLine(_output, line.c_str());
+        if (at.result < 0 && at.output < 0) return;
+        std::lock_guard<std::mutex> guard(_inTransferLock);
+        _inTransfer[sequence] = at;
+    });
+}
+
+void ZyrdtTransferOutput::_fileWaiting(uint32_t sourceIndex, uint32_t sequence, const std::string& status,
+                                       const std::string& path, bool directoryEnter, bool directoryExit) {
+    _guarded("on_file_waiting", [&] {
         _writeFileRecord(RecordKind::OTHER_, status, 0, directoryEnter, directoryExit, sequence, sourceIndex, path);
     });
 }

@@ -6,6 +6,13 @@
 // scp style or rsync's per-file or whole-transfer style. Each side's
 // listener derives from it and adds what only that side writes.
 //
+// A file whose data is under way gets its "ST" record at once, where the
+// result-record file and the callback script's result file can take it with
+// its place told (plain files of their own); its outcome later takes the
+// place of that line, so that a run that ends without its end-of-transfer
+// dump, killed, still leaves the file recorded as in transfer, and a file is
+// never named twice.
+//
 // Every line is written with the fixed format "%s", and every path in it
 // has its control characters escaped, so a name can neither forge a line nor
 // reach the terminal as a command. The events come from several module
@@ -16,6 +23,7 @@
 #include <exception>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "engine/transfer/VuriTransferUtility.h"
 #include "engine/transfer/ZyrdtOutputLines.h"
@@ -96,9 +104,14 @@ protected:
                        bool directoryEnter, bool directoryExit);
     void _fileError(uint32_t sourceIndex, uint32_t sequence, const std::string& status, uint16_t reason,
                     const std::string& path, const std::string& specifier, bool directoryEnter, bool directoryExit);
-    // A waiting or started file's record.
-    void _filePending(const char* event, uint32_t sourceIndex, uint32_t sequence, const std::string& status,
-                      const std::string& path, bool directoryEnter, bool directoryExit);
+    // A file whose data is under way: its "ST" record, for its outcome to
+    // replace.
+    void _fileInTransfer(uint32_t sourceIndex, uint32_t sequence, const std::string& status, const std::string& path,
+                         bool directoryEnter, bool directoryExit);
+    // The record of a file still waiting ("SW") or in transfer ("ST") at the
+    // end of the transfer.
+    void _fileWaiting(uint32_t sourceIndex, uint32_t sequence, const std::string& status, const std::string& path,
+                      bool directoryEnter, bool directoryExit);
     void _fileOmitted(uint64_t count);
     // deleted: the server log tells the deletion before the entry.
     void _syncFileCompleted(uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path,
@@ -112,11 +125,23 @@ private:
     // The progress display in use for the next event.
     enum class Display { NONE_, SCP_, PER_FILE_, WHOLE_ };
 
+    // Where a file's "ST" line begins in the callback script's result file
+    // and in the output; -1 where it has none.
+    struct InTransferLine {
+        int64_t result = -1;
+        int64_t output = -1;
+    };
+
     void _logSkipped(const char* event, const char* what) const noexcept;
     void _writeLine(SEFOLogHandler* handle, const std::string& line) const;
+    // Over the "ST" line at offset when there is one, else appended.
+    void _writeLineAt(SEFOLogHandler* handle, int64_t offset, const std::string& line) const;
     void _writeRecord(RecordKind kind, const std::string& line) const;
+    void _writeRecord(RecordKind kind, const std::string& line, const InTransferLine& inTransfer) const;
+    // A file's record takes the place of its "ST" line.
     void _writeFileRecord(RecordKind kind, const std::string& status, uint16_t reason, bool directoryEnter,
-                          bool directoryExit, uint32_t sequence, uint32_t sourceIndex, const std::string& path) const;
+                          bool directoryExit, uint32_t sequence, uint32_t sourceIndex, const std::string& path);
+    InTransferLine _takeInTransferLine(uint32_t sequence);
     void _writeMirroringRecord(const std::string& status, uint16_t reason, uint32_t sequence, const std::string& path,
                                bool serverLineInstead) const;
 
@@ -166,6 +191,10 @@ private:
     } _remembered;
     VuriTransferProgressTotals _totals;
     bool _wholeDrawn = false;
+
+    // The "ST" lines of files not ended yet, by sequence.
+    std::mutex _inTransferLock;
+    std::unordered_map<uint32_t, InTransferLine> _inTransfer;
 };
 
 }  // namespace _zyr::driver::transfer

@@ -57,11 +57,11 @@ public:
     }
     void onFileWaiting(uint32_t sourceIndex, uint32_t sequence, const std::string& status, const std::string& path,
                        const std::string&, const std::string&, bool directoryEnter, bool directoryExit) override {
-        _filePending("on_file_waiting", sourceIndex, sequence, status, path, directoryEnter, directoryExit);
+        _fileWaiting(sourceIndex, sequence, status, path, directoryEnter, directoryExit);
     }
     void onFileTransfer(uint32_t sourceIndex, uint32_t sequence, const std::string& status, const std::string& path,
                         const std::string&, const std::string&, bool directoryEnter, bool directoryExit) override {
-        _filePending("on_file_transfer", sourceIndex, sequence, status, path, directoryEnter, directoryExit);
+        _fileInTransfer(sourceIndex, sequence, status, path, directoryEnter, directoryExit);
     }
     void onFileOmitted(uint64_t count) override { _fileOmitted(count); }
 

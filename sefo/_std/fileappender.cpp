@@ -83,6 +83,30 @@ bool writeAll(int fd, const char* data, size_t length) {
     return true;
 }
 
+// Opens a lazily opened appender at its first write; the caller holds its
+// mutex. False when it has no file to write to.
+bool openOnFirstWrite(SEFOFileAppender* a) {
+    if (a->opened) {
+        return true;
+    }
+    if (a->fd != -1 || a->path == nullptr) {
+        return false;
+    }
+    const int fd = openPath(a->path, a->truncate);
+    if (fd < 0) {
+        return false;
+    }
+    a->fd = fd;
+    a->opened = 1;
+    return true;
+}
+
+// A line stays where it was written: the file neither rolls nor is shared,
+// and is no standard stream.
+bool keepsLinesInPlace(const SEFOFileAppender* a) {
+    return a->rollingKind == 0 && !a->shared && !isStream(a->path);
+}
+
 int fileLock(int fd, int operation) {
     int rc;
     do {
@@ -291,18 +315,9 @@ int SEFOFileAppenderLog(SEFOFileAppender* appender, const char* line) {
     if (appender == nullptr || line == nullptr || pthread_mutex_lock(&appender->mutex) != 0) {
         return 0;
     }
-    if (!appender->opened) {
-        if (appender->fd != -1 || appender->path == nullptr) {
-            pthread_mutex_unlock(&appender->mutex);
-            return 0;
-        }
-        const int fd = openPath(appender->path, appender->truncate);
-        if (fd < 0) {
-            pthread_mutex_unlock(&appender->mutex);
-            return 0;
-        }
-        appender->fd = fd;
-        appender->opened = 1;
+    if (!openOnFirstWrite(appender)) {
+        pthread_mutex_unlock(&appender->mutex);
+        return 0;
     }
     if (appender->rolling != nullptr && appender->fd >= 0 && appender->rollOnWrite) {
         int rolled = 0;
@@ -324,6 +339,50 @@ int SEFOFileAppenderLog(SEFOFileAppender* appender, const char* line) {
     }
     pthread_mutex_unlock(&appender->mutex);
     return 0;
+}
+
+int64_t SEFOFileAppenderLogPositioned(SEFOFileAppender* appender, const char* line) {
+    if (appender == nullptr || line == nullptr || pthread_mutex_lock(&appender->mutex) != 0) {
+        return -1;
+    }
+    int64_t offset = -1;
+    if (keepsLinesInPlace(appender) && openOnFirstWrite(appender) && appender->fd >= 0) {
+        const size_t length = std::strlen(line);
+        // The descriptor appends, so it stands right after the line.
+        if (writeAll(appender->fd, line, length)) {
+            const off_t end = ::lseek(appender->fd, 0, SEEK_CUR);
+            if (end >= off_t(length)) {
+                offset = int64_t(end) - int64_t(length);
+            }
+        }
+    }
+    pthread_mutex_unlock(&appender->mutex);
+    return offset;
+}
+
+bool SEFOFileAppenderOverwrite(SEFOFileAppender* appender, int64_t offset, const char* bytes, size_t length) {
+    if (appender == nullptr || bytes == nullptr || offset < 0 || pthread_mutex_lock(&appender->mutex) != 0) {
+        return false;
+    }
+    bool written = false;
+    // Some systems let an appending descriptor write only at the end, even
+    // at a given offset: the flag is off for this one write, which the
+    // appender's mutex keeps apart from every other write to the descriptor.
+    const int flags = keepsLinesInPlace(appender) && appender->fd >= 0 ? ::fcntl(appender->fd, F_GETFL) : -1;
+    if (flags >= 0 && ::fcntl(appender->fd, F_SETFL, flags & ~O_APPEND) == 0) {
+        written = true;
+        for (size_t done = 0; done < length && written;) {
+            const ssize_t n = ::pwrite(appender->fd, bytes + done, length - done, off_t(offset) + off_t(done));
+            if (n > 0) {
+                done += size_t(n);
+            } else if (n == 0 || errno != EINTR) {
+                written = false;
+            }
+        }
+        ::fcntl(appender->fd, F_SETFL, flags);
+    }
+    pthread_mutex_unlock(&appender->mutex);
+    return written;
 }
 
 int64_t SEFOFileAppenderGetLength(SEFOFileAppender* appender) {

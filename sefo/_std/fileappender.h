@@ -5,6 +5,7 @@
 // named after the period). In shared mode several processes write one file:
 // writes take a shared file lock, rolls an exclusive one and copy-then-truncate
 // instead of renaming. Every appender is entered in the process-wide registry.
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <pthread.h>
@@ -41,6 +42,15 @@ void SEFOFileAppenderClearRolling(SEFOFileAppender* appender);
 void SEFOFileAppenderPerformRolling(SEFOFileAppender* appender);
 // Writes one ready-made line (the caller supplies the line break). Always 0.
 int SEFOFileAppenderLog(SEFOFileAppender* appender, const char* line);
+// Writes one ready-made line as SEFOFileAppenderLog does and returns the
+// offset in the file at which it begins. An appender that rolls or is shared
+// may move its lines away, and a standard stream has no offsets: for these,
+// and when the line could not be written whole, -1 with nothing written.
+int64_t SEFOFileAppenderLogPositioned(SEFOFileAppender* appender, const char* line);
+// Writes length bytes over the file from offset, leaving its end where it
+// is; false, with nothing written, for an appender whose lines may move (as
+// above) or when the bytes could not be written.
+bool SEFOFileAppenderOverwrite(SEFOFileAppender* appender, int64_t offset, const char* bytes, size_t length);
 int64_t SEFOFileAppenderGetLength(SEFOFileAppender* appender);
 bool SEFOFileAppenderLock(SEFOFileAppender* appender);
 bool SEFOFileAppenderUnlock(SEFOFileAppender* appender);

@@ -227,6 +227,26 @@ SEFOLogHandler outputHandler = {0, nullptr, nullptr};
 
 enum OutputForm { kLineBreak, kNoLineBreak, kCarriageReturn };
 
+// The text an appender is given for a message in its form, in buffer (of
+// kBufferSize); the message itself when the form cannot be built.
+const char* appenderText(char* buffer, const char* message, OutputForm form) {
+    buffer[0] = '\0';
+    int n;
+    switch (form) {
+        case kLineBreak:
+            n = std::snprintf(buffer, kLineCapacity, "%s\n", message);
+            break;
+        case kNoLineBreak:
+            n = std::snprintf(buffer, kLineCapacity, "%s", message);
+            break;
+        default:
+            n = std::snprintf(buffer, kLineCapacity, "\r%s", message);
+            break;
+    }
+    keepLineEnd(buffer, n, form == kLineBreak);
+    return n > 0 ? buffer : message;
+}
+
 void writeOutput(SEFOLogHandler* h, OutputForm form, bool useSecond, const char* format, va_list args) {
     char message[kBufferSize];
     message[0] = '\0';
@@ -235,21 +255,7 @@ void writeOutput(SEFOLogHandler* h, OutputForm form, bool useSecond, const char*
     }
     if (h->first != nullptr) {
         char buffer[kBufferSize];
-        buffer[0] = '\0';
-        int n;
-        switch (form) {
-            case kLineBreak:
-                n = std::snprintf(buffer, kLineCapacity, "%s\n", message);
-                break;
-            case kNoLineBreak:
-                n = std::snprintf(buffer, kLineCapacity, "%s", message);
-                break;
-            default:
-                n = std::snprintf(buffer, kLineCapacity, "\r%s", message);
-                break;
-        }
-        keepLineEnd(buffer, n, form == kLineBreak);
-        const char* out = n > 0 ? buffer : message;
+        const char* out = appenderText(buffer, message, form);
         SEFOFileAppenderLog(h->first, out);
         if (useSecond && h->second != nullptr) {
             SEFOFileAppenderLog(h->second, out);
@@ -664,6 +670,23 @@ SEFOLogHandler* SEFOLogHandlerCreate(const char* path, const SEFOLogRollingConf*
     }
     applyRolling(handler->first, conf);
     return handler;
+}
+
+int64_t SEFOLogHandlerAppendLine(SEFOLogHandler* handler, const char* text) {
+    if (handler == nullptr || handler->first == nullptr || handler->second != nullptr || text == nullptr) {
+        return -1;
+    }
+    char message[kBufferSize];
+    if (std::snprintf(message, kLineCapacity + 1, "%s", text) < 0) {
+        message[0] = '\0';
+    }
+    char buffer[kBufferSize];
+    return SEFOFileAppenderLogPositioned(handler->first, appenderText(buffer, message, kLineBreak));
+}
+
+bool SEFOLogHandlerOverwrite(SEFOLogHandler* handler, int64_t offset, const char* bytes, size_t length) {
+    return handler != nullptr && handler->first != nullptr && handler->second == nullptr &&
+           SEFOFileAppenderOverwrite(handler->first, offset, bytes, length);
 }
 
 int64_t SEFOLogHandlerGetLength(SEFOLogHandler* handler) {

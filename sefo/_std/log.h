@@ -190,6 +190,15 @@ bool SEFOLogVerboseEnabled(void);
 
 SEFOLogHandler* SEFOLogHandlerCreate(const char* path, const SEFOLogRollingConf* conf, bool lazyOpen, bool rollOnWrite,
                                      bool shared);
+// A line that a later line of the same length may replace in place: the
+// text, formed and bounded as _SEFOOLog forms it, appended to a handler whose
+// only sink is one file appender that neither rolls nor is shared; the
+// offset at which it begins, or -1 with nothing written for any other
+// handler (the library's output handler among them) or a failed write.
+int64_t SEFOLogHandlerAppendLine(SEFOLogHandler* handler, const char* text);
+// Writes length bytes over the handler's file from offset (one that
+// SEFOLogHandlerAppendLine returned); false when they could not be written.
+bool SEFOLogHandlerOverwrite(SEFOLogHandler* handler, int64_t offset, const char* bytes, size_t length);
 int64_t SEFOLogHandlerGetLength(SEFOLogHandler* handler);
 bool SEFOLogHandlerLock(SEFOLogHandler* handler);
 bool SEFOLogHandlerUnlock(SEFOLogHandler* handler);

@@ -241,11 +241,11 @@ TEST_P(EndToEndResumeInterruption, EndsLikeTheSourceAndSendsOnlyWhatWasMissing) 
         std::printf("[ figures ] %s: killed at %.2f, %llu bytes left\n", c.name, point,
                     static_cast<unsigned long long>(left));
         ASSERT_GT(left, 0u) << "nothing was left to resume after the kill at " << point;
-        // A client that lives on records what the receiving side holds, of
-        // a resumed file as well, for the next run to continue.
-        if (c.victim == Victim::SERVER) {
-            EXPECT_LT(left, total) << "the record lost the part the receiving side holds";
-        }
+        // The record tells what the receiving side holds, of a resumed file
+        // as well, for the next run to continue: from the client that lives
+        // on, and from the killed one, whose record has each file in
+        // transfer named since its data began to arrive.
+        EXPECT_LT(left, total) << "the record lost the part the receiving side holds";
     }
 
     const uint64_t lacking = lackingBytes(record(run - 1), from, to);

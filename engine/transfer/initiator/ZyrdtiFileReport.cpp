@@ -45,4 +45,9 @@ void ZyrdtiFileReport::waiting(ZyrdiTransferOutputListener& listener, const Zyrd
                            file.getSpecifier(), file.isDirectoryEnter(), file.isDirectoryExit());
 }
 
+void ZyrdtiFileReport::inTransfer(ZyrdiTransferOutputListener& listener, const ZyrdtiFile& file, const Names& names) {
+    listener.onFileTransfer(file.getSourceIndex(), file.getSequence(), "ST", names.path, names.normalizedPath,
+                            file.getSpecifier(), file.isDirectoryEnter(), file.isDirectoryExit());
+}
+
 }  // namespace _zyr::driver::transfer::initiator

@@ -38,6 +38,8 @@ public:
                       uint16_t reason);
     static void waiting(ZyrdiTransferOutputListener& listener, const ZyrdtiFile& file, const Names& names,
                         const char* status);
+    // "ST", while the file's data is under way.
+    static void inTransfer(ZyrdiTransferOutputListener& listener, const ZyrdtiFile& file, const Names& names);
 };
 
 }  // namespace _zyr::driver::transfer::initiator

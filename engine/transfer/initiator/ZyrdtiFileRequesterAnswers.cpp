@@ -260,7 +260,10 @@ void ZyrdtiFileRequester::_onTransferAnswer(ZyrdtiFile& file, const FileResponse
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_fresp_on_accepted file_written_received %lld",
                       static_cast<long long>(written));
     }
-    if (!response.writeFinished) return;
+    if (!response.writeFinished) {
+        manager.notifyFileInTransfer(&file);
+        return;
+    }
 
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_fresp_on_accepted fattr %u, len=%zu, %p",
                   static_cast<unsigned>(response.attributesType), static_cast<size_t>(response.attributesLength),

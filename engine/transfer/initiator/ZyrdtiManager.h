@@ -194,6 +194,10 @@ public:
     void notifyFileWStartReceived(ZyrdtiFile* file);
     void notifyFileWrittenReceived(ZyrdtiFile* file, uint64_t bytesWritten);
     void notifyFileWFinReceived(ZyrdtiFile* file, uint16_t reason);
+    // The peer has acknowledged a first part of the file (its acknowledge
+    // sequence): the first time more is to come, the file is recorded as in
+    // transfer.
+    void notifyFileInTransfer(ZyrdtiFile* file);
     void notifyFileDeleting(ZyrdtiFile* file, uint16_t reason);
     // "OK". With an earlier run's record (resuming), the record's path is
     // reported and the file is neither taken from the maps nor counted.

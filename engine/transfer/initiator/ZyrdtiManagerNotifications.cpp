@@ -2,6 +2,7 @@
 // progress becomes its state, one event for the event listener and, where
 // the step produces output, a call of the output listener; the three final
 // ones give the outcome word, count the file and take it from the maps.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -49,6 +50,12 @@ bool isMarker(const ZyrdtiFile& file) {
 bool isRegular(const ZyrdtiFile& file) {
     return !isMarker(file) && file.isToPerformAsRegularFile();
 }
+// The destination holds the file from its start up to the peer's last
+// acknowledgement, or up to the position it resumes from before that.
+void recordInTransfer(ZyrdiTransferOutputListener& output, ZyrdtiFile& file, const Names& names) {
+    const uint64_t held = std::max(file.getAcknowledgeSequence(), file.getResumePosition());
+    if (isRegular(file) && file.takeInTransferRecord(held)) ZyrdtiFileReport::inTransfer(output, file, names);
+}
 }  // namespace
 
 ZyrdtiFileRef ZyrdtiManager::_hold(ZyrdtiFile* file, int line) {
@@ -86,10 +93,13 @@ void ZyrdtiManager::notifyFileAccepted(ZyrdtiFile* file) {
     file->updateState(ZyrdtiFile::STATE_ACCEPTED_);
     const Names names(*file);
     ZyrdtiFileEvent event = eventOf(*file, names, 0, sizeOf(*file), 0, resumeOf(*file));
-    _outputListener.load()->onFileAccepted(
-        file->getSourceIndex(), file->getSequence(), names.path, names.normalizedPath, file->getSpecifier(),
-        file->isDirectoryEnter(), file->isDirectoryExit(), file->isToPerformAsDirectory(), file->isToPerformAsLink(),
-        file->isToPerformAsDevice(), file->isToPerformAsSpecial(), sizeOf(*file), resumeOf(*file));
+    ZyrdiTransferOutputListener& output = *_outputListener.load();
+    output.onFileAccepted(file->getSourceIndex(), file->getSequence(), names.path, names.normalizedPath,
+                          file->getSpecifier(), file->isDirectoryEnter(), file->isDirectoryExit(),
+                          file->isToPerformAsDirectory(), file->isToPerformAsLink(), file->isToPerformAsDevice(),
+                          file->isToPerformAsSpecial(), sizeOf(*file), resumeOf(*file));
+    // A file resumed from a position is in transfer from here on.
+    recordInTransfer(output, *file, names);
     _eventListener.load()->fileOnAccepted(event);
 }
 
@@ -169,6 +179,11 @@ void ZyrdtiManager::notifyFileWFinReceived(ZyrdtiFile* file, uint16_t reason) {
     if (state == ZyrdtiFile::STATE_COMPLETED_ && previous != ZyrdtiFile::STATE_COMPLETED_) {
         notifyFileCompleted(file, reason);
     }
+}
+
+void ZyrdtiManager::notifyFileInTransfer(ZyrdtiFile* file) {
+    const ZyrdtiFileRef hold = _hold(file, __LINE__);
+    recordInTransfer(*_outputListener.load(), *file, Names(*file));
 }
 
 void ZyrdtiManager::notifyFileDeleting(ZyrdtiFile* file, uint16_t reason) {

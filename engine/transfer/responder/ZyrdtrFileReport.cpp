@@ -62,4 +62,9 @@ void ZyrdtrFileReport::waiting(ZyrdrTransferOutputListener& listener, const Zyrd
                            file.getSpecifier(), file.isDirectoryEnter(), file.isDirectoryExit());
 }
 
+void ZyrdtrFileReport::inTransfer(ZyrdrTransferOutputListener& listener, const ZyrdtrFile& file, const Names& names) {
+    listener.onFileTransfer(file.getSourceIndex(), file.getSequence(), "ST", names.path, names.normalizedPath,
+                            file.getSpecifier(), file.isDirectoryEnter(), file.isDirectoryExit());
+}
+
 }  // namespace _zyr::driver::transfer::responder

@@ -28,6 +28,8 @@ public:
                       uint16_t reason);
     static void waiting(ZyrdrTransferOutputListener& listener, const ZyrdtrFile& file, const Names& names,
                         const char* status);
+    // "ST", while the file's data is under way.
+    static void inTransfer(ZyrdrTransferOutputListener& listener, const ZyrdtrFile& file, const Names& names);
 
     // The peer's mode, owner, group and modification seconds, or zeros.
     struct Attributes {

@@ -270,6 +270,8 @@ public:
     void notifyFileConfirming(ZyrdtrFile* file);
     void notifyFileAccepted(ZyrdtrFile* file);
     void notifyFileWriteStarted(ZyrdtrFile* file);
+    // The first time the destination holds part of a regular file with
+    // more to come, the file is also recorded as in transfer.
     void notifyFileWritten(ZyrdtrFile* file, uint64_t length);
     void notifyFileFinReceived(ZyrdtrFile* file);
     // With reason 0 and the notify-fstat-on-FIN option, fills the file's

@@ -66,6 +66,14 @@ bool isRegular(const ZyrdtrFile& file) {
     return !isMarker(file) && file.isToPerformAsRegularFile();
 }
 
+// The destination holds the file from its start up to the position it
+// resumes from and what this run wrote after it. (A local copy's sending
+// side records its files.)
+void recordInTransfer(ZyrdrTransferOutputListener& output, ZyrdtrFile& file, const Names& names) {
+    const uint64_t held = file.getResumePosition() + static_cast<uint64_t>(file.getWrittenPosition());
+    if (file.takeInTransferRecord(held)) ZyrdtrFileReport::inTransfer(output, file, names);
+}
+
 ZyrdtrFileRef hold(ZyrdtrFile* file, int line) {
     if (file == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, line, NULL_FILE);
     return ZyrdtrFileRef(file);
@@ -113,10 +121,13 @@ void ZyrdtrManager::notifyFileAccepted(ZyrdtrFile* file) {
     const ZyrdtrFileRef held = hold(file, __LINE__);
     file->updateState(STATE_ACCEPTED);
     const Names names(*file);
-    _outputListener.load()->onFileAccepted(
-        file->getSourceIndex(), file->getSequence(), names.path, names.normalizedPath, file->getSpecifier(),
-        file->isDirectoryEnter(), file->isDirectoryExit(), file->isToPerformAsDirectory(), file->isToPerformAsLink(),
-        file->isToPerformAsDevice(), file->isToPerformAsSpecial(), sizeOf(*file), resumeOf(*file));
+    ZyrdrTransferOutputListener& output = *_outputListener.load();
+    output.onFileAccepted(file->getSourceIndex(), file->getSequence(), names.path, names.normalizedPath,
+                          file->getSpecifier(), file->isDirectoryEnter(), file->isDirectoryExit(),
+                          file->isToPerformAsDirectory(), file->isToPerformAsLink(), file->isToPerformAsDevice(),
+                          file->isToPerformAsSpecial(), sizeOf(*file), resumeOf(*file));
+    // A file resumed from a position is in transfer from here on.
+    if (!_properties.isLoopback() && isRegular(*file)) recordInTransfer(output, *file, names);
     _eventListener.load()->fileOnAccepted(eventOf(*file, names, 0, sizeOf(*file), 0, resumeOf(*file)));
 }
 
@@ -139,9 +150,11 @@ void ZyrdtrManager::notifyFileWritten(ZyrdtrFile* file, uint64_t length) {
     const auto step = static_cast<int64_t>(length);
     file->addWrittenPosition(step);
     if (isRegular(*file)) {
-        _outputListener.load()->onFileWritePerformed(file->getSourceIndex(), file->getSequence(), names.path,
-                                                     names.normalizedPath, file->getSpecifier(), sizeOf(*file),
-                                                     resumeOf(*file), step, file->getWrittenPosition());
+        ZyrdrTransferOutputListener& output = *_outputListener.load();
+        output.onFileWritePerformed(file->getSourceIndex(), file->getSequence(), names.path, names.normalizedPath,
+                                    file->getSpecifier(), sizeOf(*file), resumeOf(*file), step,
+                                    file->getWrittenPosition());
+        if (!_properties.isLoopback()) recordInTransfer(output, *file, names);
     }
     _eventListener.load()->fileOnWritten(eventOf(*file, names, 0, 0, step));
 }

@@ -350,6 +350,54 @@ TEST_F(Logging, LogHandlers) {
     EXPECT_EQ(out, "stdout handler\n");
 }
 
+// A line appended with its offset is replaced in place by a line of its
+// length, between lines written before and after it, also while other
+// threads append, and by an appender that opens at its first write. Where
+// the line could move (a rolling or shared file, a second file, standard
+// output or the library's own output), nothing is written and no offset
+// told.
+TEST_F(Logging, LinesReplacedInPlace) {
+    TempDir dir;
+    const std::string path = dir.file("records");
+    SEFOLogHandler* h = SEFOLogHandlerCreate(path.c_str(), nullptr, true, false, false);
+    ASSERT_NE(h, nullptr);
+    _SEFOOLog(h, "t", 0, 1, "%s", "first");
+    const int64_t at = SEFOLogHandlerAppendLine(h, "ST ---- FT 00000001 /a");
+    EXPECT_EQ(at, 6);
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t) {
+        writers.emplace_back([h] {
+            for (int i = 0; i < 200; ++i) _SEFOOLog(h, "t", 0, 1, "%s", "OK 0000 FT 00000002 /b");
+        });
+    }
+    EXPECT_TRUE(SEFOLogHandlerOverwrite(h, at, "OK 0000", 7));
+    for (std::thread& w : writers) w.join();
+    const int64_t last = SEFOLogHandlerAppendLine(h, std::string(3000, 'x').c_str());
+    EXPECT_EQ(last, 6 + 23 + 800 * 23);
+    EXPECT_TRUE(SEFOLogHandlerOverwrite(h, last, "NG", 2));
+    std::string expected = "first\nOK 0000 FT 00000001 /a\n";
+    for (int i = 0; i < 800; ++i) expected += "OK 0000 FT 00000002 /b\n";
+    expected += "NG" + std::string(2044, 'x') + "\n";
+    EXPECT_EQ(readFile(path), expected);
+    EXPECT_FALSE(SEFOLogHandlerOverwrite(h, -1, "OK", 2));
+    SEFOLogHandlerRelease(h);
+
+    SEFOLogRollingConf rolling{};
+    ASSERT_TRUE(SEFOLogLoadRollingConf(&rolling, 1, 1 << 20, 2, nullptr));
+    SEFOLogHandler* rolls = SEFOLogHandlerCreate(dir.file("rolls").c_str(), &rolling, false, false, false);
+    SEFOLogHandler* shared = SEFOLogHandlerCreate(dir.file("shared").c_str(), nullptr, false, false, true);
+    SEFOLogHandler* two = SEFOLogHandlerCreate(dir.file("two").c_str(), nullptr, false, false, false);
+    SEFOLogHandler* toStdout = SEFOLogHandlerCreate(nullptr, nullptr, false, false, false);
+    ASSERT_TRUE(rolls != nullptr && shared != nullptr && two != nullptr && toStdout != nullptr);
+    two->second = SEFOFileAppenderNew(dir.file("two.second").c_str(), false, false, false, false);
+    for (SEFOLogHandler* handler : {rolls, shared, two, toStdout, static_cast<SEFOLogHandler*>(nullptr)}) {
+        EXPECT_EQ(SEFOLogHandlerAppendLine(handler, "ST ---- FT 00000001 /a"), -1);
+        EXPECT_FALSE(SEFOLogHandlerOverwrite(handler, 0, "OK", 2));
+    }
+    for (const char* name : {"rolls", "shared", "two", "two.second"}) EXPECT_EQ(readFile(dir.file(name)), "") << name;
+    for (SEFOLogHandler* handler : {rolls, shared, two, toStdout}) SEFOLogHandlerRelease(handler);
+}
+
 TEST_F(Logging, ConcurrentWritersAndReconfiguration) {
     TempDir dir;
     const std::string a = dir.file("a.log");

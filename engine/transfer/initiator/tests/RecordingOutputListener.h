@@ -1,6 +1,7 @@
 #pragma once
 // An output listener for the tests that records the outcome reports it gets
-// (completed, rejected, error, waiting, omitted) in the order they came.
+// (completed, rejected, error, waiting, in transfer, omitted) in the order
+// they came.
 
 #include <cstdint>
 #include <string>
@@ -74,8 +75,10 @@ public:
                        const std::string& normalizedPath, const std::string& specifier, bool, bool) override {
         reports.push_back(outcome("waiting", sourceIndex, sequence, status, 0, path, normalizedPath, specifier, ""));
     }
-    void onFileTransfer(uint32_t, uint32_t, const std::string&, const std::string&, const std::string&,
-                        const std::string&, bool, bool) override {}
+    void onFileTransfer(uint32_t sourceIndex, uint32_t sequence, const std::string& status, const std::string& path,
+                        const std::string& normalizedPath, const std::string& specifier, bool, bool) override {
+        reports.push_back(outcome("transfer", sourceIndex, sequence, status, 0, path, normalizedPath, specifier, ""));
+    }
     void onFileOmitted(uint64_t count) override {
         OutputReport r;
         r.call = "omitted";

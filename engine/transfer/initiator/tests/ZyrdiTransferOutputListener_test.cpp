@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <regex>
 #include <set>
 #include <string>
@@ -122,6 +123,57 @@ TEST(SendingOutputListener, ServerLogsCompletionsInItsFileOperationLog) {
         EXPECT_TRUE(std::regex_match(lines[i], std::regex(stamp + forms[i]))) << lines[i];
     }
     EXPECT_EQ(out.text(), "");
+}
+
+// A file recorded in transfer while its data is under way gets its outcome
+// in the place of that "ST" line, in both result files: a reader finds the
+// file in transfer until then, and every file stays named once. The
+// end-of-transfer dump finds a file's "ST" line there already. A server's
+// output, which never gets the completion, gets no "ST" line either.
+TEST(SendingOutputListener, AFilesOutcomeTakesThePlaceOfItsInTransferRecord) {
+    zyrtest::TempDir dir;
+    struct Case {
+        const char* name;
+        std::function<void(Listener&)> end;
+        const char* line;
+    } cases[] = {
+        {"completed", [](Listener& l) { completed(l, 0, 1, "/s/a"); }, "OK 0000 FT 00000001 /s/a"},
+        {"skipped", [](Listener& l) { l.onFileRejected(0, 1, "OK", 0x2C01, "/s/a", "/s/a", "a", "", false, false); },
+         "OK 2C01 FT 00000001 /s/a"},
+        {"failed", [](Listener& l) { l.onFileError(0, 1, "NG", 0xA005, "/s/a", "/s/a", "a", "", false, false); },
+         "NG A005 FT 00000001 /s/a"},
+        {"dumped", [](Listener& l) { l.onFileWaiting(0, 1, "ST", "/s/a", "/s/a", "a", false, false); },
+         "ST ---- FT 00000001 /s/a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogFile out(dir, std::string("out-") + c.name), result(dir, std::string("result-") + c.name);
+        Listener l;
+        l.setup(1, out.handle(), nullptr, result.handle(), "", "", true, "");
+        l.onFileTransfer(0, 1, "ST", "/s/a", "/s/a", "a", false, false);
+        completed(l, 0, 2, "/s/b");
+        const std::string meanwhile = "ST ---- FT 00000001 /s/a\nOK 0000 FT 00000002 /s/b\n";
+        EXPECT_EQ(zyrtest::readFile(out.path()), meanwhile);
+        auto parser = ZyrdtOutputParser::createInstance(out.path(), 1);
+        auto finder = ZyrdtOutputRecordFinder::createInstance(parser.get());
+        auto found = finder->find("/s/a", 0);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->getResult(), "ST");
+        c.end(l);
+        completed(l, 0, 3, "/s/c");
+        const std::string expected = std::string(c.line) + "\nOK 0000 FT 00000002 /s/b\nOK 0000 FT 00000003 /s/c\n";
+        EXPECT_EQ(out.text(), expected);
+        EXPECT_EQ(result.text(), expected);
+    }
+
+    LogFile server(dir, "server"), result(dir, "result-on-server");
+    Listener l;
+    l.serverLog = server.handle();
+    l.setup(1, nullptr, nullptr, result.handle(), "", "", true, "");
+    l.onFileTransfer(0, 1, "ST", "/s/a", "/s/a", "a", false, false);
+    EXPECT_EQ(zyrtest::readFile(result.path()), "ST ---- FT 00000001 /s/a\n");
+    completed(l, 0, 1, "/s/a");
+    EXPECT_EQ(result.text(), "OK 0000 FT 00000001 /s/a\n");
 }
 
 TEST(SendingOutputListener, SourceAndOptionLinesGoToTheCallbackParameters) {

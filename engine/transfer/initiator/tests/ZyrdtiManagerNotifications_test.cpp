@@ -164,6 +164,29 @@ TEST_F(Notifications, WritingIsReportedForRegularFilesOnly) {
     EXPECT_EQ(events.calls().back(), "written 2 0 60") << "the event listener hears of every file";
 }
 
+// The peer's first acknowledgement of a file with more to come records the
+// file as in transfer, once, and so does a resume from a position agreed
+// before any; a file acknowledged whole at once is recorded only by its
+// outcome.
+TEST_F(Notifications, AFileIsRecordedInTransferOnceWhileMoreIsToCome) {
+    setUpManager();
+    ZyrdtiFileRef big = accepted(1, 100);
+    manager.notifyFileInTransfer(big.get());  // nothing acknowledged yet
+    for (const uint64_t acknowledged : {60u, 90u}) {
+        big->setAcknowledgeSequence(acknowledged);
+        manager.notifyFileInTransfer(big.get());
+    }
+    ZyrdtiFileRef whole = accepted(2, 100);
+    whole->setAcknowledgeSequence(100);
+    manager.notifyFileInTransfer(whole.get());
+    ZyrdtiFileRef resumed = file(3, 100);
+    resumed->setResume(40, true);
+    ASSERT_TRUE(manager.putFile(resumed.get()));
+    manager.notifyFileAccepted(resumed.get());
+    manager.notifyFileCompleted(big.get(), 0);
+    EXPECT_EQ(outcomes(), (std::vector<std::string>{"transfer 1 ST 0", "transfer 3 ST 0", "completed 1 OK 0"}));
+}
+
 TEST_F(Notifications, EachStepTellsTheEventListenerInOrder) {
     setUpManager();
     ZyrdtiFileRef f = file(1, 10);

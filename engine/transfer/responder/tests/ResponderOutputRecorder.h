@@ -81,8 +81,10 @@ public:
                        const std::string&, bool, bool) override {
         add({"waiting", sequence, status});
     }
-    void onFileTransfer(uint32_t, uint32_t, const std::string&, const std::string&, const std::string&,
-                        const std::string&, bool, bool) override {}
+    void onFileTransfer(uint32_t, uint32_t sequence, const std::string& status, const std::string&, const std::string&,
+                        const std::string&, bool, bool) override {
+        add({"transfer", sequence, status});
+    }
     void onConflictedFileDeletedOnSync(uint32_t, uint32_t, const std::string&) override {}
     void onFileOmitted(uint64_t count) override {
         ResponderReport r{"omitted"};

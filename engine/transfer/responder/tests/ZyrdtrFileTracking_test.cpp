@@ -220,6 +220,38 @@ TEST_F(FileTrackingTest, DeletionsAndMirroredEntriesAreReported) {
     EXPECT_EQ(manager.getSizeOfSyncFiles(), 0u);
 }
 
+// The destination holding a first part of a file with more to come
+// records the file as in transfer, once, a resumed file's first part
+// counted; a file written whole at once, and any file of a local copy
+// (whose sending side records it), only by its outcome.
+TEST_F(FileTrackingTest, AFileIsRecordedInTransferOnceWhileMoreIsToCome) {
+    const auto inTransfer = [this] {
+        std::vector<uint32_t> sequences;
+        for (const auto& r : output.reports) {
+            if (r.call == "transfer" && r.status == "ST") sequences.push_back(r.sequence);
+        }
+        return sequences;
+    };
+    ZyrdtrFileRef big = offer(1), whole = offer(2), resumedToTheEnd = offer(3), resumed = offer(4);
+    resumedToTheEnd->setResume(6, true);
+    resumed->setResume(2, true);
+    manager.notifyFileWritten(big.get(), 4);
+    manager.notifyFileWritten(big.get(), 4);
+    manager.notifyFileWritten(whole.get(), 10);
+    manager.notifyFileWritten(resumedToTheEnd.get(), 4);
+    manager.notifyFileWritten(resumed.get(), 4);
+    EXPECT_EQ(inTransfer(), (std::vector<uint32_t>{1, 4}));
+
+    _zyr::driver::transfer::responder::ZyrdtrManager local;
+    setUp(local, false, true);
+    local.setOutputListener(&output);
+    const ZyrdtrFileRef copied = local.ensureFile("copied", 5, 0, 10, false, false);
+    copied->setPath(tmp.file("copied"), "", true, 0, true, 0, false, false, false, false, "", local.getDestination());
+    output.reports.clear();
+    local.notifyFileWritten(copied.get(), 4);
+    EXPECT_TRUE(inTransfer().empty());
+}
+
 // A local copy's sending side reports the mirrored entries and the entries
 // deleted to make way, on the same output; the receiving side adds no second
 // record or line.
