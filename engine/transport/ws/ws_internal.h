@@ -59,6 +59,10 @@ struct ws_instance {
     // otherwise); the creator's release shuts it down to end that thread.
     std::mutex listener_lock;
     int listener_fd = -1;
+    // True from the listener thread's first accept until it has closed its
+    // socket; the release waits for it to turn false.
+    bool listener_running = false;
+    std::condition_variable listener_ended;
     // The creator's hold, a listener thread's, and one per live connection
     // (guarded by the table lock).
     int holds = 0;

@@ -78,6 +78,7 @@ void ws_listener_thread(ws_instance* instance, addrinfo* address) {
     {
         std::lock_guard<std::mutex> held(instance->listener_lock);
         instance->listener_fd = listener;
+        instance->listener_running = true;
     }
     instance->listener_status = 1;
     for (;;) {
@@ -94,7 +95,9 @@ void ws_listener_thread(ws_instance* instance, addrinfo* address) {
         std::lock_guard<std::mutex> held(instance->listener_lock);
         instance->listener_fd = -1;
         ::close(listener);
+        instance->listener_running = false;
     }
+    instance->listener_ended.notify_all();
     ws_instance_unhold(instance);
 }
 

@@ -411,10 +411,13 @@ void ws_instance_release(ws_instance* instance) {
     if (instance == nullptr) return;
     {
         // A listener stops with its creator's release: its accept ends, its
-        // thread closes the socket and gives back its own hold.
-        std::lock_guard<std::mutex> held(instance->listener_lock);
+        // thread closes the socket and gives back its own hold. An adoption
+        // under way ends first, so that none of it runs after the creator
+        // let go (at the process's exit, while the TLS library is torn down).
+        std::unique_lock<std::mutex> held(instance->listener_lock);
         if (instance->listener_fd >= 0) ::shutdown(instance->listener_fd, SHUT_RDWR);
         instance->listener_fd = -1;
+        instance->listener_ended.wait_for(held, std::chrono::seconds(5), [&] { return !instance->listener_running; });
     }
     ws_instance_unhold(instance);
 }
