@@ -23,9 +23,20 @@ ZyrdtiChunkSigner::~ZyrdtiChunkSigner() = default;
 
 std::unique_ptr<ZyrdtiChunkSigner> ZyrdtiChunkSigner::createFor(ZyrdtiManager& manager) {
     uint8_t algorithm = 0;
-    std::unique_ptr<_zyr::util::ZyruHashWrapper> digest(manager.createDataChunkIntegrity(&algorithm));
-    if (!digest) return nullptr;
-    return std::make_unique<ZyrdtiChunkSigner>(std::move(digest), algorithm);
+    _zyr::util::ZyruHashWrapper* digest = manager.createDataChunkIntegrity(&algorithm);
+    return _over(digest, algorithm);
+}
+
+std::unique_ptr<ZyrdtiChunkSigner> ZyrdtiChunkSigner::createForFiles(ZyrdtiManager& manager) {
+    uint8_t algorithm = 0;
+    _zyr::util::ZyruHashWrapper* digest = manager.createFileIntegrity(&algorithm);
+    return _over(digest, algorithm);
+}
+
+std::unique_ptr<ZyrdtiChunkSigner> ZyrdtiChunkSigner::_over(_zyr::util::ZyruHashWrapper* digest, uint8_t algorithm) {
+    std::unique_ptr<_zyr::util::ZyruHashWrapper> owned(digest);
+    if (!owned) return nullptr;
+    return std::make_unique<ZyrdtiChunkSigner>(std::move(owned), algorithm);
 }
 
 void ZyrdtiChunkSigner::sign(ZyrdtiDataChunk& chunk) {
@@ -40,6 +51,19 @@ void ZyrdtiChunkSigner::sign(ZyrdtiDataChunk& chunk) {
         throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
     }
     chunk.setHash(_algorithm, digest.release(), length);
+}
+
+void ZyrdtiChunkSigner::signFile(ZyrdtiDataChunk& chunk) {
+    uint8_t value[ZyrdtiDataChunk::FILE_HASH_CAPACITY_];
+    try {
+        if (chunk.startsFileDigest()) _digest->reset();
+        if (chunk.getDataSize() != 0) _digest->update(chunk.getDataPtr(), chunk.getDataSize());
+        if (!chunk.hasFin()) return;
+        const auto length = static_cast<size_t>(_digest->hash(value, sizeof value));
+        chunk.setFileHash(_algorithm, value, length);
+    } catch (const sefo::_rt::SefoException& e) {
+        throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
+    }
 }
 
 }  // namespace _zyr::driver::transfer::initiator

@@ -35,6 +35,15 @@ public:
     // The chunk is to carry the digest of its data and does not yet.
     void setDigestDue() { _digestDue = true; }
     bool isDigestDue() const { return _digestDue; }
+    // The chunk's data counts towards its file's digest, which the supplier
+    // keeps; first: the chunk is the first of a read of the file and starts
+    // that digest.
+    void setFileDigestDue(bool first) {
+        _fileDigestDue = true;
+        _fileDigestStart = first;
+    }
+    bool isFileDigestDue() const { return _fileDigestDue; }
+    bool startsFileDigest() const { return _fileDigestStart; }
     // The session sends this chunk without waiting to bundle later ones.
     void setFlush(bool flush) { _flush = flush; }
     bool hasFlush() const { return _flush; }
@@ -48,6 +57,8 @@ private:
     uint8_t* _hashBuffer = nullptr;
     bool _flush = false;
     bool _digestDue = false;
+    bool _fileDigestDue = false;
+    bool _fileDigestStart = false;
 };
 
 }  // namespace _zyr::driver::transfer::initiator

@@ -32,8 +32,9 @@ class ZyrdtiManager;
 // The sending side's module 1: it takes the files the peer accepted one at
 // a time, reads each into chunks of at most the content block size with an
 // optional digest per chunk, and ends it with a fin chunk that carries the
-// whole-file digest. A directory, link, device, special file or directory
-// marker becomes one empty operation chunk. The chunks go to its own queue,
+// whole-file digest (the supplier's, run over the chunks beside the reads,
+// or with skip-supplier the reader's). A directory, link, device, special
+// file or directory marker becomes one empty operation chunk. The chunks go to its own queue,
 // which the supplier empties, or with skip-supplier straight to the session.
 //
 // The bytes are read into payload buffers that the chunk owns and the
@@ -101,6 +102,9 @@ private:
     // digestDue: the chunk carries the digest of its data.
     void _createAndOfferDataChunk(uint64_t offset, size_t size, Buffer buffer, bool digestDue, bool fin, bool operation,
                                   ZyrdtFileReader* reader);
+    // Gives the chunk of a file read its part of the file digest: marked for
+    // the supplier, or, without one, the reader's digest with the fin chunk.
+    void _digestFile(ZyrdtiDataChunk& chunk, ZyrdtFileReader& reader);
     void _offerDataChunk(std::unique_ptr<ZyrdtiDataChunk> chunk);
     void _closeCurrentFile(uint16_t reason, bool readFinished, bool notify);
     void _notifyFileError(ZyrdtiFile& file, uint16_t reason);
@@ -129,8 +133,12 @@ private:
 
     // With chunk digests; used here only while the supplier is skipped.
     std::unique_ptr<ZyrdtiChunkSigner> _signer;
+    // With file digests; each reader clones it while the supplier is
+    // skipped, else the supplier runs its own.
     std::unique_ptr<_zyr::util::ZyruHashWrapper> _fileDigest;
     uint8_t _fileDigestAlgorithm = 0;
+    // A reader was made: its first chunk starts the supplier's file digest.
+    bool _fileDigestStarts = false;
     // What every reader is made with; announce and the measuring offset
     // change per file.
     ZyrdtiFile::ReaderOptions _readerOptions;

@@ -41,8 +41,10 @@ uint8_t ZyrdtiDataChunkGenerator::_readCurrentFile() {
     options.announce = _firstReader;
     options.dataOffset = static_cast<size_t>(_measuringOffset);
     bool made = false;
-    ZyrdtFileReader* reader = file.getReaderPtr(options, _fileDigest.get(), _resuming, &made);
+    // The reader keeps the file digest only where no supplier runs it.
+    ZyrdtFileReader* reader = file.getReaderPtr(options, _skipSupplier ? _fileDigest.get() : nullptr, _resuming, &made);
     if (made) {
+        _fileDigestStarts = true;
         manager.notifyFileReadStarted(&file);
         _position = static_cast<uint64_t>(reader->offset());
         _asynchronous = _asynchronous && reader->hasAsyncLinux();
@@ -173,14 +175,22 @@ void ZyrdtiDataChunkGenerator::_createAndOfferDataChunk(uint64_t offset, size_t 
         }
         if (file.hasResumePosition() && file.getFileSize() - file.getResumePosition() < blockSize)
             chunk->setFlush(true);
-        if (reader != nullptr && _fileDigest) {
-            reader->hash();
-            chunk->setFileHash(_fileDigestAlgorithm, reader->getHashPtr(), reader->getHashSize());
-        }
     }
+    if (reader != nullptr && _fileDigest) _digestFile(*chunk, *reader);
     if (operation) chunk->setOperation();
     _offerDataChunk(std::move(chunk));
     _statistics.updateOnDataChunkGenerated(size);
+}
+
+void ZyrdtiDataChunkGenerator::_digestFile(ZyrdtiDataChunk& chunk, ZyrdtFileReader& reader) {
+    if (!_skipSupplier) {
+        chunk.setFileDigestDue(_fileDigestStarts);
+        _fileDigestStarts = false;
+        return;
+    }
+    if (!chunk.hasFin()) return;
+    reader.hash();
+    chunk.setFileHash(_fileDigestAlgorithm, reader.getHashPtr(), reader.getHashSize());
 }
 
 void ZyrdtiDataChunkGenerator::_offerDataChunk(std::unique_ptr<ZyrdtiDataChunk> chunk) {

@@ -50,6 +50,7 @@ ZyrdtiDataChunkSupplier::ZyrpSessionInitiator_& ZyrdtiDataChunkSupplier::_sessio
 void ZyrdtiDataChunkSupplier::setup() {
     ZyrdtiManager& manager = _manager();
     _signer = ZyrdtiChunkSigner::createFor(manager);
+    _fileSigner = ZyrdtiChunkSigner::createForFiles(manager);
     if (manager.isSyncExRsyncCompatible() && manager.isSyncExDeleteBefore())
         _state.notifyState(VuriModuleState::MODULE_STATE_PAUSED_);
 }
@@ -88,6 +89,11 @@ uint8_t ZyrdtiDataChunkSupplier::_performChunks() {
 
 void ZyrdtiDataChunkSupplier::_supply(ZyrdtiDataChunk& chunk) {
     ZyrdtiManager& manager = _manager();
+    // Every chunk of a read counts, in queue order, whatever becomes of it.
+    if (chunk.isFileDigestDue()) {
+        if (_fileSigner == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+        _fileSigner->signFile(chunk);
+    }
     ZyrdtiFileRef file = manager.queryFile(chunk.getFileSequence(), true);
     if (!file) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "validate_dchunk skipped [fentry_not_found] (file=%u).",

@@ -22,9 +22,11 @@ class ZyrdtiManager;
 
 // The sending side's module 2: it hands the generator's chunks to the
 // session in queue order, first giving those the generator marked the
-// digest of their data (so the digests run beside the reads), counts each chunk's bytes against its file and
-// the manager's working amount, reports a file's supply finished with its
-// fin chunk, and at its end flushes and closes the session's chunk queue.
+// digest of their data and running the file digest over a file's chunks
+// into its fin chunk (so the digests run beside the reads), counts each
+// chunk's bytes against its file and the manager's working amount, reports
+// a file's supply finished with its fin chunk, and at its end flushes and
+// closes the session's chunk queue.
 // A chunk of a file the manager no longer knows is dropped. Not run with
 // skip-supplier, where the generator hands its chunks over itself.
 class ZyrdtiDataChunkSupplier : public VuriRunner {
@@ -66,6 +68,8 @@ private:
     ZyrdtiDataChunkSupplierStatistics _statistics;
     // Digests the chunks the generator left to it.
     std::unique_ptr<ZyrdtiChunkSigner> _signer;
+    // Runs the file digest over the chunks the generator marked for it.
+    std::unique_ptr<ZyrdtiChunkSigner> _fileSigner;
 };
 
 }  // namespace _zyr::driver::transfer::initiator

@@ -103,42 +103,51 @@ struct DigestCase {
     std::vector<std::string> tool;
 };
 
-class GeneratorDigests : public Generator, public ::testing::WithParamInterface<DigestCase> {};
+class GeneratorDigests : public Generator, public ::testing::WithParamInterface<std::tuple<DigestCase, bool>> {};
 
 // Every chunk's digest and the fin chunk's file digest agree with the
-// outside tool, for an empty file and one of several blocks and an odd size.
+// outside tool, for a file of a block and a byte, an empty one and one of
+// several blocks and an odd size, whether the supplier digests them on its
+// own thread or the generator itself, so each file's digest starts anew.
 TEST_P(GeneratorDigests, ChunkAndFileDigestsAgreeWithTheOutsideTool) {
-    const DigestCase& a = GetParam();
+    const auto& [a, supplied] = GetParam();
     if (!zyrtest::haveProgram(a.tool[0])) GTEST_SKIP() << a.tool[0] << " is missing";
     v.isVerifyPayload = true;
+    v.isSkipSupplier = !supplied;
     parts.session.setMessageDigset(a.id, a.bits);
-    const std::string empty, odd = pattern(2 * BLOCK + 3);
-    generate({fileWith(1, empty), fileWith(2, odd)});
-    ASSERT_EQ(initiator.chunks.size(), 1u + 4u);
+    const std::string first = pattern(BLOCK + 1, 3), empty, odd = pattern(2 * BLOCK + 3);
+    const std::vector<std::string> contents = {first, empty, odd};
+    generate({fileWith(1, first), fileWith(2, empty), fileWith(3, odd)});
+    ASSERT_EQ(initiator.chunks.size(), 3u + 1u + 4u);
     for (const TakenChunk& c : initiator.chunks) {
         SCOPED_TRACE(std::to_string(c.sequence) + " at " + std::to_string(c.offset));
         // Only the empty fin chunk after a file's data has no digest.
-        const bool digested = !(c.data.empty() && c.sequence == 2);
+        const bool digested = !(c.data.empty() && c.sequence != 2);
         EXPECT_EQ(c.hashAlgorithm, digested ? a.id : 0);
         if (digested) {
             EXPECT_EQ(zyrtest::toHex(c.hash), transfertest::toolDigestOf(a.tool, c.data));
         }
         if (!c.fin) continue;
         EXPECT_EQ(c.fileHashAlgorithm, a.id);
-        EXPECT_EQ(zyrtest::toHex(c.fileHash), transfertest::toolDigestOf(a.tool, c.sequence == 1 ? empty : odd));
+        EXPECT_EQ(zyrtest::toHex(c.fileHash), transfertest::toolDigestOf(a.tool, contents[c.sequence - 1]));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryToolDigest, GeneratorDigests,
-    ::testing::Values(DigestCase{"MD5", 4, 128, {"md5sum"}}, DigestCase{"SHA1", 5, 160, {"sha1sum"}},
-                      DigestCase{"SHA224", 6, 224, {"openssl", "dgst", "-sha224"}},
-                      DigestCase{"SHA256", 7, 256, {"sha256sum"}},
-                      DigestCase{"SHA384", 8, 384, {"openssl", "dgst", "-sha384"}},
-                      DigestCase{"SHA512", 9, 512, {"sha512sum"}}, DigestCase{"XXH32", 21, 32, {"xxhsum", "-H0"}},
-                      DigestCase{"XXH64", 20, 64, {"xxhsum", "-H1"}}, DigestCase{"XXH128", 19, 128, {"xxhsum", "-H2"}},
-                      DigestCase{"XXH3", 18, 64, {"xxhsum", "-H3"}}),
-    [](const ::testing::TestParamInfo<DigestCase>& info) { return std::string(info.param.name); });
+    ::testing::Combine(::testing::Values(DigestCase{"MD5", 4, 128, {"md5sum"}}, DigestCase{"SHA1", 5, 160, {"sha1sum"}},
+                                         DigestCase{"SHA224", 6, 224, {"openssl", "dgst", "-sha224"}},
+                                         DigestCase{"SHA256", 7, 256, {"sha256sum"}},
+                                         DigestCase{"SHA384", 8, 384, {"openssl", "dgst", "-sha384"}},
+                                         DigestCase{"SHA512", 9, 512, {"sha512sum"}},
+                                         DigestCase{"XXH32", 21, 32, {"xxhsum", "-H0"}},
+                                         DigestCase{"XXH64", 20, 64, {"xxhsum", "-H1"}},
+                                         DigestCase{"XXH128", 19, 128, {"xxhsum", "-H2"}},
+                                         DigestCase{"XXH3", 18, 64, {"xxhsum", "-H3"}}),
+                       ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<DigestCase, bool>>& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "BySupplier" : "ByGenerator");
+    });
 
 // The supplier digests the chunks on its own thread; without it the
 // generator digests them itself, to the same digests.
