@@ -106,7 +106,9 @@ ZyrdtrFileWriter::ZyrdtrFileWriter(const sefo::io::SefoFile& destination,
         throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "The destination has no file name.");
     _root = transferDestination != nullptr ? transferDestination->getBeneathRoot() : parentOf(path);
     try {
-        _destinationDirectory = ZyrdtrBeneathDirectory::open(_root, parentOf(path));
+        _destinationDirectory = transferDestination != nullptr
+                                    ? transferDestination->getBeneathRootDirectory(_root)->openBelow(parentOf(path))
+                                    : ZyrdtrBeneathDirectory::open(_root, parentOf(path));
     } catch (const sefo::io::SefoIOException& e) {
         throw VuriException(CLAZZ, __LINE__, &e, 0);
     }
