@@ -54,17 +54,48 @@ int VuriBeneathOpener::openRelative(const std::string& root, const std::string& 
     if (relative.empty() || relative[0] == '/') fail(__LINE__, relative, EXDEV);
     const Descriptor rootDirectory(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (rootDirectory.get() < 0) fail(__LINE__, root, errno);
+    return openRelativeAt(rootDirectory.get(), root, relative, flags, mode);
+}
+
+int VuriBeneathOpener::openRelativeAt(int rootDirectory, const std::string& root, const std::string& relative,
+                                      int flags, mode_t mode) {
+    if (relative.empty() || relative[0] == '/') fail(__LINE__, relative, EXDEV);
+    const int fd = _openBeneath(rootDirectory, relative, flags, mode);
+    if (fd >= 0) return fd;
+    if (errno != ENOSYS) fail(__LINE__, relative, errno);
+    return _openWithoutKernelHelp(root, relative, flags, mode);
+}
+
+int VuriBeneathOpener::tryOpenRelativeAt(int rootDirectory, const std::string& root, const std::string& relative,
+                                         int flags, mode_t mode) {
+    if (relative.empty() || relative[0] == '/') {
+        errno = EXDEV;
+        return -1;
+    }
+    const int fd = _openBeneath(rootDirectory, relative, flags, mode);
+    if (fd >= 0 || errno != ENOSYS) return fd;
+    try {
+        return _openWithoutKernelHelp(root, relative, flags, mode);
+    } catch (const sefo::io::SefoIOException& e) {
+        errno = e.getErrno() != 0 ? e.getErrno() : EIO;
+        return -1;
+    }
+}
+
+int VuriBeneathOpener::_openBeneath(int rootDirectory, const std::string& relative, int flags, mode_t mode) {
     open_how how{};
     how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
     how.mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? mode : 0;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
     for (;;) {
-        const long fd = ::syscall(SYS_openat2, rootDirectory.get(), relative.c_str(), &how, sizeof(how));
+        const long fd = ::syscall(SYS_openat2, rootDirectory, relative.c_str(), &how, sizeof(how));
         if (fd >= 0) return static_cast<int>(fd);
-        if (errno == EINTR || errno == EAGAIN) continue;
-        if (errno == ENOSYS) break;
-        fail(__LINE__, relative, errno);
+        if (errno != EINTR && errno != EAGAIN) return -1;
     }
+}
+
+int VuriBeneathOpener::_openWithoutKernelHelp(const std::string& root, const std::string& relative, int flags,
+                                              mode_t mode) {
     std::string real;
     try {
         real = VuriPathResolver::resolve(root);

@@ -24,12 +24,27 @@ public:
     // (links in it are followed when it is opened); its real location is
     // only looked up where the kernel has no openat2.
     static int openRelative(const std::string& root, const std::string& relative, int flags, mode_t mode);
+    // As openRelative, beneath the root's directory already open
+    // (rootDirectory, a descriptor of the directory root names), so that a
+    // caller opening many paths beneath one root opens the root once.
+    static int openRelativeAt(int rootDirectory, const std::string& root, const std::string& relative, int flags,
+                              mode_t mode);
+    // As openRelativeAt, with -1 and errno in place of the exception, for
+    // callers to whom a missing path is an ordinary answer.
+    static int tryOpenRelativeAt(int rootDirectory, const std::string& root, const std::string& relative, int flags,
+                                 mode_t mode);
 
     // The relative part of path below root ("." for the root itself), empty
     // when path is not below root.
     static std::string _relativeTo(const std::string& root, const std::string& path);
     // The fallback, also used by tests.
     static int _openResolved(const std::string& root, const std::string& path, int flags, mode_t mode);
+
+private:
+    // openat2 with RESOLVE_BENEATH; -1 with errno (ENOSYS: no openat2).
+    static int _openBeneath(int rootDirectory, const std::string& relative, int flags, mode_t mode);
+    // The fallback for a root named as the user gave it.
+    static int _openWithoutKernelHelp(const std::string& root, const std::string& relative, int flags, mode_t mode);
 };
 
 }  // namespace _zyr::driver

@@ -22,6 +22,11 @@ namespace {
 const char* const CLAZZ = "_zyr::_rt::ZyrMemoryManager";
 
 constexpr uint32_t WAIT_SLICE_MILLIS = 16;
+// Buffers kept for reuse: only chunk-sized ones (the heap serves small ones
+// from memory it keeps anyway), and no more than this many bytes and buffers.
+constexpr size_t SPARE_MIN_SIZE = 64 * 1024;
+constexpr size_t SPARE_MAX_BYTES = 16 * 1024 * 1024;
+constexpr size_t SPARE_MAX_COUNT = 32;
 
 // The engine's way of logging an exception that is caught and not passed on.
 void logCaught(const sefo::_rt::SefoException& e, int32_t line, const char* prefix) {
@@ -59,6 +64,7 @@ ZyrMemoryManager* ZyrMemoryManager::createWithSetup(uint64_t limit, bool shared,
 }
 
 ZyrMemoryManager::ZyrMemoryManager(int64_t limit, bool shared, bool initial) {
+    _spares.reserve(SPARE_MAX_COUNT);
     if (shared) {
         _setupShared(limit, initial);
     } else {
@@ -166,7 +172,8 @@ void* ZyrMemoryManager::__malloc(size_t size) {
 
 // Called with the block's lock held.
 void* ZyrMemoryManager::__mallocAndMapping(size_t size) {
-    void* buffer = heapAllocate(size);
+    void* buffer = _takeSpare(size);
+    if (buffer == nullptr) buffer = heapAllocate(size);
     if (buffer == nullptr) return nullptr;
     try {
         _allocated.emplace(buffer, size);
@@ -179,6 +186,38 @@ void* ZyrMemoryManager::__mallocAndMapping(size_t size) {
         _ownAcquired += static_cast<int64_t>(size);
     }
     return buffer;
+}
+
+// The newest spare of exactly that size, taken out of the spares.
+void* ZyrMemoryManager::_takeSpare(size_t size) {
+    for (auto it = _spares.rbegin(); it != _spares.rend(); ++it) {
+        if (it->second != size) continue;
+        void* buffer = it->first;
+        _spareBytes -= size;
+        _spares.erase(std::next(it).base());
+        return buffer;
+    }
+    return nullptr;
+}
+
+// Keeps a buffer given back, freeing the oldest spares to make room; false
+// when it is not one to keep.
+bool ZyrMemoryManager::_keepSpare(void* buffer, size_t size) {
+    if (size < SPARE_MIN_SIZE || size > SPARE_MAX_BYTES || _stopping) return false;
+    while (!_spares.empty() && (_spareBytes + size > SPARE_MAX_BYTES || _spares.size() >= SPARE_MAX_COUNT)) {
+        std::free(_spares.front().first);
+        _spareBytes -= _spares.front().second;
+        _spares.erase(_spares.begin());
+    }
+    _spares.emplace_back(buffer, size);  // within the capacity reserved
+    _spareBytes += size;
+    return true;
+}
+
+void ZyrMemoryManager::_freeSpares() {
+    for (const auto& spare : _spares) std::free(spare.first);
+    _spares.clear();
+    _spareBytes = 0;
 }
 
 void* ZyrMemoryManager::_tryMalloc(size_t size, size_t /*alignment*/, bool* granted) {
@@ -212,7 +251,7 @@ void ZyrMemoryManager::_free(void* buffer) {
     }
     const size_t size = it->second;
     _allocated.erase(it);
-    std::free(buffer);
+    if (!_keepSpare(buffer, size)) std::free(buffer);
     if (_block->limit >= 0) {
         _block->acquired -= static_cast<int64_t>(size);
         _ownAcquired -= static_cast<int64_t>(size);
@@ -305,6 +344,7 @@ void ZyrMemoryManager::_teardownAllocated() {
         }
     }
     _allocated.clear();
+    _freeSpares();
     if (limited) _notifyAll();
     _unlockBlock();
 }
@@ -379,6 +419,7 @@ uint32_t ZyrMemoryManager::getReferenceCount() {
 void ZyrMemoryManager::_destructAllocated() {
     for (const auto& entry : _allocated) std::free(entry.first);
     _allocated.clear();
+    _freeSpares();
 }
 
 void ZyrMemoryManager::_destruct() {

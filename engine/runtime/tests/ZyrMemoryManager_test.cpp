@@ -91,6 +91,31 @@ TEST(ZyrMemoryManagerTest, SecondFreeOfABufferChangesNoCount) {
     EXPECT_EQ(mm->getAcquired(), 0);
 }
 
+// A chunk-sized buffer given back serves the next request of its size: it
+// is counted again only while it is held.
+TEST(ZyrMemoryManagerTest, AChunkBufferGivenBackIsReusedAndCountedOnlyWhileHeld) {
+    auto mm = privateManager(1 << 30);
+    constexpr size_t CHUNK = 512 * 1024;
+    void* first = mm->_malloc(CHUNK);
+    ASSERT_NE(first, nullptr);
+    static_cast<char*>(first)[CHUNK - 1] = 'x';
+    mm->_free(first);
+    EXPECT_EQ(mm->getAcquired(), 0);
+    bool granted = false;
+    void* again = mm->_tryMalloc(CHUNK, 0, &granted);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(mm->getAcquired(), static_cast<int64_t>(CHUNK));
+    void* other = mm->_malloc(CHUNK / 2);  // another size: a buffer of its own
+    EXPECT_NE(other, first);
+    EXPECT_EQ(mm->getAcquired(), static_cast<int64_t>(CHUNK + CHUNK / 2));
+    mm->_free(again);
+    mm->_free(other);
+    mm->_free(again);  // a second release of a kept buffer is still refused
+    EXPECT_EQ(mm->getAcquired(), 0);
+    EXPECT_EQ(mm->_malloc(CHUNK), first);
+    mm->teardown();
+}
+
 TEST(ZyrMemoryManagerTest, FailedHeapAllocationIsNullWithCountsUnchanged) {
     auto mm = privateManager(1000);
     bool granted = false;

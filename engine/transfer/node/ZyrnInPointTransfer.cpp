@@ -1,8 +1,6 @@
 #include "engine/transfer/node/ZyrnInPointTransfer.h"
 
-#include <chrono>
 #include <new>
-#include <thread>
 
 #include "engine/operations/VuriSessionNegotiationIntercepter.h"
 #include "engine/operations/ZyrnEndPointUtility.h"
@@ -319,7 +317,15 @@ void ZyrnInPointTransfer::_unloadAndCloseSessions() {
 
 void ZyrnInPointTransfer::execute() {
     asEndPointFailure(__LINE__, [&] { _startSessionsAndHalves(); });
-    while (isWorking()) std::this_thread::sleep_for(std::chrono::microseconds(POLL_USEC));
+    // Each look waits at most the polling interval, on the half still
+    // performing, which wakes it as soon as its work ends.
+    while (isWorking()) {
+        if (_initiator->isPerforming()) {
+            _initiator->waitWhilePerforming(POLL_USEC);
+        } else {
+            _responder->waitWhilePerforming(POLL_USEC);
+        }
+    }
     _unloadAndCloseSessions();
 }
 

@@ -99,6 +99,28 @@ std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::make(const std::
     return std::unique_ptr<ZyrdtrBeneathDirectory>(new ZyrdtrBeneathDirectory(r, p, fd));
 }
 
+std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::openBelow(const std::string& path) const {
+    const std::string p = trimmed(path);
+    const std::string relative = VuriBeneathOpener::_relativeTo(_path, p);
+    if (relative.empty()) fail(__LINE__, p, EXDEV);
+    const int fd = VuriBeneathOpener::openRelativeAt(_fd, _path, relative, O_PATH | O_DIRECTORY, 0);
+    return std::unique_ptr<ZyrdtrBeneathDirectory>(new ZyrdtrBeneathDirectory(_root, p, fd));
+}
+
+std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::tryOpenBelow(const std::string& path) const {
+    const std::string p = trimmed(path);
+    const std::string relative = VuriBeneathOpener::_relativeTo(_path, p);
+    const int fd = relative.empty()
+                       ? (errno = EXDEV, -1)
+                       : VuriBeneathOpener::tryOpenRelativeAt(_fd, _path, relative, O_PATH | O_DIRECTORY, 0);
+    if (fd < 0) return nullptr;
+    return std::unique_ptr<ZyrdtrBeneathDirectory>(new ZyrdtrBeneathDirectory(_root, p, fd));
+}
+
+bool ZyrdtrBeneathDirectory::lookAt(const std::string& name, struct stat& st, bool followLink) const {
+    return ::fstatat(_fd, name.c_str(), &st, followLink ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 std::string ZyrdtrBeneathDirectory::pathOf(const std::string& name) const {
     return _path == "/" ? "/" + name : _path + "/" + name;
 }
@@ -116,12 +138,12 @@ int ZyrdtrBeneathDirectory::openFile(const std::string& name, int flags, mode_t 
 
 bool ZyrdtrBeneathDirectory::exists(const std::string& name) const {
     struct stat st {};
-    return ::fstatat(_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    return lookAt(name, st);
 }
 
 bool ZyrdtrBeneathDirectory::isDirectory(const std::string& name) const {
     struct stat st {};
-    return ::fstatat(_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+    return lookAt(name, st) && S_ISDIR(st.st_mode);
 }
 
 int ZyrdtrBeneathDirectory::renameTo(const std::string& name, const ZyrdtrBeneathDirectory& target,

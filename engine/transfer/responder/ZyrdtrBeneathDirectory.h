@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -62,6 +63,15 @@ public:
     // faccessat(W_OK) of name without following it, with the effective ids
     // when effective is set.
     bool canWrite(const std::string& name, bool effective) const;
+    // path (absolute, at or below this directory) opened beneath this
+    // directory's descriptor, so that the directories of many files below
+    // one root are reached without opening the root again; failures as
+    // open. tryOpenBelow gives null with errno in place of the exception.
+    std::unique_ptr<ZyrdtrBeneathDirectory> openBelow(const std::string& path) const;
+    std::unique_ptr<ZyrdtrBeneathDirectory> tryOpenBelow(const std::string& path) const;
+    // fstatat of name, following a final symbolic link only when asked;
+    // false with errno when it cannot be looked at.
+    bool lookAt(const std::string& name, struct stat& st, bool followLink = false) const;
     // The directory's parent, opened beneath root; null when this is root.
     std::unique_ptr<ZyrdtrBeneathDirectory> openParent() const;
 

@@ -91,6 +91,12 @@ int ZyrdtrDestination::openBeneath(std::string_view peerPath, int flags, mode_t 
 
 std::string ZyrdtrDestination::getBeneathRoot() const {
     const std::string path = getPath();
+    {
+        // A destination already held open as the root stays the root.
+        std::lock_guard<std::mutex> guard(_rootLock);
+        if (_rootDirectory && _rootDirectory->getPath() == ZyrdtrBeneathDirectory::trimmed(path))
+            return _rootDirectory->getPath();
+    }
     // The common case, a destination that is there, takes one look.
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
@@ -101,6 +107,14 @@ std::string ZyrdtrDestination::getBeneathRoot() const {
     const std::string parent = ZyrdtrBeneathDirectory::parentOf(path);
     if (parent.empty()) throw sefo::io::SefoFileNotFoundException(CLAZZ, __LINE__, path);
     return parent;
+}
+
+std::shared_ptr<const ZyrdtrBeneathDirectory> ZyrdtrDestination::getBeneathRootDirectory(
+    const std::string& root) const {
+    std::lock_guard<std::mutex> guard(_rootLock);
+    if (!_rootDirectory || _rootDirectory->getPath() != ZyrdtrBeneathDirectory::trimmed(root))
+        _rootDirectory = ZyrdtrBeneathDirectory::open(root, root);
+    return _rootDirectory;
 }
 
 }  // namespace _zyr::driver::transfer::responder

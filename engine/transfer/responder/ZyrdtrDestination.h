@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -7,6 +9,8 @@
 #include "engine/runtime/ZyrFile.h"
 
 namespace _zyr::driver::transfer::responder {
+
+class ZyrdtrBeneathDirectory;
 
 // The destination of a transfer as the receiving side resolved it: the
 // directory (or single file) into which received files are written. The
@@ -50,12 +54,23 @@ public:
     // The directory everything written stays beneath: the destination when
     // it is a directory, or when it does not exist yet and ends with a
     // separator; otherwise its parent (none: SefoFileNotFoundException).
+    // Once the destination itself is held open as the root (below), it is
+    // the root without another look.
     std::string getBeneathRoot() const;
+    // The directory root names (what getBeneathRoot returned), held open
+    // while it stays the root, so that the directories of the files written
+    // are opened beneath it without opening the root each time. A root that
+    // cannot be opened throws SefoIOException as ZyrdtrBeneathDirectory::open.
+    std::shared_ptr<const ZyrdtrBeneathDirectory> getBeneathRootDirectory(const std::string& root) const;
 
 protected:
     explicit ZyrdtrDestination(const std::string& path) : ZyrFile(path) {}
     ZyrdtrDestination(const std::string& parent, const std::string& name) : ZyrFile(parent, name) {}
     ZyrdtrDestination(const ZyrdtrDestination& other) : ZyrFile(&other) {}
+
+private:
+    mutable std::mutex _rootLock;
+    mutable std::shared_ptr<const ZyrdtrBeneathDirectory> _rootDirectory;
 };
 
 }  // namespace _zyr::driver::transfer::responder

@@ -14,17 +14,28 @@ namespace _zyr::driver::transfer::responder {
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::driver::transfer::responder::ZyrdtrDestinationEntries";
-
-std::unique_ptr<ZyrdtrBeneathDirectory> openOrNone(const std::string& root, const std::string& path) {
-    try {
-        return ZyrdtrBeneathDirectory::open(root, path);
-    } catch (const sefo::io::SefoIOException&) {
-        return nullptr;
-    }
-}
 }  // namespace
 
 ZyrdtrDestinationEntries::ZyrdtrDestinationEntries(std::string root) : _root(ZyrdtrBeneathDirectory::trimmed(root)) {}
+
+ZyrdtrDestinationEntries::~ZyrdtrDestinationEntries() = default;
+
+std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrDestinationEntries::_directory(const std::string& path) const {
+    const ZyrdtrBeneathDirectory* root = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(_rootLock);
+        if (!_rootDirectory) {
+            try {
+                _rootDirectory = ZyrdtrBeneathDirectory::open(_root, _root);
+            } catch (const sefo::io::SefoIOException& e) {
+                errno = e.getErrno();
+                return nullptr;
+            }
+        }
+        root = _rootDirectory.get();  // never replaced once open
+    }
+    return root->tryOpenBelow(path);
+}
 
 bool ZyrdtrDestinationEntries::_split(const std::string& path, std::string& parent, std::string& name) const {
     const std::string entry = ZyrdtrBeneathDirectory::trimmed(path);
@@ -40,22 +51,19 @@ ZyrdtrDestinationKind ZyrdtrDestinationEntries::inspect(const std::string& path)
     ZyrdtrDestinationKind kind;
     std::string parent, name;
     struct stat st {};
-    std::string at;
     std::unique_ptr<ZyrdtrBeneathDirectory> directory;
+    bool found = false;
     if (_split(path, parent, name)) {
-        directory = openOrNone(_root, parent);
-        if (!directory) return kind;
-        at = directory->throughDescriptor() + "/" + name;
+        directory = _directory(parent);
+        found = directory && directory->lookAt(name, st);
     } else if (ZyrdtrBeneathDirectory::trimmed(path) == _root) {
-        at = _root;
-    } else {
-        return kind;
+        found = ::lstat(_root.c_str(), &st) == 0;
     }
-    if (::lstat(at.c_str(), &st) != 0) return kind;
+    if (!found) return kind;
     kind.exists = true;
     kind.symlink = S_ISLNK(st.st_mode);
     kind.special = !kind.symlink && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-    if (kind.symlink && ::stat(at.c_str(), &st) != 0) {
+    if (kind.symlink && !(directory ? directory->lookAt(name, st, true) : ::stat(_root.c_str(), &st) == 0)) {
         kind.dangling = true;
         return kind;
     }
@@ -66,7 +74,8 @@ ZyrdtrDestinationKind ZyrdtrDestinationEntries::inspect(const std::string& path)
 }
 
 std::vector<std::string> ZyrdtrDestinationEntries::entries(const std::string& path) const {
-    const std::unique_ptr<ZyrdtrBeneathDirectory> directory = ZyrdtrBeneathDirectory::open(_root, path);
+    const std::unique_ptr<ZyrdtrBeneathDirectory> directory = _directory(path);
+    if (!directory) throw sefo::io::SefoIOException(CLAZZ, __LINE__, path, errno);
     DIR* stream = ::opendir(directory->throughDescriptor().c_str());
     if (stream == nullptr) throw sefo::io::SefoIOException(CLAZZ, __LINE__, path, errno);
     std::vector<std::string> names;
@@ -85,7 +94,7 @@ std::vector<std::string> ZyrdtrDestinationEntries::entries(const std::string& pa
 bool ZyrdtrDestinationEntries::remove(const std::string& path, bool directory) const {
     std::string parent, name;
     if (!_split(path, parent, name)) return false;
-    const std::unique_ptr<ZyrdtrBeneathDirectory> at = openOrNone(_root, parent);
+    const std::unique_ptr<ZyrdtrBeneathDirectory> at = _directory(parent);
     return at && at->remove(name, directory) == 0;
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/transfer/responder/ZyrdtrFileValidation.h"
 
 namespace _zyr::driver::transfer::responder {
+
+class ZyrdtrBeneathDirectory;
 
 // The entries of a destination as the judgement of an offer looks at them
 // and deletes them. Every name is reached through its parent directory,
@@ -15,6 +19,7 @@ namespace _zyr::driver::transfer::responder {
 class ZyrdtrDestinationEntries {
 public:
     explicit ZyrdtrDestinationEntries(std::string root);
+    ~ZyrdtrDestinationEntries();
 
     // The entry at path (absolute, below the root). A path whose parent
     // cannot be reached beneath the root does not exist.
@@ -30,8 +35,14 @@ private:
     // The parent directory's path and the entry's name; false for the root
     // or a path not below it.
     bool _split(const std::string& path, std::string& parent, std::string& name) const;
+    // The directory at path opened beneath the root; null when it cannot be.
+    std::unique_ptr<ZyrdtrBeneathDirectory> _directory(const std::string& path) const;
 
     std::string _root;
+    // The root, held open from the first time it could be opened (it may be
+    // made by the transfer itself), so that each look opens one directory.
+    mutable std::mutex _rootLock;
+    mutable std::unique_ptr<ZyrdtrBeneathDirectory> _rootDirectory;
 };
 
 }  // namespace _zyr::driver::transfer::responder

@@ -106,7 +106,9 @@ ZyrdtrFileWriter::ZyrdtrFileWriter(const sefo::io::SefoFile& destination,
         throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "The destination has no file name.");
     _root = transferDestination != nullptr ? transferDestination->getBeneathRoot() : parentOf(path);
     try {
-        _destinationDirectory = ZyrdtrBeneathDirectory::open(_root, parentOf(path));
+        _destinationDirectory = transferDestination != nullptr
+                                    ? transferDestination->getBeneathRootDirectory(_root)->openBelow(parentOf(path))
+                                    : ZyrdtrBeneathDirectory::open(_root, parentOf(path));
     } catch (const sefo::io::SefoIOException& e) {
         throw VuriException(CLAZZ, __LINE__, &e, 0);
     }
@@ -147,6 +149,7 @@ void ZyrdtrFileWriter::_openDestination(const ZyrdtrFileWriterSettings& s) {
     // not stop the writer for ever; only a regular file is written in place,
     // never a FIFO or a device.
     const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | (s.resumed ? O_APPEND : 0);
+    _appending = s.resumed;
     _fd = _destinationDirectory->openFile(_destinationName, flags,
                                           static_cast<mode_t>(0666 & ~Sefo_umask_get_extra_fumask()));
     _writingPath = _destinationDirectory->pathOf(_destinationName);
@@ -231,6 +234,7 @@ void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
         _temporaryName = _destinationName;
         _writingPath = _temporaryDirectory->pathOf(_temporaryName);
         _fd = _temporaryDirectory->openFile(_temporaryName, O_WRONLY | O_APPEND, 0);
+        _appending = true;
         if (_fd < 0 && errno == ENOENT)
             throw VuriException(
                 CLAZZ, __LINE__,
@@ -304,8 +308,10 @@ int64_t ZyrdtrFileWriter::_offset() {
         std::lock_guard<std::mutex> guard(_positionLock);
         return _position;
     }
+    if (_fileOffset >= 0) return _fileOffset;
     const off_t at = ::lseek(_fd, 0, SEEK_CUR);
     if (at < 0) ioFailure(__LINE__, "Reading the position of " + _writingPath + " was failed.", errno);
+    _fileOffset = at;
     return at;
 }
 
@@ -316,8 +322,10 @@ void ZyrdtrFileWriter::_seek(long long position) {
         _position = position;
         return;
     }
-    if (::lseek(_fd, static_cast<off_t>(position), SEEK_SET) < 0)
-        ioFailure(__LINE__, "Seeking in " + _writingPath + " was failed.", errno);
+    _fileOffset = -1;
+    const off_t at = ::lseek(_fd, static_cast<off_t>(position), SEEK_SET);
+    if (at < 0) ioFailure(__LINE__, "Seeking in " + _writingPath + " was failed.", errno);
+    _fileOffset = at;
 }
 
 size_t ZyrdtrFileWriter::_acquire(size_t length) {
@@ -336,6 +344,7 @@ void ZyrdtrFileWriter::_writeAll(const uint8_t* data, size_t length) {
         }
         data += n;
         length -= static_cast<size_t>(n);
+        _fileOffset = _appending || _fileOffset < 0 ? -1 : _fileOffset + n;
     }
 }
 

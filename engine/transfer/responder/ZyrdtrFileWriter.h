@@ -118,6 +118,11 @@ private:
     std::mutex _positionLock;
     int64_t _position = 0;
     int _fd = -1;
+    // The descriptor's offset as the writer last set or read it (0 once
+    // opened), so that writing in order asks the kernel for nothing; -1 when
+    // it must be asked, as after a write that appends.
+    int64_t _fileOffset = 0;
+    bool _appending = false;
     // The destination opened in place was empty already: no truncation,
     // which on some file systems would make the close start write-back.
     bool _openedEmpty = false;

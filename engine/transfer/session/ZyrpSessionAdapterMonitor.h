@@ -37,16 +37,23 @@ public:
     // Every waiter wakes and sees a change; wakeAll takes the lock,
     // wakeAllLocked is for callers that hold it.
     void wakeAll() {
+        bool ending = false;
         {
             Lock guard = lock();
             ++_changes;
+            ending = _ending;
         }
         _wake.notify_all();
+        if (ending) _endWake.notify_all();
     }
     void wakeAllLocked() {
         ++_changes;
         _wake.notify_all();
+        if (_ending) _endWake.notify_all();
     }
+    // Under the lock: the adapter takes no further requests, so that from
+    // now on every change may end its work and wakes the waits for its end.
+    void markEnding() { _ending = true; }
 
     // A worker's request: on a closed adapter the DEBUG line and true,
     // queuing nothing; otherwise offer() under the lock, waking every waiter
@@ -121,6 +128,13 @@ public:
     }
     // Under the lock, until done() holds, testing again at least every
     // 16 ms.
+    // A wait for the end of the adapter's work, as waitFor but apart from
+    // the other waiters: until markEnding it is woken by no change, so that
+    // a caller waiting for a whole transfer is not woken by each message.
+    template <class Done>
+    void waitForEnd(Lock& guard, uint32_t microseconds, Done&& done) {
+        _endWake.wait_for(guard, std::chrono::microseconds(microseconds), done);
+    }
     template <class Done>
     void waitUntil(Lock& guard, Done&& done) {
         while (!done()) _wake.wait_for(guard, std::chrono::microseconds(DEFAULT_WAIT_MICROSECONDS_));
@@ -210,6 +224,8 @@ private:
     const char* _tag;
     std::mutex _mutex;
     std::condition_variable _wake;
+    std::condition_variable _endWake;
+    bool _ending = false;
     uint64_t _changes = 0;
     uint64_t _seen = 0;
 };

@@ -224,7 +224,7 @@ bool ZyrpSessionInitiator_::_isRequestsDoneLocked() const {
 
 void ZyrpSessionInitiator_::waitWhileWorking(uint32_t microseconds) const {
     auto guard = _monitor.lock();
-    _monitor.waitFor(guard, microseconds, [this] {
+    _monitor.waitForEnd(guard, microseconds, [this] {
         return _isRequestsDoneLocked() && VuriSessionAdapter::isNotAnyMoreNotificationArizes();
     });
 }
@@ -260,6 +260,7 @@ void ZyrpSessionInitiator_::noFurtherRequests() {
         _requests.noFurtherOffer();
         _dataChunks.noFurtherOffer();
         _setNoFurtherRequests();
+        _monitor.markEnding();
     }
     _monitor.wakeAll();
 }
@@ -277,6 +278,7 @@ void ZyrpSessionInitiator_::abortRequests() {
             _monitor.offerNoMoreMessages([this] { return _signalQueue().offer(REASON_APP_NO_MORE_MSG_); },
                                          [this] { _markSignaled(); });
         _setNoFurtherRequests();
+        _monitor.markEnding();
     }
     // A worker waiting for room learns at once that its next request is
     // dropped, and a notification waiting for the facade gives up.

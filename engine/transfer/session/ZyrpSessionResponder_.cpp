@@ -196,7 +196,7 @@ bool ZyrpSessionResponder_::_isRequestsDoneLocked() const {
 
 void ZyrpSessionResponder_::waitWhileWorking(uint32_t microseconds) const {
     auto guard = _monitor.lock();
-    _monitor.waitFor(guard, microseconds, [this] {
+    _monitor.waitForEnd(guard, microseconds, [this] {
         return _isRequestsDoneLocked() && VuriSessionAdapter::isNotAnyMoreNotificationArizes();
     });
 }
@@ -229,6 +229,7 @@ void ZyrpSessionResponder_::noFurtherRequests() {
         _syncRequests.noFurtherOffer();
         _requests.noFurtherOffer();
         _setNoFurtherRequests();
+        _monitor.markEnding();
     }
     _monitor.wakeAll();
 }
@@ -243,6 +244,7 @@ void ZyrpSessionResponder_::abortRequests() {
             _monitor.offerNoMoreMessages([this] { return _signalQueue().offer(REASON_APP_NO_MORE_MSG_); },
                                          [this] { _markSignaled(); });
         _setNoFurtherRequests();
+        _monitor.markEnding();
     }
     // Workers waiting for room, or for the queries to sink, learn at once.
     _monitor.wakeAll();

@@ -71,6 +71,26 @@ TEST_F(DestinationEntries, NothingIsReachedThroughALinkOutOfTheDestination) {
     EXPECT_TRUE(present(outside + "/victim"));
 }
 
+// The root is held open once it is there; every directory below it is
+// looked up afresh, so one deleted and made again shows its new entries.
+TEST_F(DestinationEntries, ARootMadeLaterAndDirectoriesMadeAgainAreSeenAsTheyAre) {
+    const std::string later = dir.file("later");
+    const ZyrdtrDestinationEntries laterEntries{later};
+    EXPECT_FALSE(laterEntries.inspect(later + "/f").exists);
+    ASSERT_EQ(::mkdir(later.c_str(), 0700), 0);
+    dir.write("later/f", "1");
+    EXPECT_TRUE(laterEntries.inspect(later + "/f").regularFile);
+
+    EXPECT_EQ(entries.inspect(root + "/t/sub/g").length, 1u);
+    ASSERT_EQ(::unlink((root + "/t/sub/g").c_str()), 0);
+    ASSERT_EQ(::rmdir((root + "/t/sub").c_str()), 0);
+    ASSERT_EQ(::mkdir((root + "/t/sub").c_str(), 0700), 0);
+    EXPECT_FALSE(entries.inspect(root + "/t/sub/g").exists);
+    dir.write("dest/t/sub/g", "grown");
+    EXPECT_EQ(entries.inspect(root + "/t/sub/g").length, 5u);
+    EXPECT_EQ(entries.entries(root + "/t/sub"), std::vector<std::string>{"g"});
+}
+
 TEST_F(DestinationEntries, AConflictingTreeGoesWithItsLinksButNotTheirTargets) {
     // A file offered where the destination holds a directory: in SYNC mode
     // the whole tree is deleted, each link as itself.

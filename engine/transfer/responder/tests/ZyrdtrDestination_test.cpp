@@ -11,11 +11,13 @@
 #include <string>
 
 #include "engine/operations/VuriException.h"
+#include "engine/transfer/responder/ZyrdtrBeneathDirectory.h"
 #include "engine/transfer/responder/ZyrdtrNoApplicationIODestination.h"
 #include "sefo/io/SefoIOException.h"
 #include "testsupport/TempDir.h"
 
 using _zyr::driver::VuriException;
+using _zyr::driver::transfer::responder::ZyrdtrBeneathDirectory;
 using _zyr::driver::transfer::responder::ZyrdtrDestination;
 using _zyr::driver::transfer::responder::ZyrdtrNoApplicationIODestination;
 
@@ -137,6 +139,47 @@ TEST(ZyrdtrDestinationPeerPaths, OpensOnlyBeneathTheDestination) {
     }
     EXPECT_FALSE(exists(outside + "/f"));
     EXPECT_EQ(zyrtest::readFile(outside + "/secret"), "keep");
+}
+
+// The root held open serves every directory below it while it stays the
+// root; each directory is still opened beneath it, and a destination the
+// transfer makes later becomes the root in place of its parent.
+TEST(ZyrdtrDestination, TheHeldRootOpensEachDirectoryBeneathIt) {
+    zyrtest::TempDir tmp;
+    const std::string dst = tmp.file("dst");
+    const std::string outside = tmp.file("outside");
+    ASSERT_EQ(mkdir(outside.c_str(), 0700), 0);
+    std::unique_ptr<ZyrdtrDestination> destination(ZyrdtrDestination::createInstance(dst));
+
+    const std::string before = destination->getBeneathRoot();
+    EXPECT_EQ(before, tmp.path());
+    EXPECT_EQ(destination->getBeneathRootDirectory(before)->getPath(), tmp.path());
+
+    ASSERT_EQ(mkdir(dst.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((dst + "/sub").c_str(), 0700), 0);
+    ASSERT_EQ(symlink(outside.c_str(), (dst + "/out").c_str()), 0);
+    const std::string root = destination->getBeneathRoot();
+    ASSERT_EQ(root, dst);
+    const auto held = destination->getBeneathRootDirectory(root);
+    EXPECT_EQ(held->getPath(), dst);
+    EXPECT_EQ(destination->getBeneathRootDirectory(root), held);
+
+    EXPECT_EQ(held->openBelow(dst + "/sub")->getPath(), dst + "/sub");
+    EXPECT_EQ(errnoOf([&] { held->openBelow(dst + "/out"); }), EXDEV);
+    EXPECT_EQ(errnoOf([&] { held->openBelow(outside); }), EXDEV);
+    errno = 0;
+    EXPECT_EQ(held->tryOpenBelow(dst + "/out"), nullptr);
+    EXPECT_EQ(errno, EXDEV);
+    EXPECT_EQ(held->tryOpenBelow(dst + "/missing"), nullptr);
+    EXPECT_EQ(errno, ENOENT);
+
+    // A directory deleted and made again is the new one.
+    ASSERT_EQ(rmdir((dst + "/sub").c_str()), 0);
+    ASSERT_EQ(mkdir((dst + "/sub").c_str(), 0700), 0);
+    const int fd = held->openBelow(dst + "/sub")->openFile("f", O_CREAT | O_EXCL | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    EXPECT_TRUE(exists(dst + "/sub/f"));
 }
 
 TEST(ZyrdtrDestination, ResolvesTildeAndRelativeDestinations) {

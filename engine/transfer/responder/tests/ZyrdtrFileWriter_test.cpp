@@ -228,6 +228,33 @@ TEST(ZyrdtrFileWriter, ResumedPartialFileIsContinuedAndCommitted) {
     EXPECT_THROW(writer(root, "dest", s), sefo::_rt::SefoIllegalArgumentException);
 }
 
+// The offset the writer reports is the descriptor's: moved by writes in
+// place and by seeks, and at the end of the file after a write that appends.
+TEST(ZyrdtrFileWriter, OffsetFollowsWritesSeeksAndAppends) {
+    TempDir root;
+    auto w = writer(root, "fresh", ZyrdtrFileWriterSettings{});
+    EXPECT_EQ(w->_offset(), 0);
+    writeAll(*w, "abc");
+    EXPECT_EQ(w->_offset(), 3);
+    w->_seek(1);
+    EXPECT_EQ(w->_offset(), 1);
+    writeAll(*w, "X");
+    EXPECT_EQ(w->_offset(), 2);
+    w->_close(3);
+    EXPECT_EQ(readFile(root.file("fresh")), "aXc");
+
+    root.write("resumed", "abc");
+    ZyrdtrFileWriterSettings s;
+    s.resumed = true;
+    auto appending = writer(root, "resumed", s);
+    writeAll(*appending, "de");
+    EXPECT_EQ(appending->_offset(), 5);
+    writeAll(*appending, "f");
+    EXPECT_EQ(appending->_offset(), 6);
+    appending->_close(6);
+    EXPECT_EQ(readFile(root.file("resumed")), "abcdef");
+}
+
 TEST(ZyrdtrFileWriter, TemporaryNames) {
     TempDir root;
     ZyrdtrFileWriterSettings s = atomic();

@@ -167,6 +167,22 @@ TEST(ZyrpSessionInitiator_, AWaitForRoomIsBoundedAndEndsAsSoonAsTheAdapterCloses
     EXPECT_EQ(waited.wait_for(std::chrono::seconds(2)), std::future_status::ready);
 }
 
+// A wait for the end of the work outlasts the requests made meanwhile and
+// ends as soon as the last step of the end is taken: no further requests,
+// the queued ones taken by the session, no further notifications.
+TEST(ZyrpSessionInitiator_, AWaitForTheEndEndsWithTheLastStepOfTheEnd) {
+    Rig rig;
+    auto a = rig.file(1);
+    auto waited = std::async(std::launch::async, [&] { rig.adapter->waitWhileWorking(10'000'000); });
+    ASSERT_TRUE(rig.adapter->requestFileRequestToAbort(a.get(), 0));
+    EXPECT_EQ(waited.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    rig.adapter->noFurtherRequests();
+    rig.adapter->noFurtherNotification();
+    EXPECT_EQ(waited.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout) << "a request is queued";
+    EXPECT_NE(rig.next().fileRequest, nullptr);
+    EXPECT_EQ(waited.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+}
+
 TEST(ZyrpSessionInitiator_, ShuttingDownWithWaitEndsWhenTheTransportGoes) {
     Rig rig;
     auto a = rig.file(1);
