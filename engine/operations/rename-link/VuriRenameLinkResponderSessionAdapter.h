@@ -1,14 +1,14 @@
 #pragma once
 
 #include "engine/operations/rename-link/VuriRenameLinkHalves.h"
-#include "engine/operations/rename-link/VuriRenameLinkSessionAdapter.h"
+#include "engine/operations/VuriHalfSessionAdapter.h"
 
 #include <cstdint>
 #include <string>
 
 #include "engine/operations/VuriSimpleFileResponseMessageQueue.h"
 #include "engine/operations/rename-link/VuriRenameLinkKind.h"
-#include "engine/operations/rename-link/VuriRenameLinkSourceRequestMessageQueue.h"
+#include "engine/operations/VuriPathRequestMessageQueue.h"
 
 namespace _zyr::proto::msg {
 class ZyrpFileRequestMessage;
@@ -23,7 +23,8 @@ namespace _zyr::driver::renamelink::session {
 // the sources that did not fit into the opening REQUEST, module-finished
 // REQUESTs and SIGNALs go out; received FILE REQUESTs (confirm or notify),
 // REQUESTs and SIGNALs become calls on the half.
-class VuriRenameLinkResponderSessionAdapter : public VuriRenameLinkSessionAdapter<VuriRenameLinkResponderCallbacks> {
+class VuriRenameLinkResponderSessionAdapter
+    : public _zyr::driver::_session::VuriHalfSessionAdapter<VuriRenameLinkResponderCallbacks> {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::session::VuriRenameLinkResponderSessionAdapter";
 
@@ -50,10 +51,12 @@ public:
     void notifyFileRequest(_zyr::proto::msg::ZyrpFileRequestMessage* message);
 
 private:
+    void _onBind(VuriRenameLinkResponderCallbacks* half) override { _requests.setHalf(half); }
     std::vector<_zyr::driver::_session::q::VuriMessageQueue*> _queues() override { return {&_responses, &_requests}; }
     const VuriRenameLinkKind _kind;
     _zyr::driver::_session::q::VuriSimpleFileResponseMessageQueue _responses;
-    mq::VuriRenameLinkSourceRequestMessageQueue _requests;
+    _zyr::driver::_session::q::VuriPathRequestMessageQueue _requests{
+        _zyr::driver::_session::q::VuriPathRequestMessageQueue::PathList::SOURCES};
 };
 
 }  // namespace _zyr::driver::renamelink::session

@@ -1,0 +1,102 @@
+#include "engine/operations/mkd/VuriMakeDirectoryInitiator.h"
+
+#include "engine/operations/mkd/VuriMakeDirectoryWire.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoRuntimeException.h"
+
+namespace _zyr::driver::mkd {
+
+using Self = VuriMakeDirectoryInitiator;
+
+Self::VuriMakeDirectoryInitiator(std::unique_ptr<session::VuriMakeDirectorySessionManager> sessionManager,
+                                  const VuriStringConverter* converter)
+    : VuriFileOperationHalf(CLAZZ_, std::move(sessionManager), converter),
+      _finder(_manager),
+      _creator(_manager, _finder.getState()),
+      _requester(_manager, _creator.getState()) {
+    _manager.addModule(_creator.getState());
+    _manager.addModule(_finder.getState());
+    _manager.addModule(_requester.getState());
+}
+
+Self::~VuriMakeDirectoryInitiator() {
+    _shutdownModules();
+}
+
+void Self::_shutdownModules() {
+    _finder.shutdown();
+    _requester.shutdown();
+    _creator.shutdown();
+}
+
+std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriMakeDirectorySessionManager> sessionManager,
+                                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
+    if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
+    session::VuriMakeDirectorySessionManager& driver = *sessionManager;
+    std::unique_ptr<Self> half(new Self(std::move(sessionManager), converter));
+    half->_manager.notifyLoading();
+    half->_adapter.reset(driver.bindTransactionHandler(half.get()));
+    if (half->_adapter == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
+    half->_manager.setup(driver, properties, converter, half->_adapter.get());
+    half->_adapter->setMaximumNumberOfFileRequests(half->_manager.properties().getMaximumNumberOfFilesOnce());
+    half->_manager.notifyLoaded();
+    return half;
+}
+
+void Self::start() {
+    _manager.notifyBegin();
+    _creator.start();
+    _requester.start();
+    _finder.start();
+}
+
+void Self::unload() {
+    _manager.notifyUnloading();
+    _shutdownModules();
+    _manager.notifyUnloaded();
+}
+
+void Self::queryStatistis(VuriMakeDirectoryInitiatorStatistics& statistics) const {
+    _queryStatistics(statistics);
+    statistics.update(_manager.getNumberOfDirectoriesCompleted(), _manager.getNumberOfDirectoriesRejected(),
+                      _manager.getNumberOfDirectoriesError());
+}
+
+void Self::completeRequest(bool fin) {
+    if (_manager.isLoaded() && fin) _manager.notifyFinSent();
+}
+
+void Self::notifySignal(bool reset, uint16_t reason) {
+    if (_manager.isLoaded() && reset) _manager.notifyFailure(reason);
+}
+
+void Self::notifyRequest(bool fin) {
+    if (_manager.isLoaded() && fin) _manager.notifyFinReceived();
+}
+
+void Self::notifyRequestModuleFinished(uint8_t module) {
+    if (_manager.isLoaded())
+        _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_req_module_finished initiator mod_num=%u", module);
+}
+
+void Self::notifyRequestTarget(const std::string& target) {
+    _manager.addTarget(target);
+}
+
+void Self::notifyRequestTargetFinished() {
+    _manager.finishTargets();
+}
+
+void Self::notifyFileResponse(uint32_t sequence, bool ack, bool error, uint16_t reason) {
+    if (ack == error)
+        throw sefo::_rt::SefoRuntimeException(CLAZZ_, __LINE__,
+                                              "The input flags are invalid. Both ack and err are true or Neither.");
+    if (_manager.isLoaded()) _requester.notifyResponse(sequence, ack ? 0 : reason);
+}
+
+void Self::notifyTransportIntoUnavailable() {
+    if (_manager.isLoaded()) _manager.setAbort(VuriMakeDirectoryReasons::NET_UNAVAIL_);
+}
+
+}  // namespace _zyr::driver::mkd
