@@ -4,21 +4,12 @@
 #include <string>
 
 #include "engine/operations/VuriHalfCallbacks.h"
-#include "engine/operations/VuriInitiator.h"
-#include "engine/operations/VuriResponder.h"
 
 namespace _zyr::driver::mkd {
 
-// What the owning side's adapter tells its half about the session.
-class VuriMakeDirectoryInitiatorCallbacks : public VuriHalfCallbacks<VuriInitiator> {
-public:
-    using VuriHalfCallbacks::VuriHalfCallbacks;
-
-    virtual void notifyRequestTarget(const std::string& target) = 0;
-    virtual void notifyRequestTargetFinished() = 0;
-    // SefoRuntimeException when ack equals error.
-    virtual void notifyFileResponse(uint32_t sequence, bool ack, bool error, uint16_t reason) = 0;
-};
+// What the owning side's adapter tells its half about the session; the
+// trailing REQUESTs' paths are further targets.
+using VuriMakeDirectoryInitiatorCallbacks = VuriOwningHalfCallbacks;
 
 // One directory report as the requesting side's adapter decoded it.
 struct VuriMakeDirectoryRequest {
@@ -33,11 +24,6 @@ struct VuriMakeDirectoryRequest {
 };
 
 // What the requesting side's adapter tells its half about the session.
-class VuriMakeDirectoryResponderCallbacks : public VuriHalfCallbacks<VuriResponder> {
-public:
-    using VuriHalfCallbacks::VuriHalfCallbacks;
-
-    virtual void notifyFileRequest(const VuriMakeDirectoryRequest& request) = 0;
-};
+using VuriMakeDirectoryResponderCallbacks = VuriRequestingHalfCallbacks<VuriMakeDirectoryRequest>;
 
 }  // namespace _zyr::driver::mkd

@@ -10,7 +10,7 @@ namespace _zyr::driver::mkd {
 using Self = VuriMakeDirectoryInitiator;
 
 Self::VuriMakeDirectoryInitiator(std::unique_ptr<session::VuriMakeDirectorySessionManager> sessionManager,
-                                  const VuriStringConverter* converter)
+                                 const VuriStringConverter* converter)
     : VuriFileOperationHalf(CLAZZ_, std::move(sessionManager), converter),
       _finder(_manager),
       _creator(_manager, _finder.getState()),
@@ -80,11 +80,11 @@ void Self::notifyRequestModuleFinished(uint8_t module) {
         _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_req_module_finished initiator mod_num=%u", module);
 }
 
-void Self::notifyRequestTarget(const std::string& target) {
+void Self::notifyRequestPath(const std::string& target) {
     _manager.addTarget(target);
 }
 
-void Self::notifyRequestTargetFinished() {
+void Self::notifyRequestPathFinished() {
     _manager.finishTargets();
 }
 

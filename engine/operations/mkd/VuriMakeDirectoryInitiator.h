@@ -43,14 +43,14 @@ public:
     void notifySignal(bool reset, uint16_t reason) override;
     void notifyRequest(bool fin) override;
     void notifyRequestModuleFinished(uint8_t module) override;
-    void notifyRequestTarget(const std::string& target) override;
-    void notifyRequestTargetFinished() override;
+    void notifyRequestPath(const std::string& target) override;
+    void notifyRequestPathFinished() override;
     void notifyFileResponse(uint32_t sequence, bool ack, bool error, uint16_t reason) override;
     void notifyTransportIntoUnavailable() override;
 
 private:
     VuriMakeDirectoryInitiator(std::unique_ptr<session::VuriMakeDirectorySessionManager> sessionManager,
-                                const VuriStringConverter* converter);
+                               const VuriStringConverter* converter);
     void _shutdownModules();
 
     initiator::ZyrdiMakeDirectoryFinder _finder;

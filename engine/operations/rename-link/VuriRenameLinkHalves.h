@@ -4,21 +4,12 @@
 #include <string>
 
 #include "engine/operations/VuriHalfCallbacks.h"
-#include "engine/operations/VuriInitiator.h"
-#include "engine/operations/VuriResponder.h"
 
 namespace _zyr::driver::renamelink {
 
-// What the owning side's adapter tells its half about the session.
-class VuriRenameLinkInitiatorCallbacks : public VuriHalfCallbacks<VuriInitiator> {
-public:
-    using VuriHalfCallbacks::VuriHalfCallbacks;
-
-    virtual void notifyRequestSource(const std::string& source) = 0;
-    virtual void notifyRequestSourceFinished() = 0;
-    // SefoRuntimeException when ack equals error.
-    virtual void notifyFileResponse(uint32_t sequence, bool ack, bool error, uint16_t reason) = 0;
-};
+// What the owning side's adapter tells its half about the session; the
+// trailing REQUESTs' paths are further sources.
+using VuriRenameLinkInitiatorCallbacks = VuriOwningHalfCallbacks;
 
 // One file request as the requesting side's adapter decoded it.
 struct VuriRenameLinkFileRequest {
@@ -36,11 +27,6 @@ struct VuriRenameLinkFileRequest {
 };
 
 // What the requesting side's adapter tells its half about the session.
-class VuriRenameLinkResponderCallbacks : public VuriHalfCallbacks<VuriResponder> {
-public:
-    using VuriHalfCallbacks::VuriHalfCallbacks;
-
-    virtual void notifyFileRequest(const VuriRenameLinkFileRequest& request) = 0;
-};
+using VuriRenameLinkResponderCallbacks = VuriRequestingHalfCallbacks<VuriRenameLinkFileRequest>;
 
 }  // namespace _zyr::driver::renamelink

@@ -3,16 +3,12 @@
 #include <string>
 
 #include "engine/operations/VuriSessionDriver.h"
+#include "engine/operations/rename-link/VuriRenameLinkHalves.h"
 #include "engine/operations/rename-link/VuriRenameLinkKind.h"
 
 namespace _zyr::driver::_session {
 class VuriSessionNegotiationIntercepter;
 }
-
-namespace _zyr::driver::renamelink {
-class VuriRenameLinkInitiatorCallbacks;
-class VuriRenameLinkResponderCallbacks;
-}  // namespace _zyr::driver::renamelink
 
 namespace _zyr::driver::renamelink::session {
 

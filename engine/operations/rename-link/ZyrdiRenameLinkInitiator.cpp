@@ -75,11 +75,11 @@ void Self::notifyRequestModuleFinished(uint8_t module) {
         _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_req_module_finished initiator mod_num=%u", module);
 }
 
-void Self::notifyRequestSource(const std::string& source) {
+void Self::notifyRequestPath(const std::string& source) {
     _manager.addSource(source);
 }
 
-void Self::notifyRequestSourceFinished() {
+void Self::notifyRequestPathFinished() {
     _manager.finishSources();
 }
 

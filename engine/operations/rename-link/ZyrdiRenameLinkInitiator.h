@@ -38,8 +38,8 @@ public:
     void notifySignal(bool reset, uint16_t reason) override;
     void notifyRequest(bool fin) override;
     void notifyRequestModuleFinished(uint8_t module) override;
-    void notifyRequestSource(const std::string& source) override;
-    void notifyRequestSourceFinished() override;
+    void notifyRequestPath(const std::string& source) override;
+    void notifyRequestPathFinished() override;
     void notifyFileResponse(uint32_t sequence, bool ack, bool error, uint16_t reason) override;
     void notifyTransportIntoUnavailable() override;
 

@@ -13,14 +13,12 @@ namespace _zyr::driver::mkd::initiator {
 using S = VuriMakeDirectoryStates;
 using Self = ZyrdiMakeDirectoryManager;
 
-Self::ZyrdiMakeDirectoryManager()
-    : VuriMakeDirectorySideManager(CLAZZ_), _accepted(signal()), _created(signal()) {}
+Self::ZyrdiMakeDirectoryManager() : VuriMakeDirectorySideManager(CLAZZ_), _accepted(signal()), _created(signal()) {}
 
 Self::~ZyrdiMakeDirectoryManager() = default;
 
-void Self::setup(session::VuriMakeDirectorySessionManager& sessionManager,
-                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter,
-                 session::VuriMakeDirectoryInitiatorSessionAdapter* adapter) {
+void Self::setup(session::VuriMakeDirectorySessionManager& sessionManager, const _zyr::node::ZyrnProperties& properties,
+                 const VuriStringConverter* converter, session::VuriMakeDirectoryInitiatorSessionAdapter* adapter) {
     bindAdapter(adapter);
     setupSide(sessionManager, properties, converter, VuriDocumentRoot::DOC_ACC_WRITE_);
     auto& h = handler();
@@ -92,8 +90,8 @@ void Self::_writeOutcome(const VuriMakeDirectoryDirectory& directory, uint8_t st
         _output->directoryEnded(directory.getSequence(), failed ? "NG" : "OK", completed ? 0 : reason,
                                 directory.getSpecifier(), directory.path, completed, directory.created);
     }
-    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "directory %u state %02X reason %04X %s", directory.getSequence(), state,
-                  reason, VuriSafeName::escape(directory.path).c_str());
+    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "directory %u state %02X reason %04X %s", directory.getSequence(), state, reason,
+                  VuriSafeName::escape(directory.path).c_str());
 }
 
 }  // namespace _zyr::driver::mkd::initiator

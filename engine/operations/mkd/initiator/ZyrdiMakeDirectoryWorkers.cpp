@@ -45,8 +45,8 @@ uint8_t ZyrdiMakeDirectoryFinder::_step() {
     }
     std::unique_ptr<_zyr::_rt::ZyrFile> file(VuriUtility::createFileWithHomeAndWorkDir(
         target.specifier, _manager.getHomeDirectory(), _manager.getCurrentDirectory()));
-    auto directory = std::make_unique<VuriMakeDirectoryDirectory>(_manager.nextSequence(), target.index,
-                                                                  target.specifier);
+    auto directory =
+        std::make_unique<VuriMakeDirectoryDirectory>(_manager.nextSequence(), target.index, target.specifier);
     directory->path = file->getPath();
     directory->_updateState(S::ACCEPTED_);
     VuriMakeDirectoryDirectory* taken = directory.release();

@@ -1,333 +1,44 @@
 #include "engine/operations/mkd/node/ZyrnEndPointMakeDirectory.h"
 
-#include <sys/time.h>
-#include <unistd.h>
+#include <utility>
 
-#include <chrono>
-#include <ctime>
-#include <new>
-#include <thread>
-
-#include "engine/operations/VuriException.h"
-#include "engine/operations/VuriSessionNegotiationIntercepter.h"
-#include "engine/operations/ZyrnApplicationStatisticsGenerator.h"
-#include "engine/operations/ZyrnApplicationStatisticsWriter.h"
-#include "engine/operations/ZyrnCallbackScript.h"
-#include "engine/operations/ZyrnEndPointUtility.h"
-#include "engine/operations/ZyrnException.h"
-#include "engine/operations/ZyrnResponderProperties.h"
-#include "engine/operations/mkd/VuriMakeDirectoryInitiator.h"
-#include "engine/operations/mkd/VuriMakeDirectoryLoader.h"
-#include "engine/operations/mkd/VuriMakeDirectoryResponder.h"
 #include "engine/operations/mkd/VuriMakeDirectoryWire.h"
-#include "engine/operations/mkd/node/ZyrnEndPointMakeDirectoryStatistics.h"
-#include "engine/operations/mkd/node/ZyrnInitiatorMakeDirectoryProperties.h"
-#include "engine/operations/mkd/node/ZyrnMakeDirectoryEventListener.h"
-#include "engine/operations/mkd/node/ZyrnMakeDirectorySets.h"
-#include "engine/operations/mkd/session/VuriMakeDirectorySessionManager.h"
 #include "engine/operations/mkd/session/VuriMakeDirectorySessionNegotiationIntercepter.h"
-#include "engine/operations/mkd/session/VuriMakeDirectorySessionOperationHandler.h"
-#include "engine/runtime/ZyrpException.h"
-#include "engine/runtime/ZyruStatisticsRecorderDefaultParameters.h"
-#include "engine/session/ZyrpSession.h"
-#include "engine/session/ZyrpSessionProperties.h"
-#include "engine/session/ZyrpTransportStatistics.h"
-#include "engine/transport/ZyrtIOException.h"
-#include "sefo/rt/SefoIllegalStateException.h"
-#include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::node {
 
 using Self = ZyrnEndPointMakeDirectory;
-using _zyr::driver::mkd::VuriMakeDirectoryLoader;
-using _zyr::driver::mkd::VuriMakeDirectoryWire;
-using SessionManager = _zyr::driver::mkd::session::VuriMakeDirectorySessionManager;
 using MakeDirectoryIntercepter = _zyr::driver::mkd::session::VuriMakeDirectorySessionNegotiationIntercepter;
 
 namespace {
 
-constexpr uint32_t HANDSHAKE_PER_IO_SECONDS = 3;
-
-void sleepUsec(uint32_t usec) {
-    std::this_thread::sleep_for(std::chrono::microseconds(usec));
-}
-
-_zyr::util::ZyruStatisticsRecorderDefaultParameters recordingParameters(const ZyrnInitiatorProperties& properties) {
-    _zyr::util::ZyruStatisticsRecorderDefaultParameters parameters(
-        properties.getStatisticsLogPath(), properties.isMultiRun(), properties.getMultiRunIdentifier());
-    loadRecordingProperties(parameters, properties);
-    return parameters;
+std::unique_ptr<ZyrnMakeDirectoryEventListener> ownEvents(ZyrnMakeDirectoryListeners* listeners, bool initiator) {
+    if (listeners != nullptr) return nullptr;
+    return std::make_unique<ZyrnMakeDirectoryEventListener>(initiator, nullptr, false);
 }
 
 }  // namespace
 
 Self::ZyrnEndPointMakeDirectory(ZyrpSession* session, Intercepter* intercepter,
-                                     std::unique_ptr<OperationHandler> handler, const ZyrnProperties& properties,
-                                     bool acceptingSide, bool inSession, ZyrnMakeDirectoryListeners* listeners)
-    : ZyrnSessionOperationEndPoint(CLAZZ_, session, intercepter, acceptingSide, inSession),
-      _operationHandler(std::move(handler)),
-      _properties(properties) {
-    if (listeners == nullptr) {
-        _ownInitiatorEvents = std::make_unique<ZyrnMakeDirectoryEventListener>(true, nullptr, false);
-        _ownResponderEvents = std::make_unique<ZyrnMakeDirectoryEventListener>(false, nullptr, false);
-    }
-    _initiatorEvents = listeners != nullptr ? listeners->getInitiatorEventListener() : _ownInitiatorEvents.get();
-    _responderEvents = listeners != nullptr ? listeners->getResponderEventListener() : _ownResponderEvents.get();
-}
-
-Self::~ZyrnEndPointMakeDirectory() {
-    // The half reaches the handler and the session through its adapter: it
-    // goes first, then the handler, then (in the base) an owned session.
-    _setInitiator(nullptr);
-    _setResponder(nullptr);
-    delete _initiator;
-    delete _responder;
-    _initiator = nullptr;
-    _responder = nullptr;
-    _operationHandler.reset();
-}
+                                std::unique_ptr<OperationHandler> handler, const ZyrnProperties& properties,
+                                bool acceptingSide, bool inSession, ZyrnMakeDirectoryListeners* listeners)
+    : ZyrnFileOperationEndPoint(CLAZZ_, session, intercepter, std::move(handler), properties, acceptingSide, inSession,
+                                listeners, ownEvents(listeners, true), ownEvents(listeners, false)) {}
 
 std::unique_ptr<Self> Self::build(const ZyrnInitiatorMakeDirectoryProperties& properties,
                                   ZyrnMakeDirectoryListeners* listeners, ZyrnMakeDirectoryHandlers* handlers) {
-    auto parameters = recordingParameters(properties);
-    ZyrnListeners::AuthenticationListener* authentication = nullptr;
-    if (listeners != nullptr) {
-        parameters.setSocketStatisticsListener(listeners->getSocketStatisticsListener());
-        parameters.setKelvStatisticsListener(listeners->getKelvStatisticsListener());
-        parameters.setWebSocketStatisticsListener(listeners->getWebSocketStatisticsListener());
-        parameters.setApplicationStatisticsListener(listeners->getApplicationStatisticsListener());
-        authentication = listeners->getAuthenticationEventListener();
-    }
-    std::unique_ptr<ZyrnInitiatorMakeDirectoryProperties> options(properties.createClone());
-    std::unique_ptr<_zyr::proto::ZyrpSessionProperties> sessionProperties(
-        ZyrnEndPointUtility::createSessionProperties(VuriMakeDirectoryWire::TYPE_, false, *options, handlers));
-    std::unique_ptr<OperationHandler> handler;
-    std::unique_ptr<MakeDirectoryIntercepter> intercepter;
-    try {
-        handler = std::make_unique<OperationHandler>(
-            0, sessionProperties.get(), nullptr, nullptr, *options,
-            listeners != nullptr ? listeners->getResponderOutputListener() : nullptr);
-        intercepter = std::make_unique<MakeDirectoryIntercepter>(sessionProperties.get(), handler.get(), *options,
-                                                                 authentication);
-    } catch (const std::bad_alloc& e) {
-        throw sefo::_rt::SefoStdException(CLAZZ_, __LINE__, e);
-    }
-    sessionProperties->setRemoteHostname(options->getHost());
-    // The connect takes the session properties over, also when it fails.
-    std::unique_ptr<ZyrpSession> session(
-        ZyrnEndPointUtility::createConnect(options->getHost(), options->getPort(), *options, listeners, handlers,
-                                           sessionProperties.release(), intercepter.get()));
-    session->setTransportTimeout(options->getTransportTimeout(), HANDSHAKE_PER_IO_SECONDS);
-    session->setBandwidthManagement(options->getBandwidthLimitationSend(), options->getBandwidthLimitationRecv(),
-                                    options->getBandwidthLimitationSendConnection(),
-                                    options->getBandwidthLimitationRecvConnection(), options->isDisableRateControl());
-    session->setupStatisticsRecording(1, parameters);
-    try {
-        session->negotiate(handler.get());
-        session->validateNegotiatedOperation(handler.get());
-    } catch (const _zyr::transport::io::ZyrtIOException& e) {
-        throw ZyrnException(CLAZZ_, __LINE__, &e);
-    } catch (const _zyr::proto::ZyrpException& e) {
-        throw ZyrnException(CLAZZ_, __LINE__, &e);
-    }
-    session->setTransportTimeout(options->getTransportTimeout(), 0);
-    std::unique_ptr<Self> endPoint;
-    try {
-        endPoint = std::make_unique<Self>(session.get(), intercepter.get(), std::move(handler), *options, false, false,
-                                          listeners);
-    } catch (const std::bad_alloc& e) {
-        throw sefo::_rt::SefoStdException(CLAZZ_, __LINE__, e);
-    }
-    session.release();
-    intercepter.release();
-    endPoint->setupStatisticsRecording(parameters);
-    endPoint->notifyKelvCongestionMode(options->getKelvCongControl());
-    return endPoint;
-}
-
-std::unique_ptr<Self> Self::buildInSession(ZyrpSession* session, Intercepter* intercepter,
-                                           std::unique_ptr<OperationHandler> handler,
-                                           const ZyrnInitiatorMakeDirectoryProperties& properties,
-                                           ZyrnMakeDirectoryListeners* listeners) {
-    auto parameters = recordingParameters(properties);
-    if (handler != nullptr) parameters.setApplicationStatisticsListener(handler->getApplicationStatisticsListener());
-    auto endPoint =
-        std::make_unique<Self>(session, intercepter, std::move(handler), properties, false, true, listeners);
-    endPoint->setupStatisticsRecording(parameters);
-    return endPoint;
-}
-
-std::unique_ptr<Self> Self::buildInSession(ZyrpSession* session, Intercepter* intercepter,
-                                           std::unique_ptr<OperationHandler> handler,
-                                           const ZyrnResponderProperties& properties, bool sessionBorrowed) {
-    return std::make_unique<Self>(session, intercepter, std::move(handler), properties, true, sessionBorrowed, nullptr);
-}
-
-_zyr::proto::ZyrpSessionOperationHandler* Self::_sessionOperationHandler() const {
-    return _operationHandler.get();
-}
-
-void Self::_checkSessOperationHandler() const {
-    if (_operationHandler == nullptr)
-        throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__, "No operation handler.");
-}
-
-uint16_t Self::getSequence() const {
-    _checkSessOperationHandler();
-    return _operationHandler->getSequence();
-}
-
-void Self::_failSetup(uint16_t reason, const sefo::_rt::SefoException& cause) {
-    _abortSessionInSetupFailure(reason, _inSession, _session, _operationHandler.get());
-    throw ZyrnException(CLAZZ_, __LINE__, &cause);
-}
-
-void Self::_loadSessionDriver() {
-    _checkSess();
-    _checkSessNegIntercepter();
-    _checkSessOperationHandler();
-    const auto* converter = _intercepter->getStringConverter();
-    auto manager = std::make_unique<SessionManager>(_intercepter, _operationHandler.get(), _session->getProperties(),
-                                                    _acceptingSide);
-    _operationHandler->loadDriver(manager->getSessionDriverHandle());
-    try {
-        auto half = VuriMakeDirectoryLoader::load(std::move(manager), _properties, converter);
-        _initiator = half.initiator.release();
-        _responder = half.responder.release();
-    } catch (const _zyr::driver::VuriException& e) {
-        _failSetup(e.getReason(), e);
-    } catch (const sefo::_rt::SefoException& e) {
-        _failSetup(REASON_SETUP_FAILURE_, e);
-    }
-    _setInitiator(_initiator);
-    _setResponder(_responder);
-    if (_initiator != nullptr) _initiator->setEventListener(_initiatorEvents);
-    if (_responder != nullptr) _responder->setEventListener(_responderEvents);
-}
-
-void Self::_startHalf() {
-    if (_initiator != nullptr) {
-        _initiator->start();
-    } else if (_responder != nullptr) {
-        _responder->start();
-    }
-}
-
-void Self::_unloadHalf() {
-    if (_initiator != nullptr) {
-        _initiator->unload();
-    } else if (_responder != nullptr) {
-        _responder->unload();
-    }
-}
-
-void Self::start() {
-    _onStartCalled();
-    _loadSessionDriver();
-    if (!_inSession) {
-        _checkSess();
-        try {
-            _session->start();
-        } catch (const _zyr::proto::ZyrpException& e) {
-            _failSetup(e.getReason(), e);
-        } catch (const sefo::_rt::SefoException& e) {
-            _failSetup(REASON_SETUP_FAILURE_, e);
-        }
-    }
-    _initDateAndTime();
-    _startHalf();
-}
-
-void Self::execute() {
-    start();
-    while (_isHalfPerforming()) {
-        _checkSess();
-        sleepUsec(_runStatisticsRecording(false));
-        ZyrnEndPointUtility::checkSignal(this);
-    }
-    shutdown();
-}
-
-bool Self::isWorking() {
-    _checkSess();
-    _runStatisticsRecording(false);
-    ZyrnEndPointUtility::checkSignal(this);
-    return _isHalfPerforming();
-}
-
-void Self::shutdown() {
-    _unloadHalf();
-    _checkSess();
-    _finish();
-}
-
-void Self::abort(uint16_t reason, const ZyrnAbortOptions& options) {
-    _finishAborted(reason, _stopHalf(reason, options.isImmediately()));
-}
-
-uint16_t Self::getExitCode() const {
-    if (_initiator != nullptr) return _resolveInitiatorExitCode(_initiator->getErrorCode());
-    if (_responder != nullptr) return _resolveResponderExitCode(_responder->getErrorCode());
-    return _getAbortReason();
-}
-
-uint16_t Self::_resolveInitiatorExitCode(uint16_t code) const {
-    return code != 0 ? code : _initiatorEvents->getReasonDirectory();
-}
-
-uint16_t Self::_resolveResponderExitCode(uint16_t code) const {
-    return code != 0 ? code : _responderEvents->getReasonDirectory();
-}
-
-void Self::queryStatistics(ZyrnPointStatistics& statistics) const {
-    ZyrnEndPoint::queryStatistics(statistics);
-    auto* makeDirectory = dynamic_cast<ZyrnEndPointMakeDirectoryStatistics*>(&statistics);
-    if (makeDirectory == nullptr) return;
-    if (_session != nullptr) makeDirectory->getSessionStatistics().queryFrom(*_session);
-    if (_initiator != nullptr) _initiator->queryStatistis(makeDirectory->getInitiatorStatistics());
-    if (_responder != nullptr) _responder->queryStatistics(makeDirectory->getResponderStatistics());
-}
-
-void Self::printStatistics() const {
-    ZyrnEndPointMakeDirectoryStatistics statistics;
-    _printStatistics(*this, statistics);
-}
-
-void Self::_generateApplicationStatistics(bool flush) {
-    struct tm startTime {};
-    struct tm endTime {};
-    int64_t elapsed = 0;
-    if (_getStartTimeStatus() != 0 || !_runTimes(_getStartTime(), startTime, endTime, elapsed)) return;
-    _checkSess();
-    _zyr::proto::ZyrpTransportStatistics transport;
-    _session->queryTransportStatistics(transport);
-    uint64_t bytes = 0;
-    uint64_t directories = 0;
-    if (_initiator != nullptr) {
-        _zyr::driver::mkd::VuriMakeDirectoryInitiatorStatistics statistics;
-        _initiator->queryStatistis(statistics);
-        bytes = transport.getTx();
-        directories = statistics.getNumberOfDirectoriesCompleted();
-    } else if (_responder != nullptr) {
-        _zyr::driver::mkd::VuriMakeDirectoryResponderStatistics statistics;
-        _responder->queryStatistics(statistics);
-        bytes = transport.getRx();
-        directories = statistics.getNumberOfDirectoriesCompleted();
-    }
-    ZyrnApplicationStatisticsGenerator::generate(_applicationStatistics(), _callbackParameters, _session,
-                                                 _operationHandler.get(), _acceptingSide, false, false,
-                                                 _inSession ? "mkd" : "zmkdir", &startTime, &endTime, elapsed,
-                                                 getExitCode(), bytes, 0, 0, directories,
-                                                 static_cast<int>(::getpid()), flush);
-}
-
-void Self::_recordApplicationStatistics() {
-    ZyrnApplicationStatisticsWriter::writeEndPointRecord(_getStatisticsParameters(), _applicationStatistics());
-    _onPostApplicationStatisticsRecorded();
-}
-
-void Self::_callback(const std::string& user, const std::string& home, const std::string& pwd) {
-    ZyrnCallbackScript::run(_callbackParameters, user, home, pwd);
+    auto* output = listeners != nullptr ? listeners->getResponderOutputListener() : nullptr;
+    return _connect(_zyr::driver::mkd::VuriMakeDirectoryWire::TYPE_, properties, listeners, handlers,
+                    [output](_zyr::proto::ZyrpSessionProperties* sessionProperties,
+                             const ZyrnInitiatorMakeDirectoryProperties& options,
+                             ZyrnListeners::AuthenticationListener* authentication) {
+                        auto handler =
+                            std::make_unique<OperationHandler>(0, sessionProperties, nullptr, nullptr, options, output);
+                        auto intercepter = std::make_unique<MakeDirectoryIntercepter>(sessionProperties, handler.get(),
+                                                                                      options, authentication);
+                        return std::pair<std::unique_ptr<OperationHandler>, std::unique_ptr<Intercepter>>(
+                            std::move(handler), std::move(intercepter));
+                    });
 }
 
 }  // namespace _zyr::node

@@ -14,9 +14,8 @@ Self::ZyrdrMakeDirectoryManager() : VuriMakeDirectorySideManager(CLAZZ_), _toAns
 
 Self::~ZyrdrMakeDirectoryManager() = default;
 
-void Self::setup(session::VuriMakeDirectorySessionManager& sessionManager,
-                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter,
-                 session::VuriMakeDirectoryResponderSessionAdapter* adapter) {
+void Self::setup(session::VuriMakeDirectorySessionManager& sessionManager, const _zyr::node::ZyrnProperties& properties,
+                 const VuriStringConverter* converter, session::VuriMakeDirectoryResponderSessionAdapter* adapter) {
     bindAdapter(adapter);
     setupSide(sessionManager, properties, converter, VuriDocumentRoot::DOC_ACC_READ_);
     _outputLog = std::make_unique<interaction::ZyrdrMakeDirectoryOutputLog>(this->properties().getOutputLogHandler());

@@ -23,9 +23,9 @@ ZyrdrMakeDirectoryResponder::~ZyrdrMakeDirectoryResponder() {
 uint8_t ZyrdrMakeDirectoryResponder::_step() {
     auto& adapter = _manager.adapter();
     if (VuriMakeDirectoryDirectory* directory = _manager.toAnswer().poll()) {
-        while (!adapter.respondDirectoryToNotify(directory->getSequence(), 0)) {
+        while (!adapter.respondFile(directory->getSequence(), 0)) {
             if (_hasAbort()) throw VuriException(_tag, __LINE__, true);
-            adapter.waitForRespondDirectory(0);
+            adapter.waitForRespondFile(0);
         }
         if (directory->created || directory->alreadyExists)
             _manager.finishDirectory(directory, S::COMPLETED_, directory->created ? 0 : R::FILE_ALREADY_EXISTS_);
@@ -33,7 +33,7 @@ uint8_t ZyrdrMakeDirectoryResponder::_step() {
             _manager.finishDirectory(directory, S::ERROR_, R::NOT_CREATED_);
         return STEP_PROGRESS_;
     }
-    adapter.flushDirectoryResponses();
+    adapter.flushFileResponses();
     if (!_manager.isFinReceived() || !_manager.toAnswer().empty()) return STEP_WAIT_;
     _manager.onModuleFinished(W::MODULE_RESPONDER_, VuriManager::MODULE_RESULT_FINISHED_, getState());
     return STEP_FINISHED_;
@@ -53,18 +53,18 @@ uint8_t ZyrdrMakeDirectoryTargetSupplier::_step() {
     auto& handler = _manager.handler();
     if (_holding) {
         // Sent once the REQUEST before it has gone.
-        if (adapter.hasRequestMessage() || !adapter.requestTarget(_held)) return STEP_WAIT_;
+        if (adapter.hasRequestMessage() || !adapter.requestPath(_held)) return STEP_WAIT_;
         _holding = false;
     }
     if (handler.hasNextSupplyingPath()) {
         std::string path = handler.getNextSuppliyingPath();
-        if (!adapter.requestTarget(path)) {
+        if (!adapter.requestPath(path)) {
             _held = std::move(path);
             _holding = true;
         }
         return STEP_PROGRESS_;
     }
-    adapter.requestTargetFinished();
+    adapter.requestPathFinished();
     _manager.onModuleFinished(W::MODULE_SUPPLIER_, VuriManager::MODULE_RESULT_FINISHED_, getState());
     return STEP_FINISHED_;
 }

@@ -2,32 +2,17 @@
 
 #include <chrono>
 
-#include "engine/operations/mkd/VuriMakeDirectoryWire.h"
-#include "engine/protocol/framing/ZyrpSignalMessage.h"
-#include "engine/protocol/messages/ZyrpMultipleFileRequestMessage.h"
-#include "engine/protocol/messages/ZyrpMultipleFileResponseMessage.h"
-#include "engine/protocol/messages/ZyrpRequestMessage.h"
-#include "engine/protocol/messages/ZyrpSingleFileResponseMessage.h"
-#include "engine/runtime/ZyrpException.h"
-#include "engine/session/ZyrpString.h"
-#include "sefo/_std/log.h"
-#include "sefo/rt/SefoNullPointerException.h"
-
 namespace _zyr::driver::mkd::session {
 
 using namespace _zyr::proto::msg;
 using Self = VuriMakeDirectoryInitiatorSessionAdapter;
-using W = VuriMakeDirectoryWire;
 
 namespace {
-constexpr const char* CLAZZ = Self::CLAZZ_;
 constexpr uint32_t DEFAULT_WAIT_USEC = 16000;
-constexpr uint8_t RESPONSE_ACCEPTED = 0x01;
-constexpr uint8_t RESPONSE_ERROR = 0x02;
 }  // namespace
 
 Self::VuriMakeDirectoryInitiatorSessionAdapter(bool noMoreMessageSignal)
-    : VuriHalfSessionAdapter(CLAZZ_, noMoreMessageSignal) {}
+    : VuriOwningHalfSessionAdapter(CLAZZ_, noMoreMessageSignal, PathList::DESTINATION_LIST) {}
 
 Self::~VuriMakeDirectoryInitiatorSessionAdapter() = default;
 
@@ -38,10 +23,6 @@ void Self::setMaximumNumberOfFileRequests(uint32_t count) {
 
 bool Self::requestDirectoryToNotify(const VuriMakeDirectoryDirectory& directory, uint16_t reason) {
     return _offer(__LINE__, [&] { return _notify.offer(directory, reason); });
-}
-
-bool Self::requestModuleFinished(uint8_t module) {
-    return _offer(__LINE__, [&] { return _requests.offerModuleFin(module); });
 }
 
 void Self::waitForRequestDirectoryToNotify(uint32_t microseconds) {
@@ -57,73 +38,12 @@ void Self::flushFileRequests() {
     _cond.notify_all();
 }
 
-bool Self::isNotAnyMoreRequestesPerformed() const {
-    std::lock_guard<std::mutex> guard(_lock);
-    if (!isClosedForFurtherRequests()) return false;
-    if (isNoTransportWorkAnyMore()) return true;
-    return _signalQueue().size() == 0 && _notify.isEmpty() && !_notify.hasBuffered() && _requests.isEmpty();
+ZyrpFileRequestMessage* Self::_pollFileRequest() {
+    return static_cast<ZyrpFileRequestMessage*>(_notify.poll());
 }
 
-void Self::nextMessage(ZyrpFileRequestMessage** fileRequest, ZyrpRequestMessage** request, ZyrpSignalMessage** signal) {
-    if (fileRequest == nullptr || request == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
-    std::lock_guard<std::mutex> guard(_lock);
-    if (isSignalImmediately()) {
-        _nextSignal(signal);
-        delete _notify.poll();
-        delete _requests.poll();
-        _cond.notify_all();
-        return;
-    }
-    auto* file = static_cast<ZyrpFileRequestMessage*>(_notify.poll());
-    auto* req = static_cast<ZyrpRequestMessage*>(_requests.poll());
-    if ((file == nullptr || file->isAfterSignal()) && (req == nullptr || req->isAfterSignal())) _nextSignal(signal);
-    if (file != nullptr) *fileRequest = file;
-    if (req != nullptr) *request = req;
-    if (file != nullptr || req != nullptr) _cond.notify_all();
-}
-
-void Self::completeFileRequest(ZyrpFileRequestMessage* message) const {
-    if (message != nullptr) _half();
-}
-
-void Self::failFileRequest(ZyrpFileRequestMessage* message) const {
-    if (message == nullptr) return;
-    _half();
-    _SEFOLogInfo(CLAZZ, 0, __LINE__, "A file request was failed.");
-}
-
-void Self::notifyRequest(ZyrpRequestMessage* message) {
-    if (message == nullptr) return;
-    VuriMakeDirectoryInitiatorCallbacks& half = _waitForHalf();
-    if (message->hasDestinationList()) {
-        for (uint16_t i = 0; i < message->getNumberOfDestinationListPaths(); ++i) {
-            half.notifyRequestTarget(half.invert(_zyr::proto::ZyrpString(message->getDestinationListPathLength(i),
-                                                                         message->getDestinationListPathPtr(i))));
-        }
-        if (message->hasDestinationListFlags(W::LIST_COMPLETE_)) half.notifyRequestTargetFinished();
-    }
-    _notifyModuleControl(*message, half);
-    half.notifyRequest(message->hasFlags(ZyrpRequestMessage::FLAGS_FIN_));
-}
-
-void Self::notifyFileResponse(ZyrpFileResponseMessage* message) {
-    VuriMakeDirectoryInitiatorCallbacks& half = _waitForHalf();
-    const auto deliver = [&](uint32_t sequence, bool error, bool accepted, uint16_t reason) {
-        if (!error && !accepted) throw _zyr::proto::ZyrpException(CLAZZ, __LINE__, 0);
-        _deliver([&] { half.notifyFileResponse(sequence, !error, error, error ? reason : 0); });
-    };
-    if (auto* single = dynamic_cast<ZyrpSingleFileResponseMessage*>(message)) {
-        deliver(single->getFileSequence(), single->hasFlags(RESPONSE_ERROR), single->hasFlags(RESPONSE_ACCEPTED),
-                single->getErrorReason());
-    } else if (auto* multiple = dynamic_cast<ZyrpMultipleFileResponseMessage*>(message)) {
-        for (multiple->resetIterator(); multiple->hasNext();) {
-            multiple->next();
-            deliver(multiple->getFileSequence(), multiple->hasResponseFlags(RESPONSE_ERROR),
-                    multiple->hasResponseFlags(RESPONSE_ACCEPTED), multiple->getErrorReason());
-        }
-    } else {
-        throw _zyr::proto::ZyrpException(CLAZZ, __LINE__, 0);
-    }
+bool Self::_fileRequestsDrained() const {
+    return _notify.isEmpty() && !_notify.hasBuffered();
 }
 
 }  // namespace _zyr::driver::mkd::session

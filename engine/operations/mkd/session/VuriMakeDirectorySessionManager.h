@@ -3,15 +3,11 @@
 #include <string>
 
 #include "engine/operations/VuriSessionDriver.h"
+#include "engine/operations/mkd/VuriMakeDirectoryHalves.h"
 
 namespace _zyr::driver::_session {
 class VuriSessionNegotiationIntercepter;
 }
-
-namespace _zyr::driver::mkd {
-class VuriMakeDirectoryInitiatorCallbacks;
-class VuriMakeDirectoryResponderCallbacks;
-}  // namespace _zyr::driver::mkd
 
 namespace _zyr::driver::mkd::session {
 

@@ -92,7 +92,8 @@ void Self::onNextMessage(ZyrpMessage* message, int exchange) {
     _checkExchange(exchange, false);
     if (message == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     if (_accepting) {
-        if (dynamic_cast<ZyrpResponseMessage*>(message) == nullptr) throw _zyr::proto::ZyrpException(CLAZZ, __LINE__, 0);
+        if (dynamic_cast<ZyrpResponseMessage*>(message) == nullptr)
+            throw _zyr::proto::ZyrpException(CLAZZ, __LINE__, 0);
         if (_responseDone) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     } else {
         auto* request = dynamic_cast<ZyrpRequestMessage*>(message);
@@ -125,9 +126,8 @@ void Self::_onNextRequest(ZyrpRequestMessage& request) {
             request.addDestinationListPath(converted->getLength(), converted->getBytesPtr());
         } catch (const _zyr::proto::msg::ZyrpMessageException&) {
             const uint8_t version = _sessionHandler()->getValidatedProtocolVersion();
-            if (version == 0 ||
-                !ZyrpProtocolVersionUtility::isSupported(ZyrpProtocolVersionUtility::FEATURE_LARGE_FINPUT_MKD_LISTRAW_,
-                                                         version))
+            if (version == 0 || !ZyrpProtocolVersionUtility::isSupported(
+                                    ZyrpProtocolVersionUtility::FEATURE_LARGE_FINPUT_MKD_LISTRAW_, version))
                 throw;
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", PATHS_OVER_LIMIT);
             _pendingPath = path;
