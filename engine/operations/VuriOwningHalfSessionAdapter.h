@@ -39,8 +39,7 @@ public:
         return _signalQueue().size() == 0 && _fileRequestsDrained() && _requests.isEmpty();
     }
     void nextMessage(FileRequestMessage** fileRequest, RequestMessage** request, SignalMessage** signal) {
-        if (fileRequest == nullptr || request == nullptr)
-            throw sefo::_rt::SefoNullPointerException(_clazz, __LINE__);
+        if (fileRequest == nullptr || request == nullptr) throw sefo::_rt::SefoNullPointerException(_clazz, __LINE__);
         std::lock_guard<std::mutex> guard(_lock);
         if (isSignalImmediately()) {
             _nextSignal(signal);

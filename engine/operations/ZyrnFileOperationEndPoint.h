@@ -253,8 +253,8 @@ protected:
     // set may be null; neither is taken over, both must outlive the
     // endpoint.
     template <class Make>
-    static std::unique_ptr<Derived> _connect(uint16_t type, const InitiatorProperties& properties,
-                                             Listeners* listeners, Handlers* handlers, Make&& make) {
+    static std::unique_ptr<Derived> _connect(uint16_t type, const InitiatorProperties& properties, Listeners* listeners,
+                                             Handlers* handlers, Make&& make) {
         auto parameters = _recordingParameters(properties);
         ZyrnListeners::AuthenticationListener* authentication = nullptr;
         if (listeners != nullptr) {
