@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/VuriSessionOperationHandler.h"
+#include "engine/operations/VuriFileOperationSessionOperationHandler.h"
 
 namespace _zyr::node {
 class ZyrnInitiatorMakeDirectoryProperties;
@@ -27,7 +27,8 @@ namespace _zyr::driver::mkd::session {
 // REQUEST and the RESPONSE is recorded second decides, once, whether the
 // operation was negotiated. Afterwards both halves read the operation's
 // parameters here.
-class VuriMakeDirectorySessionOperationHandler : public _zyr::driver::_session::VuriSessionOperationHandler {
+class VuriMakeDirectorySessionOperationHandler
+    : public _zyr::driver::_session::VuriFileOperationSessionOperationHandler {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::mkd::session::VuriMakeDirectorySessionOperationHandler";
     using Output = _zyr::driver::mkd::interaction::ZyrdrMakeDirectoryOutputListener;
@@ -46,21 +47,6 @@ public:
                                              const _zyr::node::ZyrnResponderProperties& responderProperties);
     ~VuriMakeDirectorySessionOperationHandler() override;
 
-    void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
-    void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
-
-    void onNextMessage(_zyr::proto::msg::ZyrpMessage* message, int exchange) override;
-    bool isNextMessageRequired(int exchange) override;
-    void onComplete(_zyr::proto::msg::ZyrpMessage* message, int exchange) override;
-    void onCompleted(_zyr::proto::msg::ZyrpMessage* message, int exchange) override;
-    void onFail(_zyr::proto::msg::ZyrpMessage* message, int exchange) override;
-    void onFailed(_zyr::proto::msg::ZyrpMessage* message, int exchange) override;
-    void onNotify(_zyr::proto::msg::ZyrpMessage* message, int exchange) override;
-    void onNotified(_zyr::proto::msg::ZyrpMessage* message, int exchange) override;
-
-    // True on the accepting side, which owns the directories and runs the
-    // initiator half.
-    bool isInitiator() const override { return _accepting; }
     bool isParents() const;
     uint16_t getNumberOfPaths() const { return static_cast<uint16_t>(_paths.size()); }
     const std::string& getPath(uint16_t index) const { return _paths.at(index); }
@@ -73,19 +59,12 @@ public:
     Output* getOutputListener() const { return _output; }
 
 private:
-    void _onNextRequest(_zyr::proto::msg::ZyrpRequestMessage& request);
-    void _requestOnNotified(const _zyr::proto::msg::ZyrpRequestMessage& request);
-    // Records one of the two opening exchanges; the second decides.
-    void _onExchanged(bool request);
-    static void _checkExchange(int exchange, bool sessionExchangeAllowed);
+    void _writeRequest(_zyr::proto::msg::ZyrpRequestMessage& request) override;
+    void _readRequest(const _zyr::proto::msg::ZyrpRequestMessage& request) override;
+    bool _hasValidInput() const override { return _hasInput; }
+    const char* _noInputMessage() const override { return "No available input was set for making directories."; }
 
-    std::mutex _mutex;
-    const bool _accepting;
     bool _hasInput = false;
-    bool _requestDone = false;
-    bool _responseDone = false;
-    bool _prepared = false;
-    bool _requestReceived = false;
     std::unique_ptr<_zyr::node::ZyrnInitiatorMakeDirectoryProperties> _nodeProperties;
     std::vector<std::string> _paths;
     bool _pathSupplyFinished = false;
