@@ -63,23 +63,6 @@ void Self::queryStatistis(VuriMakeDirectoryInitiatorStatistics& statistics) cons
                       _manager.getNumberOfDirectoriesError());
 }
 
-void Self::completeRequest(bool fin) {
-    if (_manager.isLoaded() && fin) _manager.notifyFinSent();
-}
-
-void Self::notifySignal(bool reset, uint16_t reason) {
-    if (_manager.isLoaded() && reset) _manager.notifyFailure(reason);
-}
-
-void Self::notifyRequest(bool fin) {
-    if (_manager.isLoaded() && fin) _manager.notifyFinReceived();
-}
-
-void Self::notifyRequestModuleFinished(uint8_t module) {
-    if (_manager.isLoaded())
-        _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_req_module_finished initiator mod_num=%u", module);
-}
-
 void Self::notifyRequestPath(const std::string& target) {
     _manager.addTarget(target);
 }
@@ -89,14 +72,8 @@ void Self::notifyRequestPathFinished() {
 }
 
 void Self::notifyFileResponse(uint32_t sequence, bool ack, bool error, uint16_t reason) {
-    if (ack == error)
-        throw sefo::_rt::SefoRuntimeException(CLAZZ_, __LINE__,
-                                              "The input flags are invalid. Both ack and err are true or Neither.");
+    _checkFileResponse(ack, error);
     if (_manager.isLoaded()) _requester.notifyResponse(sequence, ack ? 0 : reason);
-}
-
-void Self::notifyTransportIntoUnavailable() {
-    if (_manager.isLoaded()) _manager.setAbort(VuriMakeDirectoryReasons::NET_UNAVAIL_);
 }
 
 }  // namespace _zyr::driver::mkd

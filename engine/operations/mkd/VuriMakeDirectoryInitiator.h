@@ -39,14 +39,9 @@ public:
     void unload() override;
     void queryStatistis(VuriMakeDirectoryInitiatorStatistics& statistics) const;
 
-    void completeRequest(bool fin) override;
-    void notifySignal(bool reset, uint16_t reason) override;
-    void notifyRequest(bool fin) override;
-    void notifyRequestModuleFinished(uint8_t module) override;
     void notifyRequestPath(const std::string& target) override;
     void notifyRequestPathFinished() override;
     void notifyFileResponse(uint32_t sequence, bool ack, bool error, uint16_t reason) override;
-    void notifyTransportIntoUnavailable() override;
 
 private:
     VuriMakeDirectoryInitiator(std::unique_ptr<session::VuriMakeDirectorySessionManager> sessionManager,

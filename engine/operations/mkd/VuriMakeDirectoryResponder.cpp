@@ -19,7 +19,7 @@ using W = VuriMakeDirectoryWire;
 
 Self::VuriMakeDirectoryResponder(std::unique_ptr<session::VuriMakeDirectorySessionManager> sessionManager,
                                  const VuriStringConverter* converter)
-    : VuriFileOperationHalf(CLAZZ_, std::move(sessionManager), converter), _responder(_manager) {
+    : VuriFileOperationHalf(CLAZZ_, std::move(sessionManager), converter, W::MODULE_REQUESTER_), _responder(_manager) {
     _manager.addModule(_responder.getState());
 }
 
@@ -67,37 +67,8 @@ void Self::queryStatistics(VuriMakeDirectoryResponderStatistics& statistics) con
                       _manager.getNumberOfDirectoriesError());
 }
 
-void Self::_waitForLoaded() const {
-    for (int i = 0; i < 30 && !_manager.isLoaded(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-}
-
-void Self::completeRequest(bool fin) {
-    // The target supplier waits for the REQUEST before its next one to go.
-    _manager.signal().ring();
-    if (_manager.isLoaded() && fin) _manager.notifyFinSent();
-}
-
-void Self::notifySignal(bool reset, uint16_t reason) {
-    _waitForLoaded();
-    if (reset) _manager.notifyFailure(reason);
-}
-
-void Self::notifyRequest(bool fin) {
-    _waitForLoaded();
-    if (!fin) return;
-    _manager.notifyFin();
-    _manager.notifyFinReceived();
-}
-
-void Self::notifyRequestModuleFinished(uint8_t module) {
-    _waitForLoaded();
-    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_req_module_finished responder mod_num=%u", module);
-    // The owning side's requester: no further directory report comes.
-    if (module == W::MODULE_REQUESTER_) _manager.notifyFin();
-}
-
 void Self::notifyFileRequest(const VuriMakeDirectoryRequest& request) {
-    _waitForLoaded();
+    _isReady();
     if (_adapter == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
     if (!request.notify) throw VuriException(CLAZZ_, __LINE__, uint16_t{0});
     VuriMakeDirectoryDirectory* directory = _manager.queryDirectory(request.sequence);
@@ -115,11 +86,6 @@ void Self::notifyFileRequest(const VuriMakeDirectoryRequest& request) {
     }
     directory->_updateState(S::NOTIFYING_);
     _manager.toAnswer().offer(directory);
-}
-
-void Self::notifyTransportIntoUnavailable() {
-    _waitForLoaded();
-    _manager.setAbort(R::NET_UNAVAIL_);
 }
 
 }  // namespace _zyr::driver::mkd

@@ -40,18 +40,11 @@ public:
     void unload() override;
     void queryStatistics(VuriMakeDirectoryResponderStatistics& statistics) const;
 
-    void completeRequest(bool fin) override;
-    void notifySignal(bool reset, uint16_t reason) override;
-    void notifyRequest(bool fin) override;
-    void notifyRequestModuleFinished(uint8_t module) override;
     void notifyFileRequest(const VuriMakeDirectoryRequest& request) override;
-    void notifyTransportIntoUnavailable() override;
 
 private:
     VuriMakeDirectoryResponder(std::unique_ptr<session::VuriMakeDirectorySessionManager> sessionManager,
                                const VuriStringConverter* converter);
-    // Notifications that come before the half is loaded wait a little.
-    void _waitForLoaded() const;
     void _shutdownModules();
 
     responder::ZyrdrMakeDirectoryResponder _responder;

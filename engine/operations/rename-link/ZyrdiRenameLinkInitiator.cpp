@@ -58,23 +58,6 @@ void Self::unload() {
     _manager.notifyUnloaded();
 }
 
-void Self::completeRequest(bool fin) {
-    if (_manager.isLoaded() && fin) _manager.notifyFinSent();
-}
-
-void Self::notifySignal(bool reset, uint16_t reason) {
-    if (_manager.isLoaded() && reset) _manager.notifyFailure(reason);
-}
-
-void Self::notifyRequest(bool fin) {
-    if (_manager.isLoaded() && fin) _manager.notifyFinReceived();
-}
-
-void Self::notifyRequestModuleFinished(uint8_t module) {
-    if (_manager.isLoaded())
-        _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_req_module_finished initiator mod_num=%u", module);
-}
-
 void Self::notifyRequestPath(const std::string& source) {
     _manager.addSource(source);
 }
@@ -84,14 +67,8 @@ void Self::notifyRequestPathFinished() {
 }
 
 void Self::notifyFileResponse(uint32_t sequence, bool ack, bool error, uint16_t reason) {
-    if (ack == error)
-        throw sefo::_rt::SefoRuntimeException(CLAZZ_, __LINE__,
-                                              "The input flags are invalid. Both ack and err are true or Neither.");
+    _checkFileResponse(ack, error);
     if (_manager.isLoaded()) _requester.notifyFileResponse(sequence, ack ? 0 : reason);
-}
-
-void Self::notifyTransportIntoUnavailable() {
-    if (_manager.isLoaded()) _manager.setAbort(VuriRenameLinkReasons::NET_UNAVAIL_);
 }
 
 }  // namespace _zyr::driver::renamelink::initiator

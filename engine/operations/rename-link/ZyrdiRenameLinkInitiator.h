@@ -34,14 +34,9 @@ public:
     void unload() override;
     void queryStatistis(VuriRenameLinkInitiatorStatistics& statistics) const { _queryHalfStatistics(statistics); }
 
-    void completeRequest(bool fin) override;
-    void notifySignal(bool reset, uint16_t reason) override;
-    void notifyRequest(bool fin) override;
-    void notifyRequestModuleFinished(uint8_t module) override;
     void notifyRequestPath(const std::string& source) override;
     void notifyRequestPathFinished() override;
     void notifyFileResponse(uint32_t sequence, bool ack, bool error, uint16_t reason) override;
-    void notifyTransportIntoUnavailable() override;
 
 private:
     ZyrdiRenameLinkInitiator(std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
