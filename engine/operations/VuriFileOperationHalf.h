@@ -11,7 +11,12 @@
 #include "engine/operations/VuriWorkSignal.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoRuntimeException.h"
+
+namespace _zyr::node {
+class ZyrnProperties;
+}
 
 namespace _zyr::driver {
 
@@ -75,6 +80,12 @@ public:
     void notifyTransportIntoUnavailable() override {
         if (_isReady()) _manager.setAbort(REASON_NET_UNAVAIL_);
     }
+    // Stops the side's workers between the manager's unloading notices.
+    void unload() override {
+        _manager.notifyUnloading();
+        _shutdownModules();
+        _manager.notifyUnloaded();
+    }
 
 protected:
     static constexpr bool OWNING_ = std::is_base_of_v<VuriOwningHalfCallbacks, Callbacks>;
@@ -89,6 +100,17 @@ protected:
           _sessionManager(std::move(sessionManager)),
           _peerRequesterModule(peerRequesterModule) {}
 
+    // The side's workers stop (also from the side's destructor).
+    virtual void _shutdownModules() = 0;
+    // Loading: binds this half to the side's adapter, which it takes over,
+    // and sets the manager up; the side adds its own modules before it
+    // tells the manager it is loaded.
+    void _bindAndSetup(const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
+        _manager.notifyLoading();
+        _adapter.reset(_sessionManager->bindTransactionHandler(this));
+        if (_adapter == nullptr) throw sefo::_rt::SefoNullPointerException(_clazz, __LINE__);
+        _manager.setup(*_sessionManager, properties, converter, _adapter.get());
+    }
     // An owning side's answer to one of its file requests, checked.
     void _checkFileResponse(bool ack, bool error) const {
         if (ack == error)

@@ -33,12 +33,8 @@ void Self::_shutdownModules() {
 std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriMakeDirectorySessionManager> sessionManager,
                                  const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
     if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
-    session::VuriMakeDirectorySessionManager& driver = *sessionManager;
     std::unique_ptr<Self> half(new Self(std::move(sessionManager), converter));
-    half->_manager.notifyLoading();
-    half->_adapter.reset(driver.bindTransactionHandler(half.get()));
-    if (half->_adapter == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
-    half->_manager.setup(driver, properties, converter, half->_adapter.get());
+    half->_bindAndSetup(properties, converter);
     half->_adapter->setMaximumNumberOfFileRequests(half->_manager.properties().getMaximumNumberOfFilesOnce());
     half->_manager.notifyLoaded();
     return half;
@@ -49,12 +45,6 @@ void Self::start() {
     _creator.start();
     _requester.start();
     _finder.start();
-}
-
-void Self::unload() {
-    _manager.notifyUnloading();
-    _shutdownModules();
-    _manager.notifyUnloaded();
 }
 
 void Self::queryStatistis(VuriMakeDirectoryInitiatorStatistics& statistics) const {

@@ -36,7 +36,6 @@ public:
     ~VuriMakeDirectoryInitiator() override;
 
     void start() override;
-    void unload() override;
     void queryStatistis(VuriMakeDirectoryInitiatorStatistics& statistics) const;
 
     void notifyRequestPath(const std::string& target) override;
@@ -46,7 +45,7 @@ public:
 private:
     VuriMakeDirectoryInitiator(std::unique_ptr<session::VuriMakeDirectorySessionManager> sessionManager,
                                const VuriStringConverter* converter);
-    void _shutdownModules();
+    void _shutdownModules() override;
 
     initiator::ZyrdiMakeDirectoryFinder _finder;
     initiator::ZyrdiMakeDirectoryCreator _creator;

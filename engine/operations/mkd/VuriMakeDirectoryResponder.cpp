@@ -37,10 +37,7 @@ std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriMakeDirectorySessi
     if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
     session::VuriMakeDirectorySessionManager& driver = *sessionManager;
     std::unique_ptr<Self> half(new Self(std::move(sessionManager), converter));
-    half->_manager.notifyLoading();
-    half->_adapter.reset(driver.bindTransactionHandler(half.get()));
-    if (half->_adapter == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
-    half->_manager.setup(driver, properties, converter, half->_adapter.get());
+    half->_bindAndSetup(properties, converter);
     if (!driver.getOperationHandler().isPathSupplyFinished()) {
         half->_supplier = std::make_unique<responder::ZyrdrMakeDirectoryTargetSupplier>(half->_manager);
         half->_manager.addModule(half->_supplier->getState());
@@ -53,12 +50,6 @@ void Self::start() {
     _manager.notifyBegin();
     if (_supplier != nullptr) _supplier->start();
     _responder.start();
-}
-
-void Self::unload() {
-    _manager.notifyUnloading();
-    _shutdownModules();
-    _manager.notifyUnloaded();
 }
 
 void Self::queryStatistics(VuriMakeDirectoryResponderStatistics& statistics) const {

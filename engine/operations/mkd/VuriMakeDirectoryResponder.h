@@ -37,7 +37,6 @@ public:
         _manager.setOutputListener(listener);
     }
     void start() override;
-    void unload() override;
     void queryStatistics(VuriMakeDirectoryResponderStatistics& statistics) const;
 
     void notifyFileRequest(const VuriMakeDirectoryRequest& request) override;
@@ -45,7 +44,7 @@ public:
 private:
     VuriMakeDirectoryResponder(std::unique_ptr<session::VuriMakeDirectorySessionManager> sessionManager,
                                const VuriStringConverter* converter);
-    void _shutdownModules();
+    void _shutdownModules() override;
 
     responder::ZyrdrMakeDirectoryResponder _responder;
     std::unique_ptr<responder::ZyrdrMakeDirectoryTargetSupplier> _supplier;

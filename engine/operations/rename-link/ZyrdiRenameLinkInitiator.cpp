@@ -24,6 +24,10 @@ Self::ZyrdiRenameLinkInitiator(std::unique_ptr<session::VuriRenameLinkSessionMan
 }
 
 Self::~ZyrdiRenameLinkInitiator() {
+    _shutdownModules();
+}
+
+void Self::_shutdownModules() {
     _finder.shutdown();
     _requester.shutdown();
     _invoker.shutdown();
@@ -32,12 +36,8 @@ Self::~ZyrdiRenameLinkInitiator() {
 std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
                                  const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
     if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
-    session::VuriRenameLinkSessionManager& driver = *sessionManager;
     std::unique_ptr<Self> half(new Self(std::move(sessionManager), converter));
-    half->_manager.notifyLoading();
-    half->_adapter.reset(driver.bindTransactionHandler(half.get()));
-    if (half->_adapter == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
-    half->_manager.setup(driver, properties, converter, half->_adapter.get());
+    half->_bindAndSetup(properties, converter);
     half->_adapter->setMaximumNumberOfFileRequests(half->_manager.properties().getMaximumNumberOfFilesOnce());
     half->_manager.notifyLoaded();
     return half;
@@ -48,14 +48,6 @@ void Self::start() {
     _invoker.start();
     _requester.start();
     _finder.start();
-}
-
-void Self::unload() {
-    _manager.notifyUnloading();
-    _finder.shutdown();
-    _requester.shutdown();
-    _invoker.shutdown();
-    _manager.notifyUnloaded();
 }
 
 void Self::notifyRequestPath(const std::string& source) {

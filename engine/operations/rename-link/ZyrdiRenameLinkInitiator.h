@@ -31,7 +31,6 @@ public:
     ~ZyrdiRenameLinkInitiator() override;
 
     void start() override;
-    void unload() override;
     void queryStatistis(VuriRenameLinkInitiatorStatistics& statistics) const { _queryHalfStatistics(statistics); }
 
     void notifyRequestPath(const std::string& source) override;
@@ -41,6 +40,7 @@ public:
 private:
     ZyrdiRenameLinkInitiator(std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
                              const VuriStringConverter* converter);
+    void _shutdownModules() override;
 
     ZyrdiRenameLinkFinder _finder;
     ZyrdiRenameLinkRequester _requester;

@@ -41,10 +41,7 @@ std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriRenameLinkSessionM
     if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
     session::VuriRenameLinkSessionManager& driver = *sessionManager;
     std::unique_ptr<Self> half(new Self(std::move(sessionManager), converter));
-    half->_manager.notifyLoading();
-    half->_adapter.reset(driver.bindTransactionHandler(half.get()));
-    if (half->_adapter == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
-    half->_manager.setup(driver, properties, converter, half->_adapter.get());
+    half->_bindAndSetup(properties, converter);
     half->_adapter->setMaximumNumberOfFileResponses(half->_manager.properties().getMaximumNumberOfFilesOnce());
     if (!driver.getOperationHandler().isSourceSupplyFinished()) {
         half->_supplier = std::make_unique<ZyrdrRenameLinkSourceSupplier>(half->_manager);
@@ -59,12 +56,6 @@ void Self::start() {
     if (_supplier != nullptr) _supplier->start();
     _monitor.start();
     _responder.start();
-}
-
-void Self::unload() {
-    _manager.notifyUnloading();
-    _shutdownModules();
-    _manager.notifyUnloaded();
 }
 
 void Self::notifyFileRequest(const VuriRenameLinkFileRequest& request) {

@@ -31,7 +31,6 @@ public:
     ~ZyrdrRenameLinkResponder() override;
 
     void start() override;
-    void unload() override;
     void queryStatistics(VuriRenameLinkResponderStatistics& statistics) const { _queryHalfStatistics(statistics); }
 
     void notifyFileRequest(const VuriRenameLinkFileRequest& request) override;
@@ -39,7 +38,7 @@ public:
 private:
     ZyrdrRenameLinkResponder(std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
                              const VuriStringConverter* converter);
-    void _shutdownModules();
+    void _shutdownModules() override;
 
     ZyrdrRenameLinkAnswerer _responder;
     ZyrdrRenameLinkAnswerer _monitor;
