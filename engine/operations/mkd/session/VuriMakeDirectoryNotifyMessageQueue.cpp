@@ -20,26 +20,9 @@ namespace {
 constexpr const char* CLAZZ = "_zyr::driver::mkd::session::mq::VuriMakeDirectoryNotifyMessageQueue";
 }
 
-Self::~VuriMakeDirectoryNotifyMessageQueue() {
-    delete _buffered;
-}
-
 bool Self::offer(const VuriMakeDirectoryDirectory& directory, uint16_t reason) {
-    if (isFull()) return false;
-    if (_buffered != nullptr && _buffered->_length() < _maximumSize() &&
-        _buffered->getNumberOfFileRequests() < _maximumNumber()) {
-        _addBytes(_addRequest(*_buffered, directory, reason));
-        if (_buffered->_length() >= _maximumSize() || _buffered->getNumberOfFileRequests() >= _maximumNumber())
-            _flushBuffered();
-        return true;
-    }
-    _flushBuffered();
-    std::unique_ptr<ZyrpMultipleFileRequestMessage> message(ZyrpMultipleFileRequestMessage::createInstance());
-    message->setAfterSignal(_isSignaled());
-    _addRequest(*message, directory, reason);
-    _addBytes(message->_length());
-    _buffered = message.release();
-    return true;
+    return _offerElement(
+        [&](ZyrpMultipleFileRequestMessage& message) { return _addRequest(message, directory, reason); });
 }
 
 uint32_t Self::_addRequest(ZyrpMultipleFileRequestMessage& message, const VuriMakeDirectoryDirectory& directory,
@@ -59,14 +42,6 @@ uint32_t Self::_addRequest(ZyrpMultipleFileRequestMessage& message, const VuriMa
     if (reason != 0) message.setFileAbortReason(reason);
     message.fixFileRequest();
     return message._length() - before;
-}
-
-void Self::_flushBuffered() {
-    if (_buffered == nullptr) return;
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "flush_buffered %zu bytes/%zu requests ...",
-                  static_cast<size_t>(_buffered->_length()), static_cast<size_t>(_buffered->getNumberOfFileRequests()));
-    _push(_buffered);
-    _buffered = nullptr;
 }
 
 }  // namespace _zyr::driver::mkd::session::mq

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/operations/VuriBundlingSupportedMessageQueue.h"
+#include "engine/operations/VuriFileRequestBundleMessageQueue.h"
 
 namespace _zyr::proto::msg {
 class ZyrpMultipleFileRequestMessage;
@@ -23,18 +23,12 @@ namespace _zyr::driver::mkd::session::mq {
 // already-exists flags, its path and the reason of a directory that
 // failed), gathered into multiple FILE REQUESTs up to the element and byte
 // limits. Used under its adapter's lock.
-class VuriMakeDirectoryNotifyMessageQueue : public _zyr::driver::_session::q::VuriBundlingSupportedMessageQueue {
+class VuriMakeDirectoryNotifyMessageQueue : public _zyr::driver::_session::q::VuriFileRequestBundleMessageQueue {
 public:
-    ~VuriMakeDirectoryNotifyMessageQueue() override;
-
     // The half that converts paths into the transfer encoding.
     void setMakeDirectoryInitiator(_zyr::driver::VuriInitiator* half) { _half = half; }
-    bool hasBuffered() const override { return _buffered != nullptr; }
     // False when the queue is full.
     bool offer(const VuriMakeDirectoryDirectory& directory, uint16_t reason);
-
-protected:
-    void _flushBuffered() override;
 
 private:
     // Writes the directory's element into the message; the message's growth.
@@ -42,7 +36,6 @@ private:
                          const VuriMakeDirectoryDirectory& directory, uint16_t reason);
 
     _zyr::driver::VuriInitiator* _half = nullptr;
-    _zyr::proto::msg::ZyrpMultipleFileRequestMessage* _buffered = nullptr;
 };
 
 }  // namespace _zyr::driver::mkd::session::mq
