@@ -40,10 +40,9 @@ public:
 template <class Make>
 uint16_t runPrinting(ZyrnInitiatorMakeDirectoryProperties& p, Make make) {
     ResultLines lines;
-    ZyrnMakeDirectoryListeners listeners(
-        nullptr, nullptr, &lines,
-        _zyr::node::ZyrnListeners(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                  nullptr));
+    ZyrnMakeDirectoryListeners listeners(nullptr, nullptr, &lines,
+                                         _zyr::node::ZyrnListeners(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                                   nullptr, nullptr, nullptr, nullptr));
     return executePrinting(make(p, &listeners), lines.lines);
 }
 
@@ -80,20 +79,20 @@ uint16_t ClientMakeDirectory::run(const std::string& host, const std::string& us
     _zyr::node::ZyrnMakeDirectoryHandlers questions(nullptr, &answer, nullptr);
     static_cast<_zyr::node::ZyrnHandlers&>(questions) =
         _zyr::node::ZyrnHandlers(nullptr, &answer, nullptr, handlers.getWebSocketProxyAuthHandler());
-    return runPrinting(p, [&questions](ZyrnInitiatorMakeDirectoryProperties& options,
-                                       ZyrnMakeDirectoryListeners* listeners) {
-        return _zyr::node::ZyrnMakeDirectoryFactory::build(options, listeners, &questions);
-    });
+    return runPrinting(
+        p, [&questions](ZyrnInitiatorMakeDirectoryProperties& options, ZyrnMakeDirectoryListeners* listeners) {
+            return _zyr::node::ZyrnMakeDirectoryFactory::build(options, listeners, &questions);
+        });
 }
 
 uint16_t ClientMakeDirectory::runIn(_zyr::node::ZyrnTerminalEndPoint& terminal) {
     ZyrnInitiatorMakeDirectoryProperties p;
     p.setParents(_parents);
     for (const std::string& path : _paths) p.addPath(path);
-    return runPrinting(p, [&terminal](ZyrnInitiatorMakeDirectoryProperties& options,
-                                      ZyrnMakeDirectoryListeners* listeners) {
-        return terminal.createOperationEndPoint(options, listeners, nullptr);
-    });
+    return runPrinting(
+        p, [&terminal](ZyrnInitiatorMakeDirectoryProperties& options, ZyrnMakeDirectoryListeners* listeners) {
+            return terminal.createOperationEndPoint(options, listeners, nullptr);
+        });
 }
 
 }  // namespace zyrtest
