@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,56 @@ protected:
         const std::string tcp = startTransferServer(options);
         return transport == "tcp" || tcp.empty() ? tcp : listening[transport];
     }
+
+    struct Row {
+        const char* ours;  // a script line, its paths beneath the table's folder
+        const char* tool;  // the outside tool's command, run in the twin
+        const char* line;  // the result line's "%s %04X"
+    };
+    struct Table {
+        Said said;
+        std::string ours;  // the table's folder beneath root
+        std::string twin;
+    };
+    // Rows of a table through the test server, one after another in one
+    // session on transport: the table's folder beneath root and a twin both
+    // start as make leaves them, each row's tool command runs in the twin,
+    // and each row's result line must say what the row says.
+    Table runTable(const std::string& transport, const std::string& folder, const std::string& make,
+                   const std::vector<Row>& rows) {
+        Table table;
+        const std::string port = startTerminalServer(transport);
+        table.twin = work.file("twin");
+        table.ours = root + "/" + folder;
+        ::mkdir(table.twin.c_str(), 0755);
+        ::mkdir(table.ours.c_str(), 0755);
+        for (const std::string& dir : {table.ours, table.twin})
+            EXPECT_EQ(zyrtest::runCommand({"sh", "-c", "cd \"$1\" && " + make, "sh", dir}).status, 0) << make;
+        std::string lines;
+        for (const Row& row : rows) {
+            lines += std::string(row.ours) + "\n";
+            EXPECT_EQ(
+                zyrtest::runCommand({"sh", "-c", "cd \"$1\" && " + std::string(row.tool), "sh", table.twin}).status, 0)
+                << row.tool;
+        }
+        if (port.empty()) {
+            ADD_FAILURE() << "no server on " << transport;
+            return table;
+        }
+        table.said = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false,
+                                               {"transport=" + transport, "script", work.write("rows", lines)}));
+        std::vector<std::string> outcomes;
+        const std::string& out = table.said.out;
+        for (size_t at = 0; at < out.size(); at = out.find('\n', at) + 1) {
+            const std::string line = out.substr(at, out.find('\n', at) - at);
+            if (line.rfind("OK ", 0) == 0 || line.rfind("NG ", 0) == 0) outcomes.push_back(line.substr(0, 7));
+            if (out.find('\n', at) == std::string::npos) break;
+        }
+        EXPECT_EQ(outcomes.size(), rows.size()) << out;
+        for (size_t i = 0; i < outcomes.size() && i < rows.size(); ++i)
+            EXPECT_EQ(outcomes[i], rows[i].line) << rows[i].ours;
+        return table;
+    }
 };
 
 // One terminal session logs in, uploads the tree into the user's home (the
@@ -299,15 +350,7 @@ TEST_P(EndToEndTerminal, RenamesAndLinksBetweenTransfersInOneSession) {
 // in one session: each leaves the server's tree as mv or ln leave a twin,
 // and says so in its result line.
 TEST_P(EndToEndTerminal, RenamesAndLinksAgreeWithCoreutils) {
-    const std::string transport = GetParam();
-    const std::string port = startTerminalServer(transport);
-    ASSERT_FALSE(port.empty());
-    struct Row {
-        const char* ours;       // a script line, its paths beneath ct/
-        const char* coreutils;  // run in the twin
-        const char* line;       // the result line's "%s %04X"
-    };
-    const Row rows[] = {
+    const std::vector<Row> rows = {
         {"rename ct/a.txt ct/b.txt", "mv a.txt b.txt", "OK 0000"},
         {"no-overwrite rename ct/x.txt ct/d/x.txt", "mv -n x.txt d/x.txt", "NG A002"},
         {"interactive answer=no rename ct/b.txt ct/d/y.txt", "echo n | mv -i b.txt d/y.txt", "OK 2C03"},
@@ -317,35 +360,14 @@ TEST_P(EndToEndTerminal, RenamesAndLinksAgreeWithCoreutils) {
         {"link ct/d/y.txt ct/e", "ln d/y.txt e; exit 0", "NG A002"},
         {"symbolic link ../d/x.txt ct/e/sx", "ln -s ../d/x.txt e/sx", "OK 0000"},
     };
-    const std::string make =
-        "mkdir d e && echo a > a.txt && echo b > b.txt && echo X > x.txt && "
-        "echo x > d/x.txt && echo y > d/y.txt";
-    const std::string twin = work.file("twin");
-    ::mkdir(twin.c_str(), 0755);
-    const std::string ours = root + "/ct";
-    ::mkdir(ours.c_str(), 0755);
-    ASSERT_EQ(zyrtest::runCommand({"sh", "-c", "cd \"$1\" && " + make, "sh", ours}).status, 0);
-    ASSERT_EQ(zyrtest::runCommand({"sh", "-c", "cd \"$1\" && " + make, "sh", twin}).status, 0);
-    std::string lines;
-    for (const Row& row : rows) {
-        lines += std::string(row.ours) + "\n";
-        ASSERT_EQ(zyrtest::runCommand({"sh", "-c", "cd \"$1\" && " + std::string(row.coreutils), "sh", twin}).status, 0)
-            << row.coreutils;
-    }
-
-    Said said = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false,
-                                          {"transport=" + transport, "script", work.write("rows", lines)}));
+    const Table table = runTable(GetParam(), "ct",
+                                 "mkdir d e && echo a > a.txt && echo b > b.txt && echo X > x.txt && "
+                                 "echo x > d/x.txt && echo y > d/y.txt",
+                                 rows);
     // The client ends with the first refused operation's exit code.
-    EXPECT_EQ(said.printed["reason"], "0xA002") << said.out << said.err;
-    std::vector<std::string> outcomes;
-    size_t at = 0;
-    for (std::string line; at < said.out.size(); at = said.out.find('\n', at) + 1) {
-        line = said.out.substr(at, said.out.find('\n', at) - at);
-        if (line.rfind("OK ", 0) == 0 || line.rfind("NG ", 0) == 0) outcomes.push_back(line.substr(0, 7));
-    }
-    ASSERT_EQ(outcomes.size(), std::size(rows)) << said.out;
-    for (size_t i = 0; i < outcomes.size(); ++i) EXPECT_EQ(outcomes[i], rows[i].line) << rows[i].ours;
-    EXPECT_EQ(zyrtest::treeWithLinkGroups(ours), zyrtest::treeWithLinkGroups(twin));
+    EXPECT_EQ(table.said.printed.count("reason") ? table.said.printed.at("reason") : "", "0xA002")
+        << table.said.out << table.said.err;
+    EXPECT_EQ(zyrtest::treeWithLinkGroups(table.ours), zyrtest::treeWithLinkGroups(table.twin));
 }
 
 // A rename in a session of its own (the standalone endpoint) acts beneath
@@ -385,6 +407,57 @@ TEST_F(EndToEndTransfer, AStandaloneLinkEndsWithTheMostTellingReasonOfItsFiles) 
     EXPECT_EQ(said.printed.at("exit"), "0xA001") << said.out;
     EXPECT_EQ(inodeOf(root + "/d/a.txt"), inodeOf(root + "/a.txt"));
     EXPECT_NE(inodeOf(root + "/d/b.txt"), inodeOf(root + "/b.txt"));
+}
+
+// The listing GNU find gives of dir: type, mode, owner, group, path and a
+// link's target, one entry a line, sorted.
+std::string findListing(const std::string& dir) {
+    return zyrtest::runCommand({"sh", "-c", "cd \"$1\" && find . -printf '%y %m %U %G %p %l\\n' | sort", "sh", dir})
+        .out;
+}
+
+// Rows of mkdir through the test server, one after another in one
+// session: each leaves the server's tree as GNU mkdir leaves a twin, and
+// says so in its result line. Deliberate difference: a directory that
+// exists already is reported (OK A002) where mkdir -p is silent.
+TEST_P(EndToEndTerminal, MakesDirectoriesAsGnuMkdirDoes) {
+    const std::vector<Row> rows = {
+        {"mkdir md/n", "mkdir n", "OK 0000"},
+        {"mkdir -p md/p/q/r", "mkdir -p p/q/r", "OK 0000"},
+        {"mkdir md/x/y", "mkdir x/y; exit 0", "NG 2C05"},
+        {"mkdir -p md/d", "mkdir -p d", "OK A002"},
+        {"mkdir md/f.txt", "mkdir f.txt; exit 0", "NG A00A"},
+        {"mkdir -p md/dangling/x", "mkdir -p dangling/x; exit 0", "NG A00A"},
+        {"mkdir -p md/dl/new/deep", "mkdir -p dl/new/deep", "OK 0000"},
+    };
+    const Table table =
+        runTable(GetParam(), "md", "mkdir d && echo f > f.txt && ln -s nowhere dangling && ln -s d dl", rows);
+    // The first failed row's reason.
+    EXPECT_EQ(table.said.printed.count("reason") ? table.said.printed.at("reason") : "", "0x2C05")
+        << table.said.out << table.said.err;
+    EXPECT_NE(table.said.out.find("OK 0000 DC 00000001 md/p/q/r\n"), std::string::npos) << table.said.out;
+    const std::string listing = findListing(table.twin);
+    ASSERT_NE(listing.find("./p/q/r"), std::string::npos) << listing;
+    EXPECT_EQ(findListing(table.ours), listing);
+}
+
+// A make-directory in a session of its own (the standalone endpoint):
+// several paths, missing parents made, and nothing made outside the
+// server's root.
+TEST_F(EndToEndTransfer, AStandaloneMakeDirectoryStaysBeneathTheRoot) {
+    const std::string port = startTransferServer({"serve=mkd"});
+    ASSERT_FALSE(port.empty());
+    const Said made = transfer(port, "31", false, {"mkdir", "-p", "a/b", "c"});
+    EXPECT_EQ(made.printed.at("exit"), "0x0000") << made.out << made.err;
+    EXPECT_NE(made.out.find("OK 0000 DC 00000001 a/b\nOK 0000 DC 00000002 c\n"), std::string::npos) << made.out;
+    EXPECT_EQ(serverReason(), "0x0000");
+    struct stat st {};
+    EXPECT_EQ(::stat((root + "/a/b").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+
+    const Said out = transfer(port, "31", false, {"mkdir", "-p", "../outside/x"});
+    EXPECT_NE(out.printed.at("exit"), "0x0000") << out.out;
+    EXPECT_NE(::lstat(work.file("outside").c_str(), &st), 0) << "made outside the document root";
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, EndToEndTerminal, ::testing::Values("tcp", "kelv"),

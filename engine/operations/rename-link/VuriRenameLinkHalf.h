@@ -1,60 +1,29 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 
-#include "engine/operations/VuriStringConverter.h"
+#include "engine/operations/VuriFileOperationHalf.h"
 #include "engine/operations/rename-link/VuriRenameLinkEventListener.h"
 #include "engine/operations/rename-link/VuriRenameLinkSessionManager.h"
-#include "sefo/rt/SefoIllegalStateException.h"
 
 namespace _zyr::driver::renamelink {
 
-// What both halves of a rename or link share: the session manager and the
-// session adapter they own, their manager, and how they abort, answer
-// whether they perform, report their error and pass the session's resets
-// to the manager. Callbacks is the side's callback interface, Manager its
-// manager, Adapter its session adapter; the side adds its workers.
+// A half of a rename or link: the framework's half over the operation's
+// session manager, and the statistics of its files.
 template <class Callbacks, class Manager, class Adapter>
-class VuriRenameLinkHalf : public Callbacks {
-public:
-    void setEventListener(VuriRenameLinkEventListener* listener) { _manager.setEventListener(listener); }
-
-    // With immediately the adapter first sends only SIGNALs.
-    bool abort(uint16_t reason, bool immediately) override {
-        if (immediately && _adapter != nullptr) _adapter->setSignalImmediately();
-        return _manager.abort(reason);
-    }
-    // Without an adapter SefoIllegalStateException.
-    bool isPerforming() const override {
-        if (_adapter == nullptr) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
-        return !(_adapter->isNotAnyMoreRequestesPerformed() && _adapter->isNotAnyMoreNotificationArizes());
-    }
-    uint16_t getErrorCode() const override { return _manager.getReason(); }
-    void completeReset(uint16_t reason) override {
-        if (_manager.isLoaded()) _manager.completeAbort(reason);
-    }
-    void failReset(uint16_t reason) override {
-        if (_manager.isLoaded()) _manager.failAbort(reason);
-    }
-
+class VuriRenameLinkHalf
+    : public VuriFileOperationHalf<Callbacks, Manager, Adapter, session::VuriRenameLinkSessionManager> {
 protected:
-    VuriRenameLinkHalf(const char* clazz, std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
-                       const _zyr::driver::VuriStringConverter* converter)
-        : Callbacks(converter), _clazz(clazz), _sessionManager(std::move(sessionManager)) {}
+    using VuriFileOperationHalf<Callbacks, Manager, Adapter,
+                                session::VuriRenameLinkSessionManager>::VuriFileOperationHalf;
 
     // The base's conversions, then the manager's counts of the files.
     template <class Statistics>
     void _queryHalfStatistics(Statistics& statistics) const {
         this->_queryStatistics(statistics);
-        statistics.update(_manager.getNumberOfFilesCompleted(), _manager.getNumberOfFilesRejected(),
-                          _manager.getNumberOfFilesError());
+        statistics.update(this->_manager.getNumberOfFilesCompleted(), this->_manager.getNumberOfFilesRejected(),
+                          this->_manager.getNumberOfFilesError());
     }
-
-    const char* const _clazz;
-    std::unique_ptr<session::VuriRenameLinkSessionManager> _sessionManager;
-    std::unique_ptr<Adapter> _adapter;
-    Manager _manager;
 };
 
 }  // namespace _zyr::driver::renamelink

@@ -3,37 +3,13 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/operations/VuriInitiator.h"
-#include "engine/operations/VuriResponder.h"
+#include "engine/operations/VuriHalfCallbacks.h"
 
 namespace _zyr::driver::renamelink {
 
-// What either side's adapter tells its half about the session alike; Base
-// is the side's half.
-template <class Base>
-class VuriRenameLinkCallbacks : public Base {
-public:
-    using Base::Base;
-
-    virtual void completeRequest(bool fin) = 0;
-    virtual void completeReset(uint16_t reason) = 0;
-    virtual void failReset(uint16_t reason) = 0;
-    virtual void notifySignal(bool reset, uint16_t reason) = 0;
-    virtual void notifyRequest(bool fin) = 0;
-    virtual void notifyRequestModuleFinished(uint8_t module) = 0;
-    virtual void notifyTransportIntoUnavailable() = 0;
-};
-
-// What the owning side's adapter tells its half about the session.
-class VuriRenameLinkInitiatorCallbacks : public VuriRenameLinkCallbacks<VuriInitiator> {
-public:
-    using VuriRenameLinkCallbacks::VuriRenameLinkCallbacks;
-
-    virtual void notifyRequestSource(const std::string& source) = 0;
-    virtual void notifyRequestSourceFinished() = 0;
-    // SefoRuntimeException when ack equals error.
-    virtual void notifyFileResponse(uint32_t sequence, bool ack, bool error, uint16_t reason) = 0;
-};
+// What the owning side's adapter tells its half about the session; the
+// trailing REQUESTs' paths are further sources.
+using VuriRenameLinkInitiatorCallbacks = VuriOwningHalfCallbacks;
 
 // One file request as the requesting side's adapter decoded it.
 struct VuriRenameLinkFileRequest {
@@ -51,11 +27,6 @@ struct VuriRenameLinkFileRequest {
 };
 
 // What the requesting side's adapter tells its half about the session.
-class VuriRenameLinkResponderCallbacks : public VuriRenameLinkCallbacks<VuriResponder> {
-public:
-    using VuriRenameLinkCallbacks::VuriRenameLinkCallbacks;
-
-    virtual void notifyFileRequest(const VuriRenameLinkFileRequest& request) = 0;
-};
+using VuriRenameLinkResponderCallbacks = VuriRequestingHalfCallbacks<VuriRenameLinkFileRequest>;
 
 }  // namespace _zyr::driver::renamelink

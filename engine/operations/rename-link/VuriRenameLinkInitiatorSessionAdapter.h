@@ -1,19 +1,11 @@
 #pragma once
 
-#include "engine/operations/rename-link/VuriRenameLinkHalves.h"
-#include "engine/operations/rename-link/VuriRenameLinkSessionAdapter.h"
-
 #include <cstdint>
+#include <vector>
 
-#include "engine/operations/VuriRequestMessageQueue.h"
+#include "engine/operations/VuriOwningHalfSessionAdapter.h"
 #include "engine/operations/rename-link/VuriRenameLinkFileRequestMessageQueue.h"
-
-namespace _zyr::proto::msg {
-class ZyrpFileRequestMessage;
-class ZyrpFileResponseMessage;
-class ZyrpRequestMessage;
-class ZyrpSignalMessage;
-}  // namespace _zyr::proto::msg
+#include "engine/operations/rename-link/VuriRenameLinkHalves.h"
 
 namespace _zyr::driver::renamelink {
 class VuriRenameLinkFile;
@@ -22,11 +14,10 @@ class VuriRenameLinkFile;
 namespace _zyr::driver::renamelink::session {
 
 // Between the owning side's half and the session: the confirm and notify
-// file requests (handed out in turn, notify first), the module-finished
-// REQUESTs and the SIGNALs go out; received FILE RESPONSEs, source
-// REQUESTs and SIGNALs become calls on the half. One mutex guards every
-// queue; calls into the half are made without it.
-class VuriRenameLinkInitiatorSessionAdapter : public VuriRenameLinkSessionAdapter<VuriRenameLinkInitiatorCallbacks> {
+// file requests go out, handed out in turn, notify first; trailing
+// REQUESTs carry further sources. One mutex guards every queue; calls into
+// the half are made without it.
+class VuriRenameLinkInitiatorSessionAdapter : public _zyr::driver::_session::VuriOwningHalfSessionAdapter {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::session::VuriRenameLinkInitiatorSessionAdapter";
 
@@ -44,16 +35,6 @@ public:
     void waitForRequestFileToConfirm(uint32_t microseconds);
     void waitForRequestFileToNotify(uint32_t microseconds);
     void flushFileRequests();
-    bool requestModuleFinished(uint8_t module) override;
-
-    // The session's side.
-    bool isNotAnyMoreRequestesPerformed() const override;
-    void nextMessage(_zyr::proto::msg::ZyrpFileRequestMessage** fileRequest,
-                     _zyr::proto::msg::ZyrpRequestMessage** request, _zyr::proto::msg::ZyrpSignalMessage** signal);
-    void completeFileRequest(_zyr::proto::msg::ZyrpFileRequestMessage* message) const;
-    void failFileRequest(_zyr::proto::msg::ZyrpFileRequestMessage* message) const;
-    void notifyRequest(_zyr::proto::msg::ZyrpRequestMessage* message);
-    void notifyFileResponse(_zyr::proto::msg::ZyrpFileResponseMessage* message);
 
 private:
     void _onBind(VuriRenameLinkInitiatorCallbacks* half) override;
@@ -61,12 +42,12 @@ private:
         return {&_confirm, &_notify, &_requests};
     }
     void _waitWhileFull(const mq::VuriRenameLinkFileRequestMessageQueue& queue, uint32_t microseconds);
-    _zyr::proto::msg::ZyrpFileRequestMessage* _pickFileRequest();
+    FileRequestMessage* _pollFileRequest() override;
+    bool _fileRequestsDrained() const override;
 
     uint32_t _pick = 0;
     mq::VuriRenameLinkFileRequestMessageQueue _confirm;
     mq::VuriRenameLinkFileRequestMessageQueue _notify;
-    _zyr::driver::_session::q::VuriRequestMessageQueue _requests;
 };
 
 }  // namespace _zyr::driver::renamelink::session

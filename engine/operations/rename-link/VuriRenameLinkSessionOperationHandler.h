@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/VuriSessionOperationHandler.h"
+#include "engine/operations/VuriFileOperationSessionOperationHandler.h"
 #include "engine/operations/rename-link/VuriRenameLinkKind.h"
 
 namespace _zyr::node {
@@ -32,7 +32,7 @@ namespace _zyr::driver::renamelink::session {
 // refusal into its RESPONSE. Whichever of the two exchanges comes second
 // decides, once, whether the operation was negotiated. Afterwards the
 // handler is where both halves read the operation's parameters.
-class VuriRenameLinkSessionOperationHandler : public _zyr::driver::_session::VuriSessionOperationHandler {
+class VuriRenameLinkSessionOperationHandler : public _zyr::driver::_session::VuriFileOperationSessionOperationHandler {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::session::VuriRenameLinkSessionOperationHandler";
     using Responder = _zyr::driver::renamelink::responder::ZyrdrRenameLinkConfirmationHandler;
@@ -53,22 +53,7 @@ public:
                                           const _zyr::node::ZyrnResponderProperties& responderProperties);
     ~VuriRenameLinkSessionOperationHandler() override;
 
-    void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
-    void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
-
-    void onNextMessage(_zyr::proto::msg::ZyrpMessage* message, int exchange) override;
-    bool isNextMessageRequired(int exchange) override;
-    void onComplete(_zyr::proto::msg::ZyrpMessage* message, int exchange) override;
-    void onCompleted(_zyr::proto::msg::ZyrpMessage* message, int exchange) override;
-    void onFail(_zyr::proto::msg::ZyrpMessage* message, int exchange) override;
-    void onFailed(_zyr::proto::msg::ZyrpMessage* message, int exchange) override;
-    void onNotify(_zyr::proto::msg::ZyrpMessage* message, int exchange) override;
-    void onNotified(_zyr::proto::msg::ZyrpMessage* message, int exchange) override;
-
     VuriRenameLinkKind getKind() const { return _kind; }
-    // True on the accepting side, which owns the files and runs the
-    // initiator half.
-    bool isInitiator() const override { return _accepting; }
     bool hasOption(uint32_t bits) const { return _hasOptions(bits); }
     const std::string& getDestination() const { return _destination; }
     uint16_t getNumberOfSources() const { return static_cast<uint16_t>(_sources.size()); }
@@ -96,25 +81,17 @@ public:
     Output* getOutputListener() const { return _output; }
 
 private:
-    void _onNextRequest(_zyr::proto::msg::ZyrpRequestMessage& request);
-    void _onNextResponse(_zyr::proto::msg::ZyrpResponseMessage& response);
-    void _requestOnNotified(const _zyr::proto::msg::ZyrpRequestMessage& request);
-    void _responseOnNotified(const _zyr::proto::msg::ZyrpResponseMessage& response);
-    // Records one of the two opening exchanges; the second decides.
-    void _onExchanged(bool request);
+    void _writeRequest(_zyr::proto::msg::ZyrpRequestMessage& request) override;
+    void _writeResponse(_zyr::proto::msg::ZyrpResponseMessage& response) override;
+    void _readRequest(const _zyr::proto::msg::ZyrpRequestMessage& request) override;
+    bool _hasValidInput() const override { return _validInput; }
+    const char* _noInputMessage() const override;
     uint16_t _validateDestination() const;
     uint16_t _validateRenameDestination(const std::string& destination) const;
     uint16_t _validateLinkDestination(const std::string& destination) const;
-    static void _checkExchange(int exchange, bool kindOneAllowed);
 
     const VuriRenameLinkKind _kind;
-    std::mutex _mutex;
-    const bool _accepting;
     bool _validInput = false;
-    bool _requestDone = false;
-    bool _responseDone = false;
-    bool _prepared = false;
-    bool _requestReceived = false;
     std::unique_ptr<_zyr::node::ZyrnInitiatorRenameLinkProperties> _nodeProperties;
     std::string _destination;
     std::vector<std::string> _sources;

@@ -24,6 +24,10 @@ Self::ZyrdiRenameLinkInitiator(std::unique_ptr<session::VuriRenameLinkSessionMan
 }
 
 Self::~ZyrdiRenameLinkInitiator() {
+    _shutdownModules();
+}
+
+void Self::_shutdownModules() {
     _finder.shutdown();
     _requester.shutdown();
     _invoker.shutdown();
@@ -32,12 +36,8 @@ Self::~ZyrdiRenameLinkInitiator() {
 std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
                                  const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
     if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
-    session::VuriRenameLinkSessionManager& driver = *sessionManager;
     std::unique_ptr<Self> half(new Self(std::move(sessionManager), converter));
-    half->_manager.notifyLoading();
-    half->_adapter.reset(driver.bindTransactionHandler(half.get()));
-    if (half->_adapter == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
-    half->_manager.setup(driver, properties, converter, half->_adapter.get());
+    half->_bindAndSetup(properties, converter);
     half->_adapter->setMaximumNumberOfFileRequests(half->_manager.properties().getMaximumNumberOfFilesOnce());
     half->_manager.notifyLoaded();
     return half;
@@ -50,48 +50,17 @@ void Self::start() {
     _finder.start();
 }
 
-void Self::unload() {
-    _manager.notifyUnloading();
-    _finder.shutdown();
-    _requester.shutdown();
-    _invoker.shutdown();
-    _manager.notifyUnloaded();
-}
-
-void Self::completeRequest(bool fin) {
-    if (_manager.isLoaded() && fin) _manager.notifyFinSent();
-}
-
-void Self::notifySignal(bool reset, uint16_t reason) {
-    if (_manager.isLoaded() && reset) _manager.notifyFailure(reason);
-}
-
-void Self::notifyRequest(bool fin) {
-    if (_manager.isLoaded() && fin) _manager.notifyFinReceived();
-}
-
-void Self::notifyRequestModuleFinished(uint8_t module) {
-    if (_manager.isLoaded())
-        _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_req_module_finished initiator mod_num=%u", module);
-}
-
-void Self::notifyRequestSource(const std::string& source) {
+void Self::notifyRequestPath(const std::string& source) {
     _manager.addSource(source);
 }
 
-void Self::notifyRequestSourceFinished() {
+void Self::notifyRequestPathFinished() {
     _manager.finishSources();
 }
 
 void Self::notifyFileResponse(uint32_t sequence, bool ack, bool error, uint16_t reason) {
-    if (ack == error)
-        throw sefo::_rt::SefoRuntimeException(CLAZZ_, __LINE__,
-                                              "The input flags are invalid. Both ack and err are true or Neither.");
+    _checkFileResponse(ack, error);
     if (_manager.isLoaded()) _requester.notifyFileResponse(sequence, ack ? 0 : reason);
-}
-
-void Self::notifyTransportIntoUnavailable() {
-    if (_manager.isLoaded()) _manager.setAbort(VuriRenameLinkReasons::NET_UNAVAIL_);
 }
 
 }  // namespace _zyr::driver::renamelink::initiator

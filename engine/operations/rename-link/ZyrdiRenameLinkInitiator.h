@@ -31,21 +31,16 @@ public:
     ~ZyrdiRenameLinkInitiator() override;
 
     void start() override;
-    void unload() override;
     void queryStatistis(VuriRenameLinkInitiatorStatistics& statistics) const { _queryHalfStatistics(statistics); }
 
-    void completeRequest(bool fin) override;
-    void notifySignal(bool reset, uint16_t reason) override;
-    void notifyRequest(bool fin) override;
-    void notifyRequestModuleFinished(uint8_t module) override;
-    void notifyRequestSource(const std::string& source) override;
-    void notifyRequestSourceFinished() override;
+    void notifyRequestPath(const std::string& source) override;
+    void notifyRequestPathFinished() override;
     void notifyFileResponse(uint32_t sequence, bool ack, bool error, uint16_t reason) override;
-    void notifyTransportIntoUnavailable() override;
 
 private:
     ZyrdiRenameLinkInitiator(std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
                              const VuriStringConverter* converter);
+    void _shutdownModules() override;
 
     ZyrdiRenameLinkFinder _finder;
     ZyrdiRenameLinkRequester _requester;

@@ -19,7 +19,7 @@ using M = VuriRenameLinkSideManager;
 
 Self::ZyrdrRenameLinkResponder(std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
                                const VuriStringConverter* converter)
-    : VuriRenameLinkHalf(CLAZZ_, std::move(sessionManager), converter),
+    : VuriRenameLinkHalf(CLAZZ_, std::move(sessionManager), converter, VuriRenameLinkWire::MODULE_2_),
       _responder(_manager, true),
       _monitor(_manager, false) {
     _manager.addModule(_responder.getState());
@@ -41,10 +41,7 @@ std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriRenameLinkSessionM
     if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
     session::VuriRenameLinkSessionManager& driver = *sessionManager;
     std::unique_ptr<Self> half(new Self(std::move(sessionManager), converter));
-    half->_manager.notifyLoading();
-    half->_adapter.reset(driver.bindTransactionHandler(half.get()));
-    if (half->_adapter == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
-    half->_manager.setup(driver, properties, converter, half->_adapter.get());
+    half->_bindAndSetup(properties, converter);
     half->_adapter->setMaximumNumberOfFileResponses(half->_manager.properties().getMaximumNumberOfFilesOnce());
     if (!driver.getOperationHandler().isSourceSupplyFinished()) {
         half->_supplier = std::make_unique<ZyrdrRenameLinkSourceSupplier>(half->_manager);
@@ -61,43 +58,8 @@ void Self::start() {
     _responder.start();
 }
 
-void Self::unload() {
-    _manager.notifyUnloading();
-    _shutdownModules();
-    _manager.notifyUnloaded();
-}
-
-void Self::_waitForLoaded() const {
-    for (int i = 0; i < 30 && !_manager.isLoaded(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-}
-
-void Self::completeRequest(bool fin) {
-    // The source supplier waits for the REQUEST before its next one to go.
-    _manager.signal().ring();
-    if (_manager.isLoaded() && fin) _manager.notifyFinSent();
-}
-
-void Self::notifySignal(bool reset, uint16_t reason) {
-    _waitForLoaded();
-    if (reset) _manager.notifyFailure(reason);
-}
-
-void Self::notifyRequest(bool fin) {
-    _waitForLoaded();
-    if (!fin) return;
-    _manager.notifyFin();
-    _manager.notifyFinReceived();
-}
-
-void Self::notifyRequestModuleFinished(uint8_t module) {
-    _waitForLoaded();
-    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_req_module_finished responder mod_num=%u", module);
-    // The owning side's requester: no further file request comes.
-    if (module == VuriRenameLinkWire::MODULE_2_) _manager.notifyFin();
-}
-
 void Self::notifyFileRequest(const VuriRenameLinkFileRequest& request) {
-    _waitForLoaded();
+    _isReady();
     if (_adapter == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
     if (request.confirm) {
         VuriRenameLinkFile* file = _manager.queryFile(request.sequence);
@@ -139,11 +101,6 @@ void Self::notifyFileRequest(const VuriRenameLinkFileRequest& request) {
     }
     file->_updateState(M::STATE_NOTIFYING_);
     _manager.toAcknowledge().offer(file);
-}
-
-void Self::notifyTransportIntoUnavailable() {
-    _waitForLoaded();
-    _manager.setAbort(R::NET_UNAVAIL_);
 }
 
 }  // namespace _zyr::driver::renamelink::responder

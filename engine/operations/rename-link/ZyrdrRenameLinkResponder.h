@@ -31,22 +31,14 @@ public:
     ~ZyrdrRenameLinkResponder() override;
 
     void start() override;
-    void unload() override;
     void queryStatistics(VuriRenameLinkResponderStatistics& statistics) const { _queryHalfStatistics(statistics); }
 
-    void completeRequest(bool fin) override;
-    void notifySignal(bool reset, uint16_t reason) override;
-    void notifyRequest(bool fin) override;
-    void notifyRequestModuleFinished(uint8_t module) override;
     void notifyFileRequest(const VuriRenameLinkFileRequest& request) override;
-    void notifyTransportIntoUnavailable() override;
 
 private:
     ZyrdrRenameLinkResponder(std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
                              const VuriStringConverter* converter);
-    // Notifications that come before the half is loaded wait a little.
-    void _waitForLoaded() const;
-    void _shutdownModules();
+    void _shutdownModules() override;
 
     ZyrdrRenameLinkAnswerer _responder;
     ZyrdrRenameLinkAnswerer _monitor;

@@ -9,9 +9,8 @@ namespace _zyr::driver::renamelink::responder {
 using M = VuriRenameLinkSideManager;
 
 ZyrdrRenameLinkAnswerer::ZyrdrRenameLinkAnswerer(ZyrdrRenameLinkManager& manager, bool confirming)
-    : VuriRenameLinkWorker(confirming ? RESPONDER_ : MONITOR_,
-                           confirming ? VuriRenameLinkWire::MODULE_2_ : VuriRenameLinkWire::MODULE_1_,
-                           manager.signal()),
+    : VuriSignalledWorker(confirming ? RESPONDER_ : MONITOR_,
+                          confirming ? VuriRenameLinkWire::MODULE_2_ : VuriRenameLinkWire::MODULE_1_, manager.signal()),
       _manager(manager),
       _confirming(confirming) {
     _setManager(&manager);
@@ -53,7 +52,7 @@ uint8_t ZyrdrRenameLinkAnswerer::_step() {
 }
 
 ZyrdrRenameLinkSourceSupplier::ZyrdrRenameLinkSourceSupplier(ZyrdrRenameLinkManager& manager)
-    : VuriRenameLinkWorker(CLAZZ_, VuriRenameLinkWire::MODULE_3_, manager.signal()), _manager(manager) {
+    : VuriSignalledWorker(CLAZZ_, VuriRenameLinkWire::MODULE_3_, manager.signal()), _manager(manager) {
     _setManager(&manager);
 }
 
@@ -66,15 +65,15 @@ uint8_t ZyrdrRenameLinkSourceSupplier::_step() {
     auto& handler = _manager.handler();
     if (!_held.empty()) {
         // Sent once the REQUEST before it has gone.
-        if (adapter.hasRequestMessage() || !adapter.requestSource(_held)) return STEP_WAIT_;
+        if (adapter.hasRequestMessage() || !adapter.requestPath(_held)) return STEP_WAIT_;
         _held.clear();
     }
     if (handler.hasNextSupplyingSource()) {
         std::string source = handler.getNextSuppliyingSource();
-        if (!adapter.requestSource(source)) _held = std::move(source);
+        if (!adapter.requestPath(source)) _held = std::move(source);
         return STEP_PROGRESS_;
     }
-    adapter.requestSourceFinished();
+    adapter.requestPathFinished();
     _manager.onModuleFinished(VuriRenameLinkWire::MODULE_3_, VuriManager::MODULE_RESULT_FINISHED_, getState());
     return STEP_FINISHED_;
 }

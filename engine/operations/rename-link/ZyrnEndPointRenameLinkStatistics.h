@@ -1,26 +1,13 @@
 #pragma once
 
-#include "engine/operations/ZyrnEndPointSessionStatistics.h"
+#include "engine/operations/ZyrnEndPointHalvesStatistics.h"
 #include "engine/operations/rename-link/VuriRenameLinkStatistics.h"
 
 namespace _zyr::node {
 
-// What a rename or link counted: its session and the half it ran (the
-// other half's record stays zero).
-class ZyrnEndPointRenameLinkStatistics : public ZyrnEndPointSessionStatistics {
-public:
-    using InitiatorStatistics = _zyr::driver::renamelink::VuriRenameLinkInitiatorStatistics;
-    using ResponderStatistics = _zyr::driver::renamelink::VuriRenameLinkResponderStatistics;
-
-    // The base's, the session's, then both halves' in their own formats.
-    void printToStd() override;
-
-    InitiatorStatistics& getInitiatorStatistics() { return _initiator; }
-    ResponderStatistics& getResponderStatistics() { return _responder; }
-
-private:
-    InitiatorStatistics _initiator;
-    ResponderStatistics _responder;
-};
+// What a rename or link counted: its session and the half it ran.
+using ZyrnEndPointRenameLinkStatistics =
+    ZyrnEndPointHalvesStatistics<_zyr::driver::renamelink::VuriRenameLinkInitiatorStatistics,
+                                 _zyr::driver::renamelink::VuriRenameLinkResponderStatistics>;
 
 }  // namespace _zyr::node

@@ -14,36 +14,9 @@ constexpr const char* CLAZZ = "_zyr::node::ZyrnRenameLinkEventListener";
 }
 
 Self::ZyrnRenameLinkEventListener(VuriRenameLinkKind kind, bool owningSide, Listener* outer, bool exclusive)
-    : _default(kind == VuriRenameLinkKind::RENAME ? "rename" : "link", owningSide ? "initiator" : "responder"),
-      _first(outer != nullptr && exclusive ? nullptr : &_default),
-      _outer(outer) {}
-
-void Self::onBegin() {
-    _pass(&Listener::onBegin);
-}
-
-void Self::onCompleted() {
-    _pass(&Listener::onCompleted);
-}
-
-void Self::onFailed(uint16_t reason) {
-    _pass(&Listener::onFailed, reason);
-}
-
-void Self::fileOnCompleted(const Event& event) {
-    _updateReasonFile(event.reason);
-    _pass(&Listener::fileOnCompleted, event);
-}
-
-void Self::fileOnRejected(const Event& event) {
-    _updateReasonFile(event.reason);
-    _pass(&Listener::fileOnRejected, event);
-}
-
-void Self::fileOnError(const Event& event) {
-    _updateReasonFile(event.reason);
-    _pass(&Listener::fileOnError, event);
-}
+    : ZyrnRelayingEventListener(ZyrnRenameLinkDebugListener(kind == VuriRenameLinkKind::RENAME ? "rename" : "link",
+                                                            owningSide ? "initiator" : "responder"),
+                                outer, exclusive) {}
 
 uint16_t Self::moreTelling(uint16_t stored, uint16_t reason) {
     if (stored == 0) return reason;
@@ -53,25 +26,19 @@ uint16_t Self::moreTelling(uint16_t stored, uint16_t reason) {
     return stored == exists && reason != exists ? reason : stored;
 }
 
-void Self::_updateReasonFile(uint16_t reason) {
-    // The modules of a side may end files at once.
-    uint16_t stored = _reasonFile.load();
-    while (!_reasonFile.compare_exchange_weak(stored, moreTelling(stored, reason))) {}
-}
-
-void Self::Debug::onBegin() {
+void ZyrnRenameLinkDebugListener::onBegin() {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s %s on_begin", _operation, _side);
 }
 
-void Self::Debug::onCompleted() {
+void ZyrnRenameLinkDebugListener::onCompleted() {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s %s on_completed", _operation, _side);
 }
 
-void Self::Debug::onFailed(uint16_t reason) {
+void ZyrnRenameLinkDebugListener::onFailed(uint16_t reason) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s %s on_failed (reason=%04X)", _operation, _side, reason);
 }
 
-void Self::Debug::_file(const char* what, const Event& event) const {
+void ZyrnRenameLinkDebugListener::_file(const char* what, const ZyrnRenameLinkDebugListener::Event& event) const {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s %s file_on_%s (seq=%u, src_idx=%u, reason=%04X, path=%s)", _operation, _side,
                   what, event.sequence, event.sourceIndex, event.reason,
                   _zyr::driver::VuriSafeName::escape(event.path).c_str());

@@ -13,6 +13,9 @@
 #include "engine/operations/login/VuriLoginSessionOperationHandler.h"
 #include "engine/operations/logout/VuriLogoutSessionOperationHandler.h"
 #include "engine/operations/logout/ZyrnInitiatorLogoutProperties.h"
+#include "engine/operations/mkd/node/ZyrnEndPointMakeDirectory.h"
+#include "engine/operations/mkd/node/ZyrnInitiatorMakeDirectoryProperties.h"
+#include "engine/operations/mkd/node/ZyrnMakeDirectorySets.h"
 #include "engine/operations/rename-link/VuriRenameLinkSessionOperationHandler.h"
 #include "engine/operations/rename-link/ZyrnEndPointRenameLink.h"
 #include "engine/operations/rename-link/ZyrnRenameLinkSets.h"
@@ -43,6 +46,7 @@ namespace _zyr::node {
 using _zyr::driver::login::session::VuriLoginSessionNegotiationIntercepter;
 using _zyr::driver::login::session::VuriLoginSessionOperationHandler;
 using _zyr::driver::logout::session::VuriLogoutSessionOperationHandler;
+using _zyr::driver::mkd::session::VuriMakeDirectorySessionOperationHandler;
 using _zyr::driver::renamelink::VuriRenameLinkKind;
 using _zyr::driver::renamelink::session::VuriRenameLinkSessionOperationHandler;
 using _zyr::driver::transfer::session::VuriTransferSessionOperationHandler;
@@ -53,6 +57,18 @@ namespace {
 constexpr const char* CLAZZ = ZyrnTerminalEndPoint::CLAZZ_;
 constexpr uint32_t HANDSHAKE_PER_IO_SECONDS = 3;
 constexpr uint8_t TYPE_LOGIN = 0x7e;
+
+// The accepting side's endpoint of next when it is EndPoint's operation.
+template <class EndPoint>
+bool acceptInSession(_zyr::proto::ZyrpSessionOperationHandler* next, _zyr::proto::ZyrpSession* session,
+                     ZyrnSessionOperationEndPoint::Intercepter* intercepter, const ZyrnResponderProperties& responder,
+                     std::unique_ptr<ZyrnEndPoint>& point) {
+    using Handler = typename EndPoint::OperationHandler;
+    if (typeid(*next) != typeid(Handler)) return false;
+    point = EndPoint::buildInSession(session, intercepter, std::unique_ptr<Handler>(static_cast<Handler*>(next)),
+                                     responder, true);
+    return true;
+}
 
 // The operation's own kind of a listener or handler set given as the common
 // base; a set of another kind is refused.
@@ -189,6 +205,8 @@ std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::createOperationEndPoint(Zyrn
     if (typeid(properties) == typeid(ZyrnInitiatorRenameProperties))
         return _createRenameLinkEndPoint(VuriRenameLinkKind::RENAME,
                                          static_cast<ZyrnInitiatorRenameProperties&>(properties), listeners, handlers);
+    if (typeid(properties) == typeid(ZyrnInitiatorMakeDirectoryProperties))
+        return _createMakeDirectoryEndPoint(static_cast<ZyrnInitiatorMakeDirectoryProperties&>(properties), listeners);
     if (typeid(properties) == typeid(ZyrnInitiatorTransferProperties))
         return _createTransferEndPoint(properties, listeners, handlers);
     throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
@@ -238,6 +256,26 @@ std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::_createRenameLinkEndPoint(
                                                   renameLinkListeners);
 }
 
+std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::_createMakeDirectoryEndPoint(
+    ZyrnInitiatorMakeDirectoryProperties& properties, ZyrnListeners* listeners) {
+    auto* makeDirectoryListeners = asKind<ZyrnMakeDirectoryListeners>(listeners);
+    _checkSess();
+    const uint16_t sequence = _generator.nextSequence();
+    _checkIntercepter();
+    std::unique_ptr<VuriMakeDirectorySessionOperationHandler> handler;
+    try {
+        handler = std::make_unique<VuriMakeDirectorySessionOperationHandler>(
+            sequence, _intercepter->getSessionProperties(), _intercepter->getSessionHandler(),
+            _intercepter->getStringConverter(), properties,
+            makeDirectoryListeners != nullptr ? makeDirectoryListeners->getResponderOutputListener() : nullptr);
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
+    }
+    _negotiateOperation(handler.get());
+    return ZyrnEndPointMakeDirectory::buildInSession(_session, _intercepter, std::move(handler), properties,
+                                                     makeDirectoryListeners);
+}
+
 void ZyrnTerminalEndPoint::_negotiateOperation(_zyr::proto::ZyrpSessionOperationHandler* handler) {
     try {
         _session->negotiateOperation(handler);
@@ -252,16 +290,9 @@ std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::createWaitForNextOperationEn
     _zyr::proto::ZyrpSessionOperationHandler* next = _session->waitForNextOperation();
     if (next == nullptr) return nullptr;
     std::unique_ptr<ZyrnEndPoint> point;
-    if (typeid(*next) == typeid(VuriTransferSessionOperationHandler)) {
-        point = ZyrnEndPointTransfer::buildInSession(_session, _intercepter,
-                                                     std::unique_ptr<VuriTransferSessionOperationHandler>(
-                                                         static_cast<VuriTransferSessionOperationHandler*>(next)),
-                                                     _responder, true);
-    } else if (typeid(*next) == typeid(VuriRenameLinkSessionOperationHandler)) {
-        point = ZyrnEndPointRenameLink::buildInSession(_session, _intercepter,
-                                                       std::unique_ptr<VuriRenameLinkSessionOperationHandler>(
-                                                           static_cast<VuriRenameLinkSessionOperationHandler*>(next)),
-                                                       _responder, true);
+    if (acceptInSession<ZyrnEndPointTransfer>(next, _session, _intercepter, _responder, point) ||
+        acceptInSession<ZyrnEndPointRenameLink>(next, _session, _intercepter, _responder, point) ||
+        acceptInSession<ZyrnEndPointMakeDirectory>(next, _session, _intercepter, _responder, point)) {
     } else if (typeid(*next) == typeid(VuriLogoutSessionOperationHandler)) {
         // The peer logs out: its last operation ends here.
         std::unique_ptr<_zyr::proto::ZyrpSessionOperationHandler> logout(next);

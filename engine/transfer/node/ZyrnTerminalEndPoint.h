@@ -26,6 +26,7 @@ class VuriLoginSessionOperationHandler;
 namespace _zyr::node {
 
 class ZyrnHandlers;
+class ZyrnInitiatorMakeDirectoryProperties;
 class ZyrnInitiatorRenameLinkProperties;
 class ZyrnListeners;
 class ZyrnTerminalEndPointHandlers;
@@ -157,6 +158,8 @@ private:
     std::unique_ptr<ZyrnEndPoint> _createRenameLinkEndPoint(_zyr::driver::renamelink::VuriRenameLinkKind kind,
                                                             ZyrnInitiatorRenameLinkProperties& properties,
                                                             ZyrnListeners* listeners, ZyrnHandlers* handlers);
+    std::unique_ptr<ZyrnEndPoint> _createMakeDirectoryEndPoint(ZyrnInitiatorMakeDirectoryProperties& properties,
+                                                               ZyrnListeners* listeners);
     // Loads the operation into the running session; a refusal is
     // ZyrnException, with the protocol failure as cause when it has a reason.
     void _negotiateOperation(_zyr::proto::ZyrpSessionOperationHandler* handler);

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <type_traits>
+
+#include "engine/operations/VuriHalfCallbacks.h"
+#include "engine/operations/VuriStringConverter.h"
+#include "engine/operations/VuriWorkSignal.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoRuntimeException.h"
+
+namespace _zyr::node {
+class ZyrnProperties;
+}
+
+namespace _zyr::driver {
+
+// What both halves of a file-management operation share: the session
+// manager and the session adapter they own, their manager, and how they
+// abort, answer whether they perform, report their error and pass the
+// session's resets, REQUESTs, SIGNALs, module ends and the transport's end
+// to the manager. The owning side (VuriOwningHalfCallbacks) acts only once
+// loaded; the requesting side's notifications wait a little for its
+// loading, and the owning side's requester module ending means that no
+// further file request comes. Callbacks is the side's callback interface,
+// Manager its manager (a VuriFileOperationManager), Adapter its session
+// adapter and SessionManager the operation's session manager; the side
+// adds its workers.
+template <class Callbacks, class Manager, class Adapter, class SessionManager>
+class VuriFileOperationHalf : public Callbacks {
+public:
+    template <class Listener>
+    void setEventListener(Listener* listener) {
+        _manager.setEventListener(listener);
+    }
+
+    // With immediately the adapter first sends only SIGNALs.
+    bool abort(uint16_t reason, bool immediately) override {
+        if (immediately && _adapter != nullptr) _adapter->setSignalImmediately();
+        return _manager.abort(reason);
+    }
+    // Without an adapter SefoIllegalStateException.
+    bool isPerforming() const override {
+        if (_adapter == nullptr) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
+        return !(_adapter->isNotAnyMoreRequestesPerformed() && _adapter->isNotAnyMoreNotificationArizes());
+    }
+    uint16_t getErrorCode() const override { return _manager.getReason(); }
+    void completeReset(uint16_t reason) override {
+        if (_manager.isLoaded()) _manager.completeAbort(reason);
+    }
+    void failReset(uint16_t reason) override {
+        if (_manager.isLoaded()) _manager.failAbort(reason);
+    }
+    void completeRequest(bool fin) override {
+        // A trailing-path supplier waits for the REQUEST before its next.
+        if constexpr (!OWNING_) _manager.signal().ring();
+        if (_manager.isLoaded() && fin) _manager.notifyFinSent();
+    }
+    void notifySignal(bool reset, uint16_t reason) override {
+        if (_isReady() && reset) _manager.notifyFailure(reason);
+    }
+    void notifyRequest(bool fin) override {
+        if (!_isReady() || !fin) return;
+        if constexpr (!OWNING_) _manager.notifyFin();
+        _manager.notifyFinReceived();
+    }
+    void notifyRequestModuleFinished(uint8_t module) override {
+        if (!_isReady()) return;
+        _SEFOLogDebug(_clazz, 0, __LINE__, "notify_req_module_finished %s mod_num=%u",
+                      OWNING_ ? "initiator" : "responder", module);
+        if constexpr (!OWNING_) {
+            if (module == _peerRequesterModule) _manager.notifyFin();
+        }
+    }
+    void notifyTransportIntoUnavailable() override {
+        if (_isReady()) _manager.setAbort(REASON_NET_UNAVAIL_);
+    }
+    // Stops the side's workers between the manager's unloading notices.
+    void unload() override {
+        _manager.notifyUnloading();
+        _shutdownModules();
+        _manager.notifyUnloaded();
+    }
+
+protected:
+    static constexpr bool OWNING_ = std::is_base_of_v<VuriOwningHalfCallbacks, Callbacks>;
+    static constexpr uint16_t REASON_NET_UNAVAIL_ = 0xBFFC;
+
+    // peerRequesterModule: the owning side's module that sends the file
+    // requests (requesting side only).
+    VuriFileOperationHalf(const char* clazz, std::unique_ptr<SessionManager> sessionManager,
+                          const VuriStringConverter* converter, uint8_t peerRequesterModule = 0)
+        : Callbacks(converter),
+          _clazz(clazz),
+          _sessionManager(std::move(sessionManager)),
+          _peerRequesterModule(peerRequesterModule) {}
+
+    // The side's workers stop (also from the side's destructor).
+    virtual void _shutdownModules() = 0;
+    // Loading: binds this half to the side's adapter, which it takes over,
+    // and sets the manager up; the side adds its own modules before it
+    // tells the manager it is loaded.
+    void _bindAndSetup(const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
+        _manager.notifyLoading();
+        _adapter.reset(_sessionManager->bindTransactionHandler(this));
+        if (_adapter == nullptr) throw sefo::_rt::SefoNullPointerException(_clazz, __LINE__);
+        _manager.setup(*_sessionManager, properties, converter, _adapter.get());
+    }
+    // An owning side's answer to one of its file requests, checked.
+    void _checkFileResponse(bool ack, bool error) const {
+        if (ack == error)
+            throw sefo::_rt::SefoRuntimeException(_clazz, __LINE__,
+                                                  "The input flags are invalid. Both ack and err are true or Neither.");
+    }
+    // The owning side acts once loaded; the requesting side waits up to
+    // three seconds for its loading, then acts anyway.
+    bool _isReady() const {
+        if constexpr (OWNING_) {
+            return _manager.isLoaded();
+        } else {
+            for (int i = 0; i < 30 && !_manager.isLoaded(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return true;
+        }
+    }
+
+    const char* const _clazz;
+    std::unique_ptr<SessionManager> _sessionManager;
+    const uint8_t _peerRequesterModule;
+    std::unique_ptr<Adapter> _adapter;
+    Manager _manager;
+};
+
+}  // namespace _zyr::driver

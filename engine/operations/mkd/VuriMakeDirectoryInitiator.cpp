@@ -1,0 +1,69 @@
+#include "engine/operations/mkd/VuriMakeDirectoryInitiator.h"
+
+#include "engine/operations/mkd/VuriMakeDirectoryWire.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoRuntimeException.h"
+
+namespace _zyr::driver::mkd {
+
+using Self = VuriMakeDirectoryInitiator;
+
+Self::VuriMakeDirectoryInitiator(std::unique_ptr<session::VuriMakeDirectorySessionManager> sessionManager,
+                                 const VuriStringConverter* converter)
+    : VuriFileOperationHalf(CLAZZ_, std::move(sessionManager), converter),
+      _finder(_manager),
+      _creator(_manager, _finder.getState()),
+      _requester(_manager, _creator.getState()) {
+    _manager.addModule(_creator.getState());
+    _manager.addModule(_finder.getState());
+    _manager.addModule(_requester.getState());
+}
+
+Self::~VuriMakeDirectoryInitiator() {
+    _shutdownModules();
+}
+
+void Self::_shutdownModules() {
+    _finder.shutdown();
+    _requester.shutdown();
+    _creator.shutdown();
+}
+
+std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriMakeDirectorySessionManager> sessionManager,
+                                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
+    if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
+    std::unique_ptr<Self> half(new Self(std::move(sessionManager), converter));
+    half->_bindAndSetup(properties, converter);
+    half->_adapter->setMaximumNumberOfFileRequests(half->_manager.properties().getMaximumNumberOfFilesOnce());
+    half->_manager.notifyLoaded();
+    return half;
+}
+
+void Self::start() {
+    _manager.notifyBegin();
+    _creator.start();
+    _requester.start();
+    _finder.start();
+}
+
+void Self::queryStatistis(VuriMakeDirectoryInitiatorStatistics& statistics) const {
+    _queryStatistics(statistics);
+    statistics.update(_manager.getNumberOfDirectoriesCompleted(), _manager.getNumberOfDirectoriesRejected(),
+                      _manager.getNumberOfDirectoriesError());
+}
+
+void Self::notifyRequestPath(const std::string& target) {
+    _manager.addTarget(target);
+}
+
+void Self::notifyRequestPathFinished() {
+    _manager.finishTargets();
+}
+
+void Self::notifyFileResponse(uint32_t sequence, bool ack, bool error, uint16_t reason) {
+    _checkFileResponse(ack, error);
+    if (_manager.isLoaded()) _requester.notifyResponse(sequence, ack ? 0 : reason);
+}
+
+}  // namespace _zyr::driver::mkd

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "engine/operations/VuriFileOperationManager.h"
+#include "engine/operations/mkd/VuriMakeDirectoryDirectory.h"
+#include "engine/operations/mkd/VuriMakeDirectoryEventListener.h"
+
+namespace _zyr::driver::mkd {
+
+namespace session {
+class VuriMakeDirectorySessionManager;
+class VuriMakeDirectorySessionOperationHandler;
+}  // namespace session
+
+// What the managers of both sides of a make-directory share besides the
+// framework's: the directories in flight by sequence (owned here), the
+// outcome counters and the listener.
+class VuriMakeDirectorySideManager : public VuriFileOperationManager {
+public:
+    using VuriFileOperationManager::VuriFileOperationManager;
+    ~VuriMakeDirectorySideManager() override;
+
+    void setEventListener(VuriMakeDirectoryEventListener* listener) { _listener = listener ? listener : &_silent; }
+    void setupSide(session::VuriMakeDirectorySessionManager& sessionManager,
+                   const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter,
+                   DOC_ACC_TYPE access);
+    session::VuriMakeDirectorySessionOperationHandler& handler() const;
+
+    // The map owns the directory from then on.
+    void putDirectory(VuriMakeDirectoryDirectory* directory);
+    VuriMakeDirectoryDirectory* queryDirectory(uint32_t sequence);
+    size_t directoriesInFlight();
+    // Writes the outcome, takes the directory out of the map, counts it,
+    // tells the listener and deletes the directory.
+    void finishDirectory(VuriMakeDirectoryDirectory* directory, uint8_t state, uint16_t reason);
+
+    uint64_t getNumberOfDirectoriesCompleted() const { return _completed; }
+    uint64_t getNumberOfDirectoriesRejected() const { return _rejected; }
+    uint64_t getNumberOfDirectoriesError() const { return _error; }
+
+protected:
+    // The side's line for a finished directory.
+    virtual void _writeOutcome(const VuriMakeDirectoryDirectory& directory, uint8_t state, uint16_t reason) = 0;
+    void _listenBegin() override { _listener->onBegin(); }
+    void _listenCompleted() override { _listener->onCompleted(); }
+    void _listenFailed(uint16_t reason) override { _listener->onFailed(reason); }
+
+private:
+    VuriMakeDirectoryEventListener _silent;
+    VuriMakeDirectoryEventListener* _listener = &_silent;
+    session::VuriMakeDirectorySessionManager* _sessionManager = nullptr;
+    std::mutex _directoriesLock;
+    std::map<uint32_t, std::unique_ptr<VuriMakeDirectoryDirectory>> _directories;
+    std::atomic<uint64_t> _completed{0};
+    std::atomic<uint64_t> _rejected{0};
+    std::atomic<uint64_t> _error{0};
+};
+
+}  // namespace _zyr::driver::mkd

@@ -1,0 +1,195 @@
+#include "engine/operations/mkd/initiator/ZyrdiMakeDirectoryCreation.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/operations/VuriAccessRightsToken.h"
+#include "engine/operations/VuriManager.h"
+#include "engine/operations/VuriPathResolver.h"
+#include "engine/operations/mkd/VuriMakeDirectoryWire.h"
+#include "engine/runtime/ZyrFile.h"
+#include "sefo/_std/log.h"
+#include "sefo/_std/umask/umask.h"
+#include "sefo/io/SefoIOException.h"
+#include "sefo/rt/SefoException.h"
+
+namespace _zyr::driver::mkd::initiator {
+
+using R = VuriMakeDirectoryReasons;
+
+namespace {
+
+constexpr const char* CLAZZ = "_zyr::driver::mkd::initiator::ZyrdiMakeDirectoryCreation";
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : _fd(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { reset(-1); }
+    void reset(int fd) {
+        if (_fd >= 0) ::close(_fd);
+        _fd = fd;
+    }
+    int get() const { return _fd; }
+    int release() { return std::exchange(_fd, -1); }
+
+private:
+    int _fd;
+};
+
+std::vector<std::string> components(const std::string& path) {
+    std::vector<std::string> names;
+    size_t at = 0;
+    while (at < path.size()) {
+        const size_t slash = path.find('/', at);
+        const size_t end = slash == std::string::npos ? path.size() : slash;
+        if (end > at) names.push_back(path.substr(at, end - at));
+        at = end + 1;
+    }
+    return names;
+}
+
+std::string joined(const std::vector<std::string>& names, size_t count) {
+    std::string path;
+    for (size_t i = 0; i < count; ++i) path += "/" + names[i];
+    return path.empty() ? "/" : path;
+}
+
+ZyrdiMakeDirectoryOutcome rejected(uint16_t reason) {
+    ZyrdiMakeDirectoryOutcome outcome;
+    outcome.reason = reason;
+    outcome.rejected = true;
+    return outcome;
+}
+
+uint16_t refusal(VuriManager::DOC_RJT_REASON reason) {
+    return reason == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? R::FILE_OUT_OF_DOC_ROOT_ : R::FILE_ACCESS_DENIED_;
+}
+
+bool granted(VuriManager& manager, const std::string& path, uint16_t& reason) {
+    std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(path));
+    VuriManager::DOC_RJT_REASON rejection = VuriDocumentRoot::DOC_RJT_NONE_;
+    if (manager.acquire(*file, VuriDocumentRoot::DOC_ACC_WRITE_, rejection, false)) return true;
+    reason = refusal(rejection);
+    return false;
+}
+
+// The reason of a failed mkdirat: access denied, an entry in the way that
+// is no directory, else not created.
+uint16_t creationFailure(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return R::FILE_ACCESS_DENIED_;
+        case ENOTDIR:
+            return R::NOT_DIR_;
+        default:
+            return R::NOT_CREATED_;
+    }
+}
+
+}  // namespace
+
+ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(VuriManager& manager, const std::string& path,
+                                                             bool parents) {
+    // An entry that exists already, a dangling link among them, is never
+    // replaced: a directory (links followed) is reported as existing, any
+    // other entry as no directory.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        ZyrdiMakeDirectoryOutcome outcome;
+        if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            outcome.alreadyExists = true;
+            outcome.reason = R::FILE_ALREADY_EXISTS_;
+            return outcome;
+        }
+        return rejected(R::NOT_DIR_);
+    }
+    std::string resolved;
+    try {
+        resolved = VuriPathResolver::resolve(path);
+    } catch (const sefo::io::SefoIOException& e) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.what());
+        const int error = e.getErrno();
+        if (error == ENOTDIR || error == ELOOP) return rejected(R::NOT_DIR_);
+        return rejected(error == EACCES ? R::FILE_ACCESS_DENIED_ : R::NOT_CREATED_);
+    }
+    const std::vector<std::string> original = components(path);
+    const std::vector<std::string> names = components(resolved);
+    if (names.empty()) return rejected(R::NOT_CREATED_);
+    // The deepest existing ancestor; everything after it is made here.
+    size_t existing = names.size() - 1;
+    while (existing > 0 && ::lstat(joined(names, existing).c_str(), &st) != 0) --existing;
+    const size_t missing = names.size() - existing;
+    // The names still to make must be the path's own last names, none of
+    // them there yet: a dangling link followed by the resolution would
+    // otherwise lead the creation to its target.
+    if (missing > original.size()) return rejected(R::NOT_CREATED_);
+    for (size_t i = 0; i < missing; ++i) {
+        const size_t at = original.size() - missing + i;
+        if (original[at] != names[existing + i]) return rejected(R::NOT_DIR_);
+        if (::lstat(joined(original, at + 1).c_str(), &st) == 0) return rejected(R::NOT_DIR_);
+    }
+    uint16_t reason = 0;
+    if (!granted(manager, joined(names, names.size() - 1), reason)) return rejected(reason);
+    const std::string base = joined(names, existing);
+    if (!granted(manager, base, reason)) return rejected(reason);
+    if (!parents && missing > 1) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "The parent of a directory to make does not exist (%s).", path.c_str());
+        ZyrdiMakeDirectoryOutcome outcome;
+        outcome.reason = R::NOT_CREATED_;
+        return outcome;
+    }
+    Descriptor directory;
+    try {
+        std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(base));
+        directory.reset(manager.openBeneath(*file, O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0, false));
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.what());
+        return rejected(R::FILE_ACCESS_DENIED_);
+    }
+    const mode_t mode = 0777 & ~static_cast<mode_t>(Sefo_umask_get_extra_dumask());
+    const VuriAccessRightsToken* token = manager.hasAccessRightsToken() ? manager.getAccessRightsToken() : nullptr;
+    ZyrdiMakeDirectoryOutcome outcome;
+    for (size_t i = existing; i < names.size(); ++i) {
+        const char* name = names[i].c_str();
+        const bool last = i + 1 == names.size();
+        bool made = ::mkdirat(directory.get(), name, mode) == 0;
+        if (!made && errno != EEXIST) {
+            const int error = errno;
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "mkdir %s failed (errno=%d).", joined(names, i + 1).c_str(), error);
+            outcome.reason = creationFailure(error);
+            outcome.rejected = outcome.reason != R::NOT_CREATED_;
+            return outcome;
+        }
+        // Made by someone else meanwhile: it must be a directory, reached
+        // without following a link.
+        Descriptor next(::openat(directory.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (next.get() < 0) return rejected(made ? R::NOT_CREATED_ : R::NOT_DIR_);
+        // A directory the user could not own is not left behind as made.
+        if (made && token != nullptr && ::fchown(next.get(), token->getUID(), token->getGID()) != 0) {
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "The owner of %s could not be set (errno=%d).",
+                         joined(names, i + 1).c_str(), errno);
+            ::unlinkat(directory.get(), name, AT_REMOVEDIR);
+            return rejected(R::INTERNAL_ERROR_);
+        }
+        directory.reset(next.release());
+        if (last) {
+            outcome.created = made;
+            outcome.alreadyExists = !made;
+            outcome.reason = made ? 0 : R::FILE_ALREADY_EXISTS_;
+        }
+    }
+    outcome.parentCreated = outcome.created && missing > 1;
+    return outcome;
+}
+
+}  // namespace _zyr::driver::mkd::initiator

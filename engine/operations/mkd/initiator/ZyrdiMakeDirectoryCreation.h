@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace _zyr::driver {
+class VuriManager;
+}
+
+namespace _zyr::driver::mkd::initiator {
+
+// What became of one directory: its reason (0 created, FILE_ALREADY_EXISTS
+// for an existing directory, NOT_CREATED when the creation failed, NOT_DIR
+// for an existing entry that is no directory, a refusal of the document
+// roots) and the flags its report carries.
+struct ZyrdiMakeDirectoryOutcome {
+    uint16_t reason = 0;
+    bool created = false;
+    bool parentCreated = false;
+    bool alreadyExists = false;
+    // A refusal is reported at once, before any directory is made.
+    bool rejected = false;
+};
+
+// Creates directories on the owning side's file system, confined to the
+// session's document roots: the deepest existing ancestor is resolved to
+// its real location, checked against the roots and opened beneath its root
+// as a directory descriptor; each missing component is then made with
+// mkdirat and opened with O_NOFOLLOW relative to the one before, so no
+// component swapped for a link leads outside. The mode is 0777 less the
+// process umask and the extra directory umask; an authenticated user
+// becomes the owner of each new directory through its own descriptor
+// (fchown), never by path.
+class ZyrdiMakeDirectoryCreation {
+public:
+    ZyrdiMakeDirectoryCreation() = delete;
+
+    // path is absolute; with parents the missing ancestors are made too.
+    static ZyrdiMakeDirectoryOutcome create(VuriManager& manager, const std::string& path, bool parents);
+};
+
+}  // namespace _zyr::driver::mkd::initiator

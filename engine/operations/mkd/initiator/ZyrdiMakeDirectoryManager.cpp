@@ -1,0 +1,97 @@
+#include "engine/operations/mkd/initiator/ZyrdiMakeDirectoryManager.h"
+
+#include "engine/operations/VuriException.h"
+#include "engine/operations/VuriSafeName.h"
+#include "engine/operations/mkd/VuriMakeDirectoryWire.h"
+#include "engine/operations/mkd/session/VuriMakeDirectoryInitiatorSessionAdapter.h"
+#include "engine/operations/mkd/session/VuriMakeDirectorySessionManager.h"
+#include "engine/operations/mkd/session/VuriMakeDirectorySessionOperationHandler.h"
+#include "sefo/_std/log.h"
+
+namespace _zyr::driver::mkd::initiator {
+
+using S = VuriMakeDirectoryStates;
+using Self = ZyrdiMakeDirectoryManager;
+
+Self::ZyrdiMakeDirectoryManager() : VuriMakeDirectorySideManager(CLAZZ_), _accepted(signal()), _created(signal()) {}
+
+Self::~ZyrdiMakeDirectoryManager() = default;
+
+void Self::setup(session::VuriMakeDirectorySessionManager& sessionManager, const _zyr::node::ZyrnProperties& properties,
+                 const VuriStringConverter* converter, session::VuriMakeDirectoryInitiatorSessionAdapter* adapter) {
+    bindAdapter(adapter);
+    setupSide(sessionManager, properties, converter, VuriDocumentRoot::DOC_ACC_WRITE_);
+    auto& h = handler();
+    std::string peer;
+    std::string local;
+    std::string proto;
+    std::string user;
+    sessionManager.queryTransportEndPointDescription(proto, local, peer);
+    sessionManager.queryLoginUsernameDescription(user);
+    _output = std::make_unique<ZyrdiMakeDirectoryOutput>();
+    _output->setup(h.isPathSupplyFinished() ? h.getNumberOfPaths() : UINT32_MAX,
+                   this->properties().getOutputLogHandler(), h.getCallbackScriptParameterOutputLogHandler(),
+                   h.getCallbackScriptOutputOutputLogHandler(), peer, user);
+    _output->parameters(h.isParents());
+    for (uint16_t i = 0; i < h.getNumberOfPaths(); ++i) addTarget(h.getPath(i));
+    if (h.isPathSupplyFinished()) finishTargets();
+}
+
+session::VuriMakeDirectoryInitiatorSessionAdapter& Self::adapter() const {
+    return *static_cast<session::VuriMakeDirectoryInitiatorSessionAdapter*>(_checkSessAdapter());
+}
+
+bool Self::isParents() const {
+    return handler().isParents();
+}
+
+void Self::addTarget(const std::string& specifier) {
+    std::lock_guard<std::mutex> guard(_targetsLock);
+    if (_targetsFinished) throw VuriException(CLAZZ_, __LINE__, true);
+    ZyrdiMakeDirectoryTarget target{static_cast<uint32_t>(_targets.size()), specifier};
+    if (_output != nullptr) _output->directory(target.index, specifier);
+    _targets.push_back(std::move(target));
+    signal().ring();
+}
+
+void Self::finishTargets() {
+    std::lock_guard<std::mutex> guard(_targetsLock);
+    _targetsFinished = true;
+    signal().ring();
+}
+
+bool Self::nextTarget(ZyrdiMakeDirectoryTarget& target, bool& finished) {
+    std::lock_guard<std::mutex> guard(_targetsLock);
+    finished = _targetsFinished && _nextTarget >= _targets.size();
+    if (_nextTarget >= _targets.size()) return false;
+    target = _targets[_nextTarget++];
+    return true;
+}
+
+void Self::awaitAnswer(uint32_t sequence) {
+    std::lock_guard<std::mutex> guard(_answersLock);
+    _notifying.insert(sequence);
+}
+
+bool Self::takeAnswer(uint32_t sequence) {
+    std::lock_guard<std::mutex> guard(_answersLock);
+    return _notifying.erase(sequence) != 0;
+}
+
+bool Self::hasAnswersOutstanding() const {
+    std::lock_guard<std::mutex> guard(_answersLock);
+    return !_notifying.empty();
+}
+
+void Self::_writeOutcome(const VuriMakeDirectoryDirectory& directory, uint8_t state, uint16_t reason) {
+    if (_output != nullptr) {
+        const bool completed = state == S::COMPLETED_;
+        const bool failed = state == S::ERROR_ || (!completed && VuriMakeDirectoryReasons::isFailure(reason));
+        _output->directoryEnded(directory.getSequence(), failed ? "NG" : "OK", completed ? 0 : reason,
+                                directory.getSpecifier(), directory.path, completed, directory.created);
+    }
+    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "directory %u state %02X reason %04X %s", directory.getSequence(), state, reason,
+                  VuriSafeName::escape(directory.path).c_str());
+}
+
+}  // namespace _zyr::driver::mkd::initiator

@@ -1,0 +1,139 @@
+#include "engine/operations/mkd/initiator/ZyrdiMakeDirectoryWorkers.h"
+
+#include <memory>
+
+#include "engine/operations/VuriException.h"
+#include "engine/operations/VuriRunner.h"
+#include "engine/operations/VuriUtility.h"
+#include "engine/operations/mkd/VuriMakeDirectoryWire.h"
+#include "engine/operations/mkd/initiator/ZyrdiMakeDirectoryCreation.h"
+#include "engine/operations/mkd/session/VuriMakeDirectoryInitiatorSessionAdapter.h"
+#include "engine/runtime/ZyrFile.h"
+#include "sefo/_std/log.h"
+
+namespace _zyr::driver::mkd::initiator {
+
+using R = VuriMakeDirectoryReasons;
+using S = VuriMakeDirectoryStates;
+using W = VuriMakeDirectoryWire;
+
+void offerReport(ZyrdiMakeDirectoryManager& manager, const VuriMakeDirectoryDirectory& directory, uint16_t reason,
+                 const char* tag) {
+    auto& adapter = manager.adapter();
+    while (!adapter.requestDirectoryToNotify(directory, reason)) {
+        if (VuriRunner::hasAbort(&manager)) throw VuriException(tag, __LINE__, true);
+        adapter.waitForRequestDirectoryToNotify(0);
+    }
+}
+
+ZyrdiMakeDirectoryFinder::ZyrdiMakeDirectoryFinder(ZyrdiMakeDirectoryManager& manager)
+    : VuriSignalledWorker(CLAZZ_, W::MODULE_FINDER_, manager.signal()), _manager(manager) {
+    _setManager(&manager);
+}
+
+ZyrdiMakeDirectoryFinder::~ZyrdiMakeDirectoryFinder() {
+    shutdown();
+}
+
+uint8_t ZyrdiMakeDirectoryFinder::_step() {
+    ZyrdiMakeDirectoryTarget target;
+    bool finished = false;
+    if (!_manager.nextTarget(target, finished)) {
+        if (!finished) return STEP_WAIT_;
+        _manager.onModuleFinished(W::MODULE_FINDER_, VuriManager::MODULE_RESULT_FINISHED_, getState());
+        return STEP_FINISHED_;
+    }
+    std::unique_ptr<_zyr::_rt::ZyrFile> file(VuriUtility::createFileWithHomeAndWorkDir(
+        target.specifier, _manager.getHomeDirectory(), _manager.getCurrentDirectory()));
+    auto directory =
+        std::make_unique<VuriMakeDirectoryDirectory>(_manager.nextSequence(), target.index, target.specifier);
+    directory->path = file->getPath();
+    directory->_updateState(S::ACCEPTED_);
+    VuriMakeDirectoryDirectory* taken = directory.release();
+    _manager.putDirectory(taken);
+    _manager.accepted().offer(taken);
+    return STEP_PROGRESS_;
+}
+
+ZyrdiMakeDirectoryCreator::ZyrdiMakeDirectoryCreator(ZyrdiMakeDirectoryManager& manager, VuriModuleState& finder)
+    : VuriSignalledWorker(CLAZZ_, W::MODULE_CREATOR_, manager.signal()), _manager(manager), _finder(finder) {
+    _setManager(&manager);
+}
+
+ZyrdiMakeDirectoryCreator::~ZyrdiMakeDirectoryCreator() {
+    shutdown();
+}
+
+uint8_t ZyrdiMakeDirectoryCreator::_step() {
+    VuriMakeDirectoryDirectory* directory = _manager.accepted().poll();
+    if (directory == nullptr) {
+        if (!_finder.isFinished() || !_manager.accepted().empty()) return STEP_WAIT_;
+        _manager.onModuleFinished(W::MODULE_CREATOR_, VuriManager::MODULE_RESULT_FINISHED_, getState());
+        return STEP_FINISHED_;
+    }
+    directory->_updateState(S::CREATING_);
+    ZyrdiMakeDirectoryOutcome outcome;
+    try {
+        outcome = ZyrdiMakeDirectoryCreation::create(_manager, directory->path, _manager.isParents());
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", e.what());
+        outcome.reason = R::INTERNAL_ERROR_;
+        outcome.rejected = true;
+    }
+    directory->created = outcome.created;
+    directory->parentCreated = outcome.parentCreated;
+    directory->alreadyExists = outcome.alreadyExists;
+    if (outcome.rejected) {
+        // Reported only, never answered.
+        offerReport(_manager, *directory, outcome.reason, CLAZZ_);
+        _manager.finishDirectory(directory, S::REJECTED_, outcome.reason);
+        return STEP_PROGRESS_;
+    }
+    directory->_updateState(S::CREATED_, outcome.reason);
+    _manager.created().offer(directory);
+    return STEP_PROGRESS_;
+}
+
+ZyrdiMakeDirectoryRequester::ZyrdiMakeDirectoryRequester(ZyrdiMakeDirectoryManager& manager, VuriModuleState& creator)
+    : VuriSignalledWorker(CLAZZ_, W::MODULE_REQUESTER_, manager.signal()), _manager(manager), _creator(creator) {
+    _setManager(&manager);
+}
+
+ZyrdiMakeDirectoryRequester::~ZyrdiMakeDirectoryRequester() {
+    shutdown();
+}
+
+uint8_t ZyrdiMakeDirectoryRequester::_step() {
+    if (VuriMakeDirectoryDirectory* directory = _manager.created().poll()) {
+        const uint16_t reason = directory->getReason();
+        directory->_updateState(S::NOTIFYING_, reason);
+        _manager.awaitAnswer(directory->getSequence());
+        offerReport(_manager, *directory, 0, CLAZZ_);
+        return STEP_PROGRESS_;
+    }
+    _manager.adapter().flushFileRequests();
+    if (!_creator.isFinished() || !_manager.created().empty() || _manager.hasAnswersOutstanding()) return STEP_WAIT_;
+    _manager.onModuleFinished(W::MODULE_REQUESTER_, VuriManager::MODULE_RESULT_FINISHED_, getState());
+    return STEP_FINISHED_;
+}
+
+void ZyrdiMakeDirectoryRequester::notifyResponse(uint32_t sequence, uint16_t reason) {
+    VuriMakeDirectoryDirectory* directory = _manager.queryDirectory(sequence);
+    if (directory == nullptr || !_manager.takeAnswer(sequence)) {
+        _SEFOLogErr(CLAZZ_, 0, __LINE__, "Notifying a response of file was failed (%u, %u).", sequence, reason);
+        throw VuriException(CLAZZ_, __LINE__, uint16_t{0});
+    }
+    if (reason == 0) {
+        // The creation's own reason (an existing directory's) stays.
+        _manager.finishDirectory(directory, S::COMPLETED_, directory->getReason());
+        return;
+    }
+    // Every answer ends the directory: one the requesting side had no room
+    // for (0x9FFF) or did not permit (0x2C03) would otherwise hold the
+    // operation open for ever.
+    if (reason == R::FILE_REQQ_FULL_) _SEFOLogInfo(CLAZZ_, 0, __LINE__, "File fail to request (%u).", sequence);
+    _manager.finishDirectory(directory, S::REJECTED_, reason);
+    if (R::isFailure(reason)) _manager.abort(reason);
+}
+
+}  // namespace _zyr::driver::mkd::initiator

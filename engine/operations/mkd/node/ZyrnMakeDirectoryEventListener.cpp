@@ -1,0 +1,42 @@
+#include "engine/operations/mkd/node/ZyrnMakeDirectoryEventListener.h"
+
+#include "engine/operations/VuriSafeName.h"
+#include "engine/operations/mkd/VuriMakeDirectoryWire.h"
+#include "sefo/_std/log.h"
+
+namespace _zyr::node {
+
+using Self = ZyrnMakeDirectoryEventListener;
+using R = _zyr::driver::mkd::VuriMakeDirectoryReasons;
+
+namespace {
+constexpr const char* CLAZZ = "_zyr::node::ZyrnMakeDirectoryEventListener";
+}
+
+uint16_t Self::moreTelling(uint16_t stored, uint16_t reason) {
+    if (stored == 0) return reason;
+    if (reason == R::NOT_CREATED_ && stored == R::FILE_ALREADY_EXISTS_) return reason;
+    if (R::isFailure(reason) && reason != R::FILE_ALREADY_EXISTS_ && stored != R::NOT_CREATED_ && !R::isFailure(stored))
+        return reason;
+    return stored;
+}
+
+void ZyrnMakeDirectoryDebugListener::onBegin() {
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "mkd %s on_begin ...", _side);
+}
+
+void ZyrnMakeDirectoryDebugListener::onCompleted() {
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "mkd %s on_completed ...", _side);
+}
+
+void ZyrnMakeDirectoryDebugListener::onFailed(uint16_t reason) {
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "mkd %s on_failed %04X ...", _side, reason);
+}
+
+void ZyrnMakeDirectoryDebugListener::_directory(const char* what,
+                                                const ZyrnMakeDirectoryDebugListener::Event& event) const {
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "mkd %s dir_on_%s %u, %s, reason=%04X ...", _side, what, event.sequence,
+                  _zyr::driver::VuriSafeName::escape(event.path).c_str(), event.reason);
+}
+
+}  // namespace _zyr::node

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/operations/VuriRequestingHalfSessionAdapter.h"
+#include "engine/operations/mkd/VuriMakeDirectoryHalves.h"
+
+namespace _zyr::driver::mkd::session {
+
+// Between the requesting side's half and the session: its answers to the
+// directory reports and the targets that did not fit into the opening
+// REQUEST (in its destination list) go out with the module-finished
+// REQUESTs and SIGNALs; received directory reports become calls on the half.
+class VuriMakeDirectoryResponderSessionAdapter
+    : public _zyr::driver::_session::VuriRequestingHalfSessionAdapter<VuriMakeDirectoryRequest> {
+public:
+    static constexpr const char* CLAZZ_ = "_zyr::driver::mkd::session::VuriMakeDirectoryResponderSessionAdapter";
+
+    explicit VuriMakeDirectoryResponderSessionAdapter(bool noMoreMessageSignal);
+    ~VuriMakeDirectoryResponderSessionAdapter() override;
+
+private:
+    VuriMakeDirectoryRequest _decode(const SingleRequest& message, uint16_t abortReason, Half& half) const override;
+    VuriMakeDirectoryRequest _decode(const MultipleRequest& message, uint16_t abortReason, Half& half) const override;
+};
+
+}  // namespace _zyr::driver::mkd::session

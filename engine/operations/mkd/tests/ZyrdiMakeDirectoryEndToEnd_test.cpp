@@ -1,0 +1,220 @@
+// Make-directories over a client and a server session joined by the
+// in-process loop-back, judged against GNU mkdir on the same trees.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/operations/mkd/tests/VuriMakeDirectoryLoopback.h"
+#include "engine/session/tests/ZyrpBothSidesSystemScope.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+using _zyr::driver::mkd::interaction::ZyrdrMakeDirectoryOutputListener;
+using _zyr::driver::mkd::interaction::ZyrdrMakeDirectoryOutputLog;
+
+// The result lines, in the order of the directories' sequences.
+struct Lines : ZyrdrMakeDirectoryOutputListener {
+    void onDirectory(uint32_t, uint32_t sequence, const std::string& status, uint16_t reason,
+                     const std::string& path) override {
+        std::lock_guard<std::mutex> guard(lock);
+        bySequence[sequence] = ZyrdrMakeDirectoryOutputLog::line(status, reason, sequence, path);
+    }
+    // "%s %04X" of each line, one a line.
+    std::string outcomes() const {
+        std::string all;
+        for (const auto& [sequence, line] : bySequence) all += line.substr(0, 7) + "\n";
+        return all;
+    }
+    std::mutex lock;
+    std::map<uint32_t, std::string> bySequence;
+};
+
+std::string shell(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    ::pclose(pipe);
+    return out;
+}
+
+// The tree as `find . -printf '%y %m %U %G %p %l\n' | sort` shows it.
+std::string tree(const std::string& root) {
+    return shell("cd '" + root + "' && find . -printf '%y %m %U %G %p %l\\n' | sort");
+}
+
+// The same small tree for us and for GNU mkdir: a directory with a file, a
+// file at the top, a link to the directory and a dangling link.
+class Fixture {
+public:
+    Fixture() {
+        const std::string make = "cd '" + _dir.path() +
+                                 "' && mkdir d && echo x > d/x.txt && echo f > f.txt && ln -s d dl && "
+                                 "ln -s none dangling";
+        EXPECT_EQ(std::system(make.c_str()), 0);
+    }
+    const std::string& root() const { return _dir.path(); }
+
+private:
+    zyrtest::TempDir _dir;
+};
+
+struct Case {
+    const char* name;
+    std::vector<std::string> paths;
+    bool parents = false;
+    const char* gnu;    // run in the fixture's root
+    std::string lines;  // "%s %04X" of each directory, one a line
+    uint16_t exit = 0;
+};
+
+TEST(ZyrdiMakeDirectoryEndToEnd, MakesTheTreesGnuMkdirMakes) {
+    zyrsesstest::BothSidesSystemScope system;
+    ::umask(022);
+    const std::vector<Case> cases = {
+        {.name = "one directory", .paths = {"n"}, .gnu = "mkdir n", .lines = "OK 0000\n"},
+        {.name = "several, in order, one below another",
+         .paths = {"a", "a/b", "d/c"},
+         .gnu = "mkdir a a/b d/c",
+         .lines = "OK 0000\nOK 0000\nOK 0000\n"},
+        {.name = "missing parent without parents",
+         .paths = {"p/q"},
+         .gnu = "mkdir p/q",
+         .lines = "NG 2C05\n",
+         .exit = 0x2C05},
+        {.name = "missing parents made",
+         .paths = {"p/q/r"},
+         .parents = true,
+         .gnu = "mkdir -p p/q/r",
+         .lines = "OK 0000\n"},
+        // Deliberate difference: an existing directory is reported (OK A002)
+        // and kept as the exit code, where GNU mkdir -p exits 0.
+        {.name = "existing directory with parents",
+         .paths = {"d"},
+         .parents = true,
+         .gnu = "mkdir -p d",
+         .lines = "OK A002\n",
+         .exit = 0xA002},
+        {.name = "existing directory", .paths = {"d"}, .gnu = "mkdir d", .lines = "OK A002\n", .exit = 0xA002},
+        {.name = "link to a directory counts as one",
+         .paths = {"dl"},
+         .parents = true,
+         .gnu = "mkdir -p dl",
+         .lines = "OK A002\n",
+         .exit = 0xA002},
+        {.name = "through a link to a directory",
+         .paths = {"dl/new/deep"},
+         .parents = true,
+         .gnu = "mkdir -p dl/new/deep",
+         .lines = "OK 0000\n"},
+        {.name = "over an existing file: not a directory",
+         .paths = {"f.txt"},
+         .gnu = "mkdir f.txt",
+         .lines = "NG A00A\n",
+         .exit = 0xA00A},
+        {.name = "below an existing file",
+         .paths = {"f.txt/x"},
+         .parents = true,
+         .gnu = "mkdir -p f.txt/x",
+         .lines = "NG A00A\n",
+         .exit = 0xA00A},
+        {.name = "over a dangling link",
+         .paths = {"dangling"},
+         .parents = true,
+         .gnu = "mkdir -p dangling",
+         .lines = "NG A00A\n",
+         .exit = 0xA00A},
+        {.name = "below a dangling link: its target is never made",
+         .paths = {"dangling/x"},
+         .parents = true,
+         .gnu = "mkdir -p dangling/x",
+         .lines = "NG A00A\n",
+         .exit = 0xA00A},
+        {.name = "a failure among successes",
+         .paths = {"ok1", "f.txt", "ok2"},
+         .gnu = "mkdir ok1 f.txt ok2",
+         .lines = "OK 0000\nNG A00A\nOK 0000\n",
+         .exit = 0xA00A},
+        {.name = "home and dot components",
+         .paths = {"~/h", "./d/../dd"},
+         .parents = true,
+         .gnu = "mkdir -p h dd",
+         .lines = "OK 0000\nOK 0000\n"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Fixture ours;
+        Fixture gnu;
+        _zyr::node::ZyrnInitiatorMakeDirectoryProperties options;
+        zyroperationtest::offerDefaults(options);
+        options.setParents(row.parents);
+        for (const auto& path : row.paths) options.addPath(path);
+        Lines lines;
+        uint16_t code = 0xFFFF;
+        try {
+            code = zyrmkdtest::runOverLoopback(options, ours.root(), &lines);
+        } catch (const std::runtime_error& e) {
+            ADD_FAILURE() << e.what();
+        }
+        EXPECT_EQ(lines.outcomes(), row.lines);
+        EXPECT_EQ(code, row.exit);
+        (void)std::system(("cd '" + gnu.root() + "' && (" + row.gnu + ") 2>/dev/null").c_str());
+        EXPECT_EQ(tree(ours.root()), tree(gnu.root()));
+    }
+}
+
+TEST(ZyrdiMakeDirectoryEndToEnd, AResultLineNamesThePathAsGivenEscaped) {
+    zyrsesstest::BothSidesSystemScope system;
+    Fixture fixture;
+    _zyr::node::ZyrnInitiatorMakeDirectoryProperties options;
+    zyroperationtest::offerDefaults(options);
+    options.addPath("new\nline");
+    Lines lines;
+    EXPECT_EQ(zyrmkdtest::runOverLoopback(options, fixture.root(), &lines), 0);
+    ASSERT_EQ(lines.bySequence.size(), 1u);
+    EXPECT_EQ(lines.bySequence.begin()->second, "OK 0000 DC 00000001 new\\#012line");
+    struct stat st {};
+    EXPECT_EQ(::stat((fixture.root() + "/new\nline").c_str(), &st), 0);
+}
+
+// Paths too many for the opening REQUEST follow in trailing REQUESTs, all
+// made, in order.
+TEST(ZyrdiMakeDirectoryEndToEnd, PathsBeyondTheOpeningRequestFollowInTrailingRequests) {
+    zyrsesstest::BothSidesSystemScope system;
+    Fixture fixture;
+    _zyr::node::ZyrnInitiatorMakeDirectoryProperties options;
+    zyroperationtest::offerDefaults(options);
+    const std::string name(200, 'n');
+    constexpr int COUNT = 800;  // about 160 KB of paths
+    for (int i = 0; i < COUNT; ++i) options.addPath(name + std::to_string(i));
+    Lines lines;
+    EXPECT_EQ(zyrmkdtest::runOverLoopback(options, fixture.root(), &lines), 0);
+    EXPECT_EQ(lines.bySequence.size(), static_cast<size_t>(COUNT));
+    for (int i = 0; i < COUNT; ++i) {
+        struct stat st {};
+        EXPECT_EQ(::stat((fixture.root() + "/" + name + std::to_string(i)).c_str(), &st), 0) << i;
+    }
+}
+
+// Nothing to make: the operation is not negotiated and nothing changes.
+TEST(ZyrdiMakeDirectoryEndToEnd, NoPathIsNoOperation) {
+    zyrsesstest::BothSidesSystemScope system;
+    Fixture fixture;
+    const std::string before = tree(fixture.root());
+    _zyr::node::ZyrnInitiatorMakeDirectoryProperties options;
+    zyroperationtest::offerDefaults(options);
+    Lines lines;
+    EXPECT_THROW(zyrmkdtest::runOverLoopback(options, fixture.root(), &lines), std::runtime_error);
+    EXPECT_EQ(tree(fixture.root()), before);
+}
+
+}  // namespace

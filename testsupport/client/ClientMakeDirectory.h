@@ -1,0 +1,47 @@
+#pragma once
+// The test client's make-directory on the server: "mkdir [-p] PATH..."
+// makes each directory, with -p its missing parents too; the paths are
+// relative to the server's working directory. It prints each directory's
+// result line ("OK 0000 DC 00000001 PATH") in the order of the
+// directories, then "exit 0xNNNN", the operation's exit code.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace _zyr::node {
+class ZyrnHandlers;
+class ZyrnInitiatorProperties;
+class ZyrnTerminalEndPoint;
+}  // namespace _zyr::node
+
+namespace zyrtest {
+
+class ClientCredentials;
+class ClientTransfer;
+
+class ClientMakeDirectory {
+public:
+    // True for "mkdir".
+    static bool isVerb(const char* word);
+    // The make-directory takes no option words before its verb.
+    bool parseOption(const char*) { return false; }
+    // "-p" first, then at least one path; false otherwise (a mode, -m, is
+    // not one of its options).
+    bool setOperands(const char* verb, const std::vector<std::string>& operands);
+
+    // The operation in a session of its own, with the session settings of
+    // session (a transfer's: cipher, digest, compression) and the
+    // credentials; the secret (wiped here) answers the passphrase question.
+    uint16_t run(const std::string& host, const std::string& user,
+                 const _zyr::node::ZyrnInitiatorProperties& connection, const ClientTransfer& session,
+                 const ClientCredentials& credentials, const _zyr::node::ZyrnHandlers& handlers, bool deflate,
+                 std::string& secret);
+    // The operation as the next one of a terminal session.
+    uint16_t runIn(_zyr::node::ZyrnTerminalEndPoint& terminal);
+
+private:
+    bool _parents = false;
+    std::vector<std::string> _paths;
+};
+
+}  // namespace zyrtest
