@@ -30,6 +30,9 @@ ZyrdtrDataChunkDigester::ZyrdtrDataChunkDigester(ZyrdtrManager& manager, ZyrdtrC
     if (_chunkCheck == nullptr && _fileDigest == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     _setManager(&manager);
     _queue.setCapacity(QUEUE_CAPACITY);
+    // The writer behind this stage waits on the queue: the stage's end must
+    // end that wait, not its bound.
+    _queue.fedBy(_state);
 }
 
 ZyrdtrDataChunkDigester::~ZyrdtrDataChunkDigester() {

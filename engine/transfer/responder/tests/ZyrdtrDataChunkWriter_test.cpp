@@ -206,6 +206,30 @@ TEST_F(WriterTest, TheDigestStageOnItsOwnThreadKeepsTheAnswersInOrder) {
     EXPECT_EQ(contents("f3"), big);
 }
 
+// The writer waits on the digest stage's queue; the stage's end wakes it at
+// once. A missed wake-up would sleep out the 30 s bound of the wait.
+TEST_F(WriterTest, TheDigestStagesEndWakesTheWriter) {
+    wireWithDigests();
+    auto* digester = writer.getDigester();
+    ASSERT_NE(digester, nullptr);
+    receiver.notifyFin();
+    std::thread stage([digester] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        while (digester->perform() < 127) {}
+    });
+    auto& queue = digester->getDataChunkQueue();
+    const auto start = std::chrono::steady_clock::now();
+    bool ended = false;
+    while (!ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+        queue.waitForPollFrom(digester->getState(), 30000000);
+        EXPECT_FALSE(queue.pollFromStage(digester->getState(), ended));
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    stage.join();
+    EXPECT_TRUE(ended);
+    EXPECT_LT(took, std::chrono::seconds(10));
+}
+
 // The error answer waits for room in a full queue rather than being lost.
 TEST_F(WriterTest, AnErrorAnswerWaitsForRoom) {
     wireWithDigests();
