@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -50,7 +52,16 @@ void pump(int listener, std::shared_ptr<ws_relay_tunnel> shared) {
         shared->close();
         return;
     }
-    static thread_local char buffer[262144];
+    // On the heap, once per relay: a thread-local array would be part of
+    // every thread the process starts, zeroed and faulted in each time.
+    constexpr size_t BUFFER_SIZE = 262144;
+    const std::unique_ptr<char[]> buffer(new (std::nothrow) char[BUFFER_SIZE]);
+    if (!buffer) {
+        lwsl_err("ws relay: no memory for the relay buffer\n");
+        ::close(local);
+        shared->close();
+        return;
+    }
     pollfd fds[3] = {{local, POLLIN, 0}, {tunnel, POLLIN, 0}, {shared->stopped(), POLLIN, 0}};
     bool open[2] = {true, true};
     while (open[0] || open[1]) {
@@ -66,14 +77,14 @@ void pump(int listener, std::shared_ptr<ws_relay_tunnel> shared) {
             if (!open[side] || (fds[side].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
             const int from = fds[side].fd;
             const int to = fds[1 - side].fd;
-            const ssize_t n = ::recv(from, buffer, sizeof(buffer), 0);
+            const ssize_t n = ::recv(from, buffer.get(), BUFFER_SIZE, 0);
             if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
             if (n <= 0) {
                 open[side] = false;
                 ::shutdown(to, SHUT_WR);
                 continue;
             }
-            if (!writeAll(to, buffer, static_cast<size_t>(n))) failed = true;
+            if (!writeAll(to, buffer.get(), static_cast<size_t>(n))) failed = true;
         }
         if (failed) break;
     }
