@@ -142,7 +142,12 @@ protected:
         const uint64_t mark = std::max(bytes, bytesBelow(receiving) + bytes / 10);
         const auto deadline = std::chrono::steady_clock::now() + WAIT;
         for (;;) {
-            ASSERT_FALSE(client.wait(std::chrono::milliseconds(0)).has_value()) << "the client ended before the kill";
+            if (client.wait(std::chrono::milliseconds(0)).has_value()) {
+                const Said said = finishSaying(client);
+                FAIL() << "the client ended before the kill, with " << bytesBelow(receiving) << " of " << mark
+                       << " bytes arrived:\n"
+                       << said.out << said.err;
+            }
             client.kill(SIGSTOP);
             if (bytesBelow(receiving) >= mark || std::chrono::steady_clock::now() >= deadline) break;
             client.kill(SIGCONT);
