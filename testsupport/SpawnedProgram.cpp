@@ -134,22 +134,24 @@ std::optional<int> SpawnedProgram::wait(std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     while (!_reaped) {
         // The ended program's counts are read before it is reaped, while
-        // /proc still has them.
+        // /proc still has them; it is reaped only once it was seen ended
+        // here, so that an end between the two calls cannot lose them.
         siginfo_t ended{};
-        if (::waitid(P_PID, static_cast<id_t>(_pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-            ended.si_pid == _pid) {
+        const int seen = ::waitid(P_PID, static_cast<id_t>(_pid), &ended, WEXITED | WNOHANG | WNOWAIT);
+        if (seen < 0 && errno != EINTR) return std::nullopt;
+        if (seen == 0 && ended.si_pid == _pid) {
             _bytesRead = readCharacters(_pid);
+            int status = 0;
+            rusage usage{};
+            const pid_t r = ::wait4(_pid, &status, 0, &usage);
+            if (r == _pid) {
+                _reaped = true;
+                _status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                _peakResident = static_cast<uint64_t>(usage.ru_maxrss) * 1024;
+                break;
+            }
+            if (r < 0 && errno != EINTR) return std::nullopt;
         }
-        int status = 0;
-        rusage usage{};
-        const pid_t r = ::wait4(_pid, &status, WNOHANG, &usage);
-        if (r == _pid) {
-            _reaped = true;
-            _status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            _peakResident = static_cast<uint64_t>(usage.ru_maxrss) * 1024;
-            break;
-        }
-        if (r < 0 && errno != EINTR) return std::nullopt;
         if (Clock::now() >= deadline) return std::nullopt;
         // waitpid has no time-out of its own: look again shortly.
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
