@@ -286,8 +286,8 @@ TEST_P(EndToEndResumeInterruption, EndsLikeTheSourceAndSendsOnlyWhatWasMissing) 
 }
 
 // The cases at one scale: each end killed in an upload and in a download
-// of one big file and of a tree, and a download kept in a partial
-// directory.
+// of one big file and of a tree, and a file kept in a partial directory,
+// the sending and the receiving end killed.
 std::vector<Interruption> interruptions(uint64_t fileBytes, uint32_t treeFiles, uint32_t treeFileBytes) {
     std::vector<Interruption> cases = {
         {"upload_file_server_killed", true, false, Victim::SERVER, "", ""},
@@ -295,6 +295,8 @@ std::vector<Interruption> interruptions(uint64_t fileBytes, uint32_t treeFiles, 
         {"download_file_server_killed", false, false, Victim::SERVER, "", ""},
         {"download_file_client_killed", false, false, Victim::CLIENT, "", ""},
         {"download_file_server_killed_partial_dir", false, false, Victim::SERVER, "partial-dir=.partial", ".partial"},
+        {"download_file_client_killed_partial_dir", false, false, Victim::CLIENT, "partial-dir=.partial", ".partial"},
+        {"upload_file_server_killed_partial_dir", true, false, Victim::SERVER, "partial-dir=.partial", ".partial"},
         {"upload_tree_server_killed", true, true, Victim::SERVER, "", ""},
         {"upload_tree_client_killed", true, true, Victim::CLIENT, "", ""},
         {"download_tree_server_killed", false, true, Victim::SERVER, "", ""},

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -80,6 +81,25 @@ bool beneath(const std::string& root, const std::string& path) {
     return !VuriBeneathOpener::_relativeTo(root, ZyrdtrBeneathDirectory::trimmed(path)).empty();
 }
 
+// Removes directory once it is empty, and then its parents up to levels in
+// all while each is left empty; rmdir refuses a directory that still has
+// entries.
+void removeEmptyLevels(const ZyrdtrBeneathDirectory& directory, size_t levels) {
+    try {
+        std::string name = nameOf(directory.getPath());
+        std::unique_ptr<ZyrdtrBeneathDirectory> parent = levels > 0 ? directory.openParent() : nullptr;
+        for (size_t level = 0; parent && level < levels; ++level) {
+            const bool deleted = parent->remove(name, true) == 0;
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "clean_temp_dir done (deleted=%d).", deleted ? 1 : 0);
+            if (!deleted) break;
+            name = nameOf(parent->getPath());
+            if (level + 1 < levels) parent = parent->openParent();
+        }
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
+    }
+}
+
 }  // namespace
 
 ZyrdtrFileWriter::ZyrdtrFileWriter(const sefo::io::SefoFile& destination,
@@ -124,7 +144,10 @@ ZyrdtrFileWriter::ZyrdtrFileWriter(const sefo::io::SefoFile& destination,
             ioFailure(__LINE__, "Truncating the destination (" + _writingPath + ") was failed.", errno);
     } catch (...) {
         _closeDescriptor();
-        if (_temporary && !settings.resumed) _cleanTempFile();
+        if (_temporary && !settings.resumed) {
+            _cleanTempFile();
+            _cleanTempDir();
+        }
         throw;
     }
 }
@@ -210,7 +233,7 @@ std::string ZyrdtrFileWriter::_setupTemporaryDirectory(const std::string& settin
         throw sefo::io::SefoFileNotFoundException(
             CLAZZ, __LINE__, "The temporary directory (" + path + ") is not a directory beneath the destination.");
     }
-    _cleanTemporaryDirectory = relativeToFile && !setting.empty() && setting[0] != '/';
+    _temporaryDirectoryLevels = relativeToFile && !setting.empty() && setting[0] != '/' ? 1 : 0;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup_temp_dir done (%s).", path.c_str());
     return path;
 }
@@ -244,6 +267,7 @@ void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
         _temporary = true;
         return;
     }
+    if (_openPartialFile()) return;
     const bool noRandomPrefix = s.rsyncCompatible && !s.temporaryDirectory.empty();
     const ZyrdtrTemporaryName names(_destinationName, noRandomPrefix ? "NONE" : s.temporaryPrefix, s.temporarySuffix,
                                     noRandomPrefix ? 0 : s.randomPrefixLength, s.randomSuffixLength);
@@ -271,6 +295,45 @@ void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
     }
     _temporary = true;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup_aware_als temp_file_writer %s.", _writingPath.c_str());
+}
+
+// A file whose data is kept in a partial directory is written there under
+// its own name from its first byte: the very file a resumed run continues.
+// So whatever ends this run, a SIGKILL of the process included, the data
+// received so far is where the next run looks for it, and no temporary file
+// stays behind beside the destination. The complete file is committed over
+// the destination by one rename as any temporary file is. The name is
+// created exclusively, owner-only and without following a link, so nothing
+// found there (an earlier run's partial file that this run does not
+// continue, a link) is taken. False when the directory cannot be made or
+// the name is taken: the file is then written through a temporary file, and
+// kept only if this run ends by an abort.
+bool ZyrdtrFileWriter::_openPartialFile() {
+    if (_partialDirectory.empty() || !(_keepOnAbort || _keepOnPartialDirectory)) return false;
+    size_t made = 0;
+    std::unique_ptr<ZyrdtrBeneathDirectory> partial;
+    try {
+        partial = _makePartDir(&made);
+    } catch (const sefo::io::SefoFileNotFoundException&) {
+        return false;
+    }
+    const int fd = partial->openFile(_destinationName, O_WRONLY | O_CREAT | O_EXCL, 0600);
+    const int error = errno;
+    const std::string path = partial->pathOf(_destinationName);
+    if (fd < 0) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "The partial file (%s) could not be made: %s.", path.c_str(),
+                     std::strerror(error));
+        removeEmptyLevels(*partial, made);
+        return false;
+    }
+    _fd = fd;
+    _temporaryDirectory = std::move(partial);
+    _temporaryDirectoryLevels = made;
+    _temporaryName = _destinationName;
+    _writingPath = path;
+    _temporary = true;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup_aware_als temp_file_writer %s.", _writingPath.c_str());
+    return true;
 }
 
 void ZyrdtrFileWriter::_lockFile(uint32_t retries, uint32_t interval) {
@@ -440,13 +503,10 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
             flags = RENAME_NOREPLACE;
         } else {
             try {
-                partial = ZyrdtrBeneathDirectory::make(
-                    beneath(_root, _partialDirectory) ? _root : parentOf(_partialDirectory), _partialDirectory);
-            } catch (const sefo::io::SefoIOException& e) {
-                _SEFOLogInfo(CLAZZ, 0, __LINE__, "Creating a directory to save partial files was failed (%s).",
-                             _partialDirectory.c_str());
+                partial = _makePartDir(nullptr);
+            } catch (const sefo::io::SefoFileNotFoundException&) {
                 if (removeOnPartialDirectoryFailure) _cleanTempFile();
-                throw sefo::io::SefoFileNotFoundException(CLAZZ, __LINE__, _partialDirectory);
+                throw;
             }
             target = partial.get();
         }
@@ -480,6 +540,19 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
     return true;
 }
 
+// The partial directory, made with its missing ancestors (made receives how
+// many); a failure logs and throws SefoFileNotFoundException.
+std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrFileWriter::_makePartDir(size_t* made) const {
+    try {
+        return ZyrdtrBeneathDirectory::make(beneath(_root, _partialDirectory) ? _root : parentOf(_partialDirectory),
+                                            _partialDirectory, made);
+    } catch (const sefo::io::SefoIOException&) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Creating a directory to save partial files was failed (%s).",
+                     _partialDirectory.c_str());
+        throw sefo::io::SefoFileNotFoundException(CLAZZ, __LINE__, _partialDirectory);
+    }
+}
+
 void ZyrdtrFileWriter::_cleanTempFile() {
     if (!_temporary) return;
     const bool deleted = _temporaryDirectory->remove(_temporaryName) == 0;
@@ -490,18 +563,11 @@ void ZyrdtrFileWriter::_cleanTempFile() {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "clean_temp_file done (deleted=%d).", deleted ? 1 : 0);
 }
 
-// Removes a partial directory the file itself named once it is empty;
-// rmdir refuses a directory that still has entries.
+// Removes the partial directory the file was written in once it is empty,
+// with as many of its ancestors as the writer made (one for the relative
+// partial directory of a resumed file).
 void ZyrdtrFileWriter::_cleanTempDir() {
-    if (!_cleanTemporaryDirectory || !_temporaryDirectory) return;
-    try {
-        const std::unique_ptr<ZyrdtrBeneathDirectory> parent = _temporaryDirectory->openParent();
-        if (!parent) return;
-        const bool deleted = parent->remove(nameOf(_temporaryDirectory->getPath()), true) == 0;
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "clean_temp_dir done (deleted=%d).", deleted ? 1 : 0);
-    } catch (const sefo::_rt::SefoException& e) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
-    }
+    if (_temporaryDirectory) removeEmptyLevels(*_temporaryDirectory, _temporaryDirectoryLevels);
 }
 
 }  // namespace _zyr::driver::transfer::responder

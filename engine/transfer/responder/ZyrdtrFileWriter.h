@@ -61,7 +61,10 @@ struct ZyrdtrFileWriterSettings {
 // Deleting an unfinished writer is the abort: the temporary file is removed,
 // or kept in the partial directory, or (keep on abort without a partial
 // directory) put in place of a destination that does not exist. A
-// destination that exists is never replaced by partial data.
+// destination that exists is never replaced by partial data. A file whose
+// data a partial directory keeps is written there under its own name from
+// the start, so that a run that ends without an abort (killed) leaves it
+// where a resumed run continues it.
 class ZyrdtrFileWriter {
 public:
     static constexpr uint16_t REASON_FILE_ACCESS_DENIED_ = 0xA003;
@@ -102,6 +105,8 @@ private:
     void _setupPartialDirectory(const ZyrdtrFileWriterSettings& s);
     std::string _directoryOf(const std::string& setting, bool relativeToFile, bool fromPeer) const;
     void _openTemporaryFile(const ZyrdtrFileWriterSettings& s);
+    bool _openPartialFile();
+    std::unique_ptr<ZyrdtrBeneathDirectory> _makePartDir(size_t* made) const;
     void _openDestination(const ZyrdtrFileWriterSettings& s);
     void _lockFile(uint32_t retries, uint32_t interval);
     size_t _acquire(size_t length);
@@ -139,7 +144,9 @@ private:
     bool _savingCompleted = false;
     bool _keepOnAbort = false;
     bool _keepOnPartialDirectory = false;
-    bool _cleanTemporaryDirectory = false;
+    // How many levels of the temporary directory, from itself up, are
+    // removed once empty after the file has left it.
+    size_t _temporaryDirectoryLevels = 0;
 };
 
 }  // namespace _zyr::driver::transfer::responder

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -226,6 +227,80 @@ TEST(ZyrdtrFileWriter, ResumedPartialFileIsContinuedAndCommitted) {
     EXPECT_EQ(reasonOf([&] { writer(root, "dest", s); }), ZyrdtrFileWriter::REASON_TEMPORARY_FILE_);
     s.keepOnPartialDirectory = false;
     EXPECT_THROW(writer(root, "dest", s), sefo::_rt::SefoIllegalArgumentException);
+}
+
+// Data a partial directory keeps is written there under the file's own
+// name from the first byte: a writer killed part-way leaves it where a
+// resumed writer continues it, and nothing beside the destination.
+TEST(ZyrdtrFileWriter, AKilledWriterLeavesItsDataWhereTheResumedOneContinues) {
+    TempDir root;
+    root.write("dest", "good");
+    ZyrdtrFileWriterSettings s = atomic();
+    s.keepOnPartialDirectory = true;
+    s.partialDirectory = "part";
+    const int killed = zyrtest::inChild([&] {
+        auto w = writer(root, "dest", s);
+        writeAll(*w, "abc");
+        ::kill(::getpid(), SIGKILL);
+        return 0;
+    });
+    EXPECT_EQ(killed, -101) << "the child was not killed";
+    EXPECT_EQ(readFile(root.file("part/dest")), "abc");
+    struct stat st {};
+    ASSERT_EQ(::lstat(root.file("part/dest").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(entries(root.path()), (std::set<std::string>{"dest", "part"}));
+    EXPECT_EQ(readFile(root.file("dest")), "good");
+
+    s.resumed = true;
+    auto w = writer(root, "dest", s);
+    finish(*w, "def");
+    ASSERT_TRUE(w->fixAtomicLikeSaving());
+    EXPECT_EQ(readFile(root.file("dest")), "abcdef");
+    EXPECT_EQ(entries(root.path()), std::set<std::string>{"dest"});
+}
+
+// A run that does not resume takes nothing found at the partial file's
+// name (an earlier run's data, a link): it writes through a temporary file
+// beside the destination, as when the partial directory cannot be made.
+// The directories it made for the partial file go once it is committed.
+TEST(ZyrdtrFileWriter, AFreshFileTakesOnlyAFreePartialName) {
+    TempDir outside;
+    const std::string victim = outside.write("victim", "safe");
+    for (const bool link : {false, true}) {
+        TempDir root;
+        ::mkdir(root.file("part").c_str(), 0755);
+        if (link) {
+            ::symlink(victim.c_str(), root.file("part/dest").c_str());
+        } else {
+            root.write("part/dest", "an earlier run's data");
+        }
+        ZyrdtrFileWriterSettings s = atomic();
+        s.keepOnAbort = true;
+        s.partialDirectory = "part";
+        auto w = writer(root, "dest", s);
+        EXPECT_EQ(w->getWritingPath().rfind(root.file(".dest."), 0), 0u) << w->getWritingPath();
+        finish(*w, "new");
+        ASSERT_TRUE(w->fixAtomicLikeSaving());
+        EXPECT_EQ(readFile(root.file("dest")), "new");
+        EXPECT_EQ(entries(root.path()), (std::set<std::string>{"dest", "part"})) << link;
+        EXPECT_EQ(std::filesystem::is_symlink(root.file("part/dest")), link);
+        if (!link) {
+            EXPECT_EQ(readFile(root.file("part/dest")), "an earlier run's data");
+        }
+    }
+    EXPECT_EQ(readFile(victim), "safe");
+
+    TempDir root;
+    ZyrdtrFileWriterSettings s = atomic();
+    s.keepOnPartialDirectory = true;
+    s.partialDirectory = "made/part";
+    auto w = writer(root, "dest", s);
+    EXPECT_EQ(w->getWritingPath(), root.file("made/part/dest"));
+    finish(*w, "new");
+    ASSERT_TRUE(w->fixAtomicLikeSaving());
+    EXPECT_EQ(readFile(root.file("dest")), "new");
+    EXPECT_EQ(entries(root.path()), std::set<std::string>{"dest"});
 }
 
 // The offset the writer reports is the descriptor's: moved by writes in
