@@ -529,7 +529,7 @@ TEST(ZyrdtrFileWriter, SystemCallsSeenByStrace) {
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string asanBefore = asan != nullptr ? asan : "";
     ::setenv("ASAN_OPTIONS", (asanBefore.empty() ? "detect_leaks=0" : asanBefore + ":detect_leaks=0").c_str(), 1);
-    const auto r = zyrtest::runCommand({"strace", "-f", "-qq", "-e", "trace=%file,write,fsync", "-o", trace, self,
+    const auto r = zyrtest::runCommand({"strace", "-f", "-qq", "-e", "trace=%file,write,fsync,close", "-o", trace, self,
                                         "--gtest_also_run_disabled_tests",
                                         "--gtest_filter=ZyrdtrFileWriter.DISABLED_WriteUnderTrace"});
     ::unsetenv("ZYR_WRITER_TRACE_DIR");
@@ -544,8 +544,11 @@ TEST(ZyrdtrFileWriter, SystemCallsSeenByStrace) {
     ASSERT_EQ(r.status, 0) << r.out << r.err;
 
     // The temporary file: created exclusively, owner-only, never through a
-    // link; its descriptor gets one write per chunk.
+    // link; its descriptor gets one write per chunk while it is open (the
+    // sanitizers' own probes write to pipes that may take the same number
+    // before or after).
     std::string temporaryFd;
+    bool temporaryOpen = false;
     int creates = 0, renames = 0, writes = 0, syncs = 0;
     std::vector<std::string> all;
     for (size_t at = 0; at < lines.size();) {
@@ -560,7 +563,14 @@ TEST(ZyrdtrFileWriter, SystemCallsSeenByStrace) {
             EXPECT_NE(line.find("O_CREAT|O_EXCL|O_NOFOLLOW"), std::string::npos) << line;
             EXPECT_NE(line.find(", 0600)"), std::string::npos) << line;
             temporaryFd = line.substr(line.rfind("= ") + 2);
+            temporaryOpen = true;
+            continue;
         }
+        if (temporaryOpen && line.find(" write(" + temporaryFd + ",") != std::string::npos) {
+            ++writes;
+            EXPECT_NE(line.find("1048576) = 1048576"), std::string::npos) << line;
+        }
+        if (temporaryOpen && line.find(" close(" + temporaryFd + ")") != std::string::npos) temporaryOpen = false;
         if (!temporaryFd.empty() && line.find(" fsync(" + temporaryFd + ")") != std::string::npos) ++syncs;
         if (line.find("rename") != std::string::npos) {
             EXPECT_EQ(syncs, 1) << "the temporary file is on disk before it replaces the destination";
@@ -573,11 +583,6 @@ TEST(ZyrdtrFileWriter, SystemCallsSeenByStrace) {
         if (line.find("passwd") != std::string::npos) ADD_FAILURE() << "the link was followed: " << line;
     }
     ASSERT_FALSE(temporaryFd.empty()) << lines;
-    for (const std::string& line : all)
-        if (line.find(" write(" + temporaryFd + ",") != std::string::npos) {
-            ++writes;
-            EXPECT_NE(line.find("1048576) = 1048576"), std::string::npos) << line;
-        }
     EXPECT_EQ(creates, 1);
     EXPECT_EQ(renames, 1);
     EXPECT_EQ(writes, 4);
