@@ -3,31 +3,16 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/operations/VuriFileOperationCallbacks.h"
 #include "engine/operations/VuriInitiator.h"
 #include "engine/operations/VuriResponder.h"
 
 namespace _zyr::driver::renamelink {
 
-// What either side's adapter tells its half about the session alike; Base
-// is the side's half.
-template <class Base>
-class VuriRenameLinkCallbacks : public Base {
-public:
-    using Base::Base;
-
-    virtual void completeRequest(bool fin) = 0;
-    virtual void completeReset(uint16_t reason) = 0;
-    virtual void failReset(uint16_t reason) = 0;
-    virtual void notifySignal(bool reset, uint16_t reason) = 0;
-    virtual void notifyRequest(bool fin) = 0;
-    virtual void notifyRequestModuleFinished(uint8_t module) = 0;
-    virtual void notifyTransportIntoUnavailable() = 0;
-};
-
 // What the owning side's adapter tells its half about the session.
-class VuriRenameLinkInitiatorCallbacks : public VuriRenameLinkCallbacks<VuriInitiator> {
+class VuriRenameLinkInitiatorCallbacks : public VuriFileOperationCallbacks<VuriInitiator> {
 public:
-    using VuriRenameLinkCallbacks::VuriRenameLinkCallbacks;
+    using VuriFileOperationCallbacks::VuriFileOperationCallbacks;
 
     virtual void notifyRequestSource(const std::string& source) = 0;
     virtual void notifyRequestSourceFinished() = 0;
@@ -51,9 +36,9 @@ struct VuriRenameLinkFileRequest {
 };
 
 // What the requesting side's adapter tells its half about the session.
-class VuriRenameLinkResponderCallbacks : public VuriRenameLinkCallbacks<VuriResponder> {
+class VuriRenameLinkResponderCallbacks : public VuriFileOperationCallbacks<VuriResponder> {
 public:
-    using VuriRenameLinkCallbacks::VuriRenameLinkCallbacks;
+    using VuriFileOperationCallbacks::VuriFileOperationCallbacks;
 
     virtual void notifyFileRequest(const VuriRenameLinkFileRequest& request) = 0;
 };

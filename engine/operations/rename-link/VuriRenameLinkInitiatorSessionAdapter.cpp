@@ -29,7 +29,7 @@ constexpr uint8_t SOURCES_COMPLETE = 0x80;
 }  // namespace
 
 Self::VuriRenameLinkInitiatorSessionAdapter(VuriRenameLinkKind kind, bool noMoreMessageSignal)
-    : VuriRenameLinkSessionAdapter(CLAZZ_, noMoreMessageSignal),
+    : VuriFileOperationSessionAdapter(CLAZZ_, noMoreMessageSignal),
       _confirm(kind, VuriRenameLinkWire::REQUEST_CONFIRM_),
       _notify(kind, VuriRenameLinkWire::REQUEST_NOTIFY_) {}
 

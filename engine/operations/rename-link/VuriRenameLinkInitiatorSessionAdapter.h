@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/operations/rename-link/VuriRenameLinkHalves.h"
-#include "engine/operations/rename-link/VuriRenameLinkSessionAdapter.h"
+#include "engine/operations/VuriFileOperationSessionAdapter.h"
 
 #include <cstdint>
 
@@ -26,7 +26,8 @@ namespace _zyr::driver::renamelink::session {
 // REQUESTs and the SIGNALs go out; received FILE RESPONSEs, source
 // REQUESTs and SIGNALs become calls on the half. One mutex guards every
 // queue; calls into the half are made without it.
-class VuriRenameLinkInitiatorSessionAdapter : public VuriRenameLinkSessionAdapter<VuriRenameLinkInitiatorCallbacks> {
+class VuriRenameLinkInitiatorSessionAdapter
+    : public _zyr::driver::_session::VuriFileOperationSessionAdapter<VuriRenameLinkInitiatorCallbacks> {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::session::VuriRenameLinkInitiatorSessionAdapter";
 

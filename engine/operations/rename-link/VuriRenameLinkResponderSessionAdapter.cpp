@@ -62,7 +62,7 @@ VuriRenameLinkFileRequest decode(VuriRenameLinkKind kind, const M& m, uint16_t a
 }  // namespace
 
 Self::VuriRenameLinkResponderSessionAdapter(VuriRenameLinkKind kind, bool noMoreMessageSignal)
-    : VuriRenameLinkSessionAdapter(CLAZZ_, noMoreMessageSignal), _kind(kind) {}
+    : VuriFileOperationSessionAdapter(CLAZZ_, noMoreMessageSignal), _kind(kind) {}
 
 Self::~VuriRenameLinkResponderSessionAdapter() = default;
 

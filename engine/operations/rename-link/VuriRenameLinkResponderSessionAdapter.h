@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/operations/rename-link/VuriRenameLinkHalves.h"
-#include "engine/operations/rename-link/VuriRenameLinkSessionAdapter.h"
+#include "engine/operations/VuriFileOperationSessionAdapter.h"
 
 #include <cstdint>
 #include <string>
@@ -23,7 +23,8 @@ namespace _zyr::driver::renamelink::session {
 // the sources that did not fit into the opening REQUEST, module-finished
 // REQUESTs and SIGNALs go out; received FILE REQUESTs (confirm or notify),
 // REQUESTs and SIGNALs become calls on the half.
-class VuriRenameLinkResponderSessionAdapter : public VuriRenameLinkSessionAdapter<VuriRenameLinkResponderCallbacks> {
+class VuriRenameLinkResponderSessionAdapter
+    : public _zyr::driver::_session::VuriFileOperationSessionAdapter<VuriRenameLinkResponderCallbacks> {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::session::VuriRenameLinkResponderSessionAdapter";
 

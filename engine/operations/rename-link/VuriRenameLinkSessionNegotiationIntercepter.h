@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <set>
 
-#include "engine/operations/VuriSessionNegotiationIntercepter.h"
+#include "engine/operations/VuriOperationParameterIntercepter.h"
 
 namespace _zyr::node {
 class ZyrnInitiatorRenameLinkProperties;
@@ -13,14 +13,12 @@ namespace _zyr::driver::renamelink::session {
 
 class VuriRenameLinkSessionOperationHandler;
 
-// The handshake hook of a session that exists for one rename or link: the
-// messages that carry the operation's parameters (the REQUEST at step 4 or
-// 8, the second RESPONSE at step 8 or 16) go to the operation handler, and
+// The handshake hook of a session that exists for one rename or link:
 // after the peer's WELCOME the features the operation can do without are
 // given up so that an older server is offered a version it knows.
 // User-name protection and application isolation are never given up: the
 // HELLO keeps a version that needs them.
-class VuriRenameLinkSessionNegotiationIntercepter : public _zyr::driver::_session::VuriSessionNegotiationIntercepter {
+class VuriRenameLinkSessionNegotiationIntercepter : public _zyr::driver::_session::VuriOperationParameterIntercepter {
 public:
     static constexpr const char* CLAZZ_ =
         "_zyr::driver::renamelink::session::VuriRenameLinkSessionNegotiationIntercepter";
@@ -35,17 +33,6 @@ public:
                                                 const _zyr::node::ZyrnResponderProperties& responderProperties);
     ~VuriRenameLinkSessionNegotiationIntercepter() override;
 
-    void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
-    void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
-
-    void onNextMessage(ZyrpSessionProperties& properties, int step, ZyrpMessage* message,
-                       bool opParamExchange) override;
-    void onComplete(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) override;
-    void onCompleted(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) override;
-    void onFail(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) override;
-    void onFailed(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) override;
-    void onNotified(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) override;
-
     // The features given up after the peer's WELCOME.
     const std::set<int32_t>& _getFeaturesGivenUp() const { return _givenUp; }
 
@@ -54,8 +41,6 @@ protected:
                                                            ZyrpMessage* message) override;
 
 private:
-    enum class Hook { NEXT, COMPLETE, COMPLETED, FAIL, FAILED, NOTIFIED };
-    void _forward(Hook hook, int step, ZyrpMessage* message, bool opParamExchange);
     void _overrideRelativeSymlinkTargets(uint8_t peer, ZyrpMessage* message);
 
     VuriRenameLinkSessionOperationHandler* _handler = nullptr;

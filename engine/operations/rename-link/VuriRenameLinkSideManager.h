@@ -12,7 +12,7 @@
 #include "engine/operations/rename-link/VuriRenameLinkEventListener.h"
 #include "engine/operations/rename-link/VuriRenameLinkFile.h"
 #include "engine/operations/rename-link/VuriRenameLinkKind.h"
-#include "engine/operations/rename-link/VuriRenameLinkWorkSignal.h"
+#include "engine/operations/VuriWorkSignal.h"
 
 namespace _zyr::node {
 class ZyrnProperties;
@@ -55,7 +55,7 @@ public:
     // The modules whose end closes the adapter for further requests.
     void addModule(VuriModuleState& state) { _modules.push_back(&state); }
     void setEventListener(VuriRenameLinkEventListener* listener) { _listener = listener ? listener : &_silent; }
-    VuriRenameLinkWorkSignal& signal() { return _signal; }
+    VuriWorkSignal& signal() { return _signal; }
 
     void setupSide(session::VuriRenameLinkSessionManager& sessionManager, const _zyr::node::ZyrnProperties& properties,
                    const VuriStringConverter* converter, DOC_ACC_TYPE access);
@@ -101,7 +101,7 @@ protected:
 private:
     void _endIfBothFins();
 
-    VuriRenameLinkWorkSignal _signal;
+    VuriWorkSignal _signal;
     VuriRenameLinkEventListener _silent;
     VuriRenameLinkEventListener* _listener = &_silent;
     session::VuriRenameLinkSessionManager* _sessionManager = nullptr;

@@ -13,7 +13,7 @@ using R = VuriRenameLinkReasons;
 using B = VuriRenameLinkOptionBits;
 
 ZyrdiRenameLinkFinder::ZyrdiRenameLinkFinder(ZyrdiRenameLinkManager& manager)
-    : VuriRenameLinkWorker(CLAZZ_, VuriRenameLinkWire::MODULE_1_, manager.signal()), _manager(manager) {
+    : VuriSignalledWorker(CLAZZ_, VuriRenameLinkWire::MODULE_1_, manager.signal()), _manager(manager) {
     _setManager(&manager);
 }
 

@@ -13,7 +13,7 @@ using M = VuriRenameLinkSideManager;
 
 ZyrdiRenameLinkInvoker::ZyrdiRenameLinkInvoker(ZyrdiRenameLinkManager& manager,
                                                const ZyrdiRenameLinkRequester& requester)
-    : VuriRenameLinkWorker(CLAZZ_, VuriRenameLinkWire::MODULE_3_, manager.signal()),
+    : VuriSignalledWorker(CLAZZ_, VuriRenameLinkWire::MODULE_3_, manager.signal()),
       _manager(manager),
       _requester(requester) {
     _setManager(&manager);

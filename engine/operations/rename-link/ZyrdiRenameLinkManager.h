@@ -31,13 +31,13 @@ struct ZyrdiRenameLinkSource {
 // offer rings the half's work signal.
 class ZyrdiRenameLinkFileQueue {
 public:
-    explicit ZyrdiRenameLinkFileQueue(VuriRenameLinkWorkSignal& signal) : _signal(signal) {}
+    explicit ZyrdiRenameLinkFileQueue(VuriWorkSignal& signal) : _signal(signal) {}
     void offer(VuriRenameLinkFile* file);
     VuriRenameLinkFile* poll();
     bool empty() const;
 
 private:
-    VuriRenameLinkWorkSignal& _signal;
+    VuriWorkSignal& _signal;
     mutable std::mutex _mutex;
     std::deque<VuriRenameLinkFile*> _files;
 };

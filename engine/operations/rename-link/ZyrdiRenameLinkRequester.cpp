@@ -9,9 +9,7 @@ using R = VuriRenameLinkReasons;
 using M = VuriRenameLinkSideManager;
 
 ZyrdiRenameLinkRequester::ZyrdiRenameLinkRequester(ZyrdiRenameLinkManager& manager, VuriModuleState& finder)
-    : VuriRenameLinkWorker(CLAZZ_, VuriRenameLinkWire::MODULE_2_, manager.signal()),
-      _manager(manager),
-      _finder(finder) {
+    : VuriSignalledWorker(CLAZZ_, VuriRenameLinkWire::MODULE_2_, manager.signal()), _manager(manager), _finder(finder) {
     _setManager(&manager);
 }
 

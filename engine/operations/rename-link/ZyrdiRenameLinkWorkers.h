@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/operations/VuriWildcardsFilenameFilter.h"
-#include "engine/operations/rename-link/VuriRenameLinkWorker.h"
+#include "engine/operations/VuriSignalledWorker.h"
 #include "engine/operations/rename-link/ZyrdiRenameLinkManager.h"
 
 namespace _zyr::driver::renamelink::initiator {
@@ -12,7 +12,7 @@ namespace _zyr::driver::renamelink::initiator {
 // Module 1: turns each source (each match of a wildcard in its last name)
 // into a file with its target under the destination, checked against the
 // document roots, and hands it to the requester.
-class ZyrdiRenameLinkFinder : public VuriRenameLinkWorker {
+class ZyrdiRenameLinkFinder : public VuriSignalledWorker {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::initiator::ZyrdiRenameLinkFinder";
     explicit ZyrdiRenameLinkFinder(ZyrdiRenameLinkManager& manager);
@@ -37,7 +37,7 @@ private:
 // Module 2: asks the requesting side to confirm each found file and tells
 // it the outcome of each performed one; the answers come in on the
 // session's thread.
-class ZyrdiRenameLinkRequester : public VuriRenameLinkWorker {
+class ZyrdiRenameLinkRequester : public VuriSignalledWorker {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::initiator::ZyrdiRenameLinkRequester";
     ZyrdiRenameLinkRequester(ZyrdiRenameLinkManager& manager, VuriModuleState& finder);
@@ -63,7 +63,7 @@ private:
 };
 
 // Module 3: renames or links every accepted file.
-class ZyrdiRenameLinkInvoker : public VuriRenameLinkWorker {
+class ZyrdiRenameLinkInvoker : public VuriSignalledWorker {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::initiator::ZyrdiRenameLinkInvoker";
     ZyrdiRenameLinkInvoker(ZyrdiRenameLinkManager& manager, const ZyrdiRenameLinkRequester& requester);

@@ -9,9 +9,8 @@ namespace _zyr::driver::renamelink::responder {
 using M = VuriRenameLinkSideManager;
 
 ZyrdrRenameLinkAnswerer::ZyrdrRenameLinkAnswerer(ZyrdrRenameLinkManager& manager, bool confirming)
-    : VuriRenameLinkWorker(confirming ? RESPONDER_ : MONITOR_,
-                           confirming ? VuriRenameLinkWire::MODULE_2_ : VuriRenameLinkWire::MODULE_1_,
-                           manager.signal()),
+    : VuriSignalledWorker(confirming ? RESPONDER_ : MONITOR_,
+                          confirming ? VuriRenameLinkWire::MODULE_2_ : VuriRenameLinkWire::MODULE_1_, manager.signal()),
       _manager(manager),
       _confirming(confirming) {
     _setManager(&manager);
@@ -53,7 +52,7 @@ uint8_t ZyrdrRenameLinkAnswerer::_step() {
 }
 
 ZyrdrRenameLinkSourceSupplier::ZyrdrRenameLinkSourceSupplier(ZyrdrRenameLinkManager& manager)
-    : VuriRenameLinkWorker(CLAZZ_, VuriRenameLinkWire::MODULE_3_, manager.signal()), _manager(manager) {
+    : VuriSignalledWorker(CLAZZ_, VuriRenameLinkWire::MODULE_3_, manager.signal()), _manager(manager) {
     _setManager(&manager);
 }
 

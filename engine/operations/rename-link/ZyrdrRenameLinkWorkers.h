@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/operations/rename-link/VuriRenameLinkWorker.h"
+#include "engine/operations/VuriSignalledWorker.h"
 #include "engine/operations/rename-link/ZyrdrRenameLinkManager.h"
 
 namespace _zyr::driver::renamelink::responder {
@@ -11,7 +11,7 @@ namespace _zyr::driver::renamelink::responder {
 // Module 2: answers each file to confirm; module 1: acknowledges each file
 // the owning side reports performed. Both end once the owning side's
 // requester has finished and their queue is empty.
-class ZyrdrRenameLinkAnswerer : public VuriRenameLinkWorker {
+class ZyrdrRenameLinkAnswerer : public VuriSignalledWorker {
 public:
     static constexpr const char* RESPONDER_ = "_zyr::driver::renamelink::responder::ZyrdrRenameLinkFileResponder";
     static constexpr const char* MONITOR_ = "_zyr::driver::renamelink::responder::ZyrdrRenameLinkFileMonitor";
@@ -29,7 +29,7 @@ private:
 };
 
 // Module 3: sends the sources that did not fit into the opening REQUEST.
-class ZyrdrRenameLinkSourceSupplier : public VuriRenameLinkWorker {
+class ZyrdrRenameLinkSourceSupplier : public VuriSignalledWorker {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::responder::ZyrdrRenameLinkSourceSupplier";
     explicit ZyrdrRenameLinkSourceSupplier(ZyrdrRenameLinkManager& manager);

@@ -4,21 +4,21 @@
 
 #include "engine/operations/VuriModuleState.h"
 #include "engine/operations/VuriRunner.h"
-#include "engine/operations/rename-link/VuriRenameLinkWorkSignal.h"
+#include "engine/operations/VuriWorkSignal.h"
 
-namespace _zyr::driver::renamelink {
+namespace _zyr::driver {
 
-// One worker module of a rename or link half: the framework's step loop,
+// One worker module of a file operation's half: the framework's step loop,
 // but a step that has to wait sleeps on the half's work signal instead of
 // a timer, so an idle module costs nothing and wakes as soon as there is
 // work.
-class VuriRenameLinkWorker : public VuriRunner {
+class VuriSignalledWorker : public VuriRunner {
 public:
-    VuriRenameLinkWorker(const char* tag, uint8_t moduleNumber, VuriRenameLinkWorkSignal& signal)
+    VuriSignalledWorker(const char* tag, uint8_t moduleNumber, VuriWorkSignal& signal)
         : _tag(tag), _moduleNumber(moduleNumber), _signal(signal) {}
     // Each module calls shutdown in its own destructor, before the parts
     // its step uses are gone.
-    ~VuriRenameLinkWorker() override = default;
+    ~VuriSignalledWorker() override = default;
 
     void shutdown() {
         stop();
@@ -43,9 +43,9 @@ protected:
 
 private:
     const uint8_t _moduleNumber;
-    VuriRenameLinkWorkSignal& _signal;
+    VuriWorkSignal& _signal;
     VuriModuleState _state;
     uint64_t _seen = 0;
 };
 
-}  // namespace _zyr::driver::renamelink
+}  // namespace _zyr::driver

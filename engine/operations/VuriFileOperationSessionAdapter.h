@@ -16,16 +16,17 @@
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
-namespace _zyr::driver::renamelink::session {
+namespace _zyr::driver::_session {
 
-// What the two session adapters of a rename or link share: the one mutex
+// What the two session adapters of a file operation (rename, link,
+// remove) share: the one mutex
 // and condition variable that guard their outgoing queues, the half bound
 // to them, the offers that respect closing, and the session's calls that
 // both pass to their half alike (completions and failures of REQUESTs and
 // SIGNALs, received SIGNALs, module-finished notices, the transport's end).
 // Half is the side's callback interface.
 template <class Half>
-class VuriRenameLinkSessionAdapter : public _zyr::driver::_session::VuriSessionAdapter {
+class VuriFileOperationSessionAdapter : public VuriSessionAdapter {
 public:
     using RequestMessage = _zyr::proto::msg::ZyrpRequestMessage;
     using SignalMessage = _zyr::proto::msg::ZyrpSignalMessage;
@@ -101,13 +102,13 @@ public:
     void notifyEvent(_zyr::proto::evt::ZyrpEvent*) override {}
 
 protected:
-    VuriRenameLinkSessionAdapter(const char* clazz, bool noMoreMessageSignal)
+    VuriFileOperationSessionAdapter(const char* clazz, bool noMoreMessageSignal)
         : VuriSessionAdapter(false, noMoreMessageSignal), _clazz(clazz) {}
 
     // What the side does with its half when it is bound (under the lock).
     virtual void _onBind(Half*) {}
     // The side's outgoing queues besides the SIGNALs'.
-    virtual std::vector<_zyr::driver::_session::q::VuriMessageQueue*> _queues() = 0;
+    virtual std::vector<q::VuriMessageQueue*> _queues() = 0;
 
     Half& _half() const {
         if (_application == nullptr) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
@@ -146,8 +147,7 @@ protected:
     void _notifyModuleControl(const RequestMessage& message, Half& half) const {
         if (!message.hasOperationModuleControl()) return;
         if (message.getOperationModuleControlModuleNumber() == 0) throw _zyr::proto::ZyrpException(_clazz, __LINE__, 0);
-        if (message.hasOperationModuleControlFlags(
-                _zyr::driver::_session::q::VuriRequestMessageQueue::MODULE_FINISHED_))
+        if (message.hasOperationModuleControlFlags(q::VuriRequestMessageQueue::MODULE_FINISHED_))
             half.notifyRequestModuleFinished(message.getOperationModuleControlModuleNumber());
     }
     // A call into the half whose failure reaches the session as a protocol
@@ -177,4 +177,4 @@ private:
     }
 };
 
-}  // namespace _zyr::driver::renamelink::session
+}  // namespace _zyr::driver::_session

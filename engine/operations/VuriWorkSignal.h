@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <mutex>
 
-namespace _zyr::driver::renamelink {
+namespace _zyr::driver {
 
-// What the worker modules of one half wait on while they have nothing to
+// What the worker modules of one driver half wait on while they have nothing to
 // do: every change that may give a module work (a file queued, an answer,
 // a FIN, an abort) rings it. A module notes the count before its step and
 // waits only while it is unchanged, so a ring between the step and the
 // wait is never lost.
-class VuriRenameLinkWorkSignal {
+class VuriWorkSignal {
 public:
     uint64_t count() const {
         std::lock_guard<std::mutex> guard(_mutex);
@@ -35,4 +35,4 @@ private:
     uint64_t _count = 0;
 };
 
-}  // namespace _zyr::driver::renamelink
+}  // namespace _zyr::driver

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "engine/operations/VuriSessionDriverTable.h"
+#include "engine/protocol/framing/ZyrpSignalMessage.h"
+#include "engine/protocol/messages/ZyrpDataChunkMessage.h"
+#include "engine/protocol/messages/ZyrpFileRequestMessage.h"
+#include "engine/protocol/messages/ZyrpFileResponseMessage.h"
+#include "engine/protocol/messages/ZyrpFileSyncRequestMessage.h"
+#include "engine/protocol/messages/ZyrpFileSyncResponseMessage.h"
+#include "engine/protocol/messages/ZyrpRequestMessage.h"
+#include "engine/protocol/messages/ZyrpResponseMessage.h"
+#include "engine/protocol/messages/ZyrpTextBlockMessage.h"
+
+namespace _zyr::driver::_session {
+
+using namespace _zyr::proto::msg;
+
+constexpr int FILE_OPERATION_TEXT_BLOCK_IGNORED_ = 225;
+
+template <class Message>
+inline int fileOperationIgnoreTextBlock(void*, Message*, ZFMP_SESS_EXCEPTION*) noexcept {
+    return FILE_OPERATION_TEXT_BLOCK_IGNORED_;
+}
+
+// The owning side's table of a file operation (rename, link, remove):
+// FILE REQUESTs and REQUESTs out, FILE RESPONSEs and REQUESTs in; the
+// context is the side's session adapter A, Clazz names it in failures.
+template <class A, const char* Clazz>
+_ZFMP_SESS_DRIVER* fileOperationInitiatorTable(A* adapter) {
+    using T = VuriSessionDriverTable<A, Clazz>;
+    _ZFMP_SESS_DRIVER* t = T::create(adapter);
+    t->nextMessage = [](void* c, ZyrpRequestMessage** request, ZyrpResponseMessage**,
+                        ZyrpFileRequestMessage** fileRequest, ZyrpFileResponseMessage**, ZyrpFileSyncRequestMessage**,
+                        ZyrpFileSyncResponseMessage**, ZyrpDataChunkMessage**, ZyrpTextBlockMessage**,
+                        ZyrpSignalMessage** signal, ZFMP_SESS_EXCEPTION* e) noexcept {
+        return T::call(c, e, [&](A& a) { a.nextMessage(fileRequest, request, signal); });
+    };
+    t->completeRequest = [](void* c, ZyrpRequestMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
+        return T::call(c, e, [&](A& a) { a.completeRequest(m); });
+    };
+    t->completeFileRequest = [](void* c, ZyrpFileRequestMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
+        return T::call(c, e, [&](A& a) { a.completeFileRequest(m); });
+    };
+    t->completeSignal = [](void* c, ZyrpSignalMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
+        return T::call(c, e, [&](A& a) { a.completeSignal(m); });
+    };
+    t->failRequest = [](void* c, ZyrpRequestMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
+        return T::call(c, e, [&](A& a) { a.failRequest(m); });
+    };
+    t->failFileRequest = [](void* c, ZyrpFileRequestMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
+        return T::call(c, e, [&](A& a) { a.failFileRequest(m); });
+    };
+    t->failSignal = [](void* c, ZyrpSignalMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
+        return T::call(c, e, [&](A& a) { a.failSignal(m); });
+    };
+    t->notifyRequest = [](void* c, ZyrpRequestMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
+        return T::call(c, e, [&](A& a) { a.notifyRequest(m); });
+    };
+    t->notifyFileResponse = [](void* c, ZyrpFileResponseMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
+        return T::call(c, e, [&](A& a) { a.notifyFileResponse(m); });
+    };
+    t->notifySignal = [](void* c, ZyrpSignalMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
+        return T::call(c, e, [&](A& a) { a.notifySignal(m); });
+    };
+    t->completeDataChunk = t->failDataChunk = t->notifyDataChunk = &T::notHandled;
+    t->completeFileResponse = t->failFileResponse = &T::notHandled;
+    t->notifyFileRequest = &T::notHandled;
+    t->completeFileSyncRequest = t->failFileSyncRequest = t->notifyFileSyncRequest = &T::notHandled;
+    t->completeFileSyncResponse = t->failFileSyncResponse = t->notifyFileSyncResponse = &T::notHandled;
+    t->completeTextBlock = t->failTextBlock = t->notifyTextBlock = &fileOperationIgnoreTextBlock<ZyrpTextBlockMessage>;
+    return t;
+}
+
+// The requesting side's table: FILE RESPONSEs and REQUESTs out, FILE
+// REQUESTs and REQUESTs in; a failed SIGNAL is handled and still answered
+// as not handled, so that the session goes on with its own handling.
+template <class A, const char* Clazz>
+_ZFMP_SESS_DRIVER* fileOperationResponderTable(A* adapter) {
+    using T = VuriSessionDriverTable<A, Clazz>;
+    _ZFMP_SESS_DRIVER* t = T::create(adapter);
+    t->nextMessage = [](void* c, ZyrpRequestMessage** request, ZyrpResponseMessage**, ZyrpFileRequestMessage**,
+                        ZyrpFileResponseMessage** fileResponse, ZyrpFileSyncRequestMessage**,
+                        ZyrpFileSyncResponseMessage**, ZyrpDataChunkMessage**, ZyrpTextBlockMessage**,
+                        ZyrpSignalMessage** signal, ZFMP_SESS_EXCEPTION* e) noexcept {
+        return T::call(c, e, [&](A& a) { a.nextMessage(fileResponse, request, signal); });
+    };
+    t->completeRequest = [](void* c, ZyrpRequestMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
+        return T::call(c, e, [&](A& a) { a.completeRequest(m); });
+    };
+    t->completeFileResponse = [](void* c, ZyrpFileResponseMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
+        return T::call(c, e, [&](A& a) { a.completeFileResponse(m); });
+    };
+    t->completeSignal = [](void* c, ZyrpSignalMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
+        return T::call(c, e, [&](A& a) { a.completeSignal(m); });
+    };
+    t->failRequest = [](void* c, ZyrpRequestMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
+        return T::call(c, e, [&](A& a) { a.failRequest(m); });
+    };
+    t->failFileResponse = [](void* c, ZyrpFileResponseMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
+        return T::call(c, e, [&](A& a) { a.failFileResponse(m); });
+    };
+    t->failSignal = [](void* c, ZyrpSignalMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
+        const int code = T::call(c, e, [&](A& a) { a.failSignal(m); });
+        return code == ZFMP_SESS_DRIVER_HANDLED_ ? ZFMP_SESS_DRIVER_NOT_HANDLED_ : code;
+    };
+    t->notifyRequest = [](void* c, ZyrpRequestMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
+        return T::call(c, e, [&](A& a) { a.notifyRequest(m); });
+    };
+    t->notifyFileRequest = [](void* c, ZyrpFileRequestMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
+        return T::call(c, e, [&](A& a) { a.notifyFileRequest(m); });
+    };
+    t->notifySignal = [](void* c, ZyrpSignalMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
+        return T::call(c, e, [&](A& a) { a.notifySignal(m); });
+    };
+    t->completeDataChunk = t->failDataChunk = t->notifyDataChunk = &T::notHandled;
+    t->completeFileRequest = t->failFileRequest = &T::notHandled;
+    t->notifyFileResponse = &T::notHandled;
+    t->completeFileSyncRequest = t->failFileSyncRequest = t->notifyFileSyncRequest = &T::notHandled;
+    t->completeFileSyncResponse = t->failFileSyncResponse = t->notifyFileSyncResponse = &T::notHandled;
+    t->completeTextBlock = t->failTextBlock = t->notifyTextBlock = &fileOperationIgnoreTextBlock<ZyrpTextBlockMessage>;
+    return t;
+}
+}  // namespace _zyr::driver::_session
