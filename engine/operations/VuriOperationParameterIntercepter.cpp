@@ -87,7 +87,7 @@ void Self::_forward(Hook hook, int step, ZyrpMessage* message, bool opParamExcha
     }
 }
 
-#define ZYR_PARAMETER_FORWARDING_HOOK_(Name, Which)                                                           \
+#define ZYR_PARAMETER_FORWARDING_HOOK_(Name, Which)                                                            \
     void Self::Name(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) { \
         VuriSessionNegotiationIntercepter::Name(properties, step, message, opParamExchange);                   \
         _forward(Hook::Which, step, message, opParamExchange);                                                 \

@@ -16,9 +16,7 @@ void VuriRenameLinkSideManager::setupSide(session::VuriRenameLinkSessionManager&
                                           const _zyr::node::ZyrnProperties& properties,
                                           const VuriStringConverter* converter, DOC_ACC_TYPE access) {
     _sessionManager = &sessionManager;
-    _setStringConverter(converter);
-    _properties._setup(&sessionManager, properties, converter);
-    _setup(&sessionManager, _properties, access);
+    _setupSide(sessionManager, properties, converter, access);
 }
 
 session::VuriRenameLinkSessionOperationHandler& VuriRenameLinkSideManager::handler() const {
@@ -83,81 +81,16 @@ void VuriRenameLinkSideManager::finishFile(VuriRenameLinkFile* file, uint8_t sta
     _signal.ring();
 }
 
-void VuriRenameLinkSideManager::notifyLoaded() {
-    VuriManager::notifyLoaded();
-    _signal.ring();
+void VuriRenameLinkSideManager::_onBegin() {
+    _listener->onBegin();
 }
 
-void VuriRenameLinkSideManager::notifyFinReceived() {
-    _SEFOLogDebug(_tag, 0, __LINE__, "notify_fin_received ...");
-    VuriManager::notifyFinReceived();
-    _signal.ring();
-    _endIfBothFins();
+void VuriRenameLinkSideManager::_onCompleted() {
+    _listener->onCompleted();
 }
 
-void VuriRenameLinkSideManager::notifyFinSent() {
-    _SEFOLogDebug(_tag, 0, __LINE__, "notify_fin_sent ...");
-    VuriManager::notifyFinSent();
-    _endIfBothFins();
-}
-
-void VuriRenameLinkSideManager::_endIfBothFins() {
-    if (!_isFinReceived() || !_isFinSent()) return;
-    if (VuriRenameLinkReasons::isFailure(getReason()))
-        notifyFailure(0);
-    else
-        notifyCompleted();
-}
-
-void VuriRenameLinkSideManager::notifyCompleted() {
-    _SEFOLogDebug(_tag, 0, __LINE__, "notify_completed ...");
-    if (_acquireToNotifyFinishing()) _listener->onCompleted();
-}
-
-void VuriRenameLinkSideManager::notifyFailure(uint16_t reason) {
-    _session::VuriSessionAdapter* adapter = _checkSessAdapter();
-    if (!_acquireToNotifyFinishing()) return;
-    if (reason != 0) _setReasonNotified(reason);
-    _listener->onFailed(reason != 0 ? reason : getReason());
-    if (reason != 0) adapter->noFurtherRequests();
-    _signal.ring();
-}
-
-void VuriRenameLinkSideManager::onModuleFinished(uint8_t moduleNumber, uint8_t result, VuriModuleState& state) {
-    const bool control = _supportsOperationModuleControl();
-    if (control) {
-        _SEFOLogDebug(_tag, 0, __LINE__, "on_module_finished mod_num=%u", moduleNumber);
-        if (result == MODULE_RESULT_FINISHED_) notifyModuleFinishedNormally(moduleNumber);
-    }
-    state.notifyState(VuriModuleState::MODULE_STATE_FINISHED_);
-    _signal.ring();
-    for (const VuriModuleState* module : _modules) {
-        if (!module->isFinished()) return;
-    }
-    _SEFOLogDebug(_tag, 0, __LINE__, "on_module_finished no_further_requests.");
-    _checkSessAdapter()->noFurtherRequests();
-}
-
-uint32_t VuriRenameLinkSideManager::getInitialHeaderBlockSize() const {
-    return static_cast<uint32_t>(_properties.getInitialHeaderBlockSize());
-}
-
-uint32_t VuriRenameLinkSideManager::getMaximumHeaderBlockSize() const {
-    return static_cast<uint32_t>(_properties.getMaximumHeaderBlockSize());
-}
-
-bool VuriRenameLinkSideManager::_abortRequestReset(uint16_t reason) {
-    return _checkSessAdapter()->requestReset(reason);
-}
-
-void VuriRenameLinkSideManager::_onAbortCompleted() {
-    _checkSessAdapter()->abortRequests();
-    _signal.ring();
-}
-
-void VuriRenameLinkSideManager::_onAbortSet() {
-    _checkSessAdapter()->abortRequests();
-    _signal.ring();
+void VuriRenameLinkSideManager::_onFailed(uint16_t reason) {
+    _listener->onFailed(reason);
 }
 
 }  // namespace _zyr::driver::renamelink

@@ -1,0 +1,97 @@
+#include "engine/operations/VuriFileOperationSideManager.h"
+
+#include "engine/operations/VuriModuleState.h"
+#include "engine/operations/VuriSessionAdapter.h"
+#include "engine/operations/VuriSessionDriver.h"
+#include "sefo/_std/log.h"
+
+namespace _zyr::driver {
+
+using Self = VuriFileOperationSideManager;
+
+Self::~VuriFileOperationSideManager() = default;
+
+void Self::_setupSide(_session::VuriSessionDriver& driver, const _zyr::node::ZyrnProperties& properties,
+                      const VuriStringConverter* converter, DOC_ACC_TYPE access) {
+    _setStringConverter(converter);
+    _properties._setup(&driver, properties, converter);
+    _setup(&driver, _properties, access);
+}
+
+void Self::notifyLoaded() {
+    VuriManager::notifyLoaded();
+    _signal.ring();
+}
+
+void Self::notifyFinReceived() {
+    _SEFOLogDebug(_tag, 0, __LINE__, "notify_fin_received ...");
+    VuriManager::notifyFinReceived();
+    _signal.ring();
+    _endIfBothFins();
+}
+
+void Self::notifyFinSent() {
+    _SEFOLogDebug(_tag, 0, __LINE__, "notify_fin_sent ...");
+    VuriManager::notifyFinSent();
+    _endIfBothFins();
+}
+
+void Self::_endIfBothFins() {
+    if (!_isFinReceived() || !_isFinSent()) return;
+    if ((getReason() & 0x8000) != 0)
+        notifyFailure(0);
+    else
+        notifyCompleted();
+}
+
+void Self::notifyCompleted() {
+    _SEFOLogDebug(_tag, 0, __LINE__, "notify_completed ...");
+    if (_acquireToNotifyFinishing()) _onCompleted();
+}
+
+void Self::notifyFailure(uint16_t reason) {
+    _session::VuriSessionAdapter* adapter = _checkSessAdapter();
+    if (!_acquireToNotifyFinishing()) return;
+    if (reason != 0) _setReasonNotified(reason);
+    _onFailed(reason != 0 ? reason : getReason());
+    if (reason != 0) adapter->noFurtherRequests();
+    _signal.ring();
+}
+
+void Self::onModuleFinished(uint8_t moduleNumber, uint8_t result, VuriModuleState& state) {
+    if (_supportsOperationModuleControl()) {
+        _SEFOLogDebug(_tag, 0, __LINE__, "on_module_finished mod_num=%u", moduleNumber);
+        if (result == MODULE_RESULT_FINISHED_) notifyModuleFinishedNormally(moduleNumber);
+    }
+    state.notifyState(VuriModuleState::MODULE_STATE_FINISHED_);
+    _signal.ring();
+    for (const VuriModuleState* module : _modules) {
+        if (!module->isFinished()) return;
+    }
+    _SEFOLogDebug(_tag, 0, __LINE__, "on_module_finished no_further_requests.");
+    _checkSessAdapter()->noFurtherRequests();
+}
+
+uint32_t Self::getInitialHeaderBlockSize() const {
+    return static_cast<uint32_t>(_properties.getInitialHeaderBlockSize());
+}
+
+uint32_t Self::getMaximumHeaderBlockSize() const {
+    return static_cast<uint32_t>(_properties.getMaximumHeaderBlockSize());
+}
+
+bool Self::_abortRequestReset(uint16_t reason) {
+    return _checkSessAdapter()->requestReset(reason);
+}
+
+void Self::_onAbortCompleted() {
+    _checkSessAdapter()->abortRequests();
+    _signal.ring();
+}
+
+void Self::_onAbortSet() {
+    _checkSessAdapter()->abortRequests();
+    _signal.ring();
+}
+
+}  // namespace _zyr::driver
