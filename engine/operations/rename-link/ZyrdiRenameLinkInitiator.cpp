@@ -13,7 +13,7 @@ using Self = ZyrdiRenameLinkInitiator;
 
 Self::ZyrdiRenameLinkInitiator(std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
                                const VuriStringConverter* converter)
-    : VuriRenameLinkHalf(CLAZZ_, std::move(sessionManager), converter),
+    : VuriFileOperationHalf(CLAZZ_, std::move(sessionManager), converter),
       _finder(_manager),
       _requester(_manager, _finder.getState()),
       _invoker(_manager, _requester) {

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/operations/rename-link/VuriRenameLinkHalf.h"
+#include "engine/operations/VuriFileOperationHalf.h"
+#include "engine/operations/rename-link/VuriRenameLinkSessionManager.h"
 #include "engine/operations/rename-link/VuriRenameLinkHalves.h"
 #include "engine/operations/rename-link/VuriRenameLinkInitiatorSessionAdapter.h"
 #include "engine/operations/rename-link/VuriRenameLinkStatistics.h"
@@ -19,8 +20,9 @@ namespace _zyr::driver::renamelink::initiator {
 // The owning side's half of a rename or link: its manager and its three
 // modules (finder, requester, performer) over the session manager and the
 // adapter, both of which it owns.
-class ZyrdiRenameLinkInitiator : public VuriRenameLinkHalf<VuriRenameLinkInitiatorCallbacks, ZyrdiRenameLinkManager,
-                                                           session::VuriRenameLinkInitiatorSessionAdapter> {
+class ZyrdiRenameLinkInitiator : public VuriFileOperationHalf<VuriRenameLinkInitiatorCallbacks, ZyrdiRenameLinkManager,
+                                                              session::VuriRenameLinkInitiatorSessionAdapter,
+                                                              session::VuriRenameLinkSessionManager> {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::initiator::ZyrdiRenameLinkInitiator";
 

@@ -17,27 +17,6 @@ using P = VuriRenameLinkPaths;
 using B = VuriRenameLinkOptionBits;
 using R = VuriRenameLinkReasons;
 
-void ZyrdiRenameLinkFileQueue::offer(VuriRenameLinkFile* file) {
-    {
-        std::lock_guard<std::mutex> guard(_mutex);
-        _files.push_back(file);
-    }
-    _signal.ring();
-}
-
-VuriRenameLinkFile* ZyrdiRenameLinkFileQueue::poll() {
-    std::lock_guard<std::mutex> guard(_mutex);
-    if (_files.empty()) return nullptr;
-    VuriRenameLinkFile* file = _files.front();
-    _files.pop_front();
-    return file;
-}
-
-bool ZyrdiRenameLinkFileQueue::empty() const {
-    std::lock_guard<std::mutex> guard(_mutex);
-    return _files.empty();
-}
-
 ZyrdiRenameLinkManager::ZyrdiRenameLinkManager()
     : VuriRenameLinkSideManager(CLAZZ_, FILES_IN_FLIGHT_),
       _waiting(signal()),

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/operations/VuriSignalledFileQueue.h"
 #include "engine/operations/rename-link/VuriRenameLinkSideManager.h"
 #include "engine/operations/rename-link/ZyrdiRenameLinkOutput.h"
 
@@ -27,20 +28,7 @@ struct ZyrdiRenameLinkSource {
     std::string specifier;
 };
 
-// A first-in-first-out hand-over of files between two modules; every
-// offer rings the half's work signal.
-class ZyrdiRenameLinkFileQueue {
-public:
-    explicit ZyrdiRenameLinkFileQueue(VuriWorkSignal& signal) : _signal(signal) {}
-    void offer(VuriRenameLinkFile* file);
-    VuriRenameLinkFile* poll();
-    bool empty() const;
-
-private:
-    VuriWorkSignal& _signal;
-    mutable std::mutex _mutex;
-    std::deque<VuriRenameLinkFile*> _files;
-};
+using ZyrdiRenameLinkFileQueue = VuriSignalledFileQueue<VuriRenameLinkFile>;
 
 // The owning side's manager: the destination, the sources (from the
 // opening REQUEST and the trailing ones), the sequence of the files, the

@@ -19,7 +19,7 @@ using M = VuriRenameLinkSideManager;
 
 Self::ZyrdrRenameLinkResponder(std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
                                const VuriStringConverter* converter)
-    : VuriRenameLinkHalf(CLAZZ_, std::move(sessionManager), converter),
+    : VuriFileOperationHalf(CLAZZ_, std::move(sessionManager), converter),
       _responder(_manager, true),
       _monitor(_manager, false) {
     _manager.addModule(_responder.getState());

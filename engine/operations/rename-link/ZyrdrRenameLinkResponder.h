@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/operations/rename-link/VuriRenameLinkHalf.h"
+#include "engine/operations/VuriFileOperationHalf.h"
+#include "engine/operations/rename-link/VuriRenameLinkSessionManager.h"
 #include "engine/operations/rename-link/VuriRenameLinkHalves.h"
 #include "engine/operations/rename-link/VuriRenameLinkResponderSessionAdapter.h"
 #include "engine/operations/rename-link/VuriRenameLinkStatistics.h"
@@ -20,8 +21,9 @@ namespace _zyr::driver::renamelink::responder {
 // responder, the file monitor and, while sources are still to be sent,
 // the source supplier, over the session manager and the adapter, both of
 // which it owns.
-class ZyrdrRenameLinkResponder : public VuriRenameLinkHalf<VuriRenameLinkResponderCallbacks, ZyrdrRenameLinkManager,
-                                                           session::VuriRenameLinkResponderSessionAdapter> {
+class ZyrdrRenameLinkResponder : public VuriFileOperationHalf<VuriRenameLinkResponderCallbacks, ZyrdrRenameLinkManager,
+                                                              session::VuriRenameLinkResponderSessionAdapter,
+                                                              session::VuriRenameLinkSessionManager> {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::responder::ZyrdrRenameLinkResponder";
 

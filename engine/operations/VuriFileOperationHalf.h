@@ -4,21 +4,23 @@
 #include <memory>
 
 #include "engine/operations/VuriStringConverter.h"
-#include "engine/operations/rename-link/VuriRenameLinkEventListener.h"
-#include "engine/operations/rename-link/VuriRenameLinkSessionManager.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
-namespace _zyr::driver::renamelink {
+namespace _zyr::driver {
 
-// What both halves of a rename or link share: the session manager and the
-// session adapter they own, their manager, and how they abort, answer
-// whether they perform, report their error and pass the session's resets
-// to the manager. Callbacks is the side's callback interface, Manager its
-// manager, Adapter its session adapter; the side adds its workers.
-template <class Callbacks, class Manager, class Adapter>
-class VuriRenameLinkHalf : public Callbacks {
+// What both halves of a file operation (rename, link, remove) share: the
+// session driver and the session adapter they own, their manager, and how
+// they abort, answer whether they perform, report their error and pass the
+// session's resets to the manager. Callbacks is the side's callback
+// interface, Manager its manager, Adapter its session adapter, Driver the
+// operation's session driver; the side adds its workers.
+template <class Callbacks, class Manager, class Adapter, class Driver>
+class VuriFileOperationHalf : public Callbacks {
 public:
-    void setEventListener(VuriRenameLinkEventListener* listener) { _manager.setEventListener(listener); }
+    template <class Listener>
+    void setEventListener(Listener* listener) {
+        _manager.setEventListener(listener);
+    }
 
     // With immediately the adapter first sends only SIGNALs.
     bool abort(uint16_t reason, bool immediately) override {
@@ -39,8 +41,8 @@ public:
     }
 
 protected:
-    VuriRenameLinkHalf(const char* clazz, std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
-                       const _zyr::driver::VuriStringConverter* converter)
+    VuriFileOperationHalf(const char* clazz, std::unique_ptr<Driver> sessionManager,
+                          const _zyr::driver::VuriStringConverter* converter)
         : Callbacks(converter), _clazz(clazz), _sessionManager(std::move(sessionManager)) {}
 
     // The base's conversions, then the manager's counts of the files.
@@ -52,9 +54,9 @@ protected:
     }
 
     const char* const _clazz;
-    std::unique_ptr<session::VuriRenameLinkSessionManager> _sessionManager;
+    std::unique_ptr<Driver> _sessionManager;
     std::unique_ptr<Adapter> _adapter;
     Manager _manager;
 };
 
-}  // namespace _zyr::driver::renamelink
+}  // namespace _zyr::driver
