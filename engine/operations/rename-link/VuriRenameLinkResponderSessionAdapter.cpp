@@ -95,17 +95,17 @@ void Self::flushFileResponses() {
 
 bool Self::hasRequestMessage() const {
     std::lock_guard<std::mutex> guard(_lock);
-    return _requests.hasSourceMessage();
+    return _requests.hasPathMessage();
 }
 
 bool Self::requestSource(const std::string& path) {
-    return _offer(__LINE__, [&] { return _requests.offerSource(path); });
+    return _offer(__LINE__, [&] { return _requests.offerPath(path); });
 }
 
 void Self::requestSourceFinished() {
     std::lock_guard<std::mutex> guard(_lock);
     if (isClosedForFurtherRequests()) return;
-    _requests.offerSourceFinished();
+    _requests.offerPathsFinished();
     _cond.notify_all();
 }
 

@@ -8,7 +8,7 @@
 
 #include "engine/operations/VuriSimpleFileResponseMessageQueue.h"
 #include "engine/operations/rename-link/VuriRenameLinkKind.h"
-#include "engine/operations/rename-link/VuriRenameLinkSourceRequestMessageQueue.h"
+#include "engine/operations/VuriPathListRequestMessageQueue.h"
 
 namespace _zyr::proto::msg {
 class ZyrpFileRequestMessage;
@@ -54,7 +54,8 @@ private:
     std::vector<_zyr::driver::_session::q::VuriMessageQueue*> _queues() override { return {&_responses, &_requests}; }
     const VuriRenameLinkKind _kind;
     _zyr::driver::_session::q::VuriSimpleFileResponseMessageQueue _responses;
-    mq::VuriRenameLinkSourceRequestMessageQueue _requests;
+    _zyr::driver::_session::q::VuriPathListRequestMessageQueue _requests{
+        _zyr::driver::_session::q::VuriPathListRequestMessageQueue::List::SOURCES};
 };
 
 }  // namespace _zyr::driver::renamelink::session
