@@ -39,27 +39,11 @@ struct Body {
 };
 }  // namespace
 
-VuriRenameLinkFileRequestMessageQueue::~VuriRenameLinkFileRequestMessageQueue() {
-    delete _buffered;
-}
+VuriRenameLinkFileRequestMessageQueue::VuriRenameLinkFileRequestMessageQueue(VuriRenameLinkKind kind,
+                                                                             uint8_t requestType)
+    : VuriMultipleFileRequestMessageQueue(CLAZZ), _kind(kind), _requestType(requestType) {}
 
-bool VuriRenameLinkFileRequestMessageQueue::offer(const VuriRenameLinkFile& file, uint16_t reason) {
-    if (isFull()) return false;
-    if (_buffered != nullptr && _buffered->_length() < _maximumSize() &&
-        _buffered->getNumberOfFileRequests() < _maximumNumber()) {
-        _addBytes(_addRequest(*_buffered, file, reason));
-        if (_buffered->_length() >= _maximumSize() || _buffered->getNumberOfFileRequests() >= _maximumNumber())
-            _flushBuffered();
-        return true;
-    }
-    _flushBuffered();
-    std::unique_ptr<ZyrpMultipleFileRequestMessage> message(ZyrpMultipleFileRequestMessage::createInstance());
-    message->setAfterSignal(_isSignaled());
-    _addRequest(*message, file, reason);
-    _addBytes(message->_length());
-    _buffered = message.release();
-    return true;
-}
+VuriRenameLinkFileRequestMessageQueue::~VuriRenameLinkFileRequestMessageQueue() = default;
 
 uint32_t VuriRenameLinkFileRequestMessageQueue::_addRequest(ZyrpMultipleFileRequestMessage& message,
                                                             const VuriRenameLinkFile& file, uint16_t reason) {
@@ -89,14 +73,6 @@ uint32_t VuriRenameLinkFileRequestMessageQueue::_addRequest(ZyrpMultipleFileRequ
     if (reason != 0) message.setFileAbortReason(reason);
     message.fixFileRequest();
     return message._length() - before;
-}
-
-void VuriRenameLinkFileRequestMessageQueue::_flushBuffered() {
-    if (_buffered == nullptr) return;
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "flush_buffered %zu bytes/%zu requests ...",
-                  static_cast<size_t>(_buffered->_length()), static_cast<size_t>(_buffered->getNumberOfFileRequests()));
-    _push(_buffered);
-    _buffered = nullptr;
 }
 
 }  // namespace _zyr::driver::renamelink::session::mq

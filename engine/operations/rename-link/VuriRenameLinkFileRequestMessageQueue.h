@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/operations/VuriBundlingSupportedMessageQueue.h"
+#include "engine/operations/VuriMultipleFileRequestMessageQueue.h"
+#include "engine/operations/rename-link/VuriRenameLinkFile.h"
 #include "engine/operations/rename-link/VuriRenameLinkKind.h"
 
 namespace _zyr::proto::msg {
@@ -23,34 +24,26 @@ namespace _zyr::driver::renamelink::session::mq {
 
 // The owning side's outgoing file requests of one type: confirm elements
 // (the file's sequence, source index, path and flags) or notify elements
-// (its sequence and whether it was done), gathered into multiple FILE
-// REQUESTs up to the element and byte limits. Used under its adapter's lock.
-class VuriRenameLinkFileRequestMessageQueue : public _zyr::driver::_session::q::VuriBundlingSupportedMessageQueue {
+// (its sequence and whether it was done).
+class VuriRenameLinkFileRequestMessageQueue
+    : public _zyr::driver::_session::q::VuriMultipleFileRequestMessageQueue<VuriRenameLinkFile> {
 public:
     using Half = _zyr::driver::VuriDriverHalf<_zyr::driver::VuriInitiatorStatistics>;
 
-    VuriRenameLinkFileRequestMessageQueue(VuriRenameLinkKind kind, uint8_t requestType)
-        : _kind(kind), _requestType(requestType) {}
+    VuriRenameLinkFileRequestMessageQueue(VuriRenameLinkKind kind, uint8_t requestType);
     ~VuriRenameLinkFileRequestMessageQueue() override;
 
     // The half that converts paths into the transfer encoding (confirm).
     void setHalf(Half* half) { _half = half; }
-    bool hasBuffered() const override { return _buffered != nullptr; }
-    // False when the queue is full.
-    bool offer(const VuriRenameLinkFile& file, uint16_t reason);
 
 protected:
-    void _flushBuffered() override;
+    uint32_t _addRequest(_zyr::proto::msg::ZyrpMultipleFileRequestMessage& message, const VuriRenameLinkFile& file,
+                         uint16_t reason) override;
 
 private:
-    // Writes the file's element into the message; the message's growth.
-    uint32_t _addRequest(_zyr::proto::msg::ZyrpMultipleFileRequestMessage& message, const VuriRenameLinkFile& file,
-                         uint16_t reason);
-
     const VuriRenameLinkKind _kind;
     const uint8_t _requestType;
     Half* _half = nullptr;
-    _zyr::proto::msg::ZyrpMultipleFileRequestMessage* _buffered = nullptr;
 };
 
 }  // namespace _zyr::driver::renamelink::session::mq
