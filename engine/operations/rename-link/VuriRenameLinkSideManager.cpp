@@ -34,21 +34,7 @@ bool VuriRenameLinkSideManager::hasOption(uint32_t bits) const {
 
 bool VuriRenameLinkSideManager::putFile(VuriRenameLinkFile* file) {
     if (file == nullptr) throw sefo::_rt::SefoNullPointerException(_tag, __LINE__);
-    std::lock_guard<std::mutex> guard(_filesLock);
-    if (_files.size() >= _capacity) return false;
-    _files[file->getSequence()].reset(file);
-    return true;
-}
-
-VuriRenameLinkFile* VuriRenameLinkSideManager::queryFile(uint32_t sequence) {
-    std::lock_guard<std::mutex> guard(_filesLock);
-    const auto found = _files.find(sequence);
-    return found == _files.end() ? nullptr : found->second.get();
-}
-
-size_t VuriRenameLinkSideManager::filesInFlight() {
-    std::lock_guard<std::mutex> guard(_filesLock);
-    return _files.size();
+    return _files.put(file);
 }
 
 void VuriRenameLinkSideManager::finishFile(VuriRenameLinkFile* file, uint8_t state, uint16_t reason) {
@@ -58,16 +44,7 @@ void VuriRenameLinkSideManager::finishFile(VuriRenameLinkFile* file, uint8_t sta
     _writeOutcome(*file, state, reason);
     VuriRenameLinkFileEvent event{file->getSourceIndex(), file->getSequence(), file->getSpecifier(), file->done,
                                   reason};
-    std::unique_ptr<VuriRenameLinkFile> owned;
-    {
-        std::lock_guard<std::mutex> guard(_filesLock);
-        const auto found = _files.find(file->getSequence());
-        if (found != _files.end() && found->second.get() == file) {
-            owned = std::move(found->second);
-            _files.erase(found);
-        }
-    }
-    if (owned == nullptr) owned.reset(file);
+    const std::unique_ptr<VuriRenameLinkFile> owned = _files.take(file);
     if (state == STATE_COMPLETED_) {
         ++_completed;
         _listener->fileOnCompleted(event);

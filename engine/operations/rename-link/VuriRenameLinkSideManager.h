@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/operations/VuriFileOperationFileMap.h"
 #include "engine/operations/VuriFileOperationSideManager.h"
 #include "engine/operations/rename-link/VuriRenameLinkEventListener.h"
 #include "engine/operations/rename-link/VuriRenameLinkFile.h"
@@ -33,8 +34,7 @@ public:
     static constexpr size_t FILES_IN_FLIGHT_ = 10000;
     static constexpr size_t UNBOUNDED_ = SIZE_MAX;
 
-    VuriRenameLinkSideManager(const char* tag, size_t capacity)
-        : VuriFileOperationSideManager(tag), _capacity(capacity) {}
+    VuriRenameLinkSideManager(const char* tag, size_t capacity) : VuriFileOperationSideManager(tag), _files(capacity) {}
     ~VuriRenameLinkSideManager() override;
 
     void setEventListener(VuriRenameLinkEventListener* listener) { _listener = listener ? listener : &_silent; }
@@ -48,8 +48,8 @@ public:
     // False when the map is full (it holds the capacity the side was made
     // with); the map owns the file from then on.
     bool putFile(VuriRenameLinkFile* file);
-    VuriRenameLinkFile* queryFile(uint32_t sequence);
-    size_t filesInFlight();
+    VuriRenameLinkFile* queryFile(uint32_t sequence) { return _files.query(sequence); }
+    size_t filesInFlight() { return _files.size(); }
     // Writes the outcome, takes the file out of the map, counts it, tells
     // the listener and deletes the file.
     void finishFile(VuriRenameLinkFile* file, uint8_t state, uint16_t reason);
@@ -69,9 +69,7 @@ private:
     VuriRenameLinkEventListener _silent;
     VuriRenameLinkEventListener* _listener = &_silent;
     session::VuriRenameLinkSessionManager* _sessionManager = nullptr;
-    std::mutex _filesLock;
-    std::map<uint32_t, std::unique_ptr<VuriRenameLinkFile>> _files;
-    const size_t _capacity;
+    VuriFileOperationFileMap<VuriRenameLinkFile> _files;
     std::atomic<uint64_t> _completed{0};
     std::atomic<uint64_t> _rejected{0};
     std::atomic<uint64_t> _error{0};
