@@ -65,15 +65,15 @@ uint8_t ZyrdrRenameLinkSourceSupplier::_step() {
     auto& handler = _manager.handler();
     if (!_held.empty()) {
         // Sent once the REQUEST before it has gone.
-        if (adapter.hasRequestMessage() || !adapter.requestSource(_held)) return STEP_WAIT_;
+        if (adapter.hasRequestMessage() || !adapter.requestPath(_held)) return STEP_WAIT_;
         _held.clear();
     }
     if (handler.hasNextSupplyingSource()) {
         std::string source = handler.getNextSuppliyingSource();
-        if (!adapter.requestSource(source)) _held = std::move(source);
+        if (!adapter.requestPath(source)) _held = std::move(source);
         return STEP_PROGRESS_;
     }
-    adapter.requestSourceFinished();
+    adapter.requestPathsFinished();
     _manager.onModuleFinished(VuriRenameLinkWire::MODULE_3_, VuriManager::MODULE_RESULT_FINISHED_, getState());
     return STEP_FINISHED_;
 }
