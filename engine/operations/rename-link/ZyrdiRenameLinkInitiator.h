@@ -7,7 +7,7 @@
 #include "engine/operations/rename-link/VuriRenameLinkSessionManager.h"
 #include "engine/operations/rename-link/VuriRenameLinkHalves.h"
 #include "engine/operations/rename-link/VuriRenameLinkInitiatorSessionAdapter.h"
-#include "engine/operations/rename-link/VuriRenameLinkStatistics.h"
+#include "engine/operations/VuriFileOperationStatistics.h"
 #include "engine/operations/rename-link/ZyrdiRenameLinkManager.h"
 #include "engine/operations/rename-link/ZyrdiRenameLinkWorkers.h"
 
@@ -34,7 +34,9 @@ public:
 
     void start() override;
     void unload() override;
-    void queryStatistis(VuriRenameLinkInitiatorStatistics& statistics) const { _queryHalfStatistics(statistics); }
+    void queryStatistis(_zyr::driver::VuriFileOperationInitiatorStatistics& statistics) const {
+        _queryHalfStatistics(statistics);
+    }
 
     void completeRequest(bool fin) override;
     void notifySignal(bool reset, uint16_t reason) override;

@@ -7,7 +7,7 @@
 #include "engine/operations/rename-link/VuriRenameLinkSessionManager.h"
 #include "engine/operations/rename-link/VuriRenameLinkHalves.h"
 #include "engine/operations/rename-link/VuriRenameLinkResponderSessionAdapter.h"
-#include "engine/operations/rename-link/VuriRenameLinkStatistics.h"
+#include "engine/operations/VuriFileOperationStatistics.h"
 #include "engine/operations/rename-link/ZyrdrRenameLinkManager.h"
 #include "engine/operations/rename-link/ZyrdrRenameLinkWorkers.h"
 
@@ -34,7 +34,9 @@ public:
 
     void start() override;
     void unload() override;
-    void queryStatistics(VuriRenameLinkResponderStatistics& statistics) const { _queryHalfStatistics(statistics); }
+    void queryStatistics(_zyr::driver::VuriFileOperationResponderStatistics& statistics) const {
+        _queryHalfStatistics(statistics);
+    }
 
     void completeRequest(bool fin) override;
     void notifySignal(bool reset, uint16_t reason) override;

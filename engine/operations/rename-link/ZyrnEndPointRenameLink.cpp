@@ -307,12 +307,12 @@ void Self::_generateApplicationStatistics(bool flush) {
     uint64_t bytes = 0;
     uint64_t files = 0;
     if (_initiator != nullptr) {
-        _zyr::driver::renamelink::VuriRenameLinkInitiatorStatistics statistics;
+        _zyr::driver::VuriFileOperationInitiatorStatistics statistics;
         _initiator->queryStatistis(statistics);
         bytes = transport.getTx();
         files = statistics.getNumberOfFilesCompleted();
     } else if (_responder != nullptr) {
-        _zyr::driver::renamelink::VuriRenameLinkResponderStatistics statistics;
+        _zyr::driver::VuriFileOperationResponderStatistics statistics;
         _responder->queryStatistics(statistics);
         bytes = transport.getRx();
         files = statistics.getNumberOfFilesCompleted();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/operations/ZyrnEndPointSessionStatistics.h"
-#include "engine/operations/rename-link/VuriRenameLinkStatistics.h"
+#include "engine/operations/VuriFileOperationStatistics.h"
 
 namespace _zyr::node {
 
@@ -9,8 +9,8 @@ namespace _zyr::node {
 // other half's record stays zero).
 class ZyrnEndPointRenameLinkStatistics : public ZyrnEndPointSessionStatistics {
 public:
-    using InitiatorStatistics = _zyr::driver::renamelink::VuriRenameLinkInitiatorStatistics;
-    using ResponderStatistics = _zyr::driver::renamelink::VuriRenameLinkResponderStatistics;
+    using InitiatorStatistics = _zyr::driver::VuriFileOperationInitiatorStatistics;
+    using ResponderStatistics = _zyr::driver::VuriFileOperationResponderStatistics;
 
     // The base's, the session's, then both halves' in their own formats.
     void printToStd() override;

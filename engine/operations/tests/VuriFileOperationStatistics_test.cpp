@@ -1,30 +1,30 @@
 // The counts of a rename or link half and how they are copied.
-#include "engine/operations/rename-link/VuriRenameLinkStatistics.h"
+#include "engine/operations/VuriFileOperationStatistics.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using _zyr::driver::renamelink::VuriRenameLinkInitiatorStatistics;
-using _zyr::driver::renamelink::VuriRenameLinkResponderStatistics;
+using _zyr::driver::VuriFileOperationInitiatorStatistics;
+using _zyr::driver::VuriFileOperationResponderStatistics;
 
-TEST(VuriRenameLinkStatistics, TheOwningSidesCopyTakesTheConversionsTheRequestingSidesOnlyTheFiles) {
-    VuriRenameLinkInitiatorStatistics initiator;
+TEST(VuriFileOperationStatistics, TheOwningSidesCopyTakesTheConversionsTheRequestingSidesOnlyTheFiles) {
+    _zyr::driver::VuriFileOperationInitiatorStatistics initiator;
     initiator.update(3, 2, 1);
     initiator.startConvert();
     initiator.endConvert();
-    VuriRenameLinkInitiatorStatistics initiatorCopy;
+    _zyr::driver::VuriFileOperationInitiatorStatistics initiatorCopy;
     initiator.query(initiatorCopy);
     EXPECT_EQ(initiatorCopy.counters().conversions, 1u);
     EXPECT_EQ(initiatorCopy.getNumberOfFilesCompleted(), 3u);
     EXPECT_EQ(initiatorCopy.getNumberOfFilesRejected(), 2u);
     EXPECT_EQ(initiatorCopy.getNumberOfFilesError(), 1u);
 
-    VuriRenameLinkResponderStatistics responder;
+    _zyr::driver::VuriFileOperationResponderStatistics responder;
     responder.update(4, 5, 6);
     responder.startInvert();
     responder.endInvert();
-    VuriRenameLinkResponderStatistics responderCopy;
+    _zyr::driver::VuriFileOperationResponderStatistics responderCopy;
     responderCopy.startConvert();
     responderCopy.endConvert();
     responder.query(responderCopy);
