@@ -73,8 +73,8 @@ public:
         std::lock_guard<std::mutex> guard(this->_lock);
         if (!this->isClosedForFurtherRequests()) return false;
         if (this->isNoTransportWorkAnyMore()) return true;
-        return this->_signalQueue().size() == 0 && _confirm.isEmpty() && !_confirm.hasBuffered() &&
-               _notify.isEmpty() && !_notify.hasBuffered() && _requests.isEmpty();
+        return this->_signalQueue().size() == 0 && _confirm.isEmpty() && !_confirm.hasBuffered() && _notify.isEmpty() &&
+               !_notify.hasBuffered() && _requests.isEmpty();
     }
     void nextMessage(FileRequestMessage** fileRequest, RequestMessage** request, SignalMessage** signal) {
         if (fileRequest == nullptr || request == nullptr)

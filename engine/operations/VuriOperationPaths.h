@@ -35,7 +35,6 @@ public:
     static std::string symlinkReached(const std::string& target, const std::string& link) {
         return isRelative(target) ? join(parent(link), target) : target;
     }
-
 };
 
 }  // namespace _zyr::driver

@@ -1,0 +1,94 @@
+#include "engine/operations/remove/initiator/ZyrdriManager.h"
+
+#include "engine/operations/VuriDocumentRoot.h"
+#include "engine/operations/VuriException.h"
+#include "engine/operations/VuriOperationPaths.h"
+#include "engine/operations/VuriSafeName.h"
+#include "engine/operations/remove/session/VuriRemoveInitiatorSessionAdapter.h"
+#include "engine/operations/remove/session/VuriRemoveSessionDriver.h"
+#include "sefo/_std/log.h"
+
+namespace _zyr::driver::remove::initiator {
+
+ZyrdriManager::ZyrdriManager()
+    : VuriRemoveSideManager(CLAZZ_, FILES_IN_FLIGHT_), _waiting(signal()), _accepted(signal()), _deleted(signal()) {}
+
+ZyrdriManager::~ZyrdriManager() = default;
+
+void ZyrdriManager::setup(session::VuriRemoveSessionDriver& driver, const _zyr::node::ZyrnProperties& properties,
+                          const VuriStringConverter* converter, session::VuriRemoveInitiatorSessionAdapter* adapter) {
+    bindAdapter(adapter);
+    setupSide(driver, properties, converter, VuriDocumentRoot::DOC_ACC_DELETE_);
+    const auto& h = handler();
+    for (uint16_t i = 0; i < h.getNumberOfPaths(); ++i) addTarget(h.getPath(i));
+    if (h.isPathSupplyFinished()) finishTargets();
+}
+
+session::VuriRemoveInitiatorSessionAdapter& ZyrdriManager::adapter() const {
+    return *static_cast<session::VuriRemoveInitiatorSessionAdapter*>(_checkSessAdapter());
+}
+
+void ZyrdriManager::addTarget(const std::string& specifier) {
+    ZyrdriTarget target;
+    target.specifier = specifier;
+    try {
+        target.path = VuriOperationPaths::absolute(specifier, getHomeDirectory(), getCurrentDirectory());
+    } catch (const VuriException&) {
+        target.unresolved = true;
+    }
+    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "setup_make_entry target %s", VuriSafeName::escape(target.path).c_str());
+    std::lock_guard<std::mutex> guard(_targetsLock);
+    if (_targetsFinished) throw VuriException(CLAZZ_, __LINE__, uint16_t{0});
+    target.index = static_cast<uint32_t>(_targets.size());
+    _targets.push_back(std::move(target));
+    signal().ring();
+}
+
+void ZyrdriManager::finishTargets() {
+    std::lock_guard<std::mutex> guard(_targetsLock);
+    _targetsFinished = true;
+    signal().ring();
+}
+
+bool ZyrdriManager::nextTarget(ZyrdriTarget& target, bool& finished) {
+    std::lock_guard<std::mutex> guard(_targetsLock);
+    finished = _targetsFinished && _nextTarget >= _targets.size();
+    if (_nextTarget >= _targets.size()) return false;
+    target = _targets[_nextTarget++];
+    return true;
+}
+
+void ZyrdriManager::awaitAnswer(uint32_t sequence, bool confirming) {
+    std::lock_guard<std::mutex> guard(_answersLock);
+    (confirming ? _confirming : _notifying).insert(sequence);
+}
+
+bool ZyrdriManager::takeAnswer(uint32_t sequence, bool& confirming) {
+    std::lock_guard<std::mutex> guard(_answersLock);
+    if (_confirming.erase(sequence) == 1) {
+        confirming = true;
+    } else if (_notifying.erase(sequence) == 1) {
+        confirming = false;
+    } else {
+        return false;
+    }
+    signal().ring();
+    return true;
+}
+
+void ZyrdriManager::fileConfirmed() {
+    --_unconfirmed;
+    signal().ring();
+}
+
+bool ZyrdriManager::hasAnswersOutstanding(bool confirming) const {
+    std::lock_guard<std::mutex> guard(_answersLock);
+    return !(confirming ? _confirming : _notifying).empty();
+}
+
+void ZyrdriManager::_writeOutcome(const VuriRemoveFile& file, uint8_t state, uint16_t reason) {
+    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "file %u state %02X reason %04X %s", file.getSequence(), state, reason,
+                  VuriSafeName::escape(file.path).c_str());
+}
+
+}  // namespace _zyr::driver::remove::initiator

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/operations/VuriSignalledFileQueue.h"
+#include "engine/operations/remove/VuriRemoveSideManager.h"
+
+namespace _zyr::driver::remove::session {
+class VuriRemoveInitiatorSessionAdapter;
+}
+
+namespace _zyr::driver::remove::initiator {
+
+using ZyrdriFileQueue = VuriSignalledFileQueue<VuriRemoveFile>;
+
+// One target path as the owning side takes it: resolved against the home
+// and current directories, its position and its text as sent.
+struct ZyrdriTarget {
+    std::string path;
+    uint32_t index = 0;
+    std::string specifier;
+    // Set when the path could not be made absolute (an unknown user's home,
+    // no current directory).
+    bool unresolved = false;
+};
+
+// The owning side's manager of a remove: the target paths (from the opening
+// REQUEST and the trailing ones), the sequence of the entries, the queues
+// between finder, requester and remover, and the entries waiting for the
+// requesting side's answer.
+class ZyrdriManager : public VuriRemoveSideManager {
+public:
+    static constexpr const char* CLAZZ_ = "_zyr::driver::remove::initiator::ZyrdriManager";
+
+    ZyrdriManager();
+    ~ZyrdriManager() override;
+
+    void setup(session::VuriRemoveSessionDriver& driver, const _zyr::node::ZyrnProperties& properties,
+               const VuriStringConverter* converter, session::VuriRemoveInitiatorSessionAdapter* adapter);
+    session::VuriRemoveInitiatorSessionAdapter& adapter() const;
+    uint32_t nextSequence() { return ++_sequence; }
+
+    // VuriException once the targets were finished.
+    void addTarget(const std::string& specifier);
+    void finishTargets();
+    // False when no target is left for now; finished tells whether more
+    // can come.
+    bool nextTarget(ZyrdriTarget& target, bool& finished);
+
+    ZyrdriFileQueue& waiting() { return _waiting; }
+    ZyrdriFileQueue& accepted() { return _accepted; }
+    ZyrdriFileQueue& deleted() { return _deleted; }
+    // Entries whose request is out, by the answer they wait for.
+    void awaitAnswer(uint32_t sequence, bool confirming);
+    // Which answer the sequence waited for; false when none.
+    bool takeAnswer(uint32_t sequence, bool& confirming);
+    bool hasAnswersOutstanding(bool confirming) const;
+    // Entries found and not yet accepted or ended: counted from before the
+    // finder hands an entry over until after it reaches the accepted queue
+    // or its end, so that no one sees confirming finished while an entry is
+    // between two places.
+    void fileFound() { ++_unconfirmed; }
+    void fileConfirmed();
+    bool hasUnconfirmedFiles() const { return _unconfirmed.load() != 0; }
+
+protected:
+    void _writeOutcome(const VuriRemoveFile& file, uint8_t state, uint16_t reason) override;
+
+private:
+    std::atomic<uint32_t> _sequence{0};
+    std::atomic<uint32_t> _unconfirmed{0};
+    mutable std::mutex _targetsLock;
+    std::vector<ZyrdriTarget> _targets;
+    size_t _nextTarget = 0;
+    bool _targetsFinished = false;
+    ZyrdriFileQueue _waiting;
+    ZyrdriFileQueue _accepted;
+    ZyrdriFileQueue _deleted;
+    mutable std::mutex _answersLock;
+    std::set<uint32_t> _confirming;
+    std::set<uint32_t> _notifying;
+};
+
+}  // namespace _zyr::driver::remove::initiator

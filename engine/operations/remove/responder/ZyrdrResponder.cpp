@@ -1,0 +1,160 @@
+#include "engine/operations/remove/responder/ZyrdrResponder.h"
+
+#include <chrono>
+#include <thread>
+
+#include "engine/operations/VuriException.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+
+namespace _zyr::driver::remove::responder {
+
+using Self = ZyrdrResponder;
+using R = VuriRemoveReasons;
+using M = VuriRemoveSideManager;
+
+Self::ZyrdrResponder(std::unique_ptr<session::VuriRemoveSessionDriver> driver, const VuriStringConverter* converter)
+    : VuriFileOperationHalf(CLAZZ_, std::move(driver), converter), _responder(_manager, true), _monitor(_manager, false) {
+    _manager.addModule(_responder.getState());
+    _manager.addModule(_monitor.getState());
+}
+
+Self::~ZyrdrResponder() {
+    _shutdownModules();
+}
+
+void Self::_shutdownModules() {
+    _responder.shutdown();
+    _monitor.shutdown();
+    if (_supplier != nullptr) _supplier->shutdown();
+}
+
+std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriRemoveSessionDriver> driver,
+                                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
+    if (driver == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
+    session::VuriRemoveSessionDriver& sessionDriver = *driver;
+    std::unique_ptr<Self> half(new Self(std::move(driver), converter));
+    half->_manager.notifyLoading();
+    half->_adapter.reset(sessionDriver.bindTransactionHandler(half.get()));
+    if (half->_adapter == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
+    half->_manager.setup(sessionDriver, properties, converter, half->_adapter.get());
+    half->_adapter->setMaximumNumberOfFileResponses(half->_manager.properties().getMaximumNumberOfFilesOnce());
+    if (!sessionDriver.getOperationHandler().isPathSupplyFinished()) {
+        half->_supplier = std::make_unique<ZyrdrRemoveTargetSupplier>(half->_manager);
+        half->_manager.addModule(half->_supplier->getState());
+    }
+    half->_manager.notifyLoaded();
+    return half;
+}
+
+void Self::start() {
+    _manager.notifyBegin();
+    if (_supplier != nullptr) _supplier->start();
+    _monitor.start();
+    _responder.start();
+}
+
+void Self::unload() {
+    _manager.notifyUnloading();
+    _shutdownModules();
+    _manager.notifyUnloaded();
+}
+
+void Self::queryStatistics(VuriFileOperationResponderStatistics& statistics) const {
+    _queryHalfStatistics(statistics);
+    statistics.updateDirectories(_manager.getNumberOfDirectoriesInFilesCompleted());
+}
+
+void Self::_waitForLoaded() const {
+    for (int i = 0; i < 30 && !_manager.isLoaded(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+void Self::completeRequest(bool fin) {
+    // The target supplier waits for the REQUEST before its next one to go.
+    _manager.signal().ring();
+    if (_manager.isLoaded() && fin) _manager.notifyFinSent();
+}
+
+void Self::notifySignal(bool reset, uint16_t reason) {
+    _waitForLoaded();
+    if (reset) _manager.notifyFailure(reason);
+}
+
+void Self::notifyRequest(bool fin) {
+    _waitForLoaded();
+    if (!fin) return;
+    _manager.notifyFin();
+    _manager.notifyFinReceived();
+}
+
+void Self::notifyRequestModuleFinished(uint8_t module) {
+    _waitForLoaded();
+    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_req_module_finished responder mod_num=%u", module);
+    // The owning side's requester: no further file request comes.
+    if (module == VuriRemoveWire::MODULE_3_) _manager.notifyFin();
+}
+
+void Self::notifyFileRequest(const VuriRemoveFileRequest& request) {
+    _waitForLoaded();
+    if (_adapter == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
+    if (request.confirm) {
+        _takeConfirm(request);
+    } else if (request.notify) {
+        _takeNotify(request);
+    } else {
+        throw VuriException(CLAZZ_, __LINE__, uint16_t{0});
+    }
+}
+
+void Self::_takeConfirm(const VuriRemoveFileRequest& request) {
+    VuriRemoveFile* file = _manager.queryFile(request.sequence);
+    if (file == nullptr) {
+        VuriRemoveFileFacts facts;
+        facts.sequence = request.sequence;
+        facts.targetIndex = request.targetIndex;
+        facts.specifier = request.path;
+        facts.deleteAsDirectory = request.deleteAsDirectory;
+        facts.directoryEnter = request.directoryEnter;
+        facts.directoryExit = request.directoryExit;
+        file = new VuriRemoveFile(std::move(facts));
+        if (!_manager.putFile(file)) {
+            delete file;
+            _SEFOLogInfo(CLAZZ_, 0, __LINE__, "File map full (%u).", request.sequence);
+            _adapter->respondFile(request.sequence, R::FILE_REQQ_FULL_);
+            return;
+        }
+    }
+    file->facts().requireInteractivePermission = request.requireInteractivePermission;
+    file->facts().writeProtected = request.writeProtected;
+    if (request.reason != 0) {
+        // Reported only, never answered.
+        _manager.finishFile(file, M::STATE_REJECTED_, request.reason);
+        return;
+    }
+    file->_updateState(M::STATE_CONFIRMING_);
+    _manager.toConfirm().offer(file);
+}
+
+void Self::_takeNotify(const VuriRemoveFileRequest& request) {
+    VuriRemoveFile* file = _manager.queryFile(request.sequence);
+    if (file == nullptr) {
+        _adapter->respondFile(request.sequence, R::FILE_ENTRY_NOT_FOUND_);
+        return;
+    }
+    file->deleted = request.deleted;
+    file->parentDeleted = request.parentDeleted;
+    if (request.reason != 0) {
+        _manager.finishFile(file, M::STATE_ERROR_, request.reason);
+        return;
+    }
+    file->_updateState(M::STATE_NOTIFYING_);
+    _manager.toAcknowledge().offer(file);
+}
+
+void Self::notifyTransportIntoUnavailable() {
+    _waitForLoaded();
+    _manager.setAbort(R::NET_UNAVAIL_);
+}
+
+}  // namespace _zyr::driver::remove::responder
