@@ -22,9 +22,9 @@ namespace _zyr::driver::remove::initiator {
 // The owning side's half of a remove: its manager and its three modules
 // (finder, remover, requester) over the session driver and the adapter,
 // both of which it owns.
-class ZyrdrInitiator : public VuriFileOperationHalf<VuriRemoveInitiatorCallbacks, ZyrdriManager,
-                                                    session::VuriRemoveInitiatorSessionAdapter,
-                                                    session::VuriRemoveSessionDriver> {
+class ZyrdrInitiator
+    : public VuriFileOperationHalf<VuriRemoveInitiatorCallbacks, ZyrdriManager,
+                                   session::VuriRemoveInitiatorSessionAdapter, session::VuriRemoveSessionDriver> {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::remove::VuriInitiator";
 

@@ -138,8 +138,7 @@ uint8_t Self::_takeNamed(const Named& named) {
     if (!_manager.hasOption(B::RECURSIVE_)) {
         const bool empty = VuriOperationPaths::isDirectoryNotFollowing(named.path) &&
                            _manager.hasOption(B::DELETE_EMPTY_DIRECTORY_) && [&] {
-                               std::unique_ptr<_zyr::_rt::ZyrFile> dir(
-                                   _zyr::_rt::ZyrFile::createInstance(named.path));
+                               std::unique_ptr<_zyr::_rt::ZyrFile> dir(_zyr::_rt::ZyrFile::createInstance(named.path));
                                return VuriUtility::isDirectoryEmpty(*dir);
                            }();
         if (!empty) {
@@ -203,7 +202,8 @@ uint8_t Self::_walkStep() {
         if (!level.started) _startLevel(level);
     } catch (const VuriException& e) {
         if (_manager.abort(R::FINDER_ERROR_))
-            _SEFOLogInfo(CLAZZ_, 0, __LINE__, "You have an error during finding files at a file or a directory (%s, %s).",
+            _SEFOLogInfo(CLAZZ_, 0, __LINE__,
+                         "You have an error during finding files at a file or a directory (%s, %s).",
                          level.relative.c_str(), e.what());
         _levels.clear();
         return STEP_PROGRESS_;

@@ -66,8 +66,8 @@ private:
     void _startLevel(Level& level);
     void _advance(Level& level);
     uint8_t _finishLevel();
-    VuriRemoveFile* _makeFile(const std::string& path, const std::string& specifier, bool relative,
-                              bool asDirectory, bool writable);
+    VuriRemoveFile* _makeFile(const std::string& path, const std::string& specifier, bool relative, bool asDirectory,
+                              bool writable);
     VuriRemoveFile* _makeDirectoryRecord(const Level& level, bool enter);
     void _collectParents(VuriRemoveFile& file) const;
     bool _abort(uint16_t reason, const char* message);

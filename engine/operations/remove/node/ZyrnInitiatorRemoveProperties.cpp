@@ -16,7 +16,8 @@ ZyrnInitiatorRemoveProperties& ZyrnInitiatorRemoveProperties::operator=(const Zy
 }
 
 const std::string& ZyrnInitiatorRemoveProperties::nextPath() {
-    if (!hasNextPath()) throw sefo::_rt::SefoIllegalStateException("_zyr::node::ZyrnInitiatorRemoveProperties", __LINE__);
+    if (!hasNextPath())
+        throw sefo::_rt::SefoIllegalStateException("_zyr::node::ZyrnInitiatorRemoveProperties", __LINE__);
     _current = _paths[_cursor++];
     return _current;
 }

@@ -15,7 +15,9 @@ using R = VuriRemoveReasons;
 using M = VuriRemoveSideManager;
 
 Self::ZyrdrResponder(std::unique_ptr<session::VuriRemoveSessionDriver> driver, const VuriStringConverter* converter)
-    : VuriFileOperationHalf(CLAZZ_, std::move(driver), converter), _responder(_manager, true), _monitor(_manager, false) {
+    : VuriFileOperationHalf(CLAZZ_, std::move(driver), converter),
+      _responder(_manager, true),
+      _monitor(_manager, false) {
     _manager.addModule(_responder.getState());
     _manager.addModule(_monitor.getState());
 }

@@ -20,9 +20,9 @@ namespace _zyr::driver::remove::responder {
 // The requesting side's half of a remove: its manager, the file responder,
 // the file monitor and, while target paths are still to be sent, the target
 // supplier, over the session driver and the adapter, both of which it owns.
-class ZyrdrResponder : public VuriFileOperationHalf<VuriRemoveResponderCallbacks, ZyrdrrManager,
-                                                    session::VuriRemoveResponderSessionAdapter,
-                                                    session::VuriRemoveSessionDriver> {
+class ZyrdrResponder
+    : public VuriFileOperationHalf<VuriRemoveResponderCallbacks, ZyrdrrManager,
+                                   session::VuriRemoveResponderSessionAdapter, session::VuriRemoveSessionDriver> {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::remove::ZyrdrResponder";
 

@@ -17,7 +17,8 @@ namespace _zyr::driver::remove::responder {
 using R = VuriRemoveReasons;
 using B = VuriRemoveOptionBits;
 
-ZyrdrrManager::ZyrdrrManager() : VuriRemoveSideManager(CLAZZ_, UNBOUNDED_), _toConfirm(signal()), _toAcknowledge(signal()) {}
+ZyrdrrManager::ZyrdrrManager()
+    : VuriRemoveSideManager(CLAZZ_, UNBOUNDED_), _toConfirm(signal()), _toAcknowledge(signal()) {}
 
 ZyrdrrManager::~ZyrdrrManager() = default;
 
@@ -39,10 +40,10 @@ ZyrdrrManager::DirContext* ZyrdrrManager::_currentContext(const VuriRemoveFile& 
     if (_contexts.empty()) return nullptr;
     DirContext& top = _contexts.back();
     if (::strncasecmp(top.specifier.c_str(), file.getSpecifier().c_str(), top.specifier.size()) != 0)
-        throw VuriException(CLAZZ_, __LINE__,
-                            "Unexpected path in directory context (ctx = " + top.specifier +
-                                ", path = " + file.getSpecifier() + ").",
-                            uint16_t{0});
+        throw VuriException(
+            CLAZZ_, __LINE__,
+            "Unexpected path in directory context (ctx = " + top.specifier + ", path = " + file.getSpecifier() + ").",
+            uint16_t{0});
     return &top;
 }
 

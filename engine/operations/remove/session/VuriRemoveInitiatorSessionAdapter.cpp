@@ -16,8 +16,8 @@ Self::~VuriRemoveInitiatorSessionAdapter() = default;
 void Self::_notifyRequestPaths(const RequestMessage& message, VuriRemoveInitiatorCallbacks& half) {
     if (!message.hasDestinationList()) return;
     for (uint16_t i = 0; i < message.getNumberOfDestinationListPaths(); ++i) {
-        half.notifyRequestTarget(half.invert(_zyr::proto::ZyrpString(message.getDestinationListPathLength(i),
-                                                                      message.getDestinationListPathPtr(i))));
+        half.notifyRequestTarget(half.invert(
+            _zyr::proto::ZyrpString(message.getDestinationListPathLength(i), message.getDestinationListPathPtr(i))));
     }
     if (message.hasDestinationListFlags(VuriRemoveWire::LIST_COMPLETE_)) half.notifyRequestTargetFinished();
 }

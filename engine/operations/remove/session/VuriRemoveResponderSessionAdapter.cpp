@@ -41,7 +41,8 @@ VuriRemoveFileRequest decode(const M& m, uint16_t abortReason, VuriRemoveRespond
 
 Self::VuriRemoveResponderSessionAdapter(bool noMoreMessageSignal)
     : VuriFileOperationResponderSessionAdapter(
-          CLAZZ_, noMoreMessageSignal, _zyr::driver::_session::q::VuriPathListRequestMessageQueue::List::DESTINATIONS) {}
+          CLAZZ_, noMoreMessageSignal, _zyr::driver::_session::q::VuriPathListRequestMessageQueue::List::DESTINATIONS) {
+}
 
 Self::~VuriRemoveResponderSessionAdapter() = default;
 

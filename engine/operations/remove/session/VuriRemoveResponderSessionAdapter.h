@@ -20,8 +20,8 @@ public:
 private:
     VuriRemoveFileRequest _decode(const _zyr::proto::msg::ZyrpSingleFileRequestMessage& message, uint16_t abortReason,
                                   VuriRemoveResponderCallbacks& half) const override;
-    VuriRemoveFileRequest _decode(const _zyr::proto::msg::ZyrpMultipleFileRequestMessage& message,
-                                  uint16_t abortReason, VuriRemoveResponderCallbacks& half) const override;
+    VuriRemoveFileRequest _decode(const _zyr::proto::msg::ZyrpMultipleFileRequestMessage& message, uint16_t abortReason,
+                                  VuriRemoveResponderCallbacks& half) const override;
 };
 
 }  // namespace _zyr::driver::remove::session

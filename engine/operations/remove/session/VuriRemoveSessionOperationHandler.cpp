@@ -40,8 +40,8 @@ Self::VuriRemoveSessionOperationHandler(uint16_t sequence, _zyr::proto::ZyrpSess
                                         _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
                                         const _zyr::node::ZyrnInitiatorRemoveProperties& nodeProperties,
                                         Confirmation* confirmation, Output* output)
-    : VuriSessionOperationHandler(false, sequence, VuriRemoveWire::TYPE_, false, properties, sessionHandler,
-                                  converter, nodeProperties, nullptr, nullptr),
+    : VuriSessionOperationHandler(false, sequence, VuriRemoveWire::TYPE_, false, properties, sessionHandler, converter,
+                                  nodeProperties, nullptr, nullptr),
       _accepting(false),
       _nodeProperties(nodeProperties.createClone()),
       _confirmation(confirmation),
@@ -89,7 +89,8 @@ void Self::onNextMessage(ZyrpMessage* message, int exchange) {
     _checkExchange(exchange, false);
     if (message == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     if (_accepting) {
-        if (dynamic_cast<ZyrpResponseMessage*>(message) == nullptr) throw _zyr::proto::ZyrpException(CLAZZ, __LINE__, 0);
+        if (dynamic_cast<ZyrpResponseMessage*>(message) == nullptr)
+            throw _zyr::proto::ZyrpException(CLAZZ, __LINE__, 0);
         if (_responseDone) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
         // The RESPONSE carries nothing of the remove.
         std::lock_guard<std::mutex> guard(_mutex);
@@ -108,8 +109,7 @@ void Self::_onNextRequest(ZyrpRequestMessage& request) {
     if (hasSequence()) {
         request.setOperationIndicatorSequence(getSequence());
         request.setOperationIndicatorType(getType());
-        if (ZyrpProtocolVersionUtility::isSupported(ZyrpProtocolVersionUtility::FEATURE_EXCHANGE_OPR_OPTS_,
-                                                    negotiated))
+        if (ZyrpProtocolVersionUtility::isSupported(ZyrpProtocolVersionUtility::FEATURE_EXCHANGE_OPR_OPTS_, negotiated))
             request.setOperationOptionsFlagOptions(_getOptionsAsInt());
     }
     _paths.clear();
@@ -158,8 +158,8 @@ void Self::_requestOnNotified(const ZyrpRequestMessage& request) {
     }
     if (request.hasDestinationList()) {
         for (uint16_t i = 0; i < request.getNumberOfDestinationListPaths(); ++i) {
-            std::string path = _sconv()->invert(_zyr::proto::ZyrpString(request.getDestinationListPathLength(i),
-                                                                         request.getDestinationListPathPtr(i)));
+            std::string path = _sconv()->invert(
+                _zyr::proto::ZyrpString(request.getDestinationListPathLength(i), request.getDestinationListPathPtr(i)));
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "req_msg_on_notified target %s", path.c_str());
             _hasInput = _hasInput || !path.empty();
             _paths.push_back(std::move(path));

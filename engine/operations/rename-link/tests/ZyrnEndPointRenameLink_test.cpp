@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/operations/ZyrnProperties.h"
-#include "engine/operations/rename-link/ZyrnEndPointRenameLinkStatistics.h"
+#include "engine/operations/ZyrnEndPointFileOperationStatistics.h"
 #include "engine/operations/rename-link/ZyrnRenameLinkSets.h"
 #include "engine/operations/rename-link/tests/ZyrdiRenameLinkLoopback.h"
 #include "engine/operations/rename/ZyrnInitiatorRenameProperties.h"
@@ -22,8 +22,8 @@ namespace {
 
 using _zyr::driver::renamelink::VuriRenameLinkFileEvent;
 using _zyr::driver::renamelink::VuriRenameLinkKind;
+using _zyr::node::ZyrnEndPointFileOperationStatistics;
 using _zyr::node::ZyrnEndPointRenameLink;
-using _zyr::node::ZyrnEndPointRenameLinkStatistics;
 using _zyr::node::ZyrnRenameLinkListeners;
 
 ZyrnRenameLinkListeners noListeners(VuriRenameLinkKind kind) {
@@ -153,8 +153,8 @@ TEST(ZyrnEndPointRenameLink, BothSidesCountTheFilesOfARunAndTheSessionsBytes) {
     for (const char* source : {"a.txt", "none.txt", "x.txt"}) options.addSource(source);
     options.setDestination("d");
 
-    ZyrnEndPointRenameLinkStatistics owning;
-    ZyrnEndPointRenameLinkStatistics requesting;
+    ZyrnEndPointFileOperationStatistics owning;
+    ZyrnEndPointFileOperationStatistics requesting;
     std::string printedOwning;
     zyrrenamelinktest::LoopbackSides sides;
     sides.ended = [&](ZyrnEndPointRenameLink& owner, ZyrnEndPointRenameLink& requester) {

@@ -5,9 +5,9 @@
 
 namespace _zyr::node {
 
-// What a rename or link counted: its session and the half it ran (the
+// What a file operation counted: its session and the half it ran (the
 // other half's record stays zero).
-class ZyrnEndPointRenameLinkStatistics : public ZyrnEndPointSessionStatistics {
+class ZyrnEndPointFileOperationStatistics : public ZyrnEndPointSessionStatistics {
 public:
     using InitiatorStatistics = _zyr::driver::VuriFileOperationInitiatorStatistics;
     using ResponderStatistics = _zyr::driver::VuriFileOperationResponderStatistics;

@@ -1,8 +1,8 @@
-#include "engine/operations/rename-link/ZyrnEndPointRenameLinkStatistics.h"
+#include "engine/operations/ZyrnEndPointFileOperationStatistics.h"
 
 namespace _zyr::node {
 
-void ZyrnEndPointRenameLinkStatistics::printToStd() {
+void ZyrnEndPointFileOperationStatistics::printToStd() {
     ZyrnEndPointSessionStatistics::printToStd();
     _initiator.printToStd();
     _responder.printToStd();
