@@ -43,7 +43,7 @@ namespace _zyr::node {
 //
 // Ops names the operation's classes (OperationHandler, SessionDriver,
 // Loader, InitiatorHalf, ResponderHalf, EventListener, Listeners,
-// InitiatorProperties, NegotiationIntercepter) and answers
+// Handlers, InitiatorProperties, NegotiationIntercepter) and answers
 // eventListener(handler, owningSide) and applicationName(handler,
 // inSession). Derived is the concrete endpoint, which inherits the
 // constructor.
@@ -55,6 +55,7 @@ public:
     using ResponderHalf = typename Ops::ResponderHalf;
     using EventListener = typename Ops::EventListener;
     using Listeners = typename Ops::Listeners;
+    using Handlers = typename Ops::Handlers;
     using InitiatorProperties = typename Ops::InitiatorProperties;
 
     static constexpr uint16_t REASON_SETUP_FAILURE_ = 0xBFFB;
@@ -83,9 +84,9 @@ public:
                                          nullptr);
     }
 
-    ZyrnFileOperationEndPoint(ZyrpSession* session, Intercepter* intercepter,
-                              std::unique_ptr<OperationHandler> handler, const ZyrnProperties& properties,
-                              bool acceptingSide, bool inSession, Listeners* listeners)
+    ZyrnFileOperationEndPoint(ZyrpSession* session, Intercepter* intercepter, std::unique_ptr<OperationHandler> handler,
+                              const ZyrnProperties& properties, bool acceptingSide, bool inSession,
+                              Listeners* listeners)
         : ZyrnSessionOperationEndPoint(Derived::CLAZZ_, session, intercepter, acceptingSide, inSession),
           _operationHandler(std::move(handler)),
           _properties(properties) {
@@ -237,7 +238,7 @@ protected:
     // Connects, negotiates and validates the operation the handler made of
     // the session properties carries; the listener set and the handler set
     // may be null, neither is taken over.
-    template <class Handlers, class MakeHandler>
+    template <class MakeHandler>
     static std::unique_ptr<Derived> _connect(uint8_t operationType, const InitiatorProperties& properties,
                                              Listeners* listeners, Handlers* handlers, MakeHandler makeHandler) {
         constexpr uint32_t HANDSHAKE_PER_IO_SECONDS = 3;
@@ -257,9 +258,8 @@ protected:
         std::unique_ptr<typename Ops::NegotiationIntercepter> intercepter;
         try {
             handler = makeHandler(sessionProperties.get(), *options);
-            intercepter = std::make_unique<typename Ops::NegotiationIntercepter>(sessionProperties.get(),
-                                                                                 handler.get(), *options,
-                                                                                 authentication);
+            intercepter = std::make_unique<typename Ops::NegotiationIntercepter>(sessionProperties.get(), handler.get(),
+                                                                                 *options, authentication);
         } catch (const std::bad_alloc& e) {
             throw sefo::_rt::SefoStdException(Derived::CLAZZ_, __LINE__, e);
         }

@@ -2,10 +2,7 @@
 
 #include <openssl/crypto.h>
 
-#include <cstdio>
 #include <cstring>
-#include <map>
-#include <mutex>
 
 #include "engine/operations/rename-link/ZyrdrRenameLinkInteraction.h"
 #include "engine/operations/rename-link/ZyrnEndPointRenameLink.h"
@@ -13,6 +10,7 @@
 #include "engine/operations/rename-link/ZyrnRenameLinkSets.h"
 #include "engine/transfer/node/ZyrnTerminalEndPoint.h"
 #include "testsupport/ProgramOption.h"
+#include "testsupport/client/ClientOperationReport.h"
 #include "testsupport/client/ClientTransfer.h"
 #include "testsupport/client/SecretOnce.h"
 
@@ -27,25 +25,16 @@ using _zyr::driver::renamelink::responder::ZyrdrRenameLinkOutputLog;
 
 namespace {
 
-// The result lines, kept in the order of the files' sequences: the halves
-// report them from their own threads.
-class ResultLines : public ZyrdrRenameLinkOutputListener {
+class ResultLines : public ZyrdrRenameLinkOutputListener, public ClientResultLines {
 public:
     explicit ResultLines(VuriRenameLinkKind kind) : _kind(kind) {}
     void onFile(uint32_t, uint32_t sequence, const std::string& status, uint16_t reason,
                 const std::string& path) override {
-        std::lock_guard<std::mutex> guard(_lock);
-        _bySequence[sequence] = ZyrdrRenameLinkOutputLog::line(_kind, status, reason, sequence, path);
-    }
-    void print() {
-        std::lock_guard<std::mutex> guard(_lock);
-        for (const auto& [sequence, line] : _bySequence) std::printf("%s\n", line.c_str());
+        put(sequence, ZyrdrRenameLinkOutputLog::line(_kind, status, reason, sequence, path));
     }
 
 private:
     VuriRenameLinkKind _kind;
-    std::mutex _lock;
-    std::map<uint32_t, std::string> _bySequence;
 };
 
 // The same answer to every question.
@@ -130,13 +119,7 @@ uint16_t ClientRenameLink::_run(_zyr::node::ZyrnInitiatorRenameLinkProperties& p
         kind, nullptr, nullptr, &lines,
         _zyr::node::ZyrnListeners(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                   nullptr));
-    std::unique_ptr<_zyr::node::ZyrnEndPoint> point = make(p, &listeners, &handlers);
-    point->execute();
-    const uint16_t code = point->getExitCode();
-    point.reset();
-    lines.print();
-    std::printf("exit 0x%04X\n", static_cast<unsigned>(code));
-    return code;
+    return executeAndReport(make(p, &listeners, &handlers), lines);
 }
 
 uint16_t ClientRenameLink::run(const std::string& host, const std::string& user,

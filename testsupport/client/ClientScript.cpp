@@ -17,7 +17,7 @@ namespace zyrtest {
 
 namespace {
 
-using Operation = std::variant<ClientTransfer, ClientRenameLink>;
+using Operation = std::variant<ClientTransfer, ClientRenameLink, ClientRemove>;
 
 // Reads the option words and operands of one operation from words, the
 // verb at verb; false when they are not one.
@@ -46,6 +46,12 @@ bool parseLine(const std::string& line, const ClientTransfer& defaults, Operatio
             ClientRenameLink renameLink;
             if (!parseOperation(words, i, renameLink)) return false;
             operation = renameLink;
+            return true;
+        }
+        if (ClientRemove::isVerb(words[i].c_str())) {
+            ClientRemove remove;
+            if (!parseOperation(words, i, remove)) return false;
+            operation = remove;
             return true;
         }
     }

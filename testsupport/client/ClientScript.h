@@ -6,7 +6,8 @@
 // (see ClientTransfer.h); the words are split at white space, and empty
 // lines and lines that begin with "#" are passed over. A line may also be
 // a rename or a link, "rename SRC... DST" or "link SRC... DST" with their
-// option words before the verb (see ClientRenameLink.h). The option words
+// option words before the verb (see ClientRenameLink.h), or a remove,
+// "rm [FLAG...] PATH..." (see ClientRemove.h). The option words
 // given before "script" are every line's defaults, and their cipher,
 // digest and compression are the session's. Before each operation's own
 // lines the client prints "line N" (N counting from 1), and once the
@@ -20,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include "testsupport/client/ClientRemove.h"
 #include "testsupport/client/ClientRenameLink.h"
 #include "testsupport/client/ClientTransfer.h"
 
@@ -40,7 +42,7 @@ public:
 
 private:
     ClientTransfer _session;
-    std::vector<std::variant<ClientTransfer, ClientRenameLink>> _operations;
+    std::vector<std::variant<ClientTransfer, ClientRenameLink, ClientRemove>> _operations;
     std::vector<size_t> _lineNumbers;
 };
 

@@ -11,11 +11,13 @@
 //   zyr_test_client HOST PORT USER CIPHER (ca=FILE | accept-unverified) [OPTION...]
 //   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] (upload | download) SRC... DST
 //   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] (rename | link) SRC... DST
+//   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] rm [FLAG...] PATH...
 //   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] script SCRIPT
 //
 // The second form runs a transfer instead of the echo operation (see
 // ClientTransfer.h for its options and what it prints), the third a rename
-// or a link in a session of its own (see ClientRenameLink.h); the fourth
+// or a link in a session of its own (see ClientRenameLink.h), rm a remove
+// (see ClientRemove.h); the last
 // runs the operations of the file SCRIPT, one a line, in one terminal
 // session (see ClientScript.h). They verify the server against FILE.
 // CIPHER is the one transformation offered, in hexadecimal (31 AES-GCM,
@@ -67,6 +69,7 @@
 #include "testsupport/ProgramOption.h"
 #include "testsupport/client/ClientConnect.h"
 #include "testsupport/client/ClientCredentials.h"
+#include "testsupport/client/ClientRemove.h"
 #include "testsupport/client/ClientRenameLink.h"
 #include "testsupport/client/ClientScript.h"
 #include "testsupport/client/ClientTransfer.h"
@@ -153,7 +156,9 @@ int main(int argc, char** argv) {
     zyrtest::ClientConnect connect(HANDSHAKE_TIMEOUT_SECONDS, &zyrtest::ClientCredentials::passphraseHandler());
     zyrtest::ClientTransfer transfer;
     zyrtest::ClientRenameLink renameLink;
+    zyrtest::ClientRemove remove;
     bool renaming = false;
+    bool removing = false;
     bool transferring = false;
     std::string scriptPath;
     bool usable = argc >= 6;
@@ -174,13 +179,18 @@ int main(int argc, char** argv) {
             transferring = renaming = true;
             break;
         }
+        if (zyrtest::ClientRemove::isVerb(argv[i])) {
+            usable = remove.setOperands(argv[i], std::vector<std::string>(argv + i + 1, argv + argc));
+            transferring = removing = true;
+            break;
+        }
         usable = parseOption(argv[i], options) || connect.parseOption(argv[i]) || transfer.parseOption(argv[i]) ||
-                 renameLink.parseOption(argv[i]);
+                 renameLink.parseOption(argv[i]) || remove.parseOption(argv[i]);
     }
     if (!usable) {
         std::fprintf(stderr,
                      "usage: %s HOST PORT USER CIPHER (ca=FILE | accept-unverified) [OPTION...] [(upload | download | "
-                     "rename | link) SRC... DST | script SCRIPT]\n",
+                     "rename | link) SRC... DST | rm [FLAG...] PATH... | script SCRIPT]\n",
                      argv[0]);
         return 2;
     }
@@ -214,7 +224,10 @@ int main(int argc, char** argv) {
     int reason = 0;
     if (transferring) {
         try {
-            if (renaming) {
+            if (removing) {
+                reason = remove.run(argv[1], argv[3], connect.initiator(), transfer, options.credentials,
+                                    connect.handlers(), options.deflate, password);
+            } else if (renaming) {
                 reason = renameLink.run(argv[1], argv[3], connect.initiator(), transfer, options.credentials,
                                         connect.handlers(), options.deflate, password);
             } else if (scriptPath.empty()) {

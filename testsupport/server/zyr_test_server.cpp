@@ -50,8 +50,8 @@
 //                "terminal N tx SENT rx RECEIVED" once it has ended, and the
 //                session line's reason is the first failed operation's exit
 //                code
-//   serve=rename, serve=link
-//                with root=DIR: serve one rename or one link a session
+//   serve=rename, serve=link, serve=remove
+//                with root=DIR: serve one rename, link or remove a session
 //                beneath DIR instead of a transfer (the session line's
 //                reason is its exit code)
 //   channels=N   offer each session N connections, the primary one
@@ -87,6 +87,7 @@
 #include "testsupport/echo/EchoOperation.h"
 #include "testsupport/server/FileAuthBackEnd.h"
 #include "testsupport/server/SessionEndPoint.h"
+#include "testsupport/server/RemoveService.h"
 #include "testsupport/server/RenameLinkService.h"
 #include "testsupport/server/TerminalService.h"
 #include "testsupport/server/TestListeners.h"
@@ -167,7 +168,7 @@ struct Options {
     std::string root;   // empty: the echo operation
     bool atomic = false;
     bool terminal = false;
-    std::string serve;  // empty: a transfer; "rename" or "link"
+    std::string serve;  // empty: a transfer; "rename", "link" or "remove"
 };
 
 // False for a word that is not an option.
@@ -189,6 +190,7 @@ std::unique_ptr<zyrtest::RootService> rootService(int session, const Options& op
     using Kind = _zyr::driver::renamelink::VuriRenameLinkKind;
     if (options.serve == "rename") return std::make_unique<zyrtest::RenameLinkService>(options.root, Kind::RENAME);
     if (options.serve == "link") return std::make_unique<zyrtest::RenameLinkService>(options.root, Kind::LINK);
+    if (options.serve == "remove") return std::make_unique<zyrtest::RemoveService>(options.root);
     if (!options.terminal) return std::make_unique<zyrtest::TransferService>(options.root, options.atomic);
     return std::make_unique<zyrtest::TerminalService>(
         options.root, options.atomic,
@@ -254,7 +256,8 @@ int main(int argc, char** argv) {
     Options options;
     bool usable = argc >= 6;
     for (int i = 6; usable && i < argc; ++i) usable = parseOption(argv[i], options);
-    usable = usable && (options.serve.empty() || options.serve == "rename" || options.serve == "link");
+    usable = usable && (options.serve.empty() || options.serve == "rename" || options.serve == "link" ||
+                        options.serve == "remove");
     if (!usable) {
         std::fprintf(stderr, "usage: %s ADDRESS PORT KEY CERT USERS [OPTION...]\n", argv[0]);
         return 2;

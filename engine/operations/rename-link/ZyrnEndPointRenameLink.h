@@ -25,6 +25,7 @@ struct ZyrnRenameLinkOperation {
     using ResponderHalf = _zyr::driver::renamelink::responder::ZyrdrRenameLinkResponder;
     using EventListener = ZyrnRenameLinkEventListener;
     using Listeners = ZyrnRenameLinkListeners;
+    using Handlers = ZyrnRenameLinkHandlers;
     using InitiatorProperties = ZyrnInitiatorRenameLinkProperties;
 
     static std::unique_ptr<EventListener> eventListener(const OperationHandler* handler, bool owningSide);

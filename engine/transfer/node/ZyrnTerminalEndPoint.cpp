@@ -13,6 +13,7 @@
 #include "engine/operations/login/VuriLoginSessionOperationHandler.h"
 #include "engine/operations/logout/VuriLogoutSessionOperationHandler.h"
 #include "engine/operations/logout/ZyrnInitiatorLogoutProperties.h"
+#include "engine/operations/remove/node/ZyrnEndPointRemove.h"
 #include "engine/operations/rename-link/VuriRenameLinkSessionOperationHandler.h"
 #include "engine/operations/rename-link/ZyrnEndPointRenameLink.h"
 #include "engine/operations/rename-link/ZyrnRenameLinkSets.h"
@@ -43,6 +44,7 @@ namespace _zyr::node {
 using _zyr::driver::login::session::VuriLoginSessionNegotiationIntercepter;
 using _zyr::driver::login::session::VuriLoginSessionOperationHandler;
 using _zyr::driver::logout::session::VuriLogoutSessionOperationHandler;
+using _zyr::driver::remove::session::VuriRemoveSessionOperationHandler;
 using _zyr::driver::renamelink::VuriRenameLinkKind;
 using _zyr::driver::renamelink::session::VuriRenameLinkSessionOperationHandler;
 using _zyr::driver::transfer::session::VuriTransferSessionOperationHandler;
@@ -184,11 +186,15 @@ std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::createOperationEndPoint(Zyrn
         _checkIntercepter();
         if (_intercepter->hasCompromizedFeature(ZyrpProtocolVersionUtility::FEATURE_SYMLINK_KEEP_TARGET_RELATIVE_))
             link.setSymlinkTargetExpandRelativeToAbsolute(true);
-        return _createRenameLinkEndPoint(VuriRenameLinkKind::LINK, link, listeners, handlers);
+        return _createFileOperationEndPoint<ZyrnEndPointRenameLink>(link, listeners, handlers,
+                                                                    VuriRenameLinkKind::LINK);
     }
     if (typeid(properties) == typeid(ZyrnInitiatorRenameProperties))
-        return _createRenameLinkEndPoint(VuriRenameLinkKind::RENAME,
-                                         static_cast<ZyrnInitiatorRenameProperties&>(properties), listeners, handlers);
+        return _createFileOperationEndPoint<ZyrnEndPointRenameLink>(
+            static_cast<ZyrnInitiatorRenameProperties&>(properties), listeners, handlers, VuriRenameLinkKind::RENAME);
+    if (typeid(properties) == typeid(ZyrnInitiatorRemoveProperties))
+        return _createFileOperationEndPoint<ZyrnEndPointRemove>(static_cast<ZyrnInitiatorRemoveProperties&>(properties),
+                                                                listeners, handlers);
     if (typeid(properties) == typeid(ZyrnInitiatorTransferProperties))
         return _createTransferEndPoint(properties, listeners, handlers);
     throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
@@ -215,27 +221,27 @@ std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::_createTransferEndPoint(Zyrn
     return ZyrnEndPointTransfer::buildInSession(_session, _intercepter, std::move(handler), transfer);
 }
 
-std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::_createRenameLinkEndPoint(
-    VuriRenameLinkKind kind, ZyrnInitiatorRenameLinkProperties& properties, ZyrnListeners* listeners,
-    ZyrnHandlers* handlers) {
-    auto* renameLinkListeners = asKind<ZyrnRenameLinkListeners>(listeners);
-    auto* renameLinkHandlers = asKind<ZyrnRenameLinkHandlers>(handlers);
+template <class EndPoint, class... Leading>
+std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::_createFileOperationEndPoint(
+    typename EndPoint::InitiatorProperties& properties, ZyrnListeners* listeners, ZyrnHandlers* handlers,
+    Leading... leading) {
+    auto* operationListeners = asKind<typename EndPoint::Listeners>(listeners);
+    auto* operationHandlers = asKind<typename EndPoint::Handlers>(handlers);
     _checkSess();
     const uint16_t sequence = _generator.nextSequence();
     _checkIntercepter();
-    std::unique_ptr<VuriRenameLinkSessionOperationHandler> handler;
+    std::unique_ptr<typename EndPoint::OperationHandler> handler;
     try {
-        handler = std::make_unique<VuriRenameLinkSessionOperationHandler>(
-            kind, sequence, _intercepter->getSessionProperties(), _intercepter->getSessionHandler(),
+        handler = std::make_unique<typename EndPoint::OperationHandler>(
+            leading..., sequence, _intercepter->getSessionProperties(), _intercepter->getSessionHandler(),
             _intercepter->getStringConverter(), properties,
-            renameLinkHandlers != nullptr ? renameLinkHandlers->getResponderConfirmationEventHandler() : nullptr,
-            renameLinkListeners != nullptr ? renameLinkListeners->getResponderOutputListener() : nullptr);
+            operationHandlers != nullptr ? operationHandlers->getResponderConfirmationEventHandler() : nullptr,
+            operationListeners != nullptr ? operationListeners->getResponderOutputListener() : nullptr);
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
     }
     _negotiateOperation(handler.get());
-    return ZyrnEndPointRenameLink::buildInSession(_session, _intercepter, std::move(handler), properties,
-                                                  renameLinkListeners);
+    return EndPoint::buildInSession(_session, _intercepter, std::move(handler), properties, operationListeners);
 }
 
 void ZyrnTerminalEndPoint::_negotiateOperation(_zyr::proto::ZyrpSessionOperationHandler* handler) {
@@ -262,6 +268,11 @@ std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::createWaitForNextOperationEn
                                                        std::unique_ptr<VuriRenameLinkSessionOperationHandler>(
                                                            static_cast<VuriRenameLinkSessionOperationHandler*>(next)),
                                                        _responder, true);
+    } else if (typeid(*next) == typeid(VuriRemoveSessionOperationHandler)) {
+        point = ZyrnEndPointRemove::buildInSession(
+            _session, _intercepter,
+            std::unique_ptr<VuriRemoveSessionOperationHandler>(static_cast<VuriRemoveSessionOperationHandler*>(next)),
+            _responder, true);
     } else if (typeid(*next) == typeid(VuriLogoutSessionOperationHandler)) {
         // The peer logs out: its last operation ends here.
         std::unique_ptr<_zyr::proto::ZyrpSessionOperationHandler> logout(next);

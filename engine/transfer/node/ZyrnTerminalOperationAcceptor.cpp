@@ -3,6 +3,8 @@
 #include "engine/transfer/node/ZyrnTerminalUnhostedOperation.h"
 
 #include "engine/operations/logout/VuriLogoutSessionOperationHandler.h"
+#include "engine/operations/remove/VuriRemoveWire.h"
+#include "engine/operations/remove/session/VuriRemoveSessionOperationHandler.h"
 #include "engine/operations/rename-link/VuriRenameLinkKind.h"
 #include "engine/operations/rename-link/VuriRenameLinkSessionOperationHandler.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
@@ -14,6 +16,8 @@ namespace _zyr::node {
 
 using _zyr::driver::_session::VuriSessionOperationHandler;
 using _zyr::driver::logout::session::VuriLogoutSessionOperationHandler;
+using _zyr::driver::remove::VuriRemoveWire;
+using _zyr::driver::remove::session::VuriRemoveSessionOperationHandler;
 using _zyr::driver::renamelink::VuriRenameLinkKind;
 using _zyr::driver::renamelink::VuriRenameLinkWire;
 using _zyr::driver::renamelink::session::VuriRenameLinkSessionOperationHandler;
@@ -39,6 +43,8 @@ VuriSessionOperationHandler* ZyrnTerminalOperationAcceptor::_create(uint8_t type
         case VuriRenameLinkWire::TYPE_LINK_:
             return new VuriRenameLinkSessionOperationHandler(VuriRenameLinkKind::LINK, sequence, _properties, _hub,
                                                              _converter, _responder);
+        case VuriRemoveWire::TYPE_:
+            return new VuriRemoveSessionOperationHandler(sequence, _properties, _hub, _converter, _responder);
         case ZyrpSessionOperationHandler::TYPE_LOGOUT_:
             return VuriLogoutSessionOperationHandler::createInstance(sequence, _properties, _hub, _converter,
                                                                      _responder);
