@@ -122,10 +122,9 @@ uint16_t ClientRemove::_run(ZyrnInitiatorRemoveProperties& p, const _zyr::node::
     _zyr::node::ZyrnRemoveHandlers handlers(questions, nullptr, nullptr, nullptr);
     // The connection's questions, the proxy's among them, go in as they are.
     static_cast<_zyr::node::ZyrnHandlers&>(handlers) = connection;
-    _zyr::node::ZyrnRemoveListeners listeners(
-        nullptr, nullptr, &lines,
-        _zyr::node::ZyrnListeners(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                  nullptr));
+    _zyr::node::ZyrnRemoveListeners listeners(nullptr, nullptr, &lines,
+                                              _zyr::node::ZyrnListeners(nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                                        nullptr, nullptr, nullptr, nullptr, nullptr));
     return executeAndReport(make(p, &listeners, &handlers), lines);
 }
 

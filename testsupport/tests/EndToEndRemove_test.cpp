@@ -108,6 +108,32 @@ TEST_P(EndToEndRemoveTerminal, RemovesAgreeWithCoreutils) {
     EXPECT_EQ(listing(root), listing(twin));
 }
 
+// A remove in a session of its own (the standalone endpoint) acts beneath
+// the server's root and nowhere else: a path out of it is refused, and a
+// symbolic link out of a removed tree goes without what it leads to.
+TEST_F(EndToEndRemove, AStandaloneRemoveStaysBeneathTheRoot) {
+    const std::string port = startServer({"root=" + root, "serve=remove"});
+    ASSERT_FALSE(port.empty());
+    const std::string outside = work.file("outside");
+    ASSERT_EQ(zyrtest::runCommand({"sh", "-c",
+                                   "mkdir \"$2\" && echo o > \"$2/o.txt\" && mkdir -p \"$1/d/sub\" && "
+                                   "echo f > \"$1/d/sub/f\" && ln -s \"$2\" \"$1/d/sub/out\"",
+                                   "sh", root, outside})
+                  .status,
+              0);
+    const std::string before = listing(outside);
+
+    const Said refused =
+        finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, {"rm", "../outside/o.txt"}));
+    EXPECT_NE(refused.printed.at("exit"), "0x0000") << refused.out << refused.err;
+    const Said removed = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, {"rm", "-r", "d"}));
+    EXPECT_EQ(removed.printed.at("exit"), "0x0000") << removed.out << removed.err;
+
+    struct stat st {};
+    EXPECT_NE(::lstat((root + "/d").c_str(), &st), 0) << listing(root);
+    EXPECT_EQ(listing(outside), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, EndToEndRemoveTerminal, ::testing::Values("tcp", "kelv"),
                          [](const auto& info) { return std::string(info.param); });
 

@@ -66,13 +66,6 @@ uint8_t Self::_step() {
     return _takeTarget();
 }
 
-uint16_t Self::_checkRoots(const std::string& path) {
-    std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(path));
-    VuriManager::DOC_RJT_REASON reason = VuriDocumentRoot::DOC_RJT_NONE_;
-    if (_manager.acquire(*file, VuriDocumentRoot::DOC_ACC_DELETE_, reason, false)) return 0;
-    return reason == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? R::FILE_OUT_OF_DOC_ROOT_ : R::FILE_ACCESS_DENIED_;
-}
-
 uint8_t Self::_takeTarget() {
     ZyrdriTarget target;
     bool finished = false;
@@ -122,7 +115,7 @@ uint8_t Self::_takeNamed(const Named& named) {
         _abort(R::FILE_NOT_FOUND_, NOT_FOUND);
         return STEP_PROGRESS_;
     }
-    if (const uint16_t refusal = _checkRoots(named.path)) {
+    if (const uint16_t refusal = _manager.acquireEntry(named.path)) {
         _pending.reset(_makeFile(named.path, named.specifier, false, S_ISDIR(st.st_mode), true));
         _pending->abortReason = refusal;
         return STEP_PROGRESS_;

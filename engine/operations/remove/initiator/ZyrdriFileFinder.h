@@ -72,7 +72,6 @@ private:
     void _collectParents(VuriRemoveFile& file) const;
     bool _abort(uint16_t reason, const char* message);
     bool _canWrite(const std::string& path) const;
-    uint16_t _checkRoots(const std::string& path);
 
     ZyrdriManager& _manager;
     uint32_t _index = 0;

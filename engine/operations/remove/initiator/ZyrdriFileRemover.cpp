@@ -89,12 +89,7 @@ bool Self::_removeEmptyDirectory(const std::string& path) {
 
 uint16_t Self::_remove(VuriRemoveFile& file, bool& deleted) {
     deleted = false;
-    std::unique_ptr<_zyr::_rt::ZyrFile> object(_zyr::_rt::ZyrFile::createInstance(file.path));
-    VuriManager::DOC_RJT_REASON refusal = VuriDocumentRoot::DOC_RJT_NONE_;
-    if (!_manager.acquire(*object, VuriDocumentRoot::DOC_ACC_DELETE_, refusal, false)) {
-        if (refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_) return R::FILE_OUT_OF_DOC_ROOT_;
-        return refusal == VuriDocumentRoot::DOC_RJT_ACCESS_DENIED_ ? R::FILE_ACCESS_DENIED_ : R::UNKNOWN_ERROR_;
-    }
+    if (const uint16_t refusal = _manager.acquireEntry(file.path)) return refusal;
     const VuriRemoveFileFacts& facts = file.facts();
     if (facts.directoryEnter) return 0;
     if (facts.directoryExit) {

@@ -4,6 +4,7 @@
 #include "engine/operations/VuriException.h"
 #include "engine/operations/VuriOperationPaths.h"
 #include "engine/operations/VuriSafeName.h"
+#include "engine/runtime/ZyrFile.h"
 #include "engine/operations/remove/session/VuriRemoveInitiatorSessionAdapter.h"
 #include "engine/operations/remove/session/VuriRemoveSessionDriver.h"
 #include "sefo/_std/log.h"
@@ -26,6 +27,14 @@ void ZyrdriManager::setup(session::VuriRemoveSessionDriver& driver, const _zyr::
 
 session::VuriRemoveInitiatorSessionAdapter& ZyrdriManager::adapter() const {
     return *static_cast<session::VuriRemoveInitiatorSessionAdapter*>(_checkSessAdapter());
+}
+
+uint16_t ZyrdriManager::acquireEntry(const std::string& path) {
+    std::unique_ptr<_zyr::_rt::ZyrFile> directory(_zyr::_rt::ZyrFile::createInstance(VuriOperationPaths::parent(path)));
+    VuriManager::DOC_RJT_REASON refusal = VuriDocumentRoot::DOC_RJT_NONE_;
+    if (acquire(*directory, VuriDocumentRoot::DOC_ACC_DELETE_, refusal, false)) return 0;
+    return refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? VuriRemoveReasons::FILE_OUT_OF_DOC_ROOT_
+                                                              : VuriRemoveReasons::FILE_ACCESS_DENIED_;
 }
 
 void ZyrdriManager::addTarget(const std::string& specifier) {

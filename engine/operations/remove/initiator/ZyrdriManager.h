@@ -52,6 +52,12 @@ public:
     // can come.
     bool nextTarget(ZyrdriTarget& target, bool& finished);
 
+    // Whether the roots let the entry at path go: 0, else 0xAFFE outside
+    // them or 0xA003 where deleting is not granted. The entry itself is
+    // never followed: its directory is what must lie beneath a root, so a
+    // symbolic link goes wherever it leads.
+    uint16_t acquireEntry(const std::string& path);
+
     ZyrdriFileQueue& waiting() { return _waiting; }
     ZyrdriFileQueue& accepted() { return _accepted; }
     ZyrdriFileQueue& deleted() { return _deleted; }

@@ -30,9 +30,7 @@ struct ZyrnRemoveOperation {
     static std::unique_ptr<EventListener> eventListener(const OperationHandler*, bool owningSide) {
         return std::make_unique<EventListener>(owningSide, nullptr, false);
     }
-    static const char* applicationName(const OperationHandler*, bool inSession) {
-        return inSession ? "remove" : "zrm";
-    }
+    static const char* applicationName(const OperationHandler*, bool inSession) { return inSession ? "remove" : "zrm"; }
 };
 
 // One remove.
