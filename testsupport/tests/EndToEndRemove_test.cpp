@@ -19,9 +19,10 @@ using namespace zyrtest::e2e;
 
 // A fixture tree: files, a write-protected one, a nested tree with a
 // symbolic link out of it, an empty and a non-empty directory, a link to a
-// directory.
+// directory, directories that a remove empties.
 const char* const MAKE_TREE =
-    "mkdir -p d/sub/deeper e empty keep && echo a > a.txt && echo b > b.txt && echo c > c.txt && "
+    "mkdir -p d/sub/deeper e empty keep solo nest/inner && echo 1 > solo/one && echo i > nest/inner/i && echo a > "
+    "a.txt && echo b > b.txt && echo c > c.txt && "
     "echo r > ro.txt && chmod 444 ro.txt && echo x > x1 && echo y > x2 && echo d > d/f && "
     "echo s > d/sub/g && echo t > d/sub/deeper/h && ln -s ../keep d/sub/out && echo e > e/f && "
     "echo k > keep/k && ln -s keep dirlink";
@@ -62,7 +63,8 @@ class EndToEndRemoveTerminal : public EndToEndRemove, public ::testing::WithPara
 // Rows one after another in one session: each leaves the server's tree as
 // rm leaves the twin, and ends with the exit code rm's outcome stands for.
 // Unlike rm, a missing path or a directory without -r ends the whole
-// remove with its reason.
+// remove with its reason. A directory a remove empties stays, as rm leaves
+// it.
 TEST_P(EndToEndRemoveTerminal, RemovesAgreeWithCoreutils) {
     const std::string transport = GetParam();
     std::vector<std::string> options = {"root=" + root, "terminal", "sessions=1"};
@@ -87,6 +89,9 @@ TEST_P(EndToEndRemoveTerminal, RemovesAgreeWithCoreutils) {
         {"answer=no rm -i ct/b.txt", "echo n | rm -i b.txt", "0x2C03"},
         {"answer=yes rm -i ct/c.txt", "echo y | rm -i c.txt", "0x0000"},
         {"rm -rf ct/e", "rm -rf e", "0x0000"},
+        {"rm ct/solo/one", "rm solo/one", "0x0000"},
+        {"rm -r ct/nest/inner", "rm -r nest/inner", "0x0000"},
+        {"rm ct/*.txt", "rm *.txt", "0x0000"},
     };
     makeTree(root);
     makeTree(twin);
@@ -132,6 +137,26 @@ TEST_F(EndToEndRemove, AStandaloneRemoveStaysBeneathTheRoot) {
     struct stat st {};
     EXPECT_NE(::lstat((root + "/d").c_str(), &st), 0) << listing(root);
     EXPECT_EQ(listing(outside), before);
+}
+
+// More paths than the opening REQUEST holds: the rest follow in trailing
+// REQUESTs, and every one goes.
+TEST_F(EndToEndRemove, AStandaloneRemoveOfMorePathsThanOneRequestHolds) {
+    const std::string port = startServer({"root=" + root, "serve=remove"});
+    ASSERT_FALSE(port.empty());
+    constexpr int COUNT = 600;
+    ASSERT_EQ(zyrtest::runCommand({"sh", "-c",
+                                   "cd \"$1\" && i=0; while [ $i -lt 600 ]; do "
+                                   ": > \"$(printf 'n%.0s' $(seq 200))$i\"; i=$((i+1)); done; : > kept",
+                                   "sh", root})
+                  .status,
+              0);
+    std::vector<std::string> words = {"rm"};
+    for (int i = 0; i < COUNT; ++i) words.push_back(std::string(200, 'n') + std::to_string(i));
+    const Said removed = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, words));
+    ASSERT_EQ(removed.printed.count("exit"), 1u) << removed.err;
+    EXPECT_EQ(removed.printed.at("exit"), "0x0000");
+    EXPECT_EQ(listing(root), "d 755 0 0 . \nf 644 0 0 ./kept \n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, EndToEndRemoveTerminal, ::testing::Values("tcp", "kelv"),

@@ -105,7 +105,9 @@ void Self::onNextMessage(ZyrpMessage* message, int exchange) {
 
 void Self::_onNextRequest(ZyrpRequestMessage& request) {
     if (!_sessionHandler()->isOperationExchangeAvailable()) return;
-    const uint8_t negotiated = _driverSessionProperties()->getNegotiatedProtocolVersion();
+    // A session of the operation's own builds this REQUEST while it is
+    // still negotiating: the version it negotiates is the one that counts.
+    const uint8_t negotiated = _hasProtocolVersion() ? _getProtocolVersion() : 0;
     if (hasSequence()) {
         request.setOperationIndicatorSequence(getSequence());
         request.setOperationIndicatorType(getType());
