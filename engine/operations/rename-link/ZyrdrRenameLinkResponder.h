@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/operations/VuriFileOperationHalf.h"
+#include "engine/operations/VuriFileOperationRequestingHalf.h"
 #include "engine/operations/rename-link/VuriRenameLinkSessionManager.h"
 #include "engine/operations/rename-link/VuriRenameLinkHalves.h"
 #include "engine/operations/rename-link/VuriRenameLinkResponderSessionAdapter.h"
@@ -17,44 +17,33 @@ class ZyrnProperties;
 
 namespace _zyr::driver::renamelink::responder {
 
-// The requesting side's half of a rename or link: its manager, the file
-// responder, the file monitor and, while sources are still to be sent,
-// the source supplier, over the session manager and the adapter, both of
-// which it owns.
-class ZyrdrRenameLinkResponder : public VuriFileOperationHalf<VuriRenameLinkResponderCallbacks, ZyrdrRenameLinkManager,
-                                                              session::VuriRenameLinkResponderSessionAdapter,
-                                                              session::VuriRenameLinkSessionManager> {
+struct ZyrdrRenameLinkResponderParts {
+    using Callbacks = VuriRenameLinkResponderCallbacks;
+    using Manager = ZyrdrRenameLinkManager;
+    using Adapter = session::VuriRenameLinkResponderSessionAdapter;
+    using Driver = session::VuriRenameLinkSessionManager;
+    using Answerer = ZyrdrRenameLinkAnswerer;
+    using Supplier = ZyrdrRenameLinkSourceSupplier;
+    // The owning side's requester.
+    static constexpr uint8_t FIN_MODULE_ = VuriRenameLinkWire::MODULE_2_;
+    static constexpr uint16_t NET_UNAVAIL_ = VuriRenameLinkReasons::NET_UNAVAIL_;
+    static bool isSupplyFinished(const Driver& driver) { return driver.getOperationHandler().isSourceSupplyFinished(); }
+};
+
+// The requesting side's half of a rename or link; its path supplier sends
+// the sources the opening REQUEST could not hold.
+class ZyrdrRenameLinkResponder
+    : public VuriFileOperationRequestingHalf<ZyrdrRenameLinkResponder, ZyrdrRenameLinkResponderParts> {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::responder::ZyrdrRenameLinkResponder";
 
-    static std::unique_ptr<ZyrdrRenameLinkResponder> load(
-        std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
-        const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter);
-    ~ZyrdrRenameLinkResponder() override;
+    using VuriFileOperationRequestingHalf::VuriFileOperationRequestingHalf;
 
-    void start() override;
-    void unload() override;
     void queryStatistics(_zyr::driver::VuriFileOperationResponderStatistics& statistics) const {
         _queryHalfStatistics(statistics);
     }
 
-    void completeRequest(bool fin) override;
-    void notifySignal(bool reset, uint16_t reason) override;
-    void notifyRequest(bool fin) override;
-    void notifyRequestModuleFinished(uint8_t module) override;
     void notifyFileRequest(const VuriRenameLinkFileRequest& request) override;
-    void notifyTransportIntoUnavailable() override;
-
-private:
-    ZyrdrRenameLinkResponder(std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
-                             const VuriStringConverter* converter);
-    // Notifications that come before the half is loaded wait a little.
-    void _waitForLoaded() const;
-    void _shutdownModules();
-
-    ZyrdrRenameLinkAnswerer _responder;
-    ZyrdrRenameLinkAnswerer _monitor;
-    std::unique_ptr<ZyrdrRenameLinkSourceSupplier> _supplier;
 };
 
 }  // namespace _zyr::driver::renamelink::responder

@@ -1,8 +1,5 @@
 #include "engine/operations/remove/responder/ZyrdrResponder.h"
 
-#include <chrono>
-#include <thread>
-
 #include "engine/operations/VuriException.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -14,87 +11,9 @@ using Self = ZyrdrResponder;
 using R = VuriRemoveReasons;
 using M = VuriRemoveSideManager;
 
-Self::ZyrdrResponder(std::unique_ptr<session::VuriRemoveSessionDriver> driver, const VuriStringConverter* converter)
-    : VuriFileOperationHalf(CLAZZ_, std::move(driver), converter),
-      _responder(_manager, true),
-      _monitor(_manager, false) {
-    _manager.addModule(_responder.getState());
-    _manager.addModule(_monitor.getState());
-}
-
-Self::~ZyrdrResponder() {
-    _shutdownModules();
-}
-
-void Self::_shutdownModules() {
-    _responder.shutdown();
-    _monitor.shutdown();
-    if (_supplier != nullptr) _supplier->shutdown();
-}
-
-std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriRemoveSessionDriver> driver,
-                                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
-    if (driver == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
-    session::VuriRemoveSessionDriver& sessionDriver = *driver;
-    std::unique_ptr<Self> half(new Self(std::move(driver), converter));
-    half->_manager.notifyLoading();
-    half->_adapter.reset(sessionDriver.bindTransactionHandler(half.get()));
-    if (half->_adapter == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
-    half->_manager.setup(sessionDriver, properties, converter, half->_adapter.get());
-    half->_adapter->setMaximumNumberOfFileResponses(half->_manager.properties().getMaximumNumberOfFilesOnce());
-    if (!sessionDriver.getOperationHandler().isPathSupplyFinished()) {
-        half->_supplier = std::make_unique<ZyrdrRemoveTargetSupplier>(half->_manager);
-        half->_manager.addModule(half->_supplier->getState());
-    }
-    half->_manager.notifyLoaded();
-    return half;
-}
-
-void Self::start() {
-    _manager.notifyBegin();
-    if (_supplier != nullptr) _supplier->start();
-    _monitor.start();
-    _responder.start();
-}
-
-void Self::unload() {
-    _manager.notifyUnloading();
-    _shutdownModules();
-    _manager.notifyUnloaded();
-}
-
 void Self::queryStatistics(VuriFileOperationResponderStatistics& statistics) const {
     _queryHalfStatistics(statistics);
     statistics.updateDirectories(_manager.getNumberOfDirectoriesInFilesCompleted());
-}
-
-void Self::_waitForLoaded() const {
-    for (int i = 0; i < 30 && !_manager.isLoaded(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-}
-
-void Self::completeRequest(bool fin) {
-    // The target supplier waits for the REQUEST before its next one to go.
-    _manager.signal().ring();
-    if (_manager.isLoaded() && fin) _manager.notifyFinSent();
-}
-
-void Self::notifySignal(bool reset, uint16_t reason) {
-    _waitForLoaded();
-    if (reset) _manager.notifyFailure(reason);
-}
-
-void Self::notifyRequest(bool fin) {
-    _waitForLoaded();
-    if (!fin) return;
-    _manager.notifyFin();
-    _manager.notifyFinReceived();
-}
-
-void Self::notifyRequestModuleFinished(uint8_t module) {
-    _waitForLoaded();
-    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "notify_req_module_finished responder mod_num=%u", module);
-    // The owning side's requester: no further file request comes.
-    if (module == VuriRemoveWire::MODULE_3_) _manager.notifyFin();
 }
 
 void Self::notifyFileRequest(const VuriRemoveFileRequest& request) {
@@ -152,11 +71,6 @@ void Self::_takeNotify(const VuriRemoveFileRequest& request) {
     }
     file->_updateState(M::STATE_NOTIFYING_);
     _manager.toAcknowledge().offer(file);
-}
-
-void Self::notifyTransportIntoUnavailable() {
-    _waitForLoaded();
-    _manager.setAbort(R::NET_UNAVAIL_);
 }
 
 }  // namespace _zyr::driver::remove::responder
