@@ -24,13 +24,11 @@ namespace _zyr::driver {
 // (NET_UNAVAIL_) and isSupplyFinished(driver). Derived is the concrete
 // half, with its CLAZZ_ and the file requests it takes.
 template <class Derived, class Ops>
-class VuriFileOperationRequestingHalf
-    : public VuriFileOperationHalf<typename Ops::Callbacks, typename Ops::Manager, typename Ops::Adapter,
-                                   typename Ops::Driver> {
+class VuriFileOperationRequestingHalf : public VuriFileOperationHalf<typename Ops::Callbacks, typename Ops::Manager,
+                                                                     typename Ops::Adapter, typename Ops::Driver> {
 public:
     using Driver = typename Ops::Driver;
-    using Base =
-        VuriFileOperationHalf<typename Ops::Callbacks, typename Ops::Manager, typename Ops::Adapter, Driver>;
+    using Base = VuriFileOperationHalf<typename Ops::Callbacks, typename Ops::Manager, typename Ops::Adapter, Driver>;
 
     // Takes the session driver over; a null one throws
     // SefoNullPointerException.

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/operations/VuriFileOperationHalf.h"
+#include "engine/operations/VuriFileOperationOwningHalf.h"
 #include "engine/operations/rename-link/VuriRenameLinkSessionManager.h"
 #include "engine/operations/rename-link/VuriRenameLinkHalves.h"
 #include "engine/operations/rename-link/VuriRenameLinkInitiatorSessionAdapter.h"
@@ -17,43 +17,34 @@ class ZyrnProperties;
 
 namespace _zyr::driver::renamelink::initiator {
 
-// The owning side's half of a rename or link: its manager and its three
-// modules (finder, requester, performer) over the session manager and the
-// adapter, both of which it owns.
-class ZyrdiRenameLinkInitiator : public VuriFileOperationHalf<VuriRenameLinkInitiatorCallbacks, ZyrdiRenameLinkManager,
-                                                              session::VuriRenameLinkInitiatorSessionAdapter,
-                                                              session::VuriRenameLinkSessionManager> {
+struct ZyrdiRenameLinkInitiatorParts {
+    using Callbacks = VuriRenameLinkInitiatorCallbacks;
+    using Manager = ZyrdiRenameLinkManager;
+    using Adapter = session::VuriRenameLinkInitiatorSessionAdapter;
+    using Driver = session::VuriRenameLinkSessionManager;
+    using Finder = ZyrdiRenameLinkFinder;
+    using Requester = ZyrdiRenameLinkRequester;
+    using Performer = ZyrdiRenameLinkInvoker;
+    static constexpr uint16_t NET_UNAVAIL_ = VuriRenameLinkReasons::NET_UNAVAIL_;
+};
+
+// The owning side's half of a rename or link: finder, requester and
+// performer, the modules in that order; the sources come from the other
+// side.
+class ZyrdiRenameLinkInitiator
+    : public VuriFileOperationOwningHalf<ZyrdiRenameLinkInitiator, ZyrdiRenameLinkInitiatorParts> {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::initiator::ZyrdiRenameLinkInitiator";
 
-    // Set up and loaded; takes the session manager over.
-    static std::unique_ptr<ZyrdiRenameLinkInitiator> load(
-        std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
-        const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter);
-    ~ZyrdiRenameLinkInitiator() override;
+    ZyrdiRenameLinkInitiator(std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
+                             const VuriStringConverter* converter);
 
-    void start() override;
-    void unload() override;
     void queryStatistis(_zyr::driver::VuriFileOperationInitiatorStatistics& statistics) const {
         _queryHalfStatistics(statistics);
     }
 
-    void completeRequest(bool fin) override;
-    void notifySignal(bool reset, uint16_t reason) override;
-    void notifyRequest(bool fin) override;
-    void notifyRequestModuleFinished(uint8_t module) override;
     void notifyRequestSource(const std::string& source) override;
     void notifyRequestSourceFinished() override;
-    void notifyFileResponse(uint32_t sequence, bool ack, bool error, uint16_t reason) override;
-    void notifyTransportIntoUnavailable() override;
-
-private:
-    ZyrdiRenameLinkInitiator(std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
-                             const VuriStringConverter* converter);
-
-    ZyrdiRenameLinkFinder _finder;
-    ZyrdiRenameLinkRequester _requester;
-    ZyrdiRenameLinkInvoker _invoker;
 };
 
 }  // namespace _zyr::driver::renamelink::initiator

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/operations/VuriFileOperationHalf.h"
+#include "engine/operations/VuriFileOperationOwningHalf.h"
 #include "engine/operations/VuriFileOperationStatistics.h"
 #include "engine/operations/remove/VuriRemoveHalves.h"
 #include "engine/operations/remove/initiator/ZyrdriFileFinder.h"
@@ -19,40 +19,29 @@ class ZyrnProperties;
 
 namespace _zyr::driver::remove::initiator {
 
-// The owning side's half of a remove: its manager and its three modules
-// (finder, remover, requester) over the session driver and the adapter,
-// both of which it owns.
-class ZyrdrInitiator
-    : public VuriFileOperationHalf<VuriRemoveInitiatorCallbacks, ZyrdriManager,
-                                   session::VuriRemoveInitiatorSessionAdapter, session::VuriRemoveSessionDriver> {
+struct ZyrdrInitiatorParts {
+    using Callbacks = VuriRemoveInitiatorCallbacks;
+    using Manager = ZyrdriManager;
+    using Adapter = session::VuriRemoveInitiatorSessionAdapter;
+    using Driver = session::VuriRemoveSessionDriver;
+    using Finder = ZyrdriFileFinder;
+    using Requester = ZyrdriFileRequester;
+    using Performer = ZyrdriFileRemover;
+    static constexpr uint16_t NET_UNAVAIL_ = VuriRemoveReasons::NET_UNAVAIL_;
+};
+
+// The owning side's half of a remove: finder, remover and requester, the
+// modules in that order; the targets come from the other side.
+class ZyrdrInitiator : public VuriFileOperationOwningHalf<ZyrdrInitiator, ZyrdrInitiatorParts> {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::remove::VuriInitiator";
 
-    // Set up and loaded; takes the session driver over.
-    static std::unique_ptr<ZyrdrInitiator> load(std::unique_ptr<session::VuriRemoveSessionDriver> driver,
-                                                const _zyr::node::ZyrnProperties& properties,
-                                                const VuriStringConverter* converter);
-    ~ZyrdrInitiator() override;
-
-    void start() override;
-    void unload() override;
-    void queryStatistis(VuriFileOperationInitiatorStatistics& statistics) const;
-
-    void completeRequest(bool fin) override;
-    void notifySignal(bool reset, uint16_t reason) override;
-    void notifyRequest(bool fin) override;
-    void notifyRequestModuleFinished(uint8_t module) override;
-    void notifyRequestTarget(const std::string& target) override;
-    void notifyRequestTargetFinished() override;
-    void notifyFileResponse(uint32_t sequence, bool ack, bool error, uint16_t reason) override;
-    void notifyTransportIntoUnavailable() override;
-
-private:
     ZyrdrInitiator(std::unique_ptr<session::VuriRemoveSessionDriver> driver, const VuriStringConverter* converter);
 
-    ZyrdriFileFinder _finder;
-    ZyrdriFileRequester _requester;
-    ZyrdriFileRemover _remover;
+    void queryStatistis(VuriFileOperationInitiatorStatistics& statistics) const;
+
+    void notifyRequestTarget(const std::string& target) override;
+    void notifyRequestTargetFinished() override;
 };
 
 }  // namespace _zyr::driver::remove::initiator

@@ -18,7 +18,7 @@ public:
     ZyrdriFileRequester(ZyrdriManager& manager, VuriModuleState& finder);
     ~ZyrdriFileRequester() override;
     // Once, before start.
-    void setRemoverState(VuriModuleState& remover) { _remover = &remover; }
+    void setPerformerState(VuriModuleState& remover) { _remover = &remover; }
 
     // Reason 0 accepts; VuriException for a sequence not waiting.
     void notifyFileResponse(uint32_t sequence, uint16_t reason);
