@@ -23,13 +23,11 @@ namespace _zyr::driver {
 // its CLAZZ_; its constructor adds the modules to the manager in their
 // order and takes the paths the other side supplies.
 template <class Derived, class Ops>
-class VuriFileOperationOwningHalf
-    : public VuriFileOperationHalf<typename Ops::Callbacks, typename Ops::Manager, typename Ops::Adapter,
-                                   typename Ops::Driver> {
+class VuriFileOperationOwningHalf : public VuriFileOperationHalf<typename Ops::Callbacks, typename Ops::Manager,
+                                                                 typename Ops::Adapter, typename Ops::Driver> {
 public:
     using Driver = typename Ops::Driver;
-    using Base =
-        VuriFileOperationHalf<typename Ops::Callbacks, typename Ops::Manager, typename Ops::Adapter, Driver>;
+    using Base = VuriFileOperationHalf<typename Ops::Callbacks, typename Ops::Manager, typename Ops::Adapter, Driver>;
 
     // Set up and loaded; takes the session driver over, a null one throws
     // SefoNullPointerException.
@@ -83,8 +81,8 @@ public:
     }
     void notifyFileResponse(uint32_t sequence, bool ack, bool error, uint16_t reason) override {
         if (ack == error)
-            throw sefo::_rt::SefoRuntimeException(
-                Derived::CLAZZ_, __LINE__, "The input flags are invalid. Both ack and err are true or Neither.");
+            throw sefo::_rt::SefoRuntimeException(Derived::CLAZZ_, __LINE__,
+                                                  "The input flags are invalid. Both ack and err are true or Neither.");
         if (this->_manager.isLoaded()) _requester.notifyFileResponse(sequence, ack ? 0 : reason);
     }
     void notifyTransportIntoUnavailable() override {

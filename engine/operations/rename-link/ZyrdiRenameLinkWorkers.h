@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/operations/VuriWildcardsFilenameFilter.h"
+#include "engine/operations/VuriFileOperationRequester.h"
 #include "engine/operations/VuriSignalledWorker.h"
 #include "engine/operations/rename-link/ZyrdiRenameLinkManager.h"
 
@@ -34,32 +35,25 @@ private:
     std::unique_ptr<VuriRenameLinkFile> _pending;
 };
 
-// Module 2: asks the requesting side to confirm each found file and tells
-// it the outcome of each performed one; the answers come in on the
-// session's thread.
-class ZyrdiRenameLinkRequester : public VuriSignalledWorker {
-public:
+struct ZyrdiRenameLinkRequesterParts {
+    using Manager = ZyrdiRenameLinkManager;
+    using File = VuriRenameLinkFile;
     static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::initiator::ZyrdiRenameLinkRequester";
-    ZyrdiRenameLinkRequester(ZyrdiRenameLinkManager& manager, VuriModuleState& finder);
-    // Once, before start.
-    void setPerformerState(VuriModuleState& performer) { _performer = &performer; }
-    ~ZyrdiRenameLinkRequester() override;
+    static constexpr uint8_t MODULE_ = VuriRenameLinkWire::MODULE_2_;
+    static constexpr uint16_t FILE_REQQ_FULL_ = VuriRenameLinkReasons::FILE_REQQ_FULL_;
+    // A target the user would not replace ends only its own file.
+    static bool abortsOn(uint16_t reason, bool confirming) {
+        return VuriRenameLinkReasons::isFailure(reason) &&
+               (reason != VuriRenameLinkReasons::FILE_ALREADY_EXISTS_ || !confirming);
+    }
+};
 
-    // Reason 0 accepts; VuriException for a sequence not waiting.
-    void notifyFileResponse(uint32_t sequence, uint16_t reason);
-    // No file waits for a confirmation and none will come.
-    bool isConfirmingFinished() const;
-
-protected:
-    uint8_t _step() override;
-
-private:
-    template <class Offer>
-    void _offerUntilTaken(Offer&& offer);
-
-    ZyrdiRenameLinkManager& _manager;
-    VuriModuleState& _finder;
-    VuriModuleState* _performer = nullptr;
+// Module 2: asks the requesting side to confirm each found file and tells
+// it the outcome of each performed one.
+class ZyrdiRenameLinkRequester : public VuriFileOperationRequester<ZyrdiRenameLinkRequesterParts> {
+public:
+    static constexpr const char* CLAZZ_ = ZyrdiRenameLinkRequesterParts::CLAZZ_;
+    using VuriFileOperationRequester::VuriFileOperationRequester;
 };
 
 // Module 3: renames or links every accepted file.

@@ -149,7 +149,7 @@ uint8_t Self::_step() {
     file->deleted = deleted;
     file->parentDeleted = _removeParents(*file);
     file->_updateState(M::STATE_PERFORMED_);
-    _manager.deleted().offer(file);
+    _manager.performed().offer(file);
     return STEP_PROGRESS_;
 }
 

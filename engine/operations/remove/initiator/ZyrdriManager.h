@@ -60,7 +60,7 @@ public:
 
     ZyrdriFileQueue& waiting() { return _waiting; }
     ZyrdriFileQueue& accepted() { return _accepted; }
-    ZyrdriFileQueue& deleted() { return _deleted; }
+    ZyrdriFileQueue& performed() { return _deleted; }
     // Entries whose request is out, by the answer they wait for.
     void awaitAnswer(uint32_t sequence, bool confirming);
     // Which answer the sequence waited for; false when none.

@@ -3,38 +3,30 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/operations/VuriFileOperationRequester.h"
 #include "engine/operations/VuriSignalledWorker.h"
 #include "engine/operations/remove/initiator/ZyrdriManager.h"
 
 namespace _zyr::driver::remove::initiator {
 
-// Module 3: asks the requesting side to confirm each found entry and tells
-// it the outcome of each removed one; the answers come in on the session's
-// thread.
-class ZyrdriFileRequester : public VuriSignalledWorker {
-public:
+struct ZyrdriFileRequesterParts {
+    using Manager = ZyrdriManager;
+    using File = VuriRemoveFile;
     static constexpr const char* CLAZZ_ = "_zyr::driver::remove::initiator::ZyrdriFileRequester";
+    static constexpr uint8_t MODULE_ = VuriRemoveWire::MODULE_3_;
+    static constexpr uint16_t FILE_REQQ_FULL_ = VuriRemoveReasons::FILE_REQQ_FULL_;
+    // An entry the other side had no room for fails alone.
+    static bool abortsOn(uint16_t reason, bool) {
+        return VuriRemoveReasons::isFailure(reason) && reason != FILE_REQQ_FULL_;
+    }
+};
 
-    ZyrdriFileRequester(ZyrdriManager& manager, VuriModuleState& finder);
-    ~ZyrdriFileRequester() override;
-    // Once, before start.
-    void setPerformerState(VuriModuleState& remover) { _remover = &remover; }
-
-    // Reason 0 accepts; VuriException for a sequence not waiting.
-    void notifyFileResponse(uint32_t sequence, uint16_t reason);
-    // No entry waits for a confirmation and none will come.
-    bool isConfirmingFinished() const;
-
-protected:
-    uint8_t _step() override;
-
-private:
-    template <class Offer>
-    void _offerUntilTaken(Offer&& offer);
-
-    ZyrdriManager& _manager;
-    VuriModuleState& _finder;
-    VuriModuleState* _remover = nullptr;
+// Module 3: asks the requesting side to confirm each found entry and tells
+// it the outcome of each removed one.
+class ZyrdriFileRequester : public VuriFileOperationRequester<ZyrdriFileRequesterParts> {
+public:
+    static constexpr const char* CLAZZ_ = ZyrdriFileRequesterParts::CLAZZ_;
+    using VuriFileOperationRequester::VuriFileOperationRequester;
 };
 
 // Module 2: removes every accepted entry, and the directories it leaves
