@@ -3,44 +3,28 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/operations/VuriSignalledWorker.h"
+#include "engine/operations/VuriFileOperationRequestingWorkers.h"
 #include "engine/operations/rename-link/ZyrdrRenameLinkManager.h"
 
 namespace _zyr::driver::renamelink::responder {
 
-// Module 2: answers each file to confirm; module 1: acknowledges each file
-// the owning side reports performed. Both end once the owning side's
-// requester has finished and their queue is empty.
-class ZyrdrRenameLinkAnswerer : public VuriSignalledWorker {
-public:
+struct ZyrdrRenameLinkWorkerParts {
+    using Manager = ZyrdrRenameLinkManager;
+    using File = VuriRenameLinkFile;
+    using Queue = ZyrdiRenameLinkFileQueue;
     static constexpr const char* RESPONDER_ = "_zyr::driver::renamelink::responder::ZyrdrRenameLinkFileResponder";
     static constexpr const char* MONITOR_ = "_zyr::driver::renamelink::responder::ZyrdrRenameLinkFileMonitor";
-    ZyrdrRenameLinkAnswerer(ZyrdrRenameLinkManager& manager, bool confirming);
-    ~ZyrdrRenameLinkAnswerer() override;
-
-protected:
-    uint8_t _step() override;
-
-private:
-    void _respond(uint32_t sequence, uint16_t reason);
-
-    ZyrdrRenameLinkManager& _manager;
-    const bool _confirming;
+    static constexpr const char* SUPPLIER_ = "_zyr::driver::renamelink::responder::ZyrdrRenameLinkSourceSupplier";
+    static constexpr uint8_t MODULE_RESPONDER_ = VuriRenameLinkWire::MODULE_2_;
+    static constexpr uint8_t MODULE_MONITOR_ = VuriRenameLinkWire::MODULE_1_;
+    static constexpr uint8_t MODULE_SUPPLIER_ = VuriRenameLinkWire::MODULE_3_;
+    static bool nextPath(session::VuriRenameLinkSessionOperationHandler& handler, std::string& path);
 };
 
+// Module 2: answers each file to confirm; module 1: acknowledges each file
+// the owning side reports performed.
+using ZyrdrRenameLinkAnswerer = VuriFileOperationAnswerer<ZyrdrRenameLinkWorkerParts>;
 // Module 3: sends the sources that did not fit into the opening REQUEST.
-class ZyrdrRenameLinkSourceSupplier : public VuriSignalledWorker {
-public:
-    static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::responder::ZyrdrRenameLinkSourceSupplier";
-    explicit ZyrdrRenameLinkSourceSupplier(ZyrdrRenameLinkManager& manager);
-    ~ZyrdrRenameLinkSourceSupplier() override;
-
-protected:
-    uint8_t _step() override;
-
-private:
-    ZyrdrRenameLinkManager& _manager;
-    std::string _held;
-};
+using ZyrdrRenameLinkSourceSupplier = VuriFileOperationPathSupplier<ZyrdrRenameLinkWorkerParts>;
 
 }  // namespace _zyr::driver::renamelink::responder

@@ -3,48 +3,30 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/operations/VuriSignalledWorker.h"
+#include "engine/operations/VuriFileOperationRequestingWorkers.h"
 #include "engine/operations/remove/responder/ZyrdrrManager.h"
 
 namespace _zyr::driver::remove::responder {
 
-// Module 2, the file responder: answers each entry to confirm, asking where
-// the switches say so; module 1, the file monitor: acknowledges each entry
-// the owning side reports acted on. Both end once the owning side's
-// requester has finished and their queue is empty.
-class ZyrdrrFileAnswerer : public VuriSignalledWorker {
-public:
+struct ZyrdrrWorkerParts {
+    using Manager = ZyrdrrManager;
+    using File = VuriRemoveFile;
+    using Queue = ZyrdrrFileQueue;
     static constexpr const char* RESPONDER_ = "_zyr::driver::remove::responder::ZyrdrrFileResponder";
     static constexpr const char* MONITOR_ = "_zyr::driver::remove::responder::ZyrdrrFileMonitor";
-
-    ZyrdrrFileAnswerer(ZyrdrrManager& manager, bool confirming);
-    ~ZyrdrrFileAnswerer() override;
-
-protected:
-    uint8_t _step() override;
-
-private:
-    void _respond(uint32_t sequence, uint16_t reason);
-
-    ZyrdrrManager& _manager;
-    const bool _confirming;
+    static constexpr const char* SUPPLIER_ = "_zyr::driver::remove::responder::ZyrdrRemoveTargetSupplier";
+    static constexpr uint8_t MODULE_RESPONDER_ = VuriRemoveWire::MODULE_2_;
+    static constexpr uint8_t MODULE_MONITOR_ = VuriRemoveWire::MODULE_1_;
+    static constexpr uint8_t MODULE_SUPPLIER_ = VuriRemoveWire::MODULE_3_;
+    static bool nextPath(session::VuriRemoveSessionOperationHandler& handler, std::string& path);
 };
 
+// Module 2, the file responder: answers each entry to confirm, asking where
+// the switches say so; module 1, the file monitor: acknowledges each entry
+// the owning side reports removed.
+using ZyrdrrFileAnswerer = VuriFileOperationAnswerer<ZyrdrrWorkerParts>;
 // Module 3: sends the target paths that did not fit into the opening
 // REQUEST.
-class ZyrdrRemoveTargetSupplier : public VuriSignalledWorker {
-public:
-    static constexpr const char* CLAZZ_ = "_zyr::driver::remove::responder::ZyrdrRemoveTargetSupplier";
-
-    explicit ZyrdrRemoveTargetSupplier(ZyrdrrManager& manager);
-    ~ZyrdrRemoveTargetSupplier() override;
-
-protected:
-    uint8_t _step() override;
-
-private:
-    ZyrdrrManager& _manager;
-    std::string _held;
-};
+using ZyrdrRemoveTargetSupplier = VuriFileOperationPathSupplier<ZyrdrrWorkerParts>;
 
 }  // namespace _zyr::driver::remove::responder
