@@ -92,6 +92,8 @@ TEST_P(EndToEndRemoveTerminal, RemovesAgreeWithCoreutils) {
         {"rm ct/solo/one", "rm solo/one", "0x0000"},
         {"rm -r ct/nest/inner", "rm -r nest/inner", "0x0000"},
         {"rm ct/*.txt", "rm *.txt", "0x0000"},
+        {"answer=no rm -ri ct/keep", "echo n | rm -ri keep", "0x2C03"},
+        {"answer=yes rm -ri ct/keep", "yes | rm -ri keep", "0x0000"},
     };
     makeTree(root);
     makeTree(twin);
