@@ -5,6 +5,11 @@
 
 #include "engine/operations/VuriStringConverter.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+
+namespace _zyr::node {
+class ZyrnProperties;
+}
 
 namespace _zyr::driver {
 
@@ -44,6 +49,25 @@ protected:
     VuriFileOperationHalf(const char* clazz, std::unique_ptr<Driver> sessionManager,
                           const _zyr::driver::VuriStringConverter* converter)
         : Callbacks(converter), _clazz(clazz), _sessionManager(std::move(sessionManager)) {}
+
+    // A Derived half over the session driver, which it takes over (a null
+    // one throws SefoNullPointerException), bound to its adapter and set
+    // up; wire(half, driver) adds what the side needs before it counts as
+    // loaded.
+    template <class Derived, class Wire>
+    static std::unique_ptr<Derived> _load(std::unique_ptr<Driver> driver, const _zyr::node::ZyrnProperties& properties,
+                                          const VuriStringConverter* converter, Wire wire) {
+        if (driver == nullptr) throw sefo::_rt::SefoNullPointerException(Derived::CLAZZ_, __LINE__);
+        Driver& sessionDriver = *driver;
+        auto half = std::make_unique<Derived>(std::move(driver), converter);
+        half->_manager.notifyLoading();
+        half->_adapter.reset(sessionDriver.bindTransactionHandler(half.get()));
+        if (half->_adapter == nullptr) throw sefo::_rt::SefoNullPointerException(Derived::CLAZZ_, __LINE__);
+        half->_manager.setup(sessionDriver, properties, converter, half->_adapter.get());
+        wire(*half, sessionDriver);
+        half->_manager.notifyLoaded();
+        return half;
+    }
 
     // The base's conversions, then the manager's counts of the files.
     template <class Statistics>

@@ -5,12 +5,7 @@
 
 #include "engine/operations/VuriFileOperationHalf.h"
 #include "sefo/_std/log.h"
-#include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoRuntimeException.h"
-
-namespace _zyr::node {
-class ZyrnProperties;
-}
 
 namespace _zyr::driver {
 
@@ -33,16 +28,9 @@ public:
     // SefoNullPointerException.
     static std::unique_ptr<Derived> load(std::unique_ptr<Driver> driver, const _zyr::node::ZyrnProperties& properties,
                                          const VuriStringConverter* converter) {
-        if (driver == nullptr) throw sefo::_rt::SefoNullPointerException(Derived::CLAZZ_, __LINE__);
-        Driver& sessionDriver = *driver;
-        auto half = std::make_unique<Derived>(std::move(driver), converter);
-        half->_manager.notifyLoading();
-        half->_adapter.reset(sessionDriver.bindTransactionHandler(half.get()));
-        if (half->_adapter == nullptr) throw sefo::_rt::SefoNullPointerException(Derived::CLAZZ_, __LINE__);
-        half->_manager.setup(sessionDriver, properties, converter, half->_adapter.get());
-        half->_adapter->setMaximumNumberOfFileRequests(half->_manager.properties().getMaximumNumberOfFilesOnce());
-        half->_manager.notifyLoaded();
-        return half;
+        return Base::template _load<Derived>(std::move(driver), properties, converter, [](Derived& half, Driver&) {
+            half._adapter->setMaximumNumberOfFileRequests(half._manager.properties().getMaximumNumberOfFilesOnce());
+        });
     }
 
     VuriFileOperationOwningHalf(std::unique_ptr<Driver> driver, const VuriStringConverter* converter)

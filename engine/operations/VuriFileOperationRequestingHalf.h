@@ -7,11 +7,6 @@
 
 #include "engine/operations/VuriFileOperationHalf.h"
 #include "sefo/_std/log.h"
-#include "sefo/rt/SefoNullPointerException.h"
-
-namespace _zyr::node {
-class ZyrnProperties;
-}
 
 namespace _zyr::driver {
 
@@ -30,24 +25,18 @@ public:
     using Driver = typename Ops::Driver;
     using Base = VuriFileOperationHalf<typename Ops::Callbacks, typename Ops::Manager, typename Ops::Adapter, Driver>;
 
-    // Takes the session driver over; a null one throws
+    // Set up and loaded; takes the session driver over, a null one throws
     // SefoNullPointerException.
     static std::unique_ptr<Derived> load(std::unique_ptr<Driver> driver, const _zyr::node::ZyrnProperties& properties,
                                          const VuriStringConverter* converter) {
-        if (driver == nullptr) throw sefo::_rt::SefoNullPointerException(Derived::CLAZZ_, __LINE__);
-        Driver& sessionDriver = *driver;
-        auto half = std::make_unique<Derived>(std::move(driver), converter);
-        half->_manager.notifyLoading();
-        half->_adapter.reset(sessionDriver.bindTransactionHandler(half.get()));
-        if (half->_adapter == nullptr) throw sefo::_rt::SefoNullPointerException(Derived::CLAZZ_, __LINE__);
-        half->_manager.setup(sessionDriver, properties, converter, half->_adapter.get());
-        half->_adapter->setMaximumNumberOfFileResponses(half->_manager.properties().getMaximumNumberOfFilesOnce());
-        if (!Ops::isSupplyFinished(sessionDriver)) {
-            half->_supplier = std::make_unique<typename Ops::Supplier>(half->_manager);
-            half->_manager.addModule(half->_supplier->getState());
-        }
-        half->_manager.notifyLoaded();
-        return half;
+        return Base::template _load<Derived>(
+            std::move(driver), properties, converter, [](Derived& half, Driver& sessionDriver) {
+                half._adapter->setMaximumNumberOfFileResponses(
+                    half._manager.properties().getMaximumNumberOfFilesOnce());
+                if (Ops::isSupplyFinished(sessionDriver)) return;
+                half._supplier = std::make_unique<typename Ops::Supplier>(half._manager);
+                half._manager.addModule(half._supplier->getState());
+            });
     }
 
     VuriFileOperationRequestingHalf(std::unique_ptr<Driver> driver, const VuriStringConverter* converter)

@@ -12,7 +12,11 @@
 namespace _zyr::driver::remove::initiator {
 
 ZyrdriManager::ZyrdriManager()
-    : VuriRemoveSideManager(CLAZZ_, FILES_IN_FLIGHT_), _waiting(signal()), _accepted(signal()), _deleted(signal()) {}
+    : VuriRemoveSideManager(CLAZZ_, FILES_IN_FLIGHT_),
+      VuriOwningSideAnswers(signal()),
+      _waiting(signal()),
+      _accepted(signal()),
+      _deleted(signal()) {}
 
 ZyrdriManager::~ZyrdriManager() = default;
 
@@ -65,34 +69,6 @@ bool ZyrdriManager::nextTarget(ZyrdriTarget& target, bool& finished) {
     if (_nextTarget >= _targets.size()) return false;
     target = _targets[_nextTarget++];
     return true;
-}
-
-void ZyrdriManager::awaitAnswer(uint32_t sequence, bool confirming) {
-    std::lock_guard<std::mutex> guard(_answersLock);
-    (confirming ? _confirming : _notifying).insert(sequence);
-}
-
-bool ZyrdriManager::takeAnswer(uint32_t sequence, bool& confirming) {
-    std::lock_guard<std::mutex> guard(_answersLock);
-    if (_confirming.erase(sequence) == 1) {
-        confirming = true;
-    } else if (_notifying.erase(sequence) == 1) {
-        confirming = false;
-    } else {
-        return false;
-    }
-    signal().ring();
-    return true;
-}
-
-void ZyrdriManager::fileConfirmed() {
-    --_unconfirmed;
-    signal().ring();
-}
-
-bool ZyrdriManager::hasAnswersOutstanding(bool confirming) const {
-    std::lock_guard<std::mutex> guard(_answersLock);
-    return !(confirming ? _confirming : _notifying).empty();
 }
 
 void ZyrdriManager::_writeOutcome(const VuriRemoveFile& file, uint8_t state, uint16_t reason) {

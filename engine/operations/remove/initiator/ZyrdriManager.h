@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/operations/VuriOwningSideAnswers.h"
 #include "engine/operations/VuriSignalledFileQueue.h"
 #include "engine/operations/remove/VuriRemoveSideManager.h"
 
@@ -33,7 +34,7 @@ struct ZyrdriTarget {
 // REQUEST and the trailing ones), the sequence of the entries, the queues
 // between finder, requester and remover, and the entries waiting for the
 // requesting side's answer.
-class ZyrdriManager : public VuriRemoveSideManager {
+class ZyrdriManager : public VuriRemoveSideManager, public VuriOwningSideAnswers {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::remove::initiator::ZyrdriManager";
 
@@ -61,25 +62,12 @@ public:
     ZyrdriFileQueue& waiting() { return _waiting; }
     ZyrdriFileQueue& accepted() { return _accepted; }
     ZyrdriFileQueue& performed() { return _deleted; }
-    // Entries whose request is out, by the answer they wait for.
-    void awaitAnswer(uint32_t sequence, bool confirming);
-    // Which answer the sequence waited for; false when none.
-    bool takeAnswer(uint32_t sequence, bool& confirming);
-    bool hasAnswersOutstanding(bool confirming) const;
-    // Entries found and not yet accepted or ended: counted from before the
-    // finder hands an entry over until after it reaches the accepted queue
-    // or its end, so that no one sees confirming finished while an entry is
-    // between two places.
-    void fileFound() { ++_unconfirmed; }
-    void fileConfirmed();
-    bool hasUnconfirmedFiles() const { return _unconfirmed.load() != 0; }
 
 protected:
     void _writeOutcome(const VuriRemoveFile& file, uint8_t state, uint16_t reason) override;
 
 private:
     std::atomic<uint32_t> _sequence{0};
-    std::atomic<uint32_t> _unconfirmed{0};
     mutable std::mutex _targetsLock;
     std::vector<ZyrdriTarget> _targets;
     size_t _nextTarget = 0;
@@ -87,9 +75,6 @@ private:
     ZyrdriFileQueue _waiting;
     ZyrdriFileQueue _accepted;
     ZyrdriFileQueue _deleted;
-    mutable std::mutex _answersLock;
-    std::set<uint32_t> _confirming;
-    std::set<uint32_t> _notifying;
 };
 
 }  // namespace _zyr::driver::remove::initiator
