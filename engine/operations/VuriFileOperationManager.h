@@ -21,6 +21,17 @@ namespace _zyr::driver {
 // The side tells its listener of the begin and the end.
 class VuriFileOperationManager : public VuriManager {
 public:
+    // Where an item of the operation stands, the same on both sides.
+    static constexpr uint8_t STATE_WAITING_ = 0x00;
+    static constexpr uint8_t STATE_CONFIRMING_ = 0x01;
+    static constexpr uint8_t STATE_ACCEPTED_ = 0x12;
+    static constexpr uint8_t STATE_PERFORMING_ = 0x21;
+    static constexpr uint8_t STATE_PERFORMED_ = 0x22;
+    static constexpr uint8_t STATE_NOTIFYING_ = 0x31;
+    static constexpr uint8_t STATE_COMPLETED_ = 0x7F;
+    static constexpr uint8_t STATE_REJECTED_ = 0xFE;
+    static constexpr uint8_t STATE_ERROR_ = 0xFF;
+
     explicit VuriFileOperationManager(const char* tag) : _tag(tag) {}
     ~VuriFileOperationManager() override;
 

@@ -7,7 +7,7 @@
 
 namespace _zyr::driver {
 
-// What the worker modules of one half wait on while they have nothing to
+// What the worker modules of one driver half wait on while they have nothing to
 // do: every change that may give a module work (a file queued, an answer,
 // a FIN, an abort) rings it. A module notes the count before its step and
 // waits only while it is unchanged, so a ring between the step and the

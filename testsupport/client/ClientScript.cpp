@@ -17,7 +17,7 @@ namespace zyrtest {
 
 namespace {
 
-using Operation = std::variant<ClientTransfer, ClientRenameLink, ClientMakeDirectory>;
+using Operation = std::variant<ClientTransfer, ClientRenameLink, ClientMakeDirectory, ClientRemove>;
 
 // Reads the option words and operands of one operation from words, the
 // verb at verb; false when they are not one.
@@ -52,6 +52,12 @@ bool parseLine(const std::string& line, const ClientTransfer& defaults, Operatio
             ClientMakeDirectory makeDirectory;
             if (!parseOperation(words, i, makeDirectory)) return false;
             operation = makeDirectory;
+            return true;
+        }
+        if (ClientRemove::isVerb(words[i].c_str())) {
+            ClientRemove remove;
+            if (!parseOperation(words, i, remove)) return false;
+            operation = remove;
             return true;
         }
     }

@@ -7,7 +7,8 @@
 // lines and lines that begin with "#" are passed over. A line may also be
 // a rename or a link, "rename SRC... DST" or "link SRC... DST" with their
 // option words before the verb (see ClientRenameLink.h), or a
-// make-directory, "mkdir [-p] PATH..." (see ClientMakeDirectory.h). The option words
+// make-directory, "mkdir [-p] PATH..." (see ClientMakeDirectory.h), or a
+// remove, "rm [FLAG...] PATH..." (see ClientRemove.h). The option words
 // given before "script" are every line's defaults, and their cipher,
 // digest and compression are the session's. Before each operation's own
 // lines the client prints "line N" (N counting from 1), and once the
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "testsupport/client/ClientMakeDirectory.h"
+#include "testsupport/client/ClientRemove.h"
 #include "testsupport/client/ClientRenameLink.h"
 #include "testsupport/client/ClientTransfer.h"
 
@@ -42,7 +44,7 @@ public:
 
 private:
     ClientTransfer _session;
-    std::vector<std::variant<ClientTransfer, ClientRenameLink, ClientMakeDirectory>> _operations;
+    std::vector<std::variant<ClientTransfer, ClientRenameLink, ClientMakeDirectory, ClientRemove>> _operations;
     std::vector<size_t> _lineNumbers;
 };
 

@@ -12,6 +12,7 @@
 //   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] (upload | download) SRC... DST
 //   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] (rename | link) SRC... DST
 //   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] mkdir [-p] PATH...
+//   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] rm [FLAG...] PATH...
 //   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] script SCRIPT
 //
 // The second form runs a transfer instead of the echo operation (see
@@ -69,6 +70,7 @@
 #include "testsupport/client/ClientConnect.h"
 #include "testsupport/client/ClientCredentials.h"
 #include "testsupport/client/ClientMakeDirectory.h"
+#include "testsupport/client/ClientRemove.h"
 #include "testsupport/client/ClientRenameLink.h"
 #include "testsupport/client/ClientScript.h"
 #include "testsupport/client/ClientTransfer.h"
@@ -156,8 +158,10 @@ int main(int argc, char** argv) {
     zyrtest::ClientTransfer transfer;
     zyrtest::ClientRenameLink renameLink;
     zyrtest::ClientMakeDirectory makeDirectory;
+    zyrtest::ClientRemove remove;
     bool renaming = false;
     bool makingDirectories = false;
+    bool removing = false;
     bool transferring = false;
     std::string scriptPath;
     bool usable = argc >= 6;
@@ -183,13 +187,18 @@ int main(int argc, char** argv) {
             transferring = makingDirectories = true;
             break;
         }
+        if (zyrtest::ClientRemove::isVerb(argv[i])) {
+            usable = remove.setOperands(argv[i], std::vector<std::string>(argv + i + 1, argv + argc));
+            transferring = removing = true;
+            break;
+        }
         usable = parseOption(argv[i], options) || connect.parseOption(argv[i]) || transfer.parseOption(argv[i]) ||
-                 renameLink.parseOption(argv[i]);
+                 renameLink.parseOption(argv[i]) || remove.parseOption(argv[i]);
     }
     if (!usable) {
         std::fprintf(stderr,
                      "usage: %s HOST PORT USER CIPHER (ca=FILE | accept-unverified) [OPTION...] [(upload | download | "
-                     "rename | link) SRC... DST | mkdir [-p] PATH... | script SCRIPT]\n",
+                     "rename | link) SRC... DST | mkdir [-p] PATH... | rm [FLAG...] PATH... | script SCRIPT]\n",
                      argv[0]);
         return 2;
     }
@@ -226,6 +235,9 @@ int main(int argc, char** argv) {
             if (renaming) {
                 reason = renameLink.run(argv[1], argv[3], connect.initiator(), transfer, options.credentials,
                                         connect.handlers(), options.deflate, password);
+            } else if (removing) {
+                reason = remove.run(argv[1], argv[3], connect.initiator(), transfer, options.credentials,
+                                    connect.handlers(), options.deflate, password);
             } else if (makingDirectories) {
                 reason = makeDirectory.run(argv[1], argv[3], connect.initiator(), transfer, options.credentials,
                                            connect.handlers(), options.deflate, password);

@@ -29,6 +29,7 @@ PROMPTS = {
     "rename": b"Overwrite file : /dst/a.txt ? [yes/no] ",
     "link": b"Replace file as link : /dst/a.txt ? [yes/no] ",
     "overwrite": b"Overwrite a file of /dst/a.txt ? : [yes/no] ",
+    "remove": b"Remove write-protected file : /dst/a.txt ? [yes/no] ",
 }
 
 

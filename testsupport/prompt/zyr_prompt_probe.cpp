@@ -1,10 +1,11 @@
 // Asks the engine's console questions the way the engine asks them, for a
 // test that answers them through a pseudo-terminal; never installed.
 //
-//   zyr_prompt_probe ask (rename | link | overwrite) COUNT
+//   zyr_prompt_probe ask (rename | link | overwrite | remove) COUNT
 //     asks COUNT questions with the default console handler of the rename
-//     or link confirmation (an existing target) or of the transfer's
-//     overwrite question, and prints "answer N yes" or "answer N no" after
+//     or link confirmation (an existing target), of the transfer's
+//     overwrite question or of the remove's (a write-protected file), and
+//     prints "answer N yes" or "answer N no" after
 //     each.
 //   zyr_prompt_probe operation (rename | link) DIR
 //     runs one interactive rename of DIR/a.txt onto DIR/b.txt (link: a hard
@@ -30,6 +31,7 @@
 #include <string>
 
 #include "engine/operations/link/ZyrnInitiatorLinkProperties.h"
+#include "engine/operations/remove/interaction/ZyrdrRemoveConfirmation.h"
 #include "engine/operations/rename-link/ZyrdrRenameLinkInteraction.h"
 #include "engine/operations/rename-link/tests/ZyrdiRenameLinkLoopback.h"
 #include "engine/operations/rename/ZyrnInitiatorRenameProperties.h"
@@ -59,6 +61,13 @@ std::optional<VuriRenameLinkKind> kindOf(const char* word) {
 // One question of the kind named; the answer is no when the handler gives
 // none.
 bool askOnce(const std::string& kind) {
+    if (kind == "remove") {
+        _zyr::driver::remove::interaction::ZyrdrRemoveConfirmationEvent event;
+        event.path = "/dst/a.txt";
+        event.writeProtected = true;
+        return _zyr::driver::remove::interaction::ZyrdrRemoveConfirmationEventDefaultHandler().confirm(event).value_or(
+            false);
+    }
     if (kind == "overwrite") {
         using namespace _zyr::driver::transfer::interaction;
         ZyrdtOverwriteConfirmationEvent event;
@@ -157,10 +166,11 @@ int terminal(uint16_t port, const std::string& caFile, const std::string& user) 
 }
 
 int usage(const char* program) {
-    std::fprintf(stderr,
-                 "usage: %s ask (rename | link | overwrite) COUNT | operation (rename | link) DIR | terminal PORT "
-                 "CAFILE USER\n",
-                 program);
+    std::fprintf(
+        stderr,
+        "usage: %s ask (rename | link | overwrite | remove) COUNT | operation (rename | link) DIR | terminal PORT "
+        "CAFILE USER\n",
+        program);
     return 2;
 }
 
@@ -172,7 +182,8 @@ int main(int argc, char** argv) {
     if (argc != 4) return usage(argv[0]);
     const std::string mode = argv[1];
     const std::string kind = argv[2];
-    if (mode == "ask" && (kindOf(argv[2]) || kind == "overwrite")) return ask(kind, std::atoi(argv[3]));
+    if (mode == "ask" && (kindOf(argv[2]) || kind == "overwrite" || kind == "remove"))
+        return ask(kind, std::atoi(argv[3]));
     if (mode == "operation" && kindOf(argv[2])) return operation(*kindOf(argv[2]), argv[3]);
     return usage(argv[0]);
 }

@@ -389,6 +389,27 @@ TEST_F(EndToEndTransfer, AStandaloneRenameStaysBeneathTheRoot) {
     EXPECT_EQ(::stat((root + "/d/a.txt").c_str(), &st), 0);
 }
 
+// More sources than the opening REQUEST holds: the rest follow in trailing
+// REQUESTs, and every one is renamed.
+TEST_F(EndToEndTransfer, AStandaloneRenameOfMoreSourcesThanOneRequestHolds) {
+    const std::string port = startTransferServer({"serve=rename"});
+    ASSERT_FALSE(port.empty());
+    constexpr int COUNT = 600;
+    ASSERT_EQ(zyrtest::runCommand({"sh", "-c",
+                                   "cd \"$1\" && mkdir d && i=0; while [ $i -lt 600 ]; do "
+                                   ": > \"$(printf 'n%.0s' $(seq 200))$i\"; i=$((i+1)); done",
+                                   "sh", root})
+                  .status,
+              0);
+    std::vector<std::string> words = {"rename"};
+    for (int i = 0; i < COUNT; ++i) words.push_back(std::string(200, 'n') + std::to_string(i));
+    words.push_back("d");
+    const Said moved = transfer(port, "31", false, words);
+    EXPECT_EQ(moved.printed.at("exit"), "0x0000") << moved.err;
+    EXPECT_EQ(countOf(moved.out, "OK 0000 FM "), static_cast<size_t>(COUNT));
+    EXPECT_EQ(zyrtest::runCommand({"sh", "-c", "ls \"$1/d\" | wc -l", "sh", root}).out, "600\n");
+}
+
 // A link in a session of its own: the files' outcomes in order of their
 // sequences, and the exit code the most telling of their reasons (a missing
 // target over an existing name that came first).

@@ -10,68 +10,6 @@
 
 namespace _zyr::driver::renamelink {
 
-namespace {
-constexpr const char* CLAZZ = "_zyr::driver::renamelink::VuriRenameLinkPaths";
-
-std::string trimmed(const std::string& path) {
-    std::string p = path;
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
-    return p;
-}
-}  // namespace
-
-bool VuriRenameLinkPaths::existsFollowing(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-bool VuriRenameLinkPaths::existsNotFollowing(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-bool VuriRenameLinkPaths::isDirectoryFollowing(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool VuriRenameLinkPaths::isDirectoryNotFollowing(const std::string& path) {
-    struct stat st {};
-    return ::lstat(trimmed(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool VuriRenameLinkPaths::isSymlink(const std::string& path) {
-    struct stat st {};
-    return ::lstat(trimmed(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-std::string VuriRenameLinkPaths::join(const std::string& directory, const std::string& name) {
-    if (directory.empty()) return name;
-    if (directory.back() == '/') return directory + name;
-    return directory + "/" + name;
-}
-
-std::string VuriRenameLinkPaths::lastName(const std::string& path) {
-    const std::string p = trimmed(path);
-    const size_t slash = p.rfind('/');
-    return slash == std::string::npos ? p : p.substr(slash + 1);
-}
-
-std::string VuriRenameLinkPaths::parent(const std::string& path) {
-    const std::string p = trimmed(path);
-    const size_t slash = p.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return p.substr(0, slash);
-}
-
-std::string VuriRenameLinkPaths::absolute(const std::string& path, const std::string& home, const std::string& work) {
-    const std::string expanded = VuriUtility::replaceTildeAsHomeDirectory(path, home);
-    if (!isRelative(expanded)) return expanded;
-    if (work.empty()) throw VuriException(CLAZZ, __LINE__, true);
-    return join(work, expanded);
-}
-
 bool VuriRenameLinkPaths::isRenameDestinationAsDirectory(const std::string& destination, size_t sources) {
     return sources > 1 || isDirectoryFollowing(destination);
 }

@@ -28,15 +28,6 @@ class VuriRenameLinkSessionOperationHandler;
 // counters and the listener.
 class VuriRenameLinkSideManager : public VuriFileOperationManager {
 public:
-    static constexpr uint8_t STATE_WAITING_ = 0x00;
-    static constexpr uint8_t STATE_CONFIRMING_ = 0x01;
-    static constexpr uint8_t STATE_ACCEPTED_ = 0x12;
-    static constexpr uint8_t STATE_PERFORMING_ = 0x21;
-    static constexpr uint8_t STATE_PERFORMED_ = 0x22;
-    static constexpr uint8_t STATE_NOTIFYING_ = 0x31;
-    static constexpr uint8_t STATE_COMPLETED_ = 0x7F;
-    static constexpr uint8_t STATE_REJECTED_ = 0xFE;
-    static constexpr uint8_t STATE_ERROR_ = 0xFF;
     // The owning side holds at most this many files in flight; the
     // requesting side keeps every file the owning side asks about, so that
     // a file the owning side has just let go of never finds it full.

@@ -16,6 +16,7 @@
 #include "engine/operations/mkd/node/ZyrnEndPointMakeDirectory.h"
 #include "engine/operations/mkd/node/ZyrnInitiatorMakeDirectoryProperties.h"
 #include "engine/operations/mkd/node/ZyrnMakeDirectorySets.h"
+#include "engine/operations/remove/node/ZyrnEndPointRemove.h"
 #include "engine/operations/rename-link/VuriRenameLinkSessionOperationHandler.h"
 #include "engine/operations/rename-link/ZyrnEndPointRenameLink.h"
 #include "engine/operations/rename-link/ZyrnRenameLinkSets.h"
@@ -46,7 +47,6 @@ namespace _zyr::node {
 using _zyr::driver::login::session::VuriLoginSessionNegotiationIntercepter;
 using _zyr::driver::login::session::VuriLoginSessionOperationHandler;
 using _zyr::driver::logout::session::VuriLogoutSessionOperationHandler;
-using _zyr::driver::mkd::session::VuriMakeDirectorySessionOperationHandler;
 using _zyr::driver::renamelink::VuriRenameLinkKind;
 using _zyr::driver::renamelink::session::VuriRenameLinkSessionOperationHandler;
 using _zyr::driver::transfer::session::VuriTransferSessionOperationHandler;
@@ -200,13 +200,18 @@ std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::createOperationEndPoint(Zyrn
         _checkIntercepter();
         if (_intercepter->hasCompromizedFeature(ZyrpProtocolVersionUtility::FEATURE_SYMLINK_KEEP_TARGET_RELATIVE_))
             link.setSymlinkTargetExpandRelativeToAbsolute(true);
-        return _createRenameLinkEndPoint(VuriRenameLinkKind::LINK, link, listeners, handlers);
+        return _createFileOperationEndPoint<ZyrnEndPointRenameLink>(link, listeners, handlers,
+                                                                    VuriRenameLinkKind::LINK);
     }
     if (typeid(properties) == typeid(ZyrnInitiatorRenameProperties))
-        return _createRenameLinkEndPoint(VuriRenameLinkKind::RENAME,
-                                         static_cast<ZyrnInitiatorRenameProperties&>(properties), listeners, handlers);
+        return _createFileOperationEndPoint<ZyrnEndPointRenameLink>(
+            static_cast<ZyrnInitiatorRenameProperties&>(properties), listeners, handlers, VuriRenameLinkKind::RENAME);
     if (typeid(properties) == typeid(ZyrnInitiatorMakeDirectoryProperties))
-        return _createMakeDirectoryEndPoint(static_cast<ZyrnInitiatorMakeDirectoryProperties&>(properties), listeners);
+        return _createFileOperationEndPoint<ZyrnEndPointMakeDirectory>(
+            static_cast<ZyrnInitiatorMakeDirectoryProperties&>(properties), listeners, handlers);
+    if (typeid(properties) == typeid(ZyrnInitiatorRemoveProperties))
+        return _createFileOperationEndPoint<ZyrnEndPointRemove>(static_cast<ZyrnInitiatorRemoveProperties&>(properties),
+                                                                listeners, handlers);
     if (typeid(properties) == typeid(ZyrnInitiatorTransferProperties))
         return _createTransferEndPoint(properties, listeners, handlers);
     throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
@@ -233,47 +238,37 @@ std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::_createTransferEndPoint(Zyrn
     return ZyrnEndPointTransfer::buildInSession(_session, _intercepter, std::move(handler), transfer);
 }
 
-std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::_createRenameLinkEndPoint(
-    VuriRenameLinkKind kind, ZyrnInitiatorRenameLinkProperties& properties, ZyrnListeners* listeners,
-    ZyrnHandlers* handlers) {
-    auto* renameLinkListeners = asKind<ZyrnRenameLinkListeners>(listeners);
-    auto* renameLinkHandlers = asKind<ZyrnRenameLinkHandlers>(handlers);
+template <class EndPoint, class... Leading>
+std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::_createFileOperationEndPoint(
+    typename EndPoint::InitiatorProperties& properties, ZyrnListeners* listeners, ZyrnHandlers* handlers,
+    Leading... leading) {
+    using Handlers = typename EndPoint::Handlers;
+    auto* operationListeners = asKind<typename EndPoint::Listeners>(listeners);
+    auto* output = operationListeners != nullptr ? operationListeners->getResponderOutputListener() : nullptr;
     _checkSess();
     const uint16_t sequence = _generator.nextSequence();
     _checkIntercepter();
-    std::unique_ptr<VuriRenameLinkSessionOperationHandler> handler;
+    // An operation that asks the user takes its confirmation handler before
+    // the output listener.
+    const auto make = [&](auto... questions) {
+        return std::make_unique<typename EndPoint::OperationHandler>(
+            leading..., sequence, _intercepter->getSessionProperties(), _intercepter->getSessionHandler(),
+            _intercepter->getStringConverter(), properties, questions..., output);
+    };
+    std::unique_ptr<typename EndPoint::OperationHandler> handler;
     try {
-        handler = std::make_unique<VuriRenameLinkSessionOperationHandler>(
-            kind, sequence, _intercepter->getSessionProperties(), _intercepter->getSessionHandler(),
-            _intercepter->getStringConverter(), properties,
-            renameLinkHandlers != nullptr ? renameLinkHandlers->getResponderConfirmationEventHandler() : nullptr,
-            renameLinkListeners != nullptr ? renameLinkListeners->getResponderOutputListener() : nullptr);
+        if constexpr (requires(Handlers & h) { h.getResponderConfirmationEventHandler(); }) {
+            auto* operationHandlers = asKind<Handlers>(handlers);
+            handler = make(operationHandlers != nullptr ? operationHandlers->getResponderConfirmationEventHandler()
+                                                        : nullptr);
+        } else {
+            handler = make();
+        }
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
     }
     _negotiateOperation(handler.get());
-    return ZyrnEndPointRenameLink::buildInSession(_session, _intercepter, std::move(handler), properties,
-                                                  renameLinkListeners);
-}
-
-std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::_createMakeDirectoryEndPoint(
-    ZyrnInitiatorMakeDirectoryProperties& properties, ZyrnListeners* listeners) {
-    auto* makeDirectoryListeners = asKind<ZyrnMakeDirectoryListeners>(listeners);
-    _checkSess();
-    const uint16_t sequence = _generator.nextSequence();
-    _checkIntercepter();
-    std::unique_ptr<VuriMakeDirectorySessionOperationHandler> handler;
-    try {
-        handler = std::make_unique<VuriMakeDirectorySessionOperationHandler>(
-            sequence, _intercepter->getSessionProperties(), _intercepter->getSessionHandler(),
-            _intercepter->getStringConverter(), properties,
-            makeDirectoryListeners != nullptr ? makeDirectoryListeners->getResponderOutputListener() : nullptr);
-    } catch (const std::bad_alloc& e) {
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
-    }
-    _negotiateOperation(handler.get());
-    return ZyrnEndPointMakeDirectory::buildInSession(_session, _intercepter, std::move(handler), properties,
-                                                     makeDirectoryListeners);
+    return EndPoint::buildInSession(_session, _intercepter, std::move(handler), properties, operationListeners);
 }
 
 void ZyrnTerminalEndPoint::_negotiateOperation(_zyr::proto::ZyrpSessionOperationHandler* handler) {
@@ -292,7 +287,8 @@ std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::createWaitForNextOperationEn
     std::unique_ptr<ZyrnEndPoint> point;
     if (acceptInSession<ZyrnEndPointTransfer>(next, _session, _intercepter, _responder, point) ||
         acceptInSession<ZyrnEndPointRenameLink>(next, _session, _intercepter, _responder, point) ||
-        acceptInSession<ZyrnEndPointMakeDirectory>(next, _session, _intercepter, _responder, point)) {
+        acceptInSession<ZyrnEndPointMakeDirectory>(next, _session, _intercepter, _responder, point) ||
+        acceptInSession<ZyrnEndPointRemove>(next, _session, _intercepter, _responder, point)) {
     } else if (typeid(*next) == typeid(VuriLogoutSessionOperationHandler)) {
         // The peer logs out: its last operation ends here.
         std::unique_ptr<_zyr::proto::ZyrpSessionOperationHandler> logout(next);

@@ -15,9 +15,6 @@ class ZyrpSession;
 namespace _zyr::proto {
 class ZyrpSessionOperationHandler;
 }
-namespace _zyr::driver::renamelink {
-enum class VuriRenameLinkKind : uint8_t;
-}
 namespace _zyr::driver::login::session {
 class VuriLoginSessionNegotiationIntercepter;
 class VuriLoginSessionOperationHandler;
@@ -26,8 +23,6 @@ class VuriLoginSessionOperationHandler;
 namespace _zyr::node {
 
 class ZyrnHandlers;
-class ZyrnInitiatorMakeDirectoryProperties;
-class ZyrnInitiatorRenameLinkProperties;
 class ZyrnListeners;
 class ZyrnTerminalEndPointHandlers;
 class ZyrnTerminalEndPointListeners;
@@ -155,11 +150,12 @@ private:
     void _logout();
     std::unique_ptr<ZyrnEndPoint> _createTransferEndPoint(ZyrnInitiatorProperties& properties, ZyrnListeners* listeners,
                                                           ZyrnHandlers* handlers);
-    std::unique_ptr<ZyrnEndPoint> _createRenameLinkEndPoint(_zyr::driver::renamelink::VuriRenameLinkKind kind,
-                                                            ZyrnInitiatorRenameLinkProperties& properties,
-                                                            ZyrnListeners* listeners, ZyrnHandlers* handlers);
-    std::unique_ptr<ZyrnEndPoint> _createMakeDirectoryEndPoint(ZyrnInitiatorMakeDirectoryProperties& properties,
-                                                               ZyrnListeners* listeners);
+    // A file operation's requesting side in this session; the leading
+    // arguments open its handler's constructor.
+    template <class EndPoint, class... Leading>
+    std::unique_ptr<ZyrnEndPoint> _createFileOperationEndPoint(typename EndPoint::InitiatorProperties& properties,
+                                                               ZyrnListeners* listeners, ZyrnHandlers* handlers,
+                                                               Leading... leading);
     // Loads the operation into the running session; a refusal is
     // ZyrnException, with the protocol failure as cause when it has a reason.
     void _negotiateOperation(_zyr::proto::ZyrpSessionOperationHandler* handler);

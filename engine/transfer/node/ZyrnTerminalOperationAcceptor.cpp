@@ -5,6 +5,8 @@
 #include "engine/operations/logout/VuriLogoutSessionOperationHandler.h"
 #include "engine/operations/mkd/VuriMakeDirectoryWire.h"
 #include "engine/operations/mkd/session/VuriMakeDirectorySessionOperationHandler.h"
+#include "engine/operations/remove/VuriRemoveWire.h"
+#include "engine/operations/remove/session/VuriRemoveSessionOperationHandler.h"
 #include "engine/operations/rename-link/VuriRenameLinkKind.h"
 #include "engine/operations/rename-link/VuriRenameLinkSessionOperationHandler.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
@@ -18,6 +20,8 @@ using _zyr::driver::_session::VuriSessionOperationHandler;
 using _zyr::driver::logout::session::VuriLogoutSessionOperationHandler;
 using _zyr::driver::mkd::VuriMakeDirectoryWire;
 using _zyr::driver::mkd::session::VuriMakeDirectorySessionOperationHandler;
+using _zyr::driver::remove::VuriRemoveWire;
+using _zyr::driver::remove::session::VuriRemoveSessionOperationHandler;
 using _zyr::driver::renamelink::VuriRenameLinkKind;
 using _zyr::driver::renamelink::VuriRenameLinkWire;
 using _zyr::driver::renamelink::session::VuriRenameLinkSessionOperationHandler;
@@ -45,6 +49,8 @@ VuriSessionOperationHandler* ZyrnTerminalOperationAcceptor::_create(uint8_t type
                                                              _converter, _responder);
         case VuriMakeDirectoryWire::TYPE_:
             return new VuriMakeDirectorySessionOperationHandler(sequence, _properties, _hub, _converter, _responder);
+        case VuriRemoveWire::TYPE_:
+            return new VuriRemoveSessionOperationHandler(sequence, _properties, _hub, _converter, _responder);
         case ZyrpSessionOperationHandler::TYPE_LOGOUT_:
             return VuriLogoutSessionOperationHandler::createInstance(sequence, _properties, _hub, _converter,
                                                                      _responder);

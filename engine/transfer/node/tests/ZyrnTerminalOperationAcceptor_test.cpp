@@ -8,6 +8,8 @@
 
 #include "engine/operations/ZyrnResponderProperties.h"
 #include "engine/operations/logout/VuriLogoutSessionOperationHandler.h"
+#include "engine/operations/mkd/session/VuriMakeDirectorySessionOperationHandler.h"
+#include "engine/operations/remove/session/VuriRemoveSessionOperationHandler.h"
 #include "engine/operations/rename-link/VuriRenameLinkSessionOperationHandler.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
@@ -51,7 +53,9 @@ TEST(ZyrnTerminalOperationAcceptor, EachHostedTypeGetsItsAcceptingHandler) {
     };
     const Row rows[] = {
         {0x01, typeid(_zyr::driver::transfer::session::VuriTransferSessionOperationHandler)},
+        {0x02, typeid(_zyr::driver::remove::session::VuriRemoveSessionOperationHandler)},
         {0x05, typeid(VuriRenameLinkSessionOperationHandler)},
+        {0x06, typeid(_zyr::driver::mkd::session::VuriMakeDirectorySessionOperationHandler)},
         {0x0B, typeid(VuriRenameLinkSessionOperationHandler)},
         {0x7F, typeid(_zyr::driver::logout::session::VuriLogoutSessionOperationHandler)},
     };
@@ -70,8 +74,8 @@ TEST(ZyrnTerminalOperationAcceptor, EachHostedTypeGetsItsAcceptingHandler) {
 }
 
 TEST(ZyrnTerminalOperationAcceptor, AnUnhostedTypeIsRefusedWithAProtocolError) {
-    // Remove, raw listing and a type no operation has.
-    for (const uint8_t type : {0x02, 0x03, 0x42}) {
+    // Raw listing and a type no operation has.
+    for (const uint8_t type : {0x03, 0x42}) {
         SCOPED_TRACE(type);
         Acceptor a;
         std::unique_ptr<ZyrpResponseMessage> response(ZyrpResponseMessage::createInstance(false));

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace _zyr::driver {
+
+// The records of a file operation in flight on one side, by their 32-bit
+// sequence; the map owns them until they are taken out. Bounded by the
+// capacity it was made with.
+template <class File>
+class VuriFileOperationFileMap {
+public:
+    explicit VuriFileOperationFileMap(size_t capacity) : _capacity(capacity) {}
+
+    // False when full; the map owns the file from then on.
+    bool put(File* file) {
+        std::lock_guard<std::mutex> guard(_lock);
+        if (_files.size() >= _capacity) return false;
+        _files[file->getSequence()].reset(file);
+        return true;
+    }
+    File* query(uint32_t sequence) {
+        std::lock_guard<std::mutex> guard(_lock);
+        const auto found = _files.find(sequence);
+        return found == _files.end() ? nullptr : found->second.get();
+    }
+    size_t size() {
+        std::lock_guard<std::mutex> guard(_lock);
+        return _files.size();
+    }
+    // Ownership of the file, whether the map held it or not.
+    std::unique_ptr<File> take(File* file) {
+        std::lock_guard<std::mutex> guard(_lock);
+        const auto found = _files.find(file->getSequence());
+        if (found != _files.end() && found->second.get() == file) {
+            std::unique_ptr<File> owned = std::move(found->second);
+            _files.erase(found);
+            return owned;
+        }
+        return std::unique_ptr<File>(file);
+    }
+
+private:
+    const size_t _capacity;
+    std::mutex _lock;
+    std::map<uint32_t, std::unique_ptr<File>> _files;
+};
+
+}  // namespace _zyr::driver

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/operations/VuriOperationFile.h"
+
+namespace _zyr::driver::remove {
+
+// What both sides know of one entry of a remove under its sequence: the
+// target path it came from, its path as reported (the target as named, or
+// "./..." below a walked directory) and what the owning side found.
+struct VuriRemoveFileFacts {
+    uint32_t sequence = 0;
+    uint32_t targetIndex = 0;
+    std::string specifier;
+    bool deleteAsDirectory = false;
+    bool pathSpecifier = false;
+    bool relativeSpecifier = false;
+    bool requireInteractivePermission = false;
+    bool writeProtected = false;
+    bool directoryEnter = false;
+    bool directoryExit = false;
+};
+
+class VuriRemoveFile : public VuriOperationFile {
+public:
+    explicit VuriRemoveFile(VuriRemoveFileFacts facts) : _facts(std::move(facts)) {}
+
+    const VuriRemoveFileFacts& facts() const { return _facts; }
+    VuriRemoveFileFacts& facts() { return _facts; }
+    uint32_t getSequence() const { return _facts.sequence; }
+    uint32_t getTargetIndex() const { return _facts.targetIndex; }
+    const std::string& getSpecifier() const { return _facts.specifier; }
+
+    // Set once acted on.
+    bool deleted = false;
+    bool parentDeleted = false;
+
+    // Owning side: the entry's absolute path, the directory the walk began
+    // at (nothing above it is ever removed), the emptied ancestors to try
+    // after it (nearest first, up to that directory), whether its own
+    // parent may go with it, and a reason found before asking: the entry is
+    // then only reported.
+    std::string path;
+    std::string top;
+    std::vector<std::string> parentsToRemove;
+    bool noRecursiveRemove = false;
+    uint16_t abortReason = 0;
+
+    // Requesting side: the user refused the entry.
+    bool notPermitted = false;
+
+private:
+    VuriRemoveFileFacts _facts;
+};
+
+}  // namespace _zyr::driver::remove

@@ -1,0 +1,306 @@
+#include "engine/operations/remove/initiator/ZyrdriFileFinder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "engine/operations/VuriDocumentRoot.h"
+#include "engine/operations/VuriException.h"
+#include "engine/operations/VuriOperationPaths.h"
+#include "engine/operations/VuriPathResolver.h"
+#include "engine/operations/VuriUtility.h"
+#include "engine/runtime/ZyrFile.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
+
+namespace _zyr::driver::remove::initiator {
+
+using P = VuriOperationPaths;
+using R = VuriRemoveReasons;
+using B = VuriRemoveOptionBits;
+using Self = ZyrdriFileFinder;
+
+namespace {
+constexpr const char* NOT_FOUND = "Any files specified are not found at a file finder.";
+constexpr const char* IS_DIRECTORY = "The target is directory.";
+
+bool lstatOf(const std::string& path, struct stat& st) {
+    return ::lstat(path.c_str(), &st) == 0;
+}
+}  // namespace
+
+Self::Level::~Level() {
+    if (directory != nullptr) ::closedir(directory);
+}
+
+Self::ZyrdriFileFinder(ZyrdriManager& manager)
+    : VuriSignalledWorker(CLAZZ_, VuriRemoveWire::MODULE_1_, manager.signal()), _manager(manager) {
+    _setManager(&manager);
+}
+
+Self::~ZyrdriFileFinder() {
+    shutdown();
+}
+
+bool Self::_abort(uint16_t reason, const char* message) {
+    const bool started = _manager.abort(reason);
+    if (started && message != nullptr) _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", message);
+    return started;
+}
+
+uint8_t Self::_step() {
+    if (_pending != nullptr) {
+        if (!_manager.putFile(_pending.get())) return STEP_WAIT_;
+        _manager.fileFound();
+        _manager.waiting().offer(_pending.release());
+        return STEP_PROGRESS_;
+    }
+    if (!_levels.empty()) return _walkStep();
+    if (!_named.empty()) {
+        const Named named = _named.front();
+        _named.pop_front();
+        return _takeNamed(named);
+    }
+    return _takeTarget();
+}
+
+uint8_t Self::_takeTarget() {
+    ZyrdriTarget target;
+    bool finished = false;
+    if (!_manager.nextTarget(target, finished)) {
+        if (!finished) return STEP_WAIT_;
+        _SEFOLogDebug(CLAZZ_, 0, __LINE__, "Finder finished.");
+        _manager.onModuleFinished(VuriRemoveWire::MODULE_1_, VuriManager::MODULE_RESULT_FINISHED_, getState());
+        return STEP_FINISHED_;
+    }
+    _index = target.index;
+    if (target.unresolved) {
+        _abort(R::FILE_NOT_FOUND_, NOT_FOUND);
+        return STEP_PROGRESS_;
+    }
+    VuriWildcardsFilenameFilter filter;
+    bool pattern = false;
+    try {
+        std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(target.path));
+        pattern = filter.loadWildcardsPattern(P::lastName(target.path), target.specifier, *file);
+    } catch (const sefo::_rt::SefoIllegalArgumentException&) {
+        // A name that is no valid pattern (an unbalanced "[") fails alone.
+        _pending.reset(_makeFile(target.path, target.specifier, false, false, true));
+        _pending->abortReason = R::FILE_NOT_FOUND_;
+        return STEP_PROGRESS_;
+    } catch (const sefo::_rt::SefoException&) {
+        // The parent of a pattern cannot be listed: nothing matches.
+        return STEP_PROGRESS_;
+    }
+    if (!pattern) return _takeNamed(Named{target.path, target.specifier, target.index, false});
+    // Only the entries of the pattern's own directory match; each is taken
+    // as if it had been named.
+    while (filter.hasNext()) {
+        std::unique_ptr<_zyr::_rt::ZyrFile> match(filter.createNext());
+        if (match == nullptr) break;
+        _named.push_back(Named{match->getPath(), filter.getSpecifier(match->getName()), target.index, true});
+    }
+    return STEP_PROGRESS_;
+}
+
+uint8_t Self::_takeNamed(const Named& named) {
+    _index = named.index;
+    struct stat st {};
+    const std::string name = P::lastName(named.path);
+    const bool special = name == "." || name == "..";
+    if (special || !lstatOf(named.path, st)) {
+        if (named.matched) return STEP_PROGRESS_;
+        _abort(R::FILE_NOT_FOUND_, NOT_FOUND);
+        return STEP_PROGRESS_;
+    }
+    if (const uint16_t refusal = _manager.acquireEntry(named.path)) {
+        _pending.reset(_makeFile(named.path, named.specifier, false, S_ISDIR(st.st_mode), true));
+        _pending->abortReason = refusal;
+        return STEP_PROGRESS_;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        if (!named.matched && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+            _abort(R::FILE_NOT_FOUND_, NOT_FOUND);
+            return STEP_PROGRESS_;
+        }
+        _pending.reset(_makeFile(named.path, named.specifier, false, false, _canWrite(named.path)));
+        return STEP_PROGRESS_;
+    }
+    if (!_manager.hasOption(B::RECURSIVE_)) {
+        const bool empty = VuriOperationPaths::isDirectoryNotFollowing(named.path) &&
+                           _manager.hasOption(B::DELETE_EMPTY_DIRECTORY_) && [&] {
+                               std::unique_ptr<_zyr::_rt::ZyrFile> dir(_zyr::_rt::ZyrFile::createInstance(named.path));
+                               return VuriUtility::isDirectoryEmpty(*dir);
+                           }();
+        if (!empty) {
+            if (named.matched) {
+                // One match that is a directory fails alone.
+                _pending.reset(_makeFile(named.path, named.specifier, false, true, true));
+                _pending->abortReason = R::IS_DIR_;
+            } else {
+                _abort(R::IS_DIR_, IS_DIRECTORY);
+            }
+            return STEP_PROGRESS_;
+        }
+    }
+    auto level = std::make_unique<Level>();
+    level->path = named.path;
+    level->relative = "./";
+    _top = named.path;
+    _levels.push_back(std::move(level));
+    return STEP_PROGRESS_;
+}
+
+void Self::_startLevel(Level& level) {
+    level.started = true;
+    int fd = -1;
+    if (_levels.size() == 1) {
+        std::string resolved;
+        try {
+            resolved = VuriPathResolver::resolve(level.path);
+        } catch (const sefo::_rt::SefoException& e) {
+            throw VuriException(CLAZZ_, __LINE__, &e, uint16_t{0});
+        }
+        std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(resolved));
+        fd = _manager.openBeneath(*file, O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0, false);
+    } else {
+        const Level& parent = *_levels[_levels.size() - 2];
+        fd = ::openat(::dirfd(parent.directory), P::lastName(level.path).c_str(),
+                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (fd < 0) throw VuriException(CLAZZ_, __LINE__, "The directory cannot be opened: " + level.path, uint16_t{0});
+    level.directory = ::fdopendir(fd);
+    if (level.directory == nullptr) {
+        ::close(fd);
+        throw VuriException(CLAZZ_, __LINE__, "The directory cannot be read: " + level.path, uint16_t{0});
+    }
+    _advance(level);
+}
+
+void Self::_advance(Level& level) {
+    level.next.clear();
+    while (const dirent* entry = ::readdir(level.directory)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        level.next = name;
+        return;
+    }
+}
+
+uint8_t Self::_walkStep() {
+    Level& level = *_levels.back();
+    try {
+        if (!level.started) _startLevel(level);
+    } catch (const VuriException& e) {
+        if (_manager.abort(R::FINDER_ERROR_))
+            _SEFOLogInfo(CLAZZ_, 0, __LINE__,
+                         "You have an error during finding files at a file or a directory (%s, %s).",
+                         level.relative.c_str(), e.what());
+        _levels.clear();
+        return STEP_PROGRESS_;
+    }
+    const bool every = _manager.hasOption(B::PROMPT_EVERY_);
+    if (!level.next.empty()) {
+        if (!level.taken && !level.entered && (every || !_canWrite(level.path))) {
+            _pending.reset(_makeDirectoryRecord(level, true));
+            return STEP_PROGRESS_;
+        }
+        level.taken = true;
+        const std::string name = level.next;
+        _advance(level);
+        const std::string path = P::join(level.path, name);
+        const std::string specifier = level.relative + name;
+        struct stat st {};
+        if (::fstatat(::dirfd(level.directory), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return STEP_PROGRESS_;
+        if (S_ISDIR(st.st_mode)) {
+            if (path.size() > MAXIMUM_PATH_) {
+                // Too deep to be removed: reported, never passed over.
+                _pending.reset(_makeFile(path, specifier + "/", true, true, true));
+                _pending->abortReason = R::DELETE_ERROR_;
+                return STEP_PROGRESS_;
+            }
+            if (!_manager.hasOption(B::RECURSIVE_)) return STEP_PROGRESS_;
+            auto child = std::make_unique<Level>();
+            child->path = path;
+            child->relative = specifier + "/";
+            _levels.push_back(std::move(child));
+            return STEP_PROGRESS_;
+        }
+        const bool writable = S_ISLNK(st.st_mode) || _canWrite(path);
+        VuriRemoveFile* file = _makeFile(path, specifier, true, false, writable);
+        _pending.reset(file);
+        if (level.next.empty()) _collectParents(*file);
+        return STEP_PROGRESS_;
+    }
+    if (!level.taken) {
+        level.taken = true;
+        level.selfOffered = true;
+        if (!_manager.hasOption(B::DELETE_EMPTY_DIRECTORY_) && !_manager.hasOption(B::RECURSIVE_))
+            return STEP_PROGRESS_;
+        VuriRemoveFile* file = _makeFile(level.path, level.relative, true, true, _canWrite(level.path));
+        _pending.reset(file);
+        _collectParents(*file);
+        return STEP_PROGRESS_;
+    }
+    if (level.selfOffered || level.exited || (!every && !level.askOnExit)) return _finishLevel();
+    _pending.reset(_makeDirectoryRecord(level, false));
+    return STEP_PROGRESS_;
+}
+
+uint8_t Self::_finishLevel() {
+    _levels.pop_back();
+    return STEP_PROGRESS_;
+}
+
+VuriRemoveFile* Self::_makeFile(const std::string& path, const std::string& specifier, bool relative, bool asDirectory,
+                                bool writable) {
+    VuriRemoveFileFacts facts;
+    facts.sequence = _manager.nextSequence();
+    facts.targetIndex = _index;
+    facts.specifier = specifier;
+    facts.pathSpecifier = relative;
+    facts.relativeSpecifier = relative;
+    facts.deleteAsDirectory = asDirectory;
+    facts.requireInteractivePermission = !writable;
+    facts.writeProtected = !writable;
+    auto* file = new VuriRemoveFile(std::move(facts));
+    file->path = path;
+    file->top = relative ? _top : std::string();
+    file->noRecursiveRemove = !_levels.empty() && _levels.back()->noRecursiveRemove;
+    return file;
+}
+
+VuriRemoveFile* Self::_makeDirectoryRecord(const Level& level, bool enter) {
+    Level& own = *_levels.back();
+    if (enter) {
+        own.entered = true;
+        const bool writable = _canWrite(level.path);
+        own.noRecursiveRemove = !writable;
+        own.askOnExit = !writable;
+    } else {
+        own.exited = true;
+    }
+    VuriRemoveFile* file = _makeFile(level.path, level.relative, true, true, !own.noRecursiveRemove);
+    file->facts().requireInteractivePermission = own.noRecursiveRemove;
+    file->facts().writeProtected = own.askOnExit;
+    file->facts().directoryEnter = enter;
+    file->facts().directoryExit = !enter;
+    return file;
+}
+
+void Self::_collectParents(VuriRemoveFile& file) const {
+    if (!_manager.hasOption(B::RECURSIVE_) || _levels.size() < 2) return;
+    for (size_t i = _levels.size() - 1; i-- > 0;) {
+        const Level& ancestor = *_levels[i];
+        if (!ancestor.next.empty()) return;
+        file.parentsToRemove.push_back(ancestor.path);
+    }
+}
+
+bool Self::_canWrite(const std::string& path) const {
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+}  // namespace _zyr::driver::remove::initiator

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <dirent.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/operations/VuriSignalledWorker.h"
+#include "engine/operations/VuriWildcardsFilenameFilter.h"
+#include "engine/operations/remove/initiator/ZyrdriManager.h"
+
+namespace _zyr::driver::remove::initiator {
+
+// Module 1: turns each target path (each entry of its parent directory that
+// matches a wildcard in its last name) into the entries to remove and hands
+// them to the requester. A directory is walked depth first, one open
+// directory per level and nothing read ahead but the next name: each
+// subdirectory is reached from its parent's descriptor without following a
+// link, so the walk never leaves the target. With prompts, or in a
+// directory the user may not write, the directory is entered and exited by
+// records of its own; the last entry of a level carries the ancestors that
+// are left empty with it.
+class ZyrdriFileFinder : public VuriSignalledWorker {
+public:
+    static constexpr const char* CLAZZ_ = "_zyr::driver::remove::initiator::ZyrdriFileFinder";
+    // Longer paths cannot be opened to remove what is below them.
+    static constexpr size_t MAXIMUM_PATH_ = 4095;
+
+    explicit ZyrdriFileFinder(ZyrdriManager& manager);
+    ~ZyrdriFileFinder() override;
+
+protected:
+    uint8_t _step() override;
+
+private:
+    // One directory level of a walk.
+    struct Level {
+        std::string path;
+        std::string relative;
+        DIR* directory = nullptr;
+        std::string next;
+        bool started = false;
+        bool taken = false;
+        bool entered = false;
+        bool exited = false;
+        bool selfOffered = false;
+        bool noRecursiveRemove = false;
+        bool askOnExit = false;
+        ~Level();
+    };
+    // One path to take as a named entry: a target, or a match of its
+    // pattern (whose failures stay with the entry).
+    struct Named {
+        std::string path;
+        std::string specifier;
+        uint32_t index = 0;
+        bool matched = false;
+    };
+
+    uint8_t _takeTarget();
+    uint8_t _takeNamed(const Named& named);
+    uint8_t _walkStep();
+    void _startLevel(Level& level);
+    void _advance(Level& level);
+    uint8_t _finishLevel();
+    VuriRemoveFile* _makeFile(const std::string& path, const std::string& specifier, bool relative, bool asDirectory,
+                              bool writable);
+    VuriRemoveFile* _makeDirectoryRecord(const Level& level, bool enter);
+    void _collectParents(VuriRemoveFile& file) const;
+    bool _abort(uint16_t reason, const char* message);
+    bool _canWrite(const std::string& path) const;
+
+    ZyrdriManager& _manager;
+    uint32_t _index = 0;
+    std::string _top;
+    std::deque<Named> _named;
+    std::vector<std::unique_ptr<Level>> _levels;
+    // Made but not yet taken by the full file map.
+    std::unique_ptr<VuriRemoveFile> _pending;
+};
+
+}  // namespace _zyr::driver::remove::initiator

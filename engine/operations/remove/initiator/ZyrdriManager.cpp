@@ -1,0 +1,79 @@
+#include "engine/operations/remove/initiator/ZyrdriManager.h"
+
+#include "engine/operations/VuriDocumentRoot.h"
+#include "engine/operations/VuriException.h"
+#include "engine/operations/VuriOperationPaths.h"
+#include "engine/operations/VuriSafeName.h"
+#include "engine/runtime/ZyrFile.h"
+#include "engine/operations/remove/session/VuriRemoveInitiatorSessionAdapter.h"
+#include "engine/operations/remove/session/VuriRemoveSessionManager.h"
+#include "sefo/_std/log.h"
+
+namespace _zyr::driver::remove::initiator {
+
+ZyrdriManager::ZyrdriManager()
+    : VuriRemoveSideManager(CLAZZ_, FILES_IN_FLIGHT_),
+      VuriOwningSideAnswers(signal()),
+      _waiting(signal()),
+      _accepted(signal()),
+      _deleted(signal()) {}
+
+ZyrdriManager::~ZyrdriManager() = default;
+
+void ZyrdriManager::setup(session::VuriRemoveSessionManager& driver, const _zyr::node::ZyrnProperties& properties,
+                          const VuriStringConverter* converter, session::VuriRemoveInitiatorSessionAdapter* adapter) {
+    bindAdapter(adapter);
+    setupSide(driver, properties, converter, VuriDocumentRoot::DOC_ACC_DELETE_);
+    const auto& h = handler();
+    for (uint16_t i = 0; i < h.getNumberOfPaths(); ++i) addTarget(h.getPath(i));
+    if (h.isPathSupplyFinished()) finishTargets();
+}
+
+session::VuriRemoveInitiatorSessionAdapter& ZyrdriManager::adapter() const {
+    return *static_cast<session::VuriRemoveInitiatorSessionAdapter*>(_checkSessAdapter());
+}
+
+uint16_t ZyrdriManager::acquireEntry(const std::string& path) {
+    std::unique_ptr<_zyr::_rt::ZyrFile> directory(_zyr::_rt::ZyrFile::createInstance(VuriOperationPaths::parent(path)));
+    VuriManager::DOC_RJT_REASON refusal = VuriDocumentRoot::DOC_RJT_NONE_;
+    if (acquire(*directory, VuriDocumentRoot::DOC_ACC_DELETE_, refusal, false)) return 0;
+    return refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? VuriRemoveReasons::FILE_OUT_OF_DOC_ROOT_
+                                                              : VuriRemoveReasons::FILE_ACCESS_DENIED_;
+}
+
+void ZyrdriManager::addTarget(const std::string& specifier) {
+    ZyrdriTarget target;
+    target.specifier = specifier;
+    try {
+        target.path = VuriOperationPaths::absolute(specifier, getHomeDirectory(), getCurrentDirectory());
+    } catch (const VuriException&) {
+        target.unresolved = true;
+    }
+    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "setup_make_entry target %s", VuriSafeName::escape(target.path).c_str());
+    std::lock_guard<std::mutex> guard(_targetsLock);
+    if (_targetsFinished) throw VuriException(CLAZZ_, __LINE__, uint16_t{0});
+    target.index = static_cast<uint32_t>(_targets.size());
+    _targets.push_back(std::move(target));
+    signal().ring();
+}
+
+void ZyrdriManager::finishTargets() {
+    std::lock_guard<std::mutex> guard(_targetsLock);
+    _targetsFinished = true;
+    signal().ring();
+}
+
+bool ZyrdriManager::nextTarget(ZyrdriTarget& target, bool& finished) {
+    std::lock_guard<std::mutex> guard(_targetsLock);
+    finished = _targetsFinished && _nextTarget >= _targets.size();
+    if (_nextTarget >= _targets.size()) return false;
+    target = _targets[_nextTarget++];
+    return true;
+}
+
+void ZyrdriManager::_writeOutcome(const VuriRemoveFile& file, uint8_t state, uint16_t reason) {
+    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "file %u state %02X reason %04X %s", file.getSequence(), state, reason,
+                  VuriSafeName::escape(file.path).c_str());
+}
+
+}  // namespace _zyr::driver::remove::initiator

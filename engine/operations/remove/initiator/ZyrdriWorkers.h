@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/operations/VuriFileOperationRequester.h"
+#include "engine/operations/VuriSignalledWorker.h"
+#include "engine/operations/remove/initiator/ZyrdriManager.h"
+
+namespace _zyr::driver::remove::initiator {
+
+struct ZyrdriFileRequesterParts {
+    using Manager = ZyrdriManager;
+    using File = VuriRemoveFile;
+    static constexpr const char* CLAZZ_ = "_zyr::driver::remove::initiator::ZyrdriFileRequester";
+    static constexpr uint8_t MODULE_ = VuriRemoveWire::MODULE_3_;
+    static constexpr uint16_t FILE_REQQ_FULL_ = VuriRemoveReasons::FILE_REQQ_FULL_;
+    // An entry the other side had no room for fails alone.
+    static bool abortsOn(uint16_t reason, bool) {
+        return VuriRemoveReasons::isFailure(reason) && reason != FILE_REQQ_FULL_;
+    }
+};
+
+// Module 3: asks the requesting side to confirm each found entry and tells
+// it the outcome of each removed one.
+class ZyrdriFileRequester : public VuriFileOperationRequester<ZyrdriFileRequesterParts> {
+public:
+    static constexpr const char* CLAZZ_ = ZyrdriFileRequesterParts::CLAZZ_;
+    using VuriFileOperationRequester::VuriFileOperationRequester;
+};
+
+// Module 2: removes every accepted entry, and the directories it leaves
+// empty, each from a descriptor of its parent opened beneath the document
+// root without following a link.
+class ZyrdriFileRemover : public VuriSignalledWorker {
+public:
+    static constexpr const char* CLAZZ_ = "_zyr::driver::remove::initiator::ZyrdriFileRemover";
+
+    ZyrdriFileRemover(ZyrdriManager& manager, const ZyrdriFileRequester& requester);
+    ~ZyrdriFileRemover() override;
+
+protected:
+    uint8_t _step() override;
+
+private:
+    // 0, or the reason the entry could not be removed; deleted tells
+    // whether it was.
+    uint16_t _remove(VuriRemoveFile& file, bool& deleted);
+    // Removes the empty directory at path; false when it holds entries
+    // (or is gone).
+    bool _removeEmptyDirectory(const std::string& path);
+    bool _removeParents(const VuriRemoveFile& file);
+    // The parent directory of path, opened once and kept while the entries
+    // that follow share it; -1 and the reason when refused.
+    int _parent(const std::string& path, uint16_t& reason);
+    void _closeParent();
+
+    ZyrdriManager& _manager;
+    const ZyrdriFileRequester& _requester;
+    std::string _parentPath;
+    int _parentFd = -1;
+};
+
+}  // namespace _zyr::driver::remove::initiator

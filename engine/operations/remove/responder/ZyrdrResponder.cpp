@@ -1,0 +1,118 @@
+#include "engine/operations/remove/responder/ZyrdrResponder.h"
+
+#include "engine/operations/VuriException.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+
+namespace _zyr::driver::remove::responder {
+
+using Self = ZyrdrResponder;
+using R = VuriRemoveReasons;
+using M = VuriRemoveSideManager;
+
+Self::ZyrdrResponder(std::unique_ptr<session::VuriRemoveSessionManager> sessionManager,
+                     const VuriStringConverter* converter)
+    : VuriFileOperationHalf(CLAZZ_, std::move(sessionManager), converter, VuriRemoveWire::MODULE_3_),
+      _responder(_manager, true),
+      _monitor(_manager, false) {
+    _manager.addModule(_responder.getState());
+    _manager.addModule(_monitor.getState());
+}
+
+Self::~ZyrdrResponder() {
+    _shutdownModules();
+}
+
+void Self::_shutdownModules() {
+    _responder.shutdown();
+    _monitor.shutdown();
+    if (_supplier != nullptr) _supplier->shutdown();
+}
+
+std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriRemoveSessionManager> sessionManager,
+                                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
+    if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
+    session::VuriRemoveSessionManager& manager = *sessionManager;
+    std::unique_ptr<Self> half(new Self(std::move(sessionManager), converter));
+    half->_bindAndSetup(properties, converter);
+    half->_adapter->setMaximumNumberOfFileResponses(half->_manager.properties().getMaximumNumberOfFilesOnce());
+    if (!manager.getOperationHandler().isPathSupplyFinished()) {
+        half->_supplier = std::make_unique<ZyrdrRemoveTargetSupplier>(half->_manager);
+        half->_manager.addModule(half->_supplier->getState());
+    }
+    half->_manager.notifyLoaded();
+    return half;
+}
+
+void Self::start() {
+    _manager.notifyBegin();
+    if (_supplier != nullptr) _supplier->start();
+    _monitor.start();
+    _responder.start();
+}
+
+void Self::queryStatistics(VuriRemoveResponderStatistics& statistics) const {
+    _queryStatistics(statistics);
+    statistics.update(_manager.getNumberOfFilesCompleted(), _manager.getNumberOfDirectoriesInFilesCompleted(),
+                      _manager.getNumberOfFilesRejected(), _manager.getNumberOfFilesError());
+}
+
+void Self::notifyFileRequest(const VuriRemoveFileRequest& request) {
+    _isReady();
+    if (_adapter == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
+    if (request.confirm) {
+        _takeConfirm(request);
+    } else if (request.notify) {
+        _takeNotify(request);
+    } else {
+        throw VuriException(CLAZZ_, __LINE__, uint16_t{0});
+    }
+}
+
+void Self::_takeConfirm(const VuriRemoveFileRequest& request) {
+    VuriRemoveFile* file = _manager.queryFile(request.sequence);
+    if (file == nullptr) {
+        VuriRemoveFileFacts facts;
+        facts.sequence = request.sequence;
+        facts.targetIndex = request.targetIndex;
+        facts.specifier = request.path;
+        facts.deleteAsDirectory = request.deleteAsDirectory;
+        facts.directoryEnter = request.directoryEnter;
+        facts.directoryExit = request.directoryExit;
+        file = new VuriRemoveFile(std::move(facts));
+        if (!_manager.putFile(file)) {
+            delete file;
+            _SEFOLogInfo(CLAZZ_, 0, __LINE__, "File map full (%u).", request.sequence);
+            _adapter->respondFile(request.sequence, R::FILE_REQQ_FULL_);
+            return;
+        }
+    }
+    file->facts().requireInteractivePermission = request.requireInteractivePermission;
+    file->facts().writeProtected = request.writeProtected;
+    if (request.reason != 0) {
+        // Reported only, never answered.
+        _manager.finishFile(file, M::STATE_REJECTED_, request.reason);
+        return;
+    }
+    file->_updateState(M::STATE_CONFIRMING_);
+    _manager.toConfirm().offer(file);
+}
+
+void Self::_takeNotify(const VuriRemoveFileRequest& request) {
+    VuriRemoveFile* file = _manager.queryFile(request.sequence);
+    if (file == nullptr) {
+        _adapter->respondFile(request.sequence, R::FILE_ENTRY_NOT_FOUND_);
+        return;
+    }
+    file->deleted = request.deleted;
+    file->parentDeleted = request.parentDeleted;
+    if (request.reason != 0) {
+        _manager.finishFile(file, M::STATE_ERROR_, request.reason);
+        return;
+    }
+    file->_updateState(M::STATE_NOTIFYING_);
+    _manager.toAcknowledge().offer(file);
+}
+
+}  // namespace _zyr::driver::remove::responder

@@ -1,0 +1,157 @@
+#include "testsupport/client/ClientRemove.h"
+
+#include <openssl/crypto.h>
+
+#include <cstring>
+
+#include "engine/operations/remove/interaction/ZyrdrRemoveConfirmation.h"
+#include "engine/operations/remove/node/ZyrnEndPointRemove.h"
+#include "engine/operations/remove/node/ZyrnRemoveSets.h"
+#include "engine/operations/remove/responder/ZyrdrRemoveOutputListener.h"
+#include "engine/transfer/node/ZyrnTerminalEndPoint.h"
+#include "testsupport/ProgramOption.h"
+#include "testsupport/client/ClientResultLines.h"
+#include "testsupport/client/ClientTransfer.h"
+#include "testsupport/client/SecretOnce.h"
+
+namespace zyrtest {
+
+using _zyr::driver::remove::interaction::ZyrdrRemoveConfirmationEvent;
+using _zyr::driver::remove::interaction::ZyrdrRemoveConfirmationEventDefaultHandler;
+using _zyr::driver::remove::interaction::ZyrdrRemoveConfirmationEventHandler;
+using _zyr::driver::remove::responder::ZyrdrRemoveOutputListener;
+using _zyr::driver::remove::responder::ZyrdrRemoveOutputListenerImpl;
+using _zyr::node::ZyrnInitiatorRemoveProperties;
+
+namespace {
+
+class ResultLines : public ZyrdrRemoveOutputListener, public ClientResultLines {
+public:
+    explicit ResultLines(uint64_t targets) : _targets(targets) {}
+    void onFile(uint32_t targetIndex, uint32_t sequence, const std::string& status, uint16_t reason,
+                const std::string& path, bool directoryEnter, bool directoryExit) override {
+        put(sequence, ZyrdrRemoveOutputListenerImpl::line(_targets, targetIndex, sequence, status, reason, path,
+                                                          directoryEnter, directoryExit));
+    }
+
+private:
+    const uint64_t _targets;
+};
+
+// The same answer to every question.
+class ScriptedAnswer : public ZyrdrRemoveConfirmationEventHandler {
+public:
+    explicit ScriptedAnswer(bool yes) : _yes(yes) {}
+    std::optional<bool> confirm(const ZyrdrRemoveConfirmationEvent&) override { return _yes; }
+
+private:
+    bool _yes;
+};
+
+// One flag letter into the option set; false for a letter not known.
+bool setFlag(char letter, ZyrnInitiatorRemoveProperties& options) {
+    switch (letter) {
+        case 'r':
+        case 'R':
+            options.setRecursive(true);
+            return true;
+        case 'd':
+            options.setRemoveEmptyDirs(true);
+            return true;
+        case 'i':
+            options.setPromptEvery(true);
+            options.setPromptOnce(false);
+            options.setForce(false);
+            return true;
+        case 'I':
+            options.setPromptOnce(true);
+            options.setPromptEvery(false);
+            options.setForce(false);
+            return true;
+        case 'f':
+            options.setForce(true);
+            options.setPromptEvery(false);
+            options.setPromptOnce(false);
+            return true;
+        case 'v':
+            options.setVerbose(true);
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool ClientRemove::isVerb(const char* word) {
+    return std::strcmp(word, "rm") == 0;
+}
+
+bool ClientRemove::parseOption(const char* word) {
+    std::string answer;
+    if (!isText(word, "answer", answer)) return false;
+    if (answer != "yes" && answer != "no") return false;
+    _answer = answer == "yes";
+    return true;
+}
+
+bool ClientRemove::setOperands(const char*, const std::vector<std::string>& words) {
+    bool flags = true;
+    for (const std::string& word : words) {
+        if (flags && word == "--") {
+            flags = false;
+        } else if (flags && word.size() > 1 && word[0] == '-') {
+            for (size_t i = 1; i < word.size(); ++i) {
+                if (!setFlag(word[i], _options)) return false;
+            }
+        } else {
+            _options.addPath(word);
+        }
+    }
+    return _options.getNumberOfPaths() > 0;
+}
+
+template <class Make>
+uint16_t ClientRemove::_run(ZyrnInitiatorRemoveProperties& p, const _zyr::node::ZyrnHandlers& connection,
+                            Make make) const {
+    ResultLines lines(p.getNumberOfPaths());
+    ScriptedAnswer scripted(_answer.value_or(false));
+    ZyrdrRemoveConfirmationEventDefaultHandler console;
+    ZyrdrRemoveConfirmationEventHandler* questions =
+        _answer ? static_cast<ZyrdrRemoveConfirmationEventHandler*>(&scripted) : &console;
+    _zyr::node::ZyrnRemoveHandlers handlers(questions, nullptr, nullptr, nullptr);
+    // The connection's questions, the proxy's among them, go in as they are.
+    static_cast<_zyr::node::ZyrnHandlers&>(handlers) = connection;
+    _zyr::node::ZyrnRemoveListeners listeners(nullptr, nullptr, &lines,
+                                              _zyr::node::ZyrnListeners(nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                                        nullptr, nullptr, nullptr, nullptr, nullptr));
+    return executePrinting(make(p, &listeners, &handlers), lines);
+}
+
+uint16_t ClientRemove::run(const std::string& host, const std::string& user,
+                           const _zyr::node::ZyrnInitiatorProperties& connection, const ClientTransfer& session,
+                           const ClientCredentials& credentials, const _zyr::node::ZyrnHandlers& handlers, bool deflate,
+                           std::string& secret) {
+    ZyrnInitiatorRemoveProperties p(_options);
+    static_cast<_zyr::node::ZyrnInitiatorProperties&>(p) = connection;
+    p.setHost(host);
+    session.applySession(p, user, credentials, deflate);
+    SecretOnce answer(secret);
+    OPENSSL_cleanse(secret.data(), secret.size());
+    return _run(p, _zyr::node::ZyrnHandlers(nullptr, &answer, nullptr, handlers.getWebSocketProxyAuthHandler()),
+                [](ZyrnInitiatorRemoveProperties& options, _zyr::node::ZyrnRemoveListeners* listeners,
+                   _zyr::node::ZyrnRemoveHandlers* questions) {
+                    return _zyr::node::ZyrnEndPointRemove::build(options, listeners, questions);
+                });
+}
+
+uint16_t ClientRemove::runIn(_zyr::node::ZyrnTerminalEndPoint& terminal) {
+    ZyrnInitiatorRemoveProperties p(_options);
+    return _run(p, _zyr::node::ZyrnHandlers(nullptr, nullptr, nullptr, nullptr),
+                [&terminal](ZyrnInitiatorRemoveProperties& options, _zyr::node::ZyrnRemoveListeners* listeners,
+                            _zyr::node::ZyrnRemoveHandlers* questions) {
+                    return terminal.createOperationEndPoint(options, listeners, questions);
+                });
+}
+
+}  // namespace zyrtest

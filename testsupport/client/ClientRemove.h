@@ -1,0 +1,58 @@
+#pragma once
+// The test client's removes on the server: "rm [-r] [-d] [-i] [-I] [-f]
+// [-v] PATH..." removes the server's entries, the paths relative to the
+// server's working directory; the flags may be combined ("-rf") and "--"
+// ends them. Option words before the verb:
+//   answer=yes|no  the scripted answer to every question; without it a
+//                  question is a line of standard input
+// It prints each entry's result line ("OK 0000 FR 00000001 PATH", "DE" or
+// "DX" for a directory entered or left) in the order of the entries, then
+// "exit 0xNNNN", the operation's exit code.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/operations/remove/node/ZyrnInitiatorRemoveProperties.h"
+
+namespace _zyr::node {
+class ZyrnHandlers;
+class ZyrnTerminalEndPoint;
+}  // namespace _zyr::node
+
+namespace zyrtest {
+
+class ClientCredentials;
+class ClientTransfer;
+
+class ClientRemove {
+public:
+    // True for "rm".
+    static bool isVerb(const char* word);
+    // False for a word that is not one of the options above.
+    bool parseOption(const char* word);
+    // The flags and the paths; false without a path or with a flag not
+    // above.
+    bool setOperands(const char* verb, const std::vector<std::string>& words);
+
+    // The operation in a session of its own, with the session settings of
+    // session and the credentials; the secret (wiped here) answers the
+    // passphrase question.
+    uint16_t run(const std::string& host, const std::string& user,
+                 const _zyr::node::ZyrnInitiatorProperties& connection, const ClientTransfer& session,
+                 const ClientCredentials& credentials, const _zyr::node::ZyrnHandlers& handlers, bool deflate,
+                 std::string& secret);
+    // The operation as the next one of a terminal session.
+    uint16_t runIn(_zyr::node::ZyrnTerminalEndPoint& terminal);
+
+private:
+    template <class Make>
+    uint16_t _run(_zyr::node::ZyrnInitiatorRemoveProperties& p, const _zyr::node::ZyrnHandlers& connection,
+                  Make make) const;
+
+    _zyr::node::ZyrnInitiatorRemoveProperties _options;
+    std::optional<bool> _answer;
+};
+
+}  // namespace zyrtest

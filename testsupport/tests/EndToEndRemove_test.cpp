@@ -1,0 +1,167 @@
+// Removes between the test client and the test server, each its own
+// process: rows that GNU rm runs on a twin of the server's tree, in one
+// terminal session over TCP and Kelv, and a remove in a session of its own
+// that stays beneath the document root.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "testsupport/RunCommand.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/tests/EndToEndFixture.h"
+
+namespace {
+
+using namespace zyrtest::e2e;
+
+// A fixture tree: files, a write-protected one, a nested tree with a
+// symbolic link out of it, an empty and a non-empty directory, a link to a
+// directory, directories that a remove empties.
+const char* const MAKE_TREE =
+    "mkdir -p d/sub/deeper e empty keep solo nest/inner && echo 1 > solo/one && echo i > nest/inner/i && echo a > "
+    "a.txt && echo b > b.txt && echo c > c.txt && "
+    "echo r > ro.txt && chmod 444 ro.txt && echo x > x1 && echo y > x2 && echo d > d/f && "
+    "echo s > d/sub/g && echo t > d/sub/deeper/h && ln -s ../keep d/sub/out && echo e > e/f && "
+    "echo k > keep/k && ln -s keep dirlink";
+
+class EndToEndRemove : public EndToEnd {
+protected:
+    void SetUp() override {
+        EndToEnd::SetUp();
+        if (IsSkipped()) return;
+        root = work.file("root");
+        ::mkdir(root.c_str(), 0755);
+        twin = work.file("twin");
+        ::mkdir(twin.c_str(), 0755);
+    }
+
+    // Makes the fixture tree beneath dir, in a directory ct.
+    static void makeTree(const std::string& dir) {
+        ASSERT_EQ(
+            zyrtest::runCommand({"sh", "-c", "mkdir \"$1/ct\" && cd \"$1/ct\" && " + std::string(MAKE_TREE), "sh", dir})
+                .status,
+            0);
+    }
+
+    // What find says of every entry beneath dir, sorted: type, mode,
+    // owner, group, path and link target.
+    static std::string listing(const std::string& dir) {
+        return zyrtest::runCommand({"sh", "-c", "cd \"$1\" && find . -printf '%y %m %U %G %p %l\\n' | sort", "sh", dir})
+            .out;
+    }
+
+    zyrtest::TempDir work;
+    std::string root;
+    std::string twin;
+};
+
+class EndToEndRemoveTerminal : public EndToEndRemove, public ::testing::WithParamInterface<const char*> {};
+
+// Rows one after another in one session: each leaves the server's tree as
+// rm leaves the twin, and ends with the exit code rm's outcome stands for.
+// Unlike rm, a missing path or a directory without -r ends the whole
+// remove with its reason. A directory a remove empties stays, as rm leaves
+// it.
+TEST_P(EndToEndRemoveTerminal, RemovesAgreeWithCoreutils) {
+    const std::string transport = GetParam();
+    std::vector<std::string> options = {"root=" + root, "terminal", "sessions=1"};
+    if (transport != "tcp") options.push_back(transport + "=0");
+    const std::string tcp = startServer(options);
+    ASSERT_FALSE(tcp.empty());
+    const std::string port = transport == "tcp" ? tcp : listening[transport];
+    struct Row {
+        const char* ours;       // a script line, its paths beneath ct/
+        const char* coreutils;  // run in the twin's ct
+        const char* exit;       // the operation's exit code
+    };
+    const Row rows[] = {
+        {"rm ct/a.txt", "rm a.txt", "0x0000"},
+        {"rm ct/x1 ct/x2", "rm x1 x2", "0x0000"},
+        {"rm -r ct/d", "rm -r d", "0x0000"},
+        {"rm ct/e", "rm e; exit 0", "0xA009"},
+        {"rm -d ct/empty", "rm -d empty", "0x0000"},
+        {"rm ct/missing", "rm missing; exit 0", "0xA001"},
+        {"rm ct/dirlink", "rm dirlink", "0x0000"},
+        {"rm -f ct/ro.txt", "rm -f ro.txt", "0x0000"},
+        {"answer=no rm -i ct/b.txt", "echo n | rm -i b.txt", "0x2C03"},
+        {"answer=yes rm -i ct/c.txt", "echo y | rm -i c.txt", "0x0000"},
+        {"rm -rf ct/e", "rm -rf e", "0x0000"},
+        {"rm ct/solo/one", "rm solo/one", "0x0000"},
+        {"rm -r ct/nest/inner", "rm -r nest/inner", "0x0000"},
+        {"rm ct/*.txt", "rm *.txt", "0x0000"},
+        {"answer=no rm -ri ct/keep", "echo n | rm -ri keep", "0x2C03"},
+        {"answer=yes rm -ri ct/keep", "yes | rm -ri keep", "0x0000"},
+    };
+    makeTree(root);
+    makeTree(twin);
+    std::string lines;
+    for (const Row& row : rows) {
+        lines += std::string(row.ours) + "\n";
+        ASSERT_EQ(zyrtest::runCommand({"sh", "-c", "cd \"$1/ct\" && " + std::string(row.coreutils), "sh", twin}).status,
+                  0)
+            << row.coreutils;
+    }
+
+    Said said = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false,
+                                          {"transport=" + transport, "script", work.write("rows", lines)}));
+    std::vector<std::string> exits;
+    for (size_t at = said.out.find("exit 0x"); at != std::string::npos; at = said.out.find("exit 0x", at + 1))
+        exits.push_back(said.out.substr(at + 5, 6));
+    ASSERT_EQ(exits.size(), std::size(rows)) << said.out << said.err;
+    for (size_t i = 0; i < exits.size(); ++i) EXPECT_EQ(exits[i], rows[i].exit) << rows[i].ours << "\n" << said.out;
+    EXPECT_EQ(listing(root), listing(twin));
+}
+
+// A remove in a session of its own (the standalone endpoint) acts beneath
+// the server's root and nowhere else: a path out of it is refused, and a
+// symbolic link out of a removed tree goes without what it leads to.
+TEST_F(EndToEndRemove, AStandaloneRemoveStaysBeneathTheRoot) {
+    const std::string port = startServer({"root=" + root, "serve=remove"});
+    ASSERT_FALSE(port.empty());
+    const std::string outside = work.file("outside");
+    ASSERT_EQ(zyrtest::runCommand({"sh", "-c",
+                                   "mkdir \"$2\" && echo o > \"$2/o.txt\" && mkdir -p \"$1/d/sub\" && "
+                                   "echo f > \"$1/d/sub/f\" && ln -s \"$2\" \"$1/d/sub/out\"",
+                                   "sh", root, outside})
+                  .status,
+              0);
+    const std::string before = listing(outside);
+
+    const Said refused =
+        finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, {"rm", "../outside/o.txt"}));
+    EXPECT_NE(refused.printed.at("exit"), "0x0000") << refused.out << refused.err;
+    const Said removed = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, {"rm", "-r", "d"}));
+    EXPECT_EQ(removed.printed.at("exit"), "0x0000") << removed.out << removed.err;
+
+    struct stat st {};
+    EXPECT_NE(::lstat((root + "/d").c_str(), &st), 0) << listing(root);
+    EXPECT_EQ(listing(outside), before);
+}
+
+// More paths than the opening REQUEST holds: the rest follow in trailing
+// REQUESTs, and every one goes.
+TEST_F(EndToEndRemove, AStandaloneRemoveOfMorePathsThanOneRequestHolds) {
+    const std::string port = startServer({"root=" + root, "serve=remove"});
+    ASSERT_FALSE(port.empty());
+    constexpr int COUNT = 600;
+    ASSERT_EQ(zyrtest::runCommand({"sh", "-c",
+                                   "cd \"$1\" && i=0; while [ $i -lt 600 ]; do "
+                                   ": > \"$(printf 'n%.0s' $(seq 200))$i\"; i=$((i+1)); done; : > kept",
+                                   "sh", root})
+                  .status,
+              0);
+    std::vector<std::string> words = {"rm"};
+    for (int i = 0; i < COUNT; ++i) words.push_back(std::string(200, 'n') + std::to_string(i));
+    const Said removed = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, words));
+    ASSERT_EQ(removed.printed.count("exit"), 1u) << removed.err;
+    EXPECT_EQ(removed.printed.at("exit"), "0x0000");
+    EXPECT_EQ(listing(root), "d 755 0 0 . \nf 644 0 0 ./kept \n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, EndToEndRemoveTerminal, ::testing::Values("tcp", "kelv"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
