@@ -152,6 +152,12 @@ public:
     void setMultipleConnectionDegreeMaximum(int32_t value) { _s.multipleConnectionDegreeMaximum = value; }
     bool isNoEarlierServerCompatibility() const { return _s.noEarlierServerCompatibility; }
     void setNoEarlierServerCompatibility(bool value) { _s.noEarlierServerCompatibility = value; }
+    // Whether user-name protection and application isolation may be given
+    // up for an earlier server that lacks them (a warning is logged when it
+    // happens). Off: the session keeps a version that has them, which such a
+    // server refuses.
+    bool isEarlierServerSecurityDowngradeAllowed() const { return _s.earlierServerSecurityDowngradeAllowed; }
+    void setEarlierServerSecurityDowngradeAllowed(bool value) { _s.earlierServerSecurityDowngradeAllowed = value; }
     const std::string& getWorkingDirectoryModifier() const { return _s.workingDirectoryModifier; }
     void setWorkingDirectoryModifier(const std::string& value) { _s.workingDirectoryModifier = value; }
     const std::string& getUserHomeDirectoryModifier() const { return _s.userHomeDirectoryModifier; }
@@ -251,6 +257,7 @@ private:
         int32_t runTimeLimitation = 0;
         int32_t multipleConnectionDegreeMaximum = 0;
         bool noEarlierServerCompatibility = false;
+        bool earlierServerSecurityDowngradeAllowed = false;
         std::string workingDirectoryModifier;
         std::string userHomeDirectoryModifier;
         std::vector<std::string> privateKeyFiles;

@@ -53,6 +53,7 @@ bool ClientTransfer::parseOption(const char* word) {
     if (isFlag(word, "recursive")) return _recursive = true;
     if (isFlag(word, "perms")) return _perms = true;
     if (isFlag(word, "keep-on-abort")) return _keepOnAbort = true;
+    if (isFlag(word, "allow-downgrade")) return _allowDowngrade = true;
     std::string mode;
     if (isText(word, "mode", mode)) return parseMode(mode, _mode);
     return isText(word, "digest", _digest) || isText(word, "record", _record) || isText(word, "resume", _resume) ||
@@ -70,7 +71,8 @@ bool ClientTransfer::setOperands(const char* verb, const std::vector<std::string
 bool ClientTransfer::setCipher(uint8_t code) {
     static const std::string* const names[] = {
         &Vocabulary::CRPTM_PLAIN_,           &Vocabulary::CRPTM_AES128_CBC_HMAC_, &Vocabulary::CRPTM_AES128_CBC_VMAC_,
-        &Vocabulary::CRPTM_AES128_CTR_HMAC_, &Vocabulary::CRPTM_AES128_GCM_,      &Vocabulary::CRPTM_AES256_GCM_,
+        &Vocabulary::CRPTM_AES128_CTR_HMAC_, &Vocabulary::CRPTM_AES128_CTR_VMAC_, &Vocabulary::CRPTM_AES128_GCM_,
+        &Vocabulary::CRPTM_AES256_GCM_,
     };
     for (const std::string* name : names) {
         if (Vocabulary::toCipherTransformationOnTransport(*name) == code) {
@@ -117,6 +119,7 @@ void ClientTransfer::applySession(_zyr::node::ZyrnInitiatorProperties& p, const 
     p.setCompress(deflate);
     p.setCompressHeader(deflate);
     p.setCompressContent(deflate);
+    p.setEarlierServerSecurityDowngradeAllowed(_allowDowngrade);
     applyTransferBlockSizes(p);
 }
 

@@ -16,6 +16,8 @@
 //                  when the transfer ends before the file does
 //   partial-dir=DIR  likewise, keeping that data in DIR (relative to the
 //                  file's directory), where a resumed run continues it
+//   allow-downgrade  give up user-name protection and application isolation
+//                  for an earlier server that lacks them (with a warning)
 // It prints "exit 0xNNNN", the transfer's exit code (0 when every file was
 // transferred), and with record=PATH "record PATH".
 #include <cstdint>
@@ -89,6 +91,7 @@ private:
     std::string _resume;
     bool _keepOnAbort = false;
     std::string _partialDirectory;
+    bool _allowDowngrade = false;
 };
 
 }  // namespace zyrtest

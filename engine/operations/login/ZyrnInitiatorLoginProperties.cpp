@@ -8,9 +8,7 @@
 namespace _zyr::node {
 
 ZyrnInitiatorLoginProperties::ZyrnInitiatorLoginProperties(const ZyrnInitiatorLoginProperties& other)
-    : ZyrnInitiatorProperties(other),
-      _featuresToCompromise(other._featuresToCompromise),
-      _securityDowngradeAllowed(other._securityDowngradeAllowed) {}
+    : ZyrnInitiatorProperties(other), _featuresToCompromise(other._featuresToCompromise) {}
 
 ZyrnInitiatorLoginProperties& ZyrnInitiatorLoginProperties::operator=(const ZyrnInitiatorLoginProperties& other) {
     if (this != &other) _copyInDeep(other);
@@ -22,7 +20,6 @@ ZyrnInitiatorLoginProperties::~ZyrnInitiatorLoginProperties() = default;
 void ZyrnInitiatorLoginProperties::_copyInDeep(const ZyrnInitiatorLoginProperties& other) {
     ZyrnInitiatorProperties::operator=(other);
     _featuresToCompromise = other._featuresToCompromise;
-    _securityDowngradeAllowed = other._securityDowngradeAllowed;
 }
 
 ZyrnInitiatorLoginProperties* ZyrnInitiatorLoginProperties::createClone() const {

@@ -42,7 +42,8 @@ Self::ZyrdtSessionNegotiationIntercepter(ZyrpSessionProperties* properties,
       _noContentTransmissionOff(!transferProperties.isNoContentTransmission()),
       _aheadListingOff(!transferProperties.getAheadListing()),
       _dereferenceSourceOff(!transferProperties.isDereferenceSource()),
-      _noDeadSymbolicLinkOff(!transferProperties.getNoDeadSymbolicLink()) {
+      _noDeadSymbolicLinkOff(!transferProperties.getNoDeadSymbolicLink()),
+      _downgradeAllowed(transferProperties.isEarlierServerSecurityDowngradeAllowed()) {
     if (handler != nullptr) _setOperationHandler(handler);
 }
 

@@ -45,11 +45,6 @@ public:
     ZyrdtSessionNegotiationIntercepter& operator=(const ZyrpSessionNegotiationIntercepter& other) override;
     ~ZyrdtSessionNegotiationIntercepter() override;
 
-    // Whether a peer that lacks user-name protection or application
-    // isolation may have the session without them (a warning is logged when
-    // it happens). Off unless the user allows it for earlier servers.
-    void setEarlierServerDowngradeAllowed(bool allowed) { _downgradeAllowed = allowed; }
-
     // An intercepter cannot be handed to another process.
     void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
     void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
@@ -72,6 +67,9 @@ private:
     bool _aheadListingOff = false;
     bool _dereferenceSourceOff = false;
     bool _noDeadSymbolicLinkOff = false;
+    // Whether a peer that lacks user-name protection or application
+    // isolation may have the session without them: the option set's
+    // downgrade for earlier servers.
     bool _downgradeAllowed = false;
     std::set<int32_t> _givenUp;
 };

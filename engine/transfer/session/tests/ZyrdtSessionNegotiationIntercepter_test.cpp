@@ -61,8 +61,8 @@ TEST(ZyrdtSessionNegotiationIntercepter, UserNameProtectionAndIsolationAreGivenU
     for (const bool allowed : {false, true}) {
         SCOPED_TRACE(allowed ? "allowed" : "not allowed");
         Rig rig(version(3, 0));  // a server without either
+        rig.options.setEarlierServerSecurityDowngradeAllowed(allowed);
         auto intercepter = rig.requesting();
-        intercepter.setEarlierServerDowngradeAllowed(allowed);
         auto hello = rig.hello(intercepter);
         const auto& givenUp = intercepter._getFeaturesGivenUp();
         EXPECT_EQ(givenUp.count(protection), allowed ? 1u : 0u);
@@ -73,8 +73,8 @@ TEST(ZyrdtSessionNegotiationIntercepter, UserNameProtectionAndIsolationAreGivenU
     }
     // A server that has them keeps them whatever the setting.
     Rig current(version(3, 1));
+    current.options.setEarlierServerSecurityDowngradeAllowed(true);
     auto intercepter = current.requesting();
-    intercepter.setEarlierServerDowngradeAllowed(true);
     current.hello(intercepter);
     EXPECT_EQ(intercepter._getFeaturesGivenUp().count(protection), 0u);
 }
@@ -95,8 +95,8 @@ TEST(ZyrdtSessionNegotiationIntercepter, AnRsyncCompatibleTransferKeepsItsVersio
         SCOPED_TRACE(rsync ? "rsync compatible" : "plain");
         Rig rig(version(2, 0));
         rig.options.setSyncExRsyncCompatible(rsync);
+        rig.options.setEarlierServerSecurityDowngradeAllowed(true);
         auto intercepter = rig.requesting();
-        intercepter.setEarlierServerDowngradeAllowed(true);
         auto hello = rig.hello(intercepter);
         if (rsync)
             EXPECT_EQ(announced(*hello), version(3, 1));
