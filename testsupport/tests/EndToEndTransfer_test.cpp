@@ -107,24 +107,50 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Road{"tcp_gcm", "tcp", "31", false, 1}, Road{"tcp_gcm_xxh3", "tcp", "31", false, 1, "XXH3"},
                       Road{"tcp_gcm_no_digest", "tcp", "31", false, 1, "NONE"},
                       Road{"tcp_ctr_hmac_deflate", "tcp", "25", true, 1}, Road{"tcp_cbc_vmac", "tcp", "19", false, 1},
+                      Road{"tcp_cbc_hmac", "tcp", "02", false, 1}, Road{"tcp_ctr_vmac_deflate", "tcp", "29", true, 1},
                       Road{"tcp_four_channels", "tcp", "31", false, 4},
                       Road{"tcp_four_channels_deflate", "tcp", "25", true, 4}, Road{"kelv_gcm", "kelv", "31", false, 1},
-                      Road{"ws_gcm", "ws", "31", false, 1}, Road{"wss_ctr_hmac_deflate", "wss", "25", true, 1}),
+                      Road{"kelv_four_channels", "kelv", "31", false, 4}, Road{"ws_gcm", "ws", "31", false, 1},
+                      Road{"ws_four_channels", "ws", "31", false, 4},
+                      Road{"wss_ctr_hmac_deflate", "wss", "25", true, 1},
+                      Road{"wss_four_channels_deflate", "wss", "31", true, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A WebSocket over TLS through a proxy that asks for a password carries a
-// transfer as it carries any operation.
-TEST_F(EndToEndTransfer, UploadsThroughAnAuthenticatingProxy) {
-    if (!zyrtest::HttpProxy::available(zyrtest::HttpProxy::Kind::TINYPROXY)) GTEST_SKIP() << "tinyproxy is missing";
-    zyrtest::HttpProxy proxy(zyrtest::HttpProxy::Kind::TINYPROXY, "carol", "proxy-pw-7");
-    ASSERT_FALSE(startTransferServer({"wss=0"}).empty());
-    const Said up = finishSaying(*startClient(
-        listening["wss"], "alice", PASSWORD, "31", "", false,
-        {"transport=wss", "proxy=" + proxy.address(), "proxy-user=carol", "recursive", "upload", source, "tree"},
-        "proxy-pw-7"));
+// transfer up and back as it carries any operation.
+struct ProxyRoad {
+    zyrtest::HttpProxy::Kind kind;
+    const char* name;
+};
+
+void PrintTo(const ProxyRoad& road, std::ostream* out) {
+    *out << road.name;
+}
+
+class EndToEndTransferProxy : public EndToEndTransfer, public ::testing::WithParamInterface<ProxyRoad> {};
+
+TEST_P(EndToEndTransferProxy, UploadsAndDownloadsThroughAnAuthenticatingProxy) {
+    const ProxyRoad& road = GetParam();
+    if (!zyrtest::HttpProxy::available(road.kind)) GTEST_SKIP() << road.name << " is missing";
+    zyrtest::HttpProxy proxy(road.kind, "carol", "proxy-pw-7");
+    ASSERT_FALSE(startTransferServer({"wss=0", "sessions=2"}).empty());
+    const std::vector<std::string> via = {"transport=wss", "proxy=" + proxy.address(), "proxy-user=carol", "recursive"};
+    auto run = [&](std::vector<std::string> words) {
+        words.insert(words.begin(), via.begin(), via.end());
+        return finishSaying(*startClient(listening["wss"], "alice", PASSWORD, "31", "", false, words, "proxy-pw-7"));
+    };
+    const Said up = run({"upload", source, "tree"});
     EXPECT_EQ(up.printed.at("exit"), "0x0000") << up.err;
     expectSameTree(root + "/tree");
+    const Said down = run({"download", "tree", back});
+    EXPECT_EQ(down.printed.at("exit"), "0x0000") << down.err;
+    expectSameTree(back + "/tree");
 }
+
+INSTANTIATE_TEST_SUITE_P(Proxies, EndToEndTransferProxy,
+                         ::testing::Values(ProxyRoad{zyrtest::HttpProxy::Kind::TINYPROXY, "tinyproxy"},
+                                           ProxyRoad{zyrtest::HttpProxy::Kind::SQUID_BASIC, "squid_basic"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Paths that leave the document root are refused, and nothing outside it
 // is written or read.
