@@ -51,7 +51,11 @@ endfunction()
 # test keeps the build type's optimisation. An executable of the default run
 # may hold slow tests beside the others: SLOW_TESTS <gtest filter> after the
 # sources gives the tests it matches the label "slow" and the slow time-out,
-# and runs them one at a time.
+# and runs them one at a time. Tests that measure what an idle or waiting
+# worker costs a core (the names below) run one at a time as well: beside a
+# full machine's other tests every wake-up costs more than it does alone.
+set(ZYR_CPU_SHARE_TESTS "*Idle*:*CostsUnder*:*WithoutSpinning*:*DoesNotSpin*")
+
 function(_zyr_test_exe exe label layer)
   cmake_parse_arguments(T "" "SLOW_TESTS" "" ${ARGN})
   add_executable(${exe} ${T_UNPARSED_ARGUMENTS} ${PROJECT_SOURCE_DIR}/testsupport/SanitizerOptions.cpp)
@@ -63,20 +67,28 @@ function(_zyr_test_exe exe label layer)
     set(timeout 120)
   endif()
   if(T_SLOW_TESTS)
-    gtest_discover_tests(${exe}
-      TEST_FILTER "*:-${T_SLOW_TESTS}"
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS ${label} TIMEOUT ${timeout}
-      DISCOVERY_TIMEOUT 60)
+    set(apart "${T_SLOW_TESTS}:${ZYR_CPU_SHARE_TESTS}")
+  else()
+    set(apart "${ZYR_CPU_SHARE_TESTS}")
+  endif()
+  gtest_discover_tests(${exe}
+    TEST_FILTER "*:-${apart}"
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS ${label} TIMEOUT ${timeout}
+    DISCOVERY_TIMEOUT 60)
+  if(T_SLOW_TESTS)
     gtest_discover_tests(${exe}
       TEST_FILTER "${T_SLOW_TESTS}"
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       PROPERTIES LABELS slow TIMEOUT 900 RUN_SERIAL TRUE
       DISCOVERY_TIMEOUT 60)
+    set(cpuShare "${ZYR_CPU_SHARE_TESTS}-${T_SLOW_TESTS}")
   else()
-    gtest_discover_tests(${exe}
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS ${label} TIMEOUT ${timeout}
-      DISCOVERY_TIMEOUT 60)
+    set(cpuShare "${ZYR_CPU_SHARE_TESTS}")
   endif()
+  gtest_discover_tests(${exe}
+    TEST_FILTER "${cpuShare}"
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS ${label} TIMEOUT ${timeout} RUN_SERIAL TRUE
+    DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -232,6 +232,7 @@ TEST_P(EndToEndResumeInterruption, EndsLikeTheSourceAndSendsOnlyWhatWasMissing) 
     if (*c.saving != '\0') options.push_back(c.saving);
 
     int run = 0;
+    int interrupted = 0;  // kills that left part of the source to send
     for (const double point : KILL_POINTS) {
         std::vector<std::string> words = options;
         words.push_back("record=" + record(run));
@@ -245,13 +246,18 @@ TEST_P(EndToEndResumeInterruption, EndsLikeTheSourceAndSendsOnlyWhatWasMissing) 
         const uint64_t left = lackingBytes(record(run - 1), from, to);
         std::printf("[ figures ] %s: killed at %.2f, %llu bytes left\n", c.name, point,
                     static_cast<unsigned long long>(left));
-        ASSERT_GT(left, 0u) << "nothing was left to resume after the kill at " << point;
+        // A receiving client may still hold the rest of the file in its
+        // queues when the sending server dies, and write it all: then this
+        // kill came too late to leave anything, which is no fault.
+        if (left > 0) ++interrupted;
         // The record tells what the receiving side holds, of a resumed file
         // as well, for the next run to continue: from the client that lives
         // on, and from the killed one, whose record has each file in
         // transfer named since its data began to arrive.
         EXPECT_LT(left, total) << "the record lost the part the receiving side holds";
     }
+
+    ASSERT_GT(interrupted, 0) << "no kill left anything to resume";
 
     const uint64_t lacking = lackingBytes(record(run - 1), from, to);
     std::vector<std::string> words = options;
