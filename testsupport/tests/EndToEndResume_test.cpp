@@ -36,8 +36,10 @@ namespace fs = std::filesystem;
 
 constexpr uint64_t MIB = 1 << 20;
 // The transport time-out of both ends: how long the end that lives on waits
-// for the killed one.
-const std::string GIVE_UP = "timeout=3";
+// for the killed one (whose sockets the kernel closes at once), and how long
+// a sending client that has sent everything waits for the server to write
+// what it still holds, which on a loaded machine takes seconds.
+const std::string GIVE_UP = "timeout=10";
 // How far the first run and the first resumed run get before the kill, as
 // shares of the bytes at the receiving side. What the sending side had sent
 // by then still arrives after its kill: tens of megabytes in the queues
