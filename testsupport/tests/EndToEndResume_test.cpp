@@ -328,24 +328,22 @@ INSTANTIATE_TEST_SUITE_P(Slow, EndToEndResumeInterruption,
 
 // A destination longer than its source holds no first part of it: the
 // record that says the file was in transfer does not describe it, and the
-// resumed transfer ends, on either receiving side, leaving it as it was.
-TEST_F(EndToEndResume, ALongerDestinationEndsTheResumedTransfer) {
+// resumed transfer sends the file whole over it, on either receiving side.
+TEST_F(EndToEndResume, ALongerDestinationIsSentWhole) {
     for (const bool upload : {true, false}) {
         SCOPED_TRACE(upload ? "upload" : "download");
+        const std::string from = upload ? mine : root;
         const std::string to = upload ? root : mine;
         putBigFiles(upload, 4 * MIB, 5 * MIB);
-        const std::string before = zyrtest::treeContentsDigest(to);
-        const std::string listing = zyrtest::treeListing(to);
         const std::string port = startOneSessionServer();
         ASSERT_FALSE(port.empty());
         const Said said =
             finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false,
                                       transferWords(upload, "big.bin", {"resume=" + inTransferRecord()})));
-        EXPECT_NE(exitOf(said), "0x0000") << said.out;
-        EXPECT_NE(exitOf(said), "none") << said.out << said.err;
-        EXPECT_NE(serverReason(), "0x0000");
-        EXPECT_EQ(zyrtest::treeContentsDigest(to), before);
-        EXPECT_EQ(zyrtest::treeListing(to), listing);
+        EXPECT_EQ(exitOf(said), "0x0000") << said.out << said.err;
+        EXPECT_EQ(serverReason(), "0x0000");
+        EXPECT_EQ(zyrtest::runCommand({"cmp", from + "/big.bin", to + "/big.bin"}).status, 0);
+        EXPECT_EQ(zyrtest::treeListing(to), zyrtest::treeListing(from));
         ASSERT_TRUE(server->wait(WAIT).has_value());
     }
 }

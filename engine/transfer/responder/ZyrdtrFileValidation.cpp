@@ -1,7 +1,6 @@
 #include "engine/transfer/responder/ZyrdtrFileValidation.h"
 
 #include "engine/operations/VuriDocumentRoot.h"
-#include "engine/operations/VuriException.h"
 #include "engine/transfer/ZyrdtSafeName.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoException.h"
@@ -488,19 +487,11 @@ uint16_t ZyrdtrFileValidation::_validateResume(ZyrdtrFileOffer& file, bool preCo
         return Codes::REASON_NO_ERROR;
     }
     // A destination longer than the source holds no first part of it: the
-    // record of the earlier run does not describe this destination. With its
-    // first part compared by digests the whole file is sent; otherwise the
-    // transfer ends rather than overwrite a file it knows nothing of.
+    // record of the earlier run does not describe this destination, and the
+    // whole file is sent again over it rather than ending the transfer.
     if (found.length > file.getFileSize()) {
-        if (_resumeChecked()) {
-            _SEFOLogDebug(TAG, 0, __LINE__, "validate_resume skipped [file_len_over].");
-            return Codes::REASON_NO_ERROR;
-        }
-        _SEFOLogUnexpected(TAG, 0, __LINE__, "Internal error.");
-        throw VuriException(TAG, __LINE__,
-                            "The file to resume (" + safe(file.getPath()) + ") is longer than its source (" +
-                                std::to_string(found.length) + " > " + std::to_string(file.getFileSize()) + " bytes).",
-                            static_cast<uint16_t>(0));
+        _SEFOLogDebug(TAG, 0, __LINE__, "validate_resume skipped [file_len_over].");
+        return Codes::REASON_NO_ERROR;
     }
     file.setResume(found.length, _o.fixCurrentAmountOnResume);
     const auto position = static_cast<unsigned long long>(found.length);

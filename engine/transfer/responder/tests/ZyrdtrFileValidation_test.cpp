@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "engine/operations/VuriException.h"
 #include "engine/transfer/responder/tests/FileValidationFakes.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
 
@@ -191,29 +190,15 @@ const Case kResume[] = {
      0, 1, false},
     {"empty destination never resumes", resuming(false), resumeAsked, validationtest::regularFile(0), 0, 0},
     {"missing destination never resumes", resuming(false), resumeAsked, std::nullopt, 0, 0},
-    // Its first part compared by digests, a destination longer than the
-    // source is sent whole.
+    // A destination longer than the source holds no first part of it: the
+    // file is sent whole, its first part compared by digests or not.
+    {"destination longer than the source", resuming(false), resumeAsked, validationtest::regularFile(6000), 0, 0},
     {"destination longer than the source, integrity checked", resuming(true), resumeAsked,
      validationtest::regularFile(6000), 0, 0},
     {"atomic-like saving without partial files", [](Options& o) { o.resuming = o.atomicLikeSaving = true; },
      resumeAsked, validationtest::regularFile(1000), 0, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Resume, CaseTest, ::testing::ValuesIn(kResume));
-
-// A destination longer than the source is no first part of it: the record
-// of the earlier run does not describe it, and the transfer ends instead of
-// overwriting it.
-TEST(ZyrdtrFileValidation, ResumingOverALongerDestinationEndsTheTransfer) {
-    Options options;
-    options.resuming = true;
-    FakeSite site;
-    FakeOffer file;
-    file.resumeRequested = true;
-    site.disk[file.path] = validationtest::regularFile(file.size + 1);
-    ZyrdtrFileValidation validation(options, site);
-    EXPECT_THROW(validation.validateFile(file, true), _zyr::driver::VuriException);
-    EXPECT_EQ(file.resumePosition, 0u);
-}
 
 // Under atomic-like saving a file resumes from what the partial directory
 // kept; keep on abort without one never continues the destination, which
