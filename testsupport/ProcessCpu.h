@@ -37,6 +37,13 @@ constexpr bool builtWithSanitizer() {
 #endif
 }
 
+// The most of a core that workers which only wait may use: far below the
+// whole core of a worker that spins, with room for what each wake-up of a
+// bounded wait costs, which depends on the machine and its load.
+constexpr double idleShareBound() {
+    return builtWithSanitizer() ? 0.05 : 0.03;
+}
+
 // The share of one core the process used while the caller slept for the
 // time given (0.01 is 1%).
 inline double cpuShareWhileSleeping(std::chrono::milliseconds time) {

@@ -14,6 +14,7 @@
 #include "engine/transfer/ZyrdtModuleState.h"
 #include "engine/transfer/tests/TransferTestFile.h"
 #include "sefo/rt/SefoNullPointerException.h"
+#include "testsupport/ProcessCpu.h"
 
 using _zyr::driver::transfer::ZyrdtDataChunk;
 using _zyr::driver::transfer::ZyrdtDataChunkQueue;
@@ -250,8 +251,8 @@ double threadCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-// A worker that finds nothing to do and waits again costs under 1% of a
-// core: every wait sleeps.
+// A worker that finds nothing to do and waits again costs a few hundredths
+// of a core at most: every wait sleeps.
 TEST(ZyrdtContainers, IdleWorkersSleep) {
     ZyrdtDataChunkQueue chunks;
     ZyrdtFileQueue files;  // capacity 0: never room
@@ -265,7 +266,7 @@ TEST(ZyrdtContainers, IdleWorkersSleep) {
         if (!map.put(1, file.get())) map.waitForPut(0);
     }
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    EXPECT_LT(threadCpuSeconds() - cpuBefore, 0.01 * wall);
+    EXPECT_LT(threadCpuSeconds() - cpuBefore, zyrtest::idleShareBound() * wall);
 }
 
 // Producer and consumer meet only through the waits: every chunk arrives

@@ -413,7 +413,7 @@ TEST_F(Initiator, AnIdleHalfDoesNotSpin) {
     // A worker that spins costs a whole core. The bounded waits' wake-ups
     // cost 0.5 to 1.7 % on this virtual machine depending on its state, so
     // the budget leaves room for them while still catching a spin.
-    EXPECT_LT(share, zyrtest::builtWithSanitizer() ? 0.05 : 0.03);
+    EXPECT_LT(share, zyrtest::idleShareBound());
     EXPECT_TRUE(facade->abort(0x8001, false));
     facade->unload();
 }

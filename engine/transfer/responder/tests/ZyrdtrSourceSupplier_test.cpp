@@ -149,9 +149,10 @@ TEST_F(SourceSupplier, ItsThreadSuppliesEverySourceInOrder) {
 }
 
 // A supplier whose source waits behind a REQUEST the session does not send
-// sleeps on the session's condition instead of stepping: under 1% of a core,
-// measured from the scheduler's counts of every thread of the process.
-TEST_F(SourceSupplier, WaitingForTheSessionCostsUnderOnePercentOfACore) {
+// sleeps on the session's condition instead of stepping: a few hundredths of
+// a core at most, measured from the scheduler's counts of every thread of the
+// process.
+TEST_F(SourceSupplier, WaitingForTheSessionCostsUnderAFewPercentOfACore) {
     wire({"/s/a", "/s/b"});
     session.requestWaits();
     session.refuseSources(true);
@@ -163,7 +164,7 @@ TEST_F(SourceSupplier, WaitingForTheSessionCostsUnderOnePercentOfACore) {
     SEFOLogDisableVerbose();
     const double share = zyrtest::cpuShareWhileSleeping(std::chrono::milliseconds(2000));
     std::printf("waiting source supplier: %.3f%% of a core\n", share * 100);
-    EXPECT_LT(share, zyrtest::builtWithSanitizer() ? 0.02 : 0.01);
+    EXPECT_LT(share, zyrtest::idleShareBound());
     EXPECT_FALSE(supplier.getState().isFinished());
     // The abort ends it within one wait.
     ASSERT_TRUE(manager.abort(0x8001));
