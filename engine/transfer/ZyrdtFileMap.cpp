@@ -91,4 +91,9 @@ void ZyrdtFileMap::waitForPut(uint32_t microseconds) {
     waitOnceWhile(lock, _roomMade, microseconds, [this] { return !_cond_satisfied_to_put(); });
 }
 
+void ZyrdtFileMap::waitForEmpty(uint32_t microseconds) {
+    std::unique_lock<std::mutex> lock(_mutex);
+    waitOnceWhile(lock, _roomMade, microseconds, [this] { return !_files.empty(); });
+}
+
 }  // namespace _zyr::driver::transfer

@@ -40,6 +40,9 @@ public:
     virtual ZyrdtFileRef remove(uint32_t sequence);
     // One wait of at most the given microseconds while full.
     void waitForPut(uint32_t microseconds);
+    // One wait of at most the given microseconds while the map holds files;
+    // a removal ends it.
+    void waitForEmpty(uint32_t microseconds);
 
     // put and remove for a caller that holds _getMutex().
     bool _put(uint32_t sequence, ZyrdtFile* file, ZyrdtFileRef* replaced);

@@ -152,6 +152,12 @@ bool ZyrdtiFileRequester::_waitIdle() {
     // The next work is a pre-confirm answer while offers are out, else a
     // file the finder lists; the one wait ends as soon as it comes.
     if (_preConfirming.size() != 0) return _preConfirmed.waitForPoll(0);
+    // Once the finder is done and every file is confirmed, what is left is
+    // the peer's answers to the confirmations: the wait ends with the last.
+    if (_finder().isFinished() && _waiting.size() == 0 && _preConfirmed.size() == 0) {
+        _confirming.waitForEmpty(0);
+        return true;
+    }
     return _waiting.waitForPollFrom(_finder(), 0);
 }
 
