@@ -163,6 +163,14 @@ public:
     // What a side buffers of file data when the session names no buffer
     // size.
     static constexpr uint64_t DEFAULT_DATA_BUFFER_CAPACITY_ = 104857600;
+    // What a queue of data chunks between two threads of a side holds at
+    // most, whatever the buffer size: enough to keep both busy. The buffer
+    // size still bounds the files in work; a chunk larger than this passes
+    // alone.
+    static constexpr uint64_t CHUNK_QUEUE_CAPACITY_ = 32ULL << 20;
+    static uint64_t chunkQueueCapacity(uint64_t bufferCapacity) {
+        return bufferCapacity < CHUNK_QUEUE_CAPACITY_ ? bufferCapacity : CHUNK_QUEUE_CAPACITY_;
+    }
 
 protected:
     // The side's option snapshot, which the answers above read.

@@ -117,7 +117,7 @@ void ZyrdtiDataChunkGenerator::setup() {
     _readerOptions.data = _measuringData.get();
     _readerOptions.dataLength = static_cast<size_t>(_measuringDataLength);
 
-    const uint64_t capacity = manager.getDataBufferCapacity();
+    const uint64_t capacity = ZyrdtiManager::chunkQueueCapacity(manager.getDataBufferCapacity());
     _chunks.setCapacity(capacity);
     session.setDataChunkCapacity(capacity);
 

@@ -34,7 +34,8 @@ ZyrdtrManager& ZyrdtrDataChunkReceiver::_checkManager(int line) const {
 
 void ZyrdtrDataChunkReceiver::setup() {
     ZyrdtrManager& manager = _checkManager(__LINE__);
-    _queue.setCapacity(2 * manager.getDataBufferCapacity() + QUEUE_CAPACITY_BEYOND_BUFFERS);
+    _queue.setCapacity(
+        ZyrdtrManager::chunkQueueCapacity(2 * manager.getDataBufferCapacity() + QUEUE_CAPACITY_BEYOND_BUFFERS));
     if (manager.isSyncExRsyncCompatible() && manager.isSyncExDeleteBefore())
         _state.notifyState(VuriModuleState::MODULE_STATE_PAUSED_);
 }
