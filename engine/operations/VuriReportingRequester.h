@@ -74,7 +74,8 @@ protected:
             return STEP_PROGRESS_;
         }
         _manager.adapter().flushFileRequests();
-        if (!_performer.isFinished() || !_manager.performed().empty() || _manager.answers().hasAnswersOutstanding(false))
+        if (!_performer.isFinished() || !_manager.performed().empty() ||
+            _manager.answers().hasAnswersOutstanding(false))
             return STEP_WAIT_;
         _manager.onModuleFinished(Ops::MODULE_, VuriManager::MODULE_RESULT_FINISHED_, getState());
         return STEP_FINISHED_;

@@ -30,9 +30,8 @@ public:
     ZyrdiChangeAttributeManager();
     ~ZyrdiChangeAttributeManager() override;
 
-    void setup(session::VuriChangeAttributeSessionManager& sessionManager,
-               const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter,
-               session::VuriChangeAttributeInitiatorSessionAdapter* adapter);
+    void setup(session::VuriChangeAttributeSessionManager& sessionManager, const _zyr::node::ZyrnProperties& properties,
+               const VuriStringConverter* converter, session::VuriChangeAttributeInitiatorSessionAdapter* adapter);
     session::VuriChangeAttributeInitiatorSessionAdapter& adapter() const;
     uint32_t nextSequence() { return ++_sequence; }
     const ZyrdiChangeAttributeSettings& settings() const { return _settings; }

@@ -125,13 +125,12 @@ void Self::_checkGranted(const std::string& path) {
     if (_manager.acquire(*file, VuriDocumentRoot::DOC_ACC_WRITE_, refusal, false)) return;
     _SEFOLogInfo(CLAZZ, 0, __LINE__, "A file outside the permitted places was not changed (%s).",
                  VuriSafeName::escape(path).c_str());
-    throw VuriException(CLAZZ, __LINE__,
-                        refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? R::FILE_OUT_OF_DOC_ROOT_
-                                                                           : R::FILE_ACCESS_DENIED_);
+    throw VuriException(
+        CLAZZ, __LINE__,
+        refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? R::FILE_OUT_OF_DOC_ROOT_ : R::FILE_ACCESS_DENIED_);
 }
 
 Self::Entry Self::_open(const std::string& path) {
-    _checkGranted(path);
     const std::string name = P::lastName(path);
     Entry entry;
     if (name == "." || name == ".." || name.empty() || name == "/") {
@@ -184,8 +183,9 @@ void Self::_walk(const std::string& path, Entry& entry, const Flags& flags) {
             targetFailure = e.getReason() != 0 ? e.getReason() : R::FILE_ERROR_;
         }
         const bool toDirectory = targetFailure == 0 && S_ISDIR(target.st.st_mode);
-        const bool followed = toDirectory && ((flags.operand && flags.ignoreLinks) ||
-                                              ((flags.followOperandLinks || flags.followAllLinks) && !flags.followNoLinks));
+        const bool followed =
+            toDirectory && ((flags.operand && flags.ignoreLinks) ||
+                            ((flags.followOperandLinks || flags.followAllLinks) && !flags.followNoLinks));
         if (followed) {
             if (flags.linkItself) _change(path, entry);
             Flags below = flags;
@@ -238,7 +238,6 @@ void Self::_walkDirectory(const std::string& path, Entry& directory, const Flags
     below.throughLink = false;
     for (const std::string& name : names) {
         const std::string child = P::join(path, name);
-        _checkGranted(child);
         Entry entry;
         entry.take(::openat(directory.fd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC), child);
         _walk(child, entry, below);
@@ -248,12 +247,14 @@ void Self::_walkDirectory(const std::string& path, Entry& directory, const Flags
 void Self::_change(const std::string& path, const Entry& entry) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_modification %s", VuriSafeName::escape(path).c_str());
     const bool link = S_ISLNK(entry.st.st_mode);
+    // A link changed itself lives in its directory.
+    _checkGranted(link ? P::parent(path) : path);
     if (_settings.changesMode() && !link) {
         const auto current = static_cast<uint16_t>(entry.st.st_mode);
-        const uint16_t mode = VuriUtility::computeMode(
-            current, _settings.usingModeSubstitute, _settings.usingModePlus, _settings.usingModeMinus,
-            _settings.modesSubstitute, _settings.modesPlus, _settings.modesMinus, _settings.modifiers,
-            S_ISDIR(entry.st.st_mode), false, 0);
+        const uint16_t mode =
+            VuriUtility::computeMode(current, _settings.usingModeSubstitute, _settings.usingModePlus,
+                                     _settings.usingModeMinus, _settings.modesSubstitute, _settings.modesPlus,
+                                     _settings.modesMinus, _settings.modifiers, S_ISDIR(entry.st.st_mode), false, 0);
         // The descriptor names the entry opened, whatever its path names
         // by now.
         if ((mode & 07777) != (current & 07777) &&

@@ -83,7 +83,7 @@ private:
     void _walk(const std::string& path, Entry& entry, const Flags& flags);
     void _walkDirectory(const std::string& path, Entry& directory, const Flags& flags);
     // The entry at path, opened beneath its parent (checked against the
-    // document roots).
+    // document roots); the entry itself is checked where it changes.
     Entry _open(const std::string& path);
     // What a link at path leads to, resolved and opened beneath its root.
     Entry _openTarget(const std::string& path);

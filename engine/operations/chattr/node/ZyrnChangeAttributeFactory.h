@@ -13,9 +13,9 @@ public:
 
     // Connected, negotiated and validated; either set may be null, neither
     // is taken over.
-    static std::unique_ptr<ZyrnEndPointChangeAttribute> build(
-        const ZyrnInitiatorChangeAttributeProperties& properties, ZyrnChangeAttributeListeners* listeners,
-        ZyrnChangeAttributeHandlers* handlers) {
+    static std::unique_ptr<ZyrnEndPointChangeAttribute> build(const ZyrnInitiatorChangeAttributeProperties& properties,
+                                                              ZyrnChangeAttributeListeners* listeners,
+                                                              ZyrnChangeAttributeHandlers* handlers) {
         return ZyrnEndPointChangeAttribute::build(properties, listeners, handlers);
     }
 };

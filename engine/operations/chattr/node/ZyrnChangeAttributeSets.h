@@ -14,8 +14,7 @@ namespace _zyr::node {
 // never held.
 class ZyrnChangeAttributeHandlers : public ZyrnHandlers {
 public:
-    ZyrnChangeAttributeHandlers(KnownHostsHandler* knownHosts, PassphraseHandler* passphrase,
-                                UsernameHandler* username)
+    ZyrnChangeAttributeHandlers(KnownHostsHandler* knownHosts, PassphraseHandler* passphrase, UsernameHandler* username)
         : ZyrnHandlers(knownHosts, passphrase, username, nullptr) {}
 };
 
@@ -28,8 +27,8 @@ public:
     using EventListener = _zyr::driver::chattr::VuriChangeAttributeEventListener;
     using OutputListener = _zyr::driver::chattr::interaction::ZyrdrChangeAttributeOutputListener;
 
-    ZyrnChangeAttributeListeners(EventListener* initiatorEvents, EventListener* responderEvents,
-                                 OutputListener* output, const ZyrnListeners& connection)
+    ZyrnChangeAttributeListeners(EventListener* initiatorEvents, EventListener* responderEvents, OutputListener* output,
+                                 const ZyrnListeners& connection)
         : ZyrnListeners(connection),
           _initiatorEvents(std::make_unique<ZyrnChangeAttributeEventListener>(true, initiatorEvents, false)),
           _responderEvents(std::make_unique<ZyrnChangeAttributeEventListener>(false, responderEvents, false)),

@@ -20,9 +20,8 @@ public:
     ZyrdrChangeAttributeManager();
     ~ZyrdrChangeAttributeManager() override;
 
-    void setup(session::VuriChangeAttributeSessionManager& sessionManager,
-               const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter,
-               session::VuriChangeAttributeResponderSessionAdapter* adapter);
+    void setup(session::VuriChangeAttributeSessionManager& sessionManager, const _zyr::node::ZyrnProperties& properties,
+               const VuriStringConverter* converter, session::VuriChangeAttributeResponderSessionAdapter* adapter);
     session::VuriChangeAttributeResponderSessionAdapter& adapter() const;
 
     // Null for the default (the output log).

@@ -21,8 +21,7 @@ public:
 
 private:
     VuriChangeAttributeRequest _decode(const SingleRequest& message, uint16_t abortReason, Half& half) const override;
-    VuriChangeAttributeRequest _decode(const MultipleRequest& message, uint16_t abortReason,
-                                       Half& half) const override;
+    VuriChangeAttributeRequest _decode(const MultipleRequest& message, uint16_t abortReason, Half& half) const override;
 };
 
 }  // namespace _zyr::driver::chattr::session

@@ -37,10 +37,11 @@ public:
     // The requesting side; sequence 0 is a session of its own. The output
     // listener is borrowed and may be null (the output log). A mode text
     // that does not parse throws.
-    VuriChangeAttributeSessionOperationHandler(
-        uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
-        _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
-        const _zyr::node::ZyrnInitiatorChangeAttributeProperties& nodeProperties, Output* output);
+    VuriChangeAttributeSessionOperationHandler(uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
+                                               _zyr::proto::ZyrpSessionHub* sessionHandler,
+                                               VuriStringConverter* converter,
+                                               const _zyr::node::ZyrnInitiatorChangeAttributeProperties& nodeProperties,
+                                               Output* output);
     // The accepting side.
     VuriChangeAttributeSessionOperationHandler(uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
                                                _zyr::proto::ZyrpSessionHub* sessionHandler,
@@ -55,7 +56,9 @@ public:
     bool isFollowAll() const;
     bool isNoFollow() const;
 
-    bool willModifyMode() const { return _usingModeSubstitute || _usingModePlus || _usingModeMinus || !_modifiers.empty(); }
+    bool willModifyMode() const {
+        return _usingModeSubstitute || _usingModePlus || _usingModeMinus || !_modifiers.empty();
+    }
     bool willModifyOwner() const { return _usingUidNumber || _usingUidString; }
     bool willModifyGroup() const { return _usingGidNumber || _usingGidString; }
     bool isUsingModeSubstitute() const { return _usingModeSubstitute; }

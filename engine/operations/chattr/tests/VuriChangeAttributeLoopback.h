@@ -36,10 +36,11 @@ struct ChangeAttributeOperation {
     }
 };
 
-inline uint16_t runOverLoopback(_zyr::node::ZyrnInitiatorChangeAttributeProperties& options, const std::string& cwd,
-                                _zyr::driver::chattr::interaction::ZyrdrChangeAttributeOutputListener* output,
-                                _zyr::node::ZyrnChangeAttributeListeners* listeners = nullptr,
-                                const zyroperationtest::LoopbackRun<_zyr::node::ZyrnEndPointChangeAttribute>& run = {}) {
+inline uint16_t runOverLoopback(
+    _zyr::node::ZyrnInitiatorChangeAttributeProperties& options, const std::string& cwd,
+    _zyr::driver::chattr::interaction::ZyrdrChangeAttributeOutputListener* output,
+    _zyr::node::ZyrnChangeAttributeListeners* listeners = nullptr,
+    const zyroperationtest::LoopbackRun<_zyr::node::ZyrnEndPointChangeAttribute>& run = {}) {
     ChangeAttributeOperation operation{options, output};
     return zyroperationtest::runOverLoopback(operation, options, cwd, listeners, run);
 }
