@@ -10,7 +10,8 @@ ChangeAttributesService::ChangeAttributesService(const std::string& documentRoot
 
 void ChangeAttributesService::prepare(_zyr::proto::ZyrpSessionProperties* properties) {
     _loadRoot(properties);
-    _handler = std::make_unique<VuriChangeAttributeSessionOperationHandler>(0, properties, nullptr, nullptr, _responder);
+    _handler =
+        std::make_unique<VuriChangeAttributeSessionOperationHandler>(0, properties, nullptr, nullptr, _responder);
     _intercepter =
         std::make_unique<VuriChangeAttributeSessionNegotiationIntercepter>(properties, _handler.get(), _responder);
 }

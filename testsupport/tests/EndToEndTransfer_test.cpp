@@ -433,8 +433,7 @@ TEST_F(EndToEndTransfer, AStandaloneLinkEndsWithTheMostTellingReasonOfItsFiles) 
 // The listing GNU find gives of dir: type, mode, owner, group, path and a
 // link's target, one entry a line, sorted.
 std::string findListing(const std::string& dir) {
-    return zyrtest::runCommand({"sh", "-c", "cd \"$1\" && find . -printf '%y %m %U %G %p %l\\n' | sort", "sh", dir})
-        .out;
+    return zyrtest::treeWithOwners(dir);
 }
 
 // Rows of mkdir through the test server, one after another in one

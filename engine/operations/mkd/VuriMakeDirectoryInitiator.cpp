@@ -58,7 +58,7 @@ void Self::notifyRequestPath(const std::string& target) {
 }
 
 void Self::notifyRequestPathFinished() {
-    _manager.finishTargets();
+    _manager.targets().finish();
 }
 
 void Self::notifyFileResponse(uint32_t sequence, bool ack, bool error, uint16_t reason) {

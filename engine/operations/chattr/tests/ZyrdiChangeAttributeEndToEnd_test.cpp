@@ -14,6 +14,7 @@
 
 #include "engine/operations/chattr/tests/VuriChangeAttributeLoopback.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
+#include "testsupport/FileTree.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -38,22 +39,6 @@ struct Lines : ZyrdrChangeAttributeOutputListener {
     std::mutex lock;
     std::map<uint32_t, std::string> bySequence;
 };
-
-std::string shell(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    ::pclose(pipe);
-    return out;
-}
-
-// The tree as `find . -printf '%y %m %U %G %p %l\n' | sort` shows it.
-std::string tree(const std::string& root) {
-    return shell("cd '" + root + "' && find . -printf '%y %m %U %G %p %l\\n' | sort");
-}
 
 // The same tree for us and for GNU: a directory with a file, a
 // subdirectory, links to a file and to a directory and a link back up (a
@@ -249,7 +234,7 @@ TEST(ZyrdiChangeAttributeEndToEnd, ChangesTheTreesGnuChmodAndChownChange) {
         }
         EXPECT_EQ(lines.outcomes(), row.lines);
         ASSERT_EQ(std::system(("cd '" + gnu.root() + "' && (" + row.gnu + ")").c_str()), 0);
-        EXPECT_EQ(tree(ours.root()), tree(gnu.root()));
+        EXPECT_EQ(zyrtest::treeWithOwners(ours.root()), zyrtest::treeWithOwners(gnu.root()));
     }
 }
 
@@ -304,7 +289,7 @@ TEST(ZyrdiChangeAttributeEndToEnd, PathsBeyondTheOpeningRequestFollowInTrailingR
 TEST(ZyrdiChangeAttributeEndToEnd, MeasuringTouchesNothing) {
     zyrsesstest::BothSidesSystemScope system;
     Fixture fixture;
-    const std::string before = tree(fixture.root());
+    const std::string before = zyrtest::treeWithOwners(fixture.root());
     ZyrnInitiatorChangeAttributeProperties options;
     zyroperationtest::offerDefaults(options);
     options.setNoApplicationIO(true, 1, 1, 1, false, false, false);
@@ -317,7 +302,7 @@ TEST(ZyrdiChangeAttributeEndToEnd, MeasuringTouchesNothing) {
     Lines lines;
     EXPECT_EQ(zyrchattrtest::runOverLoopback(options, fixture.root(), &lines), 0);
     EXPECT_EQ(lines.outcomes(), "OK 0000\n");
-    EXPECT_EQ(tree(fixture.root()), before);
+    EXPECT_EQ(zyrtest::treeWithOwners(fixture.root()), before);
 }
 
 // Nothing to change and nowhere to change it: the operation is not
@@ -325,7 +310,7 @@ TEST(ZyrdiChangeAttributeEndToEnd, MeasuringTouchesNothing) {
 TEST(ZyrdiChangeAttributeEndToEnd, NoPathOrNoChangeIsNoOperation) {
     zyrsesstest::BothSidesSystemScope system;
     Fixture fixture;
-    const std::string before = tree(fixture.root());
+    const std::string before = zyrtest::treeWithOwners(fixture.root());
     {
         ZyrnInitiatorChangeAttributeProperties options;
         zyroperationtest::offerDefaults(options);
@@ -340,7 +325,7 @@ TEST(ZyrdiChangeAttributeEndToEnd, NoPathOrNoChangeIsNoOperation) {
         Lines lines;
         EXPECT_THROW(zyrchattrtest::runOverLoopback(options, fixture.root(), &lines), std::runtime_error);
     }
-    EXPECT_EQ(tree(fixture.root()), before);
+    EXPECT_EQ(zyrtest::treeWithOwners(fixture.root()), before);
 }
 
 }  // namespace
