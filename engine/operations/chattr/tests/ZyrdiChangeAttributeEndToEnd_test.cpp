@@ -2,7 +2,9 @@
 // in-process loop-back, judged against GNU chmod and chown on the same
 // trees.
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 
 #include "engine/operations/chattr/tests/VuriChangeAttributeLoopback.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/FileTree.h"
 #include "testsupport/TempDir.h"
 
@@ -283,6 +286,53 @@ TEST(ZyrdiChangeAttributeEndToEnd, PathsBeyondTheOpeningRequestFollowInTrailingR
         ASSERT_EQ(::stat((fixture.root() + "/" + name + std::to_string(i)).c_str(), &st), 0) << i;
         EXPECT_EQ(st.st_mode & 0100, 0100u) << i;
     }
+}
+
+// As a user without privileges the system's refusals are each file's
+// reason: a mode of another's file and an owner given away are not
+// permitted (EPERM), a file behind a directory it may not search is denied
+// (EACCES); its own file still changes.
+TEST(ZyrdiChangeAttributeEndToEnd, RefusalsOfTheSystemAreTheFilesReasons) {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    if (::geteuid() != 0 || !zyrtest::lookUpUser("nobody", uid, gid)) GTEST_SKIP() << "needs root and nobody";
+    Fixture fixture;
+    const std::string r = fixture.root();
+    ASSERT_EQ(::chmod(r.c_str(), 0755), 0);
+    ASSERT_EQ(std::system(("cd '" + r +
+                           "' && echo m > mine && chown nobody mine && mkdir closed && echo c > "
+                           "closed/c && chmod 700 closed && echo o > theirs")
+                              .c_str()),
+              0);
+    const int status = zyrtest::inChild([&] {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0)
+            return 2;
+        zyrsesstest::BothSidesSystemScope system;
+        ZyrnInitiatorChangeAttributeProperties options;
+        zyroperationtest::offerDefaults(options);
+        options.setUsingModeSubstitute(true);
+        options.setModesSubstitute(0600);
+        for (const char* path : {"mine", "theirs", "closed/c"}) options.addPath(path);
+        Lines lines;
+        zyrchattrtest::runOverLoopback(options, r, &lines);
+        if (lines.outcomes() != "OK 0000\nNG B802\nNG A003\n") return 3;
+        ZyrnInitiatorChangeAttributeProperties giving;
+        zyroperationtest::offerDefaults(giving);
+        giving.setUsingOwnerUidNumber(true);
+        giving.setUidNumber(0);
+        giving.addPath("mine");
+        Lines given;
+        return zyrchattrtest::runOverLoopback(giving, r, &given) == 0xB802 && given.outcomes() == "NG B802\n" ? 0 : 4;
+    });
+    EXPECT_EQ(status, 0);
+    struct stat st {};
+    ASSERT_EQ(::stat((r + "/mine").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(st.st_uid, uid);
+    ASSERT_EQ(::stat((r + "/theirs").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    ASSERT_EQ(::stat((r + "/closed/c").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
 // A measuring run reports every file and changes nothing.
