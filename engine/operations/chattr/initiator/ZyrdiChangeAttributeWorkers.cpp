@@ -5,7 +5,10 @@
 #include "engine/operations/VuriException.h"
 #include "engine/operations/VuriOperationPaths.h"
 #include "engine/operations/VuriSafeName.h"
+#include "engine/operations/VuriWildcardsFilenameFilter.h"
+#include "engine/runtime/ZyrFile.h"
 #include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoSecurityException.h"
 #include "sefo/rt/SefoUnpermittedOperationException.h"
 
@@ -26,6 +29,11 @@ ZyrdiChangeAttributeFinder::~ZyrdiChangeAttributeFinder() {
 
 uint8_t ZyrdiChangeAttributeFinder::_step() {
     if (_manager.filesInFlight() >= ZyrdiChangeAttributeManager::FILES_IN_FLIGHT_) return STEP_WAIT_;
+    if (!_matches.empty()) {
+        _offer(_matches.front());
+        _matches.pop_front();
+        return STEP_PROGRESS_;
+    }
     VuriOwningSideTarget target;
     bool finished = false;
     if (!_manager.targets().next(target, finished)) {
@@ -33,20 +41,50 @@ uint8_t ZyrdiChangeAttributeFinder::_step() {
         _manager.onModuleFinished(W::MODULE_FINDER_, VuriManager::MODULE_RESULT_FINISHED_, getState());
         return STEP_FINISHED_;
     }
-    auto file = std::make_unique<VuriChangeAttributeFile>(_manager.nextSequence(), target.index, target.specifier);
+    Found found{target.index, target.specifier, {}};
     try {
-        file->path =
+        found.path =
             VuriOperationPaths::absolute(target.specifier, _manager.getHomeDirectory(), _manager.getCurrentDirectory());
     } catch (const VuriException&) {
         // Left empty: the modifier reports it as failed.
         _SEFOLogInfo(CLAZZ_, 0, __LINE__, "A path could not be resolved (%s).",
                      VuriSafeName::escape(target.specifier).c_str());
+        _offer(found);
+        return STEP_PROGRESS_;
     }
+    // A last name with wildcards stands for the matching entries of its
+    // own directory, each taken as if it had been named; none match, none
+    // is reported.
+    VuriWildcardsFilenameFilter filter;
+    bool pattern = false;
+    try {
+        std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(found.path));
+        pattern = filter.loadWildcardsPattern(VuriOperationPaths::lastName(found.path), found.specifier, *file);
+    } catch (const sefo::_rt::SefoIllegalArgumentException&) {
+        // No valid pattern: the name as written.
+    } catch (const sefo::_rt::SefoException&) {
+        // The directory of a pattern cannot be listed: nothing matches.
+        return STEP_PROGRESS_;
+    }
+    if (!pattern) {
+        _offer(found);
+        return STEP_PROGRESS_;
+    }
+    while (filter.hasNext()) {
+        std::unique_ptr<_zyr::_rt::ZyrFile> match(filter.createNext());
+        if (match == nullptr) break;
+        _matches.push_back(Found{target.index, filter.getSpecifier(match->getName()), match->getPath()});
+    }
+    return STEP_PROGRESS_;
+}
+
+void ZyrdiChangeAttributeFinder::_offer(const Found& found) {
+    auto file = std::make_unique<VuriChangeAttributeFile>(_manager.nextSequence(), found.index, found.specifier);
+    file->path = found.path;
     file->_updateState(M::STATE_ACCEPTED_);
     VuriChangeAttributeFile* taken = file.release();
     _manager.putFile(taken);
     _manager.accepted().offer(taken);
-    return STEP_PROGRESS_;
 }
 
 ZyrdiChangeAttributeModifier::ZyrdiChangeAttributeModifier(ZyrdiChangeAttributeManager& manager,

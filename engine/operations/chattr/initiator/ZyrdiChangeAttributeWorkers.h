@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <string>
 
 #include "engine/operations/VuriReportingRequester.h"
 #include "engine/operations/VuriSignalledWorker.h"
@@ -11,7 +13,8 @@ namespace _zyr::driver::chattr::initiator {
 
 // Module 1: turns each path into a file record, resolved against the
 // authenticated user's home ("~", "~name") and the session's working
-// directory, and hands it to the modifier.
+// directory, and hands it to the modifier; a last name with "*", "?" or
+// "[...]" stands for the matching entries of its directory.
 class ZyrdiChangeAttributeFinder : public VuriSignalledWorker {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::chattr::initiator::ZyrdiChangeAttributeFinder";
@@ -22,7 +25,17 @@ protected:
     uint8_t _step() override;
 
 private:
+    // One file to hand on: its target's index, its specifier and its path.
+    struct Found {
+        uint32_t index = 0;
+        std::string specifier;
+        std::string path;
+    };
+    void _offer(const Found& found);
+
     ZyrdiChangeAttributeManager& _manager;
+    // The matches of a pattern not yet handed on.
+    std::deque<Found> _matches;
 };
 
 // Module 2: changes each found file (and the tree below it when asked)
