@@ -522,7 +522,7 @@ TEST_F(EndToEndTransfer, AStandaloneChangeAttributesStaysBeneathTheRoot) {
                                    "sh", outside, root})
                   .status,
               0);
-    const std::string port = startTransferServer({"serve=chattr", "sessions=4"});
+    const std::string port = startTransferServer({"serve=chattr", "sessions=6"});
     ASSERT_FALSE(port.empty());
     const Said changed = transfer(port, "31", false, {"chmod", "-R", "700", "in"});
     EXPECT_EQ(changed.printed.at("exit"), "0x0000") << changed.out << changed.err;
@@ -540,6 +540,13 @@ TEST_F(EndToEndTransfer, AStandaloneChangeAttributesStaysBeneathTheRoot) {
     EXPECT_EQ(st.st_mode & 07777, 0644u) << "changed outside the document root";
     ASSERT_EQ(::stat(outside.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0755u) << "changed outside the document root";
+    // The root itself may change, named relatively or absolutely.
+    EXPECT_EQ(transfer(port, "31", false, {"chmod", "751", "."}).printed.at("exit"), "0x0000");
+    ASSERT_EQ(::stat(root.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0751u);
+    EXPECT_EQ(transfer(port, "31", false, {"chmod", "755", root}).printed.at("exit"), "0x0000");
+    ASSERT_EQ(::stat(root.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, EndToEndTerminal, ::testing::Values("tcp", "kelv"),

@@ -119,56 +119,51 @@ void Self::modify(const std::string& path) {
     _walk(path, entry, _flagsFor());
 }
 
-void Self::_checkGranted(const std::string& path) {
+uint16_t Self::_refusal(const std::string& path) {
     std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(path));
     VuriManager::DOC_RJT_REASON refusal = VuriDocumentRoot::DOC_RJT_NONE_;
-    if (_manager.acquire(*file, VuriDocumentRoot::DOC_ACC_WRITE_, refusal, false)) return;
+    if (_manager.acquire(*file, VuriDocumentRoot::DOC_ACC_WRITE_, refusal, false)) return 0;
+    return refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? R::FILE_OUT_OF_DOC_ROOT_ : R::FILE_ACCESS_DENIED_;
+}
+
+void Self::_checkGranted(const std::string& path) {
+    const uint16_t refusal = _refusal(path);
+    if (refusal == 0) return;
     _SEFOLogInfo(CLAZZ, 0, __LINE__, "A file outside the permitted places was not changed (%s).",
                  VuriSafeName::escape(path).c_str());
-    throw VuriException(
-        CLAZZ, __LINE__,
-        refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? R::FILE_OUT_OF_DOC_ROOT_ : R::FILE_ACCESS_DENIED_);
+    throw VuriException(CLAZZ, __LINE__, refusal);
+}
+
+Self::Entry Self::_openResolved(const std::string& real, const std::string& path) {
+    _checkGranted(real);
+    std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(real));
+    Entry entry;
+    entry.take(_manager.openBeneath(*file, O_PATH | O_NOFOLLOW, 0, false), path);
+    return entry;
 }
 
 Self::Entry Self::_open(const std::string& path) {
     const std::string name = P::lastName(path);
-    Entry entry;
-    if (name == "." || name == ".." || name.empty() || name == "/") {
-        const std::string real = resolved(path);
-        _checkGranted(real);
-        std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(real));
-        entry.take(_manager.openBeneath(*file, O_PATH | O_NOFOLLOW, 0, false), path);
-        return entry;
-    }
+    if (name == "." || name == ".." || name.empty() || name == "/") return _openResolved(resolved(path), path);
     const std::string parent = resolved(P::parent(path));
+    // A document root itself, named: its parent lies outside every root.
+    if (_refusal(parent) != 0 && !P::isSymlink(path) && _refusal(P::join(parent, name)) == 0)
+        return _openResolved(resolved(path), path);
     _checkGranted(parent);
-    int parentFd = -1;
-    try {
-        std::unique_ptr<_zyr::_rt::ZyrFile> directory(_zyr::_rt::ZyrFile::createInstance(parent));
-        parentFd = _manager.openBeneath(*directory, O_PATH | O_DIRECTORY | O_NOFOLLOW, 0, false);
-    } catch (const sefo::io::SefoIOException& e) {
-        // The document root itself: its parent lies outside it.
-        const std::string real = resolved(path);
-        if (P::isSymlink(path) || real != P::join(parent, name)) fail(__LINE__, e.getErrno(), path);
-        std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(real));
-        entry.take(_manager.openBeneath(*file, O_PATH | O_NOFOLLOW, 0, false), path);
-        return entry;
-    }
+    std::unique_ptr<_zyr::_rt::ZyrFile> directory(_zyr::_rt::ZyrFile::createInstance(parent));
+    const int parentFd = _manager.openBeneath(*directory, O_PATH | O_DIRECTORY | O_NOFOLLOW, 0, false);
     const int fd = ::openat(parentFd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     const int error = errno;
     ::close(parentFd);
     errno = error;
+    Entry entry;
     entry.take(fd, path);
     return entry;
 }
 
 Self::Entry Self::_openTarget(const std::string& path) {
     const std::string real = resolved(path);
-    _checkGranted(real);
-    std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(real));
-    Entry entry;
-    entry.take(_manager.openBeneath(*file, O_PATH | O_NOFOLLOW, 0, false), real);
-    return entry;
+    return _openResolved(real, real);
 }
 
 void Self::_walk(const std::string& path, Entry& entry, const Flags& flags) {

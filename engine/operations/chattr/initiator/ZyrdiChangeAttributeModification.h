@@ -87,7 +87,11 @@ private:
     Entry _open(const std::string& path);
     // What a link at path leads to, resolved and opened beneath its root.
     Entry _openTarget(const std::string& path);
+    // A path without links, checked and opened beneath its root.
+    Entry _openResolved(const std::string& real, const std::string& path);
     void _change(const std::string& path, const Entry& entry);
+    // 0 when the document roots let path change, else the reason.
+    uint16_t _refusal(const std::string& path);
     void _checkGranted(const std::string& path);
 
     VuriManager& _manager;
