@@ -25,13 +25,6 @@ namespace {
 
 using Handler = _zyr::driver::chattr::session::VuriChangeAttributeSessionOperationHandler;
 
-class Hub : public zyrsesstest::StubSessionHub {
-public:
-    bool requiresApplicationIsolationOnSessionNegotiation() const override { return false; }
-    bool isPrivileged() const override { return false; }
-    bool isOperationExchangeAvailable() const override { return true; }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -50,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     session.setNegotiatedProtocolVersion(0x19);
     session.setPeerProtocolVersion(0x19);
     _zyr::node::ZyrnResponderProperties properties;
-    Hub hub;
+    zyrsesstest::OperationSessionHub hub;
     _zyr::driver::VuriStringConverter converter;
     Handler handler(7, &session, &hub, &converter, properties);
     try {

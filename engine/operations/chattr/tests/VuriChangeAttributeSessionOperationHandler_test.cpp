@@ -23,13 +23,6 @@ namespace {
 
 using Handler = _zyr::driver::chattr::session::VuriChangeAttributeSessionOperationHandler;
 
-class Hub : public zyrsesstest::StubSessionHub {
-public:
-    bool requiresApplicationIsolationOnSessionNegotiation() const override { return false; }
-    bool isPrivileged() const override { return false; }
-    bool isOperationExchangeAvailable() const override { return true; }
-};
-
 // The accepting handler after reading the seed.
 class Read {
 public:
@@ -50,7 +43,7 @@ private:
     std::unique_ptr<_zyr::proto::msg::ZyrpRequestMessage> _request;
     _zyr::proto::ZyrpSessionProperties _session;
     _zyr::node::ZyrnResponderProperties _properties;
-    Hub _hub;
+    zyrsesstest::OperationSessionHub _hub;
     _zyr::driver::VuriStringConverter _converter;
 };
 
