@@ -2,6 +2,7 @@
 
 #include "engine/operations/VuriException.h"
 #include "engine/operations/chattr/VuriChangeAttributeWire.h"
+#include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 
@@ -52,6 +53,13 @@ void Self::notifyFileRequest(const VuriChangeAttributeRequest& request) {
     if (_adapter == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
     if (!request.notify) throw VuriException(CLAZZ_, __LINE__, uint16_t{0});
     VuriChangeAttributeFile* file = _manager.queryFile(request.sequence);
+    // A report of a file already waiting for its answer is the peer's
+    // repetition: the file is answered once.
+    if (file != nullptr && file->getState() == M::STATE_NOTIFYING_) {
+        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "A file was reported again while it waits for its answer (%u).",
+                     request.sequence);
+        return;
+    }
     if (file == nullptr) {
         auto made = std::make_unique<VuriChangeAttributeFile>(request.sequence, request.sourceIndex, request.path);
         if (!_manager.putFile(made.get())) {

@@ -23,8 +23,8 @@ TEST(ZyrnChangeAttributeEventListener, KeepsTheFirstReasonUntilAFailureThenTheLa
     for (const Row& row : rows) {
         ZyrnChangeAttributeEventListener listener(true, nullptr, false);
         for (size_t i = 0; i < row.reasons.size(); ++i) {
-            const _zyr::driver::chattr::VuriChangeAttributeFileEvent event{0, static_cast<uint32_t>(i + 1), "p",
-                                                                            false, row.reasons[i]};
+            const _zyr::driver::chattr::VuriChangeAttributeFileEvent event{0, static_cast<uint32_t>(i + 1), "p", false,
+                                                                           row.reasons[i]};
             if (i % 2 == 0)
                 listener.fileOnRejected(event);
             else
