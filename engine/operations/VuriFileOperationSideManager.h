@@ -44,6 +44,12 @@ public:
         if (file == nullptr) throw sefo::_rt::SefoNullPointerException(_tag, __LINE__);
         return _files.put(file);
     }
+    // As putFile, but a file of a sequence in flight already stays the
+    // caller's (PRESENT), as does one the full map refuses (FULL).
+    typename VuriFileOperationFileMap<File>::Put putNewFile(File* file) {
+        if (file == nullptr) throw sefo::_rt::SefoNullPointerException(_tag, __LINE__);
+        return _files.putNew(file);
+    }
     File* queryFile(uint32_t sequence) { return _files.query(sequence); }
     size_t filesInFlight() { return _files.size(); }
     // Writes the outcome, takes the file out of the map, counts it, tells

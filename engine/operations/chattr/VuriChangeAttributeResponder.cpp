@@ -52,22 +52,22 @@ void Self::notifyFileRequest(const VuriChangeAttributeRequest& request) {
     _isReady();
     if (_adapter == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
     if (!request.notify) throw VuriException(CLAZZ_, __LINE__, uint16_t{0});
-    VuriChangeAttributeFile* file = _manager.queryFile(request.sequence);
-    // A report of a file already waiting for its answer is the peer's
-    // repetition: the file is answered once.
-    if (file != nullptr && file->getState() == M::STATE_NOTIFYING_) {
+    // A report of a file still in flight is the peer's repetition: the file
+    // is answered once, and the record the other threads hold is never
+    // touched from here.
+    auto made = std::make_unique<VuriChangeAttributeFile>(request.sequence, request.sourceIndex, request.path);
+    using Put = VuriFileOperationFileMap<VuriChangeAttributeFile>::Put;
+    const Put put = _manager.putNewFile(made.get());
+    if (put == Put::PRESENT) {
         _SEFOLogInfo(CLAZZ_, 0, __LINE__, "A file was reported again while it waits for its answer (%u).",
                      request.sequence);
         return;
     }
-    if (file == nullptr) {
-        auto made = std::make_unique<VuriChangeAttributeFile>(request.sequence, request.sourceIndex, request.path);
-        if (!_manager.putFile(made.get())) {
-            _adapter->respondFile(request.sequence, R::FILE_ENTRY_NOT_FOUND_);
-            return;
-        }
-        file = made.release();
+    if (put == Put::FULL) {
+        _adapter->respondFile(request.sequence, R::FILE_ENTRY_NOT_FOUND_);
+        return;
     }
+    VuriChangeAttributeFile* file = made.release();
     file->setModified(request.modified);
     file->_updateState(M::STATE_ACCEPTED_);
     // A report with a reason is answered by nobody.

@@ -168,19 +168,22 @@ Self::Entry Self::_openTarget(const std::string& path) {
 
 void Self::_walk(const std::string& path, Entry& entry, const Flags& flags) {
     if (S_ISLNK(entry.st.st_mode)) {
+        const bool mayFollow = (flags.operand && flags.ignoreLinks) ||
+                               ((flags.followOperandLinks || flags.followAllLinks) && !flags.followNoLinks);
+        const bool changesTarget = !flags.linkItself && (!flags.ignoreLinks || flags.operand);
         // The link's target, opened only when needed: a dangling link
         // fails only where its target is to change.
         Entry target;
-        uint16_t targetFailure = 0;
-        try {
-            target = _openTarget(path);
-        } catch (const VuriException& e) {
-            targetFailure = e.getReason() != 0 ? e.getReason() : R::FILE_ERROR_;
+        uint16_t targetFailure = R::FILE_ERROR_;
+        if (mayFollow || changesTarget) {
+            try {
+                target = _openTarget(path);
+                targetFailure = 0;
+            } catch (const VuriException& e) {
+                targetFailure = e.getReason() != 0 ? e.getReason() : R::FILE_ERROR_;
+            }
         }
-        const bool toDirectory = targetFailure == 0 && S_ISDIR(target.st.st_mode);
-        const bool followed =
-            toDirectory && ((flags.operand && flags.ignoreLinks) ||
-                            ((flags.followOperandLinks || flags.followAllLinks) && !flags.followNoLinks));
+        const bool followed = mayFollow && targetFailure == 0 && S_ISDIR(target.st.st_mode);
         if (followed) {
             if (flags.linkItself) _change(path, entry);
             Flags below = flags;
@@ -192,7 +195,7 @@ void Self::_walk(const std::string& path, Entry& entry, const Flags& flags) {
         }
         if (flags.linkItself) {
             _change(path, entry);
-        } else if (!flags.ignoreLinks || flags.operand) {
+        } else if (changesTarget) {
             if (targetFailure != 0) throw VuriException(CLAZZ, __LINE__, targetFailure);
             _change(resolved(path), target);
         }

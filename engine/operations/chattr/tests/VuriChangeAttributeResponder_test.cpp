@@ -1,6 +1,6 @@
 // The requesting side's half answers each file the owning side reports,
-// once: a peer that reports a file again while it waits for its answer
-// gets no second answer and no second result line.
+// once: a peer that reports a file again while it waits for its answer,
+// also with a reason, gets no second answer and no second result line.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -64,7 +64,6 @@ TEST(VuriChangeAttributeResponder, AFileReportedAgainIsAnsweredOnce) {
         std::make_unique<session::VuriChangeAttributeSessionManager>(&intercepter, handler.get(), &session, false);
     auto half = VuriChangeAttributeLoader::load(std::move(manager), _zyr::node::ZyrnProperties(), &converter);
     ASSERT_NE(half.responder, nullptr);
-    half.responder->start();
     VuriChangeAttributeRequest report;
     report.sequence = 5;
     report.notify = true;
@@ -74,6 +73,9 @@ TEST(VuriChangeAttributeResponder, AFileReportedAgainIsAnsweredOnce) {
     half.responder->notifyFileRequest(report);
     report.reason = 0xA003;
     half.responder->notifyFileRequest(report);
+    // The file responder starts only now, so that every report finds the
+    // first still in flight.
+    half.responder->start();
     half.responder->notifyRequest(true);
     for (int i = 0; i < 200 && lines.taken().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
