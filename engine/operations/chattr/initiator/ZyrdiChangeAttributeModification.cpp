@@ -247,6 +247,9 @@ void Self::_change(const std::string& path, const Entry& entry) {
     const bool link = S_ISLNK(entry.st.st_mode);
     // A link changed itself lives in its directory.
     _checkGranted(link ? P::parent(path) : path);
+    if (_settings.changesMode() && link)
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "The mode of a symbolic link cannot change; it stays (%s).",
+                     VuriSafeName::escape(path).c_str());
     if (_settings.changesMode() && !link) {
         const auto current = static_cast<uint16_t>(entry.st.st_mode);
         const uint16_t mode =
