@@ -86,26 +86,26 @@ bool ClientChangeAttributes::setOperands(const char* verb, const std::vector<std
         }
     }
     if (it == operands.end()) return false;
-    const std::string spec = *it++;
+    const std::string change = *it++;
     if (_chmod) {
-        if (spec.find_first_not_of("01234567") == std::string::npos && spec.size() <= 4) {
+        if (change.find_first_not_of("01234567") == std::string::npos && change.size() <= 4) {
             _modeByNumber = true;
-            _mode = static_cast<uint32_t>(std::stoul(spec, nullptr, 8));
+            _mode = static_cast<uint32_t>(std::stoul(change, nullptr, 8));
         } else {
             try {
-                _zyr::util::ZyruUnixModeModifierList::validate(spec, false);
+                _zyr::util::ZyruUnixModeModifierList::validate(change, false);
             } catch (const std::exception&) {
                 return false;
             }
-            _modeText = spec;
+            _modeText = change;
         }
     } else if (std::strcmp(verb, "chgrp") == 0) {
-        _group = _setId(spec, _groupByNumber, _gid, _groupName);
+        _group = _setId(change, _groupByNumber, _gid, _groupName);
         if (!_group) return false;
     } else {
-        const size_t colon = spec.find_first_of(":.");
-        _owner = _setId(spec.substr(0, colon), _ownerByNumber, _uid, _ownerName);
-        if (colon != std::string::npos) _group = _setId(spec.substr(colon + 1), _groupByNumber, _gid, _groupName);
+        const size_t colon = change.find_first_of(":.");
+        _owner = _setId(change.substr(0, colon), _ownerByNumber, _uid, _ownerName);
+        if (colon != std::string::npos) _group = _setId(change.substr(colon + 1), _groupByNumber, _gid, _groupName);
         if (!_owner && !_group) return false;
     }
     _paths.assign(it, operands.end());
