@@ -1,7 +1,8 @@
-// The accepting side reads opening REQUESTs of a change-attributes written
-// by the independent encoder of testsupport/zyrwire (the seeds of the
-// fuzz target, fuzz/make-corpus.py): switches, paths, mode numbers, the
-// modifiers of several records in order and the owner and group values.
+// The opening REQUEST of a change-attributes against the independent codec
+// of testsupport/zyrwire: the accepting side reads REQUESTs it wrote (the
+// seeds of the fuzz target, fuzz/make-corpus.py): switches, paths, mode
+// numbers, the modifiers of several records in order and the owner and
+// group values; and the codec reads the REQUEST the requesting side writes.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,10 +15,13 @@
 #include "engine/operations/ZyrnResponderProperties.h"
 #include "engine/operations/chattr/session/VuriChangeAttributeSessionOperationHandler.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
+#include "engine/protocol/messages/tests/ZyrpMessageChainWire.h"
 #include "engine/runtime/ZyruUnixModeModifier.h"
 #include "engine/session/ZyrpSessionProperties.h"
 #include "engine/session/tests/ZyrpStubSessionHub.h"
 #include "fuzz/ReceivedMessage.h"
+#include "engine/operations/chattr/node/ZyrnInitiatorChangeAttributeProperties.h"
+#include "testsupport/RunCommand.h"
 
 namespace {
 
@@ -105,6 +109,61 @@ TEST(VuriChangeAttributeSessionOperationHandler, ReadsOwnerAndGroupNumbersAndAnO
     EXPECT_EQ(h.getGidNumber(), 5678u);
     EXPECT_EQ(h.getNumberOfPaths(), 1);
     EXPECT_FALSE(h.isPathSupplyFinished());
+}
+
+// The bodies the codec reads: the option word, the destination list and
+// each change-attributes record, one a line.
+const char* const SCRIPT = R"(
+import sys
+sys.path.insert(0, sys.argv[1])
+import zyrwire, messages
+d = zyrwire.decode(bytes.fromhex(sys.stdin.read().strip()))
+m = messages.decode(d['type'], bytes.fromhex(d['payload']))
+for b in m['bodies']:
+    if b['code'] == 22: print('options %d' % b['flag_options'])
+    if b['code'] == 81: print('paths %d %s' % (b['flags'], ','.join(bytes.fromhex(p['path']).decode() for p in b['paths'])))
+    if b['code'] == 23:
+        r = b['change_attributes']
+        numbers = sum(r[k] for k in ('modes_number_subst', 'modes_number_plus', 'modes_number_minus', 'uid_number', 'gid_number'))
+        print('record %02x %02x %s %s %d %s' % (r['mode_flags'], r['owner_flags'], bytes.fromhex(r['uid_string']).decode() or '-',
+              bytes.fromhex(r['gid_string']).decode() or '-', numbers, r['mode_modifier']['operations'][:4] if 'mode_modifier' in r else '-'))
+)";
+
+TEST(VuriChangeAttributeSessionOperationHandler, WritesOneRecordPerModifierTheFirstWithTheNumbersAndNames) {
+    if (!zyrtest::haveProgram("python3")) GTEST_SKIP() << "python3 is missing";
+    _zyr::proto::ZyrpSessionProperties session;
+    session.setNegotiatedProtocolVersion(0x19);
+    session.setPeerProtocolVersion(0x19);
+    zyrsesstest::OperationSessionHub hub;
+    _zyr::driver::VuriStringConverter converter;
+    _zyr::node::ZyrnInitiatorChangeAttributeProperties options;
+    options.setRecursive(true);
+    options.setNoFollow(true);
+    options.setModeModifiers("u+x,g-w,o=r");
+    options.setUsingModeSubstitute(true);  // the modifiers win on the owning side; both travel
+    options.setModesSubstitute(0);
+    options.setUsingOwnerUidString(true);
+    options.setUidString("daemon");
+    options.setUsingOwnerGidString(true);
+    options.setGidString("");  // an empty name travels as none
+    options.addPath("d");
+    options.addPath("e f");
+    Handler handler(7, &session, &hub, &converter, options, nullptr);
+    std::unique_ptr<_zyr::proto::msg::ZyrpRequestMessage> request(
+        _zyr::proto::msg::ZyrpRequestMessage::createInstance(false));
+    handler.onNextMessage(request.get(), 2);
+    const zyrptest::Bytes bytes = zyrptest::sent(*request);
+    const auto result =
+        zyrtest::runCommand({"python3", "-c", SCRIPT, std::string(ZYR_SOURCE_DIR) + "/testsupport/zyrwire"},
+                            zyrtest::toHex(std::string(bytes.begin(), bytes.end())));
+    ASSERT_EQ(result.status, 0) << result.err;
+    // The substitute 0 travels as in use; the empty group name does not.
+    EXPECT_EQ(result.out,
+              "paths 129 d,e f\n"
+              "options 36\n"
+              "record 91 40 daemon - 0 0200\n"
+              "record 11 00 - - 0 0400\n"
+              "record 11 00 - - 0 0100\n");
 }
 
 }  // namespace
