@@ -12,9 +12,7 @@ Self::VuriChangeAttributeInitiator(std::unique_ptr<session::VuriChangeAttributeS
       _finder(_manager),
       _modifier(_manager, _finder.getState()),
       _requester(_manager, _modifier.getState()) {
-    _manager.addModule(_finder.getState());
-    _manager.addModule(_modifier.getState());
-    _manager.addModule(_requester.getState());
+    _addModules({&_modifier, &_requester, &_finder});
 }
 
 Self::~VuriChangeAttributeInitiator() {
@@ -22,26 +20,19 @@ Self::~VuriChangeAttributeInitiator() {
 }
 
 void Self::_shutdownModules() {
-    _finder.shutdown();
-    _requester.shutdown();
-    _modifier.shutdown();
+    _stopModules();
 }
 
 std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriChangeAttributeSessionManager> sessionManager,
                                  const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
     if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
     std::unique_ptr<Self> half(new Self(std::move(sessionManager), converter));
-    half->_bindAndSetup(properties, converter);
-    half->_adapter->setMaximumNumberOfFileRequests(half->_manager.properties().getMaximumNumberOfFilesOnce());
-    half->_manager.notifyLoaded();
+    half->_loadOwning(properties, converter);
     return half;
 }
 
 void Self::start() {
-    _manager.notifyBegin();
-    _modifier.start();
-    _requester.start();
-    _finder.start();
+    _startModules();
 }
 
 void Self::notifyFileResponse(uint32_t sequence, bool ack, bool error, uint16_t reason) {
