@@ -40,4 +40,9 @@ void Self::notifyFileResponse(uint32_t sequence, bool ack, bool error, uint16_t 
     if (_manager.isLoaded()) _requester.notifyResponse(sequence, ack ? 0 : reason);
 }
 
+void Self::notifyRequest(bool fin) {
+    if (fin && _manager.isLoaded()) _manager.targets().finish();
+    VuriFileOperationHalf::notifyRequest(fin);
+}
+
 }  // namespace _zyr::driver::chattr

@@ -41,6 +41,9 @@ public:
     void notifyRequestPath(const std::string& target) override { _manager.targets().add(target); }
     void notifyRequestPathFinished() override { _manager.targets().finish(); }
     void notifyFileResponse(uint32_t sequence, bool ack, bool error, uint16_t reason) override;
+    // After the peer's FIN no trailing REQUEST comes: the targets are all
+    // there, whether or not the last list said so.
+    void notifyRequest(bool fin) override;
 
 private:
     VuriChangeAttributeInitiator(std::unique_ptr<session::VuriChangeAttributeSessionManager> sessionManager,
