@@ -619,6 +619,36 @@ def transfer_request_corpus():
     }
 
 
+def chattr_request_corpus():
+    """Opening REQUESTs of a change-attributes as the accepting side reads
+    them: a recursive chmod by a substitute number; three chmod-style
+    modifiers, the first record with an owner and a group by name; a chown
+    by numbers whose path list waits for trailing REQUESTs."""
+    indication = [{"code": 20, "flags": 1, "type": 0x0A, "sequence": 7}]
+    paths = {"code": 81, "flags": 0x80, "paths": [{"path": "64"}, {"path": "612f62"}]}
+    numbers = {"modes_number_subst": 0, "modes_number_plus": 0, "modes_number_minus": 0, "uid_number": 0,
+               "gid_number": 0, "uid_string": "", "gid_string": ""}
+    modifier = {"flags": 0x0007, "mask": 0x0040, "modifier": 0x01C0, "operations": "0200000000000000"}
+
+    def record(**fields):
+        return {"code": 23, "operation_type": 0x0A, "change_attributes": dict(numbers, **fields)}
+
+    return {
+        "chmod_number": request_response_message(0x03, 0, indication + [
+            {"code": 22, "flag_options": 0x00000006}, paths,
+            record(mode_flags=0x80, owner_flags=0, modes_number_subst=0o750)]),
+        "chmod_modifiers_and_names": request_response_message(0x03, 0, indication + [
+            {"code": 22, "flag_options": 0x00000002}, paths,
+            record(mode_flags=0x11, owner_flags=0x50, uid_string="6461656d6f6e", gid_string="62696e",
+                   mode_modifier=modifier),
+            record(mode_flags=0x11, owner_flags=0, mode_modifier=dict(modifier, operations="0400000000000000")),
+            record(mode_flags=0x11, owner_flags=0, mode_modifier=dict(modifier, operations="0102000000000000"))]),
+        "chown_numbers_trailing": request_response_message(0x03, 0, indication + [
+            {"code": 22, "flag_options": 0x00000014}, {"code": 81, "flags": 0, "paths": [{"path": "78"}]},
+            record(mode_flags=0, owner_flags=0xA0, uid_number=1234, gid_number=5678)]),
+    }
+
+
 def response_corpus():
     """RESPONSE messages: the answer to a FIN; a failed negotiation; an
     operation's answer with attributes, modifiers and sources."""
@@ -1499,6 +1529,7 @@ def main():
     corpora["request"] = request_corpus()
     corpora["response"] = response_corpus()
     corpora["transfer_request"] = transfer_request_corpus()
+    corpora["chattr_request"] = chattr_request_corpus()
     corpora.update(file_message_corpora())
     corpora["file_offer"] = file_offer_corpus()
     corpora["receiving_adapter"] = receiving_adapter_corpus(corpora)

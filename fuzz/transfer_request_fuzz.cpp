@@ -27,13 +27,6 @@ namespace {
 
 using Handler = _zyr::driver::transfer::session::VuriTransferSessionOperationHandler;
 
-class Hub : public zyrsesstest::StubSessionHub {
-public:
-    bool requiresApplicationIsolationOnSessionNegotiation() const override { return false; }
-    bool isPrivileged() const override { return false; }
-    bool isOperationExchangeAvailable() const override { return true; }
-};
-
 bool relative(const std::string& path) {
     if (path.empty()) return true;
     if (path.front() == '/' || path.find('\0') != std::string::npos) return false;
@@ -62,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     _zyr::node::ZyrnResponderProperties properties;
     properties.addDocumentRootProperty("none", "/nonexistent-document-root", false, false, false, false, false);
     session.setDocumentRoots(_zyr::node::ZyrnSessionDocumentRoots::createInstance(properties));
-    Hub hub;
+    zyrsesstest::OperationSessionHub hub;
     _zyr::driver::VuriStringConverter converter;
     std::unique_ptr<Handler> handler(Handler::createInstanceOverSession(7, &session, &hub, &converter, properties));
     try {

@@ -76,6 +76,10 @@ std::string treeListing(const std::string& root, bool attributes) {
         .out;
 }
 
+std::string treeWithOwners(const std::string& root) {
+    return runCommand({"sh", "-c", "cd \"$1\" && find . -printf '%y %m %U %G %p %l\\n' | sort", "sh", root}).out;
+}
+
 std::string treeContentsDigest(const std::string& root) {
     return runCommand({"sh", "-c", "cd \"$1\" && find . -type f -print0 | sort -z | xargs -0 -r sha256sum", "sh", root})
         .out;

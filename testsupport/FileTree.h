@@ -27,5 +27,9 @@ std::string treeContentsDigest(const std::string& root);
 // the inode numbers replaced by groups (first seen, first numbered) so that
 // hard links compare, and root in link targets by ROOT.
 std::string treeWithLinkGroups(const std::string& root);
+// The tree as `find . -printf '%y %m %U %G %p %l\n' | sort` shows it: type,
+// mode, owner and group of every entry, the way trees are compared with
+// what coreutils leave.
+std::string treeWithOwners(const std::string& root);
 
 }  // namespace zyrtest

@@ -23,6 +23,16 @@ public:
         _files[file->getSequence()].reset(file);
         return true;
     }
+    // What putNew did: the map took the file, or left it to the caller
+    // because one of its sequence is there already or the map is full.
+    enum class Put { TAKEN, PRESENT, FULL };
+    Put putNew(File* file) {
+        std::lock_guard<std::mutex> guard(_lock);
+        if (_files.count(file->getSequence()) != 0) return Put::PRESENT;
+        if (_files.size() >= _capacity) return Put::FULL;
+        _files[file->getSequence()].reset(file);
+        return Put::TAKEN;
+    }
     File* query(uint32_t sequence) {
         std::lock_guard<std::mutex> guard(_lock);
         const auto found = _files.find(sequence);

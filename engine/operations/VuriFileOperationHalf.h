@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <memory>
 #include <thread>
+#include <initializer_list>
 #include <type_traits>
+#include <vector>
 
 #include "engine/operations/VuriHalfCallbacks.h"
+#include "engine/operations/VuriSignalledWorker.h"
 #include "engine/operations/VuriStringConverter.h"
 #include "engine/operations/VuriWorkSignal.h"
 #include "sefo/_std/log.h"
@@ -111,6 +114,28 @@ protected:
         if (_adapter == nullptr) throw sefo::_rt::SefoNullPointerException(_clazz, __LINE__);
         _manager.setup(*_sessionManager, properties, converter, _adapter.get());
     }
+    // The side's modules, in the order they start; each ends the adapter's
+    // requests once all have finished, and they stop in the reverse order.
+    void _addModules(std::initializer_list<VuriSignalledWorker*> modules) {
+        for (VuriSignalledWorker* module : modules) {
+            _manager.addModule(module->getState());
+            _modules.push_back(module);
+        }
+    }
+    void _startModules() {
+        _manager.notifyBegin();
+        for (VuriSignalledWorker* module : _modules) module->start();
+    }
+    void _stopModules() {
+        for (auto it = _modules.rbegin(); it != _modules.rend(); ++it) (*it)->shutdown();
+    }
+    // The owning side's loading: bound and set up, its file requests
+    // gathered by the properties' number per message, then loaded.
+    void _loadOwning(const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
+        _bindAndSetup(properties, converter);
+        _adapter->setMaximumNumberOfFileRequests(_manager.properties().getMaximumNumberOfFilesOnce());
+        _manager.notifyLoaded();
+    }
     // An owning side's answer to one of its file requests, checked.
     void _checkFileResponse(bool ack, bool error) const {
         if (ack == error)
@@ -134,6 +159,9 @@ protected:
     const uint8_t _peerRequesterModule;
     std::unique_ptr<Adapter> _adapter;
     Manager _manager;
+
+private:
+    std::vector<VuriSignalledWorker*> _modules;
 };
 
 }  // namespace _zyr::driver

@@ -3,6 +3,8 @@
 #include "engine/operations/VuriSessionOperationHandler.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
+#include "engine/protocol/security/ZyrpProtocolVersion.h"
+#include "engine/session/ZyrpSessionProperties.h"
 #include "engine/runtime/ZyrInterProcessException.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -91,5 +93,19 @@ ZYR_FORWARDING_HOOK_(onFail, FAIL)
 ZYR_FORWARDING_HOOK_(onFailed, FAILED)
 ZYR_FORWARDING_HOOK_(onNotified, NOTIFIED)
 #undef ZYR_FORWARDING_HOOK_
+
+void Self::_giveUpFeatures(ZyrpSessionProperties& properties, ZyrpMessage* message,
+                           std::initializer_list<int32_t> features, std::set<int32_t>& givenUp, const char* name) {
+    _SEFOLogDebug(_clazz, 0, __LINE__, "on_next_msg_after_welcome_override_proto_ver ...");
+    const uint8_t peer = properties.getPeerProtocolVersion();
+    givenUp.clear();
+    for (const int32_t feature : features) _addFeatureUnsupported(givenUp, feature, peer, true);
+    VuriSessionNegotiationIntercepter::_onNextMessageAfterWelcomeOverrideProtocolVersion(properties, message, givenUp,
+                                                                                         name);
+    _SEFOLogDebug(_clazz, 0, __LINE__,
+                  "on_next_msg_after_welcome_override_proto_ver done (serv_proto_ver=%u.%u, num_to_remove=%zu).",
+                  _zyr::proto::ZyrpProtocolVersion::getVersionNumber(peer),
+                  _zyr::proto::ZyrpProtocolVersion::getVersionRevised(peer), givenUp.size());
+}
 
 }  // namespace _zyr::driver::_session

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
+#include <set>
+
 #include "engine/operations/VuriSessionNegotiationIntercepter.h"
 
 namespace _zyr::driver::_session {
@@ -33,6 +37,12 @@ protected:
     VuriParameterForwardingIntercepter(const char* clazz, ZyrpSessionProperties* properties,
                                        VuriSessionOperationHandler* handler,
                                        const _zyr::node::ZyrnResponderProperties& responderProperties);
+
+    // After the peer's WELCOME: gives up each of features the peer lacks
+    // (or that came with a newer branch) into givenUp, so that an older
+    // server is offered a version it knows; name tags the base's lines.
+    void _giveUpFeatures(ZyrpSessionProperties& properties, ZyrpMessage* message,
+                         std::initializer_list<int32_t> features, std::set<int32_t>& givenUp, const char* name);
 
     const char* const _clazz;
 

@@ -270,7 +270,6 @@ void VuriUtility::modifyMode(const ZyrFile& file, const SefoFileAttributes* sour
                              const ZyruUnixModeModifierList* modifiers, bool isDirectory, bool umaskAfterCalculation,
                              uint16_t sourceUmask, uint16_t modifierUmask) {
     const uint16_t umask = _getUmask(isDirectory);
-    const uint16_t finalMask = umaskAfterCalculation ? static_cast<uint16_t>(~umask) : 0xFFFF;
     const uint16_t sourceMask = static_cast<uint16_t>(~(sourceUmask | umask));
     const bool withSource = source != nullptr && source->hasAttribute(SefoFileAttributes::ATTR_MODE);
     _SEFOLogDebug(kClazz, 0, __LINE__,
@@ -284,7 +283,16 @@ void VuriUtility::modifyMode(const ZyrFile& file, const SefoFileAttributes* sour
         return;
     }
     const uint16_t start = withSource ? static_cast<uint16_t>(source->getMode() & sourceMask) : currentMode(file);
-    uint16_t newMode = 0;
+    file.writeUnixModes(computeMode(start, substitute, plus, minus, substituteMode, plusMode, minusMode, modifiers,
+                                    isDirectory, umaskAfterCalculation, modifierUmask));
+}
+
+uint16_t VuriUtility::computeMode(uint16_t start, bool substitute, bool plus, bool minus, uint32_t substituteMode,
+                                  uint32_t plusMode, uint32_t minusMode, const ZyruUnixModeModifierList* modifiers,
+                                  bool isDirectory, bool umaskAfterCalculation, uint16_t modifierUmask) {
+    const uint16_t umask = _getUmask(isDirectory);
+    const uint16_t finalMask = umaskAfterCalculation ? static_cast<uint16_t>(~umask) : 0xFFFF;
+    uint16_t newMode = start;
     if (nonEmpty(modifiers)) {
         _SEFOLogDebug(kClazz, 0, __LINE__, "mod_mode modifiers_orig %04o", static_cast<unsigned>(start));
         newMode = _makeModeModification(start, *modifiers, isDirectory, umask, modifierUmask) & finalMask;
@@ -294,7 +302,7 @@ void VuriUtility::modifyMode(const ZyrFile& file, const SefoFileAttributes* sour
         _SEFOLogDebug(kClazz, 0, __LINE__, "mod_mode subst_orig %o", static_cast<unsigned>(start));
         newMode = static_cast<uint16_t>(((start & 0xF000) | (substituteMode & 07777)) & finalMask);
         _SEFOLogDebug(kClazz, 0, __LINE__, "mod_mode subst_modify %o", static_cast<unsigned>(newMode));
-    } else {
+    } else if (plus || minus) {
         _SEFOLogDebug(kClazz, 0, __LINE__, "mod_mode plus/minus_input %o/%o", plusMode, minusMode);
         _SEFOLogDebug(kClazz, 0, __LINE__, "mod_mode plus/minus_orig %o", static_cast<unsigned>(start));
         uint32_t bits = start & 07777;
@@ -307,7 +315,7 @@ void VuriUtility::modifyMode(const ZyrFile& file, const SefoFileAttributes* sour
         newMode = static_cast<uint16_t>(((start & 0xF000) | bits) & finalMask);
         _SEFOLogDebug(kClazz, 0, __LINE__, "mod_mode plus/minus_modify %o", static_cast<unsigned>(newMode));
     }
-    file.writeUnixModes(newMode);
+    return newMode;
 }
 
 void VuriUtility::modifyOwnerGroup(const ZyrFile& file, bool ownerByNumber, bool groupByNumber, bool ownerByName,
@@ -324,7 +332,17 @@ void VuriUtility::modifyOwnerGroup(const ZyrFile& file, bool ownerByNumber, bool
     if (keepOwner || keepGroup) {
         file.readAttributes(current, true);
     }
-    uint32_t newUid = 0;
+    uint32_t newUid = keepOwner ? current.getUID() : 0;
+    uint32_t newGid = keepGroup ? current.getGID() : 0;
+    computeOwnerGroup(ownerByNumber, groupByNumber, ownerByName, groupByName, uid, gid, ownerName, groupName, newUid,
+                      newGid);
+    _SEFOLogDebug(kClazz, 0, __LINE__, "mod_owner_group modify (uid=%u, gid=%u) ...", newUid, newGid);
+    file.writeUnixOwners(newUid, newGid);
+}
+
+void VuriUtility::computeOwnerGroup(bool ownerByNumber, bool groupByNumber, bool ownerByName, bool groupByName,
+                                    uint32_t uid, uint32_t gid, const std::string& ownerName,
+                                    const std::string& groupName, uint32_t& newUid, uint32_t& newGid) {
     if (ownerByNumber) {
         _SEFOLogDebug(kClazz, 0, __LINE__, "mod_owner_group uid_number=%u.", uid);
         newUid = uid;
@@ -336,10 +354,7 @@ void VuriUtility::modifyOwnerGroup(const ZyrFile& file, bool ownerByNumber, bool
             throw sefo::_rt::SefoStdException(kClazz, __LINE__);
         }
         newUid = found;
-    } else {
-        newUid = current.getUID();
     }
-    uint32_t newGid = 0;
     if (groupByNumber) {
         _SEFOLogDebug(kClazz, 0, __LINE__, "mod_owner_group gid_number=%u.", gid);
         newGid = gid;
@@ -350,11 +365,7 @@ void VuriUtility::modifyOwnerGroup(const ZyrFile& file, bool ownerByNumber, bool
             throw sefo::_rt::SefoStdException(kClazz, __LINE__);
         }
         newGid = found;
-    } else {
-        newGid = current.getGID();
     }
-    _SEFOLogDebug(kClazz, 0, __LINE__, "mod_owner_group modify (uid=%u, gid=%u) ...", newUid, newGid);
-    file.writeUnixOwners(newUid, newGid);
 }
 
 void VuriUtility::modifyWin32ReadOnlyFromFileAttributes(const ZyrFile&, uint8_t, const uint8_t*, uint64_t) {}

@@ -79,11 +79,23 @@ public:
                            bool plus, bool minus, uint32_t substituteMode, uint32_t plusMode, uint32_t minusMode,
                            const _zyr::util::ZyruUnixModeModifierList* modifiers, bool isDirectory,
                            bool umaskAfterCalculation, uint16_t sourceUmask, uint16_t modifierUmask);
+    // The mode modifyMode writes for a file whose mode is start (start when
+    // nothing is asked for).
+    static uint16_t computeMode(uint16_t start, bool substitute, bool plus, bool minus, uint32_t substituteMode,
+                                uint32_t plusMode, uint32_t minusMode,
+                                const _zyr::util::ZyruUnixModeModifierList* modifiers, bool isDirectory,
+                                bool umaskAfterCalculation, uint16_t modifierUmask);
     // Changes owner and group, each by number or by name (looked up
     // locally); the one not asked for keeps the file's current id.
     static void modifyOwnerGroup(const _zyr::_rt::ZyrFile& file, bool ownerByNumber, bool groupByNumber,
                                  bool ownerByName, bool groupByName, uint32_t uid, uint32_t gid,
                                  const std::string& ownerName, const std::string& groupName);
+    // The owner and the group asked for, by number or by name, into newUid
+    // and newGid; the one not asked for keeps the value given. A name that
+    // does not resolve throws SefoStdException.
+    static void computeOwnerGroup(bool ownerByNumber, bool groupByNumber, bool ownerByName, bool groupByName,
+                                  uint32_t uid, uint32_t gid, const std::string& ownerName,
+                                  const std::string& groupName, uint32_t& newUid, uint32_t& newGid);
     // The Windows read-only attribute has no meaning here: does nothing.
     static void modifyWin32ReadOnlyFromFileAttributes(const _zyr::_rt::ZyrFile& file, uint8_t kind,
                                                       const uint8_t* buffer, uint64_t length);

@@ -17,7 +17,8 @@ namespace zyrtest {
 
 namespace {
 
-using Operation = std::variant<ClientTransfer, ClientRenameLink, ClientMakeDirectory, ClientRemove>;
+using Operation =
+    std::variant<ClientTransfer, ClientRenameLink, ClientMakeDirectory, ClientRemove, ClientChangeAttributes>;
 
 // Reads the option words and operands of one operation from words, the
 // verb at verb; false when they are not one.
@@ -52,6 +53,12 @@ bool parseLine(const std::string& line, const ClientTransfer& defaults, Operatio
             ClientMakeDirectory makeDirectory;
             if (!parseOperation(words, i, makeDirectory)) return false;
             operation = makeDirectory;
+            return true;
+        }
+        if (ClientChangeAttributes::isVerb(words[i].c_str())) {
+            ClientChangeAttributes changeAttributes;
+            if (!parseOperation(words, i, changeAttributes)) return false;
+            operation = changeAttributes;
             return true;
         }
         if (ClientRemove::isVerb(words[i].c_str())) {

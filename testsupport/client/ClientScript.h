@@ -8,7 +8,9 @@
 // a rename or a link, "rename SRC... DST" or "link SRC... DST" with their
 // option words before the verb (see ClientRenameLink.h), or a
 // make-directory, "mkdir [-p] PATH..." (see ClientMakeDirectory.h), or a
-// remove, "rm [FLAG...] PATH..." (see ClientRemove.h). The option words
+// remove, "rm [FLAG...] PATH..." (see ClientRemove.h), or a
+// change-attributes, "chmod", "chown" or "chgrp" with its flags, its mode,
+// owner or group and its paths (see ClientChangeAttributes.h). The option words
 // given before "script" are every line's defaults, and their cipher,
 // digest and compression are the session's. Before each operation's own
 // lines the client prints "line N" (N counting from 1), and once the
@@ -22,6 +24,7 @@
 #include <variant>
 #include <vector>
 
+#include "testsupport/client/ClientChangeAttributes.h"
 #include "testsupport/client/ClientMakeDirectory.h"
 #include "testsupport/client/ClientRemove.h"
 #include "testsupport/client/ClientRenameLink.h"
@@ -44,7 +47,9 @@ public:
 
 private:
     ClientTransfer _session;
-    std::vector<std::variant<ClientTransfer, ClientRenameLink, ClientMakeDirectory, ClientRemove>> _operations;
+    std::vector<
+        std::variant<ClientTransfer, ClientRenameLink, ClientMakeDirectory, ClientRemove, ClientChangeAttributes>>
+        _operations;
     std::vector<size_t> _lineNumbers;
 };
 

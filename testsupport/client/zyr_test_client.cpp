@@ -13,12 +13,14 @@
 //   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] (rename | link) SRC... DST
 //   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] mkdir [-p] PATH...
 //   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] rm [FLAG...] PATH...
+//   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] (chmod | chown | chgrp) [FLAG...] (MODE | OWNER[:GROUP] | GROUP) PATH...
 //   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] script SCRIPT
 //
 // The second form runs a transfer instead of the echo operation (see
 // ClientTransfer.h for its options and what it prints), the third a rename
 // or a link in a session of its own (see ClientRenameLink.h), the fourth a
-// make-directory (see ClientMakeDirectory.h); the fifth runs the operations of the file SCRIPT, one a line, in one terminal
+// make-directory (see ClientMakeDirectory.h), the next a remove or a
+// change-attributes (see ClientRemove.h, ClientChangeAttributes.h); the last runs the operations of the file SCRIPT, one a line, in one terminal
 // session (see ClientScript.h). They verify the server against FILE.
 // CIPHER is the one transformation offered, in hexadecimal (31 AES-GCM,
 // 25 AES-CTR with HMAC, 15 AES-CBC with HMAC). The server's certificate is
@@ -69,6 +71,7 @@
 #include "testsupport/ProgramOption.h"
 #include "testsupport/client/ClientConnect.h"
 #include "testsupport/client/ClientCredentials.h"
+#include "testsupport/client/ClientChangeAttributes.h"
 #include "testsupport/client/ClientMakeDirectory.h"
 #include "testsupport/client/ClientRemove.h"
 #include "testsupport/client/ClientRenameLink.h"
@@ -159,9 +162,11 @@ int main(int argc, char** argv) {
     zyrtest::ClientRenameLink renameLink;
     zyrtest::ClientMakeDirectory makeDirectory;
     zyrtest::ClientRemove remove;
+    zyrtest::ClientChangeAttributes changeAttributes;
     bool renaming = false;
     bool makingDirectories = false;
     bool removing = false;
+    bool changingAttributes = false;
     bool transferring = false;
     std::string scriptPath;
     bool usable = argc >= 6;
@@ -187,6 +192,11 @@ int main(int argc, char** argv) {
             transferring = makingDirectories = true;
             break;
         }
+        if (zyrtest::ClientChangeAttributes::isVerb(argv[i])) {
+            usable = changeAttributes.setOperands(argv[i], std::vector<std::string>(argv + i + 1, argv + argc));
+            transferring = changingAttributes = true;
+            break;
+        }
         if (zyrtest::ClientRemove::isVerb(argv[i])) {
             usable = remove.setOperands(argv[i], std::vector<std::string>(argv + i + 1, argv + argc));
             transferring = removing = true;
@@ -198,7 +208,8 @@ int main(int argc, char** argv) {
     if (!usable) {
         std::fprintf(stderr,
                      "usage: %s HOST PORT USER CIPHER (ca=FILE | accept-unverified) [OPTION...] [(upload | download | "
-                     "rename | link) SRC... DST | mkdir [-p] PATH... | rm [FLAG...] PATH... | script SCRIPT]\n",
+                     "rename | link) SRC... DST | mkdir [-p] PATH... | rm [FLAG...] PATH... | (chmod | chown | chgrp) "
+                     "[FLAG...] (MODE | OWNER[:GROUP] | GROUP) PATH... | script SCRIPT]\n",
                      argv[0]);
         return 2;
     }
@@ -238,6 +249,9 @@ int main(int argc, char** argv) {
             } else if (removing) {
                 reason = remove.run(argv[1], argv[3], connect.initiator(), transfer, options.credentials,
                                     connect.handlers(), options.deflate, password);
+            } else if (changingAttributes) {
+                reason = changeAttributes.run(argv[1], argv[3], connect.initiator(), transfer, options.credentials,
+                                              connect.handlers(), options.deflate, password);
             } else if (makingDirectories) {
                 reason = makeDirectory.run(argv[1], argv[3], connect.initiator(), transfer, options.credentials,
                                            connect.handlers(), options.deflate, password);

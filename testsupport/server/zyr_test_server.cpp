@@ -50,10 +50,10 @@
 //                "terminal N tx SENT rx RECEIVED" once it has ended, and the
 //                session line's reason is the first failed operation's exit
 //                code
-//   serve=rename, serve=link, serve=mkd, serve=remove
-//                with root=DIR: serve one rename, link, make-directory or
-//                remove a session beneath DIR instead of a transfer (the session
-//                line's reason is its exit code)
+//   serve=rename, serve=link, serve=mkd, serve=remove, serve=chattr
+//                with root=DIR: serve one rename, link, make-directory,
+//                remove or change-attributes a session beneath DIR instead
+//                of a transfer (the session line's reason is its exit code)
 //   channels=N   offer each session N connections, the primary one
 //                included, on the TCP port (default 1: no secondary
 //                channels). A session that was offered more starts once all
@@ -85,6 +85,7 @@
 #include "sefo/rt/SefoException.h"
 #include "testsupport/ProgramOption.h"
 #include "testsupport/echo/EchoOperation.h"
+#include "testsupport/server/ChangeAttributesService.h"
 #include "testsupport/server/FileAuthBackEnd.h"
 #include "testsupport/server/MakeDirectoryService.h"
 #include "testsupport/server/RemoveService.h"
@@ -169,7 +170,7 @@ struct Options {
     std::string root;   // empty: the echo operation
     bool atomic = false;
     bool terminal = false;
-    std::string serve;  // empty: a transfer; "rename", "link", "mkd" or "remove"
+    std::string serve;  // empty: a transfer; "rename", "link", "mkd", "remove" or "chattr"
 };
 
 // False for a word that is not an option.
@@ -193,6 +194,7 @@ std::unique_ptr<zyrtest::RootService> rootService(int session, const Options& op
     if (options.serve == "link") return std::make_unique<zyrtest::RenameLinkService>(options.root, Kind::LINK);
     if (options.serve == "mkd") return std::make_unique<zyrtest::MakeDirectoryService>(options.root);
     if (options.serve == "remove") return std::make_unique<zyrtest::RemoveService>(options.root);
+    if (options.serve == "chattr") return std::make_unique<zyrtest::ChangeAttributesService>(options.root);
     if (!options.terminal) return std::make_unique<zyrtest::TransferService>(options.root, options.atomic);
     return std::make_unique<zyrtest::TerminalService>(
         options.root, options.atomic,
@@ -259,7 +261,7 @@ int main(int argc, char** argv) {
     bool usable = argc >= 6;
     for (int i = 6; usable && i < argc; ++i) usable = parseOption(argv[i], options);
     usable = usable && (options.serve.empty() || options.serve == "rename" || options.serve == "link" ||
-                        options.serve == "mkd" || options.serve == "remove");
+                        options.serve == "mkd" || options.serve == "remove" || options.serve == "chattr");
     if (!usable) {
         std::fprintf(stderr, "usage: %s ADDRESS PORT KEY CERT USERS [OPTION...]\n", argv[0]);
         return 2;

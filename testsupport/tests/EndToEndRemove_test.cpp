@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "testsupport/RunCommand.h"
+#include "testsupport/FileTree.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/tests/EndToEndFixture.h"
 
@@ -48,10 +49,7 @@ protected:
 
     // What find says of every entry beneath dir, sorted: type, mode,
     // owner, group, path and link target.
-    static std::string listing(const std::string& dir) {
-        return zyrtest::runCommand({"sh", "-c", "cd \"$1\" && find . -printf '%y %m %U %G %p %l\\n' | sort", "sh", dir})
-            .out;
-    }
+    static std::string listing(const std::string& dir) { return zyrtest::treeWithOwners(dir); }
 
     zyrtest::TempDir work;
     std::string root;

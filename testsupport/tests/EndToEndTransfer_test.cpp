@@ -459,8 +459,7 @@ TEST_F(EndToEndTransfer, AStandaloneLinkEndsWithTheMostTellingReasonOfItsFiles) 
 // The listing GNU find gives of dir: type, mode, owner, group, path and a
 // link's target, one entry a line, sorted.
 std::string findListing(const std::string& dir) {
-    return zyrtest::runCommand({"sh", "-c", "cd \"$1\" && find . -printf '%y %m %U %G %p %l\\n' | sort", "sh", dir})
-        .out;
+    return zyrtest::treeWithOwners(dir);
 }
 
 // Rows of mkdir through the test server, one after another in one
@@ -505,6 +504,75 @@ TEST_F(EndToEndTransfer, AStandaloneMakeDirectoryStaysBeneathTheRoot) {
     const Said out = transfer(port, "31", false, {"mkdir", "-p", "../outside/x"});
     EXPECT_NE(out.printed.at("exit"), "0x0000") << out.out;
     EXPECT_NE(::lstat(work.file("outside").c_str(), &st), 0) << "made outside the document root";
+}
+
+// Rows of chmod, chown and chgrp through the test server, one after
+// another in one session over a tree with links to a file and to a
+// directory and a link back up: the server's tree ends as GNU coreutils
+// leave a twin. Deliberate difference: GNU chown -R -L reports the cycle
+// and fails; here the directory reached again is not walked again and the
+// file succeeds.
+TEST_P(EndToEndTerminal, ChangesAttributesAsGnuCoreutilsDo) {
+    if (::geteuid() != 0) GTEST_SKIP() << "changing owners needs root";
+    const std::vector<Row> rows = {
+        {"chmod -R 750 ca/d", "chmod -R 750 d", "OK 0000"},
+        {"chmod -R u+x,g-w,o= ca/ldir", "chmod -R u+x,g-w,o= ldir", "OK 0000"},
+        {"chmod 600 ca/lt", "chmod 600 lt", "OK 0000"},
+        {"chown -R 1234:5678 ca/d/sub", "chown -R 1234:5678 d/sub", "OK 0000"},
+        {"chown -R -H 2345 ca/ldir", "chown -R -H 2345 ldir", "OK 0000"},
+        {"chgrp -R -L 6789 ca/d", "chgrp -R -L 6789 d 2>/dev/null; exit 0", "OK 0000"},
+        {"chown -h 3456 ca/lt", "chown -h 3456 lt", "OK 0000"},
+        {"chown daemon:bin ca/top.txt", "chown daemon:bin top.txt", "OK 0000"},
+        {"chown 4567 ca/dangling", "chown 4567 dangling 2>/dev/null; exit 0", "NG A00F"},
+        {"chown nosuchuserhere ca/top.txt", "exit 0", "NG A00F"},
+    };
+    const Table table = runTable(GetParam(), "ca",
+                                 "mkdir -p d/sub && echo f > d/f && echo g > d/sub/g && ln -s f d/lf && "
+                                 "ln -s sub d/ld && ln -s .. d/sub/up && echo t > top.txt && ln -s top.txt lt && "
+                                 "ln -s d ldir && ln -s nowhere dangling && chmod 644 d/f d/sub/g top.txt",
+                                 rows);
+    EXPECT_EQ(table.said.printed.count("reason") ? table.said.printed.at("reason") : "", "0xA00F")
+        << table.said.out << table.said.err;
+    EXPECT_EQ(findListing(table.ours), findListing(table.twin));
+}
+
+// A change-attributes in a session of its own (the standalone endpoint):
+// nothing outside the server's root changes, neither named nor reached
+// through a link inside the root; the refused file has no result line.
+TEST_F(EndToEndTransfer, AStandaloneChangeAttributesStaysBeneathTheRoot) {
+    const std::string outside = work.file("outside");
+    ASSERT_EQ(zyrtest::runCommand({"sh", "-c",
+                                   "mkdir \"$1\" && echo o > \"$1/o.txt\" && chmod 644 \"$1/o.txt\" && "
+                                   "mkdir \"$2/in\" && echo i > \"$2/in/i.txt\" && ln -s \"$1/o.txt\" \"$2/in/lo\" && "
+                                   "ln -s \"$1\" \"$2/in/ldo\"",
+                                   "sh", outside, root})
+                  .status,
+              0);
+    const std::string port = startTransferServer({"serve=chattr", "sessions=6"});
+    ASSERT_FALSE(port.empty());
+    const Said changed = transfer(port, "31", false, {"chmod", "-R", "700", "in"});
+    EXPECT_EQ(changed.printed.at("exit"), "0x0000") << changed.out << changed.err;
+    EXPECT_NE(changed.out.find("OK 0000 CA 00000001 in\n"), std::string::npos) << changed.out;
+    struct stat st {};
+    ASSERT_EQ(::stat((root + "/in/i.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+             {"chmod", "600", "in/lo"}, {"chmod", "-R", "-L", "600", "in/ldo"}, {"chmod", "600", "../outside/o.txt"}}) {
+        const Said refused = transfer(port, "31", false, words);
+        EXPECT_EQ(refused.printed.at("exit"), "0xAFFE") << refused.out << refused.err;
+        EXPECT_EQ(refused.out.find(" CA "), std::string::npos) << refused.out;
+    }
+    ASSERT_EQ(::stat((outside + "/o.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u) << "changed outside the document root";
+    ASSERT_EQ(::stat(outside.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u) << "changed outside the document root";
+    // The root itself may change, named relatively or absolutely.
+    EXPECT_EQ(transfer(port, "31", false, {"chmod", "751", "."}).printed.at("exit"), "0x0000");
+    ASSERT_EQ(::stat(root.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0751u);
+    EXPECT_EQ(transfer(port, "31", false, {"chmod", "755", root}).printed.at("exit"), "0x0000");
+    ASSERT_EQ(::stat(root.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, EndToEndTerminal, ::testing::Values("tcp", "kelv"),

@@ -15,9 +15,7 @@ Self::VuriMakeDirectoryInitiator(std::unique_ptr<session::VuriMakeDirectorySessi
       _finder(_manager),
       _creator(_manager, _finder.getState()),
       _requester(_manager, _creator.getState()) {
-    _manager.addModule(_creator.getState());
-    _manager.addModule(_finder.getState());
-    _manager.addModule(_requester.getState());
+    _addModules({&_creator, &_requester, &_finder});
 }
 
 Self::~VuriMakeDirectoryInitiator() {
@@ -25,26 +23,19 @@ Self::~VuriMakeDirectoryInitiator() {
 }
 
 void Self::_shutdownModules() {
-    _finder.shutdown();
-    _requester.shutdown();
-    _creator.shutdown();
+    _stopModules();
 }
 
 std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriMakeDirectorySessionManager> sessionManager,
                                  const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
     if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
     std::unique_ptr<Self> half(new Self(std::move(sessionManager), converter));
-    half->_bindAndSetup(properties, converter);
-    half->_adapter->setMaximumNumberOfFileRequests(half->_manager.properties().getMaximumNumberOfFilesOnce());
-    half->_manager.notifyLoaded();
+    half->_loadOwning(properties, converter);
     return half;
 }
 
 void Self::start() {
-    _manager.notifyBegin();
-    _creator.start();
-    _requester.start();
-    _finder.start();
+    _startModules();
 }
 
 void Self::queryStatistis(VuriMakeDirectoryInitiatorStatistics& statistics) const {
@@ -58,12 +49,17 @@ void Self::notifyRequestPath(const std::string& target) {
 }
 
 void Self::notifyRequestPathFinished() {
-    _manager.finishTargets();
+    _manager.targets().finish();
 }
 
 void Self::notifyFileResponse(uint32_t sequence, bool ack, bool error, uint16_t reason) {
     _checkFileResponse(ack, error);
     if (_manager.isLoaded()) _requester.notifyResponse(sequence, ack ? 0 : reason);
+}
+
+void Self::notifyRequest(bool fin) {
+    if (fin && _manager.isLoaded()) _manager.targets().finish();
+    VuriFileOperationHalf::notifyRequest(fin);
 }
 
 }  // namespace _zyr::driver::mkd

@@ -1,40 +1,15 @@
 #pragma once
 
-#include <memory>
-
-namespace _zyr::node {
-class ZyrnProperties;
-}
-
-namespace _zyr::driver {
-class VuriStringConverter;
-}
+#include "engine/operations/VuriFileOperationLoader.h"
+#include "engine/operations/mkd/VuriMakeDirectoryInitiator.h"
+#include "engine/operations/mkd/VuriMakeDirectoryResponder.h"
+#include "engine/operations/mkd/session/VuriMakeDirectorySessionManager.h"
 
 namespace _zyr::driver::mkd {
 
-namespace session {
-class VuriMakeDirectorySessionManager;
-}
-class VuriMakeDirectoryInitiator;
-class VuriMakeDirectoryResponder;
-
-// The half a side of a make-directory plays, loaded: the owning half where
-// the session manager's handler accepted the operation, else the
-// requesting half. Exactly one of the two is set.
-struct VuriMakeDirectoryLoadedHalf {
-    std::unique_ptr<VuriMakeDirectoryInitiator> initiator;
-    std::unique_ptr<VuriMakeDirectoryResponder> responder;
-};
-
-class VuriMakeDirectoryLoader {
-public:
-    VuriMakeDirectoryLoader() = delete;
-
-    // Takes the session manager over; a null one throws
-    // SefoNullPointerException.
-    static VuriMakeDirectoryLoadedHalf load(std::unique_ptr<session::VuriMakeDirectorySessionManager> sessionManager,
-                                            const _zyr::node::ZyrnProperties& properties,
-                                            const VuriStringConverter* converter);
-};
+// The owning half where this side accepted the make-directory, else the
+// requesting half.
+using VuriMakeDirectoryLoader = VuriFileOperationLoader<VuriMakeDirectoryInitiator, VuriMakeDirectoryResponder,
+                                                        session::VuriMakeDirectorySessionManager>;
 
 }  // namespace _zyr::driver::mkd

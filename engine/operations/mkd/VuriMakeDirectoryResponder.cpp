@@ -62,11 +62,16 @@ void Self::notifyFileRequest(const VuriMakeDirectoryRequest& request) {
     _isReady();
     if (_adapter == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
     if (!request.notify) throw VuriException(CLAZZ_, __LINE__, uint16_t{0});
-    VuriMakeDirectoryDirectory* directory = _manager.queryDirectory(request.sequence);
-    if (directory == nullptr) {
-        directory = new VuriMakeDirectoryDirectory(request.sequence, request.sourceIndex, request.path);
-        _manager.putDirectory(directory);
+    // A report of a directory still in flight is the peer's repetition: the
+    // directory is answered once, and the record the other threads hold is
+    // never touched from here.
+    auto made = std::make_unique<VuriMakeDirectoryDirectory>(request.sequence, request.sourceIndex, request.path);
+    if (!_manager.putNewDirectory(made.get())) {
+        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "A directory was reported again while it waits for its answer (%u).",
+                     request.sequence);
+        return;
     }
+    VuriMakeDirectoryDirectory* directory = made.release();
     directory->created = request.created;
     directory->parentCreated = request.parentCreated;
     directory->alreadyExists = request.alreadyExists;

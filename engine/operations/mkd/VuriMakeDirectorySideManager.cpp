@@ -31,6 +31,14 @@ void Self::putDirectory(VuriMakeDirectoryDirectory* directory) {
     _directories[directory->getSequence()].reset(directory);
 }
 
+bool Self::putNewDirectory(VuriMakeDirectoryDirectory* directory) {
+    if (directory == nullptr) throw sefo::_rt::SefoNullPointerException(_tag, __LINE__);
+    std::lock_guard<std::mutex> guard(_directoriesLock);
+    if (_directories.count(directory->getSequence()) != 0) return false;
+    _directories[directory->getSequence()].reset(directory);
+    return true;
+}
+
 VuriMakeDirectoryDirectory* Self::queryDirectory(uint32_t sequence) {
     std::lock_guard<std::mutex> guard(_directoriesLock);
     const auto found = _directories.find(sequence);

@@ -33,6 +33,9 @@ public:
 
     // The map owns the directory from then on.
     void putDirectory(VuriMakeDirectoryDirectory* directory);
+    // As putDirectory, but a directory of a sequence in flight already
+    // stays the caller's (false).
+    bool putNewDirectory(VuriMakeDirectoryDirectory* directory);
     VuriMakeDirectoryDirectory* queryDirectory(uint32_t sequence);
     size_t directoriesInFlight();
     // Writes the outcome, takes the directory out of the map, counts it,

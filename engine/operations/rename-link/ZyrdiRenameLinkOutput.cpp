@@ -3,12 +3,8 @@
 #include <cstdio>
 #include <span>
 
-#include "engine/operations/VuriFileOperationLog.h"
 #include "engine/operations/VuriSafeName.h"
-#include "engine/runtime/ZyrFileOperationLogHandler.h"
-#include "engine/runtime/ZyrSystem.h"
 #include "sefo/_std/log.h"
-#include "sefo/rt/SefoIllegalArgumentException.h"
 
 namespace _zyr::driver::renamelink::initiator {
 
@@ -20,26 +16,6 @@ const char* yesNo(bool on) {
     return on ? "yes" : "no";
 }
 }  // namespace
-
-SEFOLogHandler* Self::_fetchFileOperationLog() const {
-    return _rt::ZyrSystem::s_getFileOperationLogHandler();
-}
-
-void Self::setup(uint32_t numberOfSources, SEFOLogHandler* output, SEFOLogHandler* callbackParameter,
-                 SEFOLogHandler* callbackResult, const std::string& remotePeer, const std::string& user) {
-    _numberOfSources = numberOfSources;
-    _fileOperation = _fetchFileOperationLog();
-    if (_fileOperation != nullptr && output != nullptr) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ_, __LINE__);
-    _output = output;
-    _parameter = callbackParameter;
-    _result = callbackResult;
-    _remotePeer = remotePeer;
-    _user = user;
-}
-
-void Self::_write(SEFOLogHandler* handler, const std::string& line) const {
-    _SEFOOLog(handler, CLAZZ_, 0, __LINE__, "%s", line.c_str());
-}
 
 void Self::parameters(const std::function<bool(uint32_t)>& hasOption, bool destinationAsDirectory) const {
     if (_parameter == nullptr) return;
@@ -69,7 +45,7 @@ void Self::destination(const std::string& path) const {
 void Self::source(uint32_t index, const std::string& path) const {
     if (_parameter == nullptr) return;
     std::string head = _kind == VuriRenameLinkKind::RENAME ? "SRC" : "TARGET";
-    if (_numberOfSources >= 2) head += std::to_string(index);
+    if (_numberOfPaths >= 2) head += std::to_string(index);
     _write(_parameter, head + " " + VuriSafeName::escape(path));
 }
 
@@ -78,13 +54,6 @@ std::string Self::record(const std::string& status, uint16_t reason, uint32_t se
     std::snprintf(head, sizeof head, "%s %04X %s %08X ", status.c_str(), reason,
                   _kind == VuriRenameLinkKind::RENAME ? "FM" : "FL", sequence);
     return head + VuriSafeName::escape(path);
-}
-
-void Self::_writeFileOperation(const std::string& text) const {
-    std::string stamp;
-    if (!VuriFileOperationLog::stamp(stamp)) return;
-    _write(_fileOperation,
-           stamp + " " + VuriSafeName::escape(_remotePeer) + " " + VuriSafeName::escape(_user) + " " + text);
 }
 
 void Self::fileCompleted(uint32_t sequence, const std::string& path, bool done, const std::string& from,

@@ -4,9 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/operations/VuriOwningSideOutput.h"
 #include "engine/operations/rename-link/VuriRenameLinkKind.h"
-
-struct SEFOLogHandler;
 
 namespace _zyr::driver::renamelink::initiator {
 
@@ -17,18 +16,11 @@ namespace _zyr::driver::renamelink::initiator {
 // file-operation log, time-stamped lines of each file renamed or linked in
 // place of the output-log record. Every path has its control characters
 // escaped, so a peer's name can neither forge a line nor reach a terminal.
-class ZyrdiRenameLinkOutput {
+class ZyrdiRenameLinkOutput : public VuriOwningSideOutput {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::initiator::ZyrdiRenameLinkOutput";
 
-    explicit ZyrdiRenameLinkOutput(VuriRenameLinkKind kind) : _kind(kind) {}
-    virtual ~ZyrdiRenameLinkOutput() = default;
-
-    // Once, before any line; the handlers stay their owners'. A null output
-    // handler is the process's default output. With a file-operation log a
-    // given output handler is refused (SefoIllegalArgumentException).
-    void setup(uint32_t numberOfSources, SEFOLogHandler* output, SEFOLogHandler* callbackParameter,
-               SEFOLogHandler* callbackResult, const std::string& remotePeer, const std::string& user);
+    explicit ZyrdiRenameLinkOutput(VuriRenameLinkKind kind) : VuriOwningSideOutput(CLAZZ_), _kind(kind) {}
 
     // "OPT name yes|no" for each option of the operation, then the two
     // destination forms.
@@ -44,22 +36,8 @@ public:
 
     std::string record(const std::string& status, uint16_t reason, uint32_t sequence, const std::string& path) const;
 
-protected:
-    // The server's file-operation log, when the process has one.
-    virtual SEFOLogHandler* _fetchFileOperationLog() const;
-
 private:
-    void _write(SEFOLogHandler* handler, const std::string& line) const;
-    void _writeFileOperation(const std::string& text) const;
-
     const VuriRenameLinkKind _kind;
-    uint32_t _numberOfSources = 0;
-    SEFOLogHandler* _output = nullptr;
-    SEFOLogHandler* _parameter = nullptr;
-    SEFOLogHandler* _result = nullptr;
-    SEFOLogHandler* _fileOperation = nullptr;
-    std::string _remotePeer;
-    std::string _user;
 };
 
 }  // namespace _zyr::driver::renamelink::initiator

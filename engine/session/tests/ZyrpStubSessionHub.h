@@ -79,4 +79,13 @@ public:
     void waitForProcessTerminated() override {}
 };
 
+// The hub of an unprivileged session that asked for no isolation and
+// carries operations: an accepting handler reads its REQUESTs.
+class OperationSessionHub : public StubSessionHub {
+public:
+    bool requiresApplicationIsolationOnSessionNegotiation() const override { return false; }
+    bool isPrivileged() const override { return false; }
+    bool isOperationExchangeAvailable() const override { return true; }
+};
+
 }  // namespace zyrsesstest

@@ -13,6 +13,9 @@
 #include "engine/operations/login/VuriLoginSessionOperationHandler.h"
 #include "engine/operations/logout/VuriLogoutSessionOperationHandler.h"
 #include "engine/operations/logout/ZyrnInitiatorLogoutProperties.h"
+#include "engine/operations/chattr/node/ZyrnChangeAttributeSets.h"
+#include "engine/operations/chattr/node/ZyrnEndPointChangeAttribute.h"
+#include "engine/operations/chattr/node/ZyrnInitiatorChangeAttributeProperties.h"
 #include "engine/operations/mkd/node/ZyrnEndPointMakeDirectory.h"
 #include "engine/operations/mkd/node/ZyrnInitiatorMakeDirectoryProperties.h"
 #include "engine/operations/mkd/node/ZyrnMakeDirectorySets.h"
@@ -209,6 +212,9 @@ std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::createOperationEndPoint(Zyrn
     if (typeid(properties) == typeid(ZyrnInitiatorMakeDirectoryProperties))
         return _createFileOperationEndPoint<ZyrnEndPointMakeDirectory>(
             static_cast<ZyrnInitiatorMakeDirectoryProperties&>(properties), listeners, handlers);
+    if (typeid(properties) == typeid(ZyrnInitiatorChangeAttributeProperties))
+        return _createFileOperationEndPoint<ZyrnEndPointChangeAttribute>(
+            static_cast<ZyrnInitiatorChangeAttributeProperties&>(properties), listeners, handlers);
     if (typeid(properties) == typeid(ZyrnInitiatorRemoveProperties))
         return _createFileOperationEndPoint<ZyrnEndPointRemove>(static_cast<ZyrnInitiatorRemoveProperties&>(properties),
                                                                 listeners, handlers);
@@ -288,6 +294,7 @@ std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::createWaitForNextOperationEn
     if (acceptInSession<ZyrnEndPointTransfer>(next, _session, _intercepter, _responder, point) ||
         acceptInSession<ZyrnEndPointRenameLink>(next, _session, _intercepter, _responder, point) ||
         acceptInSession<ZyrnEndPointMakeDirectory>(next, _session, _intercepter, _responder, point) ||
+        acceptInSession<ZyrnEndPointChangeAttribute>(next, _session, _intercepter, _responder, point) ||
         acceptInSession<ZyrnEndPointRemove>(next, _session, _intercepter, _responder, point)) {
     } else if (typeid(*next) == typeid(VuriLogoutSessionOperationHandler)) {
         // The peer logs out: its last operation ends here.

@@ -3,6 +3,8 @@
 #include "engine/transfer/node/ZyrnTerminalUnhostedOperation.h"
 
 #include "engine/operations/logout/VuriLogoutSessionOperationHandler.h"
+#include "engine/operations/chattr/VuriChangeAttributeWire.h"
+#include "engine/operations/chattr/session/VuriChangeAttributeSessionOperationHandler.h"
 #include "engine/operations/mkd/VuriMakeDirectoryWire.h"
 #include "engine/operations/mkd/session/VuriMakeDirectorySessionOperationHandler.h"
 #include "engine/operations/remove/VuriRemoveWire.h"
@@ -17,6 +19,8 @@
 namespace _zyr::node {
 
 using _zyr::driver::_session::VuriSessionOperationHandler;
+using _zyr::driver::chattr::VuriChangeAttributeWire;
+using _zyr::driver::chattr::session::VuriChangeAttributeSessionOperationHandler;
 using _zyr::driver::logout::session::VuriLogoutSessionOperationHandler;
 using _zyr::driver::mkd::VuriMakeDirectoryWire;
 using _zyr::driver::mkd::session::VuriMakeDirectorySessionOperationHandler;
@@ -49,6 +53,8 @@ VuriSessionOperationHandler* ZyrnTerminalOperationAcceptor::_create(uint8_t type
                                                              _converter, _responder);
         case VuriMakeDirectoryWire::TYPE_:
             return new VuriMakeDirectorySessionOperationHandler(sequence, _properties, _hub, _converter, _responder);
+        case VuriChangeAttributeWire::TYPE_:
+            return new VuriChangeAttributeSessionOperationHandler(sequence, _properties, _hub, _converter, _responder);
         case VuriRemoveWire::TYPE_:
             return new VuriRemoveSessionOperationHandler(sequence, _properties, _hub, _converter, _responder);
         case ZyrpSessionOperationHandler::TYPE_LOGOUT_:

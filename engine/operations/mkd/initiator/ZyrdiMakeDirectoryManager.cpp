@@ -13,7 +13,8 @@ namespace _zyr::driver::mkd::initiator {
 using S = VuriMakeDirectoryStates;
 using Self = ZyrdiMakeDirectoryManager;
 
-Self::ZyrdiMakeDirectoryManager() : VuriMakeDirectorySideManager(CLAZZ_), _accepted(signal()), _created(signal()) {}
+Self::ZyrdiMakeDirectoryManager()
+    : VuriMakeDirectorySideManager(CLAZZ_), _targets(signal(), CLAZZ_), _accepted(signal()), _created(signal()) {}
 
 Self::~ZyrdiMakeDirectoryManager() = default;
 
@@ -34,7 +35,7 @@ void Self::setup(session::VuriMakeDirectorySessionManager& sessionManager, const
                    h.getCallbackScriptOutputOutputLogHandler(), peer, user);
     _output->parameters(h.isParents());
     for (uint16_t i = 0; i < h.getNumberOfPaths(); ++i) addTarget(h.getPath(i));
-    if (h.isPathSupplyFinished()) finishTargets();
+    if (h.isPathSupplyFinished()) _targets.finish();
 }
 
 session::VuriMakeDirectoryInitiatorSessionAdapter& Self::adapter() const {
@@ -46,26 +47,8 @@ bool Self::isParents() const {
 }
 
 void Self::addTarget(const std::string& specifier) {
-    std::lock_guard<std::mutex> guard(_targetsLock);
-    if (_targetsFinished) throw VuriException(CLAZZ_, __LINE__, true);
-    ZyrdiMakeDirectoryTarget target{static_cast<uint32_t>(_targets.size()), specifier};
-    if (_output != nullptr) _output->directory(target.index, specifier);
-    _targets.push_back(std::move(target));
-    signal().ring();
-}
-
-void Self::finishTargets() {
-    std::lock_guard<std::mutex> guard(_targetsLock);
-    _targetsFinished = true;
-    signal().ring();
-}
-
-bool Self::nextTarget(ZyrdiMakeDirectoryTarget& target, bool& finished) {
-    std::lock_guard<std::mutex> guard(_targetsLock);
-    finished = _targetsFinished && _nextTarget >= _targets.size();
-    if (_nextTarget >= _targets.size()) return false;
-    target = _targets[_nextTarget++];
-    return true;
+    const uint32_t index = _targets.add(specifier);
+    if (_output != nullptr) _output->directory(index, specifier);
 }
 
 void Self::awaitAnswer(uint32_t sequence) {

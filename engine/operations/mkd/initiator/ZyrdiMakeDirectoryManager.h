@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/operations/VuriOwningSideTargets.h"
 #include "engine/operations/VuriWorkQueue.h"
 #include "engine/operations/mkd/VuriMakeDirectorySideManager.h"
 #include "engine/operations/mkd/initiator/ZyrdiMakeDirectoryOutput.h"
@@ -19,13 +20,6 @@ class VuriMakeDirectoryInitiatorSessionAdapter;
 namespace _zyr::driver::mkd::initiator {
 
 using ZyrdiMakeDirectoryQueue = VuriWorkQueue<VuriMakeDirectoryDirectory>;
-
-// One path to make as the owning side takes it: its position and its text
-// as sent.
-struct ZyrdiMakeDirectoryTarget {
-    uint32_t index = 0;
-    std::string specifier;
-};
 
 // The owning side's manager: the paths (from the opening REQUEST and the
 // trailing ones), the sequence of the directories, the queues between
@@ -46,10 +40,7 @@ public:
 
     // A path after the supply has finished throws VuriException.
     void addTarget(const std::string& specifier);
-    void finishTargets();
-    // False when no path is left for now; finished tells whether more can
-    // come.
-    bool nextTarget(ZyrdiMakeDirectoryTarget& target, bool& finished);
+    VuriOwningSideTargets& targets() { return _targets; }
 
     ZyrdiMakeDirectoryQueue& accepted() { return _accepted; }
     ZyrdiMakeDirectoryQueue& created() { return _created; }
@@ -63,10 +54,7 @@ protected:
 
 private:
     std::atomic<uint32_t> _sequence{0};
-    mutable std::mutex _targetsLock;
-    std::vector<ZyrdiMakeDirectoryTarget> _targets;
-    size_t _nextTarget = 0;
-    bool _targetsFinished = false;
+    VuriOwningSideTargets _targets;
     ZyrdiMakeDirectoryQueue _accepted;
     ZyrdiMakeDirectoryQueue _created;
     mutable std::mutex _answersLock;

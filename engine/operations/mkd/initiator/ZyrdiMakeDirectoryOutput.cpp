@@ -1,36 +1,11 @@
 #include "engine/operations/mkd/initiator/ZyrdiMakeDirectoryOutput.h"
 
-#include "engine/operations/VuriFileOperationLog.h"
 #include "engine/operations/VuriSafeName.h"
 #include "engine/operations/mkd/interaction/ZyrdrMakeDirectoryOutput.h"
-#include "engine/runtime/ZyrFileOperationLogHandler.h"
-#include "engine/runtime/ZyrSystem.h"
-#include "sefo/_std/log.h"
-#include "sefo/rt/SefoIllegalArgumentException.h"
 
 namespace _zyr::driver::mkd::initiator {
 
 using Self = ZyrdiMakeDirectoryOutput;
-
-SEFOLogHandler* Self::_fetchFileOperationLog() const {
-    return _rt::ZyrSystem::s_getFileOperationLogHandler();
-}
-
-void Self::setup(uint32_t numberOfPaths, SEFOLogHandler* output, SEFOLogHandler* callbackParameter,
-                 SEFOLogHandler* callbackResult, const std::string& remotePeer, const std::string& user) {
-    _numberOfPaths = numberOfPaths;
-    _fileOperation = _fetchFileOperationLog();
-    if (_fileOperation != nullptr && output != nullptr) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ_, __LINE__);
-    _output = output;
-    _parameter = callbackParameter;
-    _result = callbackResult;
-    _remotePeer = remotePeer;
-    _user = user;
-}
-
-void Self::_write(SEFOLogHandler* handler, const std::string& line) const {
-    _SEFOOLog(handler, CLAZZ_, 0, __LINE__, "%s", line.c_str());
-}
 
 void Self::parameters(bool parents) const {
     if (_parameter != nullptr) _write(_parameter, std::string("OPT parents ") + (parents ? "yes" : "no"));
@@ -45,13 +20,6 @@ void Self::directory(uint32_t index, const std::string& path) const {
 
 std::string Self::record(const std::string& status, uint16_t reason, uint32_t sequence, const std::string& path) {
     return interaction::ZyrdrMakeDirectoryOutputLog::line(status, reason, sequence, path);
-}
-
-void Self::_writeFileOperation(const std::string& text) const {
-    std::string stamp;
-    if (!VuriFileOperationLog::stamp(stamp)) return;
-    _write(_fileOperation,
-           stamp + " " + VuriSafeName::escape(_remotePeer) + " " + VuriSafeName::escape(_user) + " " + text);
 }
 
 void Self::directoryEnded(uint32_t sequence, const std::string& status, uint16_t reason, const std::string& specifier,

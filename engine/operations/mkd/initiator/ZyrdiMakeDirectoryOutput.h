@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-struct SEFOLogHandler;
+#include "engine/operations/VuriOwningSideOutput.h"
 
 namespace _zyr::driver::mkd::initiator {
 
@@ -15,17 +15,11 @@ namespace _zyr::driver::mkd::initiator {
 // time-stamped lines of each directory created in place of the output-log
 // record. Every path has its control characters escaped, so a peer's name
 // can neither forge a line nor reach a terminal.
-class ZyrdiMakeDirectoryOutput {
+class ZyrdiMakeDirectoryOutput : public VuriOwningSideOutput {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::mkd::initiator::ZyrdiMakeDirectoryOutput";
 
-    virtual ~ZyrdiMakeDirectoryOutput() = default;
-
-    // Once, before any line; the handlers stay their owners'. A null output
-    // handler is the process's default output. With a file-operation log a
-    // given output handler is refused (SefoIllegalArgumentException).
-    void setup(uint32_t numberOfPaths, SEFOLogHandler* output, SEFOLogHandler* callbackParameter,
-               SEFOLogHandler* callbackResult, const std::string& remotePeer, const std::string& user);
+    ZyrdiMakeDirectoryOutput() : VuriOwningSideOutput(CLAZZ_) {}
 
     void parameters(bool parents) const;
     void directory(uint32_t index, const std::string& path) const;
@@ -36,22 +30,6 @@ public:
                         const std::string& path, bool completed, bool created) const;
 
     static std::string record(const std::string& status, uint16_t reason, uint32_t sequence, const std::string& path);
-
-protected:
-    // The server's file-operation log, when the process has one.
-    virtual SEFOLogHandler* _fetchFileOperationLog() const;
-
-private:
-    void _write(SEFOLogHandler* handler, const std::string& line) const;
-    void _writeFileOperation(const std::string& text) const;
-
-    uint32_t _numberOfPaths = 0;
-    SEFOLogHandler* _output = nullptr;
-    SEFOLogHandler* _parameter = nullptr;
-    SEFOLogHandler* _result = nullptr;
-    SEFOLogHandler* _fileOperation = nullptr;
-    std::string _remotePeer;
-    std::string _user;
 };
 
 }  // namespace _zyr::driver::mkd::initiator

@@ -17,15 +17,6 @@ using R = VuriMakeDirectoryReasons;
 using S = VuriMakeDirectoryStates;
 using W = VuriMakeDirectoryWire;
 
-void offerReport(ZyrdiMakeDirectoryManager& manager, const VuriMakeDirectoryDirectory& directory, uint16_t reason,
-                 const char* tag) {
-    auto& adapter = manager.adapter();
-    while (!adapter.requestDirectoryToNotify(directory, reason)) {
-        if (VuriRunner::hasAbort(&manager)) throw VuriException(tag, __LINE__, true);
-        adapter.waitForRequestDirectoryToNotify(0);
-    }
-}
-
 ZyrdiMakeDirectoryFinder::ZyrdiMakeDirectoryFinder(ZyrdiMakeDirectoryManager& manager)
     : VuriSignalledWorker(CLAZZ_, W::MODULE_FINDER_, manager.signal()), _manager(manager) {
     _setManager(&manager);
@@ -36,9 +27,9 @@ ZyrdiMakeDirectoryFinder::~ZyrdiMakeDirectoryFinder() {
 }
 
 uint8_t ZyrdiMakeDirectoryFinder::_step() {
-    ZyrdiMakeDirectoryTarget target;
+    VuriOwningSideTarget target;
     bool finished = false;
-    if (!_manager.nextTarget(target, finished)) {
+    if (!_manager.targets().next(target, finished)) {
         if (!finished) return STEP_WAIT_;
         _manager.onModuleFinished(W::MODULE_FINDER_, VuriManager::MODULE_RESULT_FINISHED_, getState());
         return STEP_FINISHED_;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/operations/VuriReportingRequester.h"
 #include "engine/operations/VuriSignalledWorker.h"
 #include "engine/operations/mkd/initiator/ZyrdiMakeDirectoryManager.h"
 
@@ -58,11 +59,5 @@ private:
     ZyrdiMakeDirectoryManager& _manager;
     VuriModuleState& _creator;
 };
-
-// Queues the directory's report, waiting for room in rounds; an abort
-// meanwhile ends the step (VuriException), the abort in progress deciding
-// the result.
-void offerReport(ZyrdiMakeDirectoryManager& manager, const VuriMakeDirectoryDirectory& directory, uint16_t reason,
-                 const char* tag);
 
 }  // namespace _zyr::driver::mkd::initiator

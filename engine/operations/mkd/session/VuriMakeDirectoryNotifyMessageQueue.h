@@ -26,7 +26,7 @@ namespace _zyr::driver::mkd::session::mq {
 class VuriMakeDirectoryNotifyMessageQueue : public _zyr::driver::_session::q::VuriFileRequestBundleMessageQueue {
 public:
     // The half that converts paths into the transfer encoding.
-    void setMakeDirectoryInitiator(_zyr::driver::VuriInitiator* half) { _half = half; }
+    void setInitiator(_zyr::driver::VuriInitiator* half) { _half = half; }
     // False when the queue is full.
     bool offer(const VuriMakeDirectoryDirectory& directory, uint16_t reason);
 

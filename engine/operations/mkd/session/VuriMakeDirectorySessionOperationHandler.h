@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/operations/VuriDestinationListPaths.h"
 #include "engine/operations/VuriFileOperationSessionOperationHandler.h"
 
 namespace _zyr::node {
@@ -48,9 +49,9 @@ public:
     ~VuriMakeDirectorySessionOperationHandler() override;
 
     bool isParents() const;
-    uint16_t getNumberOfPaths() const { return static_cast<uint16_t>(_paths.size()); }
+    uint16_t getNumberOfPaths() const { return _paths.size(); }
     const std::string& getPath(uint16_t index) const { return _paths.at(index); }
-    bool isPathSupplyFinished() const { return _pathSupplyFinished; }
+    bool isPathSupplyFinished() const { return _paths.isSupplyFinished(); }
     // Requesting side: the paths that did not fit, in order; the accepting
     // side has none and throws SefoIllegalStateException.
     bool hasNextSupplyingPath() const;
@@ -61,15 +62,11 @@ public:
 private:
     void _writeRequest(_zyr::proto::msg::ZyrpRequestMessage& request) override;
     void _readRequest(const _zyr::proto::msg::ZyrpRequestMessage& request) override;
-    bool _hasValidInput() const override { return _hasInput; }
+    bool _hasValidInput() const override { return _paths.hasInput(); }
     const char* _noInputMessage() const override { return "No available input was set for making directories."; }
 
-    bool _hasInput = false;
     std::unique_ptr<_zyr::node::ZyrnInitiatorMakeDirectoryProperties> _nodeProperties;
-    std::vector<std::string> _paths;
-    bool _pathSupplyFinished = false;
-    std::string _pendingPath;
-    bool _hasPendingPath = false;
+    _zyr::driver::_session::VuriDestinationListPaths _paths;
     Output* _output = nullptr;
 };
 

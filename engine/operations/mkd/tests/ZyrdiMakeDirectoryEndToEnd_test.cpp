@@ -12,6 +12,7 @@
 
 #include "engine/operations/mkd/tests/VuriMakeDirectoryLoopback.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
+#include "testsupport/FileTree.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -35,22 +36,6 @@ struct Lines : ZyrdrMakeDirectoryOutputListener {
     std::mutex lock;
     std::map<uint32_t, std::string> bySequence;
 };
-
-std::string shell(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    ::pclose(pipe);
-    return out;
-}
-
-// The tree as `find . -printf '%y %m %U %G %p %l\n' | sort` shows it.
-std::string tree(const std::string& root) {
-    return shell("cd '" + root + "' && find . -printf '%y %m %U %G %p %l\\n' | sort");
-}
 
 // The same small tree for us and for GNU mkdir: a directory with a file, a
 // file at the top, a link to the directory and a dangling link.
@@ -168,7 +153,7 @@ TEST(ZyrdiMakeDirectoryEndToEnd, MakesTheTreesGnuMkdirMakes) {
         EXPECT_EQ(lines.outcomes(), row.lines);
         EXPECT_EQ(code, row.exit);
         (void)std::system(("cd '" + gnu.root() + "' && (" + row.gnu + ") 2>/dev/null").c_str());
-        EXPECT_EQ(tree(ours.root()), tree(gnu.root()));
+        EXPECT_EQ(zyrtest::treeWithOwners(ours.root()), zyrtest::treeWithOwners(gnu.root()));
     }
 }
 
@@ -209,12 +194,12 @@ TEST(ZyrdiMakeDirectoryEndToEnd, PathsBeyondTheOpeningRequestFollowInTrailingReq
 TEST(ZyrdiMakeDirectoryEndToEnd, NoPathIsNoOperation) {
     zyrsesstest::BothSidesSystemScope system;
     Fixture fixture;
-    const std::string before = tree(fixture.root());
+    const std::string before = zyrtest::treeWithOwners(fixture.root());
     _zyr::node::ZyrnInitiatorMakeDirectoryProperties options;
     zyroperationtest::offerDefaults(options);
     Lines lines;
     EXPECT_THROW(zyrmkdtest::runOverLoopback(options, fixture.root(), &lines), std::runtime_error);
-    EXPECT_EQ(tree(fixture.root()), before);
+    EXPECT_EQ(zyrtest::treeWithOwners(fixture.root()), before);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/operations/ZyrnResponderProperties.h"
 #include "engine/operations/logout/VuriLogoutSessionOperationHandler.h"
+#include "engine/operations/chattr/session/VuriChangeAttributeSessionOperationHandler.h"
 #include "engine/operations/mkd/session/VuriMakeDirectorySessionOperationHandler.h"
 #include "engine/operations/remove/session/VuriRemoveSessionOperationHandler.h"
 #include "engine/operations/rename-link/VuriRenameLinkSessionOperationHandler.h"
@@ -56,6 +57,7 @@ TEST(ZyrnTerminalOperationAcceptor, EachHostedTypeGetsItsAcceptingHandler) {
         {0x02, typeid(_zyr::driver::remove::session::VuriRemoveSessionOperationHandler)},
         {0x05, typeid(VuriRenameLinkSessionOperationHandler)},
         {0x06, typeid(_zyr::driver::mkd::session::VuriMakeDirectorySessionOperationHandler)},
+        {0x0A, typeid(_zyr::driver::chattr::session::VuriChangeAttributeSessionOperationHandler)},
         {0x0B, typeid(VuriRenameLinkSessionOperationHandler)},
         {0x7F, typeid(_zyr::driver::logout::session::VuriLogoutSessionOperationHandler)},
     };

@@ -1,0 +1,41 @@
+#include "engine/operations/VuriOwningSideOutput.h"
+
+#include "engine/operations/VuriFileOperationLog.h"
+#include "engine/operations/VuriSafeName.h"
+#include "engine/runtime/ZyrFileOperationLogHandler.h"
+#include "engine/runtime/ZyrSystem.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
+
+namespace _zyr::driver {
+
+using Self = VuriOwningSideOutput;
+
+SEFOLogHandler* Self::_fetchFileOperationLog() const {
+    return _rt::ZyrSystem::s_getFileOperationLogHandler();
+}
+
+void Self::setup(uint32_t numberOfPaths, SEFOLogHandler* output, SEFOLogHandler* callbackParameter,
+                 SEFOLogHandler* callbackResult, const std::string& remotePeer, const std::string& user) {
+    _numberOfPaths = numberOfPaths;
+    _fileOperation = _fetchFileOperationLog();
+    if (_fileOperation != nullptr && output != nullptr) throw sefo::_rt::SefoIllegalArgumentException(_clazz, __LINE__);
+    _output = output;
+    _parameter = callbackParameter;
+    _result = callbackResult;
+    _remotePeer = remotePeer;
+    _user = user;
+}
+
+void Self::_write(SEFOLogHandler* handler, const std::string& line) const {
+    _SEFOOLog(handler, _clazz, 0, __LINE__, "%s", line.c_str());
+}
+
+void Self::_writeFileOperation(const std::string& text) const {
+    std::string stamp;
+    if (!VuriFileOperationLog::stamp(stamp)) return;
+    _write(_fileOperation,
+           stamp + " " + VuriSafeName::escape(_remotePeer) + " " + VuriSafeName::escape(_user) + " " + text);
+}
+
+}  // namespace _zyr::driver

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/operations/VuriFileOperationLoader.h"
+#include "engine/operations/chattr/VuriChangeAttributeInitiator.h"
+#include "engine/operations/chattr/VuriChangeAttributeResponder.h"
+#include "engine/operations/chattr/session/VuriChangeAttributeSessionManager.h"
+
+namespace _zyr::driver::chattr {
+
+// The owning half where this side accepted the change-attributes, else the
+// requesting half.
+using VuriChangeAttributeLoader = VuriFileOperationLoader<VuriChangeAttributeInitiator, VuriChangeAttributeResponder,
+                                                          session::VuriChangeAttributeSessionManager>;
+
+}  // namespace _zyr::driver::chattr

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/operations/VuriFileOperationSideManager.h"
+#include "engine/operations/chattr/VuriChangeAttributeEventListener.h"
+#include "engine/operations/chattr/VuriChangeAttributeFile.h"
+
+namespace _zyr::driver::chattr {
+
+namespace session {
+class VuriChangeAttributeSessionManager;
+}
+
+struct VuriChangeAttributeSideOps {
+    using File = VuriChangeAttributeFile;
+    using Listener = VuriChangeAttributeEventListener;
+    using SessionManager = session::VuriChangeAttributeSessionManager;
+    static VuriChangeAttributeFileEvent eventOf(const File& file, uint16_t reason) {
+        return {file.getSourceIndex(), file.getSequence(), file.getSpecifier(), file.isModified(), reason};
+    }
+};
+
+// What the managers of both sides of a change-attributes share: the files
+// in flight by sequence, the outcome counters and the listener.
+using VuriChangeAttributeSideManager = VuriFileOperationSideManager<VuriChangeAttributeSideOps>;
+
+}  // namespace _zyr::driver::chattr

@@ -1,0 +1,81 @@
+#include "engine/operations/chattr/initiator/ZyrdiChangeAttributeManager.h"
+
+#include "engine/operations/VuriSafeName.h"
+#include "engine/operations/chattr/VuriChangeAttributeWire.h"
+#include "sefo/_std/log.h"
+
+namespace _zyr::driver::chattr::initiator {
+
+using R = VuriChangeAttributeReasons;
+using Self = ZyrdiChangeAttributeManager;
+
+Self::ZyrdiChangeAttributeManager()
+    : VuriChangeAttributeSideManager(CLAZZ_, FILES_IN_FLIGHT_),
+      _targets(signal(), CLAZZ_),
+      _accepted(signal()),
+      _modified(signal()),
+      _answers(signal()) {}
+
+Self::~ZyrdiChangeAttributeManager() = default;
+
+void Self::setup(session::VuriChangeAttributeSessionManager& sessionManager,
+                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter,
+                 session::VuriChangeAttributeInitiatorSessionAdapter* adapter) {
+    bindAdapter(adapter);
+    setupSide(sessionManager, properties, converter, VuriDocumentRoot::DOC_ACC_WRITE_);
+    const auto& h = handler();
+    _settings.noDereference = h.isNoDereference();
+    _settings.ignoreLink = h.isIgnoreLink();
+    _settings.recursive = h.isRecursive();
+    _settings.followCmdLinkDir = h.isFollowCmdLinkDir();
+    _settings.followAll = h.isFollowAll();
+    _settings.noFollow = h.isNoFollow();
+    _settings.usingModeSubstitute = h.isUsingModeSubstitute();
+    _settings.usingModePlus = h.isUsingModePlus();
+    _settings.usingModeMinus = h.isUsingModeMinus();
+    _settings.modesSubstitute = h.getModesSubstitute();
+    _settings.modesPlus = h.getModesPlus();
+    _settings.modesMinus = h.getModesMinus();
+    _settings.modifiers = &h.getModeModifiers();
+    _settings.usingUidNumber = h.isUsingOwnerUidNumber();
+    _settings.usingGidNumber = h.isUsingOwnerGidNumber();
+    _settings.usingUidString = h.isUsingOwnerUidString();
+    _settings.usingGidString = h.isUsingOwnerGidString();
+    _settings.uidNumber = h.getUidNumber();
+    _settings.gidNumber = h.getGidNumber();
+    _settings.uidString = h.getUidString();
+    _settings.gidString = h.getGidString();
+    _measuring = sessionManager.isNoApplicationIO();
+    std::string peer;
+    std::string local;
+    std::string proto;
+    std::string user;
+    sessionManager.queryTransportEndPointDescription(proto, local, peer);
+    sessionManager.queryLoginUsernameDescription(user);
+    _output = std::make_unique<ZyrdiChangeAttributeOutput>();
+    _output->setup(h.isPathSupplyFinished() ? h.getNumberOfPaths() : UINT32_MAX,
+                   this->properties().getOutputLogHandler(), h.getCallbackScriptParameterOutputLogHandler(),
+                   h.getCallbackScriptOutputOutputLogHandler(), peer, user);
+    const bool switches[6] = {_settings.noDereference,    _settings.ignoreLink, _settings.recursive,
+                              _settings.followCmdLinkDir, _settings.followAll,  _settings.noFollow};
+    _output->parameters(switches);
+    for (uint16_t i = 0; i < h.getNumberOfPaths(); ++i) _targets.add(h.getPath(i));
+    if (h.isPathSupplyFinished()) _targets.finish();
+}
+
+session::VuriChangeAttributeInitiatorSessionAdapter& Self::adapter() const {
+    return *static_cast<session::VuriChangeAttributeInitiatorSessionAdapter*>(_checkSessAdapter());
+}
+
+void Self::_writeOutcome(const VuriChangeAttributeFile& file, uint8_t state, uint16_t reason) {
+    if (_output != nullptr) {
+        const bool completed = state == STATE_COMPLETED_;
+        const bool failed = state == STATE_ERROR_ || (!completed && R::isFailure(reason));
+        _output->fileEnded(file.getSequence(), failed ? "NG" : "OK", completed ? 0 : reason, file.getSpecifier(),
+                           file.path, completed, file.isModified());
+    }
+    _SEFOLogDebug(CLAZZ_, 0, __LINE__, "file %u state %02X reason %04X %s", file.getSequence(), state, reason,
+                  VuriSafeName::escape(file.path).c_str());
+}
+
+}  // namespace _zyr::driver::chattr::initiator

@@ -1,0 +1,276 @@
+#include "engine/operations/chattr/initiator/ZyrdiChangeAttributeModification.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <vector>
+
+#include "engine/operations/VuriDocumentRoot.h"
+#include "engine/operations/VuriException.h"
+#include "engine/operations/VuriManager.h"
+#include "engine/operations/VuriOperationPaths.h"
+#include "engine/operations/VuriPathResolver.h"
+#include "engine/operations/VuriSafeName.h"
+#include "engine/operations/VuriUtility.h"
+#include "engine/operations/chattr/VuriChangeAttributeWire.h"
+#include "engine/runtime/ZyrFile.h"
+#include "engine/runtime/ZyruUnixModeModifierList.h"
+#include "sefo/_std/log.h"
+#include "sefo/io/SefoIOException.h"
+
+namespace _zyr::driver::chattr::initiator {
+
+using P = VuriOperationPaths;
+using R = VuriChangeAttributeReasons;
+using Self = ZyrdiChangeAttributeModification;
+
+namespace {
+
+constexpr const char* CLAZZ = "_zyr::driver::chattr::initiator::ZyrdiChangeAttributeModification";
+
+// The reason of a failed system call on a file.
+uint16_t reasonOf(int error) {
+    switch (error) {
+        case EACCES:
+            return R::FILE_ACCESS_DENIED_;
+        case EPERM:
+        case EROFS:
+            return R::UNPERMITTED_OPERATION_;
+        default:
+            return R::FILE_ERROR_;
+    }
+}
+
+[[noreturn]] void fail(int line, int error, const std::string& path) {
+    _SEFOLogInfo(CLAZZ, 0, line, "A file could not be changed (%s, errno=%d).", VuriSafeName::escape(path).c_str(),
+                 error);
+    throw VuriException(CLAZZ, line, reasonOf(error));
+}
+
+std::string resolved(const std::string& path) {
+    try {
+        return VuriPathResolver::resolve(path);
+    } catch (const sefo::io::SefoIOException& e) {
+        fail(__LINE__, e.getErrno(), path);
+    }
+}
+
+}  // namespace
+
+struct Self::Entry {
+    Entry() = default;
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+    Entry(Entry&& other) noexcept : fd(std::exchange(other.fd, -1)), st(other.st) {}
+    Entry& operator=(Entry&& other) noexcept {
+        if (this != &other) {
+            if (fd >= 0) ::close(fd);
+            fd = std::exchange(other.fd, -1);
+            st = other.st;
+        }
+        return *this;
+    }
+    ~Entry() {
+        if (fd >= 0) ::close(fd);
+    }
+    // Takes fd over and reads what it is.
+    void take(int descriptor, const std::string& path) {
+        fd = descriptor;
+        if (fd < 0) fail(__LINE__, errno, path);
+        if (::fstat(fd, &st) != 0) fail(__LINE__, errno, path);
+    }
+
+    int fd = -1;
+    struct stat st {};
+};
+
+bool ZyrdiChangeAttributeSettings::changesMode() const {
+    return usingModeSubstitute || usingModePlus || usingModeMinus || (modifiers != nullptr && !modifiers->empty());
+}
+
+Self::ZyrdiChangeAttributeModification(VuriManager& manager, const ZyrdiChangeAttributeSettings& settings)
+    : _manager(manager), _settings(settings) {}
+
+Self::Flags Self::_flagsFor() const {
+    Flags f;
+    if (_settings.ignoreLink) {
+        f.followOperandLinks = _settings.followCmdLinkDir;
+        f.followAllLinks = _settings.followAll;
+        f.followNoLinks = _settings.noFollow;
+    } else {
+        if (_settings.recursive) {
+            f.followOperandLinks = _settings.followCmdLinkDir;
+            f.followAllLinks = _settings.followAll;
+            f.followNoLinks = _settings.noFollow;
+        }
+        f.linkItself = f.followNoLinks || _settings.noDereference;
+    }
+    f.ignoreLinks = _settings.ignoreLink;
+    f.recursive = _settings.recursive;
+    return f;
+}
+
+void Self::modify(const std::string& path) {
+    _visited.clear();
+    Entry entry = _open(path);
+    _walk(path, entry, _flagsFor());
+}
+
+uint16_t Self::_refusal(const std::string& path) {
+    std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(path));
+    VuriManager::DOC_RJT_REASON refusal = VuriDocumentRoot::DOC_RJT_NONE_;
+    if (_manager.acquire(*file, VuriDocumentRoot::DOC_ACC_WRITE_, refusal, false)) return 0;
+    return refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? R::FILE_OUT_OF_DOC_ROOT_ : R::FILE_ACCESS_DENIED_;
+}
+
+void Self::_checkGranted(const std::string& path) {
+    const uint16_t refusal = _refusal(path);
+    if (refusal == 0) return;
+    _SEFOLogInfo(CLAZZ, 0, __LINE__, "A file outside the permitted places was not changed (%s).",
+                 VuriSafeName::escape(path).c_str());
+    throw VuriException(CLAZZ, __LINE__, refusal);
+}
+
+Self::Entry Self::_openResolved(const std::string& real, const std::string& path) {
+    _checkGranted(real);
+    std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(real));
+    Entry entry;
+    entry.take(_manager.openBeneath(*file, O_PATH | O_NOFOLLOW, 0, false), path);
+    return entry;
+}
+
+Self::Entry Self::_open(const std::string& path) {
+    const std::string name = P::lastName(path);
+    if (name == "." || name == ".." || name.empty() || name == "/") return _openResolved(resolved(path), path);
+    const std::string parent = resolved(P::parent(path));
+    // A document root itself, named: its parent lies outside every root.
+    if (_refusal(parent) != 0 && !P::isSymlink(path) && _refusal(P::join(parent, name)) == 0)
+        return _openResolved(resolved(path), path);
+    _checkGranted(parent);
+    std::unique_ptr<_zyr::_rt::ZyrFile> directory(_zyr::_rt::ZyrFile::createInstance(parent));
+    const int parentFd = _manager.openBeneath(*directory, O_PATH | O_DIRECTORY | O_NOFOLLOW, 0, false);
+    const int fd = ::openat(parentFd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    const int error = errno;
+    ::close(parentFd);
+    errno = error;
+    Entry entry;
+    entry.take(fd, path);
+    return entry;
+}
+
+Self::Entry Self::_openTarget(const std::string& path) {
+    const std::string real = resolved(path);
+    return _openResolved(real, real);
+}
+
+void Self::_walk(const std::string& path, Entry& entry, const Flags& flags) {
+    if (S_ISLNK(entry.st.st_mode)) {
+        const bool mayFollow = (flags.operand && flags.ignoreLinks) ||
+                               ((flags.followOperandLinks || flags.followAllLinks) && !flags.followNoLinks);
+        const bool changesTarget = !flags.linkItself && (!flags.ignoreLinks || flags.operand);
+        // The link's target, opened only when needed: a dangling link
+        // fails only where its target is to change.
+        Entry target;
+        uint16_t targetFailure = R::FILE_ERROR_;
+        if (mayFollow || changesTarget) {
+            try {
+                target = _openTarget(path);
+                targetFailure = 0;
+            } catch (const VuriException& e) {
+                targetFailure = e.getReason() != 0 ? e.getReason() : R::FILE_ERROR_;
+            }
+        }
+        const bool followed = mayFollow && targetFailure == 0 && S_ISDIR(target.st.st_mode);
+        if (followed) {
+            if (flags.linkItself) _change(path, entry);
+            Flags below = flags;
+            below.operand = false;
+            below.followOperandLinks = false;
+            below.throughLink = true;
+            _walk(resolved(path), target, below);
+            return;
+        }
+        if (flags.linkItself) {
+            _change(path, entry);
+        } else if (changesTarget) {
+            if (targetFailure != 0) throw VuriException(CLAZZ, __LINE__, targetFailure);
+            _change(resolved(path), target);
+        }
+        return;
+    }
+    if (S_ISDIR(entry.st.st_mode)) {
+        if (!_visited.insert({entry.st.st_dev, entry.st.st_ino}).second) {
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "A directory reached again was not walked again (%s).",
+                         VuriSafeName::escape(path).c_str());
+            return;
+        }
+        if (!(flags.linkItself && flags.throughLink)) _change(path, entry);
+        if (flags.recursive) _walkDirectory(path, entry, flags);
+        return;
+    }
+    _change(path, entry);
+}
+
+void Self::_walkDirectory(const std::string& path, Entry& directory, const Flags& flags) {
+    const int listing = ::openat(directory.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) fail(__LINE__, errno, path);
+    DIR* stream = ::fdopendir(listing);
+    if (stream == nullptr) {
+        const int error = errno;
+        ::close(listing);
+        fail(__LINE__, error, path);
+    }
+    std::vector<std::string> names;
+    while (const struct dirent* item = ::readdir(stream)) {
+        const std::string name = item->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(stream);
+    Flags below = flags;
+    below.operand = false;
+    below.recursive = true;
+    below.followOperandLinks = false;
+    below.throughLink = false;
+    for (const std::string& name : names) {
+        const std::string child = P::join(path, name);
+        Entry entry;
+        entry.take(::openat(directory.fd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC), child);
+        _walk(child, entry, below);
+    }
+}
+
+void Self::_change(const std::string& path, const Entry& entry) {
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_modification %s", VuriSafeName::escape(path).c_str());
+    const bool link = S_ISLNK(entry.st.st_mode);
+    // A link changed itself lives in its directory.
+    _checkGranted(link ? P::parent(path) : path);
+    if (_settings.changesMode() && link)
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "The mode of a symbolic link cannot change; it stays (%s).",
+                     VuriSafeName::escape(path).c_str());
+    if (_settings.changesMode() && !link) {
+        const auto current = static_cast<uint16_t>(entry.st.st_mode);
+        const uint16_t mode =
+            VuriUtility::computeMode(current, _settings.usingModeSubstitute, _settings.usingModePlus,
+                                     _settings.usingModeMinus, _settings.modesSubstitute, _settings.modesPlus,
+                                     _settings.modesMinus, _settings.modifiers, S_ISDIR(entry.st.st_mode), false, 0);
+        // The descriptor names the entry opened, whatever its path names
+        // by now.
+        if ((mode & 07777) != (current & 07777) &&
+            ::chmod(("/proc/self/fd/" + std::to_string(entry.fd)).c_str(), mode & 07777) != 0)
+            fail(__LINE__, errno, path);
+    }
+    if (_settings.changesOwner()) {
+        uint32_t uid = entry.st.st_uid;
+        uint32_t gid = entry.st.st_gid;
+        VuriUtility::computeOwnerGroup(_settings.usingUidNumber, _settings.usingGidNumber, _settings.usingUidString,
+                                       _settings.usingGidString, _settings.uidNumber, _settings.gidNumber,
+                                       _settings.uidString, _settings.gidString, uid, gid);
+        if (::fchownat(entry.fd, "", uid, gid, AT_EMPTY_PATH) != 0) fail(__LINE__, errno, path);
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_modification done.");
+}
+
+}  // namespace _zyr::driver::chattr::initiator

@@ -1,0 +1,50 @@
+#include "engine/operations/chattr/node/ZyrnEndPointChangeAttribute.h"
+
+#include <utility>
+
+#include "engine/operations/chattr/VuriChangeAttributeWire.h"
+#include "engine/operations/chattr/session/VuriChangeAttributeSessionNegotiationIntercepter.h"
+
+namespace _zyr::node {
+
+using Self = ZyrnEndPointChangeAttribute;
+using ChangeAttributeIntercepter = _zyr::driver::chattr::session::VuriChangeAttributeSessionNegotiationIntercepter;
+
+namespace {
+
+std::unique_ptr<ZyrnChangeAttributeEventListener> ownEvents(ZyrnChangeAttributeListeners* listeners, bool initiator) {
+    if (listeners != nullptr) return nullptr;
+    return std::make_unique<ZyrnChangeAttributeEventListener>(initiator, nullptr, false);
+}
+
+}  // namespace
+
+Self::ZyrnEndPointChangeAttribute(ZyrpSession* session, Intercepter* intercepter,
+                                  std::unique_ptr<OperationHandler> handler, const ZyrnProperties& properties,
+                                  bool acceptingSide, bool inSession, ZyrnChangeAttributeListeners* listeners)
+    : ZyrnFileOperationEndPoint(CLAZZ_, session, intercepter, std::move(handler), properties, acceptingSide, inSession,
+                                listeners, ownEvents(listeners, true), ownEvents(listeners, false)) {}
+
+std::unique_ptr<Self> Self::build(const ZyrnInitiatorChangeAttributeProperties& properties,
+                                  ZyrnChangeAttributeListeners* listeners, ZyrnChangeAttributeHandlers* handlers) {
+    auto* output = listeners != nullptr ? listeners->getResponderOutputListener() : nullptr;
+    return _connect(_zyr::driver::chattr::VuriChangeAttributeWire::TYPE_, properties, listeners, handlers,
+                    [output](_zyr::proto::ZyrpSessionProperties* sessionProperties,
+                             const ZyrnInitiatorChangeAttributeProperties& options,
+                             ZyrnListeners::AuthenticationListener* authentication) {
+                        auto handler =
+                            std::make_unique<OperationHandler>(0, sessionProperties, nullptr, nullptr, options, output);
+                        auto intercepter = std::make_unique<ChangeAttributeIntercepter>(
+                            sessionProperties, handler.get(), options, authentication);
+                        return std::pair<std::unique_ptr<OperationHandler>, std::unique_ptr<Intercepter>>(
+                            std::move(handler), std::move(intercepter));
+                    });
+}
+
+const char* Self::_applicationName() const {
+    if (_inSession) return "chattr";
+    const OperationHandler* handler = _handler();
+    return handler != nullptr && (handler->willModifyOwner() || handler->willModifyGroup()) ? "zchown" : "zchmod";
+}
+
+}  // namespace _zyr::node

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/operations/VuriFileRequestBundleMessageQueue.h"
+
+namespace _zyr::proto::msg {
+class ZyrpMultipleFileRequestMessage;
+}
+
+namespace _zyr::driver {
+class VuriInitiator;
+}
+
+namespace _zyr::driver::chattr {
+class VuriChangeAttributeFile;
+}
+
+namespace _zyr::driver::chattr::session::mq {
+
+// The owning side's reports of its files: one element per file (its
+// sequence, source index, whether it was modified, its path and the reason
+// of a file that failed), gathered into multiple FILE REQUESTs up to the
+// element and byte limits. Used under its adapter's lock.
+class VuriChangeAttributeNotifyMessageQueue : public _zyr::driver::_session::q::VuriFileRequestBundleMessageQueue {
+public:
+    // The half that converts paths into the transfer encoding.
+    void setInitiator(_zyr::driver::VuriInitiator* half) { _half = half; }
+    // False when the queue is full.
+    bool offer(const VuriChangeAttributeFile& file, uint16_t reason);
+
+private:
+    // Writes the file's element into the message; the message's growth.
+    uint32_t _addRequest(_zyr::proto::msg::ZyrpMultipleFileRequestMessage& message, const VuriChangeAttributeFile& file,
+                         uint16_t reason);
+
+    _zyr::driver::VuriInitiator* _half = nullptr;
+};
+
+}  // namespace _zyr::driver::chattr::session::mq

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/operations/VuriRequestingHalfSessionAdapter.h"
+#include "engine/operations/chattr/VuriChangeAttributeHalves.h"
+
+namespace _zyr::driver::chattr::session {
+
+// Between the requesting side's half and the session: its answers to the
+// file reports and the targets that did not fit into the opening REQUEST
+// (in its destination list) go out with the module-finished REQUESTs and
+// SIGNALs; received file reports become calls on the half.
+class VuriChangeAttributeResponderSessionAdapter
+    : public _zyr::driver::_session::VuriRequestingHalfSessionAdapter<VuriChangeAttributeRequest> {
+public:
+    static constexpr const char* CLAZZ_ = "_zyr::driver::chattr::session::VuriChangeAttributeResponderSessionAdapter";
+
+    explicit VuriChangeAttributeResponderSessionAdapter(bool noMoreMessageSignal);
+    ~VuriChangeAttributeResponderSessionAdapter() override;
+
+private:
+    VuriChangeAttributeRequest _decode(const SingleRequest& message, uint16_t abortReason, Half& half) const override;
+    VuriChangeAttributeRequest _decode(const MultipleRequest& message, uint16_t abortReason, Half& half) const override;
+};
+
+}  // namespace _zyr::driver::chattr::session

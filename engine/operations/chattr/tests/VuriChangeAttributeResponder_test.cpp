@@ -1,0 +1,86 @@
+// The requesting side's half answers each file the owning side reports,
+// once: a peer that reports a file again while it waits for its answer,
+// also with a reason, gets no second answer and no second result line.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/operations/VuriStringConverter.h"
+#include "engine/operations/ZyrnProperties.h"
+#include "engine/operations/chattr/VuriChangeAttributeLoader.h"
+#include "engine/operations/chattr/interaction/ZyrdrChangeAttributeOutput.h"
+#include "engine/operations/chattr/node/ZyrnInitiatorChangeAttributeProperties.h"
+#include "engine/operations/chattr/session/VuriChangeAttributeSessionNegotiationIntercepter.h"
+#include "engine/operations/chattr/session/VuriChangeAttributeSessionOperationHandler.h"
+#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/tests/ZyrpBothSidesSystemScope.h"
+#include "engine/session/tests/ZyrpStubSessionHub.h"
+
+namespace {
+
+using namespace _zyr::driver::chattr;
+
+struct Lines : interaction::ZyrdrChangeAttributeOutputListener {
+    void onFile(uint32_t, uint32_t sequence, const std::string& status, uint16_t reason,
+                const std::string& path) override {
+        std::lock_guard<std::mutex> guard(lock);
+        all.push_back(interaction::ZyrdrChangeAttributeOutputLog::line(status, reason, sequence, path));
+    }
+    std::vector<std::string> taken() {
+        std::lock_guard<std::mutex> guard(lock);
+        return all;
+    }
+    std::mutex lock;
+    std::vector<std::string> all;
+};
+
+// The handshake hook of a session that is never negotiated here.
+class Intercepter : public session::VuriChangeAttributeSessionNegotiationIntercepter {
+public:
+    using VuriChangeAttributeSessionNegotiationIntercepter::VuriChangeAttributeSessionNegotiationIntercepter;
+    bool isUsingSessionSecurity() const override { return false; }
+    bool isUserDirecotryFallbackAvailable() const override { return false; }
+    bool isUsingPrivilegeSeparation() const override { return false; }
+};
+
+TEST(VuriChangeAttributeResponder, AFileReportedAgainIsAnsweredOnce) {
+    zyrsesstest::BothSidesSystemScope system;
+    _zyr::proto::ZyrpSessionProperties session;
+    zyrsesstest::OperationSessionHub hub;
+    _zyr::driver::VuriStringConverter converter;
+    _zyr::node::ZyrnInitiatorChangeAttributeProperties options;
+    options.setModeModifiers("u+x");
+    options.addPath("a");
+    Lines lines;
+    auto handler = std::make_unique<session::VuriChangeAttributeSessionOperationHandler>(1, &session, &hub, &converter,
+                                                                                         options, &lines);
+    Intercepter intercepter(&session, handler.get(), options, nullptr);
+    auto manager =
+        std::make_unique<session::VuriChangeAttributeSessionManager>(&intercepter, handler.get(), &session, false);
+    auto half = VuriChangeAttributeLoader::load(std::move(manager), _zyr::node::ZyrnProperties(), &converter);
+    ASSERT_NE(half.responder, nullptr);
+    VuriChangeAttributeRequest report;
+    report.sequence = 5;
+    report.notify = true;
+    report.modified = true;
+    report.path = "a";
+    half.responder->notifyFileRequest(report);
+    half.responder->notifyFileRequest(report);
+    report.reason = 0xA003;
+    half.responder->notifyFileRequest(report);
+    // The file responder starts only now, so that every report finds the
+    // first still in flight.
+    half.responder->start();
+    half.responder->notifyRequest(true);
+    for (int i = 0; i < 200 && lines.taken().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    half.responder->unload();
+    EXPECT_EQ(lines.taken(), std::vector<std::string>{"OK 0000 CA 00000005 a"});
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#include "testsupport/client/ClientChangeAttributes.h"
+
+#include <openssl/crypto.h>
+
+#include <cstring>
+#include <exception>
+#include <memory>
+
+#include "engine/operations/chattr/interaction/ZyrdrChangeAttributeOutput.h"
+#include "engine/operations/chattr/node/ZyrnChangeAttributeFactory.h"
+#include "engine/operations/chattr/node/ZyrnChangeAttributeSets.h"
+#include "engine/operations/chattr/node/ZyrnEndPointChangeAttribute.h"
+#include "engine/operations/chattr/node/ZyrnInitiatorChangeAttributeProperties.h"
+#include "engine/runtime/ZyruUnixModeModifierList.h"
+#include "engine/transfer/node/ZyrnTerminalEndPoint.h"
+#include "testsupport/client/ClientResultLines.h"
+#include "testsupport/client/ClientTransfer.h"
+#include "testsupport/client/SecretOnce.h"
+
+namespace zyrtest {
+
+using _zyr::driver::chattr::interaction::ZyrdrChangeAttributeOutputListener;
+using _zyr::driver::chattr::interaction::ZyrdrChangeAttributeOutputLog;
+using _zyr::node::ZyrnChangeAttributeListeners;
+using _zyr::node::ZyrnInitiatorChangeAttributeProperties;
+
+namespace {
+
+// The result lines of the files.
+class ResultLines : public ZyrdrChangeAttributeOutputListener {
+public:
+    void onFile(uint32_t, uint32_t sequence, const std::string& status, uint16_t reason,
+                const std::string& path) override {
+        lines.put(sequence, ZyrdrChangeAttributeOutputLog::line(status, reason, sequence, path));
+    }
+
+    ClientResultLines lines;
+};
+
+// Runs the endpoint that make builds from the option set and the result
+// set, and prints its lines.
+template <class Make>
+uint16_t runPrinting(ZyrnInitiatorChangeAttributeProperties& p, Make make) {
+    ResultLines lines;
+    ZyrnChangeAttributeListeners listeners(nullptr, nullptr, &lines,
+                                           _zyr::node::ZyrnListeners(nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                                     nullptr, nullptr, nullptr, nullptr, nullptr));
+    return executePrinting(make(p, &listeners), lines.lines);
+}
+
+bool isNumber(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos && text.size() <= 10;
+}
+
+}  // namespace
+
+bool ClientChangeAttributes::isVerb(const char* word) {
+    return std::strcmp(word, "chmod") == 0 || std::strcmp(word, "chown") == 0 || std::strcmp(word, "chgrp") == 0;
+}
+
+bool ClientChangeAttributes::_setId(const std::string& text, bool& byNumber, uint32_t& number, std::string& name) {
+    if (text.empty()) return false;
+    byNumber = isNumber(text) && std::stoull(text) <= UINT32_MAX;
+    if (byNumber)
+        number = static_cast<uint32_t>(std::stoull(text));
+    else
+        name = text;
+    return true;
+}
+
+bool ClientChangeAttributes::setOperands(const char* verb, const std::vector<std::string>& operands) {
+    _chmod = std::strcmp(verb, "chmod") == 0;
+    auto it = operands.begin();
+    for (; it != operands.end() && it->size() >= 2 && (*it)[0] == '-'; ++it) {
+        if (*it == "--") {
+            ++it;
+            break;
+        }
+        // "-rwx" and the like are chmod modes, not flags.
+        if (it->find_first_not_of("RHLPh", 1) != std::string::npos) break;
+        for (size_t i = 1; i < it->size(); ++i) {
+            const char flag = (*it)[i];
+            if (flag == 'R') _recursive = true;
+            if (flag == 'h') _noDereference = true;
+            if (flag == 'H' || flag == 'L' || flag == 'P') _follow = flag;
+        }
+    }
+    if (it == operands.end()) return false;
+    const std::string change = *it++;
+    if (_chmod) {
+        if (change.find_first_not_of("01234567") == std::string::npos && change.size() <= 4) {
+            _modeByNumber = true;
+            _mode = static_cast<uint32_t>(std::stoul(change, nullptr, 8));
+        } else {
+            try {
+                _zyr::util::ZyruUnixModeModifierList::validate(change, false);
+            } catch (const std::exception&) {
+                return false;
+            }
+            _modeText = change;
+        }
+    } else if (std::strcmp(verb, "chgrp") == 0) {
+        _group = _setId(change, _groupByNumber, _gid, _groupName);
+        if (!_group) return false;
+    } else {
+        const size_t colon = change.find_first_of(":.");
+        _owner = _setId(change.substr(0, colon), _ownerByNumber, _uid, _ownerName);
+        if (colon != std::string::npos) _group = _setId(change.substr(colon + 1), _groupByNumber, _gid, _groupName);
+        if (!_owner && !_group) return false;
+    }
+    _paths.assign(it, operands.end());
+    return !_paths.empty();
+}
+
+void ClientChangeAttributes::_fill(ZyrnInitiatorChangeAttributeProperties& p) const {
+    p.setRecursive(_recursive);
+    p.setNoDereference(_noDereference);
+    // chmod leaves links met in a walk alone unless asked for links
+    // themselves; chown and chgrp walk into no linked directory by default.
+    p.setIgnoreLink(_chmod && !_noDereference);
+    const char follow = _follow != 0 || _chmod ? _follow : 'P';
+    p.setFollowCmdLinkDir(follow == 'H');
+    p.setFollowAll(follow == 'L');
+    p.setNoFollow(follow == 'P');
+    p.setUsingModeSubstitute(_modeByNumber);
+    p.setModesSubstitute(_mode);
+    p.setModeModifiers(_modeText);
+    p.setUsingOwnerUidNumber(_owner && _ownerByNumber);
+    p.setUsingOwnerUidString(_owner && !_ownerByNumber);
+    p.setUidNumber(_uid);
+    p.setUidString(_ownerName);
+    p.setUsingOwnerGidNumber(_group && _groupByNumber);
+    p.setUsingOwnerGidString(_group && !_groupByNumber);
+    p.setGidNumber(_gid);
+    p.setGidString(_groupName);
+    for (const std::string& path : _paths) p.addPath(path);
+}
+
+uint16_t ClientChangeAttributes::run(const std::string& host, const std::string& user,
+                                     const _zyr::node::ZyrnInitiatorProperties& connection,
+                                     const ClientTransfer& session, const ClientCredentials& credentials,
+                                     const _zyr::node::ZyrnHandlers& handlers, bool deflate, std::string& secret) {
+    ZyrnInitiatorChangeAttributeProperties p;
+    static_cast<_zyr::node::ZyrnInitiatorProperties&>(p) = connection;
+    p.setHost(host);
+    _fill(p);
+    session.applySession(p, user, credentials, deflate);
+    SecretOnce answer(secret);
+    OPENSSL_cleanse(secret.data(), secret.size());
+    _zyr::node::ZyrnChangeAttributeHandlers questions(nullptr, &answer, nullptr);
+    static_cast<_zyr::node::ZyrnHandlers&>(questions) =
+        _zyr::node::ZyrnHandlers(nullptr, &answer, nullptr, handlers.getWebSocketProxyAuthHandler());
+    return runPrinting(
+        p, [&questions](ZyrnInitiatorChangeAttributeProperties& options, ZyrnChangeAttributeListeners* listeners) {
+            return _zyr::node::ZyrnChangeAttributeFactory::build(options, listeners, &questions);
+        });
+}
+
+uint16_t ClientChangeAttributes::runIn(_zyr::node::ZyrnTerminalEndPoint& terminal) {
+    ZyrnInitiatorChangeAttributeProperties p;
+    _fill(p);
+    return runPrinting(
+        p, [&terminal](ZyrnInitiatorChangeAttributeProperties& options, ZyrnChangeAttributeListeners* listeners) {
+            return terminal.createOperationEndPoint(options, listeners, nullptr);
+        });
+}
+
+}  // namespace zyrtest

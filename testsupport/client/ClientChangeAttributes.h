@@ -1,0 +1,79 @@
+#pragma once
+// The test client's change-attributes on the server: "chmod [FLAG...] MODE
+// PATH...", "chown [FLAG...] OWNER[:GROUP] PATH..." (also ":GROUP") and
+// "chgrp [FLAG...] GROUP PATH...", the paths relative to the server's
+// working directory. A mode is an octal number (at most four digits) or a
+// chmod-style text ("u+x,go-w", "a=rX"); an owner or a group is a number
+// or a name, looked up on the server. The flags, alone or combined
+// ("-Rh"), before the mode or owner, "--" ending them:
+//   -R  recursive
+//   -H  with -R, walk into a directory a named link points to
+//   -L  with -R, walk into every directory a link points to
+//   -P  with -R, walk into no linked directory (the default of chown and
+//       chgrp; the last of -H, -L and -P wins)
+//   -h  change a link itself, not what it points to (a link's mode cannot
+//       change, so chmod -h leaves links alone)
+// chmod without -h leaves the links met in a walk alone and changes what a
+// named link points to. It prints each file's result line ("OK 0000 CA
+// 00000001 PATH") in the order of the files, then "exit 0xNNNN", the
+// operation's exit code.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace _zyr::node {
+class ZyrnHandlers;
+class ZyrnInitiatorProperties;
+class ZyrnInitiatorChangeAttributeProperties;
+class ZyrnTerminalEndPoint;
+}  // namespace _zyr::node
+
+namespace zyrtest {
+
+class ClientCredentials;
+class ClientTransfer;
+
+class ClientChangeAttributes {
+public:
+    // True for "chmod", "chown" and "chgrp".
+    static bool isVerb(const char* word);
+    // The change-attributes takes no option words before its verb.
+    bool parseOption(const char*) { return false; }
+    // False without a mode, owner or group and a path, or with a flag or a
+    // mode not above.
+    bool setOperands(const char* verb, const std::vector<std::string>& operands);
+
+    // The operation in a session of its own, with the session settings of
+    // session (a transfer's: cipher, digest, compression) and the
+    // credentials; the secret (wiped here) answers the passphrase question.
+    uint16_t run(const std::string& host, const std::string& user,
+                 const _zyr::node::ZyrnInitiatorProperties& connection, const ClientTransfer& session,
+                 const ClientCredentials& credentials, const _zyr::node::ZyrnHandlers& handlers, bool deflate,
+                 std::string& secret);
+    // The operation as the next one of a terminal session.
+    uint16_t runIn(_zyr::node::ZyrnTerminalEndPoint& terminal);
+
+private:
+    void _fill(_zyr::node::ZyrnInitiatorChangeAttributeProperties& p) const;
+    // A number or a name; false when empty.
+    static bool _setId(const std::string& text, bool& byNumber, uint32_t& number, std::string& name);
+
+    bool _chmod = false;
+    bool _recursive = false;
+    bool _noDereference = false;
+    char _follow = 0;  // 'H', 'L', 'P' or none
+    bool _modeByNumber = false;
+    uint32_t _mode = 0;
+    std::string _modeText;
+    bool _owner = false;
+    bool _ownerByNumber = false;
+    uint32_t _uid = 0;
+    std::string _ownerName;
+    bool _group = false;
+    bool _groupByNumber = false;
+    uint32_t _gid = 0;
+    std::string _groupName;
+    std::vector<std::string> _paths;
+};
+
+}  // namespace zyrtest
