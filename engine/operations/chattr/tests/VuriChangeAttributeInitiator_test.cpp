@@ -55,15 +55,15 @@ TEST(VuriChangeAttributeInitiator, ThePeersFinEndsAPathListNeverSaidComplete) {
     zyrsesstest::OperationSessionHub hub;
     _zyr::driver::VuriStringConverter converter;
     _zyr::node::ZyrnResponderProperties responder;
-    auto handler = std::make_unique<session::VuriChangeAttributeSessionOperationHandler>(7, &session, &hub,
-                                                                                         &converter, responder);
+    auto handler =
+        std::make_unique<session::VuriChangeAttributeSessionOperationHandler>(7, &session, &hub, &converter, responder);
     handler->onNotified(request.get(), 2);
     ASSERT_FALSE(handler->isPathSupplyFinished());
     Intercepter intercepter(&session, handler.get(), responder);
     auto manager =
         std::make_unique<session::VuriChangeAttributeSessionManager>(&intercepter, handler.get(), &session, true);
-    auto* adapter = static_cast<session::VuriChangeAttributeInitiatorSessionAdapter*>(
-        manager->getSessionDriverHandle()->context);
+    auto* adapter =
+        static_cast<session::VuriChangeAttributeInitiatorSessionAdapter*>(manager->getSessionDriverHandle()->context);
     auto half = VuriChangeAttributeLoader::load(std::move(manager), _zyr::node::ZyrnProperties(), &converter);
     ASSERT_NE(half.initiator, nullptr);
     half.initiator->start();
