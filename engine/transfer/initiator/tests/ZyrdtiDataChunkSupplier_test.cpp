@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,8 +24,9 @@ protected:
     Supplier() { v.isSkipSupplier = false; }
 
     // A supplier of its own over a queue the test fills, behind a generator
-    // that has finished.
-    void startAlone(uint8_t version = newest()) {
+    // that has finished: fill puts the files and chunks in place before the
+    // supplier starts, which would otherwise find the queue empty and end.
+    void startAlone(const std::function<void()>& fill, uint8_t version = newest()) {
         setUpManager(version);
         manager.setDataChunkGeneratorState(&doneGenerator);
         manager.setDataChunkSupplierState(&supplier.getState());
@@ -40,6 +42,7 @@ protected:
         supplier.setup();
         manager.notifyLoading();
         manager.notifyLoaded();
+        fill();
         supplier.start();
     }
     void offer(uint32_t sequence, size_t size, bool fin) {
@@ -102,10 +105,11 @@ INSTANTIATE_TEST_SUITE_P(ModuleControl, SupplierPeers, ::testing::Bool());
 // file counts only that rest.
 TEST_F(Supplier, ChunksOfFilesNoLongerKnownAreDroppedAndTheRestIsCounted) {
     ZyrdtiFileRef known = file(1, 10);
-    startAlone();
-    ASSERT_TRUE(manager.putFile(known.get()));
-    offer(99, 100, true);
-    offer(1, 25, true);
+    startAlone([&] {
+        ASSERT_TRUE(manager.putFile(known.get()));
+        offer(99, 100, true);
+        offer(1, 25, true);
+    });
     supplier.join();
     ASSERT_EQ(initiator.chunks.size(), 1u);
     EXPECT_EQ(initiator.chunks[0].sequence, 1u);
@@ -119,9 +123,10 @@ TEST_F(Supplier, ChunksOfFilesNoLongerKnownAreDroppedAndTheRestIsCounted) {
 TEST_F(Supplier, WithoutSessionIOChunksAreCountedButKept) {
     v.isNoSessionIO = true;
     ZyrdtiFileRef known = file(1, 10);
-    startAlone();
-    ASSERT_TRUE(manager.putFile(known.get()));
-    offer(1, 10, true);
+    startAlone([&] {
+        ASSERT_TRUE(manager.putFile(known.get()));
+        offer(1, 10, true);
+    });
     supplier.join();
     EXPECT_TRUE(initiator.chunks.empty());
     _zyr::driver::transfer::initiator::ZyrdtiDataChunkSupplierStatistics statistics;
@@ -136,10 +141,11 @@ TEST_F(Supplier, WithoutSessionIOChunksAreCountedButKept) {
 TEST_F(Supplier, AnAbortEndsTheWaitForAFullSession) {
     initiator.refuseChunks = 1 << 30;
     ZyrdtiFileRef known = file(1, 10);
-    startAlone();
-    ASSERT_TRUE(manager.putFile(known.get()));
-    offer(1, 5, false);
-    offer(1, 5, true);
+    startAlone([&] {
+        ASSERT_TRUE(manager.putFile(known.get()));
+        offer(1, 5, false);
+        offer(1, 5, true);
+    });
     while (initiator.chunkWaits < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     manager.abort(0xA00E);
     supplier.join();
