@@ -20,13 +20,16 @@ using namespace zyrtest::e2e;
 
 // A fixture tree: files, a write-protected one, a nested tree with a
 // symbolic link out of it, an empty and a non-empty directory, a link to a
-// directory, directories that a remove empties.
+// directory, directories that a remove empties, and .log entries at several
+// depths and one directory holding nothing else.
 const char* const MAKE_TREE =
     "mkdir -p d/sub/deeper e empty keep solo nest/inner && echo 1 > solo/one && echo i > nest/inner/i && echo a > "
     "a.txt && echo b > b.txt && echo c > c.txt && "
     "echo r > ro.txt && chmod 444 ro.txt && echo x > x1 && echo y > x2 && echo d > d/f && "
     "echo s > d/sub/g && echo t > d/sub/deeper/h && ln -s ../keep d/sub/out && echo e > e/f && "
-    "echo k > keep/k && ln -s keep dirlink";
+    "echo k > keep/k && ln -s keep dirlink && mkdir -p logs/sub logs/only logs/dir.log flat && echo l > logs/x.log && "
+    "echo l > logs/sub/y.log && echo l > logs/only/w.log && echo l > logs/dir.log/q && echo l > flat/x.log && "
+    "echo l > flat/y.log";
 
 class EndToEndRemove : public EndToEnd {
 protected:
@@ -90,6 +93,10 @@ TEST_P(EndToEndRemoveTerminal, RemovesAgreeWithCoreutils) {
         {"rm ct/solo/one", "rm solo/one", "0x0000"},
         {"rm -r ct/nest/inner", "rm -r nest/inner", "0x0000"},
         {"rm ct/*.txt", "rm *.txt", "0x0000"},
+        // A pattern takes the entries of its own directory only: nothing
+        // deeper, no subdirectory it leaves empty, never the directory.
+        {"rm -r ct/logs/*.log", "rm -r logs/*.log", "0x0000"},
+        {"rm -r ct/flat/*.log", "rm -r flat/*.log", "0x0000"},
         {"answer=no rm -ri ct/keep", "echo n | rm -ri keep", "0x2C03"},
         {"answer=yes rm -ri ct/keep", "yes | rm -ri keep", "0x0000"},
     };
