@@ -166,6 +166,31 @@ TEST_F(EndToEndRemove, AStandaloneRemoveOfMorePathsThanOneRequestHolds) {
     EXPECT_EQ(listing(root), "d 755 0 0 . \nf 644 0 0 ./kept \n");
 }
 
+// An entry too deep to remove (its path beyond what Linux takes) fails the
+// remove and is reported NG with its reason, never passed over while the
+// run succeeds; what lies above it and beside it still goes.
+TEST_F(EndToEndRemove, AnEntryTooDeepToRemoveIsReportedNg) {
+    const std::string port = startServer({"root=" + root, "serve=remove"});
+    ASSERT_FALSE(port.empty());
+    // Made one level at a time from inside the last, as no path names it.
+    ASSERT_EQ(zyrtest::runCommand({"python3", "-c",
+                                   "import os, sys\n"
+                                   "os.chdir(sys.argv[1]); os.mkdir('deep'); open('deep/beside', 'w').close()\n"
+                                   "os.chdir('deep')\n"
+                                   "for i in range(18): os.mkdir('n' * 250); os.chdir('n' * 250)\n"
+                                   "open('last', 'w').close()\n",
+                                   root})
+                  .status,
+              0);
+    const Said removed = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, {"rm", "-r", "deep"}));
+    ASSERT_EQ(removed.printed.count("exit"), 1u) << removed.err;
+    EXPECT_NE(removed.printed.at("exit"), "0x0000") << removed.out;
+    EXPECT_NE(removed.out.find("NG "), std::string::npos) << removed.out;
+    struct stat st {};
+    EXPECT_NE(::lstat((root + "/deep/beside").c_str(), &st), 0);
+    EXPECT_EQ(::lstat((root + "/deep").c_str(), &st), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, EndToEndRemoveTerminal, ::testing::Values("tcp", "kelv"),
                          [](const auto& info) { return std::string(info.param); });
 
