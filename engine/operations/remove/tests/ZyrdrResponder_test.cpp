@@ -43,7 +43,7 @@ struct Seen : interaction::ZyrdrRemoveConfirmationEventHandler, responder::Zyrdr
                 const std::string& path, bool enter, bool exit) override {
         note([&] {
             lines.push_back(responder::ZyrdrRemoveOutputListenerImpl::line(1, targetIndex, sequence, status, reason,
-                                                                          path, enter, exit));
+                                                                           path, enter, exit));
         });
     }
     template <class Change>
@@ -74,8 +74,8 @@ TEST(ZyrdrResponder, AnEntryReportedAgainIsAnsweredAndAcknowledgedOnce) {
     options.setPromptEvery(true);
     options.addPath("a");
     Seen seen;
-    auto handler = std::make_unique<session::VuriRemoveSessionOperationHandler>(1, &session, &hub, &converter,
-                                                                                options, &seen, &seen);
+    auto handler = std::make_unique<session::VuriRemoveSessionOperationHandler>(1, &session, &hub, &converter, options,
+                                                                                &seen, &seen);
     Intercepter intercepter(&session, handler.get(), options, nullptr);
     auto manager = std::make_unique<session::VuriRemoveSessionManager>(&intercepter, handler.get(), &session, false);
     auto half = VuriRemoveLoader::load(std::move(manager), _zyr::node::ZyrnProperties(), &converter);
