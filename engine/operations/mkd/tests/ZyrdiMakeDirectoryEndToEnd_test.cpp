@@ -1,7 +1,6 @@
 // Make-directories over a client and a server session joined by the
 // in-process loop-back, judged against GNU mkdir on the same trees.
 #include <gtest/gtest.h>
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -217,8 +216,7 @@ TEST(ZyrdiMakeDirectoryEndToEnd, RefusalsOfTheSystemAreTheDirectoriesReasons) {
     ASSERT_EQ(::chmod(r.c_str(), 0755), 0);
     ASSERT_EQ(std::system(("cd '" + r + "' && mkdir mine closed && chown nobody mine && chmod 700 closed").c_str()), 0);
     const int status = zyrtest::inChild([&] {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0)
-            return 2;
+        if (!zyrtest::becomeUser(uid, gid)) return 2;
         zyrsesstest::BothSidesSystemScope system;
         _zyr::node::ZyrnInitiatorMakeDirectoryProperties options;
         zyroperationtest::offerDefaults(options);
