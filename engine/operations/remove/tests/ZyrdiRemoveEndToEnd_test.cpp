@@ -71,4 +71,38 @@ TEST(ZyrdiRemoveEndToEnd, RefusalsOfTheSystemAreTheEntriesReasons) {
     EXPECT_EQ(::lstat((r + "/sticky/theirs").c_str(), &st), 0);
 }
 
+// "~/x" is x in the user's own home (the server's working directory here);
+// "~root/x" is x in root's home, which holds none: never the own home's x,
+// nor a "root/x" beneath it.
+TEST(ZyrdiRemoveEndToEnd, ATildeIsTheOwnHomeAndATildeWithANameThatUsersHome) {
+    zyrsesstest::BothSidesSystemScope system;
+    struct Row {
+        const char* path;
+        uint16_t exit;
+        const char* left;  // what find lists beneath the home after it
+    };
+    const Row rows[] = {
+        {"~/x", 0x0000, ". ./root ./root/x "},
+        {"~root/x", 0xA001, ". ./root ./root/x ./x "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        zyrtest::TempDir home;
+        const std::string r = home.path();
+        ASSERT_EQ(std::system(("cd '" + r + "' && echo x > x && mkdir root && echo x > root/x").c_str()), 0);
+        if (::access("/root/x", F_OK) == 0) GTEST_SKIP() << "root's home holds an x";
+        _zyr::node::ZyrnInitiatorRemoveProperties options;
+        zyroperationtest::offerDefaults(options);
+        options.addPath(row.path);
+        Lines lines;
+        EXPECT_EQ(zyrremovetest::runOverLoopback(options, r, &lines), row.exit);
+        std::string left;
+        for (const char* entry : {".", "./root", "./root/x", "./x"}) {
+            struct stat st {};
+            if (::lstat((r + "/" + entry).c_str(), &st) == 0) left += std::string(entry) + " ";
+        }
+        EXPECT_EQ(left, row.left);
+    }
+}
+
 }  // namespace
