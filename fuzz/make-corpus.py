@@ -649,6 +649,37 @@ def chattr_request_corpus():
     }
 
 
+def remove_request_corpus():
+    """Opening REQUESTs of a remove as the accepting side reads them: a
+    recursive, forced remove of one target; a prompting remove of a
+    complete list of targets, one a pattern; a list to be continued in
+    trailing REQUESTs."""
+    indication = [{"code": 20, "flags": 1, "type": 0x02, "sequence": 7}]
+    return {
+        "one_target_recursive": request_response_message(0x03, 0, indication + [
+            {"code": 22, "flag_options": 0x00000003}, {"code": 5, "path": "642f73"}]),
+        "complete_list_prompting": request_response_message(0x03, 0, indication + [
+            {"code": 22, "flag_options": 0x00000014},
+            {"code": 81, "flags": 0x80, "paths": [{"path": "61"}, {"path": "2a2e6c6f67"}, {"path": "7e2f78"}]}]),
+        "list_to_be_continued": request_response_message(0x03, 0, indication + [
+            {"code": 22, "flag_options": 0x00000000}, {"code": 81, "flags": 0, "paths": [{"path": "78"}]}]),
+    }
+
+
+def mkd_request_corpus():
+    """Opening REQUESTs of a make-directory as the accepting side reads
+    them: a complete list with the parents switch; a list to be continued
+    in trailing REQUESTs."""
+    indication = [{"code": 20, "flags": 1, "type": 0x06, "sequence": 7}]
+    return {
+        "parents_complete_list": request_response_message(0x03, 0, indication + [
+            {"code": 22, "flag_options": 0x00000001},
+            {"code": 81, "flags": 0x80, "paths": [{"path": "612f622f63"}, {"path": "7e2f68"}]}]),
+        "list_to_be_continued": request_response_message(0x03, 0, indication + [
+            {"code": 22, "flag_options": 0x00000000}, {"code": 81, "flags": 0, "paths": [{"path": "64"}]}]),
+    }
+
+
 def response_corpus():
     """RESPONSE messages: the answer to a FIN; a failed negotiation; an
     operation's answer with attributes, modifiers and sources."""
@@ -1530,6 +1561,8 @@ def main():
     corpora["response"] = response_corpus()
     corpora["transfer_request"] = transfer_request_corpus()
     corpora["chattr_request"] = chattr_request_corpus()
+    corpora["remove_request"] = remove_request_corpus()
+    corpora["mkd_request"] = mkd_request_corpus()
     corpora.update(file_message_corpora())
     corpora["file_offer"] = file_offer_corpus()
     corpora["receiving_adapter"] = receiving_adapter_corpus(corpora)

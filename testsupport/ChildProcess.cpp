@@ -1,5 +1,6 @@
 #include "testsupport/ChildProcess.h"
 
+#include <grp.h>
 #include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,6 +45,10 @@ bool lookUpUser(const char* name, uid_t& uid, gid_t& gid) {
     uid = pw->pw_uid;
     gid = pw->pw_gid;
     return true;
+}
+
+bool becomeUser(uid_t uid, gid_t gid) {
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(gid, gid, gid) == 0 && ::setresuid(uid, uid, uid) == 0;
 }
 
 }  // namespace zyrtest

@@ -20,4 +20,8 @@ int currentUmask();
 // missing.
 bool lookUpUser(const char* name, uid_t& uid, gid_t& gid);
 
+// Becomes the user for good, without supplementary groups (meant for a
+// forked child); false when the system refuses.
+bool becomeUser(uid_t uid, gid_t gid);
+
 }  // namespace zyrtest

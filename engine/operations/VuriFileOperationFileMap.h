@@ -33,6 +33,17 @@ public:
         _files[file->getSequence()].reset(file);
         return Put::TAKEN;
     }
+    // The file of the sequence, when there is one and accept (called under
+    // the map's lock, so the file cannot be taken out meanwhile) takes it;
+    // else null, and found tells whether there was one.
+    template <class Accept>
+    File* claim(uint32_t sequence, Accept accept, bool& found) {
+        std::lock_guard<std::mutex> guard(_lock);
+        const auto at = _files.find(sequence);
+        found = at != _files.end();
+        if (!found || !accept(*at->second)) return nullptr;
+        return at->second.get();
+    }
     File* query(uint32_t sequence) {
         std::lock_guard<std::mutex> guard(_lock);
         const auto found = _files.find(sequence);

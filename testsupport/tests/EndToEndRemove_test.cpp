@@ -20,13 +20,16 @@ using namespace zyrtest::e2e;
 
 // A fixture tree: files, a write-protected one, a nested tree with a
 // symbolic link out of it, an empty and a non-empty directory, a link to a
-// directory, directories that a remove empties.
+// directory, directories that a remove empties, and .log entries at several
+// depths and one directory holding nothing else.
 const char* const MAKE_TREE =
     "mkdir -p d/sub/deeper e empty keep solo nest/inner && echo 1 > solo/one && echo i > nest/inner/i && echo a > "
     "a.txt && echo b > b.txt && echo c > c.txt && "
     "echo r > ro.txt && chmod 444 ro.txt && echo x > x1 && echo y > x2 && echo d > d/f && "
     "echo s > d/sub/g && echo t > d/sub/deeper/h && ln -s ../keep d/sub/out && echo e > e/f && "
-    "echo k > keep/k && ln -s keep dirlink";
+    "echo k > keep/k && ln -s keep dirlink && mkdir -p logs/sub logs/only logs/dir.log flat && echo l > logs/x.log && "
+    "echo l > logs/sub/y.log && echo l > logs/only/w.log && echo l > logs/dir.log/q && echo l > flat/x.log && "
+    "echo l > flat/y.log";
 
 class EndToEndRemove : public EndToEnd {
 protected:
@@ -90,6 +93,10 @@ TEST_P(EndToEndRemoveTerminal, RemovesAgreeWithCoreutils) {
         {"rm ct/solo/one", "rm solo/one", "0x0000"},
         {"rm -r ct/nest/inner", "rm -r nest/inner", "0x0000"},
         {"rm ct/*.txt", "rm *.txt", "0x0000"},
+        // A pattern takes the entries of its own directory only: nothing
+        // deeper, no subdirectory it leaves empty, never the directory.
+        {"rm -r ct/logs/*.log", "rm -r logs/*.log", "0x0000"},
+        {"rm -r ct/flat/*.log", "rm -r flat/*.log", "0x0000"},
         {"answer=no rm -ri ct/keep", "echo n | rm -ri keep", "0x2C03"},
         {"answer=yes rm -ri ct/keep", "yes | rm -ri keep", "0x0000"},
     };
@@ -157,6 +164,31 @@ TEST_F(EndToEndRemove, AStandaloneRemoveOfMorePathsThanOneRequestHolds) {
     ASSERT_EQ(removed.printed.count("exit"), 1u) << removed.err;
     EXPECT_EQ(removed.printed.at("exit"), "0x0000");
     EXPECT_EQ(listing(root), "d 755 0 0 . \nf 644 0 0 ./kept \n");
+}
+
+// An entry too deep to remove (its path beyond what Linux takes) fails the
+// remove and is reported NG with its reason, never passed over while the
+// run succeeds; what lies above it and beside it still goes.
+TEST_F(EndToEndRemove, AnEntryTooDeepToRemoveIsReportedNg) {
+    const std::string port = startServer({"root=" + root, "serve=remove"});
+    ASSERT_FALSE(port.empty());
+    // Made one level at a time from inside the last, as no path names it.
+    ASSERT_EQ(zyrtest::runCommand({"python3", "-c",
+                                   "import os, sys\n"
+                                   "os.chdir(sys.argv[1]); os.mkdir('deep'); open('deep/beside', 'w').close()\n"
+                                   "os.chdir('deep')\n"
+                                   "for i in range(18): os.mkdir('n' * 250); os.chdir('n' * 250)\n"
+                                   "open('last', 'w').close()\n",
+                                   root})
+                  .status,
+              0);
+    const Said removed = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, {"rm", "-r", "deep"}));
+    ASSERT_EQ(removed.printed.count("exit"), 1u) << removed.err;
+    EXPECT_NE(removed.printed.at("exit"), "0x0000") << removed.out;
+    EXPECT_NE(removed.out.find("NG "), std::string::npos) << removed.out;
+    struct stat st {};
+    EXPECT_NE(::lstat((root + "/deep/beside").c_str(), &st), 0);
+    EXPECT_EQ(::lstat((root + "/deep").c_str(), &st), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, EndToEndRemoveTerminal, ::testing::Values("tcp", "kelv"),

@@ -32,6 +32,22 @@ bool VuriRemoveSideManager::putFile(VuriRemoveFile* file) {
     return _files.put(file);
 }
 
+VuriFileOperationFileMap<VuriRemoveFile>::Put VuriRemoveSideManager::putNewFile(VuriRemoveFile* file) {
+    if (file == nullptr) throw sefo::_rt::SefoNullPointerException(_tag, __LINE__);
+    return _files.putNew(file);
+}
+
+VuriRemoveFile* VuriRemoveSideManager::claimFile(uint32_t sequence, uint8_t from, uint8_t to, bool& found) {
+    return _files.claim(
+        sequence,
+        [from, to](VuriRemoveFile& file) {
+            if (file.getState() != from) return false;
+            file._updateState(to);
+            return true;
+        },
+        found);
+}
+
 void VuriRemoveSideManager::finishFile(VuriRemoveFile* file, uint8_t state, uint16_t reason) {
     if (file == nullptr)
         throw sefo::_rt::SefoNullPointerException(_tag, __LINE__, "The given input transfer file is null.");

@@ -37,6 +37,12 @@ public:
     bool hasOption(uint32_t bits) const;
 
     bool putFile(VuriRemoveFile* file);
+    // As putFile, but an entry of a sequence in flight already stays the
+    // caller's (PRESENT), as does one the full map refuses (FULL).
+    VuriFileOperationFileMap<VuriRemoveFile>::Put putNewFile(VuriRemoveFile* file);
+    // The entry of the sequence in state from, moved to state to under the
+    // map's lock; else null, and found tells whether there was one.
+    VuriRemoveFile* claimFile(uint32_t sequence, uint8_t from, uint8_t to, bool& found);
     VuriRemoveFile* queryFile(uint32_t sequence) { return _files.query(sequence); }
     size_t filesInFlight() { return _files.size(); }
     // Writes the outcome, takes the entry out of the map, counts it, tells

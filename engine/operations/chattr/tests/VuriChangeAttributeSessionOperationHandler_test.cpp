@@ -21,6 +21,7 @@
 #include "engine/session/tests/ZyrpStubSessionHub.h"
 #include "fuzz/ReceivedMessage.h"
 #include "engine/operations/chattr/node/ZyrnInitiatorChangeAttributeProperties.h"
+#include "engine/operations/tests/VuriSeedRequest.h"
 #include "testsupport/RunCommand.h"
 
 namespace {
@@ -28,27 +29,8 @@ namespace {
 using Handler = _zyr::driver::chattr::session::VuriChangeAttributeSessionOperationHandler;
 
 // The accepting handler after reading the seed.
-class Read {
-public:
-    explicit Read(const std::string& seed) {
-        std::ifstream in(std::string(ZYR_SOURCE_DIR) + "/fuzz/corpus/chattr_request/" + seed, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_FALSE(bytes.empty()) << seed;
-        _request = zyrfuzz::receive<_zyr::proto::msg::ZyrpRequestMessage>(bytes.data(), bytes.size());
-        _session.setNegotiatedProtocolVersion(0x19);
-        _session.setPeerProtocolVersion(0x19);
-        handler = std::make_unique<Handler>(7, &_session, &_hub, &_converter, _properties);
-        if (_request != nullptr) handler->onNotified(_request.get(), 2);
-    }
-
-    std::unique_ptr<Handler> handler;
-
-private:
-    std::unique_ptr<_zyr::proto::msg::ZyrpRequestMessage> _request;
-    _zyr::proto::ZyrpSessionProperties _session;
-    _zyr::node::ZyrnResponderProperties _properties;
-    zyrsesstest::OperationSessionHub _hub;
-    _zyr::driver::VuriStringConverter _converter;
+struct Read : zyroperationtest::SeedRead<Handler> {
+    explicit Read(const std::string& seed) : SeedRead("chattr_request", seed) {}
 };
 
 // The operation codes of each modifier, in order.

@@ -2,7 +2,6 @@
 // in-process loop-back, judged against GNU chmod and chown on the same
 // trees.
 #include <gtest/gtest.h>
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -311,8 +310,7 @@ TEST(ZyrdiChangeAttributeEndToEnd, RefusalsOfTheSystemAreTheFilesReasons) {
                               .c_str()),
               0);
     const int status = zyrtest::inChild([&] {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0)
-            return 2;
+        if (!zyrtest::becomeUser(uid, gid)) return 2;
         zyrsesstest::BothSidesSystemScope system;
         ZyrnInitiatorChangeAttributeProperties options;
         zyroperationtest::offerDefaults(options);

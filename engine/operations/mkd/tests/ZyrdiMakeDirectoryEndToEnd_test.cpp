@@ -2,6 +2,7 @@
 // in-process loop-back, judged against GNU mkdir on the same trees.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "engine/operations/mkd/tests/VuriMakeDirectoryLoopback.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/FileTree.h"
 #include "testsupport/TempDir.h"
 
@@ -200,6 +202,35 @@ TEST(ZyrdiMakeDirectoryEndToEnd, NoPathIsNoOperation) {
     Lines lines;
     EXPECT_THROW(zyrmkdtest::runOverLoopback(options, fixture.root(), &lines), std::runtime_error);
     EXPECT_EQ(zyrtest::treeWithOwners(fixture.root()), before);
+}
+
+// As a user without privileges the system's refusals are each directory's
+// reason: one in a directory it may not write to and one behind a directory
+// it may not search are denied (EACCES); one in its own directory is made.
+TEST(ZyrdiMakeDirectoryEndToEnd, RefusalsOfTheSystemAreTheDirectoriesReasons) {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    if (::geteuid() != 0 || !zyrtest::lookUpUser("nobody", uid, gid)) GTEST_SKIP() << "needs root and nobody";
+    Fixture fixture;
+    const std::string r = fixture.root();
+    ASSERT_EQ(::chmod(r.c_str(), 0755), 0);
+    ASSERT_EQ(std::system(("cd '" + r + "' && mkdir mine closed && chown nobody mine && chmod 700 closed").c_str()), 0);
+    const int status = zyrtest::inChild([&] {
+        if (!zyrtest::becomeUser(uid, gid)) return 2;
+        zyrsesstest::BothSidesSystemScope system;
+        _zyr::node::ZyrnInitiatorMakeDirectoryProperties options;
+        zyroperationtest::offerDefaults(options);
+        for (const char* path : {"mine/new", "denied", "closed/new"}) options.addPath(path);
+        Lines lines;
+        const uint16_t code = zyrmkdtest::runOverLoopback(options, r, &lines);
+        return code == 0xA003 && lines.outcomes() == "OK 0000\nNG A003\nNG A003\n" ? 0 : 3;
+    });
+    EXPECT_EQ(status, 0);
+    struct stat st {};
+    ASSERT_EQ(::stat((r + "/mine/new").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, uid);
+    EXPECT_NE(::stat((r + "/denied").c_str(), &st), 0);
+    EXPECT_NE(::stat((r + "/closed/new").c_str(), &st), 0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/operations/remove/responder/ZyrdrResponder.h"
 
+#include <memory>
+
 #include "engine/operations/VuriException.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -71,25 +73,31 @@ void Self::notifyFileRequest(const VuriRemoveFileRequest& request) {
 }
 
 void Self::_takeConfirm(const VuriRemoveFileRequest& request) {
-    VuriRemoveFile* file = _manager.queryFile(request.sequence);
-    if (file == nullptr) {
-        VuriRemoveFileFacts facts;
-        facts.sequence = request.sequence;
-        facts.targetIndex = request.targetIndex;
-        facts.specifier = request.path;
-        facts.deleteAsDirectory = request.deleteAsDirectory;
-        facts.directoryEnter = request.directoryEnter;
-        facts.directoryExit = request.directoryExit;
-        file = new VuriRemoveFile(std::move(facts));
-        if (!_manager.putFile(file)) {
-            delete file;
-            _SEFOLogInfo(CLAZZ_, 0, __LINE__, "File map full (%u).", request.sequence);
-            _adapter->respondFile(request.sequence, R::FILE_REQQ_FULL_);
-            return;
-        }
+    VuriRemoveFileFacts facts;
+    facts.sequence = request.sequence;
+    facts.targetIndex = request.targetIndex;
+    facts.specifier = request.path;
+    facts.deleteAsDirectory = request.deleteAsDirectory;
+    facts.directoryEnter = request.directoryEnter;
+    facts.directoryExit = request.directoryExit;
+    facts.requireInteractivePermission = request.requireInteractivePermission;
+    facts.writeProtected = request.writeProtected;
+    auto made = std::make_unique<VuriRemoveFile>(std::move(facts));
+    // An entry still in flight reported again is the peer's repetition: it
+    // is answered once, and the record the other threads hold is never
+    // touched from here.
+    using Put = VuriFileOperationFileMap<VuriRemoveFile>::Put;
+    const Put put = _manager.putNewFile(made.get());
+    if (put == Put::PRESENT) {
+        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "An entry was reported again while it is in flight (%u).", request.sequence);
+        return;
     }
-    file->facts().requireInteractivePermission = request.requireInteractivePermission;
-    file->facts().writeProtected = request.writeProtected;
+    if (put == Put::FULL) {
+        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "File map full (%u).", request.sequence);
+        _adapter->respondFile(request.sequence, R::FILE_REQQ_FULL_);
+        return;
+    }
+    VuriRemoveFile* file = made.release();
     if (request.reason != 0) {
         // Reported only, never answered.
         _manager.finishFile(file, M::STATE_REJECTED_, request.reason);
@@ -100,8 +108,16 @@ void Self::_takeConfirm(const VuriRemoveFileRequest& request) {
 }
 
 void Self::_takeNotify(const VuriRemoveFileRequest& request) {
-    VuriRemoveFile* file = _manager.queryFile(request.sequence);
+    // Only an entry answered and not yet reported is taken, under the map's
+    // lock: a report before the answer or a second one is ignored, so the
+    // entry is never in both queues nor acknowledged twice.
+    bool found = false;
+    VuriRemoveFile* file = _manager.claimFile(request.sequence, M::STATE_ACCEPTED_, M::STATE_NOTIFYING_, found);
     if (file == nullptr) {
+        if (found) {
+            _SEFOLogInfo(CLAZZ_, 0, __LINE__, "An entry was reported removed out of turn (%u).", request.sequence);
+            return;
+        }
         _adapter->respondFile(request.sequence, R::FILE_ENTRY_NOT_FOUND_);
         return;
     }
@@ -111,7 +127,6 @@ void Self::_takeNotify(const VuriRemoveFileRequest& request) {
         _manager.finishFile(file, M::STATE_ERROR_, request.reason);
         return;
     }
-    file->_updateState(M::STATE_NOTIFYING_);
     _manager.toAcknowledge().offer(file);
 }
 

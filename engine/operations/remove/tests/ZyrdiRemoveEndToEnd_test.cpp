@@ -1,0 +1,108 @@
+// Removes over a client and a server session joined by the in-process
+// loop-back.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "engine/operations/remove/responder/ZyrdrRemoveOutputListener.h"
+#include "engine/operations/remove/tests/ZyrdrRemoveLoopback.h"
+#include "engine/session/tests/ZyrpBothSidesSystemScope.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+// "%s %04X" of each result line, in the order of the entries' sequences.
+struct Lines : _zyr::driver::remove::responder::ZyrdrRemoveOutputListener {
+    void onFile(uint32_t, uint32_t sequence, const std::string& status, uint16_t reason, const std::string&, bool,
+                bool) override {
+        char outcome[16];
+        std::snprintf(outcome, sizeof outcome, "%s %04X\n", status.c_str(), reason);
+        std::lock_guard<std::mutex> guard(lock);
+        bySequence[sequence] = outcome;
+    }
+    std::string outcomes() {
+        std::lock_guard<std::mutex> guard(lock);
+        std::string all;
+        for (const auto& [sequence, outcome] : bySequence) all += outcome;
+        return all;
+    }
+    std::mutex lock;
+    std::map<uint32_t, std::string> bySequence;
+};
+
+// As a user without privileges the system's refusals are each entry's
+// reason: a file in a directory it may not write to (EACCES) and another's
+// file in a sticky directory (EPERM) are denied; its own file goes.
+TEST(ZyrdiRemoveEndToEnd, RefusalsOfTheSystemAreTheEntriesReasons) {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    if (::geteuid() != 0 || !zyrtest::lookUpUser("nobody", uid, gid)) GTEST_SKIP() << "needs root and nobody";
+    zyrtest::TempDir dir;
+    const std::string r = dir.path();
+    ASSERT_EQ(::chmod(r.c_str(), 0755), 0);
+    ASSERT_EQ(std::system(("cd '" + r +
+                           "' && mkdir mine closed sticky && echo m > mine/m && chown -R nobody mine && "
+                           "echo c > closed/c && chmod 1777 sticky && echo t > sticky/theirs")
+                              .c_str()),
+              0);
+    const int status = zyrtest::inChild([&] {
+        if (!zyrtest::becomeUser(uid, gid)) return 2;
+        zyrsesstest::BothSidesSystemScope system;
+        _zyr::node::ZyrnInitiatorRemoveProperties options;
+        zyroperationtest::offerDefaults(options);
+        // Without questions about the files it may not write to.
+        options.setForce(true);
+        for (const char* path : {"mine/m", "closed/c", "sticky/theirs"}) options.addPath(path);
+        Lines lines;
+        const uint16_t code = zyrremovetest::runOverLoopback(options, r, &lines);
+        return code == 0xA003 && lines.outcomes() == "OK 0000\nNG A003\nNG A003\n" ? 0 : 3;
+    });
+    EXPECT_EQ(status, 0);
+    struct stat st {};
+    EXPECT_NE(::lstat((r + "/mine/m").c_str(), &st), 0);
+    EXPECT_EQ(::lstat((r + "/closed/c").c_str(), &st), 0);
+    EXPECT_EQ(::lstat((r + "/sticky/theirs").c_str(), &st), 0);
+}
+
+// "~/x" is x in the user's own home (the server's working directory here);
+// "~root/x" is x in root's home, which holds none: never the own home's x,
+// nor a "root/x" beneath it.
+TEST(ZyrdiRemoveEndToEnd, ATildeIsTheOwnHomeAndATildeWithANameThatUsersHome) {
+    zyrsesstest::BothSidesSystemScope system;
+    struct Row {
+        const char* path;
+        uint16_t exit;
+        const char* left;  // what find lists beneath the home after it
+    };
+    const Row rows[] = {
+        {"~/x", 0x0000, ". ./root ./root/x "},
+        {"~root/x", 0xA001, ". ./root ./root/x ./x "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        zyrtest::TempDir home;
+        const std::string r = home.path();
+        ASSERT_EQ(std::system(("cd '" + r + "' && echo x > x && mkdir root && echo x > root/x").c_str()), 0);
+        if (::access("/root/x", F_OK) == 0) GTEST_SKIP() << "root's home holds an x";
+        _zyr::node::ZyrnInitiatorRemoveProperties options;
+        zyroperationtest::offerDefaults(options);
+        options.addPath(row.path);
+        Lines lines;
+        EXPECT_EQ(zyrremovetest::runOverLoopback(options, r, &lines), row.exit);
+        std::string left;
+        for (const char* entry : {".", "./root", "./root/x", "./x"}) {
+            struct stat st {};
+            if (::lstat((r + "/" + entry).c_str(), &st) == 0) left += std::string(entry) + " ";
+        }
+        EXPECT_EQ(left, row.left);
+    }
+}
+
+}  // namespace
