@@ -50,6 +50,14 @@ uint16_t sequenceOf(const evt::ZyrpEvent* event) {
     return event->getOperationSequence();
 }
 
+// What becomes of an item whose operation left the table before it came
+// back: a message stays with the stage that sent it; an event belonged to the
+// operation's driver, which can no longer free it, so it is freed here.
+void dropUnrouted(ZyrpMessage*) {}
+void dropUnrouted(evt::ZyrpEvent* event) {
+    delete event;
+}
+
 ZyrpOperationEvent operationEvent(const ZyrpSessionOperationHandler* handler, uint16_t reason = 0) {
     ZyrpOperationEvent event;
     event.setSequence(handler->getSequence());
@@ -725,7 +733,10 @@ void ZyrpSessionOperationManager::_route(Message* message, int& code, void (Hand
     const uint16_t sequence = sequenceOf(message);
     _SEFOVLogDebug(CLAZZ, 0, __LINE__, "call _findOperation : %u", sequence);
     Held held(_findOperation(sequence, false, false));
-    if (held.get() != nullptr) (held.get()->*operation)(message, code);
+    if (held.get() != nullptr)
+        (held.get()->*operation)(message, code);
+    else
+        dropUnrouted(message);
 }
 
 #define ZYRP_DEFINE_ROUTE(Name, Type)                                            \

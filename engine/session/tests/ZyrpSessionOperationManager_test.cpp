@@ -273,6 +273,23 @@ TEST_F(ManagerTest, EventCompletionsReachTheOperationThatAskedForThem) {
     delete event;
 }
 
+TEST_F(ManagerTest, AnEventWhoseOperationLeftTheTableIsFreedOnCompletionOrFailure) {
+    // An operation can be unloaded between handing an event out and the
+    // event handler finishing it; nobody else is left to free the event.
+    struct Counted : ZyrpEvent {
+        explicit Counted(int& freed) : freed(freed) { setOperationSequence(9); }
+        ~Counted() override { ++freed; }
+        int& freed;
+    };
+    admit(5);
+    int freed = 0;
+    int code = 0;
+    manager.completeEvent(new Counted(freed), code);
+    manager.failEvent(new Counted(freed), code);
+    EXPECT_EQ(freed, 2);
+    EXPECT_EQ(driverOf(0).count("completeEvent"), 0u);
+}
+
 TEST_F(ManagerTest, NoManagerLockIsHeldWhileADriverEntryRuns) {
     admit(5);
     // The driver calls back into the manager from inside every entry; a lock
