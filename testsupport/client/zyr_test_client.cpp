@@ -59,9 +59,9 @@
 #include <vector>
 
 #include "testsupport/CrashTrace.h"
+#include "testsupport/TestLogLevel.h"
 #include "engine/operations/ZyrnException.h"
 #include "engine/protocol/security/ZyrsKeyStore.h"
-#include "engine/runtime/ZyrLog.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpSession.h"
 #include "engine/session/ZyrpSessionProperties.h"
@@ -154,8 +154,7 @@ int main(int argc, char** argv) {
     // Each line the tests read is out as soon as it is printed, whatever
     // ends the program afterwards.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    // ZYR_TEST_LOG_LEVEL=2 shows the session at work, step by step.
-    if (const char* level = std::getenv("ZYR_TEST_LOG_LEVEL")) ZYRLogSetLevel(std::atoi(level));
+    zyrtest::applyTestLogLevel();
     Options options;
     zyrtest::ClientConnect connect(HANDSHAKE_TIMEOUT_SECONDS, &zyrtest::ClientCredentials::passphraseHandler());
     zyrtest::ClientTransfer transfer;

@@ -36,7 +36,6 @@
 #include "engine/operations/rename-link/tests/ZyrdiRenameLinkLoopback.h"
 #include "engine/operations/rename/ZyrnInitiatorRenameProperties.h"
 #include "engine/protocol/security/ZyrsKeyStore.h"
-#include "engine/runtime/ZyrLog.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
 #include "engine/session/tests/ZyrpClientSystemScope.h"
 #include "engine/transfer/interaction/ZyrdtOverwriteConfirmationEventDefaultHandler.h"
@@ -44,6 +43,7 @@
 #include "engine/transfer/node/ZyrnTerminalEndPoint.h"
 #include "engine/transfer/node/ZyrnTerminalEndPointFactory.h"
 #include "engine/transfer/node/ZyrnTerminalEndPointHandlers.h"
+#include "testsupport/TestLogLevel.h"
 #include "testsupport/client/ClientConnect.h"
 #include "testsupport/client/ClientCredentials.h"
 #include "testsupport/client/SecretOnce.h"
@@ -127,8 +127,7 @@ int operation(VuriRenameLinkKind kind, const std::string& dir) {
 }
 
 int terminal(uint16_t port, const std::string& caFile, const std::string& user) {
-    // ZYR_TEST_LOG_LEVEL=2 shows the handshake and the login step by step.
-    if (const char* level = std::getenv("ZYR_TEST_LOG_LEVEL")) ZYRLogSetLevel(std::atoi(level));
+    zyrtest::applyTestLogLevel();
     std::string password;
     std::getline(std::cin, password);
     zyrsesstest::ClientSystemScope system;

@@ -74,8 +74,8 @@
 #include <vector>
 
 #include "testsupport/CrashTrace.h"
+#include "testsupport/TestLogLevel.h"
 #include "engine/protocol/security/ZyrsKeyStore.h"
-#include "engine/runtime/ZyrLog.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpSecondaryChannelBoundException.h"
 #include "engine/session/ZyrpServerSession.h"
@@ -255,8 +255,7 @@ void serve(int session, zyrtest::Connection connection, const zyrtest::PasswordF
 
 int main(int argc, char** argv) {
     zyrtest::traceCrashes();
-    // ZYR_TEST_LOG_LEVEL=2 shows the session at work, step by step.
-    if (const char* level = std::getenv("ZYR_TEST_LOG_LEVEL")) ZYRLogSetLevel(std::atoi(level));
+    zyrtest::applyTestLogLevel();
     Options options;
     bool usable = argc >= 6;
     for (int i = 6; usable && i < argc; ++i) usable = parseOption(argv[i], options);

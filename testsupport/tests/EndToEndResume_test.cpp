@@ -322,16 +322,9 @@ const auto caseName = [](const auto& info) { return std::string(info.param.name)
 
 INSTANTIATE_TEST_SUITE_P(Fast, EndToEndResumeInterruption,
                          ::testing::ValuesIn(interruptions(128 * MIB, 500, 512 << 10)), caseName);
-// Labelled "slow" by the build, and run one at a time. The cases of the
-// 10,000-file tree are disabled until a stall they meet now and then is
-// mended: in the resumed run the server, with part of the tree written,
-// waits for data that the client, done sending, never sends, until the
-// client's time-out. Run them with --gtest_also_run_disabled_tests.
-const auto slowCaseName = [](const auto& info) {
-    return std::string(info.param.tree ? "DISABLED_" : "") + info.param.name;
-};
+// Labelled "slow" by the build, and run one at a time.
 INSTANTIATE_TEST_SUITE_P(Slow, EndToEndResumeInterruption,
-                         ::testing::ValuesIn(interruptions(1024 * MIB, 10000, 64 << 10)), slowCaseName);
+                         ::testing::ValuesIn(interruptions(1024 * MIB, 10000, 64 << 10)), caseName);
 
 // A destination longer than its source holds no first part of it: the
 // record that says the file was in transfer does not describe it, and the

@@ -63,13 +63,18 @@ bool ZyrpDataChunkMessageQueue::offer(ZyrdtiDataChunk* chunk, bool afterSignal) 
     if (_bundle != nullptr && size <= MAXIMUM_SLICE_PAYLOAD && _bundle->_length() + size <= _maximumSize) {
         _addToBundle(*chunk);
         if (chunk->hasFlush() || _bundle->_length() >= _maximumSize) flushBuffered();
-        return true;
+    } else {
+        flushBuffered();
+        if (size <= MAXIMUM_SLICE_PAYLOAD && !chunk->hasFlush() && size < _maximumSize / 2)
+            _openBundle(*chunk, afterSignal);
+        else
+            _queueSingle(*chunk);
     }
-    flushBuffered();
-    if (size <= MAXIMUM_SLICE_PAYLOAD && !chunk->hasFlush() && size < _maximumSize / 2)
-        _openBundle(*chunk, afterSignal);
-    else
-        _queueSingle(*chunk);
+    // A full queue refuses every chunk until the session takes a message,
+    // so what fills it must be a message the session can take: a bundle
+    // that reached the capacity before the maximum length (a content block
+    // size above the capacity) is closed here, or nothing would make room.
+    if (isFull()) flushBuffered();
     return true;
 }
 

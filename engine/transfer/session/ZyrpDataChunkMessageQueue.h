@@ -17,7 +17,8 @@ namespace _zyr::driver::transfer::session::initiator {
 
 // The sending side's DATA CHUNK messages, bounded by a capacity in bytes.
 // Small chunks gather as slices of one multiple DATA CHUNK until it reaches
-// the maximum data-chunk message length; a chunk of half that length or
+// the maximum data-chunk message length, or fills the queue to its capacity
+// (the maximum may lie beyond it); a chunk of half that length or
 // more, one beyond what a slice carries, or one to be flushed that finds no
 // open bundle, travels alone in a single DATA CHUNK. Each accepted chunk's
 // data and digest buffers pass into the message without a copy. No lock of

@@ -146,21 +146,37 @@ TEST(ZyrpDataChunkMessageQueue, HandsTheChunkBuffersToTheMessageWithoutACopy) {
     EXPECT_EQ(dynamic_cast<ZyrpSingleDataChunkMessage&>(*second).getDataPtr(), bigData);
 }
 
-TEST(ZyrpDataChunkMessageQueue, CountsOpenBundleBytesAgainstItsCapacity) {
+// The open bundle counts against the capacity. One that fills the queue
+// before it reaches the maximum length (a content block size beyond the
+// capacity) is closed there: a full queue refuses chunks until the session
+// takes a message, so it must hold one the session can take.
+TEST(ZyrpDataChunkMessageQueue, ClosesTheBundleThatFillsItsCapacity) {
     ZyrpDataChunkMessageQueue q;
-    q.setCapacity(250);
-    q.setMaximumSizeOfDataChunks(1000);
-    ASSERT_TRUE(q.offer(chunkOf(1, 0, 200).get(), false));
+    q.setCapacity(64 << 10);
+    q.setMaximumSizeOfDataChunks(1 << 20);
+    ASSERT_TRUE(q.offer(chunkOf(1, 0, 1000).get(), false));
     EXPECT_TRUE(q.isEmpty());
-    EXPECT_GE(q._getByteTotal(), 200u);
-    // The open bundle already passes the capacity: the next chunk waits.
-    auto refused = chunkOf(1, 200, 10);
+    EXPECT_TRUE(q.hasBuffered());
+    EXPECT_GE(q._getByteTotal(), 1000u);
+    uint64_t offset = 1000;
+    while (!q.isFull()) {
+        ASSERT_TRUE(q.offer(chunkOf(1, offset, 1000).get(), false));
+        offset += 1000;
+    }
+    EXPECT_FALSE(q.hasBuffered());
+    EXPECT_EQ(q.size(), 1u);
+    auto refused = chunkOf(1, offset, 1000);
     EXPECT_FALSE(q.offer(refused.get(), false));
     EXPECT_NE(refused->getDataPtr(), nullptr);
-    q.flushBuffered();
-    Message m{q.poll()};
+
+    const std::vector<Polled> polled = drain(q);
+    ASSERT_EQ(polled.size(), 1u);
+    EXPECT_TRUE(polled[0].multiple);
+    EXPECT_EQ(polled[0].slices.size(), offset / 1000);
+    EXPECT_EQ(polled[0].slices.back(), (Slice{1, offset - 1000, 1000}));
     EXPECT_EQ(q._getByteTotal(), 0u);
     EXPECT_TRUE(q.offer(refused.get(), false));
+    EXPECT_TRUE(q.hasBuffered());
 }
 
 TEST(ZyrpDataChunkMessageQueue, DescribesAlignmentFinAndOperation) {
