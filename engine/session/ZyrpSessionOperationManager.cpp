@@ -50,8 +50,8 @@ uint16_t sequenceOf(const evt::ZyrpEvent* event) {
     return event->getOperationSequence();
 }
 
-// What becomes of an item whose operation left the table before it came
-// back: a message stays with the stage that sent it; an event belonged to the
+// What becomes of an item handed back after its operation left the table: a
+// sent message stays with the stage that sent it; an event belonged to the
 // operation's driver, which can no longer free it, so it is freed here.
 void dropUnrouted(ZyrpMessage*) {}
 void dropUnrouted(evt::ZyrpEvent* event) {
@@ -728,26 +728,25 @@ void ZyrpSessionOperationManager::nextEvent(evt::ZyrpEvent** event, int& code) {
 // Routing.
 
 template <class Message>
-void ZyrpSessionOperationManager::_route(Message* message, int& code, void (Handler::*operation)(Message*, int&)) {
-    if (message == nullptr) return;
+bool ZyrpSessionOperationManager::_route(Message* message, int& code, void (Handler::*operation)(Message*, int&)) {
+    if (message == nullptr) return true;
     const uint16_t sequence = sequenceOf(message);
     _SEFOVLogDebug(CLAZZ, 0, __LINE__, "call _findOperation : %u", sequence);
     Held held(_findOperation(sequence, false, false));
-    if (held.get() != nullptr)
-        (held.get()->*operation)(message, code);
-    else
-        dropUnrouted(message);
+    if (held.get() == nullptr) return false;
+    (held.get()->*operation)(message, code);
+    return true;
 }
 
-#define ZYRP_DEFINE_ROUTE(Name, Type)                                            \
-    void ZyrpSessionOperationManager::complete##Name(Type* message, int& code) { \
-        _route(message, code, &Handler::complete##Name);                         \
-    }                                                                            \
-    void ZyrpSessionOperationManager::fail##Name(Type* message, int& code) {     \
-        _route(message, code, &Handler::fail##Name);                             \
-    }                                                                            \
-    void ZyrpSessionOperationManager::notify##Name(Type* message, int& code) {   \
-        _route(message, code, &Handler::notify##Name);                           \
+#define ZYRP_DEFINE_ROUTE(Name, Type)                                                \
+    void ZyrpSessionOperationManager::complete##Name(Type* message, int& code) {     \
+        if (!_route(message, code, &Handler::complete##Name)) dropUnrouted(message); \
+    }                                                                                \
+    void ZyrpSessionOperationManager::fail##Name(Type* message, int& code) {         \
+        if (!_route(message, code, &Handler::fail##Name)) dropUnrouted(message);     \
+    }                                                                                \
+    void ZyrpSessionOperationManager::notify##Name(Type* message, int& code) {       \
+        _route(message, code, &Handler::notify##Name);                               \
     }
 ZYRP_SESSION_OPERATION_KINDS(ZYRP_DEFINE_ROUTE)
 #undef ZYRP_DEFINE_ROUTE

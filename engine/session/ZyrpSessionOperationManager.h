@@ -151,7 +151,8 @@ private:
     void _reportNextMessage(msg::ZyrpMessage* message);
     bool _canIdling();
     template <class Message>
-    void _route(Message* message, int& code, void (Handler::*operation)(Message*, int&));
+    // False when no operation of the item's sequence is in the table.
+    bool _route(Message* message, int& code, void (Handler::*operation)(Message*, int&));
     void _tell(void (ZyrpOperationEventListener::*what)(const ZyrpOperationEvent&), const ZyrpOperationEvent& event);
     std::string _registryFigures() const;
 
