@@ -107,8 +107,10 @@ int _ZYRTPIPC_POSIX_send(ZYRTPIPC_FILTER* filter, const void* buffer, size_t cou
     return _ZYRTPIPC_POSIX_sendv(filter, &piece, 1);
 }
 
-int _ZYRTPIPC_POSIX_sendv(ZYRTPIPC_FILTER* filter, struct iovec* pieces, int count) {
-    if (filter == nullptr || (pieces == nullptr && count > 0)) return ZYRTPIPC_SET_LAST_ERROR(kTag, EINVAL);
+namespace {
+
+// Writes every piece, resuming after partial writes.
+int writeAll(ZYRTPIPC_FILTER* filter, struct iovec* pieces, int count) {
     size_t remaining = 0;
     for (int i = 0; i < count; ++i) remaining += pieces[i].iov_len;
     while (remaining > 0) {
@@ -133,6 +135,39 @@ int _ZYRTPIPC_POSIX_sendv(ZYRTPIPC_FILTER* filter, struct iovec* pieces, int cou
         }
     }
     return 0;
+}
+
+int flush(ZYRTPIPC_FILTER* filter) {
+    if (filter->sendLength == 0) return 0;
+    iovec piece{filter->sendBuffer, filter->sendLength};
+    filter->sendLength = 0;
+    return writeAll(filter, &piece, 1);
+}
+
+}  // namespace
+
+int _ZYRTPIPC_POSIX_sendv(ZYRTPIPC_FILTER* filter, struct iovec* pieces, int count) {
+    if (filter == nullptr || (pieces == nullptr && count > 0)) return ZYRTPIPC_SET_LAST_ERROR(kTag, EINVAL);
+    if (filter->corked == 0) return writeAll(filter, pieces, count);
+    size_t size = 0;
+    for (int i = 0; i < count; ++i) size += pieces[i].iov_len;
+    if (filter->sendLength + size > sizeof(filter->sendBuffer) && flush(filter) != 0) return -1;
+    if (size > sizeof(filter->sendBuffer)) return writeAll(filter, pieces, count);
+    for (int i = 0; i < count; ++i) {
+        std::memcpy(filter->sendBuffer + filter->sendLength, pieces[i].iov_base, pieces[i].iov_len);
+        filter->sendLength += pieces[i].iov_len;
+    }
+    return 0;
+}
+
+void _ZYRTPIPC_POSIX_cork(ZYRTPIPC_FILTER* filter) {
+    if (filter != nullptr) ++filter->corked;
+}
+
+int _ZYRTPIPC_POSIX_uncork(ZYRTPIPC_FILTER* filter) {
+    if (filter == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kTag, EINVAL);
+    if (filter->corked > 0 && --filter->corked > 0) return 0;
+    return flush(filter);
 }
 
 ssize_t _ZYRTPIPC_POSIX_recv(ZYRTPIPC_FILTER* filter, void* buffer, size_t count) {

@@ -35,6 +35,11 @@ struct __ZYRTPIPC_FILTER {
     uint16_t nextSeq;
     // The write descriptor is a socket: writes then never raise SIGPIPE.
     bool writeToSocket;
+    // While a data argument or a command is written (depth above 0), its
+    // elements gather here and leave in one write when it is complete.
+    int corked;
+    size_t sendLength;
+    uint8_t sendBuffer[16384];
     // Bytes read from the descriptor and not yet handed out.
     size_t recvBegin;
     size_t recvEnd;
@@ -53,8 +58,12 @@ int _ZYRTPIPC_POSIX_unlock_r(ZYRTPIPC_FILTER* filter);
 
 // Writes all the bytes (a signal's interruption is resumed).
 int _ZYRTPIPC_POSIX_send(ZYRTPIPC_FILTER* filter, const void* buffer, size_t count);
-// Writes the pieces in one system call where the descriptor takes them all.
+// Writes the pieces in one system call where the descriptor takes them all;
+// while the filter is corked they gather in its send buffer instead.
 int _ZYRTPIPC_POSIX_sendv(ZYRTPIPC_FILTER* filter, struct iovec* pieces, int count);
+// Corking nests; the outermost uncork writes what has gathered.
+void _ZYRTPIPC_POSIX_cork(ZYRTPIPC_FILTER* filter);
+int _ZYRTPIPC_POSIX_uncork(ZYRTPIPC_FILTER* filter);
 // Reads exactly count bytes (a signal's interruption is resumed); the count,
 // 0 for 0, or -1 (end of stream: ECONNRESET).
 ssize_t _ZYRTPIPC_POSIX_recv(ZYRTPIPC_FILTER* filter, void* buffer, size_t count);
@@ -69,6 +78,15 @@ int _ZYRTPIPC_POSIX_IsVariablePrimitiveHeaderParsed(const ZYRTPIPC_FILTER* filte
 int _ZYRTPIPC_POSIX_SetVariablePrimitiveHeaderParsed(ZYRTPIPC_FILTER* filter, uint8_t parsed);
 
 }  // extern "C"
+
+// Runs body with the filter corked: what it writes leaves in one write.
+template <typename Body>
+int _ZYRTPIPC_POSIX_corked(ZYRTPIPC_FILTER* filter, Body body) {
+    _ZYRTPIPC_POSIX_cork(filter);
+    const int result = body();
+    const int flushed = _ZYRTPIPC_POSIX_uncork(filter);
+    return result != 0 ? result : flushed;
+}
 
 // Runs body under the lock of one direction; a release that fails turns a
 // success into -1.

@@ -7,6 +7,7 @@
 
 #include "zyrtpipc/_impl/cmd.h"
 #include "zyrtpipc/_impl/trace.h"
+#include "zyrtpipc/_posix/io.h"
 #include "zyrtpipc/cmd/command.h"
 
 namespace zyrtpipc_cmd {
@@ -113,8 +114,10 @@ ZYRTPIPC_FIELD_OVERLOADS(NormalSeqNTS)
     }                                                                                                             \
     int ZYRTPIPC_send_##Stem(ZYRTPIPC_FILTER* filter, const Struct* command) {                                    \
         if (filter == nullptr || command == nullptr) return ZYRTPIPC_SET_LAST_ERROR(ioTag, EINVAL);               \
-        if (_ZYRTPIPC_send_##Head(filter, &command->head) != 0) return ZYRTPIPC_ERROR_TRACE(ioTag);               \
-        return Stem##SendFields(filter, command);                                                                 \
+        return _ZYRTPIPC_POSIX_corked(filter, [&] {                                                               \
+            if (_ZYRTPIPC_send_##Head(filter, &command->head) != 0) return ZYRTPIPC_ERROR_TRACE(ioTag);           \
+            return Stem##SendFields(filter, command);                                                             \
+        });                                                                                                       \
     }                                                                                                             \
     int ZYRTPIPC_recv_##Stem(ZYRTPIPC_FILTER* filter, Struct* command, const ZYRTPIPC_GIVEN_TYPE_##Head* given) { \
         if (filter == nullptr || command == nullptr || ((givenRequired) && given == nullptr)) {                   \

@@ -182,3 +182,33 @@ TEST(IpcCommand, AnUnknownCommandOrADataElementIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each write is one packet on a packet socket: a data argument, and a whole
+// command, leave in one write.
+TEST(IpcCommand, ACommandLeavesInOneWrite) {
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds), 0);
+    ZYRTPIPC_FILTER* filter = ZYRTPIPC_CreateFilter(0, fds[0], fds[0]);
+    __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_TRANSFER transfer;
+    ZYRTPIPC_CmdReqOperationCreateTransferConstruct(&transfer);
+    ZYRTPIPC_DataArgUint32 number;
+    ZYRTPIPC_DataArgUint32Construct(&number);
+    ASSERT_EQ(ZYRTPIPC_send_CmdReqOperationCreateTransfer(filter, &transfer), 0);
+    ASSERT_EQ(ZYRTPIPC_send_DataArgUint32(filter, &number), 0);
+    IpcPair files;  // the same bytes, however many writes they took
+    ASSERT_EQ(ZYRTPIPC_send_CmdReqOperationCreateTransfer(files.filter, &transfer), 0);
+    const size_t commandSize = files.written().size();
+    ASSERT_EQ(ZYRTPIPC_send_DataArgUint32(files.filter, &number), 0);
+    const size_t argumentSize = files.written().size();
+    std::vector<uint8_t> packet(65536);
+    EXPECT_EQ(::recv(fds[1], packet.data(), packet.size(), MSG_DONTWAIT), static_cast<ssize_t>(commandSize));
+    EXPECT_EQ(::recv(fds[1], packet.data(), packet.size(), MSG_DONTWAIT), static_cast<ssize_t>(argumentSize));
+    ZYRTPIPC_CmdReqOperationCreateTransferDestruct(&transfer);
+    ZYRTPIPC_ReleaseFilter(filter);
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+
+}  // namespace

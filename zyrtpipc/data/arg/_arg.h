@@ -8,6 +8,7 @@
 #include "zyrtpipc/_impl/_io.h"
 #include "zyrtpipc/_impl/data.h"
 #include "zyrtpipc/_impl/trace.h"
+#include "zyrtpipc/_posix/io.h"
 #include "zyrtpipc/data/arg/arg.h"
 
 namespace zyrtpipc_arg {
@@ -59,14 +60,17 @@ void release(Arg* arg) {
     std::free(arg);
 }
 
+// The argument's elements leave in one write.
 template <typename Arg>
 int send(ZYRTPIPC_FILTER* filter, const Arg* arg) {
     if (filter == nullptr || arg == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kIoTag, EINVAL);
-    if (_ZYRTPIPC_send_Data(filter, &arg->head) != 0 || _ZYRTPIPC_send_bool(filter, arg->unset, 0) != 0 ||
-        Traits<Arg>::send(filter, arg) != 0) {
-        return ZYRTPIPC_ERROR_TRACE(kIoTag);
-    }
-    return 0;
+    return _ZYRTPIPC_POSIX_corked(filter, [&] {
+        if (_ZYRTPIPC_send_Data(filter, &arg->head) != 0 || _ZYRTPIPC_send_bool(filter, arg->unset, 0) != 0 ||
+            Traits<Arg>::send(filter, arg) != 0) {
+            return ZYRTPIPC_ERROR_TRACE(kIoTag);
+        }
+        return 0;
+    });
 }
 
 // A data head of another type than the argument's is refused: the two ends
