@@ -243,8 +243,8 @@ TEST(IpcDataArg, TimeTravelsAsNineUint32AndOneUint64) {
     ZYRTPIPC_DataArgTmConstruct(&got);
     ASSERT_EQ(ZYRTPIPC_recv_DataArgTm(pair.filter, &got, nullptr), 0);
     const ZYRTPIPC_TM& t = got.value;
-    EXPECT_EQ(std::vector<int64_t>({t.tm_sec, t.tm_min, t.tm_hour, t.tm_mday, t.tm_mon, t.tm_year, t.tm_wday,
-                                    t.tm_yday, t.tm_isdst, t.tm_gmtoff}),
+    EXPECT_EQ(std::vector<int64_t>({t.tm_sec, t.tm_min, t.tm_hour, t.tm_mday, t.tm_mon, t.tm_year, t.tm_wday, t.tm_yday,
+                                    t.tm_isdst, t.tm_gmtoff}),
               std::vector<int64_t>({59, 58, 23, 31, 11, 126, 6, 364, -1, -3600}));
 }
 

@@ -2,35 +2,25 @@
 
 #include "zyrtpipc/cmd/_command.h"
 
-namespace zyrtpipc_cmd {
-
 // The rop's nested transfer request and response head travel as fields;
 // the nested head is always read from the channel.
-inline int fieldConstruct(__ZYRTPIPC_CMD_REQ_OPERATION_CREATE_TRANSFER* nested) {
-    return ZYRTPIPC_CmdReqOperationCreateTransferConstruct(nested);
-}
-inline void fieldDestruct(__ZYRTPIPC_CMD_REQ_OPERATION_CREATE_TRANSFER* nested) {
-    ZYRTPIPC_CmdReqOperationCreateTransferDestruct(nested);
-}
-inline int fieldSend(ZYRTPIPC_FILTER* filter, const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_TRANSFER* nested) {
-    return ZYRTPIPC_send_CmdReqOperationCreateTransfer(filter, nested);
-}
-inline int fieldRecv(ZYRTPIPC_FILTER* filter, __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_TRANSFER* nested) {
-    return ZYRTPIPC_recv_CmdReqOperationCreateTransfer(filter, nested, nullptr);
-}
-inline int fieldConstruct(__ZYRTPIPC_CMD_RESP_OPERATION_CREATE_TRANSFER* nested) {
-    return ZYRTPIPC_CmdRespOperationCreateTransferConstruct(nested);
-}
-inline void fieldDestruct(__ZYRTPIPC_CMD_RESP_OPERATION_CREATE_TRANSFER* nested) {
-    ZYRTPIPC_CmdRespOperationCreateTransferDestruct(nested);
-}
-inline int fieldSend(ZYRTPIPC_FILTER* filter, const __ZYRTPIPC_CMD_RESP_OPERATION_CREATE_TRANSFER* nested) {
-    return ZYRTPIPC_send_CmdRespOperationCreateTransfer(filter, nested);
-}
-inline int fieldRecv(ZYRTPIPC_FILTER* filter, __ZYRTPIPC_CMD_RESP_OPERATION_CREATE_TRANSFER* nested) {
-    return ZYRTPIPC_recv_CmdRespOperationCreateTransfer(filter, nested, nullptr);
-}
-
+namespace zyrtpipc_cmd {
+#define ZYRTPIPC_NESTED_FIELD_OVERLOADS(Stem, Struct)                     \
+    inline int fieldConstruct(Struct* nested) {                           \
+        return ZYRTPIPC_##Stem##Construct(nested);                        \
+    }                                                                     \
+    inline void fieldDestruct(Struct* nested) {                           \
+        ZYRTPIPC_##Stem##Destruct(nested);                                \
+    }                                                                     \
+    inline int fieldSend(ZYRTPIPC_FILTER* filter, const Struct* nested) { \
+        return ZYRTPIPC_send_##Stem(filter, nested);                      \
+    }                                                                     \
+    inline int fieldRecv(ZYRTPIPC_FILTER* filter, Struct* nested) {       \
+        return ZYRTPIPC_recv_##Stem(filter, nested, nullptr);             \
+    }
+ZYRTPIPC_NESTED_FIELD_OVERLOADS(CmdReqOperationCreateTransfer, __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_TRANSFER)
+ZYRTPIPC_NESTED_FIELD_OVERLOADS(CmdRespOperationCreateTransfer, __ZYRTPIPC_CMD_RESP_OPERATION_CREATE_TRANSFER)
+#undef ZYRTPIPC_NESTED_FIELD_OVERLOADS
 }  // namespace zyrtpipc_cmd
 
 // Request and response of one kind; the two flags say which receive

@@ -20,19 +20,13 @@ int allocate(ZYRTPIPC_DataArgNormalSeqNTS* arg, uint32_t capacity) {
     return 0;
 }
 
-}  // namespace
-
-// Grows the array by 256 slots, or to an explicit size not below the
-// capacity; never beyond the cap.
-int extend(ZYRTPIPC_DataArgNormalSeqNTS* arg, uint32_t size) {
-    if (size == 0) {
-        if (arg->capacity >= ZYRTPIPC_NORMAL_SEQ_MAX_CAPACITY) return ZYRTPIPC_SET_LAST_ERROR(kNormalSeqNtsTag, ENOENT);
-        size = arg->capacity + ZYRTPIPC_NORMAL_SEQ_GROWTH;
-    } else if (size < arg->capacity || size > ZYRTPIPC_NORMAL_SEQ_MAX_CAPACITY) {
-        return ZYRTPIPC_SET_LAST_ERROR(kNormalSeqNtsTag, EINVAL);
-    }
-    return allocate(arg, size);
+// Grows the array by 256 slots, never beyond the cap.
+int extend(ZYRTPIPC_DataArgNormalSeqNTS* arg) {
+    if (arg->capacity >= ZYRTPIPC_NORMAL_SEQ_MAX_CAPACITY) return ZYRTPIPC_SET_LAST_ERROR(kNormalSeqNtsTag, ENOENT);
+    return allocate(arg, arg->capacity + ZYRTPIPC_NORMAL_SEQ_GROWTH);
 }
+
+}  // namespace
 
 template <>
 struct Traits<ZYRTPIPC_DataArgNormalSeqNTS> {
@@ -87,7 +81,7 @@ ZYRTPIPC_DEFINE_DATA_ARG_FUNCTIONS(NormalSeqNTS)
 int ZYRTPIPC_DataArgNormalSeqNTSAddValue(ZYRTPIPC_DataArgNormalSeqNTS* arg, const char* text) {
     if (arg == nullptr || text == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kNormalSeqNtsTag, EINVAL);
     if (arg->count >= ZYRTPIPC_NORMAL_SEQ_MAX_CAPACITY) return ZYRTPIPC_SET_LAST_ERROR(kNormalSeqNtsTag, ENOENT);
-    if (arg->count == arg->capacity && zyrtpipc_arg::extend(arg, 0) != 0) return ZYRTPIPC_ERROR_TRACE(kNormalSeqNtsTag);
+    if (arg->count == arg->capacity && zyrtpipc_arg::extend(arg) != 0) return ZYRTPIPC_ERROR_TRACE(kNormalSeqNtsTag);
     if (zyrtpipc_arg::copyText(kNormalSeqNtsTag, text, &arg->values[arg->count], true) != 0) return -1;
     ++arg->count;
     return 0;
