@@ -44,8 +44,14 @@ class Peer:
         self.process.communicate(timeout=TIMEOUT)
 
 
-def reader(client):
-    return W.Reader(lambda n: client.recv(n))
+def reader(client, record=None):
+    """Reads from the socket; record, a bytearray, keeps the bytes read."""
+    def take(n):
+        chunk = client.recv(n)
+        if record is not None:
+            record += chunk
+        return chunk
+    return W.Reader(take)
 
 
 @unittest.skipUnless(PEER, "ZYR_IPC_ECHO_PEER is not set")
@@ -72,9 +78,10 @@ class Exchange(unittest.TestCase):
                 sent = P.pattern_message(kind, name, seq=count + 1)
                 client.sendall(W.encode_message(sent))
                 expected = P.as_read(sent)
-                echoed = W.read_message(reader(client))
+                wire = bytearray()
+                echoed = W.read_message(reader(client, wire))
                 self.assertEqual(echoed, expected)
-                self.assertEqual(W.encode_message(echoed), W.encode_message(expected))
+                self.assertEqual(bytes(wire), W.encode_message(expected))
             count += 1
         client.close()
         status, out = peer.finish()
