@@ -49,7 +49,7 @@ def reader(client, record=None):
     def take(n):
         chunk = client.recv(n)
         if record is not None:
-            record += chunk
+            record.extend(chunk)
         return chunk
     return W.Reader(take)
 
