@@ -11,9 +11,10 @@ extern "C" {
 
 // The path for a process id; ENAMETOOLONG when it does not fit.
 int ZYRTPIPC_GetLocalSocketPath(pid_t pid, char* buffer, size_t capacity);
-// A listening socket at path, its node mode 0600. A path that exists is
-// unlinked first only when it is a socket owned by this user; otherwise
-// EADDRINUSE and nothing is touched.
+// A listening socket at path, its node mode 0600 (the process umask is
+// narrowed around the bind: call it before other threads create files). A
+// path that exists is unlinked first only when it is a socket owned by this
+// user; otherwise EADDRINUSE and nothing is touched.
 int ZYRTPIPC_ListenLocalSocket(const char* path, int backlog, int* listenFd);
 // Waits at most timeoutMs for a client that runs as this user and, when
 // expectedPid is not 0, is that process; a client that is not is closed and
