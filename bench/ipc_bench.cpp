@@ -70,8 +70,7 @@ Encoded encode(bool text) {
     return encoded;
 }
 
-void sendRun(ZYRTPIPC_FILTER* filter, bool text, const ZYRTPIPC_DataArgUint32& number,
-             const ZYRTPIPC_DataArgNTS& nts) {
+void sendRun(ZYRTPIPC_FILTER* filter, bool text, const ZYRTPIPC_DataArgUint32& number, const ZYRTPIPC_DataArgNTS& nts) {
     for (int i = 0; i < kRun; ++i) {
         text ? ZYRTPIPC_send_DataArgNTS(filter, &nts) : ZYRTPIPC_send_DataArgUint32(filter, &number);
     }
