@@ -37,6 +37,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import envelope  # noqa: E402
 import zyrwire  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testsupport", "ipcwire"))
+import ipcwire  # noqa: E402
+import pattern as ipcpattern  # noqa: E402
+
 CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
 Enc = serialization.Encoding
 Pub = serialization.PublicFormat
@@ -1537,8 +1541,31 @@ def operation_chunks_corpus():
     }
 
 
+def ipc_element_corpus():
+    """Every request and response of the local IPC protocol with every field
+    filled, a run of fresh ones, and the malformed forms a hostile client
+    sends, all made by the independent codec."""
+    seeds = {}
+    for kind, name in ipcpattern.all_messages():
+        seeds["%s_%s" % (name, kind)] = ipcwire.encode_message(ipcpattern.pattern_message(kind, name))
+    seeds["fresh_run"] = b"".join(ipcwire.encode_message(ipcwire.fresh_message(kind, name))
+                                  for kind, name in ipcpattern.all_messages())
+    created = ipcwire.fresh_message("request", "term_create")
+    created["fields"]["application_name"].update(unset=0, value="abc")
+    text = ipcwire.encode_message(created)
+    abc = bytes.fromhex("FE 80 04 00 61 62 63 00 FE 90 04 00")
+    seeds["footer_longer_than_header"] = text.replace(abc, bytes.fromhex("FE 80 04 00 61 62 63 00 FE 90 05 00"))
+    seeds["text_without_terminator"] = text.replace(abc, bytes.fromhex("FE 80 03 00 61 62 63 FE 90 03 00"))
+    oversized = ipcwire.fresh_message("request", "operation_create_remove")
+    oversized["fields"]["targets"]["value"] = {"count": 0, "capacity": 0xFFFFFFFF, "items": []}
+    seeds["capacity_2_32"] = ipcwire.encode_message(oversized)
+    seeds["data_element"] = bytes.fromhex("03 40 E2 80 00 00 E2 90")
+    return seeds
+
+
 def main():
     corpora = text_corpora()
+    corpora["ipc_element"] = ipc_element_corpus()
     corpora["protected_key_unwrap"] = protected_key_corpus()
     corpora["known_hosts"] = known_hosts_corpus()
     corpora["kelv_receive"] = kelv_receive_corpus()

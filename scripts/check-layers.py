@@ -17,7 +17,7 @@ import re
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-DEFAULT_LISTS = ["sefo/CMakeLists.txt", "engine/CMakeLists.txt"]
+DEFAULT_LISTS = ["sefo/CMakeLists.txt", "zyrtpipc/CMakeLists.txt", "engine/CMakeLists.txt"]
 SOURCE_SUFFIXES = (".c", ".cpp", ".h")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 KEYWORDS = {"DIRS", "DEPS", "TEST_DEPS"}

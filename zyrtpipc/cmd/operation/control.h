@@ -1,0 +1,40 @@
+#pragma once
+// The commands that drive a created operation: start, is-working,
+// shutdown, get-result, abort, on-abort and release. Requests are the
+// operation request head (terminal id and operation id as the create
+// response gave them) and their fields; responses the operation response
+// head and theirs.
+#include "zyrtpipc/cmd/command.h"
+
+#define ZYRTPIPC_CMD_ID_OPERATION_START 0x02020000u
+#define ZYRTPIPC_CMD_ID_OPERATION_IS_WORKING 0x02030000u
+#define ZYRTPIPC_CMD_ID_OPERATION_SHUTDOWN 0x02040000u
+#define ZYRTPIPC_CMD_ID_OPERATION_GET_RESULT 0x02050000u
+#define ZYRTPIPC_CMD_ID_OPERATION_ABORT 0x02810000u
+#define ZYRTPIPC_CMD_ID_OPERATION_ON_ABORT 0x02820000u
+#define ZYRTPIPC_CMD_ID_OPERATION_RELEASE 0x02FF0000u
+
+#define ZYRTPIPC_FIELDS_OPERATION_WORKING(F) F(Bool, working)
+#define ZYRTPIPC_FIELDS_OPERATION_RESULT(F) \
+    F(Uint8, exit_code)                     \
+    F(Uint16, reason)
+#define ZYRTPIPC_FIELDS_OPERATION_ABORT(F) \
+    F(Uint16, reason)                      \
+    F(Bool, immediately)
+
+#define ZYRTPIPC_DECLARE_OPERATION_PAIR(Stem, STRUCT, REQ_FIELDS, RESP_FIELDS)                       \
+    ZYRTPIPC_DECLARE_COMMAND(CmdReq##Stem, __ZYRTPIPC_CMD_REQ_##STRUCT, CmdReqOperation, REQ_FIELDS) \
+    ZYRTPIPC_DECLARE_COMMAND(CmdResp##Stem, __ZYRTPIPC_CMD_RESP_##STRUCT, CmdRespOperation, RESP_FIELDS)
+
+extern "C" {
+ZYRTPIPC_DECLARE_OPERATION_PAIR(OperationStart, OPERATION_START, ZYRTPIPC_FIELDS_NONE, ZYRTPIPC_FIELDS_NONE)
+ZYRTPIPC_DECLARE_OPERATION_PAIR(OperationIsWorking, OPERATION_IS_WORKING, ZYRTPIPC_FIELDS_NONE,
+                                ZYRTPIPC_FIELDS_OPERATION_WORKING)
+ZYRTPIPC_DECLARE_OPERATION_PAIR(OperationShutdown, OPERATION_SHUTDOWN, ZYRTPIPC_FIELDS_NONE, ZYRTPIPC_FIELDS_NONE)
+ZYRTPIPC_DECLARE_OPERATION_PAIR(OperationGetResult, OPERATION_GET_RESULT, ZYRTPIPC_FIELDS_NONE,
+                                ZYRTPIPC_FIELDS_OPERATION_RESULT)
+ZYRTPIPC_DECLARE_OPERATION_PAIR(OperationAbort, OPERATION_ABORT, ZYRTPIPC_FIELDS_OPERATION_ABORT, ZYRTPIPC_FIELDS_NONE)
+ZYRTPIPC_DECLARE_OPERATION_PAIR(OperationOnAbort, OPERATION_ON_ABORT, ZYRTPIPC_FIELDS_OPERATION_ABORT,
+                                ZYRTPIPC_FIELDS_NONE)
+ZYRTPIPC_DECLARE_OPERATION_PAIR(OperationRelease, OPERATION_RELEASE, ZYRTPIPC_FIELDS_NONE, ZYRTPIPC_FIELDS_NONE)
+}  // extern "C"

@@ -1,0 +1,57 @@
+#pragma once
+// The terminal commands the client asks of one engine terminal: create it,
+// poll its connection, change its speed limits, ask whether it works,
+// abort, close and release it. Each request is the terminal request head
+// (command id, sequence, terminal id) and its fields; each response the
+// terminal response head (with the result) and its fields.
+#include "zyrtpipc/cmd/command.h"
+
+#define ZYRTPIPC_CMD_ID_TERM_CREATE 0x01010000u
+#define ZYRTPIPC_CMD_ID_TERM_CONNECT_IS_WORKING 0x01030200u
+#define ZYRTPIPC_CMD_ID_TERM_CONNECT_GET_RESULT 0x01030300u
+#define ZYRTPIPC_CMD_ID_TERM_MODIFY_BWLIMIT 0x01040100u
+#define ZYRTPIPC_CMD_ID_TERM_IS_WORKING 0x01050000u
+#define ZYRTPIPC_CMD_ID_TERM_CLOSE 0x017F0000u
+#define ZYRTPIPC_CMD_ID_TERM_ABORT 0x01810000u
+#define ZYRTPIPC_CMD_ID_TERM_ON_ABORT 0x01820000u
+#define ZYRTPIPC_CMD_ID_TERM_RELEASE 0x01FF0000u
+
+#define ZYRTPIPC_FIELDS_TERM_CREATE(F)  \
+    F(NTS, application_name)            \
+    F(NTS, statistics_log_path)         \
+    F(Bool, statistics_log_application) \
+    F(Bool, statistics_log_transport)
+#define ZYRTPIPC_FIELDS_WORKING(F) F(Bool, working)
+#define ZYRTPIPC_FIELDS_TERM_CONNECT_RESULT(F) F(Uint16, reason)
+#define ZYRTPIPC_FIELDS_TERM_MODIFY_BWLIMIT(F) \
+    F(Uint64, send_limit)                      \
+    F(Uint64, recv_limit)
+#define ZYRTPIPC_FIELDS_TERM_ABORT(F) F(Uint16, reason)
+
+extern "C" {
+ZYRTPIPC_DECLARE_COMMAND(CmdReqTermCreate, __ZYRTPIPC_CMD_REQ_TERM_CREATE, CmdReqTerm, ZYRTPIPC_FIELDS_TERM_CREATE)
+ZYRTPIPC_DECLARE_COMMAND(CmdRespTermCreate, __ZYRTPIPC_CMD_RESP_TERM_CREATE, CmdRespTerm, ZYRTPIPC_FIELDS_NONE)
+ZYRTPIPC_DECLARE_COMMAND(CmdReqTermConnectIsWorking, __ZYRTPIPC_CMD_REQ_TERM_CONNECT_IS_WORKING, CmdReqTerm,
+                         ZYRTPIPC_FIELDS_NONE)
+ZYRTPIPC_DECLARE_COMMAND(CmdRespTermConnectIsWorking, __ZYRTPIPC_CMD_RESP_TERM_CONNECT_IS_WORKING, CmdRespTerm,
+                         ZYRTPIPC_FIELDS_WORKING)
+ZYRTPIPC_DECLARE_COMMAND(CmdReqTermConnectGetResult, __ZYRTPIPC_CMD_REQ_TERM_CONNECT_GET_RESULT, CmdReqTerm,
+                         ZYRTPIPC_FIELDS_NONE)
+ZYRTPIPC_DECLARE_COMMAND(CmdRespTermConnectGetResult, __ZYRTPIPC_CMD_RESP_TERM_CONNECT_GET_RESULT, CmdRespTerm,
+                         ZYRTPIPC_FIELDS_TERM_CONNECT_RESULT)
+ZYRTPIPC_DECLARE_COMMAND(CmdReqTermModifyBwlimit, __ZYRTPIPC_CMD_REQ_TERM_MODIFY_BWLIMIT, CmdReqTerm,
+                         ZYRTPIPC_FIELDS_TERM_MODIFY_BWLIMIT)
+ZYRTPIPC_DECLARE_COMMAND(CmdRespTermModifyBwlimit, __ZYRTPIPC_CMD_RESP_TERM_MODIFY_BWLIMIT, CmdRespTerm,
+                         ZYRTPIPC_FIELDS_NONE)
+ZYRTPIPC_DECLARE_COMMAND(CmdReqTermIsWorking, __ZYRTPIPC_CMD_REQ_TERM_IS_WORKING, CmdReqTerm, ZYRTPIPC_FIELDS_NONE)
+ZYRTPIPC_DECLARE_COMMAND(CmdRespTermIsWorking, __ZYRTPIPC_CMD_RESP_TERM_IS_WORKING, CmdRespTerm,
+                         ZYRTPIPC_FIELDS_WORKING)
+ZYRTPIPC_DECLARE_COMMAND(CmdReqTermClose, __ZYRTPIPC_CMD_REQ_TERM_CLOSE, CmdReqTerm, ZYRTPIPC_FIELDS_NONE)
+ZYRTPIPC_DECLARE_COMMAND(CmdRespTermClose, __ZYRTPIPC_CMD_RESP_TERM_CLOSE, CmdRespTerm, ZYRTPIPC_FIELDS_NONE)
+ZYRTPIPC_DECLARE_COMMAND(CmdReqTermAbort, __ZYRTPIPC_CMD_REQ_TERM_ABORT, CmdReqTerm, ZYRTPIPC_FIELDS_TERM_ABORT)
+ZYRTPIPC_DECLARE_COMMAND(CmdRespTermAbort, __ZYRTPIPC_CMD_RESP_TERM_ABORT, CmdRespTerm, ZYRTPIPC_FIELDS_NONE)
+ZYRTPIPC_DECLARE_COMMAND(CmdReqTermOnAbort, __ZYRTPIPC_CMD_REQ_TERM_ON_ABORT, CmdReqTerm, ZYRTPIPC_FIELDS_TERM_ABORT)
+ZYRTPIPC_DECLARE_COMMAND(CmdRespTermOnAbort, __ZYRTPIPC_CMD_RESP_TERM_ON_ABORT, CmdRespTerm, ZYRTPIPC_FIELDS_NONE)
+ZYRTPIPC_DECLARE_COMMAND(CmdReqTermRelease, __ZYRTPIPC_CMD_REQ_TERM_RELEASE, CmdReqTerm, ZYRTPIPC_FIELDS_NONE)
+ZYRTPIPC_DECLARE_COMMAND(CmdRespTermRelease, __ZYRTPIPC_CMD_RESP_TERM_RELEASE, CmdRespTerm, ZYRTPIPC_FIELDS_NONE)
+}  // extern "C"
