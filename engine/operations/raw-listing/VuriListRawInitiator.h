@@ -28,9 +28,9 @@ public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::listraw::VuriListRawInitiator";
 
     // Set up and loaded; takes the session manager over.
-    static std::unique_ptr<VuriListRawInitiator> load(std::unique_ptr<session::VuriListRawSessionManager> sessionManager,
-                                                      const _zyr::node::ZyrnProperties& properties,
-                                                      const VuriStringConverter* converter);
+    static std::unique_ptr<VuriListRawInitiator> load(
+        std::unique_ptr<session::VuriListRawSessionManager> sessionManager,
+        const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter);
     ~VuriListRawInitiator() override;
 
     void start() override;

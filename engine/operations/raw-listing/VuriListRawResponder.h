@@ -42,9 +42,9 @@ class VuriListRawResponder
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::listraw::VuriListRawResponder";
 
-    static std::unique_ptr<VuriListRawResponder> load(std::unique_ptr<session::VuriListRawSessionManager> sessionManager,
-                                                      const _zyr::node::ZyrnProperties& properties,
-                                                      const VuriStringConverter* converter);
+    static std::unique_ptr<VuriListRawResponder> load(
+        std::unique_ptr<session::VuriListRawSessionManager> sessionManager,
+        const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter);
     ~VuriListRawResponder() override;
 
     void setOutputListener(responder::ZyrdrListRawOutputListener* listener) { _manager.setOutputListener(listener); }

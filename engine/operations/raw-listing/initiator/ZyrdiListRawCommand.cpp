@@ -34,8 +34,7 @@ int64_t monotonicMs() {
                            char* const envp[]) {
     const int input = ::open("/dev/null", O_RDONLY);
     if (input < 0 || ::dup2(input, STDIN_FILENO) < 0 || ::dup2(output, STDOUT_FILENO) < 0 ||
-        ::dup2(output, STDERR_FILENO) < 0 || ::chdir(directory) != 0 ||
-        ::syscall(SYS_close_range, 3U, ~0U, 0) != 0) {
+        ::dup2(output, STDERR_FILENO) < 0 || ::chdir(directory) != 0 || ::syscall(SYS_close_range, 3U, ~0U, 0) != 0) {
         ::_exit(CHILD_FAILURE);
     }
     ::execve(program, argv, envp);

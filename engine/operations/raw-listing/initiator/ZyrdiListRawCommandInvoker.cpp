@@ -89,7 +89,8 @@ void Self::_checkPath(const std::string& path, bool given) {
     if (given) _manager.output().fileDetermined(static_cast<uint32_t>(_accepted.size()), path);
     if (!given && VuriOperationPaths::isRelative(path)) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
     if (given) ++_determined;
-    const std::string absolute = VuriOperationPaths::isRelative(path) ? VuriOperationPaths::join(directory, path) : path;
+    const std::string absolute =
+        VuriOperationPaths::isRelative(path) ? VuriOperationPaths::join(directory, path) : path;
     // Checked where the file system leads, so that no link takes ls
     // out of the roots; a path that leads nowhere is checked as written.
     std::string real = absolute;

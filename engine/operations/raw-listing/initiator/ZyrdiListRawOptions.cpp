@@ -86,8 +86,7 @@ bool isOption(std::string_view word) {
 bool ZyrdiListRawOptions::read(const std::string& text, std::vector<std::string>& words, std::string& refused) {
     words.clear();
     constexpr const char* BLANKS = " \t\n\v\f\r";
-    for (size_t at = text.find_first_not_of(BLANKS); at != std::string::npos;
-         at = text.find_first_not_of(BLANKS, at)) {
+    for (size_t at = text.find_first_not_of(BLANKS); at != std::string::npos; at = text.find_first_not_of(BLANKS, at)) {
         const size_t end = text.find_first_of(BLANKS, at);
         std::string word = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
         if (!isOption(word)) {

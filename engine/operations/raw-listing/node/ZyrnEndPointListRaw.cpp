@@ -27,7 +27,8 @@ Self::ZyrnEndPointListRaw(ZyrpSession* session, Intercepter* intercepter, std::u
 
 std::unique_ptr<Self> Self::build(const ZyrnInitiatorListRawProperties& properties, ZyrnListRawListeners* listeners,
                                   ZyrnListRawHandlers* handlers) {
-    return _connectWithOutput<ListRawIntercepter>(_zyr::driver::listraw::VuriListRawWire::TYPE_, properties, listeners, handlers);
+    return _connectWithOutput<ListRawIntercepter>(_zyr::driver::listraw::VuriListRawWire::TYPE_, properties, listeners,
+                                                  handlers);
 }
 
 }  // namespace _zyr::node

@@ -112,13 +112,14 @@ void Self::nextMessage(TextBlockMessage** textBlock, RequestMessage** request, S
     if (text != nullptr || req != nullptr) _cond.notify_all();
 }
 
-void Self::_eachBlock(TextBlockMessage* message, void (VuriListRawInitiatorCallbacks::*report)(uint32_t, uint16_t, bool)) {
+void Self::_eachBlock(TextBlockMessage* message,
+                      void (VuriListRawInitiatorCallbacks::*report)(uint32_t, uint16_t, bool)) {
     if (message == nullptr) return;
     VuriListRawInitiatorCallbacks& half = _half();
     if (auto* single = dynamic_cast<ZyrpSingleTextBlockMessage*>(message)) {
-        (half.*report)(single->getTextBlockSequence(), single->getTextBlockTextLength(),
-                       hasLineBreak(single->hasTextBlockFlags(W::TEXT_LINE_BREAK_),
-                                    single->getTextBlockFooterSeparator()));
+        (half.*report)(
+            single->getTextBlockSequence(), single->getTextBlockTextLength(),
+            hasLineBreak(single->hasTextBlockFlags(W::TEXT_LINE_BREAK_), single->getTextBlockFooterSeparator()));
     } else if (auto* multiple = dynamic_cast<ZyrpMultipleTextBlockMessage*>(message)) {
         for (multiple->resetIterator(); multiple->hasNext();) {
             multiple->next();

@@ -49,7 +49,9 @@ public:
 
     bool isNotAnyMoreRequestesPerformed() const override;
     void nextMessage(TextBlockMessage** textBlock, RequestMessage** request, SignalMessage** signal);
-    void completeTextBlock(TextBlockMessage* message) { _eachBlock(message, &VuriListRawInitiatorCallbacks::completeText); }
+    void completeTextBlock(TextBlockMessage* message) {
+        _eachBlock(message, &VuriListRawInitiatorCallbacks::completeText);
+    }
     void failTextBlock(TextBlockMessage* message) { _eachBlock(message, &VuriListRawInitiatorCallbacks::failText); }
     void notifyRequest(RequestMessage* message);
 

@@ -59,8 +59,8 @@ void Self::_writeRequest(ZyrpRequestMessage& request) {
 
 void Self::_readRequest(const ZyrpRequestMessage& request) {
     if (request.hasTextBlock()) {
-        _options = _sconv()->invert(
-            _zyr::proto::ZyrpString(request.getTextBlockTextLength(), request.getTextBlockTextPtr()));
+        _options =
+            _sconv()->invert(_zyr::proto::ZyrpString(request.getTextBlockTextLength(), request.getTextBlockTextPtr()));
     }
     _paths.read(request, *_sconv());
 }

@@ -19,10 +19,9 @@ namespace _zyr::driver::listraw::session::mq {
 // sequence, the line-break flags and the text in the transfer encoding),
 // gathered into multiple TEXT BLOCKs up to the adapter's block and byte
 // limits. Used under its adapter's lock.
-class VuriListRawTextBlockMessageQueue
-    : public _zyr::driver::_session::q::VuriBundleMessageQueue<
-          _zyr::proto::msg::ZyrpMultipleTextBlockMessage,
-          &_zyr::proto::msg::ZyrpMultipleTextBlockMessage::getNumberOfTextBlocks> {
+class VuriListRawTextBlockMessageQueue : public _zyr::driver::_session::q::VuriBundleMessageQueue<
+                                             _zyr::proto::msg::ZyrpMultipleTextBlockMessage,
+                                             &_zyr::proto::msg::ZyrpMultipleTextBlockMessage::getNumberOfTextBlocks> {
 public:
     // The half that converts the texts into the transfer encoding.
     void setListRawInitiator(_zyr::driver::VuriInitiator* half) { _half = half; }
