@@ -94,8 +94,8 @@ TEST_P(EndToEndListingTerminal, ListingsAgreeWithLs) {
         std::string exit;
     };
     const std::vector<Row> rows = {
-        {LONG + " ct", "0x0000"},   {"-l ct/missing ct/a", "0x0002"}, {"-R ct", "0x0000"},
-        {"", "0x0000"},             {LONG + " ct/sub ct/link/", "0x0000"},
+        {LONG + " ct", "0x0000"}, {"-l ct/missing ct/a", "0x0002"},      {"-R ct", "0x0000"},
+        {"", "0x0000"},           {LONG + " ct/sub ct/link/", "0x0000"},
     };
     std::string script;
     for (const Row& row : rows) script += "ls " + row.words + "\n";
@@ -142,8 +142,9 @@ TEST_F(EndToEndListing, WhatLeavesTheRootAndOptionsBeyondDisplayAreRefused) {
         std::vector<std::string> words;
         std::string out;
     };
-    const std::string refusal = ": cannot access '" + root + "/ct/out/' : Rejected by access control on document "
-                                                              "root configuration.\n";
+    const std::string refusal = ": cannot access '" + root +
+                                "/ct/out/' : Rejected by access control on document "
+                                "root configuration.\n";
     const std::vector<Row> rows = {
         {{"ls", "-l", "ct/out/"}, refusal + "exit 0x0002\n"},
         {{"ls", "-l", "ct/out/", "ct/sub"}, refusal + local("-l ct/sub") + "exit 0x0000\n"},
@@ -169,15 +170,16 @@ TEST_F(EndToEndListing, WhatLeavesTheRootAndOptionsBeyondDisplayAreRefused) {
 TEST_F(EndToEndListing, ManyPathsAndManyLinesArriveWhole) {
     const std::string port = startServer({"root=" + root, "serve=ls"});
     ASSERT_FALSE(port.empty());
-    ASSERT_EQ(zyrtest::runCommand({"python3", "-c",
-                                   "import os, sys\n"
-                                   "os.makedirs(sys.argv[1] + '/many')\n"
-                                   "for i in range(600): open(sys.argv[1] + '/many/' + 'n' * 200 + str(i), 'w').close()\n"
-                                   "os.makedirs(sys.argv[1] + '/big')\n"
-                                   "for i in range(20000): open(sys.argv[1] + '/big/entry-%06d' % i, 'w').close()\n",
-                                   root})
-                  .status,
-              0);
+    ASSERT_EQ(
+        zyrtest::runCommand({"python3", "-c",
+                             "import os, sys\n"
+                             "os.makedirs(sys.argv[1] + '/many')\n"
+                             "for i in range(600): open(sys.argv[1] + '/many/' + 'n' * 200 + str(i), 'w').close()\n"
+                             "os.makedirs(sys.argv[1] + '/big')\n"
+                             "for i in range(20000): open(sys.argv[1] + '/big/entry-%06d' % i, 'w').close()\n",
+                             root})
+            .status,
+        0);
     std::vector<std::string> words = {"ls", "-1"};
     std::string names;
     for (int i = 0; i < 600; ++i) {
@@ -192,7 +194,8 @@ TEST_F(EndToEndListing, ManyPathsAndManyLinesArriveWhole) {
     const Said big =
         finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, {"ls", "-al", "--full-time", "big"}));
     EXPECT_TRUE(big.out == local("-al --full-time big") + "exit 0x0000\nreason 0x0000\n")
-        << big.out.size() << " bytes\n" << big.err;
+        << big.out.size() << " bytes\n"
+        << big.err;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+struct SEFOLogHandler;
+
 namespace _zyr::driver::listraw::responder {
 
 // Where the requesting side of a raw listing hands what arrives, in order,
@@ -21,12 +23,14 @@ public:
     virtual void onExitNotified() {}
 };
 
-// The default output: standard output through the process's output log,
-// every text with its control characters escaped, so that a peer's names
-// can never drive the terminal.
+// The default output: standard output through the process's output log
+// (or the given one), every line with its control characters escaped, so
+// that a peer's names can never drive the terminal.
 class ZyrdrListRawOutputListenerImpl : public ZyrdrListRawOutputListener {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::listraw::responder::ZyrdrListRawOutputListenerImpl";
+
+    explicit ZyrdrListRawOutputListenerImpl(SEFOLogHandler* handler = nullptr) : _handler(handler) {}
 
     void setQueryCommand(bool query) { _queryCommand = query; }
 
@@ -36,6 +40,9 @@ public:
     using ZyrdrListRawOutputListener::onExitNotified;
 
 private:
+    void _writePartial();
+
+    SEFOLogHandler* _handler;
     bool _queryCommand = false;
     // A text without its line break waits for the rest of its line.
     std::string _partial;
