@@ -213,8 +213,8 @@ TEST(ResponderAdapter, TextsExitCodeAndEndReachTheHalf) {
     VuriListRawResponderSessionAdapter adapter(false);
     adapter.setApplicationHandler(&half);
     std::unique_ptr<ZyrpMultipleTextBlockMessage> texts(ZyrpMultipleTextBlockMessage::createInstance());
-    for (const auto& [text, lineBreak] : std::vector<std::pair<std::string, bool>>{
-             {"line one", true}, {"a pie", false}, {"ce", true}, {"", true}}) {
+    for (const auto& [text, lineBreak] :
+         std::vector<std::pair<std::string, bool>>{{"line one", true}, {"a pie", false}, {"ce", true}, {"", true}}) {
         texts->setTextBlockSequence(1);
         if (lineBreak) {
             texts->setTextBlockFlags(0x40);

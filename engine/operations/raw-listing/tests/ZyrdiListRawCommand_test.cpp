@@ -108,7 +108,7 @@ TEST(ZyrdrListRawOutputListenerImpl, EscapesWhatWouldDriveATerminal) {
     output.onExitNotified(2);
     const std::vector<std::string> lines = transfertest::linesOf(log.text());
     EXPECT_EQ(lines, (std::vector<std::string>{"zyr-ls starts :", "-rw-r--r-- 1 a a 0 \\#033[2Jname", "a piece", "",
-                                                "ExitCode : 2"}));
+                                               "ExitCode : 2"}));
 }
 
 }  // namespace
