@@ -41,8 +41,8 @@ const zyrtest::TempDir& tree() {
 // The bytes ls prints for the long listing of big.
 size_t listingBytes() {
     static const size_t bytes =
-        zyrtest::runCommand({"sh", "-c", "cd \"$1\" && exec env -i LC_ALL=C.UTF-8 ls " + LONG + " big", "sh",
-                             tree().path()})
+        zyrtest::runCommand(
+            {"sh", "-c", "cd \"$1\" && exec env -i LC_ALL=C.UTF-8 ls " + LONG + " big", "sh", tree().path()})
             .out.size();
     return bytes;
 }

@@ -5,6 +5,7 @@
 // sessions of their own; what leaves the document root, an option that is no
 // display option and a path that looks like one are refused or kept a path.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <string>
@@ -196,6 +197,31 @@ TEST_F(EndToEndListing, ManyPathsAndManyLinesArriveWhole) {
     EXPECT_TRUE(big.out == local("-al --full-time big") + "exit 0x0000\nreason 0x0000\n")
         << big.out.size() << " bytes\n"
         << big.err;
+}
+
+// The processes a process has started and not yet reaped.
+std::string childrenOf(pid_t pid) {
+    return zyrtest::runCommand({"sh", "-c", "cat /proc/$1/task/*/children", "sh", std::to_string(pid)}).out;
+}
+
+// A client that goes in the middle of a long listing ends the server's
+// session, and the server's ls, still writing or done, is reaped.
+TEST_F(EndToEndListing, AClientThatGoesMidListingLeavesNoLsBehind) {
+    const std::string port = startServer({"root=" + root, "serve=ls", "sessions=1"});
+    ASSERT_FALSE(port.empty());
+    ASSERT_EQ(zyrtest::runCommand({"python3", "-c",
+                                   "import os, sys\n"
+                                   "os.makedirs(sys.argv[1] + '/big')\n"
+                                   "for i in range(60000): open(sys.argv[1] + '/big/entry-%06d' % i, 'w').close()\n",
+                                   root})
+                  .status,
+              0);
+    auto client = startClient(port, "alice", PASSWORD, "31", "", false, {"ls", "-al", "--full-time", "big"});
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(client->readLine(WAIT).has_value()) << client->errorOutput();
+    client->kill(SIGKILL);
+    client->wait(WAIT);
+    ASSERT_TRUE(server->waitForLine("session 1 ", WAIT).has_value());
+    EXPECT_EQ(childrenOf(server->pid()), "");
 }
 
 }  // namespace
