@@ -22,13 +22,26 @@ using _zyr::node::ZyrnListRawListeners;
 namespace {
 
 // The listing's text on standard output as it comes, unescaped: what the
-// tests compare with ls.
+// tests compare with ls. It goes out in pieces of 64 KiB, and whole at the
+// end of the lines.
 class RawLines : public _zyr::driver::listraw::responder::ZyrdrListRawOutputListener {
 public:
+    ~RawLines() override { _flush(); }
     void onLineTextReceived(const std::string& text, bool includeLineBreak) override {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        if (includeLineBreak) std::fputc('\n', stdout);
+        _pending += text;
+        if (includeLineBreak) _pending += '\n';
+        if (_pending.size() >= PIECE) _flush();
     }
+    void onEndOfLines() override { _flush(); }
+
+private:
+    static constexpr size_t PIECE = 65536;
+    void _flush() {
+        std::fwrite(_pending.data(), 1, _pending.size(), stdout);
+        std::fflush(stdout);
+        _pending.clear();
+    }
+    std::string _pending;
 };
 
 template <class Make>

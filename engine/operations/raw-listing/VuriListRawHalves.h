@@ -2,12 +2,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/operations/VuriHalfCallbacks.h"
+#include "engine/operations/raw-listing/VuriListRawText.h"
 
 namespace _zyr::driver::listraw {
-
-class VuriListRawText;
 
 // What the accepting side's adapter tells its half: the paths of trailing
 // REQUESTs and the end of their list (taken also before the half has
@@ -22,14 +22,14 @@ public:
     virtual void failText(uint32_t sequence, uint16_t length, bool lineBreak) = 0;
 };
 
-// What the requesting side's adapter tells its half: each piece of
-// listing text (the caller keeps and deletes it) and the accepting side's
-// exit code.
+// What the requesting side's adapter tells its half: the pieces of listing
+// text of one TEXT BLOCK message in order (the half may take them over) and
+// the accepting side's exit code.
 class VuriListRawResponderCallbacks : public VuriHalfCallbacks<VuriResponder> {
 public:
     using VuriHalfCallbacks::VuriHalfCallbacks;
 
-    virtual void notifyText(const VuriListRawText& text) = 0;
+    virtual void notifyTexts(std::vector<VuriListRawText>& texts) = 0;
     virtual void notifyExitCode(uint16_t exitCode) = 0;
 };
 

@@ -48,9 +48,9 @@ uint16_t Self::getErrorCode() const {
     return reason != 0 ? reason : _receiver.getExitCode();
 }
 
-void Self::notifyText(const VuriListRawText& text) {
+void Self::notifyTexts(std::vector<VuriListRawText>& texts) {
     _isReady();
-    _receiver.notifyText(text);
+    _receiver.notifyTexts(texts);
 }
 
 void Self::notifyExitCode(uint16_t exitCode) {

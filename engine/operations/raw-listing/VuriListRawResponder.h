@@ -52,7 +52,7 @@ public:
     uint16_t getErrorCode() const override;
     void queryStatistics(VuriListRawResponderStatistics& statistics) const { _queryStatistics(statistics); }
 
-    void notifyText(const VuriListRawText& text) override;
+    void notifyTexts(std::vector<VuriListRawText>& texts) override;
     void notifyExitCode(uint16_t exitCode) override;
 
 private:

@@ -34,15 +34,24 @@ bool Self::_gone() const {
     return isStop() || isFinished() || _hasAbort();
 }
 
-void Self::notifyText(const VuriListRawText& text) {
-    std::unique_ptr<VuriListRawText> copy(text.createClone());
+void Self::notifyTexts(std::vector<VuriListRawText>& texts) {
+    bool first = false;
     {
         std::unique_lock<std::mutex> lock(_lock);
-        while (_queuedBytes >= BYTE_LIMIT_ && !_gone()) _room.wait_for(lock, ROOM_BOUND);
-        _queuedBytes += copy->getText().size();
-        _texts.push_back(std::move(copy));
+        while (_queuedBytes >= BYTE_LIMIT_ && !_gone()) {
+            _delivererWaiting = true;
+            _room.wait_for(lock, ROOM_BOUND);
+        }
+        _delivererWaiting = false;
+        first = _texts.empty();
+        for (VuriListRawText& text : texts) {
+            _queuedBytes += text.getText().size();
+            _texts.push_back(std::move(text));
+        }
     }
-    wake();
+    // The module takes everything each time: it waits only on an empty
+    // queue.
+    if (first) wake();
 }
 
 void Self::notifyExitCode(uint16_t exitCode) {
@@ -65,27 +74,27 @@ uint16_t Self::getExitCode() const {
     return _exitCode;
 }
 
-std::unique_ptr<VuriListRawText> Self::_take() {
-    std::unique_ptr<VuriListRawText> text;
+void Self::_takeAll(std::deque<VuriListRawText>& taken) {
+    bool waiting = false;
     {
         std::lock_guard<std::mutex> guard(_lock);
-        if (_texts.empty()) return text;
-        text = std::move(_texts.front());
-        _texts.pop_front();
-        _queuedBytes -= text->getText().size();
+        taken.swap(_texts);
+        _queuedBytes = 0;
+        waiting = _delivererWaiting;
     }
-    _room.notify_all();
-    return text;
+    if (waiting) _room.notify_all();
 }
 
 uint8_t Self::_step() {
     ZyrdrListRawOutputListener& output = _manager.output();
-    if (const std::unique_ptr<VuriListRawText> text = _take()) {
+    std::deque<VuriListRawText> taken;
+    _takeAll(taken);
+    if (!taken.empty()) {
         if (!_started) {
             output.onStarted();
             _started = true;
         }
-        output.onLineTextReceived(text->getText(), text->includeLineBreak());
+        for (const VuriListRawText& text : taken) output.onLineTextReceived(text.getText(), text.includeLineBreak());
         return STEP_PROGRESS_;
     }
     const bool fin = _manager.isFinReceived();

@@ -3,8 +3,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "engine/operations/VuriSignalledWorker.h"
 #include "engine/operations/raw-listing/VuriListRawText.h"
@@ -16,8 +16,9 @@ namespace _zyr::driver::listraw::responder {
 // output in order, then the end of the lines and the exit, and ends once
 // the peer's FIN (or the end of its command invoker) has come and nothing
 // is left. The session's thread that delivers the texts waits while
-// 65,536 bytes or more are queued, until this module has taken enough:
-// each text it takes wakes that wait.
+// 65,536 bytes or more are queued, until this module has taken them: what
+// it takes wakes that wait. Texts come and go a TEXT BLOCK message at a
+// time, so neither thread wakes the other for every line.
 class ZyrdrListRawCommandReceiver : public VuriSignalledWorker {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::listraw::responder::ZyrdrListRawCommandReceiver";
@@ -26,8 +27,8 @@ public:
     explicit ZyrdrListRawCommandReceiver(ZyrdrListRawManager& manager);
     ~ZyrdrListRawCommandReceiver() override;
 
-    // Queues a copy; the caller keeps its text.
-    void notifyText(const VuriListRawText& text);
+    // Takes the texts over, in order.
+    void notifyTexts(std::vector<VuriListRawText>& texts);
     // A second exit code throws SefoIllegalStateException.
     void notifyExitCode(uint16_t exitCode);
     bool hasExitCode() const;
@@ -37,7 +38,8 @@ protected:
     uint8_t _step() override;
 
 private:
-    std::unique_ptr<VuriListRawText> _take();
+    // Everything queued, in order, into taken.
+    void _takeAll(std::deque<VuriListRawText>& taken);
     // Whether a text may wait no longer: the module has stopped or the
     // operation is aborting.
     bool _gone() const;
@@ -45,7 +47,8 @@ private:
     ZyrdrListRawManager& _manager;
     mutable std::mutex _lock;
     std::condition_variable _room;
-    std::deque<std::unique_ptr<VuriListRawText>> _texts;
+    std::deque<VuriListRawText> _texts;
+    bool _delivererWaiting = false;
     uint64_t _queuedBytes = 0;
     bool _exitCodeReceived = false;
     uint16_t _exitCode = 0;

@@ -17,16 +17,16 @@ using Self = VuriListRawResponderSessionAdapter;
 
 namespace {
 
-// One received text block as the half's text.
+// One received text block as a text of the half's.
 template <class M>
-void deliverBlock(const M& m, VuriListRawResponderCallbacks& half, const char* clazz) {
+void addBlock(const M& m, VuriListRawResponderCallbacks& half, std::vector<VuriListRawText>& texts, const char* clazz) {
     const uint16_t length = m.getTextBlockTextLength();
     const uint8_t* bytes = m.getTextBlockTextPtr();
     if (length != 0 && bytes == nullptr) throw sefo::_rt::SefoIllegalArgumentException(clazz, __LINE__);
     std::string text = length == 0 ? std::string() : half.invert(_zyr::proto::ZyrpString(length, bytes));
     const bool lineBreak =
         m.hasTextBlockFlags(W::TEXT_LINE_BREAK_) && m.getTextBlockFooterSeparator() == W::TEXT_FOOTER_LINE_BREAK_;
-    half.notifyText(VuriListRawText(static_cast<uint16_t>(m.getTextBlockSequence()), std::move(text), lineBreak));
+    texts.emplace_back(static_cast<uint16_t>(m.getTextBlockSequence()), std::move(text), lineBreak);
 }
 
 }  // namespace
@@ -92,14 +92,17 @@ void Self::notifyRequest(RequestMessage* message) {
 void Self::notifyTextBlock(TextBlockMessage* message) {
     if (message == nullptr) return;
     VuriListRawResponderCallbacks& half = _waitForHalf();
+    std::vector<VuriListRawText> texts;
     if (auto* single = dynamic_cast<ZyrpSingleTextBlockMessage*>(message)) {
-        deliverBlock(*single, half, _clazz);
+        addBlock(*single, half, texts, _clazz);
     } else if (auto* multiple = dynamic_cast<ZyrpMultipleTextBlockMessage*>(message)) {
+        texts.reserve(multiple->getNumberOfTextBlocks());
         for (multiple->resetIterator(); multiple->hasNext();) {
             multiple->next();
-            deliverBlock(*multiple, half, _clazz);
+            addBlock(*multiple, half, texts, _clazz);
         }
     }
+    if (!texts.empty()) half.notifyTexts(texts);
 }
 
 }  // namespace _zyr::driver::listraw::session

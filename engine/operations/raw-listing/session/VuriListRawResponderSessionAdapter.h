@@ -37,8 +37,9 @@ public:
     // The exit code of a REQUEST that carries one goes to the half, the
     // FIN too; a REQUEST with both is a protocol error.
     void notifyRequest(RequestMessage* message);
-    // Each text block, in order, becomes one text; a non-zero length
-    // without text is SefoIllegalArgumentException.
+    // Each text block, in order, becomes one text, and the message's texts
+    // go to the half at once; a non-zero length without text is
+    // SefoIllegalArgumentException, and none of the message's texts goes.
     void notifyTextBlock(TextBlockMessage* message);
 
 private:

@@ -69,8 +69,10 @@ struct Requesting : VuriListRawResponderCallbacks {
     void notifyRequest(bool fin) override { fins += fin ? 1 : 0; }
     void notifyRequestModuleFinished(uint8_t module) override { modules.push_back(module); }
     void notifyTransportIntoUnavailable() override {}
-    void notifyText(const VuriListRawText& text) override {
-        texts.push_back(text.getText() + (text.includeLineBreak() ? "\n" : ""));
+    void notifyTexts(std::vector<VuriListRawText>& taken) override {
+        for (const VuriListRawText& text : taken)
+            texts.push_back(text.getText() + (text.includeLineBreak() ? "\n" : ""));
+        ++messages;
     }
     void notifyExitCode(uint16_t code) override { exitCodes.push_back(code); }
 
@@ -78,6 +80,7 @@ struct Requesting : VuriListRawResponderCallbacks {
     std::vector<std::string> texts;
     std::vector<uint8_t> modules;
     std::vector<uint16_t> exitCodes;
+    int messages = 0;
     int fins = 0;
 };
 
@@ -225,6 +228,7 @@ TEST(ResponderAdapter, TextsExitCodeAndEndReachTheHalf) {
     }
     adapter.notifyTextBlock(texts.get());
     EXPECT_EQ(half.texts, (std::vector<std::string>{"line one\n", "a pie", "ce\n", "\n"}));
+    EXPECT_EQ(half.messages, 1);
 
     std::unique_ptr<ZyrpRequestMessage> exit(ZyrpRequestMessage::createInstance(false));
     exit->setFinFlags(0x80);
