@@ -199,15 +199,19 @@ TEST_F(EndToEndListing, ManyPathsAndManyLinesArriveWhole) {
         << big.err;
 }
 
-// The processes a process has started and not yet reaped.
+// The commands of the processes a process has started and not yet reaped.
 std::string childrenOf(pid_t pid) {
-    return zyrtest::runCommand({"sh", "-c", "cat /proc/$1/task/*/children", "sh", std::to_string(pid)}).out;
+    return zyrtest::runCommand({"sh", "-c", "for c in $(cat /proc/$1/task/*/children); do cat /proc/$c/comm; done",
+                                "sh", std::to_string(pid)})
+        .out;
 }
 
 // A client that goes in the middle of a long listing ends the server's
 // session, and the server's ls, still writing or done, is reaped.
 TEST_F(EndToEndListing, AClientThatGoesMidListingLeavesNoLsBehind) {
-    const std::string port = startServer({"root=" + root, "serve=ls", "sessions=1"});
+    // The server serves on, so that nothing of its own end is among its
+    // children.
+    const std::string port = startServer({"root=" + root, "serve=ls"});
     ASSERT_FALSE(port.empty());
     ASSERT_EQ(zyrtest::runCommand({"python3", "-c",
                                    "import os, sys\n"
