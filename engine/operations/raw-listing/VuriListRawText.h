@@ -7,17 +7,12 @@ namespace _zyr::driver::listraw {
 
 // One piece of listing text as it travels in one text block: its
 // sequence, the text in the host encoding and whether a line break follows
-// it. Whoever creates or clones one owns it; each hand-over between
-// threads clones it.
+// it. Passed by value: each side has its own, and a hand-over between
+// threads moves it.
 class VuriListRawText {
 public:
     VuriListRawText(uint16_t sequence, std::string text, bool includeLineBreak)
         : _sequence(sequence), _text(std::move(text)), _includeLineBreak(includeLineBreak) {}
-    virtual ~VuriListRawText() = default;
-
-    // A new text owned by the caller.
-    static VuriListRawText* createInstance(uint16_t sequence, const std::string& text, bool includeLineBreak);
-    virtual VuriListRawText* createClone() const;
 
     uint16_t getSequence() const { return _sequence; }
     const std::string& getText() const { return _text; }
