@@ -54,7 +54,8 @@ const char* Self::program() {
 }
 
 Self::ZyrdiListRawCommand(const std::string& directory, const std::vector<std::string>& options,
-                          const std::vector<std::string>& paths) {
+                          const std::vector<std::string>& paths, int64_t runTimeSeconds)
+    : _runTimeSeconds(runTimeSeconds) {
     std::vector<std::string> words = {"ls"};
     words.insert(words.end(), options.begin(), options.end());
     words.emplace_back("--");
@@ -78,7 +79,7 @@ Self::ZyrdiListRawCommand(const std::string& directory, const std::vector<std::s
     }
     _pid = pid;
     _output = pipe[0];
-    _deadlineMs = monotonicMs() + RUN_TIME_SECONDS_ * 1000;
+    _deadlineMs = monotonicMs() + runTimeSeconds * 1000;
 }
 
 Self::~ZyrdiListRawCommand() {
@@ -94,7 +95,7 @@ bool Self::read(std::string& out, int timeoutMs) {
     const int64_t left = _deadlineMs - monotonicMs();
     if (left <= 0) {
         _SEFOLogInfo(CLAZZ_, 0, __LINE__, "Listing did not end within %lld seconds, so it was killed (PID %d).",
-                     static_cast<long long>(RUN_TIME_SECONDS_), static_cast<int>(_pid));
+                     static_cast<long long>(_runTimeSeconds), static_cast<int>(_pid));
         _kill();
         return false;
     }

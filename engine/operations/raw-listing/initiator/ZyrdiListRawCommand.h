@@ -24,9 +24,10 @@ public:
     // serious trouble.
     static constexpr uint16_t EXIT_TROUBLE_ = 2;
 
-    // SefoStdException when ls cannot be started.
+    // SefoStdException when ls cannot be started; the run is killed once
+    // runTimeSeconds have passed.
     ZyrdiListRawCommand(const std::string& directory, const std::vector<std::string>& options,
-                        const std::vector<std::string>& paths);
+                        const std::vector<std::string>& paths, int64_t runTimeSeconds = RUN_TIME_SECONDS_);
     ~ZyrdiListRawCommand();
     ZyrdiListRawCommand(const ZyrdiListRawCommand&) = delete;
     ZyrdiListRawCommand& operator=(const ZyrdiListRawCommand&) = delete;
@@ -49,6 +50,7 @@ private:
     pid_t _pid = -1;
     int _output = -1;
     int64_t _deadlineMs = 0;
+    int64_t _runTimeSeconds = 0;
     bool _killed = false;
 };
 

@@ -97,6 +97,15 @@ TEST(ZyrdiListRawCommand, GetsNoDescriptorOfOurs) {
     EXPECT_EQ(out, "0\n1\n2\n3\n");
 }
 
+// A run past its time is killed and reaped, and says so.
+TEST(ZyrdiListRawCommand, ARunPastItsTimeIsKilled) {
+    ZyrdiListRawCommand command("/", {"-lR"}, {"/proc", "/sys"}, 0);
+    std::string out;
+    EXPECT_FALSE(command.read(out, 1000));
+    EXPECT_TRUE(command.wasKilled());
+    EXPECT_EQ(command.wait(), ZyrdiListRawCommand::EXIT_TROUBLE_);
+}
+
 TEST(ZyrdrListRawOutputListenerImpl, EscapesWhatWouldDriveATerminal) {
     zyrtest::TempDir dir;
     transfertest::OutputLogFile log(dir, "out.log");
