@@ -133,6 +133,15 @@ TEST_F(EndToEndListing, NamesOfEveryKindArriveAsLsPrintsThem) {
         << said.err;
 }
 
+// The query of a listing in a session of its own names ls, the command
+// whose long listings the client reads, and lists nothing.
+TEST_F(EndToEndListing, AStandaloneQueryNamesLs) {
+    const std::string port = startServer({"root=" + root, "serve=ls"});
+    ASSERT_FALSE(port.empty());
+    const Said said = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, {"query-type", "ls"}));
+    EXPECT_EQ(said.out, "lsexit 0x0000\nreason 0x0000\n") << said.err;
+}
+
 // The accepting side lists nothing outside its root, not even through a
 // link, takes no option that is not a display option, and still lists what
 // it may beside a refused path.
