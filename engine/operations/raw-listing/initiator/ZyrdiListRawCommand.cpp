@@ -1,6 +1,7 @@
 #include "engine/operations/raw-listing/initiator/ZyrdiListRawCommand.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -29,11 +30,19 @@ int64_t monotonicMs() {
     return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+// The user's identity in place of root's, groups first; true when there
+// is nothing to change.
+bool become(const ZyrdiListRawCommand::Identity* identity) {
+    if (identity == nullptr || ::geteuid() != 0 || identity->uid == 0) return true;
+    return ::setgroups(identity->groups.size(), identity->groups.data()) == 0 && ::setgid(identity->gid) == 0 &&
+           ::setuid(identity->uid) == 0;
+}
+
 // Only system calls between fork and exec: the images are built before.
 [[noreturn]] void runChild(const char* directory, int output, const char* program, char* const argv[],
-                           char* const envp[]) {
+                           char* const envp[], const ZyrdiListRawCommand::Identity* identity) {
     const int input = ::open("/dev/null", O_RDONLY);
-    if (input < 0 || ::dup2(input, STDIN_FILENO) < 0 || ::dup2(output, STDOUT_FILENO) < 0 ||
+    if (input < 0 || !become(identity) || ::dup2(input, STDIN_FILENO) < 0 || ::dup2(output, STDOUT_FILENO) < 0 ||
         ::dup2(output, STDERR_FILENO) < 0 || ::chdir(directory) != 0 || ::syscall(SYS_close_range, 3U, ~0U, 0) != 0) {
         ::_exit(CHILD_FAILURE);
     }
@@ -54,7 +63,7 @@ const char* Self::program() {
 }
 
 Self::ZyrdiListRawCommand(const std::string& directory, const std::vector<std::string>& options,
-                          const std::vector<std::string>& paths, int64_t runTimeSeconds)
+                          const std::vector<std::string>& paths, const Identity* identity, int64_t runTimeSeconds)
     : _runTimeSeconds(runTimeSeconds) {
     std::vector<std::string> words = {"ls"};
     words.insert(words.end(), options.begin(), options.end());
@@ -70,7 +79,7 @@ Self::ZyrdiListRawCommand(const std::string& directory, const std::vector<std::s
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0) throw sefo::_rt::SefoStdException(CLAZZ_, __LINE__, errno);
     const pid_t pid = ::fork();
-    if (pid == 0) runChild(directory.c_str(), pipe[1], ls, argv.data(), envp);
+    if (pid == 0) runChild(directory.c_str(), pipe[1], ls, argv.data(), envp, identity);
     const int error = errno;
     ::close(pipe[1]);
     if (pid < 0) {

@@ -15,9 +15,18 @@ namespace _zyr::driver::listraw::initiator {
 // error lines ("ls: cannot access ...") come in the order it wrote them;
 // no other descriptor of this process reaches it. A run that outlives its
 // time is killed; the child is always reaped, at the latest when the
-// command goes.
+// command goes. Where the session applies a UNIX identity to a server
+// running as root, the child takes that identity before it runs ls, so
+// that it lists only what the user may read.
 class ZyrdiListRawCommand {
 public:
+    // A user's ids and supplementary groups.
+    struct Identity {
+        uid_t uid = 0;
+        gid_t gid = 0;
+        std::vector<gid_t> groups;
+    };
+
     static constexpr const char* CLAZZ_ = "_zyr::driver::listraw::initiator::ZyrdiListRawCommand";
     static constexpr int64_t RUN_TIME_SECONDS_ = 600;
     // The exit code of a run that did not end by itself, as ls reports
@@ -27,7 +36,8 @@ public:
     // SefoStdException when ls cannot be started; the run is killed once
     // runTimeSeconds have passed.
     ZyrdiListRawCommand(const std::string& directory, const std::vector<std::string>& options,
-                        const std::vector<std::string>& paths, int64_t runTimeSeconds = RUN_TIME_SECONDS_);
+                        const std::vector<std::string>& paths, const Identity* identity = nullptr,
+                        int64_t runTimeSeconds = RUN_TIME_SECONDS_);
     ~ZyrdiListRawCommand();
     ZyrdiListRawCommand(const ZyrdiListRawCommand&) = delete;
     ZyrdiListRawCommand& operator=(const ZyrdiListRawCommand&) = delete;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/operations/VuriAccessRightsToken.h"
 #include "engine/operations/VuriException.h"
 #include "engine/operations/VuriOperationPaths.h"
 #include "engine/operations/VuriPathResolver.h"
@@ -115,7 +116,16 @@ void Self::_startInvoker() {
         _notifyExitCode(EXIT_REFUSED);
         return;
     }
-    _command = std::make_unique<ZyrdiListRawCommand>(_manager.getCurrentDirectory(), options, _accepted);
+    std::unique_ptr<ZyrdiListRawCommand::Identity> identity;
+    if (_manager.hasAccessRightsToken()) {
+        const VuriAccessRightsToken& token = *_manager.getAccessRightsToken();
+        identity = std::make_unique<ZyrdiListRawCommand::Identity>();
+        identity->uid = token.getUID();
+        identity->gid = token.getGID();
+        for (int32_t i = 0; i < token.getNumberOfGroups(); ++i) identity->groups.push_back(token.getGroup(i));
+    }
+    _command =
+        std::make_unique<ZyrdiListRawCommand>(_manager.getCurrentDirectory(), options, _accepted, identity.get());
 }
 
 void Self::_supplyLines(bool end) {

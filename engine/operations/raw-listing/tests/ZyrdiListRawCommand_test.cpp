@@ -4,6 +4,7 @@
 // output, which escapes what would drive a terminal.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -97,9 +98,26 @@ TEST(ZyrdiListRawCommand, GetsNoDescriptorOfOurs) {
     EXPECT_EQ(out, "0\n1\n2\n3\n");
 }
 
+// Run by root for a user, ls lists only what that user may read.
+TEST(ZyrdiListRawCommand, RunsAsTheSessionsUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+    zyrtest::TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string closed = dir.file("closed");
+    ASSERT_EQ(::mkdir(closed.c_str(), 0700), 0);
+    dir.write("closed/secret", "x");
+    const ZyrdiListRawCommand::Identity nobody{65534, 65534, {65534}};
+    ZyrdiListRawCommand command(dir.path(), {"-1"}, {"closed"}, &nobody);
+    std::string out;
+    while (command.read(out, 1000)) {}
+    EXPECT_EQ(out, "ls: cannot open directory 'closed': Permission denied\n");
+    EXPECT_EQ(command.wait(), 2);
+    EXPECT_EQ(run(dir.path(), {"-1"}, {"closed"}), std::make_pair(std::string("secret\n"), uint16_t{0}));
+}
+
 // A run past its time is killed and reaped, and says so.
 TEST(ZyrdiListRawCommand, ARunPastItsTimeIsKilled) {
-    ZyrdiListRawCommand command("/", {"-lR"}, {"/proc", "/sys"}, 0);
+    ZyrdiListRawCommand command("/", {"-lR"}, {"/proc", "/sys"}, nullptr, 0);
     std::string out;
     EXPECT_FALSE(command.read(out, 1000));
     EXPECT_TRUE(command.wasKilled());
