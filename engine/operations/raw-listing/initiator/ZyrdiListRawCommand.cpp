@@ -94,7 +94,8 @@ Self::ZyrdiListRawCommand(const std::string& directory, const std::vector<std::s
 Self::~ZyrdiListRawCommand() {
     if (_pid > 0) {
         _kill();
-        wait();
+        int status = 0;
+        while (::waitpid(_pid, &status, 0) < 0 && errno == EINTR) {}
     }
     if (_output >= 0) ::close(_output);
 }

@@ -28,6 +28,8 @@ public:
 
 protected:
     uint8_t _step() override;
+    // However the loop ended, ls is gone with it.
+    void _onLoopEnded() noexcept override { _command.reset(); }
 
 private:
     // False while paths may still come.
