@@ -684,6 +684,26 @@ def mkd_request_corpus():
     }
 
 
+def listraw_request_corpus():
+    """Opening REQUESTs of a raw listing as the accepting side reads them:
+    the desktop client's long listing of two paths; the query, without
+    paths; options ls is not given, with a list to be continued."""
+    indication = [{"code": 20, "flags": 1, "type": 0x03, "sequence": 7}]
+    return {
+        "long_listing": request_response_message(0x03, 0, indication + [
+            {"code": 22, "flag_options": 0x00000000},
+            {"code": 80, "flags": 0, "header_separator": 0, "footer_separator": 0, "sequence": 0,
+             "text": b"-al --full-time --group-directories-first".hex()},
+            {"code": 81, "flags": 0x80, "paths": [{"path": b"a b".hex()}, {"path": b"-rf".hex()}]}]),
+        "query": request_response_message(0x03, 0, indication + [
+            {"code": 22, "flag_options": 0x00000001}, {"code": 81, "flags": 0x80, "paths": []}]),
+        "refused_options_to_be_continued": request_response_message(0x03, 0, indication + [
+            {"code": 22, "flag_options": 0x00000000},
+            {"code": 80, "flags": 0, "header_separator": 0, "footer_separator": 0, "sequence": 0, "text": b"-L --hide=*".hex()},
+            {"code": 81, "flags": 0, "paths": [{"path": b"../x".hex()}]}]),
+    }
+
+
 def response_corpus():
     """RESPONSE messages: the answer to a FIN; a failed negotiation; an
     operation's answer with attributes, modifiers and sources."""
@@ -1590,6 +1610,7 @@ def main():
     corpora["chattr_request"] = chattr_request_corpus()
     corpora["remove_request"] = remove_request_corpus()
     corpora["mkd_request"] = mkd_request_corpus()
+    corpora["listraw_request"] = listraw_request_corpus()
     corpora.update(file_message_corpora())
     corpora["file_offer"] = file_offer_corpus()
     corpora["receiving_adapter"] = receiving_adapter_corpus(corpora)

@@ -38,6 +38,7 @@ public:
     // kernel counted them when it ended; 0 until wait has seen it end.
     uint64_t bytesRead() const { return _bytesRead; }
     void kill(int signal);
+    pid_t pid() const { return _pid; }
     // The most memory the program has had resident so far, in bytes: from
     // the kernel's count at its end once reaped, from /proc while it runs;
     // 0 when neither can be read.

@@ -27,7 +27,7 @@ namespace _zyr::driver {
 // manager and the session adapter they own, their manager, and how they
 // abort, answer whether they perform, report their error and pass the
 // session's resets, REQUESTs, SIGNALs, module ends and the transport's end
-// to the manager. The owning side (VuriOwningHalfCallbacks) acts only once
+// to the manager. The owning side (an initiator's callbacks) acts only once
 // loaded; the requesting side's notifications wait a little for its
 // loading, and the owning side's requester module ending means that no
 // further file request comes. Callbacks is the side's callback interface,
@@ -91,7 +91,7 @@ public:
     }
 
 protected:
-    static constexpr bool OWNING_ = std::is_base_of_v<VuriOwningHalfCallbacks, Callbacks>;
+    static constexpr bool OWNING_ = std::is_base_of_v<VuriInitiator, Callbacks>;
     static constexpr uint16_t REASON_NET_UNAVAIL_ = 0xBFFC;
 
     // peerRequesterModule: the owning side's module that sends the file

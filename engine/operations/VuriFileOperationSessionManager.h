@@ -22,7 +22,9 @@ namespace _zyr::driver::_session {
 // the operation's Handler, InitiatorAdapter and ResponderAdapter with their
 // halves' callbacks (InitiatorCallbacks, ResponderCallbacks), the tables'
 // names (INITIATOR_TABLE_, RESPONDER_TABLE_) and how an adapter is made
-// (make<Adapter>(handler, noMoreMessageSignal)).
+// (make<Adapter>(handler, noMoreMessageSignal)); an operation whose halves
+// exchange other messages than file requests and responses builds its own
+// tables (initiatorTable(adapter), responderTable(adapter)).
 template <class Traits>
 class VuriFileOperationSessionManager : public VuriSessionDriver {
 public:
@@ -44,13 +46,19 @@ public:
                                        properties->getNegotiatedProtocolVersion());
         if (handler->isInitiator()) {
             auto adapter = Traits::template make<InitiatorAdapter>(*handler, noMoreMessage);
-            _setSessionDriverHandle(
-                fileOperationInitiatorTable<InitiatorAdapter, Traits::INITIATOR_TABLE_>(adapter.get()));
+            if constexpr (requires { Traits::initiatorTable(adapter.get()); })
+                _setSessionDriverHandle(Traits::initiatorTable(adapter.get()));
+            else
+                _setSessionDriverHandle(
+                    fileOperationInitiatorTable<InitiatorAdapter, Traits::INITIATOR_TABLE_>(adapter.get()));
             _initiatorAdapter = adapter.release();
         } else {
             auto adapter = Traits::template make<ResponderAdapter>(*handler, noMoreMessage);
-            _setSessionDriverHandle(
-                fileOperationResponderTable<ResponderAdapter, Traits::RESPONDER_TABLE_>(adapter.get()));
+            if constexpr (requires { Traits::responderTable(adapter.get()); })
+                _setSessionDriverHandle(Traits::responderTable(adapter.get()));
+            else
+                _setSessionDriverHandle(
+                    fileOperationResponderTable<ResponderAdapter, Traits::RESPONDER_TABLE_>(adapter.get()));
             _responderAdapter = adapter.release();
         }
     }

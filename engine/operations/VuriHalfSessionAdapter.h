@@ -12,6 +12,7 @@
 #include "engine/protocol/framing/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/runtime/ZyrpException.h"
+#include "engine/session/ZyrpString.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -150,6 +151,22 @@ protected:
         if (message.hasOperationModuleControlFlags(q::VuriRequestMessageQueue::MODULE_FINISHED_))
             half.notifyRequestModuleFinished(message.getOperationModuleControlModuleNumber());
     }
+    // The paths of a received REQUEST's source list (sources) or
+    // destination list, each in the host encoding to the half, then the
+    // list's end when it is flagged complete.
+    template <class Owning>
+    static void _notifyPaths(const RequestMessage& message, bool sources, Owning& half) {
+        if (!(sources ? message.hasSource() : message.hasDestinationList())) return;
+        const uint16_t count = sources ? message.getNumberOfSourcePaths() : message.getNumberOfDestinationListPaths();
+        for (uint16_t i = 0; i < count; ++i) {
+            half.notifyRequestPath(half.invert(
+                sources ? _zyr::proto::ZyrpString(message.getSourcePathLength(i), message.getSourcePathPtr(i))
+                        : _zyr::proto::ZyrpString(message.getDestinationListPathLength(i),
+                                                  message.getDestinationListPathPtr(i))));
+        }
+        if (sources ? message.hasSourceFlags(LIST_COMPLETE_) : message.hasDestinationListFlags(LIST_COMPLETE_))
+            half.notifyRequestPathFinished();
+    }
     // A call into the half whose failure reaches the session as a protocol
     // exception with the half's as cause.
     template <class Call>
@@ -167,6 +184,8 @@ protected:
     Half* _application = nullptr;
 
 private:
+    static constexpr uint8_t LIST_COMPLETE_ = 0x80;
+
     // Marks every queue and the adapter: a SIGNAL is queued after them.
     void _signalQueues() {
         for (auto* queue : _queues()) queue->setSignaled();

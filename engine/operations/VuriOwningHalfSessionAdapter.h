@@ -11,7 +11,6 @@
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpSingleFileResponseMessage.h"
 #include "engine/runtime/ZyrpException.h"
-#include "engine/session/ZyrpString.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoNullPointerException.h"
 
@@ -66,19 +65,7 @@ public:
     void notifyRequest(RequestMessage* message) {
         if (message == nullptr) return;
         VuriOwningHalfCallbacks& half = _waitForHalf();
-        const bool sources = _list == PathList::SOURCES;
-        if (sources ? message->hasSource() : message->hasDestinationList()) {
-            const uint16_t count =
-                sources ? message->getNumberOfSourcePaths() : message->getNumberOfDestinationListPaths();
-            for (uint16_t i = 0; i < count; ++i) {
-                half.notifyRequestPath(half.invert(
-                    sources ? _zyr::proto::ZyrpString(message->getSourcePathLength(i), message->getSourcePathPtr(i))
-                            : _zyr::proto::ZyrpString(message->getDestinationListPathLength(i),
-                                                      message->getDestinationListPathPtr(i))));
-            }
-            if (sources ? message->hasSourceFlags(LIST_COMPLETE_) : message->hasDestinationListFlags(LIST_COMPLETE_))
-                half.notifyRequestPathFinished();
-        }
+        _notifyPaths(*message, _list == PathList::SOURCES, half);
         _notifyModuleControl(*message, half);
         half.notifyRequest(message->hasFlags(RequestMessage::FLAGS_FIN_));
     }
@@ -117,7 +104,6 @@ protected:
 private:
     static constexpr uint8_t RESPONSE_ACCEPTED_ = 0x01;
     static constexpr uint8_t RESPONSE_ERROR_ = 0x02;
-    static constexpr uint8_t LIST_COMPLETE_ = 0x80;
 
     const PathList _list;
 };

@@ -2,8 +2,10 @@
 
 #include "engine/operations/VuriFileOperationLog.h"
 #include "engine/operations/VuriSafeName.h"
+#include "engine/operations/VuriSessionDriver.h"
 #include "engine/runtime/ZyrFileOperationLogHandler.h"
 #include "engine/runtime/ZyrSystem.h"
+#include "engine/session/ZyrpSessionOperationHandler.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 
@@ -27,8 +29,27 @@ void Self::setup(uint32_t numberOfPaths, SEFOLogHandler* output, SEFOLogHandler*
     _user = user;
 }
 
+void Self::setupFor(const _session::VuriSessionDriver& driver, uint32_t numberOfPaths, SEFOLogHandler* output,
+                    const _zyr::proto::ZyrpSessionOperationHandler& handler) {
+    std::string proto;
+    std::string local;
+    std::string peer;
+    std::string user;
+    driver.queryTransportEndPointDescription(proto, local, peer);
+    driver.queryLoginUsernameDescription(user);
+    setup(numberOfPaths, output, handler.getCallbackScriptParameterOutputLogHandler(),
+          handler.getCallbackScriptOutputOutputLogHandler(), peer, user);
+}
+
 void Self::_write(SEFOLogHandler* handler, const std::string& line) const {
     _SEFOOLog(handler, _clazz, 0, __LINE__, "%s", line.c_str());
+}
+
+void Self::_writeParameterPath(const char* head, uint32_t index, const std::string& path) const {
+    if (_parameter == nullptr) return;
+    std::string line = head;
+    if (_numberOfPaths >= 2) line += std::to_string(index);
+    _write(_parameter, line + " " + VuriSafeName::escape(path));
 }
 
 void Self::_writeFileOperation(const std::string& text) const {

@@ -4,6 +4,7 @@
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/protocol/security/ZyrpProtocolVersion.h"
+#include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
 #include "engine/session/ZyrpSessionProperties.h"
 #include "engine/runtime/ZyrInterProcessException.h"
 #include "sefo/_std/log.h"
@@ -106,6 +107,18 @@ void Self::_giveUpFeatures(ZyrpSessionProperties& properties, ZyrpMessage* messa
                   "on_next_msg_after_welcome_override_proto_ver done (serv_proto_ver=%u.%u, num_to_remove=%zu).",
                   _zyr::proto::ZyrpProtocolVersion::getVersionNumber(peer),
                   _zyr::proto::ZyrpProtocolVersion::getVersionRevised(peer), givenUp.size());
+}
+
+void Self::_giveUpOneRoundFeatures(ZyrpSessionProperties& properties, ZyrpMessage* message, std::set<int32_t>& givenUp,
+                                   const char* name) {
+    using U = _zyr::proto::ZyrpProtocolVersionUtility;
+    _giveUpFeatures(
+        properties, message,
+        {U::FEATURE_HELLO_PROTO_VER_EXT_FIELD_UTILIZE_, U::FEATURE_AUTH_RETRY_SUPPORT_,
+         U::FEATURE_CP_DANGLING_SYMLINK_ERROR_, U::FEATURE_MULTI_CONN_, U::FEATURE_NO_APP_IO_EXT_,
+         U::FEATURE_LARGE_FINPUT_REMOVE_, U::FEATURE_NO_CONTENT_TX_, U::FEATURE_AHEAD_LISTING_TRANSFER_,
+         U::FEATURE_SYMLINK_KEEP_TARGET_RELATIVE_, U::FEATURE_CP_DEREF_SRC_, U::FEATURE_TRANSFER_NO_DEAD_SYMLINK_},
+        givenUp, name);
 }
 
 }  // namespace _zyr::driver::_session

@@ -43,6 +43,12 @@ protected:
     // server is offered a version it knows; name tags the base's lines.
     void _giveUpFeatures(ZyrpSessionProperties& properties, ZyrpMessage* message,
                          std::initializer_list<int32_t> features, std::set<int32_t>& givenUp, const char* name);
+    // The same with what a one-round file operation (make directory,
+    // change attributes, raw listing) can do without: every feature of
+    // other operations, never user-name protection or application
+    // isolation.
+    void _giveUpOneRoundFeatures(ZyrpSessionProperties& properties, ZyrpMessage* message, std::set<int32_t>& givenUp,
+                                 const char* name);
 
     const char* const _clazz;
 

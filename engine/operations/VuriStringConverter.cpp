@@ -157,6 +157,18 @@ bool VuriStringConverter::_isIdentity() const {
     return !_isWideEncoding(_hostEncoding) && !_isWideEncoding(_transferEncoding) && _hostEncoding == _transferEncoding;
 }
 
+bool VuriStringConverter::_isSameByteEncoding() const {
+    const auto canonical = [](const std::string& name) {
+        std::string out;
+        for (const char c : upper(name)) {
+            if (c != '-' && c != '_') out += c;
+        }
+        return out;
+    };
+    return _isIdentity() || (!_isWideEncoding(_hostEncoding) && !_isWideEncoding(_transferEncoding) &&
+                             canonical(_hostEncoding) == canonical(_transferEncoding));
+}
+
 bool VuriStringConverter::_isIdentityAsWide() const {
     return _isWideEncoding(_hostEncoding) && _isWideEncoding(_transferEncoding) && _hostEncoding == _transferEncoding;
 }
@@ -175,7 +187,7 @@ void VuriStringConverter::_checkHost() const {
 ZyrpString* VuriStringConverter::convert(const std::string& text) const {
     _checkHost();
     const std::string_view input = untilZero(text.data(), text.size());
-    const bool identity = _isIdentity();
+    const bool identity = _isSameByteEncoding();
     const std::string out = identity ? std::string(input) : recode(input, _hostEncoding, _transferEncoding, __LINE__);
     if (out.size() > std::numeric_limits<uint16_t>::max()) {
         refuse(__LINE__);
@@ -191,7 +203,7 @@ std::string VuriStringConverter::invert(const ZyrpString& text) const {
     _checkHost();
     const auto* bytes = reinterpret_cast<const char*>(text.getBytesPtr());
     const size_t length = bytes != nullptr ? text.getLength() : 0;
-    const bool identity = _isIdentity();
+    const bool identity = _isSameByteEncoding();
     std::string out;
     if (identity) {
         out = std::string(untilZero(bytes, length));

@@ -9,7 +9,7 @@ namespace _zyr::driver {
 
 // Converts names between the host's character encoding and the transfer
 // encoding negotiated for the session, for every path and name that crosses
-// the wire. Equal byte encodings are copied unchanged; otherwise the text is
+// the wire. Equal byte encodings, by whatever name, are copied unchanged; otherwise the text is
 // decoded and encoded again through ICU, and text that one side cannot
 // represent is refused. Holds only its names after construction, so several
 // threads may use one converter.
@@ -42,6 +42,10 @@ public:
     const std::string& getTransferEncoding() const { return _transferEncoding; }
 
     bool _isIdentity() const;
+    // Identity, or two names of one byte encoding ("UTF-8" and "UTF8"):
+    // the bytes are copied as they are, so a file name that is no
+    // well-formed text in it still crosses unchanged.
+    bool _isSameByteEncoding() const;
     bool _isIdentityAsWide() const;
     // UTF16 and UTF32 in any letter case, with or without the hyphen.
     static bool _isWideEncoding(const std::string& name);

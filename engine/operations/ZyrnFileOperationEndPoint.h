@@ -308,6 +308,25 @@ protected:
         return endPoint;
     }
 
+    // The same for an operation whose handler takes the listener set's
+    // output listener and whose session's hook is OwnIntercepter.
+    template <class OwnIntercepter>
+    static std::unique_ptr<Derived> _connectWithOutput(uint16_t type, const InitiatorProperties& properties,
+                                                       Listeners* listeners, Handlers* handlers) {
+        auto* output = listeners != nullptr ? listeners->getResponderOutputListener() : nullptr;
+        return _connect(
+            type, properties, listeners, handlers,
+            [output](_zyr::proto::ZyrpSessionProperties* sessionProperties, const InitiatorProperties& options,
+                     ZyrnListeners::AuthenticationListener* authentication) {
+                auto handler =
+                    std::make_unique<OperationHandler>(0, sessionProperties, nullptr, nullptr, options, output);
+                auto intercepter =
+                    std::make_unique<OwnIntercepter>(sessionProperties, handler.get(), options, authentication);
+                return std::pair<std::unique_ptr<OperationHandler>, std::unique_ptr<Intercepter>>(
+                    std::move(handler), std::move(intercepter));
+            });
+    }
+
     _zyr::proto::ZyrpSessionOperationHandler* _sessionOperationHandler() const override {
         return _operationHandler.get();
     }

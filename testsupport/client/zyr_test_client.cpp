@@ -14,13 +14,15 @@
 //   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] mkdir [-p] PATH...
 //   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] rm [FLAG...] PATH...
 //   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] (chmod | chown | chgrp) [FLAG...] (MODE | OWNER[:GROUP] | GROUP) PATH...
+//   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] ls [OPTION...] [PATH...]
 //   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] script SCRIPT
 //
 // The second form runs a transfer instead of the echo operation (see
 // ClientTransfer.h for its options and what it prints), the third a rename
 // or a link in a session of its own (see ClientRenameLink.h), the fourth a
 // make-directory (see ClientMakeDirectory.h), the next a remove or a
-// change-attributes (see ClientRemove.h, ClientChangeAttributes.h); the last runs the operations of the file SCRIPT, one a line, in one terminal
+// change-attributes (see ClientRemove.h, ClientChangeAttributes.h), a raw
+// listing (see ClientListing.h); the last runs the operations of the file SCRIPT, one a line, in one terminal
 // session (see ClientScript.h). They verify the server against FILE.
 // CIPHER is the one transformation offered, in hexadecimal (31 AES-GCM,
 // 25 AES-CTR with HMAC, 15 AES-CBC with HMAC). The server's certificate is
@@ -72,6 +74,7 @@
 #include "testsupport/client/ClientConnect.h"
 #include "testsupport/client/ClientCredentials.h"
 #include "testsupport/client/ClientChangeAttributes.h"
+#include "testsupport/client/ClientListing.h"
 #include "testsupport/client/ClientMakeDirectory.h"
 #include "testsupport/client/ClientRemove.h"
 #include "testsupport/client/ClientRenameLink.h"
@@ -162,6 +165,8 @@ int main(int argc, char** argv) {
     zyrtest::ClientMakeDirectory makeDirectory;
     zyrtest::ClientRemove remove;
     zyrtest::ClientChangeAttributes changeAttributes;
+    zyrtest::ClientListing listing;
+    bool listingRaw = false;
     bool renaming = false;
     bool makingDirectories = false;
     bool removing = false;
@@ -196,19 +201,24 @@ int main(int argc, char** argv) {
             transferring = changingAttributes = true;
             break;
         }
+        if (zyrtest::ClientListing::isVerb(argv[i])) {
+            usable = listing.setOperands(argv[i], std::vector<std::string>(argv + i + 1, argv + argc));
+            transferring = listingRaw = true;
+            break;
+        }
         if (zyrtest::ClientRemove::isVerb(argv[i])) {
             usable = remove.setOperands(argv[i], std::vector<std::string>(argv + i + 1, argv + argc));
             transferring = removing = true;
             break;
         }
         usable = parseOption(argv[i], options) || connect.parseOption(argv[i]) || transfer.parseOption(argv[i]) ||
-                 renameLink.parseOption(argv[i]) || remove.parseOption(argv[i]);
+                 renameLink.parseOption(argv[i]) || remove.parseOption(argv[i]) || listing.parseOption(argv[i]);
     }
     if (!usable) {
         std::fprintf(stderr,
                      "usage: %s HOST PORT USER CIPHER (ca=FILE | accept-unverified) [OPTION...] [(upload | download | "
                      "rename | link) SRC... DST | mkdir [-p] PATH... | rm [FLAG...] PATH... | (chmod | chown | chgrp) "
-                     "[FLAG...] (MODE | OWNER[:GROUP] | GROUP) PATH... | script SCRIPT]\n",
+                     "[FLAG...] (MODE | OWNER[:GROUP] | GROUP) PATH... | ls [OPTION...] [PATH...] | script SCRIPT]\n",
                      argv[0]);
         return 2;
     }
@@ -251,6 +261,9 @@ int main(int argc, char** argv) {
             } else if (changingAttributes) {
                 reason = changeAttributes.run(argv[1], argv[3], connect.initiator(), transfer, options.credentials,
                                               connect.handlers(), options.deflate, password);
+            } else if (listingRaw) {
+                reason = listing.run(argv[1], argv[3], connect.initiator(), transfer, options.credentials,
+                                     connect.handlers(), options.deflate, password);
             } else if (makingDirectories) {
                 reason = makeDirectory.run(argv[1], argv[3], connect.initiator(), transfer, options.credentials,
                                            connect.handlers(), options.deflate, password);

@@ -50,9 +50,9 @@
 //                "terminal N tx SENT rx RECEIVED" once it has ended, and the
 //                session line's reason is the first failed operation's exit
 //                code
-//   serve=rename, serve=link, serve=mkd, serve=remove, serve=chattr
+//   serve=rename, serve=link, serve=mkd, serve=remove, serve=chattr, serve=ls
 //                with root=DIR: serve one rename, link, make-directory,
-//                remove or change-attributes a session beneath DIR instead
+//                remove, change-attributes or raw listing a session beneath DIR instead
 //                of a transfer (the session line's reason is its exit code)
 //   channels=N   offer each session N connections, the primary one
 //                included, on the TCP port (default 1: no secondary
@@ -87,6 +87,7 @@
 #include "testsupport/echo/EchoOperation.h"
 #include "testsupport/server/ChangeAttributesService.h"
 #include "testsupport/server/FileAuthBackEnd.h"
+#include "testsupport/server/ListingService.h"
 #include "testsupport/server/MakeDirectoryService.h"
 #include "testsupport/server/RemoveService.h"
 #include "testsupport/server/RenameLinkService.h"
@@ -195,6 +196,7 @@ std::unique_ptr<zyrtest::RootService> rootService(int session, const Options& op
     if (options.serve == "mkd") return std::make_unique<zyrtest::MakeDirectoryService>(options.root);
     if (options.serve == "remove") return std::make_unique<zyrtest::RemoveService>(options.root);
     if (options.serve == "chattr") return std::make_unique<zyrtest::ChangeAttributesService>(options.root);
+    if (options.serve == "ls") return std::make_unique<zyrtest::ListingService>(options.root);
     if (!options.terminal) return std::make_unique<zyrtest::TransferService>(options.root, options.atomic);
     return std::make_unique<zyrtest::TerminalService>(
         options.root, options.atomic,
@@ -259,8 +261,9 @@ int main(int argc, char** argv) {
     Options options;
     bool usable = argc >= 6;
     for (int i = 6; usable && i < argc; ++i) usable = parseOption(argv[i], options);
-    usable = usable && (options.serve.empty() || options.serve == "rename" || options.serve == "link" ||
-                        options.serve == "mkd" || options.serve == "remove" || options.serve == "chattr");
+    usable = usable &&
+             (options.serve.empty() || options.serve == "rename" || options.serve == "link" || options.serve == "mkd" ||
+              options.serve == "remove" || options.serve == "chattr" || options.serve == "ls");
     if (!usable) {
         std::fprintf(stderr, "usage: %s ADDRESS PORT KEY CERT USERS [OPTION...]\n", argv[0]);
         return 2;

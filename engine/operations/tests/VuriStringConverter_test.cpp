@@ -91,6 +91,12 @@ TEST(VuriStringConverter, NamesAndIdentity) {
     EXPECT_EQ(converted(same, "\xFF\xFE"), "\xFF\xFE");
     EXPECT_EQ(same.invert(wire(std::string("ab\0cd", 5))), "ab");
     EXPECT_FALSE(VuriStringConverter("UTF-8", kUtf8)._isIdentity());
+    // The engine's host name of UTF-8 and the wire's name of it are one
+    // encoding: a name that is no UTF-8 crosses unchanged both ways.
+    const VuriStringConverter named("UTF-8", kUtf8);
+    EXPECT_TRUE(named._isSameByteEncoding());
+    EXPECT_EQ(converted(named, "bad\xFF"), "bad\xFF");
+    EXPECT_EQ(named.invert(wire("bad\xFF")), "bad\xFF");
     EXPECT_TRUE(VuriStringConverter::_isWideEncoding("utf16"));
     EXPECT_FALSE(VuriStringConverter::_isWideEncoding("UTF8"));
     EXPECT_EQ(VuriStringConverter::_toSringFromBytes(reinterpret_cast<const uint8_t*>("x\0y"), 3), "x");

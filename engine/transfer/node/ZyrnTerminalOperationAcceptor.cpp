@@ -7,6 +7,8 @@
 #include "engine/operations/chattr/session/VuriChangeAttributeSessionOperationHandler.h"
 #include "engine/operations/mkd/VuriMakeDirectoryWire.h"
 #include "engine/operations/mkd/session/VuriMakeDirectorySessionOperationHandler.h"
+#include "engine/operations/raw-listing/VuriListRawWire.h"
+#include "engine/operations/raw-listing/session/VuriListRawSessionOperationHandler.h"
 #include "engine/operations/remove/VuriRemoveWire.h"
 #include "engine/operations/remove/session/VuriRemoveSessionOperationHandler.h"
 #include "engine/operations/rename-link/VuriRenameLinkKind.h"
@@ -57,6 +59,9 @@ VuriSessionOperationHandler* ZyrnTerminalOperationAcceptor::_create(uint8_t type
             return new VuriChangeAttributeSessionOperationHandler(sequence, _properties, _hub, _converter, _responder);
         case VuriRemoveWire::TYPE_:
             return new VuriRemoveSessionOperationHandler(sequence, _properties, _hub, _converter, _responder);
+        case _zyr::driver::listraw::VuriListRawWire::TYPE_:
+            return new _zyr::driver::listraw::session::VuriListRawSessionOperationHandler(sequence, _properties, _hub,
+                                                                                          _converter, _responder);
         case ZyrpSessionOperationHandler::TYPE_LOGOUT_:
             return VuriLogoutSessionOperationHandler::createInstance(sequence, _properties, _hub, _converter,
                                                                      _responder);

@@ -46,16 +46,9 @@ void Self::setup(session::VuriChangeAttributeSessionManager& sessionManager,
     _settings.uidString = h.getUidString();
     _settings.gidString = h.getGidString();
     _measuring = sessionManager.isNoApplicationIO();
-    std::string peer;
-    std::string local;
-    std::string proto;
-    std::string user;
-    sessionManager.queryTransportEndPointDescription(proto, local, peer);
-    sessionManager.queryLoginUsernameDescription(user);
     _output = std::make_unique<ZyrdiChangeAttributeOutput>();
-    _output->setup(h.isPathSupplyFinished() ? h.getNumberOfPaths() : UINT32_MAX,
-                   this->properties().getOutputLogHandler(), h.getCallbackScriptParameterOutputLogHandler(),
-                   h.getCallbackScriptOutputOutputLogHandler(), peer, user);
+    _output->setupFor(sessionManager, h.isPathSupplyFinished() ? h.getNumberOfPaths() : UINT32_MAX,
+                      this->properties().getOutputLogHandler(), h);
     const bool switches[6] = {_settings.noDereference,    _settings.ignoreLink, _settings.recursive,
                               _settings.followCmdLinkDir, _settings.followAll,  _settings.noFollow};
     _output->parameters(switches);

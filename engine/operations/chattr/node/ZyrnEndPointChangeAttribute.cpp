@@ -27,18 +27,8 @@ Self::ZyrnEndPointChangeAttribute(ZyrpSession* session, Intercepter* intercepter
 
 std::unique_ptr<Self> Self::build(const ZyrnInitiatorChangeAttributeProperties& properties,
                                   ZyrnChangeAttributeListeners* listeners, ZyrnChangeAttributeHandlers* handlers) {
-    auto* output = listeners != nullptr ? listeners->getResponderOutputListener() : nullptr;
-    return _connect(_zyr::driver::chattr::VuriChangeAttributeWire::TYPE_, properties, listeners, handlers,
-                    [output](_zyr::proto::ZyrpSessionProperties* sessionProperties,
-                             const ZyrnInitiatorChangeAttributeProperties& options,
-                             ZyrnListeners::AuthenticationListener* authentication) {
-                        auto handler =
-                            std::make_unique<OperationHandler>(0, sessionProperties, nullptr, nullptr, options, output);
-                        auto intercepter = std::make_unique<ChangeAttributeIntercepter>(
-                            sessionProperties, handler.get(), options, authentication);
-                        return std::pair<std::unique_ptr<OperationHandler>, std::unique_ptr<Intercepter>>(
-                            std::move(handler), std::move(intercepter));
-                    });
+    return _connectWithOutput<ChangeAttributeIntercepter>(_zyr::driver::chattr::VuriChangeAttributeWire::TYPE_,
+                                                          properties, listeners, handlers);
 }
 
 const char* Self::_applicationName() const {

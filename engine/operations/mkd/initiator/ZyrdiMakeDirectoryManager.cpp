@@ -23,16 +23,9 @@ void Self::setup(session::VuriMakeDirectorySessionManager& sessionManager, const
     bindAdapter(adapter);
     setupSide(sessionManager, properties, converter, VuriDocumentRoot::DOC_ACC_WRITE_);
     auto& h = handler();
-    std::string peer;
-    std::string local;
-    std::string proto;
-    std::string user;
-    sessionManager.queryTransportEndPointDescription(proto, local, peer);
-    sessionManager.queryLoginUsernameDescription(user);
     _output = std::make_unique<ZyrdiMakeDirectoryOutput>();
-    _output->setup(h.isPathSupplyFinished() ? h.getNumberOfPaths() : UINT32_MAX,
-                   this->properties().getOutputLogHandler(), h.getCallbackScriptParameterOutputLogHandler(),
-                   h.getCallbackScriptOutputOutputLogHandler(), peer, user);
+    _output->setupFor(sessionManager, h.isPathSupplyFinished() ? h.getNumberOfPaths() : UINT32_MAX,
+                      this->properties().getOutputLogHandler(), h);
     _output->parameters(h.isParents());
     for (uint16_t i = 0; i < h.getNumberOfPaths(); ++i) addTarget(h.getPath(i));
     if (h.isPathSupplyFinished()) _targets.finish();

@@ -12,10 +12,7 @@ void Self::parameters(bool parents) const {
 }
 
 void Self::directory(uint32_t index, const std::string& path) const {
-    if (_parameter == nullptr) return;
-    std::string head = "DIR";
-    if (_numberOfPaths >= 2) head += std::to_string(index);
-    _write(_parameter, head + " " + VuriSafeName::escape(path));
+    _writeParameterPath("DIR", index, path);
 }
 
 std::string Self::record(const std::string& status, uint16_t reason, uint32_t sequence, const std::string& path) {

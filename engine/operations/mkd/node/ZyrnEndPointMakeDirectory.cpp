@@ -27,18 +27,8 @@ Self::ZyrnEndPointMakeDirectory(ZyrpSession* session, Intercepter* intercepter,
 
 std::unique_ptr<Self> Self::build(const ZyrnInitiatorMakeDirectoryProperties& properties,
                                   ZyrnMakeDirectoryListeners* listeners, ZyrnMakeDirectoryHandlers* handlers) {
-    auto* output = listeners != nullptr ? listeners->getResponderOutputListener() : nullptr;
-    return _connect(_zyr::driver::mkd::VuriMakeDirectoryWire::TYPE_, properties, listeners, handlers,
-                    [output](_zyr::proto::ZyrpSessionProperties* sessionProperties,
-                             const ZyrnInitiatorMakeDirectoryProperties& options,
-                             ZyrnListeners::AuthenticationListener* authentication) {
-                        auto handler =
-                            std::make_unique<OperationHandler>(0, sessionProperties, nullptr, nullptr, options, output);
-                        auto intercepter = std::make_unique<MakeDirectoryIntercepter>(sessionProperties, handler.get(),
-                                                                                      options, authentication);
-                        return std::pair<std::unique_ptr<OperationHandler>, std::unique_ptr<Intercepter>>(
-                            std::move(handler), std::move(intercepter));
-                    });
+    return _connectWithOutput<MakeDirectoryIntercepter>(_zyr::driver::mkd::VuriMakeDirectoryWire::TYPE_, properties,
+                                                        listeners, handlers);
 }
 
 }  // namespace _zyr::node

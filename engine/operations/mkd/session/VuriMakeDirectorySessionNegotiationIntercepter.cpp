@@ -3,12 +3,10 @@
 #include "engine/operations/ZyrnResponderProperties.h"
 #include "engine/operations/mkd/node/ZyrnInitiatorMakeDirectoryProperties.h"
 #include "engine/operations/mkd/session/VuriMakeDirectorySessionOperationHandler.h"
-#include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
 #include "engine/session/ZyrpSessionProperties.h"
 
 namespace _zyr::driver::mkd::session {
 
-using _zyr::proto::ZyrpProtocolVersionUtility;
 using Self = VuriMakeDirectorySessionNegotiationIntercepter;
 
 Self::VuriMakeDirectorySessionNegotiationIntercepter(
@@ -22,14 +20,7 @@ Self::VuriMakeDirectorySessionNegotiationIntercepter(ZyrpSessionProperties* prop
     : VuriParameterForwardingIntercepter(CLAZZ_, properties, handler, responderProperties) {}
 
 void Self::_onNextMessageAfterWelcomeOverrideProtocolVersion(ZyrpSessionProperties& properties, ZyrpMessage* message) {
-    using U = ZyrpProtocolVersionUtility;
-    _giveUpFeatures(
-        properties, message,
-        {U::FEATURE_HELLO_PROTO_VER_EXT_FIELD_UTILIZE_, U::FEATURE_AUTH_RETRY_SUPPORT_,
-         U::FEATURE_CP_DANGLING_SYMLINK_ERROR_, U::FEATURE_MULTI_CONN_, U::FEATURE_NO_APP_IO_EXT_,
-         U::FEATURE_LARGE_FINPUT_REMOVE_, U::FEATURE_NO_CONTENT_TX_, U::FEATURE_AHEAD_LISTING_TRANSFER_,
-         U::FEATURE_SYMLINK_KEEP_TARGET_RELATIVE_, U::FEATURE_CP_DEREF_SRC_, U::FEATURE_TRANSFER_NO_DEAD_SYMLINK_},
-        _givenUp, "sess::intercepter::mkdir");
+    _giveUpOneRoundFeatures(properties, message, _givenUp, "sess::intercepter::mkdir");
 }
 
 }  // namespace _zyr::driver::mkd::session

@@ -41,14 +41,14 @@ using _zyr::driver::login::session::VuriLoginSessionNegotiationIntercepter;
 using _zyr::driver::login::session::VuriLoginSessionOperationHandler;
 using _zyr::node::ZyrnTerminalEndPoint;
 
-// An operation of a type the accepting terminal does not host (raw listing),
+// An operation of a type the accepting terminal does not host (0x04),
 // opened as any requesting operation: the RESPONSE's abort reason fails
 // its negotiation.
 class Unhosted : public _zyr::driver::_session::VuriSessionOperationHandler {
 public:
     Unhosted(uint16_t sequence, VuriLoginSessionNegotiationIntercepter& login,
              const _zyr::node::ZyrnInitiatorProperties& properties)
-        : VuriSessionOperationHandler(false, sequence, uint8_t{0x03}, false, login.getSessionProperties(),
+        : VuriSessionOperationHandler(false, sequence, uint8_t{0x04}, false, login.getSessionProperties(),
                                       login.getSessionHandler(), login.getStringConverter(), properties, nullptr,
                                       nullptr) {}
     void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) override {}

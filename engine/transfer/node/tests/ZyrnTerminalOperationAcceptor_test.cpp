@@ -10,6 +10,7 @@
 #include "engine/operations/logout/VuriLogoutSessionOperationHandler.h"
 #include "engine/operations/chattr/session/VuriChangeAttributeSessionOperationHandler.h"
 #include "engine/operations/mkd/session/VuriMakeDirectorySessionOperationHandler.h"
+#include "engine/operations/raw-listing/session/VuriListRawSessionOperationHandler.h"
 #include "engine/operations/remove/session/VuriRemoveSessionOperationHandler.h"
 #include "engine/operations/rename-link/VuriRenameLinkSessionOperationHandler.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
@@ -55,6 +56,7 @@ TEST(ZyrnTerminalOperationAcceptor, EachHostedTypeGetsItsAcceptingHandler) {
     const Row rows[] = {
         {0x01, typeid(_zyr::driver::transfer::session::VuriTransferSessionOperationHandler)},
         {0x02, typeid(_zyr::driver::remove::session::VuriRemoveSessionOperationHandler)},
+        {0x03, typeid(_zyr::driver::listraw::session::VuriListRawSessionOperationHandler)},
         {0x05, typeid(VuriRenameLinkSessionOperationHandler)},
         {0x06, typeid(_zyr::driver::mkd::session::VuriMakeDirectorySessionOperationHandler)},
         {0x0A, typeid(_zyr::driver::chattr::session::VuriChangeAttributeSessionOperationHandler)},
@@ -76,8 +78,8 @@ TEST(ZyrnTerminalOperationAcceptor, EachHostedTypeGetsItsAcceptingHandler) {
 }
 
 TEST(ZyrnTerminalOperationAcceptor, AnUnhostedTypeIsRefusedWithAProtocolError) {
-    // Raw listing and a type no operation has.
-    for (const uint8_t type : {0x03, 0x42}) {
+    // Types no operation has.
+    for (const uint8_t type : {0x04, 0x42}) {
         SCOPED_TRACE(type);
         Acceptor a;
         std::unique_ptr<ZyrpResponseMessage> response(ZyrpResponseMessage::createInstance(false));

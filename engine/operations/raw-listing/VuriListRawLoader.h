@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/operations/VuriFileOperationLoader.h"
+#include "engine/operations/raw-listing/VuriListRawInitiator.h"
+#include "engine/operations/raw-listing/VuriListRawResponder.h"
+#include "engine/operations/raw-listing/session/VuriListRawSessionManager.h"
+
+namespace _zyr::driver::listraw {
+
+// The accepting half where this side accepted the listing, else the
+// requesting half.
+using VuriListRawLoader =
+    VuriFileOperationLoader<VuriListRawInitiator, VuriListRawResponder, session::VuriListRawSessionManager>;
+
+}  // namespace _zyr::driver::listraw

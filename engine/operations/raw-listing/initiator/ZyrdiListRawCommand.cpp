@@ -1,0 +1,148 @@
+#include "engine/operations/raw-listing/initiator/ZyrdiListRawCommand.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoStdException.h"
+
+namespace _zyr::driver::listraw::initiator {
+
+using Self = ZyrdiListRawCommand;
+
+namespace {
+
+constexpr int CHILD_FAILURE = 127;
+constexpr size_t READ_SIZE = 65536;
+
+int64_t monotonicMs() {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The user's identity in place of root's, groups first; true when there
+// is nothing to change.
+bool become(const ZyrdiListRawCommand::Identity* identity) {
+    if (identity == nullptr || ::geteuid() != 0 || identity->uid == 0) return true;
+    return ::setgroups(identity->groups.size(), identity->groups.data()) == 0 && ::setgid(identity->gid) == 0 &&
+           ::setuid(identity->uid) == 0;
+}
+
+// Only system calls between fork and exec: the images are built before.
+[[noreturn]] void runChild(const char* directory, int output, const char* program, char* const argv[],
+                           char* const envp[], const ZyrdiListRawCommand::Identity* identity) {
+    const int input = ::open("/dev/null", O_RDONLY);
+    if (input < 0 || !become(identity) || ::dup2(input, STDIN_FILENO) < 0 || ::dup2(output, STDOUT_FILENO) < 0 ||
+        ::dup2(output, STDERR_FILENO) < 0 || ::chdir(directory) != 0 || ::syscall(SYS_close_range, 3U, ~0U, 0) != 0) {
+        ::_exit(CHILD_FAILURE);
+    }
+    ::execve(program, argv, envp);
+    ::_exit(CHILD_FAILURE);
+}
+
+}  // namespace
+
+const char* Self::program() {
+    static const char* const found = [] {
+        for (const char* candidate : {"/usr/bin/ls", "/bin/ls"}) {
+            if (::access(candidate, X_OK) == 0) return candidate;
+        }
+        return "/usr/bin/ls";
+    }();
+    return found;
+}
+
+Self::ZyrdiListRawCommand(const std::string& directory, const std::vector<std::string>& options,
+                          const std::vector<std::string>& paths, const Identity* identity, int64_t runTimeSeconds)
+    : _runTimeSeconds(runTimeSeconds) {
+    std::vector<std::string> words = {"ls"};
+    words.insert(words.end(), options.begin(), options.end());
+    words.emplace_back("--");
+    words.insert(words.end(), paths.begin(), paths.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::string locale = "LC_ALL=C.UTF-8";
+    char* envp[] = {locale.data(), nullptr};
+    const char* ls = program();
+
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) throw sefo::_rt::SefoStdException(CLAZZ_, __LINE__, errno);
+    const pid_t pid = ::fork();
+    if (pid == 0) runChild(directory.c_str(), pipe[1], ls, argv.data(), envp, identity);
+    const int error = errno;
+    ::close(pipe[1]);
+    if (pid < 0) {
+        ::close(pipe[0]);
+        throw sefo::_rt::SefoStdException(CLAZZ_, __LINE__, error);
+    }
+    _pid = pid;
+    _output = pipe[0];
+    _deadlineMs = monotonicMs() + runTimeSeconds * 1000;
+}
+
+Self::~ZyrdiListRawCommand() {
+    if (_pid > 0) {
+        _kill();
+        int status = 0;
+        while (::waitpid(_pid, &status, 0) < 0 && errno == EINTR) {}
+    }
+    if (_output >= 0) ::close(_output);
+}
+
+bool Self::read(std::string& out, int timeoutMs) {
+    if (_output < 0) return false;
+    const int64_t left = _deadlineMs - monotonicMs();
+    if (left <= 0) {
+        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "Listing did not end within %lld seconds, so it was killed (PID %d).",
+                     static_cast<long long>(_runTimeSeconds), static_cast<int>(_pid));
+        _kill();
+        return false;
+    }
+    struct pollfd ready = {_output, POLLIN, 0};
+    const int waited = ::poll(&ready, 1, static_cast<int>(std::min<int64_t>(timeoutMs, left)));
+    if (waited < 0 && errno != EINTR) throw sefo::_rt::SefoStdException(CLAZZ_, __LINE__, errno);
+    if (waited <= 0) return true;
+    const size_t before = out.size();
+    out.resize(before + READ_SIZE);
+    ssize_t n;
+    do {
+        n = ::read(_output, out.data() + before, READ_SIZE);
+    } while (n < 0 && errno == EINTR);
+    out.resize(before + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+    if (n < 0) throw sefo::_rt::SefoStdException(CLAZZ_, __LINE__, errno);
+    return n > 0;
+}
+
+uint16_t Self::wait() {
+    if (_pid <= 0) return EXIT_TROUBLE_;
+    int status = 0;
+    while (::waitpid(_pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            _pid = -1;
+            throw sefo::_rt::SefoStdException(CLAZZ_, __LINE__, errno);
+        }
+    }
+    _pid = -1;
+    if (_killed) return EXIT_TROUBLE_;
+    if (WIFEXITED(status)) return static_cast<uint16_t>(WEXITSTATUS(status));
+    return static_cast<uint16_t>(128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0));
+}
+
+void Self::_kill() {
+    if (_pid <= 0 || _killed) return;
+    ::kill(_pid, SIGKILL);
+    _killed = true;
+}
+
+}  // namespace _zyr::driver::listraw::initiator

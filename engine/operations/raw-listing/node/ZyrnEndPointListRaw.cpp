@@ -1,0 +1,34 @@
+#include "engine/operations/raw-listing/node/ZyrnEndPointListRaw.h"
+
+#include <utility>
+
+#include "engine/operations/raw-listing/VuriListRawWire.h"
+#include "engine/operations/raw-listing/session/VuriListRawSessionNegotiationIntercepter.h"
+
+namespace _zyr::node {
+
+using Self = ZyrnEndPointListRaw;
+using ListRawIntercepter = _zyr::driver::listraw::session::VuriListRawSessionNegotiationIntercepter;
+
+namespace {
+
+std::unique_ptr<ZyrnListRawEventListener> ownEvents(ZyrnListRawListeners* listeners, bool initiator) {
+    if (listeners != nullptr) return nullptr;
+    return std::make_unique<ZyrnListRawEventListener>(initiator, nullptr, false);
+}
+
+}  // namespace
+
+Self::ZyrnEndPointListRaw(ZyrpSession* session, Intercepter* intercepter, std::unique_ptr<OperationHandler> handler,
+                          const ZyrnProperties& properties, bool acceptingSide, bool inSession,
+                          ZyrnListRawListeners* listeners)
+    : ZyrnFileOperationEndPoint(CLAZZ_, session, intercepter, std::move(handler), properties, acceptingSide, inSession,
+                                listeners, ownEvents(listeners, true), ownEvents(listeners, false)) {}
+
+std::unique_ptr<Self> Self::build(const ZyrnInitiatorListRawProperties& properties, ZyrnListRawListeners* listeners,
+                                  ZyrnListRawHandlers* handlers) {
+    return _connectWithOutput<ListRawIntercepter>(_zyr::driver::listraw::VuriListRawWire::TYPE_, properties, listeners,
+                                                  handlers);
+}
+
+}  // namespace _zyr::node

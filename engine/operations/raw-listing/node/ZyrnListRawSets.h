@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/operations/ZyrnHandlers.h"
+#include "engine/operations/ZyrnListeners.h"
+#include "engine/operations/raw-listing/node/ZyrnListRawEventListener.h"
+#include "engine/operations/raw-listing/responder/ZyrdrListRawOutputListener.h"
+
+namespace _zyr::node {
+
+// The questions a raw listing asks: only the connection's. Every handler
+// is borrowed and may be null; a WebSocket proxy's question is never held.
+class ZyrnListRawHandlers : public ZyrnHandlers {
+public:
+    ZyrnListRawHandlers(KnownHostsHandler* knownHosts, PassphraseHandler* passphrase, UsernameHandler* username)
+        : ZyrnHandlers(knownHosts, passphrase, username, nullptr) {}
+};
+
+// Who hears of a raw listing: both sides' node-level event listeners
+// (owned, around the caller's, which may be null, the default listeners
+// always active), the listing's output (borrowed; null for standard
+// output) and the connection's listeners (borrowed, any may be null).
+class ZyrnListRawListeners : public ZyrnListeners {
+public:
+    using EventListener = _zyr::driver::listraw::VuriListRawEventListener;
+    using OutputListener = _zyr::driver::listraw::responder::ZyrdrListRawOutputListener;
+
+    ZyrnListRawListeners(EventListener* initiatorEvents, EventListener* responderEvents, OutputListener* output,
+                         const ZyrnListeners& connection)
+        : ZyrnListeners(connection),
+          _initiatorEvents(std::make_unique<ZyrnListRawEventListener>(true, initiatorEvents, false)),
+          _responderEvents(std::make_unique<ZyrnListRawEventListener>(false, responderEvents, false)),
+          _output(output) {}
+    ZyrnListRawListeners(const ZyrnListRawListeners&) = delete;
+    ZyrnListRawListeners& operator=(const ZyrnListRawListeners&) = delete;
+
+    ZyrnListRawEventListener* getInitiatorEventListener() const { return _initiatorEvents.get(); }
+    ZyrnListRawEventListener* getResponderEventListener() const { return _responderEvents.get(); }
+    OutputListener* getResponderOutputListener() const { return _output; }
+
+private:
+    std::unique_ptr<ZyrnListRawEventListener> _initiatorEvents;
+    std::unique_ptr<ZyrnListRawEventListener> _responderEvents;
+    OutputListener* _output;
+};
+
+}  // namespace _zyr::node

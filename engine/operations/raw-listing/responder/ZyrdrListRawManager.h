@@ -1,0 +1,61 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "engine/operations/VuriFileOperationManager.h"
+#include "engine/operations/raw-listing/VuriListRawEventListener.h"
+#include "engine/operations/raw-listing/responder/ZyrdrListRawOutputListener.h"
+
+namespace _zyr::driver::listraw::session {
+class VuriListRawResponderSessionAdapter;
+class VuriListRawSessionManager;
+class VuriListRawSessionOperationHandler;
+}  // namespace _zyr::driver::listraw::session
+
+namespace _zyr::driver::listraw::responder {
+
+// The requesting side's manager: the output the lines go to (the caller's
+// listener, else the handler's, else standard output), the listener of
+// the operation's begin and end, and the peer's FIN.
+class ZyrdrListRawManager : public VuriFileOperationManager {
+public:
+    static constexpr const char* CLAZZ_ = "_zyr::driver::listraw::responder::ZyrdrListRawManager";
+
+    ZyrdrListRawManager();
+    ~ZyrdrListRawManager() override;
+
+    void setup(session::VuriListRawSessionManager& sessionManager, const _zyr::node::ZyrnProperties& properties,
+               const VuriStringConverter* converter, session::VuriListRawResponderSessionAdapter* adapter);
+    session::VuriListRawResponderSessionAdapter& adapter() const;
+    session::VuriListRawSessionOperationHandler& handler() const;
+    void setEventListener(VuriListRawEventListener* listener) { _listener = listener ? listener : &_silent; }
+    // Null for the default.
+    void setOutputListener(ZyrdrListRawOutputListener* listener) { _chosen = listener; }
+    ZyrdrListRawOutputListener& output() const {
+        if (_chosen != nullptr) return *_chosen;
+        return _output != nullptr ? *_output : _default;
+    }
+
+    void notifyFin() {
+        _fin = true;
+        signal().ring();
+    }
+    bool isFinReceived() const { return _fin; }
+
+protected:
+    void _listenBegin() override { _listener->onBegin(); }
+    void _listenCompleted() override { _listener->onCompleted(); }
+    void _listenFailed(uint16_t reason) override { _listener->onFailed(reason); }
+
+private:
+    VuriListRawEventListener _silent;
+    VuriListRawEventListener* _listener = &_silent;
+    session::VuriListRawSessionManager* _sessionManager = nullptr;
+    mutable ZyrdrListRawOutputListenerImpl _default;
+    ZyrdrListRawOutputListener* _chosen = nullptr;
+    ZyrdrListRawOutputListener* _output = nullptr;
+    std::atomic<bool> _fin{false};
+};
+
+}  // namespace _zyr::driver::listraw::responder

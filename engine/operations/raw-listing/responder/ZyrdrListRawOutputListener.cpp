@@ -1,0 +1,30 @@
+#include "engine/operations/raw-listing/responder/ZyrdrListRawOutputListener.h"
+
+#include "engine/operations/VuriSafeName.h"
+#include "sefo/_std/log.h"
+
+namespace _zyr::driver::listraw::responder {
+
+using Self = ZyrdrListRawOutputListenerImpl;
+
+void Self::onStarted() {
+    _SEFOOLog(_handler, CLAZZ_, 0, __LINE__, "zyr-ls starts :");
+}
+
+void Self::onLineTextReceived(const std::string& text, bool includeLineBreak) {
+    _partial += text;
+    if (includeLineBreak || _queryCommand) _writePartial();
+}
+
+void Self::onExitNotified(uint16_t exitCode) {
+    if (!_partial.empty()) _writePartial();
+    _SEFOOLog(_handler, CLAZZ_, 0, __LINE__, "");
+    _SEFOOLog(_handler, CLAZZ_, 0, __LINE__, "ExitCode : %u", static_cast<unsigned>(exitCode));
+}
+
+void Self::_writePartial() {
+    _SEFOOLog(_handler, CLAZZ_, 0, __LINE__, "%s", VuriSafeName::escape(_partial).c_str());
+    _partial.clear();
+}
+
+}  // namespace _zyr::driver::listraw::responder

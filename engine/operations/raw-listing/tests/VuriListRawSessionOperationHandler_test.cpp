@@ -1,0 +1,163 @@
+// A raw listing's messages against the independent codec of
+// testsupport/zyrwire: the accepting side reads the opening REQUESTs it wrote
+// (the fuzz seeds: options text, query switch, paths, whether the list is
+// complete), and the codec reads what this side writes: the opening REQUEST,
+// a bundle of listing lines and the exit-code REQUEST.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/operations/VuriInitiator.h"
+#include "engine/operations/VuriStringConverter.h"
+#include "engine/operations/raw-listing/VuriListRawText.h"
+#include "engine/operations/raw-listing/node/ZyrnInitiatorListRawProperties.h"
+#include "engine/operations/raw-listing/session/VuriListRawRequestMessageQueue.h"
+#include "engine/operations/raw-listing/session/VuriListRawSessionOperationHandler.h"
+#include "engine/operations/raw-listing/session/VuriListRawTextBlockMessageQueue.h"
+#include "engine/operations/tests/VuriSeedRequest.h"
+#include "engine/protocol/messages/ZyrpMultipleTextBlockMessage.h"
+#include "engine/protocol/messages/ZyrpRequestMessage.h"
+#include "engine/protocol/messages/tests/ZyrpMessageChainWire.h"
+#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/tests/ZyrpStubSessionHub.h"
+#include "testsupport/RunCommand.h"
+
+namespace {
+
+using Handler = _zyr::driver::listraw::session::VuriListRawSessionOperationHandler;
+
+TEST(VuriListRawSessionOperationHandler, ReadsTheOptionsQueryAndPathsAsWritten) {
+    struct Row {
+        const char* seed;
+        const char* options;
+        bool query;
+        std::vector<std::string> paths;
+        bool complete;
+    };
+    const Row rows[] = {
+        {"long_listing", "-al --full-time --group-directories-first", false, {"a b", "-rf"}, true},
+        {"query", "", true, {}, true},
+        {"refused_options_to_be_continued", "-L --hide=*", false, {"../x"}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.seed);
+        zyroperationtest::SeedRead<Handler> read("listraw_request", row.seed);
+        EXPECT_EQ(read.handler->getOptions(), row.options);
+        EXPECT_EQ(read.handler->isQueryType(), row.query);
+        EXPECT_EQ(read.paths(), row.paths);
+        EXPECT_EQ(read.handler->isPathSupplyFinished(), row.complete);
+    }
+}
+
+// What the codec reads of a message, one line a body or text block.
+const char* const SCRIPT = R"(
+import sys
+sys.path.insert(0, sys.argv[1])
+import zyrwire, messages, filemessages
+for line in sys.stdin.read().split():
+    d = zyrwire.decode(bytes.fromhex(line))
+    if d['type'] == 0x54:
+        for element in filemessages.decode(d['type'], bytes.fromhex(d['payload']))['elements']:
+            b = element[0]
+            print('text %d %02x %02x %s' % (b['sequence'], b['flags'], b['footer_separator'], bytes.fromhex(b['text']).decode()))
+        continue
+    m = messages.decode(d['type'], bytes.fromhex(d['payload']))
+    for b in m['bodies']:
+        if b['code'] == 20: print('operation %d %d' % (b['type'], b['sequence']))
+        if b['code'] == 21: print('fin %02x %d' % (b['flags'], b['exit_code']))
+        if b['code'] == 22: print('options %d' % b['flag_options'])
+        if b['code'] == 80: print('listing options %s' % bytes.fromhex(b['text']).decode())
+        if b['code'] == 81: print('paths %d %s' % (b['flags'], ','.join(bytes.fromhex(p['path']).decode() for p in b['paths'])))
+)";
+
+template <class M>
+std::string hexOf(M& message) {
+    const zyrptest::Bytes bytes = zyrptest::sent(message);
+    return zyrtest::toHex(std::string(bytes.begin(), bytes.end())) + "\n";
+}
+
+std::string decoded(const std::string& input) {
+    const auto result =
+        zyrtest::runCommand({"python3", "-c", SCRIPT, std::string(ZYR_SOURCE_DIR) + "/testsupport/zyrwire"}, input);
+    EXPECT_EQ(result.status, 0) << result.err;
+    return result.out;
+}
+
+struct Requesting {
+    Requesting() {
+        session.setNegotiatedProtocolVersion(0x19);
+        session.setPeerProtocolVersion(0x19);
+    }
+    std::unique_ptr<_zyr::proto::msg::ZyrpRequestMessage> opening(const _zyr::node::ZyrnInitiatorListRawProperties& p) {
+        Handler handler(7, &session, &hub, &converter, p, nullptr);
+        std::unique_ptr<_zyr::proto::msg::ZyrpRequestMessage> request(
+            _zyr::proto::msg::ZyrpRequestMessage::createInstance(false));
+        handler.onNextMessage(request.get(), 2);
+        return request;
+    }
+
+    _zyr::proto::ZyrpSessionProperties session;
+    zyrsesstest::OperationSessionHub hub;
+    _zyr::driver::VuriStringConverter converter;
+};
+
+TEST(VuriListRawSessionOperationHandler, TheCodecReadsTheOpeningRequest) {
+    if (!zyrtest::haveProgram("python3")) GTEST_SKIP() << "python3 is missing";
+    Requesting side;
+    _zyr::node::ZyrnInitiatorListRawProperties listing;
+    listing.setOptions("-al --full-time --group-directories-first");
+    listing.addPath("a b");
+    listing.addPath("-rf");
+    _zyr::node::ZyrnInitiatorListRawProperties query;
+    query.setQueryType(true);
+    const auto first = side.opening(listing);
+    const auto second = side.opening(query);
+    // A query has no options text; a listing without paths still sends its
+    // empty list, complete.
+    EXPECT_EQ(decoded(hexOf(*first) + hexOf(*second)),
+              "paths 129 a b,-rf\n"
+              "listing options -al --full-time --group-directories-first\n"
+              "operation 3 7\n"
+              "options 0\n"
+              "paths 128 \n"
+              "operation 3 7\n"
+              "options 1\n");
+}
+
+// The line-break flags of a bundle's texts and the exit code in the fin
+// body, without the REQUEST's own FIN.
+TEST(VuriListRawSessionOperationHandler, TheCodecReadsTheLinesAndTheExitCode) {
+    if (!zyrtest::haveProgram("python3")) GTEST_SKIP() << "python3 is missing";
+    Requesting side;
+    struct Half : _zyr::driver::VuriInitiator {
+        using VuriInitiator::VuriInitiator;
+        void start() override {}
+        bool abort(uint16_t, bool) override { return true; }
+        void unload() override {}
+        bool isPerforming() const override { return false; }
+        uint16_t getErrorCode() const override { return 0; }
+    } half(&side.converter);
+    _zyr::driver::listraw::session::mq::VuriListRawTextBlockMessageQueue texts;
+    texts.setListRawInitiator(&half);
+    texts.setMaximumNumberOfMessagesOnce(10);
+    texts.setMaximumSizeOfMessagesOnce(1 << 20);
+    ASSERT_TRUE(texts.offer(_zyr::driver::listraw::VuriListRawText(1, "total 0", true)));
+    ASSERT_TRUE(texts.offer(_zyr::driver::listraw::VuriListRawText(2, "no break", false)));
+    texts.flushBuffered();
+    std::unique_ptr<_zyr::proto::msg::ZyrpMultipleTextBlockMessage> bundle(
+        static_cast<_zyr::proto::msg::ZyrpMultipleTextBlockMessage*>(texts.poll()));
+    _zyr::driver::listraw::session::mq::VuriListRawRequestMessageQueue requests;
+    ASSERT_TRUE(requests.offerExitCode(2));
+    std::unique_ptr<_zyr::proto::msg::ZyrpRequestMessage> exit(
+        static_cast<_zyr::proto::msg::ZyrpRequestMessage*>(requests.poll()));
+    ASSERT_NE(bundle, nullptr);
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(decoded(hexOf(*bundle) + hexOf(*exit)),
+              "text 1 40 80 total 0\n"
+              "text 2 00 00 no break\n"
+              "fin 80 2\n");
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// The accepting side's ls: which option texts it takes, how the child runs
+// (its paths after "--", its error lines in its output where it wrote them,
+// its exit code, no descriptor of ours), and the requesting side's default
+// output, which escapes what would drive a terminal.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/operations/raw-listing/initiator/ZyrdiListRawCommand.h"
+#include "engine/operations/raw-listing/initiator/ZyrdiListRawOptions.h"
+#include "engine/operations/raw-listing/responder/ZyrdrListRawOutputListener.h"
+#include "engine/operations/tests/OutputLogFile.h"
+#include "testsupport/RunCommand.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+using _zyr::driver::listraw::initiator::ZyrdiListRawCommand;
+using _zyr::driver::listraw::initiator::ZyrdiListRawOptions;
+
+TEST(ZyrdiListRawOptions, TakesDisplayOptionsOnly) {
+    struct Row {
+        const char* text;
+        bool taken;
+        const char* refused;
+    };
+    const Row rows[] = {
+        {"-al --full-time --group-directories-first", true, ""},
+        {"", true, ""},
+        {"  -l\t-h  ", true, ""},
+        {"-lRtr --sort=size --time-style=long-iso --quoting-style=c", true, ""},
+        {"--classify --classify=never --indicator-style=slash", true, ""},
+        {"-L", false, "-L"},
+        {"-la -lL", false, "-lL"},
+        {"--dereference", false, "--dereference"},
+        {"-w 80", false, "-w"},
+        {"--hide=*", false, "--hide=*"},
+        {"--time-style=+%Y", false, "--time-style=+%Y"},
+        {"--sort", false, "--sort"},
+        {"--full", false, "--full"},
+        {"--", false, "--"},
+        {"-", false, "-"},
+        {"-l path", false, "path"},
+        {"--color=always", false, "--color=always"},
+        {"--zero", false, "--zero"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        std::vector<std::string> words;
+        std::string refused;
+        EXPECT_EQ(ZyrdiListRawOptions::read(row.text, words, refused), row.taken);
+        if (!row.taken) {
+            EXPECT_EQ(refused, row.refused);
+            EXPECT_TRUE(words.empty());
+        }
+    }
+    std::vector<std::string> words;
+    std::string refused;
+    ASSERT_TRUE(ZyrdiListRawOptions::read(" -al\t--full-time ", words, refused));
+    EXPECT_EQ(words, (std::vector<std::string>{"-al", "--full-time"}));
+    EXPECT_FALSE(ZyrdiListRawOptions::read(std::string("-l\0L", 4), words, refused));
+}
+
+// Everything the child printed and its exit code.
+std::pair<std::string, uint16_t> run(const std::string& directory, const std::vector<std::string>& options,
+                                     const std::vector<std::string>& paths) {
+    ZyrdiListRawCommand command(directory, options, paths);
+    std::string out;
+    while (command.read(out, 1000)) {}
+    return {out, command.wait()};
+}
+
+TEST(ZyrdiListRawCommand, RunsLsWithItsPathsAfterTheOptions) {
+    zyrtest::TempDir dir;
+    dir.write("-l", "x");
+    dir.write("a", "y");
+    // After "--" a name like an option is a path; the error line comes
+    // where ls wrote it, before the listing, and ls's exit code stays.
+    const auto [out, code] = run(dir.path(), {"-1"}, {"missing", "-l", "a"});
+    EXPECT_EQ(out, "ls: cannot access 'missing': No such file or directory\n-l\na\n");
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(run(dir.path(), {}, {}), std::make_pair(std::string("-l\na\n"), uint16_t{0}));
+}
+
+// The child holds its standard descriptors and the directory it reads,
+// nothing this process had open (here one that would survive an exec).
+TEST(ZyrdiListRawCommand, GetsNoDescriptorOfOurs) {
+    const int inherited = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(inherited, 0);
+    ASSERT_GT(inherited, 2);
+    const auto [out, code] = run("/", {"-1"}, {"/proc/self/fd/"});
+    ::close(inherited);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_EQ(out, "0\n1\n2\n3\n");
+}
+
+// Run by root for a user, ls lists only what that user may read.
+TEST(ZyrdiListRawCommand, RunsAsTheSessionsUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+    zyrtest::TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string closed = dir.file("closed");
+    ASSERT_EQ(::mkdir(closed.c_str(), 0700), 0);
+    dir.write("closed/secret", "x");
+    const ZyrdiListRawCommand::Identity nobody{65534, 65534, {65534}};
+    ZyrdiListRawCommand command(dir.path(), {"-1"}, {"closed"}, &nobody);
+    std::string out;
+    while (command.read(out, 1000)) {}
+    EXPECT_EQ(out, "ls: cannot open directory 'closed': Permission denied\n");
+    EXPECT_EQ(command.wait(), 2);
+    EXPECT_EQ(run(dir.path(), {"-1"}, {"closed"}), std::make_pair(std::string("secret\n"), uint16_t{0}));
+}
+
+// A run past its time is killed and reaped, and says so.
+TEST(ZyrdiListRawCommand, ARunPastItsTimeIsKilled) {
+    ZyrdiListRawCommand command("/", {"-lR"}, {"/proc", "/sys"}, nullptr, 0);
+    std::string out;
+    EXPECT_FALSE(command.read(out, 1000));
+    EXPECT_TRUE(command.wasKilled());
+    EXPECT_EQ(command.wait(), ZyrdiListRawCommand::EXIT_TROUBLE_);
+}
+
+TEST(ZyrdrListRawOutputListenerImpl, EscapesWhatWouldDriveATerminal) {
+    zyrtest::TempDir dir;
+    transfertest::OutputLogFile log(dir, "out.log");
+    _zyr::driver::listraw::responder::ZyrdrListRawOutputListenerImpl output(log.handle());
+    output.onStarted();
+    output.onLineTextReceived("-rw-r--r-- 1 a a 0 \x1b[2Jname", true);
+    output.onLineTextReceived("a pie", false);
+    output.onLineTextReceived("ce", true);
+    output.onExitNotified(2);
+    const std::vector<std::string> lines = transfertest::linesOf(log.text());
+    EXPECT_EQ(lines, (std::vector<std::string>{"zyr-ls starts :", "-rw-r--r-- 1 a a 0 \\#033[2Jname", "a piece", "",
+                                               "ExitCode : 2"}));
+}
+
+}  // namespace

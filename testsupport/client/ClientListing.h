@@ -1,0 +1,49 @@
+#pragma once
+// The test client's raw listing on the server: "ls [OPTION...] [PATH...]"
+// lists the server's paths (relative to the server's working directory;
+// none: that directory) with the server's ls, the words that begin with
+// "-" before the first path (or before "--") being its options. It prints
+// the listing's text as it arrives, byte for byte as the server's ls wrote
+// it, then "exit 0xNNNN", the operation's exit code (the server's ls exit
+// code when the listing itself ran). Option words before the verb:
+//   query-type   only ask which listing command the server speaks
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace _zyr::node {
+class ZyrnHandlers;
+class ZyrnInitiatorProperties;
+class ZyrnTerminalEndPoint;
+}  // namespace _zyr::node
+
+namespace zyrtest {
+
+class ClientCredentials;
+class ClientTransfer;
+
+class ClientListing {
+public:
+    // True for "ls".
+    static bool isVerb(const char* word);
+    // False for a word that is not one of the options above.
+    bool parseOption(const char* word);
+    bool setOperands(const char* verb, const std::vector<std::string>& words);
+
+    // The operation in a session of its own, with the session settings of
+    // session and the credentials; the secret (wiped here) answers the
+    // passphrase question.
+    uint16_t run(const std::string& host, const std::string& user,
+                 const _zyr::node::ZyrnInitiatorProperties& connection, const ClientTransfer& session,
+                 const ClientCredentials& credentials, const _zyr::node::ZyrnHandlers& handlers, bool deflate,
+                 std::string& secret);
+    // The operation as the next one of a terminal session.
+    uint16_t runIn(_zyr::node::ZyrnTerminalEndPoint& terminal);
+
+private:
+    bool _queryType = false;
+    std::string _options;
+    std::vector<std::string> _paths;
+};
+
+}  // namespace zyrtest
