@@ -9,6 +9,8 @@
 #include "engine/operations/mkd/session/VuriMakeDirectorySessionOperationHandler.h"
 #include "engine/operations/remove/VuriRemoveWire.h"
 #include "engine/operations/remove/session/VuriRemoveSessionOperationHandler.h"
+#include "engine/operations/remote-transfer/VuriRemoteOperationWire.h"
+#include "engine/operations/remote-transfer/session/VuriRemoteOperationSessionOperationHandler.h"
 #include "engine/operations/rename-link/VuriRenameLinkKind.h"
 #include "engine/operations/rename-link/VuriRenameLinkSessionOperationHandler.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
@@ -57,6 +59,9 @@ VuriSessionOperationHandler* ZyrnTerminalOperationAcceptor::_create(uint8_t type
             return new VuriChangeAttributeSessionOperationHandler(sequence, _properties, _hub, _converter, _responder);
         case VuriRemoveWire::TYPE_:
             return new VuriRemoveSessionOperationHandler(sequence, _properties, _hub, _converter, _responder);
+        case _zyr::driver::rop::VuriRemoteOperationWire::TYPE_:
+            return new _zyr::driver::rop::session::VuriRemoteOperationSessionOperationHandler(
+                sequence, _properties, _hub, _converter, _responder);
         case ZyrpSessionOperationHandler::TYPE_LOGOUT_:
             return VuriLogoutSessionOperationHandler::createInstance(sequence, _properties, _hub, _converter,
                                                                      _responder);
