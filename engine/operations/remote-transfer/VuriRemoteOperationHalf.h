@@ -23,8 +23,8 @@ namespace _zyr::driver::rop {
 template <class Derived, class Callbacks, class Adapter, class Worker, uint8_t PEER_MODULE>
 class VuriRemoteOperationHalf : public VuriFileOperationHalf<Callbacks, VuriRemoteOperationManager, Adapter,
                                                              session::VuriRemoteOperationSessionManager> {
-    using Base =
-        VuriFileOperationHalf<Callbacks, VuriRemoteOperationManager, Adapter, session::VuriRemoteOperationSessionManager>;
+    using Base = VuriFileOperationHalf<Callbacks, VuriRemoteOperationManager, Adapter,
+                                       session::VuriRemoteOperationSessionManager>;
 
 public:
     // Bound to its adapter, set up and loaded; takes the session manager

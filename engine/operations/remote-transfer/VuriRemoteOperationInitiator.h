@@ -12,7 +12,8 @@ namespace _zyr::driver::rop {
 class VuriRemoteOperationInitiator
     : public VuriRemoteOperationHalf<VuriRemoteOperationInitiator, VuriRemoteOperationInitiatorCallbacks,
                                      session::VuriRemoteOperationInitiatorSessionAdapter,
-                                     initiator::ZyrdiRemoteOperationRequester, VuriRemoteOperationWire::MODULE_INVOKER_> {
+                                     initiator::ZyrdiRemoteOperationRequester,
+                                     VuriRemoteOperationWire::MODULE_INVOKER_> {
     friend VuriRemoteOperationHalf;
 
 public:

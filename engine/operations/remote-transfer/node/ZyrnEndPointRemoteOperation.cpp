@@ -27,17 +27,16 @@ Self::ZyrnEndPointRemoteOperation(ZyrpSession* session, Intercepter* intercepter
 
 std::unique_ptr<Self> Self::build(const ZyrnInitiatorRemoteOperationProperties& properties,
                                   ZyrnRemoteOperationListeners* listeners, ZyrnRemoteOperationHandlers* handlers) {
-    return _connect(_zyr::driver::rop::VuriRemoteOperationWire::TYPE_, properties, listeners, handlers,
-                    [](_zyr::proto::ZyrpSessionProperties* sessionProperties,
-                       const ZyrnInitiatorRemoteOperationProperties& options,
-                       ZyrnListeners::AuthenticationListener* authentication) {
-                        auto handler =
-                            std::make_unique<OperationHandler>(0, sessionProperties, nullptr, nullptr, options);
-                        auto intercepter = std::make_unique<RemoteOperationIntercepter>(
-                            sessionProperties, handler.get(), options, authentication);
-                        return std::pair<std::unique_ptr<OperationHandler>, std::unique_ptr<Intercepter>>(
-                            std::move(handler), std::move(intercepter));
-                    });
+    return _connect(
+        _zyr::driver::rop::VuriRemoteOperationWire::TYPE_, properties, listeners, handlers,
+        [](_zyr::proto::ZyrpSessionProperties* sessionProperties, const ZyrnInitiatorRemoteOperationProperties& options,
+           ZyrnListeners::AuthenticationListener* authentication) {
+            auto handler = std::make_unique<OperationHandler>(0, sessionProperties, nullptr, nullptr, options);
+            auto intercepter =
+                std::make_unique<RemoteOperationIntercepter>(sessionProperties, handler.get(), options, authentication);
+            return std::pair<std::unique_ptr<OperationHandler>, std::unique_ptr<Intercepter>>(std::move(handler),
+                                                                                              std::move(intercepter));
+        });
 }
 
 }  // namespace _zyr::node

@@ -31,8 +31,8 @@ public:
 
     // The caller's listener is borrowed and may be null.
     ZyrnRemoteOperationEventListener(bool initiatorSide, Listener* outer, bool exclusive)
-        : ZyrnRelayingEventListener(ZyrnRemoteOperationDebugListener(initiatorSide ? "initiator" : "responder"),
-                                    outer, exclusive) {}
+        : ZyrnRelayingEventListener(ZyrnRemoteOperationDebugListener(initiatorSide ? "initiator" : "responder"), outer,
+                                    exclusive) {}
 };
 
 }  // namespace _zyr::node

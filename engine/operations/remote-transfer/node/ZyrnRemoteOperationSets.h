@@ -13,8 +13,7 @@ namespace _zyr::node {
 // is never held.
 class ZyrnRemoteOperationHandlers : public ZyrnHandlers {
 public:
-    ZyrnRemoteOperationHandlers(KnownHostsHandler* knownHosts, PassphraseHandler* passphrase,
-                                UsernameHandler* username)
+    ZyrnRemoteOperationHandlers(KnownHostsHandler* knownHosts, PassphraseHandler* passphrase, UsernameHandler* username)
         : ZyrnHandlers(knownHosts, passphrase, username, nullptr) {}
 };
 

@@ -151,8 +151,8 @@ void Self::_readRequest(const ZyrpRequestMessage& message) {
 #define VURI_REMOTE_OPERATION_READ_BIT_(Mask, Getter, Setter) transfer.Setter((word & (Mask)) != 0);
     VURI_REMOTE_OPERATION_OPTION_BITS(VURI_REMOTE_OPERATION_READ_BIT_)
 #undef VURI_REMOTE_OPERATION_READ_BIT_
-    transfer.setAtomicLikeSavingOverwriteTemporaryFile((word & W::OPTION_ATOMIC_LIKE_SAVING_OVERWRITE_TEMPORARY_FILE_) !=
-                                                       0);
+    transfer.setAtomicLikeSavingOverwriteTemporaryFile(
+        (word & W::OPTION_ATOMIC_LIKE_SAVING_OVERWRITE_TEMPORARY_FILE_) != 0);
 
     std::string destination = _invert(request.getDestinationPathLength(), request.getDestinationPathPtr());
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "req_msg_on_notified dest %s", destination.c_str());

@@ -32,10 +32,9 @@ public:
 
     // The requesting side; sequence 0 is a session of its own. The wrapped
     // transfer set is copied; none throws SefoIllegalArgumentException.
-    VuriRemoteOperationSessionOperationHandler(uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
-                                               _zyr::proto::ZyrpSessionHub* sessionHandler,
-                                               VuriStringConverter* converter,
-                                               const _zyr::node::ZyrnInitiatorRemoteOperationProperties& nodeProperties);
+    VuriRemoteOperationSessionOperationHandler(
+        uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+        VuriStringConverter* converter, const _zyr::node::ZyrnInitiatorRemoteOperationProperties& nodeProperties);
     // The accepting side.
     VuriRemoteOperationSessionOperationHandler(uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
                                                _zyr::proto::ZyrpSessionHub* sessionHandler,
