@@ -70,9 +70,9 @@ ZyrnInitiatorTransferProperties describe(bool recursive, const std::vector<std::
 }  // namespace
 
 uint16_t ClientRemoteTransfer::run(const std::string& host, const std::string& user,
-                                   const _zyr::node::ZyrnInitiatorProperties& connection,
-                                   const ClientTransfer& session, const ClientCredentials& credentials,
-                                   const _zyr::node::ZyrnHandlers& handlers, bool deflate, std::string& secret) {
+                                   const _zyr::node::ZyrnInitiatorProperties& connection, const ClientTransfer& session,
+                                   const ClientCredentials& credentials, const _zyr::node::ZyrnHandlers& handlers,
+                                   bool deflate, std::string& secret) {
     ZyrnInitiatorTransferProperties transfer = describe(_recursive, _sources, _destination);
     ZyrnInitiatorRemoteOperationProperties p;
     static_cast<_zyr::node::ZyrnInitiatorProperties&>(p) = connection;

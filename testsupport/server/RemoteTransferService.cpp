@@ -10,7 +10,8 @@ RemoteTransferService::RemoteTransferService(const std::string& documentRoot)
 
 void RemoteTransferService::prepare(_zyr::proto::ZyrpSessionProperties* properties) {
     _loadRoot(properties);
-    _handler = std::make_unique<VuriRemoteOperationSessionOperationHandler>(0, properties, nullptr, nullptr, _responder);
+    _handler =
+        std::make_unique<VuriRemoteOperationSessionOperationHandler>(0, properties, nullptr, nullptr, _responder);
     _intercepter =
         std::make_unique<VuriRemoteOperationSessionNegotiationIntercepter>(properties, _handler.get(), _responder);
 }

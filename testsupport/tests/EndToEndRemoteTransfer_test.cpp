@@ -69,8 +69,10 @@ TEST_F(EndToEndRemoteTransfer, TheServerCopiesWithinItsRootAndReportsAFailureByI
 TEST_F(EndToEndRemoteTransfer, APathOutOfTheRootIsRefused) {
     const std::string port = startRootServer({"serve=rop", "sessions=3"});
     ASSERT_FALSE(port.empty());
-    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
-             {"../outside/secret.txt", "copy"}, {work.file("outside/secret.txt"), "copy"}, {"-r", "tree", "../outside"}}) {
+    for (const std::vector<std::string>& words :
+         std::vector<std::vector<std::string>>{{"../outside/secret.txt", "copy"},
+                                               {work.file("outside/secret.txt"), "copy"},
+                                               {"-r", "tree", "../outside"}}) {
         const Said refused = copy(port, words);
         EXPECT_EQ(refused.printed.at("exit"), "0xAFFE") << words[0] << "\n" << refused.out << refused.err;
         serverReason();

@@ -47,9 +47,12 @@ public:
             return;
         }
         auto* next = static_cast<RequestMessage*>(_requests.poll());
-        if (next == nullptr || next->isAfterSignal()) this->_nextSignal(signal);
+        SignalMessage* taken = nullptr;
+        if (signal != nullptr && (next == nullptr || next->isAfterSignal())) this->_nextSignal(&taken);
+        if (taken != nullptr) *signal = taken;
         if (next != nullptr) *request = next;
-        this->_cond.notify_all();
+        // Only a message taken frees room a waiting offer looks for.
+        if (next != nullptr || taken != nullptr) this->_cond.notify_all();
     }
     void notifyRequest(RequestMessage* message) {
         if (message == nullptr) return;
