@@ -53,8 +53,8 @@ struct Side {
 
 // The REQUEST the requesting side writes for transfer, as the peer reads
 // it off the wire; change alters it before it goes.
-std::unique_ptr<ZyrpRequestMessage> written(
-    ZyrnInitiatorTransferProperties& transfer, const std::function<void(ZyrpRequestMessage&)>& change = {}) {
+std::unique_ptr<ZyrpRequestMessage> written(ZyrnInitiatorTransferProperties& transfer,
+                                            const std::function<void(ZyrpRequestMessage&)>& change = {}) {
     Side side;
     _zyr::node::ZyrnInitiatorRemoteOperationProperties options;
     options.setInitiatorProperties(&transfer);
@@ -126,7 +126,8 @@ TEST(VuriRemoteOperationSessionOperationHandler, TheAcceptingSideRebuildsTheTran
 }
 
 TEST(VuriRemoteOperationSessionOperationHandler, ModesOutOfRangeAreRefusedOnBothSides) {
-    for (const auto& [copy, overwrite, fail, message] : std::vector<std::tuple<uint32_t, uint32_t, uint32_t, std::string>>{
+    for (const auto& [copy, overwrite, fail, message] :
+         std::vector<std::tuple<uint32_t, uint32_t, uint32_t, std::string>>{
              {5, 0, 0, "The given copy mode type is invalid."},
              {0, 5, 0, "The given overwrite mode type is invalid."},
              {0, 0, 3, "The given fail action mode type is invalid."}}) {
