@@ -41,6 +41,13 @@ uint16_t reasonOf(const sefo::_rt::SefoException& failure) {
 
 }  // namespace
 
+Self::Unanswered::Unanswered()
+    : nothing(std::fopen("/dev/null", "r+")), console(nothing, nothing), overwrite(console) {}
+
+Self::Unanswered::~Unanswered() {
+    if (nothing != nullptr) std::fclose(nothing);
+}
+
 Self::ZyrdrRemoteOperationInvoker(VuriRemoteOperationManager& manager)
     : VuriSignalledWorker(CLAZZ_, W::MODULE_INVOKER_, manager.signal(), POLL), _manager(manager) {
     _setManager(&manager);
@@ -56,10 +63,14 @@ void Self::_start() {
     if (typeid(*properties) != typeid(ZyrnInitiatorTransferProperties))
         throw sefo::_rt::SefoIllegalArgumentException(CLAZZ_, __LINE__);
     _SEFOLogDebug(CLAZZ_, 0, __LINE__, "start ...");
-    // The transfer runs with its own default listeners and no questions.
+    // The transfer runs with its own default listeners; its questions go
+    // unanswered.
     std::unique_ptr<_zyr::node::ZyrnTransferListeners> listeners;
     std::unique_ptr<_zyr::node::ZyrnTransferHandlers> handlers;
     try {
+        if (_unanswered.nothing == nullptr) throw VuriException(CLAZZ_, __LINE__, VuriRunner::REASON_SETUP_FAILURE_);
+        handlers.reset(_zyr::node::ZyrnTransferHandlers::createInstance(
+            &_unanswered.overwrite, &_unanswered.overwrite, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
         _transfer = _zyr::node::ZyrnTransferFactory::build(*properties, listeners, handlers);
         _transfer->start();
     } catch (const sefo::_rt::SefoException& e) {

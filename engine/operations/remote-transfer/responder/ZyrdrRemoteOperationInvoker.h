@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 #include "engine/operations/VuriSignalledWorker.h"
 #include "engine/operations/remote-transfer/VuriRemoteOperationManager.h"
+#include "engine/protocol/interaction/ZyrpConsole.h"
+#include "engine/transfer/interaction/ZyrdtOverwriteConfirmationEventDefaultHandler.h"
 
 namespace _zyr::node {
 class ZyrnPoint;
@@ -16,7 +19,9 @@ namespace _zyr::driver::rop::responder {
 // described (a local copy within this side's document roots), starts it,
 // looks at it every few milliseconds while it works, shuts it down and
 // finishes. A transfer that failed aborts the operation with the transfer's
-// own reason, which the peer receives in the reset SIGNAL.
+// own reason, which the peer receives in the reset SIGNAL. Nobody on this
+// side answers the transfer's questions: an overwrite the peer asked to
+// confirm is declined, as a console without input declines it.
 class ZyrdrRemoteOperationInvoker : public VuriSignalledWorker {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::rop::responder::ZyrdrRemoteOperationInvoker";
@@ -35,6 +40,15 @@ private:
     void _start();
 
     VuriRemoteOperationManager& _manager;
+    // Where the transfer's questions go: nowhere, and no answer comes. They
+    // outlive the transfer, which borrows them.
+    struct Unanswered {
+        Unanswered();
+        ~Unanswered();
+        FILE* nothing;
+        _zyr::proto::interaction::handler::ZyrpConsole console;
+        transfer::interaction::ZyrdtOverwriteConfirmationEventDefaultHandler overwrite;
+    } _unanswered;
     std::unique_ptr<_zyr::node::ZyrnPoint> _transfer;
     bool _shutDown = false;
 };

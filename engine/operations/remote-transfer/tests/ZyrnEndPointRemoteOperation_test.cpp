@@ -2,6 +2,7 @@
 // the in-process loop-back: the server copies within its document root and
 // the client learns how the copy ended, judged by diff on the trees.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -99,6 +100,28 @@ TEST_F(RemoteCopy, AFailedCopyEndsBothSidesWithItsReason) {
     const uint16_t code = run();
     EXPECT_NE(code, 0);
     EXPECT_EQ(owningCode, code);
+}
+
+// A peer that asks for every overwrite to be confirmed gets no question
+// asked on the server's console, even one whose input never ends: the
+// overwrite is declined and the file stays as it was.
+TEST_F(RemoteCopy, AnOverwriteToConfirmIsDeclinedWithoutAskingTheServersConsole) {
+    zyrtest::runCommand({"sh", "-c", "echo kept > \"$1\"", "sh", root + "/copy/a.txt"});
+    transfer.addSource("tree");
+    transfer.setOverwriteMode(_zyr::node::ZyrnInitiatorTransferProperties::OVERWRITE_MODE_TYPE::CONFIRM);
+    int silent[2];
+    ASSERT_EQ(::pipe(silent), 0);
+    const int input = ::dup(0);
+    ::dup2(silent[0], 0);
+    const uint16_t code = run();
+    ::dup2(input, 0);
+    ::close(input);
+    ::close(silent[0]);
+    ::close(silent[1]);
+    (void)code;
+    EXPECT_EQ(zyrtest::runCommand({"cat", root + "/copy/a.txt"}).out, "kept\n");
+    const auto diff = zyrtest::runCommand({"diff", "-r", root + "/tree/sub", root + "/copy/sub"});
+    EXPECT_EQ(diff.status, 0) << diff.out << diff.err;
 }
 
 }  // namespace
