@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/operations/ZyrnException.h"
-#include "engine/operations/remote-transfer/node/ZyrnEndPointRemoteOperation.h"
+#include "engine/operations/remote-transfer/node/ZyrnRemoteOperationFactory.h"
 #include "engine/operations/remote-transfer/node/ZyrnInitiatorRemoteOperationProperties.h"
 #include "engine/operations/remote-transfer/node/ZyrnRemoteOperationSets.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
@@ -84,7 +84,7 @@ uint16_t ClientRemoteTransfer::run(const std::string& host, const std::string& u
     _zyr::node::ZyrnRemoteOperationHandlers questions(nullptr, &answer, nullptr);
     static_cast<_zyr::node::ZyrnHandlers&>(questions) =
         _zyr::node::ZyrnHandlers(nullptr, &answer, nullptr, handlers.getWebSocketProxyAuthHandler());
-    return runPrinting([&] { return _zyr::node::ZyrnEndPointRemoteOperation::build(p, nullptr, &questions); });
+    return runPrinting([&] { return _zyr::node::ZyrnRemoteOperationFactory::build(p, nullptr, &questions); });
 }
 
 uint16_t ClientRemoteTransfer::runIn(_zyr::node::ZyrnTerminalEndPoint& terminal) {

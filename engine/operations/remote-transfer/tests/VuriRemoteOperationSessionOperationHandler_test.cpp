@@ -123,6 +123,13 @@ TEST(VuriRemoteOperationSessionOperationHandler, TheAcceptingSideRebuildsTheTran
     EXPECT_EQ(rebuilt.getWorkingDirectoryModifier(), "/srv");
     // The common settings are the accepting side's own.
     EXPECT_EQ(rebuilt.getTransportTimeout(), 17u);
+
+    // A peer may ask for the atomic-like saving of an overwritten file.
+    auto atomic = written(transfer, [](ZyrpRequestMessage& r) {
+        r.setOperationOptionsFlagOptions(r.getOperationOptionsFlagOptions() | 0x00100000u);
+    });
+    Side other;
+    EXPECT_TRUE(Accepted(*atomic, responder, other).transfer().isAtomicLikeSavingOverwriteTemporaryFile());
 }
 
 TEST(VuriRemoteOperationSessionOperationHandler, ModesOutOfRangeAreRefusedOnBothSides) {
