@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testsupport/FileTree.h"
+#include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/tests/EndToEndFixture.h"
 
@@ -80,6 +83,33 @@ TEST_F(EndToEndRemoteTransfer, APathOutOfTheRootIsRefused) {
     struct stat st {};
     EXPECT_NE(::lstat((root + "/copy/secret.txt").c_str(), &st), 0) << "read from outside the document root";
     EXPECT_NE(::lstat(work.file("outside/a.txt").c_str(), &st), 0) << "written outside the document root";
+}
+
+// The client only waits while the server copies: over a copy that takes
+// the server a while, the client's CPU time hardly grows beyond that of a
+// copy refused at once, where a waiting worker that spun would add the
+// whole wait.
+TEST_F(EndToEndRemoteTransfer, TheClientWaitsForTheServersCopyDoesNotSpin) {
+    ASSERT_EQ(zyrtest::runCommand({"sh", "-c", "head -c 500000000 /dev/zero > \"$1\"", "sh", root + "/big"}).status, 0);
+    const std::string port = startRootServer({"serve=rop", "sessions=2"});
+    ASSERT_FALSE(port.empty());
+    const auto timed = [&](std::vector<std::string> words, const char* exit) {
+        words.insert(words.begin(), "rcopy");
+        const auto start = std::chrono::steady_clock::now();
+        auto client = startClient(port, "alice", PASSWORD, "31", "", false, words);
+        const Said said = finishSaying(*client);
+        EXPECT_EQ(said.printed.at("exit"), exit) << said.out << said.err;
+        serverReason();
+        return std::make_pair(client->cpuTime(), std::chrono::duration_cast<std::chrono::microseconds>(
+                                                     std::chrono::steady_clock::now() - start));
+    };
+    const auto [refusedCpu, refusedWall] = timed({"../outside/secret.txt", "copy"}, "0xAFFE");
+    const auto [cpu, wall] = timed({"big", "copy"}, "0x0000");
+    const auto waited = wall - refusedWall;
+    ASSERT_GT(waited, std::chrono::milliseconds(100)) << "the copy took no time to wait for";
+    EXPECT_LT((cpu - refusedCpu).count(), waited.count() / 4)
+        << "refused: " << refusedCpu.count() << " us of CPU in " << refusedWall.count()
+        << " us; copied: " << cpu.count() << " us in " << wall.count() << " us";
 }
 
 class EndToEndRemoteTransferTerminal : public EndToEndRemoteTransfer,
