@@ -209,7 +209,8 @@ uint16_t Self::_confinePath(std::string& path, uint32_t access) const {
         if (roots == nullptr) return 0;
         const std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(path));
         uint32_t refused = VuriDocumentRoot::DOC_RJT_NONE_;
-        if (roots->acquire(*file, access, refused, true)) return 0;
+        // Both where the path leads and the path as written must lie in a root.
+        if (roots->acquire(*file, access, refused, false)) return 0;
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "A path of the transfer is out of the document roots (%s).", path.c_str());
         return refused == VuriDocumentRoot::DOC_RJT_ACCESS_DENIED_ ? R::FILE_ACCESS_DENIED_ : R::FILE_OUT_OF_DOC_ROOT_;
     } catch (const sefo::_rt::SefoException& e) {

@@ -3,6 +3,7 @@
 // accepting side's confinement to its document roots, and the independent
 // codec of testsupport/zyrwire reading what the requesting side writes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -248,6 +249,22 @@ TEST(VuriRemoteOperationSessionOperationHandler, TheAcceptingSideRunsOnlyWithinI
         Accepted accepted(*request, responder, side);
         EXPECT_EQ(accepted.reason, row.reason) << row.sources.back() << " -> " << row.destination;
         EXPECT_EQ(accepted.handler.isEstablished(), row.reason == 0) << row.destination;
+    }
+}
+
+// The copy runs in this process: only when the process is the user the
+// session authenticated (or the session applies no user of its own).
+TEST(VuriRemoteOperationSessionOperationHandler, TheAcceptingSideRunsOnlyAsTheAuthenticatedUser) {
+    for (const bool other : {false, true}) {
+        ZyrnInitiatorTransferProperties transfer;
+        transfer.addSource("in");
+        transfer.setDestination("out");
+        auto request = written(transfer);
+        Side side;
+        side.session.setApplyUserPermission(true);
+        side.session.setUnixUserPermission(::geteuid() + (other ? 1 : 0), ::getegid(), 0, nullptr, false, "someone");
+        Accepted accepted(*request, _zyr::node::ZyrnResponderProperties(), side);
+        EXPECT_EQ(accepted.reason, other ? 0xA003 : 0) << other;
     }
 }
 
