@@ -52,10 +52,10 @@ struct Side {
     _zyr::driver::VuriStringConverter converter;
 };
 
-// The REQUEST the requesting side writes for transfer, as the peer reads
-// it off the wire; change alters it before it goes.
-std::unique_ptr<ZyrpRequestMessage> written(ZyrnInitiatorTransferProperties& transfer,
-                                            const std::function<void(ZyrpRequestMessage&)>& change = {}) {
+// The bytes of the REQUEST the requesting side writes for transfer inside a
+// terminal session; change alters it before it goes.
+zyrptest::Bytes sent(ZyrnInitiatorTransferProperties& transfer,
+                     const std::function<void(ZyrpRequestMessage&)>& change = {}) {
     Side side;
     _zyr::node::ZyrnInitiatorRemoteOperationProperties options;
     options.setInitiatorProperties(&transfer);
@@ -63,7 +63,13 @@ std::unique_ptr<ZyrpRequestMessage> written(ZyrnInitiatorTransferProperties& tra
     std::unique_ptr<ZyrpRequestMessage> request(ZyrpRequestMessage::createInstance(false));
     handler.onNextMessage(request.get(), 2);
     if (change) change(*request);
-    const zyrptest::Bytes bytes = zyrptest::sent(*request);
+    return zyrptest::sent(*request);
+}
+
+// That REQUEST as the peer reads it off the wire.
+std::unique_ptr<ZyrpRequestMessage> written(ZyrnInitiatorTransferProperties& transfer,
+                                            const std::function<void(ZyrpRequestMessage&)>& change = {}) {
+    const zyrptest::Bytes bytes = sent(transfer, change);
     return zyrfuzz::receive<ZyrpRequestMessage>(bytes.data(), bytes.size());
 }
 
@@ -294,13 +300,7 @@ TEST(VuriRemoteOperationSessionOperationHandler, TheCodecReadsTheTransferTheRequ
     transfer.setOverwriteMode(OverwriteMode::FORCE);
     transfer.setCopyMode(CopyMode::DIFF);
     transfer.setFailActionMode(FailAction::SKIP);
-    Side side;
-    _zyr::node::ZyrnInitiatorRemoteOperationProperties options;
-    options.setInitiatorProperties(&transfer);
-    Handler handler(7, &side.session, &side.hub, &side.converter, options);
-    std::unique_ptr<ZyrpRequestMessage> request(ZyrpRequestMessage::createInstance(false));
-    handler.onNextMessage(request.get(), 2);
-    const zyrptest::Bytes bytes = zyrptest::sent(*request);
+    const zyrptest::Bytes bytes = sent(transfer);
     const auto result =
         zyrtest::runCommand({"python3", "-c", SCRIPT, std::string(ZYR_SOURCE_DIR) + "/testsupport/zyrwire"},
                             zyrtest::toHex(std::string(bytes.begin(), bytes.end())));
