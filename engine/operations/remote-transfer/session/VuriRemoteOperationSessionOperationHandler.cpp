@@ -58,9 +58,11 @@ void checkModes(uint32_t copy, uint32_t overwrite, uint32_t failAction) {
         throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, INVALID_FAIL_ACTION);
 }
 
-const _zyr::node::ZyrnInitiatorProperties& wrapped(const _zyr::node::ZyrnInitiatorRemoteOperationProperties& p) {
-    if (p.getInitiatorPropperties() == nullptr) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
-    return *p.getInitiatorPropperties();
+// The wrapped set, which must be a transfer's.
+const ZyrnInitiatorTransferProperties& wrapped(const _zyr::node::ZyrnInitiatorRemoteOperationProperties& p) {
+    const auto* transfer = dynamic_cast<const ZyrnInitiatorTransferProperties*>(p.getInitiatorPropperties());
+    if (transfer == nullptr) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
+    return *transfer;
 }
 
 }  // namespace
@@ -70,8 +72,8 @@ Self::VuriRemoteOperationSessionOperationHandler(
     VuriStringConverter* converter, const _zyr::node::ZyrnInitiatorRemoteOperationProperties& nodeProperties)
     : VuriFileOperationSessionOperationHandler(sequence, W::TYPE_, properties, sessionHandler, converter,
                                                nodeProperties) {
-    // A set of another kind is refused when the REQUEST is written.
-    _transfer.reset(static_cast<ZyrnInitiatorTransferProperties*>(wrapped(nodeProperties).createClone()));
+    // A set derived from a transfer's is refused when the REQUEST is written.
+    _transfer.reset(wrapped(nodeProperties).createClone());
 }
 
 Self::VuriRemoteOperationSessionOperationHandler(uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,

@@ -31,7 +31,8 @@ public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::rop::session::VuriRemoteOperationSessionOperationHandler";
 
     // The requesting side; sequence 0 is a session of its own. The wrapped
-    // transfer set is copied; none throws SefoIllegalArgumentException.
+    // transfer set is copied; none, or a set that is not a transfer's,
+    // throws SefoIllegalArgumentException.
     VuriRemoteOperationSessionOperationHandler(
         uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
         VuriStringConverter* converter, const _zyr::node::ZyrnInitiatorRemoteOperationProperties& nodeProperties);

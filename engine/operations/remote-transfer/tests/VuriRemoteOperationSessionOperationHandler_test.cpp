@@ -180,6 +180,10 @@ TEST(VuriRemoteOperationSessionOperationHandler, TheRequestingSideRefusesWhatItC
     _zyr::node::ZyrnInitiatorRemoteOperationProperties nothing;
     EXPECT_THROW(Handler(7, &side.session, &side.hub, &side.converter, nothing),
                  sefo::_rt::SefoIllegalArgumentException);
+    _zyr::node::ZyrnInitiatorProperties notATransfer;
+    nothing.setInitiatorProperties(&notATransfer);
+    EXPECT_THROW(Handler(7, &side.session, &side.hub, &side.converter, nothing),
+                 sefo::_rt::SefoIllegalArgumentException);
 }
 
 // The extra-options element: only the first is looked at, and it must be
