@@ -196,25 +196,38 @@ uint16_t Self::_confine(const ZyrnInitiatorTransferProperties& transfer, std::st
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "A transfer that follows links does not run within document roots.");
         return R::FILE_ACCESS_DENIED_;
     }
-    if (const uint16_t reason = _confinePath(destination, VuriDocumentRoot::DOC_ACC_WRITE_)) return reason;
+    // The destination takes new files; it may have files overwritten unless
+    // every overwrite is to be confirmed (which nobody here answers), and a
+    // synchronising copy deletes what the sources lack.
+    std::vector<uint32_t> destinationAccess = {VuriDocumentRoot::DOC_ACC_WRITE_};
+    if (transfer.getOverwriteMode() != OverwriteMode::CONFIRM)
+        destinationAccess.push_back(VuriDocumentRoot::DOC_ACC_OVERWRITE_);
+    if (transfer.getCopyMode() == CopyMode::SYNC) destinationAccess.push_back(VuriDocumentRoot::DOC_ACC_DELETE_);
+    if (const uint16_t reason = _confinePath(destination, destinationAccess)) return reason;
     for (std::string& source : sources) {
-        if (const uint16_t reason = _confinePath(source, VuriDocumentRoot::DOC_ACC_READ_)) return reason;
+        if (const uint16_t reason = _confinePath(source, {VuriDocumentRoot::DOC_ACC_READ_})) return reason;
     }
     return 0;
 }
 
-uint16_t Self::_confinePath(std::string& path, uint32_t access) const {
+uint16_t Self::_confinePath(std::string& path, const std::vector<uint32_t>& access) const {
     const _zyr::proto::ZyrpSessionProperties* session = _driverSessionProperties();
     try {
         path = VuriOperationPaths::absolute(path, session->getUserHomeDirectory(), session->getWorkingDirectory());
         _zyr::proto::ZyrpSessionDocumentRoots* roots = session->getDocumentRoots();
         if (roots == nullptr) return 0;
         const std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(path));
-        uint32_t refused = VuriDocumentRoot::DOC_RJT_NONE_;
-        // Both where the path leads and the path as written must lie in a root.
-        if (roots->acquire(*file, access, refused, false)) return 0;
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "A path of the transfer is out of the document roots (%s).", path.c_str());
-        return refused == VuriDocumentRoot::DOC_RJT_ACCESS_DENIED_ ? R::FILE_ACCESS_DENIED_ : R::FILE_OUT_OF_DOC_ROOT_;
+        for (const uint32_t kind : access) {
+            uint32_t refused = VuriDocumentRoot::DOC_RJT_NONE_;
+            // Both where the path leads and the path as written must lie in
+            // a root that grants the kind.
+            if (roots->acquire(*file, kind, refused, false)) continue;
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "A path of the transfer is refused by the document roots (%s, %u).",
+                         path.c_str(), kind);
+            return refused == VuriDocumentRoot::DOC_RJT_ACCESS_DENIED_ ? R::FILE_ACCESS_DENIED_
+                                                                       : R::FILE_OUT_OF_DOC_ROOT_;
+        }
+        return 0;
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "A path of the transfer could not be checked (%s).", e.what());
         return R::FILE_OUT_OF_DOC_ROOT_;

@@ -262,6 +262,36 @@ TEST(VuriRemoteOperationSessionOperationHandler, TheAcceptingSideRunsOnlyWithinI
     }
 }
 
+// The destination's root must grant what the copy may do there: write
+// always, overwrite unless every overwrite is to be confirmed, delete for a
+// synchronising copy.
+TEST(VuriRemoteOperationSessionOperationHandler, TheDestinationsRootGrantsWhatTheCopyMayDoThere) {
+    zyrtest::TempDir dir;
+    ASSERT_EQ(zyrtest::runCommand({"mkdir", "-p", dir.file("in")}).status, 0);
+    _zyr::node::ZyrnResponderProperties responder;
+    constexpr bool READ = true, WRITE = true, NO_OVERWRITE = false, NO_DELETE = false;
+    responder.addDocumentRootProperty("root", dir.path(), false, READ, WRITE, NO_OVERWRITE, NO_DELETE);
+    struct Row {
+        OverwriteMode overwrite;
+        CopyMode copy;
+        uint16_t reason;
+    };
+    for (const Row& row : std::vector<Row>{{OverwriteMode::CONFIRM, CopyMode::ALLCOPY, 0},
+                                           {OverwriteMode::FORCE, CopyMode::ALLCOPY, 0xA003},
+                                           {OverwriteMode::CONFIRM, CopyMode::SYNC, 0xA003}}) {
+        ZyrnInitiatorTransferProperties transfer;
+        transfer.addSource("in");
+        transfer.setDestination("copy");
+        transfer.setOverwriteMode(row.overwrite);
+        transfer.setCopyMode(row.copy);
+        auto request = written(transfer);
+        Side side(dir.path());
+        _zyr::node::ZyrnSessionDocumentRoots::loadResponderNodeProperties(side.session, responder);
+        EXPECT_EQ(Accepted(*request, responder, side).reason, row.reason)
+            << static_cast<int>(row.overwrite) << " " << static_cast<int>(row.copy);
+    }
+}
+
 // The copy runs in this process: only when the process is the user the
 // session authenticated (or the session applies no user of its own).
 TEST(VuriRemoteOperationSessionOperationHandler, TheAcceptingSideRunsOnlyAsTheAuthenticatedUser) {
