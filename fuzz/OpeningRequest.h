@@ -1,8 +1,9 @@
 #pragma once
 // Reads outside bytes as a peer's opening REQUEST of a file operation and
 // hands it to the accepting side's handler (one made from the responder's
-// properties), which takes its switches and paths and answers with its
-// RESPONSE; inspect then reads back what the handler took. A refused
+// properties), which takes its switches and paths (read back when the
+// handler lists them) and answers with its RESPONSE; inspect then reads back
+// what the handler took. A refused
 // REQUEST ends in a protocol or foundation exception; a crash, a hang or a
 // huge allocation is a finding.
 #include <cstddef>
@@ -44,7 +45,9 @@ int readOpeningRequest(const uint8_t* data, size_t size, Inspect inspect) {
     try {
         handler.onNotified(request.get(), 2);
         inspect(handler);
-        for (uint16_t i = 0; i < handler.getNumberOfPaths(); ++i) (void)handler.getPath(i);
+        if constexpr (requires { handler.getNumberOfPaths(); }) {
+            for (uint16_t i = 0; i < handler.getNumberOfPaths(); ++i) (void)handler.getPath(i);
+        }
         std::unique_ptr<_zyr::proto::msg::ZyrpResponseMessage> response(
             _zyr::proto::msg::ZyrpResponseMessage::createInstance(false));
         handler.onNextMessage(response.get(), 2);

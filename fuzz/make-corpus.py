@@ -35,6 +35,7 @@ from cryptography.x509.oid import ExtendedKeyUsageOID, NameOID
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testsupport", "zyrwire"))
 import envelope  # noqa: E402
+import remote_transfer  # noqa: E402
 import zyrwire  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testsupport", "ipcwire"))
@@ -667,6 +668,26 @@ def remove_request_corpus():
             {"code": 81, "flags": 0x80, "paths": [{"path": "61"}, {"path": "2a2e6c6f67"}, {"path": "7e2f78"}]}]),
         "list_to_be_continued": request_response_message(0x03, 0, indication + [
             {"code": 22, "flag_options": 0x00000000}, {"code": 81, "flags": 0, "paths": [{"path": "78"}]}]),
+    }
+
+
+def rop_request_corpus():
+    """Opening REQUESTs of a remote-initiated transfer as the accepting side
+    reads them: a recursive copy of two sources inside a terminal session;
+    a copy of its own session without sources, CONFIRM and HALT_EX; one
+    whose first extra-options element is a transfer's."""
+    copy = {"destination": "out", "sources": ["a", "b c"], "copy": "SYNC", "overwrite": "FORCE",
+            "fault_action": "SKIP", "options": ["copy_in_recursive", "preserve_permission", "no_session_io"]}
+    first_not_ours = remote_transfer.request_bodies({"destination": "x", "sources": ["y"]}, sequence=7)
+    words = {"flags": 0, "mscf": 0, "reserved_flags": 0, "strategy": 0, "faex": 0, "reserved2_flags": 0,
+             "reserved3_flags": 0, "frwc": 0, "faf": 0}
+    first_not_ours.insert(-1, {"code": 23, "operation_type": 1, "transfer": words})
+    return {
+        "recursive_two_sources": request_response_message(0x03, 0, remote_transfer.request_bodies(copy, sequence=7)),
+        "own_session_no_sources": request_response_message(0x03, 0, remote_transfer.request_bodies(
+            {"destination": "", "overwrite": "CONFIRM", "fault_action": "HALT_EX",
+             "options": ["atomic_like_saving_overwrite_temporary_file"]})),
+        "transfer_element_first": request_response_message(0x03, 0, first_not_ours),
     }
 
 
@@ -1611,6 +1632,7 @@ def main():
     corpora["remove_request"] = remove_request_corpus()
     corpora["mkd_request"] = mkd_request_corpus()
     corpora["listraw_request"] = listraw_request_corpus()
+    corpora["rop_request"] = rop_request_corpus()
     corpora.update(file_message_corpora())
     corpora["file_offer"] = file_offer_corpus()
     corpora["receiving_adapter"] = receiving_adapter_corpus(corpora)

@@ -148,6 +148,8 @@ std::optional<int> SpawnedProgram::wait(std::chrono::milliseconds timeout) {
                 _reaped = true;
                 _status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
                 _peakResident = static_cast<uint64_t>(usage.ru_maxrss) * 1024;
+                _cpuTime = std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                           std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
                 break;
             }
             if (r < 0 && errno != EINTR) return std::nullopt;

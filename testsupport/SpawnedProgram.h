@@ -43,6 +43,9 @@ public:
     // the kernel's count at its end once reaped, from /proc while it runs;
     // 0 when neither can be read.
     uint64_t peakResidentBytes() const;
+    // The CPU time the program used over its whole life, user and system,
+    // as the kernel counted it when it ended; 0 until wait has seen it end.
+    std::chrono::microseconds cpuTime() const { return _cpuTime; }
     // What the program has written to its error file so far.
     std::string errorOutput() const;
 
@@ -55,6 +58,7 @@ private:
     int _status = -1;
     uint64_t _peakResident = 0;
     uint64_t _bytesRead = 0;
+    std::chrono::microseconds _cpuTime{0};
     std::string _errorFile;
 };
 

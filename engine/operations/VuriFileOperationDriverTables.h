@@ -11,7 +11,7 @@ namespace _zyr::driver::_session {
 
 // The callback tables of the file-management operations, whose halves
 // exchange per-file FILE REQUESTs and FILE RESPONSEs besides REQUESTs and
-// SIGNALs. A is the side's session adapter, Clazz names the table in the
+// SIGNALs, and of those whose halves exchange REQUESTs and SIGNALs alone. A is the side's session adapter, Clazz names the table in the
 // exceptions it makes. Text blocks are a kind these operations never carry.
 
 inline constexpr int TEXT_BLOCK_IGNORED_ = 225;
@@ -118,6 +118,49 @@ _ZFMP_SESS_DRIVER* fileOperationResponderTable(A* adapter) {
     t->notifyFileResponse = &T::notHandled;
     t->completeFileSyncRequest = t->failFileSyncRequest = t->notifyFileSyncRequest = &T::notHandled;
     t->completeFileSyncResponse = t->failFileSyncResponse = t->notifyFileSyncResponse = &T::notHandled;
+    t->completeTextBlock = t->failTextBlock = t->notifyTextBlock = &ignoreTextBlock_<ZyrpTextBlockMessage>;
+    return t;
+}
+
+// The table of an operation whose halves exchange only REQUESTs and
+// SIGNALs after its opening, alike on both sides (the adapter's nextMessage
+// takes a REQUEST and a SIGNAL slot); every file-level kind answers 225.
+template <class A, const char* Clazz>
+_ZFMP_SESS_DRIVER* requestOperationTable(A* adapter) {
+    using namespace _zyr::proto::msg;
+    using T = VuriSessionDriverTable<A, Clazz>;
+    _ZFMP_SESS_DRIVER* t = T::create(adapter);
+    t->nextMessage = [](void* c, ZyrpRequestMessage** request, ZyrpResponseMessage**, ZyrpFileRequestMessage**,
+                        ZyrpFileResponseMessage**, ZyrpFileSyncRequestMessage**, ZyrpFileSyncResponseMessage**,
+                        ZyrpDataChunkMessage**, ZyrpTextBlockMessage**, ZyrpSignalMessage** signal,
+                        ZFMP_SESS_EXCEPTION* e) noexcept {
+        return T::call(c, e, [&](A& a) { a.nextMessage(request, signal); });
+    };
+    t->completeRequest = [](void* c, ZyrpRequestMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
+        return T::call(c, e, [&](A& a) { a.completeRequest(m); });
+    };
+    t->completeSignal = [](void* c, ZyrpSignalMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
+        return T::call(c, e, [&](A& a) { a.completeSignal(m); });
+    };
+    t->failRequest = [](void* c, ZyrpRequestMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
+        return T::call(c, e, [&](A& a) { a.failRequest(m); });
+    };
+    t->failSignal = [](void* c, ZyrpSignalMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
+        return T::call(c, e, [&](A& a) { a.failSignal(m); });
+    };
+    t->notifyRequest = [](void* c, ZyrpRequestMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
+        return T::call(c, e, [&](A& a) { a.notifyRequest(m); });
+    };
+    t->notifySignal = [](void* c, ZyrpSignalMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
+        return T::call(c, e, [&](A& a) { a.notifySignal(m); });
+    };
+    t->completeFileRequest = t->failFileRequest = t->notifyFileRequest = &ignoreTextBlock_<ZyrpFileRequestMessage>;
+    t->completeDataChunk = t->failDataChunk = t->notifyDataChunk = &ignoreTextBlock_<ZyrpDataChunkMessage>;
+    t->completeFileResponse = t->failFileResponse = t->notifyFileResponse = &ignoreTextBlock_<ZyrpFileResponseMessage>;
+    t->completeFileSyncRequest = t->failFileSyncRequest = t->notifyFileSyncRequest =
+        &ignoreTextBlock_<ZyrpFileSyncRequestMessage>;
+    t->completeFileSyncResponse = t->failFileSyncResponse = t->notifyFileSyncResponse =
+        &ignoreTextBlock_<ZyrpFileSyncResponseMessage>;
     t->completeTextBlock = t->failTextBlock = t->notifyTextBlock = &ignoreTextBlock_<ZyrpTextBlockMessage>;
     return t;
 }

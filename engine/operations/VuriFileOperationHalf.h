@@ -27,7 +27,7 @@ namespace _zyr::driver {
 // manager and the session adapter they own, their manager, and how they
 // abort, answer whether they perform, report their error and pass the
 // session's resets, REQUESTs, SIGNALs, module ends and the transport's end
-// to the manager. The owning side (an initiator's callbacks) acts only once
+// to the manager. The owning side (OWNING_SIDE_ in its callbacks) acts only once
 // loaded; the requesting side's notifications wait a little for its
 // loading, and the owning side's requester module ending means that no
 // further file request comes. Callbacks is the side's callback interface,
@@ -75,7 +75,7 @@ public:
     void notifyRequestModuleFinished(uint8_t module) override {
         if (!_isReady()) return;
         _SEFOLogDebug(_clazz, 0, __LINE__, "notify_req_module_finished %s mod_num=%u",
-                      OWNING_ ? "initiator" : "responder", module);
+                      INITIATOR_ ? "initiator" : "responder", module);
         if constexpr (!OWNING_) {
             if (module == _peerRequesterModule) _manager.notifyFin();
         }
@@ -91,7 +91,8 @@ public:
     }
 
 protected:
-    static constexpr bool OWNING_ = std::is_base_of_v<VuriInitiator, Callbacks>;
+    static constexpr bool OWNING_ = requires { requires Callbacks::OWNING_SIDE_; };
+    static constexpr bool INITIATOR_ = std::is_base_of_v<VuriInitiator, Callbacks>;
     static constexpr uint16_t REASON_NET_UNAVAIL_ = 0xBFFC;
 
     // peerRequesterModule: the owning side's module that sends the file
@@ -143,14 +144,16 @@ protected:
                                                   "The input flags are invalid. Both ack and err are true or Neither.");
     }
     // The owning side acts once loaded; the requesting side waits up to
-    // three seconds for its loading, then acts anyway.
+    // three seconds for its loading. A half still not loaded then (its
+    // loading failed or never came) does not act on a manager that was
+    // never set up.
     bool _isReady() const {
         if constexpr (OWNING_) {
             return _manager.isLoaded();
         } else {
             for (int i = 0; i < 30 && !_manager.isLoaded(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            return true;
+            return _manager.isLoaded();
         }
     }
 

@@ -22,9 +22,10 @@ namespace _zyr::driver::_session {
 // the operation's Handler, InitiatorAdapter and ResponderAdapter with their
 // halves' callbacks (InitiatorCallbacks, ResponderCallbacks), the tables'
 // names (INITIATOR_TABLE_, RESPONDER_TABLE_) and how an adapter is made
-// (make<Adapter>(handler, noMoreMessageSignal)); an operation whose halves
-// exchange other messages than file requests and responses builds its own
-// tables (initiatorTable(adapter), responderTable(adapter)).
+// (make<Adapter>(handler, noMoreMessageSignal)), and REQUESTS_ONLY_ when its
+// halves exchange REQUESTs and SIGNALs alone; an operation whose halves
+// exchange other messages builds its own tables (initiatorTable(adapter),
+// responderTable(adapter)).
 template <class Traits>
 class VuriFileOperationSessionManager : public VuriSessionDriver {
 public:
@@ -46,19 +47,11 @@ public:
                                        properties->getNegotiatedProtocolVersion());
         if (handler->isInitiator()) {
             auto adapter = Traits::template make<InitiatorAdapter>(*handler, noMoreMessage);
-            if constexpr (requires { Traits::initiatorTable(adapter.get()); })
-                _setSessionDriverHandle(Traits::initiatorTable(adapter.get()));
-            else
-                _setSessionDriverHandle(
-                    fileOperationInitiatorTable<InitiatorAdapter, Traits::INITIATOR_TABLE_>(adapter.get()));
+            _setSessionDriverHandle(_table<InitiatorAdapter, Traits::INITIATOR_TABLE_, true>(adapter.get()));
             _initiatorAdapter = adapter.release();
         } else {
             auto adapter = Traits::template make<ResponderAdapter>(*handler, noMoreMessage);
-            if constexpr (requires { Traits::responderTable(adapter.get()); })
-                _setSessionDriverHandle(Traits::responderTable(adapter.get()));
-            else
-                _setSessionDriverHandle(
-                    fileOperationResponderTable<ResponderAdapter, Traits::RESPONDER_TABLE_>(adapter.get()));
+            _setSessionDriverHandle(_table<ResponderAdapter, Traits::RESPONDER_TABLE_, false>(adapter.get()));
             _responderAdapter = adapter.release();
         }
     }
@@ -94,6 +87,28 @@ public:
 
 private:
     static constexpr const char* CLAZZ_ = "_zyr::driver::_session::VuriFileOperationSessionManager";
+
+    // An operation whose halves exchange only REQUESTs and SIGNALs says so
+    // with REQUESTS_ONLY_ in its Traits.
+    static constexpr bool _requestsOnly() {
+        if constexpr (requires { Traits::REQUESTS_ONLY_; })
+            return Traits::REQUESTS_ONLY_;
+        else
+            return false;
+    }
+    template <class Adapter, const char* Name, bool INITIATOR>
+    static _ZFMP_SESS_DRIVER* _table(Adapter* adapter) {
+        if constexpr (INITIATOR && requires { Traits::initiatorTable(adapter); })
+            return Traits::initiatorTable(adapter);
+        else if constexpr (!INITIATOR && requires { Traits::responderTable(adapter); })
+            return Traits::responderTable(adapter);
+        else if constexpr (_requestsOnly())
+            return requestOperationTable<Adapter, Name>(adapter);
+        else if constexpr (INITIATOR)
+            return fileOperationInitiatorTable<Adapter, Name>(adapter);
+        else
+            return fileOperationResponderTable<Adapter, Name>(adapter);
+    }
 
     template <class Adapter, class Half>
     static Adapter* _bind(bool side, Adapter*& adapter, Half* half) {

@@ -30,6 +30,10 @@ public:
 // the answers to its file requests.
 class VuriOwningHalfCallbacks : public VuriHalfCallbacks<VuriInitiator> {
 public:
+    // The side that owns the operation's files: its half acts only once
+    // loaded.
+    static constexpr bool OWNING_SIDE_ = true;
+
     using VuriHalfCallbacks::VuriHalfCallbacks;
 
     virtual void notifyRequestPath(const std::string& path) = 0;

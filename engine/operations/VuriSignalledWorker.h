@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "engine/operations/VuriModuleState.h"
@@ -14,8 +15,11 @@ namespace _zyr::driver {
 // work.
 class VuriSignalledWorker : public VuriRunner {
 public:
-    VuriSignalledWorker(const char* tag, uint8_t moduleNumber, VuriWorkSignal& signal)
-        : _tag(tag), _moduleNumber(moduleNumber), _signal(signal) {}
+    // bound: the longest wait for a ring; a module whose work changes
+    // without one (a run it polls) gives the time between its looks.
+    VuriSignalledWorker(const char* tag, uint8_t moduleNumber, VuriWorkSignal& signal,
+                        std::chrono::milliseconds bound = std::chrono::milliseconds(500))
+        : _tag(tag), _moduleNumber(moduleNumber), _signal(signal), _bound(bound) {}
     // Each module calls shutdown in its own destructor, before the parts
     // its step uses are gone.
     ~VuriSignalledWorker() override = default;
@@ -38,12 +42,13 @@ public:
 
 protected:
     virtual uint8_t _step() = 0;
-    void _pause(uint32_t) override { _signal.waitAfter(_seen, std::chrono::milliseconds(500)); }
+    void _pause(uint32_t) override { _signal.waitAfter(_seen, _bound); }
     const char* _tag;
 
 private:
     const uint8_t _moduleNumber;
     VuriWorkSignal& _signal;
+    const std::chrono::milliseconds _bound;
     VuriModuleState _state;
     uint64_t _seen = 0;
 };

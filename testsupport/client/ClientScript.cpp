@@ -18,7 +18,7 @@ namespace zyrtest {
 namespace {
 
 using Operation = std::variant<ClientTransfer, ClientRenameLink, ClientMakeDirectory, ClientRemove,
-                               ClientChangeAttributes, ClientListing>;
+                               ClientChangeAttributes, ClientListing, ClientRemoteTransfer>;
 
 // Reads the option words and operands of one operation from words, the
 // verb at verb; false when they are not one.
@@ -65,6 +65,12 @@ bool parseLine(const std::string& line, const ClientTransfer& defaults, Operatio
             ClientListing listing;
             if (!parseOperation(words, i, listing)) return false;
             operation = listing;
+            return true;
+        }
+        if (ClientRemoteTransfer::isVerb(words[i].c_str())) {
+            ClientRemoteTransfer remoteTransfer;
+            if (!parseOperation(words, i, remoteTransfer)) return false;
+            operation = remoteTransfer;
             return true;
         }
         if (ClientRemove::isVerb(words[i].c_str())) {

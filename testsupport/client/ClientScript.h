@@ -10,8 +10,10 @@
 // make-directory, "mkdir [-p] PATH..." (see ClientMakeDirectory.h), or a
 // remove, "rm [FLAG...] PATH..." (see ClientRemove.h), or a
 // change-attributes, "chmod", "chown" or "chgrp" with its flags, its mode,
-// owner or group and its paths (see ClientChangeAttributes.h), or a raw
-// listing, "ls [OPTION...] [PATH...]" (see ClientListing.h). The option words
+// owner or group and its paths (see ClientChangeAttributes.h), a raw
+// listing, "ls [OPTION...] [PATH...]" (see ClientListing.h), or a
+// remote-initiated copy, "rcopy [-r] SRC... DST" (see
+// ClientRemoteTransfer.h). The option words
 // given before "script" are every line's defaults, and their cipher,
 // digest and compression are the session's. Before each operation's own
 // lines the client prints "line N" (N counting from 1), and once the
@@ -28,6 +30,7 @@
 #include "testsupport/client/ClientChangeAttributes.h"
 #include "testsupport/client/ClientListing.h"
 #include "testsupport/client/ClientMakeDirectory.h"
+#include "testsupport/client/ClientRemoteTransfer.h"
 #include "testsupport/client/ClientRemove.h"
 #include "testsupport/client/ClientRenameLink.h"
 #include "testsupport/client/ClientTransfer.h"
@@ -50,7 +53,7 @@ public:
 private:
     ClientTransfer _session;
     std::vector<std::variant<ClientTransfer, ClientRenameLink, ClientMakeDirectory, ClientRemove,
-                             ClientChangeAttributes, ClientListing>>
+                             ClientChangeAttributes, ClientListing, ClientRemoteTransfer>>
         _operations;
     std::vector<size_t> _lineNumbers;
 };

@@ -15,6 +15,7 @@
 //   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] rm [FLAG...] PATH...
 //   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] (chmod | chown | chgrp) [FLAG...] (MODE | OWNER[:GROUP] | GROUP) PATH...
 //   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] ls [OPTION...] [PATH...]
+//   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] rcopy [-r] SRC... DST
 //   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] script SCRIPT
 //
 // The second form runs a transfer instead of the echo operation (see
@@ -22,7 +23,8 @@
 // or a link in a session of its own (see ClientRenameLink.h), the fourth a
 // make-directory (see ClientMakeDirectory.h), the next a remove or a
 // change-attributes (see ClientRemove.h, ClientChangeAttributes.h), a raw
-// listing (see ClientListing.h); the last runs the operations of the file SCRIPT, one a line, in one terminal
+// listing (see ClientListing.h), the next
+// asks the server to copy within itself (see ClientRemoteTransfer.h); the last runs the operations of the file SCRIPT, one a line, in one terminal
 // session (see ClientScript.h). They verify the server against FILE.
 // CIPHER is the one transformation offered, in hexadecimal (31 AES-GCM,
 // 25 AES-CTR with HMAC, 15 AES-CBC with HMAC). The server's certificate is
@@ -76,6 +78,7 @@
 #include "testsupport/client/ClientChangeAttributes.h"
 #include "testsupport/client/ClientListing.h"
 #include "testsupport/client/ClientMakeDirectory.h"
+#include "testsupport/client/ClientRemoteTransfer.h"
 #include "testsupport/client/ClientRemove.h"
 #include "testsupport/client/ClientRenameLink.h"
 #include "testsupport/client/ClientScript.h"
@@ -167,6 +170,8 @@ int main(int argc, char** argv) {
     zyrtest::ClientChangeAttributes changeAttributes;
     zyrtest::ClientListing listing;
     bool listingRaw = false;
+    zyrtest::ClientRemoteTransfer remoteTransfer;
+    bool copyingRemotely = false;
     bool renaming = false;
     bool makingDirectories = false;
     bool removing = false;
@@ -206,6 +211,11 @@ int main(int argc, char** argv) {
             transferring = listingRaw = true;
             break;
         }
+        if (zyrtest::ClientRemoteTransfer::isVerb(argv[i])) {
+            usable = remoteTransfer.setOperands(argv[i], std::vector<std::string>(argv + i + 1, argv + argc));
+            transferring = copyingRemotely = true;
+            break;
+        }
         if (zyrtest::ClientRemove::isVerb(argv[i])) {
             usable = remove.setOperands(argv[i], std::vector<std::string>(argv + i + 1, argv + argc));
             transferring = removing = true;
@@ -218,7 +228,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: %s HOST PORT USER CIPHER (ca=FILE | accept-unverified) [OPTION...] [(upload | download | "
                      "rename | link) SRC... DST | mkdir [-p] PATH... | rm [FLAG...] PATH... | (chmod | chown | chgrp) "
-                     "[FLAG...] (MODE | OWNER[:GROUP] | GROUP) PATH... | ls [OPTION...] [PATH...] | script SCRIPT]\n",
+                     "[FLAG...] (MODE | OWNER[:GROUP] | GROUP) PATH... | ls [OPTION...] [PATH...] | rcopy [-r] SRC... "
+                     "DST | script SCRIPT]\n",
                      argv[0]);
         return 2;
     }
@@ -264,6 +275,9 @@ int main(int argc, char** argv) {
             } else if (listingRaw) {
                 reason = listing.run(argv[1], argv[3], connect.initiator(), transfer, options.credentials,
                                      connect.handlers(), options.deflate, password);
+            } else if (copyingRemotely) {
+                reason = remoteTransfer.run(argv[1], argv[3], connect.initiator(), transfer, options.credentials,
+                                            connect.handlers(), options.deflate, password);
             } else if (makingDirectories) {
                 reason = makeDirectory.run(argv[1], argv[3], connect.initiator(), transfer, options.credentials,
                                            connect.handlers(), options.deflate, password);

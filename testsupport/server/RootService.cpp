@@ -17,6 +17,12 @@ RootService::RootService(const std::string& documentRoot, bool atomic) {
     // What the echo sessions allow as well.
     _responder.setMaximumAuthenticationTries(3);
     applyTransferBlockSizes(_responder);
+    // What the copies that clients ask the server to run within itself
+    // negotiate between their two in-process halves.
+    _responder.addCharacterTransferEncoding("UTF8");
+    _responder.addDigestMethod("SHA256");
+    _responder.addCryptMethod("PLAIN");
+    _responder.setTransportTimeout(30);
 }
 
 void RootService::_loadRoot(_zyr::proto::ZyrpSessionProperties* properties) const {

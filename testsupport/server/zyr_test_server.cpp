@@ -53,7 +53,9 @@
 //   serve=rename, serve=link, serve=mkd, serve=remove, serve=chattr, serve=ls
 //                with root=DIR: serve one rename, link, make-directory,
 //                remove, change-attributes or raw listing a session beneath DIR instead
-//                of a transfer (the session line's reason is its exit code)
+//                of a transfer (the session line's reason is its exit code);
+//                serve=rop: one remote-initiated transfer, which the server
+//                runs as a local copy beneath DIR
 //   channels=N   offer each session N connections, the primary one
 //                included, on the TCP port (default 1: no secondary
 //                channels). A session that was offered more starts once all
@@ -89,6 +91,7 @@
 #include "testsupport/server/FileAuthBackEnd.h"
 #include "testsupport/server/ListingService.h"
 #include "testsupport/server/MakeDirectoryService.h"
+#include "testsupport/server/RemoteTransferService.h"
 #include "testsupport/server/RemoveService.h"
 #include "testsupport/server/RenameLinkService.h"
 #include "testsupport/server/SessionEndPoint.h"
@@ -197,6 +200,7 @@ std::unique_ptr<zyrtest::RootService> rootService(int session, const Options& op
     if (options.serve == "remove") return std::make_unique<zyrtest::RemoveService>(options.root);
     if (options.serve == "chattr") return std::make_unique<zyrtest::ChangeAttributesService>(options.root);
     if (options.serve == "ls") return std::make_unique<zyrtest::ListingService>(options.root);
+    if (options.serve == "rop") return std::make_unique<zyrtest::RemoteTransferService>(options.root);
     if (!options.terminal) return std::make_unique<zyrtest::TransferService>(options.root, options.atomic);
     return std::make_unique<zyrtest::TerminalService>(
         options.root, options.atomic,
@@ -261,9 +265,9 @@ int main(int argc, char** argv) {
     Options options;
     bool usable = argc >= 6;
     for (int i = 6; usable && i < argc; ++i) usable = parseOption(argv[i], options);
-    usable = usable &&
-             (options.serve.empty() || options.serve == "rename" || options.serve == "link" || options.serve == "mkd" ||
-              options.serve == "remove" || options.serve == "chattr" || options.serve == "ls");
+    usable = usable && (options.serve.empty() || options.serve == "rename" || options.serve == "link" ||
+                        options.serve == "mkd" || options.serve == "remove" || options.serve == "chattr" ||
+                        options.serve == "ls" || options.serve == "rop");
     if (!usable) {
         std::fprintf(stderr, "usage: %s ADDRESS PORT KEY CERT USERS [OPTION...]\n", argv[0]);
         return 2;

@@ -14,6 +14,8 @@ namespace _zyr::driver::listraw {
 // loaded), and each text block the session sent or could not send.
 class VuriListRawInitiatorCallbacks : public VuriHalfCallbacks<VuriInitiator> {
 public:
+    static constexpr bool OWNING_SIDE_ = true;
+
     using VuriHalfCallbacks::VuriHalfCallbacks;
 
     virtual void notifyRequestPath(const std::string& path) = 0;

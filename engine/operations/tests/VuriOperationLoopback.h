@@ -14,6 +14,7 @@
 #include "engine/operations/ZyrnEndPointUtility.h"
 #include "engine/operations/ZyrnInitiatorProperties.h"
 #include "engine/operations/ZyrnResponderProperties.h"
+#include "engine/operations/ZyrnSessionDocumentRoots.h"
 #include "engine/protocol/endpoint/ZyrtLocalLoopbackChannel.h"
 #include "engine/session/ZyrpSession.h"
 #include "engine/session/ZyrpSessionProperties.h"
@@ -30,6 +31,8 @@ struct LoopbackRun {
     // Called with the owning and the requesting endpoint once both have
     // ended and their sessions are joined, before they are deleted.
     std::function<void(EndPoint& owning, EndPoint& requesting)> ended{};
+    // The accepting side's settings; null for the defaults.
+    const _zyr::node::ZyrnResponderProperties* responder = nullptr;
 };
 
 // Runs one operation to its end in the server's working directory cwd and
@@ -45,11 +48,14 @@ uint16_t runOverLoopback(Operation& operation, Options& options, const std::stri
     using Vocabulary = _zyr::driver::_session::VuriSessionNegotiationIntercepter;
 
     _zyr::transport::ZyrtLocalLoopbackChannel loopback;
-    _zyr::node::ZyrnResponderProperties responderProperties;
+    const _zyr::node::ZyrnResponderProperties responderProperties =
+        run.responder != nullptr ? *run.responder : _zyr::node::ZyrnResponderProperties();
     std::unique_ptr<_zyr::proto::ZyrpSessionProperties> serverProperties(
         _zyr::proto::ZyrpSessionProperties::createInstance(1));
     serverProperties->setWorkingDirectory(cwd);
     serverProperties->setUserHomeDirectory(cwd);
+    if (run.responder != nullptr)
+        _zyr::node::ZyrnSessionDocumentRoots::loadResponderNodeProperties(*serverProperties, responderProperties);
     // The server offers what the client does.
     for (uint32_t i = 0; i < options.getNumberOfCharacterTransferEncodings(); ++i)
         serverProperties->addCharacterTransferEncoding(

@@ -21,6 +21,7 @@
 #include "engine/operations/mkd/node/ZyrnMakeDirectorySets.h"
 #include "engine/operations/raw-listing/node/ZyrnEndPointListRaw.h"
 #include "engine/operations/remove/node/ZyrnEndPointRemove.h"
+#include "engine/operations/remote-transfer/node/ZyrnEndPointRemoteOperation.h"
 #include "engine/operations/rename-link/VuriRenameLinkSessionOperationHandler.h"
 #include "engine/operations/rename-link/ZyrnEndPointRenameLink.h"
 #include "engine/operations/rename-link/ZyrnRenameLinkSets.h"
@@ -224,6 +225,9 @@ std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::createOperationEndPoint(Zyrn
             static_cast<ZyrnInitiatorListRawProperties&>(properties), listeners, handlers);
     if (typeid(properties) == typeid(ZyrnInitiatorTransferProperties))
         return _createTransferEndPoint(properties, listeners, handlers);
+    if (typeid(properties) == typeid(ZyrnInitiatorRemoteOperationProperties))
+        return _createRemoteOperationEndPoint(static_cast<ZyrnInitiatorRemoteOperationProperties&>(properties),
+                                              listeners);
     throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
 }
 
@@ -246,6 +250,21 @@ std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::_createTransferEndPoint(Zyrn
             _intercepter->getStringConverter(), transfer, transferListeners, transferHandlers));
     _negotiateOperation(handler.get());
     return ZyrnEndPointTransfer::buildInSession(_session, _intercepter, std::move(handler), transfer);
+}
+
+std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::_createRemoteOperationEndPoint(
+    ZyrnInitiatorRemoteOperationProperties& properties, ZyrnListeners* listeners) {
+    using Handler = ZyrnEndPointRemoteOperation::OperationHandler;
+    auto* operationListeners = asKind<ZyrnRemoteOperationListeners>(listeners);
+    _checkSess();
+    _checkIntercepter();
+    const uint16_t sequence = _generator.nextSequence();
+    auto handler =
+        std::make_unique<Handler>(sequence, _intercepter->getSessionProperties(), _intercepter->getSessionHandler(),
+                                  _intercepter->getStringConverter(), properties);
+    _negotiateOperation(handler.get());
+    return ZyrnEndPointRemoteOperation::buildInSession(_session, _intercepter, std::move(handler), properties,
+                                                       operationListeners);
 }
 
 template <class EndPoint, class... Leading>
@@ -300,7 +319,8 @@ std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::createWaitForNextOperationEn
         acceptInSession<ZyrnEndPointMakeDirectory>(next, _session, _intercepter, _responder, point) ||
         acceptInSession<ZyrnEndPointChangeAttribute>(next, _session, _intercepter, _responder, point) ||
         acceptInSession<ZyrnEndPointRemove>(next, _session, _intercepter, _responder, point) ||
-        acceptInSession<ZyrnEndPointListRaw>(next, _session, _intercepter, _responder, point)) {
+        acceptInSession<ZyrnEndPointListRaw>(next, _session, _intercepter, _responder, point) ||
+        acceptInSession<ZyrnEndPointRemoteOperation>(next, _session, _intercepter, _responder, point)) {
     } else if (typeid(*next) == typeid(VuriLogoutSessionOperationHandler)) {
         // The peer logs out: its last operation ends here.
         std::unique_ptr<_zyr::proto::ZyrpSessionOperationHandler> logout(next);

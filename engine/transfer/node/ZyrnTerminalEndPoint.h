@@ -23,6 +23,7 @@ class VuriLoginSessionOperationHandler;
 namespace _zyr::node {
 
 class ZyrnHandlers;
+class ZyrnInitiatorRemoteOperationProperties;
 class ZyrnListeners;
 class ZyrnTerminalEndPointHandlers;
 class ZyrnTerminalEndPointListeners;
@@ -150,6 +151,8 @@ private:
     void _logout();
     std::unique_ptr<ZyrnEndPoint> _createTransferEndPoint(ZyrnInitiatorProperties& properties, ZyrnListeners* listeners,
                                                           ZyrnHandlers* handlers);
+    std::unique_ptr<ZyrnEndPoint> _createRemoteOperationEndPoint(ZyrnInitiatorRemoteOperationProperties& properties,
+                                                                 ZyrnListeners* listeners);
     // A file operation's requesting side in this session; the leading
     // arguments open its handler's constructor.
     template <class EndPoint, class... Leading>

@@ -11,6 +11,8 @@
 #include "engine/operations/raw-listing/session/VuriListRawSessionOperationHandler.h"
 #include "engine/operations/remove/VuriRemoveWire.h"
 #include "engine/operations/remove/session/VuriRemoveSessionOperationHandler.h"
+#include "engine/operations/remote-transfer/VuriRemoteOperationWire.h"
+#include "engine/operations/remote-transfer/session/VuriRemoteOperationSessionOperationHandler.h"
 #include "engine/operations/rename-link/VuriRenameLinkKind.h"
 #include "engine/operations/rename-link/VuriRenameLinkSessionOperationHandler.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
@@ -62,6 +64,9 @@ VuriSessionOperationHandler* ZyrnTerminalOperationAcceptor::_create(uint8_t type
         case _zyr::driver::listraw::VuriListRawWire::TYPE_:
             return new _zyr::driver::listraw::session::VuriListRawSessionOperationHandler(sequence, _properties, _hub,
                                                                                           _converter, _responder);
+        case _zyr::driver::rop::VuriRemoteOperationWire::TYPE_:
+            return new _zyr::driver::rop::session::VuriRemoteOperationSessionOperationHandler(
+                sequence, _properties, _hub, _converter, _responder);
         case ZyrpSessionOperationHandler::TYPE_LOGOUT_:
             return VuriLogoutSessionOperationHandler::createInstance(sequence, _properties, _hub, _converter,
                                                                      _responder);

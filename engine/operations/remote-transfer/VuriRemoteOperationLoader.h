@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/operations/VuriFileOperationLoader.h"
+#include "engine/operations/remote-transfer/VuriRemoteOperationInitiator.h"
+#include "engine/operations/remote-transfer/VuriRemoteOperationResponder.h"
+#include "engine/operations/remote-transfer/session/VuriRemoteOperationSessionManager.h"
+
+namespace _zyr::driver::rop {
+
+// The initiator half on the requesting side, the responder half on the
+// accepting side.
+using VuriRemoteOperationLoader = VuriFileOperationLoader<VuriRemoteOperationInitiator, VuriRemoteOperationResponder,
+                                                          session::VuriRemoteOperationSessionManager>;
+
+}  // namespace _zyr::driver::rop

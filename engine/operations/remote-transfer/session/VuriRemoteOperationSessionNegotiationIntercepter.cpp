@@ -1,0 +1,21 @@
+#include "engine/operations/remote-transfer/session/VuriRemoteOperationSessionNegotiationIntercepter.h"
+
+#include "engine/operations/ZyrnResponderProperties.h"
+#include "engine/operations/remote-transfer/node/ZyrnInitiatorRemoteOperationProperties.h"
+#include "engine/operations/remote-transfer/session/VuriRemoteOperationSessionOperationHandler.h"
+
+namespace _zyr::driver::rop::session {
+
+using Self = VuriRemoteOperationSessionNegotiationIntercepter;
+
+Self::VuriRemoteOperationSessionNegotiationIntercepter(
+    ZyrpSessionProperties* properties, VuriRemoteOperationSessionOperationHandler* handler,
+    const _zyr::node::ZyrnInitiatorRemoteOperationProperties& nodeProperties, AuthenticationListener* listener)
+    : VuriParameterForwardingIntercepter(CLAZZ_, properties, handler, nodeProperties, listener) {}
+
+Self::VuriRemoteOperationSessionNegotiationIntercepter(ZyrpSessionProperties* properties,
+                                                       VuriRemoteOperationSessionOperationHandler* handler,
+                                                       const _zyr::node::ZyrnResponderProperties& responderProperties)
+    : VuriParameterForwardingIntercepter(CLAZZ_, properties, handler, responderProperties) {}
+
+}  // namespace _zyr::driver::rop::session
