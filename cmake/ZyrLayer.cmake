@@ -77,9 +77,8 @@ function(_zyr_test_exe exe label layer)
     PROPERTIES LABELS ${label} TIMEOUT ${timeout}
     DISCOVERY_TIMEOUT 60)
   if(T_SLOW_TESTS)
-    # A parameter named DISABLED_... is left to runs by hand.
     gtest_discover_tests(${exe}
-      TEST_FILTER "${T_SLOW_TESTS}-*/DISABLED_*"
+      TEST_FILTER "${T_SLOW_TESTS}"
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       PROPERTIES LABELS slow TIMEOUT 900 RUN_SERIAL TRUE
       DISCOVERY_TIMEOUT 60)

@@ -27,7 +27,7 @@ public:
 
     void setChannelBondingFilter(ZyrpChannelBondingHub* filter);
     bool notifyCompressed(msg::ZyrpCompressedMessage* m) { return offer(m); }
-    void abort(const sefo::_rt::SefoException& e);
+    void abort(const sefo::_rt::SefoException& e) override;
     bool isApplicationFinished() override { return _isFinished(); }
 
 protected:
@@ -35,7 +35,6 @@ protected:
     void _pollNextMessage(ZyrpMessageSlots& slots) override { _pollInput(slots, false); }
     void _waitForPollNextMessage(uint32_t microseconds) override { _input.waitForPoll(microseconds); }
     void _handle(ZyrpMessageSlots& slots) override;
-    void _abort(const sefo::_rt::SefoException& e) override { abort(e); }
     ZyrpSessionReceiver* _notifiedTarget() override;
     void _deliverFurther(ZyrpMessageSlots& slots) override;
 

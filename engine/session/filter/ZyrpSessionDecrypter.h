@@ -37,7 +37,7 @@ public:
     bool notifySecure(msg::ZyrpSecureMessage* m) { return offer(m); }
     // A COMPRESSED message outside a SECURE message never comes here.
     bool notifyCompressed(msg::ZyrpCompressedMessage* m);
-    void abort(const sefo::_rt::SefoException& e);
+    void abort(const sefo::_rt::SefoException& e) override;
     bool isApplicationFinished() override { return _isFinished(); }
     ZyrpSessionReceiver* getReceiver() const { return _receiver; }
 
@@ -46,7 +46,6 @@ protected:
     void _pollNextMessage(ZyrpMessageSlots& slots) override { _pollInput(slots, true); }
     void _waitForPollNextMessage(uint32_t microseconds) override { _input.waitForPoll(microseconds); }
     void _handle(ZyrpMessageSlots& slots) override;
-    void _abort(const sefo::_rt::SefoException& e) override { abort(e); }
     ZyrpSessionReceiver* _notifiedTarget() override { return _receiver; }
     void _deliverFurther(ZyrpMessageSlots& slots) override;
 

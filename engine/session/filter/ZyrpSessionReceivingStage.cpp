@@ -32,6 +32,11 @@ ZyrpSessionReceivingStage::~ZyrpSessionReceivingStage() {
     _teardownThread();
 }
 
+void ZyrpSessionReceivingStage::_abort(const sefo::_rt::SefoException& e) {
+    abort(e);
+    _input.shutdown();
+}
+
 void ZyrpSessionReceivingStage::_setBonding(ZyrpChannelBondingHub* filter, bool blocked, const char* name) {
     if (filter == nullptr) throw sefo::_rt::SefoNullPointerException(_tag, __LINE__);
     if (_bonding != nullptr || blocked) throw sefo::_rt::SefoIllegalStateException(_tag, __LINE__);

@@ -50,11 +50,18 @@ public:
     bool notifyTextBlock(msg::ZyrpTextBlockMessage* m) { return offer(m); }
     bool notifySignal(msg::ZyrpSignalMessage* m) { return offer(m); }
     bool notifyNop(msg::ZyrpNopMessage* m) { return offer(m); }
+    // Hands a failure towards the transport end of the chain.
+    virtual void abort(const sefo::_rt::SefoException& e) = 0;
 
 protected:
     ZyrpSessionReceivingStage(const char* tag, const char* threadName, const char* startFailed, bool haltStops,
                               ZyrpSessionHub* handler, ZyrpSessionChannel* channel, bool header, bool content);
 
+    // The stage's own failure, which ends it: abort, then the input queue
+    // is shut down, so that the stage behind, waiting for room in a queue
+    // that nothing takes from any more, gives up instead of waiting for
+    // ever and reaches its own end.
+    void _abort(const sefo::_rt::SefoException& e) final;
     void _setBonding(ZyrpChannelBondingHub* filter, bool blocked, const char* name);
     // Polls one message into its slot; secureTaken tells whether a SECURE
     // message is this stage's to open.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -127,6 +128,7 @@ public:
     void completeSignal(msg::ZyrpSignalMessage*) override { _count(completed); }
     void failDataChunk(msg::ZyrpDataChunkMessage*) override { _count(failed); }
     void notifyDataChunk(msg::ZyrpDataChunkMessage* m) override {
+        if (beforeNotifyDataChunk) beforeNotifyDataChunk();
         auto* single = static_cast<msg::ZyrpSingleDataChunkMessage*>(m);
         Bytes data(single->getDataPtr(), single->getDataPtr() + single->getDataLength());
         std::lock_guard<std::mutex> g(_lock);
@@ -134,6 +136,7 @@ public:
         _changed.notify_all();
     }
     void notifyNop(msg::ZyrpNopMessage*) override { _count(nops); }
+    void noFurtherNotification() override { _count(endsOfNotifications); }
     void noTransportWorkAnyMore(uint16_t reason) override {
         std::lock_guard<std::mutex> g(_lock);
         reasons.push_back(reason);
@@ -168,6 +171,10 @@ public:
         std::lock_guard<std::mutex> g(_lock);
         return received.size();
     }
+    size_t completedCount() {
+        std::lock_guard<std::mutex> g(_lock);
+        return completed;
+    }
 
     _zyr::proto::ZyrpSessionProperties properties;
     RecordingChannelHandler channelHandler;
@@ -179,7 +186,10 @@ public:
     size_t completed = 0;
     size_t failed = 0;
     size_t nops = 0;
+    size_t endsOfNotifications = 0;
     bool throwOnComplete = false;
+    // Runs on the delivering thread before a DATA CHUNK is taken.
+    std::function<void()> beforeNotifyDataChunk;
 
 private:
     void _count(size_t& counter) {

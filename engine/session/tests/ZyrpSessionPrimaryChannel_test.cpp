@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <stdexcept>
+#include <thread>
+
 #include "engine/protocol/endpoint/ZyrtLocalLoopbackChannel.h"
 #include "engine/protocol/framing/ZyrpNopMessage.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
@@ -104,6 +109,36 @@ TEST(ZyrpSessionPrimaryChannel, SenderFailureEndsTheSessionWithAReason) {
     ASSERT_TRUE(pair.clientHub.waitFor([&] { return !pair.clientHub.reasons.empty(); }));
     EXPECT_EQ(pair.clientHub.reasons.front(), ZyrpReasonCodes::REASON_INTERNAL_ERROR);
     EXPECT_TRUE(pair.clientHub.waitFor([&] { return pair.clientHub.failed == 1; }));
+}
+
+// The session side fails the first DATA CHUNK the decrypter delivers once
+// the receiver, reading on, has filled the decrypter's queue and waits for
+// room (the peer's sending stalls then). The decrypter's failure ends it,
+// and the receiver gives up waiting for a queue that nothing takes from any
+// more: the receiving side ends and tells the session, as after any
+// failure, instead of waiting for ever.
+TEST(ZyrpSessionPrimaryChannel, AFailedDecrypterLeavesNoReceiverWaitingForRoom) {
+    ChannelPair pair({"gcm", AES_128_GCM, true, true, false, false});
+    bool failed = false;
+    pair.serverHub.beforeNotifyDataChunk = [&] {
+        if (failed) return;
+        failed = true;
+        // The peer's count of chunks written stands still for a second.
+        for (size_t before = SIZE_MAX, now; (now = pair.clientHub.completedCount()) != before;) {
+            before = now;
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+        throw std::runtime_error("driver failed");
+    };
+    pair.start();
+    constexpr size_t COUNT = 192;  // 48 MiB, three times what the queue holds
+    for (size_t i = 0; i < COUNT; ++i) pair.clientHub.send(dataChunk(pattern(256 << 10, static_cast<uint8_t>(i))));
+    ASSERT_TRUE(pair.serverHub.waitFor([&] { return pair.serverHub.endsOfNotifications != 0; }));
+    EXPECT_FALSE(pair.serverHub.reasons.empty());
+    EXPECT_EQ(pair.serverHub.receivedCount(), 0u);
+    // The peer, still sending into a connection this side no longer reads,
+    // ends once its own end is shut.
+    ::shutdown(pair.clientChannel->getSocket(), SHUT_RDWR);
 }
 
 // The peer's transport goes away mid-session: the receiver reports the
