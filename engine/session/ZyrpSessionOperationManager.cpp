@@ -268,6 +268,10 @@ ZyrpSessionOperationHandler* ZyrpSessionOperationManager::getFinalOperationHandl
 
 void ZyrpSessionOperationManager::loadOperationHandlerNegotiating(ZyrpSessionOperationHandler* handler) {
     if (handler == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    // Read while the handler is surely alive: once the lock goes, the
+    // accepting side's waiter may take the handler and, when the session has
+    // died meanwhile, delete it.
+    const ZyrpOperationEvent negotiating = operationEvent(handler);
     {
         std::unique_lock<std::mutex> guard(_lock);
         if (_idleTimeoutDetected) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
@@ -283,7 +287,7 @@ void ZyrpSessionOperationManager::loadOperationHandlerNegotiating(ZyrpSessionOpe
     }
     // The accepting side's wait for the next operation ends here.
     _condition.notify_all();
-    _tell(&ZyrpOperationEventListener::onNegotiating, operationEvent(handler));
+    _tell(&ZyrpOperationEventListener::onNegotiating, negotiating);
 }
 
 void ZyrpSessionOperationManager::validateOperationHandlerEstablished(ZyrpSessionOperationHandler* handler) {
