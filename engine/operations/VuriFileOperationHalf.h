@@ -91,7 +91,8 @@ public:
     }
 
 protected:
-    static constexpr bool OWNING_ = std::is_base_of_v<VuriOwningHalfCallbacks, Callbacks>;
+    // The owning side is the initiator half's.
+    static constexpr bool OWNING_ = std::is_base_of_v<VuriInitiator, Callbacks>;
     static constexpr uint16_t REASON_NET_UNAVAIL_ = 0xBFFC;
 
     // peerRequesterModule: the owning side's module that sends the file

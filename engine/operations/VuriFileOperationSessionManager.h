@@ -22,7 +22,9 @@ namespace _zyr::driver::_session {
 // the operation's Handler, InitiatorAdapter and ResponderAdapter with their
 // halves' callbacks (InitiatorCallbacks, ResponderCallbacks), the tables'
 // names (INITIATOR_TABLE_, RESPONDER_TABLE_) and how an adapter is made
-// (make<Adapter>(handler, noMoreMessageSignal)).
+// (make<Adapter>(handler, noMoreMessageSignal)); an operation whose halves
+// exchange other kinds than the file operations' builds its tables itself
+// with a static createDriverHandle(adapter) for each side's adapter.
 template <class Traits>
 class VuriFileOperationSessionManager : public VuriSessionDriver {
 public:
@@ -44,13 +46,11 @@ public:
                                        properties->getNegotiatedProtocolVersion());
         if (handler->isInitiator()) {
             auto adapter = Traits::template make<InitiatorAdapter>(*handler, noMoreMessage);
-            _setSessionDriverHandle(
-                fileOperationInitiatorTable<InitiatorAdapter, Traits::INITIATOR_TABLE_>(adapter.get()));
+            _setSessionDriverHandle(_table(adapter.get()));
             _initiatorAdapter = adapter.release();
         } else {
             auto adapter = Traits::template make<ResponderAdapter>(*handler, noMoreMessage);
-            _setSessionDriverHandle(
-                fileOperationResponderTable<ResponderAdapter, Traits::RESPONDER_TABLE_>(adapter.get()));
+            _setSessionDriverHandle(_table(adapter.get()));
             _responderAdapter = adapter.release();
         }
     }
@@ -87,6 +87,18 @@ public:
 private:
     static constexpr const char* CLAZZ_ = "_zyr::driver::_session::VuriFileOperationSessionManager";
 
+    static _ZFMP_SESS_DRIVER* _table(InitiatorAdapter* adapter) {
+        if constexpr (requires { Traits::createDriverHandle(adapter); })
+            return Traits::createDriverHandle(adapter);
+        else
+            return fileOperationInitiatorTable<InitiatorAdapter, Traits::INITIATOR_TABLE_>(adapter);
+    }
+    static _ZFMP_SESS_DRIVER* _table(ResponderAdapter* adapter) {
+        if constexpr (requires { Traits::createDriverHandle(adapter); })
+            return Traits::createDriverHandle(adapter);
+        else
+            return fileOperationResponderTable<ResponderAdapter, Traits::RESPONDER_TABLE_>(adapter);
+    }
     template <class Adapter, class Half>
     static Adapter* _bind(bool side, Adapter*& adapter, Half* half) {
         if (!side) return nullptr;

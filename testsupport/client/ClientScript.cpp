@@ -17,8 +17,8 @@ namespace zyrtest {
 
 namespace {
 
-using Operation =
-    std::variant<ClientTransfer, ClientRenameLink, ClientMakeDirectory, ClientRemove, ClientChangeAttributes>;
+using Operation = std::variant<ClientTransfer, ClientRenameLink, ClientMakeDirectory, ClientRemove,
+                               ClientChangeAttributes, ClientWorkingDirectory>;
 
 // Reads the option words and operands of one operation from words, the
 // verb at verb; false when they are not one.
@@ -59,6 +59,12 @@ bool parseLine(const std::string& line, const ClientTransfer& defaults, Operatio
             ClientChangeAttributes changeAttributes;
             if (!parseOperation(words, i, changeAttributes)) return false;
             operation = changeAttributes;
+            return true;
+        }
+        if (ClientWorkingDirectory::isVerb(words[i].c_str())) {
+            ClientWorkingDirectory workingDirectory;
+            if (!parseOperation(words, i, workingDirectory)) return false;
+            operation = workingDirectory;
             return true;
         }
         if (ClientRemove::isVerb(words[i].c_str())) {

@@ -10,7 +10,9 @@
 // make-directory, "mkdir [-p] PATH..." (see ClientMakeDirectory.h), or a
 // remove, "rm [FLAG...] PATH..." (see ClientRemove.h), or a
 // change-attributes, "chmod", "chown" or "chgrp" with its flags, its mode,
-// owner or group and its paths (see ClientChangeAttributes.h). The option words
+// owner or group and its paths (see ClientChangeAttributes.h), or "pwd
+// [-L|-P]" or "cd [-L|-P] [PATH]" (see ClientWorkingDirectory.h), after
+// which the later lines' relative paths start from PATH. The option words
 // given before "script" are every line's defaults, and their cipher,
 // digest and compression are the session's. Before each operation's own
 // lines the client prints "line N" (N counting from 1), and once the
@@ -29,6 +31,7 @@
 #include "testsupport/client/ClientRemove.h"
 #include "testsupport/client/ClientRenameLink.h"
 #include "testsupport/client/ClientTransfer.h"
+#include "testsupport/client/ClientWorkingDirectory.h"
 
 namespace zyrtest {
 
@@ -47,8 +50,8 @@ public:
 
 private:
     ClientTransfer _session;
-    std::vector<
-        std::variant<ClientTransfer, ClientRenameLink, ClientMakeDirectory, ClientRemove, ClientChangeAttributes>>
+    std::vector<std::variant<ClientTransfer, ClientRenameLink, ClientMakeDirectory, ClientRemove,
+                             ClientChangeAttributes, ClientWorkingDirectory>>
         _operations;
     std::vector<size_t> _lineNumbers;
 };

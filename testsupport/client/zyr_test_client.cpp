@@ -14,13 +14,16 @@
 //   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] mkdir [-p] PATH...
 //   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] rm [FLAG...] PATH...
 //   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] (chmod | chown | chgrp) [FLAG...] (MODE | OWNER[:GROUP] | GROUP) PATH...
+//   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] pwd [-L|-P]
 //   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] script SCRIPT
 //
 // The second form runs a transfer instead of the echo operation (see
 // ClientTransfer.h for its options and what it prints), the third a rename
 // or a link in a session of its own (see ClientRenameLink.h), the fourth a
 // make-directory (see ClientMakeDirectory.h), the next a remove or a
-// change-attributes (see ClientRemove.h, ClientChangeAttributes.h); the last runs the operations of the file SCRIPT, one a line, in one terminal
+// change-attributes (see ClientRemove.h, ClientChangeAttributes.h), the
+// next prints the server's working directory (see
+// ClientWorkingDirectory.h; "cd" runs in a script only); the last runs the operations of the file SCRIPT, one a line, in one terminal
 // session (see ClientScript.h). They verify the server against FILE.
 // CIPHER is the one transformation offered, in hexadecimal (31 AES-GCM,
 // 25 AES-CTR with HMAC, 15 AES-CBC with HMAC). The server's certificate is
@@ -77,6 +80,7 @@
 #include "testsupport/client/ClientRenameLink.h"
 #include "testsupport/client/ClientScript.h"
 #include "testsupport/client/ClientTransfer.h"
+#include "testsupport/client/ClientWorkingDirectory.h"
 #include "testsupport/client/SecondaryChannels.h"
 #include "testsupport/echo/EchoOperation.h"
 
@@ -163,6 +167,8 @@ int main(int argc, char** argv) {
     zyrtest::ClientMakeDirectory makeDirectory;
     zyrtest::ClientRemove remove;
     zyrtest::ClientChangeAttributes changeAttributes;
+    zyrtest::ClientWorkingDirectory workingDirectory;
+    bool printingDirectory = false;
     bool renaming = false;
     bool makingDirectories = false;
     bool removing = false;
@@ -197,6 +203,13 @@ int main(int argc, char** argv) {
             transferring = changingAttributes = true;
             break;
         }
+        if (zyrtest::ClientWorkingDirectory::isVerb(argv[i])) {
+            // A change of directory exists only inside a script's terminal.
+            usable = workingDirectory.setOperands(argv[i], std::vector<std::string>(argv + i + 1, argv + argc)) &&
+                     !workingDirectory.isChange();
+            transferring = printingDirectory = true;
+            break;
+        }
         if (zyrtest::ClientRemove::isVerb(argv[i])) {
             usable = remove.setOperands(argv[i], std::vector<std::string>(argv + i + 1, argv + argc));
             transferring = removing = true;
@@ -209,7 +222,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: %s HOST PORT USER CIPHER (ca=FILE | accept-unverified) [OPTION...] [(upload | download | "
                      "rename | link) SRC... DST | mkdir [-p] PATH... | rm [FLAG...] PATH... | (chmod | chown | chgrp) "
-                     "[FLAG...] (MODE | OWNER[:GROUP] | GROUP) PATH... | script SCRIPT]\n",
+                     "[FLAG...] (MODE | OWNER[:GROUP] | GROUP) PATH... | pwd [-L|-P] | script SCRIPT]\n",
                      argv[0]);
         return 2;
     }
@@ -251,6 +264,9 @@ int main(int argc, char** argv) {
                                     connect.handlers(), options.deflate, password);
             } else if (changingAttributes) {
                 reason = changeAttributes.run(argv[1], argv[3], connect.initiator(), transfer, options.credentials,
+                                              connect.handlers(), options.deflate, password);
+            } else if (printingDirectory) {
+                reason = workingDirectory.run(argv[1], argv[3], connect.initiator(), transfer, options.credentials,
                                               connect.handlers(), options.deflate, password);
             } else if (makingDirectories) {
                 reason = makeDirectory.run(argv[1], argv[3], connect.initiator(), transfer, options.credentials,

@@ -50,10 +50,11 @@
 //                "terminal N tx SENT rx RECEIVED" once it has ended, and the
 //                session line's reason is the first failed operation's exit
 //                code
-//   serve=rename, serve=link, serve=mkd, serve=remove, serve=chattr
+//   serve=rename, serve=link, serve=mkd, serve=remove, serve=chattr, serve=pwd
 //                with root=DIR: serve one rename, link, make-directory,
-//                remove or change-attributes a session beneath DIR instead
-//                of a transfer (the session line's reason is its exit code)
+//                remove, change-attributes or printing of the working
+//                directory (DIR) a session beneath DIR instead of a
+//                transfer (the session line's reason is its exit code)
 //   channels=N   offer each session N connections, the primary one
 //                included, on the TCP port (default 1: no secondary
 //                channels). A session that was offered more starts once all
@@ -88,6 +89,7 @@
 #include "testsupport/server/ChangeAttributesService.h"
 #include "testsupport/server/FileAuthBackEnd.h"
 #include "testsupport/server/MakeDirectoryService.h"
+#include "testsupport/server/PrintWorkingDirectoryService.h"
 #include "testsupport/server/RemoveService.h"
 #include "testsupport/server/RenameLinkService.h"
 #include "testsupport/server/SessionEndPoint.h"
@@ -195,6 +197,7 @@ std::unique_ptr<zyrtest::RootService> rootService(int session, const Options& op
     if (options.serve == "mkd") return std::make_unique<zyrtest::MakeDirectoryService>(options.root);
     if (options.serve == "remove") return std::make_unique<zyrtest::RemoveService>(options.root);
     if (options.serve == "chattr") return std::make_unique<zyrtest::ChangeAttributesService>(options.root);
+    if (options.serve == "pwd") return std::make_unique<zyrtest::PrintWorkingDirectoryService>(options.root);
     if (!options.terminal) return std::make_unique<zyrtest::TransferService>(options.root, options.atomic);
     return std::make_unique<zyrtest::TerminalService>(
         options.root, options.atomic,

@@ -20,6 +20,8 @@
 #include "engine/operations/mkd/node/ZyrnInitiatorMakeDirectoryProperties.h"
 #include "engine/operations/mkd/node/ZyrnMakeDirectorySets.h"
 #include "engine/operations/remove/node/ZyrnEndPointRemove.h"
+#include "engine/operations/working-directory/node/ZyrnEndPointChangeWorkingDirectory.h"
+#include "engine/operations/working-directory/node/ZyrnEndPointPrintWorkingDirectory.h"
 #include "engine/operations/rename-link/VuriRenameLinkSessionOperationHandler.h"
 #include "engine/operations/rename-link/ZyrnEndPointRenameLink.h"
 #include "engine/operations/rename-link/ZyrnRenameLinkSets.h"
@@ -218,6 +220,12 @@ std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::createOperationEndPoint(Zyrn
     if (typeid(properties) == typeid(ZyrnInitiatorRemoveProperties))
         return _createFileOperationEndPoint<ZyrnEndPointRemove>(static_cast<ZyrnInitiatorRemoveProperties&>(properties),
                                                                 listeners, handlers);
+    if (typeid(properties) == typeid(ZyrnInitiatorPrintWorkingDirectoryProperties))
+        return _createFileOperationEndPoint<ZyrnEndPointPrintWorkingDirectory>(
+            static_cast<ZyrnInitiatorPrintWorkingDirectoryProperties&>(properties), listeners, handlers);
+    if (typeid(properties) == typeid(ZyrnInitiatorChangeWorkingDirectoryProperties))
+        return _createFileOperationEndPoint<ZyrnEndPointChangeWorkingDirectory>(
+            static_cast<ZyrnInitiatorChangeWorkingDirectoryProperties&>(properties), listeners, handlers);
     if (typeid(properties) == typeid(ZyrnInitiatorTransferProperties))
         return _createTransferEndPoint(properties, listeners, handlers);
     throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
@@ -295,7 +303,9 @@ std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::createWaitForNextOperationEn
         acceptInSession<ZyrnEndPointRenameLink>(next, _session, _intercepter, _responder, point) ||
         acceptInSession<ZyrnEndPointMakeDirectory>(next, _session, _intercepter, _responder, point) ||
         acceptInSession<ZyrnEndPointChangeAttribute>(next, _session, _intercepter, _responder, point) ||
-        acceptInSession<ZyrnEndPointRemove>(next, _session, _intercepter, _responder, point)) {
+        acceptInSession<ZyrnEndPointRemove>(next, _session, _intercepter, _responder, point) ||
+        acceptInSession<ZyrnEndPointPrintWorkingDirectory>(next, _session, _intercepter, _responder, point) ||
+        acceptInSession<ZyrnEndPointChangeWorkingDirectory>(next, _session, _intercepter, _responder, point)) {
     } else if (typeid(*next) == typeid(VuriLogoutSessionOperationHandler)) {
         // The peer logs out: its last operation ends here.
         std::unique_ptr<_zyr::proto::ZyrpSessionOperationHandler> logout(next);
