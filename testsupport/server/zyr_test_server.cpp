@@ -172,7 +172,7 @@ struct Options {
     std::string root;   // empty: the echo operation
     bool atomic = false;
     bool terminal = false;
-    std::string serve;  // empty: a transfer; "rename", "link", "mkd", "remove" or "chattr"
+    std::string serve;  // empty: a transfer; "rename", "link", "mkd", "remove", "chattr" or "pwd"
 };
 
 // False for a word that is not an option.
@@ -263,8 +263,9 @@ int main(int argc, char** argv) {
     Options options;
     bool usable = argc >= 6;
     for (int i = 6; usable && i < argc; ++i) usable = parseOption(argv[i], options);
-    usable = usable && (options.serve.empty() || options.serve == "rename" || options.serve == "link" ||
-                        options.serve == "mkd" || options.serve == "remove" || options.serve == "chattr");
+    usable = usable &&
+             (options.serve.empty() || options.serve == "rename" || options.serve == "link" || options.serve == "mkd" ||
+              options.serve == "remove" || options.serve == "chattr" || options.serve == "pwd");
     if (!usable) {
         std::fprintf(stderr, "usage: %s ADDRESS PORT KEY CERT USERS [OPTION...]\n", argv[0]);
         return 2;

@@ -4,17 +4,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cerrno>
-#include <memory>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "engine/operations/VuriDocumentRoot.h"
 #include "engine/operations/VuriException.h"
 #include "engine/operations/VuriOperationPaths.h"
 #include "engine/operations/working-directory/VuriWorkingDirectoryWire.h"
-#include "engine/runtime/ZyrFile.h"
 #include "sefo/io/SefoFile.h"
 #include "sefo/rt/SefoException.h"
-#include "sefo/rt/SefoSecurityException.h"
 
 namespace _zyr::driver::cwd {
 
@@ -75,14 +76,25 @@ uint16_t enterable(const std::string& directory) {
 }  // namespace
 
 std::string Self::normalized(const std::string& path) {
-    std::string normal = sefo::io::SefoFile::lexicallyNormal(path);
-    while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
-    while (normal.size() > 2 && normal.compare(normal.size() - 2, 2, "/.") == 0) {
-        normal.resize(normal.size() - 2);
-        while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+    if (path.empty() || path[0] != '/') return sefo::io::SefoFile::lexicallyNormal(path);
+    // Component by component: "." goes, ".." takes the one before it away
+    // (at the root it stays the root), empty components go.
+    std::vector<std::string> components;
+    size_t at = 0;
+    while (at < path.size()) {
+        const size_t slash = path.find('/', at);
+        const size_t end = slash == std::string::npos ? path.size() : slash;
+        const std::string component = path.substr(at, end - at);
+        if (component == "..") {
+            if (!components.empty()) components.pop_back();
+        } else if (!component.empty() && component != ".") {
+            components.push_back(component);
+        }
+        at = end + 1;
     }
-    if (normal == ".") normal.clear();
-    return normal.empty() && !path.empty() && path[0] == '/' ? "/" : normal;
+    std::string normal;
+    for (const std::string& component : components) normal += "/" + component;
+    return normal.empty() ? "/" : normal;
 }
 
 Self::Outcome Self::resolve(const std::string& requested, const std::string& workingDirectory, const std::string& home,
@@ -100,17 +112,12 @@ Self::Outcome Self::resolve(const std::string& requested, const std::string& wor
 
     std::string next;
     if (physical) {
-        try {
-            const std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(path));
-            next = file->getCanonicalPath();
-        } catch (const sefo::_rt::SefoSecurityException&) {
-            return refused(R::FILE_ACCESS_DENIED_);
-        } catch (const sefo::_rt::SefoException&) {
-            return refused(R::FILE_NOT_FOUND_);
-        }
-        // A path that could not be resolved stays lexical, and is refused
-        // below when it leads nowhere.
-        next = normalized(next);
+        // Every component as the file system has it: a path that does not
+        // resolve to its end leads nowhere physically.
+        char resolved[PATH_MAX];
+        if (::realpath(path.c_str(), resolved) == nullptr)
+            return refused(errno == EACCES ? R::FILE_ACCESS_DENIED_ : R::FILE_NOT_FOUND_);
+        next = resolved;
     } else {
         next = normalized(path);
     }

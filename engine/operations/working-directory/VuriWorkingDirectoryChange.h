@@ -35,8 +35,9 @@ public:
     static Outcome resolve(const std::string& requested, const std::string& workingDirectory, const std::string& home,
                            bool physical, const Acquire& acquire);
 
-    // The lexical form the logical mode stores: dot components resolved,
-    // no trailing "/" or "/." (except the root).
+    // The lexical form the logical mode stores: dot components resolved
+    // ("/.." is the root), no empty components, no trailing "/" (except
+    // the root itself).
     static std::string normalized(const std::string& path);
 };
 

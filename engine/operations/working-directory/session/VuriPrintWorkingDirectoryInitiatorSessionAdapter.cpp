@@ -38,14 +38,14 @@ void Self::flushTextBlockRequests() {
     std::lock_guard<std::mutex> guard(_lock);
     if (isClosedForFurtherRequests()) return;
     _texts.flushBuffered();
-    _cond.notify_all();
+    _wakeLocked();
 }
 
 void Self::shutdownTextBlocks(bool wait) {
     std::unique_lock<std::mutex> lock(_lock);
     if (isClosedForFurtherRequests()) return;
     _texts.noFurtherOffer();
-    _cond.notify_all();
+    _wakeLocked();
     if (!wait) return;
     // Every take by the session and the transport's end notify the
     // condition; the bound only guards against a change nobody told of.
@@ -70,7 +70,7 @@ void Self::nextMessage(TextBlockMessage** textBlock, RequestMessage** request, S
         _nextSignal(signal);
         delete _texts.poll();
         delete _requests.poll();
-        _cond.notify_all();
+        _wakeLocked();
         return;
     }
     if (textBlock == nullptr || request == nullptr) throw sefo::_rt::SefoNullPointerException(_clazz, __LINE__);
@@ -83,7 +83,7 @@ void Self::nextMessage(TextBlockMessage** textBlock, RequestMessage** request, S
     if ((text == nullptr || text->isAfterSignal()) && (req == nullptr || req->isAfterSignal())) _nextSignal(signal);
     if (text != nullptr) *textBlock = text;
     if (req != nullptr) *request = req;
-    if (text != nullptr || req != nullptr || (signal != nullptr && *signal != nullptr)) _cond.notify_all();
+    if (text != nullptr || req != nullptr || (signal != nullptr && *signal != nullptr)) _wakeLocked();
 }
 
 template <class Each>
@@ -115,6 +115,8 @@ void Self::notifyRequest(RequestMessage* message) {
     VuriPrintWorkingDirectoryInitiatorCallbacks& half = _waitForHalf();
     _notifyModuleControl(*message, half);
     half.notifyRequest(message->hasFlags(RequestMessage::FLAGS_FIN_));
+    // The session answers a FIN itself.
+    if (message->hasFlags(RequestMessage::FLAGS_FIN_)) _wakeSender();
 }
 
 }  // namespace _zyr::driver::pwd::session

@@ -30,14 +30,14 @@ void Self::nextMessage(RequestMessage** request, SignalMessage** signal) {
     if (isSignalImmediately()) {
         _nextSignal(signal);
         delete _requests.poll();
-        _cond.notify_all();
+        _wakeLocked();
         return;
     }
     if (request == nullptr) throw sefo::_rt::SefoNullPointerException(_clazz, __LINE__);
     auto* req = static_cast<RequestMessage*>(_requests.poll());
     if (req == nullptr || req->isAfterSignal()) _nextSignal(signal);
     if (req != nullptr) *request = req;
-    if (req != nullptr || (signal != nullptr && *signal != nullptr)) _cond.notify_all();
+    if (req != nullptr || (signal != nullptr && *signal != nullptr)) _wakeLocked();
 }
 
 void Self::notifyRequest(RequestMessage* message) {
@@ -45,6 +45,8 @@ void Self::notifyRequest(RequestMessage* message) {
     VuriPrintWorkingDirectoryResponderCallbacks& half = _waitForHalf();
     _notifyModuleControl(*message, half);
     half.notifyRequest(message->hasFlags(RequestMessage::FLAGS_FIN_));
+    // The session answers a FIN itself.
+    if (message->hasFlags(RequestMessage::FLAGS_FIN_)) _wakeSender();
 }
 
 void Self::notifyTextBlock(TextBlockMessage* message) {
