@@ -725,6 +725,31 @@ def listraw_request_corpus():
     }
 
 
+def working_directory_request_corpus():
+    """Opening REQUESTs of the working-directory operations as the
+    accepting side reads them: printings with the logical switch and with
+    both switches; changes to a relative path, to the home's child,
+    physically, to the home (an empty path) and to a path written with
+    another separator."""
+    def pwd(options):
+        return request_response_message(0x03, 0, [{"code": 20, "flags": 1, "type": 0x07, "sequence": 7},
+                                                  {"code": 22, "flag_options": options}])
+
+    def cwd(options, path, separator=0x2F):
+        return request_response_message(0x03, 0, [{"code": 20, "flags": 1, "type": 0x08, "sequence": 7},
+                                                  {"code": 22, "flag_options": options},
+                                                  {"code": 83, "separator": separator, "record": {"path": path}}])
+
+    return {
+        "pwd_logical": pwd(0x00000002),
+        "pwd_physical_and_logical": pwd(0x00000003),
+        "cwd_relative": cwd(0, "612f62"),
+        "cwd_home_child_physical": cwd(0x00000001, "7e2f78"),
+        "cwd_home": cwd(0, ""),
+        "cwd_backslash_separator": cwd(0, "615c62", 0x5C),
+    }
+
+
 def response_corpus():
     """RESPONSE messages: the answer to a FIN; a failed negotiation; an
     operation's answer with attributes, modifiers and sources."""
@@ -1633,6 +1658,7 @@ def main():
     corpora["mkd_request"] = mkd_request_corpus()
     corpora["listraw_request"] = listraw_request_corpus()
     corpora["rop_request"] = rop_request_corpus()
+    corpora["working_directory_request"] = working_directory_request_corpus()
     corpora.update(file_message_corpora())
     corpora["file_offer"] = file_offer_corpus()
     corpora["receiving_adapter"] = receiving_adapter_corpus(corpora)

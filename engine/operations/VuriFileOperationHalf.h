@@ -52,6 +52,14 @@ public:
         if (_adapter == nullptr) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
         return !(_adapter->isNotAnyMoreRequestesPerformed() && _adapter->isNotAnyMoreNotificationArizes());
     }
+    // Ends as soon as the adapter says the half no longer performs.
+    void waitWhilePerforming(uint32_t microseconds) const override {
+        if (_adapter == nullptr) {
+            std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+            return;
+        }
+        _adapter->waitWhileWorking(microseconds);
+    }
     uint16_t getErrorCode() const override { return _manager.getReason(); }
     void completeReset(uint16_t reason) override {
         if (_manager.isLoaded()) _manager.completeAbort(reason);
@@ -144,15 +152,21 @@ protected:
                                                   "The input flags are invalid. Both ack and err are true or Neither.");
     }
     // The owning side acts once loaded; the requesting side waits up to
-    // three seconds for its loading. A half still not loaded then (its
-    // loading failed or never came) does not act on a manager that was
-    // never set up.
+    // three seconds for its loading (looking at least every 100 ms, and at
+    // once when the work signal rings, as the loading does). A half still
+    // not loaded then (its loading failed or never came) does not act on a
+    // manager that was never set up.
     bool _isReady() const {
         if constexpr (OWNING_) {
             return _manager.isLoaded();
         } else {
-            for (int i = 0; i < 30 && !_manager.isLoaded(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            VuriWorkSignal& signal = const_cast<Manager&>(_manager).signal();
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            for (;;) {
+                const uint64_t seen = signal.count();
+                if (_manager.isLoaded() || std::chrono::steady_clock::now() >= until) break;
+                signal.waitAfter(seen, std::chrono::milliseconds(100));
+            }
             return _manager.isLoaded();
         }
     }

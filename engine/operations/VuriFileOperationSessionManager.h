@@ -47,11 +47,11 @@ public:
                                        properties->getNegotiatedProtocolVersion());
         if (handler->isInitiator()) {
             auto adapter = Traits::template make<InitiatorAdapter>(*handler, noMoreMessage);
-            _setSessionDriverHandle(_table<InitiatorAdapter, Traits::INITIATOR_TABLE_, true>(adapter.get()));
+            _setSessionDriverHandle(_table<InitiatorAdapter, true>(adapter.get()));
             _initiatorAdapter = adapter.release();
         } else {
             auto adapter = Traits::template make<ResponderAdapter>(*handler, noMoreMessage);
-            _setSessionDriverHandle(_table<ResponderAdapter, Traits::RESPONDER_TABLE_, false>(adapter.get()));
+            _setSessionDriverHandle(_table<ResponderAdapter, false>(adapter.get()));
             _responderAdapter = adapter.release();
         }
     }
@@ -96,18 +96,20 @@ private:
         else
             return false;
     }
-    template <class Adapter, const char* Name, bool INITIATOR>
+    template <class Adapter, bool INITIATOR>
     static _ZFMP_SESS_DRIVER* _table(Adapter* adapter) {
         if constexpr (INITIATOR && requires { Traits::initiatorTable(adapter); })
             return Traits::initiatorTable(adapter);
         else if constexpr (!INITIATOR && requires { Traits::responderTable(adapter); })
             return Traits::responderTable(adapter);
+        else if constexpr (_requestsOnly() && INITIATOR)
+            return requestOperationTable<Adapter, Traits::INITIATOR_TABLE_>(adapter);
         else if constexpr (_requestsOnly())
-            return requestOperationTable<Adapter, Name>(adapter);
+            return requestOperationTable<Adapter, Traits::RESPONDER_TABLE_>(adapter);
         else if constexpr (INITIATOR)
-            return fileOperationInitiatorTable<Adapter, Name>(adapter);
+            return fileOperationInitiatorTable<Adapter, Traits::INITIATOR_TABLE_>(adapter);
         else
-            return fileOperationResponderTable<Adapter, Name>(adapter);
+            return fileOperationResponderTable<Adapter, Traits::RESPONDER_TABLE_>(adapter);
     }
 
     template <class Adapter, class Half>

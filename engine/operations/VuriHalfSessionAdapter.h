@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -48,7 +49,7 @@ public:
         if (isClosedForFurtherRequests()) return true;
         if (!_signalQueue().offer(reason)) return false;
         _signalQueues();
-        _cond.notify_all();
+        _wakeLocked();
         return true;
     }
     // Drops what is queued and closes; with the no-more-message signal
@@ -64,22 +65,52 @@ public:
             }
         }
         _setNoFurtherRequests();
+        _wakeLocked();
     }
     void noFurtherRequests() override {
         std::lock_guard<std::mutex> guard(_lock);
         for (auto* queue : _queues()) queue->noFurtherOffer();
         _setNoFurtherRequests();
-        _cond.notify_all();
+        _wakeLocked();
     }
     void noTransportWorkAnyMore() override {
         _half().notifyTransportIntoUnavailable();
         std::lock_guard<std::mutex> guard(_lock);
         _setNoTransportWorkAnyMore();
-        _cond.notify_all();
+        _wakeLocked();
     }
+    void noFurtherNotification() override {
+        std::lock_guard<std::mutex> guard(_lock);
+        _setNoFurtherNotification();
+        _wakeLocked();
+    }
+    // Returns once the adapter performs no more requests and no further
+    // notification arises, or when the time is up: the caller polls less
+    // often than the half ends. It wakes on each change the adapter makes
+    // through _wakeLocked; a change made otherwise is seen when the time
+    // is up.
+    void waitWhileWorking(uint32_t microseconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(microseconds);
+        for (;;) {
+            uint64_t seen = 0;
+            {
+                std::lock_guard<std::mutex> guard(_lock);
+                seen = _changes;
+            }
+            if (isNotAnyMoreRequestesPerformed() && isNotAnyMoreNotificationArizes()) return;
+            std::unique_lock<std::mutex> lock(_lock);
+            if (!_cond.wait_until(lock, until, [&] { return _changes != seen; })) return;
+        }
+    }
+    // One wait for a change. An adapter that is done (closed, and no
+    // further notification arises) waits 1 ms at most: the session's sender
+    // holds the operation while it waits here, and lets go of it sooner for
+    // the operation's join.
     void waitForNextMessage(uint32_t microseconds) {
         if (microseconds == 0) return;
         std::unique_lock<std::mutex> lock(_lock);
+        if (isClosedForFurtherRequests() && isNotAnyMoreNotificationArizes())
+            microseconds = std::min<uint32_t>(microseconds, DONE_WAIT_USEC_);
         _cond.wait_for(lock, std::chrono::microseconds(microseconds));
     }
     void completeRequest(RequestMessage* message) {
@@ -98,11 +129,13 @@ public:
     void notifySignal(SignalMessage* message) {
         if (message == nullptr || !message->hasReset()) return;
         _waitForHalf().notifySignal(true, message->getResetReason());
-        if (message->getResetReason() == REASON_APP_NO_MORE_MSG_) _setNoFurtherNotification();
+        if (message->getResetReason() == REASON_APP_NO_MORE_MSG_) noFurtherNotification();
     }
     void notifyEvent(_zyr::proto::evt::ZyrpEvent*) override {}
 
 protected:
+    static constexpr uint32_t DONE_WAIT_USEC_ = 1000;
+
     VuriHalfSessionAdapter(const char* clazz, bool noMoreMessageSignal)
         : VuriSessionAdapter(false, noMoreMessageSignal), _clazz(clazz) {}
 
@@ -141,7 +174,7 @@ protected:
             return true;
         }
         if (!offer()) return false;
-        _cond.notify_all();
+        _wakeLocked();
         return true;
     }
     // A received REQUEST's module-finished notice, passed to the half.
@@ -178,6 +211,20 @@ protected:
         }
     }
 
+    // Every change of what the adapter holds or has: the waiters wake.
+    // Under the lock.
+    void _wakeLocked() {
+        ++_changes;
+        _cond.notify_all();
+    }
+    // After a received message that the session answers itself (a FIN
+    // REQUEST): its sender, which waits on this adapter, looks again at
+    // once. Without the lock.
+    void _wakeSender() {
+        std::lock_guard<std::mutex> guard(_lock);
+        _wakeLocked();
+    }
+
     const char* const _clazz;
     mutable std::mutex _lock;
     std::condition_variable _cond;
@@ -185,6 +232,7 @@ protected:
 
 private:
     static constexpr uint8_t LIST_COMPLETE_ = 0x80;
+    uint64_t _changes = 0;
 
     // Marks every queue and the adapter: a SIGNAL is queued after them.
     void _signalQueues() {

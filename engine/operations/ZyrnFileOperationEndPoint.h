@@ -111,7 +111,7 @@ public:
         start();
         while (_isHalfPerforming()) {
             _checkSess();
-            std::this_thread::sleep_for(std::chrono::microseconds(_runStatisticsRecording(false)));
+            _waitWhileHalfPerforming(_runStatisticsRecording(false));
             ZyrnEndPointUtility::checkSignal(this);
         }
         shutdown();

@@ -18,7 +18,7 @@ namespace zyrtest {
 namespace {
 
 using Operation = std::variant<ClientTransfer, ClientRenameLink, ClientMakeDirectory, ClientRemove,
-                               ClientChangeAttributes, ClientListing, ClientRemoteTransfer>;
+                               ClientChangeAttributes, ClientListing, ClientRemoteTransfer, ClientWorkingDirectory>;
 
 // Reads the option words and operands of one operation from words, the
 // verb at verb; false when they are not one.
@@ -71,6 +71,12 @@ bool parseLine(const std::string& line, const ClientTransfer& defaults, Operatio
             ClientRemoteTransfer remoteTransfer;
             if (!parseOperation(words, i, remoteTransfer)) return false;
             operation = remoteTransfer;
+            return true;
+        }
+        if (ClientWorkingDirectory::isVerb(words[i].c_str())) {
+            ClientWorkingDirectory workingDirectory;
+            if (!parseOperation(words, i, workingDirectory)) return false;
+            operation = workingDirectory;
             return true;
         }
         if (ClientRemove::isVerb(words[i].c_str())) {

@@ -11,9 +11,11 @@
 // remove, "rm [FLAG...] PATH..." (see ClientRemove.h), or a
 // change-attributes, "chmod", "chown" or "chgrp" with its flags, its mode,
 // owner or group and its paths (see ClientChangeAttributes.h), a raw
-// listing, "ls [OPTION...] [PATH...]" (see ClientListing.h), or a
+// listing, "ls [OPTION...] [PATH...]" (see ClientListing.h), a
 // remote-initiated copy, "rcopy [-r] SRC... DST" (see
-// ClientRemoteTransfer.h). The option words
+// ClientRemoteTransfer.h), or "pwd [-L|-P]" or "cd [-L|-P] [PATH]" (see
+// ClientWorkingDirectory.h), after which the later lines' relative paths
+// start from PATH. The option words
 // given before "script" are every line's defaults, and their cipher,
 // digest and compression are the session's. Before each operation's own
 // lines the client prints "line N" (N counting from 1), and once the
@@ -34,6 +36,7 @@
 #include "testsupport/client/ClientRemove.h"
 #include "testsupport/client/ClientRenameLink.h"
 #include "testsupport/client/ClientTransfer.h"
+#include "testsupport/client/ClientWorkingDirectory.h"
 
 namespace zyrtest {
 
@@ -53,7 +56,7 @@ public:
 private:
     ClientTransfer _session;
     std::vector<std::variant<ClientTransfer, ClientRenameLink, ClientMakeDirectory, ClientRemove,
-                             ClientChangeAttributes, ClientListing, ClientRemoteTransfer>>
+                             ClientChangeAttributes, ClientListing, ClientRemoteTransfer, ClientWorkingDirectory>>
         _operations;
     std::vector<size_t> _lineNumbers;
 };

@@ -16,6 +16,7 @@
 //   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] (chmod | chown | chgrp) [FLAG...] (MODE | OWNER[:GROUP] | GROUP) PATH...
 //   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] ls [OPTION...] [PATH...]
 //   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] rcopy [-r] SRC... DST
+//   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] pwd [-L|-P]
 //   zyr_test_client HOST PORT USER CIPHER ca=FILE [OPTION...] script SCRIPT
 //
 // The second form runs a transfer instead of the echo operation (see
@@ -23,8 +24,10 @@
 // or a link in a session of its own (see ClientRenameLink.h), the fourth a
 // make-directory (see ClientMakeDirectory.h), the next a remove or a
 // change-attributes (see ClientRemove.h, ClientChangeAttributes.h), a raw
-// listing (see ClientListing.h), the next
-// asks the server to copy within itself (see ClientRemoteTransfer.h); the last runs the operations of the file SCRIPT, one a line, in one terminal
+// listing (see ClientListing.h), a copy the server makes within itself (see
+// ClientRemoteTransfer.h), the
+// next prints the server's working directory (see
+// ClientWorkingDirectory.h; "cd" runs in a script only); the last runs the operations of the file SCRIPT, one a line, in one terminal
 // session (see ClientScript.h). They verify the server against FILE.
 // CIPHER is the one transformation offered, in hexadecimal (31 AES-GCM,
 // 25 AES-CTR with HMAC, 15 AES-CBC with HMAC). The server's certificate is
@@ -83,6 +86,7 @@
 #include "testsupport/client/ClientRenameLink.h"
 #include "testsupport/client/ClientScript.h"
 #include "testsupport/client/ClientTransfer.h"
+#include "testsupport/client/ClientWorkingDirectory.h"
 #include "testsupport/client/SecondaryChannels.h"
 #include "testsupport/echo/EchoOperation.h"
 
@@ -172,6 +176,8 @@ int main(int argc, char** argv) {
     bool listingRaw = false;
     zyrtest::ClientRemoteTransfer remoteTransfer;
     bool copyingRemotely = false;
+    zyrtest::ClientWorkingDirectory workingDirectory;
+    bool printingDirectory = false;
     bool renaming = false;
     bool makingDirectories = false;
     bool removing = false;
@@ -216,6 +222,13 @@ int main(int argc, char** argv) {
             transferring = copyingRemotely = true;
             break;
         }
+        if (zyrtest::ClientWorkingDirectory::isVerb(argv[i])) {
+            // A change of directory exists only inside a script's terminal.
+            usable = workingDirectory.setOperands(argv[i], std::vector<std::string>(argv + i + 1, argv + argc)) &&
+                     !workingDirectory.isChange();
+            transferring = printingDirectory = true;
+            break;
+        }
         if (zyrtest::ClientRemove::isVerb(argv[i])) {
             usable = remove.setOperands(argv[i], std::vector<std::string>(argv + i + 1, argv + argc));
             transferring = removing = true;
@@ -229,7 +242,7 @@ int main(int argc, char** argv) {
                      "usage: %s HOST PORT USER CIPHER (ca=FILE | accept-unverified) [OPTION...] [(upload | download | "
                      "rename | link) SRC... DST | mkdir [-p] PATH... | rm [FLAG...] PATH... | (chmod | chown | chgrp) "
                      "[FLAG...] (MODE | OWNER[:GROUP] | GROUP) PATH... | ls [OPTION...] [PATH...] | rcopy [-r] SRC... "
-                     "DST | script SCRIPT]\n",
+                     "DST | pwd [-L|-P] | script SCRIPT]\n",
                      argv[0]);
         return 2;
     }
@@ -278,6 +291,9 @@ int main(int argc, char** argv) {
             } else if (copyingRemotely) {
                 reason = remoteTransfer.run(argv[1], argv[3], connect.initiator(), transfer, options.credentials,
                                             connect.handlers(), options.deflate, password);
+            } else if (printingDirectory) {
+                reason = workingDirectory.run(argv[1], argv[3], connect.initiator(), transfer, options.credentials,
+                                              connect.handlers(), options.deflate, password);
             } else if (makingDirectories) {
                 reason = makeDirectory.run(argv[1], argv[3], connect.initiator(), transfer, options.credentials,
                                            connect.handlers(), options.deflate, password);

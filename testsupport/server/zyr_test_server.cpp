@@ -50,10 +50,11 @@
 //                "terminal N tx SENT rx RECEIVED" once it has ended, and the
 //                session line's reason is the first failed operation's exit
 //                code
-//   serve=rename, serve=link, serve=mkd, serve=remove, serve=chattr, serve=ls
-//                with root=DIR: serve one rename, link, make-directory,
-//                remove, change-attributes or raw listing a session beneath DIR instead
-//                of a transfer (the session line's reason is its exit code);
+//   serve=rename, serve=link, serve=mkd, serve=remove, serve=chattr, serve=ls,
+//   serve=pwd    with root=DIR: serve one rename, link, make-directory,
+//                remove, change-attributes, raw listing or printing of the
+//                working directory (DIR) a session beneath DIR instead of a
+//                transfer (the session line's reason is its exit code);
 //                serve=rop: one remote-initiated transfer, which the server
 //                runs as a local copy beneath DIR
 //   channels=N   offer each session N connections, the primary one
@@ -92,6 +93,7 @@
 #include "testsupport/server/ListingService.h"
 #include "testsupport/server/MakeDirectoryService.h"
 #include "testsupport/server/RemoteTransferService.h"
+#include "testsupport/server/PrintWorkingDirectoryService.h"
 #include "testsupport/server/RemoveService.h"
 #include "testsupport/server/RenameLinkService.h"
 #include "testsupport/server/SessionEndPoint.h"
@@ -174,7 +176,7 @@ struct Options {
     std::string root;   // empty: the echo operation
     bool atomic = false;
     bool terminal = false;
-    std::string serve;  // empty: a transfer; "rename", "link", "mkd", "remove" or "chattr"
+    std::string serve;  // empty: a transfer; "rename", "link", "mkd", "remove", "chattr" or "pwd"
 };
 
 // False for a word that is not an option.
@@ -201,6 +203,7 @@ std::unique_ptr<zyrtest::RootService> rootService(int session, const Options& op
     if (options.serve == "chattr") return std::make_unique<zyrtest::ChangeAttributesService>(options.root);
     if (options.serve == "ls") return std::make_unique<zyrtest::ListingService>(options.root);
     if (options.serve == "rop") return std::make_unique<zyrtest::RemoteTransferService>(options.root);
+    if (options.serve == "pwd") return std::make_unique<zyrtest::PrintWorkingDirectoryService>(options.root);
     if (!options.terminal) return std::make_unique<zyrtest::TransferService>(options.root, options.atomic);
     return std::make_unique<zyrtest::TerminalService>(
         options.root, options.atomic,
@@ -267,7 +270,7 @@ int main(int argc, char** argv) {
     for (int i = 6; usable && i < argc; ++i) usable = parseOption(argv[i], options);
     usable = usable && (options.serve.empty() || options.serve == "rename" || options.serve == "link" ||
                         options.serve == "mkd" || options.serve == "remove" || options.serve == "chattr" ||
-                        options.serve == "ls" || options.serve == "rop");
+                        options.serve == "ls" || options.serve == "rop" || options.serve == "pwd");
     if (!usable) {
         std::fprintf(stderr, "usage: %s ADDRESS PORT KEY CERT USERS [OPTION...]\n", argv[0]);
         return 2;

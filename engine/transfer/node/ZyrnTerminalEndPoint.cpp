@@ -22,6 +22,8 @@
 #include "engine/operations/raw-listing/node/ZyrnEndPointListRaw.h"
 #include "engine/operations/remove/node/ZyrnEndPointRemove.h"
 #include "engine/operations/remote-transfer/node/ZyrnEndPointRemoteOperation.h"
+#include "engine/operations/working-directory/node/ZyrnEndPointChangeWorkingDirectory.h"
+#include "engine/operations/working-directory/node/ZyrnEndPointPrintWorkingDirectory.h"
 #include "engine/operations/rename-link/VuriRenameLinkSessionOperationHandler.h"
 #include "engine/operations/rename-link/ZyrnEndPointRenameLink.h"
 #include "engine/operations/rename-link/ZyrnRenameLinkSets.h"
@@ -223,6 +225,12 @@ std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::createOperationEndPoint(Zyrn
     if (typeid(properties) == typeid(ZyrnInitiatorListRawProperties))
         return _createFileOperationEndPoint<ZyrnEndPointListRaw>(
             static_cast<ZyrnInitiatorListRawProperties&>(properties), listeners, handlers);
+    if (typeid(properties) == typeid(ZyrnInitiatorPrintWorkingDirectoryProperties))
+        return _createFileOperationEndPoint<ZyrnEndPointPrintWorkingDirectory>(
+            static_cast<ZyrnInitiatorPrintWorkingDirectoryProperties&>(properties), listeners, handlers);
+    if (typeid(properties) == typeid(ZyrnInitiatorChangeWorkingDirectoryProperties))
+        return _createFileOperationEndPoint<ZyrnEndPointChangeWorkingDirectory>(
+            static_cast<ZyrnInitiatorChangeWorkingDirectoryProperties&>(properties), listeners, handlers);
     if (typeid(properties) == typeid(ZyrnInitiatorTransferProperties))
         return _createTransferEndPoint(properties, listeners, handlers);
     if (typeid(properties) == typeid(ZyrnInitiatorRemoteOperationProperties))
@@ -320,7 +328,9 @@ std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::createWaitForNextOperationEn
         acceptInSession<ZyrnEndPointChangeAttribute>(next, _session, _intercepter, _responder, point) ||
         acceptInSession<ZyrnEndPointRemove>(next, _session, _intercepter, _responder, point) ||
         acceptInSession<ZyrnEndPointListRaw>(next, _session, _intercepter, _responder, point) ||
-        acceptInSession<ZyrnEndPointRemoteOperation>(next, _session, _intercepter, _responder, point)) {
+        acceptInSession<ZyrnEndPointRemoteOperation>(next, _session, _intercepter, _responder, point) ||
+        acceptInSession<ZyrnEndPointPrintWorkingDirectory>(next, _session, _intercepter, _responder, point) ||
+        acceptInSession<ZyrnEndPointChangeWorkingDirectory>(next, _session, _intercepter, _responder, point)) {
     } else if (typeid(*next) == typeid(VuriLogoutSessionOperationHandler)) {
         // The peer logs out: its last operation ends here.
         std::unique_ptr<_zyr::proto::ZyrpSessionOperationHandler> logout(next);

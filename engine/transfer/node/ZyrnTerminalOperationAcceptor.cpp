@@ -14,6 +14,9 @@
 #include "engine/operations/remote-transfer/VuriRemoteOperationWire.h"
 #include "engine/operations/remote-transfer/session/VuriRemoteOperationSessionOperationHandler.h"
 #include "engine/operations/rename-link/VuriRenameLinkKind.h"
+#include "engine/operations/working-directory/VuriWorkingDirectoryWire.h"
+#include "engine/operations/working-directory/session/VuriChangeWorkingDirectorySessionOperationHandler.h"
+#include "engine/operations/working-directory/session/VuriPrintWorkingDirectorySessionOperationHandler.h"
 #include "engine/operations/rename-link/VuriRenameLinkSessionOperationHandler.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/session/ZyrpSessionOperationHandler.h"
@@ -66,6 +69,12 @@ VuriSessionOperationHandler* ZyrnTerminalOperationAcceptor::_create(uint8_t type
                                                                                           _converter, _responder);
         case _zyr::driver::rop::VuriRemoteOperationWire::TYPE_:
             return new _zyr::driver::rop::session::VuriRemoteOperationSessionOperationHandler(
+                sequence, _properties, _hub, _converter, _responder);
+        case _zyr::driver::pwd::VuriPrintWorkingDirectoryWire::TYPE_:
+            return new _zyr::driver::pwd::session::VuriPrintWorkingDirectorySessionOperationHandler(
+                sequence, _properties, _hub, _converter, _responder);
+        case _zyr::driver::cwd::VuriChangeWorkingDirectoryWire::TYPE_:
+            return new _zyr::driver::cwd::session::VuriChangeWorkingDirectorySessionOperationHandler(
                 sequence, _properties, _hub, _converter, _responder);
         case ZyrpSessionOperationHandler::TYPE_LOGOUT_:
             return VuriLogoutSessionOperationHandler::createInstance(sequence, _properties, _hub, _converter,

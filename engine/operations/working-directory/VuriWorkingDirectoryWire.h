@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+namespace _zyr::driver::pwd {
+
+// The reasons with which a working-directory operation ends.
+struct VuriWorkingDirectoryReasons {
+    static constexpr uint16_t FILE_NOT_FOUND_ = 0xA001;
+    static constexpr uint16_t FILE_ACCESS_DENIED_ = 0xA003;
+    static constexpr uint16_t NOT_DIR_ = 0xA00A;
+    static constexpr uint16_t FILE_OUT_OF_DOC_ROOT_ = 0xAFFE;
+    static constexpr uint16_t SETUP_FAILURE_ = 0xBFFB;
+    static constexpr uint16_t NET_UNAVAIL_ = 0xBFFC;
+    static constexpr uint16_t INTERNAL_ERROR_ = 0xFFFE;
+};
+
+// The printing of the working directory (type 7): its option word and the
+// one module of each side.
+struct VuriPrintWorkingDirectoryWire {
+    static constexpr uint8_t TYPE_ = 0x07;
+    static constexpr uint32_t OPTION_PHYSICAL_ = 0x00000001;
+    static constexpr uint32_t OPTION_LOGICAL_ = 0x00000002;
+    // The accepting side's resolver and the requesting side's receiver.
+    static constexpr uint8_t MODULE_RESOLVER_ = 1;
+    static constexpr uint8_t MODULE_RECEIVER_ = 1;
+};
+
+}  // namespace _zyr::driver::pwd
+
+namespace _zyr::driver::cwd {
+
+// The change of the working directory (type 8): its option word and the
+// separator of the path it sends.
+struct VuriChangeWorkingDirectoryWire {
+    static constexpr uint8_t TYPE_ = 0x08;
+    static constexpr uint32_t OPTION_PHYSICAL_ = 0x00000001;
+    static constexpr char SEPARATOR_ = '/';
+};
+
+}  // namespace _zyr::driver::cwd

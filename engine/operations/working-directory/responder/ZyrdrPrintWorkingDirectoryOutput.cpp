@@ -1,0 +1,18 @@
+#include "engine/operations/working-directory/responder/ZyrdrPrintWorkingDirectoryOutput.h"
+
+#include "engine/operations/VuriSafeName.h"
+#include "sefo/_std/log.h"
+
+namespace _zyr::driver::pwd::responder {
+
+using Self = ZyrdrPrintWorkingDirectoryOutputListenerImpl;
+
+std::string Self::line(const std::string& directory) {
+    return VuriSafeName::escape(directory);
+}
+
+void Self::onWorkingDirectoryReceived(const std::string& directory) {
+    _SEFOOLog(_handler, CLAZZ_, 0, __LINE__, "%s", line(directory).c_str());
+}
+
+}  // namespace _zyr::driver::pwd::responder
