@@ -171,6 +171,16 @@ public:
     static uint64_t chunkQueueCapacity(uint64_t bufferCapacity) {
         return bufferCapacity < CHUNK_QUEUE_CAPACITY_ ? bufferCapacity : CHUNK_QUEUE_CAPACITY_;
     }
+    // The most bytes the sending side reads into one chunk, whatever the
+    // content block size grows to: the size a transfer starts with by
+    // default. Chunks that keep one size are reused by the heap as they come
+    // and go between the threads, the queues behind the reader hold many of
+    // them within their bytes, and the session's stage queues, which take
+    // four messages of any size, stay near their 16 MiB; a chunk of a block
+    // size grown toward its maximum (100 MiB) passed each of them alone. A
+    // DATA CHUNK message may still be as long as the block size the session
+    // was told.
+    static constexpr uint32_t CHUNK_DATA_MAXIMUM_ = 512U << 10;
 
 protected:
     // The side's option snapshot, which the answers above read.
