@@ -163,14 +163,6 @@ public:
     // What a side buffers of file data when the session names no buffer
     // size.
     static constexpr uint64_t DEFAULT_DATA_BUFFER_CAPACITY_ = 104857600;
-    // What a queue of data chunks between two threads of a side holds at
-    // most, whatever the buffer size: enough to keep both busy. The buffer
-    // size still bounds the files in work; a chunk larger than this passes
-    // alone.
-    static constexpr uint64_t CHUNK_QUEUE_CAPACITY_ = 32ULL << 20;
-    static uint64_t chunkQueueCapacity(uint64_t bufferCapacity) {
-        return bufferCapacity < CHUNK_QUEUE_CAPACITY_ ? bufferCapacity : CHUNK_QUEUE_CAPACITY_;
-    }
     // The most bytes the sending side reads into one chunk, whatever the
     // content block size grows to: the size a transfer starts with by
     // default. Chunks that keep one size are reused by the heap as they come
@@ -181,6 +173,16 @@ public:
     // DATA CHUNK message may still be as long as the block size the session
     // was told.
     static constexpr uint32_t CHUNK_DATA_MAXIMUM_ = 512U << 10;
+    // What a queue of data chunks between two threads of a side holds at
+    // most, whatever the buffer size: eight chunks of the largest size the
+    // sending side reads, enough to keep both threads busy, and little
+    // enough that a chunk is still in the processor's cache when the next
+    // thread digests or writes it. The buffer size still bounds the files
+    // in work; a chunk larger than this (from a peer) passes alone.
+    static constexpr uint64_t CHUNK_QUEUE_CAPACITY_ = 8ULL * CHUNK_DATA_MAXIMUM_;
+    static uint64_t chunkQueueCapacity(uint64_t bufferCapacity) {
+        return bufferCapacity < CHUNK_QUEUE_CAPACITY_ ? bufferCapacity : CHUNK_QUEUE_CAPACITY_;
+    }
 
 protected:
     // The side's option snapshot, which the answers above read.
