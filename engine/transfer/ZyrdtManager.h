@@ -175,10 +175,9 @@ public:
     static constexpr uint32_t CHUNK_DATA_MAXIMUM_ = 512U << 10;
     // What a queue of data chunks between two threads of a side holds at
     // most, whatever the buffer size: eight chunks of the largest size the
-    // sending side reads, enough to keep both threads busy, and little
-    // enough that a chunk is still in the processor's cache when the next
-    // thread digests or writes it. The buffer size still bounds the files
-    // in work; a chunk larger than this (from a peer) passes alone.
+    // sending side reads, enough to keep both threads busy; more only holds
+    // memory. The buffer size still bounds the files in work; a chunk larger
+    // than this (from a peer) passes alone.
     static constexpr uint64_t CHUNK_QUEUE_CAPACITY_ = 8ULL * CHUNK_DATA_MAXIMUM_;
     static uint64_t chunkQueueCapacity(uint64_t bufferCapacity) {
         return bufferCapacity < CHUNK_QUEUE_CAPACITY_ ? bufferCapacity : CHUNK_QUEUE_CAPACITY_;
