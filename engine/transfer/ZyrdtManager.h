@@ -163,11 +163,22 @@ public:
     // What a side buffers of file data when the session names no buffer
     // size.
     static constexpr uint64_t DEFAULT_DATA_BUFFER_CAPACITY_ = 104857600;
+    // The most bytes the sending side reads into one chunk, whatever the
+    // content block size grows to: the size a transfer starts with by
+    // default. Chunks that keep one size are reused by the heap as they come
+    // and go between the threads, the queues behind the reader hold many of
+    // them within their bytes, and the session's stage queues, which take
+    // four messages of any size, stay near their 16 MiB; a chunk of a block
+    // size grown toward its maximum (100 MiB) passed each of them alone. A
+    // DATA CHUNK message may still be as long as the block size the session
+    // was told.
+    static constexpr uint32_t CHUNK_DATA_MAXIMUM_ = 512U << 10;
     // What a queue of data chunks between two threads of a side holds at
-    // most, whatever the buffer size: enough to keep both busy. The buffer
-    // size still bounds the files in work; a chunk larger than this passes
-    // alone.
-    static constexpr uint64_t CHUNK_QUEUE_CAPACITY_ = 32ULL << 20;
+    // most, whatever the buffer size: eight chunks of the largest size the
+    // sending side reads, enough to keep both threads busy; more only holds
+    // memory. The buffer size still bounds the files in work; a chunk larger
+    // than this (from a peer) passes alone.
+    static constexpr uint64_t CHUNK_QUEUE_CAPACITY_ = 8ULL * CHUNK_DATA_MAXIMUM_;
     static uint64_t chunkQueueCapacity(uint64_t bufferCapacity) {
         return bufferCapacity < CHUNK_QUEUE_CAPACITY_ ? bufferCapacity : CHUNK_QUEUE_CAPACITY_;
     }

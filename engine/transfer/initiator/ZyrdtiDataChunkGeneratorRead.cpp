@@ -1,5 +1,6 @@
 // The data-chunk generator's reading: one file into chunks, each in a
 // payload buffer that the chunk and then the session own.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -92,8 +93,8 @@ size_t ZyrdtiDataChunkGenerator::_readDataChunk(ZyrdtFileReader& reader, uint64_
     }
     if (announce) _session().requestContentBlockSizeUsing(blockSize);
 
-    size_t request = blockSize;
-    if (_position < fileSize && fileSize - _position < blockSize) request = static_cast<size_t>(fileSize - _position);
+    size_t request = std::min(blockSize, ZyrdtiManager::CHUNK_DATA_MAXIMUM_);
+    if (_position < fileSize && fileSize - _position < request) request = static_cast<size_t>(fileSize - _position);
     _statistics.startMalloc();
     Buffer buffer = _acquireBuffer(request);
     _statistics.endMalloc(buffer.usable);

@@ -16,10 +16,10 @@ namespace _zyr::driver::transfer::responder {
 namespace {
 constexpr const char* CLAZZ = ZyrdtrDataChunkDigester::TAG_;
 constexpr uint8_t STEP_NO_CHUNK = 17;
-// The stage only needs to run a few chunks ahead of the writer: what it
-// holds beyond the receiver's queue stays small (one chunk when chunks are
-// larger than this).
-constexpr uint64_t QUEUE_CAPACITY = 16ULL << 20;
+// The stage only needs to run a few chunks ahead of the writer, as the
+// receiver's queue does ahead of the stage (one chunk when chunks are larger
+// than this).
+constexpr uint64_t QUEUE_CAPACITY = ZyrdtrManager::CHUNK_QUEUE_CAPACITY_;
 // One wait for room in the full queue, between the abort checks.
 constexpr uint32_t QUEUE_WAIT_MICROSECONDS = 16000;
 }  // namespace

@@ -243,6 +243,26 @@ TEST_F(Generator, ABlockSizeAboveTheMaximumIsCappedAtIt) {
     EXPECT_EQ(initiator.blockSizesUsed, (std::vector<uint32_t>{4 * BLOCK}));
 }
 
+// However far the block size grows toward a large maximum, no chunk carries
+// more than the sending side's chunk limit, while the session still hears
+// of the block size as the longest message it may send.
+TEST_F(Generator, ChunksStayWithinTheChunkLimitOfALargerBlockSize) {
+    constexpr uint32_t LIMIT = ZyrdtiManager::CHUNK_DATA_MAXIMUM_;
+    node.setMaximumContentBlockSize(4 * LIMIT);
+    v.bufferSize = 16 * LIMIT;
+    startModules();
+    generator.notifyBlockSize(3 * LIMIT);
+    const size_t size = 2 * LIMIT + 5;
+    accept(fileWith(1, pattern(size)));
+    requesterFinished();
+    joinModules();
+    const std::string L = std::to_string(LIMIT);
+    EXPECT_EQ(layout(1), (std::vector<std::string>{"0 " + L, L + " " + L, std::to_string(2 * LIMIT) + " 5",
+                                                   std::to_string(size) + " 0 fin=" + std::to_string(size)}));
+    EXPECT_EQ(bytesOf(1), pattern(size));
+    EXPECT_EQ(initiator.blockSizesUsed, (std::vector<uint32_t>{3 * LIMIT}));
+}
+
 class GeneratorFailures : public Generator, public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
 
 // A file gone before it is read is that file's error (0xA001). The peer
