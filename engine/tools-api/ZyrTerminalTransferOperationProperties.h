@@ -1,0 +1,68 @@
+#pragma once
+
+#include "engine/tools-api/ZyrTerminalOperationProperties.h"
+#include "engine/tools-api/_prop/ZyrTransferProperties.h"
+
+namespace zyr::terminal {
+
+// The options of a transfer created on a terminal: an upload when the
+// sources are local and the destination remote, a download the other way
+// round. Every accessor is the store's, which checks the coded values.
+class ZyrTerminalTransferOperationProperties : public ZyrTerminalOperationProperties {
+public:
+    ZyrTerminalTransferOperationProperties() : ZyrTerminalOperationProperties(&_store) {}
+    ~ZyrTerminalTransferOperationProperties() override = default;
+
+    // New heap objects owned by the caller; a clone is a deep copy.
+    static ZyrTerminalTransferOperationProperties* createInstance();
+    ZyrTerminalTransferOperationProperties* createClone() const override;
+
+    static bool isLocal(const std::string& host) { return _prop::ZyrTransferProperties::isLocal(host); }
+
+    const std::string& getDestinationHost() const { return _store.getDestinationHost(); }
+    uint16_t getDestinationPort() const { return _store.getDestinationPort(); }
+    void setDestinationHost(const std::string& host, uint16_t port) { _store.setDestinationHost(host, port); }
+    const std::string& getDestinationPath() const { return _store.getDestinationPath(); }
+    void setDestination(const std::string& path) { _store.setDestination(path); }
+    const std::string& getSourceHost() const { return _store.getSourceHost(); }
+    uint16_t getSourcePort() const { return _store.getSourcePort(); }
+    void setSourceHost(const std::string& host, uint16_t port) { _store.setSourceHost(host, port); }
+    uint64_t getNumberOfSources() const { return _store.getNumberOfSources(); }
+    const std::string& getSource(uint64_t index) const { return _store.getSource(index); }
+    void addSource(const std::string& path) { _store.addSource(path); }
+    int32_t getCopyMode() const { return _store.getCopyMode(); }
+    void setCopyMode(int32_t value) { _store.setCopyMode(value); }
+    int32_t getOverwriteMode() const { return _store.getOverwriteMode(); }
+    void setOverwriteMode(int32_t value) { _store.setOverwriteMode(value); }
+    int32_t getFailAction() const { return _store.getFailAction(); }
+    void setFailAction(int32_t value) { _store.setFailAction(value); }
+    uint32_t getModePlus() const { return _store.getModePlus(); }
+    void setModePlus(uint32_t value) { _store.setModePlus(value); }
+    bool isResuming() const { return _store.isResuming(); }
+    const std::string& getResumingInfoPath() const { return _store.getResumingInfoPath(); }
+    bool getIntegrityCheckOnResume() const { return _store.getIntegrityCheckOnResume(); }
+    void setResuming(bool resuming, const std::string& infoPath, bool integrityCheckOnResume) {
+        _store.setResuming(resuming, infoPath, integrityCheckOnResume);
+    }
+    bool isSyncExRsyncCompatible() const { return _store.isSyncExRsyncCompatible(); }
+    void setSyncExRsyncCompatible(bool value) { _store.setSyncExRsyncCompatible(value); }
+    bool isSyncExRsyncCompatibleLogQuiet() const { return _store.isSyncExRsyncCompatibleLogQuiet(); }
+    void setSyncExRsyncCompatibleLobQuiet(bool value) { _store.setSyncExRsyncCompatibleLobQuiet(value); }
+    int32_t getFileIOExtensionPreAllocation() const { return _store.getFileIOExtensionPreAllocation(); }
+    void setFileIOExtensionPreAllocation(int32_t value) { _store.setFileIOExtensionPreAllocation(value); }
+    void addSyncExFilter(const std::string& rule) { _store.addSyncExFilter(rule); }
+
+#define ZYR_TRANSFER_FORWARD(type, field, getter, setter, initial) \
+    const type& getter() const { return _store.getter(); }         \
+    void setter(const type& value) { _store.setter(value); }
+    ZYR_TRANSFER_OPTIONS(ZYR_TRANSFER_FORWARD)
+#undef ZYR_TRANSFER_FORWARD
+
+    // The whole store, for the service object that converts it.
+    const _prop::ZyrTransferProperties& _getStore() const { return _store; }
+
+private:
+    _prop::ZyrTransferProperties _store;
+};
+
+}  // namespace zyr::terminal
