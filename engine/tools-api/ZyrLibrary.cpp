@@ -33,7 +33,8 @@ void ZyrLibrary::queryVersion(uint8_t& major, uint8_t& minor, uint8_t& revision,
 }
 
 void ZyrLibrary::_checkInitialized() {
-    if (!INITIALIZED_) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__, "ZYR library is not initialized yet.");
+    if (!INITIALIZED_)
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__, "ZYR library is not initialized yet.");
 }
 
 void ZyrLibrary::init() {
@@ -55,8 +56,7 @@ void ZyrLibrary::setHostEncoding(const std::string& codePage) {
     _zyr::_rt::ZyrSystem::setHostEncoding(codePage);
 }
 
-void ZyrLibrary::startUp(uint32_t processors1, uint32_t processors2, bool kelvVerbose, bool, bool,
-                         const std::string&) {
+void ZyrLibrary::startUp(uint32_t processors1, uint32_t processors2, bool kelvVerbose, bool, bool, const std::string&) {
     std::lock_guard<std::mutex> hold(MUTEX_);
     _checkInitialized();
     if (START_UP_COUNT_ == 0) {
@@ -98,8 +98,7 @@ void ZyrLibrary::configureApplicationLogging(const std::string& path, int level,
                                              const ZyrRecordContext* recordContext, bool multiRunLog,
                                              bool multiRunAlways) {
     std::string chosen = path;
-    if (recordContext != nullptr && recordContext->isMultiRun() &&
-        ((multiRunLog && !path.empty()) || multiRunAlways)) {
+    if (recordContext != nullptr && recordContext->isMultiRun() && ((multiRunLog && !path.empty()) || multiRunAlways)) {
         const std::string name = recordContext->getMultiRunIdentifier() + ".log";
         const std::string& directory = recordContext->getRecordPath();
         chosen = directory.empty() ? "./" + name : directory + "/" + name;

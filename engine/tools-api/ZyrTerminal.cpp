@@ -41,7 +41,8 @@ void ZyrTerminal::connect(const ZyrTerminalConnectProperties& properties,
                           evt::session::ZyrOperationEventListener* operationListener,
                           stat::ZyrApplicationStatisticsListener* applicationStatisticsListener) {
     if (_spi.load() != nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
-    std::unique_ptr<_spi::ZyrTerminalSpi> spi(_spi::ZyrTerminalSpiImpl::createInstance(*_properties, properties, nullptr));
+    std::unique_ptr<_spi::ZyrTerminalSpi> spi(
+        _spi::ZyrTerminalSpiImpl::createInstance(*_properties, properties, nullptr));
     if (securityHandler != nullptr) spi->setSecurityInteractionHandler(securityHandler);
     if (connectionListener != nullptr) spi->setConnectionEventListener(connectionListener);
     if (sessionListener != nullptr) spi->setSessionEventListener(sessionListener);

@@ -15,15 +15,27 @@ public:
     virtual ZyrTerminalOperationProperties* createClone() const = 0;
 
 #define ZYR_OPERATION_FORWARD(type, field, getter, setter, initial) \
-    const type& getter() const { return _checked().getter(); }      \
-    void setter(const type& value) { _checked().setter(value); }
+    const type& getter() const {                                    \
+        return _checked().getter();                                 \
+    }                                                               \
+    void setter(const type& value) {                                \
+        _checked().setter(value);                                   \
+    }
     ZYR_OPERATION_OPTIONS(ZYR_OPERATION_FORWARD)
 #undef ZYR_OPERATION_FORWARD
 
-    bool isUseAtomicLikeSaving() const { return _checked().isUseAtomicLikeSaving(); }
-    bool getExchangeAtomicLikeSavingParameters() const { return _checked().getExchangeAtomicLikeSavingParameters(); }
-    const std::string& getAtomicLikeSavingPrefix() const { return _checked().getAtomicLikeSavingPrefix(); }
-    const std::string& getAtomicLikeSavingSuffix() const { return _checked().getAtomicLikeSavingSuffix(); }
+    bool isUseAtomicLikeSaving() const {
+        return _checked().isUseAtomicLikeSaving();
+    }
+    bool getExchangeAtomicLikeSavingParameters() const {
+        return _checked().getExchangeAtomicLikeSavingParameters();
+    }
+    const std::string& getAtomicLikeSavingPrefix() const {
+        return _checked().getAtomicLikeSavingPrefix();
+    }
+    const std::string& getAtomicLikeSavingSuffix() const {
+        return _checked().getAtomicLikeSavingSuffix();
+    }
     uint16_t getAtomicLikeSavingRandomPrefixLength() const {
         return _checked().getAtomicLikeSavingRandomPrefixLength();
     }
@@ -36,8 +48,12 @@ public:
     const std::string& getAtomicLikeSavingPartialDirectory() const {
         return _checked().getAtomicLikeSavingPartialDirectory();
     }
-    int64_t getAtomicLikeSavingThreshold() const { return _checked().getAtomicLikeSavingThreshold(); }
-    bool getAtomicLikeSavingKeepOnAbort() const { return _checked().getAtomicLikeSavingKeepOnAbort(); }
+    int64_t getAtomicLikeSavingThreshold() const {
+        return _checked().getAtomicLikeSavingThreshold();
+    }
+    bool getAtomicLikeSavingKeepOnAbort() const {
+        return _checked().getAtomicLikeSavingKeepOnAbort();
+    }
     bool getAtomicLikeSavingKeepOnPartialDirectory() const {
         return _checked().getAtomicLikeSavingKeepOnPartialDirectory();
     }
@@ -49,9 +65,15 @@ public:
                                        temporaryDirectory, partialDirectory, threshold, keepOnAbort,
                                        keepOnPartialDirectory);
     }
-    bool isNoApplicationIO() const { return _checked().isNoApplicationIO(); }
-    uint32_t getNoApplicationIONumberOfFiles() const { return _checked().getNoApplicationIONumberOfFiles(); }
-    int64_t getNoApplicationIOFileSize() const { return _checked().getNoApplicationIOFileSize(); }
+    bool isNoApplicationIO() const {
+        return _checked().isNoApplicationIO();
+    }
+    uint32_t getNoApplicationIONumberOfFiles() const {
+        return _checked().getNoApplicationIONumberOfFiles();
+    }
+    int64_t getNoApplicationIOFileSize() const {
+        return _checked().getNoApplicationIOFileSize();
+    }
     uint32_t getNoApplicationIOTimeToMeasureInSec() const {
         return _checked().getNoApplicationIOTimeToMeasureInSec();
     }
@@ -59,8 +81,12 @@ public:
     void setNoApplicationIO(bool on, uint32_t numberOfFiles, int64_t fileSize, uint32_t timeToMeasureInSec) {
         _checked().setNoApplicationIO(on, numberOfFiles, fileSize, timeToMeasureInSec, false, false);
     }
-    bool queryRunUntil(struct tm* out) const { return _checked().queryRunUntil(out); }
-    void setRunUntil(const struct tm* time) { _checked().setRunUntil(time); }
+    bool queryRunUntil(struct tm* out) const {
+        return _checked().queryRunUntil(out);
+    }
+    void setRunUntil(const struct tm* time) {
+        _checked().setRunUntil(time);
+    }
 
 protected:
     explicit ZyrTerminalOperationProperties(_prop::ZyrOperationProperties* store) : _store(store) {}

@@ -53,13 +53,19 @@ public:
     void addSyncExFilter(const std::string& rule) { _store.addSyncExFilter(rule); }
 
 #define ZYR_TRANSFER_FORWARD(type, field, getter, setter, initial) \
-    const type& getter() const { return _store.getter(); }         \
-    void setter(const type& value) { _store.setter(value); }
+    const type& getter() const {                                   \
+        return _store.getter();                                    \
+    }                                                              \
+    void setter(const type& value) {                               \
+        _store.setter(value);                                      \
+    }
     ZYR_TRANSFER_OPTIONS(ZYR_TRANSFER_FORWARD)
 #undef ZYR_TRANSFER_FORWARD
 
     // The whole store, for the service object that converts it.
-    const _prop::ZyrTransferProperties& _getStore() const { return _store; }
+    const _prop::ZyrTransferProperties& _getStore() const {
+        return _store;
+    }
 
 private:
     _prop::ZyrTransferProperties _store;

@@ -21,8 +21,8 @@ void forwardFile(Listener* listener, void (Listener::*report)(const Record&), co
     if (listener == nullptr) return;
     ZyrFilledRecord<Record> record;
     record.setValues({event.getSourceIndex(), event.getSequence(), event.getOperationType(), event.getPerformAsLink(),
-                      event.getFileReferentType(), event.getPath(), event.getSourcePath(),
-                      event.getDestinationPath(), (fields & REASON_) != 0 ? event.getReason() : uint16_t{0},
+                      event.getFileReferentType(), event.getPath(), event.getSourcePath(), event.getDestinationPath(),
+                      (fields & REASON_) != 0 ? event.getReason() : uint16_t{0},
                       (fields & SIZE_) != 0 ? event.getSize() : 0, (fields & AMOUNT_) != 0 ? amount : 0,
                       (fields & RESUME_) != 0 ? event.getResumePosition() : 0});
     (listener->*report)(record);

@@ -38,21 +38,20 @@ public:
 
 protected:
     SefoInteractiveEventResponse* _createPerform(const ti::ZyrdtOverwriteConfirmationEvent& event) override {
-        return ask(
-            _tag, _handler->isOverwriteConfirmationEnabled(),
-            "Returning no response on request of confirmation on overwriting file because of an user thrown "
-            "exception : %s.",
-            [&] {
-                struct tm source {};
-                struct tm destination {};
-                event.querySourceDataAndTimeModified(&source);
-                event.queryDestinationDataAndTimeModified(&destination);
-                bool toAll = false;
-                const bool overwrite = _handler->onOverwriteRequested(
-                    event.getPath(), event.getSourcePath(), event.getSourceSize(), source,
-                    event.getDestinationPath(), event.getDestinationSize(), destination, toAll);
-                return ti::ZyrdtOverwriteConfirmationEventResponse::createInstance(overwrite, toAll);
-            });
+        return ask(_tag, _handler->isOverwriteConfirmationEnabled(),
+                   "Returning no response on request of confirmation on overwriting file because of an user thrown "
+                   "exception : %s.",
+                   [&] {
+                       struct tm source {};
+                       struct tm destination {};
+                       event.querySourceDataAndTimeModified(&source);
+                       event.queryDestinationDataAndTimeModified(&destination);
+                       bool toAll = false;
+                       const bool overwrite = _handler->onOverwriteRequested(
+                           event.getPath(), event.getSourcePath(), event.getSourceSize(), source,
+                           event.getDestinationPath(), event.getDestinationSize(), destination, toAll);
+                       return ti::ZyrdtOverwriteConfirmationEventResponse::createInstance(overwrite, toAll);
+                   });
     }
 
 private:
@@ -75,9 +74,9 @@ protected:
                        event.querySourceDataAndTimeModified(&source);
                        event.queryDestinationDataAndTimeModified(&destination);
                        const bool pass = _handler->onFileRequested(
-                           event.getSourceInfo(), event.getSourceIndex(), event.getSourcePath(),
-                           event.getSourceSize(), source, event.getDestinationInfo(), event.getDestinationPath(),
-                           event.getDestinationSize(), destination);
+                           event.getSourceInfo(), event.getSourceIndex(), event.getSourcePath(), event.getSourceSize(),
+                           source, event.getDestinationInfo(), event.getDestinationPath(), event.getDestinationSize(),
+                           destination);
                        return ti::VuriTransferFileFilterEventResponse::createInstance(pass);
                    });
     }

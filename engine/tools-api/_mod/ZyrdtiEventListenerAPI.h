@@ -16,8 +16,7 @@ public:
     using FileEvent = _zyr::driver::transfer::initiator::ZyrdtiFileEvent;
     using SyncEvent = _zyr::driver::transfer::initiator::ZyrdtiSyncFileEvent;
 
-    explicit ZyrdtiEventListenerAPI(evt::transfer::ZyrTransferInitiatorEventListener* listener)
-        : _listener(listener) {}
+    explicit ZyrdtiEventListenerAPI(evt::transfer::ZyrTransferInitiatorEventListener* listener) : _listener(listener) {}
 
     void onBegin(Event& event) override;
     void onListed(Event& event) override;

@@ -17,8 +17,7 @@ public:
     using FileEvent = _zyr::driver::transfer::responder::ZyrdtrFileEvent;
     using SyncEvent = _zyr::driver::transfer::responder::ZyrdtrSyncFileEvent;
 
-    explicit ZyrdtrEventListenerAPI(evt::transfer::ZyrTransferResponderEventListener* listener)
-        : _listener(listener) {}
+    explicit ZyrdtrEventListenerAPI(evt::transfer::ZyrTransferResponderEventListener* listener) : _listener(listener) {}
 
     void onBegin(Event& event) override;
     void onListed(Event& event) override;

@@ -14,9 +14,9 @@ public:
 }  // namespace
 
 void ZyrnApplicationStatisticsListenerAPI::onRecord(
-    const struct tm* start, const struct tm* end, int64_t diffUsec, const std::string& operationName,
-    uint16_t exitCode, const std::string& remoteHost, const std::string& username, uint64_t totalBytes,
-    uint64_t payloadBytes, uint64_t files, uint64_t dirs, const std::string& encoding, const std::string& security,
+    const struct tm* start, const struct tm* end, int64_t diffUsec, const std::string& operationName, uint16_t exitCode,
+    const std::string& remoteHost, const std::string& username, uint64_t totalBytes, uint64_t payloadBytes,
+    uint64_t files, uint64_t dirs, const std::string& encoding, const std::string& security,
     const std::string& compression, const std::string& proto, const std::string& local, const std::string& foreign,
     int pid, bool noPrintVersion, uint8_t versionNumber, uint8_t versionRevised) {
     if (_listener == nullptr || start == nullptr || end == nullptr) return;

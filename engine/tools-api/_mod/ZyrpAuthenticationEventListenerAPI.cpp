@@ -10,7 +10,7 @@ using evt::session::ZyrAuthenticationEventListener;
 void ZyrpAuthenticationEventListenerAPI::_forward(const Event& event, Report report) {
     if (_listener == nullptr) return;
     ZyrFilledRecord<evt::session::ZyrAuthenticationEvent> record;
-    record.setValues(event.getHostname(), event.getUsername(), _hasPassphrase, event.getReason());
+    record.setValues(event.getHostname(), event.getUsername(), _hasPassphrase->load(), event.getReason());
     (_listener->*report)(record);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "engine/protocol/interaction/ZyrpAuthenticationEventListener.h"
 
 namespace zyr::evt::session {
@@ -10,13 +12,15 @@ class ZyrAuthenticationEventListener;
 namespace zyr::_mod {
 
 // The session's authentication reports to the public listener (borrowed,
-// may be null). The record says whether the session was given a passphrase;
-// the passphrase itself never leaves the session's settings.
+// may be null). The record says whether the session has a passphrase (set
+// or answered; the flag is the service object's); the passphrase itself
+// never leaves the session's settings.
 class ZyrpAuthenticationEventListenerAPI : public _zyr::proto::interaction::listener::ZyrpAuthenticationEventListener {
 public:
     using Event = _zyr::proto::interaction::ZyrpAuthenticationEvent;
 
-    ZyrpAuthenticationEventListenerAPI(evt::session::ZyrAuthenticationEventListener* listener, bool hasPassphrase)
+    ZyrpAuthenticationEventListenerAPI(evt::session::ZyrAuthenticationEventListener* listener,
+                                       const std::atomic<bool>* hasPassphrase)
         : _listener(listener), _hasPassphrase(hasPassphrase) {}
 
     void onStarted(const Event& event) override;
@@ -24,12 +28,11 @@ public:
     void onFailed(const Event& event) override;
 
 private:
-    using Report =
-        void (evt::session::ZyrAuthenticationEventListener::*)(const evt::session::ZyrAuthenticationEvent&);
+    using Report = void (evt::session::ZyrAuthenticationEventListener::*)(const evt::session::ZyrAuthenticationEvent&);
     void _forward(const Event& event, Report report);
 
     evt::session::ZyrAuthenticationEventListener* _listener;
-    bool _hasPassphrase;
+    const std::atomic<bool>* _hasPassphrase;
 };
 
 }  // namespace zyr::_mod

@@ -36,8 +36,7 @@ public:
     void onPerformed(const Resolution& event) override;
 
 private:
-    using Report = void (evt::session::ZyrConnectionEventListener::*)(
-        const evt::session::ZyrConnectionEvent&);
+    using Report = void (evt::session::ZyrConnectionEventListener::*)(const evt::session::ZyrConnectionEvent&);
     void _forward(const Event& event, Report report);
 
     evt::session::ZyrConnectionEventListener* _listener;

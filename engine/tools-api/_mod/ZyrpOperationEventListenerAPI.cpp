@@ -29,7 +29,8 @@ Lengths lengthsOf(const msg::ZyrpMessage& message) {
         static_cast<const msg::ZyrpMultipleDataChunkMessage&>(message).visitElements(
             [&](const auto& slice) { lengths.payload += static_cast<int64_t>(slice.getDataLength()); });
     } else if (kind == typeid(msg::ZyrpSingleDataChunkMessage)) {
-        lengths.payload = static_cast<int64_t>(static_cast<const msg::ZyrpSingleDataChunkMessage&>(message).getDataLength());
+        lengths.payload =
+            static_cast<int64_t>(static_cast<const msg::ZyrpSingleDataChunkMessage&>(message).getDataLength());
     } else if (kind == typeid(msg::ZyrpMultipleTextBlockMessage)) {
         static_cast<const msg::ZyrpMultipleTextBlockMessage&>(message).visitElements(
             [&](const auto& block) { lengths.text += block.getTextLength(); });

@@ -74,8 +74,9 @@ private:
 
 class ZyrpSecurityHandler::Passphrase : public handler::ZyrpPassphraseInputEventHandler {
 public:
-    Passphrase(interaction::ZyrSecurityInteractionHandler* h, const std::atomic<bool>* aborted)
-        : _handler(h), _aborted(aborted) {}
+    Passphrase(interaction::ZyrSecurityInteractionHandler* h, const std::atomic<bool>* aborted,
+               std::atomic<bool>* given)
+        : _handler(h), _aborted(aborted), _given(given) {}
 
 protected:
     SefoInteractiveEventResponse* _createPerform(const pi::ZyrpPassphraseInputEvent& event) override {
@@ -83,15 +84,18 @@ protected:
             _handler, _aborted, "zyr::_mod::ZyrpPassphraseInputEventAPIHandler",
             "Returning no response on request of pass phrase because of an user thrown exception : %s.",
             [&](interaction::ZyrSecurityInteractionHandler& h) {
-                return textResponse<pi::ZyrpPassphraseInputEventResponse>(h.onPassphraseRequested(
-                    event.getHostname(), event.getUsername(), event.getPromptMessage(), event.getPrePromptMessage(),
-                    ""));
+                SefoInteractiveEventResponse* answer = textResponse<pi::ZyrpPassphraseInputEventResponse>(
+                    h.onPassphraseRequested(event.getHostname(), event.getUsername(), event.getPromptMessage(),
+                                            event.getPrePromptMessage(), ""));
+                _given->store(true);
+                return answer;
             });
     }
 
 private:
     interaction::ZyrSecurityInteractionHandler* _handler;
     const std::atomic<bool>* _aborted;
+    std::atomic<bool>* _given;
 };
 
 class ZyrpSecurityHandler::Username : public handler::ZyrpUsernameInputEventHandler {
@@ -105,8 +109,7 @@ protected:
             _handler, _aborted, "zyr::_mod::ZyrpUsernameInputEventAPIHandler",
             "Returning no response on request of user name because of an user thrown exception : %s.",
             [&](interaction::ZyrSecurityInteractionHandler& h) {
-                return textResponse<pi::ZyrpUsernameInputEventResponse>(
-                    h.onUsernameRequested(event.getHostname(), ""));
+                return textResponse<pi::ZyrpUsernameInputEventResponse>(h.onUsernameRequested(event.getHostname(), ""));
             });
     }
 
@@ -116,9 +119,9 @@ private:
 };
 
 ZyrpSecurityHandler::ZyrpSecurityHandler(interaction::ZyrSecurityInteractionHandler* handler,
-                                         const std::atomic<bool>* aborted)
+                                         const std::atomic<bool>* aborted, std::atomic<bool>* passphraseGiven)
     : _knownHosts(std::make_unique<KnownHosts>(handler, aborted)),
-      _passphrase(std::make_unique<Passphrase>(handler, aborted)),
+      _passphrase(std::make_unique<Passphrase>(handler, aborted, passphraseGiven)),
       _username(std::make_unique<Username>(handler, aborted)) {}
 
 ZyrpSecurityHandler::~ZyrpSecurityHandler() = default;

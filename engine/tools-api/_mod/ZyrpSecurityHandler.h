@@ -22,7 +22,9 @@ namespace zyr::_mod {
 // wiped.
 class ZyrpSecurityHandler {
 public:
-    ZyrpSecurityHandler(interaction::ZyrSecurityInteractionHandler* handler, const std::atomic<bool>* aborted);
+    // passphraseGiven goes up with the first passphrase answered.
+    ZyrpSecurityHandler(interaction::ZyrSecurityInteractionHandler* handler, const std::atomic<bool>* aborted,
+                        std::atomic<bool>* passphraseGiven);
     ~ZyrpSecurityHandler();
     ZyrpSecurityHandler(const ZyrpSecurityHandler&) = delete;
     ZyrpSecurityHandler& operator=(const ZyrpSecurityHandler&) = delete;

@@ -11,65 +11,77 @@ namespace zyr::_prop {
 // The plain session settings: type, field, getter, setter, default. None is
 // checked. Certificate checks are strict by default: relaxing one is the
 // caller's choice, and the terminal warns about it.
-#define ZYR_SESSION_OPTIONS(OPT) \
-    OPT(uint32_t, transportTimeout, getTransportTimeout, setTransportTimeout, 180) \
-    OPT(bool, requireServerCertSecurity, isRequireServerCertSecurity, setRequireServerCertSecurity, true) \
-    OPT(bool, rejectFallbackServerCertSecurity, isRejectFallbackServerCertSecurity, setRejectFallbackServerCertSecurity, true) \
-    OPT(bool, ocspRevocationEnabled, isOCSPRevocationEnabled, setOCSPRevocationEnabled, true) \
-    OPT(bool, localPasswordAuthentication, isLocalPasswordAuthentication, setLocalPasswordAuthentication, true) \
-    OPT(bool, pamAuthentication, isPamAuthentication, setPamAuthentication, true) \
-    OPT(bool, winLogonUserAuthentication, isWinLogonUserAuthentication, setWinLogonUserAuthentication, true) \
-    OPT(bool, pubKeyAuthentication, isPubKeyAuthentication, setPubKeyAuthentication, true) \
-    OPT(bool, pubKeyAuthenticationPrior, isPubKeyAuthenticationPrior, setPubKeyAuthenticationPrior, true) \
-    OPT(int32_t, numberOfPasswordPrompts, getNumberOfPasswordPrompts, setNumberOfPasswordPrompts, 3) \
-    OPT(bool, compress, isCompress, setCompress, false) \
-    OPT(bool, compressHeader, isCompressHeader, setCompressHeader, true) \
-    OPT(bool, compressContent, isCompressContent, setCompressContent, true) \
-    OPT(int32_t, compressLevel, getCompressLevel, setCompressLevel, -1) \
-    OPT(std::string, privateKeySearchDir, getPrivateKeySearchDir, setPrivateKeySearchDir, "") \
-    OPT(std::string, privateKeyFileSelector, getPrivateKeyFileSelector, setPrivateKeyFileSelector, "") \
-    OPT(std::string, username, getUsername, setUsername, "") \
-    OPT(bool, sshKeyAgent, getSshKeyAgent, setSshKeyAgent, true) \
-    OPT(bool, privateKeyFileBoundSshKeyAgent, getPrivateKeyFileBoundSshKeyAgent, setPrivateKeyFileBoundSshKeyAgent, false) \
-    OPT(uint16_t, kelvPort, getKelvPort, setKelvPort, 65520) \
-    OPT(std::string, kelvCongControl, getKelvCongControl, setKelvCongControl, "") \
-    OPT(int64_t, kelvSendingBufferSize, getKelvSendingBufferSize, setKelvSendingBufferSize, 104857600) \
-    OPT(int64_t, kelvReceivingBufferSize, getKelvReceivingBufferSize, setKelvReceivingBufferSize, 209715200) \
-    OPT(int32_t, kelvMss, getKelvMss, setKelvMss, -1) \
-    OPT(bool, kelvPaceControl, isKelvPaceControl, setKelvPaceControl, false) \
-    OPT(bool, webSocketNoSecure, isWebSocketNoSecure, setWebSocketNoSecure, false) \
-    OPT(bool, webSocketSecureIgnoreCertCNInvalid, isWebSocketSecureIgnoreCertCNInvalid, setWebSocketSecureIgnoreCertCNInvalid, false) \
-    OPT(bool, webSocketSecureIgnoreCertDateAndTimeInvalid, isWebSocketSecureIgnoreCertDateAndTimeInvalid, setWebSocketSecureIgnoreCertDateAndTimeInvalid, false) \
-    OPT(bool, webSocketSecureIgnoreUnknownCA, isWebSocketSecureIgnoreUnknownCA, setWebSocketSecureIgnoreUnknownCA, false) \
-    OPT(bool, webSocketSecureIgnoreRevocation, isWebSocketSecureIgnoreRevocation, setWebSocketSecureIgnoreRevocation, false) \
-    OPT(std::string, webSocketSecureOptions, getWebSocketSecureOptions, setWebSocketSecureOptions, "") \
-    OPT(std::string, webSocketCipherSuites, getWebSocketCipherSuites, setWebSocketCipherSuites, "") \
-    OPT(std::string, webSocketCipherList, getWebSocketCipherList, setWebSocketCipherList, "") \
-    OPT(std::string, webSocketCAFilePath, getWebSocketCAFilePath, setWebSocketCAFilePath, "") \
-    OPT(bool, webSocketProxyDirect, getWebSocketProxyDirect, setWebSocketProxyDirect, false) \
-    OPT(std::string, webSocketProxy, getWebSocketProxy, setWebSocketProxy, "") \
-    OPT(std::string, webSocketProxyBypassList, getWebSocketProxyBypassList, setWebSocketProxyBypassList, "") \
-    OPT(bool, ignoreCertCNInvalid, isIgnoreCertCNInvalid, setIgnoreCertCNInvalid, false) \
-    OPT(bool, ignoreCertDateAndTimeInvalid, isIgnoreCertDateAndTimeInvalid, setIgnoreCertDateAndTimeInvalid, false) \
-    OPT(bool, ignoreUnknownCA, isIgnoreUnknownCA, setIgnoreUnknownCA, false) \
-    OPT(bool, ignoreRevocation, isIgnoreRevocation, setIgnoreRevocation, false) \
-    OPT(bool, disableDataIntegrityChecking, isDisableDataIntegrityChecking, setDisableDataIntegrityChecking, false) \
-    OPT(bool, acceptDataIntegrityCheckingOnRejection, isAcceptDataIntegrityCheckingOnRejection, setAcceptDataIntegrityCheckingOnRejection, true) \
-    OPT(int32_t, multipleConnectionDegreeMaximum, getMultipleConnectionDegreeMaximum, setMultipleConnectionDegreeMaximum, -1) \
-    OPT(int64_t, bandwidthLimitationSend, getBandwidthLimitationSend, setBandwidthLimitationSend, 100000000000) \
-    OPT(int64_t, bandwidthLimitationRecv, getBandwidthLimitationRecv, setBandwidthLimitationRecv, 100000000000) \
-    OPT(int64_t, bandwidthLimitationSendConnection, getBandwidthLimitationSendConnection, setBandwidthLimitationSendConnection, 100000000000) \
-    OPT(int64_t, bandwidthLimitationRecvConnection, getBandwidthLimitationRecvConnection, setBandwidthLimitationRecvConnection, 100000000000) \
+#define ZYR_SESSION_OPTIONS(OPT)                                                                                      \
+    OPT(uint32_t, transportTimeout, getTransportTimeout, setTransportTimeout, 180)                                    \
+    OPT(bool, requireServerCertSecurity, isRequireServerCertSecurity, setRequireServerCertSecurity, true)             \
+    OPT(bool, rejectFallbackServerCertSecurity, isRejectFallbackServerCertSecurity,                                   \
+        setRejectFallbackServerCertSecurity, true)                                                                    \
+    OPT(bool, ocspRevocationEnabled, isOCSPRevocationEnabled, setOCSPRevocationEnabled, true)                         \
+    OPT(bool, localPasswordAuthentication, isLocalPasswordAuthentication, setLocalPasswordAuthentication, true)       \
+    OPT(bool, pamAuthentication, isPamAuthentication, setPamAuthentication, true)                                     \
+    OPT(bool, winLogonUserAuthentication, isWinLogonUserAuthentication, setWinLogonUserAuthentication, true)          \
+    OPT(bool, pubKeyAuthentication, isPubKeyAuthentication, setPubKeyAuthentication, true)                            \
+    OPT(bool, pubKeyAuthenticationPrior, isPubKeyAuthenticationPrior, setPubKeyAuthenticationPrior, true)             \
+    OPT(int32_t, numberOfPasswordPrompts, getNumberOfPasswordPrompts, setNumberOfPasswordPrompts, 3)                  \
+    OPT(bool, compress, isCompress, setCompress, false)                                                               \
+    OPT(bool, compressHeader, isCompressHeader, setCompressHeader, true)                                              \
+    OPT(bool, compressContent, isCompressContent, setCompressContent, true)                                           \
+    OPT(int32_t, compressLevel, getCompressLevel, setCompressLevel, -1)                                               \
+    OPT(std::string, privateKeySearchDir, getPrivateKeySearchDir, setPrivateKeySearchDir, "")                         \
+    OPT(std::string, privateKeyFileSelector, getPrivateKeyFileSelector, setPrivateKeyFileSelector, "")                \
+    OPT(std::string, username, getUsername, setUsername, "")                                                          \
+    OPT(bool, sshKeyAgent, getSshKeyAgent, setSshKeyAgent, true)                                                      \
+    OPT(bool, privateKeyFileBoundSshKeyAgent, getPrivateKeyFileBoundSshKeyAgent, setPrivateKeyFileBoundSshKeyAgent,   \
+        false)                                                                                                        \
+    OPT(uint16_t, kelvPort, getKelvPort, setKelvPort, 65520)                                                          \
+    OPT(std::string, kelvCongControl, getKelvCongControl, setKelvCongControl, "")                                     \
+    OPT(int64_t, kelvSendingBufferSize, getKelvSendingBufferSize, setKelvSendingBufferSize, 104857600)                \
+    OPT(int64_t, kelvReceivingBufferSize, getKelvReceivingBufferSize, setKelvReceivingBufferSize, 209715200)          \
+    OPT(int32_t, kelvMss, getKelvMss, setKelvMss, -1)                                                                 \
+    OPT(bool, kelvPaceControl, isKelvPaceControl, setKelvPaceControl, false)                                          \
+    OPT(bool, webSocketNoSecure, isWebSocketNoSecure, setWebSocketNoSecure, false)                                    \
+    OPT(bool, webSocketSecureIgnoreCertCNInvalid, isWebSocketSecureIgnoreCertCNInvalid,                               \
+        setWebSocketSecureIgnoreCertCNInvalid, false)                                                                 \
+    OPT(bool, webSocketSecureIgnoreCertDateAndTimeInvalid, isWebSocketSecureIgnoreCertDateAndTimeInvalid,             \
+        setWebSocketSecureIgnoreCertDateAndTimeInvalid, false)                                                        \
+    OPT(bool, webSocketSecureIgnoreUnknownCA, isWebSocketSecureIgnoreUnknownCA, setWebSocketSecureIgnoreUnknownCA,    \
+        false)                                                                                                        \
+    OPT(bool, webSocketSecureIgnoreRevocation, isWebSocketSecureIgnoreRevocation, setWebSocketSecureIgnoreRevocation, \
+        false)                                                                                                        \
+    OPT(std::string, webSocketSecureOptions, getWebSocketSecureOptions, setWebSocketSecureOptions, "")                \
+    OPT(std::string, webSocketCipherSuites, getWebSocketCipherSuites, setWebSocketCipherSuites, "")                   \
+    OPT(std::string, webSocketCipherList, getWebSocketCipherList, setWebSocketCipherList, "")                         \
+    OPT(std::string, webSocketCAFilePath, getWebSocketCAFilePath, setWebSocketCAFilePath, "")                         \
+    OPT(bool, webSocketProxyDirect, getWebSocketProxyDirect, setWebSocketProxyDirect, false)                          \
+    OPT(std::string, webSocketProxy, getWebSocketProxy, setWebSocketProxy, "")                                        \
+    OPT(std::string, webSocketProxyBypassList, getWebSocketProxyBypassList, setWebSocketProxyBypassList, "")          \
+    OPT(bool, ignoreCertCNInvalid, isIgnoreCertCNInvalid, setIgnoreCertCNInvalid, false)                              \
+    OPT(bool, ignoreCertDateAndTimeInvalid, isIgnoreCertDateAndTimeInvalid, setIgnoreCertDateAndTimeInvalid, false)   \
+    OPT(bool, ignoreUnknownCA, isIgnoreUnknownCA, setIgnoreUnknownCA, false)                                          \
+    OPT(bool, ignoreRevocation, isIgnoreRevocation, setIgnoreRevocation, false)                                       \
+    OPT(bool, disableDataIntegrityChecking, isDisableDataIntegrityChecking, setDisableDataIntegrityChecking, false)   \
+    OPT(bool, acceptDataIntegrityCheckingOnRejection, isAcceptDataIntegrityCheckingOnRejection,                       \
+        setAcceptDataIntegrityCheckingOnRejection, true)                                                              \
+    OPT(int32_t, multipleConnectionDegreeMaximum, getMultipleConnectionDegreeMaximum,                                 \
+        setMultipleConnectionDegreeMaximum, -1)                                                                       \
+    OPT(int64_t, bandwidthLimitationSend, getBandwidthLimitationSend, setBandwidthLimitationSend, 100000000000)       \
+    OPT(int64_t, bandwidthLimitationRecv, getBandwidthLimitationRecv, setBandwidthLimitationRecv, 100000000000)       \
+    OPT(int64_t, bandwidthLimitationSendConnection, getBandwidthLimitationSendConnection,                             \
+        setBandwidthLimitationSendConnection, 100000000000)                                                           \
+    OPT(int64_t, bandwidthLimitationRecvConnection, getBandwidthLimitationRecvConnection,                             \
+        setBandwidthLimitationRecvConnection, 100000000000)                                                           \
     OPT(bool, noEarlierServerCompatibility, getNoEarlierServerCompatibility, setNoEarlierServerCompatibility, false)
 
 // The settings only the command form exposes.
-#define ZYR_SESSION_COMMAND_OPTIONS(OPT) \
-    OPT(uint64_t, kelvExtensionBufferSize, getKelvExtensionBufferSize, setKelvExtensionBufferSize, 0) \
-    OPT(int64_t, kelvTargetThroughput, getKelvTargetThroughput, setKelvTargetThroughput, 0) \
-    OPT(bool, disableRateControl, isDisableRateControl, setDisableRateControl, false) \
-    OPT(bool, disableInternalPerformanceProfiling, isDisableInternalPerformanceProfiling, setDisableInternalPerformanceProfiling, false) \
-    OPT(bool, outOfOrderHeaderMessaging, isOutOfOrderHeaderMessaging, setOutOfOrderHeaderMessaging, false) \
-    OPT(bool, waitForSecondaryChannelsStarted, isWaitForSecondaryChannelsStarted, setWaitForSecondaryChannelsStarted, false) \
+#define ZYR_SESSION_COMMAND_OPTIONS(OPT)                                                                              \
+    OPT(uint64_t, kelvExtensionBufferSize, getKelvExtensionBufferSize, setKelvExtensionBufferSize, 0)                 \
+    OPT(int64_t, kelvTargetThroughput, getKelvTargetThroughput, setKelvTargetThroughput, 0)                           \
+    OPT(bool, disableRateControl, isDisableRateControl, setDisableRateControl, false)                                 \
+    OPT(bool, disableInternalPerformanceProfiling, isDisableInternalPerformanceProfiling,                             \
+        setDisableInternalPerformanceProfiling, false)                                                                \
+    OPT(bool, outOfOrderHeaderMessaging, isOutOfOrderHeaderMessaging, setOutOfOrderHeaderMessaging, false)            \
+    OPT(bool, waitForSecondaryChannelsStarted, isWaitForSecondaryChannelsStarted, setWaitForSecondaryChannelsStarted, \
+        false)                                                                                                        \
     OPT(bool, skipChunkSupplier, isSkipChunkSupplier, setSkipChunkSupplier, false)
 
 // The store of the connection settings: every value with its default, the
@@ -137,8 +149,12 @@ public:
                                          std::string& value) const;
 
 #define ZYR_SESSION_ACCESSORS(type, field, getter, setter, initial) \
-    const type& getter() const { return _##field; }                 \
-    void setter(const type& value) { _##field = value; }
+    const type& getter() const {                                    \
+        return _##field;                                            \
+    }                                                               \
+    void setter(const type& value) {                                \
+        _##field = value;                                           \
+    }
     ZYR_SESSION_OPTIONS(ZYR_SESSION_ACCESSORS)
     ZYR_SESSION_COMMAND_OPTIONS(ZYR_SESSION_ACCESSORS)
 #undef ZYR_SESSION_ACCESSORS

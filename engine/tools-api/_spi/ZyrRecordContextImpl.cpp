@@ -44,8 +44,7 @@ ZyrRecordContextImpl* ZyrRecordContextImpl::createInstance(bool multiRun, const 
                                                            const std::string& outputSwitch,
                                                            const std::string& recordPath, bool statApplication,
                                                            bool statTransport, uint32_t amountOfCache,
-                                                           bool outputLogging,
-                                                           const std::string& outputLoggingPath) {
+                                                           bool outputLogging, const std::string& outputLoggingPath) {
     std::unique_ptr<ZyrRecordContextImpl> context(new ZyrRecordContextImpl());
     context->_multiRun = multiRun;
     context->_recordPath = recordPath;
@@ -70,9 +69,9 @@ ZyrRecordContextImpl* ZyrRecordContextImpl::createInstance(bool multiRun, const 
     return context.release();
 }
 
-ZyrRecordContextImpl* ZyrRecordContextImpl::createInstanceSingleRun(const std::string& recordPath,
-                                                                    bool statApplication, bool statTransport,
-                                                                    uint32_t amountOfCache, bool outputLogging,
+ZyrRecordContextImpl* ZyrRecordContextImpl::createInstanceSingleRun(const std::string& recordPath, bool statApplication,
+                                                                    bool statTransport, uint32_t amountOfCache,
+                                                                    bool outputLogging,
                                                                     const std::string& outputLoggingPath) {
     return createInstance(false, "", "", recordPath, statApplication, statTransport, amountOfCache, outputLogging,
                           outputLoggingPath);
@@ -111,8 +110,8 @@ void ZyrRecordContextImpl::setupRecordContext(_zyr::node::ZyrnInitiatorPropertie
     properties.setOutputLogging(_outputLogging);
     properties.setOutputLogHandler(output);
     if (_multiRun) {
-        const std::string letters = std::string(_statApplication ? "A" : "") + (_statTransport ? "T" : "") +
-                                    (_outputLogging ? "" : "R");
+        const std::string letters =
+            std::string(_statApplication ? "A" : "") + (_statTransport ? "T" : "") + (_outputLogging ? "" : "R");
         _SEFOLog(CLAZZ_, 0, __LINE__, "Recording on multi-running is configured (ID=%s, dir=%s, out=%s).",
                  _identifier.c_str(), _recordPath.c_str(), letters.c_str());
     }

@@ -40,8 +40,8 @@ public:
                                                 bool statApplication, bool statTransport, uint32_t amountOfCache,
                                                 bool outputLogging, const std::string& outputLoggingPath);
     static ZyrRecordContextImpl* createInstanceSingleRun(const std::string& recordPath, bool statApplication,
-                                                         bool statTransport, uint32_t amountOfCache,
-                                                         bool outputLogging, const std::string& outputLoggingPath);
+                                                         bool statTransport, uint32_t amountOfCache, bool outputLogging,
+                                                         const std::string& outputLoggingPath);
     ~ZyrRecordContextImpl() override = default;
 
     bool isMultiRun() const override { return _multiRun; }

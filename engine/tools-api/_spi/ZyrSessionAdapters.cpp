@@ -25,11 +25,11 @@ ZyrSessionAdapters::ZyrSessionAdapters(bool hasPassphrase, const std::atomic<boo
 ZyrSessionAdapters::~ZyrSessionAdapters() = default;
 
 void ZyrSessionAdapters::setSecurityInteractionHandler(interaction::ZyrSecurityInteractionHandler* handler) {
-    _security = adapterOf<_mod::ZyrpSecurityHandler>(handler, _aborted);
+    _security = adapterOf<_mod::ZyrpSecurityHandler>(handler, _aborted, &_hasPassphrase);
 }
 
 void ZyrSessionAdapters::setAuthenticationEventListener(evt::session::ZyrAuthenticationEventListener* listener) {
-    _authentication = adapterOf<_mod::ZyrpAuthenticationEventListenerAPI>(listener, _hasPassphrase);
+    _authentication = adapterOf<_mod::ZyrpAuthenticationEventListenerAPI>(listener, &_hasPassphrase);
 }
 
 void ZyrSessionAdapters::setConnectionEventListener(evt::session::ZyrConnectionEventListener* listener) {

@@ -37,7 +37,9 @@ namespace zyr::_spi {
 // the endpoint keeps the adapters it was given.
 class ZyrSessionAdapters {
 public:
-    // aborted is the owner's abort flag, which ends the security questions.
+    // aborted is the owner's abort flag, which ends the security questions;
+    // hasPassphrase whether the settings hold one (an answered question
+    // gives one too).
     ZyrSessionAdapters(bool hasPassphrase, const std::atomic<bool>* aborted);
     ~ZyrSessionAdapters();
     ZyrSessionAdapters(const ZyrSessionAdapters&) = delete;
@@ -57,7 +59,7 @@ public:
     _zyr::node::ZyrnHandlers handlers() const;
 
 private:
-    bool _hasPassphrase;
+    std::atomic<bool> _hasPassphrase;
     const std::atomic<bool>* _aborted;
     std::unique_ptr<_mod::ZyrpSecurityHandler> _security;
     std::unique_ptr<_mod::ZyrpAuthenticationEventListenerAPI> _authentication;

@@ -20,25 +20,43 @@ using Names = _zyr::driver::_session::VuriSessionNegotiationIntercepter;
 
 const char* textOf(uint16_t reason) {
     switch (reason) {
-        case 0x9004: return "Authentication is required.";
-        case 0x9008: return "Authentication was failed.";
-        case 0x9009: return "Negotiating a session with a remote server was failed.";
-        case 0x900A: return "Key exchange between client and server is required.";
-        case 0x9FFD: return "Application was aborted.";
-        case 0x9FFE: return "Session was aborted.";
-        case 0xA001: return "File is not found.";
-        case 0xA002: return "File already exists.";
-        case 0xA009: return "File is directory.";
-        case 0xA00A: return "File is not directory.";
-        case 0xA00D: return "Files are the same file.";
-        case 0xA010: return "Cannot overwrite directory.";
-        case 0xA011: return "Cannot overwrite non-directory.";
-        case 0xA019: return "Cannot write through dangling symlink.";
+        case 0x9004:
+            return "Authentication is required.";
+        case 0x9008:
+            return "Authentication was failed.";
+        case 0x9009:
+            return "Negotiating a session with a remote server was failed.";
+        case 0x900A:
+            return "Key exchange between client and server is required.";
+        case 0x9FFD:
+            return "Application was aborted.";
+        case 0x9FFE:
+            return "Session was aborted.";
+        case 0xA001:
+            return "File is not found.";
+        case 0xA002:
+            return "File already exists.";
+        case 0xA009:
+            return "File is directory.";
+        case 0xA00A:
+            return "File is not directory.";
+        case 0xA00D:
+            return "Files are the same file.";
+        case 0xA010:
+            return "Cannot overwrite directory.";
+        case 0xA011:
+            return "Cannot overwrite non-directory.";
+        case 0xA019:
+            return "Cannot write through dangling symlink.";
         case 0xB001:
-        case 0xB002: return "Connecting to a remote server was failed.";
-        case 0xBFF8: return "Feature is incompatible with the server.";
-        case 0xBFFA: return "Protocol version is incompatible with the server.";
-        default: return nullptr;
+        case 0xB002:
+            return "Connecting to a remote server was failed.";
+        case 0xBFF8:
+            return "Feature is incompatible with the server.";
+        case 0xBFFA:
+            return "Protocol version is incompatible with the server.";
+        default:
+            return nullptr;
     }
 }
 
@@ -83,20 +101,28 @@ void ZyrSpiUtility::logReason(uint16_t reason, const sefo::_rt::SefoException& f
 
 uint8_t ZyrSpiUtility::toExitCode(uint16_t reason) {
     switch (reason) {
-        case 0: return 0;
+        case 0:
+            return 0;
         case 0x9004:
-        case 0x9008: return 72;
+        case 0x9008:
+            return 72;
         case 0x9009:
         case 0x900A:
         case 0xBFF8:
-        case 0xBFFA: return 79;
+        case 0xBFFA:
+            return 79;
         case 0x9FFD:
-        case 0x9FFE: return 99;
+        case 0x9FFE:
+            return 99;
         case 0xB001:
-        case 0xB002: return 71;
-        case 0xBFFB: return 91;
-        case 0xBFFC: return 73;
-        default: return 90;
+        case 0xB002:
+            return 71;
+        case 0xBFFB:
+            return 91;
+        case 0xBFFC:
+            return 73;
+        default:
+            return 90;
     }
 }
 
@@ -110,9 +136,9 @@ std::string ZyrSpiUtility::getPathDescription(const std::string& host, uint16_t 
 
 std::string ZyrSpiUtility::toDigestMethod(int32_t id) {
     static const std::string* const names[] = {
-        &Names::DIGM_NONE_,  &Names::DIGM_SHA256_, &Names::DIGM_SHA160_, &Names::DIGM_SHA512_, &Names::DIGM_SHA384_,
-        &Names::DIGM_SHA224_, &Names::DIGM_MD5_,   &Names::DIGM_MM32_,   &Names::DIGM_MM128_,  &Names::DIGM_XXH3_,
-        &Names::DIGM_XXH128_, &Names::DIGM_XXH64_, &Names::DIGM_XXH32_,
+        &Names::DIGM_NONE_,   &Names::DIGM_SHA256_, &Names::DIGM_SHA160_, &Names::DIGM_SHA512_, &Names::DIGM_SHA384_,
+        &Names::DIGM_SHA224_, &Names::DIGM_MD5_,    &Names::DIGM_MM32_,   &Names::DIGM_MM128_,  &Names::DIGM_XXH3_,
+        &Names::DIGM_XXH128_, &Names::DIGM_XXH64_,  &Names::DIGM_XXH32_,
     };
     const auto index = static_cast<uint32_t>(id);
     if (index >= std::size(names)) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ_, __LINE__);
@@ -121,13 +147,27 @@ std::string ZyrSpiUtility::toDigestMethod(int32_t id) {
 
 std::string ZyrSpiUtility::toCryptMethod(int32_t id) {
     static const std::string* const names[] = {
-        &Names::CRPTM_PLAIN_,           &Names::CRPTM_AES256_CBC_,        &Names::CRPTM_AES128_CBC_,
-        &Names::CRPTM_AES192_CBC_,      &Names::CRPTM_AES256_CBC_VMAC_,   &Names::CRPTM_AES128_CBC_VMAC_,
-        &Names::CRPTM_AES192_CBC_VMAC_, &Names::CRPTM_AES256_CBC_VMAC64_, &Names::CRPTM_AES128_CBC_VMAC64_,
-        &Names::CRPTM_AES192_CBC_VMAC64_, &Names::CRPTM_AES256_CTR_HMAC_, &Names::CRPTM_AES128_CTR_HMAC_,
-        &Names::CRPTM_AES192_CTR_HMAC_, &Names::CRPTM_AES256_CTR_VMAC_,   &Names::CRPTM_AES128_CTR_VMAC_,
-        &Names::CRPTM_AES192_CTR_VMAC_, &Names::CRPTM_AES256_CTR_VMAC64_, &Names::CRPTM_AES128_CTR_VMAC64_,
-        &Names::CRPTM_AES192_CTR_VMAC64_, &Names::CRPTM_AES256_GCM_,      &Names::CRPTM_AES128_GCM_,
+        &Names::CRPTM_PLAIN_,
+        &Names::CRPTM_AES256_CBC_,
+        &Names::CRPTM_AES128_CBC_,
+        &Names::CRPTM_AES192_CBC_,
+        &Names::CRPTM_AES256_CBC_VMAC_,
+        &Names::CRPTM_AES128_CBC_VMAC_,
+        &Names::CRPTM_AES192_CBC_VMAC_,
+        &Names::CRPTM_AES256_CBC_VMAC64_,
+        &Names::CRPTM_AES128_CBC_VMAC64_,
+        &Names::CRPTM_AES192_CBC_VMAC64_,
+        &Names::CRPTM_AES256_CTR_HMAC_,
+        &Names::CRPTM_AES128_CTR_HMAC_,
+        &Names::CRPTM_AES192_CTR_HMAC_,
+        &Names::CRPTM_AES256_CTR_VMAC_,
+        &Names::CRPTM_AES128_CTR_VMAC_,
+        &Names::CRPTM_AES192_CTR_VMAC_,
+        &Names::CRPTM_AES256_CTR_VMAC64_,
+        &Names::CRPTM_AES128_CTR_VMAC64_,
+        &Names::CRPTM_AES192_CTR_VMAC64_,
+        &Names::CRPTM_AES256_GCM_,
+        &Names::CRPTM_AES128_GCM_,
         &Names::CRPTM_AES192_GCM_,
     };
     const auto index = static_cast<uint32_t>(id);

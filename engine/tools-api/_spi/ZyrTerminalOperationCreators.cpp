@@ -11,7 +11,8 @@ namespace zyr::_spi {
 ZyrTerminalOperationCreator creatorOf(const std::type_info& kind) {
     // One entry per operation kind.
     static const std::pair<std::type_index, ZyrTerminalOperationCreator> creators[] = {
-        {typeid(terminal::ZyrTerminalTransferOperationProperties), &ZyrTerminalTransferOperationFactory::createInstance},
+        {typeid(terminal::ZyrTerminalTransferOperationProperties),
+         &ZyrTerminalTransferOperationFactory::createInstance},
     };
     for (const auto& [settings, create] : creators) {
         if (settings == std::type_index(kind)) return create;

@@ -36,8 +36,9 @@ struct ZyrTerminalOperationContext {
 };
 
 // A new public operation owned by the caller, in the terminal's session.
-using ZyrTerminalOperationCreator = terminal::ZyrTerminalOperation* (*)(
-    const terminal::ZyrTerminalOperationProperties& properties, const ZyrTerminalOperationContext& context);
+using ZyrTerminalOperationCreator =
+    terminal::ZyrTerminalOperation* (*)(const terminal::ZyrTerminalOperationProperties& properties,
+                                        const ZyrTerminalOperationContext& context);
 
 // The creator of the kind whose settings class is exactly kind; null for
 // any other class, a derived one included.

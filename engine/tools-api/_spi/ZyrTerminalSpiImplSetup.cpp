@@ -26,21 +26,30 @@ using CLAZZ = ZyrTerminalSpiImpl;
 
 const std::string& transportOf(int32_t protocol) {
     switch (protocol) {
-        case 1: return ZyrnInitiatorProperties::TRANSPORT_SOCK_;
-        case 2: return ZyrnInitiatorProperties::TRANSPORT_KELV_;
-        case 3: return ZyrnInitiatorProperties::TRANSPORT_WS_;
-        default: refuse(__LINE__, "Unknown transport protocol.");
+        case 1:
+            return ZyrnInitiatorProperties::TRANSPORT_SOCK_;
+        case 2:
+            return ZyrnInitiatorProperties::TRANSPORT_KELV_;
+        case 3:
+            return ZyrnInitiatorProperties::TRANSPORT_WS_;
+        default:
+            refuse(__LINE__, "Unknown transport protocol.");
     }
 }
 
 const std::string& encodingOf(int32_t code) {
     using C = _zyr::driver::VuriStringConverter;
     switch (code) {
-        case 1: return C::UTF8_;
-        case 2: return C::UTF16_;
-        case 3: return C::UTF32_;
-        case 4: return C::US_ASCII_;
-        default: refuse(__LINE__, "Unknown transport character encoding.");
+        case 1:
+            return C::UTF8_;
+        case 2:
+            return C::UTF16_;
+        case 3:
+            return C::UTF32_;
+        case 4:
+            return C::US_ASCII_;
+        default:
+            refuse(__LINE__, "Unknown transport character encoding.");
     }
 }
 
@@ -134,11 +143,11 @@ void ZyrTerminalSpiImpl::_setup(const terminal::ZyrTerminalProperties& t, const 
     for (uint64_t i = 0; i < p.getNumberOfTransportCharacterEncodings(); ++i)
         n.addCharacterTransferEncoding(encodingOf(p.getTransportCharacterEncoding(i)));
     convertList(
-        p.getNumberOfDigestMethods(), [&](uint64_t i) { return p.getDigestMethod(i); }, &ZyrSpiUtility::toDigestMethod, "Unknown digest method.",
-                [&](const std::string& name) { n.addDigestMethod(name); });
+        p.getNumberOfDigestMethods(), [&](uint64_t i) { return p.getDigestMethod(i); }, &ZyrSpiUtility::toDigestMethod,
+        "Unknown digest method.", [&](const std::string& name) { n.addDigestMethod(name); });
     convertList(
-        p.getNumberOfCryptMethods(), [&](uint64_t i) { return p.getCryptMethod(i); }, &ZyrSpiUtility::toCryptMethod, "Unknown crypt method.",
-                [&](const std::string& name) { n.addCryptMethod(name); });
+        p.getNumberOfCryptMethods(), [&](uint64_t i) { return p.getCryptMethod(i); }, &ZyrSpiUtility::toCryptMethod,
+        "Unknown crypt method.", [&](const std::string& name) { n.addCryptMethod(name); });
     n.setTransportTimeout(p.getTransportTimeout());
     n.setOCSPRevocationEnabled(p.isOCSPRevocationEnabled());
     n.setLocalPasswordAuthentication(p.isLocalPasswordAuthentication());

@@ -247,8 +247,7 @@ void ZyrTransferSpiImpl::setOperationEventListener(evt::session::ZyrOperationEve
     _whilePreparable("operation event listener", [&] { _adapters.setOperationEventListener(listener); });
 }
 void ZyrTransferSpiImpl::setApplicationStatisticsListener(stat::ZyrApplicationStatisticsListener* listener) {
-    _whilePreparable("application statistics listener",
-                     [&] { _adapters.setApplicationStatisticsListener(listener); });
+    _whilePreparable("application statistics listener", [&] { _adapters.setApplicationStatisticsListener(listener); });
 }
 void ZyrTransferSpiImpl::setInitiatorEventListener(evt::transfer::ZyrTransferInitiatorEventListener* listener) {
     _whilePreparable("initiator event listener",
@@ -258,16 +257,14 @@ void ZyrTransferSpiImpl::setResponderEventListener(evt::transfer::ZyrTransferRes
     _whilePreparable("responder event listener",
                      [&] { _responderEvents = std::make_unique<_mod::ZyrdtrEventListenerAPI>(listener); });
 }
-void ZyrTransferSpiImpl::setInitiatorInteractionHandler(
-    interaction::ZyrTransferInitiatorInteractionHandler* handler) {
+void ZyrTransferSpiImpl::setInitiatorInteractionHandler(interaction::ZyrTransferInitiatorInteractionHandler* handler) {
     _whilePreparable("overwriting confirmation handler", [&] {
         _initiatorQuestions = _mod::ZyrTransferQuestionAPIHandlers::createInstance(
             handler, "zyr::_mod::ZyrdtiOverwriteConfirmationEventAPIHandler",
             "zyr::_mod::ZyrdiTransferFileFilterEventHandlerAPI", std::move(_initiatorQuestions));
     });
 }
-void ZyrTransferSpiImpl::setResponderInteractionHandler(
-    interaction::ZyrTransferResponderInteractionHandler* handler) {
+void ZyrTransferSpiImpl::setResponderInteractionHandler(interaction::ZyrTransferResponderInteractionHandler* handler) {
     _whilePreparable("overwriting confirmation handler", [&] {
         _responderQuestions = _mod::ZyrTransferQuestionAPIHandlers::createInstance(
             handler, "zyr::_mod::ZyrdtrOverwriteConfirmationEventAPIHandler",

@@ -98,8 +98,8 @@ void ZyrTransferSpiImpl::_setup(const terminal::ZyrTerminalTransferOperationProp
         _resumeParser = _zyr::driver::transfer::ZyrdtOutputParser::createInstance(
             p.getResumingInfoPath(), static_cast<uint32_t>(p.getNumberOfSources()));
     }
-    _mirroring = n.isSyncEx() || n.getCopyMode() == ZyrdtCopyMode::SYNC ||
-                 n.getOverwriteMode() == ZyrdtOverwriteMode::SYNC;
+    _mirroring =
+        n.isSyncEx() || n.getCopyMode() == ZyrdtCopyMode::SYNC || n.getOverwriteMode() == ZyrdtOverwriteMode::SYNC;
 }
 
 }  // namespace zyr::_spi

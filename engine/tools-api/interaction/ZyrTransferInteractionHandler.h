@@ -22,8 +22,7 @@ public:
     // same transfer half.
     virtual bool onOverwriteRequested(const std::string& path, const std::string& sourcePath, int64_t sourceSize,
                                       const struct tm& sourceModified, const std::string& destinationPath,
-                                      int64_t destinationSize, const struct tm& destinationModified,
-                                      bool& toAll) = 0;
+                                      int64_t destinationSize, const struct tm& destinationModified, bool& toAll) = 0;
     virtual bool isFileFilterEnabled() = 0;
     virtual bool onFileRequested(uint32_t sourceInfo, uint32_t sourceIndex, const std::string& sourcePath,
                                  int64_t sourceSize, const struct tm& sourceModified, uint32_t destinationInfo,

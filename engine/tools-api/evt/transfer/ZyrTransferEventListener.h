@@ -21,8 +21,9 @@ private:
 
 // One state change of one file of a transfer. The operation type is 1 for
 // an entry being transferred, 2 for entering a directory and 3 for leaving
-// one; the referent type 2 marks a directory. The amount is what the step
-// moved so far (read or written).
+// one; the referent type 2 marks a directory. The amount is what the
+// report's step moved (read or written): a file's amounts add up to the
+// bytes moved.
 class ZyrTransferFileEvent : public ZyrEvent {
 public:
     uint32_t getSourceIndex() const { return _sourceIndex; }

@@ -4,8 +4,8 @@
 
 namespace zyr::evt::transfer {
 
-// A file of the sending side; the amount is the bytes read, or written at
-// the peer, so far.
+// A file of the sending side; the amount is the bytes this report read, or
+// the peer wrote.
 class ZyrTransferInitiatorFileEvent : public ZyrTransferFileEvent {
 public:
     int64_t getSizeReadOrWritten() const { return _getAmount(); }

@@ -4,7 +4,7 @@
 
 namespace zyr::evt::transfer {
 
-// A file of the receiving side; the amount is the bytes written so far.
+// A file of the receiving side; the amount is the bytes this report wrote.
 class ZyrTransferResponderFileEvent : public ZyrTransferFileEvent {
 public:
     int64_t getSizeWritten() const { return _getAmount(); }

@@ -1,0 +1,312 @@
+// zyr_api_probe: a program that drives the engine through the tools API's
+// public headers alone (the process's trusted certificates aside), for the
+// end-to-end tests. It starts the library, connects one terminal to HOST
+// PORT, runs its steps in the terminal's session, closes it and cleans the
+// library up. The user name and the passphrase are not set: the terminal
+// asks for them, and the probe answers with the first and the second line
+// of its standard input.
+//
+//   zyr_api_probe HOST PORT CA_FILE STEP...
+//   upload SRC DST | download SRC DST   one transfer, to its end
+//   abort SRC DST      an upload aborted (immediately, 0x9FFD) as soon as
+//                      its first bytes were read
+//   restart SRC DST    an upload started twice: the second start is refused
+//   cycles=N           N further connects and closes of terminals of their own
+//
+// It prints each question ("question user HOST", "question passphrase
+// USER"), the session's steps ("session negotiated", "authentication
+// completed USER passphrase 0|1"), one line per operation ("op VERB seq S
+// exit E reason 0xRRRR files F bytes B order ok|bad"), "refused TEXT" for a
+// refused second start, "cycles N" and "terminal exit E reason 0xRRRR". Its
+// exit status is 0 when every step could be run.
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/protocol/security/ZyrsKeyStore.h"
+#include "engine/tools-api/ZyrLibrary.h"
+#include "engine/tools-api/ZyrTerminal.h"
+#include "engine/tools-api/ZyrTerminalConnectProperties.h"
+#include "engine/tools-api/ZyrTerminalException.h"
+#include "engine/tools-api/ZyrTerminalIOException.h"
+#include "engine/tools-api/ZyrTerminalProperties.h"
+#include "engine/tools-api/ZyrTerminalTransferOperation.h"
+#include "engine/tools-api/ZyrTerminalTransferOperationProperties.h"
+#include "engine/tools-api/evt/session/ZyrAuthenticationEventListener.h"
+#include "engine/tools-api/evt/session/ZyrSessionEventListener.h"
+#include "engine/tools-api/evt/transfer/ZyrTransferInitiatorEventListener.h"
+#include "engine/tools-api/evt/transfer/ZyrTransferResponderEventListener.h"
+#include "engine/tools-api/interaction/ZyrSecurityInteractionHandler.h"
+#include "sefo/rt/SefoException.h"
+
+namespace {
+
+using namespace zyr;
+using terminal::ZyrTerminal;
+
+constexpr uint16_t ABORT_REASON = 0x9FFD;
+constexpr auto POLL = std::chrono::milliseconds(10);
+
+// The answers of the first two lines of input.
+class Answers : public interaction::ZyrSecurityInteractionHandler {
+public:
+    Answers(std::string user, std::string passphrase) : _user(std::move(user)), _passphrase(std::move(passphrase)) {}
+    std::string onUsernameRequested(const std::string& hostname, const std::string&) override {
+        std::printf("question user %s\n", hostname.c_str());
+        return _user;
+    }
+    std::string onPassphraseRequested(const std::string&, const std::string& username, const std::string&,
+                                      const std::string&, const std::string&) override {
+        std::printf("question passphrase %s\n", username.c_str());
+        return _passphrase;
+    }
+    bool onUnknownServerKeyRequested(const std::string& hostname, const std::string&, const std::string&, bool,
+                                     bool, const std::string&) override {
+        std::printf("question server-key %s\n", hostname.c_str());
+        return false;
+    }
+
+private:
+    std::string _user;
+    std::string _passphrase;
+};
+
+class SessionSteps : public evt::session::ZyrSessionEventListener,
+                     public evt::session::ZyrAuthenticationEventListener {
+public:
+    void sessionNegotiated(const evt::session::ZyrSessionEvent&) override { std::printf("session negotiated\n"); }
+    void sessionNegotiationFailed(const evt::session::ZyrSessionEvent& e) override {
+        std::printf("session failed 0x%04X\n", static_cast<unsigned>(e.getReason()));
+    }
+    void authenticationCompleted(const evt::session::ZyrAuthenticationEvent& e) override {
+        std::printf("authentication completed %s passphrase %d\n", e.getUsername().c_str(), e.hasPassphrase() ? 1 : 0);
+    }
+    void authenticationFailed(const evt::session::ZyrAuthenticationEvent& e) override {
+        std::printf("authentication failed 0x%04X\n", static_cast<unsigned>(e.getReason()));
+    }
+};
+
+// What one transfer reported, file by file: the bytes its progress reports
+// moved, and whether each file's reports came in their order
+// (start, progress, end, completion).
+class Progress {
+public:
+    void started(uint32_t file) { _step(file, 1, false); }
+    void moved(uint32_t file, int64_t amount) {
+        _step(file, 2, true);
+        std::lock_guard<std::mutex> hold(_mutex);
+        _files[file].bytes += amount;
+        _moved.store(true);
+    }
+    void finished(uint32_t file) { _step(file, 3, true); }
+    void completed(uint32_t file) {
+        _step(file, 4, false);
+        std::lock_guard<std::mutex> hold(_mutex);
+        ++_completed;
+    }
+    bool anyMoved() const { return _moved.load(); }
+    void print(const char* verb, terminal::ZyrTerminalOperation& op) {
+        std::lock_guard<std::mutex> hold(_mutex);
+        int64_t bytes = 0;
+        for (const auto& [file, state] : _files) bytes += state.bytes;
+        std::printf("op %s seq %u exit %u reason 0x%04X files %u bytes %lld order %s\n", verb,
+                    static_cast<unsigned>(op.getSequence()), static_cast<unsigned>(op.getExitCode()),
+                    static_cast<unsigned>(op.getReason()), _completed, static_cast<long long>(bytes),
+                    _inOrder ? "ok" : "bad");
+    }
+
+private:
+    struct File {
+        int step = 0;
+        int64_t bytes = 0;
+    };
+    // A step may repeat (progress) only when repeatable; it never goes back.
+    void _step(uint32_t file, int step, bool repeatable) {
+        std::lock_guard<std::mutex> hold(_mutex);
+        File& f = _files[file];
+        if (step < f.step || (step == f.step && !repeatable)) _inOrder = false;
+        f.step = step;
+    }
+
+    std::mutex _mutex;
+    std::map<uint32_t, File> _files;
+    uint32_t _completed = 0;
+    bool _inOrder = true;
+    std::atomic<bool> _moved{false};
+};
+
+class UploadProgress : public evt::transfer::ZyrTransferInitiatorEventListener {
+public:
+    explicit UploadProgress(Progress& p) : _p(p) {}
+    void fileReadStarted(const FileEvent& e) override {
+        if (e.getOperationType() == 1) _p.started(e.getSequence());
+    }
+    void fileRead(const FileEvent& e) override { _p.moved(e.getSequence(), e.getSizeReadOrWritten()); }
+    void fileReadFinished(const FileEvent& e) override {
+        if (e.getOperationType() == 1) _p.finished(e.getSequence());
+    }
+    void fileCompleted(const FileEvent& e) override {
+        if (e.getOperationType() == 1 && e.getFileReferentType() != 2) _p.completed(e.getSequence());
+    }
+
+private:
+    Progress& _p;
+};
+
+class DownloadProgress : public evt::transfer::ZyrTransferResponderEventListener {
+public:
+    explicit DownloadProgress(Progress& p) : _p(p) {}
+    void fileWriteStarted(const FileEvent& e) override {
+        if (e.getOperationType() == 1) _p.started(e.getSequence());
+    }
+    void fileWritten(const FileEvent& e) override { _p.moved(e.getSequence(), e.getSizeWritten()); }
+    void fileWriteFinished(const FileEvent& e) override {
+        if (e.getOperationType() == 1) _p.finished(e.getSequence());
+    }
+    void fileCompleted(const FileEvent& e) override {
+        if (e.getOperationType() == 1 && e.getFileReferentType() != 2) _p.completed(e.getSequence());
+    }
+
+private:
+    Progress& _p;
+};
+
+struct Connection {
+    std::string host;
+    uint16_t port;
+    Answers* answers;
+    SessionSteps* steps;
+};
+
+std::unique_ptr<ZyrTerminal> connect(const Connection& c) {
+    std::unique_ptr<terminal::ZyrTerminalProperties> settings(terminal::ZyrTerminalProperties::createInstance());
+    std::unique_ptr<ZyrTerminal> t(ZyrTerminal::createInstance(*settings));
+    std::unique_ptr<terminal::ZyrTerminalConnectProperties> p(terminal::ZyrTerminalConnectProperties::createInstance());
+    p->setHost(c.host, c.port);
+    p->setTransportTimeout(30);
+    p->setNumberOfPasswordPrompts(1);
+    p->setPubKeyAuthentication(false);
+    p->setSshKeyAgent(false);
+    t->connect(*p, c.answers, nullptr, c.steps, c.steps, nullptr, nullptr);
+    return t;
+}
+
+std::unique_ptr<terminal::ZyrTerminalTransferOperationProperties> transferOf(const Connection& c, bool upload,
+                                                                            const std::string& source,
+                                                                            const std::string& destination) {
+    std::unique_ptr<terminal::ZyrTerminalTransferOperationProperties> p(
+        terminal::ZyrTerminalTransferOperationProperties::createInstance());
+    if (upload) {
+        p->setDestinationHost(c.host, c.port);
+    } else {
+        p->setSourceHost(c.host, c.port);
+    }
+    p->addSource(source);
+    p->setDestination(destination);
+    p->setCopyInRecursive(true);
+    return p;
+}
+
+// Runs one step in the terminal's session; false when it could not be run.
+bool runStep(ZyrTerminal& t, const Connection& c, const std::string& verb, const std::string& source,
+             const std::string& destination) {
+    const bool upload = verb != "download";
+    const auto settings = transferOf(c, upload, source, destination);
+    std::unique_ptr<terminal::ZyrTerminalOperation> op(t.createOperation(*settings));
+    Progress progress;
+    UploadProgress uploadProgress(progress);
+    DownloadProgress downloadProgress(progress);
+    if (upload) {
+        dynamic_cast<terminal::ZyrTerminalTransferOperationInitiator&>(*op).setEventListener(&uploadProgress);
+    } else {
+        dynamic_cast<terminal::ZyrTerminalTransferOperationResponder&>(*op).setEventListener(&downloadProgress);
+    }
+    if (verb == "upload" || verb == "download") {
+        op->execute();
+    } else {
+        op->start();
+        if (verb == "restart") {
+            try {
+                op->start();
+                std::printf("second start accepted\n");
+            } catch (const sefo::_rt::SefoException& e) {
+                std::printf("refused %s\n", e.getMessages().c_str());
+            }
+        }
+        if (verb == "abort") {
+            while (op->isWorking() && !progress.anyMoved()) std::this_thread::sleep_for(POLL);
+            terminal::ZyrTerminalAbortOptions now;
+            now.setImmediately(true);
+            op->abort(ABORT_REASON, now);
+        }
+        while (op->isWorking()) std::this_thread::sleep_for(POLL);
+        op->shutdown();
+    }
+    if (!op->isFinished()) return false;
+    progress.print(verb.c_str(), *op);
+    return true;
+}
+
+int run(const Connection& c, const std::vector<std::string>& steps) {
+    std::unique_ptr<ZyrTerminal> t = connect(c);
+    std::printf("connected\n");
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i].rfind("cycles=", 0) == 0) {
+            const int cycles = std::atoi(steps[i].c_str() + 7);
+            for (int n = 0; n < cycles; ++n) connect(c)->close();
+            std::printf("cycles %d\n", cycles);
+            continue;
+        }
+        if (i + 2 >= steps.size() || !runStep(*t, c, steps[i], steps[i + 1], steps[i + 2])) return 2;
+        i += 2;
+    }
+    t->close();
+    std::printf("terminal exit %u reason 0x%04X\n", static_cast<unsigned>(t->getExitCode()),
+                static_cast<unsigned>(t->getReason()));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s HOST PORT CA_FILE STEP...\n", argv[0]);
+        return 2;
+    }
+    std::string user;
+    std::string passphrase;
+    std::getline(std::cin, user);
+    std::getline(std::cin, passphrase);
+    Answers answers(user, passphrase);
+    SessionSteps steps;
+    const Connection c{argv[1], static_cast<uint16_t>(std::atoi(argv[2])), &answers, &steps};
+    ZyrLibrary::init();
+    ZyrLibrary::startUp(0, 0, false, false, false, "");
+    int status = 0;
+    try {
+        // The process's trust anchors: the one step outside the tools API.
+        _zyr::security::ZyrsKeyStore::setup(argv[3], "");
+        status = run(c, std::vector<std::string>(argv + 4, argv + argc));
+    } catch (const terminal::ZyrTerminalIOException& e) {
+        std::printf("failed io exit %u reason 0x%04X\n", e.getExitCode(), e.getReason());
+        status = 1;
+    } catch (const terminal::ZyrTerminalException& e) {
+        std::printf("failed exit %u reason 0x%04X\n", e.getExitCode(), e.getReason());
+        status = 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "failed: %s\n", e.what());
+        status = 1;
+    }
+    ZyrLibrary::cleanUp();
+    return status;
+}
