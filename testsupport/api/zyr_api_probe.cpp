@@ -69,8 +69,8 @@ public:
         std::printf("question passphrase %s\n", username.c_str());
         return _passphrase;
     }
-    bool onUnknownServerKeyRequested(const std::string& hostname, const std::string&, const std::string&, bool,
-                                     bool, const std::string&) override {
+    bool onUnknownServerKeyRequested(const std::string& hostname, const std::string&, const std::string&, bool, bool,
+                                     const std::string&) override {
         std::printf("question server-key %s\n", hostname.c_str());
         return false;
     }
@@ -80,8 +80,7 @@ private:
     std::string _passphrase;
 };
 
-class SessionSteps : public evt::session::ZyrSessionEventListener,
-                     public evt::session::ZyrAuthenticationEventListener {
+class SessionSteps : public evt::session::ZyrSessionEventListener, public evt::session::ZyrAuthenticationEventListener {
 public:
     void sessionNegotiated(const evt::session::ZyrSessionEvent&) override { std::printf("session negotiated\n"); }
     void sessionNegotiationFailed(const evt::session::ZyrSessionEvent& e) override {
@@ -201,8 +200,8 @@ std::unique_ptr<ZyrTerminal> connect(const Connection& c) {
 }
 
 std::unique_ptr<terminal::ZyrTerminalTransferOperationProperties> transferOf(const Connection& c, bool upload,
-                                                                            const std::string& source,
-                                                                            const std::string& destination) {
+                                                                             const std::string& source,
+                                                                             const std::string& destination) {
     std::unique_ptr<terminal::ZyrTerminalTransferOperationProperties> p(
         terminal::ZyrTerminalTransferOperationProperties::createInstance());
     if (upload) {

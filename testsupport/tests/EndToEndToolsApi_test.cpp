@@ -38,8 +38,8 @@ protected:
     // The probe's run of steps against port, answering user and password.
     Said probe(const std::string& port, const std::string& user, const std::string& password,
                const std::vector<std::string>& steps) {
-        std::vector<std::string> argv = {"/usr/bin/env", "HOME=" + home, ZYR_API_PROBE, "127.0.0.1", port,
-                                         file("cert.pem")};
+        std::vector<std::string> argv = {"/usr/bin/env", "HOME=" + home, ZYR_API_PROBE,
+                                         "127.0.0.1",    port,           file("cert.pem")};
         argv.insert(argv.end(), steps.begin(), steps.end());
         SpawnedProgram program(argv, outputs.file("probe-" + std::to_string(++probes) + ".err"));
         program.write(user + "\n" + password + "\n");
