@@ -61,12 +61,12 @@ void ZyrLibrary::startUp(uint32_t processors1, uint32_t processors2, bool kelvVe
     _checkInitialized();
     if (START_UP_COUNT_ == 0) {
         _mod::ZyrLibraryManager::s_startUp();
+        _zyr::engine::installEngineServices();
         if (!_zyr::_rt::ZyrUtility::startupLibraries()) {
             throw sefo::_rt::SefoStdException(CLAZZ_, __LINE__,
                                               "Starting up standard libraries like OpenSSL, Winsock2 or else was "
                                               "failed.");
         }
-        _zyr::engine::installEngineServices();
         _zyr::_rt::ZyrSystem::init();
         _zyr::_rt::ZyrSystem::setup(processors1, processors2, kelvVerbose);
         STARTED_ = true;

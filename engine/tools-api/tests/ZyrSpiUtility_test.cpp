@@ -20,9 +20,9 @@ TEST(ToolsApiSpiUtility, EveryReasonHasItsExitCode) {
     const struct {
         uint16_t reason;
         uint8_t exitCode;
-    } rows[] = {{0, 0},        {0x9004, 72}, {0x9008, 72}, {0x9009, 79}, {0x900A, 79}, {0xBFF8, 79},
-                {0xBFFA, 79},  {0x9FFD, 99}, {0x9FFE, 99}, {0xB001, 71}, {0xB002, 71}, {0xBFFB, 91},
-                {0xBFFC, 73},  {0xA001, 90}, {0xA002, 90}, {0x2C03, 90}, {0xBFF9, 90}, {0xFFFF, 90}};
+    } rows[] = {{0, 0},       {0x9004, 72}, {0x9008, 72}, {0x9009, 79}, {0x900A, 79}, {0xBFF8, 79},
+                {0xBFFA, 79}, {0x9FFD, 99}, {0x9FFE, 99}, {0xB001, 71}, {0xB002, 71}, {0xBFFB, 91},
+                {0xBFFC, 73}, {0xA001, 90}, {0xA002, 90}, {0x2C03, 90}, {0xBFF9, 90}, {0xFFFF, 90}};
     for (const auto& row : rows) EXPECT_EQ(ZyrSpiUtility::toExitCode(row.reason), row.exitCode) << row.reason;
     EXPECT_TRUE(ZyrSpiUtility::isIOErrorReason(0xB002));
     EXPECT_TRUE(ZyrSpiUtility::isIOErrorReason(0xBFFC));
@@ -65,7 +65,8 @@ TEST(ToolsApiSpiUtility, DigestAndCipherIdsNameTheFrameworksMethods) {
     EXPECT_EQ(ZyrSpiUtility::toCryptMethod(1), "AES256/CBC");
     EXPECT_EQ(ZyrSpiUtility::toCryptMethod(11), "AES128/CTR/HMAC");
     EXPECT_EQ(ZyrSpiUtility::toCryptMethod(21), "AES192/GCM");
-    for (int32_t id : {13, -1}) EXPECT_THROW(ZyrSpiUtility::toDigestMethod(id), sefo::_rt::SefoIllegalArgumentException);
+    for (int32_t id : {13, -1})
+        EXPECT_THROW(ZyrSpiUtility::toDigestMethod(id), sefo::_rt::SefoIllegalArgumentException);
     for (int32_t id : {22, -1}) EXPECT_THROW(ZyrSpiUtility::toCryptMethod(id), sefo::_rt::SefoIllegalArgumentException);
 }
 

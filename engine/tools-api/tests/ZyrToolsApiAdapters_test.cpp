@@ -71,8 +71,8 @@ public:
     void fileRejected(const FileEvent& e) override { record("rejected", e); }
     void record(const char* what, const FileEvent& e) {
         seen.push_back(std::string(what) + " " + e.getPath() + " size " + std::to_string(e.getSize()) + " moved " +
-                       std::to_string(e.getSizeReadOrWritten()) + " resume " +
-                       std::to_string(e.getResumePosition()) + " reason " + std::to_string(e.getReason()));
+                       std::to_string(e.getSizeReadOrWritten()) + " resume " + std::to_string(e.getResumePosition()) +
+                       " reason " + std::to_string(e.getReason()));
     }
     std::vector<std::string> seen;
 };
@@ -102,14 +102,14 @@ public:
         ++asked;
         return "alice";
     }
-    std::string onPassphraseRequested(const std::string&, const std::string&, const std::string&,
-                                      const std::string&, const std::string&) override {
+    std::string onPassphraseRequested(const std::string&, const std::string&, const std::string&, const std::string&,
+                                      const std::string&) override {
         ++asked;
         if (throwing) throw std::runtime_error("no keyboard");
         return "open sesame";
     }
-    bool onUnknownServerKeyRequested(const std::string& host, const std::string&, const std::string&, bool fresh,
-                                     bool, const std::string& reserved) override {
+    bool onUnknownServerKeyRequested(const std::string& host, const std::string&, const std::string&, bool fresh, bool,
+                                     const std::string& reserved) override {
         ++asked;
         return host == "trusted" && fresh && reserved.empty();
     }

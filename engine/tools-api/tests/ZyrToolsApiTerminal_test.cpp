@@ -78,9 +78,10 @@ TEST_F(ToolsApiLibrary, ATerminalWithoutASessionAnswersOnlyWhatNeedsNone) {
     terminal->close();
     terminal->updateBandwidthManagement(1, 2, 3, 4);
     terminal->onAbort(0x9FFD);
-    for (auto call : {+[](ZyrTerminal& t) { t.abort(1); }, +[](ZyrTerminal& t) { t.getExitCode(); },
-                      +[](ZyrTerminal& t) { t.getReason(); },
-                      +[](ZyrTerminal& t) { t.createOperation(zyr::terminal::ZyrTerminalTransferOperationProperties()); }}) {
+    for (auto call :
+         {+[](ZyrTerminal& t) { t.abort(1); }, +[](ZyrTerminal& t) { t.getExitCode(); },
+          +[](ZyrTerminal& t) { t.getReason(); },
+          +[](ZyrTerminal& t) { t.createOperation(zyr::terminal::ZyrTerminalTransferOperationProperties()); }}) {
         try {
             call(*terminal);
             ADD_FAILURE() << "no failure";
@@ -117,7 +118,8 @@ TEST_F(ToolsApiLibrary, AConnectionThatCannotBeMadeIsAnIOFailureWithItsExitCode)
 // the terminal ends with the abort's reason.
 TEST_F(ToolsApiLibrary, AnAbortBeforeTheSessionIsUpEndsTheConnectWithItsReason) {
     std::unique_ptr<zyr::_spi::ZyrTerminalSpiImpl> spi(zyr::_spi::ZyrTerminalSpiImpl::createInstance(
-        ZyrTerminalProperties(), [] {
+        ZyrTerminalProperties(),
+        [] {
             ZyrTerminalConnectProperties c;
             c.setHost("127.0.0.1", closedPort());
             return c;
@@ -161,9 +163,9 @@ TEST_F(ToolsApiLibrary, TheConnectionSettingsBecomeTheEndpointsNamesInOrder) {
               (std::vector<std::string>{"XXH3", "NONE"}));
     EXPECT_EQ(names(n.getNumberOfCryptMethod(), [&](uint32_t i) { return n.getCryptMethod(i); }),
               (std::vector<std::string>{"AES256/GCM", "AES128/CTR/HMAC"}));
-    EXPECT_EQ(names(n.getNumberOfCharacterTransferEncodings(),
-                    [&](uint32_t i) { return n.getCharacterTransferEncoding(i); }),
-              (std::vector<std::string>{"UTF8", "US-ASCII"}));
+    EXPECT_EQ(
+        names(n.getNumberOfCharacterTransferEncodings(), [&](uint32_t i) { return n.getCharacterTransferEncoding(i); }),
+        (std::vector<std::string>{"UTF8", "US-ASCII"}));
     EXPECT_EQ(n.getPassphrase(), "pw");
     EXPECT_TRUE(n.isNoEarlierServerCompatibility());
     using F = _zyr::proto::ZyrpProtocolVersionUtility;
@@ -178,7 +180,7 @@ TEST(ToolsApiRecordContext, TheOutputSwitchOfAMultiRunOverridesTheRecordingSwitc
         const char* outputSwitch;
         bool application, transport, output;
     } rows[] = {{"full", true, true, false}, {"THRU", false, false, true}, {"", false, false, true},
-                {"AR", true, false, false},  {"a", false, false, true},   {"T", false, true, true}};
+                {"AR", true, false, false},  {"a", false, false, true},    {"T", false, true, true}};
     for (const auto& row : rows) {
         std::unique_ptr<zyr::ZyrRecordContext> context(ZyrLibrary::acquireRecordContext(
             true, dir.file("runs"), row.outputSwitch, "ignored", false, false, 0, true, ""));
