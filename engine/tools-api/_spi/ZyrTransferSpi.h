@@ -18,7 +18,7 @@ namespace zyr::_spi {
 // The service behind a public transfer: the operation's service, the
 // sources added to a running upload, and each side's listener and
 // questions.
-class ZyrTransferSpi : public ZyrOperationSpi {
+class ZyrTransferSpi : public virtual ZyrOperationSpi {
 public:
     virtual void addSource(const std::string& path) = 0;
     virtual void finishAddingSources() = 0;

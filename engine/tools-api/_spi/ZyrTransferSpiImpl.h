@@ -1,23 +1,15 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
-#include <mutex>
 
-#include "engine/tools-api/_spi/ZyrRecordContextImpl.h"
-#include "engine/tools-api/_spi/ZyrSessionAdapters.h"
+#include "engine/tools-api/_spi/ZyrOperationSpiBase.h"
 #include "engine/tools-api/_spi/ZyrTransferSpi.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
 
-namespace sefo::_rt {
-class SefoException;
-}
 namespace _zyr::driver::transfer {
 class ZyrdtOutputParser;
 }
 namespace _zyr::node {
-class ZyrnEndPoint;
-class ZyrnException;
 class ZyrnTerminalEndPoint;
 class ZyrnTransferHandlers;
 class ZyrnTransferListeners;
@@ -35,14 +27,13 @@ class ZyrTerminalTransferOperationProperties;
 
 namespace zyr::_spi {
 
-// The service behind one transfer in a terminal's session. Created with the
-// transfer's public options, which it converts into the framework's option
-// set once; start (or execute) builds the transfer's endpoint in the
-// terminal's session with the next operation sequence and runs it. The run
-// is prepared once: a second start or execute is refused and leaves the
-// running transfer alone. Every end of a run writes "EXIT %u REASON %04X"
-// to the operation's own output log and fixes the exit code and reason.
-class ZyrTransferSpiImpl : public ZyrTransferSpi {
+// The service behind one transfer in a terminal's session (the life of
+// ZyrOperationSpiBase). Created with the transfer's public options, which it
+// converts into the framework's option set once; its header line is
+// "TRANSFER host:port". On a mirroring transfer a single source directory
+// without recursion is no failure; a file over the size limit ends with exit
+// code 21.
+class ZyrTransferSpiImpl : public ZyrTransferSpi, public ZyrOperationSpiBase {
 public:
     static constexpr const char* CLAZZ_ = "zyr::_spi::ZyrTransferSpiImpl";
     // Reasons with a rule of their own: a single source directory without
@@ -58,27 +49,10 @@ public:
                                               ZyrRecordContextImpl* recordContext);
     ~ZyrTransferSpiImpl() override;
 
-    uint16_t getSequence() const override;
-    void execute() override;
-    void start() override;
-    void shutdown() override;
-    bool isWorking() override;
-    bool isFinished() const override { return _finished.load(); }
-    uint8_t getExitCode() const override { return _exitCode.load(); }
-    uint16_t getReason() const override { return _reason.load(); }
-    void onAbort(uint16_t reason, const ZyrAbortOptionsSpi& options) override;
-    void abort(uint16_t reason, const ZyrAbortOptionsSpi& options) override;
-    // Every setter is refused with SefoIllegalStateException once the
-    // endpoint exists, which keeps the adapters it was given.
-    void setSecurityInteractionHandler(interaction::ZyrSecurityInteractionHandler* handler) override;
-    void setAuthenticationEventListener(evt::session::ZyrAuthenticationEventListener* listener) override;
-    void setConnectionEventListener(evt::session::ZyrConnectionEventListener* listener) override;
-    void setSessionEventListener(evt::session::ZyrSessionEventListener* listener) override;
-    void setOperationEventListener(evt::session::ZyrOperationEventListener* listener) override;
-    void setApplicationStatisticsListener(stat::ZyrApplicationStatisticsListener* listener) override;
     // Need a started upload over the network (else SefoIllegalStateException).
     void addSource(const std::string& path) override;
     void finishAddingSources() override;
+    // Refused with SefoIllegalStateException once the endpoint exists.
     void setInitiatorEventListener(evt::transfer::ZyrTransferInitiatorEventListener* listener) override;
     void setResponderEventListener(evt::transfer::ZyrTransferResponderEventListener* listener) override;
     void setInitiatorInteractionHandler(interaction::ZyrTransferInitiatorInteractionHandler* handler) override;
@@ -93,37 +67,23 @@ private:
     // The option conversion, in ZyrTransferSpiImplSetup.cpp.
     void _setup(const terminal::ZyrTerminalTransferOperationProperties& properties,
                 const terminal::ZyrTerminalProperties& terminalProperties);
-    void _prepare();
-    // Refuses a second run before anything else happens.
-    void _refuseSecondRun();
-    void _collect(bool executing);
-    void _handleException(const _zyr::node::ZyrnException& failure);
-    void _handleException(const sefo::_rt::SefoException& failure, uint16_t fallback);
-    void _setResult(uint16_t reason, bool logReason);
-    void _onFinished();
-    uint8_t _toExitCode(uint16_t reason) const;
-    template <class Setter>
-    void _whilePreparable(const char* what, Setter set);
+    _zyr::node::ZyrnInitiatorProperties& _nodeProperties() override;
+    void _writeHeader(SEFOLogHandler* output) override;
+    std::unique_ptr<_zyr::node::ZyrnEndPoint> _createEndPoint(_zyr::node::ZyrnTerminalEndPoint& terminal,
+                                                               const _zyr::node::ZyrnListeners& session,
+                                                               const _zyr::node::ZyrnHandlers& questions) override;
+    uint16_t _toFinalReason(uint16_t reason) const override;
+    uint8_t _toExitCode(uint16_t reason) const override;
 
-    std::mutex _lock;
     _zyr::node::ZyrnInitiatorTransferProperties _properties;
     bool _mirroring = false;
-    ZyrSessionAdapters _adapters;
     std::unique_ptr<_mod::ZyrdtiEventListenerAPI> _initiatorEvents;
     std::unique_ptr<_mod::ZyrdtrEventListenerAPI> _responderEvents;
     std::unique_ptr<_mod::ZyrTransferQuestionAPIHandlers> _initiatorQuestions;
     std::unique_ptr<_mod::ZyrTransferQuestionAPIHandlers> _responderQuestions;
     std::unique_ptr<_zyr::driver::transfer::ZyrdtOutputParser> _resumeParser;
-    ZyrOutputLog _output;
     std::unique_ptr<_zyr::node::ZyrnTransferListeners> _listeners;
     std::unique_ptr<_zyr::node::ZyrnTransferHandlers> _handlers;
-    std::unique_ptr<_zyr::node::ZyrnEndPoint> _endpoint;
-    std::atomic<_zyr::node::ZyrnEndPoint*> _point{nullptr};
-    std::atomic<uint8_t> _exitCode{0};
-    std::atomic<uint16_t> _reason{0};
-    std::atomic<bool> _finished{false};
-    ZyrRecordContextImpl* _context;
-    _zyr::node::ZyrnTerminalEndPoint* _terminal;
 };
 
 }  // namespace zyr::_spi
