@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/tools-api/ZyrTerminalOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalOperationPropertiesOn.h"
 #include "engine/tools-api/_prop/ZyrTransferProperties.h"
 
 namespace zyr::terminal {
@@ -8,14 +8,10 @@ namespace zyr::terminal {
 // The options of a transfer created on a terminal: an upload when the
 // sources are local and the destination remote, a download the other way
 // round. Every accessor is the store's, which checks the coded values.
-class ZyrTerminalTransferOperationProperties : public ZyrTerminalOperationProperties {
+class ZyrTerminalTransferOperationProperties
+    : public ZyrTerminalOperationPropertiesOn<ZyrTerminalTransferOperationProperties, _prop::ZyrTransferProperties> {
 public:
-    ZyrTerminalTransferOperationProperties() : ZyrTerminalOperationProperties(&_store) {}
-    ~ZyrTerminalTransferOperationProperties() override = default;
-
-    // New heap objects owned by the caller; a clone is a deep copy.
-    static ZyrTerminalTransferOperationProperties* createInstance();
-    ZyrTerminalTransferOperationProperties* createClone() const override;
+    static constexpr const char* CLAZZ_ = "zyr::terminal::ZyrTerminalTransferOperationProperties";
 
     static bool isLocal(const std::string& host) { return _prop::ZyrTransferProperties::isLocal(host); }
 
@@ -52,23 +48,7 @@ public:
     void setFileIOExtensionPreAllocation(int32_t value) { _store.setFileIOExtensionPreAllocation(value); }
     void addSyncExFilter(const std::string& rule) { _store.addSyncExFilter(rule); }
 
-#define ZYR_TRANSFER_FORWARD(type, field, getter, setter, initial) \
-    const type& getter() const {                                   \
-        return _store.getter();                                    \
-    }                                                              \
-    void setter(const type& value) {                               \
-        _store.setter(value);                                      \
-    }
-    ZYR_TRANSFER_OPTIONS(ZYR_TRANSFER_FORWARD)
-#undef ZYR_TRANSFER_FORWARD
-
-    // The whole store, for the service object that converts it.
-    const _prop::ZyrTransferProperties& _getStore() const {
-        return _store;
-    }
-
-private:
-    _prop::ZyrTransferProperties _store;
+    ZYR_TRANSFER_OPTIONS(ZYR_PROP_FORWARD)
 };
 
 }  // namespace zyr::terminal

@@ -11,6 +11,10 @@
 //   abort SRC DST      an upload aborted (immediately, 0x9FFD) as soon as
 //                      its first bytes were read
 //   restart SRC DST    an upload started twice: the second start is refused
+//   mkdir PATH | rm PATH | mv SRC DST | ln TARGET NAME | chmod MODE PATH
+//                      one make-directory (with parents), recursive forced
+//                      remove, rename, symbolic link or change of mode
+//                      (octal) on the server
 //   cycles=N           N further connects and closes of terminals of their own
 //
 // It prints each question ("question user HOST", "question passphrase
@@ -35,12 +39,23 @@
 #include "engine/protocol/security/ZyrsKeyStore.h"
 #include "engine/tools-api/ZyrLibrary.h"
 #include "engine/tools-api/ZyrTerminal.h"
+#include "engine/tools-api/ZyrTerminalChangeAttributeOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalConnectProperties.h"
+#include "engine/tools-api/ZyrTerminalFileOperations.h"
+#include "engine/tools-api/ZyrTerminalLinkOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalMakeDirectoryOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalRemoveOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalRenameOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalException.h"
 #include "engine/tools-api/ZyrTerminalIOException.h"
 #include "engine/tools-api/ZyrTerminalProperties.h"
 #include "engine/tools-api/ZyrTerminalTransferOperation.h"
 #include "engine/tools-api/ZyrTerminalTransferOperationProperties.h"
+#include "engine/tools-api/evt/chattr/ZyrChangeAttributeEventListener.h"
+#include "engine/tools-api/evt/link/ZyrLinkEventListener.h"
+#include "engine/tools-api/evt/mkd/ZyrMakeDirectoryEventListener.h"
+#include "engine/tools-api/evt/remove/ZyrRemoveEventListener.h"
+#include "engine/tools-api/evt/rename/ZyrRenameEventListener.h"
 #include "engine/tools-api/evt/session/ZyrAuthenticationEventListener.h"
 #include "engine/tools-api/evt/session/ZyrSessionEventListener.h"
 #include "engine/tools-api/evt/transfer/ZyrTransferInitiatorEventListener.h"
@@ -179,6 +194,64 @@ private:
     Progress& _p;
 };
 
+// The entries an operation on remote files reported done, and whether its
+// begin and end came, for the line "op VERB ... files F ends N".
+struct Done {
+    std::atomic<int> files{0};
+    std::atomic<int> ends{0};
+};
+class RemoveDone : public evt::remove::ZyrRemoveEventListener {
+public:
+    explicit RemoveDone(Done& d) : _d(d) {}
+    void removeStarted(const evt::remove::ZyrRemoveEvent&) override { ++_d.ends; }
+    void removeCompleted(const evt::remove::ZyrRemoveEvent&) override { ++_d.ends; }
+    void fileCompleted(const evt::remove::ZyrRemoveFileEvent& e) override { _d.files += e.isDeleted() ? 1 : 0; }
+
+private:
+    Done& _d;
+};
+class MakeDirectoryDone : public evt::mkd::ZyrMakeDirectoryEventListener {
+public:
+    explicit MakeDirectoryDone(Done& d) : _d(d) {}
+    void makeDirectoryStarted(const evt::mkd::ZyrMakeDirectoryEvent&) override { ++_d.ends; }
+    void makeDirectoryCompleted(const evt::mkd::ZyrMakeDirectoryEvent&) override { ++_d.ends; }
+    void directoryCompleted(const evt::mkd::ZyrMakeDirectoryDirectoryEvent& e) override {
+        _d.files += e.isCreated() ? 1 : 0;
+    }
+
+private:
+    Done& _d;
+};
+class RenameDone : public evt::rename::ZyrRenameEventListener {
+public:
+    explicit RenameDone(Done& d) : _d(d) {}
+    void renameStarted(const evt::rename::ZyrRenameEvent&) override { ++_d.ends; }
+    void renameCompleted(const evt::rename::ZyrRenameEvent&) override { ++_d.ends; }
+    void fileCompleted(const evt::rename::ZyrRenameFileEvent& e) override { _d.files += e.isRenamed() ? 1 : 0; }
+
+private:
+    Done& _d;
+};
+class LinkDone : public evt::link::ZyrLinkEventListener {
+public:
+    explicit LinkDone(Done& d) : _d(d) {}
+    void linkStarted(const evt::link::ZyrLinkEvent&) override { ++_d.ends; }
+    void linkCompleted(const evt::link::ZyrLinkEvent&) override { ++_d.ends; }
+    void fileCompleted(const evt::link::ZyrLinkFileEvent& e) override { _d.files += e.isCreated() ? 1 : 0; }
+
+private:
+    Done& _d;
+};
+class ChangeAttributeDone : public evt::chattr::ZyrChangeAttributeEventListener {
+public:
+    explicit ChangeAttributeDone(Done& d) : _d(d) {}
+    void changeAttributeStarted(const evt::chattr::ZyrChangeAttributeEvent&) override { ++_d.ends; }
+    void changeAttributeCompleted(const evt::chattr::ZyrChangeAttributeEvent&) override { ++_d.ends; }
+
+private:
+    Done& _d;
+};
+
 struct Connection {
     std::string host;
     uint16_t port;
@@ -213,6 +286,63 @@ std::unique_ptr<terminal::ZyrTerminalTransferOperationProperties> transferOf(con
     p->setDestination(destination);
     p->setCopyInRecursive(true);
     return p;
+}
+
+bool isFileVerb(const std::string& verb) {
+    return verb == "mkdir" || verb == "rm" || verb == "mv" || verb == "ln" || verb == "chmod";
+}
+
+// Runs one operation on remote files to its end; false when it could not
+// be run. first and second are the verb's one or two paths (or mode and
+// path).
+bool runFileStep(ZyrTerminal& t, const std::string& verb, const std::string& first, const std::string& second) {
+    Done done;
+    RemoveDone removeDone(done);
+    MakeDirectoryDone makeDirectoryDone(done);
+    RenameDone renameDone(done);
+    LinkDone linkDone(done);
+    ChangeAttributeDone changeAttributeDone(done);
+    std::unique_ptr<terminal::ZyrTerminalOperation> op;
+    if (verb == "mkdir") {
+        terminal::ZyrTerminalMakeDirectoryOperationProperties p;
+        p.setParents(true);
+        p.addPath(first);
+        op.reset(t.createOperation(p));
+        dynamic_cast<terminal::ZyrTerminalMakeDirectoryOperation&>(*op).setEventListener(&makeDirectoryDone);
+    } else if (verb == "rm") {
+        terminal::ZyrTerminalRemoveOperationProperties p;
+        p.setForce(true);
+        p.setRecursive(true);
+        p.addPath(first);
+        op.reset(t.createOperation(p));
+        dynamic_cast<terminal::ZyrTerminalRemoveOperation&>(*op).setEventListener(&removeDone);
+    } else if (verb == "mv") {
+        terminal::ZyrTerminalRenameOperationProperties p;
+        p.addSource(first);
+        p.setDestination(second);
+        op.reset(t.createOperation(p));
+        dynamic_cast<terminal::ZyrTerminalRenameOperation&>(*op).setEventListener(&renameDone);
+    } else if (verb == "ln") {
+        terminal::ZyrTerminalLinkOperationProperties p;
+        p.setSymbolic(true);
+        p.addTarget(first);
+        p.setLinkNameOrDirectory(second);
+        op.reset(t.createOperation(p));
+        dynamic_cast<terminal::ZyrTerminalLinkOperation&>(*op).setEventListener(&linkDone);
+    } else {
+        terminal::ZyrTerminalChangeAttributeOperationProperties p;
+        p.setUsingModeSubstitute(true);
+        p.setModesSubstitute(static_cast<uint32_t>(std::strtoul(first.c_str(), nullptr, 8)));
+        p.addPath(second);
+        op.reset(t.createOperation(p));
+        dynamic_cast<terminal::ZyrTerminalChangeAttributeOperation&>(*op).setEventListener(&changeAttributeDone);
+    }
+    op->execute();
+    if (!op->isFinished()) return false;
+    std::printf("op %s seq %u exit %u reason 0x%04X files %d ends %d\n", verb.c_str(),
+                static_cast<unsigned>(op->getSequence()), static_cast<unsigned>(op->getExitCode()),
+                static_cast<unsigned>(op->getReason()), done.files.load(), done.ends.load());
+    return true;
 }
 
 // Runs one step in the terminal's session; false when it could not be run.
@@ -263,6 +393,16 @@ int run(const Connection& c, const std::vector<std::string>& steps) {
             const int cycles = std::atoi(steps[i].c_str() + 7);
             for (int n = 0; n < cycles; ++n) connect(c)->close();
             std::printf("cycles %d\n", cycles);
+            continue;
+        }
+        if (steps[i] == "mkdir" || steps[i] == "rm") {
+            if (i + 1 >= steps.size() || !runFileStep(*t, steps[i], steps[i + 1], "")) return 2;
+            i += 1;
+            continue;
+        }
+        if (isFileVerb(steps[i])) {
+            if (i + 2 >= steps.size() || !runFileStep(*t, steps[i], steps[i + 1], steps[i + 2])) return 2;
+            i += 2;
             continue;
         }
         if (i + 2 >= steps.size() || !runStep(*t, c, steps[i], steps[i + 1], steps[i + 2])) return 2;

@@ -5,6 +5,7 @@
 // The probe runs with a home of its own, where the session keeps its files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -131,6 +132,30 @@ TEST_F(EndToEndToolsApi, ASecondStartIsRefusedAndTheRunGoesOn) {
     EXPECT_NE(said.out.find("refused Transfer is already prepared."), std::string::npos) << said.out;
     EXPECT_EQ(opLine(said.out, "restart").rfind("op restart seq 1 exit 0 reason 0x0000 ", 0), 0u) << said.out;
     EXPECT_EQ(zyrtest::treeContentsDigest(root + "/tree"), zyrtest::treeContentsDigest(source));
+}
+
+// Each operation on remote files runs in the session after an upload, in
+// order, numbered on: a make-directory with parents, a rename, a symbolic
+// link, a change of mode and a recursive remove, each reporting its begin,
+// its end and what it did, and the server's tree shows each.
+TEST_F(EndToEndToolsApi, EveryOperationOnRemoteFilesRunsInTheSession) {
+    const std::string port = startTerminalServer(1);
+    ASSERT_FALSE(port.empty());
+    const Said said = probe(port, "alice", PASSWORD,
+                            {"upload", source, "tree", "mkdir", "made/deep", "mv", "tree", "moved", "ln", "moved",
+                             "link", "chmod", "700", "made", "rm", "made"});
+    ASSERT_EQ(said.status, 0) << said.out << said.err << server->errorOutput();
+    EXPECT_EQ(opLine(said.out, "mkdir"), "op mkdir seq 2 exit 0 reason 0x0000 files 1 ends 2") << said.out;
+    EXPECT_EQ(opLine(said.out, "mv"), "op mv seq 3 exit 0 reason 0x0000 files 1 ends 2") << said.out;
+    EXPECT_EQ(opLine(said.out, "ln"), "op ln seq 4 exit 0 reason 0x0000 files 1 ends 2") << said.out;
+    EXPECT_EQ(opLine(said.out, "chmod"), "op chmod seq 5 exit 0 reason 0x0000 files 0 ends 2") << said.out;
+    EXPECT_EQ(opLine(said.out, "rm").rfind("op rm seq 6 exit 0 reason 0x0000 files ", 0), 0u) << said.out;
+    struct stat st {};
+    EXPECT_NE(::stat((root + "/made").c_str(), &st), 0);
+    EXPECT_EQ(zyrtest::treeListing(root + "/moved"), zyrtest::treeListing(source));
+    char target[64] = {};
+    EXPECT_GT(::readlink((root + "/link").c_str(), target, sizeof target - 1), 0);
+    EXPECT_STREQ(target, "moved");
 }
 
 // Terminals connect and close many times in one process: each frees its

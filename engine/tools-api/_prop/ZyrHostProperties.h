@@ -5,6 +5,8 @@
 
 #include "engine/tools-api/ZyrLogRollingConfiguration.h"
 
+#include "engine/tools-api/_prop/ZyrPropertyMacros.h"
+
 namespace zyr::_prop {
 
 // The plain settings of the program that runs a terminal: type, field,
@@ -37,60 +39,32 @@ public:
     ZyrHostProperties& operator=(const ZyrHostProperties&) = default;
     virtual ~ZyrHostProperties() = default;
 
-#define ZYR_HOST_ACCESSORS(type, field, getter, setter, initial) \
-    const type& getter() const {                                 \
-        return _##field;                                         \
-    }                                                            \
-    void setter(const type& value) {                             \
-        _##field = value;                                        \
-    }
-    ZYR_HOST_OPTIONS(ZYR_HOST_ACCESSORS)
-#undef ZYR_HOST_ACCESSORS
+    ZYR_HOST_OPTIONS(ZYR_PROP_ACCESSORS)
 
     // The switch and the path are set together.
-    bool isOutputLogging() const {
-        return _outputLogging;
-    }
-    const std::string& getOutputLoggingPath() const {
-        return _outputLoggingPath;
-    }
+    bool isOutputLogging() const { return _outputLogging; }
+    const std::string& getOutputLoggingPath() const { return _outputLoggingPath; }
     void setOutputLogging(bool on, const std::string& path) {
         _outputLogging = on;
         _outputLoggingPath = path;
     }
 
-    uint32_t getMemoryTransferConcurrencyNumThreads() const {
-        return _memoryThreads;
-    }
-    int32_t getMemoryTransferConcurrencyWaitType() const {
-        return _memoryWaitType;
-    }
-    uint32_t getMemoryTransferConcurrencyExpirationInNsec() const {
-        return _memoryExpiration;
-    }
+    uint32_t getMemoryTransferConcurrencyNumThreads() const { return _memoryThreads; }
+    int32_t getMemoryTransferConcurrencyWaitType() const { return _memoryWaitType; }
+    uint32_t getMemoryTransferConcurrencyExpirationInNsec() const { return _memoryExpiration; }
     void setMemoryTransferConcurrency(uint32_t threads, int32_t waitType, uint32_t expirationInNsec) {
         _memoryThreads = threads;
         _memoryWaitType = waitType;
         _memoryExpiration = expirationInNsec;
     }
 
-    int64_t getRateLimitationWrite() const {
-        return _rateLimitationWrite;
-    }
-    void setRateLimitationWrite(int64_t value) {
-        _rateLimitationWrite = value;
-    }
-    int64_t getRateLimitationRead() const {
-        return _rateLimitationRead;
-    }
-    void setRateLimitationRead(int64_t value) {
-        _rateLimitationRead = value;
-    }
+    int64_t getRateLimitationWrite() const { return _rateLimitationWrite; }
+    void setRateLimitationWrite(int64_t value) { _rateLimitationWrite = value; }
+    int64_t getRateLimitationRead() const { return _rateLimitationRead; }
+    void setRateLimitationRead(int64_t value) { _rateLimitationRead = value; }
 
 private:
-#define ZYR_HOST_FIELD(type, field, getter, setter, initial) type _##field = initial;
-    ZYR_HOST_OPTIONS(ZYR_HOST_FIELD)
-#undef ZYR_HOST_FIELD
+    ZYR_HOST_OPTIONS(ZYR_PROP_FIELD)
     bool _outputLogging = false;
     std::string _outputLoggingPath;
     uint32_t _memoryThreads = 1;

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/tools-api/_prop/ZyrPropertyMacros.h"
+
 namespace zyr::_prop {
 
 // The plain settings every operation shares: type, field, getter, setter,
@@ -53,49 +55,19 @@ public:
     ZyrOperationProperties& operator=(const ZyrOperationProperties&) = default;
     virtual ~ZyrOperationProperties() = default;
 
-#define ZYR_OPERATION_ACCESSORS(type, field, getter, setter, initial) \
-    const type& getter() const {                                      \
-        return _##field;                                              \
-    }                                                                 \
-    void setter(const type& value) {                                  \
-        _##field = value;                                             \
-    }
-    ZYR_OPERATION_OPTIONS(ZYR_OPERATION_ACCESSORS)
-#undef ZYR_OPERATION_ACCESSORS
+    ZYR_OPERATION_OPTIONS(ZYR_PROP_ACCESSORS)
 
-    bool isUseAtomicLikeSaving() const {
-        return _saving.use;
-    }
-    bool getExchangeAtomicLikeSavingParameters() const {
-        return _saving.exchange;
-    }
-    const std::string& getAtomicLikeSavingPrefix() const {
-        return _saving.prefix;
-    }
-    const std::string& getAtomicLikeSavingSuffix() const {
-        return _saving.suffix;
-    }
-    uint16_t getAtomicLikeSavingRandomPrefixLength() const {
-        return _saving.randomPrefixLength;
-    }
-    uint16_t getAtomicLikeSavingRandomSuffixLength() const {
-        return _saving.randomSuffixLength;
-    }
-    const std::string& getAtomicLikeSavingTemporaryDirectory() const {
-        return _saving.temporaryDirectory;
-    }
-    const std::string& getAtomicLikeSavingPartialDirectory() const {
-        return _saving.partialDirectory;
-    }
-    int64_t getAtomicLikeSavingThreshold() const {
-        return _saving.threshold;
-    }
-    bool getAtomicLikeSavingKeepOnAbort() const {
-        return _saving.keepOnAbort;
-    }
-    bool getAtomicLikeSavingKeepOnPartialDirectory() const {
-        return _saving.keepOnPartialDirectory;
-    }
+    bool isUseAtomicLikeSaving() const { return _saving.use; }
+    bool getExchangeAtomicLikeSavingParameters() const { return _saving.exchange; }
+    const std::string& getAtomicLikeSavingPrefix() const { return _saving.prefix; }
+    const std::string& getAtomicLikeSavingSuffix() const { return _saving.suffix; }
+    uint16_t getAtomicLikeSavingRandomPrefixLength() const { return _saving.randomPrefixLength; }
+    uint16_t getAtomicLikeSavingRandomSuffixLength() const { return _saving.randomSuffixLength; }
+    const std::string& getAtomicLikeSavingTemporaryDirectory() const { return _saving.temporaryDirectory; }
+    const std::string& getAtomicLikeSavingPartialDirectory() const { return _saving.partialDirectory; }
+    int64_t getAtomicLikeSavingThreshold() const { return _saving.threshold; }
+    bool getAtomicLikeSavingKeepOnAbort() const { return _saving.keepOnAbort; }
+    bool getAtomicLikeSavingKeepOnPartialDirectory() const { return _saving.keepOnPartialDirectory; }
     void setAtomicLikeSaving(bool use, bool exchange, const std::string& prefix, const std::string& suffix,
                              uint16_t randomPrefixLength, uint16_t randomSuffixLength,
                              const std::string& temporaryDirectory, const std::string& partialDirectory,
@@ -113,24 +85,12 @@ public:
                    keepOnPartialDirectory};
     }
 
-    bool isNoApplicationIO() const {
-        return _noApplicationIO;
-    }
-    uint32_t getNoApplicationIONumberOfFiles() const {
-        return _noApplicationIONumberOfFiles;
-    }
-    int64_t getNoApplicationIOFileSize() const {
-        return _noApplicationIOFileSize;
-    }
-    uint32_t getNoApplicationIOTimeToMeasureInSec() const {
-        return _noApplicationIOTimeToMeasure;
-    }
-    bool isNoApplicationIOReadingDevZero() const {
-        return _noApplicationIODevZero;
-    }
-    bool isNoApplicationIOReadingDevZeroViaMmap() const {
-        return _noApplicationIODevZeroMmap;
-    }
+    bool isNoApplicationIO() const { return _noApplicationIO; }
+    uint32_t getNoApplicationIONumberOfFiles() const { return _noApplicationIONumberOfFiles; }
+    int64_t getNoApplicationIOFileSize() const { return _noApplicationIOFileSize; }
+    uint32_t getNoApplicationIOTimeToMeasureInSec() const { return _noApplicationIOTimeToMeasure; }
+    bool isNoApplicationIOReadingDevZero() const { return _noApplicationIODevZero; }
+    bool isNoApplicationIOReadingDevZeroViaMmap() const { return _noApplicationIODevZeroMmap; }
     void setNoApplicationIO(bool on, uint32_t numberOfFiles, int64_t fileSize, uint32_t timeToMeasureInSec,
                             bool devZero, bool devZeroViaMmap) {
         _noApplicationIO = on;
@@ -147,9 +107,7 @@ public:
     void setRunUntil(const struct tm* time);
 
 private:
-#define ZYR_OPERATION_FIELD(type, field, getter, setter, initial) type _##field = initial;
-    ZYR_OPERATION_OPTIONS(ZYR_OPERATION_FIELD)
-#undef ZYR_OPERATION_FIELD
+    ZYR_OPERATION_OPTIONS(ZYR_PROP_FIELD)
     ZyrAtomicLikeSaving _saving;
     bool _noApplicationIO = false;
     uint32_t _noApplicationIONumberOfFiles = 0;

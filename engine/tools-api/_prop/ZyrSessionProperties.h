@@ -6,6 +6,8 @@
 
 #include "engine/tools-api/_prop/ZyrEnvironmentVariableModifierProperty.h"
 
+#include "engine/tools-api/_prop/ZyrPropertyMacros.h"
+
 namespace zyr::_prop {
 
 // The plain session settings: type, field, getter, setter, default. None is
@@ -148,16 +150,8 @@ public:
     void nextEnvironmentVariableModifier(uint8_t& command, bool& overwrite, std::string& name,
                                          std::string& value) const;
 
-#define ZYR_SESSION_ACCESSORS(type, field, getter, setter, initial) \
-    const type& getter() const {                                    \
-        return _##field;                                            \
-    }                                                               \
-    void setter(const type& value) {                                \
-        _##field = value;                                           \
-    }
-    ZYR_SESSION_OPTIONS(ZYR_SESSION_ACCESSORS)
-    ZYR_SESSION_COMMAND_OPTIONS(ZYR_SESSION_ACCESSORS)
-#undef ZYR_SESSION_ACCESSORS
+    ZYR_SESSION_OPTIONS(ZYR_PROP_ACCESSORS)
+    ZYR_SESSION_COMMAND_OPTIONS(ZYR_PROP_ACCESSORS)
 
 private:
     void _wipePassphrase();
@@ -174,10 +168,8 @@ private:
     mutable size_t _keyCursor = 0;
     std::vector<ZyrEnvironmentVariableModifierProperty> _modifiers;
     mutable size_t _modifierCursor = 0;
-#define ZYR_SESSION_FIELD(type, field, getter, setter, initial) type _##field = initial;
-    ZYR_SESSION_OPTIONS(ZYR_SESSION_FIELD)
-    ZYR_SESSION_COMMAND_OPTIONS(ZYR_SESSION_FIELD)
-#undef ZYR_SESSION_FIELD
+    ZYR_SESSION_OPTIONS(ZYR_PROP_FIELD)
+    ZYR_SESSION_COMMAND_OPTIONS(ZYR_PROP_FIELD)
 };
 
 }  // namespace zyr::_prop

@@ -6,6 +6,8 @@
 
 #include "engine/tools-api/_prop/ZyrOperationProperties.h"
 
+#include "engine/tools-api/_prop/ZyrPropertyMacros.h"
+
 namespace zyr::_prop {
 
 // The plain options of a transfer: type, field, getter, setter, default.
@@ -244,15 +246,7 @@ public:
     void addSyncExFilter(const std::string& rule) { _filters.push_back(rule); }
     const std::vector<std::string>& getSyncExFilters() const { return _filters; }
 
-#define ZYR_TRANSFER_ACCESSORS(type, field, getter, setter, initial) \
-    const type& getter() const {                                     \
-        return _##field;                                             \
-    }                                                                \
-    void setter(const type& value) {                                 \
-        _##field = value;                                            \
-    }
-    ZYR_TRANSFER_OPTIONS(ZYR_TRANSFER_ACCESSORS)
-#undef ZYR_TRANSFER_ACCESSORS
+    ZYR_TRANSFER_OPTIONS(ZYR_PROP_ACCESSORS)
 
 private:
     std::string _destinationHost;
@@ -272,9 +266,7 @@ private:
     bool _syncExRsyncCompatibleLogQuiet = false;
     int32_t _fileIOExtensionPreAllocation = 1;
     std::vector<std::string> _filters;
-#define ZYR_TRANSFER_FIELD(type, field, getter, setter, initial) type _##field = initial;
-    ZYR_TRANSFER_OPTIONS(ZYR_TRANSFER_FIELD)
-#undef ZYR_TRANSFER_FIELD
+    ZYR_TRANSFER_OPTIONS(ZYR_PROP_FIELD)
 };
 
 }  // namespace zyr::_prop

@@ -151,7 +151,8 @@ void ZyrOperationSpiBase::_handleException(const SefoException& failure, uint16_
 // statistics; a session that can take no further operation ends the
 // terminal with the reason, thrown.
 void ZyrOperationSpiBase::_afterFailure(const SefoException& failure) {
-    if (_point.load() == nullptr) _zyr::node::ZyrnEndPointUtility::recordApplicationStatistics(_nodeProperties(), _reason);
+    if (_point.load() == nullptr)
+        _zyr::node::ZyrnEndPointUtility::recordApplicationStatistics(_nodeProperties(), _reason);
     if (_terminal->canAcceptFurtherOperation()) return;
     _onFinished();
     _terminal->_setAbortReason(_reason);
@@ -203,8 +204,7 @@ void ZyrOperationSpiBase::setOperationEventListener(evt::session::ZyrOperationEv
     _whilePreparable("operation event listener", [&] { _adapters.setOperationEventListener(listener); });
 }
 void ZyrOperationSpiBase::setApplicationStatisticsListener(stat::ZyrApplicationStatisticsListener* listener) {
-    _whilePreparable("application statistics listener",
-                     [&] { _adapters.setApplicationStatisticsListener(listener); });
+    _whilePreparable("application statistics listener", [&] { _adapters.setApplicationStatisticsListener(listener); });
 }
 
 }  // namespace zyr::_spi

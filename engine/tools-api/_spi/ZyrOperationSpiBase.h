@@ -67,8 +67,8 @@ protected:
     // The kind's endpoint in the terminal's session, from the session
     // adapters' listeners and question handlers.
     virtual std::unique_ptr<_zyr::node::ZyrnEndPoint> _createEndPoint(_zyr::node::ZyrnTerminalEndPoint& terminal,
-                                                                       const _zyr::node::ZyrnListeners& session,
-                                                                       const _zyr::node::ZyrnHandlers& questions) = 0;
+                                                                      const _zyr::node::ZyrnListeners& session,
+                                                                      const _zyr::node::ZyrnHandlers& questions) = 0;
     // The reason a run ends with, from the endpoint's (a kind may forgive
     // one), and its exit code and log line.
     virtual uint16_t _toFinalReason(uint16_t reason) const { return reason; }

@@ -8,6 +8,8 @@
 #include "engine/operations/ZyrnPoint.h"
 #include "engine/protocol/security/ZyrsCaughtLog.h"
 #include "engine/runtime/ZyrpException.h"
+#include "engine/tools-api/_prop/ZyrOperationProperties.h"
+#include "engine/operations/ZyrnInitiatorProperties.h"
 #include "engine/transfer/ZyrdtOutputLines.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
@@ -173,6 +175,35 @@ std::string ZyrSpiUtility::toCryptMethod(int32_t id) {
     const auto index = static_cast<uint32_t>(id);
     if (index >= std::size(names)) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ_, __LINE__);
     return *names[index];
+}
+
+void ZyrSpiUtility::setupOperation(const _prop::ZyrOperationProperties& p, _zyr::node::ZyrnInitiatorProperties& n) {
+    n.setBufferSize(p.getBufferSize());
+    n.setMaximumFileSizeToSend(p.getMaximumFileSizeToSend());
+    n.setMaximumFileSizeToRecv(p.getMaximumFileSizeToRecv());
+    n.setInitialHeaderBlockSize(p.getInitialHeaderBlockSize());
+    n.setInitialContentBlockSize(p.getInitialContentBlockSize());
+    n.setMaximumHeaderBlockSize(p.getMaximumHeaderBlockSize());
+    n.setMaximumContentBlockSize(p.getMaximumContentBlockSize());
+    n.setMaximumNumberOfFilesOnce(p.getMaximumNumberOfFilesOnce());
+    n.setUseFileLock(p.isUseFileLock());
+    n.setFileLockRetries(p.getFileLockRetries());
+    n.setFileLockRetryInterval(p.getFileLockRetryInterval());
+    n.setAtomicLikeSaving(p.isUseAtomicLikeSaving(), p.getExchangeAtomicLikeSavingParameters(),
+                          p.getAtomicLikeSavingPrefix(), p.getAtomicLikeSavingSuffix(),
+                          p.getAtomicLikeSavingRandomPrefixLength(), p.getAtomicLikeSavingRandomSuffixLength(),
+                          p.getAtomicLikeSavingTemporaryDirectory(), p.getAtomicLikeSavingPartialDirectory(),
+                          p.getAtomicLikeSavingThreshold(), p.getAtomicLikeSavingKeepOnAbort(),
+                          p.getAtomicLikeSavingKeepOnPartialDirectory(), false);
+    n.setAtomicLikeSavingOverwriteTemporaryFile(p.isAtomicLikeSavingOverwriteTemporaryFile());
+    n.setNoApplicationIO(p.isNoApplicationIO(), p.getNoApplicationIONumberOfFiles(), p.getNoApplicationIOFileSize(),
+                         p.getNoApplicationIOTimeToMeasureInSec(), false, p.isNoApplicationIOReadingDevZero(),
+                         p.isNoApplicationIOReadingDevZeroViaMmap());
+    n.setNoContentTransmission(p.getNoContentTransmission());
+    n.setValidateDocumentPointInCanonical(p.isValidateDocumentPointInCanonical());
+    n.setRunTimeLimitation(p.getRunTimeLimitation());
+    struct tm until {};
+    if (p.queryRunUntil(&until)) n.setRunUntil(&until);
 }
 
 }  // namespace zyr::_spi

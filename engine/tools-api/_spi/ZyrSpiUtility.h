@@ -10,8 +10,12 @@
 namespace sefo::_rt {
 class SefoException;
 }
+namespace zyr::_prop {
+class ZyrOperationProperties;
+}
 namespace _zyr::node {
 class ZyrnException;
+class ZyrnInitiatorProperties;
 class ZyrnPoint;
 }  // namespace _zyr::node
 
@@ -56,6 +60,9 @@ public:
     // is SefoIllegalArgumentException.
     static std::string toDigestMethod(int32_t id);
     static std::string toCryptMethod(int32_t id);
+    // The settings every operation shares into its node settings.
+    static void setupOperation(const _prop::ZyrOperationProperties& properties,
+                               _zyr::node::ZyrnInitiatorProperties& node);
     // Logs a caught failure under tag: INFO with its messages, or DEBUG with
     // its whole text when the threshold is DEBUG or lower.
     static void logCaught(const char* tag, int32_t line, const char* format, const sefo::_rt::SefoException& e);

@@ -45,8 +45,7 @@ void ZyrTransferSpiImpl::_writeHeader(SEFOLogHandler* output) {
 }
 
 std::unique_ptr<_zyr::node::ZyrnEndPoint> ZyrTransferSpiImpl::_createEndPoint(
-    _zyr::node::ZyrnTerminalEndPoint& terminal, const _zyr::node::ZyrnListeners& l,
-    const _zyr::node::ZyrnHandlers& h) {
+    _zyr::node::ZyrnTerminalEndPoint& terminal, const _zyr::node::ZyrnListeners& l, const _zyr::node::ZyrnHandlers& h) {
     _listeners.reset(_zyr::node::ZyrnTransferListeners::createInstance(
         _mirroring, _initiatorEvents.get(), _responderEvents.get(), nullptr, nullptr,
         l.getAuthenticationEventListener(), l.getConnectionEventListener(), l.getHostnameResolutionEventListener(),
@@ -93,16 +92,14 @@ void ZyrTransferSpiImpl::setResponderEventListener(evt::transfer::ZyrTransferRes
     _whilePreparable("responder event listener",
                      [&] { _responderEvents = std::make_unique<_mod::ZyrdtrEventListenerAPI>(listener); });
 }
-void ZyrTransferSpiImpl::setInitiatorInteractionHandler(
-    interaction::ZyrTransferInitiatorInteractionHandler* handler) {
+void ZyrTransferSpiImpl::setInitiatorInteractionHandler(interaction::ZyrTransferInitiatorInteractionHandler* handler) {
     _whilePreparable("overwriting confirmation handler", [&] {
         _initiatorQuestions = _mod::ZyrTransferQuestionAPIHandlers::createInstance(
             handler, "zyr::_mod::ZyrdtiOverwriteConfirmationEventAPIHandler",
             "zyr::_mod::ZyrdiTransferFileFilterEventHandlerAPI", std::move(_initiatorQuestions));
     });
 }
-void ZyrTransferSpiImpl::setResponderInteractionHandler(
-    interaction::ZyrTransferResponderInteractionHandler* handler) {
+void ZyrTransferSpiImpl::setResponderInteractionHandler(interaction::ZyrTransferResponderInteractionHandler* handler) {
     _whilePreparable("overwriting confirmation handler", [&] {
         _responderQuestions = _mod::ZyrTransferQuestionAPIHandlers::createInstance(
             handler, "zyr::_mod::ZyrdtrOverwriteConfirmationEventAPIHandler",

@@ -70,8 +70,8 @@ private:
     _zyr::node::ZyrnInitiatorProperties& _nodeProperties() override;
     void _writeHeader(SEFOLogHandler* output) override;
     std::unique_ptr<_zyr::node::ZyrnEndPoint> _createEndPoint(_zyr::node::ZyrnTerminalEndPoint& terminal,
-                                                               const _zyr::node::ZyrnListeners& session,
-                                                               const _zyr::node::ZyrnHandlers& questions) override;
+                                                              const _zyr::node::ZyrnListeners& session,
+                                                              const _zyr::node::ZyrnHandlers& questions) override;
     uint16_t _toFinalReason(uint16_t reason) const override;
     uint8_t _toExitCode(uint16_t reason) const override;
 

@@ -22,35 +22,6 @@ constexpr int32_t COPY_MODE_BASE = 1;
 constexpr int32_t OVERWRITE_MODE_BASE = 11;
 constexpr int32_t FAIL_ACTION_BASE = 21;
 
-void setupOperation(const _prop::ZyrOperationProperties& p, _zyr::node::ZyrnInitiatorProperties& n) {
-    n.setBufferSize(p.getBufferSize());
-    n.setMaximumFileSizeToSend(p.getMaximumFileSizeToSend());
-    n.setMaximumFileSizeToRecv(p.getMaximumFileSizeToRecv());
-    n.setInitialHeaderBlockSize(p.getInitialHeaderBlockSize());
-    n.setInitialContentBlockSize(p.getInitialContentBlockSize());
-    n.setMaximumHeaderBlockSize(p.getMaximumHeaderBlockSize());
-    n.setMaximumContentBlockSize(p.getMaximumContentBlockSize());
-    n.setMaximumNumberOfFilesOnce(p.getMaximumNumberOfFilesOnce());
-    n.setUseFileLock(p.isUseFileLock());
-    n.setFileLockRetries(p.getFileLockRetries());
-    n.setFileLockRetryInterval(p.getFileLockRetryInterval());
-    n.setAtomicLikeSaving(p.isUseAtomicLikeSaving(), p.getExchangeAtomicLikeSavingParameters(),
-                          p.getAtomicLikeSavingPrefix(), p.getAtomicLikeSavingSuffix(),
-                          p.getAtomicLikeSavingRandomPrefixLength(), p.getAtomicLikeSavingRandomSuffixLength(),
-                          p.getAtomicLikeSavingTemporaryDirectory(), p.getAtomicLikeSavingPartialDirectory(),
-                          p.getAtomicLikeSavingThreshold(), p.getAtomicLikeSavingKeepOnAbort(),
-                          p.getAtomicLikeSavingKeepOnPartialDirectory(), false);
-    n.setAtomicLikeSavingOverwriteTemporaryFile(p.isAtomicLikeSavingOverwriteTemporaryFile());
-    n.setNoApplicationIO(p.isNoApplicationIO(), p.getNoApplicationIONumberOfFiles(), p.getNoApplicationIOFileSize(),
-                         p.getNoApplicationIOTimeToMeasureInSec(), false, p.isNoApplicationIOReadingDevZero(),
-                         p.isNoApplicationIOReadingDevZeroViaMmap());
-    n.setNoContentTransmission(p.getNoContentTransmission());
-    n.setValidateDocumentPointInCanonical(p.isValidateDocumentPointInCanonical());
-    n.setRunTimeLimitation(p.getRunTimeLimitation());
-    struct tm until {};
-    if (p.queryRunUntil(&until)) n.setRunUntil(&until);
-}
-
 void setupRolling(const ZyrLogRollingConfiguration& application, const ZyrLogRollingConfiguration& transport,
                   _zyr::node::ZyrnProperties& n) {
     n.setStatisticsLogApplicationRolling(application.isInFileSize(), application.isInDatePattern(),
@@ -88,7 +59,7 @@ void ZyrTransferSpiImpl::_setup(const terminal::ZyrTerminalTransferOperationProp
     // The terminal form always uses the proper copy and synchronisation.
     n.setUseProperCopyAndSync(true);
     for (const std::string& rule : p.getSyncExFilters()) n.addSyncExFilter(rule);
-    setupOperation(p, n);
+    ZyrSpiUtility::setupOperation(p, n);
     setupRolling(t.getStatisticsLogApplicationRollingConfiguration(), t.getStatisticsLogTransportRollingConfiguration(),
                  n);
     n.setStatisticsLogApplicationSecurityEx(t.isStatisticsLogApplicationSecurityEx());
