@@ -39,6 +39,9 @@ void ZyrTerminal::connect(const ZyrTerminalConnectProperties& properties,
                           evt::session::ZyrSessionEventListener* sessionListener,
                           evt::session::ZyrAuthenticationEventListener* authenticationListener,
                           evt::session::ZyrOperationEventListener* operationListener,
+                          stat::ZyrTcpStatisticsListener* tcpStatisticsListener,
+                          stat::ZyrKelvStatisticsListener* kelvStatisticsListener,
+                          stat::ZyrWsStatisticsListener* wsStatisticsListener,
                           stat::ZyrApplicationStatisticsListener* applicationStatisticsListener) {
     if (_spi.load() != nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
     std::unique_ptr<_spi::ZyrTerminalSpi> spi(
@@ -48,6 +51,9 @@ void ZyrTerminal::connect(const ZyrTerminalConnectProperties& properties,
     if (sessionListener != nullptr) spi->setSessionEventListener(sessionListener);
     if (authenticationListener != nullptr) spi->setAuthenticationEventListener(authenticationListener);
     if (operationListener != nullptr) spi->setOperationEventListener(operationListener);
+    if (tcpStatisticsListener != nullptr) spi->setTcpStatisticsListener(tcpStatisticsListener);
+    if (kelvStatisticsListener != nullptr) spi->setKelvStatisticsListener(kelvStatisticsListener);
+    if (wsStatisticsListener != nullptr) spi->setWsStatisticsListener(wsStatisticsListener);
     if (applicationStatisticsListener != nullptr) spi->setApplicationStatisticsListener(applicationStatisticsListener);
     _spi::ZyrTerminalSpi* published = spi.release();
     _spi.store(published);

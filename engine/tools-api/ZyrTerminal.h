@@ -19,7 +19,10 @@ class ZyrSecurityInteractionHandler;
 }
 namespace zyr::stat {
 class ZyrApplicationStatisticsListener;
-}
+class ZyrKelvStatisticsListener;
+class ZyrTcpStatisticsListener;
+class ZyrWsStatisticsListener;
+}  // namespace zyr::stat
 
 namespace zyr::terminal {
 
@@ -55,6 +58,9 @@ public:
                          evt::session::ZyrSessionEventListener* sessionListener,
                          evt::session::ZyrAuthenticationEventListener* authenticationListener,
                          evt::session::ZyrOperationEventListener* operationListener,
+                         stat::ZyrTcpStatisticsListener* tcpStatisticsListener,
+                         stat::ZyrKelvStatisticsListener* kelvStatisticsListener,
+                         stat::ZyrWsStatisticsListener* wsStatisticsListener,
                          stat::ZyrApplicationStatisticsListener* applicationStatisticsListener);
     // Nothing before connect.
     virtual void updateBandwidthManagement(int64_t send, int64_t receive, int64_t sendPerConnection,

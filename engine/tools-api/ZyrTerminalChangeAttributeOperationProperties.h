@@ -7,7 +7,9 @@ namespace zyr::terminal {
 
 // The settings of one change of remote files' modes, owners and groups in a terminal's session. Every accessor is
 // its store's.
-class ZyrTerminalChangeAttributeOperationProperties : public ZyrTerminalOperationPropertiesOn<ZyrTerminalChangeAttributeOperationProperties, _prop::ZyrChangeAttributeProperties> {
+class ZyrTerminalChangeAttributeOperationProperties
+    : public ZyrTerminalOperationPropertiesOn<ZyrTerminalChangeAttributeOperationProperties,
+                                              _prop::ZyrChangeAttributeProperties> {
 public:
     static constexpr const char* CLAZZ_ = "zyr::terminal::ZyrTerminalChangeAttributeOperationProperties";
 
@@ -16,7 +18,6 @@ public:
     const std::string& getPath(uint64_t index) const { return _store.getPath(index); }
 
     ZYR_CHANGE_ATTRIBUTE_OPTIONS(ZYR_PROP_FORWARD)
-
 };
 
 }  // namespace zyr::terminal

@@ -32,16 +32,14 @@ private:
     Spi* _spi;
 };
 
-using ZyrTerminalRemoveOperation =
-    ZyrTerminalFileOperationOn<_spi::ZyrRemoveSpi, evt::remove::ZyrRemoveEventListener,
-                               interaction::ZyrRemoveInteractionHandler>;
+using ZyrTerminalRemoveOperation = ZyrTerminalFileOperationOn<_spi::ZyrRemoveSpi, evt::remove::ZyrRemoveEventListener,
+                                                              interaction::ZyrRemoveInteractionHandler>;
 using ZyrTerminalMakeDirectoryOperation =
     ZyrTerminalFileOperationOn<_spi::ZyrMakeDirectorySpi, evt::mkd::ZyrMakeDirectoryEventListener, void>;
 using ZyrTerminalChangeAttributeOperation =
     ZyrTerminalFileOperationOn<_spi::ZyrChangeAttributeSpi, evt::chattr::ZyrChangeAttributeEventListener, void>;
-using ZyrTerminalRenameOperation =
-    ZyrTerminalFileOperationOn<_spi::ZyrRenameSpi, evt::rename::ZyrRenameEventListener,
-                               interaction::ZyrRenameInteractionHandler>;
+using ZyrTerminalRenameOperation = ZyrTerminalFileOperationOn<_spi::ZyrRenameSpi, evt::rename::ZyrRenameEventListener,
+                                                              interaction::ZyrRenameInteractionHandler>;
 using ZyrTerminalLinkOperation = ZyrTerminalFileOperationOn<_spi::ZyrLinkSpi, evt::link::ZyrLinkEventListener,
                                                             interaction::ZyrLinkInteractionHandler>;
 

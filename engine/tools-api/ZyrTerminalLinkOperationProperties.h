@@ -7,7 +7,8 @@ namespace zyr::terminal {
 
 // The settings of one making of remote hard or symbolic links in a terminal's session. Every accessor is
 // its store's, but switches that exclude each other here.
-class ZyrTerminalLinkOperationProperties : public ZyrTerminalOperationPropertiesOn<ZyrTerminalLinkOperationProperties, _prop::ZyrLinkProperties> {
+class ZyrTerminalLinkOperationProperties
+    : public ZyrTerminalOperationPropertiesOn<ZyrTerminalLinkOperationProperties, _prop::ZyrLinkProperties> {
 public:
     static constexpr const char* CLAZZ_ = "zyr::terminal::ZyrTerminalLinkOperationProperties";
 
@@ -42,7 +43,6 @@ public:
     }
 
     ZYR_LINK_OPTIONS(ZYR_PROP_FORWARD)
-
 };
 
 }  // namespace zyr::terminal

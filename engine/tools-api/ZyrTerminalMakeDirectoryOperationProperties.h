@@ -7,7 +7,9 @@ namespace zyr::terminal {
 
 // The settings of one make-directory of remote directories in a terminal's session. Every accessor is
 // its store's.
-class ZyrTerminalMakeDirectoryOperationProperties : public ZyrTerminalOperationPropertiesOn<ZyrTerminalMakeDirectoryOperationProperties, _prop::ZyrMakeDirectoryProperties> {
+class ZyrTerminalMakeDirectoryOperationProperties
+    : public ZyrTerminalOperationPropertiesOn<ZyrTerminalMakeDirectoryOperationProperties,
+                                              _prop::ZyrMakeDirectoryProperties> {
 public:
     static constexpr const char* CLAZZ_ = "zyr::terminal::ZyrTerminalMakeDirectoryOperationProperties";
 
@@ -16,7 +18,6 @@ public:
     const std::string& getPath(uint64_t index) const { return _store.getPath(index); }
 
     ZYR_MAKE_DIRECTORY_OPTIONS(ZYR_PROP_FORWARD)
-
 };
 
 }  // namespace zyr::terminal

@@ -7,7 +7,8 @@ namespace zyr::terminal {
 
 // The settings of one remove of remote files and directories in a terminal's session. Every accessor is
 // its store's.
-class ZyrTerminalRemoveOperationProperties : public ZyrTerminalOperationPropertiesOn<ZyrTerminalRemoveOperationProperties, _prop::ZyrRemoveProperties> {
+class ZyrTerminalRemoveOperationProperties
+    : public ZyrTerminalOperationPropertiesOn<ZyrTerminalRemoveOperationProperties, _prop::ZyrRemoveProperties> {
 public:
     static constexpr const char* CLAZZ_ = "zyr::terminal::ZyrTerminalRemoveOperationProperties";
 
@@ -16,7 +17,6 @@ public:
     const std::string& getPath(uint64_t index) const { return _store.getPath(index); }
 
     ZYR_REMOVE_OPTIONS(ZYR_PROP_FORWARD)
-
 };
 
 }  // namespace zyr::terminal

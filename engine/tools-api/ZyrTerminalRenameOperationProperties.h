@@ -7,7 +7,8 @@ namespace zyr::terminal {
 
 // The settings of one rename or move of remote files in a terminal's session. Every accessor is
 // its store's, but switches that exclude each other here.
-class ZyrTerminalRenameOperationProperties : public ZyrTerminalOperationPropertiesOn<ZyrTerminalRenameOperationProperties, _prop::ZyrRenameProperties> {
+class ZyrTerminalRenameOperationProperties
+    : public ZyrTerminalOperationPropertiesOn<ZyrTerminalRenameOperationProperties, _prop::ZyrRenameProperties> {
 public:
     static constexpr const char* CLAZZ_ = "zyr::terminal::ZyrTerminalRenameOperationProperties";
 
@@ -29,7 +30,6 @@ public:
     const std::string& getDestination() const { return _store.getDestination(); }
     void setDestination(const std::string& path) { _store.setDestination(path); }
     ZYR_RENAME_OPTIONS(ZYR_PROP_FORWARD)
-
 };
 
 }  // namespace zyr::terminal

@@ -21,7 +21,8 @@
 // USER"), the session's steps ("session negotiated", "authentication
 // completed USER passphrase 0|1"), one line per operation ("op VERB seq S
 // exit E reason 0xRRRR files F bytes B order ok|bad"), "refused TEXT" for a
-// refused second start, "cycles N" and "terminal exit E reason 0xRRRR". Its
+// refused second start, "cycles N", "terminal exit E reason 0xRRRR" and
+// "statistics samples N records M" (TCP samples, application records). Its
 // exit status is 0 when every step could be run.
 #include <atomic>
 #include <chrono>
@@ -61,6 +62,8 @@
 #include "engine/tools-api/evt/transfer/ZyrTransferInitiatorEventListener.h"
 #include "engine/tools-api/evt/transfer/ZyrTransferResponderEventListener.h"
 #include "engine/tools-api/interaction/ZyrSecurityInteractionHandler.h"
+#include "engine/tools-api/stat/ZyrApplicationStatisticsListener.h"
+#include "engine/tools-api/stat/ZyrTransportStatisticsListeners.h"
 #include "sefo/rt/SefoException.h"
 
 namespace {
@@ -252,15 +255,39 @@ private:
     Done& _d;
 };
 
+// The statistics the sessions handed over: TCP samples with the bytes they
+// counted, and the application records that name their operation.
+class Statistics : public stat::ZyrTcpStatisticsListener, public stat::ZyrApplicationStatisticsListener {
+public:
+    const std::string& getDestination() const override { return _destination; }
+    bool onSetup(const std::string&) const override { return true; }
+    void onUpdate(const stat::ZyrTcpStatistics& sample, bool) const override {
+        ++samples;
+        bytes += sample.tx() + sample.rx();
+    }
+    void onRecord(const stat::ZyrApplicationStatistics& record) override {
+        if (!record.operationName().empty()) ++records;
+    }
+    mutable std::atomic<int> samples{0};
+    mutable std::atomic<uint64_t> bytes{0};
+    std::atomic<int> records{0};
+
+private:
+    std::string _destination;
+};
+
 struct Connection {
     std::string host;
     uint16_t port;
     Answers* answers;
     SessionSteps* steps;
+    Statistics* statistics;
 };
 
 std::unique_ptr<ZyrTerminal> connect(const Connection& c) {
     std::unique_ptr<terminal::ZyrTerminalProperties> settings(terminal::ZyrTerminalProperties::createInstance());
+    settings->setStatisticsLogApplication(true);
+    settings->setStatisticsLogTransport(true);
     std::unique_ptr<ZyrTerminal> t(ZyrTerminal::createInstance(*settings));
     std::unique_ptr<terminal::ZyrTerminalConnectProperties> p(terminal::ZyrTerminalConnectProperties::createInstance());
     p->setHost(c.host, c.port);
@@ -268,7 +295,7 @@ std::unique_ptr<ZyrTerminal> connect(const Connection& c) {
     p->setNumberOfPasswordPrompts(1);
     p->setPubKeyAuthentication(false);
     p->setSshKeyAgent(false);
-    t->connect(*p, c.answers, nullptr, c.steps, c.steps, nullptr, nullptr);
+    t->connect(*p, c.answers, nullptr, c.steps, c.steps, nullptr, c.statistics, nullptr, nullptr, c.statistics);
     return t;
 }
 
@@ -411,6 +438,7 @@ int run(const Connection& c, const std::vector<std::string>& steps) {
     t->close();
     std::printf("terminal exit %u reason 0x%04X\n", static_cast<unsigned>(t->getExitCode()),
                 static_cast<unsigned>(t->getReason()));
+    std::printf("statistics samples %d records %d\n", c.statistics->samples.load(), c.statistics->records.load());
     return 0;
 }
 
@@ -428,7 +456,8 @@ int main(int argc, char** argv) {
     std::getline(std::cin, passphrase);
     Answers answers(user, passphrase);
     SessionSteps steps;
-    const Connection c{argv[1], static_cast<uint16_t>(std::atoi(argv[2])), &answers, &steps};
+    Statistics statistics;
+    const Connection c{argv[1], static_cast<uint16_t>(std::atoi(argv[2])), &answers, &steps, &statistics};
     ZyrLibrary::init();
     ZyrLibrary::startUp(0, 0, false, false, false, "");
     int status = 0;

@@ -91,6 +91,9 @@ TEST_F(EndToEndToolsApi, AProgramConnectsTransfersBothWaysAndCloses) {
     EXPECT_NE(download.find(files), std::string::npos) << download;
     EXPECT_NE(download.find(bytes), std::string::npos) << download;
     EXPECT_NE(said.out.find("terminal exit 0 reason 0x0000\n"), std::string::npos) << said.out;
+    // The session's TCP samples reach the program's statistics listener.
+    EXPECT_EQ(said.out.find("statistics samples 0 "), std::string::npos) << said.out;
+    EXPECT_NE(said.out.find("statistics samples "), std::string::npos) << said.out;
     EXPECT_EQ(zyrtest::treeListing(root + "/tree"), zyrtest::treeListing(source));
     EXPECT_EQ(zyrtest::treeContentsDigest(back + "/tree"), zyrtest::treeContentsDigest(source));
     expectQuiet(said.out + said.err);

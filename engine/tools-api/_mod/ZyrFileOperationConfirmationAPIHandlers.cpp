@@ -29,8 +29,8 @@ std::optional<bool> ZyrdrrRemoveConfirmationEventAPIHandler::confirm(
                     "Returning no response on request of confirmation on removing because of an user thrown "
                     "exception : %s.",
                     [&](interaction::ZyrRemoveInteractionHandler& h) {
-                        return h.onRemoveRequested(event.path, event.deleteAsDirectory, event.dirEnter,
-                                                   event.dirExit, event.writeProtected);
+                        return h.onRemoveRequested(event.path, event.deleteAsDirectory, event.dirEnter, event.dirExit,
+                                                   event.writeProtected);
                     });
 }
 
@@ -51,8 +51,7 @@ std::optional<bool> ZyrdrLinkConfirmationEventHandlerAPI::confirm(
                     "Returning no response on request of confirmation on performing link because of an user thrown "
                     "exception : %s.",
                     [&](interaction::ZyrLinkInteractionHandler& h) {
-                        return h.onLinkRequested(event.sourcePath, event.destinationPath,
-                                                 event.destinationAsDirectory);
+                        return h.onLinkRequested(event.sourcePath, event.destinationPath, event.destinationAsDirectory);
                     });
 }
 

@@ -24,20 +24,25 @@ private:
     interaction::ZyrRemoveInteractionHandler* _handler;
 };
 
-class ZyrdrRenameConfirmationEventHandlerAPI : public _zyr::driver::renamelink::responder::ZyrdrRenameLinkConfirmationHandler {
+class ZyrdrRenameConfirmationEventHandlerAPI
+    : public _zyr::driver::renamelink::responder::ZyrdrRenameLinkConfirmationHandler {
 public:
     explicit ZyrdrRenameConfirmationEventHandlerAPI(interaction::ZyrRenameInteractionHandler* handler)
         : _handler(handler) {}
-    std::optional<bool> confirm(const _zyr::driver::renamelink::responder::ZyrdrRenameLinkConfirmationEvent& event) override;
+    std::optional<bool> confirm(
+        const _zyr::driver::renamelink::responder::ZyrdrRenameLinkConfirmationEvent& event) override;
 
 private:
     interaction::ZyrRenameInteractionHandler* _handler;
 };
 
-class ZyrdrLinkConfirmationEventHandlerAPI : public _zyr::driver::renamelink::responder::ZyrdrRenameLinkConfirmationHandler {
+class ZyrdrLinkConfirmationEventHandlerAPI
+    : public _zyr::driver::renamelink::responder::ZyrdrRenameLinkConfirmationHandler {
 public:
-    explicit ZyrdrLinkConfirmationEventHandlerAPI(interaction::ZyrLinkInteractionHandler* handler) : _handler(handler) {}
-    std::optional<bool> confirm(const _zyr::driver::renamelink::responder::ZyrdrRenameLinkConfirmationEvent& event) override;
+    explicit ZyrdrLinkConfirmationEventHandlerAPI(interaction::ZyrLinkInteractionHandler* handler)
+        : _handler(handler) {}
+    std::optional<bool> confirm(
+        const _zyr::driver::renamelink::responder::ZyrdrRenameLinkConfirmationEvent& event) override;
 
 private:
     interaction::ZyrLinkInteractionHandler* _handler;

@@ -45,11 +45,13 @@ void ZyrdrMakeDirectoryEventListenerAPI::onCompleted() {
 void ZyrdrMakeDirectoryEventListenerAPI::onFailed(uint16_t reason) {
     _end(&MkdL::makeDirectoryFailed, reason);
 }
-void ZyrdrMakeDirectoryEventListenerAPI::directoryOnCompleted(const _zyr::driver::mkd::VuriMakeDirectoryDirectoryEvent& e) {
+void ZyrdrMakeDirectoryEventListenerAPI::directoryOnCompleted(
+    const _zyr::driver::mkd::VuriMakeDirectoryDirectoryEvent& e) {
     _file(&MkdL::directoryCompleted, e.sourceIndex, e.sequence, e.path, e.created, e.parentCreated,
           reasonOf(e, COMPLETED));
 }
-void ZyrdrMakeDirectoryEventListenerAPI::directoryOnRejected(const _zyr::driver::mkd::VuriMakeDirectoryDirectoryEvent& e) {
+void ZyrdrMakeDirectoryEventListenerAPI::directoryOnRejected(
+    const _zyr::driver::mkd::VuriMakeDirectoryDirectoryEvent& e) {
     _file(&MkdL::directoryRejected, e.sourceIndex, e.sequence, e.path, e.created, e.parentCreated,
           reasonOf(e, REFUSED));
 }

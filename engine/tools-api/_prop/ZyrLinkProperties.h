@@ -10,16 +10,18 @@ namespace zyr::_prop {
 
 // The options of one making of remote hard or symbolic links: type, field, getter, setter, default. None is
 // checked; the store keeps every value as set.
-#define ZYR_LINK_OPTIONS(OPT) \
-    OPT(bool, noDereference, isNoDereference, setNoDereference, false) \
-    OPT(bool, symbolic, isSymbolic, setSymbolic, false) \
-    OPT(bool, symlinkTargetExpandRelativeToAbsolute, getSymlinkTargetExpandRelativeToAbsolute, setSymlinkTargetExpandRelativeToAbsolute, false) \
-    OPT(bool, symlinkTargetAcceptExpandRelativeToAbsolute, getSymlinkTargetAcceptExpandRelativeToAbsolute, setSymlinkTargetAcceptExpandRelativeToAbsolute, false)
+#define ZYR_LINK_OPTIONS(OPT)                                                                              \
+    OPT(bool, noDereference, isNoDereference, setNoDereference, false)                                     \
+    OPT(bool, symbolic, isSymbolic, setSymbolic, false)                                                    \
+    OPT(bool, symlinkTargetExpandRelativeToAbsolute, getSymlinkTargetExpandRelativeToAbsolute,             \
+        setSymlinkTargetExpandRelativeToAbsolute, false)                                                   \
+    OPT(bool, symlinkTargetAcceptExpandRelativeToAbsolute, getSymlinkTargetAcceptExpandRelativeToAbsolute, \
+        setSymlinkTargetAcceptExpandRelativeToAbsolute, false)
 // The switches that exclude each other in the terminal form.
-#define ZYR_LINK_PAIRED_OPTIONS(OPT) \
-    OPT(bool, force, isForce, setForce, false) \
+#define ZYR_LINK_PAIRED_OPTIONS(OPT)                             \
+    OPT(bool, force, isForce, setForce, false)                   \
     OPT(bool, interactive, isInteractive, setInteractive, false) \
-    OPT(bool, logical, isLogical, setLogical, false) \
+    OPT(bool, logical, isLogical, setLogical, false)             \
     OPT(bool, physical, isPhysical, setPhysical, true)
 
 // The store of one making of remote hard or symbolic links: the shared operation settings, the options

@@ -10,8 +10,7 @@ namespace zyr::_prop {
 
 // The options of one make-directory of remote directories: type, field, getter, setter, default. None is
 // checked; the store keeps every value as set.
-#define ZYR_MAKE_DIRECTORY_OPTIONS(OPT) \
-    OPT(bool, parents, isParents, setParents, false)
+#define ZYR_MAKE_DIRECTORY_OPTIONS(OPT) OPT(bool, parents, isParents, setParents, false)
 
 // The store of one make-directory of remote directories: the shared operation settings, the options
 // above and the paths in the order added.

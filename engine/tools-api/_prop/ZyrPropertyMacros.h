@@ -8,12 +8,20 @@
 #include <vector>
 
 #define ZYR_PROP_ACCESSORS(type, field, getter, setter, initial) \
-    const type& getter() const { return _##field; }               \
-    void setter(const type& value) { _##field = value; }
+    const type& getter() const {                                 \
+        return _##field;                                         \
+    }                                                            \
+    void setter(const type& value) {                             \
+        _##field = value;                                        \
+    }
 #define ZYR_PROP_FIELD(type, field, getter, setter, initial) type _##field = initial;
 #define ZYR_PROP_FORWARD(type, field, getter, setter, initial) \
-    const type& getter() const { return _store.getter(); }      \
-    void setter(const type& value) { _store.setter(value); }
+    const type& getter() const {                               \
+        return _store.getter();                                \
+    }                                                          \
+    void setter(const type& value) {                           \
+        _store.setter(value);                                  \
+    }
 
 namespace zyr::_prop {
 

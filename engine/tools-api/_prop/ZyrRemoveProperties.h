@@ -10,11 +10,11 @@ namespace zyr::_prop {
 
 // The options of one remove of remote files and directories: type, field, getter, setter, default. None is
 // checked; the store keeps every value as set.
-#define ZYR_REMOVE_OPTIONS(OPT) \
-    OPT(bool, force, isForce, setForce, false) \
-    OPT(bool, recursive, isRecursive, setRecursive, false) \
+#define ZYR_REMOVE_OPTIONS(OPT)                                              \
+    OPT(bool, force, isForce, setForce, false)                               \
+    OPT(bool, recursive, isRecursive, setRecursive, false)                   \
     OPT(bool, removeEmptyDirs, isRemoveEmptyDirs, setRemoveEmptyDirs, false) \
-    OPT(bool, promptEvery, isPromptEvery, setPromptEvery, false) \
+    OPT(bool, promptEvery, isPromptEvery, setPromptEvery, false)             \
     OPT(bool, promptOnce, isPromptOnce, setPromptOnce, false)
 
 // The store of one remove of remote files and directories: the shared operation settings, the options

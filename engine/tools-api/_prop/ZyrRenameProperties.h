@@ -10,10 +10,9 @@ namespace zyr::_prop {
 
 // The options of one rename or move of remote files: type, field, getter, setter, default. None is
 // checked; the store keeps every value as set.
-#define ZYR_RENAME_OPTIONS(OPT) \
-    OPT(bool, noOverwrite, isNoOverwrite, setNoOverwrite, false)
+#define ZYR_RENAME_OPTIONS(OPT) OPT(bool, noOverwrite, isNoOverwrite, setNoOverwrite, false)
 // The switches that exclude each other in the terminal form.
-#define ZYR_RENAME_PAIRED_OPTIONS(OPT) \
+#define ZYR_RENAME_PAIRED_OPTIONS(OPT)         \
     OPT(bool, force, isForce, setForce, false) \
     OPT(bool, interactive, isInteractive, setInteractive, false)
 

@@ -51,9 +51,12 @@ struct RenameLinkRules {
             case 0xA002:
             case 0xA009:
             case 0xA00A:
-            case 0xA00D: return 1;
-            case 0x2C03: return 0;
-            default: return -1;
+            case 0xA00D:
+                return 1;
+            case 0x2C03:
+                return 0;
+            default:
+                return -1;
         }
     }
     static bool logReason(uint16_t) { return false; }
@@ -257,8 +260,8 @@ public:
 template <class Kind, class Impl, class Operation>
 terminal::ZyrTerminalOperation* create(const terminal::ZyrTerminalOperationProperties& properties,
                                        const ZyrTerminalOperationContext& context) {
-    std::unique_ptr<Impl> spi(ZyrSpiUtility::allocate<Impl>(
-        Kind::CLAZZ_, static_cast<const typename Kind::Settings&>(properties), context));
+    std::unique_ptr<Impl> spi(
+        ZyrSpiUtility::allocate<Impl>(Kind::CLAZZ_, static_cast<const typename Kind::Settings&>(properties), context));
     spi->setOperationEventListener(context.operationListener);
     spi->setApplicationStatisticsListener(context.applicationStatisticsListener);
     auto* operation = ZyrSpiUtility::allocate<OperationImpl<Operation>>(Kind::CLAZZ_, spi.get());
@@ -274,8 +277,8 @@ terminal::ZyrTerminalOperation* createRemoveOperation(const terminal::ZyrTermina
         properties, context);
 }
 
-terminal::ZyrTerminalOperation* createMakeDirectoryOperation(
-    const terminal::ZyrTerminalOperationProperties& properties, const ZyrTerminalOperationContext& context) {
+terminal::ZyrTerminalOperation* createMakeDirectoryOperation(const terminal::ZyrTerminalOperationProperties& properties,
+                                                             const ZyrTerminalOperationContext& context) {
     return create<MakeDirectoryKind, ZyrFileOperationSpiImpl<MakeDirectoryKind>,
                   terminal::ZyrTerminalMakeDirectoryOperation>(properties, context);
 }
@@ -294,8 +297,8 @@ terminal::ZyrTerminalOperation* createRenameOperation(const terminal::ZyrTermina
 
 terminal::ZyrTerminalOperation* createLinkOperation(const terminal::ZyrTerminalOperationProperties& properties,
                                                     const ZyrTerminalOperationContext& context) {
-    return create<LinkKind, ZyrConfirmingFileOperationSpiImpl<LinkKind>, terminal::ZyrTerminalLinkOperation>(
-        properties, context);
+    return create<LinkKind, ZyrConfirmingFileOperationSpiImpl<LinkKind>, terminal::ZyrTerminalLinkOperation>(properties,
+                                                                                                             context);
 }
 
 }  // namespace zyr::_spi

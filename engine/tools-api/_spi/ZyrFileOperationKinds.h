@@ -8,8 +8,8 @@ namespace zyr::_spi {
 
 terminal::ZyrTerminalOperation* createRemoveOperation(const terminal::ZyrTerminalOperationProperties& properties,
                                                       const ZyrTerminalOperationContext& context);
-terminal::ZyrTerminalOperation* createMakeDirectoryOperation(
-    const terminal::ZyrTerminalOperationProperties& properties, const ZyrTerminalOperationContext& context);
+terminal::ZyrTerminalOperation* createMakeDirectoryOperation(const terminal::ZyrTerminalOperationProperties& properties,
+                                                             const ZyrTerminalOperationContext& context);
 terminal::ZyrTerminalOperation* createChangeAttributeOperation(
     const terminal::ZyrTerminalOperationProperties& properties, const ZyrTerminalOperationContext& context);
 terminal::ZyrTerminalOperation* createRenameOperation(const terminal::ZyrTerminalOperationProperties& properties,

@@ -34,8 +34,8 @@ public:
     }
 
 protected:
-    using Confirmation = std::conditional_t<std::is_void_v<typename Kind::ConfirmationAdapter>, int,
-                                            typename Kind::ConfirmationAdapter>;
+    using Confirmation =
+        std::conditional_t<std::is_void_v<typename Kind::ConfirmationAdapter>, int, typename Kind::ConfirmationAdapter>;
     std::unique_ptr<Confirmation> _confirmation;
 
 private:
@@ -47,8 +47,8 @@ private:
         }
     }
     std::unique_ptr<_zyr::node::ZyrnEndPoint> _createEndPoint(_zyr::node::ZyrnTerminalEndPoint& terminal,
-                                                               const _zyr::node::ZyrnListeners& session,
-                                                               const _zyr::node::ZyrnHandlers& questions) override {
+                                                              const _zyr::node::ZyrnListeners& session,
+                                                              const _zyr::node::ZyrnHandlers& questions) override {
         _listeners = Kind::listeners(_events.get(), session);
         _handlers = Kind::handlers(_confirmation.get(), questions);
         return terminal.createOperationEndPoint(_properties, _listeners.get(), _handlers.get());

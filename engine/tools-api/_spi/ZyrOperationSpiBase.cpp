@@ -203,6 +203,15 @@ void ZyrOperationSpiBase::setSessionEventListener(evt::session::ZyrSessionEventL
 void ZyrOperationSpiBase::setOperationEventListener(evt::session::ZyrOperationEventListener* listener) {
     _whilePreparable("operation event listener", [&] { _adapters.setOperationEventListener(listener); });
 }
+void ZyrOperationSpiBase::setTcpStatisticsListener(stat::ZyrTcpStatisticsListener* listener) {
+    _whilePreparable("TCP statistics listener", [&] { _adapters.setTcpStatisticsListener(listener); });
+}
+void ZyrOperationSpiBase::setKelvStatisticsListener(stat::ZyrKelvStatisticsListener* listener) {
+    _whilePreparable("Kelv statistics listener", [&] { _adapters.setKelvStatisticsListener(listener); });
+}
+void ZyrOperationSpiBase::setWsStatisticsListener(stat::ZyrWsStatisticsListener* listener) {
+    _whilePreparable("WS statistics listener", [&] { _adapters.setWsStatisticsListener(listener); });
+}
 void ZyrOperationSpiBase::setApplicationStatisticsListener(stat::ZyrApplicationStatisticsListener* listener) {
     _whilePreparable("application statistics listener", [&] { _adapters.setApplicationStatisticsListener(listener); });
 }

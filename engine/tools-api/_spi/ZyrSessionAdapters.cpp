@@ -6,6 +6,7 @@
 #include "engine/tools-api/_mod/ZyrpOperationEventListenerAPI.h"
 #include "engine/tools-api/_mod/ZyrpSecurityHandler.h"
 #include "engine/tools-api/_mod/ZyrpSessionEventListenerAPI.h"
+#include "engine/tools-api/_mod/ZyrtStatisticsListenerAPIs.h"
 
 namespace zyr::_spi {
 
@@ -48,10 +49,22 @@ void ZyrSessionAdapters::setApplicationStatisticsListener(stat::ZyrApplicationSt
     _applicationStatistics = adapterOf<_mod::ZyrnApplicationStatisticsListenerAPI>(listener);
 }
 
+void ZyrSessionAdapters::setTcpStatisticsListener(stat::ZyrTcpStatisticsListener* listener) {
+    _tcpStatistics = adapterOf<_mod::ZyrtSocketStatisticsListenerAPI>(listener);
+}
+
+void ZyrSessionAdapters::setKelvStatisticsListener(stat::ZyrKelvStatisticsListener* listener) {
+    _kelvStatistics = adapterOf<_mod::ZyrtKelvStatisticsListenerAPI>(listener);
+}
+
+void ZyrSessionAdapters::setWsStatisticsListener(stat::ZyrWsStatisticsListener* listener) {
+    _wsStatistics = adapterOf<_mod::ZyrtWebSocketStatisticsListenerAPI>(listener);
+}
+
 _zyr::node::ZyrnListeners ZyrSessionAdapters::listeners() const {
     return _zyr::node::ZyrnListeners(_authentication.get(), _connection.get(), _connection.get(), _session.get(),
-                                     _operation.get(), _operation.get(), nullptr, nullptr, nullptr,
-                                     _applicationStatistics.get());
+                                     _operation.get(), _operation.get(), _tcpStatistics.get(), _kelvStatistics.get(),
+                                     _wsStatistics.get(), _applicationStatistics.get());
 }
 
 _zyr::node::ZyrnHandlers ZyrSessionAdapters::handlers() const {

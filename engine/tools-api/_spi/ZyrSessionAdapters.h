@@ -17,7 +17,10 @@ class ZyrSecurityInteractionHandler;
 }
 namespace zyr::stat {
 class ZyrApplicationStatisticsListener;
-}
+class ZyrKelvStatisticsListener;
+class ZyrTcpStatisticsListener;
+class ZyrWsStatisticsListener;
+}  // namespace zyr::stat
 
 namespace zyr::_mod {
 class ZyrnApplicationStatisticsListenerAPI;
@@ -27,6 +30,11 @@ class ZyrpOperationEventListenerAPI;
 class ZyrpSecurityHandler;
 class ZyrpSessionEventListenerAPI;
 }  // namespace zyr::_mod
+namespace _zyr::transport {
+class ZyrtKelvUtilStatisticsListener;
+class ZyrtSocketUtilStatisticsListener;
+class ZyrtWebSocketUtilStatisticsListener;
+}  // namespace _zyr::transport
 
 namespace zyr::_spi {
 
@@ -51,9 +59,11 @@ public:
     void setSessionEventListener(evt::session::ZyrSessionEventListener* listener);
     void setOperationEventListener(evt::session::ZyrOperationEventListener* listener);
     void setApplicationStatisticsListener(stat::ZyrApplicationStatisticsListener* listener);
+    void setTcpStatisticsListener(stat::ZyrTcpStatisticsListener* listener);
+    void setKelvStatisticsListener(stat::ZyrKelvStatisticsListener* listener);
+    void setWsStatisticsListener(stat::ZyrWsStatisticsListener* listener);
 
-    // The framework's listener set of a session from the adapters; the
-    // transport statistics are not passed on.
+    // The framework's listener set of a session from the adapters.
     _zyr::node::ZyrnListeners listeners() const;
     // The security questions, all null without a security handler.
     _zyr::node::ZyrnHandlers handlers() const;
@@ -67,6 +77,9 @@ private:
     std::unique_ptr<_mod::ZyrpSessionEventListenerAPI> _session;
     std::unique_ptr<_mod::ZyrpOperationEventListenerAPI> _operation;
     std::unique_ptr<_mod::ZyrnApplicationStatisticsListenerAPI> _applicationStatistics;
+    std::unique_ptr<_zyr::transport::ZyrtSocketUtilStatisticsListener> _tcpStatistics;
+    std::unique_ptr<_zyr::transport::ZyrtKelvUtilStatisticsListener> _kelvStatistics;
+    std::unique_ptr<_zyr::transport::ZyrtWebSocketUtilStatisticsListener> _wsStatistics;
 };
 
 }  // namespace zyr::_spi

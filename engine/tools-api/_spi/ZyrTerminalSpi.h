@@ -13,7 +13,10 @@ class ZyrSecurityInteractionHandler;
 }
 namespace zyr::stat {
 class ZyrApplicationStatisticsListener;
-}
+class ZyrKelvStatisticsListener;
+class ZyrTcpStatisticsListener;
+class ZyrWsStatisticsListener;
+}  // namespace zyr::stat
 namespace zyr::terminal {
 class ZyrTerminalOperation;
 class ZyrTerminalOperationProperties;
@@ -42,6 +45,9 @@ public:
     virtual void setConnectionEventListener(evt::session::ZyrConnectionEventListener* listener) = 0;
     virtual void setSessionEventListener(evt::session::ZyrSessionEventListener* listener) = 0;
     virtual void setOperationEventListener(evt::session::ZyrOperationEventListener* listener) = 0;
+    virtual void setTcpStatisticsListener(stat::ZyrTcpStatisticsListener* listener) = 0;
+    virtual void setKelvStatisticsListener(stat::ZyrKelvStatisticsListener* listener) = 0;
+    virtual void setWsStatisticsListener(stat::ZyrWsStatisticsListener* listener) = 0;
     virtual void setApplicationStatisticsListener(stat::ZyrApplicationStatisticsListener* listener) = 0;
     virtual terminal::ZyrTerminalOperation* createOperation(
         const terminal::ZyrTerminalOperationProperties& properties) = 0;

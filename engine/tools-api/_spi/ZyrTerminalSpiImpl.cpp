@@ -76,8 +76,9 @@ void ZyrTerminalSpiImpl::_prepare() {
     const _zyr::node::ZyrnListeners l = _adapters.listeners();
     _listeners.reset(_zyr::node::ZyrnTerminalEndPointListeners::createInstance(
         l.getAuthenticationEventListener(), l.getConnectionEventListener(), l.getHostnameResolutionEventListener(),
-        l.getSessionEventListener(), l.getMessageEventListener(), l.getOperationEventListener(), nullptr, nullptr,
-        nullptr, l.getApplicationStatisticsListener()));
+        l.getSessionEventListener(), l.getMessageEventListener(), l.getOperationEventListener(),
+        l.getSocketStatisticsListener(), l.getKelvStatisticsListener(), l.getWebSocketStatisticsListener(),
+        l.getApplicationStatisticsListener()));
     const _zyr::node::ZyrnHandlers h = _adapters.handlers();
     _handlers.reset(_zyr::node::ZyrnTerminalEndPointHandlers::createInstance(
         h.getKnownHostsKeyConfirmationEventHandler(), h.getPassphraseInputEventHandler(),
@@ -220,6 +221,15 @@ void ZyrTerminalSpiImpl::setOperationEventListener(evt::session::ZyrOperationEve
         _adapters.setOperationEventListener(listener);
         _operationListener = listener;
     });
+}
+void ZyrTerminalSpiImpl::setTcpStatisticsListener(stat::ZyrTcpStatisticsListener* listener) {
+    _whileNotConnected("TCP statistics listener", [&] { _adapters.setTcpStatisticsListener(listener); });
+}
+void ZyrTerminalSpiImpl::setKelvStatisticsListener(stat::ZyrKelvStatisticsListener* listener) {
+    _whileNotConnected("Kelv statistics listener", [&] { _adapters.setKelvStatisticsListener(listener); });
+}
+void ZyrTerminalSpiImpl::setWsStatisticsListener(stat::ZyrWsStatisticsListener* listener) {
+    _whileNotConnected("WS statistics listener", [&] { _adapters.setWsStatisticsListener(listener); });
 }
 void ZyrTerminalSpiImpl::setApplicationStatisticsListener(stat::ZyrApplicationStatisticsListener* listener) {
     _whileNotConnected("application statistics listener", [&] {

@@ -67,6 +67,9 @@ public:
     void setConnectionEventListener(evt::session::ZyrConnectionEventListener* listener) override;
     void setSessionEventListener(evt::session::ZyrSessionEventListener* listener) override;
     void setOperationEventListener(evt::session::ZyrOperationEventListener* listener) override;
+    void setTcpStatisticsListener(stat::ZyrTcpStatisticsListener* listener) override;
+    void setKelvStatisticsListener(stat::ZyrKelvStatisticsListener* listener) override;
+    void setWsStatisticsListener(stat::ZyrWsStatisticsListener* listener) override;
     void setApplicationStatisticsListener(stat::ZyrApplicationStatisticsListener* listener) override;
     // Another settings class than an operation's is SefoIllegalArgumentException.
     terminal::ZyrTerminalOperation* createOperation(

@@ -49,8 +49,9 @@ std::unique_ptr<_zyr::node::ZyrnEndPoint> ZyrTransferSpiImpl::_createEndPoint(
     _listeners.reset(_zyr::node::ZyrnTransferListeners::createInstance(
         _mirroring, _initiatorEvents.get(), _responderEvents.get(), nullptr, nullptr,
         l.getAuthenticationEventListener(), l.getConnectionEventListener(), l.getHostnameResolutionEventListener(),
-        l.getSessionEventListener(), l.getMessageEventListener(), l.getOperationEventListener(), nullptr, nullptr,
-        nullptr, l.getApplicationStatisticsListener(), false, false));
+        l.getSessionEventListener(), l.getMessageEventListener(), l.getOperationEventListener(),
+        l.getSocketStatisticsListener(), l.getKelvStatisticsListener(), l.getWebSocketStatisticsListener(),
+        l.getApplicationStatisticsListener(), false, false));
     const auto overwrite = [](const auto& questions) { return questions ? questions->overwrite() : nullptr; };
     const auto fileFilter = [](const auto& questions) { return questions ? questions->fileFilter() : nullptr; };
     _handlers.reset(_zyr::node::ZyrnTransferHandlers::createInstance(

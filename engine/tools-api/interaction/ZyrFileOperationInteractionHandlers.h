@@ -18,8 +18,7 @@ public:
 class ZyrLinkInteractionHandler {
 public:
     virtual ~ZyrLinkInteractionHandler() = default;
-    virtual bool onLinkRequested(const std::string& target, const std::string& linkName,
-                                 bool linkNameIsDirectory) = 0;
+    virtual bool onLinkRequested(const std::string& target, const std::string& linkName, bool linkNameIsDirectory) = 0;
 };
 
 // Before an entry is removed (as a directory or not), a directory entered or

@@ -185,7 +185,8 @@ TEST(ToolsApiTransferProperties, ClonesCarryEveryOptionAndStayIndependent) {
     struct tm until {};
     until.tm_year = 130;
     p.setRunUntil(&until);
-    std::unique_ptr<ZyrTerminalTransferOperationProperties> clone(p.createClone());
+    std::unique_ptr<ZyrTerminalTransferOperationProperties> clone(
+        static_cast<ZyrTerminalTransferOperationProperties*>(p.createClone()));
     p.addSource("/later");
     p.setBufferSize(1);
     EXPECT_EQ(clone->getNumberOfSources(), 1u);

@@ -100,7 +100,7 @@ TEST_F(ToolsApiLibrary, AConnectionThatCannotBeMadeIsAnIOFailureWithItsExitCode)
     connection.setHost("127.0.0.1", closedPort());
     connection.setTransportTimeout(10);
     try {
-        terminal->connect(connection, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        terminal->connect(connection, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
         FAIL() << "connected";
     } catch (const zyr::terminal::ZyrTerminalIOException& e) {
         EXPECT_EQ(e.getExitCode(), 71);
@@ -110,8 +110,9 @@ TEST_F(ToolsApiLibrary, AConnectionThatCannotBeMadeIsAnIOFailureWithItsExitCode)
     EXPECT_EQ(terminal->getExitCode(), 71);
     EXPECT_EQ(terminal->getReason(), 0xB002);
     EXPECT_FALSE(terminal->isWorking());
-    EXPECT_THROW(terminal->connect(connection, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
-                 sefo::_rt::SefoIllegalStateException);
+    EXPECT_THROW(
+        terminal->connect(connection, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+        sefo::_rt::SefoIllegalStateException);
 }
 
 // An abort that comes before the connect ends it: no question is asked and
