@@ -11,6 +11,10 @@
 //   abort SRC DST      an upload aborted (immediately, 0x9FFD) as soon as
 //                      its first bytes were read
 //   restart SRC DST    an upload started twice: the second start is refused
+//   resume=FILE        the uploads after it resume from the result-record
+//                      file FILE
+//   record=FILE        (first) the terminal's operations write their output
+//                      log, the result records among it, to FILE
 //   mkdir PATH | rm PATH | mv SRC DST | ln TARGET NAME | chmod MODE PATH
 //                      one make-directory (with parents), recursive forced
 //                      remove, rename, symbolic link or change of mode
@@ -282,12 +286,15 @@ struct Connection {
     Answers* answers;
     SessionSteps* steps;
     Statistics* statistics;
+    std::string record;
+    std::string resume;
 };
 
 std::unique_ptr<ZyrTerminal> connect(const Connection& c) {
     std::unique_ptr<terminal::ZyrTerminalProperties> settings(terminal::ZyrTerminalProperties::createInstance());
     settings->setStatisticsLogApplication(true);
     settings->setStatisticsLogTransport(true);
+    if (!c.record.empty()) settings->setOutputLogging(true, c.record);
     std::unique_ptr<ZyrTerminal> t(ZyrTerminal::createInstance(*settings));
     std::unique_ptr<terminal::ZyrTerminalConnectProperties> p(terminal::ZyrTerminalConnectProperties::createInstance());
     p->setHost(c.host, c.port);
@@ -312,6 +319,7 @@ std::unique_ptr<terminal::ZyrTerminalTransferOperationProperties> transferOf(con
     p->addSource(source);
     p->setDestination(destination);
     p->setCopyInRecursive(true);
+    if (!c.resume.empty()) p->setResuming(true, c.resume, false);
     return p;
 }
 
@@ -412,10 +420,14 @@ bool runStep(ZyrTerminal& t, const Connection& c, const std::string& verb, const
     return true;
 }
 
-int run(const Connection& c, const std::vector<std::string>& steps) {
+int run(Connection c, const std::vector<std::string>& steps) {
     std::unique_ptr<ZyrTerminal> t = connect(c);
     std::printf("connected\n");
     for (size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i].rfind("resume=", 0) == 0) {
+            c.resume = steps[i].substr(7);
+            continue;
+        }
         if (steps[i].rfind("cycles=", 0) == 0) {
             const int cycles = std::atoi(steps[i].c_str() + 7);
             for (int n = 0; n < cycles; ++n) connect(c)->close();
@@ -457,14 +469,16 @@ int main(int argc, char** argv) {
     Answers answers(user, passphrase);
     SessionSteps steps;
     Statistics statistics;
-    const Connection c{argv[1], static_cast<uint16_t>(std::atoi(argv[2])), &answers, &steps, &statistics};
+    Connection c{argv[1], static_cast<uint16_t>(std::atoi(argv[2])), &answers, &steps, &statistics, "", ""};
+    int first = 4;
+    if (argc > first && std::strncmp(argv[first], "record=", 7) == 0) c.record = argv[first++] + 7;
     ZyrLibrary::init();
     ZyrLibrary::startUp(0, 0, false, false, false, "");
     int status = 0;
     try {
         // The process's trust anchors: the one step outside the tools API.
         _zyr::security::ZyrsKeyStore::setup(argv[3], "");
-        status = run(c, std::vector<std::string>(argv + 4, argv + argc));
+        status = run(c, std::vector<std::string>(argv + first, argv + argc));
     } catch (const terminal::ZyrTerminalIOException& e) {
         std::printf("failed io exit %u reason 0x%04X\n", e.getExitCode(), e.getReason());
         status = 1;

@@ -125,6 +125,26 @@ TEST_F(EndToEndToolsApi, AnAbortedUploadEndsWithTheAbortsReasonAndTheSessionGoes
     EXPECT_EQ(zyrtest::treeListing(root + "/tree"), zyrtest::treeListing(source));
 }
 
+// An upload aborted through the API leaves its result records (a name with
+// blanks among them) in the terminal's output log; a later terminal's upload
+// resumes from them and ends with the tree like its source.
+TEST_F(EndToEndToolsApi, AnAbortedUploadResumesFromItsOwnRecords) {
+    const std::string big = work.file("big");
+    ::mkdir(big.c_str(), 0755);
+    zyrtest::makePatternFile(big + "/a small one", 1000);
+    zyrtest::makePatternFile(big + "/large", uint64_t{256} << 20, 7);
+    const std::string port = startTerminalServer(2);
+    ASSERT_FALSE(port.empty());
+    const std::string record = work.file("records");
+    const Said aborted = probe(port, "alice", PASSWORD, {"record=" + record, "abort", big, "."});
+    ASSERT_EQ(aborted.status, 0) << aborted.out << aborted.err;
+    ASSERT_EQ(opLine(aborted.out, "abort").rfind("op abort seq 1 exit 99 reason 0x9FFD ", 0), 0u) << aborted.out;
+    const Said resumed = probe(port, "alice", PASSWORD, {"resume=" + record, "upload", big, "."});
+    ASSERT_EQ(resumed.status, 0) << resumed.out << resumed.err << server->errorOutput();
+    EXPECT_EQ(opLine(resumed.out, "upload").rfind("op upload seq 1 exit 0 reason 0x0000 ", 0), 0u) << resumed.out;
+    EXPECT_EQ(zyrtest::treeContentsDigest(root + "/big"), zyrtest::treeContentsDigest(big));
+}
+
 // A second start of a running upload is refused and leaves it running: it
 // completes as if started once.
 TEST_F(EndToEndToolsApi, ASecondStartIsRefusedAndTheRunGoesOn) {
