@@ -72,8 +72,8 @@ public:
     bool onSetup(const _zyr::util::ZyruStatisticsRecorderParameters&, const std::string& identifier) override {
         return _listener != nullptr && _listener->onSetup(identifier);
     }
-    void onUpdate(struct tm* sampleTime, int sampleUsec, const Sample& current, const Sample&,
-                  long long elapsedUsec, bool isFinal) override {
+    void onUpdate(struct tm* sampleTime, int sampleUsec, const Sample& current, const Sample&, long long elapsedUsec,
+                  bool isFinal) override {
         if (sampleTime == nullptr || _listener == nullptr) return;
         Filled record;
         record.fill(*sampleTime, sampleUsec, current, elapsedUsec);
