@@ -25,6 +25,9 @@ void ZyrTerminalTransferOperationInitiator::setEventListener(
     evt::transfer::ZyrTransferInitiatorEventListener* listener) {
     _transfer().setInitiatorEventListener(listener);
 }
+void ZyrTerminalTransferOperationInitiator::setOutputListener(output::ZyrTransferInitiatorOutputListener* listener) {
+    _transfer().setInitiatorOutputListener(listener);
+}
 void ZyrTerminalTransferOperationInitiator::setInitiatorInteractionHandler(
     interaction::ZyrTransferInitiatorInteractionHandler* handler) {
     _transfer().setInitiatorInteractionHandler(handler);
@@ -33,6 +36,9 @@ void ZyrTerminalTransferOperationInitiator::setInitiatorInteractionHandler(
 void ZyrTerminalTransferOperationResponder::setEventListener(
     evt::transfer::ZyrTransferResponderEventListener* listener) {
     _transfer().setResponderEventListener(listener);
+}
+void ZyrTerminalTransferOperationResponder::setOutputListener(output::ZyrTransferResponderOutputListener* listener) {
+    _transfer().setResponderOutputListener(listener);
 }
 void ZyrTerminalTransferOperationResponder::setResponderInteractionHandler(
     interaction::ZyrTransferResponderInteractionHandler* handler) {

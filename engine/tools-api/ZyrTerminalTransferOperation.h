@@ -11,6 +11,10 @@ namespace zyr::evt::transfer {
 class ZyrTransferInitiatorEventListener;
 class ZyrTransferResponderEventListener;
 }  // namespace zyr::evt::transfer
+namespace zyr::output {
+class ZyrTransferInitiatorOutputListener;
+class ZyrTransferResponderOutputListener;
+}  // namespace zyr::output
 namespace zyr::interaction {
 class ZyrTransferInitiatorInteractionHandler;
 class ZyrTransferResponderInteractionHandler;
@@ -36,6 +40,9 @@ public:
     void addSource(const std::string& path);
     void finishAddingSources();
     void setEventListener(evt::transfer::ZyrTransferInitiatorEventListener* listener);
+    // With an output listener the results go to it instead of the result
+    // records of the output log.
+    void setOutputListener(output::ZyrTransferInitiatorOutputListener* listener);
     void setInitiatorInteractionHandler(interaction::ZyrTransferInitiatorInteractionHandler* handler);
 
 protected:
@@ -46,6 +53,7 @@ protected:
 class ZyrTerminalTransferOperationResponder : public ZyrTerminalTransferOperation {
 public:
     void setEventListener(evt::transfer::ZyrTransferResponderEventListener* listener);
+    void setOutputListener(output::ZyrTransferResponderOutputListener* listener);
     void setResponderInteractionHandler(interaction::ZyrTransferResponderInteractionHandler* handler);
 
 protected:

@@ -11,6 +11,10 @@
 //   abort SRC DST      an upload aborted (immediately, 0x9FFD) as soon as
 //                      its first bytes were read
 //   restart SRC DST    an upload started twice: the second start is refused
+//   outputs            the transfers after it hand their results to an output
+//                      listener, which prints "results PERFORMED SOURCES"
+//                      (files performed, sources determined) after the
+//                      operation's line
 //   resume=FILE        the uploads after it resume from the result-record
 //                      file FILE
 //   record=FILE        (first) the terminal's operations write their output
@@ -66,6 +70,7 @@
 #include "engine/tools-api/evt/transfer/ZyrTransferInitiatorEventListener.h"
 #include "engine/tools-api/evt/transfer/ZyrTransferResponderEventListener.h"
 #include "engine/tools-api/interaction/ZyrSecurityInteractionHandler.h"
+#include "engine/tools-api/output/ZyrTransferOutputListeners.h"
 #include "engine/tools-api/stat/ZyrApplicationStatisticsListener.h"
 #include "engine/tools-api/stat/ZyrTransportStatisticsListeners.h"
 #include "sefo/rt/SefoException.h"
@@ -280,6 +285,19 @@ private:
     std::string _destination;
 };
 
+// The results of a transfer: the files performed and the sources the side
+// reported determined.
+template <class Listener>
+class Results : public Listener {
+public:
+    void onSourceDetermined(uint32_t, const std::string&, uint16_t, const std::string&) override { ++sources; }
+    void onFileTransferPerformed(uint32_t, uint32_t, const std::string& status, uint16_t, const std::string&) override {
+        if (status == "OK") ++performed;
+    }
+    std::atomic<int> performed{0};
+    std::atomic<int> sources{0};
+};
+
 struct Connection {
     std::string host;
     uint16_t port;
@@ -288,6 +306,7 @@ struct Connection {
     Statistics* statistics;
     std::string record;
     std::string resume;
+    bool outputs = false;
 };
 
 std::unique_ptr<ZyrTerminal> connect(const Connection& c) {
@@ -389,10 +408,16 @@ bool runStep(ZyrTerminal& t, const Connection& c, const std::string& verb, const
     Progress progress;
     UploadProgress uploadProgress(progress);
     DownloadProgress downloadProgress(progress);
+    Results<output::ZyrTransferInitiatorOutputListener> sent;
+    Results<output::ZyrTransferResponderOutputListener> received;
     if (upload) {
-        dynamic_cast<terminal::ZyrTerminalTransferOperationInitiator&>(*op).setEventListener(&uploadProgress);
+        auto& initiator = dynamic_cast<terminal::ZyrTerminalTransferOperationInitiator&>(*op);
+        initiator.setEventListener(&uploadProgress);
+        if (c.outputs) initiator.setOutputListener(&sent);
     } else {
-        dynamic_cast<terminal::ZyrTerminalTransferOperationResponder&>(*op).setEventListener(&downloadProgress);
+        auto& responder = dynamic_cast<terminal::ZyrTerminalTransferOperationResponder&>(*op);
+        responder.setEventListener(&downloadProgress);
+        if (c.outputs) responder.setOutputListener(&received);
     }
     if (verb == "upload" || verb == "download") {
         op->execute();
@@ -417,6 +442,10 @@ bool runStep(ZyrTerminal& t, const Connection& c, const std::string& verb, const
     }
     if (!op->isFinished()) return false;
     progress.print(verb.c_str(), *op);
+    if (c.outputs) {
+        std::printf("results %d %d\n", sent.performed.load() + received.performed.load(),
+                    sent.sources.load() + received.sources.load());
+    }
     return true;
 }
 
@@ -424,6 +453,10 @@ int run(Connection c, const std::vector<std::string>& steps) {
     std::unique_ptr<ZyrTerminal> t = connect(c);
     std::printf("connected\n");
     for (size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i] == "outputs") {
+            c.outputs = true;
+            continue;
+        }
         if (steps[i].rfind("resume=", 0) == 0) {
             c.resume = steps[i].substr(7);
             continue;

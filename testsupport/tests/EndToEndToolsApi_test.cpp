@@ -99,6 +99,21 @@ TEST_F(EndToEndToolsApi, AProgramConnectsTransfersBothWaysAndCloses) {
     expectQuiet(said.out + said.err);
 }
 
+// With output listeners the results of an upload and of a download reach
+// the program: every file performed, one result each.
+TEST_F(EndToEndToolsApi, OutputListenersReceiveEveryFilesResult) {
+    const std::string port = startTerminalServer(1);
+    ASSERT_FALSE(port.empty());
+    const Said said = probe(port, "alice", PASSWORD, {"outputs", "upload", source, "tree", "download", "tree", back});
+    ASSERT_EQ(said.status, 0) << said.out << said.err;
+    const size_t download = said.out.find("op download ");
+    ASSERT_NE(download, std::string::npos) << said.out;
+    EXPECT_NE(said.out.substr(0, download).find("results " + std::to_string(FILES) + " "), std::string::npos)
+        << said.out;
+    EXPECT_NE(said.out.substr(download).find("results " + std::to_string(FILES) + " "), std::string::npos) << said.out;
+    EXPECT_EQ(zyrtest::treeContentsDigest(back + "/tree"), zyrtest::treeContentsDigest(source));
+}
+
 // A wrong passphrase ends the connect with the authentication's exit code
 // 72 and its reason, thrown as the terminal's exception.
 TEST_F(EndToEndToolsApi, AFailedLoginIsThrownWithItsExitCodeAndReason) {

@@ -8,6 +8,10 @@ namespace zyr::evt::transfer {
 class ZyrTransferInitiatorEventListener;
 class ZyrTransferResponderEventListener;
 }  // namespace zyr::evt::transfer
+namespace zyr::output {
+class ZyrTransferInitiatorOutputListener;
+class ZyrTransferResponderOutputListener;
+}  // namespace zyr::output
 namespace zyr::interaction {
 class ZyrTransferInitiatorInteractionHandler;
 class ZyrTransferResponderInteractionHandler;
@@ -24,6 +28,8 @@ public:
     virtual void finishAddingSources() = 0;
     virtual void setInitiatorEventListener(evt::transfer::ZyrTransferInitiatorEventListener* listener) = 0;
     virtual void setResponderEventListener(evt::transfer::ZyrTransferResponderEventListener* listener) = 0;
+    virtual void setInitiatorOutputListener(output::ZyrTransferInitiatorOutputListener* listener) = 0;
+    virtual void setResponderOutputListener(output::ZyrTransferResponderOutputListener* listener) = 0;
     virtual void setInitiatorInteractionHandler(interaction::ZyrTransferInitiatorInteractionHandler* handler) = 0;
     virtual void setResponderInteractionHandler(interaction::ZyrTransferResponderInteractionHandler* handler) = 0;
 };

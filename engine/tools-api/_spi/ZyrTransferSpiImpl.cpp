@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "engine/tools-api/_mod/ZyrTransferOutputListenerAPIs.h"
 #include "engine/tools-api/_mod/ZyrTransferQuestionAPIHandlers.h"
 #include "engine/tools-api/_mod/ZyrdtiEventListenerAPI.h"
 #include "engine/tools-api/_mod/ZyrdtrEventListenerAPI.h"
@@ -40,6 +41,7 @@ _zyr::node::ZyrnInitiatorProperties& ZyrTransferSpiImpl::_nodeProperties() {
 }
 
 void ZyrTransferSpiImpl::_writeHeader(SEFOLogHandler* output) {
+    if (_initiatorOutput || _responderOutput) return;
     _SEFOOLog(output, CLAZZ_, 0, __LINE__, "TRANSFER %s:%u", _properties.getHost().c_str(),
               static_cast<unsigned>(_properties.getPort()));
 }
@@ -47,7 +49,7 @@ void ZyrTransferSpiImpl::_writeHeader(SEFOLogHandler* output) {
 std::unique_ptr<_zyr::node::ZyrnEndPoint> ZyrTransferSpiImpl::_createEndPoint(
     _zyr::node::ZyrnTerminalEndPoint& terminal, const _zyr::node::ZyrnListeners& l, const _zyr::node::ZyrnHandlers& h) {
     _listeners.reset(_zyr::node::ZyrnTransferListeners::createInstance(
-        _mirroring, _initiatorEvents.get(), _responderEvents.get(), nullptr, nullptr,
+        _mirroring, _initiatorEvents.get(), _responderEvents.get(), _initiatorOutput.get(), _responderOutput.get(),
         l.getAuthenticationEventListener(), l.getConnectionEventListener(), l.getHostnameResolutionEventListener(),
         l.getSessionEventListener(), l.getMessageEventListener(), l.getOperationEventListener(),
         l.getSocketStatisticsListener(), l.getKelvStatisticsListener(), l.getWebSocketStatisticsListener(),
@@ -92,6 +94,18 @@ void ZyrTransferSpiImpl::setInitiatorEventListener(evt::transfer::ZyrTransferIni
 void ZyrTransferSpiImpl::setResponderEventListener(evt::transfer::ZyrTransferResponderEventListener* listener) {
     _whilePreparable("responder event listener",
                      [&] { _responderEvents = std::make_unique<_mod::ZyrdtrEventListenerAPI>(listener); });
+}
+void ZyrTransferSpiImpl::setInitiatorOutputListener(output::ZyrTransferInitiatorOutputListener* listener) {
+    _whilePreparable("initiator output listener", [&] {
+        _initiatorOutput =
+            listener == nullptr ? nullptr : std::make_unique<_mod::ZyrdiTransferOutputListenerAPI>(listener);
+    });
+}
+void ZyrTransferSpiImpl::setResponderOutputListener(output::ZyrTransferResponderOutputListener* listener) {
+    _whilePreparable("responder output listener", [&] {
+        _responderOutput =
+            listener == nullptr ? nullptr : std::make_unique<_mod::ZyrdrTransferOutputListenerAPI>(listener);
+    });
 }
 void ZyrTransferSpiImpl::setInitiatorInteractionHandler(interaction::ZyrTransferInitiatorInteractionHandler* handler) {
     _whilePreparable("overwriting confirmation handler", [&] {

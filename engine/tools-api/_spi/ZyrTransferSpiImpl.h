@@ -17,6 +17,8 @@ class ZyrnTransferListeners;
 namespace zyr::_mod {
 class ZyrdtiEventListenerAPI;
 class ZyrdtrEventListenerAPI;
+class ZyrdiTransferOutputListenerAPI;
+class ZyrdrTransferOutputListenerAPI;
 class ZyrTransferQuestionAPIHandlers;
 }  // namespace zyr::_mod
 namespace zyr::terminal {
@@ -30,7 +32,7 @@ namespace zyr::_spi {
 // The service behind one transfer in a terminal's session (the life of
 // ZyrOperationSpiBase). Created with the transfer's public options, which it
 // converts into the framework's option set once; its header line is
-// "TRANSFER host:port". On a mirroring transfer a single source directory
+// "TRANSFER host:port" unless a public output listener takes the results. On a mirroring transfer a single source directory
 // without recursion is no failure; a file over the size limit ends with exit
 // code 21.
 class ZyrTransferSpiImpl : public ZyrTransferSpi, public ZyrOperationSpiBase {
@@ -55,6 +57,8 @@ public:
     // Refused with SefoIllegalStateException once the endpoint exists.
     void setInitiatorEventListener(evt::transfer::ZyrTransferInitiatorEventListener* listener) override;
     void setResponderEventListener(evt::transfer::ZyrTransferResponderEventListener* listener) override;
+    void setInitiatorOutputListener(output::ZyrTransferInitiatorOutputListener* listener) override;
+    void setResponderOutputListener(output::ZyrTransferResponderOutputListener* listener) override;
     void setInitiatorInteractionHandler(interaction::ZyrTransferInitiatorInteractionHandler* handler) override;
     void setResponderInteractionHandler(interaction::ZyrTransferResponderInteractionHandler* handler) override;
 
@@ -79,6 +83,8 @@ private:
     bool _mirroring = false;
     std::unique_ptr<_mod::ZyrdtiEventListenerAPI> _initiatorEvents;
     std::unique_ptr<_mod::ZyrdtrEventListenerAPI> _responderEvents;
+    std::unique_ptr<_mod::ZyrdiTransferOutputListenerAPI> _initiatorOutput;
+    std::unique_ptr<_mod::ZyrdrTransferOutputListenerAPI> _responderOutput;
     std::unique_ptr<_mod::ZyrTransferQuestionAPIHandlers> _initiatorQuestions;
     std::unique_ptr<_mod::ZyrTransferQuestionAPIHandlers> _responderQuestions;
     std::unique_ptr<_zyr::driver::transfer::ZyrdtOutputParser> _resumeParser;
