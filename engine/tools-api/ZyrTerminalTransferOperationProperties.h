@@ -3,6 +3,10 @@
 #include "engine/tools-api/ZyrTerminalOperationPropertiesOn.h"
 #include "engine/tools-api/_prop/ZyrTransferProperties.h"
 
+namespace zyr::output::parser {
+class ZyrTransferOutputParser;
+}
+
 namespace zyr::terminal {
 
 // The options of a transfer created on a terminal: an upload when the
@@ -14,6 +18,8 @@ public:
     static constexpr const char* CLAZZ_ = "zyr::terminal::ZyrTerminalTransferOperationProperties";
 
     static bool isLocal(const std::string& host) { return _prop::ZyrTransferProperties::isLocal(host); }
+    // A clone also carries the parser to resume from (not a copy of it).
+    ZyrTerminalOperationProperties* createClone() const override;
 
     const std::string& getDestinationHost() const { return _store.getDestinationHost(); }
     uint16_t getDestinationPort() const { return _store.getDestinationPort(); }
@@ -37,9 +43,16 @@ public:
     bool isResuming() const { return _store.isResuming(); }
     const std::string& getResumingInfoPath() const { return _store.getResumingInfoPath(); }
     bool getIntegrityCheckOnResume() const { return _store.getIntegrityCheckOnResume(); }
+    // Resume from the result-record file at infoPath; forgets a parser.
     void setResuming(bool resuming, const std::string& infoPath, bool integrityCheckOnResume) {
         _store.setResuming(resuming, infoPath, integrityCheckOnResume);
+        _parser = nullptr;
     }
+    // Resume from the records the program's parser supplies (borrowed; it
+    // outlives the transfer). Resuming without a parser, or a parser without
+    // resuming, is SefoIllegalArgumentException.
+    void setResuming(bool resuming, output::parser::ZyrTransferOutputParser* parser, bool integrityCheckOnResume);
+    output::parser::ZyrTransferOutputParser* getResumingOutputParser() const { return _parser; }
     bool isSyncExRsyncCompatible() const { return _store.isSyncExRsyncCompatible(); }
     void setSyncExRsyncCompatible(bool value) { _store.setSyncExRsyncCompatible(value); }
     bool isSyncExRsyncCompatibleLogQuiet() const { return _store.isSyncExRsyncCompatibleLogQuiet(); }
@@ -49,6 +62,9 @@ public:
     void addSyncExFilter(const std::string& rule) { _store.addSyncExFilter(rule); }
 
     ZYR_TRANSFER_OPTIONS(ZYR_PROP_FORWARD)
+
+private:
+    output::parser::ZyrTransferOutputParser* _parser = nullptr;
 };
 
 }  // namespace zyr::terminal

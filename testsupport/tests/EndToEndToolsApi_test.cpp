@@ -140,15 +140,17 @@ TEST_F(EndToEndToolsApi, AnAbortedUploadEndsWithTheAbortsReasonAndTheSessionGoes
     EXPECT_EQ(zyrtest::treeListing(root + "/tree"), zyrtest::treeListing(source));
 }
 
-// An upload aborted through the API leaves its result records (a name with
-// blanks among them) in the terminal's output log; a later terminal's upload
-// resumes from them and ends with the tree like its source.
+// An upload aborted through the API leaves its result records in the
+// terminal's output log, its source's header and a file's record holding
+// blanks; a later terminal's upload resumes from them and ends with the
+// tree like its source, and the records refuse a transfer of other
+// sources.
 TEST_F(EndToEndToolsApi, AnAbortedUploadResumesFromItsOwnRecords) {
-    const std::string big = work.file("big");
+    const std::string big = work.file("big one");
     ::mkdir(big.c_str(), 0755);
     zyrtest::makePatternFile(big + "/a small one", 1000);
     zyrtest::makePatternFile(big + "/large", uint64_t{256} << 20, 7);
-    const std::string port = startTerminalServer(2);
+    const std::string port = startTerminalServer(3);
     ASSERT_FALSE(port.empty());
     const std::string record = work.file("records");
     const Said aborted = probe(port, "alice", PASSWORD, {"record=" + record, "abort", big, "."});
@@ -157,7 +159,12 @@ TEST_F(EndToEndToolsApi, AnAbortedUploadResumesFromItsOwnRecords) {
     const Said resumed = probe(port, "alice", PASSWORD, {"resume=" + record, "upload", big, "."});
     ASSERT_EQ(resumed.status, 0) << resumed.out << resumed.err << server->errorOutput();
     EXPECT_EQ(opLine(resumed.out, "upload").rfind("op upload seq 1 exit 0 reason 0x0000 ", 0), 0u) << resumed.out;
-    EXPECT_EQ(zyrtest::treeContentsDigest(root + "/big"), zyrtest::treeContentsDigest(big));
+    EXPECT_EQ(zyrtest::treeContentsDigest(root + "/big one"), zyrtest::treeContentsDigest(big));
+    // The same records do not resume a transfer of other sources.
+    const Said other = probe(port, "alice", PASSWORD, {"resume=" + record, "upload", source, "."});
+    EXPECT_EQ(other.status, 1) << other.out << other.err;
+    EXPECT_NE(other.err.find("SefoIllegalArgumentException @ zyr::_spi::ZyrTransferSpiImpl"), std::string::npos)
+        << other.err;
 }
 
 // A second start of a running upload is refused and leaves it running: it

@@ -10,17 +10,18 @@ void ZyrdiTransferOutputListenerAPI::onDestinationDetermined(const std::string& 
                                                              const std::string& path) {
     if (_listener != nullptr) _listener->onDestinationDetermined(host, port, path);
 }
-void ZyrdiTransferOutputListenerAPI::onSyncFileCompleted(uint32_t sequence, const std::string& status,
-                                                         uint16_t reason, const std::string& path, const std::string&,
+void ZyrdiTransferOutputListenerAPI::onSyncFileCompleted(uint32_t sequence, const std::string& status, uint16_t reason,
+                                                         const std::string& path, const std::string&,
                                                          const std::string&, bool hasSourceIndex,
                                                          uint32_t sourceIndex) {
-    if (_listener != nullptr) _listener->onFileSyncPerformed(sequence, status, reason, path, hasSourceIndex, sourceIndex);
+    if (_listener != nullptr)
+        _listener->onFileSyncPerformed(sequence, status, reason, path, hasSourceIndex, sourceIndex);
 }
 void ZyrdiTransferOutputListenerAPI::onSyncFileRejected(uint32_t sequence, const std::string& status, uint16_t reason,
-                                                        const std::string& path, const std::string&,
-                                                        const std::string&, bool hasSourceIndex,
-                                                        uint32_t sourceIndex) {
-    if (_listener != nullptr) _listener->onFileSyncRejected(sequence, status, reason, path, hasSourceIndex, sourceIndex);
+                                                        const std::string& path, const std::string&, const std::string&,
+                                                        bool hasSourceIndex, uint32_t sourceIndex) {
+    if (_listener != nullptr)
+        _listener->onFileSyncRejected(sequence, status, reason, path, hasSourceIndex, sourceIndex);
 }
 void ZyrdiTransferOutputListenerAPI::onSyncFileError(uint32_t sequence, const std::string& status, uint16_t reason,
                                                      const std::string& path, const std::string&, const std::string&,
@@ -36,8 +37,8 @@ void ZyrdrTransferOutputListenerAPI::onDestinationDetermined(const std::string& 
                                                              const std::string&) {
     if (_listener != nullptr) _listener->onDestinationDetermined("", 0, destination);
 }
-void ZyrdrTransferOutputListenerAPI::onSyncFileCompleted(uint32_t sequence, const std::string& status,
-                                                         uint16_t reason, const std::string& path, const std::string&,
+void ZyrdrTransferOutputListenerAPI::onSyncFileCompleted(uint32_t sequence, const std::string& status, uint16_t reason,
+                                                         const std::string& path, const std::string&,
                                                          const std::string&, bool) {
     if (_listener != nullptr) _listener->onFileSyncPerformed(sequence, status, reason, path);
 }
@@ -47,8 +48,7 @@ void ZyrdrTransferOutputListenerAPI::onSyncFileRejected(uint32_t sequence, const
     if (_listener != nullptr) _listener->onFileSyncRejected(sequence, status, reason, path);
 }
 void ZyrdrTransferOutputListenerAPI::onSyncFileError(uint32_t sequence, const std::string& status, uint16_t reason,
-                                                     const std::string& path, const std::string&,
-                                                     const std::string&) {
+                                                     const std::string& path, const std::string&, const std::string&) {
     if (_listener != nullptr) _listener->onFileSyncFailed(sequence, status, reason, path);
 }
 

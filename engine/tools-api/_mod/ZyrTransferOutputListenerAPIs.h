@@ -50,7 +50,8 @@ public:
     }
     void onFileWaiting(uint32_t sourceIndex, uint32_t sequence, const std::string& status, const std::string& path,
                        const std::string&, const std::string&, bool directoryEnter, bool directoryExit) override {
-        if (_plain(directoryEnter, directoryExit)) _listener->onFileTransferCanceled(sourceIndex, sequence, status, path);
+        if (_plain(directoryEnter, directoryExit))
+            _listener->onFileTransferCanceled(sourceIndex, sequence, status, path);
     }
     void onFileTransfer(uint32_t sourceIndex, uint32_t sequence, const std::string& status, const std::string& path,
                         const std::string&, const std::string&, bool directoryEnter, bool directoryExit) override {

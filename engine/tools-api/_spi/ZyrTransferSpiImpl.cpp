@@ -8,6 +8,7 @@
 #include "engine/tools-api/_mod/ZyrdtrEventListenerAPI.h"
 #include "engine/tools-api/_spi/ZyrSpiUtility.h"
 #include "engine/tools-api/interaction/ZyrTransferInteractionHandler.h"
+#include "engine/transfer/ZyrdtOutputLines.h"
 #include "engine/transfer/ZyrdtOutputParser.h"
 #include "engine/transfer/node/ZyrnEndPointTransfer.h"
 #include "engine/transfer/node/ZyrnTerminalEndPoint.h"
@@ -25,6 +26,7 @@ ZyrTransferSpiImpl* ZyrTransferSpiImpl::createInstance(
     std::unique_ptr<ZyrTransferSpiImpl> spi(
         ZyrSpiUtility::allocate<ZyrTransferSpiImpl>(CLAZZ_, terminalEndPoint, recordContext));
     spi->_setup(properties, terminalProperties);
+    if (spi->_properties.isResuming()) spi->_validateResuming();
     return spi.release();
 }
 
@@ -40,10 +42,26 @@ _zyr::node::ZyrnInitiatorProperties& ZyrTransferSpiImpl::_nodeProperties() {
     return _properties;
 }
 
+// The transfer's header lines of the result records: the transfer, each
+// source and the destination, each side by its path description, written
+// and read back by the same functions.
 void ZyrTransferSpiImpl::_writeHeader(SEFOLogHandler* output) {
     if (_initiatorOutput || _responderOutput) return;
-    _SEFOOLog(output, CLAZZ_, 0, __LINE__, "TRANSFER %s:%u", _properties.getHost().c_str(),
-              static_cast<unsigned>(_properties.getPort()));
+    using Lines = _zyr::driver::transfer::ZyrdtOutputLines;
+    const auto& n = _properties;
+    const auto write = [output](const std::string& line) {
+        _SEFOOLog(output, CLAZZ_, 0, __LINE__, "%s", line.c_str());
+    };
+    write(Lines::transferHeader(n.getHost(), n.getPort()));
+    const auto count = static_cast<uint32_t>(n.getNumberOfSources());
+    uint32_t index = 0;
+    n.resetSourceIterator();
+    while (n.hasNextSource()) {
+        write(Lines::sourceHeader(count, index++,
+                                  ZyrSpiUtility::getPathDescription(n.getSrcHost(), n.getSrcPort(), n.nextSource())));
+    }
+    write(Lines::destinationHeader(
+        ZyrSpiUtility::getPathDescription(n.getDstHost(), n.getDstPort(), n.getDestination())));
 }
 
 std::unique_ptr<_zyr::node::ZyrnEndPoint> ZyrTransferSpiImpl::_createEndPoint(

@@ -7,7 +7,7 @@
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
 
 namespace _zyr::driver::transfer {
-class ZyrdtOutputParser;
+class VuriTransferOutputParser;
 }
 namespace _zyr::node {
 class ZyrnTerminalEndPoint;
@@ -71,6 +71,10 @@ private:
     // The option conversion, in ZyrTransferSpiImplSetup.cpp.
     void _setup(const terminal::ZyrTerminalTransferOperationProperties& properties,
                 const terminal::ZyrTerminalProperties& terminalProperties);
+    // A resume whose records name other sources or another destination than
+    // this transfer's is refused (SefoIllegalArgumentException); the
+    // descriptions are compared as the result records write them.
+    void _validateResuming();
     _zyr::node::ZyrnInitiatorProperties& _nodeProperties() override;
     void _writeHeader(SEFOLogHandler* output) override;
     std::unique_ptr<_zyr::node::ZyrnEndPoint> _createEndPoint(_zyr::node::ZyrnTerminalEndPoint& terminal,
@@ -87,7 +91,7 @@ private:
     std::unique_ptr<_mod::ZyrdrTransferOutputListenerAPI> _responderOutput;
     std::unique_ptr<_mod::ZyrTransferQuestionAPIHandlers> _initiatorQuestions;
     std::unique_ptr<_mod::ZyrTransferQuestionAPIHandlers> _responderQuestions;
-    std::unique_ptr<_zyr::driver::transfer::ZyrdtOutputParser> _resumeParser;
+    std::unique_ptr<_zyr::driver::transfer::VuriTransferOutputParser> _resumeParser;
     std::unique_ptr<_zyr::node::ZyrnTransferListeners> _listeners;
     std::unique_ptr<_zyr::node::ZyrnTransferHandlers> _handlers;
 };

@@ -8,6 +8,7 @@
 #include "engine/tools-api/ZyrTerminalTransferOperationProperties.h"
 #include "engine/tools-api/_spi/ZyrSpiUtility.h"
 #include "engine/tools-api/_spi/ZyrTransferSpiImpl.h"
+#include "engine/tools-api/_mod/VuriTransferOutputParserAPI.h"
 #include "engine/transfer/ZyrdtOutputParser.h"
 
 namespace zyr::_spi {
@@ -66,8 +67,12 @@ void ZyrTransferSpiImpl::_setup(const terminal::ZyrTerminalTransferOperationProp
     n.setApplicationName(t.getApplicationName());
     n.setResuming(p.isResuming(), p.getResumingInfoPath(), p.getIntegrityCheckOnResume());
     if (p.isResuming()) {
-        _resumeParser = _zyr::driver::transfer::ZyrdtOutputParser::createInstance(
-            p.getResumingInfoPath(), static_cast<uint32_t>(p.getNumberOfSources()));
+        if (properties.getResumingOutputParser() != nullptr) {
+            _resumeParser = std::make_unique<_mod::VuriTransferOutputParserAPI>(properties.getResumingOutputParser());
+        } else {
+            _resumeParser = _zyr::driver::transfer::ZyrdtOutputParser::createInstance(
+                p.getResumingInfoPath(), static_cast<uint32_t>(p.getNumberOfSources()));
+        }
     }
     _mirroring =
         n.isSyncEx() || n.getCopyMode() == ZyrdtCopyMode::SYNC || n.getOverwriteMode() == ZyrdtOverwriteMode::SYNC;
