@@ -1,5 +1,9 @@
 #include "engine/tools-api/ZyrLibrary.h"
 
+#include <strings.h>
+
+#include <memory>
+
 #include "engine/assembly/ZyrEngine.h"
 #include "engine/runtime/ZyrLog.h"
 #include "engine/runtime/ZyrSystem.h"
@@ -9,7 +13,11 @@
 #include "engine/tools-api/_mod/ZyrLibraryManager.h"
 #include "engine/tools-api/_spi/ZyrRecordContextImpl.h"
 #include "sefo/_std/log.h"
+#include "sefo/io/SefoFile.h"
+#include "sefo/io/SefoIOException.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoRuntimeException.h"
 #include "sefo/rt/SefoStdException.h"
 
 namespace zyr {
@@ -119,6 +127,37 @@ void ZyrLibrary::configureApplicationLogging(const std::string& path, int level,
     }
     ZYRLogSetFileAppender(chosen.empty() ? nullptr : chosen.c_str(), loaded ? &conf : nullptr, false, true, false);
     if (investigation) ZYRLogEnableVerbose();
+}
+
+void ZyrLibrary::validateDisableOutputLogging(bool outputLoggingDisabled, const std::string& resumeInfoPath) {
+    std::lock_guard<std::mutex> hold(MUTEX_);
+    _checkInitialized();
+    if (outputLoggingDisabled || resumeInfoPath.empty()) return;
+    std::string output;
+    std::string resume;
+    try {
+        output =
+            std::unique_ptr<sefo::io::SefoFile>(sefo::io::SefoFile::createInstance(".zyr.out"))->getCanonicalPath();
+        resume =
+            std::unique_ptr<sefo::io::SefoFile>(sefo::io::SefoFile::createInstance(resumeInfoPath))->getCanonicalPath();
+    } catch (const sefo::io::SefoIOException& e) {
+        throw sefo::_rt::SefoRuntimeException(
+            CLAZZ_, __LINE__, "An I/O exception happened in checking the specified resume info path.", &e);
+    }
+    if (strcasecmp(output.c_str(), resume.c_str()) == 0) {
+        throw sefo::_rt::SefoIllegalArgumentException(
+            CLAZZ_, __LINE__,
+            "The specified file for resuming and .zyr.out for logging the current session output will be conflicted. "
+            "So please rename it like .zyr.in.");
+    }
+}
+
+void ZyrLibrary::enableOutputLogging() {
+    ZYRLogEnableOutput();
+}
+
+void ZyrLibrary::disableOutputLogging(const char* path, bool truncate, const char* secondPath) {
+    ZYRLogDisableOutput(path, truncate, secondPath);
 }
 
 void ZyrLibrary::enableInvestigationLogging() {

@@ -43,6 +43,15 @@ public:
                                             const ZyrLogRollingConfiguration* rolling, bool investigation,
                                             const ZyrRecordContext* recordContext, bool multiRunLog,
                                             bool multiRunAlways);
+    // Before init SefoIllegalStateException. With output logging not
+    // disabled, a resume path that is ".zyr.out" of the working directory
+    // (compared canonically, without regard to case) is
+    // SefoIllegalArgumentException: the session's output would overwrite
+    // the records it resumes from.
+    static void validateDisableOutputLogging(bool outputLoggingDisabled, const std::string& resumeInfoPath);
+    // The session output back to standard output, or to files.
+    static void enableOutputLogging();
+    static void disableOutputLogging(const char* path, bool truncate, const char* secondPath);
     static void enableInvestigationLogging();
     static void disableInvestigationLogging();
     // A new record context owned by the caller (see ZyrRecordContext).

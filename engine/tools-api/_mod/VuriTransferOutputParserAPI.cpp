@@ -22,16 +22,15 @@ std::unique_ptr<_zyr::driver::transfer::ZyrdtOutputHeader> VuriTransferOutputPar
     const std::unique_ptr<output::parser::ZyrTransferOutputHeader> header(_checked().createNextHeader());
     if (!header) return nullptr;
     return _zyr::driver::transfer::ZyrdtOutputHeader::createInstance(header->getType(), header->getIndex(),
-                                                                      header->getValue());
+                                                                     header->getValue());
 }
 
 std::unique_ptr<_zyr::driver::transfer::ZyrdtOutputRecord> VuriTransferOutputParserAPI::createNextRecord() {
     const std::unique_ptr<output::parser::ZyrTransferOutputRecord> record(_checked().createNextRecord());
     if (!record) return nullptr;
     return _zyr::driver::transfer::ZyrdtOutputRecord::createInstance(record->getResult(), record->getReason(),
-                                                                      record->getOperationType(),
-                                                                      record->getSequence(), record->getSourceIndex(),
-                                                                      record->getPath());
+                                                                     record->getOperationType(), record->getSequence(),
+                                                                     record->getSourceIndex(), record->getPath());
 }
 
 }  // namespace zyr::_mod

@@ -32,8 +32,10 @@ void ZyrTransferSpiImpl::_validateResuming() {
     const auto& n = _properties;
     std::vector<std::string> sources;
     n.resetSourceIterator();
-    while (n.hasNextSource()) sources.push_back(ZyrSpiUtility::getPathDescription(n.getSrcHost(), n.getSrcPort(), n.nextSource()));
-    const std::string destination = ZyrSpiUtility::getPathDescription(n.getDstHost(), n.getDstPort(), n.getDestination());
+    while (n.hasNextSource())
+        sources.push_back(ZyrSpiUtility::getPathDescription(n.getSrcHost(), n.getSrcPort(), n.nextSource()));
+    const std::string destination =
+        ZyrSpiUtility::getPathDescription(n.getDstHost(), n.getDstPort(), n.getDestination());
     std::vector<bool> seen(sources.size(), false);
     bool destinationSeen = false;
     try {

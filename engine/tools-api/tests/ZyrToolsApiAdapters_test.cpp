@@ -16,7 +16,12 @@
 #include "engine/protocol/interaction/ZyrpHostnameResolutionEvent.h"
 #include "engine/protocol/interaction/ZyrpKnownHostsKeyConfirmationEventResponse.h"
 #include "engine/protocol/interaction/ZyrpPassphraseInputEventResponse.h"
+#include "engine/tools-api/_mod/VuriTransferOutputParserAPI.h"
 #include "engine/tools-api/_mod/ZyrdtiEventListenerAPI.h"
+#include "engine/tools-api/output/parser/ZyrTransferOutputParser.h"
+#include "engine/transfer/ZyrdtOutputHeader.h"
+#include "engine/transfer/ZyrdtOutputRecord.h"
+#include "sefo/rt/SefoIllegalStateException.h"
 #include "engine/tools-api/_mod/ZyrpConnectionEventListenerAPI.h"
 #include "engine/tools-api/_spi/ZyrSessionAdapters.h"
 #include "engine/tools-api/evt/session/ZyrAuthenticationEventListener.h"
@@ -161,6 +166,39 @@ TEST(ToolsApiAdapters, SecurityQuestionsAreAnsweredRefusedOrLeftUnaskedAfterAnAb
     EXPECT_EQ(handlers.getUsernameInputEventHandler()->createPerform(pi::ZyrpUsernameInputEvent()), nullptr);
     EXPECT_EQ(handlers.getKnownHostsKeyConfirmationEventHandler()->createPerform(key), nullptr);
     EXPECT_EQ(questions.asked, before);
+}
+
+// A program's records reach the framework as its own headers and records,
+// each handed over once; without a parser every call is refused.
+TEST(ToolsApiAdapters, AProgramsParserStandsInForTheResultRecordFile) {
+    class OneOfEach : public zyr::output::parser::ZyrTransferOutputParser {
+    public:
+        void reset() override { left = 1; }
+        zyr::output::parser::ZyrTransferOutputHeader* createNextHeader() override {
+            return left > 0 ? zyr::output::parser::ZyrTransferOutputHeader::createInstance(2, "h:22:/d x", 0) : nullptr;
+        }
+        zyr::output::parser::ZyrTransferOutputRecord* createNextRecord() override {
+            return left-- > 0
+                       ? zyr::output::parser::ZyrTransferOutputRecord::createInstance("ST", 0, "FT", 42, 0, "/a b")
+                       : nullptr;
+        }
+        int left = 0;
+    };
+    OneOfEach records;
+    zyr::_mod::VuriTransferOutputParserAPI adapter(&records);
+    adapter.reset();
+    const auto header = adapter.createNextHeader();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->getType(), 2);
+    EXPECT_EQ(header->getValue(), "h:22:/d x");
+    const auto record = adapter.createNextRecord();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->getPath(), "/a b");
+    EXPECT_EQ(record->getSequence(), 42u);
+    EXPECT_EQ(adapter.createNextRecord(), nullptr);
+    EXPECT_EQ(zyr::output::parser::ZyrTransferOutputHeader::getPathDescription("h", 22, ""), "h:22");
+    zyr::_mod::VuriTransferOutputParserAPI none(nullptr);
+    EXPECT_THROW(none.reset(), sefo::_rt::SefoIllegalStateException);
 }
 
 TEST(ToolsApiAdapters, WithoutASecurityHandlerTheSessionGetsNoQuestionHandlers) {

@@ -9,6 +9,7 @@
 #include "engine/tools-api/ZyrTerminalConnectProperties.h"
 #include "engine/tools-api/ZyrTerminalProperties.h"
 #include "engine/tools-api/ZyrTerminalTransferOperationProperties.h"
+#include "engine/tools-api/output/parser/ZyrTransferOutputParser.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
@@ -173,6 +174,35 @@ TEST(ToolsApiTransferProperties, IntegrityCheckOnResumeAndRsyncCompatibilityExcl
     second.setResuming(true, "r", false);
     second.setSyncExRsyncCompatible(false);
     EXPECT_TRUE(second.isSyncEx());
+}
+
+class NoRecords : public zyr::output::parser::ZyrTransferOutputParser {
+public:
+    void reset() override {}
+    zyr::output::parser::ZyrTransferOutputHeader* createNextHeader() override { return nullptr; }
+    zyr::output::parser::ZyrTransferOutputRecord* createNextRecord() override { return nullptr; }
+};
+
+// Resuming needs a parser and a parser resuming; the path form forgets it,
+// and a clone borrows the same parser.
+TEST(ToolsApiTransferProperties, TheParserFormOfResumingPairsTheSwitchWithAParser) {
+    constexpr const char* FACADE = "zyr::terminal::ZyrTerminalTransferOperationProperties";
+    using IA = sefo::_rt::SefoIllegalArgumentException;
+    NoRecords parser;
+    ZyrTerminalTransferOperationProperties p;
+    expectRefusal<IA>(
+        [&] { p.setResuming(true, static_cast<zyr::output::parser::ZyrTransferOutputParser*>(nullptr), false); },
+        FACADE);
+    expectRefusal<IA>([&] { p.setResuming(false, &parser, false); }, FACADE);
+    p.setResuming(true, &parser, false);
+    EXPECT_TRUE(p.isResuming());
+    EXPECT_EQ(p.getResumingInfoPath(), "");
+    std::unique_ptr<ZyrTerminalTransferOperationProperties> clone(
+        static_cast<ZyrTerminalTransferOperationProperties*>(p.createClone()));
+    EXPECT_EQ(clone->getResumingOutputParser(), &parser);
+    p.setResuming(true, std::string("records"), false);
+    EXPECT_EQ(p.getResumingOutputParser(), nullptr);
+    EXPECT_EQ(p.getResumingInfoPath(), "records");
 }
 
 TEST(ToolsApiTransferProperties, ClonesCarryEveryOptionAndStayIndependent) {

@@ -175,6 +175,18 @@ TEST_F(ToolsApiLibrary, TheConnectionSettingsBecomeTheEndpointsNamesInOrder) {
                                  F::FEATURE_TRANSFER_NO_DEAD_SYMLINK_}));
 }
 
+// A resume from ".zyr.out" of the working directory, however it is
+// written, would read what the session's output overwrites.
+TEST(ToolsApiLibraryLife, AResumeFromTheSessionsOwnOutputIsRefused) {
+    ZyrLibrary::init();
+    EXPECT_THROW(ZyrLibrary::validateDisableOutputLogging(false, ".ZYR.OUT"), sefo::_rt::SefoIllegalArgumentException);
+    EXPECT_THROW(ZyrLibrary::validateDisableOutputLogging(false, "./.zyr.out"),
+                 sefo::_rt::SefoIllegalArgumentException);
+    ZyrLibrary::validateDisableOutputLogging(true, ".zyr.out");
+    ZyrLibrary::validateDisableOutputLogging(false, "");
+    ZyrLibrary::validateDisableOutputLogging(false, ".zyr.in");
+}
+
 TEST(ToolsApiRecordContext, TheOutputSwitchOfAMultiRunOverridesTheRecordingSwitches) {
     zyrtest::TempDir dir;
     const struct {
