@@ -43,7 +43,7 @@ void ZyrTerminal::connect(const ZyrTerminalConnectProperties& properties,
                           stat::ZyrKelvStatisticsListener* kelvStatisticsListener,
                           stat::ZyrWsStatisticsListener* wsStatisticsListener,
                           stat::ZyrApplicationStatisticsListener* applicationStatisticsListener) {
-    if (_spi.load() != nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
+    if (_connecting.exchange(true)) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
     std::unique_ptr<_spi::ZyrTerminalSpi> spi(
         _spi::ZyrTerminalSpiImpl::createInstance(*_properties, properties, nullptr));
     if (securityHandler != nullptr) spi->setSecurityInteractionHandler(securityHandler);

@@ -86,6 +86,8 @@ private:
 
     std::unique_ptr<ZyrTerminalProperties> _properties;
     std::atomic<_spi::ZyrTerminalSpi*> _spi{nullptr};
+    // Claimed by the one connect.
+    std::atomic<bool> _connecting{false};
 };
 
 }  // namespace zyr::terminal

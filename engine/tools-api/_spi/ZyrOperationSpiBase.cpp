@@ -48,8 +48,9 @@ void ZyrOperationSpiBase::_refuseWhenPrepared(const char* what) const {
 }
 
 void ZyrOperationSpiBase::_refuseSecondRun() {
-    std::lock_guard<std::mutex> hold(_lock);
-    if (_endpoint) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__, "Transfer is already prepared.");
+    if (_started.exchange(true)) {
+        throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__, "Transfer is already prepared.");
+    }
 }
 
 void ZyrOperationSpiBase::_prepare() {

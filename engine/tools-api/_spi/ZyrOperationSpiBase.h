@@ -113,6 +113,8 @@ private:
     std::atomic<uint8_t> _exitCode{0};
     std::atomic<uint16_t> _reason{0};
     std::atomic<bool> _finished{false};
+    // Claimed by the one start or execute; a second finds it taken.
+    std::atomic<bool> _started{false};
     ZyrRecordContextImpl* _context;
     _zyr::node::ZyrnTerminalEndPoint* _terminal;
 };

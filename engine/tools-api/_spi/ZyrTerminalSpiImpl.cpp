@@ -88,9 +88,9 @@ void ZyrTerminalSpiImpl::_prepare() {
 }
 
 void ZyrTerminalSpiImpl::start() {
-    {
-        std::lock_guard<std::mutex> hold(_lock);
-        if (_endpoint) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__, "Transfer is already prepared.");
+    // A second start is refused and leaves the session alone.
+    if (_started.exchange(true)) {
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__, "Transfer is already prepared.");
     }
     try {
         _prepare();

@@ -106,6 +106,7 @@ private:
     std::atomic<uint32_t> _result{0};
     std::atomic<bool> _finished{false};
     std::atomic<bool> _closed{false};
+    std::atomic<bool> _started{false};
     ZyrRecordContextImpl* _context = nullptr;
     std::unique_ptr<ZyrRecordContextImpl> _ownedContext;
     std::unique_ptr<terminal::ZyrTerminalProperties> _terminalProperties;
