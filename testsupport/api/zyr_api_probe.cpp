@@ -19,8 +19,8 @@
 //                      file FILE
 //   record=FILE        (first) the terminal's operations write their output
 //                      log, the result records among it, to FILE
-//   mkdir PATH | rm PATH | mv SRC DST | ln TARGET NAME | chmod MODE PATH
-//                      one make-directory (with parents), recursive forced
+//   mkdir PATH | mkdir1 PATH | rm PATH | mv SRC DST | ln TARGET NAME |
+//   chmod MODE PATH    one make-directory (with parents; mkdir1 without), recursive forced
 //                      remove, rename, symbolic link or change of mode
 //                      (octal) on the server
 //   cycles=N           N further connects and closes of terminals of their own
@@ -343,7 +343,7 @@ std::unique_ptr<terminal::ZyrTerminalTransferOperationProperties> transferOf(con
 }
 
 bool isFileVerb(const std::string& verb) {
-    return verb == "mkdir" || verb == "rm" || verb == "mv" || verb == "ln" || verb == "chmod";
+    return verb == "mkdir" || verb == "mkdir1" || verb == "rm" || verb == "mv" || verb == "ln" || verb == "chmod";
 }
 
 // Runs one operation on remote files to its end; false when it could not
@@ -357,9 +357,9 @@ bool runFileStep(ZyrTerminal& t, const std::string& verb, const std::string& fir
     LinkDone linkDone(done);
     ChangeAttributeDone changeAttributeDone(done);
     std::unique_ptr<terminal::ZyrTerminalOperation> op;
-    if (verb == "mkdir") {
+    if (verb == "mkdir" || verb == "mkdir1") {
         terminal::ZyrTerminalMakeDirectoryOperationProperties p;
-        p.setParents(true);
+        p.setParents(verb == "mkdir");
         p.addPath(first);
         op.reset(t.createOperation(p));
         dynamic_cast<terminal::ZyrTerminalMakeDirectoryOperation&>(*op).setEventListener(&makeDirectoryDone);
@@ -467,7 +467,7 @@ int run(Connection c, const std::vector<std::string>& steps) {
             std::printf("cycles %d\n", cycles);
             continue;
         }
-        if (steps[i] == "mkdir" || steps[i] == "rm") {
+        if (steps[i] == "mkdir" || steps[i] == "mkdir1" || steps[i] == "rm") {
             if (i + 1 >= steps.size() || !runFileStep(*t, steps[i], steps[i + 1], "")) return 2;
             i += 1;
             continue;

@@ -203,6 +203,19 @@ TEST_F(EndToEndToolsApi, EveryOperationOnRemoteFilesRunsInTheSession) {
     EXPECT_STREQ(target, "moved");
 }
 
+// A directory that exists already is no failure of a make-directory
+// without parents: exit code 1 with the reason that says so, and the
+// session goes on.
+TEST_F(EndToEndToolsApi, AMakeDirectoryOfAnExistingDirectoryEndsWithExitCodeOne) {
+    ::mkdir((root + "/there").c_str(), 0755);
+    const std::string port = startTerminalServer(1);
+    ASSERT_FALSE(port.empty());
+    const Said said = probe(port, "alice", PASSWORD, {"mkdir1", "there", "mkdir1", "fresh"});
+    ASSERT_EQ(said.status, 0) << said.out << said.err;
+    EXPECT_EQ(opLine(said.out, "mkdir1"), "op mkdir1 seq 1 exit 1 reason 0xA002 files 0 ends 2") << said.out;
+    EXPECT_NE(said.out.find("op mkdir1 seq 2 exit 0 reason 0x0000 files 1 ends 2"), std::string::npos) << said.out;
+}
+
 // Terminals connect and close many times in one process: each frees its
 // service object, session, sockets and threads (a leak fails the probe
 // under LeakSanitizer), and every session ends in order at the server.
