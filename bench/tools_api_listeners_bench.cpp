@@ -2,7 +2,8 @@
 // the transfer's in-process pair of sessions, once with no listener and once
 // with both sides' public event listeners behind the API's adapters (each
 // report counted, its bytes summed), in the same run: one 1 GiB file in the
-// page cache and a tree of 100,000 files of 100 bytes.
+// page cache and a tree of 100,000 files of 100 bytes. "reports" counts the
+// public listeners' calls of one copy.
 #include <sys/stat.h>
 
 #include <atomic>
@@ -105,8 +106,9 @@ ZyrnInitiatorTransferProperties copyOptions(const std::string& source, const std
     return p;
 }
 
-// One copy's seconds, -1 when it failed.
-double copy(const std::string& source, const std::string& destination, bool listening) {
+// One copy's seconds, -1 when it failed; the listeners' reports are added
+// to reports.
+double copy(const std::string& source, const std::string& destination, bool listening, uint64_t& reports) {
     Counts counts;
     Sending sending(counts);
     Receiving receiving(counts);
@@ -124,6 +126,7 @@ double copy(const std::string& source, const std::string& destination, bool list
         _zyr::node::ZyrnTransferFactory::build(copyOptions(source, destination), listeners, handlers);
     point->execute();
     const auto end = std::chrono::steady_clock::now();
+    reports += counts.reports.load();
     return point->getExitCode() == 0 ? std::chrono::duration<double>(end - start).count() : -1;
 }
 
@@ -131,9 +134,10 @@ void timeCopies(benchmark::State& state, const std::string& source, int64_t byte
     zyrsesstest::BothSidesSystemScope system;
     zyrtest::TempDir out;
     int round = 0;
+    uint64_t reports = 0;
     for (auto _ : state) {
         const std::string destination = out.file("copy" + std::to_string(round++));
-        const double seconds = copy(source, destination, listening);
+        const double seconds = copy(source, destination, listening, reports);
         if (seconds < 0) {
             state.SkipWithError("the copy failed");
             break;
@@ -142,6 +146,7 @@ void timeCopies(benchmark::State& state, const std::string& source, int64_t byte
         zyrbench::runTool({"rm", "-rf", destination});
     }
     state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["reports"] = benchmark::Counter(static_cast<double>(reports), benchmark::Counter::kAvgIterations);
 }
 
 void BM_ApiCopyFile(benchmark::State& state, bool listening) {
@@ -161,7 +166,4 @@ BENCHMARK_CAPTURE(BM_ApiCopyManyFiles, no_listener, false)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
-BENCHMARK_CAPTURE(BM_ApiCopyManyFiles, listeners, true)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_ApiCopyManyFiles, listeners, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
