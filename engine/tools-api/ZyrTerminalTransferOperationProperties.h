@@ -60,6 +60,12 @@ public:
     int32_t getFileIOExtensionPreAllocation() const { return _store.getFileIOExtensionPreAllocation(); }
     void setFileIOExtensionPreAllocation(int32_t value) { _store.setFileIOExtensionPreAllocation(value); }
     void addSyncExFilter(const std::string& rule) { _store.addSyncExFilter(rule); }
+    const std::string& getModeModifiers() const { return _store.getModeModifiers(); }
+    void setModeModifiers(const std::string& text) { _store.setModeModifiers(text); }
+    const std::string& getUsermap() const { return _store.getUsermap(); }
+    void setUsermap(const std::string& text) { _store.setUsermap(text); }
+    const std::string& getGroupmap() const { return _store.getGroupmap(); }
+    void setGroupmap(const std::string& text) { _store.setGroupmap(text); }
 
     ZYR_TRANSFER_OPTIONS(ZYR_PROP_FORWARD)
 

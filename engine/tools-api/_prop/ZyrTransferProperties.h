@@ -63,7 +63,6 @@ namespace zyr::_prop {
     OPT(uint32_t, modeMinus, getModeMinus, setModeMinus, 0)                                                           \
     OPT(uint32_t, modeDirectoryPlus, getModeDirectoryPlus, setModeDirectoryPlus, 0)                                   \
     OPT(uint32_t, modeDirectoryMinus, getModeDirectoryMinus, setModeDirectoryMinus, 0)                                \
-    OPT(std::string, modeModifiers, getModeModifiers, setModeModifiers, "")                                           \
     OPT(bool, usingOwnerNumber, isUsingOwnerNumber, setUsingOwnerNumber, false)                                       \
     OPT(bool, usingGroupNumber, isUsingGroupNumber, setUsingGroupNumber, false)                                       \
     OPT(bool, usingOwnerName, isUsingOwnerName, setUsingOwnerName, false)                                             \
@@ -72,8 +71,6 @@ namespace zyr::_prop {
     OPT(uint32_t, groupNumber, getGroupNumber, setGroupNumber, 0)                                                     \
     OPT(std::string, ownerName, getOwnerName, setOwnerName, "")                                                       \
     OPT(std::string, groupName, getGroupName, setGroupName, "")                                                       \
-    OPT(std::string, usermap, getUsermap, setUsermap, "")                                                             \
-    OPT(std::string, groupmap, getGroupmap, setGroupmap, "")                                                          \
     OPT(bool, noSessionIO, isNoSessionIO, setNoSessionIO, false)                                                      \
     OPT(bool, verifyPayload, isVerifyPayload, setVerifyPayload, false)                                                \
     OPT(bool, notifyAckSeq, isNotifyAckSeq, setNotifyAckSeq, false)                                                   \
@@ -242,8 +239,25 @@ public:
     int32_t getFileIOExtensionPreAllocation() const { return _fileIOExtensionPreAllocation; }
     void setFileIOExtensionPreAllocation(int32_t value);
 
-    // Filter rules in the order added.
-    void addSyncExFilter(const std::string& rule) { _filters.push_back(rule); }
+    // A chmod-style list of mode modifiers (rsync's --chmod); a malformed
+    // list is the parser's SefoIllegalArgumentException and keeps the old
+    // value.
+    const std::string& getModeModifiers() const { return _modeModifiers; }
+    void setModeModifiers(const std::string& text);
+    // Owner and group maps (rsync's --usermap, --groupmap); an item without
+    // a colon is the parser's SefoIllegalArgumentException and keeps the old
+    // value.
+    const std::string& getUsermap() const { return _usermap; }
+    void setUsermap(const std::string& text);
+    const std::string& getGroupmap() const { return _groupmap; }
+    void setGroupmap(const std::string& text);
+
+    // Filter rules in the order added, each as given once the filter has
+    // read it (a malformed rule is the filter's exception). The rule that
+    // excludes the protocol's work files stands for four exclude rules of
+    // their names the first time, the same names with "_" for "." the
+    // second, and nothing after (one INFO line the third time).
+    void addSyncExFilter(const std::string& rule);
     const std::vector<std::string>& getSyncExFilters() const { return _filters; }
 
     ZYR_TRANSFER_OPTIONS(ZYR_PROP_ACCESSORS)
@@ -266,6 +280,10 @@ private:
     bool _syncExRsyncCompatibleLogQuiet = false;
     int32_t _fileIOExtensionPreAllocation = 1;
     std::vector<std::string> _filters;
+    uint16_t _workFileRules = 0;
+    std::string _modeModifiers;
+    std::string _usermap;
+    std::string _groupmap;
     ZYR_TRANSFER_OPTIONS(ZYR_PROP_FIELD)
 };
 

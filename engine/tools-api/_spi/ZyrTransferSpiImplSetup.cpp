@@ -54,6 +54,9 @@ void ZyrTransferSpiImpl::_setup(const terminal::ZyrTerminalTransferOperationProp
     ZYR_TRANSFER_OPTIONS(ZYR_TRANSFER_CONVERT)
 #undef ZYR_TRANSFER_CONVERT
     n.setModsPlus(p.getModePlus());
+    n.setModeModifiers(p.getModeModifiers());
+    n.setUsermap(p.getUsermap());
+    n.setGroupmap(p.getGroupmap());
     n.setSyncExRsyncCompatible(p.isSyncExRsyncCompatible());
     n.setSyncExRsyncCompatibleLogQuiet(p.isSyncExRsyncCompatibleLogQuiet());
     n.setFileIOExtensionPreAllocation(p.getFileIOExtensionPreAllocation());

@@ -205,6 +205,34 @@ TEST(ToolsApiTransferProperties, TheParserFormOfResumingPairsTheSwitchWithAParse
     EXPECT_EQ(p.getResumingInfoPath(), "records");
 }
 
+// The mode, owner and group texts are checked as the transfer reads them
+// and a refused one keeps the old value; the rule that excludes the work
+// files stands for their names.
+TEST(ToolsApiTransferProperties, TextsAndRulesAreReadBeforeTheyAreKept) {
+    ZyrTerminalTransferOperationProperties p;
+    p.setModeModifiers("Du+rwx,Fgo-w");
+    EXPECT_THROW(p.setModeModifiers("u+rwq"), sefo::_rt::SefoIllegalArgumentException);
+    EXPECT_EQ(p.getModeModifiers(), "Du+rwx,Fgo-w");
+    p.setUsermap("alice:bob,0-99:nobody");
+    EXPECT_THROW(p.setUsermap("nocolon"), sefo::_rt::SefoIllegalArgumentException);
+    EXPECT_EQ(p.getUsermap(), "alice:bob,0-99:nobody");
+    EXPECT_THROW(p.setGroupmap("g"), sefo::_rt::SefoIllegalArgumentException);
+    EXPECT_THROW(p.addSyncExFilter("frobnicate x"), sefo::_rt::SefoIllegalArgumentException);
+    p.addSyncExFilter("- *.o");
+    p.addSyncExFilter("-,Z");
+    p.addSyncExFilter("+ keep");
+    p.addSyncExFilter("-,Z");
+    p.addSyncExFilter("-,Z");
+    p.addSyncExFilter("-,Z");
+    const std::vector<std::string> rules = p._getStore().getSyncExFilters();
+    ASSERT_EQ(rules.size(), 10u);
+    EXPECT_EQ(rules[0], "- *.o");
+    EXPECT_EQ(rules[1], "exclude .zyr.out");
+    EXPECT_EQ(rules[4], "exclude .zyr.statistics.*");
+    EXPECT_EQ(rules[5], "+ keep");
+    EXPECT_EQ(rules[6], "exclude _zyr.out");
+}
+
 TEST(ToolsApiTransferProperties, ClonesCarryEveryOptionAndStayIndependent) {
     ZyrTerminalTransferOperationProperties p;
     p.addSource("/a b");

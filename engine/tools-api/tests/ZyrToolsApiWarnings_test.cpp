@@ -50,8 +50,8 @@ TEST_F(ToolsApiWarnings, EveryRelaxedSecurityCheckIsWarnedOfAndTheDefaultsAreNot
 class Refusing : public zyr::interaction::ZyrSecurityInteractionHandler {
 public:
     std::string onUsernameRequested(const std::string&, const std::string&) override { return "u"; }
-    std::string onPassphraseRequested(const std::string&, const std::string&, const std::string&,
-                                      const std::string&, const std::string&) override {
+    std::string onPassphraseRequested(const std::string&, const std::string&, const std::string&, const std::string&,
+                                      const std::string&) override {
         throw std::runtime_error("the keyboard is gone");
     }
     bool onUnknownServerKeyRequested(const std::string&, const std::string&, const std::string&, bool, bool,
@@ -66,9 +66,10 @@ TEST_F(ToolsApiWarnings, AThrowingQuestionHandlerGivesNoAnswerAndOneInfoLine) {
     adapters.setSecurityInteractionHandler(&handler);
     _zyr::proto::interaction::ZyrpPassphraseInputEvent question;
     EXPECT_EQ(adapters.handlers().getPassphraseInputEventHandler()->createPerform(question), nullptr);
-    EXPECT_TRUE(logged("Returning no response on request of pass phrase because of an user thrown exception : "
-                       "the keyboard is gone.",
-                       INFO))
+    EXPECT_TRUE(
+        logged("Returning no response on request of pass phrase because of an user thrown exception : "
+               "the keyboard is gone.",
+               INFO))
         << all();
 }
 
