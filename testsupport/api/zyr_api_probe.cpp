@@ -14,7 +14,11 @@
 //   outputs            the transfers after it hand their results to an output
 //                      listener, which prints "results PERFORMED SOURCES"
 //                      (files performed, sources determined) after the
-//                      operation's line
+//                      operation's line; the operations on remote files
+//                      (but the change of mode) print "outputs completed C
+//                      rejected R error E entered N exited X" (entries done,
+//                      refused, failed; directories a remove entered and
+//                      exited)
 //   resume=FILE        the uploads after it resume from the result-record
 //                      file FILE
 //   record=FILE        (first) the terminal's operations write their output
@@ -70,6 +74,7 @@
 #include "engine/tools-api/evt/transfer/ZyrTransferInitiatorEventListener.h"
 #include "engine/tools-api/evt/transfer/ZyrTransferResponderEventListener.h"
 #include "engine/tools-api/interaction/ZyrSecurityInteractionHandler.h"
+#include "engine/tools-api/output/ZyrFileOperationOutputListeners.h"
 #include "engine/tools-api/output/ZyrTransferOutputListeners.h"
 #include "engine/tools-api/stat/ZyrApplicationStatisticsListener.h"
 #include "engine/tools-api/stat/ZyrTransportStatisticsListeners.h"
@@ -342,6 +347,39 @@ std::unique_ptr<terminal::ZyrTerminalTransferOperationProperties> transferOf(con
     return p;
 }
 
+// The results an operation on remote files handed to its output listener.
+class FileResults : public output::ZyrRemoveOutputListener,
+                    public output::ZyrMakeDirectoryOutputListener,
+                    public output::ZyrRenameOutputListener,
+                    public output::ZyrLinkOutputListener {
+public:
+    void onFileCompleted(uint32_t, uint32_t, const std::string&, uint16_t, const std::string&) override { ++completed; }
+    void onFileRejected(uint32_t, uint32_t, const std::string&, uint16_t, const std::string&) override { ++rejected; }
+    void onFileError(uint32_t, uint32_t, const std::string&, uint16_t, const std::string&) override { ++error; }
+    void onDirectoryCompleted(uint32_t, uint32_t, const std::string&, uint16_t, const std::string&) override {
+        ++completed;
+    }
+    void onDirectoryRejected(uint32_t, uint32_t, const std::string&, uint16_t, const std::string&) override {
+        ++rejected;
+    }
+    void onDirectoryError(uint32_t, uint32_t, const std::string&, uint16_t, const std::string&) override { ++error; }
+    void onDirectoryEnterCompleted(uint32_t, uint32_t, const std::string&, uint16_t, const std::string&) override {
+        ++entered;
+    }
+    void onDirectoryExitCompleted(uint32_t, uint32_t, const std::string&, uint16_t, const std::string&) override {
+        ++exited;
+    }
+    void print() const {
+        std::printf("outputs completed %d rejected %d error %d entered %d exited %d\n", completed.load(),
+                    rejected.load(), error.load(), entered.load(), exited.load());
+    }
+    std::atomic<int> completed{0};
+    std::atomic<int> rejected{0};
+    std::atomic<int> error{0};
+    std::atomic<int> entered{0};
+    std::atomic<int> exited{0};
+};
+
 bool isFileVerb(const std::string& verb) {
     return verb == "mkdir" || verb == "mkdir1" || verb == "rm" || verb == "mv" || verb == "ln" || verb == "chmod";
 }
@@ -349,8 +387,14 @@ bool isFileVerb(const std::string& verb) {
 // Runs one operation on remote files to its end; false when it could not
 // be run. first and second are the verb's one or two paths (or mode and
 // path).
-bool runFileStep(ZyrTerminal& t, const std::string& verb, const std::string& first, const std::string& second) {
+bool runFileStep(ZyrTerminal& t, const Connection& c, const std::string& verb, const std::string& first,
+                 const std::string& second) {
     Done done;
+    FileResults results;
+    output::ZyrRemoveOutputListener* removeResults = c.outputs ? &results : nullptr;
+    output::ZyrMakeDirectoryOutputListener* makeDirectoryResults = c.outputs ? &results : nullptr;
+    output::ZyrRenameOutputListener* renameResults = c.outputs ? &results : nullptr;
+    output::ZyrLinkOutputListener* linkResults = c.outputs ? &results : nullptr;
     RemoveDone removeDone(done);
     MakeDirectoryDone makeDirectoryDone(done);
     RenameDone renameDone(done);
@@ -362,27 +406,35 @@ bool runFileStep(ZyrTerminal& t, const std::string& verb, const std::string& fir
         p.setParents(verb == "mkdir");
         p.addPath(first);
         op.reset(t.createOperation(p));
-        dynamic_cast<terminal::ZyrTerminalMakeDirectoryOperation&>(*op).setEventListener(&makeDirectoryDone);
+        auto& makeDirectoryOp = dynamic_cast<terminal::ZyrTerminalMakeDirectoryOperation&>(*op);
+        makeDirectoryOp.setEventListener(&makeDirectoryDone);
+        makeDirectoryOp.setOutputListener(makeDirectoryResults);
     } else if (verb == "rm") {
         terminal::ZyrTerminalRemoveOperationProperties p;
         p.setForce(true);
         p.setRecursive(true);
         p.addPath(first);
         op.reset(t.createOperation(p));
-        dynamic_cast<terminal::ZyrTerminalRemoveOperation&>(*op).setEventListener(&removeDone);
+        auto& removeOp = dynamic_cast<terminal::ZyrTerminalRemoveOperation&>(*op);
+        removeOp.setEventListener(&removeDone);
+        removeOp.setOutputListener(removeResults);
     } else if (verb == "mv") {
         terminal::ZyrTerminalRenameOperationProperties p;
         p.addSource(first);
         p.setDestination(second);
         op.reset(t.createOperation(p));
-        dynamic_cast<terminal::ZyrTerminalRenameOperation&>(*op).setEventListener(&renameDone);
+        auto& renameOp = dynamic_cast<terminal::ZyrTerminalRenameOperation&>(*op);
+        renameOp.setEventListener(&renameDone);
+        renameOp.setOutputListener(renameResults);
     } else if (verb == "ln") {
         terminal::ZyrTerminalLinkOperationProperties p;
         p.setSymbolic(true);
         p.addTarget(first);
         p.setLinkNameOrDirectory(second);
         op.reset(t.createOperation(p));
-        dynamic_cast<terminal::ZyrTerminalLinkOperation&>(*op).setEventListener(&linkDone);
+        auto& linkOp = dynamic_cast<terminal::ZyrTerminalLinkOperation&>(*op);
+        linkOp.setEventListener(&linkDone);
+        linkOp.setOutputListener(linkResults);
     } else {
         terminal::ZyrTerminalChangeAttributeOperationProperties p;
         p.setUsingModeSubstitute(true);
@@ -396,6 +448,7 @@ bool runFileStep(ZyrTerminal& t, const std::string& verb, const std::string& fir
     std::printf("op %s seq %u exit %u reason 0x%04X files %d ends %d\n", verb.c_str(),
                 static_cast<unsigned>(op->getSequence()), static_cast<unsigned>(op->getExitCode()),
                 static_cast<unsigned>(op->getReason()), done.files.load(), done.ends.load());
+    if (c.outputs && verb != "chmod") results.print();
     return true;
 }
 
@@ -468,12 +521,12 @@ int run(Connection c, const std::vector<std::string>& steps) {
             continue;
         }
         if (steps[i] == "mkdir" || steps[i] == "mkdir1" || steps[i] == "rm") {
-            if (i + 1 >= steps.size() || !runFileStep(*t, steps[i], steps[i + 1], "")) return 2;
+            if (i + 1 >= steps.size() || !runFileStep(*t, c, steps[i], steps[i + 1], "")) return 2;
             i += 1;
             continue;
         }
         if (isFileVerb(steps[i])) {
-            if (i + 2 >= steps.size() || !runFileStep(*t, steps[i], steps[i + 1], steps[i + 2])) return 2;
+            if (i + 2 >= steps.size() || !runFileStep(*t, c, steps[i], steps[i + 1], steps[i + 2])) return 2;
             i += 2;
             continue;
         }

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -188,13 +190,17 @@ TEST_F(EndToEndToolsApi, EveryOperationOnRemoteFilesRunsInTheSession) {
     ASSERT_FALSE(port.empty());
     const Said said = probe(port, "alice", PASSWORD,
                             {"upload", source, "tree", "mkdir", "made/deep", "mv", "tree", "moved", "ln", "moved",
-                             "link", "chmod", "700", "made", "rm", "made"});
+                             "link", "chmod", "700", "made", "outputs", "rm", "made"});
     ASSERT_EQ(said.status, 0) << said.out << said.err << server->errorOutput();
     EXPECT_EQ(opLine(said.out, "mkdir"), "op mkdir seq 2 exit 0 reason 0x0000 files 1 ends 2") << said.out;
     EXPECT_EQ(opLine(said.out, "mv"), "op mv seq 3 exit 0 reason 0x0000 files 1 ends 2") << said.out;
     EXPECT_EQ(opLine(said.out, "ln"), "op ln seq 4 exit 0 reason 0x0000 files 1 ends 2") << said.out;
     EXPECT_EQ(opLine(said.out, "chmod"), "op chmod seq 5 exit 0 reason 0x0000 files 0 ends 2") << said.out;
     EXPECT_EQ(opLine(said.out, "rm").rfind("op rm seq 6 exit 0 reason 0x0000 files ", 0), 0u) << said.out;
+    // The remove's result went to its output listener: the tree removed as
+    // one entry.
+    EXPECT_NE(said.out.find("outputs completed 1 rejected 0 error 0 entered 0 exited 0\n"), std::string::npos)
+        << said.out;
     struct stat st {};
     EXPECT_NE(::stat((root + "/made").c_str(), &st), 0);
     EXPECT_EQ(zyrtest::treeListing(root + "/moved"), zyrtest::treeListing(source));
@@ -205,15 +211,28 @@ TEST_F(EndToEndToolsApi, EveryOperationOnRemoteFilesRunsInTheSession) {
 
 // A directory that exists already is no failure of a make-directory
 // without parents: exit code 1 with the reason that says so, and the
-// session goes on.
+// session goes on. With an output listener the results go to it in place
+// of the result records.
 TEST_F(EndToEndToolsApi, AMakeDirectoryOfAnExistingDirectoryEndsWithExitCodeOne) {
     ::mkdir((root + "/there").c_str(), 0755);
     const std::string port = startTerminalServer(1);
     ASSERT_FALSE(port.empty());
-    const Said said = probe(port, "alice", PASSWORD, {"mkdir1", "there", "mkdir1", "fresh"});
+    const std::string record = work.file("mkdir.out");
+    const Said said = probe(port, "alice", PASSWORD,
+                            {"record=" + record, "mkdir1", "there", "outputs", "mkdir1", "fresh", "mkdir1", "there"});
     ASSERT_EQ(said.status, 0) << said.out << said.err;
     EXPECT_EQ(opLine(said.out, "mkdir1"), "op mkdir1 seq 1 exit 1 reason 0xA002 files 0 ends 2") << said.out;
-    EXPECT_NE(said.out.find("op mkdir1 seq 2 exit 0 reason 0x0000 files 1 ends 2"), std::string::npos) << said.out;
+    const size_t second = said.out.find("op mkdir1 seq 2 exit 0 reason 0x0000 files 1 ends 2\n");
+    const size_t third = said.out.find("op mkdir1 seq 3 exit 1 reason 0xA002 files 0 ends 2\n");
+    ASSERT_NE(third, std::string::npos) << said.out;
+    ASSERT_LT(second, third) << said.out;
+    EXPECT_LT(said.out.find("outputs completed 1 rejected 0 error 0 entered 0 exited 0\n", second), third) << said.out;
+    EXPECT_NE(said.out.find("outputs completed 0 rejected 1 error 0 entered 0 exited 0\n", third), std::string::npos)
+        << said.out;
+    std::ifstream in(record);
+    const std::string records((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(countOf(records, " DC "), size_t{1}) << records;
+    EXPECT_EQ(records.find("fresh"), std::string::npos) << records;
 }
 
 // Terminals connect and close many times in one process: each frees its

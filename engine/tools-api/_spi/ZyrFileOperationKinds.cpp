@@ -18,6 +18,7 @@
 #include "engine/tools-api/ZyrTerminalRenameOperationProperties.h"
 #include "engine/tools-api/_mod/ZyrFileOperationConfirmationAPIHandlers.h"
 #include "engine/tools-api/_mod/ZyrFileOperationEventListenerAPIs.h"
+#include "engine/tools-api/_mod/ZyrFileOperationOutputListenerAPIs.h"
 #include "engine/tools-api/_spi/ZyrFileOperationSpiImpl.h"
 #include "engine/tools-api/interaction/ZyrFileOperationInteractionHandlers.h"
 
@@ -72,6 +73,8 @@ struct RemoveKind : CommonRules {
     using EventAdapter = _mod::ZyrdrrEventListenerAPI;
     using Handler = interaction::ZyrRemoveInteractionHandler;
     using ConfirmationAdapter = _mod::ZyrdrrRemoveConfirmationEventAPIHandler;
+    using OutputListener = output::ZyrRemoveOutputListener;
+    using OutputAdapter = _mod::ZyrdrRemoveOutputListenerAPI;
     using Listeners = _zyr::node::ZyrnRemoveListeners;
     using Handlers = _zyr::node::ZyrnRemoveHandlers;
 
@@ -85,8 +88,9 @@ struct RemoveKind : CommonRules {
         n.setPromptEvery(p.isPromptEvery());
         n.setPromptOnce(p.isPromptOnce());
     }
-    static std::unique_ptr<Listeners> listeners(EventAdapter* events, const ZyrnListeners& session) {
-        return std::make_unique<Listeners>(events, events, nullptr, session);
+    static std::unique_ptr<Listeners> listeners(EventAdapter* events, OutputAdapter* output,
+                                                const ZyrnListeners& session) {
+        return std::make_unique<Listeners>(events, events, output, session);
     }
     static std::unique_ptr<Handlers> handlers(ConfirmationAdapter* confirmation, const ZyrnHandlers& q) {
         return std::make_unique<Handlers>(confirmation, q.getKnownHostsKeyConfirmationEventHandler(),
@@ -103,6 +107,8 @@ struct MakeDirectoryKind {
     using Listener = evt::mkd::ZyrMakeDirectoryEventListener;
     using EventAdapter = _mod::ZyrdrMakeDirectoryEventListenerAPI;
     using ConfirmationAdapter = void;
+    using OutputListener = output::ZyrMakeDirectoryOutputListener;
+    using OutputAdapter = _mod::ZyrdrMakeDirectoryOutputListenerAPI;
     using Listeners = _zyr::node::ZyrnMakeDirectoryListeners;
     using Handlers = _zyr::node::ZyrnMakeDirectoryHandlers;
 
@@ -112,8 +118,9 @@ struct MakeDirectoryKind {
         n.setParents(p.isParents());
         for (const std::string& path : p.getPaths()) n.addPath(path);
     }
-    static std::unique_ptr<Listeners> listeners(EventAdapter* events, const ZyrnListeners& session) {
-        return std::make_unique<Listeners>(events, events, nullptr, session);
+    static std::unique_ptr<Listeners> listeners(EventAdapter* events, OutputAdapter* output,
+                                                const ZyrnListeners& session) {
+        return std::make_unique<Listeners>(events, events, output, session);
     }
     static std::unique_ptr<Handlers> handlers(int*, const ZyrnHandlers& q) {
         return std::make_unique<Handlers>(q.getKnownHostsKeyConfirmationEventHandler(),
@@ -141,6 +148,7 @@ struct ChangeAttributeKind : CommonRules {
     using Listener = evt::chattr::ZyrChangeAttributeEventListener;
     using EventAdapter = _mod::ZyrdrChangeAttributeEventListenerAPI;
     using ConfirmationAdapter = void;
+    using OutputAdapter = void;
     using Listeners = _zyr::node::ZyrnChangeAttributeListeners;
     using Handlers = _zyr::node::ZyrnChangeAttributeHandlers;
 
@@ -170,7 +178,7 @@ struct ChangeAttributeKind : CommonRules {
         n.setGidString(p.getGidString());
         for (const std::string& path : p.getPaths()) n.addPath(path);
     }
-    static std::unique_ptr<Listeners> listeners(EventAdapter* events, const ZyrnListeners& session) {
+    static std::unique_ptr<Listeners> listeners(EventAdapter* events, int*, const ZyrnListeners& session) {
         return std::make_unique<Listeners>(events, events, nullptr, session);
     }
     static std::unique_ptr<Handlers> handlers(int*, const ZyrnHandlers& q) {
@@ -185,6 +193,7 @@ template <_zyr::driver::renamelink::VuriRenameLinkKind KIND>
 struct RenameLinkKind : RenameLinkRules {
     using Listeners = _zyr::node::ZyrnRenameLinkListeners;
     using Handlers = _zyr::node::ZyrnRenameLinkHandlers;
+    using OutputAdapter = _mod::ZyrdrRenameLinkOutputListenerAPI;
 
     template <class Store, class Node>
     static void setupPaths(const Store& p, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
@@ -195,8 +204,8 @@ struct RenameLinkKind : RenameLinkRules {
         n.setInteractive(p.isInteractive());
     }
     template <class Events>
-    static std::unique_ptr<Listeners> listeners(Events* events, const ZyrnListeners& session) {
-        return std::make_unique<Listeners>(KIND, events, events, nullptr, session);
+    static std::unique_ptr<Listeners> listeners(Events* events, OutputAdapter* output, const ZyrnListeners& session) {
+        return std::make_unique<Listeners>(KIND, events, events, output, session);
     }
     template <class Confirmation>
     static std::unique_ptr<Handlers> handlers(Confirmation* confirmation, const ZyrnHandlers& q) {
@@ -215,6 +224,7 @@ struct RenameKind : RenameLinkKind<_zyr::driver::renamelink::VuriRenameLinkKind:
     using EventAdapter = _mod::ZyrdrRenameEventListenerAPI;
     using Handler = interaction::ZyrRenameInteractionHandler;
     using ConfirmationAdapter = _mod::ZyrdrRenameConfirmationEventHandlerAPI;
+    using OutputListener = output::ZyrRenameOutputListener;
 
     static void setup(const Settings& settings, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
         const auto& p = settings._getStore();
@@ -233,6 +243,7 @@ struct LinkKind : RenameLinkKind<_zyr::driver::renamelink::VuriRenameLinkKind::L
     using EventAdapter = _mod::ZyrdrLinkEventListenerAPI;
     using Handler = interaction::ZyrLinkInteractionHandler;
     using ConfirmationAdapter = _mod::ZyrdrLinkConfirmationEventHandlerAPI;
+    using OutputListener = output::ZyrLinkOutputListener;
 
     static void setup(const Settings& settings, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
         const auto& p = settings._getStore();
@@ -273,13 +284,13 @@ terminal::ZyrTerminalOperation* create(const terminal::ZyrTerminalOperationPrope
 
 terminal::ZyrTerminalOperation* createRemoveOperation(const terminal::ZyrTerminalOperationProperties& properties,
                                                       const ZyrTerminalOperationContext& context) {
-    return create<RemoveKind, ZyrConfirmingFileOperationSpiImpl<RemoveKind>, terminal::ZyrTerminalRemoveOperation>(
-        properties, context);
+    return create<RemoveKind, ZyrReportingFileOperationSpiImpl<ZyrConfirmingFileOperationSpiImpl<RemoveKind>>,
+                  terminal::ZyrTerminalRemoveOperation>(properties, context);
 }
 
 terminal::ZyrTerminalOperation* createMakeDirectoryOperation(const terminal::ZyrTerminalOperationProperties& properties,
                                                              const ZyrTerminalOperationContext& context) {
-    return create<MakeDirectoryKind, ZyrFileOperationSpiImpl<MakeDirectoryKind>,
+    return create<MakeDirectoryKind, ZyrReportingFileOperationSpiImpl<ZyrFileOperationSpiImpl<MakeDirectoryKind>>,
                   terminal::ZyrTerminalMakeDirectoryOperation>(properties, context);
 }
 
@@ -291,14 +302,14 @@ terminal::ZyrTerminalOperation* createChangeAttributeOperation(
 
 terminal::ZyrTerminalOperation* createRenameOperation(const terminal::ZyrTerminalOperationProperties& properties,
                                                       const ZyrTerminalOperationContext& context) {
-    return create<RenameKind, ZyrConfirmingFileOperationSpiImpl<RenameKind>, terminal::ZyrTerminalRenameOperation>(
-        properties, context);
+    return create<RenameKind, ZyrReportingFileOperationSpiImpl<ZyrConfirmingFileOperationSpiImpl<RenameKind>>,
+                  terminal::ZyrTerminalRenameOperation>(properties, context);
 }
 
 terminal::ZyrTerminalOperation* createLinkOperation(const terminal::ZyrTerminalOperationProperties& properties,
                                                     const ZyrTerminalOperationContext& context) {
-    return create<LinkKind, ZyrConfirmingFileOperationSpiImpl<LinkKind>, terminal::ZyrTerminalLinkOperation>(properties,
-                                                                                                             context);
+    return create<LinkKind, ZyrReportingFileOperationSpiImpl<ZyrConfirmingFileOperationSpiImpl<LinkKind>>,
+                  terminal::ZyrTerminalLinkOperation>(properties, context);
 }
 
 }  // namespace zyr::_spi

@@ -17,12 +17,14 @@ namespace zyr::_spi {
 // (every kind is in ZyrFileOperationKinds.cpp):
 // its public interface (Spi), public settings (Settings), node settings
 // (Node) and their conversion (setup), its event adapter, its confirmation
-// adapter (void for none), its listener and handler sets (listeners,
+// and output adapters (void for none), its listener and handler sets (listeners,
 // handlers), its header line (header, null for none) and its rules of exit
 // codes and reason lines (toExitCode, logReason).
 template <class Kind>
 class ZyrFileOperationSpiImpl : public Kind::Spi, public ZyrOperationSpiBase {
 public:
+    using OperationKind = Kind;
+
     ZyrFileOperationSpiImpl(const typename Kind::Settings& settings, const ZyrTerminalOperationContext& context)
         : ZyrOperationSpiBase(Kind::CLAZZ_, context.endpoint, context.recordContext) {
         Kind::setup(settings, context.connect, _properties);
@@ -37,6 +39,8 @@ protected:
     using Confirmation =
         std::conditional_t<std::is_void_v<typename Kind::ConfirmationAdapter>, int, typename Kind::ConfirmationAdapter>;
     std::unique_ptr<Confirmation> _confirmation;
+    using Output = std::conditional_t<std::is_void_v<typename Kind::OutputAdapter>, int, typename Kind::OutputAdapter>;
+    std::unique_ptr<Output> _output;
 
 private:
     _zyr::node::ZyrnInitiatorProperties& _nodeProperties() override { return _properties; }
@@ -49,7 +53,7 @@ private:
     std::unique_ptr<_zyr::node::ZyrnEndPoint> _createEndPoint(_zyr::node::ZyrnTerminalEndPoint& terminal,
                                                               const _zyr::node::ZyrnListeners& session,
                                                               const _zyr::node::ZyrnHandlers& questions) override {
-        _listeners = Kind::listeners(_events.get(), session);
+        _listeners = Kind::listeners(_events.get(), _output.get(), session);
         _handlers = Kind::handlers(_confirmation.get(), questions);
         return terminal.createOperationEndPoint(_properties, _listeners.get(), _handlers.get());
     }
@@ -76,6 +80,21 @@ public:
     void setInteractionHandler(typename Kind::Handler* handler) override {
         this->_whilePreparable("confirmation handler", [&] {
             this->_confirmation = std::make_unique<typename Kind::ConfirmationAdapter>(handler);
+        });
+    }
+};
+
+// A kind of Base whose results go to the public output listener of its
+// kind, when one is given, in place of its result records.
+template <class Base>
+class ZyrReportingFileOperationSpiImpl : public Base {
+public:
+    using Base::Base;
+
+    void setOutputListener(typename Base::OperationKind::OutputListener* listener) override {
+        this->_whilePreparable("output listener", [&] {
+            this->_output =
+                listener == nullptr ? nullptr : std::make_unique<typename Base::OperationKind::OutputAdapter>(listener);
         });
     }
 };

@@ -1,7 +1,8 @@
 // The settings and reports of the operations on remote files, and the
 // statistics samples: the terminal form's exclusive switches, the
-// defaults, which report carries a reason, how a confirmation that throws
-// is answered, and the throughput of a sample.
+// defaults, which report carries a reason, which result goes to which
+// output call, how a confirmation that throws is answered, and the
+// throughput of a sample.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +17,7 @@
 #include "engine/tools-api/ZyrTerminalRenameOperationProperties.h"
 #include "engine/tools-api/_mod/ZyrFileOperationConfirmationAPIHandlers.h"
 #include "engine/tools-api/_mod/ZyrFileOperationEventListenerAPIs.h"
+#include "engine/tools-api/_mod/ZyrFileOperationOutputListenerAPIs.h"
 #include "engine/tools-api/_mod/ZyrtStatisticsListenerAPIs.h"
 #include "engine/tools-api/interaction/ZyrFileOperationInteractionHandlers.h"
 #include "engine/runtime/ZyruStatisticsRecorderDefaultParameters.h"
@@ -96,6 +98,70 @@ TEST(ToolsApiFileOperationReports, OnlyARejectionOrAFailureCarriesAReason) {
     zyr::_mod::ZyrdrrEventListenerAPI silent(nullptr);
     silent.fileOnCompleted(event);
     silent.onBegin();
+}
+
+// Writes down which call came, with its arguments.
+class Outputs : public zyr::output::ZyrRemoveOutputListener,
+                public zyr::output::ZyrMakeDirectoryOutputListener,
+                public zyr::output::ZyrRenameLinkOutputListener {
+public:
+#define ZYR_OUTPUT_CALL(name)                                                                                         \
+    void name(uint32_t index, uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path) \
+        override {                                                                                                    \
+        seen = std::string(#name) + " " + std::to_string(index) + " " + std::to_string(sequence) + " " + status +     \
+               " " + std::to_string(reason) + " " + path;                                                             \
+    }
+    ZYR_OUTPUT_CALL(onFileCompleted)
+    ZYR_OUTPUT_CALL(onFileRejected)
+    ZYR_OUTPUT_CALL(onFileError)
+    ZYR_OUTPUT_CALL(onDirectoryEnterCompleted)
+    ZYR_OUTPUT_CALL(onDirectoryEnterRejected)
+    ZYR_OUTPUT_CALL(onDirectoryEnterError)
+    ZYR_OUTPUT_CALL(onDirectoryExitCompleted)
+    ZYR_OUTPUT_CALL(onDirectoryExitRejected)
+    ZYR_OUTPUT_CALL(onDirectoryExitError)
+    ZYR_OUTPUT_CALL(onDirectoryCompleted)
+    ZYR_OUTPUT_CALL(onDirectoryRejected)
+    ZYR_OUTPUT_CALL(onDirectoryError)
+#undef ZYR_OUTPUT_CALL
+    std::string seen;
+};
+
+// The status word and the reason tell the end; a remove's directory
+// records have calls of their own, entering before exiting.
+TEST(ToolsApiFileOperationReports, EachResultGoesToTheOutputCallOfItsEnd) {
+    struct Case {
+        const char* status;
+        uint16_t reason;
+        bool enter;
+        bool exit;
+        const char* remove;
+        const char* other;
+    };
+    const Case cases[] = {
+        {"OK", 0, false, false, "onFileCompleted", "Completed"},
+        {"OK", 0xA002, false, false, "onFileRejected", "Rejected"},
+        {"NG", 0xA002, false, false, "onFileError", "Error"},
+        {"NG", 0, false, false, "onFileError", "Error"},
+        {"OK", 0, true, false, "onDirectoryEnterCompleted", nullptr},
+        {"OK", 0x2C05, true, true, "onDirectoryEnterRejected", nullptr},
+        {"NG", 0x9FFF, false, true, "onDirectoryExitError", nullptr},
+        {"OK", 0, false, true, "onDirectoryExitCompleted", nullptr},
+    };
+    Outputs outputs;
+    zyr::_mod::ZyrdrRemoveOutputListenerAPI remove(&outputs);
+    zyr::_mod::ZyrdrMakeDirectoryOutputListenerAPI mkd(&outputs);
+    zyr::_mod::ZyrdrRenameLinkOutputListenerAPI renameLink(&outputs);
+    for (const Case& c : cases) {
+        const std::string tail = " 2 7 " + std::string(c.status) + " " + std::to_string(c.reason) + " /a b";
+        remove.onFile(2, 7, c.status, c.reason, "/a b", c.enter, c.exit);
+        EXPECT_EQ(outputs.seen, c.remove + tail);
+        if (c.other == nullptr) continue;
+        mkd.onDirectory(2, 7, c.status, c.reason, "/a b");
+        EXPECT_EQ(outputs.seen, "onDirectory" + std::string(c.other) + tail);
+        renameLink.onFile(2, 7, c.status, c.reason, "/a b");
+        EXPECT_EQ(outputs.seen, "onFile" + std::string(c.other) + tail);
+    }
 }
 
 class Confirmations : public zyr::interaction::ZyrRemoveInteractionHandler,
