@@ -243,7 +243,7 @@ TEST_F(EndToEndToolsApi, ManyConnectsAndClosesLeaveNothingBehind) {
     const std::string port = startTerminalServer(CYCLES + 1);
     ASSERT_FALSE(port.empty());
     const Said said = probe(port, "alice", PASSWORD, {"cycles=" + std::to_string(CYCLES)});
-    ASSERT_EQ(said.status, 0) << said.out << said.err;
+    ASSERT_EQ(said.status, 0) << said.out << said.err << server->errorOutput();
     EXPECT_NE(said.out.find("cycles 200\n"), std::string::npos) << said.out;
     EXPECT_EQ(countOf(said.out, "question passphrase"), size_t{CYCLES + 1});
     EXPECT_NE(said.out.find("terminal exit 0 reason 0x0000\n"), std::string::npos) << said.out;

@@ -22,12 +22,12 @@ void ZyrdrRemoveOutputListenerAPI::onFile(uint32_t targetIndex, uint32_t sequenc
                                           uint16_t reason, const std::string& path, bool directoryEnter,
                                           bool directoryExit) {
     using L = output::ZyrRemoveOutputListener;
-    const Report<L> report =
-        directoryEnter  ? endOf<L>(status, reason, &L::onDirectoryEnterCompleted, &L::onDirectoryEnterRejected,
-                                   &L::onDirectoryEnterError)
-        : directoryExit ? endOf<L>(status, reason, &L::onDirectoryExitCompleted, &L::onDirectoryExitRejected,
-                                   &L::onDirectoryExitError)
-                        : endOf<L>(status, reason, &L::onFileCompleted, &L::onFileRejected, &L::onFileError);
+    const Report<L> report = directoryEnter ? endOf<L>(status, reason, &L::onDirectoryEnterCompleted,
+                                                       &L::onDirectoryEnterRejected, &L::onDirectoryEnterError)
+                             : directoryExit
+                                 ? endOf<L>(status, reason, &L::onDirectoryExitCompleted, &L::onDirectoryExitRejected,
+                                            &L::onDirectoryExitError)
+                                 : endOf<L>(status, reason, &L::onFileCompleted, &L::onFileRejected, &L::onFileError);
     (_listener->*report)(targetIndex, sequence, status, reason, path);
 }
 
