@@ -44,9 +44,12 @@ std::unique_ptr<ZyrdtOutputHeader> ZyrdtOutputHeader::createInstance(std::string
                 index = *parsed;
             }
         }
-        if (tokens.size() < 2) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ_, __LINE__);
+        // The value is the rest of the line, as the writer put it after one
+        // blank: blanks stay, and an empty value is one.
+        const size_t valueAt = static_cast<size_t>(keyword.data() - line.data()) + keyword.size() + 1;
+        if (valueAt > line.size()) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ_, __LINE__);
         return std::unique_ptr<ZyrdtOutputHeader>(
-            new ZyrdtOutputHeader(type, index, ZyrdtSafeName::unescape(tokens[1]), std::string(line)));
+            new ZyrdtOutputHeader(type, index, ZyrdtSafeName::unescape(line.substr(valueAt)), std::string(line)));
     });
 }
 

@@ -20,8 +20,8 @@ public:
     // A source keyword that does not fit the number of sources raises:
     // with fewer than two sources anything but "SRC" is
     // SefoIllegalArgumentException, with two or more anything but "SRC" and
-    // a decimal index is SefoStdException. A header without a value is
-    // SefoIllegalArgumentException.
+    // a decimal index is SefoStdException. A keyword without the blank that
+    // opens its value is SefoIllegalArgumentException.
     static std::unique_ptr<ZyrdtOutputHeader> createInstance(std::string_view line, uint32_t numberOfSources);
     // A header from values; a type other than 1, 2 or 3 is
     // SefoIllegalArgumentException.
@@ -30,7 +30,8 @@ public:
     int32_t getType() const { return _type; }
     const char* getTypeAsString() const;
     uint32_t getIndex() const { return _index; }
-    // The second token of the line, its escapes read back.
+    // The rest of the line after the keyword and one blank, its escapes
+    // read back.
     const std::string& getValue() const { return _value; }
     // The whole line as read; empty for a header made from values.
     const std::string& getDescription() const { return _description; }

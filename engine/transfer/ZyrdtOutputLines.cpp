@@ -71,7 +71,7 @@ std::string ZyrdtOutputLines::record(std::string_view status, uint16_t reason, Z
 }
 
 std::string ZyrdtOutputLines::omittedFiles(uint64_t count) {
-    return "SW ---- FT " + std::to_string(count) + " FILES OMITTED";
+    return "SW ---- FT " + std::to_string(count) + " " + std::string(OMITTED_FILES_);
 }
 
 std::vector<std::string> ZyrdtOutputLines::optionLines(const ZyrdtOptionLineValues& v, bool sendingSide) {

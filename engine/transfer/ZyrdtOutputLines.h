@@ -78,6 +78,8 @@ public:
     static constexpr size_t RECORD_HEAD_LENGTH_ = 7;
     // "SW ---- FT <count> FILES OMITTED".
     static std::string omittedFiles(uint64_t count);
+    // Where that line has a record's path.
+    static constexpr std::string_view OMITTED_FILES_ = "FILES OMITTED";
 
     // The option lines in their fixed order; "OPT no_sess_io" only for the
     // sending side.

@@ -1,6 +1,7 @@
 #include "engine/transfer/ZyrdtOutputRecord.h"
 
 #include "engine/runtime/string.h"
+#include "engine/transfer/ZyrdtOutputLines.h"
 #include "engine/transfer/ZyrdtOutputTokens.h"
 #include "engine/transfer/ZyrdtSafeName.h"
 #include "sefo/_std/log.h"
@@ -33,10 +34,14 @@ std::unique_ptr<ZyrdtOutputRecord> ZyrdtOutputRecord::createInstance(std::string
             }
             sourceIndex = *index;
         }
-        if (tokens.size() != pathAt + 1) return nullptr;
-        return std::unique_ptr<ZyrdtOutputRecord>(
-            new ZyrdtOutputRecord(result, reason, std::string(tokens[2]), ZyrdtOutputTokens::hexadecimal(tokens[3]),
-                                  sourceIndex, ZyrdtSafeName::unescape(tokens[pathAt])));
+        if (tokens.size() < pathAt + 1) return nullptr;
+        // The path is the rest of the line, blanks and all; the count of
+        // omitted files is no record.
+        const std::string_view path = tokens.restAfter(pathAt - 1);
+        if (pending && path == ZyrdtOutputLines::OMITTED_FILES_) return nullptr;
+        return std::unique_ptr<ZyrdtOutputRecord>(new ZyrdtOutputRecord(result, reason, std::string(tokens[2]),
+                                                                        ZyrdtOutputTokens::hexadecimal(tokens[3]),
+                                                                        sourceIndex, ZyrdtSafeName::unescape(path)));
     });
 }
 

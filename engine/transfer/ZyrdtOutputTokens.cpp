@@ -8,6 +8,7 @@ namespace _zyr::driver::transfer {
 
 ZyrdtOutputTokens ZyrdtOutputTokens::split(std::string_view line) {
     ZyrdtOutputTokens tokens;
+    tokens._line = line;
     size_t i = 0;
     while (i < line.size() && tokens._count <= MAX_) {
         if (line[i] == ' ') {

@@ -25,6 +25,13 @@ public:
     size_t size() const { return _count; }
     bool empty() const { return _count == 0; }
     std::string_view operator[](size_t i) const { return _tokens[i]; }
+    // The line after token i (one of the first MAX_) and the one blank that
+    // ends it, blanks and all: a path or a value is the rest of its line, as
+    // the writer put it there. Empty when nothing follows.
+    std::string_view restAfter(size_t i) const {
+        const size_t at = static_cast<size_t>(_tokens[i].data() - _line.data()) + _tokens[i].size() + 1;
+        return at < _line.size() ? _line.substr(at) : std::string_view();
+    }
     // The decimal index after a leading "SRC" (these capitals); whatever
     // follows the digits is ignored. None without digits or when the index
     // does not fit 32 bits.
@@ -34,6 +41,7 @@ public:
     static uint32_t hexadecimal(std::string_view token);
 
 private:
+    std::string_view _line;
     std::array<std::string_view, MAX_> _tokens{};
     size_t _count = 0;
 };

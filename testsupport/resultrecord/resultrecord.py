@@ -39,7 +39,13 @@ class Unreadable(Exception):
     """A source keyword that does not fit the number of sources, or a header without value."""
 
 
-def header(fields, sources):
+def split(line):
+    """The fields of a line and where each begins."""
+    return [(m.group(0), m.start()) for m in re.finditer(rb"[^ ]+", line)]
+
+
+def header(line, sources):
+    fields = [f for f, _ in split(line)]
     key = fields[0].upper()
     if key == b"DST":
         kind = 2
@@ -58,12 +64,15 @@ def header(fields, sources):
             index = source_index(fields[0])
             if index is None or index > 0xFFFFFFFF:
                 raise Unreadable()
-    if len(fields) < 2:
+    value_at = split(line)[0][1] + len(fields[0]) + 1  # the rest after one blank
+    if value_at > len(line):
         raise Unreadable()
-    return {"type": kind, "index": index, "value": unescape(fields[1])}
+    return {"type": kind, "index": index, "value": unescape(line[value_at:])}
 
 
-def record(fields, sources):
+def record(line, sources):
+    starts = split(line)
+    fields = [f for f, _ in starts]
     status = fields[0].upper()
     if status not in (b"OK", b"NG", b"SW", b"ST"):
         return None
@@ -83,22 +92,26 @@ def record(fields, sources):
         source = source_index(fields[4])
         if source is None or source >= sources:
             return None
-    if len(fields) != want:
+    if len(fields) < want:
+        return None
+    field, start = starts[want - 2]
+    path = line[start + len(field) + 1:]  # the rest after the field before it and one blank
+    if status in (b"SW", b"ST") and path == b"FILES OMITTED":
         return None
     return {"result": fields[0].decode("latin-1"), "reason": reason, "kind": fields[2].decode("latin-1"),
-            "sequence": hexadecimal(fields[3]), "source": source, "path": unescape(fields[want - 1])}
+            "sequence": hexadecimal(fields[3]), "source": source, "path": unescape(path)}
 
 
 def read(data, sources):
     """Every header (up to one that cannot be read) and every record."""
     out = {"headers": [], "records": []}
-    for fields in (f for f in ([x for x in line.split(b" ") if x] for line in lines(data)) if f):
-        r = record(fields, sources)
+    for line in (x for x in lines(data) if split(x)):
+        r = record(line, sources)
         if r is not None:
             out["records"].append(r)
-    for fields in (f for f in ([x for x in line.split(b" ") if x] for line in lines(data)) if f):
+    for line in (x for x in lines(data) if split(x)):
         try:
-            h = header(fields, sources)
+            h = header(line, sources)
         except Unreadable:
             out["unreadable"] = True
             break

@@ -33,15 +33,15 @@ TEST(ZyrdtOutputRecord, ParsesOnlyWellFormedLines) {
         const char* parsed;  // null: no record
     } cases[] = {
         {"OK 0000 FT 0000001A /a", 1, "OK|0|FT|26|0|/a"},
-        {"ok 2c0e FT 1 /a", 1, "ok|11278|FT|1|0|/a"},         // lower case kept
-        {"NG zz FT 00000001 /a", 1, "NG|0|FT|1|0|/a"},        // no hex number: reason 0
-        {"NG 12345 FT 00000001 /a", 1, "NG|9029|FT|1|0|/a"},  // kept in 16 bits
-        {"  OK   0001  DE  00000002   /d  ", 1, "OK|1|DE|2|0|/d"},
+        {"ok 2c0e FT 1 /a", 1, "ok|11278|FT|1|0|/a"},                   // lower case kept
+        {"NG zz FT 00000001 /a", 1, "NG|0|FT|1|0|/a"},                  // no hex number: reason 0
+        {"NG 12345 FT 00000001 /a", 1, "NG|9029|FT|1|0|/a"},            // kept in 16 bits
+        {"  OK   0001  DE  00000002   /d  ", 1, "OK|1|DE|2|0|  /d  "},  // the rest of the line
         {"SW ---- FT 00000003 /a", 1, "SW|0|FT|3|0|/a"},
         {"SW 0000 FT 00000003 /a", 1, nullptr},
         {"ST 2C0E FT 00000003 /a", 1, nullptr},
-        {"OK 0000 FT 00000001 SRC1 /a", 1, nullptr},  // one token too many
-        {"OK 0000 FT 00000001 /a b", 1, nullptr},     // a blank in the path
+        {"OK 0000 FT 00000001 SRC1 /a", 1, "OK|0|FT|1|0|SRC1 /a"},  // one source: all of it is the path
+        {"OK 0000 FT 00000001 /a b", 1, "OK|0|FT|1|0|/a b"},        // a blank in the path
         {"OK 0000 FT 00000001 SRC2 /a", 3, "OK|0|FT|1|2|/a"},
         {"OK 0000 FT 00000001 SRC3 /a", 3, nullptr},  // index not below the number of sources
         {"OK 0000 FT 00000001 /a", 3, nullptr},       // no source token
@@ -76,7 +76,7 @@ TEST(ZyrdtOutputHeader, ParsesHeadersAndRefusesBadSourceKeywords) {
         const char* value;
     } cases[] = {
         {"TRANSFER host:33001", 1, 3, 0, "host:33001"},
-        {"transfer host:1 more", 1, 3, 0, "host:1"},
+        {"transfer host:1 more", 1, 3, 0, "host:1 more"},
         {"SRC h:22:/a", 1, 1, 0, "h:22:/a"},
         {"src /a", 1, 1, 0, "/a"},
         {"SRC1 /a", 1, -1, 0, nullptr},
@@ -85,7 +85,8 @@ TEST(ZyrdtOutputHeader, ParsesHeadersAndRefusesBadSourceKeywords) {
         {"SRC /a", 2, -2, 0, nullptr},
         {"src1 /a", 2, -2, 0, nullptr},
         {"TRANSFERS x", 1, -1, 0, nullptr},  // taken for a source keyword
-        {"DST h:22:/with blank", 1, 2, 0, "h:22:/with"},
+        {"DST h:22:/with blank", 1, 2, 0, "h:22:/with blank"},
+        {"DST ", 1, 2, 0, ""},  // an empty path
         {"DST", 1, -1, 0, nullptr},
         {"DSTX /a", 1, 0, 0, nullptr},
         {"OK 0000 FT 00000001 /a", 1, 0, 0, nullptr},
@@ -187,15 +188,18 @@ TEST_F(ResultFile, CutOffLastLineAndNulBytesAreNoRecords) {
     EXPECT_EQ(got[1], "OK|0|FT|2|0|/b");
 }
 
-// Every path the writer escapes reads back as it was, and a newline in a
-// name never makes a record of its own (this one has blanks, so it is no
-// record at all).
+// Every path the writer escapes reads back as it was, blanks included, and
+// a newline in a name never makes a record of its own.
 TEST_F(ResultFile, WrittenRecordsReadBack) {
-    const std::string names[] = {"/d/a\nb", "/d/\x1b[2J", "/d/caf\xc3\xa9", "/d/lit\\#012"};
-    std::string content = ZyrdtOutputLines::record("NG", 0xA001, ZyrdtRecordKind::FILE_, 1, 1, 0,
-                                                   "/d/x\nOK 0000 FT 00000063 /etc/passwd") +
-                          "\n";
-    uint32_t sequence = 2;
+    const std::string names[] = {"/d/x\nOK 0000 FT 00000063 /etc/passwd",
+                                 "/d/a\nb",
+                                 "/d/\x1b[2J",
+                                 "/d/caf\xc3\xa9",
+                                 "/d/lit\\#012",
+                                 "/d/two  blanks ",
+                                 " /lead"};
+    std::string content;
+    uint32_t sequence = 1;
     for (const std::string& n : names) {
         content += ZyrdtOutputLines::record("OK", 0, ZyrdtRecordKind::FILE_, sequence++, 1, 0, n) + "\n";
     }

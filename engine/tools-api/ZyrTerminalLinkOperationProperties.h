@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/tools-api/ZyrTerminalOperationPropertiesOn.h"
+#include "engine/tools-api/_prop/ZyrLinkProperties.h"
+
+namespace zyr::terminal {
+
+// The settings of one making of remote hard or symbolic links in a terminal's session. Every accessor is
+// its store's, but switches that exclude each other here.
+class ZyrTerminalLinkOperationProperties
+    : public ZyrTerminalOperationPropertiesOn<ZyrTerminalLinkOperationProperties, _prop::ZyrLinkProperties> {
+public:
+    static constexpr const char* CLAZZ_ = "zyr::terminal::ZyrTerminalLinkOperationProperties";
+
+    // The link's targets and its name (or directory), as the operation
+    // names them.
+    void addTarget(const std::string& path) { _store.addSource(path); }
+    uint64_t getNumberOfTargets() const { return _store.getNumberOfSources(); }
+    const std::string& getTarget(uint64_t index) const { return _store.getSource(index); }
+    const std::string& getLinkNameOrDirectory() const { return _store.getDestination(); }
+    void setLinkNameOrDirectory(const std::string& path) { _store.setDestination(path); }
+    // Exclusive of interactive here: switching one on switches the other off.
+    bool isForce() const { return _store.isForce(); }
+    void setForce(bool on) {
+        _store.setForce(on);
+        if (on) _store.setInteractive(false);
+    }
+    bool isInteractive() const { return _store.isInteractive(); }
+    void setInteractive(bool on) {
+        _store.setInteractive(on);
+        if (on) _store.setForce(false);
+    }
+    // Exclusive of physical here: switching one on switches the other off.
+    bool isLogical() const { return _store.isLogical(); }
+    void setLogical(bool on) {
+        _store.setLogical(on);
+        if (on) _store.setPhysical(false);
+    }
+    bool isPhysical() const { return _store.isPhysical(); }
+    void setPhysical(bool on) {
+        _store.setPhysical(on);
+        if (on) _store.setLogical(false);
+    }
+
+    ZYR_LINK_OPTIONS(ZYR_PROP_FORWARD)
+};
+
+}  // namespace zyr::terminal

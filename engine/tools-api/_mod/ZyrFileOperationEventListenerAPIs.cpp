@@ -1,0 +1,114 @@
+#include "engine/tools-api/_mod/ZyrFileOperationEventListenerAPIs.h"
+
+namespace zyr::_mod {
+
+namespace {
+// The reason of a file's report: only a rejection or a failure has one.
+constexpr bool COMPLETED = false;
+constexpr bool REFUSED = true;
+
+template <class Event>
+uint16_t reasonOf(const Event& event, bool refused) {
+    return refused ? event.reason : 0;
+}
+}  // namespace
+
+using RemoveL = evt::remove::ZyrRemoveEventListener;
+void ZyrdrrEventListenerAPI::onBegin() {
+    _end(&RemoveL::removeStarted, 0);
+}
+void ZyrdrrEventListenerAPI::onCompleted() {
+    _end(&RemoveL::removeCompleted, 0);
+}
+void ZyrdrrEventListenerAPI::onFailed(uint16_t reason) {
+    _end(&RemoveL::removeFailed, reason);
+}
+void ZyrdrrEventListenerAPI::fileOnCompleted(const _zyr::driver::remove::VuriRemoveFileEvent& e) {
+    _file(&RemoveL::fileCompleted, e.targetIndex, e.sequence, e.path, e.deleted, e.parentDeleted,
+          reasonOf(e, COMPLETED));
+}
+void ZyrdrrEventListenerAPI::fileOnRejected(const _zyr::driver::remove::VuriRemoveFileEvent& e) {
+    _file(&RemoveL::fileRejected, e.targetIndex, e.sequence, e.path, e.deleted, e.parentDeleted, reasonOf(e, REFUSED));
+}
+void ZyrdrrEventListenerAPI::fileOnError(const _zyr::driver::remove::VuriRemoveFileEvent& e) {
+    _file(&RemoveL::fileErrorReceived, e.targetIndex, e.sequence, e.path, e.deleted, e.parentDeleted,
+          reasonOf(e, REFUSED));
+}
+
+using MkdL = evt::mkd::ZyrMakeDirectoryEventListener;
+void ZyrdrMakeDirectoryEventListenerAPI::onBegin() {
+    _end(&MkdL::makeDirectoryStarted, 0);
+}
+void ZyrdrMakeDirectoryEventListenerAPI::onCompleted() {
+    _end(&MkdL::makeDirectoryCompleted, 0);
+}
+void ZyrdrMakeDirectoryEventListenerAPI::onFailed(uint16_t reason) {
+    _end(&MkdL::makeDirectoryFailed, reason);
+}
+void ZyrdrMakeDirectoryEventListenerAPI::directoryOnCompleted(
+    const _zyr::driver::mkd::VuriMakeDirectoryDirectoryEvent& e) {
+    _file(&MkdL::directoryCompleted, e.sourceIndex, e.sequence, e.path, e.created, e.parentCreated,
+          reasonOf(e, COMPLETED));
+}
+void ZyrdrMakeDirectoryEventListenerAPI::directoryOnRejected(
+    const _zyr::driver::mkd::VuriMakeDirectoryDirectoryEvent& e) {
+    _file(&MkdL::directoryRejected, e.sourceIndex, e.sequence, e.path, e.created, e.parentCreated,
+          reasonOf(e, REFUSED));
+}
+void ZyrdrMakeDirectoryEventListenerAPI::directoryOnError(const _zyr::driver::mkd::VuriMakeDirectoryDirectoryEvent& e) {
+    _file(&MkdL::directoryErrorReceived, e.sourceIndex, e.sequence, e.path, e.created, e.parentCreated,
+          reasonOf(e, REFUSED));
+}
+
+using ChattrL = evt::chattr::ZyrChangeAttributeEventListener;
+void ZyrdrChangeAttributeEventListenerAPI::onBegin() {
+    _end(&ChattrL::changeAttributeStarted, 0);
+}
+void ZyrdrChangeAttributeEventListenerAPI::onCompleted() {
+    _end(&ChattrL::changeAttributeCompleted, 0);
+}
+void ZyrdrChangeAttributeEventListenerAPI::onFailed(uint16_t reason) {
+    _end(&ChattrL::changeAttributeFailed, reason);
+}
+
+using RenameL = evt::rename::ZyrRenameEventListener;
+void ZyrdrRenameEventListenerAPI::onBegin() {
+    _end(&RenameL::renameStarted, 0);
+}
+void ZyrdrRenameEventListenerAPI::onCompleted() {
+    _end(&RenameL::renameCompleted, 0);
+}
+void ZyrdrRenameEventListenerAPI::onFailed(uint16_t reason) {
+    _end(&RenameL::renameFailed, reason);
+}
+void ZyrdrRenameEventListenerAPI::fileOnCompleted(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& e) {
+    _file(&RenameL::fileCompleted, e.sourceIndex, e.sequence, e.path, e.done, false, reasonOf(e, COMPLETED));
+}
+void ZyrdrRenameEventListenerAPI::fileOnRejected(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& e) {
+    _file(&RenameL::fileRejected, e.sourceIndex, e.sequence, e.path, e.done, false, reasonOf(e, REFUSED));
+}
+void ZyrdrRenameEventListenerAPI::fileOnError(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& e) {
+    _file(&RenameL::fileErrorReceived, e.sourceIndex, e.sequence, e.path, e.done, false, reasonOf(e, REFUSED));
+}
+
+using LinkL = evt::link::ZyrLinkEventListener;
+void ZyrdrLinkEventListenerAPI::onBegin() {
+    _end(&LinkL::linkStarted, 0);
+}
+void ZyrdrLinkEventListenerAPI::onCompleted() {
+    _end(&LinkL::linkCompleted, 0);
+}
+void ZyrdrLinkEventListenerAPI::onFailed(uint16_t reason) {
+    _end(&LinkL::linkFailed, reason);
+}
+void ZyrdrLinkEventListenerAPI::fileOnCompleted(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& e) {
+    _file(&LinkL::fileCompleted, e.sourceIndex, e.sequence, e.path, e.done, false, reasonOf(e, COMPLETED));
+}
+void ZyrdrLinkEventListenerAPI::fileOnRejected(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& e) {
+    _file(&LinkL::fileRejected, e.sourceIndex, e.sequence, e.path, e.done, false, reasonOf(e, REFUSED));
+}
+void ZyrdrLinkEventListenerAPI::fileOnError(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& e) {
+    _file(&LinkL::fileErrorReceived, e.sourceIndex, e.sequence, e.path, e.done, false, reasonOf(e, REFUSED));
+}
+
+}  // namespace zyr::_mod

@@ -1,0 +1,111 @@
+#pragma once
+// The adapters from the reports of the operations on remote files to the
+// public listener of each kind (borrowed, may be null: then nothing is
+// forwarded): the begin, end and failure of the operation, and each file's
+// end as completed, rejected or failed.
+#include "engine/operations/chattr/VuriChangeAttributeEventListener.h"
+#include "engine/operations/mkd/VuriMakeDirectoryEventListener.h"
+#include "engine/operations/remove/VuriRemoveEventListener.h"
+#include "engine/operations/rename-link/VuriRenameLinkEventListener.h"
+#include "engine/tools-api/_mod/ZyrFilledRecord.h"
+#include "engine/tools-api/evt/chattr/ZyrChangeAttributeEventListener.h"
+#include "engine/tools-api/evt/link/ZyrLinkEventListener.h"
+#include "engine/tools-api/evt/mkd/ZyrMakeDirectoryEventListener.h"
+#include "engine/tools-api/evt/remove/ZyrRemoveEventListener.h"
+#include "engine/tools-api/evt/rename/ZyrRenameEventListener.h"
+
+namespace zyr::_mod {
+
+// The forwarding every adapter below shares.
+template <class Public, class Event, class FileEvent>
+class ZyrFileOperationForwarding {
+public:
+    explicit ZyrFileOperationForwarding(Public* listener) : _listener(listener) {}
+
+protected:
+    void _end(void (Public::*report)(const Event&), uint16_t reason) const {
+        if (_listener == nullptr) return;
+        ZyrFilledRecord<Event> record;
+        record.setValues(reason);
+        (_listener->*report)(record);
+    }
+    void _file(void (Public::*report)(const FileEvent&), uint32_t index, uint32_t sequence, const std::string& path,
+               bool done, bool parentDone, uint16_t reason) const {
+        if (_listener == nullptr) return;
+        ZyrFilledRecord<FileEvent> record;
+        record.setValues(index, sequence, path, done, parentDone, reason);
+        (_listener->*report)(record);
+    }
+
+    Public* _listener;
+};
+
+class ZyrdrrEventListenerAPI
+    : public _zyr::driver::remove::VuriRemoveEventListener,
+      public ZyrFileOperationForwarding<evt::remove::ZyrRemoveEventListener, evt::remove::ZyrRemoveEvent,
+                                        evt::remove::ZyrRemoveFileEvent> {
+public:
+    using ZyrFileOperationForwarding::ZyrFileOperationForwarding;
+    void onBegin() override;
+    void onCompleted() override;
+    void onFailed(uint16_t reason) override;
+    void fileOnCompleted(const _zyr::driver::remove::VuriRemoveFileEvent& event) override;
+    void fileOnRejected(const _zyr::driver::remove::VuriRemoveFileEvent& event) override;
+    void fileOnError(const _zyr::driver::remove::VuriRemoveFileEvent& event) override;
+};
+
+class ZyrdrMakeDirectoryEventListenerAPI
+    : public _zyr::driver::mkd::VuriMakeDirectoryEventListener,
+      public ZyrFileOperationForwarding<evt::mkd::ZyrMakeDirectoryEventListener, evt::mkd::ZyrMakeDirectoryEvent,
+                                        evt::mkd::ZyrMakeDirectoryDirectoryEvent> {
+public:
+    using ZyrFileOperationForwarding::ZyrFileOperationForwarding;
+    void onBegin() override;
+    void onCompleted() override;
+    void onFailed(uint16_t reason) override;
+    void directoryOnCompleted(const _zyr::driver::mkd::VuriMakeDirectoryDirectoryEvent& event) override;
+    void directoryOnRejected(const _zyr::driver::mkd::VuriMakeDirectoryDirectoryEvent& event) override;
+    void directoryOnError(const _zyr::driver::mkd::VuriMakeDirectoryDirectoryEvent& event) override;
+};
+
+// A change of attributes reports only its begin and end.
+class ZyrdrChangeAttributeEventListenerAPI
+    : public _zyr::driver::chattr::VuriChangeAttributeEventListener,
+      public ZyrFileOperationForwarding<evt::chattr::ZyrChangeAttributeEventListener,
+                                        evt::chattr::ZyrChangeAttributeEvent, evt::ZyrFileOperationFileEvent> {
+public:
+    using ZyrFileOperationForwarding::ZyrFileOperationForwarding;
+    void onBegin() override;
+    void onCompleted() override;
+    void onFailed(uint16_t reason) override;
+};
+
+class ZyrdrRenameEventListenerAPI
+    : public _zyr::driver::renamelink::VuriRenameLinkEventListener,
+      public ZyrFileOperationForwarding<evt::rename::ZyrRenameEventListener, evt::rename::ZyrRenameEvent,
+                                        evt::rename::ZyrRenameFileEvent> {
+public:
+    using ZyrFileOperationForwarding::ZyrFileOperationForwarding;
+    void onBegin() override;
+    void onCompleted() override;
+    void onFailed(uint16_t reason) override;
+    void fileOnCompleted(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& event) override;
+    void fileOnRejected(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& event) override;
+    void fileOnError(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& event) override;
+};
+
+class ZyrdrLinkEventListenerAPI
+    : public _zyr::driver::renamelink::VuriRenameLinkEventListener,
+      public ZyrFileOperationForwarding<evt::link::ZyrLinkEventListener, evt::link::ZyrLinkEvent,
+                                        evt::link::ZyrLinkFileEvent> {
+public:
+    using ZyrFileOperationForwarding::ZyrFileOperationForwarding;
+    void onBegin() override;
+    void onCompleted() override;
+    void onFailed(uint16_t reason) override;
+    void fileOnCompleted(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& event) override;
+    void fileOnRejected(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& event) override;
+    void fileOnError(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& event) override;
+};
+
+}  // namespace zyr::_mod

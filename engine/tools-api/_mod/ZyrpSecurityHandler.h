@@ -1,0 +1,47 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "engine/protocol/interaction/ZyrpKnownHostsKeyConfirmationEventHandler.h"
+#include "engine/protocol/interaction/ZyrpPassphraseInputEventHandler.h"
+#include "engine/protocol/interaction/ZyrpUsernameInputEventHandler.h"
+
+namespace zyr::interaction {
+class ZyrSecurityInteractionHandler;
+}
+
+namespace zyr::_mod {
+
+// The session's three questions (server key, passphrase, user name), each
+// asked of the public security handler (borrowed, may be null: then no
+// question gets an answer). A handler that throws gives no answer, with one
+// INFO line. Once the abort flag is up no question is asked, and an answer
+// that comes after it is dropped, so an abort ends the connect at its next
+// question. Answers are never logged; the adapter's copy of a text answer is
+// wiped.
+class ZyrpSecurityHandler {
+public:
+    // passphraseGiven goes up with the first passphrase answered.
+    ZyrpSecurityHandler(interaction::ZyrSecurityInteractionHandler* handler, const std::atomic<bool>* aborted,
+                        std::atomic<bool>* passphraseGiven);
+    ~ZyrpSecurityHandler();
+    ZyrpSecurityHandler(const ZyrpSecurityHandler&) = delete;
+    ZyrpSecurityHandler& operator=(const ZyrpSecurityHandler&) = delete;
+
+    _zyr::proto::interaction::handler::ZyrpKnownHostsKeyConfirmationEventHandler*
+    getKnownHostsKeyConfirmationEventHandler();
+    _zyr::proto::interaction::handler::ZyrpPassphraseInputEventHandler* getPassphraseInputEventHandler();
+    _zyr::proto::interaction::handler::ZyrpUsernameInputEventHandler* getUsernameInputEventHandler();
+
+    class KnownHosts;
+    class Passphrase;
+    class Username;
+
+private:
+    std::unique_ptr<KnownHosts> _knownHosts;
+    std::unique_ptr<Passphrase> _passphrase;
+    std::unique_ptr<Username> _username;
+};
+
+}  // namespace zyr::_mod

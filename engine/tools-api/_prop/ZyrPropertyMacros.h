@@ -1,0 +1,44 @@
+#pragma once
+// The pieces every settings store and facade is made of, from a list of
+// options OPT(type, field, getter, setter, default): a store's accessors
+// (texts and numbers answered by constant reference) and fields, and a
+// facade's forwards to the same accessors of its store.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#define ZYR_PROP_ACCESSORS(type, field, getter, setter, initial) \
+    const type& getter() const {                                 \
+        return _##field;                                         \
+    }                                                            \
+    void setter(const type& value) {                             \
+        _##field = value;                                        \
+    }
+#define ZYR_PROP_FIELD(type, field, getter, setter, initial) type _##field = initial;
+#define ZYR_PROP_FORWARD(type, field, getter, setter, initial) \
+    const type& getter() const {                               \
+        return _store.getter();                                \
+    }                                                          \
+    void setter(const type& value) {                           \
+        _store.setter(value);                                  \
+    }
+
+namespace zyr::_prop {
+
+// An ordered list of paths, duplicates and empty ones kept; an index at or
+// past the end is SefoIllegalArgumentException naming the store.
+class ZyrPathList {
+public:
+    explicit ZyrPathList(const char* clazz) : _clazz(clazz) {}
+
+    void add(const std::string& path) { _paths.push_back(path); }
+    uint64_t count() const { return _paths.size(); }
+    const std::string& at(uint64_t index) const;
+    const std::vector<std::string>& all() const { return _paths; }
+
+private:
+    const char* _clazz;
+    std::vector<std::string> _paths;
+};
+
+}  // namespace zyr::_prop

@@ -1,0 +1,315 @@
+#include "engine/tools-api/_spi/ZyrFileOperationKinds.h"
+
+#include "engine/operations/chattr/node/ZyrnChangeAttributeSets.h"
+#include "engine/operations/chattr/node/ZyrnInitiatorChangeAttributeProperties.h"
+#include "engine/operations/link/ZyrnInitiatorLinkProperties.h"
+#include "engine/operations/mkd/node/ZyrnInitiatorMakeDirectoryProperties.h"
+#include "engine/operations/mkd/node/ZyrnMakeDirectorySets.h"
+#include "engine/operations/remove/node/ZyrnInitiatorRemoveProperties.h"
+#include "engine/operations/remove/node/ZyrnRemoveSets.h"
+#include "engine/operations/rename-link/ZyrnRenameLinkSets.h"
+#include "engine/operations/rename/ZyrnInitiatorRenameProperties.h"
+#include "engine/tools-api/ZyrTerminalChangeAttributeOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalConnectProperties.h"
+#include "engine/tools-api/ZyrTerminalFileOperations.h"
+#include "engine/tools-api/ZyrTerminalLinkOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalMakeDirectoryOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalRemoveOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalRenameOperationProperties.h"
+#include "engine/tools-api/_mod/ZyrFileOperationConfirmationAPIHandlers.h"
+#include "engine/tools-api/_mod/ZyrFileOperationEventListenerAPIs.h"
+#include "engine/tools-api/_mod/ZyrFileOperationOutputListenerAPIs.h"
+#include "engine/tools-api/_spi/ZyrFileOperationSpiImpl.h"
+#include "engine/tools-api/interaction/ZyrFileOperationInteractionHandlers.h"
+
+namespace zyr::_spi {
+
+namespace {
+
+using _zyr::node::ZyrnHandlers;
+using _zyr::node::ZyrnListeners;
+
+// Where every kind begins: the terminal's host and port and the settings
+// every operation shares.
+void setupCommon(const _prop::ZyrOperationProperties& p, const terminal::ZyrTerminalConnectProperties& connect,
+                 _zyr::node::ZyrnInitiatorProperties& n) {
+    n.setHost(connect.getHost());
+    n.setPort(connect.getPort());
+    ZyrSpiUtility::setupOperation(p, n);
+}
+
+// No own exit code and no own reason line.
+struct CommonRules {
+    static int toExitCode(uint16_t) { return -1; }
+    static bool logReason(uint16_t) { return false; }
+};
+
+// A found destination that stays, and a permission a rename or link does
+// not need, are no failures of it.
+struct RenameLinkRules {
+    static int toExitCode(uint16_t reason) {
+        switch (reason) {
+            case 0xA002:
+            case 0xA009:
+            case 0xA00A:
+            case 0xA00D:
+                return 1;
+            case 0x2C03:
+                return 0;
+            default:
+                return -1;
+        }
+    }
+    static bool logReason(uint16_t) { return false; }
+};
+
+struct RemoveKind : CommonRules {
+    static constexpr const char* CLAZZ_ = "zyr::_spi::ZyrRemoveSpiImpl";
+    static constexpr const char* HEADER_ = "REMOVE";
+    using Spi = ZyrRemoveSpi;
+    using Settings = terminal::ZyrTerminalRemoveOperationProperties;
+    using Node = _zyr::node::ZyrnInitiatorRemoveProperties;
+    using Listener = evt::remove::ZyrRemoveEventListener;
+    using EventAdapter = _mod::ZyrdrrEventListenerAPI;
+    using Handler = interaction::ZyrRemoveInteractionHandler;
+    using ConfirmationAdapter = _mod::ZyrdrrRemoveConfirmationEventAPIHandler;
+    using OutputListener = output::ZyrRemoveOutputListener;
+    using OutputAdapter = _mod::ZyrdrRemoveOutputListenerAPI;
+    using Listeners = _zyr::node::ZyrnRemoveListeners;
+    using Handlers = _zyr::node::ZyrnRemoveHandlers;
+
+    static void setup(const Settings& settings, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
+        const auto& p = settings._getStore();
+        setupCommon(p, c, n);
+        for (const std::string& path : p.getPaths()) n.addPath(path);
+        n.setForce(p.isForce());
+        n.setRecursive(p.isRecursive());
+        n.setRemoveEmptyDirs(p.isRemoveEmptyDirs());
+        n.setPromptEvery(p.isPromptEvery());
+        n.setPromptOnce(p.isPromptOnce());
+    }
+    static std::unique_ptr<Listeners> listeners(EventAdapter* events, OutputAdapter* output,
+                                                const ZyrnListeners& session) {
+        return std::make_unique<Listeners>(events, events, output, session);
+    }
+    static std::unique_ptr<Handlers> handlers(ConfirmationAdapter* confirmation, const ZyrnHandlers& q) {
+        return std::make_unique<Handlers>(confirmation, q.getKnownHostsKeyConfirmationEventHandler(),
+                                          q.getPassphraseInputEventHandler(), q.getUsernameInputEventHandler());
+    }
+};
+
+struct MakeDirectoryKind {
+    static constexpr const char* CLAZZ_ = "zyr::_spi::ZyrMakeDirectorySpiImpl";
+    static constexpr const char* HEADER_ = "MKD";
+    using Spi = ZyrMakeDirectorySpi;
+    using Settings = terminal::ZyrTerminalMakeDirectoryOperationProperties;
+    using Node = _zyr::node::ZyrnInitiatorMakeDirectoryProperties;
+    using Listener = evt::mkd::ZyrMakeDirectoryEventListener;
+    using EventAdapter = _mod::ZyrdrMakeDirectoryEventListenerAPI;
+    using ConfirmationAdapter = void;
+    using OutputListener = output::ZyrMakeDirectoryOutputListener;
+    using OutputAdapter = _mod::ZyrdrMakeDirectoryOutputListenerAPI;
+    using Listeners = _zyr::node::ZyrnMakeDirectoryListeners;
+    using Handlers = _zyr::node::ZyrnMakeDirectoryHandlers;
+
+    static void setup(const Settings& settings, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
+        const auto& p = settings._getStore();
+        setupCommon(p, c, n);
+        n.setParents(p.isParents());
+        for (const std::string& path : p.getPaths()) n.addPath(path);
+    }
+    static std::unique_ptr<Listeners> listeners(EventAdapter* events, OutputAdapter* output,
+                                                const ZyrnListeners& session) {
+        return std::make_unique<Listeners>(events, events, output, session);
+    }
+    static std::unique_ptr<Handlers> handlers(int*, const ZyrnHandlers& q) {
+        return std::make_unique<Handlers>(q.getKnownHostsKeyConfirmationEventHandler(),
+                                          q.getPassphraseInputEventHandler(), q.getUsernameInputEventHandler());
+    }
+    // A directory that is there already, or one not made, is no failure of
+    // the operation; each has its own line.
+    static int toExitCode(uint16_t reason) { return reason == 0xA002 || reason == 0x2C05 ? 1 : -1; }
+    static bool logReason(uint16_t reason) {
+        const char* text = reason == 0xA002   ? "A directory already exists."
+                           : reason == 0x2C05 ? "A directory was not created."
+                                              : nullptr;
+        if (text == nullptr) return false;
+        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", text);
+        return true;
+    }
+};
+
+struct ChangeAttributeKind : CommonRules {
+    static constexpr const char* CLAZZ_ = "zyr::_spi::ZyrChangeAttributeSpiImpl";
+    static constexpr const char* HEADER_ = "HOST";
+    using Spi = ZyrChangeAttributeSpi;
+    using Settings = terminal::ZyrTerminalChangeAttributeOperationProperties;
+    using Node = _zyr::node::ZyrnInitiatorChangeAttributeProperties;
+    using Listener = evt::chattr::ZyrChangeAttributeEventListener;
+    using EventAdapter = _mod::ZyrdrChangeAttributeEventListenerAPI;
+    using ConfirmationAdapter = void;
+    using OutputAdapter = void;
+    using Listeners = _zyr::node::ZyrnChangeAttributeListeners;
+    using Handlers = _zyr::node::ZyrnChangeAttributeHandlers;
+
+    static void setup(const Settings& settings, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
+        const auto& p = settings._getStore();
+        setupCommon(p, c, n);
+        n.setNoDereference(p.isNoDereference());
+        n.setIgnoreLink(p.isIgnoreLink());
+        n.setRecursive(p.isRecursive());
+        n.setFollowCmdLinkDir(p.isFollowCmdLinkDir());
+        n.setFollowAll(p.isFollowAll());
+        n.setNoFollow(p.isNoFollow());
+        n.setUsingModeSubstitute(p.isUsingModeSubstitute());
+        n.setUsingModePlus(p.isUsingModePlus());
+        n.setUsingModeMinus(p.isUsingModeMinus());
+        n.setModesSubstitute(p.getModesSubstitute());
+        n.setModesPlus(p.getModesPlus());
+        n.setModesMinus(p.getModesMinus());
+        n.setModeModifiers(p.getModeModifiers());
+        n.setUsingOwnerUidNumber(p.isUsingOwnerUidNumber());
+        n.setUsingOwnerGidNumber(p.isUsingOwnerGidNumber());
+        n.setUsingOwnerUidString(p.isUsingOwnerUidString());
+        n.setUsingOwnerGidString(p.isUsingOwnerGidString());
+        n.setUidNumber(p.getUidNumber());
+        n.setGidNumber(p.getGidNumber());
+        n.setUidString(p.getUidString());
+        n.setGidString(p.getGidString());
+        for (const std::string& path : p.getPaths()) n.addPath(path);
+    }
+    static std::unique_ptr<Listeners> listeners(EventAdapter* events, int*, const ZyrnListeners& session) {
+        return std::make_unique<Listeners>(events, events, nullptr, session);
+    }
+    static std::unique_ptr<Handlers> handlers(int*, const ZyrnHandlers& q) {
+        return std::make_unique<Handlers>(q.getKnownHostsKeyConfirmationEventHandler(),
+                                          q.getPassphraseInputEventHandler(), q.getUsernameInputEventHandler());
+    }
+};
+
+// What rename and link share: the sources, the destination, the listener
+// and handler sets of their kind.
+template <_zyr::driver::renamelink::VuriRenameLinkKind KIND>
+struct RenameLinkKind : RenameLinkRules {
+    using Listeners = _zyr::node::ZyrnRenameLinkListeners;
+    using Handlers = _zyr::node::ZyrnRenameLinkHandlers;
+    using OutputAdapter = _mod::ZyrdrRenameLinkOutputListenerAPI;
+
+    template <class Store, class Node>
+    static void setupPaths(const Store& p, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
+        setupCommon(p, c, n);
+        for (const std::string& source : p.getSources()) n.addSource(source);
+        n.setDestination(p.getDestination());
+        n.setForce(p.isForce());
+        n.setInteractive(p.isInteractive());
+    }
+    template <class Events>
+    static std::unique_ptr<Listeners> listeners(Events* events, OutputAdapter* output, const ZyrnListeners& session) {
+        return std::make_unique<Listeners>(KIND, events, events, output, session);
+    }
+    template <class Confirmation>
+    static std::unique_ptr<Handlers> handlers(Confirmation* confirmation, const ZyrnHandlers& q) {
+        return std::make_unique<Handlers>(confirmation, q.getKnownHostsKeyConfirmationEventHandler(),
+                                          q.getPassphraseInputEventHandler(), q.getUsernameInputEventHandler());
+    }
+};
+
+struct RenameKind : RenameLinkKind<_zyr::driver::renamelink::VuriRenameLinkKind::RENAME> {
+    static constexpr const char* CLAZZ_ = "zyr::_spi::ZyrRenameSpiImpl";
+    static constexpr const char* HEADER_ = "RENAME";
+    using Spi = ZyrRenameSpi;
+    using Settings = terminal::ZyrTerminalRenameOperationProperties;
+    using Node = _zyr::node::ZyrnInitiatorRenameProperties;
+    using Listener = evt::rename::ZyrRenameEventListener;
+    using EventAdapter = _mod::ZyrdrRenameEventListenerAPI;
+    using Handler = interaction::ZyrRenameInteractionHandler;
+    using ConfirmationAdapter = _mod::ZyrdrRenameConfirmationEventHandlerAPI;
+    using OutputListener = output::ZyrRenameOutputListener;
+
+    static void setup(const Settings& settings, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
+        const auto& p = settings._getStore();
+        setupPaths(p, c, n);
+        n.setNoOverwrite(p.isNoOverwrite());
+    }
+};
+
+struct LinkKind : RenameLinkKind<_zyr::driver::renamelink::VuriRenameLinkKind::LINK> {
+    static constexpr const char* CLAZZ_ = "zyr::_spi::ZyrLinkSpiImpl";
+    static constexpr const char* HEADER_ = nullptr;
+    using Spi = ZyrLinkSpi;
+    using Settings = terminal::ZyrTerminalLinkOperationProperties;
+    using Node = _zyr::node::ZyrnInitiatorLinkProperties;
+    using Listener = evt::link::ZyrLinkEventListener;
+    using EventAdapter = _mod::ZyrdrLinkEventListenerAPI;
+    using Handler = interaction::ZyrLinkInteractionHandler;
+    using ConfirmationAdapter = _mod::ZyrdrLinkConfirmationEventHandlerAPI;
+    using OutputListener = output::ZyrLinkOutputListener;
+
+    static void setup(const Settings& settings, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
+        const auto& p = settings._getStore();
+        setupPaths(p, c, n);
+        n.setNoDereference(p.isNoDereference());
+        n.setSymbolic(p.isSymbolic());
+        n.setLogical(p.isLogical());
+        n.setPhysical(p.isPhysical());
+        n.setSymlinkTargetExpandRelativeToAbsolute(p.getSymlinkTargetExpandRelativeToAbsolute());
+        n.setSymlinkTargetAcceptExpandRelativeToAbsolute(p.getSymlinkTargetAcceptExpandRelativeToAbsolute());
+    }
+};
+
+// The public operation of a kind around its service object, which it owns.
+template <class Operation>
+class OperationImpl : public Operation {
+public:
+    template <class Spi>
+    explicit OperationImpl(Spi* spi) : Operation(spi) {}
+};
+
+// The service object of Kind in the terminal's session, given the
+// terminal's operation and application-statistics listeners, wrapped in
+// its public operation.
+template <class Kind, class Impl, class Operation>
+terminal::ZyrTerminalOperation* create(const terminal::ZyrTerminalOperationProperties& properties,
+                                       const ZyrTerminalOperationContext& context) {
+    std::unique_ptr<Impl> spi(
+        ZyrSpiUtility::allocate<Impl>(Kind::CLAZZ_, static_cast<const typename Kind::Settings&>(properties), context));
+    spi->setOperationEventListener(context.operationListener);
+    spi->setApplicationStatisticsListener(context.applicationStatisticsListener);
+    auto* operation = ZyrSpiUtility::allocate<OperationImpl<Operation>>(Kind::CLAZZ_, spi.get());
+    spi.release();
+    return operation;
+}
+
+}  // namespace
+
+terminal::ZyrTerminalOperation* createRemoveOperation(const terminal::ZyrTerminalOperationProperties& properties,
+                                                      const ZyrTerminalOperationContext& context) {
+    return create<RemoveKind, ZyrReportingFileOperationSpiImpl<ZyrConfirmingFileOperationSpiImpl<RemoveKind>>,
+                  terminal::ZyrTerminalRemoveOperation>(properties, context);
+}
+
+terminal::ZyrTerminalOperation* createMakeDirectoryOperation(const terminal::ZyrTerminalOperationProperties& properties,
+                                                             const ZyrTerminalOperationContext& context) {
+    return create<MakeDirectoryKind, ZyrReportingFileOperationSpiImpl<ZyrFileOperationSpiImpl<MakeDirectoryKind>>,
+                  terminal::ZyrTerminalMakeDirectoryOperation>(properties, context);
+}
+
+terminal::ZyrTerminalOperation* createChangeAttributeOperation(
+    const terminal::ZyrTerminalOperationProperties& properties, const ZyrTerminalOperationContext& context) {
+    return create<ChangeAttributeKind, ZyrFileOperationSpiImpl<ChangeAttributeKind>,
+                  terminal::ZyrTerminalChangeAttributeOperation>(properties, context);
+}
+
+terminal::ZyrTerminalOperation* createRenameOperation(const terminal::ZyrTerminalOperationProperties& properties,
+                                                      const ZyrTerminalOperationContext& context) {
+    return create<RenameKind, ZyrReportingFileOperationSpiImpl<ZyrConfirmingFileOperationSpiImpl<RenameKind>>,
+                  terminal::ZyrTerminalRenameOperation>(properties, context);
+}
+
+terminal::ZyrTerminalOperation* createLinkOperation(const terminal::ZyrTerminalOperationProperties& properties,
+                                                    const ZyrTerminalOperationContext& context) {
+    return create<LinkKind, ZyrReportingFileOperationSpiImpl<ZyrConfirmingFileOperationSpiImpl<LinkKind>>,
+                  terminal::ZyrTerminalLinkOperation>(properties, context);
+}
+
+}  // namespace zyr::_spi

@@ -1,0 +1,20 @@
+#pragma once
+// The creators of the operations on remote files in a terminal's session:
+// remove, make directory, change attributes, rename and link, one entry each
+// in the terminal's table of creators.
+#include "engine/tools-api/_spi/ZyrTerminalOperationCreators.h"
+
+namespace zyr::_spi {
+
+terminal::ZyrTerminalOperation* createRemoveOperation(const terminal::ZyrTerminalOperationProperties& properties,
+                                                      const ZyrTerminalOperationContext& context);
+terminal::ZyrTerminalOperation* createMakeDirectoryOperation(const terminal::ZyrTerminalOperationProperties& properties,
+                                                             const ZyrTerminalOperationContext& context);
+terminal::ZyrTerminalOperation* createChangeAttributeOperation(
+    const terminal::ZyrTerminalOperationProperties& properties, const ZyrTerminalOperationContext& context);
+terminal::ZyrTerminalOperation* createRenameOperation(const terminal::ZyrTerminalOperationProperties& properties,
+                                                      const ZyrTerminalOperationContext& context);
+terminal::ZyrTerminalOperation* createLinkOperation(const terminal::ZyrTerminalOperationProperties& properties,
+                                                    const ZyrTerminalOperationContext& context);
+
+}  // namespace zyr::_spi

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <memory>
+#include <type_traits>
+
+#include "engine/operations/ZyrnEndPoint.h"
+#include "engine/tools-api/_spi/ZyrOperationSpiBase.h"
+#include "engine/tools-api/_spi/ZyrSpiUtility.h"
+#include "engine/tools-api/_spi/ZyrTerminalOperationCreators.h"
+#include "engine/transfer/node/ZyrnTerminalEndPoint.h"
+#include "sefo/_std/log.h"
+
+namespace zyr::_spi {
+
+// The service behind one operation on remote files in a terminal's session
+// (the life of ZyrOperationSpiBase), for the Kind that says what differs
+// (every kind is in ZyrFileOperationKinds.cpp):
+// its public interface (Spi), public settings (Settings), node settings
+// (Node) and their conversion (setup), its event adapter, its confirmation
+// and output adapters (void for none), its listener and handler sets (listeners,
+// handlers), its header line (header, null for none) and its rules of exit
+// codes and reason lines (toExitCode, logReason).
+template <class Kind>
+class ZyrFileOperationSpiImpl : public Kind::Spi, public ZyrOperationSpiBase {
+public:
+    using OperationKind = Kind;
+
+    ZyrFileOperationSpiImpl(const typename Kind::Settings& settings, const ZyrTerminalOperationContext& context)
+        : ZyrOperationSpiBase(Kind::CLAZZ_, context.endpoint, context.recordContext) {
+        Kind::setup(settings, context.connect, _properties);
+    }
+    ~ZyrFileOperationSpiImpl() override { _releaseEndPoint(); }
+
+    void setEventListener(typename Kind::Listener* listener) override {
+        _whilePreparable("event listener", [&] { _events = std::make_unique<typename Kind::EventAdapter>(listener); });
+    }
+
+protected:
+    using Confirmation =
+        std::conditional_t<std::is_void_v<typename Kind::ConfirmationAdapter>, int, typename Kind::ConfirmationAdapter>;
+    std::unique_ptr<Confirmation> _confirmation;
+    using Output = std::conditional_t<std::is_void_v<typename Kind::OutputAdapter>, int, typename Kind::OutputAdapter>;
+    std::unique_ptr<Output> _output;
+
+private:
+    _zyr::node::ZyrnInitiatorProperties& _nodeProperties() override { return _properties; }
+    void _writeHeader(SEFOLogHandler* output) override {
+        if (Kind::HEADER_ != nullptr) {
+            _SEFOOLog(output, Kind::CLAZZ_, 0, __LINE__, "%s %s:%u", Kind::HEADER_, _properties.getHost().c_str(),
+                      static_cast<unsigned>(_properties.getPort()));
+        }
+    }
+    std::unique_ptr<_zyr::node::ZyrnEndPoint> _createEndPoint(_zyr::node::ZyrnTerminalEndPoint& terminal,
+                                                              const _zyr::node::ZyrnListeners& session,
+                                                              const _zyr::node::ZyrnHandlers& questions) override {
+        _listeners = Kind::listeners(_events.get(), _output.get(), session);
+        _handlers = Kind::handlers(_confirmation.get(), questions);
+        return terminal.createOperationEndPoint(_properties, _listeners.get(), _handlers.get());
+    }
+    uint8_t _toExitCode(uint16_t reason) const override {
+        const int own = Kind::toExitCode(reason);
+        return own >= 0 ? static_cast<uint8_t>(own) : ZyrSpiUtility::toExitCode(reason);
+    }
+    void _logReason(uint16_t reason) const override {
+        if (!Kind::logReason(reason)) ZyrSpiUtility::logReason(reason);
+    }
+
+    typename Kind::Node _properties;
+    std::unique_ptr<typename Kind::EventAdapter> _events;
+    std::unique_ptr<typename Kind::Listeners> _listeners;
+    std::unique_ptr<typename Kind::Handlers> _handlers;
+};
+
+// A kind that asks a confirmation of the public handler of its kind.
+template <class Kind>
+class ZyrConfirmingFileOperationSpiImpl : public ZyrFileOperationSpiImpl<Kind> {
+public:
+    using ZyrFileOperationSpiImpl<Kind>::ZyrFileOperationSpiImpl;
+
+    void setInteractionHandler(typename Kind::Handler* handler) override {
+        this->_whilePreparable("confirmation handler", [&] {
+            this->_confirmation = std::make_unique<typename Kind::ConfirmationAdapter>(handler);
+        });
+    }
+};
+
+// A kind of Base whose results go to the public output listener of its
+// kind, when one is given, in place of its result records.
+template <class Base>
+class ZyrReportingFileOperationSpiImpl : public Base {
+public:
+    using Base::Base;
+
+    void setOutputListener(typename Base::OperationKind::OutputListener* listener) override {
+        this->_whilePreparable("output listener", [&] {
+            this->_output =
+                listener == nullptr ? nullptr : std::make_unique<typename Base::OperationKind::OutputAdapter>(listener);
+        });
+    }
+};
+
+}  // namespace zyr::_spi

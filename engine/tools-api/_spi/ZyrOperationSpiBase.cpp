@@ -1,0 +1,220 @@
+#include "engine/tools-api/_spi/ZyrOperationSpiBase.h"
+
+#include "engine/operations/ZyrnEndPoint.h"
+#include "engine/operations/ZyrnEndPointUtility.h"
+#include "engine/operations/ZyrnException.h"
+#include "engine/tools-api/ZyrTerminalException.h"
+#include "engine/tools-api/ZyrTerminalIOException.h"
+#include "engine/tools-api/_spi/ZyrSpiUtility.h"
+#include "engine/transfer/node/ZyrnTerminalEndPoint.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+
+namespace zyr::_spi {
+
+using sefo::_rt::SefoException;
+using U = ZyrSpiUtility;
+
+// An operation inside a terminal's session asks no security question: the
+// session was authenticated at its login.
+ZyrOperationSpiBase::ZyrOperationSpiBase(const char* clazz, _zyr::node::ZyrnTerminalEndPoint* terminalEndPoint,
+                                         ZyrRecordContextImpl* recordContext)
+    : _clazz(clazz), _adapters(false, nullptr), _context(recordContext), _terminal(terminalEndPoint) {
+    if (terminalEndPoint == nullptr || recordContext == nullptr) {
+        throw sefo::_rt::SefoIllegalStateException(clazz, __LINE__);
+    }
+}
+
+ZyrOperationSpiBase::~ZyrOperationSpiBase() {
+    _releaseEndPoint();
+}
+
+void ZyrOperationSpiBase::_releaseEndPoint() {
+    _point.store(nullptr);
+    _endpoint.reset();
+}
+
+uint16_t ZyrOperationSpiBase::getSequence() const {
+    _zyr::node::ZyrnEndPoint* point = _point.load();
+    if (point == nullptr) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
+    return point->getSequence();
+}
+
+void ZyrOperationSpiBase::_refuseWhenPrepared(const char* what) const {
+    if (_endpoint) {
+        throw sefo::_rt::SefoIllegalStateException(
+            _clazz, __LINE__, std::string("Already session is connected. So giving ") + what + " is ignored.");
+    }
+}
+
+void ZyrOperationSpiBase::_refuseSecondRun() {
+    if (_started.exchange(true)) {
+        throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__, "Transfer is already prepared.");
+    }
+}
+
+void ZyrOperationSpiBase::_prepare() {
+    std::lock_guard<std::mutex> hold(_lock);
+    if (_endpoint) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__, "Transfer is already prepared.");
+    _output = _context->createOutputLog();
+    _context->setupRecordContext(_nodeProperties(), _output.get());
+    _writeHeader(_output.get());
+    _endpoint = _createEndPoint(*_terminal, _adapters.listeners(), _adapters.handlers());
+    _point.store(_endpoint.get());
+}
+
+void ZyrOperationSpiBase::start() {
+    _refuseSecondRun();
+    try {
+        _prepare();
+        _endpoint->start();
+    } catch (const _zyr::node::ZyrnException& e) {
+        _handleException(e);
+        _onFinished();
+        throw;
+    } catch (const SefoException& e) {
+        U::logCaught(_clazz, __LINE__, "Building a point was failed. %s", e);
+        _handleException(e, U::REASON_SETUP_FAILURE_);
+        _onFinished();
+        throw;
+    }
+}
+
+void ZyrOperationSpiBase::execute() {
+    _refuseSecondRun();
+    try {
+        _prepare();
+    } catch (const _zyr::node::ZyrnException& e) {
+        _handleException(e);
+        _onFinished();
+        return;
+    } catch (const SefoException& e) {
+        U::logCaught(_clazz, __LINE__, "Building a point was failed. %s", e);
+        _handleException(e, U::REASON_SETUP_FAILURE_);
+        _onFinished();
+        return;
+    }
+    _collect(true);
+}
+
+void ZyrOperationSpiBase::shutdown() {
+    if (_point.load() == nullptr) {
+        throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__, "Transfer is not prepared yet.");
+    }
+    if (_finished.load()) return;
+    _collect(false);
+}
+
+void ZyrOperationSpiBase::_collect(bool executing) {
+    try {
+        if (executing) {
+            _endpoint->execute();
+        } else {
+            _endpoint->shutdown();
+        }
+        _setResult(_endpoint->getExitCode(), true);
+    } catch (const _zyr::node::ZyrnException& e) {
+        _handleException(e);
+    } catch (const SefoException& e) {
+        _SEFOLogErr(_clazz, 0, __LINE__, "Executing an application of ZYR tool was failed. %s", e.what());
+        _handleException(e, U::REASON_GENERAL_ERROR_);
+    }
+    _endpoint->printStatistics();
+    _onFinished();
+}
+
+uint8_t ZyrOperationSpiBase::_toExitCode(uint16_t reason) const {
+    return U::toExitCode(reason);
+}
+
+void ZyrOperationSpiBase::_logReason(uint16_t reason) const {
+    U::logReason(reason);
+}
+
+void ZyrOperationSpiBase::_setResult(uint16_t reason, bool logReason) {
+    reason = _toFinalReason(reason);
+    if (logReason) _logReason(reason);
+    _reason.store(reason);
+    _exitCode.store(_toExitCode(reason));
+}
+
+void ZyrOperationSpiBase::_handleException(const _zyr::node::ZyrnException& failure) {
+    if (_reason.load() == 0) _setResult(U::toReason(failure), false);
+    _afterFailure(failure);
+}
+
+void ZyrOperationSpiBase::_handleException(const SefoException& failure, uint16_t fallback) {
+    if (_reason.load() == 0) _setResult(U::toReason(_point.load(), fallback), true);
+    _afterFailure(failure);
+}
+
+// An operation that never got an endpoint still leaves its application
+// statistics; a session that can take no further operation ends the
+// terminal with the reason, thrown.
+void ZyrOperationSpiBase::_afterFailure(const SefoException& failure) {
+    if (_point.load() == nullptr)
+        _zyr::node::ZyrnEndPointUtility::recordApplicationStatistics(_nodeProperties(), _reason);
+    if (_terminal->canAcceptFurtherOperation()) return;
+    _onFinished();
+    _terminal->_setAbortReason(_reason);
+    if (U::isIOErrorReason(_reason)) {
+        throw terminal::ZyrTerminalIOException(_clazz, __LINE__, &failure, _exitCode, _reason);
+    }
+    throw terminal::ZyrTerminalException(_clazz, __LINE__, &failure, _exitCode, _reason);
+}
+
+void ZyrOperationSpiBase::_onFinished() {
+    if (_finished.exchange(true)) return;
+    ZyrRecordContextImpl::recordOnFinished(_output.get(), _reason, _exitCode);
+}
+
+bool ZyrOperationSpiBase::isWorking() {
+    _zyr::node::ZyrnEndPoint* point = _point.load();
+    return point != nullptr && point->isWorking();
+}
+
+void ZyrOperationSpiBase::onAbort(uint16_t reason, const ZyrAbortOptionsSpi& options) {
+    _zyr::node::ZyrnEndPoint* point = _point.load();
+    if (point == nullptr) return;
+    _zyr::node::ZyrnAbortOptions framework;
+    framework.setImmediately(options.isImmediately());
+    point->onAbort(reason, framework);
+}
+
+void ZyrOperationSpiBase::abort(uint16_t reason, const ZyrAbortOptionsSpi& options) {
+    _zyr::node::ZyrnEndPoint* point = _point.load();
+    if (point == nullptr) return;
+    _zyr::node::ZyrnAbortOptions framework;
+    framework.setImmediately(options.isImmediately());
+    point->abort(reason, framework);
+}
+
+void ZyrOperationSpiBase::setSecurityInteractionHandler(interaction::ZyrSecurityInteractionHandler* handler) {
+    _whilePreparable("security handler", [&] { _adapters.setSecurityInteractionHandler(handler); });
+}
+void ZyrOperationSpiBase::setAuthenticationEventListener(evt::session::ZyrAuthenticationEventListener* listener) {
+    _whilePreparable("authentication event listener", [&] { _adapters.setAuthenticationEventListener(listener); });
+}
+void ZyrOperationSpiBase::setConnectionEventListener(evt::session::ZyrConnectionEventListener* listener) {
+    _whilePreparable("connection event listener", [&] { _adapters.setConnectionEventListener(listener); });
+}
+void ZyrOperationSpiBase::setSessionEventListener(evt::session::ZyrSessionEventListener* listener) {
+    _whilePreparable("session event listener", [&] { _adapters.setSessionEventListener(listener); });
+}
+void ZyrOperationSpiBase::setOperationEventListener(evt::session::ZyrOperationEventListener* listener) {
+    _whilePreparable("operation event listener", [&] { _adapters.setOperationEventListener(listener); });
+}
+void ZyrOperationSpiBase::setTcpStatisticsListener(stat::ZyrTcpStatisticsListener* listener) {
+    _whilePreparable("TCP statistics listener", [&] { _adapters.setTcpStatisticsListener(listener); });
+}
+void ZyrOperationSpiBase::setKelvStatisticsListener(stat::ZyrKelvStatisticsListener* listener) {
+    _whilePreparable("Kelv statistics listener", [&] { _adapters.setKelvStatisticsListener(listener); });
+}
+void ZyrOperationSpiBase::setWsStatisticsListener(stat::ZyrWsStatisticsListener* listener) {
+    _whilePreparable("WS statistics listener", [&] { _adapters.setWsStatisticsListener(listener); });
+}
+void ZyrOperationSpiBase::setApplicationStatisticsListener(stat::ZyrApplicationStatisticsListener* listener) {
+    _whilePreparable("application statistics listener", [&] { _adapters.setApplicationStatisticsListener(listener); });
+}
+
+}  // namespace zyr::_spi

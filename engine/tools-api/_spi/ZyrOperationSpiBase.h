@@ -1,0 +1,122 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "engine/tools-api/_spi/ZyrOperationSpi.h"
+#include "engine/tools-api/_spi/ZyrRecordContextImpl.h"
+#include "engine/tools-api/_spi/ZyrSessionAdapters.h"
+
+namespace sefo::_rt {
+class SefoException;
+}
+namespace _zyr::node {
+class ZyrnEndPoint;
+class ZyrnException;
+class ZyrnInitiatorProperties;
+class ZyrnTerminalEndPoint;
+}  // namespace _zyr::node
+
+namespace zyr::_spi {
+
+// The life every operation's service object in a terminal's session shares.
+// start (or execute) prepares the operation once, under the lock: its own
+// output log, the record settings, the header line, then the kind's
+// endpoint in the terminal's session with the next operation sequence. A
+// second start or execute is refused and leaves the running operation
+// alone. shutdown (or the end of execute) fetches the endpoint's reason;
+// every failure becomes a reason (a reason already held is kept) and an
+// exit code, and when the session can take no further operation it is
+// thrown as ZyrTerminalIOException or ZyrTerminalException. Every end of a
+// run writes "EXIT %u REASON %04X" to the operation's output log. Aborts
+// take no lock. Listener setters are refused once the endpoint exists.
+class ZyrOperationSpiBase : public virtual ZyrOperationSpi {
+public:
+    ~ZyrOperationSpiBase() override;
+
+    uint16_t getSequence() const override;
+    void execute() override;
+    void start() override;
+    void shutdown() override;
+    bool isWorking() override;
+    bool isFinished() const override { return _finished.load(); }
+    uint8_t getExitCode() const override { return _exitCode.load(); }
+    uint16_t getReason() const override { return _reason.load(); }
+    void onAbort(uint16_t reason, const ZyrAbortOptionsSpi& options) override;
+    void abort(uint16_t reason, const ZyrAbortOptionsSpi& options) override;
+    void setSecurityInteractionHandler(interaction::ZyrSecurityInteractionHandler* handler) override;
+    void setAuthenticationEventListener(evt::session::ZyrAuthenticationEventListener* listener) override;
+    void setConnectionEventListener(evt::session::ZyrConnectionEventListener* listener) override;
+    void setSessionEventListener(evt::session::ZyrSessionEventListener* listener) override;
+    void setOperationEventListener(evt::session::ZyrOperationEventListener* listener) override;
+    void setTcpStatisticsListener(stat::ZyrTcpStatisticsListener* listener) override;
+    void setKelvStatisticsListener(stat::ZyrKelvStatisticsListener* listener) override;
+    void setWsStatisticsListener(stat::ZyrWsStatisticsListener* listener) override;
+    void setApplicationStatisticsListener(stat::ZyrApplicationStatisticsListener* listener) override;
+
+protected:
+    // clazz names the service object in its refusals and log lines. Both
+    // the terminal endpoint and the record context are borrowed and must
+    // be given (else SefoIllegalStateException).
+    ZyrOperationSpiBase(const char* clazz, _zyr::node::ZyrnTerminalEndPoint* terminalEndPoint,
+                        ZyrRecordContextImpl* recordContext);
+
+    // The kind's node settings, into which the record settings go.
+    virtual _zyr::node::ZyrnInitiatorProperties& _nodeProperties() = 0;
+    // The kind's header line to the output log, after the record settings.
+    virtual void _writeHeader(SEFOLogHandler* output) = 0;
+    // The kind's endpoint in the terminal's session, from the session
+    // adapters' listeners and question handlers.
+    virtual std::unique_ptr<_zyr::node::ZyrnEndPoint> _createEndPoint(_zyr::node::ZyrnTerminalEndPoint& terminal,
+                                                                      const _zyr::node::ZyrnListeners& session,
+                                                                      const _zyr::node::ZyrnHandlers& questions) = 0;
+    // The reason a run ends with, from the endpoint's (a kind may forgive
+    // one), and its exit code and log line.
+    virtual uint16_t _toFinalReason(uint16_t reason) const { return reason; }
+    virtual uint8_t _toExitCode(uint16_t reason) const;
+    virtual void _logReason(uint16_t reason) const;
+
+    // Runs set under the lock while no endpoint exists; once it does,
+    // SefoIllegalStateException "Already session is connected. So giving
+    // WHAT is ignored.".
+    template <class Set>
+    void _whilePreparable(const char* what, Set set) {
+        std::lock_guard<std::mutex> hold(_lock);
+        _refuseWhenPrepared(what);
+        set();
+    }
+    _zyr::node::ZyrnEndPoint* _getPoint() const { return _point.load(); }
+    // The endpoint goes before the kind's listener and handler sets, which it
+    // borrows: each kind's destructor calls this first.
+    void _releaseEndPoint();
+
+    const char* const _clazz;
+
+private:
+    void _refuseWhenPrepared(const char* what) const;
+    void _refuseSecondRun();
+    void _prepare();
+    void _collect(bool executing);
+    void _setResult(uint16_t reason, bool logReason);
+    void _handleException(const _zyr::node::ZyrnException& failure);
+    void _handleException(const sefo::_rt::SefoException& failure, uint16_t fallback);
+    void _afterFailure(const sefo::_rt::SefoException& failure);
+    void _onFinished();
+
+    std::mutex _lock;
+    ZyrSessionAdapters _adapters;
+    ZyrOutputLog _output;
+    std::unique_ptr<_zyr::node::ZyrnEndPoint> _endpoint;
+    std::atomic<_zyr::node::ZyrnEndPoint*> _point{nullptr};
+    std::atomic<uint8_t> _exitCode{0};
+    std::atomic<uint16_t> _reason{0};
+    std::atomic<bool> _finished{false};
+    // Claimed by the one start or execute; a second finds it taken.
+    std::atomic<bool> _started{false};
+    ZyrRecordContextImpl* _context;
+    _zyr::node::ZyrnTerminalEndPoint* _terminal;
+};
+
+}  // namespace zyr::_spi

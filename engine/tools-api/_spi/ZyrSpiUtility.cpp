@@ -1,0 +1,209 @@
+#include "engine/tools-api/_spi/ZyrSpiUtility.h"
+
+#include <typeinfo>
+
+#include "engine/operations/VuriException.h"
+#include "engine/operations/VuriSessionNegotiationIntercepter.h"
+#include "engine/operations/ZyrnException.h"
+#include "engine/operations/ZyrnPoint.h"
+#include "engine/protocol/security/ZyrsCaughtLog.h"
+#include "engine/runtime/ZyrpException.h"
+#include "engine/tools-api/_prop/ZyrOperationProperties.h"
+#include "engine/operations/ZyrnInitiatorProperties.h"
+#include "engine/transfer/ZyrdtOutputLines.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
+
+namespace zyr::_spi {
+
+namespace {
+
+using Names = _zyr::driver::_session::VuriSessionNegotiationIntercepter;
+
+const char* textOf(uint16_t reason) {
+    switch (reason) {
+        case 0x9004:
+            return "Authentication is required.";
+        case 0x9008:
+            return "Authentication was failed.";
+        case 0x9009:
+            return "Negotiating a session with a remote server was failed.";
+        case 0x900A:
+            return "Key exchange between client and server is required.";
+        case 0x9FFD:
+            return "Application was aborted.";
+        case 0x9FFE:
+            return "Session was aborted.";
+        case 0xA001:
+            return "File is not found.";
+        case 0xA002:
+            return "File already exists.";
+        case 0xA009:
+            return "File is directory.";
+        case 0xA00A:
+            return "File is not directory.";
+        case 0xA00D:
+            return "Files are the same file.";
+        case 0xA010:
+            return "Cannot overwrite directory.";
+        case 0xA011:
+            return "Cannot overwrite non-directory.";
+        case 0xA019:
+            return "Cannot write through dangling symlink.";
+        case 0xB001:
+        case 0xB002:
+            return "Connecting to a remote server was failed.";
+        case 0xBFF8:
+            return "Feature is incompatible with the server.";
+        case 0xBFFA:
+            return "Protocol version is incompatible with the server.";
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+void ZyrSpiUtility::logCaught(const char* tag, int32_t line, const char* format, const sefo::_rt::SefoException& e) {
+    _zyr::security::logCaught(tag, line, format, e);
+}
+
+uint16_t ZyrSpiUtility::toReason(const _zyr::node::ZyrnException& failure) {
+    uint16_t reason = 0;
+    if (failure.hasCause()) {
+        const sefo::_rt::SefoException& cause = failure.getCause();
+        if (typeid(cause) == typeid(_zyr::proto::ZyrpException)) {
+            reason = static_cast<const _zyr::proto::ZyrpException&>(cause).getReason();
+        } else if (typeid(cause) == typeid(_zyr::driver::VuriException)) {
+            reason = static_cast<const _zyr::driver::VuriException&>(cause).getReason();
+        }
+    }
+    if (reason != 0) {
+        logReason(reason, failure);
+        return reason;
+    }
+    logCaught(CLAZZ_, __LINE__, "Building a point was failed. %s", failure);
+    return REASON_SETUP_FAILURE_;
+}
+
+uint16_t ZyrSpiUtility::toReason(_zyr::node::ZyrnPoint* point, uint16_t fallback) {
+    if (point == nullptr) return fallback;
+    if (const uint16_t own = point->getExitCode(); own != 0) return own;
+    point->abort(fallback);
+    return fallback;
+}
+
+void ZyrSpiUtility::logReason(uint16_t reason) {
+    if (const char* text = textOf(reason)) _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", text);
+}
+
+void ZyrSpiUtility::logReason(uint16_t reason, const sefo::_rt::SefoException& failure) {
+    if (const char* text = textOf(reason)) logCaught(CLAZZ_, __LINE__, (std::string(text) + " %s").c_str(), failure);
+}
+
+uint8_t ZyrSpiUtility::toExitCode(uint16_t reason) {
+    switch (reason) {
+        case 0:
+            return 0;
+        case 0x9004:
+        case 0x9008:
+            return 72;
+        case 0x9009:
+        case 0x900A:
+        case 0xBFF8:
+        case 0xBFFA:
+            return 79;
+        case 0x9FFD:
+        case 0x9FFE:
+            return 99;
+        case 0xB001:
+        case 0xB002:
+            return 71;
+        case 0xBFFB:
+            return 91;
+        case 0xBFFC:
+            return 73;
+        default:
+            return 90;
+    }
+}
+
+bool ZyrSpiUtility::isIOErrorReason(uint16_t reason) {
+    return reason == 0xB002 || reason == 0xBFFC;
+}
+
+std::string ZyrSpiUtility::getPathDescription(const std::string& host, uint16_t port, const std::string& path) {
+    return _zyr::driver::transfer::ZyrdtOutputLines::pathDescription(host, port, path);
+}
+
+std::string ZyrSpiUtility::toDigestMethod(int32_t id) {
+    static const std::string* const names[] = {
+        &Names::DIGM_NONE_,   &Names::DIGM_SHA256_, &Names::DIGM_SHA160_, &Names::DIGM_SHA512_, &Names::DIGM_SHA384_,
+        &Names::DIGM_SHA224_, &Names::DIGM_MD5_,    &Names::DIGM_MM32_,   &Names::DIGM_MM128_,  &Names::DIGM_XXH3_,
+        &Names::DIGM_XXH128_, &Names::DIGM_XXH64_,  &Names::DIGM_XXH32_,
+    };
+    const auto index = static_cast<uint32_t>(id);
+    if (index >= std::size(names)) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ_, __LINE__);
+    return *names[index];
+}
+
+std::string ZyrSpiUtility::toCryptMethod(int32_t id) {
+    static const std::string* const names[] = {
+        &Names::CRPTM_PLAIN_,
+        &Names::CRPTM_AES256_CBC_,
+        &Names::CRPTM_AES128_CBC_,
+        &Names::CRPTM_AES192_CBC_,
+        &Names::CRPTM_AES256_CBC_VMAC_,
+        &Names::CRPTM_AES128_CBC_VMAC_,
+        &Names::CRPTM_AES192_CBC_VMAC_,
+        &Names::CRPTM_AES256_CBC_VMAC64_,
+        &Names::CRPTM_AES128_CBC_VMAC64_,
+        &Names::CRPTM_AES192_CBC_VMAC64_,
+        &Names::CRPTM_AES256_CTR_HMAC_,
+        &Names::CRPTM_AES128_CTR_HMAC_,
+        &Names::CRPTM_AES192_CTR_HMAC_,
+        &Names::CRPTM_AES256_CTR_VMAC_,
+        &Names::CRPTM_AES128_CTR_VMAC_,
+        &Names::CRPTM_AES192_CTR_VMAC_,
+        &Names::CRPTM_AES256_CTR_VMAC64_,
+        &Names::CRPTM_AES128_CTR_VMAC64_,
+        &Names::CRPTM_AES192_CTR_VMAC64_,
+        &Names::CRPTM_AES256_GCM_,
+        &Names::CRPTM_AES128_GCM_,
+        &Names::CRPTM_AES192_GCM_,
+    };
+    const auto index = static_cast<uint32_t>(id);
+    if (index >= std::size(names)) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ_, __LINE__);
+    return *names[index];
+}
+
+void ZyrSpiUtility::setupOperation(const _prop::ZyrOperationProperties& p, _zyr::node::ZyrnInitiatorProperties& n) {
+    n.setBufferSize(p.getBufferSize());
+    n.setMaximumFileSizeToSend(p.getMaximumFileSizeToSend());
+    n.setMaximumFileSizeToRecv(p.getMaximumFileSizeToRecv());
+    n.setInitialHeaderBlockSize(p.getInitialHeaderBlockSize());
+    n.setInitialContentBlockSize(p.getInitialContentBlockSize());
+    n.setMaximumHeaderBlockSize(p.getMaximumHeaderBlockSize());
+    n.setMaximumContentBlockSize(p.getMaximumContentBlockSize());
+    n.setMaximumNumberOfFilesOnce(p.getMaximumNumberOfFilesOnce());
+    n.setUseFileLock(p.isUseFileLock());
+    n.setFileLockRetries(p.getFileLockRetries());
+    n.setFileLockRetryInterval(p.getFileLockRetryInterval());
+    n.setAtomicLikeSaving(p.isUseAtomicLikeSaving(), p.getExchangeAtomicLikeSavingParameters(),
+                          p.getAtomicLikeSavingPrefix(), p.getAtomicLikeSavingSuffix(),
+                          p.getAtomicLikeSavingRandomPrefixLength(), p.getAtomicLikeSavingRandomSuffixLength(),
+                          p.getAtomicLikeSavingTemporaryDirectory(), p.getAtomicLikeSavingPartialDirectory(),
+                          p.getAtomicLikeSavingThreshold(), p.getAtomicLikeSavingKeepOnAbort(),
+                          p.getAtomicLikeSavingKeepOnPartialDirectory(), false);
+    n.setAtomicLikeSavingOverwriteTemporaryFile(p.isAtomicLikeSavingOverwriteTemporaryFile());
+    n.setNoApplicationIO(p.isNoApplicationIO(), p.getNoApplicationIONumberOfFiles(), p.getNoApplicationIOFileSize(),
+                         p.getNoApplicationIOTimeToMeasureInSec(), false, p.isNoApplicationIOReadingDevZero(),
+                         p.isNoApplicationIOReadingDevZeroViaMmap());
+    n.setNoContentTransmission(p.getNoContentTransmission());
+    n.setValidateDocumentPointInCanonical(p.isValidateDocumentPointInCanonical());
+    n.setRunTimeLimitation(p.getRunTimeLimitation());
+    struct tm until {};
+    if (p.queryRunUntil(&until)) n.setRunUntil(&until);
+}
+
+}  // namespace zyr::_spi

@@ -1,0 +1,34 @@
+#include "engine/tools-api/_spi/ZyrTerminalOperationCreators.h"
+
+#include <typeindex>
+#include <utility>
+
+#include "engine/tools-api/ZyrTerminalChangeAttributeOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalLinkOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalMakeDirectoryOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalRemoveOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalRenameOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalTransferOperationProperties.h"
+#include "engine/tools-api/_spi/ZyrFileOperationKinds.h"
+#include "engine/tools-api/_spi/ZyrTerminalTransferOperationFactory.h"
+
+namespace zyr::_spi {
+
+ZyrTerminalOperationCreator creatorOf(const std::type_info& kind) {
+    // One entry per operation kind.
+    static const std::pair<std::type_index, ZyrTerminalOperationCreator> creators[] = {
+        {typeid(terminal::ZyrTerminalMakeDirectoryOperationProperties), &createMakeDirectoryOperation},
+        {typeid(terminal::ZyrTerminalRemoveOperationProperties), &createRemoveOperation},
+        {typeid(terminal::ZyrTerminalTransferOperationProperties),
+         &ZyrTerminalTransferOperationFactory::createInstance},
+        {typeid(terminal::ZyrTerminalRenameOperationProperties), &createRenameOperation},
+        {typeid(terminal::ZyrTerminalLinkOperationProperties), &createLinkOperation},
+        {typeid(terminal::ZyrTerminalChangeAttributeOperationProperties), &createChangeAttributeOperation},
+    };
+    for (const auto& [settings, create] : creators) {
+        if (settings == std::type_index(kind)) return create;
+    }
+    return nullptr;
+}
+
+}  // namespace zyr::_spi

@@ -1,0 +1,252 @@
+// A program drives the engine through the tools API's public types against
+// the test server: zyr_api_probe starts the library, connects a terminal
+// whose user name and passphrase it answers when asked, runs uploads and
+// downloads in its session, aborts one, closes the terminal and cleans up.
+// The probe runs with a home of its own, where the session keeps its files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "testsupport/FileTree.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/tests/EndToEndFixture.h"
+
+namespace {
+
+using namespace zyrtest::e2e;
+
+class EndToEndToolsApi : public EndToEnd {
+protected:
+    void SetUp() override {
+        EndToEnd::SetUp();
+        if (IsSkipped()) return;
+        source = work.file("src");
+        sourceBytes = zyrtest::makeWideTree(source, FILES, MAX_FILE_SIZE);
+        root = work.file("root");
+        back = work.file("back");
+        home = work.file("home");
+        for (const std::string& dir : {root, back, home}) ::mkdir(dir.c_str(), 0755);
+    }
+
+    // A terminal server beneath root for sessions sessions; its port.
+    std::string startTerminalServer(int sessions) {
+        return startServer({"root=" + root, "terminal", "sessions=" + std::to_string(sessions)});
+    }
+
+    // The probe's run of steps against port, answering user and password.
+    Said probe(const std::string& port, const std::string& user, const std::string& password,
+               const std::vector<std::string>& steps) {
+        std::vector<std::string> argv = {"/usr/bin/env", "HOME=" + home, ZYR_API_PROBE,
+                                         "127.0.0.1",    port,           file("cert.pem")};
+        argv.insert(argv.end(), steps.begin(), steps.end());
+        SpawnedProgram program(argv, outputs.file("probe-" + std::to_string(++probes) + ".err"));
+        program.write(user + "\n" + password + "\n");
+        program.closeInput();
+        return finishSaying(program);
+    }
+
+    // The "op VERB ..." line of the probe's output, or an empty text.
+    static std::string opLine(const std::string& out, const std::string& verb) {
+        const size_t at = out.find("op " + verb + " ");
+        return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+    }
+
+    static constexpr uint32_t FILES = 120;
+    static constexpr uint32_t MAX_FILE_SIZE = 300000;
+
+    zyrtest::TempDir work;
+    std::string source;
+    uint64_t sourceBytes = 0;
+    std::string root;
+    std::string back;
+    std::string home;
+    int probes = 0;
+};
+
+// The terminal asks for the user name and the passphrase, which the program
+// answers; the authentication event says a passphrase was given but never
+// carries it. An upload and a download in the one session are operations 1
+// and 2, each file's progress reports come in their order and count every
+// byte of the tree, and a clean close leaves exit code 0 and reason 0.
+TEST_F(EndToEndToolsApi, AProgramConnectsTransfersBothWaysAndCloses) {
+    const std::string port = startTerminalServer(1);
+    ASSERT_FALSE(port.empty());
+    const Said said = probe(port, "alice", PASSWORD, {"upload", source, "tree", "download", "tree", back});
+    ASSERT_EQ(said.status, 0) << said.out << said.err << server->errorOutput();
+    EXPECT_NE(said.out.find("question user 127.0.0.1\n"), std::string::npos) << said.out;
+    EXPECT_NE(said.out.find("question passphrase alice\n"), std::string::npos) << said.out;
+    EXPECT_NE(said.out.find("authentication completed alice passphrase 1\n"), std::string::npos) << said.out;
+    EXPECT_EQ(said.out.find(PASSWORD), std::string::npos);
+    const std::string files = " files " + std::to_string(FILES) + " ";
+    const std::string bytes = " bytes " + std::to_string(sourceBytes) + " order ok";
+    const std::string upload = opLine(said.out, "upload");
+    EXPECT_EQ(upload.rfind("op upload seq 1 exit 0 reason 0x0000 files ", 0), 0u) << said.out;
+    EXPECT_NE(upload.find(files), std::string::npos) << upload;
+    EXPECT_NE(upload.find(bytes), std::string::npos) << upload;
+    const std::string download = opLine(said.out, "download");
+    EXPECT_EQ(download.rfind("op download seq 2 exit 0 reason 0x0000 files ", 0), 0u) << said.out;
+    EXPECT_NE(download.find(files), std::string::npos) << download;
+    EXPECT_NE(download.find(bytes), std::string::npos) << download;
+    EXPECT_NE(said.out.find("terminal exit 0 reason 0x0000\n"), std::string::npos) << said.out;
+    // The session's TCP samples reach the program's statistics listener.
+    EXPECT_EQ(said.out.find("statistics samples 0 "), std::string::npos) << said.out;
+    EXPECT_NE(said.out.find("statistics samples "), std::string::npos) << said.out;
+    EXPECT_EQ(zyrtest::treeListing(root + "/tree"), zyrtest::treeListing(source));
+    EXPECT_EQ(zyrtest::treeContentsDigest(back + "/tree"), zyrtest::treeContentsDigest(source));
+    expectQuiet(said.out + said.err);
+}
+
+// With output listeners the results of an upload and of a download reach
+// the program: every file performed, one result each.
+TEST_F(EndToEndToolsApi, OutputListenersReceiveEveryFilesResult) {
+    const std::string port = startTerminalServer(1);
+    ASSERT_FALSE(port.empty());
+    const Said said = probe(port, "alice", PASSWORD, {"outputs", "upload", source, "tree", "download", "tree", back});
+    ASSERT_EQ(said.status, 0) << said.out << said.err;
+    const size_t download = said.out.find("op download ");
+    ASSERT_NE(download, std::string::npos) << said.out;
+    EXPECT_NE(said.out.substr(0, download).find("results " + std::to_string(FILES) + " "), std::string::npos)
+        << said.out;
+    EXPECT_NE(said.out.substr(download).find("results " + std::to_string(FILES) + " "), std::string::npos) << said.out;
+    EXPECT_EQ(zyrtest::treeContentsDigest(back + "/tree"), zyrtest::treeContentsDigest(source));
+}
+
+// A wrong passphrase ends the connect with the authentication's exit code
+// 72 and its reason, thrown as the terminal's exception.
+TEST_F(EndToEndToolsApi, AFailedLoginIsThrownWithItsExitCodeAndReason) {
+    const std::string port = startTerminalServer(1);
+    ASSERT_FALSE(port.empty());
+    const Said said = probe(port, "alice", "wrong", {"upload", source, "tree"});
+    EXPECT_EQ(said.status, 1) << said.out << said.err;
+    EXPECT_NE(said.out.find("failed exit 72 reason 0x9008\n"), std::string::npos) << said.out << said.err;
+}
+
+// An upload aborted from the program as soon as its first bytes were read
+// ends with the abort's reason and exit code 99, and the session goes on:
+// the next upload is the next operation and completes.
+TEST_F(EndToEndToolsApi, AnAbortedUploadEndsWithTheAbortsReasonAndTheSessionGoesOn) {
+    const std::string big = work.file("big");
+    ::mkdir(big.c_str(), 0755);
+    zyrtest::makePatternFile(big + "/large", uint64_t{256} << 20);
+    const std::string port = startTerminalServer(1);
+    ASSERT_FALSE(port.empty());
+    const Said said = probe(port, "alice", PASSWORD, {"abort", big, "big", "upload", source, "tree"});
+    ASSERT_EQ(said.status, 0) << said.out << said.err << server->errorOutput();
+    EXPECT_EQ(opLine(said.out, "abort").rfind("op abort seq 1 exit 99 reason 0x9FFD ", 0), 0u) << said.out;
+    EXPECT_EQ(opLine(said.out, "upload").rfind("op upload seq 2 exit 0 reason 0x0000 ", 0), 0u) << said.out;
+    EXPECT_EQ(zyrtest::treeListing(root + "/tree"), zyrtest::treeListing(source));
+}
+
+// An upload aborted through the API leaves its result records in the
+// terminal's output log, its source's header and a file's record holding
+// blanks; a later terminal's upload resumes from them and ends with the
+// tree like its source, and the records refuse a transfer of other
+// sources.
+TEST_F(EndToEndToolsApi, AnAbortedUploadResumesFromItsOwnRecords) {
+    const std::string big = work.file("big one");
+    ::mkdir(big.c_str(), 0755);
+    zyrtest::makePatternFile(big + "/a small one", 1000);
+    zyrtest::makePatternFile(big + "/large", uint64_t{256} << 20, 7);
+    const std::string port = startTerminalServer(3);
+    ASSERT_FALSE(port.empty());
+    const std::string record = work.file("records");
+    const Said aborted = probe(port, "alice", PASSWORD, {"record=" + record, "abort", big, "."});
+    ASSERT_EQ(aborted.status, 0) << aborted.out << aborted.err;
+    ASSERT_EQ(opLine(aborted.out, "abort").rfind("op abort seq 1 exit 99 reason 0x9FFD ", 0), 0u) << aborted.out;
+    const Said resumed = probe(port, "alice", PASSWORD, {"resume=" + record, "upload", big, "."});
+    ASSERT_EQ(resumed.status, 0) << resumed.out << resumed.err << server->errorOutput();
+    EXPECT_EQ(opLine(resumed.out, "upload").rfind("op upload seq 1 exit 0 reason 0x0000 ", 0), 0u) << resumed.out;
+    EXPECT_EQ(zyrtest::treeContentsDigest(root + "/big one"), zyrtest::treeContentsDigest(big));
+    // The same records do not resume a transfer of other sources.
+    const Said other = probe(port, "alice", PASSWORD, {"resume=" + record, "upload", source, "."});
+    EXPECT_EQ(other.status, 1) << other.out << other.err;
+    EXPECT_NE(other.err.find("SefoIllegalArgumentException @ zyr::_spi::ZyrTransferSpiImpl"), std::string::npos)
+        << other.err;
+}
+
+// A second start of a running upload is refused and leaves it running: it
+// completes as if started once.
+TEST_F(EndToEndToolsApi, ASecondStartIsRefusedAndTheRunGoesOn) {
+    const std::string port = startTerminalServer(1);
+    ASSERT_FALSE(port.empty());
+    const Said said = probe(port, "alice", PASSWORD, {"restart", source, "tree"});
+    ASSERT_EQ(said.status, 0) << said.out << said.err;
+    EXPECT_NE(said.out.find("refused Transfer is already prepared."), std::string::npos) << said.out;
+    EXPECT_EQ(opLine(said.out, "restart").rfind("op restart seq 1 exit 0 reason 0x0000 ", 0), 0u) << said.out;
+    EXPECT_EQ(zyrtest::treeContentsDigest(root + "/tree"), zyrtest::treeContentsDigest(source));
+}
+
+// Each operation on remote files runs in the session after an upload, in
+// order, numbered on: a make-directory with parents, a rename, a symbolic
+// link, a change of mode and a recursive remove, each reporting its begin,
+// its end and what it did, and the server's tree shows each.
+TEST_F(EndToEndToolsApi, EveryOperationOnRemoteFilesRunsInTheSession) {
+    const std::string port = startTerminalServer(1);
+    ASSERT_FALSE(port.empty());
+    const Said said = probe(port, "alice", PASSWORD,
+                            {"upload", source, "tree", "mkdir", "made/deep", "mv", "tree", "moved", "ln", "moved",
+                             "link", "chmod", "700", "made", "outputs", "rm", "made"});
+    ASSERT_EQ(said.status, 0) << said.out << said.err << server->errorOutput();
+    EXPECT_EQ(opLine(said.out, "mkdir"), "op mkdir seq 2 exit 0 reason 0x0000 files 1 ends 2") << said.out;
+    EXPECT_EQ(opLine(said.out, "mv"), "op mv seq 3 exit 0 reason 0x0000 files 1 ends 2") << said.out;
+    EXPECT_EQ(opLine(said.out, "ln"), "op ln seq 4 exit 0 reason 0x0000 files 1 ends 2") << said.out;
+    EXPECT_EQ(opLine(said.out, "chmod"), "op chmod seq 5 exit 0 reason 0x0000 files 0 ends 2") << said.out;
+    EXPECT_EQ(opLine(said.out, "rm").rfind("op rm seq 6 exit 0 reason 0x0000 files ", 0), 0u) << said.out;
+    // The remove's result went to its output listener: the tree removed as
+    // one entry.
+    EXPECT_NE(said.out.find("outputs completed 1 rejected 0 error 0 entered 0 exited 0\n"), std::string::npos)
+        << said.out;
+    struct stat st {};
+    EXPECT_NE(::stat((root + "/made").c_str(), &st), 0);
+    EXPECT_EQ(zyrtest::treeListing(root + "/moved"), zyrtest::treeListing(source));
+    char target[64] = {};
+    EXPECT_GT(::readlink((root + "/link").c_str(), target, sizeof target - 1), 0);
+    EXPECT_STREQ(target, "moved");
+}
+
+// A directory that exists already is no failure of a make-directory
+// without parents: exit code 1 with the reason that says so, and the
+// session goes on. With an output listener the results go to it in place
+// of the result records.
+TEST_F(EndToEndToolsApi, AMakeDirectoryOfAnExistingDirectoryEndsWithExitCodeOne) {
+    ::mkdir((root + "/there").c_str(), 0755);
+    const std::string port = startTerminalServer(1);
+    ASSERT_FALSE(port.empty());
+    const std::string record = work.file("mkdir.out");
+    const Said said = probe(port, "alice", PASSWORD,
+                            {"record=" + record, "mkdir1", "there", "outputs", "mkdir1", "fresh", "mkdir1", "there"});
+    ASSERT_EQ(said.status, 0) << said.out << said.err;
+    EXPECT_EQ(opLine(said.out, "mkdir1"), "op mkdir1 seq 1 exit 1 reason 0xA002 files 0 ends 2") << said.out;
+    const size_t second = said.out.find("op mkdir1 seq 2 exit 0 reason 0x0000 files 1 ends 2\n");
+    const size_t third = said.out.find("op mkdir1 seq 3 exit 1 reason 0xA002 files 0 ends 2\n");
+    ASSERT_NE(third, std::string::npos) << said.out;
+    ASSERT_LT(second, third) << said.out;
+    EXPECT_LT(said.out.find("outputs completed 1 rejected 0 error 0 entered 0 exited 0\n", second), third) << said.out;
+    EXPECT_NE(said.out.find("outputs completed 0 rejected 1 error 0 entered 0 exited 0\n", third), std::string::npos)
+        << said.out;
+    std::ifstream in(record);
+    const std::string records((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(countOf(records, " DC "), size_t{1}) << records;
+    EXPECT_EQ(records.find("fresh"), std::string::npos) << records;
+}
+
+// Terminals connect and close many times in one process: each frees its
+// service object, session, sockets and threads (a leak fails the probe
+// under LeakSanitizer), and every session ends in order at the server.
+TEST_F(EndToEndToolsApi, ManyConnectsAndClosesLeaveNothingBehind) {
+    constexpr int CYCLES = 200;
+    const std::string port = startTerminalServer(CYCLES + 1);
+    ASSERT_FALSE(port.empty());
+    const Said said = probe(port, "alice", PASSWORD, {"cycles=" + std::to_string(CYCLES)});
+    ASSERT_EQ(said.status, 0) << said.out << said.err << server->errorOutput();
+    EXPECT_NE(said.out.find("cycles 200\n"), std::string::npos) << said.out;
+    EXPECT_EQ(countOf(said.out, "question passphrase"), size_t{CYCLES + 1});
+    EXPECT_NE(said.out.find("terminal exit 0 reason 0x0000\n"), std::string::npos) << said.out;
+}
+
+}  // namespace
