@@ -206,7 +206,10 @@ void ZyrpSessionHandler::_destruct() noexcept {
     deleteAndClear(_encryptionFilter);
     deleteAndClear(_decryptionFilter);
     deleteAndClear(_keyExchangeHandler);
-    deleteAndClear(_operationGeneralHandler);
+    {
+        const std::lock_guard<std::recursive_mutex> guard(_generalHandlerLock);
+        deleteAndClear(_operationGeneralHandler);
+    }
     delete _pendingNop.exchange(nullptr);
     if (_sessionIdentifier != nullptr) {
         ZyrpSessionIdentifier::unregisterUniqueIdentifier(_sessionIdentifier);
@@ -414,7 +417,10 @@ void ZyrpSessionHandler::noTransportWorkAnyMore(uint16_t reason) {
 void ZyrpSessionHandler::noFurtherOperations() {
     if (!_noFurtherOperations) _SEFOLogDebug(CLAZZ, 0, __LINE__, "no_further_op ...");
     _noFurtherOperations = true;
-    deleteAndClear(_operationGeneralHandler);
+    {
+        const std::lock_guard<std::recursive_mutex> guard(_generalHandlerLock);
+        deleteAndClear(_operationGeneralHandler);
+    }
     _wakeWaiters();
 }
 
@@ -447,6 +453,7 @@ void ZyrpSessionHandler::unloadOperationHandler(ZyrpSessionOperationHandler* han
 }
 
 void ZyrpSessionHandler::loadOperationGeneralHandler(ZyrpSessionOperationGeneralHandler* handler) {
+    const std::lock_guard<std::recursive_mutex> guard(_generalHandlerLock);
     if (handler == _operationGeneralHandler) return;
     delete _operationGeneralHandler;
     _operationGeneralHandler = handler;

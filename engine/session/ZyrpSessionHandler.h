@@ -481,6 +481,11 @@ private:
     bool _acceptingSide = false;
     ZyrpSessionProperties* _properties = nullptr;
     ZyrpSessionChannelHandler* _channelHandler = nullptr;
+    // The accepting side's maker of operation handlers: the receiver, the
+    // sender and the threads that end the session each use it, so it is
+    // used and replaced only under its lock, which a call of the handler's
+    // that ends the session on the same thread takes again.
+    std::recursive_mutex _generalHandlerLock;
     ZyrpSessionOperationGeneralHandler* _operationGeneralHandler = nullptr;
     ZyrpSessionOperationManager _operationManager;
     ZyrpSessionPrivilegeSeparationManager _privilegeSeparationManager;

@@ -278,14 +278,23 @@ void ZyrpSessionHandler::_nextMessage(ZyrpRequestMessage** request, ZyrpResponse
         _nextNopMessage(nop, count);
         return;
     }
-    if (_operationGeneralHandler != nullptr && _operationGeneralHandler->isNextMessageRequired(STAGE)) {
+    bool answering = false;
+    ZyrpMessage* made = nullptr;
+    // The handler is this side's until it is loaded: a session that ended
+    // meanwhile refuses it, and it goes here.
+    std::unique_ptr<ZyrpSessionOperationHandler> taken;
+    {
+        const std::lock_guard<std::recursive_mutex> guard(_generalHandlerLock);
         ZyrpSessionOperationGeneralHandler* general = _operationGeneralHandler;
-        ZyrpMessage* made = _placeNegotiationMessage(
-            request, response, [&](ZyrpMessage* message) { general->onNextMessage(message, STAGE); });
+        if (general != nullptr && general->isNextMessageRequired(STAGE)) {
+            answering = true;
+            made = _placeNegotiationMessage(request, response,
+                                            [&](ZyrpMessage* message) { general->onNextMessage(message, STAGE); });
+            if (made != nullptr) taken.reset(general->takeOperationHandler());
+        }
+    }
+    if (answering) {
         if (made != nullptr) {
-            // The handler is this side's until it is loaded: a session that
-            // ended meanwhile refuses it, and it goes here.
-            std::unique_ptr<ZyrpSessionOperationHandler> taken(general->takeOperationHandler());
             if (taken) taken->onNegotiationMessagePlaced();
             _onNegotiationMessagePlaced(made, count);
             _loadOperationHandler(taken.get());
@@ -616,12 +625,15 @@ void ZyrpSessionHandler::notifyRequest(ZyrpRequestMessage* message) {
         }
         return;
     }
-    if (message->hasOperationIndicator() && _operationGeneralHandler != nullptr) {
+    if (!message->hasOperationIndicator()) return;
+    {
+        const std::lock_guard<std::recursive_mutex> guard(_generalHandlerLock);
+        if (_operationGeneralHandler == nullptr) return;
         _operationGeneralHandler->onNotify(message, STAGE);
         _operationGeneralHandler->onNotified(message, STAGE);
-        // Its answer to the new operation is now due: the sender looks again.
-        _wakeWaiters();
     }
+    // Its answer to the new operation is now due: the sender looks again.
+    _wakeWaiters();
 }
 
 void ZyrpSessionHandler::notifyResponse(ZyrpResponseMessage* message) {
