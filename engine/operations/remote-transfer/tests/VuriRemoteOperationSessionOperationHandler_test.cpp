@@ -157,8 +157,10 @@ TEST(VuriRemoteOperationSessionOperationHandler, ModesOutOfRangeAreRefusedOnBoth
         }
         // The same values from a peer.
         ZyrnInitiatorTransferProperties valid;
+        const auto modes =
+            std::make_tuple(static_cast<uint8_t>(copy), static_cast<uint8_t>(overwrite), static_cast<uint8_t>(fail));
         auto request = written(valid, [&](ZyrpRequestMessage& r) {
-            r.setModes(static_cast<uint8_t>(copy), static_cast<uint8_t>(overwrite), static_cast<uint8_t>(fail));
+            r.setModes(std::get<0>(modes), std::get<1>(modes), std::get<2>(modes));
         });
         Side side;
         EXPECT_THROW(Accepted(*request, _zyr::node::ZyrnResponderProperties(), side),
