@@ -34,7 +34,11 @@ session::VuriRemoveInitiatorSessionAdapter& ZyrdriManager::adapter() const {
 }
 
 uint16_t ZyrdriManager::acquireEntry(const std::string& path) {
-    std::unique_ptr<_zyr::_rt::ZyrFile> directory(_zyr::_rt::ZyrFile::createInstance(VuriOperationPaths::parent(path)));
+    return acquireDirectory(VuriOperationPaths::parent(path));
+}
+
+uint16_t ZyrdriManager::acquireDirectory(const std::string& path) {
+    std::unique_ptr<_zyr::_rt::ZyrFile> directory(_zyr::_rt::ZyrFile::createInstance(path));
     VuriManager::DOC_RJT_REASON refusal = VuriDocumentRoot::DOC_RJT_NONE_;
     if (acquire(*directory, VuriDocumentRoot::DOC_ACC_DELETE_, refusal, false)) return 0;
     return refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? VuriRemoveReasons::FILE_OUT_OF_DOC_ROOT_

@@ -58,6 +58,8 @@ public:
     // never followed: its directory is what must lie beneath a root, so a
     // symbolic link goes wherever it leads.
     uint16_t acquireEntry(const std::string& path);
+    // The same for every entry of the directory at path.
+    uint16_t acquireDirectory(const std::string& path);
 
     ZyrdriFileQueue& waiting() { return _waiting; }
     ZyrdriFileQueue& accepted() { return _accepted; }
