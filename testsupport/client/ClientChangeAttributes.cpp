@@ -14,6 +14,7 @@
 #include "engine/operations/chattr/node/ZyrnInitiatorChangeAttributeProperties.h"
 #include "engine/runtime/ZyruUnixModeModifierList.h"
 #include "engine/transfer/node/ZyrnTerminalEndPoint.h"
+#include "testsupport/TransferBlockSizes.h"
 #include "testsupport/client/ClientResultLines.h"
 #include "testsupport/client/ClientTransfer.h"
 #include "testsupport/client/SecretOnce.h"
@@ -163,6 +164,7 @@ uint16_t ClientChangeAttributes::run(const std::string& host, const std::string&
 uint16_t ClientChangeAttributes::runIn(_zyr::node::ZyrnTerminalEndPoint& terminal) {
     ZyrnInitiatorChangeAttributeProperties p;
     _fill(p);
+    applyTransferBlockSizes(p);
     return runPrinting(
         p, [&terminal](ZyrnInitiatorChangeAttributeProperties& options, ZyrnChangeAttributeListeners* listeners) {
             return terminal.createOperationEndPoint(options, listeners, nullptr);

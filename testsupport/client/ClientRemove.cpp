@@ -10,6 +10,7 @@
 #include "engine/operations/remove/responder/ZyrdrRemoveOutputListener.h"
 #include "engine/transfer/node/ZyrnTerminalEndPoint.h"
 #include "testsupport/ProgramOption.h"
+#include "testsupport/TransferBlockSizes.h"
 #include "testsupport/client/ClientResultLines.h"
 #include "testsupport/client/ClientTransfer.h"
 #include "testsupport/client/SecretOnce.h"
@@ -147,6 +148,7 @@ uint16_t ClientRemove::run(const std::string& host, const std::string& user,
 
 uint16_t ClientRemove::runIn(_zyr::node::ZyrnTerminalEndPoint& terminal) {
     ZyrnInitiatorRemoveProperties p(_options);
+    applyTransferBlockSizes(p);
     return _run(p, _zyr::node::ZyrnHandlers(nullptr, nullptr, nullptr, nullptr),
                 [&terminal](ZyrnInitiatorRemoveProperties& options, _zyr::node::ZyrnRemoveListeners* listeners,
                             _zyr::node::ZyrnRemoveHandlers* questions) {

@@ -25,9 +25,9 @@ using namespace zyrtest::e2e;
 struct TextRow {
     const char* verb;  // "chmod" or "chown"
     const char* text;
-    bool rsync;        // rsync accepts it
-    bool ours;         // the engine accepts it
-    const char* why;   // why the two differ, empty when they agree
+    bool rsync;       // rsync accepts it
+    bool ours;        // the engine accepts it
+    const char* why;  // why the two differ, empty when they agree
 };
 
 // The mode grammar is chmod's, which is wider than rsync's: several

@@ -102,6 +102,7 @@ uint8_t ZyrdiMakeDirectoryRequester::_step() {
         offerReport(_manager, *directory, 0, CLAZZ_);
         return STEP_PROGRESS_;
     }
+    if (!_lingerOver(_manager.adapter().hasBufferedFileRequests())) return STEP_WAIT_;
     _manager.adapter().flushFileRequests();
     if (!_creator.isFinished() || !_manager.created().empty() || _manager.hasAnswersOutstanding()) return STEP_WAIT_;
     _manager.onModuleFinished(W::MODULE_REQUESTER_, VuriManager::MODULE_RESULT_FINISHED_, getState());
