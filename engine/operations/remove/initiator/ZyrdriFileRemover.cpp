@@ -62,6 +62,13 @@ bool Self::_removeEmptyDirectory(const std::string& path) {
 
 uint16_t Self::_remove(VuriRemoveFile& file, bool& deleted) {
     deleted = false;
+    if (_manager.isNoApplicationIO()) {
+        // Measuring: every entry counts as removed and nothing goes, no
+        // directory either; no directory is even opened.
+        if (const uint16_t refusal = _manager.acquireEntry(file.path)) return refusal;
+        deleted = !file.facts().directoryEnter && !file.facts().directoryExit;
+        return 0;
+    }
     ZyrdriOpenDirectories::Directory* parent = _directories.open(P::parent(file.path));
     const uint16_t refusal = parent != nullptr ? _directories.refusalIn(*parent) : _manager.acquireEntry(file.path);
     if (refusal != 0) return refusal;
@@ -83,6 +90,7 @@ uint16_t Self::_remove(VuriRemoveFile& file, bool& deleted) {
 }
 
 bool Self::_removeParents(const VuriRemoveFile& file) {
+    if (_manager.isNoApplicationIO()) return false;
     const VuriRemoveFileFacts& facts = file.facts();
     if (_manager.hasOption(B::PROMPT_EVERY_) || facts.directoryEnter || facts.directoryExit) return false;
     const bool recursive = _manager.hasOption(B::RECURSIVE_) && !file.noRecursiveRemove;

@@ -1,5 +1,7 @@
 #include "engine/operations/remove/initiator/ZyrdriManager.h"
 
+#include <sys/stat.h>
+
 #include "engine/operations/VuriDocumentRoot.h"
 #include "engine/operations/VuriException.h"
 #include "engine/operations/VuriOperationPaths.h"
@@ -24,6 +26,9 @@ void ZyrdriManager::setup(session::VuriRemoveSessionManager& driver, const _zyr:
                           const VuriStringConverter* converter, session::VuriRemoveInitiatorSessionAdapter* adapter) {
     bindAdapter(adapter);
     setupSide(driver, properties, converter, VuriDocumentRoot::DOC_ACC_DELETE_);
+    _noApplicationIO = driver.isNoApplicationIO();
+    _noApplicationIONumberOfFiles = driver.getNoApplicationIONumberOfFiles();
+    _noApplicationIOFileSize = static_cast<int64_t>(driver.getNoApplicationIOFileSize());
     const auto& h = handler();
     for (uint16_t i = 0; i < h.getNumberOfPaths(); ++i) addTarget(h.getPath(i));
     if (h.isPathSupplyFinished()) finishTargets();
@@ -52,6 +57,14 @@ void ZyrdriManager::addTarget(const std::string& specifier) {
         target.path = VuriOperationPaths::absolute(specifier, getHomeDirectory(), getCurrentDirectory());
     } catch (const VuriException&) {
         target.unresolved = true;
+    }
+    if (!target.unresolved && _noApplicationIO && _noApplicationIONumberOfFiles != 0) {
+        // A directory, links followed, holds the synthetic files.
+        struct stat st {};
+        const bool directory = ::stat(target.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        target.synthetic =
+            ZyrdriNoApplicationIOTarget{directory ? _noApplicationIONumberOfFiles : 0, _noApplicationIOFileSize};
+        target.specifier = target.path;
     }
     _SEFOLogDebug(CLAZZ_, 0, __LINE__, "setup_make_entry target %s", VuriSafeName::escape(target.path).c_str());
     std::lock_guard<std::mutex> guard(_targetsLock);

@@ -3,12 +3,14 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/operations/VuriOwningSideAnswers.h"
 #include "engine/operations/VuriWorkQueue.h"
+#include "engine/operations/remove/initiator/ZyrdriNoApplicationIOTarget.h"
 #include "engine/operations/remove/VuriRemoveSideManager.h"
 
 namespace _zyr::driver::remove::session {
@@ -28,6 +30,8 @@ struct ZyrdriTarget {
     // Set when the path could not be made absolute (an unknown user's home,
     // no current directory).
     bool unresolved = false;
+    // In a measuring run with synthetic files, what the target stands for.
+    std::optional<ZyrdriNoApplicationIOTarget> synthetic;
 };
 
 // The owning side's manager of a remove: the target paths (from the opening
@@ -45,6 +49,8 @@ public:
                const VuriStringConverter* converter, session::VuriRemoveInitiatorSessionAdapter* adapter);
     session::VuriRemoveInitiatorSessionAdapter& adapter() const;
     uint32_t nextSequence() { return ++_sequence; }
+    // A measuring run: the entries are found and reported, none is removed.
+    bool isNoApplicationIO() const { return _noApplicationIO; }
 
     // VuriException once the targets were finished.
     void addTarget(const std::string& specifier);
@@ -70,6 +76,9 @@ protected:
 
 private:
     std::atomic<uint32_t> _sequence{0};
+    bool _noApplicationIO = false;
+    uint32_t _noApplicationIONumberOfFiles = 0;
+    int64_t _noApplicationIOFileSize = 0;
     mutable std::mutex _targetsLock;
     std::vector<ZyrdriTarget> _targets;
     size_t _nextTarget = 0;
