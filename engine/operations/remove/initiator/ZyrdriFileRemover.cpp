@@ -131,6 +131,7 @@ uint8_t Self::_step() {
     file->deleted = deleted;
     file->parentDeleted = _removeParents(*file);
     file->_updateState(M::STATE_PERFORMED_);
+    _manager.fileDeleted(*file);
     _manager.performed().offer(file);
     return STEP_PROGRESS_;
 }

@@ -30,6 +30,22 @@ void ZyrdriManager::setup(session::VuriRemoveSessionManager& driver, const _zyr:
     _noApplicationIONumberOfFiles = driver.getNoApplicationIONumberOfFiles();
     _noApplicationIOFileSize = static_cast<int64_t>(driver.getNoApplicationIOFileSize());
     const auto& h = handler();
+    std::string peer;
+    std::string local;
+    std::string proto;
+    std::string user;
+    driver.queryTransportEndPointDescription(proto, local, peer);
+    driver.queryLoginUsernameDescription(user);
+    auto output = std::make_unique<ZyrdiRemoveOutputListenerImpl>();
+    output->setup(h.isPathSupplyFinished() ? h.getNumberOfPaths() : UINT32_MAX,
+                  this->properties().getOutputLogHandler(),
+                  this->properties().getCallbackScriptParameterOutputLogHandler(),
+                  this->properties().getCallbackScriptOutputOutputLogHandler(), peer, user);
+    _output = std::move(output);
+    using B = VuriRemoveOptionBits;
+    _output->onParametersDetermined(hasOption(B::FORCE_), hasOption(B::RECURSIVE_),
+                                    hasOption(B::DELETE_EMPTY_DIRECTORY_), hasOption(B::PROMPT_EVERY_),
+                                    hasOption(B::PROMPT_ONCE_));
     for (uint16_t i = 0; i < h.getNumberOfPaths(); ++i) addTarget(h.getPath(i));
     if (h.isPathSupplyFinished()) finishTargets();
 }
@@ -70,6 +86,7 @@ void ZyrdriManager::addTarget(const std::string& specifier) {
     std::lock_guard<std::mutex> guard(_targetsLock);
     if (_targetsFinished) throw VuriException(CLAZZ_, __LINE__, uint16_t{0});
     target.index = static_cast<uint32_t>(_targets.size());
+    if (_output != nullptr) _output->onFileDetermined(target.index, target.specifier);
     _targets.push_back(std::move(target));
     signal().ring();
 }
@@ -88,7 +105,16 @@ bool ZyrdriManager::nextTarget(ZyrdriTarget& target, bool& finished) {
     return true;
 }
 
+void ZyrdriManager::fileDeleted(const VuriRemoveFile& file) {
+    if (_output != nullptr) _output->onFileDeleted(file);
+}
+
 void ZyrdriManager::_writeOutcome(const VuriRemoveFile& file, uint8_t state, uint16_t reason) {
+    if (_output != nullptr) {
+        const bool completed = state == STATE_COMPLETED_;
+        const bool failed = state == STATE_ERROR_ || (!completed && VuriRemoveReasons::isFailure(reason));
+        _output->onFileEnded(file, failed ? "NG" : "OK", completed ? 0 : reason, completed);
+    }
     _SEFOLogDebug(CLAZZ_, 0, __LINE__, "file %u state %02X reason %04X %s", file.getSequence(), state, reason,
                   VuriSafeName::escape(file.path).c_str());
 }

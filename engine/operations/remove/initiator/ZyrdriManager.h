@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -11,6 +12,7 @@
 #include "engine/operations/VuriOwningSideAnswers.h"
 #include "engine/operations/VuriWorkQueue.h"
 #include "engine/operations/remove/initiator/ZyrdriNoApplicationIOTarget.h"
+#include "engine/operations/remove/initiator/ZyrdiRemoveOutputListener.h"
 #include "engine/operations/remove/VuriRemoveSideManager.h"
 
 namespace _zyr::driver::remove::session {
@@ -67,6 +69,9 @@ public:
     // The same for every entry of the directory at path.
     uint16_t acquireDirectory(const std::string& path);
 
+    // The remover removed the entry (or, measuring, counts it removed).
+    void fileDeleted(const VuriRemoveFile& file);
+
     ZyrdriFileQueue& waiting() { return _waiting; }
     ZyrdriFileQueue& accepted() { return _accepted; }
     ZyrdriFileQueue& performed() { return _deleted; }
@@ -75,6 +80,7 @@ protected:
     void _writeOutcome(const VuriRemoveFile& file, uint8_t state, uint16_t reason) override;
 
 private:
+    std::unique_ptr<ZyrdiRemoveOutputListener> _output;
     std::atomic<uint32_t> _sequence{0};
     bool _noApplicationIO = false;
     uint32_t _noApplicationIONumberOfFiles = 0;
