@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/operations/remove/interaction/ZyrdrRemoveConfirmation.h"
-#include "engine/operations/remove/node/ZyrnEndPointRemove.h"
+#include "engine/operations/remove/node/ZyrnRemoveFactory.h"
 #include "engine/operations/remove/node/ZyrnRemoveSets.h"
 #include "engine/operations/remove/responder/ZyrdrRemoveOutputListener.h"
 #include "engine/transfer/node/ZyrnTerminalEndPoint.h"
@@ -142,7 +142,7 @@ uint16_t ClientRemove::run(const std::string& host, const std::string& user,
     return _run(p, _zyr::node::ZyrnHandlers(nullptr, &answer, nullptr, handlers.getWebSocketProxyAuthHandler()),
                 [](ZyrnInitiatorRemoveProperties& options, _zyr::node::ZyrnRemoveListeners* listeners,
                    _zyr::node::ZyrnRemoveHandlers* questions) {
-                    return _zyr::node::ZyrnEndPointRemove::build(options, listeners, questions);
+                    return _zyr::node::ZyrnRemoveFactory::build(options, listeners, questions);
                 });
 }
 

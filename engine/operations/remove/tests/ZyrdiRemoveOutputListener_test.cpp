@@ -30,8 +30,8 @@ protected:
 };
 
 // An entry of target index, as reported and at its absolute path.
-std::unique_ptr<VuriRemoveFile> entry(uint32_t sequence, uint32_t index, const std::string& specifier, const std::string& path,
-                     bool deleted, bool enter = false) {
+std::unique_ptr<VuriRemoveFile> entry(uint32_t sequence, uint32_t index, const std::string& specifier,
+                                      const std::string& path, bool deleted, bool enter = false) {
     VuriRemoveFileFacts facts;
     facts.sequence = sequence;
     facts.targetIndex = index;
