@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "engine/operations/remove/responder/ZyrdrRemoveOutputListener.h"
 #include "engine/operations/remove/tests/ZyrdrRemoveLoopback.h"
@@ -109,6 +110,46 @@ TEST(ZyrdiRemoveEndToEnd, ATildeIsTheOwnHomeAndATildeWithANameThatUsersHome) {
         }
         EXPECT_EQ(left, row.left);
     }
+}
+
+// "~name/x" is x in that user's home: for a user made here whose home
+// holds an x, that x goes, and neither the own home's x nor a "name/x"
+// beneath it.
+TEST(ZyrdiRemoveEndToEnd, ATildeWithANameIsThatUsersHome) {
+    using namespace std::chrono_literals;
+    if (::geteuid() != 0) GTEST_SKIP() << "making a user needs root";
+    if (!zyrtest::haveProgram("useradd")) GTEST_SKIP() << "no useradd";
+    zyrsesstest::BothSidesSystemScope system;
+    zyrtest::TempDir own;
+    zyrtest::TempDir theirs;
+    const std::string user = "zyrrm" + std::to_string(::getpid());
+    ASSERT_EQ(std::system(("cd '" + own.path() + "' && echo x > x && mkdir " + user + " && echo x > " + user +
+                           "/x && echo x > '" + theirs.path() + "/x'")
+                              .c_str()),
+              0);
+    bool made = false;
+    // Another test process may hold the user database's lock a moment.
+    for (int attempt = 0; attempt < 20 && !made; ++attempt) {
+        made = zyrtest::runCommand({"useradd", "-M", "-r", "-U", "-d", theirs.path(), "-s", "/usr/sbin/nologin", user})
+                   .status == 0;
+        if (!made) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(made) << "useradd " << user;
+    _zyr::node::ZyrnInitiatorRemoveProperties options;
+    zyroperationtest::offerDefaults(options);
+    options.addPath("~" + user + "/x");
+    Lines lines;
+    const uint16_t code = zyrremovetest::runOverLoopback(options, own.path(), &lines);
+    for (int attempt = 0; attempt < 20 && made; ++attempt) {
+        made = zyrtest::runCommand({"userdel", user}).status != 0;
+        if (made) std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(lines.outcomes(), "OK 0000\n");
+    struct stat st {};
+    EXPECT_NE(::lstat((theirs.path() + "/x").c_str(), &st), 0) << "their x stayed";
+    EXPECT_EQ(::lstat((own.path() + "/x").c_str(), &st), 0);
+    EXPECT_EQ(::lstat((own.path() + "/" + user + "/x").c_str(), &st), 0);
 }
 
 // A measuring run (no application I/O) touches nothing: each named
