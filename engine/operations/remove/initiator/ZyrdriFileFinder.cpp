@@ -269,7 +269,8 @@ uint8_t Self::_walkStep() {
         const bool writable = S_ISLNK(st.st_mode) || _canWrite(path);
         VuriRemoveFile* file = _makeFile(path, specifier, true, false, writable);
         _pending.reset(file);
-        if (level.next.empty()) _collectParents(*file);
+        file->lastInDirectory = level.next.empty();
+        if (file->lastInDirectory) _collectParents(*file);
         return STEP_PROGRESS_;
     }
     if (!level.taken) {
@@ -279,6 +280,7 @@ uint8_t Self::_walkStep() {
             return STEP_PROGRESS_;
         VuriRemoveFile* file = _makeFile(level.path, level.relative, true, true, _canWrite(level.path));
         _pending.reset(file);
+        file->lastInDirectory = _levels.size() >= 2 && _levels[_levels.size() - 2]->next.empty();
         _collectParents(*file);
         return STEP_PROGRESS_;
     }

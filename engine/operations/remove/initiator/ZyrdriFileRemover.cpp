@@ -97,7 +97,7 @@ bool Self::_removeParents(const VuriRemoveFile& file) {
     if (!recursive && !_manager.hasOption(B::DELETE_EMPTY_DIRECTORY_)) return false;
     // Nothing above the directory the walk began at is ever removed.
     const std::string parent = P::parent(file.path);
-    if (!within(file.top, parent)) return false;
+    if (!within(file.top, parent) || !file.lastInDirectory) return false;
     bool removed = _removeEmptyDirectory(parent);
     if (!recursive) return removed;
     for (const std::string& ancestor : file.parentsToRemove) {
