@@ -1,6 +1,6 @@
 #pragma once
 // The block sizes the tools API gives a transfer by default, for the test
-// programs that make a transfer's options themselves: a 1 GiB buffer,
+// programs that make an operation's options themselves: a 1 GiB buffer,
 // header blocks from 4 KiB to 10 MiB, content blocks from 512 KiB to
 // 100 MiB and at most 50 files a message.
 #include "engine/operations/ZyrnProperties.h"

@@ -41,6 +41,10 @@ public:
     // full.
     void waitForRequestFileToConfirm(uint32_t microseconds) { _waitWhileFull(_confirm, microseconds); }
     void waitForRequestFileToNotify(uint32_t microseconds) { _waitWhileFull(_notify, microseconds); }
+    bool hasBufferedFileRequests() const {
+        std::lock_guard<std::mutex> guard(_lock);
+        return _confirm.hasBuffered() || _notify.hasBuffered();
+    }
     void flushFileRequests() {
         std::lock_guard<std::mutex> guard(_lock);
         if (isClosedForFurtherRequests()) return;

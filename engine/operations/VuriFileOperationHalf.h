@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/operations/VuriHalfCallbacks.h"
+#include "engine/operations/VuriProperties.h"
 #include "engine/operations/VuriSignalledWorker.h"
 #include "engine/operations/VuriStringConverter.h"
 #include "engine/operations/VuriWorkSignal.h"
@@ -122,6 +123,15 @@ protected:
         _adapter.reset(_sessionManager->bindTransactionHandler(this));
         if (_adapter == nullptr) throw sefo::_rt::SefoNullPointerException(_clazz, __LINE__);
         _manager.setup(*_sessionManager, properties, converter, _adapter.get());
+        // The side's file messages, where it has any, carry many entries each.
+        const VuriProperties& settings = _manager.properties();
+        const uint32_t entries = settings.getMaximumNumberOfFilesOnce();
+        if constexpr (requires { _adapter->setMaximumNumberOfFileRequests(entries); })
+            _adapter->setMaximumNumberOfFileRequests(entries);
+        else if constexpr (requires { _adapter->setMaximumNumberOfFileResponses(entries); })
+            _adapter->setMaximumNumberOfFileResponses(entries);
+        _adapter->requestHeaderBlockSizeSetup(static_cast<uint32_t>(settings.getInitialHeaderBlockSize()),
+                                              static_cast<uint32_t>(settings.getMaximumHeaderBlockSize()));
     }
     // The side's modules, in the order they start; each ends the adapter's
     // requests once all have finished, and they stop in the reverse order.
@@ -138,11 +148,9 @@ protected:
     void _stopModules() {
         for (auto it = _modules.rbegin(); it != _modules.rend(); ++it) (*it)->shutdown();
     }
-    // The owning side's loading: bound and set up, its file requests
-    // gathered by the properties' number per message, then loaded.
+    // The owning side's loading: bound and set up, then loaded.
     void _loadOwning(const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
         _bindAndSetup(properties, converter);
-        _adapter->setMaximumNumberOfFileRequests(_manager.properties().getMaximumNumberOfFilesOnce());
         _manager.notifyLoaded();
     }
     // An owning side's answer to one of its file requests, checked.

@@ -51,6 +51,7 @@ protected:
             if (answer != 0) _manager.finishFile(file, M::STATE_REJECTED_, answer);
             return STEP_PROGRESS_;
         }
+        if (!_lingerOver(_manager.adapter().hasBufferedFileResponses())) return STEP_WAIT_;
         _manager.adapter().flushFileResponses();
         if (!_manager.isFinReceived() || !queue.empty()) return STEP_WAIT_;
         _manager.onModuleFinished(_confirming ? Ops::MODULE_RESPONDER_ : Ops::MODULE_MONITOR_,

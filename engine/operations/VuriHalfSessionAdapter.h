@@ -8,12 +8,14 @@
 #include <thread>
 #include <vector>
 
+#include "engine/operations/VuriBundlingSupportedMessageQueue.h"
 #include "engine/operations/VuriRequestMessageQueue.h"
 #include "engine/operations/VuriSessionAdapter.h"
 #include "engine/protocol/framing/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpString.h"
+#include "engine/session/ZyrpTxUnitSizeEvent.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -66,6 +68,19 @@ public:
         }
         _setNoFurtherRequests();
         _wakeLocked();
+    }
+    // The side's file messages gather entries up to size bytes each, and
+    // the session learns the header blocks' size and their maximum; false
+    // when the event queue is full.
+    bool requestHeaderBlockSizeSetup(uint32_t size, uint32_t maximum) {
+        {
+            std::lock_guard<std::mutex> guard(_lock);
+            for (auto* queue : _queues()) {
+                if (auto* bundling = dynamic_cast<q::VuriBundlingSupportedMessageQueue*>(queue))
+                    bundling->setMaximumSizeOfMessagesOnce(size);
+            }
+        }
+        return _eventQueue().offerBlockSizeSetup(size, maximum, _zyr::proto::evt::ZyrpTxUnitSizeEvent::TYPE_HEADER_);
     }
     void noFurtherRequests() override {
         std::lock_guard<std::mutex> guard(_lock);

@@ -34,6 +34,10 @@ public:
         if (!_notify.isFull()) return;
         _cond.wait_for(lock, std::chrono::microseconds(microseconds == 0 ? DEFAULT_WAIT_USEC_ : microseconds));
     }
+    bool hasBufferedFileRequests() const {
+        std::lock_guard<std::mutex> guard(_lock);
+        return _notify.hasBuffered();
+    }
     void flushFileRequests() {
         std::lock_guard<std::mutex> guard(_lock);
         if (isClosedForFurtherRequests()) return;

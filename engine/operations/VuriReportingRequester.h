@@ -73,6 +73,7 @@ protected:
             offerReport(_manager, *file, 0, Ops::CLAZZ_);
             return STEP_PROGRESS_;
         }
+        if (!_lingerOver(_manager.adapter().hasBufferedFileRequests())) return STEP_WAIT_;
         _manager.adapter().flushFileRequests();
         if (!_performer.isFinished() || !_manager.performed().empty() ||
             _manager.answers().hasAnswersOutstanding(false))

@@ -57,6 +57,10 @@ public:
         if (!_responses.isFull()) return;
         this->_cond.wait_for(lock, std::chrono::microseconds(microseconds == 0 ? DEFAULT_WAIT_USEC_ : microseconds));
     }
+    bool hasBufferedFileResponses() const {
+        std::lock_guard<std::mutex> guard(this->_lock);
+        return _responses.hasBuffered();
+    }
     void flushFileResponses() {
         std::lock_guard<std::mutex> guard(this->_lock);
         if (this->isClosedForFurtherRequests()) return;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include "engine/operations/VuriModuleState.h"
 #include "engine/operations/VuriRunner.h"
@@ -41,8 +43,32 @@ public:
     void wake() { _signal.ring(); }
 
 protected:
+    // How long entries gathered for the peer wait for company once the
+    // step has nothing more to add: long enough for the files that follow
+    // close behind to travel in the same message, short beside any answer
+    // a person waits for.
+    static constexpr std::chrono::milliseconds LINGER_{2};
+
     virtual uint8_t _step() = 0;
-    void _pause(uint32_t) override { _signal.waitAfter(_seen, _bound); }
+    void _pause(uint32_t) override {
+        std::chrono::milliseconds bound = _bound;
+        if (_lingerSince) {
+            const auto left = LINGER_ - (std::chrono::steady_clock::now() - *_lingerSince);
+            bound = std::chrono::ceil<std::chrono::milliseconds>(std::max(left, decltype(left)::zero()));
+        }
+        _signal.waitAfter(_seen, bound);
+    }
+    // Whether the entries the step gathered for the peer (buffered) go now,
+    // the step having found nothing more to add: once they have waited
+    // LINGER_ since it first found so; until then its waits are bounded by
+    // what is left. Nothing gathered goes at once.
+    bool _lingerOver(bool buffered) {
+        const auto now = std::chrono::steady_clock::now();
+        if (buffered && !_lingerSince) _lingerSince = now;
+        if (buffered && now - *_lingerSince < LINGER_) return false;
+        _lingerSince.reset();
+        return true;
+    }
     const char* _tag;
 
 private:
@@ -51,6 +77,7 @@ private:
     const std::chrono::milliseconds _bound;
     VuriModuleState _state;
     uint64_t _seen = 0;
+    std::optional<std::chrono::steady_clock::time_point> _lingerSince;
 };
 
 }  // namespace _zyr::driver

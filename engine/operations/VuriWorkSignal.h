@@ -18,21 +18,30 @@ public:
         std::lock_guard<std::mutex> guard(_mutex);
         return _count;
     }
+    // Wakes the waiting modules, if any, after letting go of the lock, so
+    // that none wakes only to wait for it.
     void ring() {
-        std::lock_guard<std::mutex> guard(_mutex);
-        ++_count;
-        _cond.notify_all();
+        bool waiting = false;
+        {
+            std::lock_guard<std::mutex> guard(_mutex);
+            ++_count;
+            waiting = _waiters != 0;
+        }
+        if (waiting) _cond.notify_all();
     }
     // The bound only guards against a change nobody rang for.
     void waitAfter(uint64_t seen, std::chrono::milliseconds bound) {
         std::unique_lock<std::mutex> lock(_mutex);
+        ++_waiters;
         _cond.wait_for(lock, bound, [&] { return _count != seen; });
+        --_waiters;
     }
 
 private:
     mutable std::mutex _mutex;
     std::condition_variable _cond;
     uint64_t _count = 0;
+    uint32_t _waiters = 0;
 };
 
 }  // namespace _zyr::driver

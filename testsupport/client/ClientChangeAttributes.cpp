@@ -2,6 +2,7 @@
 
 #include <openssl/crypto.h>
 
+#include <charconv>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "engine/operations/chattr/node/ZyrnInitiatorChangeAttributeProperties.h"
 #include "engine/runtime/ZyruUnixModeModifierList.h"
 #include "engine/transfer/node/ZyrnTerminalEndPoint.h"
+#include "testsupport/TransferBlockSizes.h"
 #include "testsupport/client/ClientResultLines.h"
 #include "testsupport/client/ClientTransfer.h"
 #include "testsupport/client/SecretOnce.h"
@@ -48,24 +50,24 @@ uint16_t runPrinting(ZyrnInitiatorChangeAttributeProperties& p, Make make) {
     return executePrinting(make(p, &listeners), lines.lines);
 }
 
-bool isNumber(const std::string& text) {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos && text.size() <= 10;
-}
-
 }  // namespace
 
 bool ClientChangeAttributes::isVerb(const char* word) {
     return std::strcmp(word, "chmod") == 0 || std::strcmp(word, "chown") == 0 || std::strcmp(word, "chgrp") == 0;
 }
 
-bool ClientChangeAttributes::_setId(const std::string& text, bool& byNumber, uint32_t& number, std::string& name) {
-    if (text.empty()) return false;
-    byNumber = isNumber(text) && std::stoull(text) <= UINT32_MAX;
-    if (byNumber)
-        number = static_cast<uint32_t>(std::stoull(text));
-    else
+bool ClientChangeAttributes::_setId(const std::string& text, bool& given, bool& byNumber, uint32_t& number,
+                                    std::string& name) {
+    given = !text.empty();
+    if (!given) return true;
+    byNumber = text.find_first_not_of("0123456789") == std::string::npos;
+    if (!byNumber) {
         name = text;
-    return true;
+        return true;
+    }
+    // Digits are an id, refused when it does not fit.
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc() && end == text.data() + text.size();
 }
 
 bool ClientChangeAttributes::setOperands(const char* verb, const std::vector<std::string>& operands) {
@@ -87,6 +89,9 @@ bool ClientChangeAttributes::setOperands(const char* verb, const std::vector<std
     }
     if (it == operands.end()) return false;
     const std::string change = *it++;
+    // A request that changes nothing cannot travel: the accepting side
+    // refuses an opening REQUEST without a mode or an owner.
+    if (change.empty()) return false;
     if (_chmod) {
         if (change.find_first_not_of("01234567") == std::string::npos && change.size() <= 4) {
             _modeByNumber = true;
@@ -100,12 +105,12 @@ bool ClientChangeAttributes::setOperands(const char* verb, const std::vector<std
             _modeText = change;
         }
     } else if (std::strcmp(verb, "chgrp") == 0) {
-        _group = _setId(change, _groupByNumber, _gid, _groupName);
-        if (!_group) return false;
+        if (!_setId(change, _group, _groupByNumber, _gid, _groupName)) return false;
     } else {
         const size_t colon = change.find_first_of(":.");
-        _owner = _setId(change.substr(0, colon), _ownerByNumber, _uid, _ownerName);
-        if (colon != std::string::npos) _group = _setId(change.substr(colon + 1), _groupByNumber, _gid, _groupName);
+        if (!_setId(change.substr(0, colon), _owner, _ownerByNumber, _uid, _ownerName)) return false;
+        if (colon != std::string::npos && !_setId(change.substr(colon + 1), _group, _groupByNumber, _gid, _groupName))
+            return false;
         if (!_owner && !_group) return false;
     }
     _paths.assign(it, operands.end());
@@ -159,6 +164,7 @@ uint16_t ClientChangeAttributes::run(const std::string& host, const std::string&
 uint16_t ClientChangeAttributes::runIn(_zyr::node::ZyrnTerminalEndPoint& terminal) {
     ZyrnInitiatorChangeAttributeProperties p;
     _fill(p);
+    applyTransferBlockSizes(p);
     return runPrinting(
         p, [&terminal](ZyrnInitiatorChangeAttributeProperties& options, ZyrnChangeAttributeListeners* listeners) {
             return terminal.createOperationEndPoint(options, listeners, nullptr);

@@ -55,8 +55,9 @@ public:
 
 private:
     void _fill(_zyr::node::ZyrnInitiatorChangeAttributeProperties& p) const;
-    // A number or a name; false when empty.
-    static bool _setId(const std::string& text, bool& byNumber, uint32_t& number, std::string& name);
+    // An owner or a group as a number (digits) or a name; none when empty;
+    // false for digits past 32 bits.
+    static bool _setId(const std::string& text, bool& given, bool& byNumber, uint32_t& number, std::string& name);
 
     bool _chmod = false;
     bool _recursive = false;

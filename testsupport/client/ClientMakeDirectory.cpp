@@ -11,6 +11,7 @@
 #include "engine/operations/mkd/node/ZyrnMakeDirectoryFactory.h"
 #include "engine/operations/mkd/node/ZyrnMakeDirectorySets.h"
 #include "engine/transfer/node/ZyrnTerminalEndPoint.h"
+#include "testsupport/TransferBlockSizes.h"
 #include "testsupport/client/ClientResultLines.h"
 #include "testsupport/client/ClientTransfer.h"
 #include "testsupport/client/SecretOnce.h"
@@ -89,6 +90,7 @@ uint16_t ClientMakeDirectory::runIn(_zyr::node::ZyrnTerminalEndPoint& terminal) 
     ZyrnInitiatorMakeDirectoryProperties p;
     p.setParents(_parents);
     for (const std::string& path : _paths) p.addPath(path);
+    applyTransferBlockSizes(p);
     return runPrinting(
         p, [&terminal](ZyrnInitiatorMakeDirectoryProperties& options, ZyrnMakeDirectoryListeners* listeners) {
             return terminal.createOperationEndPoint(options, listeners, nullptr);

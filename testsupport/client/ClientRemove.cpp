@@ -5,11 +5,12 @@
 #include <cstring>
 
 #include "engine/operations/remove/interaction/ZyrdrRemoveConfirmation.h"
-#include "engine/operations/remove/node/ZyrnEndPointRemove.h"
+#include "engine/operations/remove/node/ZyrnRemoveFactory.h"
 #include "engine/operations/remove/node/ZyrnRemoveSets.h"
 #include "engine/operations/remove/responder/ZyrdrRemoveOutputListener.h"
 #include "engine/transfer/node/ZyrnTerminalEndPoint.h"
 #include "testsupport/ProgramOption.h"
+#include "testsupport/TransferBlockSizes.h"
 #include "testsupport/client/ClientResultLines.h"
 #include "testsupport/client/ClientTransfer.h"
 #include "testsupport/client/SecretOnce.h"
@@ -141,12 +142,13 @@ uint16_t ClientRemove::run(const std::string& host, const std::string& user,
     return _run(p, _zyr::node::ZyrnHandlers(nullptr, &answer, nullptr, handlers.getWebSocketProxyAuthHandler()),
                 [](ZyrnInitiatorRemoveProperties& options, _zyr::node::ZyrnRemoveListeners* listeners,
                    _zyr::node::ZyrnRemoveHandlers* questions) {
-                    return _zyr::node::ZyrnEndPointRemove::build(options, listeners, questions);
+                    return _zyr::node::ZyrnRemoveFactory::build(options, listeners, questions);
                 });
 }
 
 uint16_t ClientRemove::runIn(_zyr::node::ZyrnTerminalEndPoint& terminal) {
     ZyrnInitiatorRemoveProperties p(_options);
+    applyTransferBlockSizes(p);
     return _run(p, _zyr::node::ZyrnHandlers(nullptr, nullptr, nullptr, nullptr),
                 [&terminal](ZyrnInitiatorRemoveProperties& options, _zyr::node::ZyrnRemoveListeners* listeners,
                             _zyr::node::ZyrnRemoveHandlers* questions) {

@@ -10,6 +10,7 @@
 #include "engine/operations/rename-link/ZyrnRenameLinkSets.h"
 #include "engine/transfer/node/ZyrnTerminalEndPoint.h"
 #include "testsupport/ProgramOption.h"
+#include "testsupport/TransferBlockSizes.h"
 #include "testsupport/client/ClientResultLines.h"
 #include "testsupport/client/ClientTransfer.h"
 #include "testsupport/client/SecretOnce.h"
@@ -149,6 +150,7 @@ uint16_t ClientRenameLink::run(const std::string& host, const std::string& user,
 
 uint16_t ClientRenameLink::runIn(_zyr::node::ZyrnTerminalEndPoint& terminal) {
     std::unique_ptr<_zyr::node::ZyrnInitiatorRenameLinkProperties> p = _options();
+    applyTransferBlockSizes(*p);
     return _run(
         *p, _zyr::node::ZyrnHandlers(nullptr, nullptr, nullptr, nullptr),
         [&terminal](_zyr::node::ZyrnInitiatorRenameLinkProperties& options,

@@ -21,7 +21,8 @@ using namespace zyrtest::e2e;
 // A fixture tree: files, a write-protected one, a nested tree with a
 // symbolic link out of it, an empty and a non-empty directory, a link to a
 // directory, directories that a remove empties, and .log entries at several
-// depths and one directory holding nothing else.
+// depths and one directory holding nothing else, and a tree whose
+// directories end in files, in empty directories and in other trees.
 const char* const MAKE_TREE =
     "mkdir -p d/sub/deeper e empty keep solo nest/inner && echo 1 > solo/one && echo i > nest/inner/i && echo a > "
     "a.txt && echo b > b.txt && echo c > c.txt && "
@@ -29,7 +30,8 @@ const char* const MAKE_TREE =
     "echo s > d/sub/g && echo t > d/sub/deeper/h && ln -s ../keep d/sub/out && echo e > e/f && "
     "echo k > keep/k && ln -s keep dirlink && mkdir -p logs/sub logs/only logs/dir.log flat && echo l > logs/x.log && "
     "echo l > logs/sub/y.log && echo l > logs/only/w.log && echo l > logs/dir.log/q && echo l > flat/x.log && "
-    "echo l > flat/y.log";
+    "echo l > flat/y.log && mkdir -p mix/a/b mix/e1 mix/e2 mix/z/y/x mix/z/w mix/only/empty && echo 1 > mix/f1 && "
+    "echo 2 > mix/a/f2 && echo 3 > mix/z/f3 && echo 4 > mix/z/y/f4";
 
 class EndToEndRemove : public EndToEnd {
 protected:
@@ -82,6 +84,7 @@ TEST_P(EndToEndRemoveTerminal, RemovesAgreeWithCoreutils) {
         {"rm ct/a.txt", "rm a.txt", "0x0000"},
         {"rm ct/x1 ct/x2", "rm x1 x2", "0x0000"},
         {"rm -r ct/d", "rm -r d", "0x0000"},
+        {"rm -r ct/mix", "rm -r mix", "0x0000"},
         {"rm ct/e", "rm e; exit 0", "0xA009"},
         {"rm -d ct/empty", "rm -d empty", "0x0000"},
         {"rm ct/missing", "rm missing; exit 0", "0xA001"},

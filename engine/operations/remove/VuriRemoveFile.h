@@ -46,6 +46,9 @@ public:
     std::string path;
     std::string top;
     std::vector<std::string> parentsToRemove;
+    // The last entry the walk found in its directory: only its removal can
+    // leave the directory empty, the entries going in the order found.
+    bool lastInDirectory = false;
     bool noRecursiveRemove = false;
     uint16_t abortReason = 0;
 

@@ -56,6 +56,11 @@ void Self::waitForRequestFileToNotify(uint32_t microseconds) {
     _waitWhileFull(_notify, microseconds);
 }
 
+bool Self::hasBufferedFileRequests() const {
+    std::lock_guard<std::mutex> guard(_lock);
+    return _confirm.hasBuffered() || _notify.hasBuffered();
+}
+
 void Self::flushFileRequests() {
     std::lock_guard<std::mutex> guard(_lock);
     if (isClosedForFurtherRequests()) return;

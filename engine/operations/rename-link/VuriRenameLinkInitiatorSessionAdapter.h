@@ -34,6 +34,7 @@ public:
     // full.
     void waitForRequestFileToConfirm(uint32_t microseconds);
     void waitForRequestFileToNotify(uint32_t microseconds);
+    bool hasBufferedFileRequests() const;
     void flushFileRequests();
 
 private:

@@ -52,6 +52,7 @@ uint8_t ZyrdiRenameLinkRequester::_step() {
         _offerUntilTaken([&] { return adapter.requestFileToNotify(*file, 0); });
         return STEP_PROGRESS_;
     }
+    if (!_lingerOver(adapter.hasBufferedFileRequests())) return STEP_WAIT_;
     adapter.flushFileRequests();
     if (!isConfirmingFinished() || _performer == nullptr || !_performer->isFinished() ||
         !_manager.performed().empty() || _manager.hasAnswersOutstanding(false))

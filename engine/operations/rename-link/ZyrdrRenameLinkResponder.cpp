@@ -42,7 +42,6 @@ std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriRenameLinkSessionM
     session::VuriRenameLinkSessionManager& driver = *sessionManager;
     std::unique_ptr<Self> half(new Self(std::move(sessionManager), converter));
     half->_bindAndSetup(properties, converter);
-    half->_adapter->setMaximumNumberOfFileResponses(half->_manager.properties().getMaximumNumberOfFilesOnce());
     if (!driver.getOperationHandler().isSourceSupplyFinished()) {
         half->_supplier = std::make_unique<ZyrdrRenameLinkSourceSupplier>(half->_manager);
         half->_manager.addModule(half->_supplier->getState());

@@ -44,6 +44,7 @@ uint8_t ZyrdrRenameLinkAnswerer::_step() {
             file->_updateState(M::STATE_ACCEPTED_);
         return STEP_PROGRESS_;
     }
+    if (!_lingerOver(_manager.adapter().hasBufferedFileResponses())) return STEP_WAIT_;
     _manager.adapter().flushFileResponses();
     if (!_manager.isFinReceived() || !queue.empty()) return STEP_WAIT_;
     const uint8_t module = _confirming ? VuriRenameLinkWire::MODULE_2_ : VuriRenameLinkWire::MODULE_1_;

@@ -2,8 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <vector>
@@ -48,6 +50,27 @@ uint16_t reasonOf(int error) {
     _SEFOLogInfo(CLAZZ, 0, line, "A file could not be changed (%s, errno=%d).", VuriSafeName::escape(path).c_str(),
                  error);
     throw VuriException(CLAZZ, line, reasonOf(error));
+}
+
+// fchmodat2 (Linux 6.6 on), which changes a mode without following a link
+// and through an O_PATH descriptor; false once the kernel turned out not to
+// have it.
+std::atomic<bool> haveFchmodat2{true};
+
+int fchmodat2(int directory, const char* name, mode_t mode, int flags) {
+    constexpr long FCHMODAT2 = 452;
+    const int result = static_cast<int>(::syscall(FCHMODAT2, directory, name, mode, flags));
+    if (result != 0 && errno == ENOSYS) haveFchmodat2.store(false, std::memory_order_relaxed);
+    return result;
+}
+
+// Changes the mode of the entry an O_PATH descriptor names, whatever its
+// path names by now: on the descriptor itself, or where the kernel lacks
+// that through the descriptor's /proc link.
+int changeMode(int fd, mode_t mode) {
+    if (haveFchmodat2.load(std::memory_order_relaxed) && fchmodat2(fd, "", mode, AT_EMPTY_PATH) == 0) return 0;
+    if (haveFchmodat2.load(std::memory_order_relaxed)) return -1;
+    return ::chmod(("/proc/self/fd/" + std::to_string(fd)).c_str(), mode);
 }
 
 std::string resolved(const std::string& path) {
@@ -185,16 +208,17 @@ void Self::_walk(const std::string& path, Entry& entry, const Flags& flags) {
         }
         const bool followed = mayFollow && targetFailure == 0 && S_ISDIR(target.st.st_mode);
         if (followed) {
-            if (flags.linkItself) _change(path, entry);
+            if (flags.linkItself) _change(path, entry, flags.inGrantedDirectory);
             Flags below = flags;
             below.operand = false;
             below.followOperandLinks = false;
             below.throughLink = true;
+            below.inGrantedDirectory = false;
             _walk(resolved(path), target, below);
             return;
         }
         if (flags.linkItself) {
-            _change(path, entry);
+            _change(path, entry, flags.inGrantedDirectory);
         } else if (changesTarget) {
             if (targetFailure != 0) throw VuriException(CLAZZ, __LINE__, targetFailure);
             _change(resolved(path), target);
@@ -207,11 +231,11 @@ void Self::_walk(const std::string& path, Entry& entry, const Flags& flags) {
                          VuriSafeName::escape(path).c_str());
             return;
         }
-        if (!(flags.linkItself && flags.throughLink)) _change(path, entry);
+        if (!(flags.linkItself && flags.throughLink)) _change(path, entry, flags.inGrantedDirectory);
         if (flags.recursive) _walkDirectory(path, entry, flags);
         return;
     }
-    _change(path, entry);
+    _change(path, entry, flags.inGrantedDirectory);
 }
 
 void Self::_walkDirectory(const std::string& path, Entry& directory, const Flags& flags) {
@@ -223,10 +247,10 @@ void Self::_walkDirectory(const std::string& path, Entry& directory, const Flags
         ::close(listing);
         fail(__LINE__, error, path);
     }
-    std::vector<std::string> names;
+    std::vector<std::pair<std::string, unsigned char>> names;
     while (const struct dirent* item = ::readdir(stream)) {
         const std::string name = item->d_name;
-        if (name != "." && name != "..") names.push_back(name);
+        if (name != "." && name != "..") names.emplace_back(name, item->d_type);
     }
     ::closedir(stream);
     Flags below = flags;
@@ -234,19 +258,23 @@ void Self::_walkDirectory(const std::string& path, Entry& directory, const Flags
     below.recursive = true;
     below.followOperandLinks = false;
     below.throughLink = false;
-    for (const std::string& name : names) {
+    below.inGrantedDirectory = _refusal(path) == 0;
+    for (const auto& [name, type] : names) {
         const std::string child = P::join(path, name);
+        if (type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN &&
+            _changeNamed(directory.fd, name, child, below.inGrantedDirectory))
+            continue;
         Entry entry;
         entry.take(::openat(directory.fd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC), child);
         _walk(child, entry, below);
     }
 }
 
-void Self::_change(const std::string& path, const Entry& entry) {
+void Self::_change(const std::string& path, const Entry& entry, bool checked) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_modification %s", VuriSafeName::escape(path).c_str());
     const bool link = S_ISLNK(entry.st.st_mode);
     // A link changed itself lives in its directory.
-    _checkGranted(link ? P::parent(path) : path);
+    if (!checked) _checkGranted(link ? P::parent(path) : path);
     if (_settings.changesMode() && link)
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "The mode of a symbolic link cannot change; it stays (%s).",
                      VuriSafeName::escape(path).c_str());
@@ -256,11 +284,7 @@ void Self::_change(const std::string& path, const Entry& entry) {
             VuriUtility::computeMode(current, _settings.usingModeSubstitute, _settings.usingModePlus,
                                      _settings.usingModeMinus, _settings.modesSubstitute, _settings.modesPlus,
                                      _settings.modesMinus, _settings.modifiers, S_ISDIR(entry.st.st_mode), false, 0);
-        // The descriptor names the entry opened, whatever its path names
-        // by now.
-        if ((mode & 07777) != (current & 07777) &&
-            ::chmod(("/proc/self/fd/" + std::to_string(entry.fd)).c_str(), mode & 07777) != 0)
-            fail(__LINE__, errno, path);
+        if ((mode & 07777) != (current & 07777) && changeMode(entry.fd, mode & 07777) != 0) fail(__LINE__, errno, path);
     }
     if (_settings.changesOwner()) {
         uint32_t uid = entry.st.st_uid;
@@ -271,6 +295,38 @@ void Self::_change(const std::string& path, const Entry& entry) {
         if (::fchownat(entry.fd, "", uid, gid, AT_EMPTY_PATH) != 0) fail(__LINE__, errno, path);
     }
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_modification done.");
+}
+
+bool Self::_changeNamed(int directory, const std::string& name, const std::string& path, bool checked) {
+    const bool mode = _settings.changesMode();
+    if (mode && !haveFchmodat2.load(std::memory_order_relaxed)) return false;
+    struct stat st {};
+    if (mode) {
+        if (::fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) fail(__LINE__, errno, path);
+        if (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode)) return false;
+    }
+    if (!checked) _checkGranted(path);
+    if (mode) {
+        const auto current = static_cast<uint16_t>(st.st_mode);
+        const uint16_t changed = VuriUtility::computeMode(
+            current, _settings.usingModeSubstitute, _settings.usingModePlus, _settings.usingModeMinus,
+            _settings.modesSubstitute, _settings.modesPlus, _settings.modesMinus, _settings.modifiers, false, false, 0);
+        if ((changed & 07777) != (current & 07777) &&
+            fchmodat2(directory, name.c_str(), changed & 07777, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (!haveFchmodat2.load(std::memory_order_relaxed)) return false;
+            fail(__LINE__, errno, path);
+        }
+    }
+    if (_settings.changesOwner()) {
+        // What does not change is left to the system as -1.
+        uint32_t uid = static_cast<uint32_t>(-1);
+        uint32_t gid = static_cast<uint32_t>(-1);
+        VuriUtility::computeOwnerGroup(_settings.usingUidNumber, _settings.usingGidNumber, _settings.usingUidString,
+                                       _settings.usingGidString, _settings.uidNumber, _settings.gidNumber,
+                                       _settings.uidString, _settings.gidString, uid, gid);
+        if (::fchownat(directory, name.c_str(), uid, gid, AT_SYMLINK_NOFOLLOW) != 0) fail(__LINE__, errno, path);
+    }
+    return true;
 }
 
 }  // namespace _zyr::driver::chattr::initiator

@@ -75,6 +75,10 @@ private:
         bool followAllLinks = false;
         bool followNoLinks = false;
         bool throughLink = false;
+        // The entry lies in a walked directory that the document roots let
+        // change, so they let it change too (a root within the directory
+        // only adds rights): it needs no check of its own.
+        bool inGrantedDirectory = false;
     };
     // An entry opened with O_PATH and O_NOFOLLOW, and what it is.
     struct Entry;
@@ -89,7 +93,14 @@ private:
     Entry _openTarget(const std::string& path);
     // A path without links, checked and opened beneath its root.
     Entry _openResolved(const std::string& real, const std::string& path);
-    void _change(const std::string& path, const Entry& entry);
+    // checked: the document roots need not be asked about path.
+    void _change(const std::string& path, const Entry& entry, bool checked = false);
+    // An entry of a walked directory that its listing says is neither a
+    // directory nor a link, changed by its name beneath the directory's
+    // descriptor without following a link (a link swapped in meanwhile is
+    // never followed): no descriptor of its own is opened. False, with
+    // nothing changed, when the entry must take the general road.
+    bool _changeNamed(int directory, const std::string& name, const std::string& path, bool checked);
     // 0 when the document roots let path change, else the reason.
     uint16_t _refusal(const std::string& path);
     void _checkGranted(const std::string& path);

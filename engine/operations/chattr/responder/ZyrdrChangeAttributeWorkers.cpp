@@ -30,6 +30,7 @@ uint8_t ZyrdrChangeAttributeResponder::_step() {
             _manager.finishFile(file, M::STATE_ERROR_, R::NOT_MODIFIED_);
         return STEP_PROGRESS_;
     }
+    if (!_lingerOver(adapter.hasBufferedFileResponses())) return STEP_WAIT_;
     adapter.flushFileResponses();
     if (!_manager.isFinReceived() || !_manager.toAnswer().empty()) return STEP_WAIT_;
     _manager.onModuleFinished(W::MODULE_RESPONDER_, VuriManager::MODULE_RESULT_FINISHED_, getState());

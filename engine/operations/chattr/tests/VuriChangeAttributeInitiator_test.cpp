@@ -1,6 +1,7 @@
 // The owning side's half of a change-attributes ends its modules once the
 // peer's FIN has come, also when the peer never said that its path list
-// was complete.
+// was complete, and once every file it reported was answered, also with
+// the peer's "no room" (0x9FFF).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "engine/operations/chattr/VuriChangeAttributeLoader.h"
 #include "engine/operations/chattr/session/VuriChangeAttributeSessionNegotiationIntercepter.h"
 #include "engine/operations/chattr/session/VuriChangeAttributeSessionOperationHandler.h"
+#include "engine/protocol/messages/ZyrpMultipleFileRequestMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/session/ZyrpSessionDriverTable.h"
 #include "engine/session/ZyrpSessionProperties.h"
@@ -38,51 +40,95 @@ public:
     bool isUsingPrivilegeSeparation() const override { return false; }
 };
 
-TEST(VuriChangeAttributeInitiator, ThePeersFinEndsAPathListNeverSaidComplete) {
-    zyrsesstest::BothSidesSystemScope system;
+// The owning half loaded from the independent encoder's opening REQUEST
+// (one path, "x" in the working directory, the list left open), started,
+// with the peer's FIN taken. Without the file x the half only reports its
+// failure, which needs no answer.
+struct LoadedInitiator {
+    explicit LoadedInitiator(bool withFile) {
+        if (withFile) std::ofstream(work.file("x")) << "x\n";
+        std::ifstream in(std::string(ZYR_SOURCE_DIR) + "/fuzz/corpus/chattr_request/chown_numbers_trailing",
+                         std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        request = zyrfuzz::receive<_zyr::proto::msg::ZyrpRequestMessage>(bytes.data(), bytes.size());
+        if (request == nullptr) return;
+        session.setNegotiatedProtocolVersion(0x19);
+        session.setPeerProtocolVersion(0x19);
+        session.setWorkingDirectory(work.path());
+        handler = std::make_unique<session::VuriChangeAttributeSessionOperationHandler>(7, &session, &hub, &converter,
+                                                                                        responder);
+        handler->onNotified(request.get(), 2);
+        intercepter = std::make_unique<Intercepter>(&session, handler.get(), responder);
+        auto manager = std::make_unique<session::VuriChangeAttributeSessionManager>(intercepter.get(), handler.get(),
+                                                                                    &session, true);
+        adapter = static_cast<session::VuriChangeAttributeInitiatorSessionAdapter*>(
+            manager->getSessionDriverHandle()->context);
+        half = VuriChangeAttributeLoader::load(std::move(manager), _zyr::node::ZyrnProperties(), &converter);
+        if (half.initiator == nullptr) return;
+        half.initiator->start();
+        half.initiator->notifyRequest(true);
+    }
+    ~LoadedInitiator() {
+        if (half.initiator != nullptr) half.initiator->unload();
+    }
+
+    // Takes what the half sends, as the session does, answering each file
+    // it reports with answer, until the adapter closes for further requests
+    // or the time runs out; whether it closed.
+    template <class Answer>
+    bool runUntilClosed(Answer answer) {
+        for (int i = 0; i < 400; ++i) {
+            _zyr::proto::msg::ZyrpFileRequestMessage* file = nullptr;
+            _zyr::proto::msg::ZyrpRequestMessage* sent = nullptr;
+            _zyr::proto::msg::ZyrpSignalMessage* signal = nullptr;
+            adapter->nextMessage(&file, &sent, &signal);
+            if (auto* files = dynamic_cast<_zyr::proto::msg::ZyrpMultipleFileRequestMessage*>(file)) {
+                for (files->resetIterator(); files->hasNext();) {
+                    files->next();
+                    answer(files->getFileSequence());
+                }
+            }
+            delete file;
+            delete sent;
+            delete signal;
+            if (adapter->isClosedForFurtherRequests()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
     zyrtest::TempDir work;
-    // The opening REQUEST of the independent encoder: one path, the list
-    // left open.
-    std::ifstream in(std::string(ZYR_SOURCE_DIR) + "/fuzz/corpus/chattr_request/chown_numbers_trailing",
-                     std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto request = zyrfuzz::receive<_zyr::proto::msg::ZyrpRequestMessage>(bytes.data(), bytes.size());
-    ASSERT_NE(request, nullptr);
+    std::unique_ptr<_zyr::proto::msg::ZyrpRequestMessage> request;
     _zyr::proto::ZyrpSessionProperties session;
-    session.setNegotiatedProtocolVersion(0x19);
-    session.setPeerProtocolVersion(0x19);
-    session.setWorkingDirectory(work.path());
     zyrsesstest::OperationSessionHub hub;
     _zyr::driver::VuriStringConverter converter;
     _zyr::node::ZyrnResponderProperties responder;
-    auto handler =
-        std::make_unique<session::VuriChangeAttributeSessionOperationHandler>(7, &session, &hub, &converter, responder);
-    handler->onNotified(request.get(), 2);
-    ASSERT_FALSE(handler->isPathSupplyFinished());
-    Intercepter intercepter(&session, handler.get(), responder);
-    auto manager =
-        std::make_unique<session::VuriChangeAttributeSessionManager>(&intercepter, handler.get(), &session, true);
-    auto* adapter =
-        static_cast<session::VuriChangeAttributeInitiatorSessionAdapter*>(manager->getSessionDriverHandle()->context);
-    auto half = VuriChangeAttributeLoader::load(std::move(manager), _zyr::node::ZyrnProperties(), &converter);
-    ASSERT_NE(half.initiator, nullptr);
-    half.initiator->start();
-    half.initiator->notifyRequest(true);
-    bool closed = false;
-    for (int i = 0; i < 400 && !closed; ++i) {
-        // The session takes what the half sends.
-        _zyr::proto::msg::ZyrpFileRequestMessage* file = nullptr;
-        _zyr::proto::msg::ZyrpRequestMessage* sent = nullptr;
-        _zyr::proto::msg::ZyrpSignalMessage* signal = nullptr;
-        adapter->nextMessage(&file, &sent, &signal);
-        delete file;
-        delete sent;
-        delete signal;
-        closed = adapter->isClosedForFurtherRequests();
-        if (!closed) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    half.initiator->unload();
-    EXPECT_TRUE(closed) << "the modules never ended";
+    std::unique_ptr<session::VuriChangeAttributeSessionOperationHandler> handler;
+    std::unique_ptr<Intercepter> intercepter;
+    session::VuriChangeAttributeInitiatorSessionAdapter* adapter = nullptr;
+    VuriChangeAttributeLoader::LoadedHalf half;
+};
+
+TEST(VuriChangeAttributeInitiator, ThePeersFinEndsAPathListNeverSaidComplete) {
+    zyrsesstest::BothSidesSystemScope system;
+    LoadedInitiator loaded(false);
+    ASSERT_NE(loaded.half.initiator, nullptr);
+    EXPECT_FALSE(loaded.handler->isPathSupplyFinished());
+    EXPECT_TRUE(loaded.runUntilClosed([](uint32_t) {})) << "the modules never ended";
+}
+
+// A file the requesting side had no room for (0x9FFF) is never answered
+// again: it ends there, and the operation does not wait for it for ever.
+TEST(VuriChangeAttributeInitiator, AFileThePeerHadNoRoomForEndsTheWait) {
+    zyrsesstest::BothSidesSystemScope system;
+    LoadedInitiator loaded(true);
+    ASSERT_NE(loaded.half.initiator, nullptr);
+    int answered = 0;
+    EXPECT_TRUE(loaded.runUntilClosed([&](uint32_t sequence) {
+        ++answered;
+        loaded.half.initiator->notifyFileResponse(sequence, false, true, 0x9FFF);
+    })) << "the operation waits for the file";
+    EXPECT_EQ(answered, 1);
 }
 
 }  // namespace

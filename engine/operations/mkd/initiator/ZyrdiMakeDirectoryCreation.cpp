@@ -11,6 +11,7 @@
 
 #include "engine/operations/VuriAccessRightsToken.h"
 #include "engine/operations/VuriManager.h"
+#include "engine/operations/VuriOperationPaths.h"
 #include "engine/operations/VuriPathResolver.h"
 #include "engine/operations/mkd/VuriMakeDirectoryWire.h"
 #include "engine/runtime/ZyrFile.h"
@@ -98,8 +99,41 @@ uint16_t creationFailure(int error) {
 
 }  // namespace
 
-ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(VuriManager& manager, const std::string& path,
-                                                             bool parents) {
+ZyrdiMakeDirectoryCreation::~ZyrdiMakeDirectoryCreation() {
+    if (_parentFd >= 0) ::close(_parentFd);
+}
+
+void ZyrdiMakeDirectoryCreation::_keepParent(const std::string& path, int fd) {
+    if (_parentFd >= 0) ::close(_parentFd);
+    _parentFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    _parentPath = _parentFd >= 0 ? VuriOperationPaths::parent(path) : std::string();
+}
+
+ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::_makeLast(int directory, const std::string& path) {
+    const std::string name = VuriOperationPaths::lastName(path);
+    const mode_t mode = 0777 & ~static_cast<mode_t>(Sefo_umask_get_extra_dumask());
+    ZyrdiMakeDirectoryOutcome outcome;
+    if (::mkdirat(directory, name.c_str(), mode) != 0) {
+        const int error = errno;
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "mkdir %s failed (errno=%d).", path.c_str(), error);
+        outcome.reason = creationFailure(error);
+        outcome.rejected = outcome.reason != R::NOT_CREATED_;
+        return outcome;
+    }
+    Descriptor made(::openat(directory, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (made.get() < 0) return rejected(R::NOT_CREATED_);
+    const VuriAccessRightsToken* token = _manager.hasAccessRightsToken() ? _manager.getAccessRightsToken() : nullptr;
+    if (token != nullptr && ::fchown(made.get(), token->getUID(), token->getGID()) != 0) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "The owner of %s could not be set (errno=%d).", path.c_str(), errno);
+        ::unlinkat(directory, name.c_str(), AT_REMOVEDIR);
+        return rejected(R::INTERNAL_ERROR_);
+    }
+    outcome.created = true;
+    return outcome;
+}
+
+ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(const std::string& path, bool parents) {
+    VuriManager& manager = _manager;
     // An entry that exists already, a dangling link among them, is never
     // replaced: a directory (links followed) is reported as existing, any
     // other entry as no directory.
@@ -112,6 +146,11 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(VuriManager& manage
             return outcome;
         }
         return rejected(R::NOT_DIR_);
+    }
+    // A sibling of the last directory made: its parent is open and checked.
+    if (_parentFd >= 0 && VuriOperationPaths::parent(path) == _parentPath) {
+        const ZyrdiMakeDirectoryOutcome outcome = _makeLast(_parentFd, path);
+        if (outcome.created) return outcome;
     }
     std::string resolved;
     try {
@@ -162,6 +201,7 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(VuriManager& manage
     for (size_t i = existing; i < names.size(); ++i) {
         const char* name = names[i].c_str();
         const bool last = i + 1 == names.size();
+        if (last) _keepParent(path, directory.get());
         bool made = ::mkdirat(directory.get(), name, mode) == 0;
         if (!made && errno != EEXIST) {
             const int error = errno;

@@ -30,13 +30,29 @@ struct ZyrdiMakeDirectoryOutcome {
 // component swapped for a link leads outside. The mode is 0777 less the
 // process umask and the extra directory umask; an authenticated user
 // becomes the owner of each new directory through its own descriptor
-// (fchown), never by path.
+// (fchown), never by path. The parent of the last directory made stays
+// open, checked, so that its siblings named after it are each made with
+// one mkdirat beneath it.
 class ZyrdiMakeDirectoryCreation {
 public:
-    ZyrdiMakeDirectoryCreation() = delete;
+    explicit ZyrdiMakeDirectoryCreation(VuriManager& manager) : _manager(manager) {}
+    ~ZyrdiMakeDirectoryCreation();
+    ZyrdiMakeDirectoryCreation(const ZyrdiMakeDirectoryCreation&) = delete;
+    ZyrdiMakeDirectoryCreation& operator=(const ZyrdiMakeDirectoryCreation&) = delete;
 
     // path is absolute; with parents the missing ancestors are made too.
-    static ZyrdiMakeDirectoryOutcome create(VuriManager& manager, const std::string& path, bool parents);
+    ZyrdiMakeDirectoryOutcome create(const std::string& path, bool parents);
+
+private:
+    // Makes the last name of path in directory (the descriptor of its
+    // parent, opened and checked), owned by the authenticated user.
+    ZyrdiMakeDirectoryOutcome _makeLast(int directory, const std::string& path);
+    void _keepParent(const std::string& path, int fd);
+
+    VuriManager& _manager;
+    // The parent of the last directory made, as named, and its descriptor.
+    std::string _parentPath;
+    int _parentFd = -1;
 };
 
 }  // namespace _zyr::driver::mkd::initiator

@@ -6,7 +6,6 @@
 #include "engine/operations/VuriRunner.h"
 #include "engine/operations/VuriUtility.h"
 #include "engine/operations/mkd/VuriMakeDirectoryWire.h"
-#include "engine/operations/mkd/initiator/ZyrdiMakeDirectoryCreation.h"
 #include "engine/operations/mkd/session/VuriMakeDirectoryInitiatorSessionAdapter.h"
 #include "engine/runtime/ZyrFile.h"
 #include "sefo/_std/log.h"
@@ -47,7 +46,10 @@ uint8_t ZyrdiMakeDirectoryFinder::_step() {
 }
 
 ZyrdiMakeDirectoryCreator::ZyrdiMakeDirectoryCreator(ZyrdiMakeDirectoryManager& manager, VuriModuleState& finder)
-    : VuriSignalledWorker(CLAZZ_, W::MODULE_CREATOR_, manager.signal()), _manager(manager), _finder(finder) {
+    : VuriSignalledWorker(CLAZZ_, W::MODULE_CREATOR_, manager.signal()),
+      _manager(manager),
+      _finder(finder),
+      _creation(manager) {
     _setManager(&manager);
 }
 
@@ -65,7 +67,7 @@ uint8_t ZyrdiMakeDirectoryCreator::_step() {
     directory->_updateState(S::CREATING_);
     ZyrdiMakeDirectoryOutcome outcome;
     try {
-        outcome = ZyrdiMakeDirectoryCreation::create(_manager, directory->path, _manager.isParents());
+        outcome = _creation.create(directory->path, _manager.isParents());
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", e.what());
         outcome.reason = R::INTERNAL_ERROR_;
@@ -102,6 +104,7 @@ uint8_t ZyrdiMakeDirectoryRequester::_step() {
         offerReport(_manager, *directory, 0, CLAZZ_);
         return STEP_PROGRESS_;
     }
+    if (!_lingerOver(_manager.adapter().hasBufferedFileRequests())) return STEP_WAIT_;
     _manager.adapter().flushFileRequests();
     if (!_creator.isFinished() || !_manager.created().empty() || _manager.hasAnswersOutstanding()) return STEP_WAIT_;
     _manager.onModuleFinished(W::MODULE_REQUESTER_, VuriManager::MODULE_RESULT_FINISHED_, getState());

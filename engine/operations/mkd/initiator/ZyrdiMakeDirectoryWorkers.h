@@ -4,6 +4,7 @@
 
 #include "engine/operations/VuriReportingRequester.h"
 #include "engine/operations/VuriSignalledWorker.h"
+#include "engine/operations/mkd/initiator/ZyrdiMakeDirectoryCreation.h"
 #include "engine/operations/mkd/initiator/ZyrdiMakeDirectoryManager.h"
 
 namespace _zyr::driver::mkd::initiator {
@@ -39,6 +40,7 @@ protected:
 private:
     ZyrdiMakeDirectoryManager& _manager;
     VuriModuleState& _finder;
+    ZyrdiMakeDirectoryCreation _creation;
 };
 
 // Module 3: reports each created directory to the requesting side and

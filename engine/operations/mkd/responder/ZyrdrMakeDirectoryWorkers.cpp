@@ -33,6 +33,7 @@ uint8_t ZyrdrMakeDirectoryResponder::_step() {
             _manager.finishDirectory(directory, S::ERROR_, R::NOT_CREATED_);
         return STEP_PROGRESS_;
     }
+    if (!_lingerOver(adapter.hasBufferedFileResponses())) return STEP_WAIT_;
     adapter.flushFileResponses();
     if (!_manager.isFinReceived() || !_manager.toAnswer().empty()) return STEP_WAIT_;
     _manager.onModuleFinished(W::MODULE_RESPONDER_, VuriManager::MODULE_RESULT_FINISHED_, getState());

@@ -33,7 +33,6 @@ std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriRemoveSessionManag
     if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
     std::unique_ptr<Self> half(new Self(std::move(sessionManager), converter));
     half->_bindAndSetup(properties, converter);
-    half->_adapter->setMaximumNumberOfFileRequests(half->_manager.properties().getMaximumNumberOfFilesOnce());
     half->_manager.notifyLoaded();
     return half;
 }

@@ -80,6 +80,7 @@ uint8_t Self::_takeTarget() {
         _abort(R::FILE_NOT_FOUND_, NOT_FOUND);
         return STEP_PROGRESS_;
     }
+    if (target.synthetic) return _takeSynthetic(target);
     VuriWildcardsFilenameFilter filter;
     bool pattern = false;
     try {
@@ -153,8 +154,37 @@ uint8_t Self::_takeNamed(const Named& named) {
     return STEP_PROGRESS_;
 }
 
+uint8_t Self::_takeSynthetic(const ZyrdriTarget& target) {
+    const ZyrdriNoApplicationIOTarget& synthetic = *target.synthetic;
+    if (const uint16_t refusal = _manager.acquireEntry(target.path)) {
+        _pending.reset(_makeFile(target.path, target.specifier, false, synthetic.isDirectory(), true));
+        _pending->abortReason = refusal;
+        return STEP_PROGRESS_;
+    }
+    if (!synthetic.isDirectory()) {
+        _pending.reset(_makeFile(target.path, target.specifier, false, false, true));
+        return STEP_PROGRESS_;
+    }
+    // Its files make it no empty directory.
+    if (!_manager.hasOption(B::RECURSIVE_)) {
+        _abort(R::IS_DIR_, IS_DIRECTORY);
+        return STEP_PROGRESS_;
+    }
+    auto level = std::make_unique<Level>();
+    level->path = target.path;
+    level->relative = "./";
+    level->syntheticFiles = synthetic.numberOfFiles;
+    _top = target.path;
+    _levels.push_back(std::move(level));
+    return STEP_PROGRESS_;
+}
+
 void Self::_startLevel(Level& level) {
     level.started = true;
+    if (level.syntheticFiles != 0) {
+        _advance(level);
+        return;
+    }
     int fd = -1;
     if (_levels.size() == 1) {
         std::string resolved;
@@ -181,6 +211,11 @@ void Self::_startLevel(Level& level) {
 
 void Self::_advance(Level& level) {
     level.next.clear();
+    if (level.syntheticFiles != 0) {
+        if (level.syntheticNext < level.syntheticFiles)
+            level.next = ZyrdriNoApplicationIOTarget::entryName(level.syntheticNext++);
+        return;
+    }
     while (const dirent* entry = ::readdir(level.directory)) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
@@ -213,7 +248,10 @@ uint8_t Self::_walkStep() {
         const std::string path = P::join(level.path, name);
         const std::string specifier = level.relative + name;
         struct stat st {};
-        if (::fstatat(::dirfd(level.directory), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return STEP_PROGRESS_;
+        if (level.syntheticFiles != 0)
+            st.st_mode = S_IFREG;
+        else if (::fstatat(::dirfd(level.directory), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return STEP_PROGRESS_;
         if (S_ISDIR(st.st_mode)) {
             if (path.size() > MAXIMUM_PATH_) {
                 // Too deep to be removed: reported, never passed over.
@@ -231,7 +269,8 @@ uint8_t Self::_walkStep() {
         const bool writable = S_ISLNK(st.st_mode) || _canWrite(path);
         VuriRemoveFile* file = _makeFile(path, specifier, true, false, writable);
         _pending.reset(file);
-        if (level.next.empty()) _collectParents(*file);
+        file->lastInDirectory = level.next.empty();
+        if (file->lastInDirectory) _collectParents(*file);
         return STEP_PROGRESS_;
     }
     if (!level.taken) {
@@ -241,6 +280,7 @@ uint8_t Self::_walkStep() {
             return STEP_PROGRESS_;
         VuriRemoveFile* file = _makeFile(level.path, level.relative, true, true, _canWrite(level.path));
         _pending.reset(file);
+        file->lastInDirectory = _levels.size() >= 2 && _levels[_levels.size() - 2]->next.empty();
         _collectParents(*file);
         return STEP_PROGRESS_;
     }
@@ -300,7 +340,8 @@ void Self::_collectParents(VuriRemoveFile& file) const {
 }
 
 bool Self::_canWrite(const std::string& path) const {
-    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+    // A measuring run asks about nothing.
+    return _manager.isNoApplicationIO() || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 }  // namespace _zyr::driver::remove::initiator

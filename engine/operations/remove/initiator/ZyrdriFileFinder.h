@@ -22,7 +22,9 @@ namespace _zyr::driver::remove::initiator {
 // link, so the walk never leaves the target. With prompts, or in a
 // directory the user may not write, the directory is entered and exited by
 // records of its own; the last entry of a level carries the ancestors that
-// are left empty with it.
+// are left empty with it. In a measuring run a target stands for
+// synthetic files (ZyrdriNoApplicationIOTarget) and nothing below it is
+// read.
 class ZyrdriFileFinder : public VuriSignalledWorker {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::remove::initiator::ZyrdriFileFinder";
@@ -49,6 +51,10 @@ private:
         bool selfOffered = false;
         bool noRecursiveRemove = false;
         bool askOnExit = false;
+        // A measuring run's synthetic directory: the number of its files
+        // and the position of the next one; nothing is read from the disk.
+        uint32_t syntheticFiles = 0;
+        uint32_t syntheticNext = 0;
         ~Level();
     };
     // One path to take as a named entry: a target, or a match of its
@@ -62,6 +68,7 @@ private:
 
     uint8_t _takeTarget();
     uint8_t _takeNamed(const Named& named);
+    uint8_t _takeSynthetic(const ZyrdriTarget& target);
     uint8_t _walkStep();
     void _startLevel(Level& level);
     void _advance(Level& level);

@@ -2,16 +2,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
 
-#include "engine/operations/VuriDocumentRoot.h"
 #include "engine/operations/VuriException.h"
 #include "engine/operations/VuriOperationPaths.h"
-#include "engine/operations/VuriPathResolver.h"
 #include "engine/operations/VuriSafeName.h"
 #include "engine/operations/remove/initiator/ZyrdriWorkers.h"
 #include "engine/operations/remove/session/VuriRemoveInitiatorSessionAdapter.h"
-#include "engine/runtime/ZyrFile.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::driver::remove::initiator {
@@ -48,48 +44,34 @@ bool within(const std::string& top, const std::string& path) {
 Self::ZyrdriFileRemover(ZyrdriManager& manager, const ZyrdriFileRequester& requester)
     : VuriSignalledWorker(CLAZZ_, VuriRemoveWire::MODULE_2_, manager.signal()),
       _manager(manager),
-      _requester(requester) {
+      _requester(requester),
+      _directories(manager) {
     _setManager(&manager);
 }
 
 Self::~ZyrdriFileRemover() {
     shutdown();
-    _closeParent();
-}
-
-void Self::_closeParent() {
-    if (_parentFd >= 0) ::close(_parentFd);
-    _parentFd = -1;
-    _parentPath.clear();
-}
-
-int Self::_parent(const std::string& path, uint16_t& reason) {
-    const std::string parent = P::parent(path);
-    if (_parentFd >= 0 && parent == _parentPath) return _parentFd;
-    _closeParent();
-    try {
-        std::unique_ptr<_zyr::_rt::ZyrFile> directory(
-            _zyr::_rt::ZyrFile::createInstance(VuriPathResolver::resolve(parent)));
-        _parentFd = _manager.openBeneath(*directory, O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0, false);
-    } catch (const sefo::_rt::SefoException& e) {
-        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", e.getMessages().c_str());
-        reason = R::FILE_NOT_FOUND_;
-        return -1;
-    }
-    _parentPath = parent;
-    return _parentFd;
 }
 
 bool Self::_removeEmptyDirectory(const std::string& path) {
-    uint16_t reason = 0;
-    const int fd = _parent(path, reason);
-    if (fd < 0) return false;
-    return ::unlinkat(fd, P::lastName(path).c_str(), AT_REMOVEDIR) == 0;
+    ZyrdriOpenDirectories::Directory* parent = _directories.open(P::parent(path));
+    if (parent == nullptr || ::unlinkat(parent->fd, P::lastName(path).c_str(), AT_REMOVEDIR) != 0) return false;
+    _directories.forget(path);
+    return true;
 }
 
 uint16_t Self::_remove(VuriRemoveFile& file, bool& deleted) {
     deleted = false;
-    if (const uint16_t refusal = _manager.acquireEntry(file.path)) return refusal;
+    if (_manager.isNoApplicationIO()) {
+        // Measuring: every entry counts as removed and nothing goes, no
+        // directory either; no directory is even opened.
+        if (const uint16_t refusal = _manager.acquireEntry(file.path)) return refusal;
+        deleted = !file.facts().directoryEnter && !file.facts().directoryExit;
+        return 0;
+    }
+    ZyrdriOpenDirectories::Directory* parent = _directories.open(P::parent(file.path));
+    const uint16_t refusal = parent != nullptr ? _directories.refusalIn(*parent) : _manager.acquireEntry(file.path);
+    if (refusal != 0) return refusal;
     const VuriRemoveFileFacts& facts = file.facts();
     if (facts.directoryEnter) return 0;
     if (facts.directoryExit) {
@@ -99,23 +81,23 @@ uint16_t Self::_remove(VuriRemoveFile& file, bool& deleted) {
                          VuriSafeName::escape(file.path).c_str());
         return 0;
     }
-    uint16_t reason = 0;
-    const int fd = _parent(file.path, reason);
-    if (fd < 0) return reason;
-    if (::unlinkat(fd, P::lastName(file.path).c_str(), facts.deleteAsDirectory ? AT_REMOVEDIR : 0) != 0)
+    if (parent == nullptr) return R::FILE_NOT_FOUND_;
+    if (::unlinkat(parent->fd, P::lastName(file.path).c_str(), facts.deleteAsDirectory ? AT_REMOVEDIR : 0) != 0)
         return errnoReason(errno);
+    if (facts.deleteAsDirectory) _directories.forget(file.path);
     deleted = true;
     return 0;
 }
 
 bool Self::_removeParents(const VuriRemoveFile& file) {
+    if (_manager.isNoApplicationIO()) return false;
     const VuriRemoveFileFacts& facts = file.facts();
     if (_manager.hasOption(B::PROMPT_EVERY_) || facts.directoryEnter || facts.directoryExit) return false;
     const bool recursive = _manager.hasOption(B::RECURSIVE_) && !file.noRecursiveRemove;
     if (!recursive && !_manager.hasOption(B::DELETE_EMPTY_DIRECTORY_)) return false;
     // Nothing above the directory the walk began at is ever removed.
     const std::string parent = P::parent(file.path);
-    if (!within(file.top, parent)) return false;
+    if (!within(file.top, parent) || !file.lastInDirectory) return false;
     bool removed = _removeEmptyDirectory(parent);
     if (!recursive) return removed;
     for (const std::string& ancestor : file.parentsToRemove) {
@@ -129,7 +111,7 @@ uint8_t Self::_step() {
     VuriRemoveFile* file = _manager.accepted().poll();
     if (file == nullptr) {
         if (!_requester.isConfirmingFinished() || !_manager.accepted().empty()) return STEP_WAIT_;
-        _closeParent();
+        _directories.clear();
         _manager.onModuleFinished(VuriRemoveWire::MODULE_2_, VuriManager::MODULE_RESULT_FINISHED_, getState());
         return STEP_FINISHED_;
     }
@@ -149,6 +131,7 @@ uint8_t Self::_step() {
     file->deleted = deleted;
     file->parentDeleted = _removeParents(*file);
     file->_updateState(M::STATE_PERFORMED_);
+    _manager.fileDeleted(*file);
     _manager.performed().offer(file);
     return STEP_PROGRESS_;
 }

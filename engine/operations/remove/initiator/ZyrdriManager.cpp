@@ -1,5 +1,7 @@
 #include "engine/operations/remove/initiator/ZyrdriManager.h"
 
+#include <sys/stat.h>
+
 #include "engine/operations/VuriDocumentRoot.h"
 #include "engine/operations/VuriException.h"
 #include "engine/operations/VuriOperationPaths.h"
@@ -24,7 +26,26 @@ void ZyrdriManager::setup(session::VuriRemoveSessionManager& driver, const _zyr:
                           const VuriStringConverter* converter, session::VuriRemoveInitiatorSessionAdapter* adapter) {
     bindAdapter(adapter);
     setupSide(driver, properties, converter, VuriDocumentRoot::DOC_ACC_DELETE_);
+    _noApplicationIO = driver.isNoApplicationIO();
+    _noApplicationIONumberOfFiles = driver.getNoApplicationIONumberOfFiles();
+    _noApplicationIOFileSize = static_cast<int64_t>(driver.getNoApplicationIOFileSize());
     const auto& h = handler();
+    std::string peer;
+    std::string local;
+    std::string proto;
+    std::string user;
+    driver.queryTransportEndPointDescription(proto, local, peer);
+    driver.queryLoginUsernameDescription(user);
+    auto output = std::make_unique<ZyrdiRemoveOutputListenerImpl>();
+    output->setup(h.isPathSupplyFinished() ? h.getNumberOfPaths() : UINT32_MAX,
+                  this->properties().getOutputLogHandler(),
+                  this->properties().getCallbackScriptParameterOutputLogHandler(),
+                  this->properties().getCallbackScriptOutputOutputLogHandler(), peer, user);
+    _output = std::move(output);
+    using B = VuriRemoveOptionBits;
+    _output->onParametersDetermined(hasOption(B::FORCE_), hasOption(B::RECURSIVE_),
+                                    hasOption(B::DELETE_EMPTY_DIRECTORY_), hasOption(B::PROMPT_EVERY_),
+                                    hasOption(B::PROMPT_ONCE_));
     for (uint16_t i = 0; i < h.getNumberOfPaths(); ++i) addTarget(h.getPath(i));
     if (h.isPathSupplyFinished()) finishTargets();
 }
@@ -34,7 +55,11 @@ session::VuriRemoveInitiatorSessionAdapter& ZyrdriManager::adapter() const {
 }
 
 uint16_t ZyrdriManager::acquireEntry(const std::string& path) {
-    std::unique_ptr<_zyr::_rt::ZyrFile> directory(_zyr::_rt::ZyrFile::createInstance(VuriOperationPaths::parent(path)));
+    return acquireDirectory(VuriOperationPaths::parent(path));
+}
+
+uint16_t ZyrdriManager::acquireDirectory(const std::string& path) {
+    std::unique_ptr<_zyr::_rt::ZyrFile> directory(_zyr::_rt::ZyrFile::createInstance(path));
     VuriManager::DOC_RJT_REASON refusal = VuriDocumentRoot::DOC_RJT_NONE_;
     if (acquire(*directory, VuriDocumentRoot::DOC_ACC_DELETE_, refusal, false)) return 0;
     return refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? VuriRemoveReasons::FILE_OUT_OF_DOC_ROOT_
@@ -49,10 +74,19 @@ void ZyrdriManager::addTarget(const std::string& specifier) {
     } catch (const VuriException&) {
         target.unresolved = true;
     }
+    if (!target.unresolved && _noApplicationIO && _noApplicationIONumberOfFiles != 0) {
+        // A directory, links followed, holds the synthetic files.
+        struct stat st {};
+        const bool directory = ::stat(target.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        target.synthetic =
+            ZyrdriNoApplicationIOTarget{directory ? _noApplicationIONumberOfFiles : 0, _noApplicationIOFileSize};
+        target.specifier = target.path;
+    }
     _SEFOLogDebug(CLAZZ_, 0, __LINE__, "setup_make_entry target %s", VuriSafeName::escape(target.path).c_str());
     std::lock_guard<std::mutex> guard(_targetsLock);
     if (_targetsFinished) throw VuriException(CLAZZ_, __LINE__, uint16_t{0});
     target.index = static_cast<uint32_t>(_targets.size());
+    if (_output != nullptr) _output->onFileDetermined(target.index, target.specifier);
     _targets.push_back(std::move(target));
     signal().ring();
 }
@@ -71,7 +105,16 @@ bool ZyrdriManager::nextTarget(ZyrdriTarget& target, bool& finished) {
     return true;
 }
 
+void ZyrdriManager::fileDeleted(const VuriRemoveFile& file) {
+    if (_output != nullptr) _output->onFileDeleted(file);
+}
+
 void ZyrdriManager::_writeOutcome(const VuriRemoveFile& file, uint8_t state, uint16_t reason) {
+    if (_output != nullptr) {
+        const bool completed = state == STATE_COMPLETED_;
+        const bool failed = state == STATE_ERROR_ || (!completed && VuriRemoveReasons::isFailure(reason));
+        _output->onFileEnded(file, failed ? "NG" : "OK", completed ? 0 : reason, completed);
+    }
     _SEFOLogDebug(CLAZZ_, 0, __LINE__, "file %u state %02X reason %04X %s", file.getSequence(), state, reason,
                   VuriSafeName::escape(file.path).c_str());
 }

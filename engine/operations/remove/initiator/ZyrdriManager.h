@@ -2,13 +2,17 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/operations/VuriOwningSideAnswers.h"
 #include "engine/operations/VuriWorkQueue.h"
+#include "engine/operations/remove/initiator/ZyrdriNoApplicationIOTarget.h"
+#include "engine/operations/remove/initiator/ZyrdiRemoveOutputListener.h"
 #include "engine/operations/remove/VuriRemoveSideManager.h"
 
 namespace _zyr::driver::remove::session {
@@ -28,6 +32,8 @@ struct ZyrdriTarget {
     // Set when the path could not be made absolute (an unknown user's home,
     // no current directory).
     bool unresolved = false;
+    // In a measuring run with synthetic files, what the target stands for.
+    std::optional<ZyrdriNoApplicationIOTarget> synthetic;
 };
 
 // The owning side's manager of a remove: the target paths (from the opening
@@ -45,6 +51,8 @@ public:
                const VuriStringConverter* converter, session::VuriRemoveInitiatorSessionAdapter* adapter);
     session::VuriRemoveInitiatorSessionAdapter& adapter() const;
     uint32_t nextSequence() { return ++_sequence; }
+    // A measuring run: the entries are found and reported, none is removed.
+    bool isNoApplicationIO() const { return _noApplicationIO; }
 
     // VuriException once the targets were finished.
     void addTarget(const std::string& specifier);
@@ -58,6 +66,11 @@ public:
     // never followed: its directory is what must lie beneath a root, so a
     // symbolic link goes wherever it leads.
     uint16_t acquireEntry(const std::string& path);
+    // The same for every entry of the directory at path.
+    uint16_t acquireDirectory(const std::string& path);
+
+    // The remover removed the entry (or, measuring, counts it removed).
+    void fileDeleted(const VuriRemoveFile& file);
 
     ZyrdriFileQueue& waiting() { return _waiting; }
     ZyrdriFileQueue& accepted() { return _accepted; }
@@ -67,7 +80,11 @@ protected:
     void _writeOutcome(const VuriRemoveFile& file, uint8_t state, uint16_t reason) override;
 
 private:
+    std::unique_ptr<ZyrdiRemoveOutputListener> _output;
     std::atomic<uint32_t> _sequence{0};
+    bool _noApplicationIO = false;
+    uint32_t _noApplicationIONumberOfFiles = 0;
+    int64_t _noApplicationIOFileSize = 0;
     mutable std::mutex _targetsLock;
     std::vector<ZyrdriTarget> _targets;
     size_t _nextTarget = 0;

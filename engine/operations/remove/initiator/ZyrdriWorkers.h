@@ -6,6 +6,7 @@
 #include "engine/operations/VuriFileOperationRequester.h"
 #include "engine/operations/VuriSignalledWorker.h"
 #include "engine/operations/remove/initiator/ZyrdriManager.h"
+#include "engine/operations/remove/initiator/ZyrdriOpenDirectories.h"
 
 namespace _zyr::driver::remove::initiator {
 
@@ -50,15 +51,10 @@ private:
     // (or is gone).
     bool _removeEmptyDirectory(const std::string& path);
     bool _removeParents(const VuriRemoveFile& file);
-    // The parent directory of path, opened once and kept while the entries
-    // that follow share it; -1 and the reason when refused.
-    int _parent(const std::string& path, uint16_t& reason);
-    void _closeParent();
 
     ZyrdriManager& _manager;
     const ZyrdriFileRequester& _requester;
-    std::string _parentPath;
-    int _parentFd = -1;
+    ZyrdriOpenDirectories _directories;
 };
 
 }  // namespace _zyr::driver::remove::initiator

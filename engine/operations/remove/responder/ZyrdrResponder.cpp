@@ -38,7 +38,6 @@ std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriRemoveSessionManag
     session::VuriRemoveSessionManager& manager = *sessionManager;
     std::unique_ptr<Self> half(new Self(std::move(sessionManager), converter));
     half->_bindAndSetup(properties, converter);
-    half->_adapter->setMaximumNumberOfFileResponses(half->_manager.properties().getMaximumNumberOfFilesOnce());
     if (!manager.getOperationHandler().isPathSupplyFinished()) {
         half->_supplier = std::make_unique<ZyrdrRemoveTargetSupplier>(half->_manager);
         half->_manager.addModule(half->_supplier->getState());

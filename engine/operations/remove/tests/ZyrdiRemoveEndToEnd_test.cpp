@@ -4,16 +4,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "engine/operations/remove/responder/ZyrdrRemoveOutputListener.h"
 #include "engine/operations/remove/tests/ZyrdrRemoveLoopback.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/FileTree.h"
+#include "testsupport/RunCommand.h"
+#include "testsupport/SpawnedProgram.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -103,6 +110,88 @@ TEST(ZyrdiRemoveEndToEnd, ATildeIsTheOwnHomeAndATildeWithANameThatUsersHome) {
         }
         EXPECT_EQ(left, row.left);
     }
+}
+
+// "~name/x" is x in that user's home: for a user made here whose home
+// holds an x, that x goes, and neither the own home's x nor a "name/x"
+// beneath it.
+TEST(ZyrdiRemoveEndToEnd, ATildeWithANameIsThatUsersHome) {
+    using namespace std::chrono_literals;
+    if (::geteuid() != 0) GTEST_SKIP() << "making a user needs root";
+    if (!zyrtest::haveProgram("useradd")) GTEST_SKIP() << "no useradd";
+    zyrsesstest::BothSidesSystemScope system;
+    zyrtest::TempDir own;
+    zyrtest::TempDir theirs;
+    const std::string user = "zyrrm" + std::to_string(::getpid());
+    ASSERT_EQ(std::system(("cd '" + own.path() + "' && echo x > x && mkdir " + user + " && echo x > " + user +
+                           "/x && echo x > '" + theirs.path() + "/x'")
+                              .c_str()),
+              0);
+    bool made = false;
+    // Another test process may hold the user database's lock a moment.
+    for (int attempt = 0; attempt < 20 && !made; ++attempt) {
+        made = zyrtest::runCommand({"useradd", "-M", "-r", "-U", "-d", theirs.path(), "-s", "/usr/sbin/nologin", user})
+                   .status == 0;
+        if (!made) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(made) << "useradd " << user;
+    _zyr::node::ZyrnInitiatorRemoveProperties options;
+    zyroperationtest::offerDefaults(options);
+    options.addPath("~" + user + "/x");
+    Lines lines;
+    const uint16_t code = zyrremovetest::runOverLoopback(options, own.path(), &lines);
+    for (int attempt = 0; attempt < 20 && made; ++attempt) {
+        made = zyrtest::runCommand({"userdel", user}).status != 0;
+        if (made) std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(lines.outcomes(), "OK 0000\n");
+    struct stat st {};
+    EXPECT_NE(::lstat((theirs.path() + "/x").c_str(), &st), 0) << "their x stayed";
+    EXPECT_EQ(::lstat((own.path() + "/x").c_str(), &st), 0);
+    EXPECT_EQ(::lstat((own.path() + "/" + user + "/x").c_str(), &st), 0);
+}
+
+// A measuring run (no application I/O) touches nothing: each named
+// directory stands for three synthetic files and a named file for one,
+// every one reported removed, while inotifywait on the tree sees no event
+// before the one the test itself makes afterwards; a real directory that
+// the run would leave empty stays too.
+TEST(ZyrdiRemoveEndToEnd, MeasuringTouchesNothing) {
+    if (!zyrtest::haveProgram("inotifywait")) GTEST_SKIP() << "inotifywait is missing";
+    zyrsesstest::BothSidesSystemScope system;
+    zyrtest::TempDir dir;
+    const std::string r = dir.path();
+    ASSERT_EQ(std::system(
+                  ("cd '" + r + "' && mkdir -p d/sub empty && echo f > d/f && echo g > d/sub/g && echo x > x").c_str()),
+              0);
+    const std::string before = zyrtest::treeWithOwners(r);
+    zyrtest::TempDir outputs;
+    zyrtest::SpawnedProgram watch({"/bin/sh", "-c", "exec inotifywait -mr --format '%e %w%f' \"$1\" 2>&1", "sh", r},
+                                  outputs.file("watch.err"));
+    ASSERT_TRUE(watch.waitForLine("Watches established", std::chrono::seconds(60)));
+
+    _zyr::node::ZyrnInitiatorRemoveProperties options;
+    zyroperationtest::offerDefaults(options);
+    options.setNoApplicationIO(true, 3, 1, 1, false, false, false);
+    options.setRecursive(true);
+    options.setForce(true);
+    for (const char* path : {"d", "empty", "x"}) options.addPath(path);
+    Lines lines;
+    EXPECT_EQ(zyrremovetest::runOverLoopback(options, r, &lines), 0);
+    // Three files for each directory, which goes with its last one, and
+    // the file.
+    std::string all;
+    for (int i = 0; i < 7; ++i) all += "OK 0000\n";
+    EXPECT_EQ(lines.outcomes(), all);
+
+    std::ofstream(r + "/zz-end") << "end\n";
+    const auto first = watch.readLine(std::chrono::seconds(60));
+    ASSERT_TRUE(first.has_value());
+    EXPECT_NE(first->find("zz-end"), std::string::npos) << "the run touched the tree: " << *first;
+    watch.kill(SIGTERM);
+    ::unlink((r + "/zz-end").c_str());
+    EXPECT_EQ(zyrtest::treeWithOwners(r), before);
 }
 
 }  // namespace

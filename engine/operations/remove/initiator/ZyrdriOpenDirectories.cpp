@@ -1,0 +1,66 @@
+#include "engine/operations/remove/initiator/ZyrdriOpenDirectories.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/operations/VuriPathResolver.h"
+#include "engine/operations/remove/initiator/ZyrdriManager.h"
+#include "engine/runtime/ZyrFile.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoException.h"
+
+namespace _zyr::driver::remove::initiator {
+
+namespace {
+constexpr const char* CLAZZ = "_zyr::driver::remove::initiator::ZyrdriOpenDirectories";
+}
+
+ZyrdriOpenDirectories::~ZyrdriOpenDirectories() {
+    clear();
+}
+
+ZyrdriOpenDirectories::Directory* ZyrdriOpenDirectories::open(const std::string& path) {
+    const auto found = std::find_if(_open.begin(), _open.end(), [&](const Directory& d) { return d.path == path; });
+    if (found != _open.end()) {
+        std::rotate(found, found + 1, _open.end());
+        return &_open.back();
+    }
+    Directory directory;
+    try {
+        std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(VuriPathResolver::resolve(path)));
+        directory.fd = _manager.openBeneath(*file, O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0, false);
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
+        return nullptr;
+    }
+    if (directory.fd < 0) return nullptr;
+    if (_open.size() >= KEPT_) {
+        ::close(_open.front().fd);
+        _open.erase(_open.begin());
+    }
+    directory.path = path;
+    _open.push_back(std::move(directory));
+    return &_open.back();
+}
+
+uint16_t ZyrdriOpenDirectories::refusalIn(Directory& directory) {
+    if (!directory.refusal) directory.refusal = _manager.acquireDirectory(directory.path);
+    return *directory.refusal;
+}
+
+void ZyrdriOpenDirectories::forget(const std::string& path) {
+    const auto found = std::find_if(_open.begin(), _open.end(), [&](const Directory& d) { return d.path == path; });
+    if (found == _open.end()) return;
+    ::close(found->fd);
+    _open.erase(found);
+}
+
+void ZyrdriOpenDirectories::clear() {
+    for (const Directory& directory : _open) ::close(directory.fd);
+    _open.clear();
+}
+
+}  // namespace _zyr::driver::remove::initiator
