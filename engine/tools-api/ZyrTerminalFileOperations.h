@@ -1,9 +1,11 @@
 #pragma once
-// The operations on remote files in a terminal's session, handed out by
-// ZyrTerminal::createOperation for the settings class of their kind: each
-// takes its kind's event listener, for remove, rename and link the
-// confirmations of its kind, and for all but the change of attributes the
-// output listener of its kind, which takes the place of the result records.
+// The operations on remote files and on the working directory in a
+// terminal's session, handed out by ZyrTerminal::createOperation for the
+// settings class of their kind: each takes its kind's event listener, for
+// remove, rename and link the confirmations of its kind, and for all but
+// the change of attributes and of the working directory the output
+// listener of its kind, which takes the place of the result records or,
+// for the listing and the printed directory, of the standard output.
 // Listeners and handlers are set before the operation starts and outlive
 // it.
 #include "engine/tools-api/ZyrTerminalOperation.h"
@@ -52,5 +54,14 @@ using ZyrTerminalRenameOperation =
 using ZyrTerminalLinkOperation =
     ZyrTerminalFileOperationOn<_spi::ZyrLinkSpi, evt::link::ZyrLinkEventListener,
                                interaction::ZyrLinkInteractionHandler, output::ZyrLinkOutputListener>;
+using ZyrTerminalListRawOperation =
+    ZyrTerminalFileOperationOn<_spi::ZyrListRawSpi, evt::listraw::ZyrListRawEventListener, void,
+                               output::ZyrListRawOutputListener>;
+using ZyrTerminalPrintWorkingDirectoryOperation =
+    ZyrTerminalFileOperationOn<_spi::ZyrPrintWorkingDirectorySpi, evt::pwd::ZyrPrintWorkingDirectoryEventListener, void,
+                               output::ZyrPrintWorkingDirectoryOutputListener>;
+using ZyrTerminalChangeWorkingDirectoryOperation =
+    ZyrTerminalFileOperationOn<_spi::ZyrChangeWorkingDirectorySpi, evt::cwd::ZyrChangeWorkingDirectoryEventListener,
+                               void, void>;
 
 }  // namespace zyr::terminal

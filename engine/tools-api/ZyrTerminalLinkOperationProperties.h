@@ -20,27 +20,9 @@ public:
     const std::string& getLinkNameOrDirectory() const { return _store.getDestination(); }
     void setLinkNameOrDirectory(const std::string& path) { _store.setDestination(path); }
     // Exclusive of interactive here: switching one on switches the other off.
-    bool isForce() const { return _store.isForce(); }
-    void setForce(bool on) {
-        _store.setForce(on);
-        if (on) _store.setInteractive(false);
-    }
-    bool isInteractive() const { return _store.isInteractive(); }
-    void setInteractive(bool on) {
-        _store.setInteractive(on);
-        if (on) _store.setForce(false);
-    }
+    ZYR_PROP_EXCLUSIVE_PAIR(isForce, setForce, isInteractive, setInteractive)
     // Exclusive of physical here: switching one on switches the other off.
-    bool isLogical() const { return _store.isLogical(); }
-    void setLogical(bool on) {
-        _store.setLogical(on);
-        if (on) _store.setPhysical(false);
-    }
-    bool isPhysical() const { return _store.isPhysical(); }
-    void setPhysical(bool on) {
-        _store.setPhysical(on);
-        if (on) _store.setLogical(false);
-    }
+    ZYR_PROP_EXCLUSIVE_PAIR(isLogical, setLogical, isPhysical, setPhysical)
 
     ZYR_LINK_OPTIONS(ZYR_PROP_FORWARD)
 };

@@ -16,16 +16,7 @@ public:
     uint64_t getNumberOfSources() const { return _store.getNumberOfSources(); }
     const std::string& getSource(uint64_t index) const { return _store.getSource(index); }
     // Exclusive of interactive here: switching one on switches the other off.
-    bool isForce() const { return _store.isForce(); }
-    void setForce(bool on) {
-        _store.setForce(on);
-        if (on) _store.setInteractive(false);
-    }
-    bool isInteractive() const { return _store.isInteractive(); }
-    void setInteractive(bool on) {
-        _store.setInteractive(on);
-        if (on) _store.setForce(false);
-    }
+    ZYR_PROP_EXCLUSIVE_PAIR(isForce, setForce, isInteractive, setInteractive)
 
     const std::string& getDestination() const { return _store.getDestination(); }
     void setDestination(const std::string& path) { _store.setDestination(path); }

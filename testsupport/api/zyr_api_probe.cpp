@@ -28,6 +28,12 @@
 //                      remove, rename, symbolic link or change of mode
 //                      (octal) on the server
 //   cycles=N           N further connects and closes of terminals of their own
+//   cd DIR | pwd | ls OPTIONS
+//                      a change of the session's working directory, a
+//                      printing of it ("pwd DIR" after the operation's line)
+//                      or a raw listing of it with the listing options
+//                      OPTIONS (one "line TEXT" per line of the listing,
+//                      then "lines end", after the operation's line)
 //
 // It prints each question ("question user HOST", "question passphrase
 // USER"), the session's steps ("session negotiated", "authentication
@@ -53,10 +59,13 @@
 #include "engine/tools-api/ZyrLibrary.h"
 #include "engine/tools-api/ZyrTerminal.h"
 #include "engine/tools-api/ZyrTerminalChangeAttributeOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalChangeWorkingDirectoryOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalConnectProperties.h"
 #include "engine/tools-api/ZyrTerminalFileOperations.h"
 #include "engine/tools-api/ZyrTerminalLinkOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalListRawOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalMakeDirectoryOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalPrintWorkingDirectoryOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalRemoveOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalRenameOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalException.h"
@@ -76,6 +85,7 @@
 #include "engine/tools-api/interaction/ZyrSecurityInteractionHandler.h"
 #include "engine/tools-api/output/ZyrFileOperationOutputListeners.h"
 #include "engine/tools-api/output/ZyrTransferOutputListeners.h"
+#include "engine/tools-api/output/ZyrWorkingDirectoryOutputListeners.h"
 #include "engine/tools-api/stat/ZyrApplicationStatisticsListener.h"
 #include "engine/tools-api/stat/ZyrTransportStatisticsListeners.h"
 #include "sefo/rt/SefoException.h"
@@ -452,6 +462,72 @@ bool runFileStep(ZyrTerminal& t, const Connection& c, const std::string& verb, c
     return true;
 }
 
+// What a listing and a printing of the working directory handed to the
+// program: the listing's lines, a text without its line break joined to
+// the rest of its line, and the directory.
+class DirectoryResults : public output::ZyrListRawOutputListener,
+                         public output::ZyrPrintWorkingDirectoryOutputListener {
+public:
+    void onLineTextNotified(const std::string& text, bool includeLineBreak) override {
+        std::lock_guard<std::mutex> guard(lock);
+        partial += text;
+        if (!includeLineBreak) return;
+        lines.push_back(partial);
+        partial.clear();
+    }
+    void onEndOfLines() override {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!partial.empty()) lines.push_back(partial);
+        partial.clear();
+        ended = true;
+    }
+    void onWorkingDirectoryNotified(const std::string& d) override {
+        std::lock_guard<std::mutex> guard(lock);
+        directory = d;
+    }
+    std::mutex lock;
+    std::vector<std::string> lines;
+    std::string partial;
+    bool ended = false;
+    std::string directory;
+};
+
+bool isDirectoryVerb(const std::string& verb) {
+    return verb == "cd" || verb == "pwd" || verb == "ls";
+}
+
+// Runs one operation on the session's working directory to its end; false
+// when it could not be run. argument is the directory of cd, the options
+// of ls.
+bool runDirectoryStep(ZyrTerminal& t, const std::string& verb, const std::string& argument) {
+    DirectoryResults results;
+    std::unique_ptr<terminal::ZyrTerminalOperation> op;
+    if (verb == "cd") {
+        terminal::ZyrTerminalChangeWorkingDirectoryOperationProperties p;
+        p.setNewWorkingDirectory(argument);
+        op.reset(t.createOperation(p));
+    } else if (verb == "pwd") {
+        terminal::ZyrTerminalPrintWorkingDirectoryOperationProperties p;
+        op.reset(t.createOperation(p));
+        dynamic_cast<terminal::ZyrTerminalPrintWorkingDirectoryOperation&>(*op).setOutputListener(&results);
+    } else {
+        terminal::ZyrTerminalListRawOperationProperties p;
+        p.setCommandOptions(argument);
+        op.reset(t.createOperation(p));
+        dynamic_cast<terminal::ZyrTerminalListRawOperation&>(*op).setOutputListener(&results);
+    }
+    op->execute();
+    if (!op->isFinished()) return false;
+    std::printf("op %s seq %u exit %u reason 0x%04X\n", verb.c_str(), static_cast<unsigned>(op->getSequence()),
+                static_cast<unsigned>(op->getExitCode()), static_cast<unsigned>(op->getReason()));
+    std::lock_guard<std::mutex> guard(results.lock);
+    if (verb == "pwd") std::printf("pwd %s\n", results.directory.c_str());
+    if (verb != "ls") return true;
+    for (const std::string& line : results.lines) std::printf("line %s\n", line.c_str());
+    if (results.ended) std::printf("lines end\n");
+    return true;
+}
+
 // Runs one step in the terminal's session; false when it could not be run.
 bool runStep(ZyrTerminal& t, const Connection& c, const std::string& verb, const std::string& source,
              const std::string& destination) {
@@ -518,6 +594,15 @@ int run(Connection c, const std::vector<std::string>& steps) {
             const int cycles = std::atoi(steps[i].c_str() + 7);
             for (int n = 0; n < cycles; ++n) connect(c)->close();
             std::printf("cycles %d\n", cycles);
+            continue;
+        }
+        if (steps[i] == "pwd") {
+            if (!runDirectoryStep(*t, steps[i], "")) return 2;
+            continue;
+        }
+        if (isDirectoryVerb(steps[i])) {
+            if (i + 1 >= steps.size() || !runDirectoryStep(*t, steps[i], steps[i + 1])) return 2;
+            i += 1;
             continue;
         }
         if (steps[i] == "mkdir" || steps[i] == "mkdir1" || steps[i] == "rm") {

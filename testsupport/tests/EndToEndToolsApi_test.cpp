@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -247,6 +248,62 @@ TEST_F(EndToEndToolsApi, ManyConnectsAndClosesLeaveNothingBehind) {
     EXPECT_NE(said.out.find("cycles 200\n"), std::string::npos) << said.out;
     EXPECT_EQ(countOf(said.out, "question passphrase"), size_t{CYCLES + 1});
     EXPECT_NE(said.out.find("terminal exit 0 reason 0x0000\n"), std::string::npos) << said.out;
+}
+
+// What GNU ls prints for directory with options, in the C locale the
+// accepting side's listing runs in, one entry per line.
+std::vector<std::string> localListing(const std::string& directory, const std::string& options) {
+    const std::string command = "cd '" + directory + "' && /usr/bin/env -i LC_ALL=C.UTF-8 ls " + options;
+    std::vector<std::string> lines;
+    FILE* ls = ::popen(command.c_str(), "r");
+    if (ls == nullptr) return lines;
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, ls)) > 0;) text.append(buffer, n);
+    ::pclose(ls);
+    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+        end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(at, end - at));
+    }
+    return lines;
+}
+
+// The lines the probe printed as "line TEXT", in order.
+std::vector<std::string> probedListing(const std::string& out) {
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; at < out.size(); at = end + 1) {
+        end = out.find('\n', at);
+        if (end == std::string::npos) end = out.size();
+        if (out.compare(at, 5, "line ") == 0) lines.push_back(out.substr(at + 5, end - at - 5));
+    }
+    return lines;
+}
+
+// A program changes the session's working directory into a subdirectory,
+// prints it and lists it: the printed directory is the subdirectory, and
+// the listing's lines are those GNU ls prints for it here, directories
+// first, with full times, a link and a name with a space among them.
+TEST_F(EndToEndToolsApi, AChangedWorkingDirectoryIsPrintedAndListedAsLsListsIt) {
+    const std::string listed = root + "/listed";
+    ::mkdir(listed.c_str(), 0755);
+    ::mkdir((listed + "/inner").c_str(), 0700);
+    zyrtest::makePatternFile(listed + "/a file", 1234);
+    zyrtest::makePatternFile(listed + "/zeta", 0);
+    ASSERT_EQ(::symlink("zeta", (listed + "/link").c_str()), 0);
+    const std::string options = "-al --full-time --group-directories-first";
+    const std::string port = startTerminalServer(1);
+    ASSERT_FALSE(port.empty());
+    const Said said = probe(port, "alice", PASSWORD, {"cd", "listed", "pwd", "ls", options});
+    ASSERT_EQ(said.status, 0) << said.out << said.err << server->errorOutput();
+    EXPECT_EQ(opLine(said.out, "cd"), "op cd seq 1 exit 0 reason 0x0000") << said.out;
+    EXPECT_EQ(opLine(said.out, "pwd"), "op pwd seq 2 exit 0 reason 0x0000") << said.out;
+    EXPECT_NE(said.out.find("pwd " + listed + "\n"), std::string::npos) << said.out;
+    EXPECT_EQ(opLine(said.out, "ls"), "op ls seq 3 exit 0 reason 0x0000") << said.out;
+    EXPECT_NE(said.out.find("lines end\n"), std::string::npos) << said.out;
+    const std::vector<std::string> expected = localListing(listed, options);
+    ASSERT_GT(expected.size(), 5u);
+    EXPECT_EQ(probedListing(said.out), expected) << said.out;
 }
 
 }  // namespace

@@ -22,6 +22,24 @@
     void setter(const type& value) {                           \
         _store.setter(value);                                  \
     }
+// A facade's forwards to two switches of its store that exclude each
+// other there: switching one on switches the other off; switching one off
+// leaves the other.
+#define ZYR_PROP_EXCLUSIVE_PAIR(getterA, setterA, getterB, setterB) \
+    bool getterA() const {                                          \
+        return _store.getterA();                                    \
+    }                                                               \
+    void setterA(bool on) {                                         \
+        _store.setterA(on);                                         \
+        if (on) _store.setterB(false);                              \
+    }                                                               \
+    bool getterB() const {                                          \
+        return _store.getterB();                                    \
+    }                                                               \
+    void setterB(bool on) {                                         \
+        _store.setterB(on);                                         \
+        if (on) _store.setterA(false);                              \
+    }
 
 namespace zyr::_prop {
 

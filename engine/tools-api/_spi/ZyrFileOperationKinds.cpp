@@ -9,7 +9,16 @@
 #include "engine/operations/remove/node/ZyrnRemoveSets.h"
 #include "engine/operations/rename-link/ZyrnRenameLinkSets.h"
 #include "engine/operations/rename/ZyrnInitiatorRenameProperties.h"
+#include "engine/operations/raw-listing/node/ZyrnInitiatorListRawProperties.h"
+#include "engine/operations/raw-listing/node/ZyrnListRawSets.h"
+#include "engine/operations/working-directory/node/ZyrnChangeWorkingDirectorySets.h"
+#include "engine/operations/working-directory/node/ZyrnInitiatorChangeWorkingDirectoryProperties.h"
+#include "engine/operations/working-directory/node/ZyrnInitiatorPrintWorkingDirectoryProperties.h"
+#include "engine/operations/working-directory/node/ZyrnPrintWorkingDirectorySets.h"
 #include "engine/tools-api/ZyrTerminalChangeAttributeOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalChangeWorkingDirectoryOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalListRawOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalPrintWorkingDirectoryOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalConnectProperties.h"
 #include "engine/tools-api/ZyrTerminalFileOperations.h"
 #include "engine/tools-api/ZyrTerminalLinkOperationProperties.h"
@@ -19,6 +28,7 @@
 #include "engine/tools-api/_mod/ZyrFileOperationConfirmationAPIHandlers.h"
 #include "engine/tools-api/_mod/ZyrFileOperationEventListenerAPIs.h"
 #include "engine/tools-api/_mod/ZyrFileOperationOutputListenerAPIs.h"
+#include "engine/tools-api/_mod/ZyrListingListenerAPIs.h"
 #include "engine/tools-api/_spi/ZyrFileOperationSpiImpl.h"
 #include "engine/tools-api/interaction/ZyrFileOperationInteractionHandlers.h"
 
@@ -30,13 +40,35 @@ using _zyr::node::ZyrnHandlers;
 using _zyr::node::ZyrnListeners;
 
 // Where every kind begins: the terminal's host and port and the settings
-// every operation shares.
+// every operation shares; the run-until deadline only when withRunUntil.
 void setupCommon(const _prop::ZyrOperationProperties& p, const terminal::ZyrTerminalConnectProperties& connect,
-                 _zyr::node::ZyrnInitiatorProperties& n) {
+                 _zyr::node::ZyrnInitiatorProperties& n, bool withRunUntil = true) {
     n.setHost(connect.getHost());
     n.setPort(connect.getPort());
-    ZyrSpiUtility::setupOperation(p, n);
+    ZyrSpiUtility::setupOperation(p, n, withRunUntil);
 }
+
+// The questions of a kind that asks none of its own: the connection's.
+template <class Handlers>
+std::unique_ptr<Handlers> connectionHandlers(const ZyrnHandlers& q) {
+    return std::make_unique<Handlers>(q.getKnownHostsKeyConfirmationEventHandler(), q.getPassphraseInputEventHandler(),
+                                      q.getUsernameInputEventHandler());
+}
+
+// A kind whose one event adapter hears both sides, whose output adapter
+// (null for none) takes its results, and that asks only the connection's
+// questions.
+template <class ListenerSet, class HandlerSet>
+struct BothSidesKind {
+    using Listeners = ListenerSet;
+    using Handlers = HandlerSet;
+
+    template <class Events, class Output>
+    static std::unique_ptr<Listeners> listeners(Events* events, Output* output, const ZyrnListeners& session) {
+        return std::make_unique<Listeners>(events, events, output, session);
+    }
+    static std::unique_ptr<Handlers> handlers(int*, const ZyrnHandlers& q) { return connectionHandlers<Handlers>(q); }
+};
 
 // No own exit code and no own reason line.
 struct CommonRules {
@@ -98,7 +130,8 @@ struct RemoveKind : CommonRules {
     }
 };
 
-struct MakeDirectoryKind {
+struct MakeDirectoryKind
+    : BothSidesKind<_zyr::node::ZyrnMakeDirectoryListeners, _zyr::node::ZyrnMakeDirectoryHandlers> {
     static constexpr const char* CLAZZ_ = "zyr::_spi::ZyrMakeDirectorySpiImpl";
     static constexpr const char* HEADER_ = "MKD";
     using Spi = ZyrMakeDirectorySpi;
@@ -109,22 +142,12 @@ struct MakeDirectoryKind {
     using ConfirmationAdapter = void;
     using OutputListener = output::ZyrMakeDirectoryOutputListener;
     using OutputAdapter = _mod::ZyrdrMakeDirectoryOutputListenerAPI;
-    using Listeners = _zyr::node::ZyrnMakeDirectoryListeners;
-    using Handlers = _zyr::node::ZyrnMakeDirectoryHandlers;
 
     static void setup(const Settings& settings, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
         const auto& p = settings._getStore();
         setupCommon(p, c, n);
         n.setParents(p.isParents());
         for (const std::string& path : p.getPaths()) n.addPath(path);
-    }
-    static std::unique_ptr<Listeners> listeners(EventAdapter* events, OutputAdapter* output,
-                                                const ZyrnListeners& session) {
-        return std::make_unique<Listeners>(events, events, output, session);
-    }
-    static std::unique_ptr<Handlers> handlers(int*, const ZyrnHandlers& q) {
-        return std::make_unique<Handlers>(q.getKnownHostsKeyConfirmationEventHandler(),
-                                          q.getPassphraseInputEventHandler(), q.getUsernameInputEventHandler());
     }
     // A directory that is there already, or one not made, is no failure of
     // the operation; each has its own line.
@@ -181,10 +204,7 @@ struct ChangeAttributeKind : CommonRules {
     static std::unique_ptr<Listeners> listeners(EventAdapter* events, int*, const ZyrnListeners& session) {
         return std::make_unique<Listeners>(events, events, nullptr, session);
     }
-    static std::unique_ptr<Handlers> handlers(int*, const ZyrnHandlers& q) {
-        return std::make_unique<Handlers>(q.getKnownHostsKeyConfirmationEventHandler(),
-                                          q.getPassphraseInputEventHandler(), q.getUsernameInputEventHandler());
-    }
+    static std::unique_ptr<Handlers> handlers(int*, const ZyrnHandlers& q) { return connectionHandlers<Handlers>(q); }
 };
 
 // What rename and link share: the sources, the destination, the listener
@@ -257,6 +277,78 @@ struct LinkKind : RenameLinkKind<_zyr::driver::renamelink::VuriRenameLinkKind::L
     }
 };
 
+struct ListRawKind : CommonRules, BothSidesKind<_zyr::node::ZyrnListRawListeners, _zyr::node::ZyrnListRawHandlers> {
+    static constexpr const char* CLAZZ_ = "zyr::_spi::ZyrListRawSpiImpl";
+    static constexpr const char* HEADER_ = nullptr;
+    using Spi = ZyrListRawSpi;
+    using Settings = terminal::ZyrTerminalListRawOperationProperties;
+    using Node = _zyr::node::ZyrnInitiatorListRawProperties;
+    using Listener = evt::listraw::ZyrListRawEventListener;
+    using EventAdapter = _mod::ZyrdrListRawEventListenerAPI;
+    using ConfirmationAdapter = void;
+    using OutputListener = output::ZyrListRawOutputListener;
+    using OutputAdapter = _mod::ZyrdrListRawOutputListenerAPI;
+
+    static void setup(const Settings& settings, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
+        const auto& p = settings._getStore();
+        setupCommon(p, c, n);
+        for (const std::string& path : p.getPaths()) n.addPath(path);
+        n.setQueryType(p.isQueryType());
+        n.setOptions(p.getOptions());
+    }
+};
+
+struct PrintWorkingDirectoryKind
+    : CommonRules,
+      BothSidesKind<_zyr::node::ZyrnPrintWorkingDirectoryListeners, _zyr::node::ZyrnPrintWorkingDirectoryHandlers> {
+    static constexpr const char* CLAZZ_ = "zyr::_spi::ZyrPrintWorkingDirectorySpiImpl";
+    static constexpr const char* HEADER_ = nullptr;
+    using Spi = ZyrPrintWorkingDirectorySpi;
+    using Settings = terminal::ZyrTerminalPrintWorkingDirectoryOperationProperties;
+    using Node = _zyr::node::ZyrnInitiatorPrintWorkingDirectoryProperties;
+    using Listener = evt::pwd::ZyrPrintWorkingDirectoryEventListener;
+    using EventAdapter = _mod::ZyrdrPrintWorkingDirectoryEventListenerAPI;
+    using ConfirmationAdapter = void;
+    using OutputListener = output::ZyrPrintWorkingDirectoryOutputListener;
+    using OutputAdapter = _mod::ZyrdrPrintWorkingDirectoryOutputListenerAPI;
+
+    static void setup(const Settings& settings, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
+        const auto& p = settings._getStore();
+        setupCommon(p, c, n);
+        n.setLogical(p.isLogical());
+        n.setPhysical(p.isPhysical());
+    }
+};
+
+// A change of the working directory is bound to its session, so it takes
+// no run-until deadline.
+struct ChangeWorkingDirectoryKind : CommonRules {
+    static constexpr const char* CLAZZ_ = "zyr::_spi::ZyrChangeWorkingDirectorySpiImpl";
+    static constexpr const char* HEADER_ = nullptr;
+    using Spi = ZyrChangeWorkingDirectorySpi;
+    using Settings = terminal::ZyrTerminalChangeWorkingDirectoryOperationProperties;
+    using Node = _zyr::node::ZyrnInitiatorChangeWorkingDirectoryProperties;
+    using Listener = evt::cwd::ZyrChangeWorkingDirectoryEventListener;
+    using EventAdapter = _mod::ZyrdrChangeWorkingDirectoryEventListenerAPI;
+    using ConfirmationAdapter = void;
+    using OutputAdapter = void;
+    using Listeners = _zyr::node::ZyrnChangeWorkingDirectoryListeners;
+    using Handlers = _zyr::node::ZyrnChangeWorkingDirectoryHandlers;
+
+    static void setup(const Settings& settings, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
+        const auto& p = settings._getStore();
+        setupCommon(p, c, n, false);
+        n.setPhysical(p.isPhysical());
+        n.setNewWorkingDirectory(p.getNewWorkingDirectory());
+    }
+    static std::unique_ptr<Listeners> listeners(EventAdapter*, int*, const ZyrnListeners& session) {
+        return std::make_unique<Listeners>(nullptr, session.getMessageEventListener(),
+                                           session.getOperationEventListener(),
+                                           session.getApplicationStatisticsListener());
+    }
+    static std::unique_ptr<Handlers> handlers(int*, const ZyrnHandlers& q) { return connectionHandlers<Handlers>(q); }
+};
+
 // The public operation of a kind around its service object, which it owns.
 template <class Operation>
 class OperationImpl : public Operation {
@@ -310,6 +402,25 @@ terminal::ZyrTerminalOperation* createLinkOperation(const terminal::ZyrTerminalO
                                                     const ZyrTerminalOperationContext& context) {
     return create<LinkKind, ZyrReportingFileOperationSpiImpl<ZyrConfirmingFileOperationSpiImpl<LinkKind>>,
                   terminal::ZyrTerminalLinkOperation>(properties, context);
+}
+
+terminal::ZyrTerminalOperation* createListRawOperation(const terminal::ZyrTerminalOperationProperties& properties,
+                                                       const ZyrTerminalOperationContext& context) {
+    return create<ListRawKind, ZyrReportingFileOperationSpiImpl<ZyrFileOperationSpiImpl<ListRawKind>>,
+                  terminal::ZyrTerminalListRawOperation>(properties, context);
+}
+
+terminal::ZyrTerminalOperation* createPrintWorkingDirectoryOperation(
+    const terminal::ZyrTerminalOperationProperties& properties, const ZyrTerminalOperationContext& context) {
+    return create<PrintWorkingDirectoryKind,
+                  ZyrReportingFileOperationSpiImpl<ZyrFileOperationSpiImpl<PrintWorkingDirectoryKind>>,
+                  terminal::ZyrTerminalPrintWorkingDirectoryOperation>(properties, context);
+}
+
+terminal::ZyrTerminalOperation* createChangeWorkingDirectoryOperation(
+    const terminal::ZyrTerminalOperationProperties& properties, const ZyrTerminalOperationContext& context) {
+    return create<ChangeWorkingDirectoryKind, ZyrFileOperationSpiImpl<ChangeWorkingDirectoryKind>,
+                  terminal::ZyrTerminalChangeWorkingDirectoryOperation>(properties, context);
 }
 
 }  // namespace zyr::_spi

@@ -1,7 +1,8 @@
 #pragma once
 // The creators of the operations on remote files in a terminal's session:
-// remove, make directory, change attributes, rename and link, one entry each
-// in the terminal's table of creators.
+// remove, make directory, change attributes, rename, link, the raw listing
+// and the printing and change of the working directory, one entry each in
+// the terminal's table of creators.
 #include "engine/tools-api/_spi/ZyrTerminalOperationCreators.h"
 
 namespace zyr::_spi {
@@ -16,5 +17,11 @@ terminal::ZyrTerminalOperation* createRenameOperation(const terminal::ZyrTermina
                                                       const ZyrTerminalOperationContext& context);
 terminal::ZyrTerminalOperation* createLinkOperation(const terminal::ZyrTerminalOperationProperties& properties,
                                                     const ZyrTerminalOperationContext& context);
+terminal::ZyrTerminalOperation* createListRawOperation(const terminal::ZyrTerminalOperationProperties& properties,
+                                                       const ZyrTerminalOperationContext& context);
+terminal::ZyrTerminalOperation* createPrintWorkingDirectoryOperation(
+    const terminal::ZyrTerminalOperationProperties& properties, const ZyrTerminalOperationContext& context);
+terminal::ZyrTerminalOperation* createChangeWorkingDirectoryOperation(
+    const terminal::ZyrTerminalOperationProperties& properties, const ZyrTerminalOperationContext& context);
 
 }  // namespace zyr::_spi

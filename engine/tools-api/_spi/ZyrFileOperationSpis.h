@@ -1,9 +1,19 @@
 #pragma once
-// The services behind the public operations on remote files: an
+// The services behind the public operations on remote files and the
+// session's working directory: an
 // operation's service and its kind's listener, question and output
 // listener.
 #include "engine/tools-api/_spi/ZyrOperationSpi.h"
 
+namespace zyr::evt::cwd {
+class ZyrChangeWorkingDirectoryEventListener;
+}
+namespace zyr::evt::listraw {
+class ZyrListRawEventListener;
+}
+namespace zyr::evt::pwd {
+class ZyrPrintWorkingDirectoryEventListener;
+}
 namespace zyr::evt::chattr {
 class ZyrChangeAttributeEventListener;
 }
@@ -27,7 +37,9 @@ class ZyrRenameInteractionHandler;
 
 namespace zyr::output {
 class ZyrLinkOutputListener;
+class ZyrListRawOutputListener;
 class ZyrMakeDirectoryOutputListener;
+class ZyrPrintWorkingDirectoryOutputListener;
 class ZyrRemoveOutputListener;
 class ZyrRenameOutputListener;
 }  // namespace zyr::output
@@ -77,5 +89,10 @@ using ZyrRenameSpi = ZyrFileOperationSpi<evt::rename::ZyrRenameEventListener, in
                                          output::ZyrRenameOutputListener>;
 using ZyrLinkSpi = ZyrFileOperationSpi<evt::link::ZyrLinkEventListener, interaction::ZyrLinkInteractionHandler,
                                        output::ZyrLinkOutputListener>;
+using ZyrListRawSpi =
+    ZyrFileOperationSpi<evt::listraw::ZyrListRawEventListener, void, output::ZyrListRawOutputListener>;
+using ZyrPrintWorkingDirectorySpi = ZyrFileOperationSpi<evt::pwd::ZyrPrintWorkingDirectoryEventListener, void,
+                                                        output::ZyrPrintWorkingDirectoryOutputListener>;
+using ZyrChangeWorkingDirectorySpi = ZyrFileOperationSpi<evt::cwd::ZyrChangeWorkingDirectoryEventListener, void, void>;
 
 }  // namespace zyr::_spi

@@ -177,7 +177,8 @@ std::string ZyrSpiUtility::toCryptMethod(int32_t id) {
     return *names[index];
 }
 
-void ZyrSpiUtility::setupOperation(const _prop::ZyrOperationProperties& p, _zyr::node::ZyrnInitiatorProperties& n) {
+void ZyrSpiUtility::setupOperation(const _prop::ZyrOperationProperties& p, _zyr::node::ZyrnInitiatorProperties& n,
+                                   bool withRunUntil) {
     n.setBufferSize(p.getBufferSize());
     n.setMaximumFileSizeToSend(p.getMaximumFileSizeToSend());
     n.setMaximumFileSizeToRecv(p.getMaximumFileSizeToRecv());
@@ -203,7 +204,7 @@ void ZyrSpiUtility::setupOperation(const _prop::ZyrOperationProperties& p, _zyr:
     n.setValidateDocumentPointInCanonical(p.isValidateDocumentPointInCanonical());
     n.setRunTimeLimitation(p.getRunTimeLimitation());
     struct tm until {};
-    if (p.queryRunUntil(&until)) n.setRunUntil(&until);
+    if (withRunUntil && p.queryRunUntil(&until)) n.setRunUntil(&until);
 }
 
 }  // namespace zyr::_spi

@@ -60,9 +60,10 @@ public:
     // is SefoIllegalArgumentException.
     static std::string toDigestMethod(int32_t id);
     static std::string toCryptMethod(int32_t id);
-    // The settings every operation shares into its node settings.
+    // The settings every operation shares into its node settings; the
+    // run-until deadline only when withRunUntil.
     static void setupOperation(const _prop::ZyrOperationProperties& properties,
-                               _zyr::node::ZyrnInitiatorProperties& node);
+                               _zyr::node::ZyrnInitiatorProperties& node, bool withRunUntil = true);
     // Logs a caught failure under tag: INFO with its messages, or DEBUG with
     // its whole text when the threshold is DEBUG or lower.
     static void logCaught(const char* tag, int32_t line, const char* format, const sefo::_rt::SefoException& e);

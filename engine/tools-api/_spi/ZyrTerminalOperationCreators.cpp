@@ -4,8 +4,11 @@
 #include <utility>
 
 #include "engine/tools-api/ZyrTerminalChangeAttributeOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalChangeWorkingDirectoryOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalLinkOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalListRawOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalMakeDirectoryOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalPrintWorkingDirectoryOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalRemoveOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalRenameOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalTransferOperationProperties.h"
@@ -17,10 +20,14 @@ namespace zyr::_spi {
 ZyrTerminalOperationCreator creatorOf(const std::type_info& kind) {
     // One entry per operation kind.
     static const std::pair<std::type_index, ZyrTerminalOperationCreator> creators[] = {
+        {typeid(terminal::ZyrTerminalListRawOperationProperties), &createListRawOperation},
         {typeid(terminal::ZyrTerminalMakeDirectoryOperationProperties), &createMakeDirectoryOperation},
+        {typeid(terminal::ZyrTerminalPrintWorkingDirectoryOperationProperties), &createPrintWorkingDirectoryOperation},
         {typeid(terminal::ZyrTerminalRemoveOperationProperties), &createRemoveOperation},
         {typeid(terminal::ZyrTerminalTransferOperationProperties),
          &ZyrTerminalTransferOperationFactory::createInstance},
+        {typeid(terminal::ZyrTerminalChangeWorkingDirectoryOperationProperties),
+         &createChangeWorkingDirectoryOperation},
         {typeid(terminal::ZyrTerminalRenameOperationProperties), &createRenameOperation},
         {typeid(terminal::ZyrTerminalLinkOperationProperties), &createLinkOperation},
         {typeid(terminal::ZyrTerminalChangeAttributeOperationProperties), &createChangeAttributeOperation},
