@@ -1,5 +1,5 @@
 // Local copies run end to end, both halves over the in-process loop-back
-// (the rsync-judged table of option sets is ZyrnRsyncOracle_test.cpp).
+// (the rsync-judged table of option sets is ZyrnRsyncOracleRows_slow_test.cpp).
 #include "engine/transfer/node/ZyrnInPointTransfer.h"
 
 #include <gtest/gtest.h>
