@@ -586,9 +586,10 @@ bool runPrintBesideListing(ZyrTerminal& t, const std::string& path) {
     listing->shutdown();
     const double whole = millisecondsSince(start);
     if (!listing->isFinished() || pwd < 0) return false;
-    std::printf("beside pwd-ms %.1f listing-ms %.1f lines %llu listing-working-after-pwd %d pwd-exit %u listing-exit %u\n",
-                pwd, whole, static_cast<unsigned long long>(count.lines.load()), workingAfter ? 1 : 0,
-                static_cast<unsigned>(pwdExit), static_cast<unsigned>(listing->getExitCode()));
+    std::printf(
+        "beside pwd-ms %.1f listing-ms %.1f lines %llu listing-working-after-pwd %d pwd-exit %u listing-exit %u\n", pwd,
+        whole, static_cast<unsigned long long>(count.lines.load()), workingAfter ? 1 : 0,
+        static_cast<unsigned>(pwdExit), static_cast<unsigned>(listing->getExitCode()));
     return true;
 }
 

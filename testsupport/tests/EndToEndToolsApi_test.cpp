@@ -338,8 +338,7 @@ TEST_F(EndToEndToolsApi, APrintingBesideALargeListingIsNotHeldUpBehindIt) {
     }
     // The total, "." and ".." and the entries, each a line of the listing.
     EXPECT_NE(beside.find(" lines " + std::to_string(ENTRIES + 3) + " "), std::string::npos) << said.out;
-    EXPECT_NE(beside.find(" listing-working-after-pwd 1 pwd-exit 0 listing-exit 0\n"), std::string::npos)
-        << said.out;
+    EXPECT_NE(beside.find(" listing-working-after-pwd 1 pwd-exit 0 listing-exit 0\n"), std::string::npos) << said.out;
 }
 
 }  // namespace

@@ -197,6 +197,21 @@ TEST_F(InitiatorAdapter, RequestsAndSignalsKeepTheirOrder) {
     EXPECT_TRUE(adapter.isNotAnyMoreRequestesPerformed());
 }
 
+// The requesting side ends its lines when it hears that the invoker
+// finished: that notice never overtakes text still queued or being filled.
+TEST_F(InitiatorAdapter, AModulesEndWaitsForTheTextBeforeIt) {
+    offer(1, "last line", true);
+    ASSERT_TRUE(adapter.requestModuleFinished(1));
+    EXPECT_EQ(take(adapter).request, nullptr);
+    adapter.shutdownTextBlocks(false);
+    Taken text = take(adapter);
+    ASSERT_NE(text.text, nullptr);
+    EXPECT_EQ(text.request, nullptr);
+    Taken module = take(adapter);
+    ASSERT_NE(module.request, nullptr);
+    EXPECT_EQ(module.request->getOperationModuleControlModuleNumber(), 1);
+}
+
 // A trailing REQUEST's paths reach the accepting half, then the list's end.
 TEST_F(InitiatorAdapter, TrailingPathsReachTheHalf) {
     std::unique_ptr<ZyrpRequestMessage> request(ZyrpRequestMessage::createInstance(false));
