@@ -38,8 +38,9 @@ struct VuriTextBlock {
 private:
     template <class M>
     static VuriTextBlock _of(const M& m) {
-        return VuriTextBlock{m.getTextBlockSequence(), m.getTextBlockTextLength(), m.getTextBlockTextPtr(),
-                             m.hasTextBlockFlags(LINE_BREAK_FLAG_) && m.getTextBlockFooterSeparator() == LINE_BREAK_FOOTER_};
+        return VuriTextBlock{
+            m.getTextBlockSequence(), m.getTextBlockTextLength(), m.getTextBlockTextPtr(),
+            m.hasTextBlockFlags(LINE_BREAK_FLAG_) && m.getTextBlockFooterSeparator() == LINE_BREAK_FOOTER_};
     }
 };
 

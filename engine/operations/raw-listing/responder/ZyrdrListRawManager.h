@@ -6,11 +6,11 @@
 #include "engine/operations/VuriFileOperationManager.h"
 #include "engine/operations/raw-listing/VuriListRawEventListener.h"
 #include "engine/operations/raw-listing/responder/ZyrdrListRawOutputListener.h"
+#include "engine/operations/raw-listing/responder/ZyrdrListRawProperties.h"
 
 namespace _zyr::driver::listraw::session {
 class VuriListRawResponderSessionAdapter;
 class VuriListRawSessionManager;
-class VuriListRawSessionOperationHandler;
 }  // namespace _zyr::driver::listraw::session
 
 namespace _zyr::driver::listraw::responder {
@@ -28,7 +28,11 @@ public:
     void setup(session::VuriListRawSessionManager& sessionManager, const _zyr::node::ZyrnProperties& properties,
                const VuriStringConverter* converter, session::VuriListRawResponderSessionAdapter* adapter);
     session::VuriListRawResponderSessionAdapter& adapter() const;
-    session::VuriListRawSessionOperationHandler& handler() const;
+    // SefoIllegalStateException before setup.
+    session::VuriListRawSessionManager& sessionManager() const;
+    const ZyrdrListRawProperties& getProperties() const {
+        return static_cast<const ZyrdrListRawProperties&>(properties());
+    }
     void setEventListener(VuriListRawEventListener* listener) { _listener = listener ? listener : &_silent; }
     // Null for the default.
     void setOutputListener(ZyrdrListRawOutputListener* listener) { _chosen = listener; }
@@ -44,6 +48,8 @@ public:
     bool isFinReceived() const { return _fin; }
 
 protected:
+    void _setupProperties(_session::VuriSessionDriver& driver, const _zyr::node::ZyrnProperties& properties,
+                          const VuriStringConverter* converter) override;
     void _listenBegin() override { _listener->onBegin(); }
     void _listenCompleted() override { _listener->onCompleted(); }
     void _listenFailed(uint16_t reason) override { _listener->onFailed(reason); }
