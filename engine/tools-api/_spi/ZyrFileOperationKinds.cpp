@@ -289,6 +289,21 @@ struct ListRawKind : CommonRules, BothSidesKind<_zyr::node::ZyrnListRawListeners
     using OutputListener = output::ZyrListRawOutputListener;
     using OutputAdapter = _mod::ZyrdrListRawOutputListenerAPI;
 
+    // The program runs the requesting side only: its adapter hears that
+    // side, the accepting side's events go to the default listener.
+    template <class Events, class Output>
+    static std::unique_ptr<Listeners> listeners(Events* events, Output* output, const ZyrnListeners& s) {
+        return Listeners::createInstance(
+            nullptr, events, output, s.getAuthenticationEventListener(), s.getConnectionEventListener(),
+            s.getHostnameResolutionEventListener(), s.getSessionEventListener(), s.getMessageEventListener(),
+            s.getOperationEventListener(), s.getSocketStatisticsListener(), s.getKelvStatisticsListener(),
+            s.getWebSocketStatisticsListener(), s.getApplicationStatisticsListener());
+    }
+    static std::unique_ptr<Handlers> handlers(int*, const ZyrnHandlers& q) {
+        return Handlers::createInstance(q.getKnownHostsKeyConfirmationEventHandler(),
+                                        q.getPassphraseInputEventHandler(), q.getUsernameInputEventHandler());
+    }
+
     static void setup(const Settings& settings, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
         const auto& p = settings._getStore();
         setupCommon(p, c, n);

@@ -7,7 +7,7 @@
 #include "engine/operations/VuriFileOperationManager.h"
 #include "engine/operations/VuriOwningSideTargets.h"
 #include "engine/operations/VuriSequenceGenerator.h"
-#include "engine/operations/raw-listing/VuriListRawEventListener.h"
+#include "engine/operations/raw-listing/initiator/ZyrdiListRawEventListener.h"
 #include "engine/operations/raw-listing/initiator/ZyrdiListRawOutput.h"
 #include "engine/operations/raw-listing/initiator/ZyrdiListRawProperties.h"
 
@@ -34,7 +34,8 @@ public:
     const ZyrdiListRawProperties& getProperties() const {
         return static_cast<const ZyrdiListRawProperties&>(properties());
     }
-    void setEventListener(VuriListRawEventListener* listener) { _listener = listener ? listener : &_silent; }
+    // Null selects the built-in listener.
+    void setEventListener(ZyrdiListRawEventListener* listener) { _listener = listener ? listener : &_defaultEvents; }
 
     uint16_t nextSequence() { return static_cast<uint16_t>(_sequence.next()); }
     // The paths, also those that arrive before the half has loaded.
@@ -44,13 +45,19 @@ public:
 protected:
     void _setupProperties(_session::VuriSessionDriver& driver, const _zyr::node::ZyrnProperties& properties,
                           const VuriStringConverter* converter) override;
-    void _listenBegin() override { _listener->onBegin(); }
-    void _listenCompleted() override { _listener->onCompleted(); }
-    void _listenFailed(uint16_t reason) override { _listener->onFailed(reason); }
+    void _listenBegin() override {
+        tellListRawEvent<ZyrdiListRawEvent>(*_listener, &VuriListRawEventListener::onBegin);
+    }
+    void _listenCompleted() override {
+        tellListRawEvent<ZyrdiListRawEvent>(*_listener, &VuriListRawEventListener::onCompleted);
+    }
+    void _listenFailed(uint16_t reason) override {
+        tellListRawEvent<ZyrdiListRawEvent>(*_listener, &VuriListRawEventListener::onFailed, reason);
+    }
 
 private:
-    VuriListRawEventListener _silent;
-    VuriListRawEventListener* _listener = &_silent;
+    ZyrdiListRawEventListenerImpl _defaultEvents;
+    ZyrdiListRawEventListener* _listener = &_defaultEvents;
     session::VuriListRawSessionManager* _sessionManager = nullptr;
     VuriSequenceGenerator _sequence{0xFFFF, 0};
     VuriOwningSideTargets _paths;

@@ -15,6 +15,12 @@ class ZyrnListRawHandlers : public ZyrnHandlers {
 public:
     ZyrnListRawHandlers(KnownHostsHandler* knownHosts, PassphraseHandler* passphrase, UsernameHandler* username)
         : ZyrnHandlers(knownHosts, passphrase, username, nullptr) {}
+
+    static std::unique_ptr<ZyrnListRawHandlers> createInstance(KnownHostsHandler* knownHosts,
+                                                               PassphraseHandler* passphrase,
+                                                               UsernameHandler* username) {
+        return std::make_unique<ZyrnListRawHandlers>(knownHosts, passphrase, username);
+    }
 };
 
 // Who hears of a raw listing: both sides' node-level event listeners
@@ -23,25 +29,39 @@ public:
 // output) and the connection's listeners (borrowed, any may be null).
 class ZyrnListRawListeners : public ZyrnListeners {
 public:
-    using EventListener = _zyr::driver::listraw::VuriListRawEventListener;
+    using InitiatorListener = _zyr::driver::listraw::initiator::ZyrdiListRawEventListener;
+    using ResponderListener = _zyr::driver::listraw::responder::ZyrdrListRawEventListener;
     using OutputListener = _zyr::driver::listraw::responder::ZyrdrListRawOutputListener;
 
-    ZyrnListRawListeners(EventListener* initiatorEvents, EventListener* responderEvents, OutputListener* output,
+    ZyrnListRawListeners(InitiatorListener* initiatorEvents, ResponderListener* responderEvents, OutputListener* output,
                          const ZyrnListeners& connection)
         : ZyrnListeners(connection),
-          _initiatorEvents(std::make_unique<ZyrnListRawEventListener>(true, initiatorEvents, false)),
-          _responderEvents(std::make_unique<ZyrnListRawEventListener>(false, responderEvents, false)),
+          _initiatorEvents(ZyrnListRawInitiatorEventListener::createInstance(initiatorEvents, false)),
+          _responderEvents(ZyrnListRawResponderEventListener::createInstance(responderEvents, false)),
           _output(output) {}
     ZyrnListRawListeners(const ZyrnListRawListeners&) = delete;
     ZyrnListRawListeners& operator=(const ZyrnListRawListeners&) = delete;
 
-    ZyrnListRawEventListener* getInitiatorEventListener() const { return _initiatorEvents.get(); }
-    ZyrnListRawEventListener* getResponderEventListener() const { return _responderEvents.get(); }
+    static std::unique_ptr<ZyrnListRawListeners> createInstance(
+        InitiatorListener* initiatorEvents, ResponderListener* responderEvents, OutputListener* output,
+        AuthenticationListener* authentication, ConnectionListener* connection,
+        HostnameResolutionListener* hostnameResolution, SessionListener* session, MessageListener* message,
+        OperationListener* operation, SocketStatisticsListener* socketStatistics,
+        KelvStatisticsListener* kelvStatistics, WebSocketStatisticsListener* webSocketStatistics,
+        ZyrnApplicationStatisticsListener* applicationStatistics) {
+        return std::make_unique<ZyrnListRawListeners>(
+            initiatorEvents, responderEvents, output,
+            ZyrnListeners(authentication, connection, hostnameResolution, session, message, operation, socketStatistics,
+                          kelvStatistics, webSocketStatistics, applicationStatistics));
+    }
+
+    ZyrnListRawInitiatorEventListener* getInitiatorEventListener() const { return _initiatorEvents.get(); }
+    ZyrnListRawResponderEventListener* getResponderEventListener() const { return _responderEvents.get(); }
     OutputListener* getResponderOutputListener() const { return _output; }
 
 private:
-    std::unique_ptr<ZyrnListRawEventListener> _initiatorEvents;
-    std::unique_ptr<ZyrnListRawEventListener> _responderEvents;
+    std::unique_ptr<ZyrnListRawInitiatorEventListener> _initiatorEvents;
+    std::unique_ptr<ZyrnListRawResponderEventListener> _responderEvents;
     OutputListener* _output;
 };
 

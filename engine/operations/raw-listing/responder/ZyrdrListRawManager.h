@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/operations/VuriFileOperationManager.h"
-#include "engine/operations/raw-listing/VuriListRawEventListener.h"
+#include "engine/operations/raw-listing/responder/ZyrdrListRawEventListener.h"
 #include "engine/operations/raw-listing/responder/ZyrdrListRawOutputListener.h"
 #include "engine/operations/raw-listing/responder/ZyrdrListRawProperties.h"
 
@@ -33,7 +33,8 @@ public:
     const ZyrdrListRawProperties& getProperties() const {
         return static_cast<const ZyrdrListRawProperties&>(properties());
     }
-    void setEventListener(VuriListRawEventListener* listener) { _listener = listener ? listener : &_silent; }
+    // Null selects the built-in listener.
+    void setEventListener(ZyrdrListRawEventListener* listener) { _listener = listener ? listener : &_defaultEvents; }
     // Null for the default.
     void setOutputListener(ZyrdrListRawOutputListener* listener) { _chosen = listener; }
     ZyrdrListRawOutputListener& output() const {
@@ -50,13 +51,19 @@ public:
 protected:
     void _setupProperties(_session::VuriSessionDriver& driver, const _zyr::node::ZyrnProperties& properties,
                           const VuriStringConverter* converter) override;
-    void _listenBegin() override { _listener->onBegin(); }
-    void _listenCompleted() override { _listener->onCompleted(); }
-    void _listenFailed(uint16_t reason) override { _listener->onFailed(reason); }
+    void _listenBegin() override {
+        tellListRawEvent<ZyrdrListRawEvent>(*_listener, &VuriListRawEventListener::onBegin);
+    }
+    void _listenCompleted() override {
+        tellListRawEvent<ZyrdrListRawEvent>(*_listener, &VuriListRawEventListener::onCompleted);
+    }
+    void _listenFailed(uint16_t reason) override {
+        tellListRawEvent<ZyrdrListRawEvent>(*_listener, &VuriListRawEventListener::onFailed, reason);
+    }
 
 private:
-    VuriListRawEventListener _silent;
-    VuriListRawEventListener* _listener = &_silent;
+    ZyrdrListRawEventListenerImpl _defaultEvents;
+    ZyrdrListRawEventListener* _listener = &_defaultEvents;
     session::VuriListRawSessionManager* _sessionManager = nullptr;
     mutable ZyrdrListRawOutputListenerImpl _default;
     ZyrdrListRawOutputListener* _chosen = nullptr;
