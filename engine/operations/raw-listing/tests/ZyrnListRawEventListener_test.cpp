@@ -37,9 +37,8 @@ struct Heard : responder::ZyrdrListRawEventListener {
 class ZyrnListRawEventListeners : public EndPointLogCapture {};
 
 TEST_F(ZyrnListRawEventListeners, ASetWithoutListenersLogsEachSidesEventsThroughItsDefault) {
-    const auto set = ZyrnListRawListeners::createInstance(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                          nullptr);
+    const auto set = ZyrnListRawListeners::createInstance(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     initiator::ZyrdiListRawEvent begun;
     set->getInitiatorEventListener()->onBegin(begun);
     set->getInitiatorEventListener()->onCompleted(begun);
