@@ -11,23 +11,21 @@ namespace _zyr::node {
 
 // The questions a raw listing asks: only the connection's. Every handler
 // is borrowed and may be null; a WebSocket proxy's question is never held.
-class ZyrnListRawHandlers : public ZyrnHandlers {
+class ZyrnListRawHandlers : public ZyrnHandlers, public ZyrnConnectionHandlerSetFactory<ZyrnListRawHandlers> {
 public:
     ZyrnListRawHandlers(KnownHostsHandler* knownHosts, PassphraseHandler* passphrase, UsernameHandler* username)
         : ZyrnHandlers(knownHosts, passphrase, username, nullptr) {}
-
-    static std::unique_ptr<ZyrnListRawHandlers> createInstance(KnownHostsHandler* knownHosts,
-                                                               PassphraseHandler* passphrase,
-                                                               UsernameHandler* username) {
-        return std::make_unique<ZyrnListRawHandlers>(knownHosts, passphrase, username);
-    }
 };
 
 // Who hears of a raw listing: both sides' node-level event listeners
 // (owned, around the caller's, which may be null, the default listeners
 // always active), the listing's output (borrowed; null for standard
 // output) and the connection's listeners (borrowed, any may be null).
-class ZyrnListRawListeners : public ZyrnListeners {
+class ZyrnListRawListeners
+    : public ZyrnListeners,
+      public ZyrnListenerSetFactory<ZyrnListRawListeners, _zyr::driver::listraw::initiator::ZyrdiListRawEventListener,
+                                    _zyr::driver::listraw::responder::ZyrdrListRawEventListener,
+                                    _zyr::driver::listraw::responder::ZyrdrListRawOutputListener> {
 public:
     using InitiatorListener = _zyr::driver::listraw::initiator::ZyrdiListRawEventListener;
     using ResponderListener = _zyr::driver::listraw::responder::ZyrdrListRawEventListener;
@@ -41,19 +39,6 @@ public:
           _output(output) {}
     ZyrnListRawListeners(const ZyrnListRawListeners&) = delete;
     ZyrnListRawListeners& operator=(const ZyrnListRawListeners&) = delete;
-
-    static std::unique_ptr<ZyrnListRawListeners> createInstance(
-        InitiatorListener* initiatorEvents, ResponderListener* responderEvents, OutputListener* output,
-        AuthenticationListener* authentication, ConnectionListener* connection,
-        HostnameResolutionListener* hostnameResolution, SessionListener* session, MessageListener* message,
-        OperationListener* operation, SocketStatisticsListener* socketStatistics,
-        KelvStatisticsListener* kelvStatistics, WebSocketStatisticsListener* webSocketStatistics,
-        ZyrnApplicationStatisticsListener* applicationStatistics) {
-        return std::make_unique<ZyrnListRawListeners>(
-            initiatorEvents, responderEvents, output,
-            ZyrnListeners(authentication, connection, hostnameResolution, session, message, operation, socketStatistics,
-                          kelvStatistics, webSocketStatistics, applicationStatistics));
-    }
 
     ZyrnListRawInitiatorEventListener* getInitiatorEventListener() const { return _initiatorEvents.get(); }
     ZyrnListRawResponderEventListener* getResponderEventListener() const { return _responderEvents.get(); }
