@@ -3,14 +3,14 @@
 namespace zyr::_mod {
 
 using ListRawL = evt::listraw::ZyrListRawEventListener;
-void ZyrdrListRawEventListenerAPI::onBegin() {
-    _end(&ListRawL::listRawStarted, 0);
+void ZyrdrListRawEventListenerAPI::onBegin(Event& event) {
+    _end(&ListRawL::listRawStarted, event.getReason());
 }
-void ZyrdrListRawEventListenerAPI::onCompleted() {
-    _end(&ListRawL::listRawCompleted, 0);
+void ZyrdrListRawEventListenerAPI::onCompleted(Event& event) {
+    _end(&ListRawL::listRawCompleted, event.getReason());
 }
-void ZyrdrListRawEventListenerAPI::onFailed(uint16_t reason) {
-    _end(&ListRawL::listRawFailed, reason);
+void ZyrdrListRawEventListenerAPI::onFailed(Event& event) {
+    _end(&ListRawL::listRawFailed, event.getReason());
 }
 
 using PwdL = evt::pwd::ZyrPrintWorkingDirectoryEventListener;

@@ -3,7 +3,7 @@
 // operations to the public listener of each kind (borrowed, may be null:
 // then nothing is forwarded), and from their output to the public output
 // listener of the kind (borrowed, never null).
-#include "engine/operations/raw-listing/VuriListRawEventListener.h"
+#include "engine/operations/raw-listing/responder/ZyrdrListRawEventListener.h"
 #include "engine/operations/raw-listing/responder/ZyrdrListRawOutputListener.h"
 #include "engine/operations/working-directory/VuriPrintWorkingDirectoryEventListener.h"
 #include "engine/operations/working-directory/responder/ZyrdrPrintWorkingDirectoryOutput.h"
@@ -16,14 +16,16 @@
 namespace zyr::_mod {
 
 class ZyrdrListRawEventListenerAPI
-    : public _zyr::driver::listraw::VuriListRawEventListener,
+    : public _zyr::driver::listraw::responder::ZyrdrListRawEventListener,
       public ZyrFileOperationForwarding<evt::listraw::ZyrListRawEventListener, evt::listraw::ZyrListRawEvent,
                                         evt::ZyrFileOperationFileEvent> {
 public:
+    using Event = _zyr::driver::listraw::VuriListRawEvent;
+
     using ZyrFileOperationForwarding::ZyrFileOperationForwarding;
-    void onBegin() override;
-    void onCompleted() override;
-    void onFailed(uint16_t reason) override;
+    void onBegin(Event& event) override;
+    void onCompleted(Event& event) override;
+    void onFailed(Event& event) override;
 };
 
 class ZyrdrPrintWorkingDirectoryEventListenerAPI
