@@ -56,6 +56,8 @@
 #include <vector>
 
 #include "engine/protocol/security/ZyrsKeyStore.h"
+#include "testsupport/api/ProbeAnswers.h"
+#include "testsupport/api/ProbeDirectoryResults.h"
 #include "engine/tools-api/ZyrLibrary.h"
 #include "engine/tools-api/ZyrTerminal.h"
 #include "engine/tools-api/ZyrTerminalChangeAttributeOperationProperties.h"
@@ -82,7 +84,6 @@
 #include "engine/tools-api/evt/session/ZyrSessionEventListener.h"
 #include "engine/tools-api/evt/transfer/ZyrTransferInitiatorEventListener.h"
 #include "engine/tools-api/evt/transfer/ZyrTransferResponderEventListener.h"
-#include "engine/tools-api/interaction/ZyrSecurityInteractionHandler.h"
 #include "engine/tools-api/output/ZyrFileOperationOutputListeners.h"
 #include "engine/tools-api/output/ZyrTransferOutputListeners.h"
 #include "engine/tools-api/output/ZyrWorkingDirectoryOutputListeners.h"
@@ -94,33 +95,10 @@ namespace {
 
 using namespace zyr;
 using terminal::ZyrTerminal;
+using zyrprobe::Answers;
 
 constexpr uint16_t ABORT_REASON = 0x9FFD;
 constexpr auto POLL = std::chrono::milliseconds(10);
-
-// The answers of the first two lines of input.
-class Answers : public interaction::ZyrSecurityInteractionHandler {
-public:
-    Answers(std::string user, std::string passphrase) : _user(std::move(user)), _passphrase(std::move(passphrase)) {}
-    std::string onUsernameRequested(const std::string& hostname, const std::string&) override {
-        std::printf("question user %s\n", hostname.c_str());
-        return _user;
-    }
-    std::string onPassphraseRequested(const std::string&, const std::string& username, const std::string&,
-                                      const std::string&, const std::string&) override {
-        std::printf("question passphrase %s\n", username.c_str());
-        return _passphrase;
-    }
-    bool onUnknownServerKeyRequested(const std::string& hostname, const std::string&, const std::string&, bool, bool,
-                                     const std::string&) override {
-        std::printf("question server-key %s\n", hostname.c_str());
-        return false;
-    }
-
-private:
-    std::string _user;
-    std::string _passphrase;
-};
 
 class SessionSteps : public evt::session::ZyrSessionEventListener, public evt::session::ZyrAuthenticationEventListener {
 public:
@@ -462,36 +440,6 @@ bool runFileStep(ZyrTerminal& t, const Connection& c, const std::string& verb, c
     return true;
 }
 
-// What a listing and a printing of the working directory handed to the
-// program: the listing's lines, a text without its line break joined to
-// the rest of its line, and the directory.
-class DirectoryResults : public output::ZyrListRawOutputListener,
-                         public output::ZyrPrintWorkingDirectoryOutputListener {
-public:
-    void onLineTextNotified(const std::string& text, bool includeLineBreak) override {
-        std::lock_guard<std::mutex> guard(lock);
-        partial += text;
-        if (!includeLineBreak) return;
-        lines.push_back(partial);
-        partial.clear();
-    }
-    void onEndOfLines() override {
-        std::lock_guard<std::mutex> guard(lock);
-        if (!partial.empty()) lines.push_back(partial);
-        partial.clear();
-        ended = true;
-    }
-    void onWorkingDirectoryNotified(const std::string& d) override {
-        std::lock_guard<std::mutex> guard(lock);
-        directory = d;
-    }
-    std::mutex lock;
-    std::vector<std::string> lines;
-    std::string partial;
-    bool ended = false;
-    std::string directory;
-};
-
 bool isDirectoryVerb(const std::string& verb) {
     return verb == "cd" || verb == "pwd" || verb == "ls";
 }
@@ -500,7 +448,7 @@ bool isDirectoryVerb(const std::string& verb) {
 // when it could not be run. argument is the directory of cd, the options
 // of ls.
 bool runDirectoryStep(ZyrTerminal& t, const std::string& verb, const std::string& argument) {
-    DirectoryResults results;
+    zyrprobe::DirectoryResults results;
     std::unique_ptr<terminal::ZyrTerminalOperation> op;
     if (verb == "cd") {
         terminal::ZyrTerminalChangeWorkingDirectoryOperationProperties p;
@@ -520,11 +468,7 @@ bool runDirectoryStep(ZyrTerminal& t, const std::string& verb, const std::string
     if (!op->isFinished()) return false;
     std::printf("op %s seq %u exit %u reason 0x%04X\n", verb.c_str(), static_cast<unsigned>(op->getSequence()),
                 static_cast<unsigned>(op->getExitCode()), static_cast<unsigned>(op->getReason()));
-    std::lock_guard<std::mutex> guard(results.lock);
-    if (verb == "pwd") std::printf("pwd %s\n", results.directory.c_str());
-    if (verb != "ls") return true;
-    for (const std::string& line : results.lines) std::printf("line %s\n", line.c_str());
-    if (results.ended) std::printf("lines end\n");
+    results.print(verb);
     return true;
 }
 

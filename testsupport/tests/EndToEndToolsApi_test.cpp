@@ -51,6 +51,18 @@ protected:
         return finishSaying(program);
     }
 
+    // The command probe's run of one command against port (none for a
+    // local copy), answering user and password.
+    Said command(const std::string& port, const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv = {"/usr/bin/env", "HOME=" + home, ZYR_API_COMMAND_PROBE,
+                                         "127.0.0.1",    port,           file("cert.pem")};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        SpawnedProgram program(argv, outputs.file("command-" + std::to_string(++probes) + ".err"));
+        program.write("alice\n" + PASSWORD + "\n");
+        program.closeInput();
+        return finishSaying(program);
+    }
+
     // The "op VERB ..." line of the probe's output, or an empty text.
     static std::string opLine(const std::string& out, const std::string& verb) {
         const size_t at = out.find("op " + verb + " ");
@@ -304,6 +316,71 @@ TEST_F(EndToEndToolsApi, AChangedWorkingDirectoryIsPrintedAndListedAsLsListsIt) 
     const std::vector<std::string> expected = localListing(listed, options);
     ASSERT_GT(expected.size(), 5u);
     EXPECT_EQ(probedListing(said.out), expected) << said.out;
+}
+
+// Every kind of operation runs as a command over a session of its own,
+// each against a server that serves that one operation: the command asks
+// its questions, ends with exit code 0 and the server's tree shows what it
+// did.
+TEST_F(EndToEndToolsApi, EveryKindOfOperationRunsAsACommandOfItsOwn) {
+    ::mkdir((root + "/there").c_str(), 0755);
+    zyrtest::makePatternFile(root + "/there/file", 1000);
+    ::mkdir((root + "/gone").c_str(), 0755);
+    zyrtest::makePatternFile(root + "/gone/file", 1000);
+    zyrtest::makePatternFile(root + "/old", 10);
+    zyrtest::makePatternFile(root + "/moded", 10);
+    struct Case {
+        std::string serve;
+        std::vector<std::string> arguments;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"", {"upload", source, "tree"}, ""},      {"", {"download", "there", back}, ""},
+        {"mkd", {"mkdir", "made/deep"}, ""},       {"remove", {"rm", "gone"}, ""},
+        {"chattr", {"chmod", "700", "moded"}, ""}, {"rename", {"mv", "old", "new"}, ""},
+        {"link", {"ln", "there", "link"}, ""},     {"ls", {"ls", "-1"}, "line there\n"},
+        {"pwd", {"pwd"}, "pwd " + root + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[0]);
+        std::vector<std::string> options = {"root=" + root, "sessions=1"};
+        if (!c.serve.empty()) options.push_back("serve=" + c.serve);
+        const std::string port = startServer(options);
+        ASSERT_FALSE(port.empty());
+        const Said said = command(port, c.arguments);
+        EXPECT_EQ(said.status, 0) << said.out << said.err << server->errorOutput();
+        EXPECT_NE(said.out.find("question passphrase alice\n"), std::string::npos) << said.out;
+        EXPECT_NE(said.out.find("command " + c.arguments[0] + " exit 0 reason 0x0000\n"), std::string::npos)
+            << said.out << said.err;
+        EXPECT_NE(said.out.find(c.said), std::string::npos) << said.out;
+        server->wait(WAIT);
+    }
+    struct stat st {};
+    EXPECT_EQ(zyrtest::treeContentsDigest(root + "/tree"), zyrtest::treeContentsDigest(source));
+    EXPECT_EQ(zyrtest::treeContentsDigest(back + "/there"), zyrtest::treeContentsDigest(root + "/there"));
+    EXPECT_EQ(::stat((root + "/made/deep").c_str(), &st), 0);
+    EXPECT_NE(::stat((root + "/gone").c_str(), &st), 0);
+    ASSERT_EQ(::stat((root + "/moded").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_NE(::stat((root + "/old").c_str(), &st), 0);
+    EXPECT_EQ(::stat((root + "/new").c_str(), &st), 0);
+    char target[64] = {};
+    EXPECT_GT(::readlink((root + "/link").c_str(), target, sizeof target - 1), 0);
+    EXPECT_STREQ(target, "there");
+}
+
+// A command whose both sides are local copies the tree in this process,
+// over an in-process pair of sessions, without asking anything; the copy
+// equals its source.
+TEST_F(EndToEndToolsApi, ALocalCopyAsACommandEqualsItsSource) {
+    const std::string copy = work.file("copy");
+    ::mkdir(copy.c_str(), 0755);
+    const Said said = command("0", {"copy", source, copy});
+    ASSERT_EQ(said.status, 0) << said.out << said.err;
+    EXPECT_NE(said.out.find("command copy exit 0 reason 0x0000\n"), std::string::npos) << said.out << said.err;
+    EXPECT_EQ(said.out.find("question "), std::string::npos) << said.out;
+    EXPECT_EQ(zyrtest::treeListing(copy + "/src"), zyrtest::treeListing(source));
+    EXPECT_EQ(zyrtest::treeContentsDigest(copy + "/src"), zyrtest::treeContentsDigest(source));
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include "engine/tools-api/_spi/ZyrFileOperationKinds.h"
 
+#include "engine/operations/chattr/node/ZyrnChangeAttributeFactory.h"
+#include "engine/operations/mkd/node/ZyrnMakeDirectoryFactory.h"
+#include "engine/operations/remove/node/ZyrnRemoveFactory.h"
+#include "engine/operations/working-directory/node/ZyrnPrintWorkingDirectoryFactory.h"
+#include "engine/operations/working-directory/node/ZyrnChangeWorkingDirectoryFactory.h"
 #include "engine/operations/chattr/node/ZyrnChangeAttributeSets.h"
 #include "engine/operations/chattr/node/ZyrnInitiatorChangeAttributeProperties.h"
 #include "engine/operations/link/ZyrnInitiatorLinkProperties.h"
@@ -7,14 +12,17 @@
 #include "engine/operations/mkd/node/ZyrnMakeDirectorySets.h"
 #include "engine/operations/remove/node/ZyrnInitiatorRemoveProperties.h"
 #include "engine/operations/remove/node/ZyrnRemoveSets.h"
+#include "engine/operations/rename-link/ZyrnRenameLinkFactory.h"
 #include "engine/operations/rename-link/ZyrnRenameLinkSets.h"
 #include "engine/operations/rename/ZyrnInitiatorRenameProperties.h"
 #include "engine/operations/raw-listing/node/ZyrnInitiatorListRawProperties.h"
+#include "engine/operations/raw-listing/node/ZyrnEndPointListRaw.h"
 #include "engine/operations/raw-listing/node/ZyrnListRawSets.h"
 #include "engine/operations/working-directory/node/ZyrnChangeWorkingDirectorySets.h"
 #include "engine/operations/working-directory/node/ZyrnInitiatorChangeWorkingDirectoryProperties.h"
 #include "engine/operations/working-directory/node/ZyrnInitiatorPrintWorkingDirectoryProperties.h"
 #include "engine/operations/working-directory/node/ZyrnPrintWorkingDirectorySets.h"
+#include "engine/tools-api/ZyrFileOperationCommandProperties.h"
 #include "engine/tools-api/ZyrTerminalChangeAttributeOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalChangeWorkingDirectoryOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalListRawOperationProperties.h"
@@ -25,6 +33,7 @@
 #include "engine/tools-api/ZyrTerminalMakeDirectoryOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalRemoveOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalRenameOperationProperties.h"
+#include "engine/tools-api/_spi/ZyrCommandSpis.h"
 #include "engine/tools-api/_mod/ZyrFileOperationConfirmationAPIHandlers.h"
 #include "engine/tools-api/_mod/ZyrFileOperationEventListenerAPIs.h"
 #include "engine/tools-api/_mod/ZyrFileOperationOutputListenerAPIs.h"
@@ -38,15 +47,6 @@ namespace {
 
 using _zyr::node::ZyrnHandlers;
 using _zyr::node::ZyrnListeners;
-
-// Where every kind begins: the terminal's host and port and the settings
-// every operation shares; the run-until deadline only when withRunUntil.
-void setupCommon(const _prop::ZyrOperationProperties& p, const terminal::ZyrTerminalConnectProperties& connect,
-                 _zyr::node::ZyrnInitiatorProperties& n, bool withRunUntil = true) {
-    n.setHost(connect.getHost());
-    n.setPort(connect.getPort());
-    ZyrSpiUtility::setupOperation(p, n, withRunUntil);
-}
 
 // The questions of a kind that asks none of its own: the connection's.
 template <class Handlers>
@@ -71,14 +71,19 @@ struct BothSidesKind {
 };
 
 // No own exit code and no own reason line.
+// Also: a run-until deadline, the session's tuning as a command, the header
+// line only in a terminal's session.
 struct CommonRules {
+    static constexpr bool RUN_UNTIL_ = true;
+    static constexpr bool TUNING_ = true;
+    static constexpr bool HEADER_ALWAYS_ = false;
     static int toExitCode(uint16_t) { return -1; }
     static bool logReason(uint16_t) { return false; }
 };
 
 // A found destination that stays, and a permission a rename or link does
 // not need, are no failures of it.
-struct RenameLinkRules {
+struct RenameLinkRules : CommonRules {
     static int toExitCode(uint16_t reason) {
         switch (reason) {
             case 0xA002:
@@ -101,6 +106,7 @@ struct RemoveKind : CommonRules {
     using Spi = ZyrRemoveSpi;
     using Settings = terminal::ZyrTerminalRemoveOperationProperties;
     using Node = _zyr::node::ZyrnInitiatorRemoveProperties;
+    using Factory = _zyr::node::ZyrnRemoveFactory;
     using Listener = evt::remove::ZyrRemoveEventListener;
     using EventAdapter = _mod::ZyrdrrEventListenerAPI;
     using Handler = interaction::ZyrRemoveInteractionHandler;
@@ -110,9 +116,7 @@ struct RemoveKind : CommonRules {
     using Listeners = _zyr::node::ZyrnRemoveListeners;
     using Handlers = _zyr::node::ZyrnRemoveHandlers;
 
-    static void setup(const Settings& settings, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
-        const auto& p = settings._getStore();
-        setupCommon(p, c, n);
+    static void setup(const Settings::Store& p, Node& n) {
         for (const std::string& path : p.getPaths()) n.addPath(path);
         n.setForce(p.isForce());
         n.setRecursive(p.isRecursive());
@@ -131,21 +135,21 @@ struct RemoveKind : CommonRules {
 };
 
 struct MakeDirectoryKind
-    : BothSidesKind<_zyr::node::ZyrnMakeDirectoryListeners, _zyr::node::ZyrnMakeDirectoryHandlers> {
+    : CommonRules,
+      BothSidesKind<_zyr::node::ZyrnMakeDirectoryListeners, _zyr::node::ZyrnMakeDirectoryHandlers> {
     static constexpr const char* CLAZZ_ = "zyr::_spi::ZyrMakeDirectorySpiImpl";
     static constexpr const char* HEADER_ = "MKD";
     using Spi = ZyrMakeDirectorySpi;
     using Settings = terminal::ZyrTerminalMakeDirectoryOperationProperties;
     using Node = _zyr::node::ZyrnInitiatorMakeDirectoryProperties;
+    using Factory = _zyr::node::ZyrnMakeDirectoryFactory;
     using Listener = evt::mkd::ZyrMakeDirectoryEventListener;
     using EventAdapter = _mod::ZyrdrMakeDirectoryEventListenerAPI;
     using ConfirmationAdapter = void;
     using OutputListener = output::ZyrMakeDirectoryOutputListener;
     using OutputAdapter = _mod::ZyrdrMakeDirectoryOutputListenerAPI;
 
-    static void setup(const Settings& settings, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
-        const auto& p = settings._getStore();
-        setupCommon(p, c, n);
+    static void setup(const Settings::Store& p, Node& n) {
         n.setParents(p.isParents());
         for (const std::string& path : p.getPaths()) n.addPath(path);
     }
@@ -168,6 +172,10 @@ struct ChangeAttributeKind : CommonRules {
     using Spi = ZyrChangeAttributeSpi;
     using Settings = terminal::ZyrTerminalChangeAttributeOperationProperties;
     using Node = _zyr::node::ZyrnInitiatorChangeAttributeProperties;
+    using Factory = _zyr::node::ZyrnChangeAttributeFactory;
+    // Its header line in both modes; a command takes no tuning.
+    static constexpr bool HEADER_ALWAYS_ = true;
+    static constexpr bool TUNING_ = false;
     using Listener = evt::chattr::ZyrChangeAttributeEventListener;
     using EventAdapter = _mod::ZyrdrChangeAttributeEventListenerAPI;
     using ConfirmationAdapter = void;
@@ -175,9 +183,7 @@ struct ChangeAttributeKind : CommonRules {
     using Listeners = _zyr::node::ZyrnChangeAttributeListeners;
     using Handlers = _zyr::node::ZyrnChangeAttributeHandlers;
 
-    static void setup(const Settings& settings, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
-        const auto& p = settings._getStore();
-        setupCommon(p, c, n);
+    static void setup(const Settings::Store& p, Node& n) {
         n.setNoDereference(p.isNoDereference());
         n.setIgnoreLink(p.isIgnoreLink());
         n.setRecursive(p.isRecursive());
@@ -216,8 +222,7 @@ struct RenameLinkKind : RenameLinkRules {
     using OutputAdapter = _mod::ZyrdrRenameLinkOutputListenerAPI;
 
     template <class Store, class Node>
-    static void setupPaths(const Store& p, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
-        setupCommon(p, c, n);
+    static void setupPaths(const Store& p, Node& n) {
         for (const std::string& source : p.getSources()) n.addSource(source);
         n.setDestination(p.getDestination());
         n.setForce(p.isForce());
@@ -240,15 +245,15 @@ struct RenameKind : RenameLinkKind<_zyr::driver::renamelink::VuriRenameLinkKind:
     using Spi = ZyrRenameSpi;
     using Settings = terminal::ZyrTerminalRenameOperationProperties;
     using Node = _zyr::node::ZyrnInitiatorRenameProperties;
+    using Factory = _zyr::node::ZyrnRenameFactory;
     using Listener = evt::rename::ZyrRenameEventListener;
     using EventAdapter = _mod::ZyrdrRenameEventListenerAPI;
     using Handler = interaction::ZyrRenameInteractionHandler;
     using ConfirmationAdapter = _mod::ZyrdrRenameConfirmationEventHandlerAPI;
     using OutputListener = output::ZyrRenameOutputListener;
 
-    static void setup(const Settings& settings, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
-        const auto& p = settings._getStore();
-        setupPaths(p, c, n);
+    static void setup(const Settings::Store& p, Node& n) {
+        setupPaths(p, n);
         n.setNoOverwrite(p.isNoOverwrite());
     }
 };
@@ -259,15 +264,15 @@ struct LinkKind : RenameLinkKind<_zyr::driver::renamelink::VuriRenameLinkKind::L
     using Spi = ZyrLinkSpi;
     using Settings = terminal::ZyrTerminalLinkOperationProperties;
     using Node = _zyr::node::ZyrnInitiatorLinkProperties;
+    using Factory = _zyr::node::ZyrnLinkFactory;
     using Listener = evt::link::ZyrLinkEventListener;
     using EventAdapter = _mod::ZyrdrLinkEventListenerAPI;
     using Handler = interaction::ZyrLinkInteractionHandler;
     using ConfirmationAdapter = _mod::ZyrdrLinkConfirmationEventHandlerAPI;
     using OutputListener = output::ZyrLinkOutputListener;
 
-    static void setup(const Settings& settings, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
-        const auto& p = settings._getStore();
-        setupPaths(p, c, n);
+    static void setup(const Settings::Store& p, Node& n) {
+        setupPaths(p, n);
         n.setNoDereference(p.isNoDereference());
         n.setSymbolic(p.isSymbolic());
         n.setLogical(p.isLogical());
@@ -283,15 +288,14 @@ struct ListRawKind : CommonRules, BothSidesKind<_zyr::node::ZyrnListRawListeners
     using Spi = ZyrListRawSpi;
     using Settings = terminal::ZyrTerminalListRawOperationProperties;
     using Node = _zyr::node::ZyrnInitiatorListRawProperties;
+    using Factory = _zyr::node::ZyrnListRawFactory;
     using Listener = evt::listraw::ZyrListRawEventListener;
     using EventAdapter = _mod::ZyrdrListRawEventListenerAPI;
     using ConfirmationAdapter = void;
     using OutputListener = output::ZyrListRawOutputListener;
     using OutputAdapter = _mod::ZyrdrListRawOutputListenerAPI;
 
-    static void setup(const Settings& settings, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
-        const auto& p = settings._getStore();
-        setupCommon(p, c, n);
+    static void setup(const Settings::Store& p, Node& n) {
         for (const std::string& path : p.getPaths()) n.addPath(path);
         n.setQueryType(p.isQueryType());
         n.setOptions(p.getOptions());
@@ -306,15 +310,14 @@ struct PrintWorkingDirectoryKind
     using Spi = ZyrPrintWorkingDirectorySpi;
     using Settings = terminal::ZyrTerminalPrintWorkingDirectoryOperationProperties;
     using Node = _zyr::node::ZyrnInitiatorPrintWorkingDirectoryProperties;
+    using Factory = _zyr::node::ZyrnPrintWorkingDirectoryFactory;
     using Listener = evt::pwd::ZyrPrintWorkingDirectoryEventListener;
     using EventAdapter = _mod::ZyrdrPrintWorkingDirectoryEventListenerAPI;
     using ConfirmationAdapter = void;
     using OutputListener = output::ZyrPrintWorkingDirectoryOutputListener;
     using OutputAdapter = _mod::ZyrdrPrintWorkingDirectoryOutputListenerAPI;
 
-    static void setup(const Settings& settings, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
-        const auto& p = settings._getStore();
-        setupCommon(p, c, n);
+    static void setup(const Settings::Store& p, Node& n) {
         n.setLogical(p.isLogical());
         n.setPhysical(p.isPhysical());
     }
@@ -328,6 +331,8 @@ struct ChangeWorkingDirectoryKind : CommonRules {
     using Spi = ZyrChangeWorkingDirectorySpi;
     using Settings = terminal::ZyrTerminalChangeWorkingDirectoryOperationProperties;
     using Node = _zyr::node::ZyrnInitiatorChangeWorkingDirectoryProperties;
+    using Factory = _zyr::node::ZyrnChangeWorkingDirectoryFactory;
+    static constexpr bool RUN_UNTIL_ = false;
     using Listener = evt::cwd::ZyrChangeWorkingDirectoryEventListener;
     using EventAdapter = _mod::ZyrdrChangeWorkingDirectoryEventListenerAPI;
     using ConfirmationAdapter = void;
@@ -335,9 +340,7 @@ struct ChangeWorkingDirectoryKind : CommonRules {
     using Listeners = _zyr::node::ZyrnChangeWorkingDirectoryListeners;
     using Handlers = _zyr::node::ZyrnChangeWorkingDirectoryHandlers;
 
-    static void setup(const Settings& settings, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
-        const auto& p = settings._getStore();
-        setupCommon(p, c, n, false);
+    static void setup(const Settings::Store& p, Node& n) {
         n.setPhysical(p.isPhysical());
         n.setNewWorkingDirectory(p.getNewWorkingDirectory());
     }
@@ -372,18 +375,54 @@ terminal::ZyrTerminalOperation* create(const terminal::ZyrTerminalOperationPrope
     return operation;
 }
 
+// The service object of Kind as a command.
+template <class Kind, class Impl, class Command>
+Impl* createCommand(const Command& properties, ZyrRecordContext* recordContext) {
+    return ZyrSpiUtility::allocate<Impl>(Kind::CLAZZ_, properties, recordContext);
+}
+
+template <class Kind>
+using Confirming = ZyrReportingFileOperationSpiImpl<ZyrConfirmingFileOperationSpiImpl<Kind>>;
+template <class Kind>
+using Reporting = ZyrReportingFileOperationSpiImpl<ZyrFileOperationSpiImpl<Kind>>;
+
 }  // namespace
+
+ZyrRemoveSpi* createCommandSpi(const command::ZyrRemoveCommandProperties& properties, ZyrRecordContext* recordContext) {
+    return createCommand<RemoveKind, Confirming<RemoveKind>>(properties, recordContext);
+}
+ZyrMakeDirectorySpi* createCommandSpi(const command::ZyrMakeDirectoryCommandProperties& properties,
+                                      ZyrRecordContext* recordContext) {
+    return createCommand<MakeDirectoryKind, Reporting<MakeDirectoryKind>>(properties, recordContext);
+}
+ZyrChangeAttributeSpi* createCommandSpi(const command::ZyrChangeAttributeCommandProperties& properties,
+                                        ZyrRecordContext* recordContext) {
+    return createCommand<ChangeAttributeKind, ZyrFileOperationSpiImpl<ChangeAttributeKind>>(properties, recordContext);
+}
+ZyrRenameSpi* createCommandSpi(const command::ZyrRenameCommandProperties& properties, ZyrRecordContext* recordContext) {
+    return createCommand<RenameKind, Confirming<RenameKind>>(properties, recordContext);
+}
+ZyrLinkSpi* createCommandSpi(const command::ZyrLinkCommandProperties& properties, ZyrRecordContext* recordContext) {
+    return createCommand<LinkKind, Confirming<LinkKind>>(properties, recordContext);
+}
+ZyrListRawSpi* createCommandSpi(const command::ZyrListRawCommandProperties& properties,
+                                ZyrRecordContext* recordContext) {
+    return createCommand<ListRawKind, Reporting<ListRawKind>>(properties, recordContext);
+}
+ZyrPrintWorkingDirectorySpi* createCommandSpi(const command::ZyrPrintWorkingDirectoryCommandProperties& properties,
+                                              ZyrRecordContext* recordContext) {
+    return createCommand<PrintWorkingDirectoryKind, Reporting<PrintWorkingDirectoryKind>>(properties, recordContext);
+}
 
 terminal::ZyrTerminalOperation* createRemoveOperation(const terminal::ZyrTerminalOperationProperties& properties,
                                                       const ZyrTerminalOperationContext& context) {
-    return create<RemoveKind, ZyrReportingFileOperationSpiImpl<ZyrConfirmingFileOperationSpiImpl<RemoveKind>>,
-                  terminal::ZyrTerminalRemoveOperation>(properties, context);
+    return create<RemoveKind, Confirming<RemoveKind>, terminal::ZyrTerminalRemoveOperation>(properties, context);
 }
 
 terminal::ZyrTerminalOperation* createMakeDirectoryOperation(const terminal::ZyrTerminalOperationProperties& properties,
                                                              const ZyrTerminalOperationContext& context) {
-    return create<MakeDirectoryKind, ZyrReportingFileOperationSpiImpl<ZyrFileOperationSpiImpl<MakeDirectoryKind>>,
-                  terminal::ZyrTerminalMakeDirectoryOperation>(properties, context);
+    return create<MakeDirectoryKind, Reporting<MakeDirectoryKind>, terminal::ZyrTerminalMakeDirectoryOperation>(
+        properties, context);
 }
 
 terminal::ZyrTerminalOperation* createChangeAttributeOperation(
@@ -394,26 +433,22 @@ terminal::ZyrTerminalOperation* createChangeAttributeOperation(
 
 terminal::ZyrTerminalOperation* createRenameOperation(const terminal::ZyrTerminalOperationProperties& properties,
                                                       const ZyrTerminalOperationContext& context) {
-    return create<RenameKind, ZyrReportingFileOperationSpiImpl<ZyrConfirmingFileOperationSpiImpl<RenameKind>>,
-                  terminal::ZyrTerminalRenameOperation>(properties, context);
+    return create<RenameKind, Confirming<RenameKind>, terminal::ZyrTerminalRenameOperation>(properties, context);
 }
 
 terminal::ZyrTerminalOperation* createLinkOperation(const terminal::ZyrTerminalOperationProperties& properties,
                                                     const ZyrTerminalOperationContext& context) {
-    return create<LinkKind, ZyrReportingFileOperationSpiImpl<ZyrConfirmingFileOperationSpiImpl<LinkKind>>,
-                  terminal::ZyrTerminalLinkOperation>(properties, context);
+    return create<LinkKind, Confirming<LinkKind>, terminal::ZyrTerminalLinkOperation>(properties, context);
 }
 
 terminal::ZyrTerminalOperation* createListRawOperation(const terminal::ZyrTerminalOperationProperties& properties,
                                                        const ZyrTerminalOperationContext& context) {
-    return create<ListRawKind, ZyrReportingFileOperationSpiImpl<ZyrFileOperationSpiImpl<ListRawKind>>,
-                  terminal::ZyrTerminalListRawOperation>(properties, context);
+    return create<ListRawKind, Reporting<ListRawKind>, terminal::ZyrTerminalListRawOperation>(properties, context);
 }
 
 terminal::ZyrTerminalOperation* createPrintWorkingDirectoryOperation(
     const terminal::ZyrTerminalOperationProperties& properties, const ZyrTerminalOperationContext& context) {
-    return create<PrintWorkingDirectoryKind,
-                  ZyrReportingFileOperationSpiImpl<ZyrFileOperationSpiImpl<PrintWorkingDirectoryKind>>,
+    return create<PrintWorkingDirectoryKind, Reporting<PrintWorkingDirectoryKind>,
                   terminal::ZyrTerminalPrintWorkingDirectoryOperation>(properties, context);
 }
 

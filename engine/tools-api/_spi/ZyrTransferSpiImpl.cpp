@@ -2,16 +2,19 @@
 
 #include <typeinfo>
 
+#include "engine/tools-api/ZyrTransferCommandProperties.h"
 #include "engine/tools-api/_mod/ZyrTransferOutputListenerAPIs.h"
 #include "engine/tools-api/_mod/ZyrTransferQuestionAPIHandlers.h"
 #include "engine/tools-api/_mod/ZyrdtiEventListenerAPI.h"
 #include "engine/tools-api/_mod/ZyrdtrEventListenerAPI.h"
+#include "engine/tools-api/_spi/ZyrCommandSpis.h"
 #include "engine/tools-api/_spi/ZyrSpiUtility.h"
 #include "engine/tools-api/interaction/ZyrTransferInteractionHandler.h"
 #include "engine/transfer/ZyrdtOutputLines.h"
 #include "engine/transfer/ZyrdtOutputParser.h"
 #include "engine/transfer/node/ZyrnEndPointTransfer.h"
 #include "engine/transfer/node/ZyrnTerminalEndPoint.h"
+#include "engine/transfer/node/ZyrnTransferFactory.h"
 #include "engine/transfer/node/ZyrnTransferHandlers.h"
 #include "engine/transfer/node/ZyrnTransferListeners.h"
 #include "sefo/_std/log.h"
@@ -29,6 +32,19 @@ ZyrTransferSpiImpl* ZyrTransferSpiImpl::createInstance(
     if (spi->_properties.isResuming()) spi->_validateResuming();
     return spi.release();
 }
+
+ZyrTransferSpiImpl* ZyrTransferSpiImpl::createInstance(const command::ZyrTransferCommandProperties& properties,
+                                                       ZyrRecordContext* recordContext) {
+    std::unique_ptr<ZyrTransferSpiImpl> spi(
+        ZyrSpiUtility::allocate<ZyrTransferSpiImpl>(CLAZZ_, properties, recordContext));
+    spi->_setup(properties);
+    if (spi->_properties.isResuming()) spi->_validateResuming();
+    return spi.release();
+}
+
+ZyrTransferSpiImpl::ZyrTransferSpiImpl(const command::ZyrTransferCommandProperties& properties,
+                                       ZyrRecordContext* recordContext)
+    : ZyrOperationSpiBase(CLAZZ_, properties, recordContext) {}
 
 ZyrTransferSpiImpl::ZyrTransferSpiImpl(_zyr::node::ZyrnTerminalEndPoint* terminalEndPoint,
                                        ZyrRecordContextImpl* recordContext)
@@ -64,8 +80,11 @@ void ZyrTransferSpiImpl::_writeHeader(SEFOLogHandler* output) {
         ZyrSpiUtility::getPathDescription(n.getDstHost(), n.getDstPort(), n.getDestination())));
 }
 
-std::unique_ptr<_zyr::node::ZyrnEndPoint> ZyrTransferSpiImpl::_createEndPoint(
-    _zyr::node::ZyrnTerminalEndPoint& terminal, const _zyr::node::ZyrnListeners& l, const _zyr::node::ZyrnHandlers& h) {
+// In a terminal's session, else over a session of its own or, for a local
+// copy, over an in-process pair of sessions (which takes the sets over).
+std::unique_ptr<_zyr::node::ZyrnPoint> ZyrTransferSpiImpl::_createEndPoint(_zyr::node::ZyrnTerminalEndPoint* terminal,
+                                                                           const _zyr::node::ZyrnListeners& l,
+                                                                           const _zyr::node::ZyrnHandlers& h) {
     _listeners.reset(_zyr::node::ZyrnTransferListeners::createInstance(
         _mirroring, _initiatorEvents.get(), _responderEvents.get(), _initiatorOutput.get(), _responderOutput.get(),
         l.getAuthenticationEventListener(), l.getConnectionEventListener(), l.getHostnameResolutionEventListener(),
@@ -78,7 +97,8 @@ std::unique_ptr<_zyr::node::ZyrnEndPoint> ZyrTransferSpiImpl::_createEndPoint(
         overwrite(_initiatorQuestions), overwrite(_responderQuestions), fileFilter(_initiatorQuestions),
         fileFilter(_responderQuestions), _resumeParser.get(), h.getKnownHostsKeyConfirmationEventHandler(),
         h.getPassphraseInputEventHandler(), h.getUsernameInputEventHandler()));
-    return terminal.createOperationEndPoint(_properties, _listeners.get(), _handlers.get());
+    if (terminal != nullptr) return terminal->createOperationEndPoint(_properties, _listeners.get(), _handlers.get());
+    return _zyr::node::ZyrnTransferFactory::build(_properties, _listeners, _handlers);
 }
 
 uint16_t ZyrTransferSpiImpl::_toFinalReason(uint16_t reason) const {
@@ -90,7 +110,7 @@ uint8_t ZyrTransferSpiImpl::_toExitCode(uint16_t reason) const {
 }
 
 void ZyrTransferSpiImpl::addSource(const std::string& path) {
-    _zyr::node::ZyrnEndPoint* point = _getPoint();
+    _zyr::node::ZyrnPoint* point = _getPoint();
     if (point == nullptr || typeid(*point) != typeid(_zyr::node::ZyrnEndPointTransfer)) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
     }
@@ -98,7 +118,7 @@ void ZyrTransferSpiImpl::addSource(const std::string& path) {
 }
 
 void ZyrTransferSpiImpl::finishAddingSources() {
-    _zyr::node::ZyrnEndPoint* point = _getPoint();
+    _zyr::node::ZyrnPoint* point = _getPoint();
     if (point == nullptr || typeid(*point) != typeid(_zyr::node::ZyrnEndPointTransfer)) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
     }
@@ -138,6 +158,11 @@ void ZyrTransferSpiImpl::setResponderInteractionHandler(interaction::ZyrTransfer
             handler, "zyr::_mod::ZyrdtrOverwriteConfirmationEventAPIHandler",
             "zyr::_mod::ZyrdrTransferFileFilterEventHandlerAPI", std::move(_responderQuestions));
     });
+}
+
+ZyrTransferSpi* createCommandSpi(const command::ZyrTransferCommandProperties& properties,
+                                 ZyrRecordContext* recordContext) {
+    return ZyrTransferSpiImpl::createInstance(properties, recordContext);
 }
 
 }  // namespace zyr::_spi
