@@ -38,7 +38,7 @@
 // It prints each question ("question user HOST", "question passphrase
 // USER"), the session's steps ("session negotiated", "authentication
 // completed USER passphrase 0|1"), one line per operation ("op VERB seq S
-// exit E reason 0xRRRR files F bytes B order ok|bad"), "refused TEXT" for a
+// exit E reason 0xRRRR files F bytes B order ok|bad sizes ok|bad"), "refused TEXT" for a
 // refused second start, "cycles N", "terminal exit E reason 0xRRRR" and
 // "statistics samples N records M" (TCP samples, application records). Its
 // exit status is 0 when every step could be run.
@@ -115,15 +115,22 @@ public:
 };
 
 // What one transfer reported, file by file: the bytes its progress reports
-// moved, and whether each file's reports came in their order
-// (start, progress, end, completion).
+// say were moved so far (which never go down), whether they came to the
+// size the file started with less its resume position, and whether each
+// file's reports came in their order (start, progress, end, completion).
 class Progress {
 public:
-    void started(uint32_t file) { _step(file, 1, false); }
-    void moved(uint32_t file, int64_t amount) {
+    void started(uint32_t file, int64_t size, int64_t resumed) {
+        _step(file, 1, false);
+        std::lock_guard<std::mutex> hold(_mutex);
+        _files[file].expected = size - resumed;
+    }
+    void moved(uint32_t file, int64_t soFar) {
         _step(file, 2, true);
         std::lock_guard<std::mutex> hold(_mutex);
-        _files[file].bytes += amount;
+        File& f = _files[file];
+        if (soFar < f.bytes) _inOrder = false;
+        f.bytes = soFar;
         _moved.store(true);
     }
     void finished(uint32_t file) { _step(file, 3, true); }
@@ -131,22 +138,24 @@ public:
         _step(file, 4, false);
         std::lock_guard<std::mutex> hold(_mutex);
         ++_completed;
+        if (_files[file].bytes != _files[file].expected) _sizesAddUp = false;
     }
     bool anyMoved() const { return _moved.load(); }
     void print(const char* verb, terminal::ZyrTerminalOperation& op) {
         std::lock_guard<std::mutex> hold(_mutex);
         int64_t bytes = 0;
         for (const auto& [file, state] : _files) bytes += state.bytes;
-        std::printf("op %s seq %u exit %u reason 0x%04X files %u bytes %lld order %s\n", verb,
+        std::printf("op %s seq %u exit %u reason 0x%04X files %u bytes %lld order %s sizes %s\n", verb,
                     static_cast<unsigned>(op.getSequence()), static_cast<unsigned>(op.getExitCode()),
                     static_cast<unsigned>(op.getReason()), _completed, static_cast<long long>(bytes),
-                    _inOrder ? "ok" : "bad");
+                    _inOrder ? "ok" : "bad", _sizesAddUp ? "ok" : "bad");
     }
 
 private:
     struct File {
         int step = 0;
         int64_t bytes = 0;
+        int64_t expected = 0;
     };
     // A step may repeat (progress) only when repeatable; it never goes back.
     void _step(uint32_t file, int step, bool repeatable) {
@@ -160,6 +169,7 @@ private:
     std::map<uint32_t, File> _files;
     uint32_t _completed = 0;
     bool _inOrder = true;
+    bool _sizesAddUp = true;
     std::atomic<bool> _moved{false};
 };
 
@@ -167,7 +177,7 @@ class UploadProgress : public evt::transfer::ZyrTransferInitiatorEventListener {
 public:
     explicit UploadProgress(Progress& p) : _p(p) {}
     void fileReadStarted(const FileEvent& e) override {
-        if (e.getOperationType() == 1) _p.started(e.getSequence());
+        if (e.getOperationType() == 1) _p.started(e.getSequence(), e.getSize(), e.getResumePosition());
     }
     void fileRead(const FileEvent& e) override { _p.moved(e.getSequence(), e.getSizeReadOrWritten()); }
     void fileReadFinished(const FileEvent& e) override {
@@ -185,7 +195,7 @@ class DownloadProgress : public evt::transfer::ZyrTransferResponderEventListener
 public:
     explicit DownloadProgress(Progress& p) : _p(p) {}
     void fileWriteStarted(const FileEvent& e) override {
-        if (e.getOperationType() == 1) _p.started(e.getSequence());
+        if (e.getOperationType() == 1) _p.started(e.getSequence(), e.getSize(), e.getResumePosition());
     }
     void fileWritten(const FileEvent& e) override { _p.moved(e.getSequence(), e.getSizeWritten()); }
     void fileWriteFinished(const FileEvent& e) override {

@@ -84,8 +84,10 @@ protected:
 // The terminal asks for the user name and the passphrase, which the program
 // answers; the authentication event says a passphrase was given but never
 // carries it. An upload and a download in the one session are operations 1
-// and 2, each file's progress reports come in their order and count every
-// byte of the tree, and a clean close leaves exit code 0 and reason 0.
+// and 2, each file's progress reports come in their order, say how many
+// bytes were moved so far, never fewer than before, and end at the file's
+// size, so that they count every byte of the tree; a clean close leaves
+// exit code 0 and reason 0.
 TEST_F(EndToEndToolsApi, AProgramConnectsTransfersBothWaysAndCloses) {
     const std::string port = startTerminalServer(1);
     ASSERT_FALSE(port.empty());
@@ -96,7 +98,7 @@ TEST_F(EndToEndToolsApi, AProgramConnectsTransfersBothWaysAndCloses) {
     EXPECT_NE(said.out.find("authentication completed alice passphrase 1\n"), std::string::npos) << said.out;
     EXPECT_EQ(said.out.find(PASSWORD), std::string::npos);
     const std::string files = " files " + std::to_string(FILES) + " ";
-    const std::string bytes = " bytes " + std::to_string(sourceBytes) + " order ok";
+    const std::string bytes = " bytes " + std::to_string(sourceBytes) + " order ok sizes ok";
     const std::string upload = opLine(said.out, "upload");
     EXPECT_EQ(upload.rfind("op upload seq 1 exit 0 reason 0x0000 files ", 0), 0u) << said.out;
     EXPECT_NE(upload.find(files), std::string::npos) << upload;
@@ -106,16 +108,19 @@ TEST_F(EndToEndToolsApi, AProgramConnectsTransfersBothWaysAndCloses) {
     EXPECT_NE(download.find(files), std::string::npos) << download;
     EXPECT_NE(download.find(bytes), std::string::npos) << download;
     EXPECT_NE(said.out.find("terminal exit 0 reason 0x0000\n"), std::string::npos) << said.out;
-    // The session's TCP samples reach the program's statistics listener.
+    // The session's TCP samples reach the program's statistics listener, and
+    // so does each operation's application record.
     EXPECT_EQ(said.out.find("statistics samples 0 "), std::string::npos) << said.out;
     EXPECT_NE(said.out.find("statistics samples "), std::string::npos) << said.out;
+    EXPECT_NE(said.out.find(" records 2\n"), std::string::npos) << said.out;
     EXPECT_EQ(zyrtest::treeListing(root + "/tree"), zyrtest::treeListing(source));
     EXPECT_EQ(zyrtest::treeContentsDigest(back + "/tree"), zyrtest::treeContentsDigest(source));
     expectQuiet(said.out + said.err);
 }
 
 // With output listeners the results of an upload and of a download reach
-// the program: every file performed, one result each.
+// the program: its one source first, then every file performed, one result
+// each.
 TEST_F(EndToEndToolsApi, OutputListenersReceiveEveryFilesResult) {
     const std::string port = startTerminalServer(1);
     ASSERT_FALSE(port.empty());
@@ -123,9 +128,9 @@ TEST_F(EndToEndToolsApi, OutputListenersReceiveEveryFilesResult) {
     ASSERT_EQ(said.status, 0) << said.out << said.err;
     const size_t download = said.out.find("op download ");
     ASSERT_NE(download, std::string::npos) << said.out;
-    EXPECT_NE(said.out.substr(0, download).find("results " + std::to_string(FILES) + " "), std::string::npos)
-        << said.out;
-    EXPECT_NE(said.out.substr(download).find("results " + std::to_string(FILES) + " "), std::string::npos) << said.out;
+    const std::string results = "results " + std::to_string(FILES) + " 1\n";
+    EXPECT_NE(said.out.substr(0, download).find(results), std::string::npos) << said.out;
+    EXPECT_NE(said.out.substr(download).find(results), std::string::npos) << said.out;
     EXPECT_EQ(zyrtest::treeContentsDigest(back + "/tree"), zyrtest::treeContentsDigest(source));
 }
 
@@ -197,7 +202,8 @@ TEST_F(EndToEndToolsApi, ASecondStartIsRefusedAndTheRunGoesOn) {
 // Each operation on remote files runs in the session after an upload, in
 // order, numbered on: a make-directory with parents, a rename, a symbolic
 // link, a change of mode and a recursive remove, each reporting its begin,
-// its end and what it did, and the server's tree shows each.
+// its end, what it did and its application record, and the server's tree
+// shows each.
 TEST_F(EndToEndToolsApi, EveryOperationOnRemoteFilesRunsInTheSession) {
     const std::string port = startTerminalServer(1);
     ASSERT_FALSE(port.empty());
@@ -214,6 +220,9 @@ TEST_F(EndToEndToolsApi, EveryOperationOnRemoteFilesRunsInTheSession) {
     // one entry.
     EXPECT_NE(said.out.find("outputs completed 1 rejected 0 error 0 entered 0 exited 0\n"), std::string::npos)
         << said.out;
+    // Each of the six operations left its application record with the
+    // program's listener.
+    EXPECT_NE(said.out.find(" records 6\n"), std::string::npos) << said.out;
     struct stat st {};
     EXPECT_NE(::stat((root + "/made").c_str(), &st), 0);
     EXPECT_EQ(zyrtest::treeListing(root + "/moved"), zyrtest::treeListing(source));

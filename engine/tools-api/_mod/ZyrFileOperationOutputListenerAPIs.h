@@ -42,4 +42,14 @@ private:
     output::ZyrRenameLinkOutputListener* _listener;
 };
 
+// A change of attributes' output listener, kept and never called.
+class ZyrdrChangeAttributeOutputListenerAPI {
+public:
+    explicit ZyrdrChangeAttributeOutputListenerAPI(output::ZyrChangeAttributeOutputListener* listener)
+        : _listener(listener) {}
+
+private:
+    [[maybe_unused]] output::ZyrChangeAttributeOutputListener* _listener;
+};
+
 }  // namespace zyr::_mod

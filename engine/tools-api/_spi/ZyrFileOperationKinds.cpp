@@ -179,7 +179,8 @@ struct ChangeAttributeKind : CommonRules {
     using Listener = evt::chattr::ZyrChangeAttributeEventListener;
     using EventAdapter = _mod::ZyrdrChangeAttributeEventListenerAPI;
     using ConfirmationAdapter = void;
-    using OutputAdapter = void;
+    using OutputListener = output::ZyrChangeAttributeOutputListener;
+    using OutputAdapter = _mod::ZyrdrChangeAttributeOutputListenerAPI;
     using Listeners = _zyr::node::ZyrnChangeAttributeListeners;
     using Handlers = _zyr::node::ZyrnChangeAttributeHandlers;
 
@@ -207,7 +208,8 @@ struct ChangeAttributeKind : CommonRules {
         n.setGidString(p.getGidString());
         for (const std::string& path : p.getPaths()) n.addPath(path);
     }
-    static std::unique_ptr<Listeners> listeners(EventAdapter* events, int*, const ZyrnListeners& session) {
+    // The output listener hears nothing: the framework's result records stay.
+    static std::unique_ptr<Listeners> listeners(EventAdapter* events, OutputAdapter*, const ZyrnListeners& session) {
         return std::make_unique<Listeners>(events, events, nullptr, session);
     }
     static std::unique_ptr<Handlers> handlers(int*, const ZyrnHandlers& q) { return connectionHandlers<Handlers>(q); }
@@ -397,7 +399,7 @@ ZyrMakeDirectorySpi* createCommandSpi(const command::ZyrMakeDirectoryCommandProp
 }
 ZyrChangeAttributeSpi* createCommandSpi(const command::ZyrChangeAttributeCommandProperties& properties,
                                         ZyrRecordContext* recordContext) {
-    return createCommand<ChangeAttributeKind, ZyrFileOperationSpiImpl<ChangeAttributeKind>>(properties, recordContext);
+    return createCommand<ChangeAttributeKind, Reporting<ChangeAttributeKind>>(properties, recordContext);
 }
 ZyrRenameSpi* createCommandSpi(const command::ZyrRenameCommandProperties& properties, ZyrRecordContext* recordContext) {
     return createCommand<RenameKind, Confirming<RenameKind>>(properties, recordContext);
@@ -427,8 +429,8 @@ terminal::ZyrTerminalOperation* createMakeDirectoryOperation(const terminal::Zyr
 
 terminal::ZyrTerminalOperation* createChangeAttributeOperation(
     const terminal::ZyrTerminalOperationProperties& properties, const ZyrTerminalOperationContext& context) {
-    return create<ChangeAttributeKind, ZyrFileOperationSpiImpl<ChangeAttributeKind>,
-                  terminal::ZyrTerminalChangeAttributeOperation>(properties, context);
+    return create<ChangeAttributeKind, Reporting<ChangeAttributeKind>, terminal::ZyrTerminalChangeAttributeOperation>(
+        properties, context);
 }
 
 terminal::ZyrTerminalOperation* createRenameOperation(const terminal::ZyrTerminalOperationProperties& properties,

@@ -58,11 +58,34 @@ _zyr::node::ZyrnInitiatorProperties& ZyrTransferSpiImpl::_nodeProperties() {
     return _properties;
 }
 
-// The transfer's header lines of the result records: the transfer, each
-// source and the destination, each side by its path description, written
-// and read back by the same functions.
+namespace {
+
+// The number of sources, each source and the destination to a public
+// output listener, each side by host, port and path.
+template <class Listener>
+void announceSides(Listener& listener, const _zyr::node::ZyrnInitiatorTransferProperties& n) {
+    listener.onNumberOfSourcesDetermined(static_cast<uint32_t>(n.getNumberOfSources()));
+    uint32_t index = 0;
+    n.resetSourceIterator();
+    while (n.hasNextSource()) listener.onSourceDetermined(index++, n.getSrcHost(), n.getSrcPort(), n.nextSource());
+    listener.onDestinationDetermined(n.getDstHost(), n.getDstPort(), n.getDestination());
+}
+
+}  // namespace
+
+// The transfer's sides go to its output listener (the sending side's when
+// both are set) or else as the header lines of the result records: the
+// transfer, each source and the destination, each side by its path
+// description, written and read back by the same functions.
 void ZyrTransferSpiImpl::_writeHeader(SEFOLogHandler* output) {
-    if (_initiatorOutput || _responderOutput) return;
+    if (_initiatorOutput) {
+        announceSides(*_initiatorOutput->getPublicListener(), _properties);
+        return;
+    }
+    if (_responderOutput) {
+        announceSides(*_responderOutput->getPublicListener(), _properties);
+        return;
+    }
     using Lines = _zyr::driver::transfer::ZyrdtOutputLines;
     const auto& n = _properties;
     const auto write = [output](const std::string& line) {
