@@ -21,6 +21,12 @@
 //                      exited)
 //   resume=FILE        the uploads after it resume from the result-record
 //                      file FILE
+//   overwrite=TEXT     the transfers after it confirm each overwrite with the
+//                      program, which says yes when the path holds TEXT
+//   skip=TEXT          the transfers after it ask the program of each file,
+//                      which leaves out the files whose path holds TEXT;
+//                      each answer is printed as "asked overwrite|file PATH
+//                      yes|no"
 //   record=FILE        (first) the terminal's operations write their output
 //                      log, the result records among it, to FILE
 //   mkdir PATH | mkdir1 PATH | rm PATH | mv SRC DST | ln TARGET NAME |
@@ -51,6 +57,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,6 +91,7 @@
 #include "engine/tools-api/evt/session/ZyrSessionEventListener.h"
 #include "engine/tools-api/evt/transfer/ZyrTransferInitiatorEventListener.h"
 #include "engine/tools-api/evt/transfer/ZyrTransferResponderEventListener.h"
+#include "engine/tools-api/interaction/ZyrTransferInteractionHandler.h"
 #include "engine/tools-api/output/ZyrFileOperationOutputListeners.h"
 #include "engine/tools-api/output/ZyrTransferOutputListeners.h"
 #include "engine/tools-api/output/ZyrWorkingDirectoryOutputListeners.h"
@@ -98,6 +106,7 @@ using terminal::ZyrTerminal;
 using zyrprobe::Answers;
 
 constexpr uint16_t ABORT_REASON = 0x9FFD;
+constexpr int32_t OVERWRITE_CONFIRM = 11;
 constexpr auto POLL = std::chrono::milliseconds(10);
 
 class SessionSteps : public evt::session::ZyrSessionEventListener, public evt::session::ZyrAuthenticationEventListener {
@@ -310,6 +319,38 @@ struct Connection {
     std::string record;
     std::string resume;
     bool outputs = false;
+    // The transfers' questions: overwrite only paths holding overwrite (with
+    // overwriting confirmed), transfer no file whose path holds skip.
+    std::optional<std::string> overwrite;
+    std::optional<std::string> skip;
+};
+
+// The program's answers to a transfer's questions, each printed as
+// "asked overwrite|file PATH yes|no".
+template <class Side>
+class TransferAnswers : public Side {
+public:
+    explicit TransferAnswers(const Connection& c) : _overwrite(c.overwrite), _skip(c.skip) {}
+    bool isOverwriteConfirmationEnabled() override { return _overwrite.has_value(); }
+    bool onOverwriteRequested(const std::string& path, const std::string&, int64_t, const struct tm&,
+                              const std::string&, int64_t, const struct tm&, bool&) override {
+        return _said("overwrite", path, path.find(*_overwrite) != std::string::npos);
+    }
+    bool isFileFilterEnabled() override { return _skip.has_value(); }
+    bool onFileRequested(uint32_t sourceInfo, uint32_t, const std::string& sourcePath, int64_t, const struct tm&,
+                         uint32_t, const std::string&, int64_t, const struct tm&) override {
+        // Directories are walked; only files are chosen.
+        const bool directory = (sourceInfo & 0x2000000u) != 0;
+        return _said("file", sourcePath, directory || sourcePath.find(*_skip) == std::string::npos);
+    }
+
+private:
+    static bool _said(const char* question, const std::string& path, bool yes) {
+        std::printf("asked %s %s %s\n", question, path.c_str(), yes ? "yes" : "no");
+        return yes;
+    }
+    std::optional<std::string> _overwrite;
+    std::optional<std::string> _skip;
 };
 
 std::unique_ptr<ZyrTerminal> connect(const Connection& c) {
@@ -342,6 +383,7 @@ std::unique_ptr<terminal::ZyrTerminalTransferOperationProperties> transferOf(con
     p->setDestination(destination);
     p->setCopyInRecursive(true);
     if (!c.resume.empty()) p->setResuming(true, c.resume, false);
+    if (c.overwrite) p->setOverwriteMode(OVERWRITE_CONFIRM);
     return p;
 }
 
@@ -493,14 +535,19 @@ bool runStep(ZyrTerminal& t, const Connection& c, const std::string& verb, const
     DownloadProgress downloadProgress(progress);
     Results<output::ZyrTransferInitiatorOutputListener> sent;
     Results<output::ZyrTransferResponderOutputListener> received;
+    TransferAnswers<interaction::ZyrTransferInitiatorInteractionHandler> sendingAnswers(c);
+    TransferAnswers<interaction::ZyrTransferResponderInteractionHandler> receivingAnswers(c);
+    const bool asking = c.overwrite || c.skip;
     if (upload) {
         auto& initiator = dynamic_cast<terminal::ZyrTerminalTransferOperationInitiator&>(*op);
         initiator.setEventListener(&uploadProgress);
         if (c.outputs) initiator.setOutputListener(&sent);
+        if (asking) initiator.setInitiatorInteractionHandler(&sendingAnswers);
     } else {
         auto& responder = dynamic_cast<terminal::ZyrTerminalTransferOperationResponder&>(*op);
         responder.setEventListener(&downloadProgress);
         if (c.outputs) responder.setOutputListener(&received);
+        if (asking) responder.setResponderInteractionHandler(&receivingAnswers);
     }
     if (verb == "upload" || verb == "download") {
         op->execute();
@@ -538,6 +585,14 @@ int run(Connection c, const std::vector<std::string>& steps) {
     for (size_t i = 0; i < steps.size(); ++i) {
         if (steps[i] == "outputs") {
             c.outputs = true;
+            continue;
+        }
+        if (steps[i].rfind("overwrite=", 0) == 0) {
+            c.overwrite = steps[i].substr(10);
+            continue;
+        }
+        if (steps[i].rfind("skip=", 0) == 0) {
+            c.skip = steps[i].substr(5);
             continue;
         }
         if (steps[i].rfind("resume=", 0) == 0) {

@@ -392,4 +392,51 @@ TEST_F(EndToEndToolsApi, ALocalCopyAsACommandEqualsItsSource) {
     EXPECT_EQ(zyrtest::treeContentsDigest(copy + "/src"), zyrtest::treeContentsDigest(source));
 }
 
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
+
+// The program answers a transfer's questions, both ways: whether to
+// overwrite each file that exists at the destination (yes for the names
+// holding "keep") and whether to transfer each file at all (no for the one
+// holding "skip"); the destination ends as the answers said.
+TEST_F(EndToEndToolsApi, TheProgramsAnswersDecideWhatIsOverwrittenAndWhatIsLeftOut) {
+    struct Case {
+        const char* verb;
+        std::string newSide;
+        std::string oldSide;
+    };
+    const std::string local = work.file("local");
+    ::mkdir(local.c_str(), 0755);
+    const std::vector<Case> cases = {{"upload", local, root}, {"download", root, local}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.verb);
+        const std::string name = std::string("asked-") + c.verb;
+        const std::string fresh = c.newSide + "/" + name;
+        const std::string old = c.oldSide + "/" + name;
+        for (const std::string& dir : {fresh, fresh + "/sub", old, old + "/sub"}) ::mkdir(dir.c_str(), 0755);
+        for (const char* name : {"keep1", "other2", "sub/keep3"}) {
+            writeText(fresh + "/" + name, std::string("new ") + name);
+            writeText(old + "/" + name, std::string("old ") + name);
+        }
+        writeText(fresh + "/skip4", "new skip4");
+        const std::string port = startTerminalServer(1);
+        ASSERT_FALSE(port.empty());
+        const bool upload = std::string(c.verb) == "upload";
+        const Said said = probe(port, "alice", PASSWORD,
+                                {"overwrite=keep", "skip=skip", c.verb, upload ? fresh : name, upload ? "." : local});
+        ASSERT_EQ(said.status, 0) << said.out << said.err << server->errorOutput();
+        EXPECT_EQ(opLine(said.out, c.verb).rfind(std::string("op ") + c.verb + " seq 1 exit 0 reason 0x0000 ", 0), 0u)
+            << said.out;
+        EXPECT_NE(said.out.find("other2 no\n"), std::string::npos) << said.out;
+        EXPECT_NE(said.out.find("skip4 no\n"), std::string::npos) << said.out;
+        EXPECT_EQ(zyrtest::readFile(old + "/keep1"), "new keep1");
+        EXPECT_EQ(zyrtest::readFile(old + "/sub/keep3"), "new sub/keep3");
+        EXPECT_EQ(zyrtest::readFile(old + "/other2"), "old other2");
+        struct stat st {};
+        EXPECT_NE(::stat((old + "/skip4").c_str(), &st), 0);
+        server->wait(WAIT);
+    }
+}
+
 }  // namespace
