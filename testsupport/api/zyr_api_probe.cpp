@@ -7,7 +7,8 @@
 // of its standard input.
 //
 //   zyr_api_probe HOST PORT CA_FILE STEP...
-//   upload SRC DST | download SRC DST   one transfer, to its end
+//   upload SRC DST | download SRC DST   one transfer, to its end; SRC may
+//                      name several sources, separated by "|"
 //   abort SRC DST      an upload aborted (immediately, 0x9FFD) as soon as
 //                      its first bytes were read
 //   restart SRC DST    an upload started twice: the second start is refused
@@ -48,6 +49,7 @@
 // refused second start, "cycles N", "terminal exit E reason 0xRRRR" and
 // "statistics samples N records M" (TCP samples, application records). Its
 // exit status is 0 when every step could be run.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -379,7 +381,10 @@ std::unique_ptr<terminal::ZyrTerminalTransferOperationProperties> transferOf(con
     } else {
         p->setSourceHost(c.host, c.port);
     }
-    p->addSource(source);
+    for (size_t at = 0, end; at <= source.size(); at = end + 1) {
+        end = std::min(source.find('|', at), source.size());
+        p->addSource(source.substr(at, end - at));
+    }
     p->setDestination(destination);
     p->setCopyInRecursive(true);
     if (!c.resume.empty()) p->setResuming(true, c.resume, false);

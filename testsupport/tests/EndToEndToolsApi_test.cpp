@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -161,30 +162,49 @@ TEST_F(EndToEndToolsApi, AnAbortedUploadEndsWithTheAbortsReasonAndTheSessionGoes
 }
 
 // An upload aborted through the API leaves its result records in the
-// terminal's output log, its source's header and a file's record holding
-// blanks; a later terminal's upload resumes from them and ends with the
-// tree like its source, and the records refuse a transfer of other
-// sources.
+// terminal's output log, its sources' headers and a file's record holding
+// blanks; a later terminal's upload resumes from them, sends only what was
+// missing, each resumed file's progress ending at its size less the resume
+// position, and ends with the trees like their sources; the records refuse
+// a transfer of other sources. Both with one source and with two.
 TEST_F(EndToEndToolsApi, AnAbortedUploadResumesFromItsOwnRecords) {
-    const std::string big = work.file("big one");
-    ::mkdir(big.c_str(), 0755);
-    zyrtest::makePatternFile(big + "/a small one", 1000);
-    zyrtest::makePatternFile(big + "/large", uint64_t{256} << 20, 7);
-    const std::string port = startTerminalServer(3);
-    ASSERT_FALSE(port.empty());
-    const std::string record = work.file("records");
-    const Said aborted = probe(port, "alice", PASSWORD, {"record=" + record, "abort", big, "."});
-    ASSERT_EQ(aborted.status, 0) << aborted.out << aborted.err;
-    ASSERT_EQ(opLine(aborted.out, "abort").rfind("op abort seq 1 exit 99 reason 0x9FFD ", 0), 0u) << aborted.out;
-    const Said resumed = probe(port, "alice", PASSWORD, {"resume=" + record, "upload", big, "."});
-    ASSERT_EQ(resumed.status, 0) << resumed.out << resumed.err << server->errorOutput();
-    EXPECT_EQ(opLine(resumed.out, "upload").rfind("op upload seq 1 exit 0 reason 0x0000 ", 0), 0u) << resumed.out;
-    EXPECT_EQ(zyrtest::treeContentsDigest(root + "/big one"), zyrtest::treeContentsDigest(big));
-    // The same records do not resume a transfer of other sources.
-    const Said other = probe(port, "alice", PASSWORD, {"resume=" + record, "upload", source, "."});
-    EXPECT_EQ(other.status, 1) << other.out << other.err;
-    EXPECT_NE(other.err.find("SefoIllegalArgumentException @ zyr::_spi::ZyrTransferSpiImpl"), std::string::npos)
-        << other.err;
+    struct Case {
+        std::vector<std::string> sources;
+        std::string destination;
+    };
+    const std::vector<Case> cases = {{{"big one"}, "."}, {{"big two", "small three"}, "."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sources[0]);
+        std::string sources;
+        for (const std::string& name : c.sources) {
+            const std::string dir = work.file(name);
+            ::mkdir(dir.c_str(), 0755);
+            zyrtest::makePatternFile(dir + "/a small one", 1000);
+            sources += (sources.empty() ? "" : "|") + dir;
+        }
+        zyrtest::makePatternFile(work.file(c.sources[0]) + "/large", uint64_t{256} << 20, 7);
+        const std::string port = startTerminalServer(3);
+        ASSERT_FALSE(port.empty());
+        const std::string record = work.file("records of " + c.sources[0]);
+        const Said aborted = probe(port, "alice", PASSWORD, {"record=" + record, "abort", sources, c.destination});
+        ASSERT_EQ(aborted.status, 0) << aborted.out << aborted.err;
+        ASSERT_EQ(opLine(aborted.out, "abort").rfind("op abort seq 1 exit 99 reason 0x9FFD ", 0), 0u) << aborted.out;
+        const Said resumed = probe(port, "alice", PASSWORD, {"resume=" + record, "upload", sources, c.destination});
+        ASSERT_EQ(resumed.status, 0) << resumed.out << resumed.err << server->errorOutput();
+        const std::string upload = opLine(resumed.out, "upload");
+        EXPECT_EQ(upload.rfind("op upload seq 1 exit 0 reason 0x0000 ", 0), 0u) << resumed.out;
+        EXPECT_NE(upload.find(" order ok sizes ok"), std::string::npos) << upload;
+        for (const std::string& name : c.sources) {
+            EXPECT_EQ(zyrtest::treeContentsDigest(root + "/" + name), zyrtest::treeContentsDigest(work.file(name)))
+                << name;
+        }
+        // The same records do not resume a transfer of other sources.
+        const Said other = probe(port, "alice", PASSWORD, {"resume=" + record, "upload", source, c.destination});
+        EXPECT_EQ(other.status, 1) << other.out << other.err << zyrtest::readFile(record);
+        EXPECT_NE(other.err.find("SefoIllegalArgumentException @ zyr::_spi::ZyrTransferSpiImpl"), std::string::npos)
+            << other.err;
+        server->wait(WAIT);
+    }
 }
 
 // A second start of a running upload is refused and leaves it running: it
