@@ -16,10 +16,11 @@
 //                      listener, which prints "results PERFORMED SOURCES"
 //                      (files performed, sources determined) after the
 //                      operation's line; the operations on remote files
-//                      (but the change of mode) print "outputs completed C
-//                      rejected R error E entered N exited X" (entries done,
-//                      refused, failed; directories a remove entered and
-//                      exited)
+//                      (but the change of mode) print "outputs determined D
+//                      completed C rejected R error E entered N exited X"
+//                      (targets, sources and destinations reported first;
+//                      entries done, refused, failed; directories a remove
+//                      entered and exited)
 //   resume=FILE        the uploads after it resume from the result-record
 //                      file FILE
 //   overwrite=TEXT     the transfers after it confirm each overwrite with the
@@ -398,6 +399,10 @@ class FileResults : public output::ZyrRemoveOutputListener,
                     public output::ZyrRenameOutputListener,
                     public output::ZyrLinkOutputListener {
 public:
+    void onFileDetermined(uint32_t, const std::string&, uint16_t, const std::string&) override { ++determined; }
+    void onDirectoryDetermined(uint32_t, const std::string&, uint16_t, const std::string&) override { ++determined; }
+    void onSourceDetermined(uint32_t, const std::string&, uint16_t, const std::string&) override { ++determined; }
+    void onDestinationDetermined(const std::string&, uint16_t, const std::string&) override { ++determined; }
     void onFileCompleted(uint32_t, uint32_t, const std::string&, uint16_t, const std::string&) override { ++completed; }
     void onFileRejected(uint32_t, uint32_t, const std::string&, uint16_t, const std::string&) override { ++rejected; }
     void onFileError(uint32_t, uint32_t, const std::string&, uint16_t, const std::string&) override { ++error; }
@@ -415,9 +420,10 @@ public:
         ++exited;
     }
     void print() const {
-        std::printf("outputs completed %d rejected %d error %d entered %d exited %d\n", completed.load(),
-                    rejected.load(), error.load(), entered.load(), exited.load());
+        std::printf("outputs determined %d completed %d rejected %d error %d entered %d exited %d\n", determined.load(),
+                    completed.load(), rejected.load(), error.load(), entered.load(), exited.load());
     }
+    std::atomic<int> determined{0};
     std::atomic<int> completed{0};
     std::atomic<int> rejected{0};
     std::atomic<int> error{0};

@@ -228,17 +228,21 @@ TEST_F(EndToEndToolsApi, EveryOperationOnRemoteFilesRunsInTheSession) {
     const std::string port = startTerminalServer(1);
     ASSERT_FALSE(port.empty());
     const Said said = probe(port, "alice", PASSWORD,
-                            {"upload", source, "tree", "mkdir", "made/deep", "mv", "tree", "moved", "ln", "moved",
-                             "link", "chmod", "700", "made", "outputs", "rm", "made"});
+                            {"upload", source, "tree", "mkdir", "made/deep", "outputs", "mv", "tree", "moved", "ln",
+                             "moved", "link", "chmod", "700", "made", "rm", "made"});
     ASSERT_EQ(said.status, 0) << said.out << said.err << server->errorOutput();
     EXPECT_EQ(opLine(said.out, "mkdir"), "op mkdir seq 2 exit 0 reason 0x0000 files 1 ends 2") << said.out;
     EXPECT_EQ(opLine(said.out, "mv"), "op mv seq 3 exit 0 reason 0x0000 files 1 ends 2") << said.out;
     EXPECT_EQ(opLine(said.out, "ln"), "op ln seq 4 exit 0 reason 0x0000 files 1 ends 2") << said.out;
     EXPECT_EQ(opLine(said.out, "chmod"), "op chmod seq 5 exit 0 reason 0x0000 files 0 ends 2") << said.out;
     EXPECT_EQ(opLine(said.out, "rm").rfind("op rm seq 6 exit 0 reason 0x0000 files ", 0), 0u) << said.out;
-    // The remove's result went to its output listener: the tree removed as
-    // one entry.
-    EXPECT_NE(said.out.find("outputs completed 1 rejected 0 error 0 entered 0 exited 0\n"), std::string::npos)
+    // The rename's and the link's source and destination and their one
+    // result went to their output listeners, and so did the remove's target
+    // and result: the tree removed as one entry.
+    EXPECT_EQ(countOf(said.out, "outputs determined 2 completed 1 rejected 0 error 0 entered 0 exited 0\n"), size_t{2})
+        << said.out;
+    EXPECT_NE(said.out.find("outputs determined 1 completed 1 rejected 0 error 0 entered 0 exited 0\n"),
+              std::string::npos)
         << said.out;
     // Each of the six operations left its application record with the
     // program's listener.
@@ -268,8 +272,10 @@ TEST_F(EndToEndToolsApi, AMakeDirectoryOfAnExistingDirectoryEndsWithExitCodeOne)
     const size_t third = said.out.find("op mkdir1 seq 3 exit 1 reason 0xA002 files 0 ends 2\n");
     ASSERT_NE(third, std::string::npos) << said.out;
     ASSERT_LT(second, third) << said.out;
-    EXPECT_LT(said.out.find("outputs completed 1 rejected 0 error 0 entered 0 exited 0\n", second), third) << said.out;
-    EXPECT_NE(said.out.find("outputs completed 0 rejected 1 error 0 entered 0 exited 0\n", third), std::string::npos)
+    EXPECT_LT(said.out.find("outputs determined 1 completed 1 rejected 0 error 0 entered 0 exited 0\n", second), third)
+        << said.out;
+    EXPECT_NE(said.out.find("outputs determined 1 completed 0 rejected 1 error 0 entered 0 exited 0\n", third),
+              std::string::npos)
         << said.out;
     std::ifstream in(record);
     const std::string records((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

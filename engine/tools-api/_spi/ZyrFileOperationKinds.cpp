@@ -70,6 +70,18 @@ struct BothSidesKind {
     static std::unique_ptr<Handlers> handlers(int*, const ZyrnHandlers& q) { return connectionHandlers<Handlers>(q); }
 };
 
+// Each path of a node set's copy (a copy's path cursor starts at the first
+// path), with its index; one empty path at index 0 when none and
+// emptyStandsIn.
+template <class Node, class Each>
+void eachPath(const Node& n, bool emptyStandsIn, Each each) {
+    Node paths(n);
+    paths.resetPathIterator();
+    uint32_t index = 0;
+    while (paths.hasNextPath()) each(index++, paths.nextPath());
+    if (index == 0 && emptyStandsIn) each(0, std::string());
+}
+
 // No own exit code and no own reason line.
 // Also: a run-until deadline, the session's tuning as a command, the header
 // line only in a terminal's session.
@@ -116,6 +128,10 @@ struct RemoveKind : CommonRules {
     using Listeners = _zyr::node::ZyrnRemoveListeners;
     using Handlers = _zyr::node::ZyrnRemoveHandlers;
 
+    static void announce(OutputAdapter& o, const Node& n) {
+        eachPath(n, false,
+                 [&](uint32_t i, const std::string& p) { o.onFileDetermined(i, n.getHost(), n.getPort(), p); });
+    }
     static void setup(const Settings::Store& p, Node& n) {
         for (const std::string& path : p.getPaths()) n.addPath(path);
         n.setForce(p.isForce());
@@ -149,6 +165,10 @@ struct MakeDirectoryKind
     using OutputListener = output::ZyrMakeDirectoryOutputListener;
     using OutputAdapter = _mod::ZyrdrMakeDirectoryOutputListenerAPI;
 
+    static void announce(OutputAdapter& o, const Node& n) {
+        eachPath(n, false,
+                 [&](uint32_t i, const std::string& p) { o.onDirectoryDetermined(i, n.getHost(), n.getPort(), p); });
+    }
     static void setup(const Settings::Store& p, Node& n) {
         n.setParents(p.isParents());
         for (const std::string& path : p.getPaths()) n.addPath(path);
@@ -223,6 +243,15 @@ struct RenameLinkKind : RenameLinkRules {
     using Handlers = _zyr::node::ZyrnRenameLinkHandlers;
     using OutputAdapter = _mod::ZyrdrRenameLinkOutputListenerAPI;
 
+    // The sources (one empty one when none), then the destination.
+    template <class Node>
+    static void announce(OutputAdapter& o, const Node& n) {
+        const uint64_t count = n.getNumberOfSources();
+        for (uint64_t i = 0; i < count; ++i)
+            o.onSourceDetermined(static_cast<uint32_t>(i), n.getHost(), n.getPort(), n.getSource(i));
+        if (count == 0) o.onSourceDetermined(0, n.getHost(), n.getPort(), std::string());
+        o.onDestinationDetermined(n.getHost(), n.getPort(), n.getDestination());
+    }
     template <class Store, class Node>
     static void setupPaths(const Store& p, Node& n) {
         for (const std::string& source : p.getSources()) n.addSource(source);
@@ -297,6 +326,10 @@ struct ListRawKind : CommonRules, BothSidesKind<_zyr::node::ZyrnListRawListeners
     using OutputListener = output::ZyrListRawOutputListener;
     using OutputAdapter = _mod::ZyrdrListRawOutputListenerAPI;
 
+    static void announce(OutputAdapter& o, const Node& n) {
+        eachPath(n, true,
+                 [&](uint32_t i, const std::string& p) { o.onFileDetermined(i, n.getHost(), n.getPort(), p); });
+    }
     static void setup(const Settings::Store& p, Node& n) {
         for (const std::string& path : p.getPaths()) n.addPath(path);
         n.setQueryType(p.isQueryType());

@@ -64,8 +64,15 @@ protected:
 
 private:
     _zyr::node::ZyrnInitiatorProperties& _nodeProperties() override { return _properties; }
+    // The header line (in a terminal's session only without an output
+    // listener, unless the kind always writes it); a kind with targets tells
+    // them its output listener.
     void _writeHeader(SEFOLogHandler* output) override {
-        if (Kind::HEADER_ != nullptr && (Kind::HEADER_ALWAYS_ || _getTerminalEndPoint() != nullptr)) {
+        if constexpr (requires { Kind::announce(*this->_output, _properties); }) {
+            if (this->_output) Kind::announce(*this->_output, _properties);
+        }
+        const bool terminalOnly = _getTerminalEndPoint() != nullptr && !this->_output;
+        if (Kind::HEADER_ != nullptr && (Kind::HEADER_ALWAYS_ || terminalOnly)) {
             _SEFOOLog(output, Kind::CLAZZ_, 0, __LINE__, "%s %s:%u", Kind::HEADER_, _properties.getHost().c_str(),
                       static_cast<unsigned>(_properties.getPort()));
         }
