@@ -8,6 +8,8 @@
 //   zyr_api_command_probe HOST PORT CA_FILE KIND ARGUMENT...
 //   upload SRC DST | download SRC DST | copy SRC DST
 //                      a recursive transfer; copy is local, both sides here
+//   abort SRC DST      an upload started and aborted (0x9FFD) as soon as
+//                      its first bytes were read
 //   mkdir PATH | rm PATH | chmod MODE PATH | mv SRC DST | ln TARGET NAME
 //                      a make-directory with parents, a recursive forced
 //                      remove, a change of mode (octal), a rename or a
@@ -20,11 +22,14 @@
 // It prints each question, then "command KIND exit E reason 0xRRRR" once
 // the command has ended, or "failed exit E reason 0xRRRR" when its run was
 // thrown. Its exit status is 0 when the command could be run.
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/protocol/security/ZyrsKeyStore.h"
@@ -34,6 +39,7 @@
 #include "engine/tools-api/ZyrTerminalException.h"
 #include "engine/tools-api/ZyrTransferCommandProperties.h"
 #include "engine/tools-api/_spi/ZyrCommandSpis.h"
+#include "engine/tools-api/evt/transfer/ZyrTransferInitiatorEventListener.h"
 #include "testsupport/api/ProbeAnswers.h"
 #include "testsupport/api/ProbeDirectoryResults.h"
 
@@ -41,6 +47,9 @@ namespace {
 
 using namespace zyr;
 using zyrprobe::DirectoryResults;
+
+constexpr uint16_t ABORT_REASON = 0x9FFD;
+constexpr auto POLL = std::chrono::milliseconds(10);
 
 struct Target {
     std::string host;
@@ -59,21 +68,32 @@ std::unique_ptr<Settings> commandOf(const Target& t) {
     return p;
 }
 
-_spi::ZyrOperationSpi* transferSpi(const Target& t, const std::string& kind, const std::vector<std::string>& a) {
+// Whether a transfer has read its first bytes.
+class FirstBytes : public evt::transfer::ZyrTransferInitiatorEventListener {
+public:
+    void fileRead(const FileEvent&) override { read.store(true); }
+    std::atomic<bool> read{false};
+};
+
+_spi::ZyrOperationSpi* transferSpi(const Target& t, const std::string& kind, const std::vector<std::string>& a,
+                                   FirstBytes& firstBytes) {
     const auto p = commandOf<command::ZyrTransferCommandProperties>(kind == "copy" ? Target{"", 0} : t);
-    if (kind == "upload") p->setDestinationHost(t.host, t.port);
+    if (kind == "upload" || kind == "abort") p->setDestinationHost(t.host, t.port);
     if (kind == "download") p->setSourceHost(t.host, t.port);
     p->addSource(a.at(0));
     p->setDestination(a.at(1));
     p->setCopyInRecursive(true);
-    return _spi::createCommandSpi(*p);
+    _spi::ZyrTransferSpi* spi = _spi::createCommandSpi(*p);
+    spi->setInitiatorEventListener(&firstBytes);
+    return spi;
 }
 
 // The service object of the command kind names, its listeners set; null
 // for an unknown kind.
 _spi::ZyrOperationSpi* spiOf(const Target& t, const std::string& kind, const std::vector<std::string>& a,
-                             DirectoryResults& results) {
-    if (kind == "upload" || kind == "download" || kind == "copy") return transferSpi(t, kind, a);
+                             DirectoryResults& results, FirstBytes& firstBytes) {
+    if (kind == "upload" || kind == "download" || kind == "copy" || kind == "abort")
+        return transferSpi(t, kind, a, firstBytes);
     if (kind == "mkdir") {
         const auto p = commandOf<command::ZyrMakeDirectoryCommandProperties>(t);
         p->setParents(true);
@@ -145,11 +165,21 @@ int main(int argc, char** argv) {
         // The process's trust anchors: the one step outside the tools API.
         _zyr::security::ZyrsKeyStore::setup(argv[3], "");
         DirectoryResults results;
-        _spi::ZyrOperationSpi* spi = spiOf(target, kind, std::vector<std::string>(argv + 5, argv + argc), results);
+        FirstBytes firstBytes;
+        _spi::ZyrOperationSpi* spi =
+            spiOf(target, kind, std::vector<std::string>(argv + 5, argv + argc), results, firstBytes);
         if (spi == nullptr) throw std::invalid_argument("unknown command " + kind);
         command::ZyrCommand command(spi);
         command.setSecurityInteractionHandler(&answers);
-        command.execute();
+        if (kind == "abort") {
+            command.start();
+            while (command.isWorking() && !firstBytes.read.load()) std::this_thread::sleep_for(POLL);
+            command.abort(ABORT_REASON);
+            while (command.isWorking()) std::this_thread::sleep_for(POLL);
+            command.shutdown();
+        } else {
+            command.execute();
+        }
         std::printf("command %s exit %u reason 0x%04X\n", kind.c_str(), static_cast<unsigned>(command.getExitCode()),
                     static_cast<unsigned>(command.getReason()));
         results.print(kind);

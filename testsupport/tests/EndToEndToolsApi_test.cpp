@@ -404,6 +404,19 @@ TEST_F(EndToEndToolsApi, EveryKindOfOperationRunsAsACommandOfItsOwn) {
     EXPECT_STREQ(target, "there");
 }
 
+// A command's upload aborted through the API as soon as its first bytes
+// were read ends with the abort's reason and exit code 99.
+TEST_F(EndToEndToolsApi, AnAbortedCommandEndsWithTheAbortsReason) {
+    const std::string big = work.file("big");
+    ::mkdir(big.c_str(), 0755);
+    zyrtest::makePatternFile(big + "/large", uint64_t{256} << 20);
+    const std::string port = startServer({"root=" + root, "sessions=1"});
+    ASSERT_FALSE(port.empty());
+    const Said said = command(port, {"abort", big, "big"});
+    ASSERT_EQ(said.status, 0) << said.out << said.err << server->errorOutput();
+    EXPECT_NE(said.out.find("command abort exit 99 reason 0x9FFD\n"), std::string::npos) << said.out;
+}
+
 // A command whose both sides are local copies the tree in this process,
 // over an in-process pair of sessions, without asking anything; the copy
 // equals its source.
