@@ -1,5 +1,6 @@
 #include "engine/tools-api/ZyrCommand.h"
 
+#include "engine/tools-api/_mod/ZyrLibraryManager.h"
 #include "engine/tools-api/_spi/ZyrOperationSpi.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
@@ -9,7 +10,17 @@ namespace {
 constexpr const char* CLAZZ = "zyr::command::ZyrCommand";
 }
 
+ZyrCommand::ZyrCommand(_spi::ZyrOperationSpi* spi) : _spi(spi) {
+    try {
+        _mod::ZyrLibraryManager::s_register(this);
+    } catch (...) {
+        delete _spi;
+        throw;
+    }
+}
+
 ZyrCommand::~ZyrCommand() {
+    if (_spi != nullptr) _mod::ZyrLibraryManager::s_unregister(this);
     delete _spi;
     _spi = nullptr;
 }

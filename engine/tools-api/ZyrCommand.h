@@ -32,7 +32,11 @@ namespace zyr::command {
 class ZyrCommand {
 public:
     ZyrCommand() = default;
-    explicit ZyrCommand(_spi::ZyrOperationSpi* spi) : _spi(spi) {}
+    // Takes the service object over and registers the command as live, so
+    // that ZyrLibrary::abortTransactions and the last clean-up reach it;
+    // without a started library SefoIllegalStateException (the service
+    // object is then deleted).
+    explicit ZyrCommand(_spi::ZyrOperationSpi* spi);
     ZyrCommand(const ZyrCommand&) = delete;
     ZyrCommand& operator=(const ZyrCommand&) = delete;
     virtual ~ZyrCommand();

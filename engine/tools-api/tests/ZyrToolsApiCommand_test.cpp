@@ -11,7 +11,9 @@
 
 #include "engine/tools-api/ZyrCommand.h"
 #include "engine/tools-api/ZyrFileOperationCommandProperties.h"
+#include "engine/tools-api/ZyrLibrary.h"
 #include "engine/tools-api/ZyrTransferCommandProperties.h"
+#include "engine/tools-api/_spi/ZyrOperationSpi.h"
 #include "engine/tools-api/_spi/ZyrRecordContextImpl.h"
 #include "engine/tools-api/_spi/ZyrTransferSpiImpl.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
@@ -57,6 +59,53 @@ TEST(ToolsApiCommand, WithoutItsServiceObjectEveryCallIsRefused) {
             EXPECT_EQ(e.getMessages(), "");
         }
     }
+}
+
+// A service object that only notes the aborts it is given.
+class NotedAborts : public zyr::_spi::ZyrOperationSpi {
+public:
+    explicit NotedAborts(std::vector<std::string>& noted) : _noted(noted) {}
+    uint16_t getSequence() const override { return 0; }
+    void execute() override {}
+    void start() override {}
+    void shutdown() override {}
+    bool isWorking() override { return false; }
+    bool isFinished() const override { return false; }
+    uint8_t getExitCode() const override { return 0; }
+    uint16_t getReason() const override { return 0; }
+    void onAbort(uint16_t reason, const zyr::_spi::ZyrAbortOptionsSpi& o) override { _note("on", reason, o); }
+    void abort(uint16_t reason, const zyr::_spi::ZyrAbortOptionsSpi& o) override { _note("hard", reason, o); }
+    void setSecurityInteractionHandler(zyr::interaction::ZyrSecurityInteractionHandler*) override {}
+    void setAuthenticationEventListener(zyr::evt::session::ZyrAuthenticationEventListener*) override {}
+    void setConnectionEventListener(zyr::evt::session::ZyrConnectionEventListener*) override {}
+    void setSessionEventListener(zyr::evt::session::ZyrSessionEventListener*) override {}
+    void setOperationEventListener(zyr::evt::session::ZyrOperationEventListener*) override {}
+    void setTcpStatisticsListener(zyr::stat::ZyrTcpStatisticsListener*) override {}
+    void setKelvStatisticsListener(zyr::stat::ZyrKelvStatisticsListener*) override {}
+    void setWsStatisticsListener(zyr::stat::ZyrWsStatisticsListener*) override {}
+    void setApplicationStatisticsListener(zyr::stat::ZyrApplicationStatisticsListener*) override {}
+
+private:
+    void _note(const char* how, uint16_t reason, const zyr::_spi::ZyrAbortOptionsSpi& o) {
+        _noted.push_back(std::string(how) + " " + std::to_string(reason) + (o.isImmediately() ? " now" : ""));
+    }
+    std::vector<std::string>& _noted;
+};
+
+// A live command hears the library's aborts, the last clean-up's as a hard
+// one, never immediately; a command is live only while the library is
+// started, and a refused one frees its service object.
+TEST(ToolsApiCommand, TheLibraryAbortsEveryLiveCommand) {
+    std::vector<std::string> noted;
+    zyr::ZyrLibrary::init();
+    EXPECT_THROW(ZyrCommand refused(new NotedAborts(noted)), sefo::_rt::SefoIllegalStateException);
+    zyr::ZyrLibrary::startUp(0, 0, false, false, false, "");
+    { ZyrCommand gone(new NotedAborts(noted)); }
+    ZyrCommand command(new NotedAborts(noted));
+    zyr::ZyrLibrary::abortTransactions(7);
+    EXPECT_TRUE(zyr::ZyrLibrary::cleanUp());
+    zyr::ZyrLibrary::abortTransactions(8);
+    EXPECT_EQ(noted, (std::vector<std::string>{"on 7", "hard 65533"}));
 }
 
 TEST(ToolsApiCommand, NamesTranslateIntoCipherAndDigestIdsWithoutRegardToCase) {
