@@ -1,7 +1,7 @@
 // What the tools API's transfer listeners cost: the same local copy through
 // the transfer's in-process pair of sessions, once with no listener and once
 // with both sides' public event listeners behind the API's adapters (each
-// report counted, its bytes summed), in the same run: one 1 GiB file in the
+// report counted, the bytes moved so far kept), in the same run: one 1 GiB file in the
 // page cache and a tree of 100,000 files of 100 bytes. "reports" counts the
 // public listeners' calls of one copy.
 #include <sys/stat.h>
@@ -53,7 +53,7 @@ const std::string& manySmallFiles() {
 }
 
 // A program's listeners as cheap as they get: every report counted, the
-// moved bytes summed.
+// bytes moved so far kept.
 struct Counts {
     std::atomic<uint64_t> reports{0};
     std::atomic<int64_t> bytes{0};
@@ -65,7 +65,7 @@ public:
     void fileSpooled(const FileEvent&) override { _c.reports.fetch_add(1, std::memory_order_relaxed); }
     void fileRead(const FileEvent& e) override {
         _c.reports.fetch_add(1, std::memory_order_relaxed);
-        _c.bytes.fetch_add(e.getSizeReadOrWritten(), std::memory_order_relaxed);
+        _c.bytes.store(e.getSizeReadOrWritten(), std::memory_order_relaxed);
     }
     void fileCompleted(const FileEvent&) override { _c.reports.fetch_add(1, std::memory_order_relaxed); }
 
@@ -79,7 +79,7 @@ public:
     void fileSpooled(const FileEvent&) override { _c.reports.fetch_add(1, std::memory_order_relaxed); }
     void fileWritten(const FileEvent& e) override {
         _c.reports.fetch_add(1, std::memory_order_relaxed);
-        _c.bytes.fetch_add(e.getSizeWritten(), std::memory_order_relaxed);
+        _c.bytes.store(e.getSizeWritten(), std::memory_order_relaxed);
     }
     void fileCompleted(const FileEvent&) override { _c.reports.fetch_add(1, std::memory_order_relaxed); }
 

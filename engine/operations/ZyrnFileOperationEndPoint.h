@@ -76,8 +76,13 @@ public:
                                                    const InitiatorProperties& properties,
                                                    Listeners* listeners = nullptr) {
         auto parameters = _recordingParameters(properties);
-        if (handler != nullptr)
+        // The handler of an operation in a session holds no listener set:
+        // the operation's own set has its application statistics listener.
+        if (listeners != nullptr) {
+            parameters.setApplicationStatisticsListener(listeners->getApplicationStatisticsListener());
+        } else if (handler != nullptr) {
             parameters.setApplicationStatisticsListener(handler->getApplicationStatisticsListener());
+        }
         auto endPoint =
             std::make_unique<Derived>(session, intercepter, std::move(handler), properties, false, true, listeners);
         endPoint->setupStatisticsRecording(parameters);

@@ -10,9 +10,9 @@ class ZyrLogRollingConfiguration;
 class ZyrRecordContext;
 
 // The tools API's process-wide entry. A program calls init once, then
-// startUp before it creates a terminal and the matching cleanUp at the end;
+// startUp before it creates a terminal or a command and the matching cleanUp at the end;
 // start-ups are counted, and only the first sets the engine up and only the
-// last tears it down (aborting every terminal still alive).
+// last tears it down (aborting every command and terminal still alive).
 class ZyrLibrary {
 public:
     static constexpr const char* CLAZZ_ = "zyr::ZyrLibrary";
@@ -31,7 +31,7 @@ public:
                         const std::string& reserved3);
     // True for the clean-up that tore the library down.
     static bool cleanUp();
-    // Tells every live terminal to abort; nothing while the library is not
+    // Tells every live command and terminal to abort; nothing while the library is not
     // started.
     static void abortTransactions(uint16_t reason);
     // The application log: path (empty: the standard back end), level,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/tools-api/_prop/ZyrOperationProperties.h"
+#include "engine/tools-api/_prop/ZyrOperationPublicAccessors.h"
 
 namespace zyr::terminal {
 
@@ -14,78 +14,10 @@ public:
     virtual ~ZyrTerminalOperationProperties() { _store = nullptr; }
     virtual ZyrTerminalOperationProperties* createClone() const = 0;
 
-#define ZYR_OPERATION_FORWARD(type, field, getter, setter, initial) \
-    const type& getter() const {                                    \
-        return _checked().getter();                                 \
-    }                                                               \
-    void setter(const type& value) {                                \
-        _checked().setter(value);                                   \
-    }
-    ZYR_OPERATION_OPTIONS(ZYR_OPERATION_FORWARD)
-#undef ZYR_OPERATION_FORWARD
-
-    bool isUseAtomicLikeSaving() const {
-        return _checked().isUseAtomicLikeSaving();
-    }
-    bool getExchangeAtomicLikeSavingParameters() const {
-        return _checked().getExchangeAtomicLikeSavingParameters();
-    }
-    const std::string& getAtomicLikeSavingPrefix() const {
-        return _checked().getAtomicLikeSavingPrefix();
-    }
-    const std::string& getAtomicLikeSavingSuffix() const {
-        return _checked().getAtomicLikeSavingSuffix();
-    }
-    uint16_t getAtomicLikeSavingRandomPrefixLength() const {
-        return _checked().getAtomicLikeSavingRandomPrefixLength();
-    }
-    uint16_t getAtomicLikeSavingRandomSuffixLength() const {
-        return _checked().getAtomicLikeSavingRandomSuffixLength();
-    }
-    const std::string& getAtomicLikeSavingTemporaryDirectory() const {
-        return _checked().getAtomicLikeSavingTemporaryDirectory();
-    }
-    const std::string& getAtomicLikeSavingPartialDirectory() const {
-        return _checked().getAtomicLikeSavingPartialDirectory();
-    }
-    int64_t getAtomicLikeSavingThreshold() const {
-        return _checked().getAtomicLikeSavingThreshold();
-    }
-    bool getAtomicLikeSavingKeepOnAbort() const {
-        return _checked().getAtomicLikeSavingKeepOnAbort();
-    }
-    bool getAtomicLikeSavingKeepOnPartialDirectory() const {
-        return _checked().getAtomicLikeSavingKeepOnPartialDirectory();
-    }
-    void setAtomicLikeSaving(bool use, bool exchange, const std::string& prefix, const std::string& suffix,
-                             uint16_t randomPrefixLength, uint16_t randomSuffixLength,
-                             const std::string& temporaryDirectory, const std::string& partialDirectory,
-                             int64_t threshold, bool keepOnAbort, bool keepOnPartialDirectory) {
-        _checked().setAtomicLikeSaving(use, exchange, prefix, suffix, randomPrefixLength, randomSuffixLength,
-                                       temporaryDirectory, partialDirectory, threshold, keepOnAbort,
-                                       keepOnPartialDirectory);
-    }
-    bool isNoApplicationIO() const {
-        return _checked().isNoApplicationIO();
-    }
-    uint32_t getNoApplicationIONumberOfFiles() const {
-        return _checked().getNoApplicationIONumberOfFiles();
-    }
-    int64_t getNoApplicationIOFileSize() const {
-        return _checked().getNoApplicationIOFileSize();
-    }
-    uint32_t getNoApplicationIOTimeToMeasureInSec() const {
-        return _checked().getNoApplicationIOTimeToMeasureInSec();
-    }
+    ZYR_OPERATION_PUBLIC_ACCESSORS
     // The terminal form reads neither device.
     void setNoApplicationIO(bool on, uint32_t numberOfFiles, int64_t fileSize, uint32_t timeToMeasureInSec) {
         _checked().setNoApplicationIO(on, numberOfFiles, fileSize, timeToMeasureInSec, false, false);
-    }
-    bool queryRunUntil(struct tm* out) const {
-        return _checked().queryRunUntil(out);
-    }
-    void setRunUntil(const struct tm* time) {
-        _checked().setRunUntil(time);
     }
 
 protected:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/tools-api/_prop/ZyrHostProperties.h"
+#include "engine/tools-api/_prop/ZyrHostPropertiesUsing.h"
 
 namespace zyr::terminal {
 
@@ -16,25 +16,7 @@ public:
     static ZyrTerminalProperties* createInstance();
     virtual ZyrTerminalProperties* createClone() const;
 
-    using ZyrHostProperties::getApplicationName;
-    using ZyrHostProperties::getOutputLoggingPath;
-    using ZyrHostProperties::getStatisticsLogApplicationRollingConfiguration;
-    using ZyrHostProperties::getStatisticsLogPath;
-    using ZyrHostProperties::getStatisticsLogTransportAmountOfCache;
-    using ZyrHostProperties::getStatisticsLogTransportRollingConfiguration;
-    using ZyrHostProperties::isOutputLogging;
-    using ZyrHostProperties::isStatisticsLogApplication;
-    using ZyrHostProperties::isStatisticsLogApplicationSecurityEx;
-    using ZyrHostProperties::isStatisticsLogTransport;
-    using ZyrHostProperties::setApplicationName;
-    using ZyrHostProperties::setOutputLogging;
-    using ZyrHostProperties::setStatisticsLogApplication;
-    using ZyrHostProperties::setStatisticsLogApplicationRollingConfiguration;
-    using ZyrHostProperties::setStatisticsLogApplicationSecurityEx;
-    using ZyrHostProperties::setStatisticsLogPath;
-    using ZyrHostProperties::setStatisticsLogTransport;
-    using ZyrHostProperties::setStatisticsLogTransportAmountOfCache;
-    using ZyrHostProperties::setStatisticsLogTransportRollingConfiguration;
+    ZYR_HOST_PUBLIC_ACCESSORS
 };
 
 }  // namespace zyr::terminal

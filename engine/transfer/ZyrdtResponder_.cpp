@@ -233,8 +233,11 @@ void ZyrdtResponder_::setOverwriteConfirmationEventHandler(
     _manager.setOverwriteConfirmationEventHandler(handler);
 }
 
+// The file responder read its options when it was set up, before the
+// handlers are given.
 void ZyrdtResponder_::setFileFilterEventHandler(interaction::VuriTransferFileFilterEventHandler* handler) {
     _manager.setFileFilterEventHandler(handler);
+    _fileResponder.onFileFilterHandlerChanged();
 }
 
 ZyrdtResponder_::ZyrpSessionResponder_& ZyrdtResponder_::_checkResponder(int line) const {

@@ -7,7 +7,8 @@
 // of its standard input.
 //
 //   zyr_api_probe HOST PORT CA_FILE STEP...
-//   upload SRC DST | download SRC DST   one transfer, to its end
+//   upload SRC DST | download SRC DST   one transfer, to its end; SRC may
+//                      name several sources, separated by "|"
 //   abort SRC DST      an upload aborted (immediately, 0x9FFD) as soon as
 //                      its first bytes were read
 //   restart SRC DST    an upload started twice: the second start is refused
@@ -15,12 +16,19 @@
 //                      listener, which prints "results PERFORMED SOURCES"
 //                      (files performed, sources determined) after the
 //                      operation's line; the operations on remote files
-//                      (but the change of mode) print "outputs completed C
-//                      rejected R error E entered N exited X" (entries done,
-//                      refused, failed; directories a remove entered and
-//                      exited)
+//                      (but the change of mode) print "outputs determined D
+//                      completed C rejected R error E entered N exited X"
+//                      (targets, sources and destinations reported first;
+//                      entries done, refused, failed; directories a remove
+//                      entered and exited)
 //   resume=FILE        the uploads after it resume from the result-record
 //                      file FILE
+//   overwrite=TEXT     the transfers after it confirm each overwrite with the
+//                      program, which says yes when the path holds TEXT
+//   skip=TEXT          the transfers after it ask the program of each file,
+//                      which leaves out the files whose path holds TEXT;
+//                      each answer is printed as "asked overwrite|file PATH
+//                      yes|no"
 //   record=FILE        (first) the terminal's operations write their output
 //                      log, the result records among it, to FILE
 //   mkdir PATH | mkdir1 PATH | rm PATH | mv SRC DST | ln TARGET NAME |
@@ -48,10 +56,11 @@
 // It prints each question ("question user HOST", "question passphrase
 // USER"), the session's steps ("session negotiated", "authentication
 // completed USER passphrase 0|1"), one line per operation ("op VERB seq S
-// exit E reason 0xRRRR files F bytes B order ok|bad"), "refused TEXT" for a
+// exit E reason 0xRRRR files F bytes B order ok|bad sizes ok|bad"), "refused TEXT" for a
 // refused second start, "cycles N", "terminal exit E reason 0xRRRR" and
 // "statistics samples N records M" (TCP samples, application records). Its
 // exit status is 0 when every step could be run.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -61,11 +70,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/protocol/security/ZyrsKeyStore.h"
+#include "testsupport/api/ProbeAnswers.h"
+#include "testsupport/api/ProbeDirectoryResults.h"
 #include "engine/tools-api/ZyrLibrary.h"
 #include "engine/tools-api/ZyrTerminal.h"
 #include "engine/tools-api/ZyrTerminalChangeAttributeOperationProperties.h"
@@ -92,7 +104,7 @@
 #include "engine/tools-api/evt/session/ZyrSessionEventListener.h"
 #include "engine/tools-api/evt/transfer/ZyrTransferInitiatorEventListener.h"
 #include "engine/tools-api/evt/transfer/ZyrTransferResponderEventListener.h"
-#include "engine/tools-api/interaction/ZyrSecurityInteractionHandler.h"
+#include "engine/tools-api/interaction/ZyrTransferInteractionHandler.h"
 #include "engine/tools-api/output/ZyrFileOperationOutputListeners.h"
 #include "engine/tools-api/output/ZyrTransferOutputListeners.h"
 #include "engine/tools-api/output/ZyrWorkingDirectoryOutputListeners.h"
@@ -104,33 +116,11 @@ namespace {
 
 using namespace zyr;
 using terminal::ZyrTerminal;
+using zyrprobe::Answers;
 
 constexpr uint16_t ABORT_REASON = 0x9FFD;
+constexpr int32_t OVERWRITE_CONFIRM = 11;
 constexpr auto POLL = std::chrono::milliseconds(10);
-
-// The answers of the first two lines of input.
-class Answers : public interaction::ZyrSecurityInteractionHandler {
-public:
-    Answers(std::string user, std::string passphrase) : _user(std::move(user)), _passphrase(std::move(passphrase)) {}
-    std::string onUsernameRequested(const std::string& hostname, const std::string&) override {
-        std::printf("question user %s\n", hostname.c_str());
-        return _user;
-    }
-    std::string onPassphraseRequested(const std::string&, const std::string& username, const std::string&,
-                                      const std::string&, const std::string&) override {
-        std::printf("question passphrase %s\n", username.c_str());
-        return _passphrase;
-    }
-    bool onUnknownServerKeyRequested(const std::string& hostname, const std::string&, const std::string&, bool, bool,
-                                     const std::string&) override {
-        std::printf("question server-key %s\n", hostname.c_str());
-        return false;
-    }
-
-private:
-    std::string _user;
-    std::string _passphrase;
-};
 
 class SessionSteps : public evt::session::ZyrSessionEventListener, public evt::session::ZyrAuthenticationEventListener {
 public:
@@ -147,15 +137,22 @@ public:
 };
 
 // What one transfer reported, file by file: the bytes its progress reports
-// moved, and whether each file's reports came in their order
-// (start, progress, end, completion).
+// say were moved so far (which never go down), whether they came to the
+// size the file started with less its resume position, and whether each
+// file's reports came in their order (start, progress, end, completion).
 class Progress {
 public:
-    void started(uint32_t file) { _step(file, 1, false); }
-    void moved(uint32_t file, int64_t amount) {
+    void started(uint32_t file, int64_t size, int64_t resumed) {
+        _step(file, 1, false);
+        std::lock_guard<std::mutex> hold(_mutex);
+        _files[file].expected = size - resumed;
+    }
+    void moved(uint32_t file, int64_t soFar) {
         _step(file, 2, true);
         std::lock_guard<std::mutex> hold(_mutex);
-        _files[file].bytes += amount;
+        File& f = _files[file];
+        if (soFar < f.bytes) _inOrder = false;
+        f.bytes = soFar;
         _moved.store(true);
     }
     void finished(uint32_t file) { _step(file, 3, true); }
@@ -163,22 +160,24 @@ public:
         _step(file, 4, false);
         std::lock_guard<std::mutex> hold(_mutex);
         ++_completed;
+        if (_files[file].bytes != _files[file].expected) _sizesAddUp = false;
     }
     bool anyMoved() const { return _moved.load(); }
     void print(const char* verb, terminal::ZyrTerminalOperation& op) {
         std::lock_guard<std::mutex> hold(_mutex);
         int64_t bytes = 0;
         for (const auto& [file, state] : _files) bytes += state.bytes;
-        std::printf("op %s seq %u exit %u reason 0x%04X files %u bytes %lld order %s\n", verb,
+        std::printf("op %s seq %u exit %u reason 0x%04X files %u bytes %lld order %s sizes %s\n", verb,
                     static_cast<unsigned>(op.getSequence()), static_cast<unsigned>(op.getExitCode()),
                     static_cast<unsigned>(op.getReason()), _completed, static_cast<long long>(bytes),
-                    _inOrder ? "ok" : "bad");
+                    _inOrder ? "ok" : "bad", _sizesAddUp ? "ok" : "bad");
     }
 
 private:
     struct File {
         int step = 0;
         int64_t bytes = 0;
+        int64_t expected = 0;
     };
     // A step may repeat (progress) only when repeatable; it never goes back.
     void _step(uint32_t file, int step, bool repeatable) {
@@ -192,6 +191,7 @@ private:
     std::map<uint32_t, File> _files;
     uint32_t _completed = 0;
     bool _inOrder = true;
+    bool _sizesAddUp = true;
     std::atomic<bool> _moved{false};
 };
 
@@ -199,7 +199,7 @@ class UploadProgress : public evt::transfer::ZyrTransferInitiatorEventListener {
 public:
     explicit UploadProgress(Progress& p) : _p(p) {}
     void fileReadStarted(const FileEvent& e) override {
-        if (e.getOperationType() == 1) _p.started(e.getSequence());
+        if (e.getOperationType() == 1) _p.started(e.getSequence(), e.getSize(), e.getResumePosition());
     }
     void fileRead(const FileEvent& e) override { _p.moved(e.getSequence(), e.getSizeReadOrWritten()); }
     void fileReadFinished(const FileEvent& e) override {
@@ -217,7 +217,7 @@ class DownloadProgress : public evt::transfer::ZyrTransferResponderEventListener
 public:
     explicit DownloadProgress(Progress& p) : _p(p) {}
     void fileWriteStarted(const FileEvent& e) override {
-        if (e.getOperationType() == 1) _p.started(e.getSequence());
+        if (e.getOperationType() == 1) _p.started(e.getSequence(), e.getSize(), e.getResumePosition());
     }
     void fileWritten(const FileEvent& e) override { _p.moved(e.getSequence(), e.getSizeWritten()); }
     void fileWriteFinished(const FileEvent& e) override {
@@ -332,6 +332,38 @@ struct Connection {
     std::string record;
     std::string resume;
     bool outputs = false;
+    // The transfers' questions: overwrite only paths holding overwrite (with
+    // overwriting confirmed), transfer no file whose path holds skip.
+    std::optional<std::string> overwrite;
+    std::optional<std::string> skip;
+};
+
+// The program's answers to a transfer's questions, each printed as
+// "asked overwrite|file PATH yes|no".
+template <class Side>
+class TransferAnswers : public Side {
+public:
+    explicit TransferAnswers(const Connection& c) : _overwrite(c.overwrite), _skip(c.skip) {}
+    bool isOverwriteConfirmationEnabled() override { return _overwrite.has_value(); }
+    bool onOverwriteRequested(const std::string& path, const std::string&, int64_t, const struct tm&,
+                              const std::string&, int64_t, const struct tm&, bool&) override {
+        return _said("overwrite", path, path.find(*_overwrite) != std::string::npos);
+    }
+    bool isFileFilterEnabled() override { return _skip.has_value(); }
+    bool onFileRequested(uint32_t sourceInfo, uint32_t, const std::string& sourcePath, int64_t, const struct tm&,
+                         uint32_t, const std::string&, int64_t, const struct tm&) override {
+        // Directories are walked; only files are chosen.
+        const bool directory = (sourceInfo & 0x2000000u) != 0;
+        return _said("file", sourcePath, directory || sourcePath.find(*_skip) == std::string::npos);
+    }
+
+private:
+    static bool _said(const char* question, const std::string& path, bool yes) {
+        std::printf("asked %s %s %s\n", question, path.c_str(), yes ? "yes" : "no");
+        return yes;
+    }
+    std::optional<std::string> _overwrite;
+    std::optional<std::string> _skip;
 };
 
 std::unique_ptr<ZyrTerminal> connect(const Connection& c) {
@@ -360,10 +392,14 @@ std::unique_ptr<terminal::ZyrTerminalTransferOperationProperties> transferOf(con
     } else {
         p->setSourceHost(c.host, c.port);
     }
-    p->addSource(source);
+    for (size_t at = 0, end; at <= source.size(); at = end + 1) {
+        end = std::min(source.find('|', at), source.size());
+        p->addSource(source.substr(at, end - at));
+    }
     p->setDestination(destination);
     p->setCopyInRecursive(true);
     if (!c.resume.empty()) p->setResuming(true, c.resume, false);
+    if (c.overwrite) p->setOverwriteMode(OVERWRITE_CONFIRM);
     return p;
 }
 
@@ -373,6 +409,10 @@ class FileResults : public output::ZyrRemoveOutputListener,
                     public output::ZyrRenameOutputListener,
                     public output::ZyrLinkOutputListener {
 public:
+    void onFileDetermined(uint32_t, const std::string&, uint16_t, const std::string&) override { ++determined; }
+    void onDirectoryDetermined(uint32_t, const std::string&, uint16_t, const std::string&) override { ++determined; }
+    void onSourceDetermined(uint32_t, const std::string&, uint16_t, const std::string&) override { ++determined; }
+    void onDestinationDetermined(const std::string&, uint16_t, const std::string&) override { ++determined; }
     void onFileCompleted(uint32_t, uint32_t, const std::string&, uint16_t, const std::string&) override { ++completed; }
     void onFileRejected(uint32_t, uint32_t, const std::string&, uint16_t, const std::string&) override { ++rejected; }
     void onFileError(uint32_t, uint32_t, const std::string&, uint16_t, const std::string&) override { ++error; }
@@ -390,9 +430,10 @@ public:
         ++exited;
     }
     void print() const {
-        std::printf("outputs completed %d rejected %d error %d entered %d exited %d\n", completed.load(),
-                    rejected.load(), error.load(), entered.load(), exited.load());
+        std::printf("outputs determined %d completed %d rejected %d error %d entered %d exited %d\n", determined.load(),
+                    completed.load(), rejected.load(), error.load(), entered.load(), exited.load());
     }
+    std::atomic<int> determined{0};
     std::atomic<int> completed{0};
     std::atomic<int> rejected{0};
     std::atomic<int> error{0};
@@ -472,36 +513,6 @@ bool runFileStep(ZyrTerminal& t, const Connection& c, const std::string& verb, c
     return true;
 }
 
-// What a listing and a printing of the working directory handed to the
-// program: the listing's lines, a text without its line break joined to
-// the rest of its line, and the directory.
-class DirectoryResults : public output::ZyrListRawOutputListener,
-                         public output::ZyrPrintWorkingDirectoryOutputListener {
-public:
-    void onLineTextNotified(const std::string& text, bool includeLineBreak) override {
-        std::lock_guard<std::mutex> guard(lock);
-        partial += text;
-        if (!includeLineBreak) return;
-        lines.push_back(partial);
-        partial.clear();
-    }
-    void onEndOfLines() override {
-        std::lock_guard<std::mutex> guard(lock);
-        if (!partial.empty()) lines.push_back(partial);
-        partial.clear();
-        ended = true;
-    }
-    void onWorkingDirectoryNotified(const std::string& d) override {
-        std::lock_guard<std::mutex> guard(lock);
-        directory = d;
-    }
-    std::mutex lock;
-    std::vector<std::string> lines;
-    std::string partial;
-    bool ended = false;
-    std::string directory;
-};
-
 bool isDirectoryVerb(const std::string& verb) {
     return verb == "cd" || verb == "pwd" || verb == "ls";
 }
@@ -510,7 +521,7 @@ bool isDirectoryVerb(const std::string& verb) {
 // when it could not be run. argument is the directory of cd, the options
 // of ls.
 bool runDirectoryStep(ZyrTerminal& t, const std::string& verb, const std::string& argument) {
-    DirectoryResults results;
+    zyrprobe::DirectoryResults results;
     std::unique_ptr<terminal::ZyrTerminalOperation> op;
     if (verb == "cd") {
         terminal::ZyrTerminalChangeWorkingDirectoryOperationProperties p;
@@ -530,11 +541,7 @@ bool runDirectoryStep(ZyrTerminal& t, const std::string& verb, const std::string
     if (!op->isFinished()) return false;
     std::printf("op %s seq %u exit %u reason 0x%04X\n", verb.c_str(), static_cast<unsigned>(op->getSequence()),
                 static_cast<unsigned>(op->getExitCode()), static_cast<unsigned>(op->getReason()));
-    std::lock_guard<std::mutex> guard(results.lock);
-    if (verb == "pwd") std::printf("pwd %s\n", results.directory.c_str());
-    if (verb != "ls") return true;
-    for (const std::string& line : results.lines) std::printf("line %s\n", line.c_str());
-    if (results.ended) std::printf("lines end\n");
+    results.print(verb);
     return true;
 }
 
@@ -547,7 +554,7 @@ double millisecondsSince(Clock::time_point start) {
 // One printing of the working directory run to its end; its round trip in
 // milliseconds, or a negative number when it could not be run.
 double timedPrintWorkingDirectory(ZyrTerminal& t, uint8_t& exitCode) {
-    DirectoryResults results;
+    zyrprobe::DirectoryResults results;
     terminal::ZyrTerminalPrintWorkingDirectoryOperationProperties p;
     std::unique_ptr<terminal::ZyrTerminalOperation> op(t.createOperation(p));
     dynamic_cast<terminal::ZyrTerminalPrintWorkingDirectoryOperation&>(*op).setOutputListener(&results);
@@ -555,7 +562,7 @@ double timedPrintWorkingDirectory(ZyrTerminal& t, uint8_t& exitCode) {
     op->execute();
     const double elapsed = millisecondsSince(start);
     exitCode = op->getExitCode();
-    return op->isFinished() && !results.directory.empty() ? elapsed : -1;
+    return op->isFinished() && !results.directory().empty() ? elapsed : -1;
 }
 
 // The lines of a listing counted as they come.
@@ -604,14 +611,19 @@ bool runStep(ZyrTerminal& t, const Connection& c, const std::string& verb, const
     DownloadProgress downloadProgress(progress);
     Results<output::ZyrTransferInitiatorOutputListener> sent;
     Results<output::ZyrTransferResponderOutputListener> received;
+    TransferAnswers<interaction::ZyrTransferInitiatorInteractionHandler> sendingAnswers(c);
+    TransferAnswers<interaction::ZyrTransferResponderInteractionHandler> receivingAnswers(c);
+    const bool asking = c.overwrite || c.skip;
     if (upload) {
         auto& initiator = dynamic_cast<terminal::ZyrTerminalTransferOperationInitiator&>(*op);
         initiator.setEventListener(&uploadProgress);
         if (c.outputs) initiator.setOutputListener(&sent);
+        if (asking) initiator.setInitiatorInteractionHandler(&sendingAnswers);
     } else {
         auto& responder = dynamic_cast<terminal::ZyrTerminalTransferOperationResponder&>(*op);
         responder.setEventListener(&downloadProgress);
         if (c.outputs) responder.setOutputListener(&received);
+        if (asking) responder.setResponderInteractionHandler(&receivingAnswers);
     }
     if (verb == "upload" || verb == "download") {
         op->execute();
@@ -649,6 +661,14 @@ int run(Connection c, const std::vector<std::string>& steps) {
     for (size_t i = 0; i < steps.size(); ++i) {
         if (steps[i] == "outputs") {
             c.outputs = true;
+            continue;
+        }
+        if (steps[i].rfind("overwrite=", 0) == 0) {
+            c.overwrite = steps[i].substr(10);
+            continue;
+        }
+        if (steps[i].rfind("skip=", 0) == 0) {
+            c.skip = steps[i].substr(5);
             continue;
         }
         if (steps[i].rfind("resume=", 0) == 0) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -52,6 +53,18 @@ protected:
         return finishSaying(program);
     }
 
+    // The command probe's run of one command against port (none for a
+    // local copy), answering user and password.
+    Said command(const std::string& port, const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv = {"/usr/bin/env", "HOME=" + home, ZYR_API_COMMAND_PROBE,
+                                         "127.0.0.1",    port,           file("cert.pem")};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        SpawnedProgram program(argv, outputs.file("command-" + std::to_string(++probes) + ".err"));
+        program.write("alice\n" + PASSWORD + "\n");
+        program.closeInput();
+        return finishSaying(program);
+    }
+
     // The "op VERB ..." line of the probe's output, or an empty text.
     static std::string opLine(const std::string& out, const std::string& verb) {
         const size_t at = out.find("op " + verb + " ");
@@ -73,8 +86,10 @@ protected:
 // The terminal asks for the user name and the passphrase, which the program
 // answers; the authentication event says a passphrase was given but never
 // carries it. An upload and a download in the one session are operations 1
-// and 2, each file's progress reports come in their order and count every
-// byte of the tree, and a clean close leaves exit code 0 and reason 0.
+// and 2, each file's progress reports come in their order, say how many
+// bytes were moved so far, never fewer than before, and end at the file's
+// size, so that they count every byte of the tree; a clean close leaves
+// exit code 0 and reason 0.
 TEST_F(EndToEndToolsApi, AProgramConnectsTransfersBothWaysAndCloses) {
     const std::string port = startTerminalServer(1);
     ASSERT_FALSE(port.empty());
@@ -85,7 +100,7 @@ TEST_F(EndToEndToolsApi, AProgramConnectsTransfersBothWaysAndCloses) {
     EXPECT_NE(said.out.find("authentication completed alice passphrase 1\n"), std::string::npos) << said.out;
     EXPECT_EQ(said.out.find(PASSWORD), std::string::npos);
     const std::string files = " files " + std::to_string(FILES) + " ";
-    const std::string bytes = " bytes " + std::to_string(sourceBytes) + " order ok";
+    const std::string bytes = " bytes " + std::to_string(sourceBytes) + " order ok sizes ok";
     const std::string upload = opLine(said.out, "upload");
     EXPECT_EQ(upload.rfind("op upload seq 1 exit 0 reason 0x0000 files ", 0), 0u) << said.out;
     EXPECT_NE(upload.find(files), std::string::npos) << upload;
@@ -95,16 +110,19 @@ TEST_F(EndToEndToolsApi, AProgramConnectsTransfersBothWaysAndCloses) {
     EXPECT_NE(download.find(files), std::string::npos) << download;
     EXPECT_NE(download.find(bytes), std::string::npos) << download;
     EXPECT_NE(said.out.find("terminal exit 0 reason 0x0000\n"), std::string::npos) << said.out;
-    // The session's TCP samples reach the program's statistics listener.
+    // The session's TCP samples reach the program's statistics listener, and
+    // so does each operation's application record.
     EXPECT_EQ(said.out.find("statistics samples 0 "), std::string::npos) << said.out;
     EXPECT_NE(said.out.find("statistics samples "), std::string::npos) << said.out;
+    EXPECT_NE(said.out.find(" records 2\n"), std::string::npos) << said.out;
     EXPECT_EQ(zyrtest::treeListing(root + "/tree"), zyrtest::treeListing(source));
     EXPECT_EQ(zyrtest::treeContentsDigest(back + "/tree"), zyrtest::treeContentsDigest(source));
     expectQuiet(said.out + said.err);
 }
 
 // With output listeners the results of an upload and of a download reach
-// the program: every file performed, one result each.
+// the program: its one source first, then every file performed, one result
+// each.
 TEST_F(EndToEndToolsApi, OutputListenersReceiveEveryFilesResult) {
     const std::string port = startTerminalServer(1);
     ASSERT_FALSE(port.empty());
@@ -112,9 +130,9 @@ TEST_F(EndToEndToolsApi, OutputListenersReceiveEveryFilesResult) {
     ASSERT_EQ(said.status, 0) << said.out << said.err;
     const size_t download = said.out.find("op download ");
     ASSERT_NE(download, std::string::npos) << said.out;
-    EXPECT_NE(said.out.substr(0, download).find("results " + std::to_string(FILES) + " "), std::string::npos)
-        << said.out;
-    EXPECT_NE(said.out.substr(download).find("results " + std::to_string(FILES) + " "), std::string::npos) << said.out;
+    const std::string results = "results " + std::to_string(FILES) + " 1\n";
+    EXPECT_NE(said.out.substr(0, download).find(results), std::string::npos) << said.out;
+    EXPECT_NE(said.out.substr(download).find(results), std::string::npos) << said.out;
     EXPECT_EQ(zyrtest::treeContentsDigest(back + "/tree"), zyrtest::treeContentsDigest(source));
 }
 
@@ -145,30 +163,49 @@ TEST_F(EndToEndToolsApi, AnAbortedUploadEndsWithTheAbortsReasonAndTheSessionGoes
 }
 
 // An upload aborted through the API leaves its result records in the
-// terminal's output log, its source's header and a file's record holding
-// blanks; a later terminal's upload resumes from them and ends with the
-// tree like its source, and the records refuse a transfer of other
-// sources.
+// terminal's output log, its sources' headers and a file's record holding
+// blanks; a later terminal's upload resumes from them, sends only what was
+// missing, each resumed file's progress ending at its size less the resume
+// position, and ends with the trees like their sources; the records refuse
+// a transfer of other sources. Both with one source and with two.
 TEST_F(EndToEndToolsApi, AnAbortedUploadResumesFromItsOwnRecords) {
-    const std::string big = work.file("big one");
-    ::mkdir(big.c_str(), 0755);
-    zyrtest::makePatternFile(big + "/a small one", 1000);
-    zyrtest::makePatternFile(big + "/large", uint64_t{256} << 20, 7);
-    const std::string port = startTerminalServer(3);
-    ASSERT_FALSE(port.empty());
-    const std::string record = work.file("records");
-    const Said aborted = probe(port, "alice", PASSWORD, {"record=" + record, "abort", big, "."});
-    ASSERT_EQ(aborted.status, 0) << aborted.out << aborted.err;
-    ASSERT_EQ(opLine(aborted.out, "abort").rfind("op abort seq 1 exit 99 reason 0x9FFD ", 0), 0u) << aborted.out;
-    const Said resumed = probe(port, "alice", PASSWORD, {"resume=" + record, "upload", big, "."});
-    ASSERT_EQ(resumed.status, 0) << resumed.out << resumed.err << server->errorOutput();
-    EXPECT_EQ(opLine(resumed.out, "upload").rfind("op upload seq 1 exit 0 reason 0x0000 ", 0), 0u) << resumed.out;
-    EXPECT_EQ(zyrtest::treeContentsDigest(root + "/big one"), zyrtest::treeContentsDigest(big));
-    // The same records do not resume a transfer of other sources.
-    const Said other = probe(port, "alice", PASSWORD, {"resume=" + record, "upload", source, "."});
-    EXPECT_EQ(other.status, 1) << other.out << other.err;
-    EXPECT_NE(other.err.find("SefoIllegalArgumentException @ zyr::_spi::ZyrTransferSpiImpl"), std::string::npos)
-        << other.err;
+    struct Case {
+        std::vector<std::string> sources;
+        std::string destination;
+    };
+    const std::vector<Case> cases = {{{"big one"}, "."}, {{"big two", "small three"}, "."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sources[0]);
+        std::string sources;
+        for (const std::string& name : c.sources) {
+            const std::string dir = work.file(name);
+            ::mkdir(dir.c_str(), 0755);
+            zyrtest::makePatternFile(dir + "/a small one", 1000);
+            sources += (sources.empty() ? "" : "|") + dir;
+        }
+        zyrtest::makePatternFile(work.file(c.sources[0]) + "/large", uint64_t{256} << 20, 7);
+        const std::string port = startTerminalServer(3);
+        ASSERT_FALSE(port.empty());
+        const std::string record = work.file("records of " + c.sources[0]);
+        const Said aborted = probe(port, "alice", PASSWORD, {"record=" + record, "abort", sources, c.destination});
+        ASSERT_EQ(aborted.status, 0) << aborted.out << aborted.err;
+        ASSERT_EQ(opLine(aborted.out, "abort").rfind("op abort seq 1 exit 99 reason 0x9FFD ", 0), 0u) << aborted.out;
+        const Said resumed = probe(port, "alice", PASSWORD, {"resume=" + record, "upload", sources, c.destination});
+        ASSERT_EQ(resumed.status, 0) << resumed.out << resumed.err << server->errorOutput();
+        const std::string upload = opLine(resumed.out, "upload");
+        EXPECT_EQ(upload.rfind("op upload seq 1 exit 0 reason 0x0000 ", 0), 0u) << resumed.out;
+        EXPECT_NE(upload.find(" order ok sizes ok"), std::string::npos) << upload;
+        for (const std::string& name : c.sources) {
+            EXPECT_EQ(zyrtest::treeContentsDigest(root + "/" + name), zyrtest::treeContentsDigest(work.file(name)))
+                << name;
+        }
+        // The same records do not resume a transfer of other sources.
+        const Said other = probe(port, "alice", PASSWORD, {"resume=" + record, "upload", source, c.destination});
+        EXPECT_EQ(other.status, 1) << other.out << other.err << zyrtest::readFile(record);
+        EXPECT_NE(other.err.find("SefoIllegalArgumentException @ zyr::_spi::ZyrTransferSpiImpl"), std::string::npos)
+            << other.err;
+        server->wait(WAIT);
+    }
 }
 
 // A second start of a running upload is refused and leaves it running: it
@@ -186,23 +223,31 @@ TEST_F(EndToEndToolsApi, ASecondStartIsRefusedAndTheRunGoesOn) {
 // Each operation on remote files runs in the session after an upload, in
 // order, numbered on: a make-directory with parents, a rename, a symbolic
 // link, a change of mode and a recursive remove, each reporting its begin,
-// its end and what it did, and the server's tree shows each.
+// its end, what it did and its application record, and the server's tree
+// shows each.
 TEST_F(EndToEndToolsApi, EveryOperationOnRemoteFilesRunsInTheSession) {
     const std::string port = startTerminalServer(1);
     ASSERT_FALSE(port.empty());
     const Said said = probe(port, "alice", PASSWORD,
-                            {"upload", source, "tree", "mkdir", "made/deep", "mv", "tree", "moved", "ln", "moved",
-                             "link", "chmod", "700", "made", "outputs", "rm", "made"});
+                            {"upload", source, "tree", "mkdir", "made/deep", "outputs", "mv", "tree", "moved", "ln",
+                             "moved", "link", "chmod", "700", "made", "rm", "made"});
     ASSERT_EQ(said.status, 0) << said.out << said.err << server->errorOutput();
     EXPECT_EQ(opLine(said.out, "mkdir"), "op mkdir seq 2 exit 0 reason 0x0000 files 1 ends 2") << said.out;
     EXPECT_EQ(opLine(said.out, "mv"), "op mv seq 3 exit 0 reason 0x0000 files 1 ends 2") << said.out;
     EXPECT_EQ(opLine(said.out, "ln"), "op ln seq 4 exit 0 reason 0x0000 files 1 ends 2") << said.out;
     EXPECT_EQ(opLine(said.out, "chmod"), "op chmod seq 5 exit 0 reason 0x0000 files 0 ends 2") << said.out;
     EXPECT_EQ(opLine(said.out, "rm").rfind("op rm seq 6 exit 0 reason 0x0000 files ", 0), 0u) << said.out;
-    // The remove's result went to its output listener: the tree removed as
-    // one entry.
-    EXPECT_NE(said.out.find("outputs completed 1 rejected 0 error 0 entered 0 exited 0\n"), std::string::npos)
+    // The rename's and the link's source and destination and their one
+    // result went to their output listeners, and so did the remove's target
+    // and result: the tree removed as one entry.
+    EXPECT_EQ(countOf(said.out, "outputs determined 2 completed 1 rejected 0 error 0 entered 0 exited 0\n"), size_t{2})
         << said.out;
+    EXPECT_NE(said.out.find("outputs determined 1 completed 1 rejected 0 error 0 entered 0 exited 0\n"),
+              std::string::npos)
+        << said.out;
+    // Each of the six operations left its application record with the
+    // program's listener.
+    EXPECT_NE(said.out.find(" records 6\n"), std::string::npos) << said.out;
     struct stat st {};
     EXPECT_NE(::stat((root + "/made").c_str(), &st), 0);
     EXPECT_EQ(zyrtest::treeListing(root + "/moved"), zyrtest::treeListing(source));
@@ -228,8 +273,10 @@ TEST_F(EndToEndToolsApi, AMakeDirectoryOfAnExistingDirectoryEndsWithExitCodeOne)
     const size_t third = said.out.find("op mkdir1 seq 3 exit 1 reason 0xA002 files 0 ends 2\n");
     ASSERT_NE(third, std::string::npos) << said.out;
     ASSERT_LT(second, third) << said.out;
-    EXPECT_LT(said.out.find("outputs completed 1 rejected 0 error 0 entered 0 exited 0\n", second), third) << said.out;
-    EXPECT_NE(said.out.find("outputs completed 0 rejected 1 error 0 entered 0 exited 0\n", third), std::string::npos)
+    EXPECT_LT(said.out.find("outputs determined 1 completed 1 rejected 0 error 0 entered 0 exited 0\n", second), third)
+        << said.out;
+    EXPECT_NE(said.out.find("outputs determined 1 completed 0 rejected 1 error 0 entered 0 exited 0\n", third),
+              std::string::npos)
         << said.out;
     std::ifstream in(record);
     const std::string records((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -339,6 +386,131 @@ TEST_F(EndToEndToolsApi, APrintingBesideALargeListingIsNotHeldUpBehindIt) {
     // The total, "." and ".." and the entries, each a line of the listing.
     EXPECT_NE(beside.find(" lines " + std::to_string(ENTRIES + 3) + " "), std::string::npos) << said.out;
     EXPECT_NE(beside.find(" listing-working-after-pwd 1 pwd-exit 0 listing-exit 0\n"), std::string::npos) << said.out;
+}
+
+// Every kind of operation runs as a command over a session of its own,
+// each against a server that serves that one operation: the command asks
+// its questions, ends with exit code 0 and the server's tree shows what it
+// did.
+TEST_F(EndToEndToolsApi, EveryKindOfOperationRunsAsACommandOfItsOwn) {
+    ::mkdir((root + "/there").c_str(), 0755);
+    zyrtest::makePatternFile(root + "/there/file", 1000);
+    ::mkdir((root + "/gone").c_str(), 0755);
+    zyrtest::makePatternFile(root + "/gone/file", 1000);
+    zyrtest::makePatternFile(root + "/old", 10);
+    zyrtest::makePatternFile(root + "/moded", 10);
+    struct Case {
+        std::string serve;
+        std::vector<std::string> arguments;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"", {"upload", source, "tree"}, ""},      {"", {"download", "there", back}, ""},
+        {"mkd", {"mkdir", "made/deep"}, ""},       {"remove", {"rm", "gone"}, ""},
+        {"chattr", {"chmod", "700", "moded"}, ""}, {"rename", {"mv", "old", "new"}, ""},
+        {"link", {"ln", "there", "link"}, ""},     {"ls", {"ls", "-1"}, "line there\n"},
+        {"pwd", {"pwd"}, "pwd " + root + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[0]);
+        std::vector<std::string> options = {"root=" + root, "sessions=1"};
+        if (!c.serve.empty()) options.push_back("serve=" + c.serve);
+        const std::string port = startServer(options);
+        ASSERT_FALSE(port.empty());
+        const Said said = command(port, c.arguments);
+        EXPECT_EQ(said.status, 0) << said.out << said.err << server->errorOutput();
+        EXPECT_NE(said.out.find("question passphrase alice\n"), std::string::npos) << said.out;
+        EXPECT_NE(said.out.find("command " + c.arguments[0] + " exit 0 reason 0x0000\n"), std::string::npos)
+            << said.out << said.err;
+        EXPECT_NE(said.out.find(c.said), std::string::npos) << said.out;
+        server->wait(WAIT);
+    }
+    struct stat st {};
+    EXPECT_EQ(zyrtest::treeContentsDigest(root + "/tree"), zyrtest::treeContentsDigest(source));
+    EXPECT_EQ(zyrtest::treeContentsDigest(back + "/there"), zyrtest::treeContentsDigest(root + "/there"));
+    EXPECT_EQ(::stat((root + "/made/deep").c_str(), &st), 0);
+    EXPECT_NE(::stat((root + "/gone").c_str(), &st), 0);
+    ASSERT_EQ(::stat((root + "/moded").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_NE(::stat((root + "/old").c_str(), &st), 0);
+    EXPECT_EQ(::stat((root + "/new").c_str(), &st), 0);
+    char target[64] = {};
+    EXPECT_GT(::readlink((root + "/link").c_str(), target, sizeof target - 1), 0);
+    EXPECT_STREQ(target, "there");
+}
+
+// A command's upload aborted through the API as soon as its first bytes
+// were read ends with the abort's reason and exit code 99.
+TEST_F(EndToEndToolsApi, AnAbortedCommandEndsWithTheAbortsReason) {
+    const std::string big = work.file("big");
+    ::mkdir(big.c_str(), 0755);
+    zyrtest::makePatternFile(big + "/large", uint64_t{256} << 20);
+    const std::string port = startServer({"root=" + root, "sessions=1"});
+    ASSERT_FALSE(port.empty());
+    const Said said = command(port, {"abort", big, "big"});
+    ASSERT_EQ(said.status, 0) << said.out << said.err << server->errorOutput();
+    EXPECT_NE(said.out.find("command abort exit 99 reason 0x9FFD\n"), std::string::npos) << said.out;
+}
+
+// A command whose both sides are local copies the tree in this process,
+// over an in-process pair of sessions, without asking anything; the copy
+// equals its source.
+TEST_F(EndToEndToolsApi, ALocalCopyAsACommandEqualsItsSource) {
+    const std::string copy = work.file("copy");
+    ::mkdir(copy.c_str(), 0755);
+    const Said said = command("0", {"copy", source, copy});
+    ASSERT_EQ(said.status, 0) << said.out << said.err;
+    EXPECT_NE(said.out.find("command copy exit 0 reason 0x0000\n"), std::string::npos) << said.out << said.err;
+    EXPECT_EQ(said.out.find("question "), std::string::npos) << said.out;
+    EXPECT_EQ(zyrtest::treeListing(copy + "/src"), zyrtest::treeListing(source));
+    EXPECT_EQ(zyrtest::treeContentsDigest(copy + "/src"), zyrtest::treeContentsDigest(source));
+}
+
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
+
+// The program answers a transfer's questions, both ways: whether to
+// overwrite each file that exists at the destination (yes for the names
+// holding "keep") and whether to transfer each file at all (no for the one
+// holding "skip"); the destination ends as the answers said.
+TEST_F(EndToEndToolsApi, TheProgramsAnswersDecideWhatIsOverwrittenAndWhatIsLeftOut) {
+    struct Case {
+        const char* verb;
+        std::string newSide;
+        std::string oldSide;
+    };
+    const std::string local = work.file("local");
+    ::mkdir(local.c_str(), 0755);
+    const std::vector<Case> cases = {{"upload", local, root}, {"download", root, local}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.verb);
+        const std::string name = std::string("asked-") + c.verb;
+        const std::string fresh = c.newSide + "/" + name;
+        const std::string old = c.oldSide + "/" + name;
+        for (const std::string& dir : {fresh, fresh + "/sub", old, old + "/sub"}) ::mkdir(dir.c_str(), 0755);
+        for (const char* name : {"keep1", "other2", "sub/keep3"}) {
+            writeText(fresh + "/" + name, std::string("new ") + name);
+            writeText(old + "/" + name, std::string("old ") + name);
+        }
+        writeText(fresh + "/skip4", "new skip4");
+        const std::string port = startTerminalServer(1);
+        ASSERT_FALSE(port.empty());
+        const bool upload = std::string(c.verb) == "upload";
+        const Said said = probe(port, "alice", PASSWORD,
+                                {"overwrite=keep", "skip=skip", c.verb, upload ? fresh : name, upload ? "." : local});
+        ASSERT_EQ(said.status, 0) << said.out << said.err << server->errorOutput();
+        EXPECT_EQ(opLine(said.out, c.verb).rfind(std::string("op ") + c.verb + " seq 1 exit 0 reason 0x0000 ", 0), 0u)
+            << said.out;
+        EXPECT_NE(said.out.find("other2 no\n"), std::string::npos) << said.out;
+        EXPECT_NE(said.out.find("skip4 no\n"), std::string::npos) << said.out;
+        EXPECT_EQ(zyrtest::readFile(old + "/keep1"), "new keep1");
+        EXPECT_EQ(zyrtest::readFile(old + "/sub/keep3"), "new sub/keep3");
+        EXPECT_EQ(zyrtest::readFile(old + "/other2"), "old other2");
+        struct stat st {};
+        EXPECT_NE(::stat((old + "/skip4").c_str(), &st), 0);
+        server->wait(WAIT);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/tools-api/ZyrCommand.h"
 #include "engine/tools-api/ZyrTerminal.h"
 #include "engine/tools-api/_spi/ZyrSpiUtility.h"
 #include "sefo/rt/SefoException.h"
@@ -39,23 +40,44 @@ void ZyrLibraryManager::s_unregister(terminal::ZyrTerminal* terminal) {
     if (MAN_ != nullptr) MAN_->_terminals.erase(terminal);
 }
 
+void ZyrLibraryManager::s_register(command::ZyrCommand* command) {
+    std::lock_guard<std::mutex> hold(MUTEX_);
+    if (MAN_ == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
+    MAN_->_commands.insert(command);
+}
+
+void ZyrLibraryManager::s_unregister(command::ZyrCommand* command) {
+    std::lock_guard<std::mutex> hold(MUTEX_);
+    if (MAN_ != nullptr) MAN_->_commands.erase(command);
+}
+
 void ZyrLibraryManager::s_abort(uint16_t reason) {
     std::lock_guard<std::mutex> hold(MUTEX_);
     if (MAN_ != nullptr) MAN_->_abortTransactions(reason, false);
 }
 
-void ZyrLibraryManager::_abortTransactions(uint16_t reason, bool hard) {
-    for (terminal::ZyrTerminal* terminal : _terminals) {
+namespace {
+
+template <class Live>
+void abortEach(const std::set<Live*>& live, uint16_t reason, bool hard) {
+    for (Live* one : live) {
         try {
             if (hard) {
-                terminal->abort(reason);
+                one->abort(reason);
             } else {
-                terminal->onAbort(reason);
+                one->onAbort(reason);
             }
         } catch (const sefo::_rt::SefoException& e) {
-            _spi::ZyrSpiUtility::logCaught(CLAZZ_, __LINE__, "%s", e);
+            _spi::ZyrSpiUtility::logCaught(ZyrLibraryManager::CLAZZ_, __LINE__, "%s", e);
         }
     }
+}
+
+}  // namespace
+
+void ZyrLibraryManager::_abortTransactions(uint16_t reason, bool hard) {
+    abortEach(_commands, reason, hard);
+    abortEach(_terminals, reason, hard);
 }
 
 }  // namespace zyr::_mod

@@ -4,14 +4,18 @@
 #include <mutex>
 #include <set>
 
+namespace zyr::command {
+class ZyrCommand;
+}
 namespace zyr::terminal {
 class ZyrTerminal;
 }
 
 namespace zyr::_mod {
 
-// The registry of live terminals while the library is started, through
-// which the library aborts them all at once. It never owns a terminal.
+// The registry of live commands and terminals while the library is
+// started, through which the library aborts them all at once, the commands
+// first. It never owns one.
 class ZyrLibraryManager {
 public:
     static constexpr const char* CLAZZ_ = "zyr::_mod::ZyrLibraryManager";
@@ -19,13 +23,15 @@ public:
     static constexpr uint16_t REASON_CLEAN_UP_ = 0xFFFD;
 
     static void s_startUp();
-    // Aborts every terminal with 0xFFFD and forgets them all.
+    // Aborts every command and terminal with 0xFFFD and forgets them all.
     static void s_cleanUp();
     // Without a started library SefoIllegalStateException.
     static void s_register(terminal::ZyrTerminal* terminal);
     // Nothing when absent or when the library is not started.
     static void s_unregister(terminal::ZyrTerminal* terminal);
-    // Tells every terminal to abort without waiting.
+    static void s_register(command::ZyrCommand* command);
+    static void s_unregister(command::ZyrCommand* command);
+    // Tells every command and terminal to abort without waiting.
     static void s_abort(uint16_t reason);
 
 private:
@@ -34,6 +40,7 @@ private:
 
     static std::mutex MUTEX_;
     static ZyrLibraryManager* MAN_;
+    std::set<command::ZyrCommand*> _commands;
     std::set<terminal::ZyrTerminal*> _terminals;
 };
 

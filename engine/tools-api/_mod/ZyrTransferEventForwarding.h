@@ -3,6 +3,8 @@
 // transfer event into the public record of its side, with only the fields
 // the report carries, and one call of the public listener.
 #include <cstdint>
+#include <mutex>
+#include <unordered_map>
 
 #include "engine/transfer/ZyrdtEvent.h"
 #include "engine/transfer/ZyrdtFileEvent.h"
@@ -14,6 +16,24 @@ namespace zyr::_mod::transfer {
 // The fields a file report carries besides index, sequence, types, link
 // switch and paths.
 enum ZyrFileReportFields : uint8_t { NONE_ = 0, SIZE_ = 1, AMOUNT_ = 2, RESUME_ = 4, REASON_ = 8 };
+
+// The bytes a side's progress reports have moved so far in this run, per
+// file: each report adds its step, and a file's total goes with its end.
+class ZyrProgressTotals {
+public:
+    int64_t add(uint32_t sequence, int64_t step) {
+        std::lock_guard<std::mutex> hold(_lock);
+        return _totals[sequence] += step;
+    }
+    void forget(uint32_t sequence) {
+        std::lock_guard<std::mutex> hold(_lock);
+        _totals.erase(sequence);
+    }
+
+private:
+    std::mutex _lock;
+    std::unordered_map<uint32_t, int64_t> _totals;
+};
 
 template <class Listener, class Record, class Event>
 void forwardFile(Listener* listener, void (Listener::*report)(const Record&), const Event& event, int64_t amount,

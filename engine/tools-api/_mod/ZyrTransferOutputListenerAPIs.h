@@ -16,6 +16,10 @@ class ZyrTransferOutputListenerAPIOn : public Framework {
 public:
     explicit ZyrTransferOutputListenerAPIOn(Public* listener) : _listener(listener) {}
 
+    // The public listener, which the service object tells the transfer's
+    // sources and destination before the transfer starts.
+    Public* getPublicListener() const { return _listener; }
+
     void onNumberOfSourcesDetermined(uint32_t count) override {
         if (_listener != nullptr) _listener->onNumberOfSourcesDetermined(count);
     }

@@ -50,7 +50,9 @@ void ZyrdtiEventListenerAPI::fileOnTransfer(const FileEvent& event) {
     file(_listener, &L::fileReadStarted, event, SIZE_ | RESUME_);
 }
 void ZyrdtiEventListenerAPI::fileOnRead(const FileEvent& event) {
-    file(_listener, &L::fileRead, event, AMOUNT_);
+    if (_listener == nullptr) return;
+    forwardFile(_listener, &L::fileRead, event, _read.add(event.getSequence(), event.getSizeReadOrWrittenReceived()),
+                AMOUNT_);
 }
 void ZyrdtiEventListenerAPI::fileOnReadFinished(const FileEvent& event) {
     file(_listener, &L::fileReadFinished, event, NONE_);
@@ -62,18 +64,26 @@ void ZyrdtiEventListenerAPI::fileOnWStartReceived(const FileEvent& event) {
     file(_listener, &L::fileWriteStarted, event, SIZE_);
 }
 void ZyrdtiEventListenerAPI::fileOnWrittenReceived(const FileEvent& event) {
-    file(_listener, &L::fileWritten, event, AMOUNT_);
+    if (_listener == nullptr) return;
+    forwardFile(_listener, &L::fileWritten, event,
+                _written.add(event.getSequence(), event.getSizeReadOrWrittenReceived()), AMOUNT_);
 }
 void ZyrdtiEventListenerAPI::fileOnWFinReceived(const FileEvent& event) {
     file(_listener, &L::fileWriteFinished, event, NONE_);
 }
 void ZyrdtiEventListenerAPI::fileOnCompleted(const FileEvent& event) {
+    _read.forget(event.getSequence());
+    _written.forget(event.getSequence());
     file(_listener, &L::fileCompleted, event, NONE_);
 }
 void ZyrdtiEventListenerAPI::fileOnRejected(const FileEvent& event) {
+    _read.forget(event.getSequence());
+    _written.forget(event.getSequence());
     file(_listener, &L::fileRejected, event, REASON_);
 }
 void ZyrdtiEventListenerAPI::fileOnError(const FileEvent& event) {
+    _read.forget(event.getSequence());
+    _written.forget(event.getSequence());
     file(_listener, &L::fileErrorReceived, event, REASON_);
 }
 void ZyrdtiEventListenerAPI::syncFileOnWaiting(const SyncEvent& event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/tools-api/_mod/ZyrTransferEventForwarding.h"
 #include "engine/transfer/initiator/ZyrdtiEventListener.h"
 
 namespace zyr::evt::transfer {
@@ -9,7 +10,8 @@ class ZyrTransferInitiatorEventListener;
 namespace zyr::_mod {
 
 // The sending side's events to the public initiator listener (borrowed, may
-// be null). The intermediate syncing state of a sync entry is not passed on.
+// be null). The intermediate syncing state of a sync entry is not passed on;
+// the progress reports carry the bytes read or written so far.
 class ZyrdtiEventListenerAPI : public _zyr::driver::transfer::initiator::ZyrdtiEventListener {
 public:
     using Event = _zyr::driver::transfer::ZyrdtEvent;
@@ -47,6 +49,9 @@ public:
 
 private:
     evt::transfer::ZyrTransferInitiatorEventListener* _listener;
+    // What each file's reports of reading and of the peer's writing moved.
+    transfer::ZyrProgressTotals _read;
+    transfer::ZyrProgressTotals _written;
 };
 
 }  // namespace zyr::_mod

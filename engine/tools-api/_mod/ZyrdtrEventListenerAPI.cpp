@@ -57,7 +57,8 @@ void ZyrdtrEventListenerAPI::fileOnTransfer(const FileEvent& event) {
     file(_listener, &L::fileWriteStarted, event, SIZE_ | RESUME_);
 }
 void ZyrdtrEventListenerAPI::fileOnWritten(const FileEvent& event) {
-    file(_listener, &L::fileWritten, event, AMOUNT_);
+    if (_listener == nullptr) return;
+    forwardFile(_listener, &L::fileWritten, event, _written.add(event.getSequence(), event.getSizeWritten()), AMOUNT_);
 }
 void ZyrdtrEventListenerAPI::fileOnFinReceived(const FileEvent& event) {
     file(_listener, &L::fileFinReceived, event, NONE_);
@@ -66,12 +67,15 @@ void ZyrdtrEventListenerAPI::fileOnWriteFinished(const FileEvent& event) {
     file(_listener, &L::fileWriteFinished, event, NONE_);
 }
 void ZyrdtrEventListenerAPI::fileOnCompleted(const FileEvent& event) {
+    _written.forget(event.getSequence());
     file(_listener, &L::fileCompleted, event, NONE_);
 }
 void ZyrdtrEventListenerAPI::fileOnRejected(const FileEvent& event) {
+    _written.forget(event.getSequence());
     file(_listener, &L::fileRejected, event, REASON_);
 }
 void ZyrdtrEventListenerAPI::fileOnError(const FileEvent& event) {
+    _written.forget(event.getSequence());
     file(_listener, &L::fileErrorReceived, event, REASON_);
 }
 void ZyrdtrEventListenerAPI::syncFileOnWaiting(const SyncEvent& event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/tools-api/_mod/ZyrTransferEventForwarding.h"
 #include "engine/transfer/responder/ZyrdtrEventListener.h"
 
 namespace zyr::evt::transfer {
@@ -10,7 +11,7 @@ namespace zyr::_mod {
 
 // The receiving side's events to the public responder listener (borrowed,
 // may be null). The intermediate syncing state of a sync entry is not
-// passed on.
+// passed on; the progress reports carry the bytes written so far.
 class ZyrdtrEventListenerAPI : public _zyr::driver::transfer::responder::ZyrdtrEventListener {
 public:
     using Event = _zyr::driver::transfer::ZyrdtEvent;
@@ -45,6 +46,8 @@ public:
 
 private:
     evt::transfer::ZyrTransferResponderEventListener* _listener;
+    // What each file's reports of writing moved.
+    transfer::ZyrProgressTotals _written;
 };
 
 }  // namespace zyr::_mod

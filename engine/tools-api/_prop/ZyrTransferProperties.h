@@ -260,6 +260,10 @@ public:
     void addSyncExFilter(const std::string& rule);
     const std::vector<std::string>& getSyncExFilters() const { return _filters; }
 
+    // The command form's choice; a terminal's transfer always uses them.
+    bool isUseProperCopyAndSync() const { return _useProperCopyAndSync; }
+    void setUseProperCopyAndSync(bool value) { _useProperCopyAndSync = value; }
+
     ZYR_TRANSFER_OPTIONS(ZYR_PROP_ACCESSORS)
 
 private:
@@ -284,6 +288,7 @@ private:
     std::string _modeModifiers;
     std::string _usermap;
     std::string _groupmap;
+    bool _useProperCopyAndSync = true;
     ZYR_TRANSFER_OPTIONS(ZYR_PROP_FIELD)
 };
 

@@ -1,5 +1,10 @@
 #include "engine/tools-api/_spi/ZyrFileOperationKinds.h"
 
+#include "engine/operations/chattr/node/ZyrnChangeAttributeFactory.h"
+#include "engine/operations/mkd/node/ZyrnMakeDirectoryFactory.h"
+#include "engine/operations/remove/node/ZyrnRemoveFactory.h"
+#include "engine/operations/working-directory/node/ZyrnPrintWorkingDirectoryFactory.h"
+#include "engine/operations/working-directory/node/ZyrnChangeWorkingDirectoryFactory.h"
 #include "engine/operations/chattr/node/ZyrnChangeAttributeSets.h"
 #include "engine/operations/chattr/node/ZyrnInitiatorChangeAttributeProperties.h"
 #include "engine/operations/link/ZyrnInitiatorLinkProperties.h"
@@ -7,14 +12,17 @@
 #include "engine/operations/mkd/node/ZyrnMakeDirectorySets.h"
 #include "engine/operations/remove/node/ZyrnInitiatorRemoveProperties.h"
 #include "engine/operations/remove/node/ZyrnRemoveSets.h"
+#include "engine/operations/rename-link/ZyrnRenameLinkFactory.h"
 #include "engine/operations/rename-link/ZyrnRenameLinkSets.h"
 #include "engine/operations/rename/ZyrnInitiatorRenameProperties.h"
 #include "engine/operations/raw-listing/node/ZyrnInitiatorListRawProperties.h"
+#include "engine/operations/raw-listing/node/ZyrnEndPointListRaw.h"
 #include "engine/operations/raw-listing/node/ZyrnListRawSets.h"
 #include "engine/operations/working-directory/node/ZyrnChangeWorkingDirectorySets.h"
 #include "engine/operations/working-directory/node/ZyrnInitiatorChangeWorkingDirectoryProperties.h"
 #include "engine/operations/working-directory/node/ZyrnInitiatorPrintWorkingDirectoryProperties.h"
 #include "engine/operations/working-directory/node/ZyrnPrintWorkingDirectorySets.h"
+#include "engine/tools-api/ZyrFileOperationCommandProperties.h"
 #include "engine/tools-api/ZyrTerminalChangeAttributeOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalChangeWorkingDirectoryOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalListRawOperationProperties.h"
@@ -25,6 +33,7 @@
 #include "engine/tools-api/ZyrTerminalMakeDirectoryOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalRemoveOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalRenameOperationProperties.h"
+#include "engine/tools-api/_spi/ZyrCommandSpis.h"
 #include "engine/tools-api/_mod/ZyrFileOperationConfirmationAPIHandlers.h"
 #include "engine/tools-api/_mod/ZyrFileOperationEventListenerAPIs.h"
 #include "engine/tools-api/_mod/ZyrFileOperationOutputListenerAPIs.h"
@@ -38,15 +47,6 @@ namespace {
 
 using _zyr::node::ZyrnHandlers;
 using _zyr::node::ZyrnListeners;
-
-// Where every kind begins: the terminal's host and port and the settings
-// every operation shares; the run-until deadline only when withRunUntil.
-void setupCommon(const _prop::ZyrOperationProperties& p, const terminal::ZyrTerminalConnectProperties& connect,
-                 _zyr::node::ZyrnInitiatorProperties& n, bool withRunUntil = true) {
-    n.setHost(connect.getHost());
-    n.setPort(connect.getPort());
-    ZyrSpiUtility::setupOperation(p, n, withRunUntil);
-}
 
 // The questions of a kind that asks none of its own: the connection's, in
 // a set made by the set's createInstance where it has one.
@@ -95,15 +95,32 @@ struct RequestingSideKind : BothSidesKind<ListenerSet, HandlerSet> {
     }
 };
 
+// Each path of a node set's copy (a copy's path cursor starts at the first
+// path), with its index; one empty path at index 0 when none and
+// emptyStandsIn.
+template <class Node, class Each>
+void eachPath(const Node& n, bool emptyStandsIn, Each each) {
+    Node paths(n);
+    paths.resetPathIterator();
+    uint32_t index = 0;
+    while (paths.hasNextPath()) each(index++, paths.nextPath());
+    if (index == 0 && emptyStandsIn) each(0, std::string());
+}
+
 // No own exit code and no own reason line.
+// Also: a run-until deadline, the session's tuning as a command, the header
+// line only in a terminal's session.
 struct CommonRules {
+    static constexpr bool RUN_UNTIL_ = true;
+    static constexpr bool TUNING_ = true;
+    static constexpr bool HEADER_ALWAYS_ = false;
     static int toExitCode(uint16_t) { return -1; }
     static bool logReason(uint16_t) { return false; }
 };
 
 // A found destination that stays, and a permission a rename or link does
 // not need, are no failures of it.
-struct RenameLinkRules {
+struct RenameLinkRules : CommonRules {
     static int toExitCode(uint16_t reason) {
         switch (reason) {
             case 0xA002:
@@ -126,6 +143,7 @@ struct RemoveKind : CommonRules {
     using Spi = ZyrRemoveSpi;
     using Settings = terminal::ZyrTerminalRemoveOperationProperties;
     using Node = _zyr::node::ZyrnInitiatorRemoveProperties;
+    using Factory = _zyr::node::ZyrnRemoveFactory;
     using Listener = evt::remove::ZyrRemoveEventListener;
     using EventAdapter = _mod::ZyrdrrEventListenerAPI;
     using Handler = interaction::ZyrRemoveInteractionHandler;
@@ -135,9 +153,11 @@ struct RemoveKind : CommonRules {
     using Listeners = _zyr::node::ZyrnRemoveListeners;
     using Handlers = _zyr::node::ZyrnRemoveHandlers;
 
-    static void setup(const Settings& settings, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
-        const auto& p = settings._getStore();
-        setupCommon(p, c, n);
+    static void announce(OutputAdapter& o, const Node& n) {
+        eachPath(n, false,
+                 [&](uint32_t i, const std::string& p) { o.onFileDetermined(i, n.getHost(), n.getPort(), p); });
+    }
+    static void setup(const Settings::Store& p, Node& n) {
         for (const std::string& path : p.getPaths()) n.addPath(path);
         n.setForce(p.isForce());
         n.setRecursive(p.isRecursive());
@@ -156,21 +176,25 @@ struct RemoveKind : CommonRules {
 };
 
 struct MakeDirectoryKind
-    : BothSidesKind<_zyr::node::ZyrnMakeDirectoryListeners, _zyr::node::ZyrnMakeDirectoryHandlers> {
+    : CommonRules,
+      BothSidesKind<_zyr::node::ZyrnMakeDirectoryListeners, _zyr::node::ZyrnMakeDirectoryHandlers> {
     static constexpr const char* CLAZZ_ = "zyr::_spi::ZyrMakeDirectorySpiImpl";
     static constexpr const char* HEADER_ = "MKD";
     using Spi = ZyrMakeDirectorySpi;
     using Settings = terminal::ZyrTerminalMakeDirectoryOperationProperties;
     using Node = _zyr::node::ZyrnInitiatorMakeDirectoryProperties;
+    using Factory = _zyr::node::ZyrnMakeDirectoryFactory;
     using Listener = evt::mkd::ZyrMakeDirectoryEventListener;
     using EventAdapter = _mod::ZyrdrMakeDirectoryEventListenerAPI;
     using ConfirmationAdapter = void;
     using OutputListener = output::ZyrMakeDirectoryOutputListener;
     using OutputAdapter = _mod::ZyrdrMakeDirectoryOutputListenerAPI;
 
-    static void setup(const Settings& settings, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
-        const auto& p = settings._getStore();
-        setupCommon(p, c, n);
+    static void announce(OutputAdapter& o, const Node& n) {
+        eachPath(n, false,
+                 [&](uint32_t i, const std::string& p) { o.onDirectoryDetermined(i, n.getHost(), n.getPort(), p); });
+    }
+    static void setup(const Settings::Store& p, Node& n) {
         n.setParents(p.isParents());
         for (const std::string& path : p.getPaths()) n.addPath(path);
     }
@@ -193,16 +217,19 @@ struct ChangeAttributeKind : CommonRules {
     using Spi = ZyrChangeAttributeSpi;
     using Settings = terminal::ZyrTerminalChangeAttributeOperationProperties;
     using Node = _zyr::node::ZyrnInitiatorChangeAttributeProperties;
+    using Factory = _zyr::node::ZyrnChangeAttributeFactory;
+    // Its header line in both modes; a command takes no tuning.
+    static constexpr bool HEADER_ALWAYS_ = true;
+    static constexpr bool TUNING_ = false;
     using Listener = evt::chattr::ZyrChangeAttributeEventListener;
     using EventAdapter = _mod::ZyrdrChangeAttributeEventListenerAPI;
     using ConfirmationAdapter = void;
-    using OutputAdapter = void;
+    using OutputListener = output::ZyrChangeAttributeOutputListener;
+    using OutputAdapter = _mod::ZyrdrChangeAttributeOutputListenerAPI;
     using Listeners = _zyr::node::ZyrnChangeAttributeListeners;
     using Handlers = _zyr::node::ZyrnChangeAttributeHandlers;
 
-    static void setup(const Settings& settings, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
-        const auto& p = settings._getStore();
-        setupCommon(p, c, n);
+    static void setup(const Settings::Store& p, Node& n) {
         n.setNoDereference(p.isNoDereference());
         n.setIgnoreLink(p.isIgnoreLink());
         n.setRecursive(p.isRecursive());
@@ -226,7 +253,8 @@ struct ChangeAttributeKind : CommonRules {
         n.setGidString(p.getGidString());
         for (const std::string& path : p.getPaths()) n.addPath(path);
     }
-    static std::unique_ptr<Listeners> listeners(EventAdapter* events, int*, const ZyrnListeners& session) {
+    // The output listener hears nothing: the framework's result records stay.
+    static std::unique_ptr<Listeners> listeners(EventAdapter* events, OutputAdapter*, const ZyrnListeners& session) {
         return std::make_unique<Listeners>(events, events, nullptr, session);
     }
     static std::unique_ptr<Handlers> handlers(int*, const ZyrnHandlers& q) { return connectionHandlers<Handlers>(q); }
@@ -240,9 +268,17 @@ struct RenameLinkKind : RenameLinkRules {
     using Handlers = _zyr::node::ZyrnRenameLinkHandlers;
     using OutputAdapter = _mod::ZyrdrRenameLinkOutputListenerAPI;
 
+    // The sources (one empty one when none), then the destination.
+    template <class Node>
+    static void announce(OutputAdapter& o, const Node& n) {
+        const uint64_t count = n.getNumberOfSources();
+        for (uint64_t i = 0; i < count; ++i)
+            o.onSourceDetermined(static_cast<uint32_t>(i), n.getHost(), n.getPort(), n.getSource(i));
+        if (count == 0) o.onSourceDetermined(0, n.getHost(), n.getPort(), std::string());
+        o.onDestinationDetermined(n.getHost(), n.getPort(), n.getDestination());
+    }
     template <class Store, class Node>
-    static void setupPaths(const Store& p, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
-        setupCommon(p, c, n);
+    static void setupPaths(const Store& p, Node& n) {
         for (const std::string& source : p.getSources()) n.addSource(source);
         n.setDestination(p.getDestination());
         n.setForce(p.isForce());
@@ -265,15 +301,15 @@ struct RenameKind : RenameLinkKind<_zyr::driver::renamelink::VuriRenameLinkKind:
     using Spi = ZyrRenameSpi;
     using Settings = terminal::ZyrTerminalRenameOperationProperties;
     using Node = _zyr::node::ZyrnInitiatorRenameProperties;
+    using Factory = _zyr::node::ZyrnRenameFactory;
     using Listener = evt::rename::ZyrRenameEventListener;
     using EventAdapter = _mod::ZyrdrRenameEventListenerAPI;
     using Handler = interaction::ZyrRenameInteractionHandler;
     using ConfirmationAdapter = _mod::ZyrdrRenameConfirmationEventHandlerAPI;
     using OutputListener = output::ZyrRenameOutputListener;
 
-    static void setup(const Settings& settings, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
-        const auto& p = settings._getStore();
-        setupPaths(p, c, n);
+    static void setup(const Settings::Store& p, Node& n) {
+        setupPaths(p, n);
         n.setNoOverwrite(p.isNoOverwrite());
     }
 };
@@ -284,15 +320,15 @@ struct LinkKind : RenameLinkKind<_zyr::driver::renamelink::VuriRenameLinkKind::L
     using Spi = ZyrLinkSpi;
     using Settings = terminal::ZyrTerminalLinkOperationProperties;
     using Node = _zyr::node::ZyrnInitiatorLinkProperties;
+    using Factory = _zyr::node::ZyrnLinkFactory;
     using Listener = evt::link::ZyrLinkEventListener;
     using EventAdapter = _mod::ZyrdrLinkEventListenerAPI;
     using Handler = interaction::ZyrLinkInteractionHandler;
     using ConfirmationAdapter = _mod::ZyrdrLinkConfirmationEventHandlerAPI;
     using OutputListener = output::ZyrLinkOutputListener;
 
-    static void setup(const Settings& settings, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
-        const auto& p = settings._getStore();
-        setupPaths(p, c, n);
+    static void setup(const Settings::Store& p, Node& n) {
+        setupPaths(p, n);
         n.setNoDereference(p.isNoDereference());
         n.setSymbolic(p.isSymbolic());
         n.setLogical(p.isLogical());
@@ -309,15 +345,18 @@ struct ListRawKind : CommonRules,
     using Spi = ZyrListRawSpi;
     using Settings = terminal::ZyrTerminalListRawOperationProperties;
     using Node = _zyr::node::ZyrnInitiatorListRawProperties;
+    using Factory = _zyr::node::ZyrnListRawFactory;
     using Listener = evt::listraw::ZyrListRawEventListener;
     using EventAdapter = _mod::ZyrdrListRawEventListenerAPI;
     using ConfirmationAdapter = void;
     using OutputListener = output::ZyrListRawOutputListener;
     using OutputAdapter = _mod::ZyrdrListRawOutputListenerAPI;
 
-    static void setup(const Settings& settings, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
-        const auto& p = settings._getStore();
-        setupCommon(p, c, n);
+    static void announce(OutputAdapter& o, const Node& n) {
+        eachPath(n, true,
+                 [&](uint32_t i, const std::string& p) { o.onFileDetermined(i, n.getHost(), n.getPort(), p); });
+    }
+    static void setup(const Settings::Store& p, Node& n) {
         for (const std::string& path : p.getPaths()) n.addPath(path);
         n.setQueryType(p.isQueryType());
         n.setOptions(p.getOptions());
@@ -332,15 +371,14 @@ struct PrintWorkingDirectoryKind : CommonRules,
     using Spi = ZyrPrintWorkingDirectorySpi;
     using Settings = terminal::ZyrTerminalPrintWorkingDirectoryOperationProperties;
     using Node = _zyr::node::ZyrnInitiatorPrintWorkingDirectoryProperties;
+    using Factory = _zyr::node::ZyrnPrintWorkingDirectoryFactory;
     using Listener = evt::pwd::ZyrPrintWorkingDirectoryEventListener;
     using EventAdapter = _mod::ZyrdrPrintWorkingDirectoryEventListenerAPI;
     using ConfirmationAdapter = void;
     using OutputListener = output::ZyrPrintWorkingDirectoryOutputListener;
     using OutputAdapter = _mod::ZyrdrPrintWorkingDirectoryOutputListenerAPI;
 
-    static void setup(const Settings& settings, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
-        const auto& p = settings._getStore();
-        setupCommon(p, c, n);
+    static void setup(const Settings::Store& p, Node& n) {
         n.setLogical(p.isLogical());
         n.setPhysical(p.isPhysical());
     }
@@ -354,6 +392,8 @@ struct ChangeWorkingDirectoryKind : CommonRules {
     using Spi = ZyrChangeWorkingDirectorySpi;
     using Settings = terminal::ZyrTerminalChangeWorkingDirectoryOperationProperties;
     using Node = _zyr::node::ZyrnInitiatorChangeWorkingDirectoryProperties;
+    using Factory = _zyr::node::ZyrnChangeWorkingDirectoryFactory;
+    static constexpr bool RUN_UNTIL_ = false;
     using Listener = evt::cwd::ZyrChangeWorkingDirectoryEventListener;
     using EventAdapter = _mod::ZyrdrChangeWorkingDirectoryEventListenerAPI;
     using ConfirmationAdapter = void;
@@ -361,9 +401,7 @@ struct ChangeWorkingDirectoryKind : CommonRules {
     using Listeners = _zyr::node::ZyrnChangeWorkingDirectoryListeners;
     using Handlers = _zyr::node::ZyrnChangeWorkingDirectoryHandlers;
 
-    static void setup(const Settings& settings, const terminal::ZyrTerminalConnectProperties& c, Node& n) {
-        const auto& p = settings._getStore();
-        setupCommon(p, c, n, false);
+    static void setup(const Settings::Store& p, Node& n) {
         n.setPhysical(p.isPhysical());
         n.setNewWorkingDirectory(p.getNewWorkingDirectory());
     }
@@ -398,48 +436,80 @@ terminal::ZyrTerminalOperation* create(const terminal::ZyrTerminalOperationPrope
     return operation;
 }
 
+// The service object of Kind as a command.
+template <class Kind, class Impl, class Command>
+Impl* createCommand(const Command& properties, ZyrRecordContext* recordContext) {
+    return ZyrSpiUtility::allocate<Impl>(Kind::CLAZZ_, properties, recordContext);
+}
+
+template <class Kind>
+using Confirming = ZyrReportingFileOperationSpiImpl<ZyrConfirmingFileOperationSpiImpl<Kind>>;
+template <class Kind>
+using Reporting = ZyrReportingFileOperationSpiImpl<ZyrFileOperationSpiImpl<Kind>>;
+
 }  // namespace
+
+ZyrRemoveSpi* createCommandSpi(const command::ZyrRemoveCommandProperties& properties, ZyrRecordContext* recordContext) {
+    return createCommand<RemoveKind, Confirming<RemoveKind>>(properties, recordContext);
+}
+ZyrMakeDirectorySpi* createCommandSpi(const command::ZyrMakeDirectoryCommandProperties& properties,
+                                      ZyrRecordContext* recordContext) {
+    return createCommand<MakeDirectoryKind, Reporting<MakeDirectoryKind>>(properties, recordContext);
+}
+ZyrChangeAttributeSpi* createCommandSpi(const command::ZyrChangeAttributeCommandProperties& properties,
+                                        ZyrRecordContext* recordContext) {
+    return createCommand<ChangeAttributeKind, Reporting<ChangeAttributeKind>>(properties, recordContext);
+}
+ZyrRenameSpi* createCommandSpi(const command::ZyrRenameCommandProperties& properties, ZyrRecordContext* recordContext) {
+    return createCommand<RenameKind, Confirming<RenameKind>>(properties, recordContext);
+}
+ZyrLinkSpi* createCommandSpi(const command::ZyrLinkCommandProperties& properties, ZyrRecordContext* recordContext) {
+    return createCommand<LinkKind, Confirming<LinkKind>>(properties, recordContext);
+}
+ZyrListRawSpi* createCommandSpi(const command::ZyrListRawCommandProperties& properties,
+                                ZyrRecordContext* recordContext) {
+    return createCommand<ListRawKind, Reporting<ListRawKind>>(properties, recordContext);
+}
+ZyrPrintWorkingDirectorySpi* createCommandSpi(const command::ZyrPrintWorkingDirectoryCommandProperties& properties,
+                                              ZyrRecordContext* recordContext) {
+    return createCommand<PrintWorkingDirectoryKind, Reporting<PrintWorkingDirectoryKind>>(properties, recordContext);
+}
 
 terminal::ZyrTerminalOperation* createRemoveOperation(const terminal::ZyrTerminalOperationProperties& properties,
                                                       const ZyrTerminalOperationContext& context) {
-    return create<RemoveKind, ZyrReportingFileOperationSpiImpl<ZyrConfirmingFileOperationSpiImpl<RemoveKind>>,
-                  terminal::ZyrTerminalRemoveOperation>(properties, context);
+    return create<RemoveKind, Confirming<RemoveKind>, terminal::ZyrTerminalRemoveOperation>(properties, context);
 }
 
 terminal::ZyrTerminalOperation* createMakeDirectoryOperation(const terminal::ZyrTerminalOperationProperties& properties,
                                                              const ZyrTerminalOperationContext& context) {
-    return create<MakeDirectoryKind, ZyrReportingFileOperationSpiImpl<ZyrFileOperationSpiImpl<MakeDirectoryKind>>,
-                  terminal::ZyrTerminalMakeDirectoryOperation>(properties, context);
+    return create<MakeDirectoryKind, Reporting<MakeDirectoryKind>, terminal::ZyrTerminalMakeDirectoryOperation>(
+        properties, context);
 }
 
 terminal::ZyrTerminalOperation* createChangeAttributeOperation(
     const terminal::ZyrTerminalOperationProperties& properties, const ZyrTerminalOperationContext& context) {
-    return create<ChangeAttributeKind, ZyrFileOperationSpiImpl<ChangeAttributeKind>,
-                  terminal::ZyrTerminalChangeAttributeOperation>(properties, context);
+    return create<ChangeAttributeKind, Reporting<ChangeAttributeKind>, terminal::ZyrTerminalChangeAttributeOperation>(
+        properties, context);
 }
 
 terminal::ZyrTerminalOperation* createRenameOperation(const terminal::ZyrTerminalOperationProperties& properties,
                                                       const ZyrTerminalOperationContext& context) {
-    return create<RenameKind, ZyrReportingFileOperationSpiImpl<ZyrConfirmingFileOperationSpiImpl<RenameKind>>,
-                  terminal::ZyrTerminalRenameOperation>(properties, context);
+    return create<RenameKind, Confirming<RenameKind>, terminal::ZyrTerminalRenameOperation>(properties, context);
 }
 
 terminal::ZyrTerminalOperation* createLinkOperation(const terminal::ZyrTerminalOperationProperties& properties,
                                                     const ZyrTerminalOperationContext& context) {
-    return create<LinkKind, ZyrReportingFileOperationSpiImpl<ZyrConfirmingFileOperationSpiImpl<LinkKind>>,
-                  terminal::ZyrTerminalLinkOperation>(properties, context);
+    return create<LinkKind, Confirming<LinkKind>, terminal::ZyrTerminalLinkOperation>(properties, context);
 }
 
 terminal::ZyrTerminalOperation* createListRawOperation(const terminal::ZyrTerminalOperationProperties& properties,
                                                        const ZyrTerminalOperationContext& context) {
-    return create<ListRawKind, ZyrReportingFileOperationSpiImpl<ZyrFileOperationSpiImpl<ListRawKind>>,
-                  terminal::ZyrTerminalListRawOperation>(properties, context);
+    return create<ListRawKind, Reporting<ListRawKind>, terminal::ZyrTerminalListRawOperation>(properties, context);
 }
 
 terminal::ZyrTerminalOperation* createPrintWorkingDirectoryOperation(
     const terminal::ZyrTerminalOperationProperties& properties, const ZyrTerminalOperationContext& context) {
-    return create<PrintWorkingDirectoryKind,
-                  ZyrReportingFileOperationSpiImpl<ZyrFileOperationSpiImpl<PrintWorkingDirectoryKind>>,
+    return create<PrintWorkingDirectoryKind, Reporting<PrintWorkingDirectoryKind>,
                   terminal::ZyrTerminalPrintWorkingDirectoryOperation>(properties, context);
 }
 

@@ -5,29 +5,49 @@
 
 #include "engine/operations/ZyrnEndPoint.h"
 #include "engine/tools-api/_spi/ZyrOperationSpiBase.h"
+#include "engine/tools-api/_spi/ZyrSessionConversion.h"
 #include "engine/tools-api/_spi/ZyrSpiUtility.h"
+#include "engine/tools-api/ZyrTerminalConnectProperties.h"
 #include "engine/tools-api/_spi/ZyrTerminalOperationCreators.h"
 #include "engine/transfer/node/ZyrnTerminalEndPoint.h"
 #include "sefo/_std/log.h"
 
 namespace zyr::_spi {
 
-// The service behind one operation on remote files in a terminal's session
-// (the life of ZyrOperationSpiBase), for the Kind that says what differs
-// (every kind is in ZyrFileOperationKinds.cpp):
-// its public interface (Spi), public settings (Settings), node settings
-// (Node) and their conversion (setup), its event adapter, its confirmation
+// The service behind one operation on remote files (the life of
+// ZyrOperationSpiBase), in a terminal's session or as a command with a
+// session of its own, for the Kind that says what differs (every kind is in
+// ZyrFileOperationKinds.cpp): its public interface (Spi), public settings
+// (Settings), node settings (Node) and the conversion of its own settings
+// (setup), whether it takes a run-until deadline in a terminal's session
+// (RUN_UNTIL_) and the session's tuning as a command (TUNING_), its
+// factory of an endpoint with a session of its own (Factory), its header
+// line (HEADER_, null for none; as a command only with HEADER_ALWAYS_),
+// its event adapter, its confirmation
 // and output adapters (void for none), its listener and handler sets (listeners,
-// handlers), its header line (header, null for none) and its rules of exit
-// codes and reason lines (toExitCode, logReason).
+// handlers) and its rules of exit codes and reason lines (toExitCode,
+// logReason).
 template <class Kind>
 class ZyrFileOperationSpiImpl : public Kind::Spi, public ZyrOperationSpiBase {
 public:
     using OperationKind = Kind;
 
+    // Terminal mode: the terminal's host and port, the settings every
+    // operation shares, then the kind's own.
     ZyrFileOperationSpiImpl(const typename Kind::Settings& settings, const ZyrTerminalOperationContext& context)
         : ZyrOperationSpiBase(Kind::CLAZZ_, context.endpoint, context.recordContext) {
-        Kind::setup(settings, context.connect, _properties);
+        _properties.setHost(context.connect.getHost());
+        _properties.setPort(context.connect.getPort());
+        ZyrSpiUtility::setupOperation(settings._getStore(), _properties, Kind::RUN_UNTIL_);
+        Kind::setup(settings._getStore(), _properties);
+    }
+    // Command mode: the kind's own settings, then the command's whole
+    // session.
+    template <class Command>
+    ZyrFileOperationSpiImpl(const Command& command, ZyrRecordContext* recordContext)
+        : ZyrOperationSpiBase(Kind::CLAZZ_, command, recordContext) {
+        Kind::setup(command._getStore(), _properties);
+        conversion::setupCommand(command, _properties, Kind::CLAZZ_, Kind::TUNING_);
     }
     ~ZyrFileOperationSpiImpl() override { _releaseEndPoint(); }
 
@@ -44,18 +64,27 @@ protected:
 
 private:
     _zyr::node::ZyrnInitiatorProperties& _nodeProperties() override { return _properties; }
+    // The header line (in a terminal's session only without an output
+    // listener, unless the kind always writes it); a kind with targets tells
+    // them its output listener.
     void _writeHeader(SEFOLogHandler* output) override {
-        if (Kind::HEADER_ != nullptr) {
+        if constexpr (requires { Kind::announce(*this->_output, _properties); }) {
+            if (this->_output) Kind::announce(*this->_output, _properties);
+        }
+        const bool terminalOnly = _getTerminalEndPoint() != nullptr && !this->_output;
+        if (Kind::HEADER_ != nullptr && (Kind::HEADER_ALWAYS_ || terminalOnly)) {
             _SEFOOLog(output, Kind::CLAZZ_, 0, __LINE__, "%s %s:%u", Kind::HEADER_, _properties.getHost().c_str(),
                       static_cast<unsigned>(_properties.getPort()));
         }
     }
-    std::unique_ptr<_zyr::node::ZyrnEndPoint> _createEndPoint(_zyr::node::ZyrnTerminalEndPoint& terminal,
-                                                              const _zyr::node::ZyrnListeners& session,
-                                                              const _zyr::node::ZyrnHandlers& questions) override {
+    std::unique_ptr<_zyr::node::ZyrnPoint> _createEndPoint(_zyr::node::ZyrnTerminalEndPoint* terminal,
+                                                           const _zyr::node::ZyrnListeners& session,
+                                                           const _zyr::node::ZyrnHandlers& questions) override {
         _listeners = Kind::listeners(_events.get(), _output.get(), session);
         _handlers = Kind::handlers(_confirmation.get(), questions);
-        return terminal.createOperationEndPoint(_properties, _listeners.get(), _handlers.get());
+        if (terminal != nullptr)
+            return terminal->createOperationEndPoint(_properties, _listeners.get(), _handlers.get());
+        return Kind::Factory::build(_properties, _listeners.get(), _handlers.get());
     }
     uint8_t _toExitCode(uint16_t reason) const override {
         const int own = Kind::toExitCode(reason);

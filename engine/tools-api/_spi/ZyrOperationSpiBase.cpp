@@ -1,13 +1,17 @@
 #include "engine/tools-api/_spi/ZyrOperationSpiBase.h"
 
-#include "engine/operations/ZyrnEndPoint.h"
+#include <typeinfo>
+
+#include "engine/operations/ZyrnPoint.h"
 #include "engine/operations/ZyrnEndPointUtility.h"
 #include "engine/operations/ZyrnException.h"
+#include "engine/tools-api/ZyrCommandProperties.h"
 #include "engine/tools-api/ZyrTerminalException.h"
 #include "engine/tools-api/ZyrTerminalIOException.h"
 #include "engine/tools-api/_spi/ZyrSpiUtility.h"
 #include "engine/transfer/node/ZyrnTerminalEndPoint.h"
 #include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
 namespace zyr::_spi {
@@ -25,6 +29,31 @@ ZyrOperationSpiBase::ZyrOperationSpiBase(const char* clazz, _zyr::node::ZyrnTerm
     }
 }
 
+namespace {
+
+ZyrRecordContextImpl* contextOf(const command::ZyrCommandProperties& c, ZyrRecordContext* given,
+                                std::unique_ptr<ZyrRecordContextImpl>& owned) {
+    if (given != nullptr) {
+        if (typeid(*given) != typeid(ZyrRecordContextImpl)) {
+            throw sefo::_rt::SefoIllegalArgumentException(U::CLAZZ_, __LINE__);
+        }
+        return static_cast<ZyrRecordContextImpl*>(given);
+    }
+    owned.reset(ZyrRecordContextImpl::createInstanceSingleRun(
+        c.getStatisticsLogPath(), c.isStatisticsLogApplication(), c.isStatisticsLogTransport(),
+        c.getStatisticsLogTransportAmountOfCache(), c.isOutputLogging(), c.getOutputLoggingPath()));
+    return owned.get();
+}
+
+}  // namespace
+
+ZyrOperationSpiBase::ZyrOperationSpiBase(const char* clazz, const command::ZyrCommandProperties& command,
+                                         ZyrRecordContext* recordContext)
+    : _clazz(clazz),
+      _adapters(!command.getPassphrase().empty(), nullptr),
+      _context(contextOf(command, recordContext, _ownedContext)),
+      _terminal(nullptr) {}
+
 ZyrOperationSpiBase::~ZyrOperationSpiBase() {
     _releaseEndPoint();
 }
@@ -35,7 +64,7 @@ void ZyrOperationSpiBase::_releaseEndPoint() {
 }
 
 uint16_t ZyrOperationSpiBase::getSequence() const {
-    _zyr::node::ZyrnEndPoint* point = _point.load();
+    _zyr::node::ZyrnPoint* point = _point.load();
     if (point == nullptr) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
     return point->getSequence();
 }
@@ -59,7 +88,7 @@ void ZyrOperationSpiBase::_prepare() {
     _output = _context->createOutputLog();
     _context->setupRecordContext(_nodeProperties(), _output.get());
     _writeHeader(_output.get());
-    _endpoint = _createEndPoint(*_terminal, _adapters.listeners(), _adapters.handlers());
+    _endpoint = _createEndPoint(_terminal, _adapters.listeners(), _adapters.handlers());
     _point.store(_endpoint.get());
 }
 
@@ -154,7 +183,7 @@ void ZyrOperationSpiBase::_handleException(const SefoException& failure, uint16_
 void ZyrOperationSpiBase::_afterFailure(const SefoException& failure) {
     if (_point.load() == nullptr)
         _zyr::node::ZyrnEndPointUtility::recordApplicationStatistics(_nodeProperties(), _reason);
-    if (_terminal->canAcceptFurtherOperation()) return;
+    if (_terminal == nullptr || _terminal->canAcceptFurtherOperation()) return;
     _onFinished();
     _terminal->_setAbortReason(_reason);
     if (U::isIOErrorReason(_reason)) {
@@ -169,12 +198,12 @@ void ZyrOperationSpiBase::_onFinished() {
 }
 
 bool ZyrOperationSpiBase::isWorking() {
-    _zyr::node::ZyrnEndPoint* point = _point.load();
+    _zyr::node::ZyrnPoint* point = _point.load();
     return point != nullptr && point->isWorking();
 }
 
 void ZyrOperationSpiBase::onAbort(uint16_t reason, const ZyrAbortOptionsSpi& options) {
-    _zyr::node::ZyrnEndPoint* point = _point.load();
+    _zyr::node::ZyrnPoint* point = _point.load();
     if (point == nullptr) return;
     _zyr::node::ZyrnAbortOptions framework;
     framework.setImmediately(options.isImmediately());
@@ -182,7 +211,7 @@ void ZyrOperationSpiBase::onAbort(uint16_t reason, const ZyrAbortOptionsSpi& opt
 }
 
 void ZyrOperationSpiBase::abort(uint16_t reason, const ZyrAbortOptionsSpi& options) {
-    _zyr::node::ZyrnEndPoint* point = _point.load();
+    _zyr::node::ZyrnPoint* point = _point.load();
     if (point == nullptr) return;
     _zyr::node::ZyrnAbortOptions framework;
     framework.setImmediately(options.isImmediately());

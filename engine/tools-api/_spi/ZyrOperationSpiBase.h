@@ -13,23 +13,29 @@ namespace sefo::_rt {
 class SefoException;
 }
 namespace _zyr::node {
-class ZyrnEndPoint;
 class ZyrnException;
 class ZyrnInitiatorProperties;
+class ZyrnPoint;
 class ZyrnTerminalEndPoint;
 }  // namespace _zyr::node
+namespace zyr::command {
+class ZyrCommandProperties;
+}
 
 namespace zyr::_spi {
 
-// The life every operation's service object in a terminal's session shares.
+// The life every operation's service object shares, in a terminal's
+// session (terminal mode) or with a session of its own (command mode).
 // start (or execute) prepares the operation once, under the lock: its own
 // output log, the record settings, the header line, then the kind's
-// endpoint in the terminal's session with the next operation sequence. A
+// endpoint: in the terminal's session with the next operation sequence, or
+// connected, negotiated and logged in by the kind's factory. A
 // second start or execute is refused and leaves the running operation
 // alone. shutdown (or the end of execute) fetches the endpoint's reason;
 // every failure becomes a reason (a reason already held is kept) and an
 // exit code, and when the session can take no further operation it is
-// thrown as ZyrTerminalIOException or ZyrTerminalException. Every end of a
+// thrown as ZyrTerminalIOException or ZyrTerminalException (a command's
+// session ends with its one operation anyway). Every end of a
 // run writes "EXIT %u REASON %04X" to the operation's output log. Aborts
 // take no lock. Listener setters are refused once the endpoint exists.
 class ZyrOperationSpiBase : public virtual ZyrOperationSpi {
@@ -62,16 +68,23 @@ protected:
     // be given (else SefoIllegalStateException).
     ZyrOperationSpiBase(const char* clazz, _zyr::node::ZyrnTerminalEndPoint* terminalEndPoint,
                         ZyrRecordContextImpl* recordContext);
+    // Command mode: the record context given, which must be exactly a
+    // ZyrRecordContextImpl (else SefoIllegalArgumentException), or else a
+    // single run's of the command's statistics and output settings, owned
+    // here. The command's security questions are asked.
+    ZyrOperationSpiBase(const char* clazz, const command::ZyrCommandProperties& command,
+                        ZyrRecordContext* recordContext);
 
     // The kind's node settings, into which the record settings go.
     virtual _zyr::node::ZyrnInitiatorProperties& _nodeProperties() = 0;
     // The kind's header line to the output log, after the record settings.
     virtual void _writeHeader(SEFOLogHandler* output) = 0;
-    // The kind's endpoint in the terminal's session, from the session
-    // adapters' listeners and question handlers.
-    virtual std::unique_ptr<_zyr::node::ZyrnEndPoint> _createEndPoint(_zyr::node::ZyrnTerminalEndPoint& terminal,
-                                                                      const _zyr::node::ZyrnListeners& session,
-                                                                      const _zyr::node::ZyrnHandlers& questions) = 0;
+    // The kind's endpoint in the terminal's session, or with a session of
+    // its own when terminal is null, from the session adapters' listeners
+    // and question handlers.
+    virtual std::unique_ptr<_zyr::node::ZyrnPoint> _createEndPoint(_zyr::node::ZyrnTerminalEndPoint* terminal,
+                                                                   const _zyr::node::ZyrnListeners& session,
+                                                                   const _zyr::node::ZyrnHandlers& questions) = 0;
     // The reason a run ends with, from the endpoint's (a kind may forgive
     // one), and its exit code and log line.
     virtual uint16_t _toFinalReason(uint16_t reason) const { return reason; }
@@ -87,7 +100,9 @@ protected:
         _refuseWhenPrepared(what);
         set();
     }
-    _zyr::node::ZyrnEndPoint* _getPoint() const { return _point.load(); }
+    _zyr::node::ZyrnPoint* _getPoint() const { return _point.load(); }
+    // Null in command mode.
+    _zyr::node::ZyrnTerminalEndPoint* _getTerminalEndPoint() const { return _terminal; }
     // The endpoint goes before the kind's listener and handler sets, which it
     // borrows: each kind's destructor calls this first.
     void _releaseEndPoint();
@@ -108,13 +123,14 @@ private:
     std::mutex _lock;
     ZyrSessionAdapters _adapters;
     ZyrOutputLog _output;
-    std::unique_ptr<_zyr::node::ZyrnEndPoint> _endpoint;
-    std::atomic<_zyr::node::ZyrnEndPoint*> _point{nullptr};
+    std::unique_ptr<_zyr::node::ZyrnPoint> _endpoint;
+    std::atomic<_zyr::node::ZyrnPoint*> _point{nullptr};
     std::atomic<uint8_t> _exitCode{0};
     std::atomic<uint16_t> _reason{0};
     std::atomic<bool> _finished{false};
     // Claimed by the one start or execute; a second finds it taken.
     std::atomic<bool> _started{false};
+    std::unique_ptr<ZyrRecordContextImpl> _ownedContext;
     ZyrRecordContextImpl* _context;
     _zyr::node::ZyrnTerminalEndPoint* _terminal;
 };

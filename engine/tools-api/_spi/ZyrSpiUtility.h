@@ -19,6 +19,10 @@ class ZyrnInitiatorProperties;
 class ZyrnPoint;
 }  // namespace _zyr::node
 
+namespace zyr {
+class ZyrLogRollingConfiguration;
+}
+
 namespace zyr::_spi {
 
 // The rules every service object shares: how a caught failure or an
@@ -64,6 +68,11 @@ public:
     // run-until deadline only when withRunUntil.
     static void setupOperation(const _prop::ZyrOperationProperties& properties,
                                _zyr::node::ZyrnInitiatorProperties& node, bool withRunUntil = true);
+    // The five values of the application's and of the transport's
+    // statistics rolling into the node settings.
+    static void setupRollingConfiguration(const ZyrLogRollingConfiguration& application,
+                                          const ZyrLogRollingConfiguration& transport,
+                                          _zyr::node::ZyrnInitiatorProperties& node);
     // Logs a caught failure under tag: INFO with its messages, or DEBUG with
     // its whole text when the threshold is DEBUG or lower.
     static void logCaught(const char* tag, int32_t line, const char* format, const sefo::_rt::SefoException& e);

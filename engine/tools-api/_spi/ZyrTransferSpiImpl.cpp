@@ -2,16 +2,19 @@
 
 #include <typeinfo>
 
+#include "engine/tools-api/ZyrTransferCommandProperties.h"
 #include "engine/tools-api/_mod/ZyrTransferOutputListenerAPIs.h"
 #include "engine/tools-api/_mod/ZyrTransferQuestionAPIHandlers.h"
 #include "engine/tools-api/_mod/ZyrdtiEventListenerAPI.h"
 #include "engine/tools-api/_mod/ZyrdtrEventListenerAPI.h"
+#include "engine/tools-api/_spi/ZyrCommandSpis.h"
 #include "engine/tools-api/_spi/ZyrSpiUtility.h"
 #include "engine/tools-api/interaction/ZyrTransferInteractionHandler.h"
 #include "engine/transfer/ZyrdtOutputLines.h"
 #include "engine/transfer/ZyrdtOutputParser.h"
 #include "engine/transfer/node/ZyrnEndPointTransfer.h"
 #include "engine/transfer/node/ZyrnTerminalEndPoint.h"
+#include "engine/transfer/node/ZyrnTransferFactory.h"
 #include "engine/transfer/node/ZyrnTransferHandlers.h"
 #include "engine/transfer/node/ZyrnTransferListeners.h"
 #include "sefo/_std/log.h"
@@ -30,6 +33,19 @@ ZyrTransferSpiImpl* ZyrTransferSpiImpl::createInstance(
     return spi.release();
 }
 
+ZyrTransferSpiImpl* ZyrTransferSpiImpl::createInstance(const command::ZyrTransferCommandProperties& properties,
+                                                       ZyrRecordContext* recordContext) {
+    std::unique_ptr<ZyrTransferSpiImpl> spi(
+        ZyrSpiUtility::allocate<ZyrTransferSpiImpl>(CLAZZ_, properties, recordContext));
+    spi->_setup(properties);
+    if (spi->_properties.isResuming()) spi->_validateResuming();
+    return spi.release();
+}
+
+ZyrTransferSpiImpl::ZyrTransferSpiImpl(const command::ZyrTransferCommandProperties& properties,
+                                       ZyrRecordContext* recordContext)
+    : ZyrOperationSpiBase(CLAZZ_, properties, recordContext) {}
+
 ZyrTransferSpiImpl::ZyrTransferSpiImpl(_zyr::node::ZyrnTerminalEndPoint* terminalEndPoint,
                                        ZyrRecordContextImpl* recordContext)
     : ZyrOperationSpiBase(CLAZZ_, terminalEndPoint, recordContext) {}
@@ -42,11 +58,34 @@ _zyr::node::ZyrnInitiatorProperties& ZyrTransferSpiImpl::_nodeProperties() {
     return _properties;
 }
 
-// The transfer's header lines of the result records: the transfer, each
-// source and the destination, each side by its path description, written
-// and read back by the same functions.
+namespace {
+
+// The number of sources, each source and the destination to a public
+// output listener, each side by host, port and path.
+template <class Listener>
+void announceSides(Listener& listener, const _zyr::node::ZyrnInitiatorTransferProperties& n) {
+    listener.onNumberOfSourcesDetermined(static_cast<uint32_t>(n.getNumberOfSources()));
+    uint32_t index = 0;
+    n.resetSourceIterator();
+    while (n.hasNextSource()) listener.onSourceDetermined(index++, n.getSrcHost(), n.getSrcPort(), n.nextSource());
+    listener.onDestinationDetermined(n.getDstHost(), n.getDstPort(), n.getDestination());
+}
+
+}  // namespace
+
+// The transfer's sides go to its output listener (the sending side's when
+// both are set) or else as the header lines of the result records: the
+// transfer, each source and the destination, each side by its path
+// description, written and read back by the same functions.
 void ZyrTransferSpiImpl::_writeHeader(SEFOLogHandler* output) {
-    if (_initiatorOutput || _responderOutput) return;
+    if (_initiatorOutput) {
+        announceSides(*_initiatorOutput->getPublicListener(), _properties);
+        return;
+    }
+    if (_responderOutput) {
+        announceSides(*_responderOutput->getPublicListener(), _properties);
+        return;
+    }
     using Lines = _zyr::driver::transfer::ZyrdtOutputLines;
     const auto& n = _properties;
     const auto write = [output](const std::string& line) {
@@ -64,8 +103,11 @@ void ZyrTransferSpiImpl::_writeHeader(SEFOLogHandler* output) {
         ZyrSpiUtility::getPathDescription(n.getDstHost(), n.getDstPort(), n.getDestination())));
 }
 
-std::unique_ptr<_zyr::node::ZyrnEndPoint> ZyrTransferSpiImpl::_createEndPoint(
-    _zyr::node::ZyrnTerminalEndPoint& terminal, const _zyr::node::ZyrnListeners& l, const _zyr::node::ZyrnHandlers& h) {
+// In a terminal's session, else over a session of its own or, for a local
+// copy, over an in-process pair of sessions (which takes the sets over).
+std::unique_ptr<_zyr::node::ZyrnPoint> ZyrTransferSpiImpl::_createEndPoint(_zyr::node::ZyrnTerminalEndPoint* terminal,
+                                                                           const _zyr::node::ZyrnListeners& l,
+                                                                           const _zyr::node::ZyrnHandlers& h) {
     _listeners.reset(_zyr::node::ZyrnTransferListeners::createInstance(
         _mirroring, _initiatorEvents.get(), _responderEvents.get(), _initiatorOutput.get(), _responderOutput.get(),
         l.getAuthenticationEventListener(), l.getConnectionEventListener(), l.getHostnameResolutionEventListener(),
@@ -78,7 +120,8 @@ std::unique_ptr<_zyr::node::ZyrnEndPoint> ZyrTransferSpiImpl::_createEndPoint(
         overwrite(_initiatorQuestions), overwrite(_responderQuestions), fileFilter(_initiatorQuestions),
         fileFilter(_responderQuestions), _resumeParser.get(), h.getKnownHostsKeyConfirmationEventHandler(),
         h.getPassphraseInputEventHandler(), h.getUsernameInputEventHandler()));
-    return terminal.createOperationEndPoint(_properties, _listeners.get(), _handlers.get());
+    if (terminal != nullptr) return terminal->createOperationEndPoint(_properties, _listeners.get(), _handlers.get());
+    return _zyr::node::ZyrnTransferFactory::build(_properties, _listeners, _handlers);
 }
 
 uint16_t ZyrTransferSpiImpl::_toFinalReason(uint16_t reason) const {
@@ -90,7 +133,7 @@ uint8_t ZyrTransferSpiImpl::_toExitCode(uint16_t reason) const {
 }
 
 void ZyrTransferSpiImpl::addSource(const std::string& path) {
-    _zyr::node::ZyrnEndPoint* point = _getPoint();
+    _zyr::node::ZyrnPoint* point = _getPoint();
     if (point == nullptr || typeid(*point) != typeid(_zyr::node::ZyrnEndPointTransfer)) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
     }
@@ -98,7 +141,7 @@ void ZyrTransferSpiImpl::addSource(const std::string& path) {
 }
 
 void ZyrTransferSpiImpl::finishAddingSources() {
-    _zyr::node::ZyrnEndPoint* point = _getPoint();
+    _zyr::node::ZyrnPoint* point = _getPoint();
     if (point == nullptr || typeid(*point) != typeid(_zyr::node::ZyrnEndPointTransfer)) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
     }
@@ -138,6 +181,11 @@ void ZyrTransferSpiImpl::setResponderInteractionHandler(interaction::ZyrTransfer
             handler, "zyr::_mod::ZyrdtrOverwriteConfirmationEventAPIHandler",
             "zyr::_mod::ZyrdrTransferFileFilterEventHandlerAPI", std::move(_responderQuestions));
     });
+}
+
+ZyrTransferSpi* createCommandSpi(const command::ZyrTransferCommandProperties& properties,
+                                 ZyrRecordContext* recordContext) {
+    return ZyrTransferSpiImpl::createInstance(properties, recordContext);
 }
 
 }  // namespace zyr::_spi

@@ -21,6 +21,12 @@ class ZyrdiTransferOutputListenerAPI;
 class ZyrdrTransferOutputListenerAPI;
 class ZyrTransferQuestionAPIHandlers;
 }  // namespace zyr::_mod
+namespace zyr::_prop {
+class ZyrTransferProperties;
+}
+namespace zyr::command {
+class ZyrTransferCommandProperties;
+}
 namespace zyr::terminal {
 class ZyrTerminalConnectProperties;
 class ZyrTerminalProperties;
@@ -29,7 +35,8 @@ class ZyrTerminalTransferOperationProperties;
 
 namespace zyr::_spi {
 
-// The service behind one transfer in a terminal's session (the life of
+// The service behind one transfer in a terminal's session, or as a command
+// with a session of its own or as a local copy (the life of
 // ZyrOperationSpiBase). Created with the transfer's public options, which it
 // converts into the framework's option set once; its header line is
 // "TRANSFER host:port" unless a public output listener takes the results. On a mirroring transfer a single source directory
@@ -49,6 +56,10 @@ public:
                                               const terminal::ZyrTerminalConnectProperties& connectProperties,
                                               _zyr::node::ZyrnTerminalEndPoint* terminalEndPoint,
                                               ZyrRecordContextImpl* recordContext);
+    // Command mode: a transfer with a session of its own, or a local copy
+    // (ZyrCommandSpis.h).
+    static ZyrTransferSpiImpl* createInstance(const command::ZyrTransferCommandProperties& properties,
+                                              ZyrRecordContext* recordContext);
     ~ZyrTransferSpiImpl() override;
 
     // Need a started upload over the network (else SefoIllegalStateException).
@@ -68,18 +79,21 @@ public:
 private:
     friend class ZyrSpiUtility;
     ZyrTransferSpiImpl(_zyr::node::ZyrnTerminalEndPoint* terminalEndPoint, ZyrRecordContextImpl* recordContext);
-    // The option conversion, in ZyrTransferSpiImplSetup.cpp.
+    ZyrTransferSpiImpl(const command::ZyrTransferCommandProperties& properties, ZyrRecordContext* recordContext);
+    // The option conversion of each mode, in ZyrTransferSpiImplSetup.cpp.
     void _setup(const terminal::ZyrTerminalTransferOperationProperties& properties,
                 const terminal::ZyrTerminalProperties& terminalProperties);
+    void _setup(const command::ZyrTransferCommandProperties& properties);
+    void _setupTransfer(const _prop::ZyrTransferProperties& properties);
     // A resume whose records name other sources or another destination than
     // this transfer's is refused (SefoIllegalArgumentException); the
     // descriptions are compared as the result records write them.
     void _validateResuming();
     _zyr::node::ZyrnInitiatorProperties& _nodeProperties() override;
     void _writeHeader(SEFOLogHandler* output) override;
-    std::unique_ptr<_zyr::node::ZyrnEndPoint> _createEndPoint(_zyr::node::ZyrnTerminalEndPoint& terminal,
-                                                              const _zyr::node::ZyrnListeners& session,
-                                                              const _zyr::node::ZyrnHandlers& questions) override;
+    std::unique_ptr<_zyr::node::ZyrnPoint> _createEndPoint(_zyr::node::ZyrnTerminalEndPoint* terminal,
+                                                           const _zyr::node::ZyrnListeners& session,
+                                                           const _zyr::node::ZyrnHandlers& questions) override;
     uint16_t _toFinalReason(uint16_t reason) const override;
     uint8_t _toExitCode(uint16_t reason) const override;
 

@@ -4,6 +4,8 @@
 // read (ZyrdtOutputHeader: the value is the rest of the line).
 #include <strings.h>
 
+#include <typeinfo>
+
 #include "engine/tools-api/_spi/ZyrSpiUtility.h"
 #include "engine/tools-api/_spi/ZyrTransferSpiImpl.h"
 #include "engine/transfer/VuriTransferOutputParser.h"
@@ -77,9 +79,10 @@ void ZyrTransferSpiImpl::_validateResuming() {
                          destination.c_str());
             throw sefo::_rt::SefoIllegalArgumentException(CLAZZ_, __LINE__);
         }
-    } catch (const sefo::_rt::SefoIllegalArgumentException&) {
-        throw;
     } catch (const sefo::_rt::SefoException& e) {
+        // A refusal of this check stands; what the reader of the records
+        // throws (records of another number of sources among it) is one too.
+        if (typeid(e) == typeid(sefo::_rt::SefoIllegalArgumentException) && e.getClazzName() == CLAZZ_) throw;
         ZyrSpiUtility::logCaught(CLAZZ_, __LINE__, "%s", e);
         throw sefo::_rt::SefoIllegalArgumentException(CLAZZ_, __LINE__);
     }

@@ -5,11 +5,14 @@
 // unchanged, the filter rules in order, and the result-record file to
 // resume from.
 #include "engine/tools-api/ZyrTerminalProperties.h"
+#include "engine/tools-api/ZyrTransferCommandProperties.h"
 #include "engine/tools-api/ZyrTerminalTransferOperationProperties.h"
+#include "engine/tools-api/_spi/ZyrSessionConversion.h"
 #include "engine/tools-api/_spi/ZyrSpiUtility.h"
 #include "engine/tools-api/_spi/ZyrTransferSpiImpl.h"
 #include "engine/tools-api/_mod/VuriTransferOutputParserAPI.h"
 #include "engine/transfer/ZyrdtOutputParser.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
 
 namespace zyr::_spi {
 
@@ -23,24 +26,11 @@ constexpr int32_t COPY_MODE_BASE = 1;
 constexpr int32_t OVERWRITE_MODE_BASE = 11;
 constexpr int32_t FAIL_ACTION_BASE = 21;
 
-void setupRolling(const ZyrLogRollingConfiguration& application, const ZyrLogRollingConfiguration& transport,
-                  _zyr::node::ZyrnProperties& n) {
-    n.setStatisticsLogApplicationRolling(application.isInFileSize(), application.isInDatePattern(),
-                                         application.getFileSize(), application.getFileSizeNumberOfBackups(),
-                                         application.getDatePattern());
-    n.setStatisticsLogTransportRolling(transport.isInFileSize(), transport.isInDatePattern(), transport.getFileSize(),
-                                       transport.getFileSizeNumberOfBackups(), transport.getDatePattern());
-}
-
 }  // namespace
 
-void ZyrTransferSpiImpl::_setup(const terminal::ZyrTerminalTransferOperationProperties& properties,
-                                const terminal::ZyrTerminalProperties& t) {
-    const _prop::ZyrTransferProperties& p = properties._getStore();
+// What both forms take of the transfer's own options.
+void ZyrTransferSpiImpl::_setupTransfer(const _prop::ZyrTransferProperties& p) {
     _zyr::node::ZyrnInitiatorTransferProperties& n = _properties;
-    const bool upload = _prop::ZyrTransferProperties::isLocal(p.getSourceHost());
-    n.setHost(upload ? p.getDestinationHost() : p.getSourceHost());
-    n.setPort(upload ? p.getDestinationPort() : p.getSourcePort());
     n.setDstHost(p.getDestinationHost());
     n.setDstPort(p.getDestinationPort());
     n.setSrcHost(p.getSourceHost());
@@ -60,15 +50,27 @@ void ZyrTransferSpiImpl::_setup(const terminal::ZyrTerminalTransferOperationProp
     n.setSyncExRsyncCompatible(p.isSyncExRsyncCompatible());
     n.setSyncExRsyncCompatibleLogQuiet(p.isSyncExRsyncCompatibleLogQuiet());
     n.setFileIOExtensionPreAllocation(p.getFileIOExtensionPreAllocation());
+    for (const std::string& rule : p.getSyncExFilters()) n.addSyncExFilter(rule);
+    n.setResuming(p.isResuming(), p.getResumingInfoPath(), p.getIntegrityCheckOnResume());
+    _mirroring =
+        n.isSyncEx() || n.getCopyMode() == ZyrdtCopyMode::SYNC || n.getOverwriteMode() == ZyrdtOverwriteMode::SYNC;
+}
+
+void ZyrTransferSpiImpl::_setup(const terminal::ZyrTerminalTransferOperationProperties& properties,
+                                const terminal::ZyrTerminalProperties& t) {
+    const _prop::ZyrTransferProperties& p = properties._getStore();
+    _zyr::node::ZyrnInitiatorTransferProperties& n = _properties;
+    const bool upload = _prop::ZyrTransferProperties::isLocal(p.getSourceHost());
+    n.setHost(upload ? p.getDestinationHost() : p.getSourceHost());
+    n.setPort(upload ? p.getDestinationPort() : p.getSourcePort());
+    _setupTransfer(p);
     // The terminal form always uses the proper copy and synchronisation.
     n.setUseProperCopyAndSync(true);
-    for (const std::string& rule : p.getSyncExFilters()) n.addSyncExFilter(rule);
     ZyrSpiUtility::setupOperation(p, n);
-    setupRolling(t.getStatisticsLogApplicationRollingConfiguration(), t.getStatisticsLogTransportRollingConfiguration(),
-                 n);
+    ZyrSpiUtility::setupRollingConfiguration(t.getStatisticsLogApplicationRollingConfiguration(),
+                                             t.getStatisticsLogTransportRollingConfiguration(), n);
     n.setStatisticsLogApplicationSecurityEx(t.isStatisticsLogApplicationSecurityEx());
     n.setApplicationName(t.getApplicationName());
-    n.setResuming(p.isResuming(), p.getResumingInfoPath(), p.getIntegrityCheckOnResume());
     if (p.isResuming()) {
         if (properties.getResumingOutputParser() != nullptr) {
             _resumeParser = std::make_unique<_mod::VuriTransferOutputParserAPI>(properties.getResumingOutputParser());
@@ -77,8 +79,23 @@ void ZyrTransferSpiImpl::_setup(const terminal::ZyrTerminalTransferOperationProp
                 p.getResumingInfoPath(), static_cast<uint32_t>(p.getNumberOfSources()));
         }
     }
-    _mirroring =
-        n.isSyncEx() || n.getCopyMode() == ZyrdtCopyMode::SYNC || n.getOverwriteMode() == ZyrdtOverwriteMode::SYNC;
+}
+
+// A command is either a transfer over its own session (one remote side) or
+// a local copy (none); both sides remote is refused.
+void ZyrTransferSpiImpl::_setup(const command::ZyrTransferCommandProperties& properties) {
+    const _prop::ZyrTransferProperties& p = properties._getStore();
+    _zyr::node::ZyrnInitiatorTransferProperties& n = _properties;
+    conversion::setupCommand(properties, n, CLAZZ_, true);
+    _setupTransfer(p);
+    if (!n.isTransfer() && !n.isLoopback()) {
+        throw sefo::_rt::SefoIllegalArgumentException(CLAZZ_, __LINE__, "Neither file transfer nor local copy.");
+    }
+    n.setUseProperCopyAndSync(p.isUseProperCopyAndSync());
+    if (p.isResuming()) {
+        _resumeParser = _zyr::driver::transfer::ZyrdtOutputParser::createInstance(
+            p.getResumingInfoPath(), static_cast<uint32_t>(p.getNumberOfSources()));
+    }
 }
 
 }  // namespace zyr::_spi

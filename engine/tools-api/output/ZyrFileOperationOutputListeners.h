@@ -64,4 +64,11 @@ public:
 class ZyrRenameOutputListener : public ZyrRenameLinkOutputListener {};
 class ZyrLinkOutputListener : public ZyrRenameLinkOutputListener {};
 
+// A change of attributes reports nothing here: it is taken, and its result
+// records stay.
+class ZyrChangeAttributeOutputListener {
+public:
+    virtual ~ZyrChangeAttributeOutputListener() = default;
+};
+
 }  // namespace zyr::output

@@ -101,6 +101,32 @@ TEST(ToolsApiAdapters, TransferReportsCarryTheFieldsTheirStepNames) {
                           }));
 }
 
+// Each file's reads say what was read of it so far, whatever other files
+// report between them; a file's count ends with it.
+TEST(ToolsApiAdapters, ProgressReportsCarryTheBytesMovedSoFarPerFile) {
+    Reads reads;
+    zyr::_mod::ZyrdtiEventListenerAPI adapter(&reads);
+    const auto eventOf = [](uint32_t sequence, const char* path, int64_t step) {
+        _zyr::driver::transfer::initiator::ZyrdtiFileEvent event;
+        event.setValues(0, sequence, false, false, false, false, false, false, path, "", "", 0, 0, step, 0);
+        return event;
+    };
+    adapter.fileOnRead(eventOf(1, "/a", 40));
+    adapter.fileOnRead(eventOf(2, "/b", 5));
+    adapter.fileOnRead(eventOf(1, "/a", 60));
+    adapter.fileOnCompleted(eventOf(1, "/a", 0));
+    adapter.fileOnRead(eventOf(2, "/b", 5));
+    adapter.fileOnRead(eventOf(1, "/a", 7));
+    EXPECT_EQ(reads.seen, (std::vector<std::string>{
+                              "read /a size 0 moved 40 resume 0 reason 0",
+                              "read /b size 0 moved 5 resume 0 reason 0",
+                              "read /a size 0 moved 100 resume 0 reason 0",
+                              "completed /a size 0 moved 0 resume 0 reason 0",
+                              "read /b size 0 moved 10 resume 0 reason 0",
+                              "read /a size 0 moved 7 resume 0 reason 0",
+                          }));
+}
+
 class Questions : public zyr::interaction::ZyrSecurityInteractionHandler {
 public:
     std::string onUsernameRequested(const std::string&, const std::string&) override {

@@ -150,6 +150,10 @@ void ZyrdtrFileResponder::setup() {
     _SEFOLogDebug(TAG, 0, __LINE__, "setup lock_mode=%d, Done.", _lockMode ? 1 : 0);
 }
 
+void ZyrdtrFileResponder::onFileFilterHandlerChanged() {
+    if (_validation != nullptr) _validation->setConfirmFFEnabled(_manager().isConfirmFFEnabled());
+}
+
 void ZyrdtrFileResponder::start() {
     _startAs(TAG_);
 }

@@ -88,6 +88,9 @@ public:
 
     // Without manager, session responder or files: SefoIllegalStateException.
     void setup();
+    // The manager's file question handler was set or changed (before the
+    // transfer starts): the judgement asks it from now on.
+    void onFileFilterHandlerChanged();
     void start() override;
     void run() override { _runLoop(TAG_); }
     uint8_t perform() override;

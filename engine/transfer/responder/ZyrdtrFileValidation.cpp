@@ -43,7 +43,7 @@ uint16_t ZyrdtrFileValidation::_acquire(const ZyrdtrFileOffer& file, uint8_t acc
 
 uint16_t ZyrdtrFileValidation::validateFile(ZyrdtrFileOffer& file, bool preConfirm) {
     if (preConfirm && file.getAbortReason() != 0) return file.getAbortReason();
-    if (preConfirm && (_o.confirmFFEnabled || !_o.filterListEmpty)) {
+    if (preConfirm && (_confirmFF.load() || !_o.filterListEmpty)) {
         if (_validateFileAppSkipping(file) == REASON_SKIPPED_) return REASON_SKIPPED_;
     }
     const ZyrdtrDestinationKind dest = _site.inspect(file.getPath());
@@ -201,7 +201,7 @@ uint16_t ZyrdtrFileValidation::_validateFileAppSkipping(ZyrdtrFileOffer& file) {
             }
         }
     }
-    if (_o.confirmFFEnabled && !excluded) {
+    if (_confirmFF.load() && !excluded) {
         PausedSession paused(_site);
         excluded = !_site.requestConfirmFF(file);
     }

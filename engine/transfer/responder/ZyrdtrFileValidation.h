@@ -7,6 +7,7 @@
 // (document-root checks, filter rules, questions, deletions, backups,
 // digests, notifications) goes through the site, so that the procedure can be
 // driven by a table of cases.
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -207,6 +208,9 @@ public:
     // The answer to one offer. The filter check keeps its subtree state
     // between offers, so one instance judges one transfer's offers in order.
     uint16_t validateFile(ZyrdtrFileOffer& file, bool preConfirm);
+    // Whether the local user is asked of each file: the question handler
+    // may come after the options were read.
+    void setConfirmFFEnabled(bool on) { _confirmFF.store(on); }
 
     // The directory whose subtree the filter check skips, or empty.
     const std::string& getSkipSpecifier() const { return _skipSpecifier; }
@@ -238,6 +242,8 @@ private:
                     bool directory);
 
     const Options _o;
+    // Starts as the options say; see setConfirmFFEnabled.
+    std::atomic<bool> _confirmFF{_o.confirmFFEnabled};
     ZyrdtrFileValidationSite& _site;
     std::string _skipSpecifier;
     bool _deleteSkippedDirectory = false;

@@ -290,6 +290,8 @@ VURI_TRANSFER_HANDLER_SET_GETTER_(_zyr::node::ZyrnTransferListeners::InitiatorOu
                                   getInitiatorOutputListener, _listeners)
 VURI_TRANSFER_HANDLER_SET_GETTER_(_zyr::node::ZyrnTransferListeners::ResponderOutputListener*,
                                   getResponderOutputListener, _listeners)
+VURI_TRANSFER_HANDLER_SET_GETTER_(_zyr::node::ZyrnApplicationStatisticsListener*, getApplicationStatisticsListener,
+                                  _listeners)
 VURI_TRANSFER_HANDLER_SET_GETTER_(_zyr::node::ZyrnTransferHandlers::OverwriteHandler*,
                                   getInitiatorOverwriteConfirmationEventHandler, _handlers)
 VURI_TRANSFER_HANDLER_SET_GETTER_(_zyr::node::ZyrnTransferHandlers::OverwriteHandler*,

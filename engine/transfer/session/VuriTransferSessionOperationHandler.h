@@ -379,6 +379,9 @@ public:
     _zyr::node::ZyrnTransferResponderEventListener* getResponderEventListener() const;
     ZyrnTransferListeners::InitiatorOutputListener* getInitiatorOutputListener() const;
     ZyrnTransferListeners::ResponderOutputListener* getResponderOutputListener() const;
+    // The transfer's own set holds it (the base is given no set), so this
+    // one stands in for the base's.
+    _zyr::node::ZyrnApplicationStatisticsListener* getApplicationStatisticsListener() const;
     ZyrnTransferHandlers::OverwriteHandler* getInitiatorOverwriteConfirmationEventHandler() const;
     ZyrnTransferHandlers::OverwriteHandler* getResponderOverwriteConfirmationEventHandler() const;
     ZyrnTransferHandlers::FileFilterHandler* getInitiatorTransferFileFilterEventHandler() const;
