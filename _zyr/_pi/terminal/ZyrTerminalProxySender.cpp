@@ -33,10 +33,10 @@ struct Writer {
 
 // The commands the engine sends: the confirmation requests of both
 // families and the responses to every terminal and operation request.
-#define ZYRTP_REQUEST_WRITER(Stem, STRUCT, cmdId)                                                      \
+#define ZYRTP_REQUEST_WRITER(Stem, STRUCT, cmdId)                                                               \
     {cmdId, Typed<__ZYRTPIPC_CMD_REQ_##STRUCT, ZYRTPIPC_send_CmdReq##Stem, ZYRTPIPC_ReleaseCmdReq##Stem>::send, \
      Typed<__ZYRTPIPC_CMD_REQ_##STRUCT, ZYRTPIPC_send_CmdReq##Stem, ZYRTPIPC_ReleaseCmdReq##Stem>::release},
-#define ZYRTP_RESPONSE_WRITER(Stem, STRUCT, cmdId)                                                        \
+#define ZYRTP_RESPONSE_WRITER(Stem, STRUCT, cmdId)                                                                 \
     {cmdId, Typed<__ZYRTPIPC_CMD_RESP_##STRUCT, ZYRTPIPC_send_CmdResp##Stem, ZYRTPIPC_ReleaseCmdResp##Stem>::send, \
      Typed<__ZYRTPIPC_CMD_RESP_##STRUCT, ZYRTPIPC_send_CmdResp##Stem, ZYRTPIPC_ReleaseCmdResp##Stem>::release},
 const Writer REQUEST_WRITERS[] = {ZYRTPIPC_COMMANDS(ZYRTP_REQUEST_WRITER)};
@@ -72,9 +72,9 @@ const Writer* findResponseWriter(uint32_t cmdId) {
 
 // The data arguments the engine sends (time values and growable sequences
 // are not among them).
-#define ZYRTP_DATA_WRITER(T, TYPE)                                                             \
-    {ZYRTPIPC_DATA_TYPE_##TYPE, Typed<ZYRTPIPC_DataArg##T, ZYRTPIPC_send_DataArg##T,          \
-                                      ZYRTPIPC_ReleaseDataArg##T>::send,                     \
+#define ZYRTP_DATA_WRITER(T, TYPE)                                                           \
+    {ZYRTPIPC_DATA_TYPE_##TYPE,                                                              \
+     Typed<ZYRTPIPC_DataArg##T, ZYRTPIPC_send_DataArg##T, ZYRTPIPC_ReleaseDataArg##T>::send, \
      Typed<ZYRTPIPC_DataArg##T, ZYRTPIPC_send_DataArg##T, ZYRTPIPC_ReleaseDataArg##T>::release},
 const Writer DATA_WRITERS[] = {
     ZYRTP_DATA_WRITER(Bool, BOOL) ZYRTP_DATA_WRITER(Uint8, UINT8) ZYRTP_DATA_WRITER(Uint16, UINT16)
@@ -198,7 +198,7 @@ bool ZyrTerminalProxySender::pushByteCount(uint16_t termId, uint16_t opId, uint3
         if (pending != _pendingCounts.end() && pending->second.code == code) {
             uint64_t& value = pending->second.value->value;
             value = count > std::numeric_limits<uint64_t>::max() - value ? std::numeric_limits<uint64_t>::max()
-                                                                          : value + count;
+                                                                         : value + count;
             return true;
         }
     }

@@ -26,7 +26,7 @@ void trace(const char* tag, int line, const char* format, ...) ZYRTP_TRACE_PRINT
 
 }  // namespace _zyr::_pi::terminal
 
-#define ZYRTP_TRACE(tag, ...)                                                                 \
-    do {                                                                                      \
+#define ZYRTP_TRACE(tag, ...)                                                                             \
+    do {                                                                                                  \
         if (::_zyr::_pi::terminal::isTracing()) ::_zyr::_pi::terminal::trace(tag, __LINE__, __VA_ARGS__); \
     } while (0)

@@ -139,10 +139,10 @@ TEST_F(SenderFixture, NotificationsOfOneStreamStayTogetherAcrossThreads) {
 TEST_F(SenderFixture, ByteCountsOfAStreamAddUpWhileUnsent) {
     ASSERT_TRUE(sender->pushByteCount(1, 2, 0x04200000, 5));
     ASSERT_TRUE(sender->pushByteCount(1, 2, 0x04200000, 7));
-    ASSERT_TRUE(sender->pushByteCount(1, 3, 0x04200000, 1));   // another stream
-    ASSERT_TRUE(sender->pushByteCount(1, 2, 0x05200000, 9));   // another code
+    ASSERT_TRUE(sender->pushByteCount(1, 3, 0x04200000, 1));  // another stream
+    ASSERT_TRUE(sender->pushByteCount(1, 2, 0x05200000, 9));  // another code
     ASSERT_TRUE(ZyrTerminalProxyUtility::sendUint32(0x04400000, 1, 2, sender.get()));
-    ASSERT_TRUE(sender->pushByteCount(1, 2, 0x05200000, 4));   // after another message
+    ASSERT_TRUE(sender->pushByteCount(1, 2, 0x05200000, 4));  // after another message
     ASSERT_TRUE(sender->pushByteCount(1, 2, 0x05200000, UINT64_MAX));
     ASSERT_EQ(sender->start(), 0);
 
@@ -168,9 +168,7 @@ TEST_F(SenderFixture, AFullQueueHoldsThePusherUntilThereIsRoomButNotACountThatJo
     ASSERT_TRUE(sender->pushByteCount(1, 9, 0x04200000, 1));  // the queue is full now
     ASSERT_TRUE(sender->pushByteCount(1, 9, 0x04200000, 2));  // joins the queued count at once
     std::atomic<bool> pushed{false};
-    std::thread late([&] {
-        pushed = ZyrTerminalProxyUtility::sendUint32(0xABCD, 1, 1, sender.get());
-    });
+    std::thread late([&] { pushed = ZyrTerminalProxyUtility::sendUint32(0xABCD, 1, 1, sender.get()); });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(pushed.load());
     ASSERT_EQ(sender->start(), 0);
