@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "_zyr/_pi/terminal/ZyrTerminalProxySender.h"
+#include "zyrtpipc/element.h"
 #include "zyrtpipc/filter.h"
 #include "zyrtpipc/head.h"
 
@@ -34,8 +35,7 @@ public:
     // The rest of the element after the head the loop has read, and its
     // constructed footer.
     template <class Given>
-    bool receive(ZYRTPIPC_FILTER* filter, int (*recv)(ZYRTPIPC_FILTER*, Command*, const Given*),
-                 const Given& head) {
+    bool receive(ZYRTPIPC_FILTER* filter, int (*recv)(ZYRTPIPC_FILTER*, Command*, const Given*), const Given& head) {
         return _constructed && recv(filter, &value, &head) == 0 && ZYRTPIPC_recv_footer_constructed(filter) == 0;
     }
 
@@ -93,9 +93,17 @@ private:
     bool _processRespTermConfirmUser(const __ZYRTPIPC_CMD_RESP& head);
     bool _processRespTermConfirmPassphrase(const __ZYRTPIPC_CMD_RESP& head);
 
-    // Operation family: requests by group, confirmation answers by code.
+    // Operation family: requests by group, confirmation answers by code
+    // (ZyrTerminalProxyReceiverOperation.cpp).
     bool _processOperation(const __ZYRTPIPC_CMD_REQ& head);
     bool _processRespOperation(const __ZYRTPIPC_CMD_RESP& head);
+    bool _processOperationCreate(const __ZYRTPIPC_CMD_REQ& head);
+    template <class Command, class Create>
+    bool _processOperationCreateOf(const __ZYRTPIPC_CMD_REQ& head, const Command& command, Create create);
+    template <class Command, class Act, class Fill>
+    bool _processOperationControlOf(const __ZYRTPIPC_CMD_REQ& head, const Command& command, Act act, Fill fill);
+    template <class Command, class Deliver>
+    bool _processRespOperationConfirmOf(const __ZYRTPIPC_CMD_RESP& head, const Command& command, Deliver deliver);
 
     ZyrTerminalProxyContext* _context;
     ZYRTPIPC_FILTER* _filter;

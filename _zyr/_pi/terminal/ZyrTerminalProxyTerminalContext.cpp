@@ -35,6 +35,7 @@ ZyrTerminalProxyTerminalContext* ZyrTerminalProxyTerminalContext::createInstance
         auto* context = new (std::nothrow) ZyrTerminalProxyTerminalContext(termId, sender, receiver, terminal.get());
         if (context == nullptr) return nullptr;
         terminal.release();
+        context->_baseDir = baseDir;
         context->_securityHandler.setup(termId, sender);
         context->_eventListener.setup(context, sender);
         context->_statisticsProxy.setup(context, sender, properties->isStatisticsLogTransport(), baseDir);
@@ -60,6 +61,7 @@ ZyrTerminalProxyTerminalContext::~ZyrTerminalProxyTerminalContext() {
     _securityHandler.teardown();
     _joinConnect();
     _teardown();
+    _releaseOperations();
     _terminal.reset();
 }
 
@@ -175,8 +177,8 @@ uint16_t ZyrTerminalProxyTerminalContext::modifyBwlimit(const __ZYRTPIPC_CMD_REQ
     if (request == nullptr) return 22;
     const int64_t send = request->send_limit.unset ? -1 : static_cast<int64_t>(request->send_limit.value);
     const int64_t recv = request->recv_limit.unset ? -1 : static_cast<int64_t>(request->recv_limit.value);
-    const uint16_t result =
-        _callTerminal("updateBandwidthManagement", [&](ZyrTerminal& t) { t.updateBandwidthManagement(send, recv, -1, -1); });
+    const uint16_t result = _callTerminal("updateBandwidthManagement",
+                                          [&](ZyrTerminal& t) { t.updateBandwidthManagement(send, recv, -1, -1); });
     return result == 127 ? 0 : result;
 }
 
@@ -200,6 +202,7 @@ uint16_t ZyrTerminalProxyTerminalContext::onAbort(uint16_t reason) {
 
 void ZyrTerminalProxyTerminalContext::abandon() {
     _securityHandler.teardown();
+    _abandonOperations();
     if (_connecting.load() || _connected.load()) {
         _callTerminal("abort", [](ZyrTerminal& t) { t.abort(0); });
     }
@@ -215,8 +218,7 @@ bool ZyrTerminalProxyTerminalContext::notifyPassphrase(const __ZYRTPIPC_CMD_RESP
     return _securityHandler.notifyPassphrase(answer, passphrase);
 }
 
-bool ZyrTerminalProxyTerminalContext::notifyUnknownServerKeyAccepted(const __ZYRTPIPC_CMD_RESP& answer,
-                                                                     bool accepted) {
+bool ZyrTerminalProxyTerminalContext::notifyUnknownServerKeyAccepted(const __ZYRTPIPC_CMD_RESP& answer, bool accepted) {
     return _securityHandler.notifyUnknownServerKeyAccepted(answer, accepted);
 }
 

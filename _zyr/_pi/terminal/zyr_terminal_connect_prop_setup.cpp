@@ -87,7 +87,9 @@ std::vector<std::string> wordsOf(const std::string& text) {
     return words;
 }
 
-bool equalsIgnoringCase(const std::string& a, const char* b) { return ::strcasecmp(a.c_str(), b) == 0; }
+bool equalsIgnoringCase(const std::string& a, const char* b) {
+    return ::strcasecmp(a.c_str(), b) == 0;
+}
 
 // "set FLAG NAME VALUE", "unset FLAG NAME [VALUE]" or "get NAME"; false
 // when the text is refused.
@@ -155,18 +157,14 @@ uint16_t zyr_terminal_create_prop_setup(zyr::terminal::ZyrTerminalProperties* p,
                                         const __ZYRTPIPC_CMD_REQ_TERM_CREATE* r) {
     if (p == nullptr || r == nullptr) return 22;
     trace(CREATE_TAG, __LINE__, "prop_setup");
-    applyText(CREATE_TAG, "application_name", r->application_name, [&](const std::string& v) {
-        p->setApplicationName(v);
-    });
-    applyText(CREATE_TAG, "statistics_log_path", r->statistics_log_path, [&](const std::string& v) {
-        p->setStatisticsLogPath(v);
-    });
-    applyBool(CREATE_TAG, "statistics_log_application", r->statistics_log_application, [&](bool v) {
-        p->setStatisticsLogApplication(v);
-    });
-    applyBool(CREATE_TAG, "statistics_log_transport", r->statistics_log_transport, [&](bool v) {
-        p->setStatisticsLogTransport(v);
-    });
+    applyText(CREATE_TAG, "application_name", r->application_name,
+              [&](const std::string& v) { p->setApplicationName(v); });
+    applyText(CREATE_TAG, "statistics_log_path", r->statistics_log_path,
+              [&](const std::string& v) { p->setStatisticsLogPath(v); });
+    applyBool(CREATE_TAG, "statistics_log_application", r->statistics_log_application,
+              [&](bool v) { p->setStatisticsLogApplication(v); });
+    applyBool(CREATE_TAG, "statistics_log_transport", r->statistics_log_transport,
+              [&](bool v) { p->setStatisticsLogTransport(v); });
     return 0;
 }
 
@@ -180,13 +178,15 @@ uint16_t zyr_terminal_connect_prop_setup(zyr::terminal::ZyrTerminalConnectProper
         trace(T, __LINE__, "port : %u(%d)", r->port.value, r->port.unset);
         p->setHost(r->host.value, r->port.value);
     }
-    if (!applyList("crypt_method", r->crypt_method, [&] { p->clearCryptMethods(); },
-                   [&](uint16_t v) { p->addCryptMethod(v); }) ||
-        !applyList("digest_method", r->digest_method, [&] { p->clearDigestMethods(); },
-                   [&](uint16_t v) { p->addDigestMethod(v); }) ||
-        !applyList("transport_char_encoding", r->transport_char_encoding,
-                   [&] { p->clearTransportCharacterEncodings(); },
-                   [&](uint16_t v) { p->addTransportCharacterEncoding(v); })) {
+    if (!applyList(
+            "crypt_method", r->crypt_method, [&] { p->clearCryptMethods(); },
+            [&](uint16_t v) { p->addCryptMethod(v); }) ||
+        !applyList(
+            "digest_method", r->digest_method, [&] { p->clearDigestMethods(); },
+            [&](uint16_t v) { p->addDigestMethod(v); }) ||
+        !applyList(
+            "transport_char_encoding", r->transport_char_encoding, [&] { p->clearTransportCharacterEncodings(); },
+            [&](uint16_t v) { p->addTransportCharacterEncoding(v); })) {
         return 22;
     }
     applyUint32(T, "transport_timeout", r->transport_timeout, [&](uint32_t v) { p->setTransportTimeout(v); });
@@ -203,8 +203,7 @@ uint16_t zyr_terminal_connect_prop_setup(zyr::terminal::ZyrTerminalConnectProper
     applyBool(T, "pam_authentication", r->pam_authentication, [&](bool v) { p->setPamAuthentication(v); });
     applyBool(T, "win_logon_user_authentication", r->win_logon_user_authentication,
               [&](bool v) { p->setWinLogonUserAuthentication(v); });
-    applyBool(T, "pub_key_authentication", r->pub_key_authentication,
-              [&](bool v) { p->setPubKeyAuthentication(v); });
+    applyBool(T, "pub_key_authentication", r->pub_key_authentication, [&](bool v) { p->setPubKeyAuthentication(v); });
     applyUint32(T, "transport_protocol", r->transport_protocol,
                 [&](uint32_t v) { p->setTransportProtocol(static_cast<int32_t>(v)); });
     applyBool(T, "compress", r->compress, [&](bool v) { p->setCompress(v); });
