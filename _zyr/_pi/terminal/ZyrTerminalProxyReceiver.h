@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "_zyr/_pi/terminal/ZyrTerminalProxySender.h"
+#include "zyrtpipc/element.h"
 #include "zyrtpipc/filter.h"
 #include "zyrtpipc/head.h"
 
