@@ -58,9 +58,9 @@ class Engine:
         environment.update(env or {})
         self.out_path = os.path.join(work, "engine.out")
         self.err_path = os.path.join(work, "engine.err")
-        self.process = subprocess.Popen([ENGINE, "--app-name=" + APP_NAME] + (args or []), env=environment,
-                                        stdin=subprocess.DEVNULL, stdout=open(self.out_path, "w"),
-                                        stderr=open(self.err_path, "w"))
+        with open(self.out_path, "w") as out, open(self.err_path, "w") as err:
+            self.process = subprocess.Popen([ENGINE, "--app-name=" + APP_NAME] + (args or []), env=environment,
+                                            stdin=subprocess.DEVNULL, stdout=out, stderr=err)
         self.path = "/var/tmp/.zyrtp.%d" % self.process.pid
         self.sock = None
         self.seq = 0
@@ -166,10 +166,10 @@ class TestServer:
                        check=True, capture_output=True)
         with open(user_file, "w") as f:
             f.write("".join("%s:%s\n" % pair for pair in users))
-        self.process = subprocess.Popen([SERVER, "127.0.0.1", "0", key, cert, user_file, "root=" + self.root,
-                                         "terminal", "sessions=%d" % sessions] + list(options),
-                                        stdout=subprocess.PIPE, stderr=open(os.path.join(self.dir, "err"), "w"),
-                                        text=True)
+        with open(os.path.join(self.dir, "err"), "w") as err:
+            self.process = subprocess.Popen([SERVER, "127.0.0.1", "0", key, cert, user_file, "root=" + self.root,
+                                             "terminal", "sessions=%d" % sessions] + list(options),
+                                            stdout=subprocess.PIPE, stderr=err, text=True)
         self.port = None
         self.listening = {}
         deadline = time.monotonic() + TIMEOUT
@@ -190,3 +190,4 @@ class TestServer:
         if self.process.poll() is None:
             self.process.kill()
         self.process.wait()
+        self.process.stdout.close()

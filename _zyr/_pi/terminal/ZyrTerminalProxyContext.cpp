@@ -14,8 +14,7 @@ namespace {
 const char TAG_[] = "_zyr/_pi/terminal/ZyrTerminalProxyContext";
 }  // namespace
 
-ZyrTerminalProxyContext* ZyrTerminalProxyContext::createInstance(ZYRTPIPC_FILTER* filter,
-                                                                 const std::string& baseDir) {
+ZyrTerminalProxyContext* ZyrTerminalProxyContext::createInstance(ZYRTPIPC_FILTER* filter, const std::string& baseDir) {
     return new (std::nothrow) ZyrTerminalProxyContext(filter, baseDir);
 }
 

@@ -28,20 +28,20 @@ int ZyrTerminalProxyReceiver::run() {
             if (ZYRTPIPC_recv_CmdReq(_filter, &head) != 0) return -1;
             ZYRTP_TRACE(TAG_, "CMD REQ received : %08x.", head.cmd_id);
             switch (ZYRTPIPC_CMD_FAMILY(head.cmd_id)) {
-            case ZYRTPIPC_FAMILY_TERM: {
-                bool done = false;
-                if (!_processTerm(head, &done)) return -1;
-                if (done) {
-                    ZYRTP_TRACE(TAG_, "HEADER receiving done.");
-                    return 0;
+                case ZYRTPIPC_FAMILY_TERM: {
+                    bool done = false;
+                    if (!_processTerm(head, &done)) return -1;
+                    if (done) {
+                        ZYRTP_TRACE(TAG_, "HEADER receiving done.");
+                        return 0;
+                    }
+                    break;
                 }
-                break;
-            }
-            case ZYRTPIPC_FAMILY_OPERATION:
-                if (!_processOperation(head)) return -1;
-                break;
-            default:
-                return -1;
+                case ZYRTPIPC_FAMILY_OPERATION:
+                    if (!_processOperation(head)) return -1;
+                    break;
+                default:
+                    return -1;
             }
             ZYRTP_TRACE(TAG_, "CMD REQ received done.");
         } else {
@@ -50,14 +50,14 @@ int ZyrTerminalProxyReceiver::run() {
             ZYRTP_TRACE(TAG_, "CMD RESP received : %08x.", head.cmd_id);
             bool handled = false;
             switch (ZYRTPIPC_CMD_FAMILY(head.cmd_id)) {
-            case ZYRTPIPC_FAMILY_TERM:
-                handled = _processRespTerm(head);
-                break;
-            case ZYRTPIPC_FAMILY_OPERATION:
-                handled = _processRespOperation(head);
-                break;
-            default:
-                break;
+                case ZYRTPIPC_FAMILY_TERM:
+                    handled = _processRespTerm(head);
+                    break;
+                case ZYRTPIPC_FAMILY_OPERATION:
+                    handled = _processRespOperation(head);
+                    break;
+                default:
+                    break;
             }
             if (!handled) return -1;
             ZYRTP_TRACE(TAG_, "CMD RESP received done.");

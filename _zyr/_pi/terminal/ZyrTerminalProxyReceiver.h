@@ -35,8 +35,7 @@ public:
     // The rest of the element after the head the loop has read, and its
     // constructed footer.
     template <class Given>
-    bool receive(ZYRTPIPC_FILTER* filter, int (*recv)(ZYRTPIPC_FILTER*, Command*, const Given*),
-                 const Given& head) {
+    bool receive(ZYRTPIPC_FILTER* filter, int (*recv)(ZYRTPIPC_FILTER*, Command*, const Given*), const Given& head) {
         return _constructed && recv(filter, &value, &head) == 0 && ZYRTPIPC_recv_footer_constructed(filter) == 0;
     }
 

@@ -4,8 +4,12 @@
 
 namespace _zyr::_pi::terminal {
 
-bool ZyrTerminalProxyReceiver::_processOperation(const __ZYRTPIPC_CMD_REQ&) { return false; }
+bool ZyrTerminalProxyReceiver::_processOperation(const __ZYRTPIPC_CMD_REQ&) {
+    return false;
+}
 
-bool ZyrTerminalProxyReceiver::_processRespOperation(const __ZYRTPIPC_CMD_RESP&) { return false; }
+bool ZyrTerminalProxyReceiver::_processRespOperation(const __ZYRTPIPC_CMD_RESP&) {
+    return false;
+}
 
 }  // namespace _zyr::_pi::terminal

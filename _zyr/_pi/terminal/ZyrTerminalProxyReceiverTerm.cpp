@@ -62,32 +62,32 @@ public:
 bool ZyrTerminalProxyReceiver::_processTerm(const __ZYRTPIPC_CMD_REQ& head, bool* done) {
     const uint8_t code = ZYRTPIPC_CMD_CODE(head.cmd_id);
     switch (ZYRTPIPC_CMD_GROUP(head.cmd_id)) {
-    case GROUP_CREATE:
-        return _processTermCreate(head);
-    case GROUP_CONNECT:
-        if (code == 1) return _processTermConnectStart(head);
-        if (code == 2) return _processTermConnectIsWorking(head);
-        if (code == 3) return _processTermConnectGetResult(head);
-        return false;
-    case GROUP_MODIFY:
-        return code == 1 && _processTermModifyBwlimit(head);
-    case GROUP_IS_WORKING:
-        return _processTermIsWorking(head);
-    case GROUP_CLOSE:
-        if (!_processTermClose(head)) return false;
-        *done = true;
-        return true;
-    case GROUP_ABORT:
-        return _processTermAbortOf(head, "ABORT", ZYRTP_IPC_COMMAND(CmdReqTermAbort), ZYRTPIPC_recv_CmdReqTermAbort,
-                                   ZYRTPIPC_CreateCmdRespTermAbort, ZYRTPIPC_ReleaseCmdRespTermAbort, false);
-    case GROUP_ON_ABORT:
-        return _processTermAbortOf(head, "ON_ABORT", ZYRTP_IPC_COMMAND(CmdReqTermOnAbort),
-                                   ZYRTPIPC_recv_CmdReqTermOnAbort, ZYRTPIPC_CreateCmdRespTermOnAbort,
-                                   ZYRTPIPC_ReleaseCmdRespTermOnAbort, true);
-    case GROUP_RELEASE:
-        return _processTermRelease(head);
-    default:
-        return false;
+        case GROUP_CREATE:
+            return _processTermCreate(head);
+        case GROUP_CONNECT:
+            if (code == 1) return _processTermConnectStart(head);
+            if (code == 2) return _processTermConnectIsWorking(head);
+            if (code == 3) return _processTermConnectGetResult(head);
+            return false;
+        case GROUP_MODIFY:
+            return code == 1 && _processTermModifyBwlimit(head);
+        case GROUP_IS_WORKING:
+            return _processTermIsWorking(head);
+        case GROUP_CLOSE:
+            if (!_processTermClose(head)) return false;
+            *done = true;
+            return true;
+        case GROUP_ABORT:
+            return _processTermAbortOf(head, "ABORT", ZYRTP_IPC_COMMAND(CmdReqTermAbort), ZYRTPIPC_recv_CmdReqTermAbort,
+                                       ZYRTPIPC_CreateCmdRespTermAbort, ZYRTPIPC_ReleaseCmdRespTermAbort, false);
+        case GROUP_ON_ABORT:
+            return _processTermAbortOf(head, "ON_ABORT", ZYRTP_IPC_COMMAND(CmdReqTermOnAbort),
+                                       ZYRTPIPC_recv_CmdReqTermOnAbort, ZYRTPIPC_CreateCmdRespTermOnAbort,
+                                       ZYRTPIPC_ReleaseCmdRespTermOnAbort, true);
+        case GROUP_RELEASE:
+            return _processTermRelease(head);
+        default:
+            return false;
     }
 }
 
@@ -277,14 +277,14 @@ bool ZyrTerminalProxyReceiver::_processRespTerm(const __ZYRTPIPC_CMD_RESP& head)
     const uint8_t code = ZYRTPIPC_CMD_CODE(head.cmd_id);
     ZYRTP_TRACE(TAG_, "_processRespTermConfirm: %u", code);
     switch (code) {
-    case 1:
-        return _processRespTermConfirmKnownHost(head);
-    case 2:
-        return _processRespTermConfirmUser(head);
-    case 3:
-        return _processRespTermConfirmPassphrase(head);
-    default:
-        return false;
+        case 1:
+            return _processRespTermConfirmKnownHost(head);
+        case 2:
+            return _processRespTermConfirmUser(head);
+        case 3:
+            return _processRespTermConfirmPassphrase(head);
+        default:
+            return false;
     }
 }
 

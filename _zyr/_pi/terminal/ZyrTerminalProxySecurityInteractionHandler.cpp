@@ -29,7 +29,9 @@ void setBool(ZYRTPIPC_DataArgBool& field, bool value) {
 }
 }  // namespace
 
-ZyrTerminalProxySecurityInteractionHandler::~ZyrTerminalProxySecurityInteractionHandler() { _wipeAnswer(); }
+ZyrTerminalProxySecurityInteractionHandler::~ZyrTerminalProxySecurityInteractionHandler() {
+    _wipeAnswer();
+}
 
 void ZyrTerminalProxySecurityInteractionHandler::setup(uint16_t termId, ZyrTerminalProxySender* sender) {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -180,21 +182,21 @@ bool ZyrTerminalProxySecurityInteractionHandler::onUnknownServerKeyRequested(
     ZYRTP_TRACE(TAG_, "ON UKNOWN SERVER KEY REQUESTED");
     _enterConfirming(KNOWN_HOST);
     __ZYRTPIPC_CMD_REQ_TERM_CONFIRM_KNOWN_HOST* request = ZYRTPIPC_CreateCmdReqTermConfirmKnownHost();
-    if (request == nullptr || !setText(request->hostname, hostname) ||
-        !setText(request->finger_print_alg, algorithm) || !setText(request->finger_print, fingerPrint)) {
+    if (request == nullptr || !setText(request->hostname, hostname) || !setText(request->finger_print_alg, algorithm) ||
+        !setText(request->finger_print, fingerPrint)) {
         ZYRTPIPC_ReleaseCmdReqTermConfirmKnownHost(request);
         _abandon();
     }
     request->head.term_id = _termId;
     setBool(request->new_unknown_host_key, newUnknownHostKey);
     setBool(request->hit_alternative_known_host_key, hitAlternativeKnownHostKey);
-    ZYRTP_TRACE(TAG_, 
-        "CONFIRM KNOWN HOST : term_id=%u, hostname=%s(%d), finger_print_alg=%s(%d), finger_print=%s(%d), "
-        "n/h=%d(%d)/%d(%d)",
-        _termId, request->hostname.value, request->hostname.unset, request->finger_print_alg.value,
-        request->finger_print_alg.unset, request->finger_print.value, request->finger_print.unset,
-        request->new_unknown_host_key.value, request->new_unknown_host_key.unset,
-        request->hit_alternative_known_host_key.value, request->hit_alternative_known_host_key.unset);
+    ZYRTP_TRACE(TAG_,
+                "CONFIRM KNOWN HOST : term_id=%u, hostname=%s(%d), finger_print_alg=%s(%d), finger_print=%s(%d), "
+                "n/h=%d(%d)/%d(%d)",
+                _termId, request->hostname.value, request->hostname.unset, request->finger_print_alg.value,
+                request->finger_print_alg.unset, request->finger_print.value, request->finger_print.unset,
+                request->new_unknown_host_key.value, request->new_unknown_host_key.unset,
+                request->hit_alternative_known_host_key.value, request->hit_alternative_known_host_key.unset);
     _send(request, ZYRTPIPC_ReleaseCmdReqTermConfirmKnownHost);
     return _takeResultAsBool(KNOWN_HOST);
 }

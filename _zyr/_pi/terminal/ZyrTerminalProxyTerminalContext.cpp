@@ -175,8 +175,8 @@ uint16_t ZyrTerminalProxyTerminalContext::modifyBwlimit(const __ZYRTPIPC_CMD_REQ
     if (request == nullptr) return 22;
     const int64_t send = request->send_limit.unset ? -1 : static_cast<int64_t>(request->send_limit.value);
     const int64_t recv = request->recv_limit.unset ? -1 : static_cast<int64_t>(request->recv_limit.value);
-    const uint16_t result =
-        _callTerminal("updateBandwidthManagement", [&](ZyrTerminal& t) { t.updateBandwidthManagement(send, recv, -1, -1); });
+    const uint16_t result = _callTerminal("updateBandwidthManagement",
+                                          [&](ZyrTerminal& t) { t.updateBandwidthManagement(send, recv, -1, -1); });
     return result == 127 ? 0 : result;
 }
 
@@ -215,8 +215,7 @@ bool ZyrTerminalProxyTerminalContext::notifyPassphrase(const __ZYRTPIPC_CMD_RESP
     return _securityHandler.notifyPassphrase(answer, passphrase);
 }
 
-bool ZyrTerminalProxyTerminalContext::notifyUnknownServerKeyAccepted(const __ZYRTPIPC_CMD_RESP& answer,
-                                                                     bool accepted) {
+bool ZyrTerminalProxyTerminalContext::notifyUnknownServerKeyAccepted(const __ZYRTPIPC_CMD_RESP& answer, bool accepted) {
     return _securityHandler.notifyUnknownServerKeyAccepted(answer, accepted);
 }
 

@@ -73,8 +73,8 @@ public:
     int removeOperation(uint16_t operationId);
 
 private:
-    ZyrTerminalProxyTerminalContext(uint16_t termId, ZyrTerminalProxySender* sender,
-                                    ZyrTerminalProxyReceiver* receiver, zyr::terminal::ZyrTerminal* terminal);
+    ZyrTerminalProxyTerminalContext(uint16_t termId, ZyrTerminalProxySender* sender, ZyrTerminalProxyReceiver* receiver,
+                                    zyr::terminal::ZyrTerminal* terminal);
     // Runs call on the terminal; 127 when the tools API throws.
     template <class Call>
     uint16_t _callTerminal(const char* what, Call call);

@@ -99,8 +99,9 @@ void ZyrTerminalProxyTerminalEventListener::sessionNegotiated(const ZyrSessionEv
 }
 
 void ZyrTerminalProxyTerminalEventListener::sessionNegotiationFailed(const ZyrSessionEvent& event) {
-    ZYRTP_TRACE(TAG_, "sess nogotiation failed : %u, %s, %s, %s", event.getReason(), event.getEncryptionCipher().c_str(),
-                event.getServerKeyFingerPrint().c_str(), event.getServerKeyAlgorithm().c_str());
+    ZYRTP_TRACE(TAG_, "sess nogotiation failed : %u, %s, %s, %s", event.getReason(),
+                event.getEncryptionCipher().c_str(), event.getServerKeyFingerPrint().c_str(),
+                event.getServerKeyAlgorithm().c_str());
     _notifySession(event);
 }
 

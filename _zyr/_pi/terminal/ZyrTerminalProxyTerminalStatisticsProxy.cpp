@@ -71,7 +71,9 @@ void closeOnce(int& fd) {
 
 }  // namespace
 
-ZyrTerminalProxyTerminalStatisticsProxy::~ZyrTerminalProxyTerminalStatisticsProxy() { teardown(); }
+ZyrTerminalProxyTerminalStatisticsProxy::~ZyrTerminalProxyTerminalStatisticsProxy() {
+    teardown();
+}
 
 void ZyrTerminalProxyTerminalStatisticsProxy::setup(ZyrTerminalProxyTerminalContext* context,
                                                     ZyrTerminalProxySender* sender, bool saveStatistics,
@@ -239,10 +241,10 @@ void ZyrTerminalProxyTerminalStatisticsProxy::onUpdate(const ZyrTcpStatistics& s
                 static_cast<unsigned long long>(s.rx()), s.identifier().c_str());
     const int fd = _saveStatistics ? _output(TCP, s.identifier(), "tcp") : -1;
     if (fd >= 0) {
-        writeLine(fd, "%s, %llu, %llu, %llu, %llu, %llu, %u, %u, %f, %f, %f, %f", when.substr(0, when.size() - 1).c_str(),
-                  (unsigned long long)s.tx(), (unsigned long long)s.rx(), (unsigned long long)s.txAcq(),
-                  (unsigned long long)s.rxAcq(), (unsigned long long)s.cwnd(), s.rtt(), s.retrans(),
-                  (double)(float)s.txThroughput(), (double)(float)s.rxThroughput(),
+        writeLine(fd, "%s, %llu, %llu, %llu, %llu, %llu, %u, %u, %f, %f, %f, %f",
+                  when.substr(0, when.size() - 1).c_str(), (unsigned long long)s.tx(), (unsigned long long)s.rx(),
+                  (unsigned long long)s.txAcq(), (unsigned long long)s.rxAcq(), (unsigned long long)s.cwnd(), s.rtt(),
+                  s.retrans(), (double)(float)s.txThroughput(), (double)(float)s.rxThroughput(),
                   (double)(float)s.txMeanThroughput(), (double)(float)s.rxMeanThroughput());
         ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy[%u]::save_tcp_stat done.", _termId);
     }
@@ -258,10 +260,10 @@ void ZyrTerminalProxyTerminalStatisticsProxy::onUpdate(const ZyrWsStatistics& s)
                 static_cast<unsigned long long>(s.rx()), s.identifier().c_str());
     const int fd = _saveStatistics ? _output(WS, s.identifier(), "ws") : -1;
     if (fd >= 0) {
-        writeLine(fd, "%s, %llu, %llu, %llu, %llu, %llu, %u, %u, %f, %f, %f, %f", when.substr(0, when.size() - 1).c_str(),
-                  (unsigned long long)s.tx(), (unsigned long long)s.rx(), (unsigned long long)s.txAcq(),
-                  (unsigned long long)s.rxAcq(), (unsigned long long)s.tcp_cwnd(), s.tcp_rtt(), s.tcp_retrans(),
-                  (double)(float)s.txThroughput(), (double)(float)s.rxThroughput(),
+        writeLine(fd, "%s, %llu, %llu, %llu, %llu, %llu, %u, %u, %f, %f, %f, %f",
+                  when.substr(0, when.size() - 1).c_str(), (unsigned long long)s.tx(), (unsigned long long)s.rx(),
+                  (unsigned long long)s.txAcq(), (unsigned long long)s.rxAcq(), (unsigned long long)s.tcp_cwnd(),
+                  s.tcp_rtt(), s.tcp_retrans(), (double)(float)s.txThroughput(), (double)(float)s.rxThroughput(),
                   (double)(float)s.txMeanThroughput(), (double)(float)s.rxMeanThroughput());
         ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy[%u]::save_ws_stat done.", _termId);
     }
@@ -282,9 +284,8 @@ void ZyrTerminalProxyTerminalStatisticsProxy::onUpdate(const ZyrKelvStatistics& 
                   (unsigned long long)s.txAcq(), (unsigned long long)s.rxAcq(), (unsigned long long)s.cwnd(),
                   (unsigned long long)s.rtt(), (unsigned long long)s.retrans(), (unsigned long long)s.cong(),
                   (unsigned long long)s.mss(), (unsigned long long)(s.maxThroughputInBytes() * 8),
-                  (unsigned long long)s.longCtxWait(), (double)(float)s.txThroughput(),
-                  (double)(float)s.rxThroughput(), (double)(float)s.txMeanThroughput(),
-                  (double)(float)s.rxMeanThroughput());
+                  (unsigned long long)s.longCtxWait(), (double)(float)s.txThroughput(), (double)(float)s.rxThroughput(),
+                  (double)(float)s.txMeanThroughput(), (double)(float)s.rxMeanThroughput());
         ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy[%u]::save_kelv_stat done.", _termId);
     }
     _procMixedStat(s, KELV, when);

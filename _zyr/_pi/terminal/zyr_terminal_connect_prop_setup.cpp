@@ -57,7 +57,9 @@ std::vector<std::string> wordsOf(const std::string& text) {
     return words;
 }
 
-bool equalsIgnoringCase(const std::string& a, const char* b) { return ::strcasecmp(a.c_str(), b) == 0; }
+bool equalsIgnoringCase(const std::string& a, const char* b) {
+    return ::strcasecmp(a.c_str(), b) == 0;
+}
 
 // "set FLAG NAME VALUE", "unset FLAG NAME [VALUE]" or "get NAME"; false
 // when the text is refused.
@@ -142,13 +144,15 @@ uint16_t zyr_terminal_connect_prop_setup(zyr::terminal::ZyrTerminalConnectProper
         ZYRTP_TRACE(T, "port : %u(%d)", r->port.value, r->port.unset);
         p->setHost(r->host.value, r->port.value);
     }
-    if (!applyAlgorithms("crypt_method", r->crypt_method, [&] { p->clearCryptMethods(); },
-                   [&](uint16_t v) { p->addCryptMethod(v); }) ||
-        !applyAlgorithms("digest_method", r->digest_method, [&] { p->clearDigestMethods(); },
-                   [&](uint16_t v) { p->addDigestMethod(v); }) ||
-        !applyAlgorithms("transport_char_encoding", r->transport_char_encoding,
-                   [&] { p->clearTransportCharacterEncodings(); },
-                   [&](uint16_t v) { p->addTransportCharacterEncoding(v); })) {
+    if (!applyAlgorithms(
+            "crypt_method", r->crypt_method, [&] { p->clearCryptMethods(); },
+            [&](uint16_t v) { p->addCryptMethod(v); }) ||
+        !applyAlgorithms(
+            "digest_method", r->digest_method, [&] { p->clearDigestMethods(); },
+            [&](uint16_t v) { p->addDigestMethod(v); }) ||
+        !applyAlgorithms(
+            "transport_char_encoding", r->transport_char_encoding, [&] { p->clearTransportCharacterEncodings(); },
+            [&](uint16_t v) { p->addTransportCharacterEncoding(v); })) {
         return 22;
     }
     ZYRTP_APPLY_FIELD(T, p, r, transport_timeout, setTransportTimeout);

@@ -8,7 +8,9 @@ std::string gAppName = "zyr_terminal_proxy_client";
 std::string gBaseDir;
 }  // namespace
 
-void _setup_set_app_name(const std::string& name) { gAppName = name; }
+void _setup_set_app_name(const std::string& name) {
+    gAppName = name;
+}
 
 const std::string& _setup_get_base_dir() {
     if (!gBaseDir.empty()) return gBaseDir;

@@ -71,20 +71,20 @@ int readOptions(int argc, char** argv) {
     int c = 0;
     while ((c = ::getopt_long(argc, argv, "hV", OPTIONS, nullptr)) != -1) {
         switch (c) {
-        case 'h':
-            help = true;
-            break;
-        case 'V':
-            version = true;
-            break;
-        case OPTION_SHOW_LICENSE:
-            license = true;
-            break;
-        case OPTION_APP_NAME:
-            _setup_set_app_name(optarg);
-            break;
-        default:
-            return EXIT_START_FAILED;
+            case 'h':
+                help = true;
+                break;
+            case 'V':
+                version = true;
+                break;
+            case OPTION_SHOW_LICENSE:
+                license = true;
+                break;
+            case OPTION_APP_NAME:
+                _setup_set_app_name(optarg);
+                break;
+            default:
+                return EXIT_START_FAILED;
         }
     }
     if (help) {

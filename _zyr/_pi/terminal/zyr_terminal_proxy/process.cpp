@@ -48,8 +48,8 @@ bool answer(ZYRTPIPC_FILTER* filter, const __ZYRTPIPC_CMD_REQ& head, uint16_t re
 
 // The per-process log and the IPC library's lines in it.
 void openProcessLog(const __ZYRTPIPC_CMD_REQ_PROC_BEGIN& r) {
-    const int32_t keep = static_cast<int32_t>(r.term_proxy_log_keep_time.unset ? DEFAULT_KEEP_TIME
-                                                                               : r.term_proxy_log_keep_time.value);
+    const int32_t keep =
+        static_cast<int32_t>(r.term_proxy_log_keep_time.unset ? DEFAULT_KEEP_TIME : r.term_proxy_log_keep_time.value);
     _cleanup_old_logs(keep);
     const std::string path = _setup_get_base_dir() + "/zyr_terminal_proxy." + std::to_string(::getpid()) + ".log";
     if (ZYRTPILogCreate(path.c_str())) _zyr::_pi::terminal::setTraceWriter(_ZYRTPITrace);
@@ -111,8 +111,8 @@ bool _process_begin(ZYRTPIPC_FILTER* filter, uint16_t* result) {
     __ZYRTPIPC_CMD_REQ_PROC_BEGIN request{};
     if (ZYRTPIPC_CmdReqProcBeginConstruct(&request) != 0) return false;
     __ZYRTPIPC_CMD_REQ head{};
-    bool done = readProcessRequest(filter, ZYRTPIPC_CMD_ID_PROC_BEGIN >> 16, &request, ZYRTPIPC_recv_CmdReqProcBegin,
-                                   &head);
+    bool done =
+        readProcessRequest(filter, ZYRTPIPC_CMD_ID_PROC_BEGIN >> 16, &request, ZYRTPIPC_recv_CmdReqProcBegin, &head);
     if (done) {
         *result = configure(request);
         done = answer(filter, head, *result, ZYRTPIPC_CreateCmdRespProcBegin, ZYRTPIPC_ReleaseCmdRespProcBegin,

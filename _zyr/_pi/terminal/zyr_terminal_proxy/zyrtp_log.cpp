@@ -64,10 +64,18 @@ void ZYRTPLogHandleRelease(ZYRTPLOG_HANDLE* handle) {
     std::free(handle);
 }
 
-bool ZYRTPGLogCreate(const char* path) { return createLog(gGeneralLog, path); }
-void ZYRTPGLogRelease(void) { releaseLog(gGeneralLog); }
-bool ZYRTPILogCreate(const char* path) { return createLog(gProcessLog, path); }
-void ZYRTPILogRelease(void) { releaseLog(gProcessLog); }
+bool ZYRTPGLogCreate(const char* path) {
+    return createLog(gGeneralLog, path);
+}
+void ZYRTPGLogRelease(void) {
+    releaseLog(gGeneralLog);
+}
+bool ZYRTPILogCreate(const char* path) {
+    return createLog(gProcessLog, path);
+}
+void ZYRTPILogRelease(void) {
+    releaseLog(gProcessLog);
+}
 
 void _ZYRTPGLog(const char* tag, const void*, int line, int bare, const char* format, ...) {
     va_list values;
@@ -106,22 +114,41 @@ void _ZYRTPLog(ZYRTPLOG_HANDLE* handle, const char* tag, const void*, int line, 
     if (!handle->standardOutput) std::fflush(out);
 }
 
-void _ZYRTPITrace(const char* tag, int line, const char* text) { _ZYRTPILog(tag, nullptr, line, 0, "%s", text); }
+void _ZYRTPITrace(const char* tag, int line, const char* text) {
+    _ZYRTPILog(tag, nullptr, line, 0, "%s", text);
+}
 
 namespace {
 
 void ipcLine(const char* word, const char* tag, int line, const char* text) {
     _ZYRTPILog("_zyr/_pi/terminal/zyr_terminal_proxy", nullptr, __LINE__, 1, "%s:L%d %s %s", tag, line, word, text);
 }
-void _log(const char* tag, int line, const char* text) { ipcLine("     ", tag, line, text); }
-void _log_debug(const char* tag, int line, const char* text) { ipcLine("DEBUG", tag, line, text); }
-void _log_info(const char* tag, int line, const char* text) { ipcLine("INFO ", tag, line, text); }
-void _log_warn(const char* tag, int line, const char* text) { ipcLine("WARN ", tag, line, text); }
-void _log_err(const char* tag, int line, const char* text) { ipcLine("ERR  ", tag, line, text); }
-void _log_crit(const char* tag, int line, const char* text) { ipcLine("CRIT ", tag, line, text); }
-void _log_alert(const char* tag, int line, const char* text) { ipcLine("ALERT", tag, line, text); }
-void _log_emerge(const char* tag, int line, const char* text) { ipcLine("EMERG", tag, line, text); }
+void _log(const char* tag, int line, const char* text) {
+    ipcLine("     ", tag, line, text);
+}
+void _log_debug(const char* tag, int line, const char* text) {
+    ipcLine("DEBUG", tag, line, text);
+}
+void _log_info(const char* tag, int line, const char* text) {
+    ipcLine("INFO ", tag, line, text);
+}
+void _log_warn(const char* tag, int line, const char* text) {
+    ipcLine("WARN ", tag, line, text);
+}
+void _log_err(const char* tag, int line, const char* text) {
+    ipcLine("ERR  ", tag, line, text);
+}
+void _log_crit(const char* tag, int line, const char* text) {
+    ipcLine("CRIT ", tag, line, text);
+}
+void _log_alert(const char* tag, int line, const char* text) {
+    ipcLine("ALERT", tag, line, text);
+}
+void _log_emerge(const char* tag, int line, const char* text) {
+    ipcLine("EMERG", tag, line, text);
+}
 
 }  // namespace
 
-const ZYRTPIPC_LOGGING _LOGGING = {_log, _log_debug, _log_info, _log_warn, _log_err, _log_crit, _log_alert, _log_emerge};
+const ZYRTPIPC_LOGGING _LOGGING = {_log,     _log_debug, _log_info,  _log_warn,
+                                   _log_err, _log_crit,  _log_alert, _log_emerge};
