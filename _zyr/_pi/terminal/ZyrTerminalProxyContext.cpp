@@ -18,6 +18,9 @@ ZyrTerminalProxyContext* ZyrTerminalProxyContext::createInstance(ZYRTPIPC_FILTER
     return new (std::nothrow) ZyrTerminalProxyContext(filter, baseDir);
 }
 
+ZyrTerminalProxyContext::ZyrTerminalProxyContext(ZYRTPIPC_FILTER* filter, std::string baseDir)
+    : _filter(filter), _baseDir(std::move(baseDir)) {}
+
 ZyrTerminalProxyContext::~ZyrTerminalProxyContext() {
     std::vector<ZyrTerminalProxyTerminalContext*> left;
     {

@@ -56,8 +56,7 @@ public:
     int removeOperation(uint16_t termId, uint16_t operationId);
 
 private:
-    ZyrTerminalProxyContext(ZYRTPIPC_FILTER* filter, std::string baseDir)
-        : _filter(filter), _baseDir(std::move(baseDir)) {}
+    ZyrTerminalProxyContext(ZYRTPIPC_FILTER* filter, std::string baseDir);
 
     ZYRTPIPC_FILTER* _filter;
     const std::string _baseDir;

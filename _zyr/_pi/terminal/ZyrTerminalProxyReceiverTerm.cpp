@@ -48,7 +48,7 @@ public:
     bool take(const ZYRTPIPC_DataArgNTS& field) {
         if (field.unset) return false;
         char buffer[ANSWER_CAPACITY];
-        uint16_t length = 0;
+        uint16_t length = sizeof(buffer);
         const bool taken = ZYRTPIPC_DataArgNTSGetValue(&field, buffer, &length) == 0;
         if (taken) text.assign(buffer, length);
         OPENSSL_cleanse(buffer, sizeof(buffer));

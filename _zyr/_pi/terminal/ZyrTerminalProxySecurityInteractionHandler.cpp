@@ -89,6 +89,7 @@ void ZyrTerminalProxySecurityInteractionHandler::_abandon() {
 template <class Request>
 void ZyrTerminalProxySecurityInteractionHandler::_send(Request* request, void (*release)(Request*)) {
     std::unique_lock<std::mutex> lock(_mutex);
+    const uint32_t cmdId = request->head.req.cmd_id;
     uint16_t seq = 0;
     // Held across the push: the answer cannot be delivered before the open
     // question knows its sequence.
@@ -97,7 +98,8 @@ void ZyrTerminalProxySecurityInteractionHandler::_send(Request* request, void (*
         lock.unlock();
         _abandon();
     }
-    _question.cmd_id = request->head.req.cmd_id;
+    // The request belongs to the sender now.
+    _question.cmd_id = cmdId;
     _question.seq = seq;
 }
 

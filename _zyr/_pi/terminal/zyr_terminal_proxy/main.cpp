@@ -15,6 +15,7 @@
 #include "_zyr/_pi/terminal/ZyrTerminalProxyTrace.h"
 #include "_zyr/_pi/terminal/zyr_terminal_proxy/zyr_terminal_proxy.h"
 #include "_zyr/_pi/terminal/zyr_terminal_proxy/zyrtp_log.h"
+#include "engine/protocol/security/ZyrsKeyStore.h"
 #include "engine/tools-api/ZyrLibrary.h"
 #include "engine/transport/kelv/kelv_api.h"
 #include "sefo/_std/umask/umask.h"
@@ -27,6 +28,8 @@ namespace {
 const char PROGRAM_NAME[] = "ZYR terminal proxy (zyr_terminal_proxy)";
 const char PROGRAM_VERSION[] = "0.10.1_5";
 const char PLATFORM_NAME[] = "Linux";
+// The trust anchors of the server certificates: the system's CA bundle.
+const char SYSTEM_CA_FILE[] = "/etc/ssl/certs/ca-certificates.crt";
 
 // Exit statuses: a run that ended with process-end; a run the client broke
 // off or never began properly; a start-up that failed.
@@ -154,6 +157,7 @@ int main(int argc, char** argv) {
         return EXIT_START_FAILED;
     }
     ZYRTP_GLOG("ZYRTPIPC Startup OK.");
+    _zyr::security::ZyrsKeyStore::setup(SYSTEM_CA_FILE, "");
     ::signal(SIGPIPE, SIG_IGN);
 
     char path[108];
