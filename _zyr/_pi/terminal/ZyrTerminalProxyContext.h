@@ -9,6 +9,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "_zyr/_pi/terminal/ZyrTerminalProxyReceiver.h"
+#include "_zyr/_pi/terminal/ZyrTerminalProxySender.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxySequenceGenerator.h"
 #include "zyrtpipc/cmd/term/term.h"
 #include "zyrtpipc/filter.h"

@@ -93,9 +93,17 @@ private:
     bool _processRespTermConfirmUser(const __ZYRTPIPC_CMD_RESP& head);
     bool _processRespTermConfirmPassphrase(const __ZYRTPIPC_CMD_RESP& head);
 
-    // Operation family: requests by group, confirmation answers by code.
+    // Operation family: requests by group, confirmation answers by code
+    // (ZyrTerminalProxyReceiverOperation.cpp).
     bool _processOperation(const __ZYRTPIPC_CMD_REQ& head);
     bool _processRespOperation(const __ZYRTPIPC_CMD_RESP& head);
+    bool _processOperationCreate(const __ZYRTPIPC_CMD_REQ& head);
+    template <class Command, class Create>
+    bool _processOperationCreateOf(const __ZYRTPIPC_CMD_REQ& head, const Command& command, Create create);
+    template <class Command, class Act, class Fill>
+    bool _processOperationControlOf(const __ZYRTPIPC_CMD_REQ& head, const Command& command, Act act, Fill fill);
+    template <class Command, class Deliver>
+    bool _processRespOperationConfirmOf(const __ZYRTPIPC_CMD_RESP& head, const Command& command, Deliver deliver);
 
     ZyrTerminalProxyContext* _context;
     ZYRTPIPC_FILTER* _filter;

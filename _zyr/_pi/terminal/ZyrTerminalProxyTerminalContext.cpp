@@ -35,6 +35,7 @@ ZyrTerminalProxyTerminalContext* ZyrTerminalProxyTerminalContext::createInstance
         auto* context = new (std::nothrow) ZyrTerminalProxyTerminalContext(termId, sender, receiver, terminal.get());
         if (context == nullptr) return nullptr;
         terminal.release();
+        context->_baseDir = baseDir;
         context->_securityHandler.setup(termId, sender);
         context->_eventListener.setup(context, sender);
         context->_statisticsProxy.setup(context, sender, properties->isStatisticsLogTransport(), baseDir);
@@ -60,6 +61,7 @@ ZyrTerminalProxyTerminalContext::~ZyrTerminalProxyTerminalContext() {
     _securityHandler.teardown();
     _joinConnect();
     _teardown();
+    _releaseOperations();
     _terminal.reset();
 }
 
@@ -200,6 +202,7 @@ uint16_t ZyrTerminalProxyTerminalContext::onAbort(uint16_t reason) {
 
 void ZyrTerminalProxyTerminalContext::abandon() {
     _securityHandler.teardown();
+    _abandonOperations();
     if (_connecting.load() || _connected.load()) {
         _callTerminal("abort", [](ZyrTerminal& t) { t.abort(0); });
     }

@@ -18,12 +18,14 @@
 #include "_zyr/_pi/terminal/ZyrTerminalProxySequenceGenerator.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyTerminalEventListener.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyTerminalStatisticsProxy.h"
+#include "zyrtpipc/cmd/operation/create.h"
 #include "zyrtpipc/cmd/term/connect_start.h"
 #include "zyrtpipc/cmd/term/term.h"
 
 namespace zyr::terminal {
 class ZyrTerminal;
 class ZyrTerminalConnectProperties;
+class ZyrTerminalOperationProperties;
 }  // namespace zyr::terminal
 
 namespace _zyr::_pi::terminal {
@@ -67,6 +69,33 @@ public:
     bool notifyPassphrase(const __ZYRTPIPC_CMD_RESP& answer, const std::string& passphrase);
     bool notifyUnknownServerKeyAccepted(const __ZYRTPIPC_CMD_RESP& answer, bool accepted);
 
+    // The operation creators (ZyrTerminalProxyTerminalContextOperations.cpp):
+    // each fills its kind's properties from the request and registers the
+    // new operation under the next free id; *created is the operation with
+    // the creator's reference. 0, 12 for a kind the tools API does not make
+    // yet or no memory, 22 a null argument, 127 the tools API refused, or
+    // the property set-up's code.
+    uint16_t createTransferOperation(const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_TRANSFER* request,
+                                     ZyrTerminalProxyOperationContext** created);
+    uint16_t createRemoveOperation(const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_REMOVE* request,
+                                   ZyrTerminalProxyOperationContext** created);
+    uint16_t createListRawOperation(const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_LISTRAW* request,
+                                    ZyrTerminalProxyOperationContext** created);
+    uint16_t createMakeDirectoryOperation(const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_MKD* request,
+                                          ZyrTerminalProxyOperationContext** created);
+    uint16_t createPrintWorkingDirectoryOperation(const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_PWD* request,
+                                                  ZyrTerminalProxyOperationContext** created);
+    uint16_t createChangeWorkingDirectoryOperation(const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_CWD* request,
+                                                   ZyrTerminalProxyOperationContext** created);
+    uint16_t createRenameOperation(const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_RENAME* request,
+                                   ZyrTerminalProxyOperationContext** created);
+    uint16_t createLinkOperation(const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_LINK* request,
+                                 ZyrTerminalProxyOperationContext** created);
+    uint16_t createChangeAttributeOperation(const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_CHATTR* request,
+                                            ZyrTerminalProxyOperationContext** created);
+    uint16_t createRemoteOperationOperation(const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_ROP* request,
+                                            ZyrTerminalProxyOperationContext** created);
+
     // The operation with one reference added for the caller, or null.
     ZyrTerminalProxyOperationContext* findOperation(uint16_t operationId);
     // The number of entries removed (0 or 1).
@@ -84,10 +113,18 @@ private:
     void _joinConnect();
     // Drops the map's reference of every operation still registered.
     void _releaseOperations();
+    // Answers every open question of the operations no.
+    void _abandonOperations();
+    template <class Props, class Request, class Setup>
+    uint16_t _createOperation(const Request* request, Setup setup, ZyrTerminalProxyOperationContext** created);
+    uint16_t _createOperationContext(const zyr::terminal::ZyrTerminalOperationProperties& properties, bool fileFilter,
+                                     ZyrTerminalProxyOperationContext** created);
 
     const uint16_t _termId;
     ZyrTerminalProxySender* const _sender;
     ZyrTerminalProxyReceiver* const _receiver;
+    // Where the operations' recording files go.
+    std::string _baseDir;
     std::unique_ptr<zyr::terminal::ZyrTerminal> _terminal;
     std::unique_ptr<zyr::terminal::ZyrTerminalConnectProperties> _connectProperties;
     ZyrTerminalProxySequenceGenerator _operationIds;

@@ -38,17 +38,17 @@ void applyNoApplicationIO(zyr::terminal::ZyrTerminalOperationProperties* props,
 void applyAtomicLikeSaving(zyr::terminal::ZyrTerminalOperationProperties* props,
                            const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE* r) {
     if (isFieldSet(r->use_atomic_like_saving)) {
-        props->setAtomicLikeSaving(
-            r->use_atomic_like_saving.value != 0, valueOr<bool>(r->exchange_atomic_like_saving_params, false),
-            valueOr<std::string>(r->atomic_like_saving_prefix, ""),
-            valueOr<std::string>(r->atomic_like_saving_suffix, ""),
-            valueOr<uint16_t>(r->atomic_like_saving_random_prefix_length, 0),
-            valueOr<uint16_t>(r->atomic_like_saving_random_suffix_length, 0),
-            valueOr<std::string>(r->atomic_like_saving_temp_dir, ""),
-            valueOr<std::string>(r->atomic_like_saving_part_dir, ""),
-            valueOr<int64_t>(r->atomic_like_saving_threshold, 0),
-            valueOr<bool>(r->atomic_like_saving_keep_on_abort, false),
-            valueOr<bool>(r->atomic_like_saving_keep_on_part_dir, false));
+        props->setAtomicLikeSaving(r->use_atomic_like_saving.value != 0,
+                                   valueOr<bool>(r->exchange_atomic_like_saving_params, false),
+                                   valueOr<std::string>(r->atomic_like_saving_prefix, ""),
+                                   valueOr<std::string>(r->atomic_like_saving_suffix, ""),
+                                   valueOr<uint16_t>(r->atomic_like_saving_random_prefix_length, 0),
+                                   valueOr<uint16_t>(r->atomic_like_saving_random_suffix_length, 0),
+                                   valueOr<std::string>(r->atomic_like_saving_temp_dir, ""),
+                                   valueOr<std::string>(r->atomic_like_saving_part_dir, ""),
+                                   valueOr<int64_t>(r->atomic_like_saving_threshold, 0),
+                                   valueOr<bool>(r->atomic_like_saving_keep_on_abort, false),
+                                   valueOr<bool>(r->atomic_like_saving_keep_on_part_dir, false));
     }
     traceField(OP_TAG, "use_atomic_like_saving", r->use_atomic_like_saving);
     traceField(OP_TAG, "exchange_atomic_like_saving_params", r->exchange_atomic_like_saving_params);
@@ -155,7 +155,8 @@ uint16_t zyr_terminal_chattr_prop_setup(zyr::terminal::ZyrTerminalChangeAttribut
 uint16_t zyr_terminal_cwd_prop_setup(zyr::terminal::ZyrTerminalChangeWorkingDirectoryOperationProperties* p,
                                      const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_CWD* r) {
     constexpr const char* TAG = "_zyr/_pi/terminal/zyr_terminal_cwd";
-    return setupKind(TAG, p, r, [] {}, [&] { ZYRTP_APPLY_FIELD(TAG, p, r, new_work_dir, setNewWorkingDirectory); });
+    return setupKind(
+        TAG, p, r, [] {}, [&] { ZYRTP_APPLY_FIELD(TAG, p, r, new_work_dir, setNewWorkingDirectory); });
 }
 
 uint16_t zyr_terminal_link_prop_setup(zyr::terminal::ZyrTerminalLinkOperationProperties* p,
@@ -200,10 +201,12 @@ uint16_t zyr_terminal_mkd_prop_setup(zyr::terminal::ZyrTerminalMakeDirectoryOper
 uint16_t zyr_terminal_pwd_prop_setup(zyr::terminal::ZyrTerminalPrintWorkingDirectoryOperationProperties* p,
                                      const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_PWD* r) {
     constexpr const char* TAG = "_zyr/_pi/terminal/zyr_terminal_pwd";
-    return setupKind(TAG, p, r, [] {}, [&] {
-        ZYRTP_APPLY_FIELD(TAG, p, r, logical, setLogical);
-        ZYRTP_APPLY_FIELD(TAG, p, r, physical, setPhysical);
-    });
+    return setupKind(
+        TAG, p, r, [] {},
+        [&] {
+            ZYRTP_APPLY_FIELD(TAG, p, r, logical, setLogical);
+            ZYRTP_APPLY_FIELD(TAG, p, r, physical, setPhysical);
+        });
 }
 
 uint16_t zyr_terminal_remove_prop_setup(zyr::terminal::ZyrTerminalRemoveOperationProperties* p,
@@ -224,8 +227,7 @@ uint16_t zyr_terminal_rename_prop_setup(zyr::terminal::ZyrTerminalRenameOperatio
                                         const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_RENAME* r) {
     constexpr const char* TAG = "_zyr/_pi/terminal/zyr_terminal_rename";
     return setupKind(
-        TAG, p, r,
-        [&] { applyList(TAG, "sources[%d]%s", r->sources, [&](const std::string& s) { p->addSource(s); }); },
+        TAG, p, r, [&] { applyList(TAG, "sources[%d]%s", r->sources, [&](const std::string& s) { p->addSource(s); }); },
         [&] {
             ZYRTP_APPLY_FIELD(TAG, p, r, force, setForce);
             ZYRTP_APPLY_FIELD(TAG, p, r, interactive, setInteractive);

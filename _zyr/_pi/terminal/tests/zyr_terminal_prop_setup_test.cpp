@@ -38,7 +38,8 @@ inline void add(ZYRTPIPC_DataArgNormalSeqNTS& list, const char* text) {
 struct TransferFixture : ::testing::Test {
     zyrtptest::TraceCapture trace;
     Transfer* request = ZYRTPIPC_CreateCmdReqOperationCreateTransfer();
-    std::unique_ptr<ZyrTerminalTransferOperationProperties> props{ZyrTerminalTransferOperationProperties::createInstance()};
+    std::unique_ptr<ZyrTerminalTransferOperationProperties> props{
+        ZyrTerminalTransferOperationProperties::createInstance()};
     std::unique_ptr<ZyrTerminalTransferOperationProperties> defaults{
         ZyrTerminalTransferOperationProperties::createInstance()};
     bool fileFilter = true;
@@ -80,12 +81,18 @@ struct FieldRow {
     std::function<bool(const ZyrTerminalTransferOperationProperties&)> applied;
 };
 
-#define ZYRTPTEST_BOOL(field, getter) \
-    FieldRow{#field, [](Transfer* r) { set(r->field, 1); }, [](const auto& p) { return p.getter() == true; }}
-#define ZYRTPTEST_NUMBER(field, getter, value) \
-    FieldRow{#field, [](Transfer* r) { set(r->field, value); }, [](const auto& p) { return p.getter() == value; }}
-#define ZYRTPTEST_TEXT(field, getter, value) \
-    FieldRow{#field, [](Transfer* r) { set(r->field, value); }, [](const auto& p) { return p.getter() == value; }}
+#define ZYRTPTEST_BOOL(field, getter)                                                                    \
+    FieldRow {                                                                                           \
+#field, [](Transfer * r) { set(r->field, 1); }, [](const auto& p) { return p.getter() == true; } \
+    }
+#define ZYRTPTEST_NUMBER(field, getter, value)                                                                \
+    FieldRow {                                                                                                \
+#field, [](Transfer * r) { set(r->field, value); }, [](const auto& p) { return p.getter() == value; } \
+    }
+#define ZYRTPTEST_TEXT(field, getter, value)                                                                  \
+    FieldRow {                                                                                                \
+#field, [](Transfer * r) { set(r->field, value); }, [](const auto& p) { return p.getter() == value; } \
+    }
 
 const FieldRow TRANSFER_FIELDS[] = {
     ZYRTPTEST_NUMBER(copy_mode, getCopyMode, 5),
@@ -200,8 +207,7 @@ const FieldRow TRANSFER_FIELDS[] = {
     ZYRTPTEST_BOOL(ahead_listing, getAheadListing),
     FieldRow{"sync_ex_include_modified_newer", [](Transfer* r) { set(r->sync_ex_include_modified_newer, 0); },
              [](const auto& p) { return !p.isSyncExIncludeModifiedNewer(); }},
-    FieldRow{"sync_ex_exclude_modified_size_ident",
-             [](Transfer* r) { set(r->sync_ex_exclude_modified_size_ident, 0); },
+    FieldRow{"sync_ex_exclude_modified_size_ident", [](Transfer* r) { set(r->sync_ex_exclude_modified_size_ident, 0); },
              [](const auto& p) { return !p.isSyncExExcludeModifiedSizeIdent(); }},
 };
 
@@ -209,7 +215,8 @@ TEST_F(TransferFixture, EachFieldReachesItsProperty) {
     for (const FieldRow& row : TRANSFER_FIELDS) {
         SCOPED_TRACE(row.name);
         Transfer* one = ZYRTPIPC_CreateCmdReqOperationCreateTransfer();
-        std::unique_ptr<ZyrTerminalTransferOperationProperties> p(ZyrTerminalTransferOperationProperties::createInstance());
+        std::unique_ptr<ZyrTerminalTransferOperationProperties> p(
+            ZyrTerminalTransferOperationProperties::createInstance());
         row.fill(one);
         bool flag = false;
         ASSERT_EQ(zyr_terminal_transfer_prop_setup(p.get(), flag, one), 0);
@@ -260,7 +267,8 @@ TEST_F(TransferFixture, ResumingNeedsTrueAndAPath) {
     EXPECT_TRUE(props->isResuming());
     EXPECT_EQ(props->getResumingInfoPath(), "/var/tmp/transfer.out");
 
-    std::unique_ptr<ZyrTerminalTransferOperationProperties> other(ZyrTerminalTransferOperationProperties::createInstance());
+    std::unique_ptr<ZyrTerminalTransferOperationProperties> other(
+        ZyrTerminalTransferOperationProperties::createInstance());
     set(request->resuming, 0);
     ASSERT_EQ(zyr_terminal_transfer_prop_setup(other.get(), fileFilter, request), 0);
     EXPECT_FALSE(other->isResuming());
