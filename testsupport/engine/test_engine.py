@@ -46,15 +46,20 @@ class EngineTest(unittest.TestCase):
         self.engines.append(e)
         return e.connect()
 
-    def start_server(self, **kwargs):
+    def start_server(self, options=(), **kwargs):
         keys = os.path.join(self.work, "keys")
         os.makedirs(keys, exist_ok=True)
         self.key = os.path.join(keys, "id")
-        subprocess.run(["ssh-keygen", "-q", "-t", "ed25519", "-N", KEY_PASSPHRASE, "-f", self.key], check=True)
+        if not os.path.exists(self.key):
+            subprocess.run(["ssh-keygen", "-q", "-t", "ed25519", "-N", KEY_PASSPHRASE, "-f", self.key], check=True)
         with open(os.path.join(keys, USER + ".keys"), "w") as f, open(self.key + ".pub") as pub:
             f.write(pub.read())
-        self.server = E.TestServer(self.work, [(USER, SERVER_PASSWORD)],
-                                   options=["authorized-keys=" + os.path.join(keys, "%u.keys")], **kwargs)
+        if self.server:
+            self.server.stop()
+        self.server = E.TestServer(os.path.join(self.work, "server%d" % len(os.listdir(self.work))),
+                                   [(USER, SERVER_PASSWORD)],
+                                   options=["authorized-keys=" + os.path.join(keys, "%u.keys")] + list(options),
+                                   **kwargs)
         return self.server
 
     def connect_fields(self, **extra):
@@ -136,6 +141,20 @@ class Session(EngineTest):
             log = f.read()
         self.assertIn("TERM CLOSE OUT id=1", log)
         self.assertTrue(any(n.startswith("stat.%d." % e.process.pid) for n in names), names)
+
+    def test_kelv_and_several_channels(self):
+        for name, options, extra in (("kelv", ["kelv=0"], dict(transport_protocol=E.KELV)),
+                                     ("two channels", ["channels=2"], dict(mcd=2))):
+            with self.subTest(name):
+                server = self.start_server(sessions=2, options=options)
+                if "kelv" in server.listening:
+                    extra.update(kelv_port=server.listening["kelv"], port=server.listening["kelv"])
+                e = self.start_engine()
+                e.begin()
+                term, reason = self.connect_terminal(e, **extra)
+                self.assertEqual(reason, 0)
+                self.assertEqual(e.call("term_close", term_id=term)["head"]["result"], 0)
+                self.assertEqual(self.end(e), 0)
 
     def test_no_secret_reaches_any_file_or_output(self):
         self.start_server(sessions=2)

@@ -62,9 +62,9 @@ protected:
 TEST_F(SecurityQuestions, OnlyTheAnswerToTheOpenRequestIsTaken) {
     auto asked = std::async(std::launch::async, [&] { return handler.onUsernameRequested("server", ""); });
     __ZYRTPIPC_CMD_REQ_TERM_CONFIRM_USER request{};
-    const __ZYRTPIPC_CMD_REQ head = readRequest(request, ZYRTPIPC_CmdReqTermConfirmUserConstruct,
-                                                ZYRTPIPC_CmdReqTermConfirmUserDestruct,
-                                                ZYRTPIPC_recv_CmdReqTermConfirmUser);
+    const __ZYRTPIPC_CMD_REQ head =
+        readRequest(request, ZYRTPIPC_CmdReqTermConfirmUserConstruct, ZYRTPIPC_CmdReqTermConfirmUserDestruct,
+                    ZYRTPIPC_recv_CmdReqTermConfirmUser);
     EXPECT_EQ(head.cmd_id, ZYRTPIPC_CMD_ID_TERM_CONFIRM_USER);
     EXPECT_TRUE(handler.isAsking());
     // A passphrase answer, and the right answer with another sequence.
