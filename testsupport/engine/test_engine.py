@@ -271,7 +271,7 @@ class HostileClient(EngineTest):
     def broken_after_begin(self, data, begin=True):
         e = self.start_engine()
         if begin:
-            self.assertEqual(e.begin()["head"]["result"], 0)
+            self.assertEqual(e.begin(ipc_log=1)["head"]["result"], 0)
         e.send_bytes(data)
         status = e.finish()
         self.assertNotEqual(status, 0)
@@ -299,7 +299,12 @@ class HostileClient(EngineTest):
                  "process-end in the loop": process_end_in_loop, "half a message": create[:len(create) // 2]}
         for name, case in cases.items():
             with self.subTest(name):
-                self.broken_after_begin(case)
+                e = self.broken_after_begin(case)
+                if name == "footer disagrees":
+                    # The IPC library's failure line, bare, with its level word.
+                    with open(os.path.join(e.base, "zyr_terminal_proxy.%d.log" % e.process.pid)) as f:
+                        self.assertRegex(f.read(), r"(?m)^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{3} [0-9a-f]{16}:"
+                                                   r"zyrtpipc/\S+:L\d+ INFO  \S")
 
     def test_a_first_message_other_than_process_begin_gets_no_answer(self):
         e = self.broken_after_begin(W.encode_message(E.message("request", "term_create", 1)), begin=False)
