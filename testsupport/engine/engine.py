@@ -73,9 +73,18 @@ class Engine:
             if self.process.poll() is not None or time.monotonic() > deadline:
                 raise AssertionError("the engine made no socket (status %s)" % self.process.poll())
             time.sleep(0.01)
-        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self.sock.settimeout(TIMEOUT)
-        self.sock.connect(self.path)
+        # The path appears when the socket is bound, a moment before it listens.
+        while True:
+            self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            self.sock.settimeout(TIMEOUT)
+            try:
+                self.sock.connect(self.path)
+                break
+            except ConnectionRefusedError:
+                self.sock.close()
+                if self.process.poll() is not None or time.monotonic() > deadline:
+                    raise
+                time.sleep(0.01)
         self.reader = W.Reader(lambda n: self.sock.recv(n))
         return self
 
@@ -118,8 +127,8 @@ class Engine:
         if given is None:
             return
         fields = given(question) if callable(given) else given
-        self.send("response", question["name"], seq=question["head"]["seq"], term_id=question["head"]["term_id"],
-                  **fields)
+        ids = {k: question["head"][k] for k in ("term_id", "operation_id") if k in question["head"]}
+        self.send("response", question["name"], seq=question["head"]["seq"], **ids, **fields)
 
     def begin(self, **fields):
         fields.setdefault("term_proxy_log", 1)

@@ -13,6 +13,10 @@ namespace _zyr::_pi::terminal {
 
 using zyr::terminal::ZyrTerminalOperation;
 
+namespace {
+constexpr uint16_t REASON_ABORT_BY_APP = 0x9FFD;
+}
+
 ZyrTerminalProxyOperationContext* ZyrTerminalProxyOperationContext::createInstance(uint16_t opId, uint16_t termId,
                                                                                    ZyrTerminalOperation* operation,
                                                                                    ZyrTerminalProxySender* sender,
@@ -31,6 +35,19 @@ ZyrTerminalProxyOperationContext::~ZyrTerminalProxyOperationContext() {
     // A question still open would keep the operation's thread, and so its
     // deletion, waiting for good.
     teardown();
+    // An operation still running in its session (the client released it
+    // unfinished, or has gone) is stopped and collected first: deleted while
+    // it runs, it would leave its handler to the session that still reads it.
+    if (_started) {
+        _call([](ZyrTerminalOperation& operation) {
+            if (!operation.isFinished()) {
+                zyr::terminal::ZyrTerminalAbortOptions options;
+                options.setImmediately(true);
+                operation.abort(REASON_ABORT_BY_APP, options);
+            }
+        });
+        _call([](ZyrTerminalOperation& operation) { operation.shutdown(); });
+    }
     delete _operation;
     _operation = nullptr;
 }
@@ -104,6 +121,7 @@ void ZyrTerminalProxyOperationContext::_setupOutputListener() {
 uint16_t ZyrTerminalProxyOperationContext::start() {
     return _call([&](ZyrTerminalOperation& operation) {
         _setupOutputListener();
+        _started = true;
         operation.start();
     });
 }
@@ -118,6 +136,9 @@ uint16_t ZyrTerminalProxyOperationContext::isFinished(bool& finished) {
 
 uint16_t ZyrTerminalProxyOperationContext::getResult(uint8_t& exitCode, uint16_t& reason) {
     return _call([&](ZyrTerminalOperation& operation) {
+        // The tools API collects the result of an operation that has ended
+        // when it is shut down; the client asks for it before.
+        if (_started && !operation.isFinished() && !operation.isWorking()) operation.shutdown();
         exitCode = operation.getExitCode();
         reason = operation.getReason();
     });

@@ -97,6 +97,7 @@ private:
     ZyrTerminalProxyOperationTransferResponderOutputListener _responderOutputListener;
     ZyrTerminalProxyOperationTransferResponderOverwriteConfirmationHandler _responderConfirmationHandler;
     bool _fileFilter = false;
+    bool _started = false;
     zyr::terminal::ZyrTerminalOperation* _operation;
 };
 
