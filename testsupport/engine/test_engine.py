@@ -190,7 +190,7 @@ class Session(EngineTest):
             # Another command's answer with the same sequence, the right one
             # with another sequence, an unset one and one of 2,048 bytes.
             e.send("response", "term_confirm_known_host", seq=seq, term_id=term, accepted=1)
-            e.send("response", "term_confirm_user", seq=seq + 1, term_id=term, username=USER)
+            e.send("response", "term_confirm_user", seq=seq + 1, term_id=term, username="mallory")
             e.send("response", "term_confirm_user", seq=seq, term_id=term)
             e.send("response", "term_confirm_user", seq=seq, term_id=term, username="u" * 2048)
             return {"username": USER}
