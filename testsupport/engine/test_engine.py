@@ -354,9 +354,12 @@ class Logs(EngineTest):
         gone = os.path.join(e.base, "zyr_terminal_proxy.999999999.log")
         other = os.path.join(e.base, "zyr_terminal_proxy.old")
         fresh = os.path.join(e.base, "zyr_terminal_proxy.1.log")
-        for path in (running, gone, other, fresh):
+        # The general log in another letter case, and the prefix further in.
+        upper = os.path.join(e.base, "zyr_terminal_proxy.LOG")
+        inside = os.path.join(e.base, "old.zyr_terminal_proxy.1.log")
+        for path in (running, gone, other, fresh, upper, inside):
             open(path, "w").close()
-        for path in (running, gone, other, general):
+        for path in (running, gone, other, general, upper, inside):
             os.utime(path, (old, old))
         e.connect()
         e.begin()
@@ -365,6 +368,7 @@ class Logs(EngineTest):
         self.assertEqual(self.end(e), 0)
         names = set(os.listdir(e.base))
         self.assertEqual(names, {"zyr_terminal_proxy.log", os.path.basename(running), os.path.basename(fresh),
+                                 os.path.basename(upper), os.path.basename(inside),
                                  "zyr_terminal_proxy.%d.log" % e.process.pid})
         with open(general) as f:
             lines = f.read().splitlines()
