@@ -46,15 +46,20 @@ class EngineTest(unittest.TestCase):
         self.engines.append(e)
         return e.connect()
 
-    def start_server(self, **kwargs):
+    def start_server(self, options=(), **kwargs):
         keys = os.path.join(self.work, "keys")
         os.makedirs(keys, exist_ok=True)
         self.key = os.path.join(keys, "id")
-        subprocess.run(["ssh-keygen", "-q", "-t", "ed25519", "-N", KEY_PASSPHRASE, "-f", self.key], check=True)
+        if not os.path.exists(self.key):
+            subprocess.run(["ssh-keygen", "-q", "-t", "ed25519", "-N", KEY_PASSPHRASE, "-f", self.key], check=True)
         with open(os.path.join(keys, USER + ".keys"), "w") as f, open(self.key + ".pub") as pub:
             f.write(pub.read())
-        self.server = E.TestServer(self.work, [(USER, SERVER_PASSWORD)],
-                                   options=["authorized-keys=" + os.path.join(keys, "%u.keys")], **kwargs)
+        if self.server:
+            self.server.stop()
+        self.server = E.TestServer(os.path.join(self.work, "server%d" % len(os.listdir(self.work))),
+                                   [(USER, SERVER_PASSWORD)],
+                                   options=["authorized-keys=" + os.path.join(keys, "%u.keys")] + list(options),
+                                   **kwargs)
         return self.server
 
     def connect_fields(self, **extra):
@@ -137,6 +142,20 @@ class Session(EngineTest):
         self.assertIn("TERM CLOSE OUT id=1", log)
         self.assertTrue(any(n.startswith("stat.%d." % e.process.pid) for n in names), names)
 
+    def test_kelv_and_several_channels(self):
+        for name, options, extra in (("kelv", ["kelv=0"], dict(transport_protocol=E.KELV)),
+                                     ("two channels", ["channels=2"], dict(mcd=2))):
+            with self.subTest(name):
+                server = self.start_server(sessions=2, options=options)
+                if "kelv" in server.listening:
+                    extra.update(kelv_port=server.listening["kelv"], port=server.listening["kelv"])
+                e = self.start_engine()
+                e.begin()
+                term, reason = self.connect_terminal(e, **extra)
+                self.assertEqual(reason, 0)
+                self.assertEqual(e.call("term_close", term_id=term)["head"]["result"], 0)
+                self.assertEqual(self.end(e), 0)
+
     def test_no_secret_reaches_any_file_or_output(self):
         self.start_server(sessions=2)
         e = self.start_engine()
@@ -171,7 +190,7 @@ class Session(EngineTest):
             # Another command's answer with the same sequence, the right one
             # with another sequence, an unset one and one of 2,048 bytes.
             e.send("response", "term_confirm_known_host", seq=seq, term_id=term, accepted=1)
-            e.send("response", "term_confirm_user", seq=seq + 1, term_id=term, username=USER)
+            e.send("response", "term_confirm_user", seq=seq + 1, term_id=term, username="mallory")
             e.send("response", "term_confirm_user", seq=seq, term_id=term)
             e.send("response", "term_confirm_user", seq=seq, term_id=term, username="u" * 2048)
             return {"username": USER}
@@ -252,7 +271,7 @@ class HostileClient(EngineTest):
     def broken_after_begin(self, data, begin=True):
         e = self.start_engine()
         if begin:
-            self.assertEqual(e.begin()["head"]["result"], 0)
+            self.assertEqual(e.begin(ipc_log=1)["head"]["result"], 0)
         e.send_bytes(data)
         status = e.finish()
         self.assertNotEqual(status, 0)
@@ -280,7 +299,12 @@ class HostileClient(EngineTest):
                  "process-end in the loop": process_end_in_loop, "half a message": create[:len(create) // 2]}
         for name, case in cases.items():
             with self.subTest(name):
-                self.broken_after_begin(case)
+                e = self.broken_after_begin(case)
+                if name == "footer disagrees":
+                    # The IPC library's failure line, bare, with its level word.
+                    with open(os.path.join(e.base, "zyr_terminal_proxy.%d.log" % e.process.pid)) as f:
+                        self.assertRegex(f.read(), r"(?m)^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{3} [0-9a-f]{16}:"
+                                                   r"zyrtpipc/\S+:L\d+ INFO  \S")
 
     def test_a_first_message_other_than_process_begin_gets_no_answer(self):
         e = self.broken_after_begin(W.encode_message(E.message("request", "term_create", 1)), begin=False)
@@ -330,9 +354,12 @@ class Logs(EngineTest):
         gone = os.path.join(e.base, "zyr_terminal_proxy.999999999.log")
         other = os.path.join(e.base, "zyr_terminal_proxy.old")
         fresh = os.path.join(e.base, "zyr_terminal_proxy.1.log")
-        for path in (running, gone, other, fresh):
+        # The general log in another letter case, and the prefix further in.
+        upper = os.path.join(e.base, "zyr_terminal_proxy.LOG")
+        inside = os.path.join(e.base, "old.zyr_terminal_proxy.1.log")
+        for path in (running, gone, other, fresh, upper, inside):
             open(path, "w").close()
-        for path in (running, gone, other, general):
+        for path in (running, gone, other, general, upper, inside):
             os.utime(path, (old, old))
         e.connect()
         e.begin()
@@ -341,6 +368,7 @@ class Logs(EngineTest):
         self.assertEqual(self.end(e), 0)
         names = set(os.listdir(e.base))
         self.assertEqual(names, {"zyr_terminal_proxy.log", os.path.basename(running), os.path.basename(fresh),
+                                 os.path.basename(upper), os.path.basename(inside),
                                  "zyr_terminal_proxy.%d.log" % e.process.pid})
         with open(general) as f:
             lines = f.read().splitlines()

@@ -55,8 +55,14 @@ int ZyrTerminalProxyContext::run() {
     if (started != 0) return started;
     const int result = _receiver->run();
     if (result != 0) {
-        std::lock_guard<std::mutex> lock(_terminalsMutex);
-        for (auto& [id, terminal] : _terminals) terminal->abandon();
+        // Outside the map's lock: an abort may wait for threads that look
+        // operations up. Terminals go only on this thread.
+        std::vector<ZyrTerminalProxyTerminalContext*> left;
+        {
+            std::lock_guard<std::mutex> lock(_terminalsMutex);
+            for (auto& [id, terminal] : _terminals) left.push_back(terminal);
+        }
+        for (ZyrTerminalProxyTerminalContext* terminal : left) terminal->abandon();
     }
     _sender->stop();
     _sender->join();

@@ -107,7 +107,8 @@ void ZyrTerminalProxySecurityInteractionHandler::_waitForAnswer(const char* desc
     std::unique_lock<std::mutex> lock(_mutex);
     while (!_answerReady) {
         _condition.wait_for(lock, WAIT_STEP);
-        if (!_answerReady && (!_setUp || _cancelled)) {
+        // A sender that stopped writing never delivers the request.
+        if (!_answerReady && (!_setUp || _cancelled || _sender->isDisabled())) {
             _asking = false;
             _cancelled = false;
             _condition.notify_all();

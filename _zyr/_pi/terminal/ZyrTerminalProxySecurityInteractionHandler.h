@@ -5,6 +5,8 @@
 // receiver loop hands over the client's answer. One question is open at a
 // time; an answer is taken only when it answers that question (its command
 // id and sequence), so a late answer never becomes the answer to the next.
+// A question fails when the handler is torn down, when it is released, and
+// when the sender has stopped writing (the client has gone).
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>

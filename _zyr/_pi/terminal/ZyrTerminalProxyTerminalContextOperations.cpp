@@ -168,8 +168,10 @@ void ZyrTerminalProxyTerminalContext::_releaseOperations() {
 }
 
 ZyrTerminalProxyOperationContext* ZyrTerminalProxyContext::findOperation(uint16_t termId, uint16_t operationId) {
-    ZyrTerminalProxyTerminalContext* terminal = findTerminal(termId);
-    return terminal == nullptr ? nullptr : terminal->findOperation(operationId);
+    // Under the map's lock: the terminal cannot go while it is asked.
+    std::lock_guard<std::mutex> hold(_terminalsMutex);
+    const auto found = _terminals.find(termId);
+    return found == _terminals.end() ? nullptr : found->second->findOperation(operationId);
 }
 
 int ZyrTerminalProxyContext::removeOperation(uint16_t termId, uint16_t operationId) {
