@@ -3,6 +3,7 @@ the independent IPC codec: process-begin, a terminal connected to the test
 server (its questions answered), closed, process-end; the logs it keeps;
 and a hostile client, which never crashes or hangs it."""
 import os
+import shutil
 import struct
 import subprocess
 import tempfile
@@ -40,6 +41,7 @@ class EngineTest(unittest.TestCase):
             e.kill()
         if self.server:
             self.server.stop()
+        shutil.rmtree(self.work, ignore_errors=True)
 
     def start_engine(self, **kwargs):
         e = E.Engine(os.path.join(self.work, "engine%d" % len(self.engines)), **kwargs)

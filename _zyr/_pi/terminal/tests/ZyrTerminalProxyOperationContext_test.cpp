@@ -14,7 +14,7 @@ TEST(ZyrTerminalProxyOperationContextTest, TheLastReleaseIsTheDeletersAndAnother
         ZyrTerminalProxyOperationContext::createInstance(4, 1, nullptr, nullptr, "/nonexistent");
     ASSERT_NE(context, nullptr);
     EXPECT_EQ(context->getId(), 4);
-    context->retain();               // the map's
+    context->retain();                 // the map's
     EXPECT_FALSE(context->release());  // the creator's
     EXPECT_TRUE(context->release());   // the map's, the last
     EXPECT_THROW(context->release(), sefo::_rt::SefoIllegalStateException);

@@ -193,7 +193,9 @@ TEST_F(ForwardingFixture, AReceivingSidesLastBytesAreSentBeforeItsEnd) {
     bool accepted = false;
     for (const Progress& p : all) {
         if (p.code == 0x05200000) bytes += p.values[0].number;
-        if (p.code == 0x05400000) EXPECT_EQ(p.values[0].text, "src:/f");  // the source path
+        if (p.code == 0x05400000) {
+            EXPECT_EQ(p.values[0].text, "src:/f");  // the source path
+        }
         if (p.code == 0x15800000) {
             accepted = true;
             EXPECT_EQ(p.values[3].text, "src:/f");
