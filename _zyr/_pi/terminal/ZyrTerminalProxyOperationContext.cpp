@@ -130,10 +130,6 @@ uint16_t ZyrTerminalProxyOperationContext::isWorking(bool& working) {
     return _call([&](ZyrTerminalOperation& operation) { working = operation.isWorking(); });
 }
 
-uint16_t ZyrTerminalProxyOperationContext::isFinished(bool& finished) {
-    return _call([&](ZyrTerminalOperation& operation) { finished = operation.isFinished(); });
-}
-
 uint16_t ZyrTerminalProxyOperationContext::getResult(uint8_t& exitCode, uint16_t& reason) {
     return _call([&](ZyrTerminalOperation& operation) {
         // The tools API collects the result of an operation that has ended

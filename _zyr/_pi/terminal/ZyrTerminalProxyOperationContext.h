@@ -54,7 +54,6 @@ public:
     // Attaches the listeners of the operation's kind, then starts it.
     uint16_t start();
     uint16_t isWorking(bool& working);
-    uint16_t isFinished(bool& finished);
     uint16_t getResult(uint8_t& exitCode, uint16_t& reason);
     uint16_t shutdown();
     // Both answer an open question no first: the operation stops asking.

@@ -29,7 +29,6 @@ TEST(ZyrTerminalProxyOperationContextTest, WithoutAnOperationEveryRequestAnswers
     uint16_t reason = 1;
     EXPECT_EQ(context->start(), 2);
     EXPECT_EQ(context->isWorking(flag), 2);
-    EXPECT_EQ(context->isFinished(flag), 2);
     EXPECT_EQ(context->getResult(exitCode, reason), 2);
     EXPECT_EQ(context->shutdown(), 2);
     EXPECT_EQ(context->abort(1, true), 2);
