@@ -1629,8 +1629,54 @@ def ipc_element_corpus():
     return seeds
 
 
+def receiver_dispatch_corpus():
+    """What a client sends the engine after process-begin: terminal requests
+    for terminals that exist and that do not, answers nothing asked for,
+    operation requests, and the hostile forms."""
+    def request(name, seq, term_id=0, operation_id=0, **values):
+        m = ipcwire.fresh_message("request", name)
+        m["head"].update(seq=seq, term_id=term_id)
+        if "operation_id" in m["head"]:
+            m["head"]["operation_id"] = operation_id
+        for field, value in values.items():
+            m["fields"][field].update(unset=0, value=value)
+        return ipcwire.encode_message(m)
+
+    def answer(name, seq, term_id, **values):
+        m = ipcwire.fresh_message("response", name)
+        m["head"].update(seq=seq, term_id=term_id)
+        for field, value in values.items():
+            m["fields"][field].update(unset=0, value=value)
+        return ipcwire.encode_message(m)
+
+    lifecycle = (request("term_create", 1, application_name="fuzz") + request("term_is_working", 2, term_id=1) +
+                 request("term_connect_is_working", 3, term_id=1) + request("term_connect_get_result", 4, term_id=1) +
+                 request("term_modify_bwlimit", 5, term_id=1, send_limit=1000) +
+                 request("term_abort", 6, term_id=1, reason=1) + request("term_on_abort", 7, term_id=1) +
+                 request("term_close", 8, term_id=1))
+    seeds = {
+        "lifecycle": lifecycle,
+        "release_then_close": request("term_create", 1) + request("term_release", 2, term_id=1) +
+        request("term_close", 3, term_id=1),
+        "unknown_terminal": request("term_is_working", 1, term_id=9) + request("term_abort", 2, term_id=9, reason=3) +
+        request("term_close", 3, term_id=9),
+        "answers_unasked": request("term_create", 1) +
+        answer("term_confirm_user", 5, 1, username="u") + answer("term_confirm_passphrase", 6, 1, passphrase="p") +
+        answer("term_confirm_known_host", 7, 1, accepted=1) + answer("term_confirm_user", 8, 1) +
+        answer("term_confirm_user", 9, 1, username="x" * 2048) + request("term_close", 2, term_id=1),
+        "operations_unknown": request("term_create", 1) + request("operation_start", 2, term_id=1, operation_id=1) +
+        request("operation_is_working", 3, term_id=1, operation_id=1) +
+        request("operation_release", 4, term_id=1, operation_id=1) +
+        request("operation_create_mkd", 5, term_id=1) + request("term_close", 6, term_id=1),
+        "process_end_in_loop": request("proc_end", 1),
+        "data_element": bytes.fromhex("03 40 E2 80 00 00 E2 90"),
+    }
+    return seeds
+
+
 def main():
     corpora = text_corpora()
+    corpora["receiver_dispatch"] = receiver_dispatch_corpus()
     corpora["ipc_element"] = ipc_element_corpus()
     corpora["protected_key_unwrap"] = protected_key_corpus()
     corpora["known_hosts"] = known_hosts_corpus()

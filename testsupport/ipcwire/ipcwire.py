@@ -274,6 +274,11 @@ def read_arg(r, type_name):
     arg = {"term_id": r.fixed(UINT16), "operation_id": r.fixed(UINT16), "data_type": r.fixed(UINT32)}
     if arg["data_type"] != DATA_TYPES[type_name]:
         raise WireError("data type 0x%08X where %s was expected" % (arg["data_type"], type_name))
+    return read_arg_value(r, type_name, arg)
+
+
+def read_arg_value(r, type_name, arg):
+    """The unset flag and the value after the data head in arg."""
     arg["unset"] = r.fixed(BOOL)
     if type_name in ELEMENT_OF:
         value = r.fixed(ELEMENT_OF[type_name])
@@ -407,7 +412,11 @@ def encode_message(message):
 
 
 def read_message(r):
-    group = r.begin()
+    return read_message_in(r, r.begin())
+
+
+def read_message_in(r, group):
+    """The message of the constructed header group already read."""
     if group not in (REQUEST, RESPONSE):
         raise WireError("constructed type %d is not a command" % group)
     kind = "request" if group == REQUEST else "response"
@@ -423,6 +432,33 @@ def read_message(r):
                "fields": read_fields(r, fields_of(kind, name))}
     r.end(group)
     return message
+
+
+DATA_TYPE_NAMES = {code: name for name, code in DATA_TYPES.items()}
+
+
+def encode_data(type_name, arg):
+    """A data notification: one data argument of its own."""
+    w = Writer()
+    w.begin(DATA)
+    write_arg(w, type_name, arg)
+    w.end()
+    return bytes(w.out)
+
+
+def read_any(r):
+    """A command message, or a data notification as {"kind": "data",
+    "type": type name, "arg": argument}."""
+    group = r.begin()
+    if group != DATA:
+        return read_message_in(r, group)
+    arg = {"term_id": r.fixed(UINT16), "operation_id": r.fixed(UINT16), "data_type": r.fixed(UINT32)}
+    type_name = DATA_TYPE_NAMES.get(arg["data_type"])
+    if type_name is None:
+        raise WireError("unknown data type 0x%08X" % arg["data_type"])
+    read_arg_value(r, type_name, arg)
+    r.end(group)
+    return {"kind": "data", "type": type_name, "arg": arg}
 
 
 def decode_message(data):

@@ -1,0 +1,245 @@
+#include "_zyr/_pi/terminal/ZyrTerminalProxySecurityInteractionHandler.h"
+
+#include <openssl/crypto.h>
+
+#include <chrono>
+
+#include "_zyr/_pi/terminal/ZyrTerminalProxySender.h"
+#include "_zyr/_pi/terminal/ZyrTerminalProxyTrace.h"
+#include "engine/runtime/ZyrsaAuthException.h"
+#include "sefo/rt/SefoStdException.h"
+#include "zyrtpipc/cmd/term/confirm.h"
+
+namespace _zyr::_pi::terminal {
+
+namespace {
+const char TAG_[] = "_zyr/_pi/terminal/ZyrTerminalProxySecurityInteractionHandler";
+constexpr auto WAIT_STEP = std::chrono::milliseconds(16);
+const char USERNAME[] = "a user name";
+const char PASSPHRASE[] = "a passphrase";
+const char KNOWN_HOST[] = "a response for an unknown server key";
+
+bool setText(ZYRTPIPC_DataArgNTS& field, const std::string& text) {
+    return ZYRTPIPC_DataArgNTSSetValue(&field, text.c_str()) == 0;
+}
+
+void setBool(ZYRTPIPC_DataArgBool& field, bool value) {
+    field.value = value ? 1 : 0;
+    field.unset = 0;
+}
+}  // namespace
+
+ZyrTerminalProxySecurityInteractionHandler::~ZyrTerminalProxySecurityInteractionHandler() {
+    _wipeAnswer();
+}
+
+void ZyrTerminalProxySecurityInteractionHandler::setup(uint16_t termId, ZyrTerminalProxySender* sender) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _termId = termId;
+    _sender = sender;
+    _setUp = true;
+}
+
+void ZyrTerminalProxySecurityInteractionHandler::teardown() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _setUp = false;
+    _condition.notify_all();
+}
+
+bool ZyrTerminalProxySecurityInteractionHandler::cancel() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (!_asking) return false;
+    _cancelled = true;
+    _condition.notify_all();
+    return true;
+}
+
+bool ZyrTerminalProxySecurityInteractionHandler::isAsking() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _asking;
+}
+
+void ZyrTerminalProxySecurityInteractionHandler::_raiseCancelled(const char* description, int line) {
+    throw _zyr::auth::ZyrsaAuthException(
+        TAG_, line, std::string("Could not confirm ") + description + ". A user might cancel entering it.");
+}
+
+void ZyrTerminalProxySecurityInteractionHandler::_wipeAnswer() {
+    OPENSSL_cleanse(_textAnswer.data(), _textAnswer.size());
+    _textAnswer.clear();
+}
+
+void ZyrTerminalProxySecurityInteractionHandler::_enterConfirming(const char* description) {
+    std::unique_lock<std::mutex> lock(_mutex);
+    while (_setUp && (_asking || _answerReady)) _condition.wait_for(lock, WAIT_STEP);
+    if (!_setUp) _raiseCancelled(description, __LINE__);
+    _asking = true;
+    _cancelled = false;
+}
+
+void ZyrTerminalProxySecurityInteractionHandler::_abandon() {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _asking = false;
+        _condition.notify_all();
+    }
+    throw sefo::_rt::SefoStdException(TAG_, __LINE__, "The confirmation request could not be sent.");
+}
+
+template <class Request>
+void ZyrTerminalProxySecurityInteractionHandler::_send(Request* request, void (*release)(Request*)) {
+    std::unique_lock<std::mutex> lock(_mutex);
+    const uint32_t cmdId = request->head.req.cmd_id;
+    uint16_t seq = 0;
+    // Held across the push: the answer cannot be delivered before the open
+    // question knows its sequence.
+    if (_sender == nullptr || !_sender->pushCommandRequest(&request->head.req, &seq)) {
+        release(request);
+        lock.unlock();
+        _abandon();
+    }
+    // The request belongs to the sender now.
+    _question.cmd_id = cmdId;
+    _question.seq = seq;
+}
+
+void ZyrTerminalProxySecurityInteractionHandler::_waitForAnswer(const char* description) {
+    std::unique_lock<std::mutex> lock(_mutex);
+    while (!_answerReady) {
+        _condition.wait_for(lock, WAIT_STEP);
+        // A sender that stopped writing never delivers the request.
+        if (!_answerReady && (!_setUp || _cancelled || _sender->isDisabled())) {
+            _asking = false;
+            _cancelled = false;
+            _condition.notify_all();
+            _raiseCancelled(description, __LINE__);
+        }
+    }
+}
+
+std::string ZyrTerminalProxySecurityInteractionHandler::_takeResultAsString(const char* description) {
+    _waitForAnswer(description);
+    std::lock_guard<std::mutex> lock(_mutex);
+    std::string answer = _textAnswer;
+    _wipeAnswer();
+    _answerReady = false;
+    _condition.notify_all();
+    return answer;
+}
+
+bool ZyrTerminalProxySecurityInteractionHandler::_takeResultAsBool(const char* description) {
+    _waitForAnswer(description);
+    std::lock_guard<std::mutex> lock(_mutex);
+    const bool answer = _boolAnswer;
+    _answerReady = false;
+    _condition.notify_all();
+    return answer;
+}
+
+std::string ZyrTerminalProxySecurityInteractionHandler::onUsernameRequested(const std::string& hostname,
+                                                                            const std::string&) {
+    ZYRTP_TRACE(TAG_, "ON USERNAME REQUESTED");
+    _enterConfirming(USERNAME);
+    __ZYRTPIPC_CMD_REQ_TERM_CONFIRM_USER* request = ZYRTPIPC_CreateCmdReqTermConfirmUser();
+    if (request == nullptr || !setText(request->hostname, hostname)) {
+        ZYRTPIPC_ReleaseCmdReqTermConfirmUser(request);
+        _abandon();
+    }
+    request->head.term_id = _termId;
+    ZYRTP_TRACE(TAG_, "CONFIRM USERNAME : term_id=%u, hostname=%s(%d)", _termId, request->hostname.value,
+                request->hostname.unset);
+    _send(request, ZYRTPIPC_ReleaseCmdReqTermConfirmUser);
+    std::string answer = _takeResultAsString(USERNAME);
+    ZYRTP_TRACE(TAG_, "USERNAME taken.");
+    return answer;
+}
+
+std::string ZyrTerminalProxySecurityInteractionHandler::onPassphraseRequested(const std::string& hostname,
+                                                                              const std::string& username,
+                                                                              const std::string& prompt,
+                                                                              const std::string& prePrompt,
+                                                                              const std::string&) {
+    ZYRTP_TRACE(TAG_, "ON PASSPHRASE REQUESTED");
+    _enterConfirming(PASSPHRASE);
+    __ZYRTPIPC_CMD_REQ_TERM_CONFIRM_PASSPHRASE* request = ZYRTPIPC_CreateCmdReqTermConfirmPassphrase();
+    if (request == nullptr || !setText(request->hostname, hostname) || !setText(request->username, username) ||
+        !setText(request->prompt_message, prompt) || !setText(request->pre_prompt_message, prePrompt)) {
+        ZYRTPIPC_ReleaseCmdReqTermConfirmPassphrase(request);
+        _abandon();
+    }
+    request->head.term_id = _termId;
+    ZYRTP_TRACE(TAG_, "CONFIRM PASSPHRASE : term_id=%u, hostname=%s(%d), prompt=%s(%d), pre_prompt=%s(%d)", _termId,
+                request->hostname.value, request->hostname.unset, request->prompt_message.value,
+                request->prompt_message.unset, request->pre_prompt_message.value, request->pre_prompt_message.unset);
+    _send(request, ZYRTPIPC_ReleaseCmdReqTermConfirmPassphrase);
+    std::string answer = _takeResultAsString(PASSPHRASE);
+    ZYRTP_TRACE(TAG_, "PASSPHRASE taken.");
+    return answer;
+}
+
+bool ZyrTerminalProxySecurityInteractionHandler::onUnknownServerKeyRequested(
+    const std::string& hostname, const std::string& algorithm, const std::string& fingerPrint, bool newUnknownHostKey,
+    bool hitAlternativeKnownHostKey, const std::string&) {
+    ZYRTP_TRACE(TAG_, "ON UKNOWN SERVER KEY REQUESTED");
+    _enterConfirming(KNOWN_HOST);
+    __ZYRTPIPC_CMD_REQ_TERM_CONFIRM_KNOWN_HOST* request = ZYRTPIPC_CreateCmdReqTermConfirmKnownHost();
+    if (request == nullptr || !setText(request->hostname, hostname) || !setText(request->finger_print_alg, algorithm) ||
+        !setText(request->finger_print, fingerPrint)) {
+        ZYRTPIPC_ReleaseCmdReqTermConfirmKnownHost(request);
+        _abandon();
+    }
+    request->head.term_id = _termId;
+    setBool(request->new_unknown_host_key, newUnknownHostKey);
+    setBool(request->hit_alternative_known_host_key, hitAlternativeKnownHostKey);
+    ZYRTP_TRACE(TAG_,
+                "CONFIRM KNOWN HOST : term_id=%u, hostname=%s(%d), finger_print_alg=%s(%d), finger_print=%s(%d), "
+                "n/h=%d(%d)/%d(%d)",
+                _termId, request->hostname.value, request->hostname.unset, request->finger_print_alg.value,
+                request->finger_print_alg.unset, request->finger_print.value, request->finger_print.unset,
+                request->new_unknown_host_key.value, request->new_unknown_host_key.unset,
+                request->hit_alternative_known_host_key.value, request->hit_alternative_known_host_key.unset);
+    _send(request, ZYRTPIPC_ReleaseCmdReqTermConfirmKnownHost);
+    return _takeResultAsBool(KNOWN_HOST);
+}
+
+bool ZyrTerminalProxySecurityInteractionHandler::_deliver(const __ZYRTPIPC_CMD_RESP& answer, const std::string* text,
+                                                          bool accepted) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (!_asking || _cancelled || !ZYRTPIPC_IsCmdRespOf(&_question, &answer)) return false;
+    if (text != nullptr) {
+        _wipeAnswer();
+        _textAnswer = *text;
+    } else {
+        _boolAnswer = accepted;
+    }
+    _asking = false;
+    _answerReady = true;
+    _condition.notify_all();
+    return true;
+}
+
+bool ZyrTerminalProxySecurityInteractionHandler::notifyUsername(const __ZYRTPIPC_CMD_RESP& answer,
+                                                                const std::string& username) {
+    ZYRTP_TRACE(TAG_, "NOTIFY USERNAME RESULT arrived.");
+    const bool taken = _deliver(answer, &username, false);
+    if (taken) ZYRTP_TRACE(TAG_, "NOTIFY USERNAME RESULT OK");
+    return taken;
+}
+
+bool ZyrTerminalProxySecurityInteractionHandler::notifyPassphrase(const __ZYRTPIPC_CMD_RESP& answer,
+                                                                  const std::string& passphrase) {
+    ZYRTP_TRACE(TAG_, "NOTIFY PASSPHRASE RESULT arrived.");
+    const bool taken = _deliver(answer, &passphrase, false);
+    if (taken) ZYRTP_TRACE(TAG_, "NOTIFY PASSPHRASE RESULT OK");
+    return taken;
+}
+
+bool ZyrTerminalProxySecurityInteractionHandler::notifyUnknownServerKeyAccepted(const __ZYRTPIPC_CMD_RESP& answer,
+                                                                                bool accepted) {
+    ZYRTP_TRACE(TAG_, "NOTIFY KNOWN HOST RESULT : %d", accepted);
+    const bool taken = _deliver(answer, nullptr, accepted);
+    if (taken) ZYRTP_TRACE(TAG_, "NOTIFY KNOWN HOST RESULT OK : %d", accepted);
+    return taken;
+}
+
+}  // namespace _zyr::_pi::terminal

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "_zyr/_pi/terminal/ZyrTerminalProxyTrace.h"
+
+namespace _zyr::_pi::terminal {
+
+class ZyrTerminalProxyOperationContext;
+class ZyrTerminalProxySender;
+
+// A transfer's recording file, "transfer." + process id + "." + terminal
+// id + "." + operation id + ".out" in the base directory: one result record
+// a line, each written with one unbuffered write and cut to 2,048
+// characters. An earlier file of the same name is replaced (a link of that
+// name is removed, never followed); the file is created anew with mode
+// 0640. The client is told its path (0x14040000). Without the file the
+// records are dropped and the transfer goes on.
+class ZyrTerminalProxyTransferRecording {
+public:
+    ~ZyrTerminalProxyTransferRecording();
+
+    // side is "initiator" or "responder" in the trace lines.
+    void init(const char* tag, const char* side, uint16_t termId, uint16_t opId, ZyrTerminalProxySender* sender,
+              ZyrTerminalProxyOperationContext* stream, const std::string& baseDir);
+    const std::string& getPath() const { return _path; }
+    uint32_t getNumberOfSources() const { return _sources; }
+    void setNumberOfSources(uint32_t count) { _sources = count; }
+    bool hasSeveralSources() const { return _sources >= 2; }
+
+    void record(const char* format, ...) ZYRTP_TRACE_PRINTF(2, 3);
+    // The records every transfer writes for a file.
+    void fileResult(const char* event, uint32_t sourceIndex, uint32_t sequence, const std::string& result,
+                    uint16_t reason, const std::string& path);
+    void fileEnded(const char* event, uint32_t sourceIndex, uint32_t sequence, const std::string& result,
+                   const std::string& path);
+
+    const char* tag() const { return _tag; }
+    uint16_t termId() const { return _termId; }
+    uint16_t opId() const { return _opId; }
+
+private:
+    const char* _tag = "";
+    const char* _side = "";
+    uint16_t _termId = 0;
+    uint16_t _opId = 0;
+    uint32_t _sources = 0;
+    std::string _path;
+    int _fd = -1;
+};
+
+}  // namespace _zyr::_pi::terminal

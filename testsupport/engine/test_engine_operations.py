@@ -1,0 +1,318 @@
+"""The engine's operations driven as the desktop client drives them: uploads
+and downloads against the test server with their progress, recording file,
+overwrite and file-filter questions; the listing, the working directory and
+the operations on remote files; abort, shutdown and release; and clients that
+leave while an operation runs."""
+import os
+import time
+import unittest
+
+import engine as E
+from test_engine import EngineTest, ready
+
+# The sending side's codes; the receiving side's add 0x01000000.
+ACCEPTED_FILES, ACCEPTED_DIRS, LISTED, RECORDING = 0x14800000, 0x14400000, 0x14080000, 0x14040000
+STARTED, WRITTEN, FINISHED, COMPLETED, FAILED, FILE_FAILURE = (0x04800000, 0x04200000, 0x04400000, 0x04080000,
+                                                                0x04040000, 0x04020000)
+LIST_LINE, LIST_EXIT_WITH_CODE, LIST_EXIT = 0x01010000, 0x01100000, 0x01080000
+WORKING_DIR = 0x02000000
+CONFIRM_MODE = 11  # the overwrite mode that asks
+
+
+def texts(*items):
+    return {"count": len(items), "capacity": len(items), "items": list(items)}
+
+
+def values_of(code, arguments):
+    """How many values follow a code, given those read so far."""
+    base = code & ~0x01000000 if code >> 28 == 1 or code >> 24 in (0x05, 0x15) else code
+    family = base & 0xFFFF0000
+    if family == ACCEPTED_FILES:
+        return None  # three numbers, then as many paths as the third
+    return {ACCEPTED_DIRS: 2, LISTED: 2, RECORDING: 1, STARTED: 2, WRITTEN: 1, FINISHED: 1, COMPLETED: 0,
+            FAILED: 0, FILE_FAILURE: 2, LIST_LINE: 1, 0x01400000: 4, 0x01800000: 0, 0x01200000: 0,
+            LIST_EXIT: 0, LIST_EXIT_WITH_CODE: 0, WORKING_DIR: 1}.get(family, 0)
+
+
+def notifications(data, operation_id):
+    """The operation's data arguments as (code, values) notifications."""
+    args = [a for a in data if a["operation_id"] == operation_id]
+    out = []
+    i = 0
+    while i < len(args):
+        code = args[i]["value"]
+        i += 1
+        count = values_of(code, args)
+        if count is None:
+            head = [a["value"] for a in args[i:i + 3]]
+            count = 3 + head[2]
+        out.append((code, [a["value"] for a in args[i:i + count]]))
+        i += count
+    return out
+
+
+@unittest.skipUnless(ready("ZYR_ENGINE", "ZYR_TEST_SERVER"), "ZYR_ENGINE or ZYR_TEST_SERVER is not set")
+class Operations(EngineTest):
+    def setUp(self):
+        super().setUp()
+        self.start_server()
+        self.e = self.start_engine()
+        self.assertEqual(self.e.begin()["head"]["result"], 0)
+        self.term, reason = self.connect_terminal(self.e)
+        self.assertEqual(reason, 0)
+        self.local = os.path.join(self.work, "local")
+        os.makedirs(self.local)
+
+    def transfer(self, upload, sources, destination, answers=None, **fields):
+        host = dict(destination_host="127.0.0.1", destination_port=self.server.port) if upload else \
+            dict(source_host="127.0.0.1", source_port=self.server.port)
+        created = self.e.call("operation_create_transfer", term_id=self.term, source_paths=texts(*sources),
+                              destination_path=destination, copy_in_recursive=1, **host, **fields)
+        return created
+
+    def run_operation(self, name, answers=None, **fields):
+        """Creates, starts and waits for an operation; its id and result."""
+        created = self.e.call(name, term_id=self.term, **fields)
+        self.assertEqual(created["head"]["result"], 0, name)
+        op = created["head"]["operation_id"]
+        self.assertEqual(self.e.call("operation_start", term_id=self.term, operation_id=op)["head"]["result"], 0)
+        result = self.wait(op, answers)
+        self.assertEqual(self.e.call("operation_shutdown", term_id=self.term, operation_id=op)["head"]["result"], 0)
+        self.assertEqual(self.e.call("operation_release", term_id=self.term, operation_id=op)["head"]["result"], 0)
+        return op, result
+
+    def wait(self, op, answers=None):
+        deadline = time.monotonic() + E.TIMEOUT
+        while self.e.call("operation_is_working", answers, term_id=self.term,
+                          operation_id=op)["fields"]["working"]["value"]:
+            self.assertLess(time.monotonic(), deadline)
+            time.sleep(0.02)
+        result = self.e.call("operation_get_result", answers, term_id=self.term, operation_id=op)
+        self.assertEqual(result["head"]["result"], 0)
+        return result["fields"]["exit_code"]["value"], result["fields"]["reason"]["value"]
+
+    def make_tree(self):
+        tree = os.path.join(self.local, "tree")
+        os.makedirs(os.path.join(tree, "sub"))
+        sizes = {"a.bin": 300000, "b.txt": 12, os.path.join("sub", "c.bin"): 2 * 1024 * 1024 + 5}
+        for name, size in sizes.items():
+            with open(os.path.join(tree, name), "wb") as f:
+                f.write(os.urandom(size))
+        return tree, sizes
+
+    def test_an_upload_and_a_download_report_their_progress_and_results(self):
+        tree, sizes = self.make_tree()
+        # The sending side counts the bytes the server acknowledges when asked.
+        op, result = self.run_operation("operation_create_transfer", source_paths=texts(tree),
+                                        destination_path="up", copy_in_recursive=1, notify_ack_seq=1,
+                                        destination_host="127.0.0.1", destination_port=self.server.port)
+        self.assertEqual(result, (0, 0))
+        sent = notifications(self.e.data, op)
+        codes = [c for c, _ in sent]
+        self.assertEqual(codes[-1], COMPLETED)
+        self.assertEqual(sum(v[0] for c, v in sent if c == WRITTEN), sum(sizes.values()))
+        # Directories start and finish too.
+        finished = {v[0] for c, v in sent if c == FINISHED}
+        self.assertEqual(finished, {os.path.join(tree, n) for n in sizes} | {tree, os.path.join(tree, "sub")})
+        accepted = [v for c, v in sent if c == ACCEPTED_FILES]
+        self.assertEqual(sum(v[2] for v in accepted), len(sizes), "every file counted once")
+        self.assertEqual([v for c, v in sent if c == LISTED][-1], [sum(sizes.values())] * 2)
+        recording = [v[0] for c, v in sent if c == RECORDING]
+        self.assertEqual(len(recording), 1)
+        self.assertEqual(os.path.basename(recording[0]), "transfer.%d.%d.%d.out" % (self.e.process.pid, self.term, op))
+        with open(recording[0]) as f:
+            records = f.read().splitlines()
+        self.assertEqual(sum(1 for r in records if r.startswith("OK 0000 FT ")), len(sizes), records)
+        for name in sizes:
+            with open(os.path.join(tree, name), "rb") as a, open(os.path.join(self.server.root, "up", name), "rb") as b:
+                self.assertEqual(a.read(), b.read())
+        self.assertTrue(all(a["term_id"] == self.term for a in self.e.data if a["operation_id"] == op))
+
+        back = os.path.join(self.local, "back")
+        os.makedirs(back)
+        down, result = self.run_operation("operation_create_transfer", source_paths=texts("up"),
+                                          destination_path=back, copy_in_recursive=1,
+                                          source_host="127.0.0.1", source_port=self.server.port)
+        self.assertEqual(result, (0, 0))
+        self.assertEqual(down, op + 1)
+        sent = notifications(self.e.data, down)
+        self.assertEqual(sent[-1][0], COMPLETED + 0x01000000)
+        self.assertEqual(sum(v[0] for c, v in sent if c == WRITTEN + 0x01000000), sum(sizes.values()),
+                         "the receiving side's last bytes arrive before its end")
+        for name in sizes:
+            with open(os.path.join(tree, name), "rb") as a, open(os.path.join(back, "up", name), "rb") as b:
+                self.assertEqual(a.read(), b.read())
+        # Released: the ids answer 2 from now on.
+        gone = self.e.call("operation_get_result", term_id=self.term, operation_id=op)
+        self.assertEqual(gone["head"]["result"], 2)
+
+    def test_overwrite_and_file_filter_questions_are_asked_and_answered(self):
+        tree, sizes = self.make_tree()
+        os.makedirs(os.path.join(self.server.root, "dst"))
+        with open(os.path.join(self.server.root, "dst", "b.txt"), "w") as f:
+            f.write("old")
+        with open(os.path.join(self.server.root, "dst", "a.bin"), "w") as f:
+            f.write("old")
+        answers = {"operation_confirm_transfer_initiator":
+                   lambda q: {"yes": 1 if q["fields"]["dest_path"]["value"].endswith("b.txt") else 0, "to_all": 0}}
+        _, result = self.run_operation("operation_create_transfer", answers, overwrite_mode=CONFIRM_MODE,
+                                       source_paths=texts(os.path.join(tree, "a.bin"), os.path.join(tree, "b.txt")),
+                                       destination_path="dst", destination_host="127.0.0.1",
+                                       destination_port=self.server.port)
+        asked = [q for q in self.e.questions if q["name"] == "operation_confirm_transfer_initiator"]
+        self.assertEqual(len(asked), 2)
+        self.assertEqual({q["fields"]["source_size"]["value"] for q in asked}, {300000, 12})
+        with open(os.path.join(self.server.root, "dst", "b.txt"), "rb") as f, \
+                open(os.path.join(tree, "b.txt"), "rb") as g:
+            self.assertEqual(f.read(), g.read(), "answered yes: overwritten")
+        with open(os.path.join(self.server.root, "dst", "a.bin")) as f:
+            self.assertEqual(f.read(), "old", "answered no: kept")
+
+        self.e.questions.clear()
+        answers = {"operation_confirm_transfer_initiator_ff":
+                   lambda q: {"passed": 0 if q["fields"]["source_path"]["value"].endswith("b.txt") else 1}}
+        _, result = self.run_operation("operation_create_transfer", answers, use_file_filter=1,
+                                       source_paths=texts(tree), destination_path="filtered", copy_in_recursive=1,
+                                       destination_host="127.0.0.1", destination_port=self.server.port)
+        asked = [q for q in self.e.questions if q["name"] == "operation_confirm_transfer_initiator_ff"]
+        self.assertGreaterEqual(len(asked), len(sizes))
+        self.assertTrue(all(q["head"]["term_id"] == self.term for q in asked))
+        self.assertFalse(os.path.exists(os.path.join(self.server.root, "filtered", "b.txt")))
+        self.assertTrue(os.path.exists(os.path.join(self.server.root, "filtered", "a.bin")))
+
+    def test_a_download_asks_its_own_overwrite_question(self):
+        with open(os.path.join(self.server.root, "remote.txt"), "w") as f:
+            f.write("new")
+        back = os.path.join(self.local, "back")
+        os.makedirs(back)
+        with open(os.path.join(back, "remote.txt"), "w") as f:
+            f.write("old")
+        answers = {"operation_confirm_transfer_responder": {"yes": 1, "to_all": 1}}
+        op, result = self.run_operation("operation_create_transfer", answers, overwrite_mode=CONFIRM_MODE,
+                                        source_paths=texts("remote.txt"), destination_path=back,
+                                        source_host="127.0.0.1", source_port=self.server.port)
+        self.assertEqual(result, (0, 0))
+        asked = [q for q in self.e.questions if q["name"] == "operation_confirm_transfer_responder"]
+        self.assertEqual(len(asked), 1)
+        self.assertEqual((asked[0]["head"]["term_id"], asked[0]["head"]["operation_id"]), (self.term, op))
+        with open(os.path.join(back, "remote.txt")) as f:
+            self.assertEqual(f.read(), "new")
+
+    def test_listing_working_directory_and_file_operations(self):
+        root = self.server.root
+        _, result = self.run_operation("operation_create_mkd", paths=texts("m/n"), parents=1)
+        self.assertEqual(result, (0, 0))
+        self.assertTrue(os.path.isdir(os.path.join(root, "m", "n")))
+        with open(os.path.join(root, "m", "f.txt"), "w") as f:
+            f.write("x")
+        _, result = self.run_operation("operation_create_chattr", paths=texts("m/f.txt"), use_mode_subst=1,
+                                       mode_subst=0o600)
+        self.assertEqual(result, (0, 0))
+        self.assertEqual(os.stat(os.path.join(root, "m", "f.txt")).st_mode & 0o777, 0o600)
+        _, result = self.run_operation("operation_create_rename", sources=texts("m/f.txt"), destination="m/g.txt")
+        self.assertEqual(result, (0, 0))
+        self.assertTrue(os.path.exists(os.path.join(root, "m", "g.txt")))
+        _, result = self.run_operation("operation_create_link", targets=texts("g.txt"), symbolic=1,
+                                       link_name_or_directory="m/l")
+        self.assertEqual(result, (0, 0))
+        self.assertEqual(os.readlink(os.path.join(root, "m", "l")), "g.txt")
+
+        op, result = self.run_operation("operation_create_listraw", paths=texts("m"))
+        self.assertEqual(result, (0, 0))
+        lines = "".join(v[0] for c, v in notifications(self.e.data, op) if c == LIST_LINE)
+        for name in ("g.txt", "n", "l"):
+            self.assertIn(name, lines)
+        self.assertTrue(any(c in (LIST_EXIT, LIST_EXIT_WITH_CODE) for c, _ in notifications(self.e.data, op)))
+
+        _, result = self.run_operation("operation_create_cwd", new_work_dir="m")
+        self.assertEqual(result, (0, 0))
+        op, result = self.run_operation("operation_create_pwd")
+        self.assertEqual(result, (0, 0))
+        said = [v[0] for c, v in notifications(self.e.data, op) if c == WORKING_DIR]
+        self.assertEqual(len(said), 1)
+        self.assertTrue(said[0].endswith("/m"), said)
+
+        _, result = self.run_operation("operation_create_remove", targets=texts("n"), recursive=1)
+        self.assertEqual(result, (0, 0))
+        self.assertFalse(os.path.exists(os.path.join(root, "m", "n")))
+
+    def test_requests_for_unknown_operations_kinds_the_tools_api_lacks_and_unset_reasons(self):
+        created = self.e.call("operation_create_mkd", term_id=9, paths=texts("x"))
+        self.assertEqual((created["head"]["result"], created["head"]["term_id"], created["head"]["operation_id"]),
+                         (2, 9, 0))
+        for name in ("operation_start", "operation_shutdown", "operation_release"):
+            r = self.e.call(name, term_id=self.term, operation_id=77)
+            self.assertEqual((r["head"]["result"], r["head"]["operation_id"]), (2, 77))
+        local_copy = self.e.call("operation_create_transfer", term_id=self.term, source_paths=texts(self.local),
+                                 destination_path=os.path.join(self.work, "copy"))
+        self.assertEqual((local_copy["head"]["result"], local_copy["head"]["operation_id"]), (12, 0))
+        self.assertEqual(self.e.call("operation_create_rop", term_id=self.term)["head"]["result"], 12)
+        refused = self.e.call("operation_create_transfer", term_id=self.term, copy_mode=99,
+                              destination_host="127.0.0.1", destination_port=self.server.port)
+        self.assertEqual((refused["head"]["result"], refused["head"]["operation_id"]), (127, 0))
+        op = self.e.call("operation_create_pwd", term_id=self.term)["head"]["operation_id"]
+        self.assertEqual(op, 1, "refused creations take no id")
+        self.assertEqual(self.e.call("operation_abort", term_id=self.term, operation_id=op)["head"]["result"], 22)
+        # An answer no question waits for is dropped; the engine goes on.
+        self.e.send("response", "operation_confirm_transfer_initiator", seq=5, term_id=self.term, operation_id=op,
+                    yes=1)
+        self.e.send("response", "operation_confirm_transfer_responder_ff", seq=5, term_id=self.term, operation_id=op)
+        self.assertEqual(self.e.call("operation_release", term_id=self.term, operation_id=op)["head"]["result"], 0)
+        self.assertEqual(self.e.call("term_close", term_id=self.term)["head"]["result"], 0)
+        self.assertEqual(self.end(self.e), 0)
+
+    def big_file(self):
+        path = os.path.join(self.local, "big.bin")
+        with open(path, "wb") as f:
+            for _ in range(16):
+                f.write(os.urandom(1 << 20))
+        return path
+
+    def start_slow_upload(self, source):
+        limited = self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=4 << 20, recv_limit=4 << 20)
+        self.assertEqual(limited["head"]["result"], 0)
+        created = self.e.call("operation_create_transfer", term_id=self.term, source_paths=texts(source),
+                              destination_path="big", destination_host="127.0.0.1", notify_ack_seq=1,
+                              destination_port=self.server.port)
+        op = created["head"]["operation_id"]
+        self.assertEqual(self.e.call("operation_start", term_id=self.term, operation_id=op)["head"]["result"], 0)
+        deadline = time.monotonic() + E.TIMEOUT
+        while not any(c == WRITTEN and v[0] > 0 for c, v in notifications(self.e.data, op)):
+            self.assertLess(time.monotonic(), deadline)
+            self.e.call("operation_is_working", term_id=self.term, operation_id=op)
+            time.sleep(0.05)
+        return op
+
+    def test_an_abort_mid_transfer_ends_it_with_the_reason(self):
+        op = self.start_slow_upload(self.big_file())
+        aborted = self.e.call("operation_abort", term_id=self.term, operation_id=op, reason=0x9FFD, immediately=1)
+        self.assertEqual(aborted["head"]["result"], 0)
+        exit_code, reason = self.wait(op)
+        self.assertNotEqual(exit_code, 0)
+        self.assertEqual(reason, 0x9FFD)
+        self.assertEqual(self.e.call("operation_release", term_id=self.term, operation_id=op)["head"]["result"], 0)
+        self.assertEqual(self.e.call("term_close", term_id=self.term)["head"]["result"], 0)
+        self.assertEqual(self.end(self.e), 0)
+
+    def test_a_client_that_leaves_mid_transfer_ends_the_engine(self):
+        self.start_slow_upload(self.big_file())
+        self.assertGreater(self.e.finish(), 0, "ended by its own exit, not a signal")
+        self.assertFalse(os.path.exists(self.e.path))
+
+    def test_a_client_that_leaves_mid_listing_ends_the_engine(self):
+        tree = os.path.join(self.server.root, "many")
+        os.makedirs(tree)
+        for i in range(3000):
+            open(os.path.join(tree, "file-%05d" % i), "w").close()
+        created = self.e.call("operation_create_listraw", term_id=self.term, paths=texts("many"))
+        op = created["head"]["operation_id"]
+        self.e.send("request", "operation_start", term_id=self.term, operation_id=op)
+        status = self.e.finish()
+        with open(self.e.err_path) as f:
+            self.assertNotIn("Sanitizer", f.read())
+        self.assertGreater(status, 0, "ended by its own exit, not a signal")
+        self.assertFalse(os.path.exists(self.e.path))
+
+
+if __name__ == "__main__":
+    unittest.main()
