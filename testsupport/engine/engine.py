@@ -63,6 +63,7 @@ class Engine:
                                             stdin=subprocess.DEVNULL, stdout=out, stderr=err)
         self.path = "/var/tmp/.zyrtp.%d" % self.process.pid
         self.sock = None
+        self.stream = None
         self.seq = 0
         self.data = []
         self.questions = []
@@ -85,7 +86,10 @@ class Engine:
                 if self.process.poll() is not None or time.monotonic() > deadline:
                     raise
                 time.sleep(0.01)
-        self.reader = W.Reader(lambda n: self.sock.recv(n))
+        # Buffered: a notification's many small elements cost one read each
+        # otherwise.
+        self.stream = self.sock.makefile("rb")
+        self.reader = W.Reader(lambda n: self.stream.read(n))
         return self
 
     def send_bytes(self, data):
@@ -134,10 +138,15 @@ class Engine:
         fields.setdefault("term_proxy_log", 1)
         return self.call("proc_begin", **fields)
 
+    def close(self):
+        """Closes the client's end (the buffered reader holds it too)."""
+        for end in (self.stream, self.sock):
+            if end:
+                end.close()
+
     def finish(self):
         """The exit status, after the client's end is closed."""
-        if self.sock:
-            self.sock.close()
+        self.close()
         try:
             return self.process.wait(TIMEOUT)
         finally:
@@ -149,8 +158,7 @@ class Engine:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
-        if self.sock:
-            self.sock.close()
+        self.close()
 
     def written_files(self):
         """Every file the engine may have written."""

@@ -180,6 +180,24 @@ class Operations(EngineTest):
         self.assertFalse(os.path.exists(os.path.join(self.server.root, "filtered", "b.txt")))
         self.assertTrue(os.path.exists(os.path.join(self.server.root, "filtered", "a.bin")))
 
+    def test_a_download_asks_its_own_overwrite_question(self):
+        with open(os.path.join(self.server.root, "remote.txt"), "w") as f:
+            f.write("new")
+        back = os.path.join(self.local, "back")
+        os.makedirs(back)
+        with open(os.path.join(back, "remote.txt"), "w") as f:
+            f.write("old")
+        answers = {"operation_confirm_transfer_responder": {"yes": 1, "to_all": 1}}
+        op, result = self.run_operation("operation_create_transfer", answers, overwrite_mode=CONFIRM_MODE,
+                                        source_paths=texts("remote.txt"), destination_path=back,
+                                        source_host="127.0.0.1", source_port=self.server.port)
+        self.assertEqual(result, (0, 0))
+        asked = [q for q in self.e.questions if q["name"] == "operation_confirm_transfer_responder"]
+        self.assertEqual(len(asked), 1)
+        self.assertEqual((asked[0]["head"]["term_id"], asked[0]["head"]["operation_id"]), (self.term, op))
+        with open(os.path.join(back, "remote.txt")) as f:
+            self.assertEqual(f.read(), "new")
+
     def test_listing_working_directory_and_file_operations(self):
         root = self.server.root
         _, result = self.run_operation("operation_create_mkd", paths=texts("m/n"), parents=1)

@@ -3,8 +3,10 @@
 #include <chrono>
 #include <limits>
 #include <new>
+#include <vector>
 
 #include "_zyr/_pi/terminal/ZyrTerminalProxyTrace.h"
+#include "zyrtpipc/_posix/io.h"
 #include "zyrtpipc/commands.h"
 #include "zyrtpipc/element.h"
 
@@ -13,6 +15,8 @@ namespace _zyr::_pi::terminal {
 namespace {
 
 constexpr auto WAIT_STEP = std::chrono::milliseconds(16);
+// The most messages taken for one round of writes.
+constexpr size_t WRITE_BATCH = 256;
 
 using SendFunction = int (*)(ZYRTPIPC_FILTER*, const void*);
 using ReleaseFunction = void (*)(void*);
@@ -243,15 +247,19 @@ bool ZyrTerminalProxySender::isDisabled() {
     return _disabled;
 }
 
-bool ZyrTerminalProxySender::_nextMessage(_ZYR_TERMINAL_PROXY_MSG* msg) {
+bool ZyrTerminalProxySender::_nextMessages(std::vector<_ZYR_TERMINAL_PROXY_MSG>& batch) {
+    batch.clear();
     std::unique_lock<std::mutex> hold(_queueMutex);
     while (_queue.empty() && !_stop && !_disabled) _changed.wait_for(hold, WAIT_STEP);
     if (_queue.empty() || _disabled) return false;
-    *msg = _queue.front();
-    _queue.pop_front();
-    if (msg->byteCount) {
-        auto pending = _pendingCounts.find(msg->stream);
-        if (pending != _pendingCounts.end() && pending->second.value == msg->message) _pendingCounts.erase(pending);
+    while (!_queue.empty() && batch.size() < WRITE_BATCH) {
+        const _ZYR_TERMINAL_PROXY_MSG& msg = _queue.front();
+        if (msg.byteCount) {
+            auto pending = _pendingCounts.find(msg.stream);
+            if (pending != _pendingCounts.end() && pending->second.value == msg.message) _pendingCounts.erase(pending);
+        }
+        batch.push_back(msg);
+        _queue.pop_front();
     }
     _changed.notify_all();
     return true;
@@ -274,13 +282,21 @@ void ZyrTerminalProxySender::_disable() {
     ZYRTP_TRACE(TAG, "Sending messages is disabled.");
 }
 
+// What is queued leaves oldest first, each message one constructed
+// element; the messages taken together go out in as few writes as the send
+// buffer allows.
 void ZyrTerminalProxySender::_run() {
     ZYRTP_TRACE(TAG, "zyrtp::term::sender::run ...");
-    _ZYR_TERMINAL_PROXY_MSG msg{};
-    while (_nextMessage(&msg)) {
-        ZYRTP_TRACE(TAG, "zyrtp::term::sender::run msg=%p", msg.message);
-        bool sent = _sendMessage(msg);
-        msg.release(msg.message);
+    std::vector<_ZYR_TERMINAL_PROXY_MSG> batch;
+    while (_nextMessages(batch)) {
+        bool sent = _ZYRTPIPC_POSIX_corked(_filter, [&] {
+                        for (const _ZYR_TERMINAL_PROXY_MSG& msg : batch) {
+                            ZYRTP_TRACE(TAG, "zyrtp::term::sender::run msg=%p", msg.message);
+                            if (!_sendMessage(msg)) return -1;
+                        }
+                        return 0;
+                    }) == 0;
+        for (const _ZYR_TERMINAL_PROXY_MSG& msg : batch) msg.release(msg.message);
         if (!sent) {
             ZYRTP_TRACE(TAG, "zyrtp::term::sender::run disabling [send_failure].");
             _disable();

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "zyrtpipc/data/arg/arg.h"
 #include "zyrtpipc/head.h"
@@ -93,7 +94,9 @@ private:
     // messages; false when the sender is disabled.
     bool _waitForRoom(std::unique_lock<std::mutex>& hold, size_t count);
     void _append(const _ZYR_TERMINAL_PROXY_MSG& msg);
-    bool _nextMessage(_ZYR_TERMINAL_PROXY_MSG* msg);
+    // Waits for queued messages and takes the oldest ones; false when
+    // there is nothing more to write.
+    bool _nextMessages(std::vector<_ZYR_TERMINAL_PROXY_MSG>& batch);
     bool _sendMessage(const _ZYR_TERMINAL_PROXY_MSG& msg);
     void _disable();
     void _run();
