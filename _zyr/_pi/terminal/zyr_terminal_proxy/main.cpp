@@ -157,7 +157,12 @@ int main(int argc, char** argv) {
         return EXIT_START_FAILED;
     }
     ZYRTP_GLOG("ZYRTPIPC Startup OK.");
-    _zyr::security::ZyrsKeyStore::setup(SYSTEM_CA_FILE, "");
+    try {
+        _zyr::security::ZyrsKeyStore::setup(SYSTEM_CA_FILE, "");
+    } catch (const sefo::_rt::SefoException& e) {
+        // Without trust anchors every server certificate is refused.
+        ZYRTP_GLOG("Loading the trusted CA certificates was failed.%s", e.what());
+    }
     ::signal(SIGPIPE, SIG_IGN);
 
     char path[108];
