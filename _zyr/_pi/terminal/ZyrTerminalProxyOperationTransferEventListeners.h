@@ -3,8 +3,13 @@
 // the progress notifications of ZyrTerminalProxyTransferProgress. The
 // sending side names a file by its path and sends its pending bytes at
 // every file's end; the receiving side names it by its source path and
-// sends them at a file's end only once the window has passed.
+// sends them at a file's end only once the window has passed. A file's
+// events carry its bytes so far; the client is told the bytes since the
+// previous notice, so each listener keeps what it last heard of each file
+// still being written.
 #include <cstdint>
+#include <mutex>
+#include <unordered_map>
 
 #include "_zyr/_pi/terminal/ZyrTerminalProxyTransferProgress.h"
 #include "engine/tools-api/evt/transfer/ZyrTransferInitiatorEventListener.h"
@@ -25,12 +30,17 @@ public:
                             e.getPath(), _notified(e), e.getSize(), e.getResumePosition()});
     }
     void fileWriteStarted(const FileEvent& e) override { _progress.writeStarted(_notified(e), e.getSize()); }
-    void fileWritten(const FileEvent& e) override { _progress.written(_amount(e)); }
-    void fileWriteFinished(const FileEvent& e) override { _progress.writeFinished(_notified(e)); }
+    void fileWritten(const FileEvent& e) override { _progress.written(_sinceLastHeard(e)); }
+    void fileWriteFinished(const FileEvent& e) override {
+        _forget(e);
+        _progress.writeFinished(_notified(e));
+    }
     void fileRejected(const FileEvent& e) override {
+        _forget(e);
         _progress.fileFailed(e.getReason(), e.getSourceIndex(), _notified(e));
     }
     void fileErrorReceived(const FileEvent& e) override {
+        _forget(e);
         _progress.fileFailed(e.getReason(), e.getSourceIndex(), _notified(e));
     }
 
@@ -39,6 +49,25 @@ protected:
     virtual int64_t _amount(const FileEvent& e) const = 0;
 
     ZyrTerminalProxyTransferProgress _progress;
+
+private:
+    // The bytes a file gained since its previous event; negative, and so
+    // ignored, should its count ever go back.
+    int64_t _sinceLastHeard(const FileEvent& e) {
+        const int64_t soFar = _amount(e);
+        std::lock_guard<std::mutex> guard(_heardLock);
+        int64_t& heard = _heard[e.getSequence()];
+        const int64_t gained = soFar - heard;
+        if (gained > 0) heard = soFar;
+        return gained < 0 ? -1 : gained;
+    }
+    void _forget(const FileEvent& e) {
+        std::lock_guard<std::mutex> guard(_heardLock);
+        _heard.erase(e.getSequence());
+    }
+
+    std::mutex _heardLock;
+    std::unordered_map<uint32_t, int64_t> _heard;
 };
 
 class ZyrTerminalProxyOperationTransferInitiatorEventListener

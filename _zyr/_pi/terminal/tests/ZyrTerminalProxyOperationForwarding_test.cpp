@@ -149,10 +149,10 @@ TEST_F(ForwardingFixture, ASendingSidesBytesAddUpBeforeEachFileEnds) {
     listener.init(TERM, OP, sender.get(), stream.get());
     listener.fileWriteStarted(UploadFile(1, "/big", 3000));
     for (int i = 0; i < 3; ++i) {
-        listener.fileWritten(UploadFile(1, "/big", 3000, 1000));
+        listener.fileWritten(UploadFile(1, "/big", 3000, 1000 * (i + 1)));         // the bytes so far
         std::this_thread::sleep_for(std::chrono::milliseconds(i == 1 ? 150 : 0));  // one window passes
     }
-    listener.fileWritten(UploadFile(1, "/big", 3000, -5));  // ignored
+    listener.fileWritten(UploadFile(1, "/big", 3000, 2500));  // a count going back is ignored
     listener.fileWriteFinished(UploadFile(1, "/big", 3000));
     listener.fileRejected(UploadFile(1, "/bad", 1, 0, 0, 0xA001, 4));
     listener.transferFailed(TransferEvent());
@@ -184,7 +184,7 @@ TEST_F(ForwardingFixture, AReceivingSidesLastBytesAreSentBeforeItsEnd) {
     listener.fileAccepted(DownloadFile(1, "/f", 700));
     listener.fileWriteStarted(DownloadFile(1, "/f", 700));
     listener.fileWritten(DownloadFile(1, "/f", 700, 300));
-    listener.fileWritten(DownloadFile(1, "/f", 700, 400));
+    listener.fileWritten(DownloadFile(1, "/f", 700, 700));
     listener.fileWriteFinished(DownloadFile(1, "/f", 700));
     listener.transferCompleted(TransferEvent());
 
