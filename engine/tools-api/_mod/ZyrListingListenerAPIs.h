@@ -16,25 +16,24 @@
 namespace zyr::_mod {
 
 class ZyrdrListRawEventListenerAPI
-    : public _zyr::driver::listraw::VuriListRawEventListener,
-      public ZyrFileOperationForwarding<evt::listraw::ZyrListRawEventListener, evt::listraw::ZyrListRawEvent,
-                                        evt::ZyrFileOperationFileEvent> {
+    : public ZyrBeginEndForwarding<_zyr::driver::listraw::VuriListRawEventListener,
+                                   evt::listraw::ZyrListRawEventListener, evt::listraw::ZyrListRawEvent,
+                                   &evt::listraw::ZyrListRawEventListener::listRawStarted,
+                                   &evt::listraw::ZyrListRawEventListener::listRawCompleted,
+                                   &evt::listraw::ZyrListRawEventListener::listRawFailed> {
 public:
-    using ZyrFileOperationForwarding::ZyrFileOperationForwarding;
-    void onBegin() override;
-    void onCompleted() override;
-    void onFailed(uint16_t reason) override;
+    using ZyrBeginEndForwarding::ZyrBeginEndForwarding;
 };
 
 class ZyrdrPrintWorkingDirectoryEventListenerAPI
-    : public _zyr::driver::pwd::VuriPrintWorkingDirectoryEventListener,
-      public ZyrFileOperationForwarding<evt::pwd::ZyrPrintWorkingDirectoryEventListener,
-                                        evt::pwd::ZyrPrintWorkingDirectoryEvent, evt::ZyrFileOperationFileEvent> {
+    : public ZyrBeginEndForwarding<_zyr::driver::pwd::VuriPrintWorkingDirectoryEventListener,
+                                   evt::pwd::ZyrPrintWorkingDirectoryEventListener,
+                                   evt::pwd::ZyrPrintWorkingDirectoryEvent,
+                                   &evt::pwd::ZyrPrintWorkingDirectoryEventListener::printWorkingDirectoryStarted,
+                                   &evt::pwd::ZyrPrintWorkingDirectoryEventListener::printWorkingDirectoryCompleted,
+                                   &evt::pwd::ZyrPrintWorkingDirectoryEventListener::printWorkingDirectoryFailed> {
 public:
-    using ZyrFileOperationForwarding::ZyrFileOperationForwarding;
-    void onBegin() override;
-    void onCompleted() override;
-    void onFailed(uint16_t reason) override;
+    using ZyrBeginEndForwarding::ZyrBeginEndForwarding;
 };
 
 // The change of the working directory has nothing to forward.

@@ -12,6 +12,19 @@
 
 namespace zyr::_spi {
 
+// The second node set of a kind that has one, else nothing.
+template <class Kind>
+struct ZyrInnerSetOf {
+    struct type {};
+};
+template <class Kind>
+requires requires {
+    typename Kind::Inner;
+}
+struct ZyrInnerSetOf<Kind> {
+    using type = typename Kind::Inner;
+};
+
 // The service behind one operation on remote files in a terminal's session
 // (the life of ZyrOperationSpiBase), for the Kind that says what differs
 // (every kind is in ZyrFileOperationKinds.cpp):
@@ -19,7 +32,9 @@ namespace zyr::_spi {
 // (Node) and their conversion (setup), its event adapter, its confirmation
 // and output adapters (void for none), its listener and handler sets (listeners,
 // handlers), its header line (header, null for none) and its rules of exit
-// codes and reason lines (toExitCode, logReason).
+// codes and reason lines (toExitCode, logReason). A kind whose node
+// settings refer to a second set (Inner) has that set kept here and filled
+// by its setup as well.
 template <class Kind>
 class ZyrFileOperationSpiImpl : public Kind::Spi, public ZyrOperationSpiBase {
 public:
@@ -27,7 +42,10 @@ public:
 
     ZyrFileOperationSpiImpl(const typename Kind::Settings& settings, const ZyrTerminalOperationContext& context)
         : ZyrOperationSpiBase(Kind::CLAZZ_, context.endpoint, context.recordContext) {
-        Kind::setup(settings, context.connect, _properties);
+        if constexpr (HAS_INNER_)
+            Kind::setup(settings, context.connect, _properties, _inner);
+        else
+            Kind::setup(settings, context.connect, _properties);
     }
     ~ZyrFileOperationSpiImpl() override { _releaseEndPoint(); }
 
@@ -65,6 +83,10 @@ private:
         if (!Kind::logReason(reason)) ZyrSpiUtility::logReason(reason);
     }
 
+    static constexpr bool HAS_INNER_ = requires { typename Kind::Inner; };
+
+    // Before the node settings, which refer to it.
+    typename ZyrInnerSetOf<Kind>::type _inner;
     typename Kind::Node _properties;
     std::unique_ptr<typename Kind::EventAdapter> _events;
     std::unique_ptr<typename Kind::Listeners> _listeners;
