@@ -54,8 +54,7 @@ TEST(ToolsApiRemoteOperationSettings, TheHeldTransferIsACopyReplacedByTheNextOne
 
     // Any kind is held; the operation refuses it when it is created.
     rop.setOperationProperties(ZyrTerminalMakeDirectoryOperationProperties());
-    EXPECT_NE(dynamic_cast<const ZyrTerminalMakeDirectoryOperationProperties*>(&rop.getOperationProperties()),
-              nullptr);
+    EXPECT_NE(dynamic_cast<const ZyrTerminalMakeDirectoryOperationProperties*>(&rop.getOperationProperties()), nullptr);
 }
 
 TEST(ToolsApiRemoteOperationSettings, AClonesTransferOutlivesItsSource) {
