@@ -15,7 +15,7 @@
 //                      listener, which prints "results PERFORMED SOURCES"
 //                      (files performed, sources determined) after the
 //                      operation's line; the operations on remote files
-//                      (but the change of mode) print "outputs completed C
+//                      print "outputs completed C
 //                      rejected R error E entered N exited X" (entries done,
 //                      refused, failed; directories a remove entered and
 //                      exited)
@@ -382,6 +382,7 @@ std::unique_ptr<terminal::ZyrTerminalTransferOperationProperties> transferOf(con
 
 // The results an operation on remote files handed to its output listener.
 class FileResults : public output::ZyrRemoveOutputListener,
+                    public output::ZyrChangeAttributeOutputListener,
                     public output::ZyrMakeDirectoryOutputListener,
                     public output::ZyrRenameOutputListener,
                     public output::ZyrLinkOutputListener {
@@ -439,6 +440,7 @@ bool runFileStep(ZyrTerminal& t, const Connection& c, const std::string& verb, c
     output::ZyrMakeDirectoryOutputListener* makeDirectoryResults = c.outputs ? &results : nullptr;
     output::ZyrRenameOutputListener* renameResults = c.outputs ? &results : nullptr;
     output::ZyrLinkOutputListener* linkResults = c.outputs ? &results : nullptr;
+    output::ZyrChangeAttributeOutputListener* changeAttributeResults = c.outputs ? &results : nullptr;
     RemoveDone removeDone(done);
     MakeDirectoryDone makeDirectoryDone(done);
     RenameDone renameDone(done);
@@ -501,7 +503,9 @@ bool runFileStep(ZyrTerminal& t, const Connection& c, const std::string& verb, c
         p.setModesSubstitute(static_cast<uint32_t>(std::strtoul(first.c_str(), nullptr, 8)));
         p.addPath(second);
         op.reset(t.createOperation(p));
-        dynamic_cast<terminal::ZyrTerminalChangeAttributeOperation&>(*op).setEventListener(&changeAttributeDone);
+        auto& changeAttributeOp = dynamic_cast<terminal::ZyrTerminalChangeAttributeOperation&>(*op);
+        changeAttributeOp.setEventListener(&changeAttributeDone);
+        changeAttributeOp.setOutputListener(changeAttributeResults);
     }
     op->execute();
     if (!op->isFinished()) return false;
@@ -509,7 +513,7 @@ bool runFileStep(ZyrTerminal& t, const Connection& c, const std::string& verb, c
                 static_cast<unsigned>(op->getExitCode()), static_cast<unsigned>(op->getReason()), done.files.load(),
                 done.ends.load());
     if (remoteOperationDone.failed != 0) std::printf("failed 0x%04X\n", remoteOperationDone.failed.load());
-    if (c.outputs && verb != "chmod" && verb != "rcopy") results.print();
+    if (c.outputs && verb != "rcopy") results.print();
     return true;
 }
 
