@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "engine/operations/ZyrnEndPoint.h"
+#include "engine/tools-api/ZyrTerminalProperties.h"
 #include "engine/tools-api/_spi/ZyrOperationSpiBase.h"
 #include "engine/tools-api/_spi/ZyrSpiUtility.h"
 #include "engine/tools-api/_spi/ZyrTerminalOperationCreators.h"
@@ -32,7 +33,9 @@ struct ZyrInnerSetOf<Kind> {
 // (Node) and their conversion (setup), its event adapter, its confirmation
 // and output adapters (void for none), its listener and handler sets (listeners,
 // handlers), its header line (header, null for none) and its rules of exit
-// codes and reason lines (toExitCode, logReason). A kind whose node
+// codes and reason lines (toExitCode, logReason). The terminal's rolling of
+// the statistics logs and its statistics security switch go into every
+// kind's node settings. A kind whose node
 // settings refer to a second set (Inner) has that set kept here and filled
 // by its setup as well.
 template <class Kind>
@@ -46,6 +49,10 @@ public:
             Kind::setup(settings, context.connect, _properties, _inner);
         else
             Kind::setup(settings, context.connect, _properties);
+        const terminal::ZyrTerminalProperties& t = context.terminal;
+        ZyrSpiUtility::setupRollingConfiguration(t.getStatisticsLogApplicationRollingConfiguration(),
+                                                 t.getStatisticsLogTransportRollingConfiguration(), _properties);
+        _properties.setStatisticsLogApplicationSecurityEx(t.isStatisticsLogApplicationSecurityEx());
     }
     ~ZyrFileOperationSpiImpl() override { _releaseEndPoint(); }
 

@@ -8,6 +8,7 @@
 #include "engine/operations/ZyrnPoint.h"
 #include "engine/protocol/security/ZyrsCaughtLog.h"
 #include "engine/runtime/ZyrpException.h"
+#include "engine/tools-api/ZyrLogRollingConfiguration.h"
 #include "engine/tools-api/_prop/ZyrOperationProperties.h"
 #include "engine/tools-api/_prop/ZyrTransferProperties.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
@@ -207,6 +208,16 @@ void ZyrSpiUtility::setupOperation(const _prop::ZyrOperationProperties& p, _zyr:
     n.setRunTimeLimitation(p.getRunTimeLimitation());
     struct tm until {};
     if (withRunUntil && p.queryRunUntil(&until)) n.setRunUntil(&until);
+}
+
+void ZyrSpiUtility::setupRollingConfiguration(const ZyrLogRollingConfiguration& application,
+                                              const ZyrLogRollingConfiguration& transport,
+                                              _zyr::node::ZyrnProperties& n) {
+    n.setStatisticsLogApplicationRolling(application.isInFileSize(), application.isInDatePattern(),
+                                         application.getFileSize(), application.getFileSizeNumberOfBackups(),
+                                         application.getDatePattern());
+    n.setStatisticsLogTransportRolling(transport.isInFileSize(), transport.isInDatePattern(), transport.getFileSize(),
+                                       transport.getFileSizeNumberOfBackups(), transport.getDatePattern());
 }
 
 void ZyrSpiUtility::setupTransferTarget(const _prop::ZyrTransferProperties& p,

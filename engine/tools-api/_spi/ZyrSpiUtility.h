@@ -10,6 +10,9 @@
 namespace sefo::_rt {
 class SefoException;
 }
+namespace zyr {
+class ZyrLogRollingConfiguration;
+}
 namespace zyr::_prop {
 class ZyrOperationProperties;
 class ZyrTransferProperties;
@@ -19,6 +22,7 @@ class ZyrnException;
 class ZyrnInitiatorProperties;
 class ZyrnInitiatorTransferProperties;
 class ZyrnPoint;
+class ZyrnProperties;
 }  // namespace _zyr::node
 
 namespace zyr::_spi {
@@ -66,6 +70,10 @@ public:
     // run-until deadline only when withRunUntil.
     static void setupOperation(const _prop::ZyrOperationProperties& properties,
                                _zyr::node::ZyrnInitiatorProperties& node, bool withRunUntil = true);
+    // How the application and the transport statistics logs roll.
+    static void setupRollingConfiguration(const ZyrLogRollingConfiguration& application,
+                                          const ZyrLogRollingConfiguration& transport,
+                                          _zyr::node::ZyrnProperties& node);
     // A transfer's two sides, its destination, its sources in order and its
     // modes, from their public bases (copy 1, overwrite 11, fail action 21)
     // to the framework's from 0.

@@ -13,21 +13,8 @@
 
 namespace zyr::_spi {
 
-namespace {
-
 using _zyr::driver::transfer::ZyrdtCopyMode;
 using _zyr::driver::transfer::ZyrdtOverwriteMode;
-
-void setupRolling(const ZyrLogRollingConfiguration& application, const ZyrLogRollingConfiguration& transport,
-                  _zyr::node::ZyrnProperties& n) {
-    n.setStatisticsLogApplicationRolling(application.isInFileSize(), application.isInDatePattern(),
-                                         application.getFileSize(), application.getFileSizeNumberOfBackups(),
-                                         application.getDatePattern());
-    n.setStatisticsLogTransportRolling(transport.isInFileSize(), transport.isInDatePattern(), transport.getFileSize(),
-                                       transport.getFileSizeNumberOfBackups(), transport.getDatePattern());
-}
-
-}  // namespace
 
 void ZyrTransferSpiImpl::_setup(const terminal::ZyrTerminalTransferOperationProperties& properties,
                                 const terminal::ZyrTerminalProperties& t) {
@@ -51,8 +38,8 @@ void ZyrTransferSpiImpl::_setup(const terminal::ZyrTerminalTransferOperationProp
     n.setUseProperCopyAndSync(true);
     for (const std::string& rule : p.getSyncExFilters()) n.addSyncExFilter(rule);
     ZyrSpiUtility::setupOperation(p, n);
-    setupRolling(t.getStatisticsLogApplicationRollingConfiguration(), t.getStatisticsLogTransportRollingConfiguration(),
-                 n);
+    ZyrSpiUtility::setupRollingConfiguration(t.getStatisticsLogApplicationRollingConfiguration(),
+                                             t.getStatisticsLogTransportRollingConfiguration(), n);
     n.setStatisticsLogApplicationSecurityEx(t.isStatisticsLogApplicationSecurityEx());
     n.setApplicationName(t.getApplicationName());
     n.setResuming(p.isResuming(), p.getResumingInfoPath(), p.getIntegrityCheckOnResume());

@@ -1,18 +1,25 @@
 // The settings and reports of the remote-initiated transfer: the held
 // transfer set is a private deep copy, in the set and in its clones; a set
-// without one says so; the creator answers its exact class; and the
-// adapter hands the program the begin and the end.
+// without one says so; the creator answers its exact class and takes only
+// a held transfer; and the adapter hands the program the begin and the end.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/tools-api/ZyrTerminalConnectProperties.h"
+#include "engine/tools-api/ZyrTerminalFileOperations.h"
 #include "engine/tools-api/ZyrTerminalMakeDirectoryOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalOperation.h"
+#include "engine/tools-api/ZyrTerminalProperties.h"
 #include "engine/tools-api/ZyrTerminalRemoteOperationOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalTransferOperationProperties.h"
 #include "engine/tools-api/_mod/ZyrdrRemoteOperationEventListenerAPI.h"
+#include "engine/tools-api/_spi/ZyrRecordContextImpl.h"
 #include "engine/tools-api/_spi/ZyrTerminalOperationCreators.h"
+#include "engine/transfer/node/ZyrnTerminalEndPoint.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
 namespace {
@@ -79,6 +86,40 @@ TEST(ToolsApiRemoteOperationSettings, TheCreatorAnswersTheExactClassOnly) {
     ASSERT_NE(create, nullptr);
     EXPECT_NE(create, zyr::_spi::creatorOf(typeid(ZyrTerminalTransferOperationProperties)));
     EXPECT_EQ(zyr::_spi::creatorOf(typeid(Derived)), nullptr);
+}
+
+// The operation is made in a terminal's session, here a stand-in that is
+// never started; only a held transfer makes one.
+TEST(ToolsApiRemoteOperationSettings, OnlyAHeldTransferMakesAnOperation) {
+    _zyr::node::ZyrnTerminalEndPoint endpoint(nullptr, nullptr, nullptr, false);
+    std::unique_ptr<zyr::_spi::ZyrRecordContextImpl> records(
+        zyr::_spi::ZyrRecordContextImpl::createInstanceSingleRun("", false, false, 0, false, ""));
+    const ZyrTerminalProperties terminal;
+    ZyrTerminalConnectProperties connect;
+    connect.setHost("127.0.0.1", 7);
+    const zyr::_spi::ZyrTerminalOperationContext context{&endpoint, terminal, connect, nullptr, nullptr, records.get()};
+    const auto create = zyr::_spi::creatorOf(typeid(ZyrTerminalRemoteOperationOperationProperties));
+    ASSERT_NE(create, nullptr);
+
+    ZyrTerminalRemoteOperationOperationProperties rop;
+    EXPECT_THROW(create(rop, context), sefo::_rt::SefoIllegalStateException);
+    ZyrTerminalMakeDirectoryOperationProperties directory;
+    directory.addPath("made");
+    rop.setOperationProperties(directory);
+    try {
+        create(rop, context);
+        ADD_FAILURE() << "a make-directory's settings made a remote-initiated transfer";
+    } catch (const sefo::_rt::SefoIllegalArgumentException& e) {
+        EXPECT_NE(std::string(e.what()).find("zyr::_spi::ZyrRemoteOperationSpiImpl"), std::string::npos) << e.what();
+    }
+    ZyrTerminalTransferOperationProperties transfer;
+    transfer.addSource("tree");
+    transfer.setDestination("copy");
+    rop.setOperationProperties(transfer);
+    std::unique_ptr<ZyrTerminalOperation> operation(create(rop, context));
+    EXPECT_NE(dynamic_cast<ZyrTerminalRemoteOperationOperation*>(operation.get()), nullptr);
+    EXPECT_FALSE(operation->isWorking());
+    EXPECT_FALSE(operation->isFinished());
 }
 
 class Heard : public zyr::evt::rop::ZyrRemoteOperationEventListener {
