@@ -23,6 +23,10 @@ protected:
                 wsMakeSignedCertificate(dir->path(), "both", "DNS:localhost,IP:127.0.0.1,IP:::1") &&
                 wsMakeSignedCertificate(dir->path(), "v4", "IP:127.0.0.1");
     }
+    static void TearDownTestSuite() {
+        delete dir;
+        dir = nullptr;
+    }
     void SetUp() override {
         if (dir == nullptr) GTEST_SKIP() << "openssl";
         ASSERT_TRUE(ready);
