@@ -30,6 +30,7 @@
 //   rcopy SRC DST      a remote-initiated transfer: the server copies its SRC
 //                      to its DST (recursively); "failed 0xRRRR" after the
 //                      operation's line when its listener heard a failure
+//   rcopy-noempty SRC DST  the same, leaving out empty directories
 //   rcopy-mkdir PATH   a remote-initiated transfer that holds a make-directory's
 //                      settings instead of a transfer's: refused when created
 //   cycles=N           N further connects and closes of terminals of their own
@@ -426,7 +427,7 @@ std::string sequenceOf(const terminal::ZyrTerminalOperation& op) {
 
 bool isFileVerb(const std::string& verb) {
     return verb == "mkdir" || verb == "mkdir1" || verb == "rm" || verb == "mv" || verb == "ln" || verb == "chmod" ||
-           verb == "rcopy" || verb == "rcopy-mkdir";
+           verb == "rcopy" || verb == "rcopy-noempty" || verb == "rcopy-mkdir";
 }
 
 // Runs one operation on remote files to its end; false when it could not
@@ -482,11 +483,12 @@ bool runFileStep(ZyrTerminal& t, const Connection& c, const std::string& verb, c
         auto& linkOp = dynamic_cast<terminal::ZyrTerminalLinkOperation&>(*op);
         linkOp.setEventListener(&linkDone);
         linkOp.setOutputListener(linkResults);
-    } else if (verb == "rcopy") {
+    } else if (verb == "rcopy" || verb == "rcopy-noempty") {
         terminal::ZyrTerminalTransferOperationProperties transfer;
         transfer.addSource(first);
         transfer.setDestination(second);
         transfer.setCopyInRecursive(true);
+        transfer.setNoCopyEmptyDirectory(verb == "rcopy-noempty");
         terminal::ZyrTerminalRemoteOperationOperationProperties p;
         p.setOperationProperties(transfer);
         op.reset(t.createOperation(p));
@@ -513,7 +515,7 @@ bool runFileStep(ZyrTerminal& t, const Connection& c, const std::string& verb, c
                 static_cast<unsigned>(op->getExitCode()), static_cast<unsigned>(op->getReason()), done.files.load(),
                 done.ends.load());
     if (remoteOperationDone.failed != 0) std::printf("failed 0x%04X\n", remoteOperationDone.failed.load());
-    if (c.outputs && verb != "rcopy") results.print();
+    if (c.outputs && verb.rfind("rcopy", 0) != 0) results.print();
     return true;
 }
 

@@ -341,6 +341,24 @@ TEST_F(EndToEndToolsApi, ARemoteInitiatedTransferCopiesWithinTheServerAndReports
     EXPECT_NE(said.out.find("terminal exit 0 reason 0x0000\n"), std::string::npos) << said.out;
 }
 
+// The options of the held transfer reach the server's copy: a copy that
+// leaves out empty directories copies the files and not the empty one,
+// which a copy without that option takes along.
+TEST_F(EndToEndToolsApi, ARemoteInitiatedTransferCarriesItsOptionsToTheServersCopy) {
+    for (const char* dir : {"/all", "/some", "/tree", "/tree/empty", "/tree/full"}) ::mkdir((root + dir).c_str(), 0755);
+    zyrtest::makePatternFile(root + "/tree/full/f", 1000);
+    const std::string port = startTerminalServer(1);
+    ASSERT_FALSE(port.empty());
+    const Said said = probe(port, "alice", PASSWORD, {"rcopy", "tree", "all", "rcopy-noempty", "tree", "some"});
+    ASSERT_EQ(said.status, 0) << said.out << said.err << server->errorOutput();
+    EXPECT_EQ(opLine(said.out, "rcopy-noempty"), "op rcopy-noempty seq 2 exit 0 reason 0x0000 files 0 ends 2")
+        << said.out;
+    struct stat st {};
+    EXPECT_EQ(::stat((root + "/all/tree/empty").c_str(), &st), 0);
+    EXPECT_EQ(::stat((root + "/some/tree/full/f").c_str(), &st), 0);
+    EXPECT_NE(::stat((root + "/some/tree/empty").c_str(), &st), 0) << "the empty directory was copied";
+}
+
 // The transfer a remote-initiated one holds must be a transfer: a
 // make-directory's settings are refused when the operation is created.
 TEST_F(EndToEndToolsApi, ARemoteInitiatedTransferOfAnotherKindIsRefused) {
