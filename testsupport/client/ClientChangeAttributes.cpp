@@ -13,8 +13,10 @@
 #include "engine/operations/chattr/node/ZyrnEndPointChangeAttribute.h"
 #include "engine/operations/chattr/node/ZyrnInitiatorChangeAttributeProperties.h"
 #include "engine/runtime/ZyruUnixModeModifierList.h"
-#include "engine/transfer/node/ZyrnTerminalEndPoint.h"
-#include "testsupport/TransferBlockSizes.h"
+#include "engine/tools-api/ZyrTerminal.h"
+#include "engine/tools-api/ZyrTerminalChangeAttributeOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalFileOperations.h"
+#include "engine/tools-api/output/ZyrFileOperationOutputListeners.h"
 #include "testsupport/client/ClientResultLines.h"
 #include "testsupport/client/ClientTransfer.h"
 #include "testsupport/client/SecretOnce.h"
@@ -37,6 +39,20 @@ public:
     }
 
     ClientResultLines lines;
+};
+
+// The result lines the tools API hands over, each end alike.
+class PublicResultLines : public zyr::output::ZyrChangeAttributeOutputListener, public ClientResultLines {
+public:
+#define ZYR_CLIENT_LINE(call)                                                                                   \
+    void call(uint32_t, uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path) \
+        override {                                                                                              \
+        put(sequence, ZyrdrChangeAttributeOutputLog::line(status, reason, sequence, path));                     \
+    }
+    ZYR_CLIENT_LINE(onFileCompleted)
+    ZYR_CLIENT_LINE(onFileRejected)
+    ZYR_CLIENT_LINE(onFileError)
+#undef ZYR_CLIENT_LINE
 };
 
 // Runs the endpoint that make builds from the option set and the result
@@ -117,7 +133,8 @@ bool ClientChangeAttributes::setOperands(const char* verb, const std::vector<std
     return !_paths.empty();
 }
 
-void ClientChangeAttributes::_fill(ZyrnInitiatorChangeAttributeProperties& p) const {
+template <class Settings>
+void ClientChangeAttributes::_fill(Settings& p) const {
     p.setRecursive(_recursive);
     p.setNoDereference(_noDereference);
     // chmod leaves links met in a walk alone unless asked for links
@@ -161,14 +178,13 @@ uint16_t ClientChangeAttributes::run(const std::string& host, const std::string&
         });
 }
 
-uint16_t ClientChangeAttributes::runIn(_zyr::node::ZyrnTerminalEndPoint& terminal) {
-    ZyrnInitiatorChangeAttributeProperties p;
+uint16_t ClientChangeAttributes::runOn(zyr::terminal::ZyrTerminal& terminal, size_t line) const {
+    zyr::terminal::ZyrTerminalChangeAttributeOperationProperties p;
     _fill(p);
-    applyTransferBlockSizes(p);
-    return runPrinting(
-        p, [&terminal](ZyrnInitiatorChangeAttributeProperties& options, ZyrnChangeAttributeListeners* listeners) {
-            return terminal.createOperationEndPoint(options, listeners, nullptr);
-        });
+    std::unique_ptr<zyr::terminal::ZyrTerminalOperation> operation(terminal.createOperation(p));
+    PublicResultLines lines;
+    dynamic_cast<zyr::terminal::ZyrTerminalChangeAttributeOperation&>(*operation).setOutputListener(&lines);
+    return executePrinting(*operation, line, [&lines] { lines.print(); });
 }
 
 }  // namespace zyrtest
