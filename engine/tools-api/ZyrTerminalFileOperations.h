@@ -3,8 +3,8 @@
 // remote-initiated transfer, in a terminal's session, handed out by
 // ZyrTerminal::createOperation for the settings class of their kind: each
 // takes its kind's event listener, for remove, rename and link the
-// confirmations of its kind, and for all but the change of the working
-// directory and the remote-initiated transfer the output
+// confirmations of its kind, and for all but the change of attributes and
+// of the working directory and the remote-initiated transfer the output
 // listener of its kind, which takes the place of the result records or,
 // for the listing and the printed directory, of the standard output.
 // Listeners and handlers are set before the operation starts and outlive
@@ -48,8 +48,7 @@ using ZyrTerminalMakeDirectoryOperation =
     ZyrTerminalFileOperationOn<_spi::ZyrMakeDirectorySpi, evt::mkd::ZyrMakeDirectoryEventListener, void,
                                output::ZyrMakeDirectoryOutputListener>;
 using ZyrTerminalChangeAttributeOperation =
-    ZyrTerminalFileOperationOn<_spi::ZyrChangeAttributeSpi, evt::chattr::ZyrChangeAttributeEventListener, void,
-                               output::ZyrChangeAttributeOutputListener>;
+    ZyrTerminalFileOperationOn<_spi::ZyrChangeAttributeSpi, evt::chattr::ZyrChangeAttributeEventListener, void, void>;
 using ZyrTerminalRenameOperation =
     ZyrTerminalFileOperationOn<_spi::ZyrRenameSpi, evt::rename::ZyrRenameEventListener,
                                interaction::ZyrRenameInteractionHandler, output::ZyrRenameOutputListener>;

@@ -15,7 +15,7 @@
 //                      listener, which prints "results PERFORMED SOURCES"
 //                      (files performed, sources determined) after the
 //                      operation's line; the operations on remote files
-//                      print "outputs completed C
+//                      (but the change of mode) print "outputs completed C
 //                      rejected R error E entered N exited X" (entries done,
 //                      refused, failed; directories a remove entered and
 //                      exited)
@@ -383,7 +383,6 @@ std::unique_ptr<terminal::ZyrTerminalTransferOperationProperties> transferOf(con
 
 // The results an operation on remote files handed to its output listener.
 class FileResults : public output::ZyrRemoveOutputListener,
-                    public output::ZyrChangeAttributeOutputListener,
                     public output::ZyrMakeDirectoryOutputListener,
                     public output::ZyrRenameOutputListener,
                     public output::ZyrLinkOutputListener {
@@ -441,7 +440,6 @@ bool runFileStep(ZyrTerminal& t, const Connection& c, const std::string& verb, c
     output::ZyrMakeDirectoryOutputListener* makeDirectoryResults = c.outputs ? &results : nullptr;
     output::ZyrRenameOutputListener* renameResults = c.outputs ? &results : nullptr;
     output::ZyrLinkOutputListener* linkResults = c.outputs ? &results : nullptr;
-    output::ZyrChangeAttributeOutputListener* changeAttributeResults = c.outputs ? &results : nullptr;
     RemoveDone removeDone(done);
     MakeDirectoryDone makeDirectoryDone(done);
     RenameDone renameDone(done);
@@ -505,9 +503,7 @@ bool runFileStep(ZyrTerminal& t, const Connection& c, const std::string& verb, c
         p.setModesSubstitute(static_cast<uint32_t>(std::strtoul(first.c_str(), nullptr, 8)));
         p.addPath(second);
         op.reset(t.createOperation(p));
-        auto& changeAttributeOp = dynamic_cast<terminal::ZyrTerminalChangeAttributeOperation&>(*op);
-        changeAttributeOp.setEventListener(&changeAttributeDone);
-        changeAttributeOp.setOutputListener(changeAttributeResults);
+        dynamic_cast<terminal::ZyrTerminalChangeAttributeOperation&>(*op).setEventListener(&changeAttributeDone);
     }
     op->execute();
     if (!op->isFinished()) return false;
@@ -515,7 +511,7 @@ bool runFileStep(ZyrTerminal& t, const Connection& c, const std::string& verb, c
                 static_cast<unsigned>(op->getExitCode()), static_cast<unsigned>(op->getReason()), done.files.load(),
                 done.ends.load());
     if (remoteOperationDone.failed != 0) std::printf("failed 0x%04X\n", remoteOperationDone.failed.load());
-    if (c.outputs && verb.rfind("rcopy", 0) != 0) results.print();
+    if (c.outputs && verb != "chmod" && verb.rfind("rcopy", 0) != 0) results.print();
     return true;
 }
 

@@ -1,10 +1,12 @@
 #include "testsupport/client/ClientChangeAttributes.h"
 
 #include <openssl/crypto.h>
+#include <sys/stat.h>
 
 #include <charconv>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <memory>
 
 #include "engine/operations/chattr/interaction/ZyrdrChangeAttributeOutput.h"
@@ -15,8 +17,7 @@
 #include "engine/runtime/ZyruUnixModeModifierList.h"
 #include "engine/tools-api/ZyrTerminal.h"
 #include "engine/tools-api/ZyrTerminalChangeAttributeOperationProperties.h"
-#include "engine/tools-api/ZyrTerminalFileOperations.h"
-#include "engine/tools-api/output/ZyrFileOperationOutputListeners.h"
+#include "engine/tools-api/ZyrTerminalOperation.h"
 #include "testsupport/client/ClientResultLines.h"
 #include "testsupport/client/ClientTransfer.h"
 #include "testsupport/client/SecretOnce.h"
@@ -41,19 +42,26 @@ public:
     ClientResultLines lines;
 };
 
-// The result lines the tools API hands over, each end alike.
-class PublicResultLines : public zyr::output::ZyrChangeAttributeOutputListener, public ClientResultLines {
-public:
-#define ZYR_CLIENT_LINE(call)                                                                                   \
-    void call(uint32_t, uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path) \
-        override {                                                                                              \
-        put(sequence, ZyrdrChangeAttributeOutputLog::line(status, reason, sequence, path));                     \
+// The result records a change of attributes wrote to the terminal's output
+// log from offset from on ("%s %04X CA %08X %s": status, reason, sequence,
+// path), printed in the order of their sequences.
+void printRecords(const std::string& outputLog, std::streamoff from) {
+    std::ifstream in(outputLog);
+    in.seekg(from);
+    ClientResultLines lines;
+    constexpr size_t KIND = 7, SEQUENCE = 11, PATH = 20;
+    for (std::string record; std::getline(in, record);) {
+        if (record.size() < PATH || record.compare(KIND, 4, " CA ") != 0) continue;
+        lines.put(static_cast<uint32_t>(std::stoul(record.substr(SEQUENCE, 8), nullptr, 16)), record);
     }
-    ZYR_CLIENT_LINE(onFileCompleted)
-    ZYR_CLIENT_LINE(onFileRejected)
-    ZYR_CLIENT_LINE(onFileError)
-#undef ZYR_CLIENT_LINE
-};
+    lines.print();
+}
+
+// Where the output log ends now.
+std::streamoff endOf(const std::string& outputLog) {
+    struct stat st {};
+    return ::stat(outputLog.c_str(), &st) == 0 ? st.st_size : 0;
+}
 
 // Runs the endpoint that make builds from the option set and the result
 // set, and prints its lines.
@@ -178,13 +186,13 @@ uint16_t ClientChangeAttributes::run(const std::string& host, const std::string&
         });
 }
 
-uint16_t ClientChangeAttributes::runOn(zyr::terminal::ZyrTerminal& terminal, size_t line) const {
+uint16_t ClientChangeAttributes::runOn(zyr::terminal::ZyrTerminal& terminal, size_t line,
+                                       const std::string& outputLog) const {
     zyr::terminal::ZyrTerminalChangeAttributeOperationProperties p;
     _fill(p);
+    const std::streamoff from = endOf(outputLog);
     std::unique_ptr<zyr::terminal::ZyrTerminalOperation> operation(terminal.createOperation(p));
-    PublicResultLines lines;
-    dynamic_cast<zyr::terminal::ZyrTerminalChangeAttributeOperation&>(*operation).setOutputListener(&lines);
-    return executePrinting(*operation, line, [&lines] { lines.print(); });
+    return executePrinting(std::move(operation), line, [&] { printRecords(outputLog, from); });
 }
 
 }  // namespace zyrtest

@@ -53,8 +53,9 @@ public:
                  const ClientCredentials& credentials, const _zyr::node::ZyrnHandlers& handlers, bool deflate,
                  std::string& secret);
     // The operation as the next one of a terminal session, line number
-    // line of a script.
-    uint16_t runOn(zyr::terminal::ZyrTerminal& terminal, size_t line) const;
+    // line of a script; its result records come from the terminal's output
+    // log at outputLog, where a change of attributes leaves them.
+    uint16_t runOn(zyr::terminal::ZyrTerminal& terminal, size_t line, const std::string& outputLog) const;
 
 private:
     // Into the framework's settings or the tools API's, which share the

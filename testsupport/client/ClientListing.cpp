@@ -132,7 +132,7 @@ uint16_t ClientListing::runOn(zyr::terminal::ZyrTerminal& terminal, size_t line)
     std::unique_ptr<zyr::terminal::ZyrTerminalOperation> operation(terminal.createOperation(p));
     PublicText text;
     dynamic_cast<zyr::terminal::ZyrTerminalListRawOperation&>(*operation).setOutputListener(&text);
-    return executePrinting(*operation, line, [&text] { text.print(); });
+    return executePrinting(std::move(operation), line, [&text] { text.print(); });
 }
 
 }  // namespace zyrtest

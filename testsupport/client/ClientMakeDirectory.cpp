@@ -109,7 +109,7 @@ uint16_t ClientMakeDirectory::runOn(zyr::terminal::ZyrTerminal& terminal, size_t
     std::unique_ptr<zyr::terminal::ZyrTerminalOperation> operation(terminal.createOperation(p));
     PublicResultLines lines;
     dynamic_cast<zyr::terminal::ZyrTerminalMakeDirectoryOperation&>(*operation).setOutputListener(&lines);
-    return executePrinting(*operation, line, [&lines] { lines.print(); });
+    return executePrinting(std::move(operation), line, [&lines] { lines.print(); });
 }
 
 }  // namespace zyrtest

@@ -99,7 +99,7 @@ uint16_t ClientRemoteTransfer::runOn(zyr::terminal::ZyrTerminal& terminal, size_
     zyr::terminal::ZyrTerminalRemoteOperationOperationProperties p;
     p.setOperationProperties(transfer);
     std::unique_ptr<zyr::terminal::ZyrTerminalOperation> operation(terminal.createOperation(p));
-    return executePrinting(*operation, line, [] {});
+    return executePrinting(std::move(operation), line, [] {});
 }
 
 }  // namespace zyrtest

@@ -199,7 +199,7 @@ uint16_t ClientRemove::runOn(zyr::terminal::ZyrTerminal& terminal, size_t line) 
     remove.setOutputListener(&lines);
     PublicAnswer answer(_answer.value_or(false));
     if (_answer) remove.setInteractionHandler(&answer);
-    return executePrinting(*operation, line, [&lines] { lines.print(); });
+    return executePrinting(std::move(operation), line, [&lines] { lines.print(); });
 }
 
 }  // namespace zyrtest

@@ -215,7 +215,7 @@ uint16_t ClientRenameLink::runOn(zyr::terminal::ZyrTerminal& terminal, size_t li
         rename.setOutputListener(&lines);
         if (_answer) rename.setInteractionHandler(&answer);
     }
-    return executePrinting(*operation, line, [&lines] { lines.print(); });
+    return executePrinting(std::move(operation), line, [&lines] { lines.print(); });
 }
 
 }  // namespace zyrtest

@@ -41,14 +41,15 @@ inline uint16_t executePrinting(std::unique_ptr<_zyr::node::ZyrnEndPoint> point,
     return code;
 }
 
-// Runs the operation of script line number line to its end, then prints
-// "line N", what print prints and the operation's reason as its exit code;
-// that code. The line comes once the operation has ended, after what the
-// engine logs of its run.
+// Runs the operation of script line number line to its end and releases
+// it (which closes its output log), then prints "line N", what print prints
+// and the operation's reason as its exit code; that code. The line comes
+// once the operation has ended, after what the engine logs of its run.
 template <class Print>
-uint16_t executePrinting(zyr::terminal::ZyrTerminalOperation& operation, size_t line, Print print) {
-    operation.execute();
-    const uint16_t code = operation.getReason();
+uint16_t executePrinting(std::unique_ptr<zyr::terminal::ZyrTerminalOperation> operation, size_t line, Print print) {
+    operation->execute();
+    const uint16_t code = operation->getReason();
+    operation.reset();
     std::printf("line %zu\n", line);
     print();
     std::printf("exit 0x%04X\n", static_cast<unsigned>(code));

@@ -1,11 +1,13 @@
 #include "testsupport/client/ClientScript.h"
 
 #include <openssl/crypto.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <type_traits>
 
 #include "engine/protocol/security/ZyrsKeyStore.h"
@@ -131,6 +133,32 @@ private:
     bool _asked = false;
 };
 
+// The terminal's output log: the record file given before "script", or
+// one of the client's own, removed when the run is over, in which a change
+// of attributes leaves its result records.
+class OutputLog {
+public:
+    explicit OutputLog(const std::string& record) : _path(record) {
+        if (!_path.empty()) return;
+        std::string name = "/tmp/zyr_test_client.XXXXXX";
+        const int fd = ::mkstemp(name.data());
+        if (fd < 0) throw std::runtime_error("cannot make the output log");
+        ::close(fd);
+        _path = name;
+        _own = true;
+    }
+    ~OutputLog() {
+        if (_own) ::unlink(_path.c_str());
+    }
+    OutputLog(const OutputLog&) = delete;
+    OutputLog& operator=(const OutputLog&) = delete;
+    const std::string& path() const { return _path; }
+
+private:
+    std::string _path;
+    bool _own = false;
+};
+
 // Started for the script's run, cleaned up however it ends.
 struct Library {
     Library() {
@@ -188,7 +216,8 @@ uint16_t ClientScript::run(const std::string& host, const std::string& user, con
     }
     std::unique_ptr<zyr::terminal::ZyrTerminalProperties> settings(
         zyr::terminal::ZyrTerminalProperties::createInstance());
-    if (!_session.record().empty()) settings->setOutputLogging(true, _session.record());
+    const OutputLog outputLog(_session.record());
+    settings->setOutputLogging(true, outputLog.path());
     std::unique_ptr<zyr::terminal::ZyrTerminalConnectProperties> c(
         zyr::terminal::ZyrTerminalConnectProperties::createInstance());
     connect.applyTo(host, *c);
@@ -205,8 +234,11 @@ uint16_t ClientScript::run(const std::string& host, const std::string& user, con
         for (size_t i = 0; i < _operations.size(); ++i) {
             const uint16_t code = std::visit(
                 [&](const auto& operation) {
-                    if constexpr (std::is_same_v<std::decay_t<decltype(operation)>, ClientTransfer>)
+                    using Kind = std::decay_t<decltype(operation)>;
+                    if constexpr (std::is_same_v<Kind, ClientTransfer>)
                         return operation.runOn(*terminal, _lineNumbers[i], host, c->getPort());
+                    else if constexpr (std::is_same_v<Kind, ClientChangeAttributes>)
+                        return operation.runOn(*terminal, _lineNumbers[i], outputLog.path());
                     else
                         return operation.runOn(*terminal, _lineNumbers[i]);
                 },

@@ -52,9 +52,10 @@ public:
 
     // Runs the script as user against host through the tools API, as
     // ClientTransfer::run does a transfer (a terminal answers no proxy's
-    // question; the record=PATH before "script" is the terminal's output
-    // log); the first failed operation's exit code, or 0, or the reason the
-    // session failed with. The library is started and cleaned up here.
+    // question); the terminal's output log is the record=PATH given before
+    // "script", or a file of the client's own that goes with the run. The
+    // first failed operation's exit code, or 0, or the reason the session
+    // failed with. The library is started and cleaned up here.
     uint16_t run(const std::string& host, const std::string& user, const ClientConnect& connect,
                  const std::string& caFile, const ClientCredentials& credentials, bool deflate, std::string& secret);
 

@@ -258,7 +258,7 @@ uint16_t ClientTransfer::runOn(zyr::terminal::ZyrTerminal& terminal, size_t line
                                _keepOnAbort, !_partialDirectory.empty());
     }
     std::unique_ptr<zyr::terminal::ZyrTerminalOperation> operation(terminal.createOperation(*p));
-    const uint16_t code = executePrinting(*operation, line, [] {});
+    const uint16_t code = executePrinting(std::move(operation), line, [] {});
     if (!_record.empty()) std::printf("record %s\n", _record.c_str());
     return code;
 }

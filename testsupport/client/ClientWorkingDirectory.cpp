@@ -130,7 +130,7 @@ uint16_t ClientWorkingDirectory::runOn(zyr::terminal::ZyrTerminal& terminal, siz
         operation.reset(terminal.createOperation(p));
         dynamic_cast<zyr::terminal::ZyrTerminalPrintWorkingDirectoryOperation&>(*operation).setOutputListener(&output);
     }
-    return executePrinting(*operation, line, [&output] { output.lines.print(); });
+    return executePrinting(std::move(operation), line, [&output] { output.lines.print(); });
 }
 
 }  // namespace zyrtest

@@ -185,24 +185,18 @@ TEST_F(EndToEndToolsApi, ASecondStartIsRefusedAndTheRunGoesOn) {
 // Each operation on remote files runs in the session after an upload, in
 // order, numbered on: a make-directory with parents, a rename, a symbolic
 // link, a change of mode and a recursive remove, each reporting its begin,
-// its end and what it did (the last two also to their output listeners),
-// and the server's tree shows each.
+// its end and what it did, and the server's tree shows each.
 TEST_F(EndToEndToolsApi, EveryOperationOnRemoteFilesRunsInTheSession) {
     const std::string port = startTerminalServer(1);
     ASSERT_FALSE(port.empty());
     const Said said = probe(port, "alice", PASSWORD,
                             {"upload", source, "tree", "mkdir", "made/deep", "mv", "tree", "moved", "ln", "moved",
-                             "link", "outputs", "chmod", "700", "made", "rm", "made"});
+                             "link", "chmod", "700", "made", "outputs", "rm", "made"});
     ASSERT_EQ(said.status, 0) << said.out << said.err << server->errorOutput();
     EXPECT_EQ(opLine(said.out, "mkdir"), "op mkdir seq 2 exit 0 reason 0x0000 files 1 ends 2") << said.out;
     EXPECT_EQ(opLine(said.out, "mv"), "op mv seq 3 exit 0 reason 0x0000 files 1 ends 2") << said.out;
     EXPECT_EQ(opLine(said.out, "ln"), "op ln seq 4 exit 0 reason 0x0000 files 1 ends 2") << said.out;
     EXPECT_EQ(opLine(said.out, "chmod"), "op chmod seq 5 exit 0 reason 0x0000 files 0 ends 2") << said.out;
-    // The change of mode's one result went to its output listener.
-    EXPECT_NE(said.out.find("op chmod seq 5 exit 0 reason 0x0000 files 0 ends 2\n"
-                            "outputs completed 1 rejected 0 error 0 entered 0 exited 0\n"),
-              std::string::npos)
-        << said.out;
     EXPECT_EQ(opLine(said.out, "rm").rfind("op rm seq 6 exit 0 reason 0x0000 files ", 0), 0u) << said.out;
     // The remove's result went to its output listener: the tree removed as
     // one entry.

@@ -40,13 +40,6 @@ void ZyrdrMakeDirectoryOutputListenerAPI::onDirectory(uint32_t sourceIndex, uint
     (_listener->*report)(sourceIndex, sequence, status, reason, path);
 }
 
-void ZyrdrChangeAttributeOutputListenerAPI::onFile(uint32_t sourceIndex, uint32_t sequence, const std::string& status,
-                                                   uint16_t reason, const std::string& path) {
-    using L = output::ZyrChangeAttributeOutputListener;
-    const Report<L> report = endOf<L>(status, reason, &L::onFileCompleted, &L::onFileRejected, &L::onFileError);
-    (_listener->*report)(sourceIndex, sequence, status, reason, path);
-}
-
 void ZyrdrRenameLinkOutputListenerAPI::onFile(uint32_t sourceIndex, uint32_t sequence, const std::string& status,
                                               uint16_t reason, const std::string& path) {
     using L = output::ZyrRenameLinkOutputListener;

@@ -3,7 +3,6 @@
 // to the public output listener of each kind (borrowed, never null): each
 // record goes to the listener's call for its end, told by its status word
 // and reason, and for a remove by whether it enters or exits a directory.
-#include "engine/operations/chattr/interaction/ZyrdrChangeAttributeOutput.h"
 #include "engine/operations/mkd/interaction/ZyrdrMakeDirectoryOutput.h"
 #include "engine/operations/remove/responder/ZyrdrRemoveOutputListener.h"
 #include "engine/operations/rename-link/ZyrdrRenameLinkInteraction.h"
@@ -30,18 +29,6 @@ public:
 
 private:
     output::ZyrMakeDirectoryOutputListener* _listener;
-};
-
-class ZyrdrChangeAttributeOutputListenerAPI
-    : public _zyr::driver::chattr::interaction::ZyrdrChangeAttributeOutputListener {
-public:
-    explicit ZyrdrChangeAttributeOutputListenerAPI(output::ZyrChangeAttributeOutputListener* listener)
-        : _listener(listener) {}
-    void onFile(uint32_t sourceIndex, uint32_t sequence, const std::string& status, uint16_t reason,
-                const std::string& path) override;
-
-private:
-    output::ZyrChangeAttributeOutputListener* _listener;
 };
 
 // Serves the rename's and the link's listener alike.

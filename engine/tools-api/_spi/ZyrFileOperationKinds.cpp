@@ -178,8 +178,7 @@ struct ChangeAttributeKind : CommonRules {
     using Listener = evt::chattr::ZyrChangeAttributeEventListener;
     using EventAdapter = _mod::ZyrdrChangeAttributeEventListenerAPI;
     using ConfirmationAdapter = void;
-    using OutputListener = output::ZyrChangeAttributeOutputListener;
-    using OutputAdapter = _mod::ZyrdrChangeAttributeOutputListenerAPI;
+    using OutputAdapter = void;
     using Listeners = _zyr::node::ZyrnChangeAttributeListeners;
     using Handlers = _zyr::node::ZyrnChangeAttributeHandlers;
 
@@ -209,9 +208,8 @@ struct ChangeAttributeKind : CommonRules {
         n.setGidString(p.getGidString());
         for (const std::string& path : p.getPaths()) n.addPath(path);
     }
-    static std::unique_ptr<Listeners> listeners(EventAdapter* events, OutputAdapter* output,
-                                                const ZyrnListeners& session) {
-        return std::make_unique<Listeners>(events, events, output, session);
+    static std::unique_ptr<Listeners> listeners(EventAdapter* events, int*, const ZyrnListeners& session) {
+        return std::make_unique<Listeners>(events, events, nullptr, session);
     }
     static std::unique_ptr<Handlers> handlers(int*, const ZyrnHandlers& q) { return connectionHandlers<Handlers>(q); }
 };
@@ -456,7 +454,7 @@ terminal::ZyrTerminalOperation* createMakeDirectoryOperation(const terminal::Zyr
 
 terminal::ZyrTerminalOperation* createChangeAttributeOperation(
     const terminal::ZyrTerminalOperationProperties& properties, const ZyrTerminalOperationContext& context) {
-    return create<ChangeAttributeKind, ZyrReportingFileOperationSpiImpl<ZyrFileOperationSpiImpl<ChangeAttributeKind>>,
+    return create<ChangeAttributeKind, ZyrFileOperationSpiImpl<ChangeAttributeKind>,
                   terminal::ZyrTerminalChangeAttributeOperation>(properties, context);
 }
 

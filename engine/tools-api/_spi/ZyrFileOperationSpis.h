@@ -39,7 +39,6 @@ class ZyrRenameInteractionHandler;
 }  // namespace zyr::interaction
 
 namespace zyr::output {
-class ZyrChangeAttributeOutputListener;
 class ZyrLinkOutputListener;
 class ZyrListRawOutputListener;
 class ZyrMakeDirectoryOutputListener;
@@ -88,8 +87,7 @@ using ZyrRemoveSpi = ZyrFileOperationSpi<evt::remove::ZyrRemoveEventListener, in
                                          output::ZyrRemoveOutputListener>;
 using ZyrMakeDirectorySpi =
     ZyrFileOperationSpi<evt::mkd::ZyrMakeDirectoryEventListener, void, output::ZyrMakeDirectoryOutputListener>;
-using ZyrChangeAttributeSpi =
-    ZyrFileOperationSpi<evt::chattr::ZyrChangeAttributeEventListener, void, output::ZyrChangeAttributeOutputListener>;
+using ZyrChangeAttributeSpi = ZyrFileOperationSpi<evt::chattr::ZyrChangeAttributeEventListener, void, void>;
 using ZyrRenameSpi = ZyrFileOperationSpi<evt::rename::ZyrRenameEventListener, interaction::ZyrRenameInteractionHandler,
                                          output::ZyrRenameOutputListener>;
 using ZyrLinkSpi = ZyrFileOperationSpi<evt::link::ZyrLinkEventListener, interaction::ZyrLinkInteractionHandler,

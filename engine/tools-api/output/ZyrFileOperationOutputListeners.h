@@ -43,15 +43,6 @@ public:
 };
 
 // What a rename and a link report alike.
-class ZyrChangeAttributeOutputListener {
-public:
-    virtual ~ZyrChangeAttributeOutputListener() = default;
-    // path index, sequence, status, reason, path
-    virtual void onFileCompleted(uint32_t, uint32_t, const std::string&, uint16_t, const std::string&) {}
-    virtual void onFileRejected(uint32_t, uint32_t, const std::string&, uint16_t, const std::string&) {}
-    virtual void onFileError(uint32_t, uint32_t, const std::string&, uint16_t, const std::string&) {}
-};
-
 class ZyrRenameLinkOutputListener {
 public:
     virtual ~ZyrRenameLinkOutputListener() = default;

@@ -102,7 +102,6 @@ TEST(ToolsApiFileOperationReports, OnlyARejectionOrAFailureCarriesAReason) {
 
 // Writes down which call came, with its arguments.
 class Outputs : public zyr::output::ZyrRemoveOutputListener,
-                public zyr::output::ZyrChangeAttributeOutputListener,
                 public zyr::output::ZyrMakeDirectoryOutputListener,
                 public zyr::output::ZyrRenameLinkOutputListener {
 public:
@@ -153,7 +152,6 @@ TEST(ToolsApiFileOperationReports, EachResultGoesToTheOutputCallOfItsEnd) {
     zyr::_mod::ZyrdrRemoveOutputListenerAPI remove(&outputs);
     zyr::_mod::ZyrdrMakeDirectoryOutputListenerAPI mkd(&outputs);
     zyr::_mod::ZyrdrRenameLinkOutputListenerAPI renameLink(&outputs);
-    zyr::_mod::ZyrdrChangeAttributeOutputListenerAPI changeAttribute(&outputs);
     for (const Case& c : cases) {
         const std::string tail = " 2 7 " + std::string(c.status) + " " + std::to_string(c.reason) + " /a b";
         remove.onFile(2, 7, c.status, c.reason, "/a b", c.enter, c.exit);
@@ -162,9 +160,6 @@ TEST(ToolsApiFileOperationReports, EachResultGoesToTheOutputCallOfItsEnd) {
         mkd.onDirectory(2, 7, c.status, c.reason, "/a b");
         EXPECT_EQ(outputs.seen, "onDirectory" + std::string(c.other) + tail);
         renameLink.onFile(2, 7, c.status, c.reason, "/a b");
-        EXPECT_EQ(outputs.seen, "onFile" + std::string(c.other) + tail);
-        outputs.seen.clear();
-        changeAttribute.onFile(2, 7, c.status, c.reason, "/a b");
         EXPECT_EQ(outputs.seen, "onFile" + std::string(c.other) + tail);
     }
 }
