@@ -29,23 +29,15 @@ _ZFMP_SESS_DRIVER* fileOperationInitiatorTable(A* adapter) {
     using namespace _zyr::proto::msg;
     using T = VuriSessionDriverTable<A, Clazz>;
     _ZFMP_SESS_DRIVER* t = T::create(adapter);
+    T::fillRequestsAndSignals(t);
     t->nextMessage = [](void* c, ZyrpRequestMessage** request, ZyrpResponseMessage**,
                         ZyrpFileRequestMessage** fileRequest, ZyrpFileResponseMessage**, ZyrpFileSyncRequestMessage**,
                         ZyrpFileSyncResponseMessage**, ZyrpDataChunkMessage**, ZyrpTextBlockMessage**,
                         ZyrpSignalMessage** signal, ZFMP_SESS_EXCEPTION* e) noexcept {
         return T::call(c, e, [&](A& a) { a.nextMessage(fileRequest, request, signal); });
     };
-    t->completeRequest = [](void* c, ZyrpRequestMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
-        return T::call(c, e, [&](A& a) { a.completeRequest(m); });
-    };
     t->completeFileRequest = [](void* c, ZyrpFileRequestMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
         return T::call(c, e, [&](A& a) { a.completeFileRequest(m); });
-    };
-    t->completeSignal = [](void* c, ZyrpSignalMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
-        return T::call(c, e, [&](A& a) { a.completeSignal(m); });
-    };
-    t->failRequest = [](void* c, ZyrpRequestMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
-        return T::call(c, e, [&](A& a) { a.failRequest(m); });
     };
     t->failFileRequest = [](void* c, ZyrpFileRequestMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
         return T::call(c, e, [&](A& a) { a.failFileRequest(m); });
@@ -53,14 +45,8 @@ _ZFMP_SESS_DRIVER* fileOperationInitiatorTable(A* adapter) {
     t->failSignal = [](void* c, ZyrpSignalMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
         return T::call(c, e, [&](A& a) { a.failSignal(m); });
     };
-    t->notifyRequest = [](void* c, ZyrpRequestMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
-        return T::call(c, e, [&](A& a) { a.notifyRequest(m); });
-    };
     t->notifyFileResponse = [](void* c, ZyrpFileResponseMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
         return T::call(c, e, [&](A& a) { a.notifyFileResponse(m); });
-    };
-    t->notifySignal = [](void* c, ZyrpSignalMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
-        return T::call(c, e, [&](A& a) { a.notifySignal(m); });
     };
     t->completeDataChunk = t->failDataChunk = t->notifyDataChunk = &T::notHandled;
     t->completeFileResponse = t->failFileResponse = &T::notHandled;
@@ -79,23 +65,15 @@ _ZFMP_SESS_DRIVER* fileOperationResponderTable(A* adapter) {
     using namespace _zyr::proto::msg;
     using T = VuriSessionDriverTable<A, Clazz>;
     _ZFMP_SESS_DRIVER* t = T::create(adapter);
+    T::fillRequestsAndSignals(t);
     t->nextMessage = [](void* c, ZyrpRequestMessage** request, ZyrpResponseMessage**, ZyrpFileRequestMessage**,
                         ZyrpFileResponseMessage** fileResponse, ZyrpFileSyncRequestMessage**,
                         ZyrpFileSyncResponseMessage**, ZyrpDataChunkMessage**, ZyrpTextBlockMessage**,
                         ZyrpSignalMessage** signal, ZFMP_SESS_EXCEPTION* e) noexcept {
         return T::call(c, e, [&](A& a) { a.nextMessage(fileResponse, request, signal); });
     };
-    t->completeRequest = [](void* c, ZyrpRequestMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
-        return T::call(c, e, [&](A& a) { a.completeRequest(m); });
-    };
     t->completeFileResponse = [](void* c, ZyrpFileResponseMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
         return T::call(c, e, [&](A& a) { a.completeFileResponse(m); });
-    };
-    t->completeSignal = [](void* c, ZyrpSignalMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
-        return T::call(c, e, [&](A& a) { a.completeSignal(m); });
-    };
-    t->failRequest = [](void* c, ZyrpRequestMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
-        return T::call(c, e, [&](A& a) { a.failRequest(m); });
     };
     t->failFileResponse = [](void* c, ZyrpFileResponseMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
         return T::call(c, e, [&](A& a) { a.failFileResponse(m); });
@@ -104,14 +82,8 @@ _ZFMP_SESS_DRIVER* fileOperationResponderTable(A* adapter) {
         const int code = T::call(c, e, [&](A& a) { a.failSignal(m); });
         return code == ZFMP_SESS_DRIVER_HANDLED_ ? ZFMP_SESS_DRIVER_NOT_HANDLED_ : code;
     };
-    t->notifyRequest = [](void* c, ZyrpRequestMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
-        return T::call(c, e, [&](A& a) { a.notifyRequest(m); });
-    };
     t->notifyFileRequest = [](void* c, ZyrpFileRequestMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
         return T::call(c, e, [&](A& a) { a.notifyFileRequest(m); });
-    };
-    t->notifySignal = [](void* c, ZyrpSignalMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
-        return T::call(c, e, [&](A& a) { a.notifySignal(m); });
     };
     t->completeDataChunk = t->failDataChunk = t->notifyDataChunk = &T::notHandled;
     t->completeFileRequest = t->failFileRequest = &T::notHandled;
@@ -130,29 +102,15 @@ _ZFMP_SESS_DRIVER* requestOperationTable(A* adapter) {
     using namespace _zyr::proto::msg;
     using T = VuriSessionDriverTable<A, Clazz>;
     _ZFMP_SESS_DRIVER* t = T::create(adapter);
+    T::fillRequestsAndSignals(t);
     t->nextMessage = [](void* c, ZyrpRequestMessage** request, ZyrpResponseMessage**, ZyrpFileRequestMessage**,
                         ZyrpFileResponseMessage**, ZyrpFileSyncRequestMessage**, ZyrpFileSyncResponseMessage**,
                         ZyrpDataChunkMessage**, ZyrpTextBlockMessage**, ZyrpSignalMessage** signal,
                         ZFMP_SESS_EXCEPTION* e) noexcept {
         return T::call(c, e, [&](A& a) { a.nextMessage(request, signal); });
     };
-    t->completeRequest = [](void* c, ZyrpRequestMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
-        return T::call(c, e, [&](A& a) { a.completeRequest(m); });
-    };
-    t->completeSignal = [](void* c, ZyrpSignalMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
-        return T::call(c, e, [&](A& a) { a.completeSignal(m); });
-    };
-    t->failRequest = [](void* c, ZyrpRequestMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
-        return T::call(c, e, [&](A& a) { a.failRequest(m); });
-    };
     t->failSignal = [](void* c, ZyrpSignalMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
         return T::call(c, e, [&](A& a) { a.failSignal(m); });
-    };
-    t->notifyRequest = [](void* c, ZyrpRequestMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
-        return T::call(c, e, [&](A& a) { a.notifyRequest(m); });
-    };
-    t->notifySignal = [](void* c, ZyrpSignalMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
-        return T::call(c, e, [&](A& a) { a.notifySignal(m); });
     };
     t->completeFileRequest = t->failFileRequest = t->notifyFileRequest = &ignoreTextBlock_<ZyrpFileRequestMessage>;
     t->completeDataChunk = t->failDataChunk = t->notifyDataChunk = &ignoreTextBlock_<ZyrpDataChunkMessage>;

@@ -14,8 +14,8 @@ Self::~VuriFileOperationManager() = default;
 void Self::_setupSettings(_session::VuriSessionDriver& driver, const _zyr::node::ZyrnProperties& properties,
                           const VuriStringConverter* converter, DOC_ACC_TYPE access) {
     _setStringConverter(converter);
-    _properties._setup(&driver, properties, converter);
-    _setup(&driver, _properties, access);
+    _setupProperties(driver, properties, converter);
+    _setup(&driver, *_properties, access);
 }
 
 void Self::notifyLoaded() {
@@ -73,11 +73,11 @@ void Self::onModuleFinished(uint8_t moduleNumber, uint8_t result, VuriModuleStat
 }
 
 uint32_t Self::getInitialHeaderBlockSize() const {
-    return static_cast<uint32_t>(_properties.getInitialHeaderBlockSize());
+    return static_cast<uint32_t>(_properties->getInitialHeaderBlockSize());
 }
 
 uint32_t Self::getMaximumHeaderBlockSize() const {
-    return static_cast<uint32_t>(_properties.getMaximumHeaderBlockSize());
+    return static_cast<uint32_t>(_properties->getMaximumHeaderBlockSize());
 }
 
 bool Self::_abortRequestReset(uint16_t reason) {

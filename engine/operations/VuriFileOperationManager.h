@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/operations/VuriManager.h"
@@ -32,7 +33,8 @@ public:
     static constexpr uint8_t STATE_REJECTED_ = 0xFE;
     static constexpr uint8_t STATE_ERROR_ = 0xFF;
 
-    explicit VuriFileOperationManager(const char* tag) : _tag(tag) {}
+    explicit VuriFileOperationManager(const char* tag)
+        : VuriFileOperationManager(tag, std::make_unique<VuriProperties>()) {}
     ~VuriFileOperationManager() override;
 
     // Once, before setup.
@@ -40,7 +42,7 @@ public:
     // The modules whose end closes the adapter for further requests.
     void addModule(VuriModuleState& state) { _modules.push_back(&state); }
     VuriWorkSignal& signal() { return _signal; }
-    const VuriProperties& properties() const { return _properties; }
+    const VuriProperties& properties() const { return *_properties; }
 
     void notifyLoaded() override;
     void notifyFinReceived() override;
@@ -51,15 +53,26 @@ public:
     void onModuleFinished(uint8_t moduleNumber, uint8_t result, VuriModuleState& state) override;
     uint32_t getInitialHeaderBlockSize() const override;
     uint32_t getMaximumHeaderBlockSize() const override;
-    bool isAvailableForInteraction() const override { return _properties.isAvailableForInteraction(); }
-    bool isUsingSessionSecurity() const override { return _properties.isUsingSessionSecurity(); }
-    bool isUsingPrivilegeSeparation() const override { return _properties.isUsingPrivilegeSeparation(); }
+    bool isAvailableForInteraction() const override { return _properties->isAvailableForInteraction(); }
+    bool isUsingSessionSecurity() const override { return _properties->isUsingSessionSecurity(); }
+    bool isUsingPrivilegeSeparation() const override { return _properties->isUsingPrivilegeSeparation(); }
 
 protected:
+    // A side whose settings hold more than the driver's: they are filled by
+    // _setupProperties.
+    VuriFileOperationManager(const char* tag, std::unique_ptr<VuriProperties> properties)
+        : _tag(tag), _properties(std::move(properties)) {}
+
     // Fills the settings from the session driver and sets the manager up
     // with the side's document-root access.
     void _setupSettings(_session::VuriSessionDriver& driver, const _zyr::node::ZyrnProperties& properties,
                         const VuriStringConverter* converter, DOC_ACC_TYPE access);
+    // Fills the settings; the side's own fill also its own parameters.
+    virtual void _setupProperties(_session::VuriSessionDriver& driver, const _zyr::node::ZyrnProperties& properties,
+                                  const VuriStringConverter* converter) {
+        _properties->_setup(&driver, properties, converter);
+    }
+    VuriProperties& _ownProperties() const { return *_properties; }
     virtual void _listenBegin() = 0;
     virtual void _listenCompleted() = 0;
     virtual void _listenFailed(uint16_t reason) = 0;
@@ -72,7 +85,7 @@ private:
     void _endIfBothFins();
 
     VuriWorkSignal _signal;
-    VuriProperties _properties;
+    std::unique_ptr<VuriProperties> _properties;
     std::vector<VuriModuleState*> _modules;
 };
 

@@ -91,7 +91,7 @@ protected:
             _held.clear();
         }
         std::string path;
-        if (Ops::nextPath(_manager.handler(), path)) {
+        if (Ops::nextPath(_manager, path)) {
             if (!adapter.requestPath(path)) _held = std::move(path);
             return STEP_PROGRESS_;
         }

@@ -82,6 +82,21 @@ public:
         }
         return _eventQueue().offerBlockSizeSetup(size, maximum, _zyr::proto::evt::ZyrpTxUnitSizeEvent::TYPE_HEADER_);
     }
+    // Closed, and the transport gone or nothing left to send: no SIGNAL,
+    // nothing in the side's queues and no bundle being filled.
+    bool isNotAnyMoreRequestesPerformed() const override {
+        std::lock_guard<std::mutex> guard(_lock);
+        if (!isClosedForFurtherRequests()) return false;
+        if (isNoTransportWorkAnyMore()) return true;
+        if (_signalQueue().size() != 0) return false;
+        // _queues only lists the adapter's own members; nothing is changed.
+        for (q::VuriMessageQueue* queue : const_cast<VuriHalfSessionAdapter*>(this)->_queues()) {
+            if (!queue->isEmpty()) return false;
+            auto* bundling = dynamic_cast<q::VuriBundlingSupportedMessageQueue*>(queue);
+            if (bundling != nullptr && bundling->hasBuffered()) return false;
+        }
+        return true;
+    }
     void noFurtherRequests() override {
         std::lock_guard<std::mutex> guard(_lock);
         for (auto* queue : _queues()) queue->noFurtherOffer();
@@ -198,6 +213,15 @@ protected:
         if (message.getOperationModuleControlModuleNumber() == 0) throw _zyr::proto::ZyrpException(_clazz, __LINE__, 0);
         if (message.hasOperationModuleControlFlags(q::VuriRequestMessageQueue::MODULE_FINISHED_))
             half.notifyRequestModuleFinished(message.getOperationModuleControlModuleNumber());
+    }
+    // A received REQUEST's module-finished notice and its FIN, passed to
+    // the half; the session answers a FIN itself, so its sender looks
+    // again at once.
+    void _notifyRequestOf(const RequestMessage& message, Half& half) {
+        _notifyModuleControl(message, half);
+        const bool fin = message.hasFlags(RequestMessage::FLAGS_FIN_);
+        half.notifyRequest(fin);
+        if (fin) _wakeSender();
     }
     // The paths of a received REQUEST's source list (sources) or
     // destination list, each in the host encoding to the half, then the

@@ -25,6 +25,28 @@ public:
         return ZFMP_SESS_DRIVER_NOT_HANDLED_;
     }
 
+    // The entries of the REQUESTs (complete, fail, notify) and of the
+    // SIGNALs' completion and receipt, each the adapter's operation of its
+    // name; a SIGNAL's failure differs between the sides.
+    static void fillRequestsAndSignals(_ZFMP_SESS_DRIVER* table) {
+        using namespace _zyr::proto::msg;
+        table->completeRequest = [](void* c, ZyrpRequestMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
+            return call(c, e, [&](Adapter& a) { a.completeRequest(m); });
+        };
+        table->failRequest = [](void* c, ZyrpRequestMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
+            return call(c, e, [&](Adapter& a) { a.failRequest(m); });
+        };
+        table->notifyRequest = [](void* c, ZyrpRequestMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
+            return call(c, e, [&](Adapter& a) { a.notifyRequest(m); });
+        };
+        table->completeSignal = [](void* c, ZyrpSignalMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
+            return call(c, e, [&](Adapter& a) { a.completeSignal(m); });
+        };
+        table->notifySignal = [](void* c, ZyrpSignalMessage* m, ZFMP_SESS_EXCEPTION* e) noexcept {
+            return call(c, e, [&](Adapter& a) { a.notifySignal(m); });
+        };
+    }
+
     // A new table whose context is the adapter, with the entries both sides
     // fill alike: the four control entries, the wait, the events, and 127
     // for WELCOME, HELLO and RESPONSE.

@@ -42,8 +42,9 @@ namespace _zyr::node {
 //     properties, converter) gives {initiator, responder}),
 //   Initiator, Responder (the halves), InitiatorStatistics,
 //   ResponderStatistics, PointStatistics (a ZyrnEndPointHalvesStatistics),
-//   EventListener, Listeners, Handlers, InitiatorProperties;
-//   reasonOf(const EventListener&): the most telling reason of that side's
+//   InitiatorEventListener, ResponderEventListener (the node-level event
+//   listeners of the two sides), Listeners, Handlers, InitiatorProperties;
+//   reasonOf(the side's event listener): the most telling reason of its
 //   items; completedOf(statistics): how many items ended;
 //   COUNTS_DIRECTORIES_: whether those are directories rather than files in
 //   the application statistics.
@@ -59,7 +60,8 @@ public:
     using OperationHandler = typename Traits::OperationHandler;
     using Initiator = typename Traits::Initiator;
     using Responder = typename Traits::Responder;
-    using EventListener = typename Traits::EventListener;
+    using InitiatorEventListener = typename Traits::InitiatorEventListener;
+    using ResponderEventListener = typename Traits::ResponderEventListener;
     using Listeners = typename Traits::Listeners;
     using Handlers = typename Traits::Handlers;
     using InitiatorProperties = typename Traits::InitiatorProperties;
@@ -233,8 +235,8 @@ protected:
     ZyrnFileOperationEndPoint(const char* clazz, ZyrpSession* session, Intercepter* intercepter,
                               std::unique_ptr<OperationHandler>&& handler, const ZyrnProperties& properties,
                               bool acceptingSide, bool inSession, Listeners* listeners,
-                              std::unique_ptr<EventListener> ownInitiatorEvents,
-                              std::unique_ptr<EventListener> ownResponderEvents)
+                              std::unique_ptr<InitiatorEventListener> ownInitiatorEvents,
+                              std::unique_ptr<ResponderEventListener> ownResponderEvents)
         : ZyrnSessionOperationEndPoint(clazz, session, intercepter, acceptingSide, inSession),
           _operationHandler(std::move(handler)),
           _properties(properties),
@@ -383,10 +385,10 @@ private:
     std::unique_ptr<OperationHandler> _operationHandler;
     ZyrnProperties _properties;
     // The caller's node-level listeners, or the endpoint's own.
-    EventListener* _initiatorEvents;
-    EventListener* _responderEvents;
-    std::unique_ptr<EventListener> _ownInitiatorEvents;
-    std::unique_ptr<EventListener> _ownResponderEvents;
+    InitiatorEventListener* _initiatorEvents;
+    ResponderEventListener* _responderEvents;
+    std::unique_ptr<InitiatorEventListener> _ownInitiatorEvents;
+    std::unique_ptr<ResponderEventListener> _ownResponderEvents;
     ZyrnCallbackParameters _callbackParameters;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace _zyr::proto::interaction::handler {
 class ZyrpKnownHostsKeyConfirmationEventHandler;
 class ZyrpPassphraseInputEventHandler;
@@ -35,6 +37,18 @@ private:
     PassphraseHandler* _passphrase;
     UsernameHandler* _username;
     ProxyAuthHandler* _proxyAuth;
+};
+
+// The createInstance of a handler set Set that holds the connection's
+// questions alone: a new set owned by the caller, each handler borrowed and
+// any of them null.
+template <class Set>
+struct ZyrnConnectionHandlerSetFactory {
+    static std::unique_ptr<Set> createInstance(ZyrnHandlers::KnownHostsHandler* knownHosts,
+                                               ZyrnHandlers::PassphraseHandler* passphrase,
+                                               ZyrnHandlers::UsernameHandler* username) {
+        return std::make_unique<Set>(knownHosts, passphrase, username);
+    }
 };
 
 }  // namespace _zyr::node

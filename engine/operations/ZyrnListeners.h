@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/runtime/ZyruStatisticsRecorderParameters.h"
 
 namespace _zyr::proto::interaction::listener {
@@ -82,6 +84,27 @@ private:
     KelvStatisticsListener* _kelvStatistics;
     WebSocketStatisticsListener* _webSocketStatistics;
     ZyrnApplicationStatisticsListener* _applicationStatistics;
+};
+
+// The createInstance of an operation's listener set Set, whose constructor
+// takes the two sides' event listeners, the output listener and the
+// connection's listeners; a new set owned by the caller, every listener
+// borrowed and any of them null.
+template <class Set, class InitiatorEvents, class ResponderEvents, class Output>
+struct ZyrnListenerSetFactory {
+    using L = ZyrnListeners;
+
+    static std::unique_ptr<Set> createInstance(
+        InitiatorEvents* initiatorEvents, ResponderEvents* responderEvents, Output* output,
+        L::AuthenticationListener* authentication, L::ConnectionListener* connection,
+        L::HostnameResolutionListener* hostnameResolution, L::SessionListener* session, L::MessageListener* message,
+        L::OperationListener* operation, L::SocketStatisticsListener* socketStatistics,
+        L::KelvStatisticsListener* kelvStatistics, L::WebSocketStatisticsListener* webSocketStatistics,
+        ZyrnApplicationStatisticsListener* applicationStatistics) {
+        return std::make_unique<Set>(initiatorEvents, responderEvents, output,
+                                     L(authentication, connection, hostnameResolution, session, message, operation,
+                                       socketStatistics, kelvStatistics, webSocketStatistics, applicationStatistics));
+    }
 };
 
 }  // namespace _zyr::node

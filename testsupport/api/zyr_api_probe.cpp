@@ -40,6 +40,16 @@
 //                      or a raw listing of it with the listing options
 //                      OPTIONS (one "line TEXT" per line of the listing,
 //                      then "lines end", after the operation's line)
+//   pwdbeside PATH     a long raw listing of PATH ("-alU --full-time",
+//                      unsorted) started, and once its first line has come a
+//                      printing of the working directory run to its end in
+//                      the same session while the listing goes on; then
+//                      the listing's end: "beside pwd-ms P listing-ms L
+//                      lines N listing-working-after-pwd 0|1 pwd-exit E
+//                      listing-exit X" (P the printing's round trip alone,
+//                      L the listing's run from its start)
+//   pwdtime            a printing of the working directory alone: "alone
+//                      pwd-ms P"
 //
 // It prints each question ("question user HOST", "question passphrase
 // USER"), the session's steps ("session negotiated", "authentication
@@ -581,6 +591,61 @@ bool runDirectoryStep(ZyrTerminal& t, const std::string& verb, const std::string
     return true;
 }
 
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// One printing of the working directory run to its end; its round trip in
+// milliseconds, or a negative number when it could not be run.
+double timedPrintWorkingDirectory(ZyrTerminal& t, uint8_t& exitCode) {
+    DirectoryResults results;
+    terminal::ZyrTerminalPrintWorkingDirectoryOperationProperties p;
+    std::unique_ptr<terminal::ZyrTerminalOperation> op(t.createOperation(p));
+    dynamic_cast<terminal::ZyrTerminalPrintWorkingDirectoryOperation&>(*op).setOutputListener(&results);
+    const Clock::time_point start = Clock::now();
+    op->execute();
+    const double elapsed = millisecondsSince(start);
+    exitCode = op->getExitCode();
+    return op->isFinished() && !results.directory.empty() ? elapsed : -1;
+}
+
+// The lines of a listing counted as they come.
+class LineCount : public output::ZyrListRawOutputListener {
+public:
+    void onLineTextNotified(const std::string&, bool includeLineBreak) override {
+        if (includeLineBreak) ++lines;
+    }
+    std::atomic<uint64_t> lines{0};
+};
+
+// A listing of path with a printing of the working directory beside it in
+// the same session; false when either could not be run.
+bool runPrintBesideListing(ZyrTerminal& t, const std::string& path) {
+    LineCount count;
+    terminal::ZyrTerminalListRawOperationProperties p;
+    p.setCommandOptions("-alU --full-time");
+    p.addPath(path);
+    std::unique_ptr<terminal::ZyrTerminalOperation> listing(t.createOperation(p));
+    dynamic_cast<terminal::ZyrTerminalListRawOperation&>(*listing).setOutputListener(&count);
+    const Clock::time_point start = Clock::now();
+    listing->start();
+    while (count.lines.load() == 0 && listing->isWorking()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    uint8_t pwdExit = 0;
+    const double pwd = timedPrintWorkingDirectory(t, pwdExit);
+    const bool workingAfter = listing->isWorking();
+    while (listing->isWorking()) std::this_thread::sleep_for(POLL);
+    listing->shutdown();
+    const double whole = millisecondsSince(start);
+    if (!listing->isFinished() || pwd < 0) return false;
+    std::printf(
+        "beside pwd-ms %.1f listing-ms %.1f lines %llu listing-working-after-pwd %d pwd-exit %u listing-exit %u\n", pwd,
+        whole, static_cast<unsigned long long>(count.lines.load()), workingAfter ? 1 : 0,
+        static_cast<unsigned>(pwdExit), static_cast<unsigned>(listing->getExitCode()));
+    return true;
+}
+
 // Runs one step in the terminal's session; false when it could not be run.
 bool runStep(ZyrTerminal& t, const Connection& c, const std::string& verb, const std::string& source,
              const std::string& destination) {
@@ -647,6 +712,18 @@ int run(Connection c, const std::vector<std::string>& steps) {
             const int cycles = std::atoi(steps[i].c_str() + 7);
             for (int n = 0; n < cycles; ++n) connect(c)->close();
             std::printf("cycles %d\n", cycles);
+            continue;
+        }
+        if (steps[i] == "pwdtime") {
+            uint8_t exitCode = 0;
+            const double pwd = timedPrintWorkingDirectory(*t, exitCode);
+            if (pwd < 0) return 2;
+            std::printf("alone pwd-ms %.1f pwd-exit %u\n", pwd, static_cast<unsigned>(exitCode));
+            continue;
+        }
+        if (steps[i] == "pwdbeside") {
+            if (i + 1 >= steps.size() || !runPrintBesideListing(*t, steps[i + 1])) return 2;
+            i += 1;
             continue;
         }
         if (steps[i] == "pwd") {

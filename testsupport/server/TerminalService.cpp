@@ -1,5 +1,10 @@
 #include "testsupport/server/TerminalService.h"
 
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 #include "engine/operations/login/VuriLoginSessionNegotiationIntercepter.h"
 #include "engine/operations/login/VuriLoginSessionOperationHandler.h"
 #include "engine/session/ZyrpSession.h"
@@ -39,13 +44,36 @@ uint16_t TerminalService::runOn(_zyr::proto::ZyrpSession* session) {
     auto terminal = _zyr::node::ZyrnTerminalEndPoint::createBuildInSession(owned.release(), _intercepter.release(),
                                                                            _handler.release(), _responder);
     terminal->start();
+    // Each operation runs on a thread of its own and the next is taken at
+    // once: the client may open one while another runs, and the session
+    // sends nothing of its running operations while a new one waits to be
+    // taken here.
+    std::mutex lock;
     uint16_t first = 0;
+    uint16_t firstSequence = 0;
+    std::exception_ptr failure;
+    std::vector<std::thread> running;
     while (std::unique_ptr<_zyr::node::ZyrnEndPoint> point = terminal->createWaitForNextOperationEndPoint()) {
-        point->execute();
-        const uint16_t code = point->getExitCode();
-        if (_report) _report(point->getSequence(), code);
-        if (first == 0) first = code;
+        running.emplace_back([&, point = std::shared_ptr<_zyr::node::ZyrnEndPoint>(std::move(point))] {
+            try {
+                point->execute();
+            } catch (...) {
+                std::lock_guard<std::mutex> guard(lock);
+                if (!failure) failure = std::current_exception();
+                return;
+            }
+            const uint16_t code = point->getExitCode();
+            std::lock_guard<std::mutex> guard(lock);
+            if (_report) _report(point->getSequence(), code);
+            // The first operation's failure, in the order they were opened.
+            if (code != 0 && (firstSequence == 0 || point->getSequence() < firstSequence)) {
+                firstSequence = point->getSequence();
+                first = code;
+            }
+        });
     }
+    for (std::thread& operation : running) operation.join();
+    if (failure) std::rethrow_exception(failure);
     terminal->shutdown();
     if (_totals) {
         _zyr::node::ZyrnTerminalEndPointStatistics statistics;

@@ -2,8 +2,8 @@
 // The test server's terminal sessions: the session opens with the login,
 // which makes the document root (the user's home here) the working
 // directory; then each operation the client opens is served by its
-// accepting endpoint inside the session, one after another, until the
-// client logs out; then what the session's transports carried is told.
+// accepting endpoint inside the session, beside those still running, until
+// the client logs out; then what the session's transports carried is told.
 #include <cstdint>
 #include <functional>
 #include <memory>

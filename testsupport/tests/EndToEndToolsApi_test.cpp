@@ -4,6 +4,7 @@
 // downloads in its session, aborts one, closes the terminal and cleans up.
 // The probe runs with a home of its own, where the session keeps its files.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -304,6 +305,40 @@ TEST_F(EndToEndToolsApi, AChangedWorkingDirectoryIsPrintedAndListedAsLsListsIt) 
     const std::vector<std::string> expected = localListing(listed, options);
     ASSERT_GT(expected.size(), 5u);
     EXPECT_EQ(probedListing(said.out), expected) << said.out;
+}
+
+// A printing of the working directory started in the session while a long
+// listing of 100,000 entries is in flight there is not held up behind the
+// listing's text: it ends, with the directory, while the listing still
+// runs, and the listing still brings every line. The round trips, alone
+// and beside the listing, are in the test's output.
+TEST_F(EndToEndToolsApi, APrintingBesideALargeListingIsNotHeldUpBehindIt) {
+    constexpr int ENTRIES = 100000;
+    const std::string big = root + "/big";
+    ::mkdir(big.c_str(), 0755);
+    for (int i = 0; i < ENTRIES; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/entry-%06d.txt", i);
+        const int fd = ::open((big + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    const std::string port = startTerminalServer(1);
+    ASSERT_FALSE(port.empty());
+    const Said said = probe(port, "alice", PASSWORD, {"pwdtime", "pwdbeside", "big", "pwdtime"});
+    ASSERT_EQ(said.status, 0) << said.out << said.err << server->errorOutput();
+    ASSERT_NE(said.out.find("beside "), std::string::npos) << said.out;
+    const std::string beside = said.out.substr(said.out.find("beside "));
+    // The round trips, for the record.
+    for (size_t at = 0, end; at < said.out.size(); at = end + 1) {
+        end = said.out.find('\n', at);
+        const std::string line = said.out.substr(at, end - at);
+        if (line.rfind("alone ", 0) == 0 || line.rfind("beside ", 0) == 0) std::printf("%s\n", line.c_str());
+        if (end == std::string::npos) break;
+    }
+    // The total, "." and ".." and the entries, each a line of the listing.
+    EXPECT_NE(beside.find(" lines " + std::to_string(ENTRIES + 3) + " "), std::string::npos) << said.out;
+    EXPECT_NE(beside.find(" listing-working-after-pwd 1 pwd-exit 0 listing-exit 0\n"), std::string::npos) << said.out;
 }
 
 }  // namespace

@@ -2,16 +2,45 @@
 
 #include <cstdint>
 
+#include "engine/operations/VuriEvent.h"
+#include "engine/operations/raw-listing/VuriListRawEvent.h"
+#include "sefo/_std/log.h"
+
 namespace _zyr::driver::listraw {
 
-// What a raw listing tells whoever runs it of either half: its begin and
-// its end. Every operation does nothing unless overridden.
-class VuriListRawEventListener {
+// Who hears of a raw listing's begin and end, on either side.
+class VuriListRawEventListener : public VuriEventListener {
 public:
-    virtual ~VuriListRawEventListener() = default;
-    virtual void onBegin() {}
-    virtual void onCompleted() {}
-    virtual void onFailed(uint16_t) {}
+    virtual void onBegin(VuriListRawEvent& event) = 0;
+    virtual void onCompleted(VuriListRawEvent& event) = 0;
+    virtual void onFailed(VuriListRawEvent& event) = 0;
+};
+
+// Tells listener of one event of the side's kind Event with its reason.
+template <class Event>
+void tellListRawEvent(VuriListRawEventListener& listener, void (VuriListRawEventListener::*what)(VuriListRawEvent&),
+                      uint16_t reason = 0) {
+    Event event;
+    event.setValues(reason);
+    (listener.*what)(event);
+}
+
+// A side's default listener (Listener, the side's interface): DEBUG lines
+// under the tag of the side's default, nothing else.
+template <class Listener>
+class VuriListRawDebugEventListener : public Listener {
+public:
+    void onBegin(VuriListRawEvent&) override { _SEFOLogDebug(_tag, 0, __LINE__, "on_begin ..."); }
+    void onCompleted(VuriListRawEvent&) override { _SEFOLogDebug(_tag, 0, __LINE__, "on_completed ..."); }
+    void onFailed(VuriListRawEvent& event) override {
+        _SEFOLogDebug(_tag, 0, __LINE__, "on_failed %04X ...", event.getReason());
+    }
+
+protected:
+    explicit VuriListRawDebugEventListener(const char* tag) : _tag(tag) {}
+
+private:
+    const char* _tag;
 };
 
 }  // namespace _zyr::driver::listraw

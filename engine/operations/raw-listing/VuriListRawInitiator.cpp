@@ -1,6 +1,6 @@
 #include "engine/operations/raw-listing/VuriListRawInitiator.h"
 
-#include "engine/operations/raw-listing/session/VuriListRawSessionOperationHandler.h"
+#include "engine/operations/raw-listing/session/VuriListRawSessionManager.h"
 #include "sefo/rt/SefoNullPointerException.h"
 
 namespace _zyr::driver::listraw {
@@ -22,11 +22,11 @@ std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriListRawSessionMana
     if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
     // The opening REQUEST's paths come before any trailing one, which the
     // adapter passes on only once the half is bound.
-    auto& handler = sessionManager->getOperationHandler();
+    const session::VuriListRawSessionManager& driver = *sessionManager;
     std::unique_ptr<Self> half(new Self(std::move(sessionManager), converter));
     auto& manager = half->_manager;
-    for (uint16_t i = 0; i < handler.getNumberOfPaths(); ++i) manager.paths().add(handler.getPath(i));
-    if (handler.isPathSupplyFinished()) manager.paths().finish();
+    for (uint16_t i = 0; i < driver.getNumberOfPaths(); ++i) manager.paths().add(driver.getPath(i));
+    if (driver.isPathSupplyFinished()) manager.paths().finish();
     half->_bindAndSetup(properties, converter);
     half->_adapter->setMaximumNumberOfTextBlocks(manager.properties().getMaximumNumberOfFilesOnce());
     half->_adapter->requestContentBlockSizeSetup(

@@ -29,7 +29,7 @@ std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriListRawSessionMana
     session::VuriListRawSessionManager& driver = *sessionManager;
     std::unique_ptr<Self> half(new Self(std::move(sessionManager), converter));
     half->_bindAndSetup(properties, converter);
-    if (!driver.getOperationHandler().isPathSupplyFinished()) {
+    if (!driver.isPathSupplyFinished()) {
         half->_supplier = std::make_unique<VuriFileOperationPathSupplier<VuriListRawSupplierOps>>(half->_manager);
         half->_manager.addModule(half->_supplier->getState());
     }

@@ -25,9 +25,10 @@ struct VuriListRawSupplierOps {
     using Manager = responder::ZyrdrListRawManager;
     static constexpr const char* SUPPLIER_ = "_zyr::driver::listraw::responder::ZyrdrListRawPathSupplier";
     static constexpr uint8_t MODULE_SUPPLIER_ = VuriListRawWire::MODULE_SUPPLIER_;
-    static bool nextPath(session::VuriListRawSessionOperationHandler& handler, std::string& path) {
-        if (!handler.hasNextSupplyingPath()) return false;
-        path = handler.getNextSuppliyingPath();
+    static bool nextPath(Manager& manager, std::string& path) {
+        session::VuriListRawSessionManager& driver = manager.sessionManager();
+        if (!driver.hasNextSupplyingPath()) return false;
+        path = driver.getNextSuppliyingPath();
         return true;
     }
 };

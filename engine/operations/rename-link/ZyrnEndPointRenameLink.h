@@ -28,6 +28,8 @@ struct ZyrnRenameLinkEndPointTraits {
     using ResponderStatistics = _zyr::driver::renamelink::VuriRenameLinkResponderStatistics;
     using PointStatistics = ZyrnEndPointRenameLinkStatistics;
     using EventListener = ZyrnRenameLinkEventListener;
+    using InitiatorEventListener = EventListener;
+    using ResponderEventListener = EventListener;
     using Listeners = ZyrnRenameLinkListeners;
     using Handlers = ZyrnRenameLinkHandlers;
     using InitiatorProperties = ZyrnInitiatorRenameLinkProperties;

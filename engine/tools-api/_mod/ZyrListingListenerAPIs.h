@@ -3,7 +3,7 @@
 // operations to the public listener of each kind (borrowed, may be null:
 // then nothing is forwarded), and from their output to the public output
 // listener of the kind (borrowed, never null).
-#include "engine/operations/raw-listing/VuriListRawEventListener.h"
+#include "engine/operations/raw-listing/responder/ZyrdrListRawEventListener.h"
 #include "engine/operations/raw-listing/responder/ZyrdrListRawOutputListener.h"
 #include "engine/operations/working-directory/VuriPrintWorkingDirectoryEventListener.h"
 #include "engine/operations/working-directory/responder/ZyrdrPrintWorkingDirectoryOutput.h"
@@ -16,13 +16,16 @@
 namespace zyr::_mod {
 
 class ZyrdrListRawEventListenerAPI
-    : public ZyrBeginEndForwarding<_zyr::driver::listraw::VuriListRawEventListener,
-                                   evt::listraw::ZyrListRawEventListener, evt::listraw::ZyrListRawEvent,
-                                   &evt::listraw::ZyrListRawEventListener::listRawStarted,
-                                   &evt::listraw::ZyrListRawEventListener::listRawCompleted,
-                                   &evt::listraw::ZyrListRawEventListener::listRawFailed> {
+    : public _zyr::driver::listraw::responder::ZyrdrListRawEventListener,
+      public ZyrFileOperationForwarding<evt::listraw::ZyrListRawEventListener, evt::listraw::ZyrListRawEvent,
+                                        evt::ZyrFileOperationFileEvent> {
 public:
-    using ZyrBeginEndForwarding::ZyrBeginEndForwarding;
+    using Event = _zyr::driver::listraw::VuriListRawEvent;
+
+    using ZyrFileOperationForwarding::ZyrFileOperationForwarding;
+    void onBegin(Event& event) override;
+    void onCompleted(Event& event) override;
+    void onFailed(Event& event) override;
 };
 
 class ZyrdrPrintWorkingDirectoryEventListenerAPI

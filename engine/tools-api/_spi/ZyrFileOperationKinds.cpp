@@ -55,11 +55,18 @@ void setupCommon(const _prop::ZyrOperationProperties& p, const terminal::ZyrTerm
     ZyrSpiUtility::setupOperation(p, n, withRunUntil);
 }
 
-// The questions of a kind that asks none of its own: the connection's.
+// The questions of a kind that asks none of its own: the connection's, in
+// a set made by the set's createInstance where it has one.
 template <class Handlers>
 std::unique_ptr<Handlers> connectionHandlers(const ZyrnHandlers& q) {
-    return std::make_unique<Handlers>(q.getKnownHostsKeyConfirmationEventHandler(), q.getPassphraseInputEventHandler(),
-                                      q.getUsernameInputEventHandler());
+    auto* knownHosts = q.getKnownHostsKeyConfirmationEventHandler();
+    auto* passphrase = q.getPassphraseInputEventHandler();
+    auto* username = q.getUsernameInputEventHandler();
+    if constexpr (requires { Handlers::createInstance(knownHosts, passphrase, username); }) {
+        return Handlers::createInstance(knownHosts, passphrase, username);
+    } else {
+        return std::make_unique<Handlers>(knownHosts, passphrase, username);
+    }
 }
 
 // A kind whose one event adapter hears both sides, whose output adapter
@@ -75,6 +82,24 @@ struct BothSidesKind {
         return std::make_unique<Listeners>(events, events, output, session);
     }
     static std::unique_ptr<Handlers> handlers(int*, const ZyrnHandlers& q) { return connectionHandlers<Handlers>(q); }
+};
+
+// A kind that runs the requesting side only, with listener and handler sets
+// made by their createInstance: the program's event adapter hears that
+// side, the accepting side's events go to its default listener, and only
+// the connection's questions are asked.
+template <class ListenerSet, class HandlerSet>
+struct RequestingSideKind : BothSidesKind<ListenerSet, HandlerSet> {
+    using Listeners = ListenerSet;
+
+    template <class Events, class Output>
+    static std::unique_ptr<Listeners> listeners(Events* events, Output* output, const ZyrnListeners& s) {
+        return Listeners::createInstance(
+            nullptr, events, output, s.getAuthenticationEventListener(), s.getConnectionEventListener(),
+            s.getHostnameResolutionEventListener(), s.getSessionEventListener(), s.getMessageEventListener(),
+            s.getOperationEventListener(), s.getSocketStatisticsListener(), s.getKelvStatisticsListener(),
+            s.getWebSocketStatisticsListener(), s.getApplicationStatisticsListener());
+    }
 };
 
 // No own exit code and no own reason line.
@@ -284,7 +309,8 @@ struct LinkKind : RenameLinkKind<_zyr::driver::renamelink::VuriRenameLinkKind::L
     }
 };
 
-struct ListRawKind : CommonRules, BothSidesKind<_zyr::node::ZyrnListRawListeners, _zyr::node::ZyrnListRawHandlers> {
+struct ListRawKind : CommonRules,
+                     RequestingSideKind<_zyr::node::ZyrnListRawListeners, _zyr::node::ZyrnListRawHandlers> {
     static constexpr const char* CLAZZ_ = "zyr::_spi::ZyrListRawSpiImpl";
     static constexpr const char* HEADER_ = nullptr;
     using Spi = ZyrListRawSpi;
@@ -305,9 +331,9 @@ struct ListRawKind : CommonRules, BothSidesKind<_zyr::node::ZyrnListRawListeners
     }
 };
 
-struct PrintWorkingDirectoryKind
-    : CommonRules,
-      BothSidesKind<_zyr::node::ZyrnPrintWorkingDirectoryListeners, _zyr::node::ZyrnPrintWorkingDirectoryHandlers> {
+struct PrintWorkingDirectoryKind : CommonRules,
+                                   RequestingSideKind<_zyr::node::ZyrnPrintWorkingDirectoryListeners,
+                                                      _zyr::node::ZyrnPrintWorkingDirectoryHandlers> {
     static constexpr const char* CLAZZ_ = "zyr::_spi::ZyrPrintWorkingDirectorySpiImpl";
     static constexpr const char* HEADER_ = nullptr;
     using Spi = ZyrPrintWorkingDirectorySpi;

@@ -141,13 +141,16 @@ TEST(ToolsApiWorkingDirectoryReports, EveryReportReachesItsPublicCallUnchanged) 
     zyr::_mod::ZyrdrListRawOutputListenerAPI listing(&heard);
     zyr::_mod::ZyrdrPrintWorkingDirectoryEventListenerAPI pwdEvents(&heard);
     zyr::_mod::ZyrdrPrintWorkingDirectoryOutputListenerAPI pwd(&heard);
-    listingEvents.onBegin();
+    _zyr::driver::listraw::responder::ZyrdrListRawEvent begun;
+    listingEvents.onBegin(begun);
     listing.onLineTextReceived("total 0", true);
     listing.onLineTextReceived("a part", false);
     listing.onEndOfLines();
     listing.onExitNotified(2);
     listing.onExitNotified();
-    listingEvents.onFailed(0x9FFE);
+    _zyr::driver::listraw::responder::ZyrdrListRawEvent failed;
+    failed.setValues(0x9FFE);
+    listingEvents.onFailed(failed);
     pwd.onWorkingDirectoryReceived("/srv/a b");
     pwdEvents.onCompleted();
     pwdEvents.onFailed(0xA001);
@@ -156,8 +159,8 @@ TEST(ToolsApiWorkingDirectoryReports, EveryReportReachesItsPublicCallUnchanged) 
                                                     "pwd completed 0", "pwd failed 40961"}));
     // Without a public listener the events go nowhere.
     zyr::_mod::ZyrdrListRawEventListenerAPI silent(nullptr);
-    silent.onBegin();
-    silent.onFailed(1);
+    silent.onBegin(begun);
+    silent.onFailed(failed);
 }
 
 }  // namespace

@@ -157,10 +157,19 @@ void ZyrpSessionResponder_::waitForRequestSyncFile(uint32_t microseconds) {
     _monitor.waitOnceIfFull([this] { return _syncRequests.isFull(); }, microseconds);
 }
 
+// Two workers queue sync queries: the requester, and the deleter with its
+// notices, which closes its open bundle only once the requester has
+// finished. A waiter therefore closes the open bundle itself, each time it
+// looks, so that nothing it waits for stays gathering for ever.
 void ZyrpSessionResponder_::waitForSyncFileRequestsSunk(uint32_t) {
     auto guard = _monitor.lock();
     _monitor.waitUntil(guard, [this] {
-        return isNoTransportWorkAnyMore() || (_syncRequests.isEmpty() && !_syncRequests.hasBuffered());
+        if (isNoTransportWorkAnyMore()) return true;
+        if (_syncRequests.hasBuffered()) {
+            _syncRequests.flushBuffered();
+            _monitor.wakeAllLocked();
+        }
+        return _syncRequests.isEmpty();
     });
 }
 

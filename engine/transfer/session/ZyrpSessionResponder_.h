@@ -102,7 +102,8 @@ public:
     virtual bool requestSyncQuery(uint32_t sequence, const std::string& specifier, uint16_t abortReason, bool notify);
     virtual void waitForRequestSyncFile(uint32_t microseconds);
     // Until the session has taken or the adapter has discarded every
-    // query, or the transport is gone.
+    // query, or the transport is gone; a bundle still gathering is closed
+    // and sent.
     virtual void waitForSyncFileRequestsSunk(uint32_t microseconds);
     virtual void flushSyncFileRequests();
     virtual void shutdownSyncFileRequests(bool wait);

@@ -27,6 +27,8 @@ struct ZyrnChangeAttributeEndPointTraits {
     using ResponderStatistics = _zyr::driver::chattr::VuriChangeAttributeResponderStatistics;
     using PointStatistics = ZyrnEndPointChangeAttributeStatistics;
     using EventListener = ZyrnChangeAttributeEventListener;
+    using InitiatorEventListener = EventListener;
+    using ResponderEventListener = EventListener;
     using Listeners = ZyrnChangeAttributeListeners;
     using Handlers = ZyrnChangeAttributeHandlers;
     using InitiatorProperties = ZyrnInitiatorChangeAttributeProperties;

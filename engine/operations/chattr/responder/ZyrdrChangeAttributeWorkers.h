@@ -30,7 +30,8 @@ struct ZyrdrChangeAttributeSupplierParts {
     using Manager = ZyrdrChangeAttributeManager;
     static constexpr const char* SUPPLIER_ = "_zyr::driver::chattr::responder::ZyrdrChangeAttributeTargetSupplier";
     static constexpr uint8_t MODULE_SUPPLIER_ = VuriChangeAttributeWire::MODULE_SUPPLIER_;
-    static bool nextPath(session::VuriChangeAttributeSessionOperationHandler& handler, std::string& path) {
+    static bool nextPath(Manager& manager, std::string& path) {
+        session::VuriChangeAttributeSessionOperationHandler& handler = manager.handler();
         if (!handler.hasNextSupplyingPath()) return false;
         path = handler.getNextSuppliyingPath();
         return true;

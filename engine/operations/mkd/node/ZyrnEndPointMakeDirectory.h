@@ -27,6 +27,8 @@ struct ZyrnMakeDirectoryEndPointTraits {
     using ResponderStatistics = _zyr::driver::mkd::VuriMakeDirectoryResponderStatistics;
     using PointStatistics = ZyrnEndPointMakeDirectoryStatistics;
     using EventListener = ZyrnMakeDirectoryEventListener;
+    using InitiatorEventListener = EventListener;
+    using ResponderEventListener = EventListener;
     using Listeners = ZyrnMakeDirectoryListeners;
     using Handlers = ZyrnMakeDirectoryHandlers;
     using InitiatorProperties = ZyrnInitiatorMakeDirectoryProperties;

@@ -42,7 +42,7 @@ Self::~ZyrdiListRawCommandInvoker() {
 }
 
 uint8_t Self::_step() {
-    if (_manager.isQueryCommand()) {
+    if (_manager.getProperties().isQueryType()) {
         _supplyText(QUERY_ANSWER, false);
         return _finish();
     }
@@ -111,7 +111,7 @@ void Self::_checkPath(const std::string& path, bool given) {
 void Self::_startInvoker() {
     std::vector<std::string> options;
     std::string refused;
-    if (!ZyrdiListRawOptions::read(_manager.getOptions(), options, refused)) {
+    if (!ZyrdiListRawOptions::read(_manager.getProperties().getOptions(), options, refused)) {
         _supplyText("ls: option '" + refused + "' is not permitted", true);
         _notifyExitCode(EXIT_REFUSED);
         return;

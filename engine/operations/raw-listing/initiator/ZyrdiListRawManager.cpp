@@ -3,13 +3,13 @@
 #include "engine/operations/raw-listing/session/VuriListRawInitiatorSessionAdapter.h"
 #include "engine/operations/raw-listing/session/VuriListRawSessionManager.h"
 #include "engine/operations/raw-listing/session/VuriListRawSessionOperationHandler.h"
-#include "sefo/rt/SefoIllegalStateException.h"
 
 namespace _zyr::driver::listraw::initiator {
 
 using Self = ZyrdiListRawManager;
 
-Self::ZyrdiListRawManager() : VuriFileOperationManager(CLAZZ_), _paths(signal(), CLAZZ_) {}
+Self::ZyrdiListRawManager()
+    : VuriFileOperationManager(CLAZZ_, std::make_unique<ZyrdiListRawProperties>()), _paths(signal(), CLAZZ_) {}
 
 Self::~ZyrdiListRawManager() = default;
 
@@ -18,28 +18,20 @@ void Self::setup(session::VuriListRawSessionManager& sessionManager, const _zyr:
     bindAdapter(adapter);
     _sessionManager = &sessionManager;
     _setupSettings(sessionManager, properties, converter, VuriDocumentRoot::DOC_ACC_READ_);
-    auto& h = handler();
+    const ZyrdiListRawProperties& listing = getProperties();
     _output = std::make_unique<ZyrdiListRawOutput>();
-    _output->setupFor(sessionManager, h.isPathSupplyFinished() ? h.getNumberOfPaths() : UINT32_MAX,
-                      this->properties().getOutputLogHandler(), h);
-    _output->parametersDetermined(h.isQueryType(), h.getOptions());
+    _output->setupFor(sessionManager, listing.isPathSupplyFinished() ? listing.getNumberOfPaths() : UINT32_MAX,
+                      listing.getOutputLogHandler(), sessionManager.getOperationHandler());
+    _output->parametersDetermined(listing.isQueryType(), listing.getOptions());
+}
+
+void Self::_setupProperties(_session::VuriSessionDriver&, const _zyr::node::ZyrnProperties& properties,
+                            const VuriStringConverter* converter) {
+    static_cast<ZyrdiListRawProperties&>(_ownProperties()).setup(_sessionManager, properties, converter);
 }
 
 session::VuriListRawInitiatorSessionAdapter& Self::adapter() const {
     return *static_cast<session::VuriListRawInitiatorSessionAdapter*>(_checkSessAdapter());
-}
-
-session::VuriListRawSessionOperationHandler& Self::handler() const {
-    if (_sessionManager == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
-    return _sessionManager->getOperationHandler();
-}
-
-bool Self::isQueryCommand() const {
-    return handler().isQueryType();
-}
-
-const std::string& Self::getOptions() const {
-    return handler().getOptions();
 }
 
 }  // namespace _zyr::driver::listraw::initiator

@@ -7,18 +7,18 @@
 #include "engine/operations/VuriFileOperationManager.h"
 #include "engine/operations/VuriOwningSideTargets.h"
 #include "engine/operations/VuriSequenceGenerator.h"
-#include "engine/operations/raw-listing/VuriListRawEventListener.h"
+#include "engine/operations/raw-listing/initiator/ZyrdiListRawEventListener.h"
 #include "engine/operations/raw-listing/initiator/ZyrdiListRawOutput.h"
+#include "engine/operations/raw-listing/initiator/ZyrdiListRawProperties.h"
 
 namespace _zyr::driver::listraw::session {
 class VuriListRawInitiatorSessionAdapter;
 class VuriListRawSessionManager;
-class VuriListRawSessionOperationHandler;
 }  // namespace _zyr::driver::listraw::session
 
 namespace _zyr::driver::listraw::initiator {
 
-// The accepting side's manager: the listing's parameters, its paths (from
+// The accepting side's manager: the listing's settings, its paths (from
 // the opening REQUEST and the trailing ones), the sequence of its texts
 // (1 to 65535, then 1 again), its output and its listener.
 class ZyrdiListRawManager : public VuriFileOperationManager {
@@ -31,24 +31,33 @@ public:
     void setup(session::VuriListRawSessionManager& sessionManager, const _zyr::node::ZyrnProperties& properties,
                const VuriStringConverter* converter, session::VuriListRawInitiatorSessionAdapter* adapter);
     session::VuriListRawInitiatorSessionAdapter& adapter() const;
-    session::VuriListRawSessionOperationHandler& handler() const;
-    void setEventListener(VuriListRawEventListener* listener) { _listener = listener ? listener : &_silent; }
+    const ZyrdiListRawProperties& getProperties() const {
+        return static_cast<const ZyrdiListRawProperties&>(properties());
+    }
+    // Null selects the built-in listener.
+    void setEventListener(ZyrdiListRawEventListener* listener) { _listener = listener ? listener : &_defaultEvents; }
 
-    bool isQueryCommand() const;
-    const std::string& getOptions() const;
     uint16_t nextSequence() { return static_cast<uint16_t>(_sequence.next()); }
     // The paths, also those that arrive before the half has loaded.
     VuriOwningSideTargets& paths() { return _paths; }
     const ZyrdiListRawOutput& output() const { return *_output; }
 
 protected:
-    void _listenBegin() override { _listener->onBegin(); }
-    void _listenCompleted() override { _listener->onCompleted(); }
-    void _listenFailed(uint16_t reason) override { _listener->onFailed(reason); }
+    void _setupProperties(_session::VuriSessionDriver& driver, const _zyr::node::ZyrnProperties& properties,
+                          const VuriStringConverter* converter) override;
+    void _listenBegin() override {
+        tellListRawEvent<ZyrdiListRawEvent>(*_listener, &VuriListRawEventListener::onBegin);
+    }
+    void _listenCompleted() override {
+        tellListRawEvent<ZyrdiListRawEvent>(*_listener, &VuriListRawEventListener::onCompleted);
+    }
+    void _listenFailed(uint16_t reason) override {
+        tellListRawEvent<ZyrdiListRawEvent>(*_listener, &VuriListRawEventListener::onFailed, reason);
+    }
 
 private:
-    VuriListRawEventListener _silent;
-    VuriListRawEventListener* _listener = &_silent;
+    ZyrdiListRawEventListenerImpl _defaultEvents;
+    ZyrdiListRawEventListener* _listener = &_defaultEvents;
     session::VuriListRawSessionManager* _sessionManager = nullptr;
     VuriSequenceGenerator _sequence{0xFFFF, 0};
     VuriOwningSideTargets _paths;

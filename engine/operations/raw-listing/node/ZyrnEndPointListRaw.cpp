@@ -12,9 +12,10 @@ using ListRawIntercepter = _zyr::driver::listraw::session::VuriListRawSessionNeg
 
 namespace {
 
-std::unique_ptr<ZyrnListRawEventListener> ownEvents(ZyrnListRawListeners* listeners, bool initiator) {
-    if (listeners != nullptr) return nullptr;
-    return std::make_unique<ZyrnListRawEventListener>(initiator, nullptr, false);
+// The side's own node-level listener when the caller gave no listener set.
+template <class Events>
+std::unique_ptr<Events> ownEvents(ZyrnListRawListeners* listeners) {
+    return listeners != nullptr ? nullptr : Events::createInstance(nullptr, false);
 }
 
 }  // namespace
@@ -23,7 +24,8 @@ Self::ZyrnEndPointListRaw(ZyrpSession* session, Intercepter* intercepter, std::u
                           const ZyrnProperties& properties, bool acceptingSide, bool inSession,
                           ZyrnListRawListeners* listeners)
     : ZyrnFileOperationEndPoint(CLAZZ_, session, intercepter, std::move(handler), properties, acceptingSide, inSession,
-                                listeners, ownEvents(listeners, true), ownEvents(listeners, false)) {}
+                                listeners, ownEvents<ZyrnListRawInitiatorEventListener>(listeners),
+                                ownEvents<ZyrnListRawResponderEventListener>(listeners)) {}
 
 std::unique_ptr<Self> Self::build(const ZyrnInitiatorListRawProperties& properties, ZyrnListRawListeners* listeners,
                                   ZyrnListRawHandlers* handlers) {

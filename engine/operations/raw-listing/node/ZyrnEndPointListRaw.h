@@ -26,13 +26,17 @@ struct ZyrnListRawEndPointTraits {
     using InitiatorStatistics = _zyr::driver::listraw::VuriListRawInitiatorStatistics;
     using ResponderStatistics = _zyr::driver::listraw::VuriListRawResponderStatistics;
     using PointStatistics = ZyrnEndPointListRawStatistics;
-    using EventListener = ZyrnListRawEventListener;
+    using InitiatorEventListener = ZyrnListRawInitiatorEventListener;
+    using ResponderEventListener = ZyrnListRawResponderEventListener;
     using Listeners = ZyrnListRawListeners;
     using Handlers = ZyrnListRawHandlers;
     using InitiatorProperties = ZyrnInitiatorListRawProperties;
     static constexpr bool COUNTS_DIRECTORIES_ = false;
 
-    static uint16_t reasonOf(const EventListener& events) { return events.getReason(); }
+    template <class Events>
+    static uint16_t reasonOf(const Events& events) {
+        return events.getReason();
+    }
     template <class Statistics>
     static uint64_t completedOf(const Statistics&) {
         return 0;

@@ -1,41 +1,63 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
-#include "engine/operations/ZyrnRelayingEventListener.h"
-#include "engine/operations/raw-listing/VuriListRawEventListener.h"
+#include "engine/operations/raw-listing/initiator/ZyrdiListRawEventListener.h"
+#include "engine/operations/raw-listing/responder/ZyrdrListRawEventListener.h"
 
 namespace _zyr::node {
 
-// The raw listing's default listener of a side: DEBUG lines.
-class ZyrnListRawDebugListener : public _zyr::driver::listraw::VuriListRawEventListener {
+// The node-level listener of one side of a raw listing (Listener, the
+// side's interface): each event goes to the side's default listener
+// Default, which writes DEBUG lines, while it is in use, then to the
+// caller's listener, when there is one. A listing ends no items of its
+// own, so the reason it keeps stays 0.
+template <class Derived, class Listener, class Default>
+class ZyrnListRawRelayingEventListener : public Listener {
 public:
-    explicit ZyrnListRawDebugListener(const char* tag) : _tag(tag) {}
-    void onBegin() override;
-    void onCompleted() override;
-    void onFailed(uint16_t reason) override;
+    using Event = _zyr::driver::listraw::VuriListRawEvent;
+
+    // The caller's listener is borrowed and may be null; alone, when it is
+    // given, leaves the default listener out.
+    ZyrnListRawRelayingEventListener(Listener* listener, bool alone)
+        : _defaultInUse(listener != nullptr && alone ? nullptr : &_default), _listener(listener) {}
+
+    static std::unique_ptr<Derived> createInstance(Listener* listener, bool alone) {
+        return std::make_unique<Derived>(listener, alone);
+    }
+
+    void onBegin(Event& event) override { _pass(&Listener::onBegin, event); }
+    void onCompleted(Event& event) override { _pass(&Listener::onCompleted, event); }
+    void onFailed(Event& event) override { _pass(&Listener::onFailed, event); }
+    uint16_t getReason() const { return _reason; }
 
 private:
-    const char* _tag;
+    void _pass(void (Listener::*operation)(Event&), Event& event) {
+        if (_defaultInUse != nullptr) (_defaultInUse->*operation)(event);
+        if (_listener != nullptr) (_listener->*operation)(event);
+    }
+
+    Default _default;
+    uint16_t _reason = 0;
+    Listener* _defaultInUse;
+    Listener* _listener;
 };
 
-// The node-level listener of one side of a raw listing: the side's default
-// listener first, then the caller's. A listing ends no items of its own,
-// so it keeps no reason.
-class ZyrnListRawEventListener
-    : public ZyrnRelayingEventListener<ZyrnListRawEventListener, _zyr::driver::listraw::VuriListRawEventListener,
-                                       ZyrnListRawDebugListener> {
+class ZyrnListRawInitiatorEventListener
+    : public ZyrnListRawRelayingEventListener<ZyrnListRawInitiatorEventListener,
+                                              _zyr::driver::listraw::initiator::ZyrdiListRawEventListener,
+                                              _zyr::driver::listraw::initiator::ZyrdiListRawEventListenerImpl> {
 public:
-    using Listener = _zyr::driver::listraw::VuriListRawEventListener;
+    using ZyrnListRawRelayingEventListener::ZyrnListRawRelayingEventListener;
+};
 
-    // The caller's listener is borrowed and may be null.
-    ZyrnListRawEventListener(bool owningSide, Listener* outer, bool exclusive)
-        : ZyrnRelayingEventListener(
-              ZyrnListRawDebugListener(owningSide ? "_zyr::driver::listraw::initiator::ZyrdiListRawEventListenerImpl"
-                                                  : "_zyr::driver::listraw::responder::ZyrdrListRawEventListenerImpl"),
-              outer, exclusive) {}
-
-    static uint16_t moreTelling(uint16_t stored, uint16_t) { return stored; }
+class ZyrnListRawResponderEventListener
+    : public ZyrnListRawRelayingEventListener<ZyrnListRawResponderEventListener,
+                                              _zyr::driver::listraw::responder::ZyrdrListRawEventListener,
+                                              _zyr::driver::listraw::responder::ZyrdrListRawEventListenerImpl> {
+public:
+    using ZyrnListRawRelayingEventListener::ZyrnListRawRelayingEventListener;
 };
 
 }  // namespace _zyr::node

@@ -9,7 +9,7 @@ namespace _zyr::driver::listraw::responder {
 
 using Self = ZyrdrListRawManager;
 
-Self::ZyrdrListRawManager() : VuriFileOperationManager(CLAZZ_) {}
+Self::ZyrdrListRawManager() : VuriFileOperationManager(CLAZZ_, std::make_unique<ZyrdrListRawProperties>()) {}
 
 Self::~ZyrdrListRawManager() = default;
 
@@ -18,17 +18,22 @@ void Self::setup(session::VuriListRawSessionManager& sessionManager, const _zyr:
     bindAdapter(adapter);
     _sessionManager = &sessionManager;
     _setupSettings(sessionManager, properties, converter, VuriDocumentRoot::DOC_ACC_READ_);
-    _default.setQueryCommand(handler().isQueryType());
-    _output = handler().getOutputListener();
+    _default.setQueryCommand(getProperties().isQueryType());
+    _output = sessionManager.getOperationHandler().getOutputListener();
+}
+
+void Self::_setupProperties(_session::VuriSessionDriver&, const _zyr::node::ZyrnProperties& properties,
+                            const VuriStringConverter* converter) {
+    static_cast<ZyrdrListRawProperties&>(_ownProperties()).setup(_sessionManager, properties, converter);
+}
+
+session::VuriListRawSessionManager& Self::sessionManager() const {
+    if (_sessionManager == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
+    return *_sessionManager;
 }
 
 session::VuriListRawResponderSessionAdapter& Self::adapter() const {
     return *static_cast<session::VuriListRawResponderSessionAdapter*>(_checkSessAdapter());
-}
-
-session::VuriListRawSessionOperationHandler& Self::handler() const {
-    if (_sessionManager == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
-    return _sessionManager->getOperationHandler();
 }
 
 }  // namespace _zyr::driver::listraw::responder

@@ -4,13 +4,13 @@
 #include <cstdint>
 
 #include "engine/operations/VuriFileOperationManager.h"
-#include "engine/operations/raw-listing/VuriListRawEventListener.h"
+#include "engine/operations/raw-listing/responder/ZyrdrListRawEventListener.h"
 #include "engine/operations/raw-listing/responder/ZyrdrListRawOutputListener.h"
+#include "engine/operations/raw-listing/responder/ZyrdrListRawProperties.h"
 
 namespace _zyr::driver::listraw::session {
 class VuriListRawResponderSessionAdapter;
 class VuriListRawSessionManager;
-class VuriListRawSessionOperationHandler;
 }  // namespace _zyr::driver::listraw::session
 
 namespace _zyr::driver::listraw::responder {
@@ -28,8 +28,13 @@ public:
     void setup(session::VuriListRawSessionManager& sessionManager, const _zyr::node::ZyrnProperties& properties,
                const VuriStringConverter* converter, session::VuriListRawResponderSessionAdapter* adapter);
     session::VuriListRawResponderSessionAdapter& adapter() const;
-    session::VuriListRawSessionOperationHandler& handler() const;
-    void setEventListener(VuriListRawEventListener* listener) { _listener = listener ? listener : &_silent; }
+    // SefoIllegalStateException before setup.
+    session::VuriListRawSessionManager& sessionManager() const;
+    const ZyrdrListRawProperties& getProperties() const {
+        return static_cast<const ZyrdrListRawProperties&>(properties());
+    }
+    // Null selects the built-in listener.
+    void setEventListener(ZyrdrListRawEventListener* listener) { _listener = listener ? listener : &_defaultEvents; }
     // Null for the default.
     void setOutputListener(ZyrdrListRawOutputListener* listener) { _chosen = listener; }
     ZyrdrListRawOutputListener& output() const {
@@ -44,13 +49,21 @@ public:
     bool isFinReceived() const { return _fin; }
 
 protected:
-    void _listenBegin() override { _listener->onBegin(); }
-    void _listenCompleted() override { _listener->onCompleted(); }
-    void _listenFailed(uint16_t reason) override { _listener->onFailed(reason); }
+    void _setupProperties(_session::VuriSessionDriver& driver, const _zyr::node::ZyrnProperties& properties,
+                          const VuriStringConverter* converter) override;
+    void _listenBegin() override {
+        tellListRawEvent<ZyrdrListRawEvent>(*_listener, &VuriListRawEventListener::onBegin);
+    }
+    void _listenCompleted() override {
+        tellListRawEvent<ZyrdrListRawEvent>(*_listener, &VuriListRawEventListener::onCompleted);
+    }
+    void _listenFailed(uint16_t reason) override {
+        tellListRawEvent<ZyrdrListRawEvent>(*_listener, &VuriListRawEventListener::onFailed, reason);
+    }
 
 private:
-    VuriListRawEventListener _silent;
-    VuriListRawEventListener* _listener = &_silent;
+    ZyrdrListRawEventListenerImpl _defaultEvents;
+    ZyrdrListRawEventListener* _listener = &_defaultEvents;
     session::VuriListRawSessionManager* _sessionManager = nullptr;
     mutable ZyrdrListRawOutputListenerImpl _default;
     ZyrdrListRawOutputListener* _chosen = nullptr;

@@ -2,12 +2,10 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
-#include "engine/operations/VuriHalfSessionAdapter.h"
+#include "engine/operations/VuriTextReceivingSessionAdapter.h"
 #include "engine/operations/raw-listing/VuriListRawHalves.h"
 #include "engine/operations/raw-listing/session/VuriListRawRequestMessageQueue.h"
-#include "engine/protocol/messages/ZyrpTextBlockMessage.h"
 
 namespace _zyr::driver::listraw::session {
 
@@ -17,23 +15,20 @@ namespace _zyr::driver::listraw::session {
 // listing text of received TEXT BLOCKs, the exit-code REQUEST and the FIN
 // reach the half.
 class VuriListRawResponderSessionAdapter
-    : public _zyr::driver::_session::VuriHalfSessionAdapter<VuriListRawResponderCallbacks> {
+    : public _zyr::driver::_session::VuriTextReceivingSessionAdapter<VuriListRawResponderCallbacks,
+                                                                     mq::VuriListRawRequestMessageQueue> {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::listraw::session::VuriListRawResponderSessionAdapter";
-    using TextBlockMessage = _zyr::proto::msg::ZyrpTextBlockMessage;
 
     explicit VuriListRawResponderSessionAdapter(bool noMoreMessageSignal)
-        : VuriHalfSessionAdapter(CLAZZ_, noMoreMessageSignal) {}
+        : VuriTextReceivingSessionAdapter(CLAZZ_, noMoreMessageSignal) {}
     ~VuriListRawResponderSessionAdapter() override;
 
     bool hasRequestMessage() const;
     // False when the trailing REQUEST has no room left for the path.
     bool requestPath(const std::string& path);
     void requestPathFinished();
-    bool requestModuleFinished(uint8_t module) override;
 
-    bool isNotAnyMoreRequestesPerformed() const override;
-    void nextMessage(RequestMessage** request, SignalMessage** signal);
     // The exit code of a REQUEST that carries one goes to the half, the
     // FIN too; a REQUEST with both is a protocol error.
     void notifyRequest(RequestMessage* message);
@@ -44,9 +39,6 @@ public:
 
 private:
     void _onBind(VuriListRawResponderCallbacks* half) override { _requests.setHalf(half); }
-    std::vector<_zyr::driver::_session::q::VuriMessageQueue*> _queues() override { return {&_requests}; }
-
-    mq::VuriListRawRequestMessageQueue _requests;
 };
 
 }  // namespace _zyr::driver::listraw::session

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/operations/VuriFileOperationSessionManager.h"
 #include "engine/operations/raw-listing/VuriListRawHalves.h"
@@ -38,6 +40,16 @@ class VuriListRawSessionManager
     : public _zyr::driver::_session::VuriFileOperationSessionManager<VuriListRawSessionTraits> {
 public:
     using VuriFileOperationSessionManager::VuriFileOperationSessionManager;
+
+    bool isQueryType() const { return getOperationHandler().isQueryType(); }
+    const std::string& getOptions() const { return getOperationHandler().getOptions(); }
+    uint16_t getNumberOfPaths() const { return getOperationHandler().getNumberOfPaths(); }
+    const std::string& getPath(uint16_t index) const { return getOperationHandler().getPath(index); }
+    bool isPathSupplyFinished() const { return getOperationHandler().isPathSupplyFinished(); }
+    // Requesting side: the paths that did not fit into the opening REQUEST,
+    // in order.
+    bool hasNextSupplyingPath() const { return getOperationHandler().hasNextSupplyingPath(); }
+    std::string getNextSuppliyingPath() { return getOperationHandler().getNextSuppliyingPath(); }
 };
 
 }  // namespace _zyr::driver::listraw::session

@@ -4,8 +4,10 @@
 // REQUESTs, and what a received TEXT BLOCK and exit-code REQUEST become.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/operations/VuriStringConverter.h"
@@ -195,6 +197,40 @@ TEST_F(InitiatorAdapter, RequestsAndSignalsKeepTheirOrder) {
     EXPECT_NE(immediate.signal, nullptr);
     adapter.noFurtherRequests();
     EXPECT_TRUE(adapter.isNotAnyMoreRequestesPerformed());
+}
+
+// The requesting side ends its lines when it hears that the invoker
+// finished: that notice never overtakes text still queued or being filled.
+TEST_F(InitiatorAdapter, AModulesEndWaitsForTheTextBeforeIt) {
+    offer(1, "last line", true);
+    ASSERT_TRUE(adapter.requestModuleFinished(1));
+    EXPECT_EQ(take(adapter).request, nullptr);
+    adapter.shutdownTextBlocks(false);
+    Taken text = take(adapter);
+    ASSERT_NE(text.text, nullptr);
+    EXPECT_EQ(text.request, nullptr);
+    Taken module = take(adapter);
+    ASSERT_NE(module.request, nullptr);
+    EXPECT_EQ(module.request->getOperationModuleControlModuleNumber(), 1);
+}
+
+// A worker that finds the text queue full waits on the adapter's condition:
+// the session's take wakes it at once, long before its wait would end.
+TEST_F(InitiatorAdapter, AWorkerWaitingForRoomWakesWhenTheSessionTakes) {
+    adapter.setMaximumNumberOfTextBlocks(1);
+    const std::string line(40000, 'x');
+    uint16_t sequence = 0;
+    while (adapter.requestText(VuriListRawText(++sequence, line, true))) ASSERT_LT(sequence, 1000);
+    std::thread session([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        take(adapter);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    adapter.waitForRequestText(30'000'000);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    session.join();
+    EXPECT_LT(waited, std::chrono::seconds(20));
+    EXPECT_TRUE(adapter.requestText(VuriListRawText(sequence, line, true)));
 }
 
 // A trailing REQUEST's paths reach the accepting half, then the list's end.

@@ -1,7 +1,8 @@
 // A raw listing's messages against the independent codec of
 // testsupport/zyrwire: the accepting side reads the opening REQUESTs it wrote
 // (the fuzz seeds: options text, query switch, paths, whether the list is
-// complete), and the codec reads what this side writes: the opening REQUEST,
+// complete) and hands them to its half's settings, and the codec reads what
+// this side writes: the opening REQUEST,
 // a bundle of listing lines and the exit-code REQUEST.
 #include <gtest/gtest.h>
 
@@ -11,9 +12,13 @@
 
 #include "engine/operations/VuriInitiator.h"
 #include "engine/operations/VuriStringConverter.h"
+#include "engine/operations/ZyrnProperties.h"
 #include "engine/operations/raw-listing/VuriListRawText.h"
+#include "engine/operations/raw-listing/initiator/ZyrdiListRawProperties.h"
 #include "engine/operations/raw-listing/node/ZyrnInitiatorListRawProperties.h"
 #include "engine/operations/raw-listing/session/VuriListRawRequestMessageQueue.h"
+#include "engine/operations/raw-listing/session/VuriListRawSessionManager.h"
+#include "engine/operations/raw-listing/session/VuriListRawSessionNegotiationIntercepter.h"
 #include "engine/operations/raw-listing/session/VuriListRawSessionOperationHandler.h"
 #include "engine/operations/raw-listing/session/VuriListRawTextBlockMessageQueue.h"
 #include "engine/operations/tests/VuriSeedRequest.h"
@@ -22,11 +27,44 @@
 #include "engine/protocol/messages/tests/ZyrpMessageChainWire.h"
 #include "engine/session/ZyrpSessionProperties.h"
 #include "engine/session/tests/ZyrpStubSessionHub.h"
+#include "sefo/rt/SefoIllegalStateException.h"
 #include "testsupport/RunCommand.h"
 
 namespace {
 
 using Handler = _zyr::driver::listraw::session::VuriListRawSessionOperationHandler;
+
+// The handshake hook of a session that is never negotiated here.
+class Intercepter : public _zyr::driver::listraw::session::VuriListRawSessionNegotiationIntercepter {
+public:
+    using VuriListRawSessionNegotiationIntercepter::VuriListRawSessionNegotiationIntercepter;
+    bool isUsingSessionSecurity() const override { return false; }
+    bool isUserDirecotryFallbackAvailable() const override { return false; }
+    bool isUsingPrivilegeSeparation() const override { return false; }
+};
+
+// What the accepting half's settings take from the handler through the
+// session manager; a path added later is listed, but the count stays the
+// REQUEST's.
+void expectTheHalfsSettings(Handler& handler, const std::string& options, bool query,
+                            const std::vector<std::string>& paths, bool complete) {
+    _zyr::proto::ZyrpSessionProperties properties;
+    Intercepter intercepter(&properties, &handler, _zyr::node::ZyrnResponderProperties());
+    _zyr::driver::listraw::session::VuriListRawSessionManager manager(&intercepter, &handler, &properties, true);
+    _zyr::driver::listraw::initiator::ZyrdiListRawProperties listing;
+    listing.setup(&manager, _zyr::node::ZyrnProperties(), nullptr);
+    EXPECT_EQ(listing.getOptions(), options);
+    EXPECT_EQ(listing.isQueryType(), query);
+    EXPECT_EQ(listing.isPathSupplyFinished(), complete);
+    listing.addPath("later");
+    EXPECT_EQ(listing.getNumberOfPaths(), paths.size());
+    std::vector<std::string> listed;
+    for (listing.resetPathIterator(); listing.hasNextPath();) listed.push_back(listing.nextPath());
+    std::vector<std::string> expected = paths;
+    expected.push_back("later");
+    EXPECT_EQ(listed, expected);
+    EXPECT_THROW(listing.nextPath(), sefo::_rt::SefoIllegalStateException);
+}
 
 TEST(VuriListRawSessionOperationHandler, ReadsTheOptionsQueryAndPathsAsWritten) {
     struct Row {
@@ -48,6 +86,7 @@ TEST(VuriListRawSessionOperationHandler, ReadsTheOptionsQueryAndPathsAsWritten) 
         EXPECT_EQ(read.handler->isQueryType(), row.query);
         EXPECT_EQ(read.paths(), row.paths);
         EXPECT_EQ(read.handler->isPathSupplyFinished(), row.complete);
+        expectTheHalfsSettings(*read.handler, row.options, row.query, row.paths, row.complete);
     }
 }
 

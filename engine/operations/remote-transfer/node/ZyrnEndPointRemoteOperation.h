@@ -32,6 +32,8 @@ struct ZyrnRemoteOperationEndPointTraits {
     using ResponderStatistics = _zyr::driver::VuriResponderStatistics;
     using PointStatistics = ZyrnEndPointRemoteOperationStatistics;
     using EventListener = ZyrnRemoteOperationEventListener;
+    using InitiatorEventListener = EventListener;
+    using ResponderEventListener = EventListener;
     using Listeners = ZyrnRemoteOperationListeners;
     using Handlers = ZyrnRemoteOperationHandlers;
     using InitiatorProperties = ZyrnInitiatorRemoteOperationProperties;

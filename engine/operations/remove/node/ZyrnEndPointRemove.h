@@ -27,6 +27,8 @@ struct ZyrnRemoveEndPointTraits {
     using ResponderStatistics = _zyr::driver::remove::VuriRemoveResponderStatistics;
     using PointStatistics = ZyrnEndPointRemoveStatistics;
     using EventListener = ZyrnRemoveEventListener;
+    using InitiatorEventListener = EventListener;
+    using ResponderEventListener = EventListener;
     using Listeners = ZyrnRemoveListeners;
     using Handlers = ZyrnRemoveHandlers;
     using InitiatorProperties = ZyrnInitiatorRemoveProperties;

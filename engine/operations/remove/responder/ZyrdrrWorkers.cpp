@@ -4,7 +4,8 @@
 
 namespace _zyr::driver::remove::responder {
 
-bool ZyrdrrWorkerParts::nextPath(session::VuriRemoveSessionOperationHandler& handler, std::string& path) {
+bool ZyrdrrWorkerParts::nextPath(Manager& manager, std::string& path) {
+    session::VuriRemoveSessionOperationHandler& handler = manager.handler();
     if (!handler.hasNextSupplyingPath()) return false;
     path = handler.getNextSuppliyingPath();
     return true;

@@ -18,7 +18,7 @@ struct ZyrdrrWorkerParts {
     static constexpr uint8_t MODULE_RESPONDER_ = VuriRemoveWire::MODULE_2_;
     static constexpr uint8_t MODULE_MONITOR_ = VuriRemoveWire::MODULE_1_;
     static constexpr uint8_t MODULE_SUPPLIER_ = VuriRemoveWire::MODULE_3_;
-    static bool nextPath(session::VuriRemoveSessionOperationHandler& handler, std::string& path);
+    static bool nextPath(Manager& manager, std::string& path);
 };
 
 // Module 2, the file responder: answers each entry to confirm, asking where

@@ -27,6 +27,8 @@ struct ZyrnPrintWorkingDirectoryEndPointTraits {
     using ResponderStatistics = _zyr::driver::pwd::VuriPrintWorkingDirectoryResponderStatistics;
     using PointStatistics = ZyrnEndPointPrintWorkingDirectoryStatistics;
     using EventListener = ZyrnPrintWorkingDirectoryEventListener;
+    using InitiatorEventListener = EventListener;
+    using ResponderEventListener = EventListener;
     using Listeners = ZyrnPrintWorkingDirectoryListeners;
     using Handlers = ZyrnPrintWorkingDirectoryHandlers;
     using InitiatorProperties = ZyrnInitiatorPrintWorkingDirectoryProperties;

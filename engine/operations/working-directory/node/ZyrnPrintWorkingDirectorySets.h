@@ -12,7 +12,8 @@ namespace _zyr::node {
 // The questions a working-directory printing asks: only the connection's.
 // Every handler is borrowed and may be null; a WebSocket proxy's question
 // is never held.
-class ZyrnPrintWorkingDirectoryHandlers : public ZyrnHandlers {
+class ZyrnPrintWorkingDirectoryHandlers : public ZyrnHandlers,
+                                          public ZyrnConnectionHandlerSetFactory<ZyrnPrintWorkingDirectoryHandlers> {
 public:
     ZyrnPrintWorkingDirectoryHandlers(KnownHostsHandler* knownHosts, PassphraseHandler* passphrase,
                                       UsernameHandler* username)
@@ -23,7 +24,12 @@ public:
 // listeners (owned, around the caller's, which may be null, the default
 // listeners always active), the directory's output listener and the
 // connection's listeners (borrowed, any may be null).
-class ZyrnPrintWorkingDirectoryListeners : public ZyrnListeners {
+class ZyrnPrintWorkingDirectoryListeners
+    : public ZyrnListeners,
+      public ZyrnListenerSetFactory<ZyrnPrintWorkingDirectoryListeners,
+                                    _zyr::driver::pwd::VuriPrintWorkingDirectoryEventListener,
+                                    _zyr::driver::pwd::VuriPrintWorkingDirectoryEventListener,
+                                    _zyr::driver::pwd::responder::ZyrdrPrintWorkingDirectoryOutputListener> {
 public:
     using EventListener = _zyr::driver::pwd::VuriPrintWorkingDirectoryEventListener;
     using OutputListener = _zyr::driver::pwd::responder::ZyrdrPrintWorkingDirectoryOutputListener;

@@ -141,6 +141,40 @@ struct Row {
     const char* digest = "SHA256";           // the digest method negotiated
 };
 
+// The mirroring rows both rsync judges run, each over an earlier run's
+// destination: when the entries go, and excluded entries kept or deleted.
+inline std::vector<Row> deletionRows() {
+    const auto deleting = [](void (Properties::*when)(bool)) {
+        return [when](Properties& p) {
+            mirroring(p);
+            (p.*when)(true);
+        };
+    };
+    return {
+        {"deleting before", {"-rl", "--delete-before"}, deleting(&Properties::setSyncExDeleteBefore), 0, true},
+        {"deleting during", {"-rl", "--delete-during"}, deleting(&Properties::setSyncExDeleteDuring), 0, true},
+        {"deleting delayed", {"-rl", "--delete-delay"}, deleting(&Properties::setSyncExDeleteDelay), 0, true},
+        {"deleting after", {"-rl", "--delete-after"}, deleting(&Properties::setSyncExDeleteAfter), 0, true},
+        {"excluded entries kept from deletion",
+         {"-rl", "--delete", "--exclude=*.log"},
+         [](auto& p) {
+             mirroring(p);
+             p.addSyncExFilter("- *.log");
+         },
+         0,
+         true},
+        {"excluded entries deleted too",
+         {"-rl", "--delete", "--delete-excluded", "--exclude=*.log"},
+         [](auto& p) {
+             mirroring(p);
+             p.addSyncExFilter("- *.log");
+             p.setSyncExDeleteExcluded(true);
+         },
+         0,
+         true},
+    };
+}
+
 // The trees both copies start from: the source, the destinations of an
 // earlier run where the row asks for them, and what the row prepares.
 inline void makeTrees(const zyrtest::TempDir& dir, const Row& row,

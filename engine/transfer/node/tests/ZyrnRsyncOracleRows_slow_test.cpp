@@ -4,11 +4,12 @@
 // the same destination tree: kinds, sizes, link targets and contents, and the
 // modes, owners and times the row keeps. Where our copy deliberately does
 // otherwise, the row says so and its adjustment turns rsync's tree into the
-// one we document.
+// one we document. The table runs with the slow tests: its many rows take
+// about ten seconds, beyond a unit test's share; the digests' table beside it
+// is ZyrnRsyncOracleDigests_test.cpp.
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
@@ -316,56 +317,6 @@ TEST(ZyrnRsyncOracle, EveryRowEndsInTheTreeRsyncMakes) {
          },
          0,
          true},
-        // Mirroring.
-        {"deleting before",
-         {"-rl", "--delete-before"},
-         [](auto& p) {
-             mirroring(p);
-             p.setSyncExDeleteBefore(true);
-         },
-         0,
-         true},
-        {"deleting during",
-         {"-rl", "--delete-during"},
-         [](auto& p) {
-             mirroring(p);
-             p.setSyncExDeleteDuring(true);
-         },
-         0,
-         true},
-        {"deleting delayed",
-         {"-rl", "--delete-delay"},
-         [](auto& p) {
-             mirroring(p);
-             p.setSyncExDeleteDelay(true);
-         },
-         0,
-         true},
-        {"deleting after",
-         {"-rl", "--delete-after"},
-         [](auto& p) {
-             mirroring(p);
-             p.setSyncExDeleteAfter(true);
-         },
-         0,
-         true},
-        {"excluded entries kept from deletion",
-         {"-rl", "--delete", "--exclude=*.log"},
-         [](auto& p) {
-             mirroring(p);
-             p.addSyncExFilter("- *.log");
-         },
-         0,
-         true},
-        {"excluded entries deleted too",
-         {"-rl", "--delete", "--delete-excluded", "--exclude=*.log"},
-         [](auto& p) {
-             mirroring(p);
-             p.addSyncExFilter("- *.log");
-             p.setSyncExDeleteExcluded(true);
-         },
-         0,
-         true},
         {"a source named without \"/\" mirrored into an existing destination",
          {"-rl", "--delete"},
          mirroring,
@@ -392,28 +343,7 @@ TEST(ZyrnRsyncOracle, EveryRowEndsInTheTreeRsyncMakes) {
          "an entry kept by the limit is no failure: the copy ends with 0 where rsync ends with 25"},
     };
     for (const Row& row : rows) runRow(row);
-}
-
-// Every digest method checks every file as it travels, the cryptographic
-// ones every chunk too; each still copies every byte. "NONE" checks nothing.
-TEST(ZyrnRsyncOracle, EveryDigestCopiesTheTreeRsyncMakes) {
-    if (!zyrtest::haveProgram("rsync")) GTEST_SKIP() << "rsync is missing";
-    zyrsesstest::BothSidesSystemScope system;
-    const std::vector<std::pair<const char*, const char*>> digests = {
-        {"MD5", "md5"},      {"SHA160", nullptr}, {"SHA224", nullptr}, {"SHA256", nullptr}, {"SHA384", nullptr},
-        {"SHA512", nullptr}, {"MM32", nullptr},   {"MM128", nullptr},  {"XXH3", "xxh3"},    {"XXH128", "xxh128"},
-        {"XXH64", "xxh64"},  {"XXH32", nullptr},  {"NONE", nullptr}};
-    for (const auto& [method, rsyncChoice] : digests) {
-        // Without a digest nothing can be checked: the copy does without.
-        const bool verify = std::string(method) != "NONE";
-        Row row{method, {"-rl", "--checksum"}, [verify](auto& p) {
-                    rsyncLike(p);
-                    p.setVerifyPayload(verify);
-                }};
-        if (rsyncChoice != nullptr) row.rsync.push_back(std::string("--checksum-choice=") + rsyncChoice);
-        row.digest = method;
-        runRow(row);
-    }
+    for (const Row& row : deletionRows()) runRow(row);
 }
 
 }  // namespace

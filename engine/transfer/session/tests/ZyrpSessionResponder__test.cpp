@@ -8,12 +8,14 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/protocol/bodies/file/ZyrpStructDirectoryRequestExtensionBody.h"
 #include "engine/protocol/framing/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleFileRequestMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleFileResponseMessage.h"
+#include "engine/protocol/messages/ZyrpMultipleFileSyncRequestMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleFileSyncResponseMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpSingleDataChunkMessage.h"
@@ -252,6 +254,32 @@ TEST(ZyrpSessionResponder_, WaitingForTheQueriesToSinkEndsWhenTheyAreDiscarded) 
     EXPECT_EQ(waited.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
     rig.adapter.abortRequests();
     EXPECT_EQ(waited.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+}
+
+// The requester's last queries have left when the deleter's notice of a
+// path it removed opens a bundle; the deleter closes it only once the
+// requester has finished, and the requester waits for the queries to sink.
+// The wait itself must send what is still gathering.
+TEST(ZyrpSessionResponder_, WaitingForTheQueriesToSinkSendsANoticeStillGathering) {
+    Rig rig;
+    ASSERT_TRUE(rig.adapter.requestSyncQuery(0x80000001, "./gone", 0, false));
+    rig.adapter.shutdownSyncFileRequests(false);
+    ASSERT_NE(rig.next().sync, nullptr);
+    ASSERT_TRUE(rig.adapter.requestSyncQuery(0x80000001, "./gone", 0x2C0C, true));
+
+    auto waited = std::async(std::launch::async, [&] { rig.adapter.waitForSyncFileRequestsSunk(0); });
+    // The session's sender: it takes what there is and waits for a change.
+    QueuedMessage notice;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (notice == nullptr && std::chrono::steady_clock::now() < deadline) {
+        notice = std::move(rig.next().sync);
+        if (notice == nullptr) rig.adapter.waitForNextMessage(64000);
+    }
+    const bool sunk = waited.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    if (!sunk) rig.adapter.abortRequests();  // lets the waiter go
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(static_cast<ZyrpMultipleFileSyncRequestMessage&>(*notice).getNumberOfFileRequests(), 1u);
+    EXPECT_TRUE(sunk);
 }
 
 TEST(ZyrpSessionResponder_, ANotificationWaitsForTheFacadeAndGivesUpWhenTheSessionEnds) {

@@ -83,7 +83,7 @@ Said oursSaid(const std::string& text) {
 TEST(ZyrnRsyncOracle, ItemizedChangesAndDeletionsAreRsyncs) {
     if (!zyrtest::haveProgram("rsync")) GTEST_SKIP() << "rsync is missing";
     constexpr uint64_t NAMES_AND_DELETIONS = 0x104;
-    const std::vector<Row> rows = {
+    std::vector<Row> rows = {
         {"a new tree, modes and times kept",
          {"-rlpt"},
          [](auto& p) {
@@ -108,47 +108,6 @@ TEST(ZyrnRsyncOracle, ItemizedChangesAndDeletionsAreRsyncs) {
          0,
          true},
         {"mirroring", {"-rl", "--delete"}, mirroring, 0, true},
-        {"mirroring, deleting after",
-         {"-rl", "--delete-after"},
-         [](auto& p) {
-             mirroring(p);
-             p.setSyncExDeleteAfter(true);
-         },
-         0,
-         true},
-        {"mirroring, excluded entries kept",
-         {"-rl", "--delete", "--exclude=*.log"},
-         [](auto& p) {
-             mirroring(p);
-             p.addSyncExFilter("- *.log");
-         },
-         0,
-         true},
-        {"mirroring, excluded entries deleted too",
-         {"-rl", "--delete", "--delete-excluded", "--exclude=*.log"},
-         [](auto& p) {
-             mirroring(p);
-             p.addSyncExFilter("- *.log");
-             p.setSyncExDeleteExcluded(true);
-         },
-         0,
-         true},
-        {"mirroring, deleting before",
-         {"-rl", "--delete-before"},
-         [](auto& p) {
-             mirroring(p);
-             p.setSyncExDeleteBefore(true);
-         },
-         0,
-         true},
-        {"mirroring, deleting delayed",
-         {"-rl", "--delete-delay"},
-         [](auto& p) {
-             mirroring(p);
-             p.setSyncExDeleteDelay(true);
-         },
-         0,
-         true},
         {"only files the destination lacks",
          {"-rl", "--ignore-existing"},
          [](auto& p) {
@@ -158,6 +117,8 @@ TEST(ZyrnRsyncOracle, ItemizedChangesAndDeletionsAreRsyncs) {
          0,
          true},
     };
+    const std::vector<Row> deletions = deletionRows();
+    rows.insert(rows.end(), deletions.begin(), deletions.end());
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         zyrtest::TempDir dir;
