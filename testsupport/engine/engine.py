@@ -38,10 +38,19 @@ def message(kind, name, seq, term_id=0, operation_id=0, result=0, **values):
     m = W.fresh_message(kind, name)
     m["head"].update({k: v for k, v in (("seq", seq), ("result", result), ("term_id", term_id),
                                         ("operation_id", operation_id)) if k in m["head"]})
-    types = dict(W.fields_of(kind, name))
-    for field, value in values.items():
-        m["fields"][field] = arg(types[field], value)
+    set_fields(m["fields"], W.fields_of(kind, name), values)
     return m
+
+
+def set_fields(fields, field_list, values):
+    """Sets the given fields; a nested transfer request's value is a dict
+    of its own fields to set."""
+    types = dict(field_list)
+    for field, value in values.items():
+        if types[field] == "TransferRequest":
+            set_fields(fields[field]["fields"], W.request_fields("operation_create_transfer"), value)
+        else:
+            fields[field] = arg(types[field], value)
 
 
 class Engine:

@@ -1,8 +1,8 @@
 """The engine's operations driven as the desktop client drives them: uploads
 and downloads against the test server with their progress, recording file,
-overwrite and file-filter questions; the listing, the working directory and
-the operations on remote files; abort, shutdown and release; and clients that
-leave while an operation runs."""
+overwrite and file-filter questions; the listing, the working directory,
+the operations on remote files and the remote-initiated transfer; abort,
+shutdown and release; and clients that leave while an operation runs."""
 import os
 import time
 import unittest
@@ -32,6 +32,16 @@ def values_of(code, arguments):
     return {ACCEPTED_DIRS: 2, LISTED: 2, RECORDING: 1, STARTED: 2, WRITTEN: 1, FINISHED: 1, COMPLETED: 0,
             FAILED: 0, FILE_FAILURE: 2, LIST_LINE: 1, 0x01400000: 4, 0x01800000: 0, 0x01200000: 0,
             LIST_EXIT: 0, LIST_EXIT_WITH_CODE: 0, WORKING_DIR: 1}.get(family, 0)
+
+
+def tree_contents(top):
+    """Every file beneath top by its relative path, with its bytes."""
+    out = {}
+    for d, _, names in os.walk(top):
+        for n in names:
+            with open(os.path.join(d, n), "rb") as f:
+                out[os.path.relpath(os.path.join(d, n), top)] = f.read()
+    return out
 
 
 def notifications(data, operation_id):
@@ -236,7 +246,40 @@ class Operations(EngineTest):
         self.assertEqual(result, (0, 0))
         self.assertFalse(os.path.exists(os.path.join(root, "m", "n")))
 
-    def test_requests_for_unknown_operations_kinds_the_tools_api_lacks_and_unset_reasons(self):
+    def test_a_remote_initiated_transfer_copies_within_the_server_and_reports_its_failures(self):
+        root = self.server.root
+        tree = os.path.join(root, "tree")
+        os.makedirs(os.path.join(tree, "sub"))
+        for name, size in (("a.bin", 300000), ("b.txt", 12), (os.path.join("sub", "c.bin"), 1024 * 1024 + 5)):
+            with open(os.path.join(tree, name), "wb") as f:
+                f.write(os.urandom(size))
+        os.makedirs(os.path.join(root, "copy"))
+        op, result = self.run_operation("operation_create_rop", use_transfer=1,
+                                        transfer=dict(source_paths=texts("tree"), destination_path="copy",
+                                                      copy_in_recursive=1))
+        self.assertEqual(result, (0, 0))
+        self.assertEqual(tree_contents(os.path.join(root, "copy", "tree")), tree_contents(tree))
+        self.assertEqual(notifications(self.e.data, op), [], "it reports only through its result")
+
+        # The server's copy fails on a missing source with that copy's own
+        # reason.
+        _, result = self.run_operation("operation_create_rop", use_transfer=1,
+                                       transfer=dict(source_paths=texts("missing"), destination_path="copy"))
+        self.assertNotEqual(result[0], 0)
+        self.assertEqual(result[1], 0xA001)
+        # A source out of the server's root is refused before it runs: the
+        # start fails, and the result says why.
+        created = self.e.call("operation_create_rop", term_id=self.term, use_transfer=1,
+                              transfer=dict(source_paths=texts("../outside"), destination_path="copy"))
+        op = created["head"]["operation_id"]
+        self.assertEqual(self.e.call("operation_start", term_id=self.term, operation_id=op)["head"]["result"], 127)
+        exit_code, reason = self.wait(op)
+        self.assertNotEqual(exit_code, 0)
+        self.assertEqual(reason, 0xAFFE)
+        self.assertEqual(self.e.call("operation_release", term_id=self.term, operation_id=op)["head"]["result"], 0)
+        self.assertEqual(sorted(os.listdir(os.path.join(root, "copy"))), ["tree"])
+
+    def test_requests_for_unknown_operations_refused_kinds_and_unset_reasons(self):
         created = self.e.call("operation_create_mkd", term_id=9, paths=texts("x"))
         self.assertEqual((created["head"]["result"], created["head"]["term_id"], created["head"]["operation_id"]),
                          (2, 9, 0))
@@ -246,7 +289,11 @@ class Operations(EngineTest):
         local_copy = self.e.call("operation_create_transfer", term_id=self.term, source_paths=texts(self.local),
                                  destination_path=os.path.join(self.work, "copy"))
         self.assertEqual((local_copy["head"]["result"], local_copy["head"]["operation_id"]), (12, 0))
-        self.assertEqual(self.e.call("operation_create_rop", term_id=self.term)["head"]["result"], 12)
+        # A remote-initiated transfer that holds no transfer is refused by the
+        # tools API.
+        self.assertEqual(self.e.call("operation_create_rop", term_id=self.term)["head"]["result"], 127)
+        self.assertEqual(self.e.call("operation_create_rop", term_id=self.term, use_transfer=0,
+                                     transfer=dict(destination_path="copy"))["head"]["result"], 127)
         refused = self.e.call("operation_create_transfer", term_id=self.term, copy_mode=99,
                               destination_host="127.0.0.1", destination_port=self.server.port)
         self.assertEqual((refused["head"]["result"], refused["head"]["operation_id"]), (127, 0))

@@ -72,9 +72,9 @@ public:
     // The operation creators (ZyrTerminalProxyTerminalContextOperations.cpp):
     // each fills its kind's properties from the request and registers the
     // new operation under the next free id; *created is the operation with
-    // the creator's reference. 0, 12 for a kind the tools API does not make
-    // yet or no memory, 22 a null argument, 127 the tools API refused, or
-    // the property set-up's code.
+    // the creator's reference. 0, 12 for a local copy (the tools API makes
+    // none on a terminal) or no memory, 22 a null argument, 127 the tools
+    // API refused, or the property set-up's code.
     uint16_t createTransferOperation(const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_TRANSFER* request,
                                      ZyrTerminalProxyOperationContext** created);
     uint16_t createRemoveOperation(const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_REMOVE* request,

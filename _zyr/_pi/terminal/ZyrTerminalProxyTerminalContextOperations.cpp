@@ -17,6 +17,7 @@
 #include "engine/tools-api/ZyrTerminalMakeDirectoryOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalOperation.h"
 #include "engine/tools-api/ZyrTerminalPrintWorkingDirectoryOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalRemoteOperationOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalRemoveOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalRenameOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalTransferOperationProperties.h"
@@ -116,16 +117,9 @@ ZYRTP_OPERATION_CREATOR(createLinkOperation, ZyrTerminalLinkOperationProperties,
                         zyr_terminal_link_prop_setup)
 ZYRTP_OPERATION_CREATOR(createChangeAttributeOperation, ZyrTerminalChangeAttributeOperationProperties,
                         OPERATION_CREATE_CHATTR, zyr_terminal_chattr_prop_setup)
+ZYRTP_OPERATION_CREATOR(createRemoteOperationOperation, ZyrTerminalRemoteOperationOperationProperties,
+                        OPERATION_CREATE_ROP, zyr_terminal_rop_prop_setup)
 #undef ZYRTP_OPERATION_CREATOR
-
-// The tools API has no remote-initiated transfer on a terminal yet.
-uint16_t ZyrTerminalProxyTerminalContext::createRemoteOperationOperation(
-    const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_ROP* request, ZyrTerminalProxyOperationContext** created) {
-    if (request == nullptr || created == nullptr) return 22;
-    *created = nullptr;
-    ZYRTP_TRACE(TAG_, "A remote-initiated transfer is not made on a terminal.");
-    return 12;
-}
 
 ZyrTerminalProxyOperationContext* ZyrTerminalProxyTerminalContext::findOperation(uint16_t operationId) {
     std::lock_guard<std::mutex> hold(_operationsMutex);

@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <memory>
+
 #include "_zyr/_pi/terminal/ZyrTerminalProxyPropertyField.h"
 #include "engine/tools-api/ZyrTerminalChangeAttributeOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalChangeWorkingDirectoryOperationProperties.h"
@@ -9,8 +11,10 @@
 #include "engine/tools-api/ZyrTerminalListRawOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalMakeDirectoryOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalPrintWorkingDirectoryOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalRemoteOperationOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalRemoveOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalRenameOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalTransferOperationProperties.h"
 
 namespace _zyr::_pi::terminal {
 
@@ -234,6 +238,27 @@ uint16_t zyr_terminal_rename_prop_setup(zyr::terminal::ZyrTerminalRenameOperatio
             ZYRTP_APPLY_FIELD(TAG, p, r, no_overwrite, setNoOverwrite);
             ZYRTP_APPLY_FIELD(TAG, p, r, destination, setDestination);
         });
+}
+
+uint16_t zyr_terminal_rop_prop_setup(zyr::terminal::ZyrTerminalRemoteOperationOperationProperties* p,
+                                     const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_ROP* r) {
+    constexpr const char* TAG = "_zyr/_pi/terminal/zyr_terminal_rop";
+    uint16_t transferResult = 0;
+    const uint16_t result = setupKind(
+        TAG, p, r, [] {},
+        [&] {
+            // use_transfer writes no line of its own; the nested set-up
+            // traces every field it reads. Its file-filter flag has no use
+            // here: the peer's transfer asks the client nothing.
+            if (!isFieldSet(r->use_transfer) || r->use_transfer.value == 0) return;
+            using zyr::terminal::ZyrTerminalTransferOperationProperties;
+            std::unique_ptr<ZyrTerminalTransferOperationProperties> transfer(
+                ZyrTerminalTransferOperationProperties::createInstance());
+            bool fileFilter = false;
+            transferResult = zyr_terminal_transfer_prop_setup(transfer.get(), fileFilter, &r->transfer);
+            if (transferResult == 0) p->setOperationProperties(*transfer);
+        });
+    return result != 0 ? result : transferResult;
 }
 
 }  // namespace _zyr::_pi::terminal

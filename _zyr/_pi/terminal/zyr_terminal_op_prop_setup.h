@@ -17,6 +17,7 @@ class ZyrTerminalListRawOperationProperties;
 class ZyrTerminalMakeDirectoryOperationProperties;
 class ZyrTerminalOperationProperties;
 class ZyrTerminalPrintWorkingDirectoryOperationProperties;
+class ZyrTerminalRemoteOperationOperationProperties;
 class ZyrTerminalRemoveOperationProperties;
 class ZyrTerminalRenameOperationProperties;
 class ZyrTerminalTransferOperationProperties;
@@ -42,6 +43,10 @@ uint16_t zyr_terminal_remove_prop_setup(zyr::terminal::ZyrTerminalRemoveOperatio
                                         const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_REMOVE* request);
 uint16_t zyr_terminal_rename_prop_setup(zyr::terminal::ZyrTerminalRenameOperationProperties* props,
                                         const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_RENAME* request);
+// The transfer nested in the request becomes the held transfer only when
+// use_transfer is set and true; its set-up's non-zero result is the rop's.
+uint16_t zyr_terminal_rop_prop_setup(zyr::terminal::ZyrTerminalRemoteOperationOperationProperties* props,
+                                     const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_ROP* request);
 // Also whether the client wants a question about every file (set only on
 // the path that returns 0).
 uint16_t zyr_terminal_transfer_prop_setup(zyr::terminal::ZyrTerminalTransferOperationProperties* props,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -13,9 +14,11 @@
 #include "engine/tools-api/ZyrTerminalListRawOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalMakeDirectoryOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalPrintWorkingDirectoryOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalRemoteOperationOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalRemoveOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalRenameOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalTransferOperationProperties.h"
+#include "sefo/rt/SefoIllegalStateException.h"
 
 namespace _zyr::_pi::terminal {
 namespace {
@@ -422,6 +425,72 @@ TEST(OperationPropSetupTest, KindsApplyTheirListFirstAndTheirOwnFields) {
         EXPECT_EQ(zyr_terminal_cwd_prop_setup(p.get(), nullptr), 22);
         ZYRTPIPC_ReleaseCmdReqOperationCreateCwd(r);
     }
+}
+
+// The transfer nested in a remote-initiated one is held only when
+// use_transfer is set and true; it is filled by the transfer's own set-up
+// from the nested request's fields, its common part included, while the
+// outer common part stays the remote operation's own.
+TEST(OperationPropSetupTest, ARemoteOperationHoldsTheNestedTransferOnlyWhenAskedTo) {
+    using zyr::terminal::ZyrTerminalRemoteOperationOperationProperties;
+    zyrtptest::TraceCapture trace;
+    struct Request {
+        __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_ROP* r = ZYRTPIPC_CreateCmdReqOperationCreateRop();
+        ~Request() { ZYRTPIPC_ReleaseCmdReqOperationCreateRop(r); }
+    };
+    for (int useTransfer : {-1, 0}) {
+        SCOPED_TRACE(useTransfer);
+        Request request;
+        if (useTransfer >= 0) set(request.r->use_transfer, useTransfer);
+        set(request.r->head.buffer_size, 4096ull);
+        set(request.r->transfer.destination_path, "/ignored");
+        std::unique_ptr<ZyrTerminalRemoteOperationOperationProperties> p(
+            ZyrTerminalRemoteOperationOperationProperties::createInstance());
+        ASSERT_EQ(zyr_terminal_rop_prop_setup(p.get(), request.r), 0);
+        EXPECT_EQ(p->getBufferSize(), 4096u);
+        EXPECT_THROW(p->getOperationProperties(), sefo::_rt::SefoIllegalStateException);
+        EXPECT_FALSE(trace.contains("zyr_terminal_transfer")) << "the nested request was applied";
+        trace.taken();
+    }
+
+    Request request;
+    set(request.r->use_transfer, 1);
+    set(request.r->head.buffer_size, 4096ull);
+    set(request.r->transfer.head.buffer_size, 8192ull);
+    set(request.r->transfer.destination_path, "/dst");
+    add(request.r->transfer.source_paths, "tree");
+    set(request.r->transfer.copy_in_recursive, 1);
+    set(request.r->transfer.use_file_filter, 1);
+    std::unique_ptr<ZyrTerminalRemoteOperationOperationProperties> p(
+        ZyrTerminalRemoteOperationOperationProperties::createInstance());
+    ASSERT_EQ(zyr_terminal_rop_prop_setup(p.get(), request.r), 0);
+    EXPECT_EQ(p->getBufferSize(), 4096u);
+    const auto* held = dynamic_cast<const ZyrTerminalTransferOperationProperties*>(&p->getOperationProperties());
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->getDestinationPath(), "/dst");
+    ASSERT_EQ(held->getNumberOfSources(), 1u);
+    EXPECT_EQ(held->getSource(0), "tree");
+    EXPECT_TRUE(held->isCopyInRecursive());
+    EXPECT_EQ(held->getBufferSize(), 8192u);
+    const std::vector<std::string> lines = trace.taken();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "_zyr/_pi/terminal/zyr_terminal_rop: prop_setup");
+    EXPECT_EQ(lines[1], "_zyr/_pi/terminal/zyr_terminal_op: buffer_size : 4096(0)");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "_zyr/_pi/terminal/zyr_terminal_transfer: prop_setup"),
+              lines.end());
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("use_transfer") != std::string::npos; }),
+              0);
+
+    // A nested value the tools API refuses leaves the set-up as it would a
+    // transfer's, and nothing is held.
+    std::unique_ptr<ZyrTerminalRemoteOperationOperationProperties> refused(
+        ZyrTerminalRemoteOperationOperationProperties::createInstance());
+    set(request.r->transfer.copy_mode, 99);
+    EXPECT_ANY_THROW(zyr_terminal_rop_prop_setup(refused.get(), request.r));
+    EXPECT_THROW(refused->getOperationProperties(), sefo::_rt::SefoIllegalStateException);
+    EXPECT_EQ(zyr_terminal_rop_prop_setup(nullptr, request.r), 22);
+    EXPECT_EQ(zyr_terminal_rop_prop_setup(refused.get(), nullptr), 22);
 }
 
 }  // namespace
