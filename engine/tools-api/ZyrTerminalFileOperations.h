@@ -1,12 +1,13 @@
 #pragma once
-// The operations on remote files and on the working directory in a
-// terminal's session, handed out by ZyrTerminal::createOperation for the
-// settings class of their kind: each takes its kind's event listener, for
-// remove, rename and link the confirmations of its kind, and for all but
-// the change of the working directory the output listener of its kind,
-// which takes the place of the result records or, for the listing and the
-// printed directory, of the standard output (a change of attributes takes
-// one and reports nothing to it).
+// The operations on remote files and on the working directory, and the
+// remote-initiated transfer, in a terminal's session, handed out by
+// ZyrTerminal::createOperation for the settings class of their kind: each
+// takes its kind's event listener, for remove, rename and link the
+// confirmations of its kind, and for all but the change of the working
+// directory and the remote-initiated transfer the output listener of its
+// kind, which takes the place of the result records or, for the listing and
+// the printed directory, of the standard output (a change of attributes
+// takes one and reports nothing to it).
 // Listeners and handlers are set before the operation starts and outlive
 // it.
 #include "engine/tools-api/ZyrTerminalOperation.h"
@@ -65,5 +66,7 @@ using ZyrTerminalPrintWorkingDirectoryOperation =
 using ZyrTerminalChangeWorkingDirectoryOperation =
     ZyrTerminalFileOperationOn<_spi::ZyrChangeWorkingDirectorySpi, evt::cwd::ZyrChangeWorkingDirectoryEventListener,
                                void, void>;
+using ZyrTerminalRemoteOperationOperation =
+    ZyrTerminalFileOperationOn<_spi::ZyrRemoteOperationSpi, evt::rop::ZyrRemoteOperationEventListener, void, void>;
 
 }  // namespace zyr::terminal

@@ -35,6 +35,12 @@
 //   chmod MODE PATH    one make-directory (with parents; mkdir1 without), recursive forced
 //                      remove, rename, symbolic link or change of mode
 //                      (octal) on the server
+//   rcopy SRC DST      a remote-initiated transfer: the server copies its SRC
+//                      to its DST (recursively); "failed 0xRRRR" after the
+//                      operation's line when its listener heard a failure
+//   rcopy-noempty SRC DST  the same, leaving out empty directories
+//   rcopy-mkdir PATH   a remote-initiated transfer that holds a make-directory's
+//                      settings instead of a transfer's: refused when created
 //   cycles=N           N further connects and closes of terminals of their own
 //   cd DIR | pwd | ls OPTIONS
 //                      a change of the session's working directory, a
@@ -88,6 +94,7 @@
 #include "engine/tools-api/ZyrTerminalListRawOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalMakeDirectoryOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalPrintWorkingDirectoryOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalRemoteOperationOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalRemoveOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalRenameOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalException.h"
@@ -100,6 +107,7 @@
 #include "engine/tools-api/evt/mkd/ZyrMakeDirectoryEventListener.h"
 #include "engine/tools-api/evt/remove/ZyrRemoveEventListener.h"
 #include "engine/tools-api/evt/rename/ZyrRenameEventListener.h"
+#include "engine/tools-api/evt/rop/ZyrRemoteOperationEventListener.h"
 #include "engine/tools-api/evt/session/ZyrAuthenticationEventListener.h"
 #include "engine/tools-api/evt/session/ZyrSessionEventListener.h"
 #include "engine/tools-api/evt/transfer/ZyrTransferInitiatorEventListener.h"
@@ -111,6 +119,7 @@
 #include "engine/tools-api/stat/ZyrApplicationStatisticsListener.h"
 #include "engine/tools-api/stat/ZyrTransportStatisticsListeners.h"
 #include "sefo/rt/SefoException.h"
+#include "sefo/rt/SefoIllegalStateException.h"
 
 namespace {
 
@@ -289,6 +298,21 @@ private:
     Done& _d;
 };
 
+class RemoteOperationDone : public evt::rop::ZyrRemoteOperationEventListener {
+public:
+    explicit RemoteOperationDone(Done& d) : _d(d) {}
+    void remoteOperationStarted(const evt::rop::ZyrRemoteOperationEvent&) override { ++_d.ends; }
+    void remoteOperationCompleted(const evt::rop::ZyrRemoteOperationEvent&) override { ++_d.ends; }
+    void remoteOperationFailed(const evt::rop::ZyrRemoteOperationEvent& e) override {
+        ++_d.ends;
+        failed = e.getReason();
+    }
+    std::atomic<unsigned> failed{0};
+
+private:
+    Done& _d;
+};
+
 // The statistics the sessions handed over: TCP samples with the bytes they
 // counted, and the application records that name their operation.
 class Statistics : public stat::ZyrTcpStatisticsListener, public stat::ZyrApplicationStatisticsListener {
@@ -441,8 +465,19 @@ public:
     std::atomic<int> exited{0};
 };
 
+// The operation's sequence, or "-" for one whose endpoint was never built
+// (the peer refused it at once).
+std::string sequenceOf(const terminal::ZyrTerminalOperation& op) {
+    try {
+        return std::to_string(op.getSequence());
+    } catch (const sefo::_rt::SefoIllegalStateException&) {
+        return "-";
+    }
+}
+
 bool isFileVerb(const std::string& verb) {
-    return verb == "mkdir" || verb == "mkdir1" || verb == "rm" || verb == "mv" || verb == "ln" || verb == "chmod";
+    return verb == "mkdir" || verb == "mkdir1" || verb == "rm" || verb == "mv" || verb == "ln" || verb == "chmod" ||
+           verb == "rcopy" || verb == "rcopy-noempty" || verb == "rcopy-mkdir";
 }
 
 // Runs one operation on remote files to its end; false when it could not
@@ -461,6 +496,7 @@ bool runFileStep(ZyrTerminal& t, const Connection& c, const std::string& verb, c
     RenameDone renameDone(done);
     LinkDone linkDone(done);
     ChangeAttributeDone changeAttributeDone(done);
+    RemoteOperationDone remoteOperationDone(done);
     std::unique_ptr<terminal::ZyrTerminalOperation> op;
     if (verb == "mkdir" || verb == "mkdir1") {
         terminal::ZyrTerminalMakeDirectoryOperationProperties p;
@@ -496,6 +532,22 @@ bool runFileStep(ZyrTerminal& t, const Connection& c, const std::string& verb, c
         auto& linkOp = dynamic_cast<terminal::ZyrTerminalLinkOperation&>(*op);
         linkOp.setEventListener(&linkDone);
         linkOp.setOutputListener(linkResults);
+    } else if (verb == "rcopy" || verb == "rcopy-noempty") {
+        terminal::ZyrTerminalTransferOperationProperties transfer;
+        transfer.addSource(first);
+        transfer.setDestination(second);
+        transfer.setCopyInRecursive(true);
+        transfer.setNoCopyEmptyDirectory(verb == "rcopy-noempty");
+        terminal::ZyrTerminalRemoteOperationOperationProperties p;
+        p.setOperationProperties(transfer);
+        op.reset(t.createOperation(p));
+        dynamic_cast<terminal::ZyrTerminalRemoteOperationOperation&>(*op).setEventListener(&remoteOperationDone);
+    } else if (verb == "rcopy-mkdir") {
+        terminal::ZyrTerminalMakeDirectoryOperationProperties directory;
+        directory.addPath(first);
+        terminal::ZyrTerminalRemoteOperationOperationProperties p;
+        p.setOperationProperties(directory);
+        op.reset(t.createOperation(p));
     } else {
         terminal::ZyrTerminalChangeAttributeOperationProperties p;
         p.setUsingModeSubstitute(true);
@@ -506,10 +558,11 @@ bool runFileStep(ZyrTerminal& t, const Connection& c, const std::string& verb, c
     }
     op->execute();
     if (!op->isFinished()) return false;
-    std::printf("op %s seq %u exit %u reason 0x%04X files %d ends %d\n", verb.c_str(),
-                static_cast<unsigned>(op->getSequence()), static_cast<unsigned>(op->getExitCode()),
-                static_cast<unsigned>(op->getReason()), done.files.load(), done.ends.load());
-    if (c.outputs && verb != "chmod") results.print();
+    std::printf("op %s seq %s exit %u reason 0x%04X files %d ends %d\n", verb.c_str(), sequenceOf(*op).c_str(),
+                static_cast<unsigned>(op->getExitCode()), static_cast<unsigned>(op->getReason()), done.files.load(),
+                done.ends.load());
+    if (remoteOperationDone.failed != 0) std::printf("failed 0x%04X\n", remoteOperationDone.failed.load());
+    if (c.outputs && verb != "chmod" && verb.rfind("rcopy", 0) != 0) results.print();
     return true;
 }
 
@@ -702,7 +755,7 @@ int run(Connection c, const std::vector<std::string>& steps) {
             i += 1;
             continue;
         }
-        if (steps[i] == "mkdir" || steps[i] == "mkdir1" || steps[i] == "rm") {
+        if (steps[i] == "mkdir" || steps[i] == "mkdir1" || steps[i] == "rm" || steps[i] == "rcopy-mkdir") {
             if (i + 1 >= steps.size() || !runFileStep(*t, c, steps[i], steps[i + 1], "")) return 2;
             i += 1;
             continue;

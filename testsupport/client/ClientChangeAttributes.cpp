@@ -1,10 +1,12 @@
 #include "testsupport/client/ClientChangeAttributes.h"
 
 #include <openssl/crypto.h>
+#include <sys/stat.h>
 
 #include <charconv>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <memory>
 
 #include "engine/operations/chattr/interaction/ZyrdrChangeAttributeOutput.h"
@@ -13,8 +15,9 @@
 #include "engine/operations/chattr/node/ZyrnEndPointChangeAttribute.h"
 #include "engine/operations/chattr/node/ZyrnInitiatorChangeAttributeProperties.h"
 #include "engine/runtime/ZyruUnixModeModifierList.h"
-#include "engine/transfer/node/ZyrnTerminalEndPoint.h"
-#include "testsupport/TransferBlockSizes.h"
+#include "engine/tools-api/ZyrTerminal.h"
+#include "engine/tools-api/ZyrTerminalChangeAttributeOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalOperation.h"
 #include "testsupport/client/ClientResultLines.h"
 #include "testsupport/client/ClientTransfer.h"
 #include "testsupport/client/SecretOnce.h"
@@ -38,6 +41,27 @@ public:
 
     ClientResultLines lines;
 };
+
+// The result records a change of attributes wrote to the terminal's output
+// log from offset from on ("%s %04X CA %08X %s": status, reason, sequence,
+// path), printed in the order of their sequences.
+void printRecords(const std::string& outputLog, std::streamoff from) {
+    std::ifstream in(outputLog);
+    in.seekg(from);
+    ClientResultLines lines;
+    constexpr size_t KIND = 7, SEQUENCE = 11, PATH = 20;
+    for (std::string record; std::getline(in, record);) {
+        if (record.size() < PATH || record.compare(KIND, 4, " CA ") != 0) continue;
+        lines.put(static_cast<uint32_t>(std::stoul(record.substr(SEQUENCE, 8), nullptr, 16)), record);
+    }
+    lines.print();
+}
+
+// Where the output log ends now.
+std::streamoff endOf(const std::string& outputLog) {
+    struct stat st {};
+    return ::stat(outputLog.c_str(), &st) == 0 ? st.st_size : 0;
+}
 
 // Runs the endpoint that make builds from the option set and the result
 // set, and prints its lines.
@@ -117,7 +141,8 @@ bool ClientChangeAttributes::setOperands(const char* verb, const std::vector<std
     return !_paths.empty();
 }
 
-void ClientChangeAttributes::_fill(ZyrnInitiatorChangeAttributeProperties& p) const {
+template <class Settings>
+void ClientChangeAttributes::_fill(Settings& p) const {
     p.setRecursive(_recursive);
     p.setNoDereference(_noDereference);
     // chmod leaves links met in a walk alone unless asked for links
@@ -161,14 +186,13 @@ uint16_t ClientChangeAttributes::run(const std::string& host, const std::string&
         });
 }
 
-uint16_t ClientChangeAttributes::runIn(_zyr::node::ZyrnTerminalEndPoint& terminal) {
-    ZyrnInitiatorChangeAttributeProperties p;
+uint16_t ClientChangeAttributes::runOn(zyr::terminal::ZyrTerminal& terminal, size_t line,
+                                       const std::string& outputLog) const {
+    zyr::terminal::ZyrTerminalChangeAttributeOperationProperties p;
     _fill(p);
-    applyTransferBlockSizes(p);
-    return runPrinting(
-        p, [&terminal](ZyrnInitiatorChangeAttributeProperties& options, ZyrnChangeAttributeListeners* listeners) {
-            return terminal.createOperationEndPoint(options, listeners, nullptr);
-        });
+    const std::streamoff from = endOf(outputLog);
+    std::unique_ptr<zyr::terminal::ZyrTerminalOperation> operation(terminal.createOperation(p));
+    return executePrinting(std::move(operation), line, [&] { printRecords(outputLog, from); });
 }
 
 }  // namespace zyrtest

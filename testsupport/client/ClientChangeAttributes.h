@@ -25,8 +25,10 @@ namespace _zyr::node {
 class ZyrnHandlers;
 class ZyrnInitiatorProperties;
 class ZyrnInitiatorChangeAttributeProperties;
-class ZyrnTerminalEndPoint;
 }  // namespace _zyr::node
+namespace zyr::terminal {
+class ZyrTerminal;
+}
 
 namespace zyrtest {
 
@@ -50,11 +52,16 @@ public:
                  const _zyr::node::ZyrnInitiatorProperties& connection, const ClientTransfer& session,
                  const ClientCredentials& credentials, const _zyr::node::ZyrnHandlers& handlers, bool deflate,
                  std::string& secret);
-    // The operation as the next one of a terminal session.
-    uint16_t runIn(_zyr::node::ZyrnTerminalEndPoint& terminal);
+    // The operation as the next one of a terminal session, line number
+    // line of a script; its result records come from the terminal's output
+    // log at outputLog, where a change of attributes leaves them.
+    uint16_t runOn(zyr::terminal::ZyrTerminal& terminal, size_t line, const std::string& outputLog) const;
 
 private:
-    void _fill(_zyr::node::ZyrnInitiatorChangeAttributeProperties& p) const;
+    // Into the framework's settings or the tools API's, which share the
+    // names.
+    template <class Settings>
+    void _fill(Settings& p) const;
     // An owner or a group as a number (digits) or a name; none when empty;
     // false for digits past 32 bits.
     static bool _setId(const std::string& text, bool& given, bool& byNumber, uint32_t& number, std::string& name);

@@ -12,6 +12,7 @@
 #include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEventResponse.h"
 #include "engine/protocol/interaction/ZyrpWipedString.h"
 #include "engine/runtime/ZyrpException.h"
+#include "engine/tools-api/ZyrTerminalConnectProperties.h"
 #include "testsupport/ProgramOption.h"
 
 namespace zyrtest {
@@ -124,6 +125,26 @@ _zyr::proto::ZyrpSession* ClientConnect::connect(const std::string& host,
                                                  _zyr::proto::ZyrpSessionNegotiationIntercepter* intercepter) {
     return ZyrnEndPointUtility::createConnect(host, _initiator.getPort(), _initiator, nullptr, _handlers.get(),
                                               properties, intercepter);
+}
+
+void ClientConnect::applyTo(const std::string& host, zyr::terminal::ZyrTerminalConnectProperties& c) const {
+    // The transports by their numbers in the tools API.
+    constexpr int32_t TCP = 1, KELV = 2, WEBSOCKET = 3;
+    const std::string& proto = _initiator.getTransportProto();
+    c.setTransportProtocol(proto == ZyrnInitiatorProperties::TRANSPORT_KELV_ ? KELV
+                           : proto == ZyrnInitiatorProperties::TRANSPORT_WS_ ? WEBSOCKET
+                                                                             : TCP);
+    c.setHost(host, _initiator.getPort());
+    c.setTransportTimeout(_initiator.getTransportTimeout());
+    c.setKelvPort(_initiator.getKelvPort());
+    c.setKelvCongControl(KELV_CONGESTION);
+    c.setKelvSendingBufferSize(KELV_BUFFER);
+    c.setKelvReceivingBufferSize(KELV_BUFFER);
+    c.setKelvMss(KELV_MSS_UNSET);
+    c.setWebSocketNoSecure(_initiator.isWebSocketNoSecure());
+    c.setWebSocketCAFilePath(_initiator.getWebSocketCAFilePath());
+    c.setWebSocketProxy(_initiator.getWebSocketProxy());
+    c.setWebSocketProxyDirect(_initiator.isWebSocketProxyDirect());
 }
 
 uint16_t ClientConnect::reasonOf(const _zyr::node::ZyrnException& failure) {

@@ -22,6 +22,9 @@ class ZyrpSessionProperties;
 namespace _zyr::node {
 class ZyrnException;
 }  // namespace _zyr::node
+namespace zyr::terminal {
+class ZyrTerminalConnectProperties;
+}
 
 namespace zyrtest {
 
@@ -52,6 +55,9 @@ public:
     // connection that fails frees them and throws ZyrnException.
     _zyr::proto::ZyrpSession* connect(const std::string& host, _zyr::proto::ZyrpSessionProperties* properties,
                                       _zyr::proto::ZyrpSessionNegotiationIntercepter* intercepter);
+    // The transport settings, the server and its port into a terminal's
+    // connection settings (a terminal asks no proxy's question).
+    void applyTo(const std::string& host, zyr::terminal::ZyrTerminalConnectProperties& connection) const;
     // The transport settings, and the question handlers (the proxy's among
     // them), for an operation whose endpoint connects by itself.
     const _zyr::node::ZyrnInitiatorProperties& initiator() const { return _initiator; }

@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 
 #include "engine/protocol/interaction/ZyrpPassphraseInputEventHandler.h"
+#include "engine/tools-api/ZyrTerminalConnectProperties.h"
 #include "sefo/rt/SefoSystem.h"
 #include "testsupport/ProgramOption.h"
 
@@ -17,6 +18,18 @@ protected:
         return nullptr;
     }
 };
+
+// The choices into an endpoint's option set or a terminal's connection
+// settings, which name them alike.
+template <class Settings>
+void applyChoices(const std::string& keyFile, bool agent, Settings& properties) {
+    const bool publicKeys = agent || !keyFile.empty();
+    properties.setLocalPasswordAuthentication(!publicKeys);
+    properties.setNumberOfPasswordPrompts(1);
+    properties.setPubKeyAuthentication(publicKeys);
+    properties.setSshKeyAgent(agent);
+    if (!keyFile.empty()) properties.addPrivateKeyFile(keyFile);
+}
 
 }  // namespace
 
@@ -45,12 +58,11 @@ void ClientCredentials::applyTo(_zyr::proto::ZyrpSessionProperties& properties, 
 }
 
 void ClientCredentials::applyTo(_zyr::node::ZyrnInitiatorProperties& properties) const {
-    const bool publicKeys = _agent || !_keyFile.empty();
-    properties.setLocalPasswordAuthentication(!publicKeys);
-    properties.setNumberOfPasswordPrompts(1);
-    properties.setPubKeyAuthentication(publicKeys);
-    properties.setSshKeyAgent(_agent);
-    if (!_keyFile.empty()) properties.addPrivateKeyFile(_keyFile);
+    applyChoices(_keyFile, _agent, properties);
+}
+
+void ClientCredentials::applyTo(zyr::terminal::ZyrTerminalConnectProperties& properties) const {
+    applyChoices(_keyFile, _agent, properties);
 }
 
 _zyr::proto::ZyrpSessionProperties::PassphraseHandler& ClientCredentials::passphraseHandler() {

@@ -9,6 +9,10 @@
 #include "engine/operations/ZyrnInitiatorProperties.h"
 #include "engine/session/ZyrpSessionProperties.h"
 
+namespace zyr::terminal {
+class ZyrTerminalConnectProperties;
+}
+
 namespace zyrtest {
 
 class ClientCredentials {
@@ -24,6 +28,8 @@ public:
     // The same choices for an operation whose endpoint makes its session
     // from an option set; the secret then answers the passphrase question.
     void applyTo(_zyr::node::ZyrnInitiatorProperties& properties) const;
+    // And for a terminal, whose passphrase question the secret answers.
+    void applyTo(zyr::terminal::ZyrTerminalConnectProperties& properties) const;
 
     // The passphrase question's answer: none, since standard input was read
     // once, up front, and is not read again.

@@ -5,11 +5,15 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "engine/operations/raw-listing/node/ZyrnEndPointListRaw.h"
 #include "engine/operations/raw-listing/node/ZyrnInitiatorListRawProperties.h"
 #include "engine/operations/raw-listing/node/ZyrnListRawSets.h"
-#include "engine/transfer/node/ZyrnTerminalEndPoint.h"
+#include "engine/tools-api/ZyrTerminal.h"
+#include "engine/tools-api/ZyrTerminalFileOperations.h"
+#include "engine/tools-api/output/ZyrWorkingDirectoryOutputListeners.h"
+#include "engine/tools-api/ZyrTerminalListRawOperationProperties.h"
 #include "testsupport/client/ClientResultLines.h"
 #include "testsupport/client/ClientTransfer.h"
 #include "testsupport/client/SecretOnce.h"
@@ -42,6 +46,26 @@ private:
         _pending.clear();
     }
     std::string _pending;
+};
+
+// The listing's text as the tools API hands it over, kept until the
+// operation has ended (a script's line comes first).
+class PublicText : public zyr::output::ZyrListRawOutputListener {
+public:
+    void onLineTextNotified(const std::string& text, bool includeLineBreak) override {
+        std::lock_guard<std::mutex> guard(_lock);
+        _text += text;
+        if (includeLineBreak) _text += '\n';
+    }
+    void print() {
+        std::lock_guard<std::mutex> guard(_lock);
+        std::fwrite(_text.data(), 1, _text.size(), stdout);
+        std::fflush(stdout);
+    }
+
+private:
+    std::mutex _lock;
+    std::string _text;
 };
 
 template <class Make>
@@ -100,14 +124,15 @@ uint16_t ClientListing::run(const std::string& host, const std::string& user,
     });
 }
 
-uint16_t ClientListing::runIn(_zyr::node::ZyrnTerminalEndPoint& terminal) {
-    ZyrnInitiatorListRawProperties p;
-    p.setQueryType(_queryType);
-    p.setOptions(_options);
+uint16_t ClientListing::runOn(zyr::terminal::ZyrTerminal& terminal, size_t line) const {
+    zyr::terminal::ZyrTerminalListRawOperationProperties p;
+    p.setQueryCommandName(_queryType);
+    p.setCommandOptions(_options);
     for (const std::string& path : _paths) p.addPath(path);
-    return runPrinting(p, [&terminal](ZyrnInitiatorListRawProperties& options, ZyrnListRawListeners* listeners) {
-        return terminal.createOperationEndPoint(options, listeners, nullptr);
-    });
+    std::unique_ptr<zyr::terminal::ZyrTerminalOperation> operation(terminal.createOperation(p));
+    PublicText text;
+    dynamic_cast<zyr::terminal::ZyrTerminalListRawOperation&>(*operation).setOutputListener(&text);
+    return executePrinting(std::move(operation), line, [&text] { text.print(); });
 }
 
 }  // namespace zyrtest

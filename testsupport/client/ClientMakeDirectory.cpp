@@ -10,8 +10,10 @@
 #include "engine/operations/mkd/node/ZyrnInitiatorMakeDirectoryProperties.h"
 #include "engine/operations/mkd/node/ZyrnMakeDirectoryFactory.h"
 #include "engine/operations/mkd/node/ZyrnMakeDirectorySets.h"
-#include "engine/transfer/node/ZyrnTerminalEndPoint.h"
-#include "testsupport/TransferBlockSizes.h"
+#include "engine/tools-api/ZyrTerminal.h"
+#include "engine/tools-api/ZyrTerminalFileOperations.h"
+#include "engine/tools-api/output/ZyrFileOperationOutputListeners.h"
+#include "engine/tools-api/ZyrTerminalMakeDirectoryOperationProperties.h"
 #include "testsupport/client/ClientResultLines.h"
 #include "testsupport/client/ClientTransfer.h"
 #include "testsupport/client/SecretOnce.h"
@@ -34,6 +36,20 @@ public:
     }
 
     ClientResultLines lines;
+};
+
+// The result lines the tools API hands over, each end alike.
+class PublicResultLines : public zyr::output::ZyrMakeDirectoryOutputListener, public ClientResultLines {
+public:
+#define ZYR_CLIENT_LINE(call)                                                                                   \
+    void call(uint32_t, uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path) \
+        override {                                                                                              \
+        put(sequence, ZyrdrMakeDirectoryOutputLog::line(status, reason, sequence, path));                       \
+    }
+    ZYR_CLIENT_LINE(onDirectoryCompleted)
+    ZYR_CLIENT_LINE(onDirectoryRejected)
+    ZYR_CLIENT_LINE(onDirectoryError)
+#undef ZYR_CLIENT_LINE
 };
 
 // Runs the endpoint that make builds from the option set and the result
@@ -86,15 +102,14 @@ uint16_t ClientMakeDirectory::run(const std::string& host, const std::string& us
         });
 }
 
-uint16_t ClientMakeDirectory::runIn(_zyr::node::ZyrnTerminalEndPoint& terminal) {
-    ZyrnInitiatorMakeDirectoryProperties p;
+uint16_t ClientMakeDirectory::runOn(zyr::terminal::ZyrTerminal& terminal, size_t line) const {
+    zyr::terminal::ZyrTerminalMakeDirectoryOperationProperties p;
     p.setParents(_parents);
     for (const std::string& path : _paths) p.addPath(path);
-    applyTransferBlockSizes(p);
-    return runPrinting(
-        p, [&terminal](ZyrnInitiatorMakeDirectoryProperties& options, ZyrnMakeDirectoryListeners* listeners) {
-            return terminal.createOperationEndPoint(options, listeners, nullptr);
-        });
+    std::unique_ptr<zyr::terminal::ZyrTerminalOperation> operation(terminal.createOperation(p));
+    PublicResultLines lines;
+    dynamic_cast<zyr::terminal::ZyrTerminalMakeDirectoryOperation&>(*operation).setOutputListener(&lines);
+    return executePrinting(std::move(operation), line, [&lines] { lines.print(); });
 }
 
 }  // namespace zyrtest

@@ -11,7 +11,11 @@
 #include "engine/operations/remote-transfer/node/ZyrnInitiatorRemoteOperationProperties.h"
 #include "engine/operations/remote-transfer/node/ZyrnRemoteOperationSets.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
-#include "engine/transfer/node/ZyrnTerminalEndPoint.h"
+#include "engine/tools-api/ZyrTerminal.h"
+#include "engine/tools-api/ZyrTerminalOperation.h"
+#include "engine/tools-api/ZyrTerminalRemoteOperationOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalTransferOperationProperties.h"
+#include "testsupport/client/ClientResultLines.h"
 #include "testsupport/client/ClientConnect.h"
 #include "testsupport/client/ClientTransfer.h"
 #include "testsupport/client/SecretOnce.h"
@@ -87,11 +91,15 @@ uint16_t ClientRemoteTransfer::run(const std::string& host, const std::string& u
     return runPrinting([&] { return _zyr::node::ZyrnRemoteOperationFactory::build(p, nullptr, &questions); });
 }
 
-uint16_t ClientRemoteTransfer::runIn(_zyr::node::ZyrnTerminalEndPoint& terminal) {
-    ZyrnInitiatorTransferProperties transfer = describe(_recursive, _sources, _destination);
-    ZyrnInitiatorRemoteOperationProperties p;
-    p.setInitiatorProperties(&transfer);
-    return runPrinting([&] { return terminal.createOperationEndPoint(p, nullptr, nullptr); });
+uint16_t ClientRemoteTransfer::runOn(zyr::terminal::ZyrTerminal& terminal, size_t line) const {
+    zyr::terminal::ZyrTerminalTransferOperationProperties transfer;
+    transfer.setCopyInRecursive(_recursive);
+    transfer.setDestination(_destination);
+    for (const std::string& source : _sources) transfer.addSource(source);
+    zyr::terminal::ZyrTerminalRemoteOperationOperationProperties p;
+    p.setOperationProperties(transfer);
+    std::unique_ptr<zyr::terminal::ZyrTerminalOperation> operation(terminal.createOperation(p));
+    return executePrinting(std::move(operation), line, [] {});
 }
 
 }  // namespace zyrtest

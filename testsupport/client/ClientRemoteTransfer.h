@@ -11,8 +11,10 @@
 namespace _zyr::node {
 class ZyrnHandlers;
 class ZyrnInitiatorProperties;
-class ZyrnTerminalEndPoint;
 }  // namespace _zyr::node
+namespace zyr::terminal {
+class ZyrTerminal;
+}
 
 namespace zyrtest {
 
@@ -36,8 +38,9 @@ public:
                  const _zyr::node::ZyrnInitiatorProperties& connection, const ClientTransfer& session,
                  const ClientCredentials& credentials, const _zyr::node::ZyrnHandlers& handlers, bool deflate,
                  std::string& secret);
-    // The operation as the next one of a terminal session.
-    uint16_t runIn(_zyr::node::ZyrnTerminalEndPoint& terminal);
+    // The operation as the next one of a terminal session, line number
+    // line of a script.
+    uint16_t runOn(zyr::terminal::ZyrTerminal& terminal, size_t line) const;
 
 private:
     bool _recursive = false;

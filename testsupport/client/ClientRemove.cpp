@@ -8,9 +8,12 @@
 #include "engine/operations/remove/node/ZyrnRemoveFactory.h"
 #include "engine/operations/remove/node/ZyrnRemoveSets.h"
 #include "engine/operations/remove/responder/ZyrdrRemoveOutputListener.h"
-#include "engine/transfer/node/ZyrnTerminalEndPoint.h"
+#include "engine/tools-api/ZyrTerminal.h"
+#include "engine/tools-api/ZyrTerminalFileOperations.h"
+#include "engine/tools-api/interaction/ZyrFileOperationInteractionHandlers.h"
+#include "engine/tools-api/output/ZyrFileOperationOutputListeners.h"
+#include "engine/tools-api/ZyrTerminalRemoveOperationProperties.h"
 #include "testsupport/ProgramOption.h"
-#include "testsupport/TransferBlockSizes.h"
 #include "testsupport/client/ClientResultLines.h"
 #include "testsupport/client/ClientTransfer.h"
 #include "testsupport/client/SecretOnce.h"
@@ -37,6 +40,41 @@ public:
 
 private:
     const uint64_t _targets;
+};
+
+// The result lines the tools API hands over, each end alike.
+class PublicResultLines : public zyr::output::ZyrRemoveOutputListener, public ClientResultLines {
+public:
+    explicit PublicResultLines(uint64_t targets) : _targets(targets) {}
+#define ZYR_CLIENT_LINE(call, enter, exit)                                                                            \
+    void call(uint32_t index, uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path) \
+        override {                                                                                                    \
+        put(sequence,                                                                                                 \
+            ZyrdrRemoveOutputListenerImpl::line(_targets, index, sequence, status, reason, path, enter, exit));       \
+    }
+    ZYR_CLIENT_LINE(onFileCompleted, false, false)
+    ZYR_CLIENT_LINE(onFileRejected, false, false)
+    ZYR_CLIENT_LINE(onFileError, false, false)
+    ZYR_CLIENT_LINE(onDirectoryEnterCompleted, true, false)
+    ZYR_CLIENT_LINE(onDirectoryEnterRejected, true, false)
+    ZYR_CLIENT_LINE(onDirectoryEnterError, true, false)
+    ZYR_CLIENT_LINE(onDirectoryExitCompleted, false, true)
+    ZYR_CLIENT_LINE(onDirectoryExitRejected, false, true)
+    ZYR_CLIENT_LINE(onDirectoryExitError, false, true)
+#undef ZYR_CLIENT_LINE
+
+private:
+    const uint64_t _targets;
+};
+
+// The scripted answer to every question, through the tools API.
+class PublicAnswer : public zyr::interaction::ZyrRemoveInteractionHandler {
+public:
+    explicit PublicAnswer(bool yes) : _yes(yes) {}
+    bool onRemoveRequested(const std::string&, bool, bool, bool, bool) override { return _yes; }
+
+private:
+    bool _yes;
 };
 
 // The same answer to every question.
@@ -146,14 +184,22 @@ uint16_t ClientRemove::run(const std::string& host, const std::string& user,
                 });
 }
 
-uint16_t ClientRemove::runIn(_zyr::node::ZyrnTerminalEndPoint& terminal) {
-    ZyrnInitiatorRemoveProperties p(_options);
-    applyTransferBlockSizes(p);
-    return _run(p, _zyr::node::ZyrnHandlers(nullptr, nullptr, nullptr, nullptr),
-                [&terminal](ZyrnInitiatorRemoveProperties& options, _zyr::node::ZyrnRemoveListeners* listeners,
-                            _zyr::node::ZyrnRemoveHandlers* questions) {
-                    return terminal.createOperationEndPoint(options, listeners, questions);
-                });
+uint16_t ClientRemove::runOn(zyr::terminal::ZyrTerminal& terminal, size_t line) const {
+    zyr::terminal::ZyrTerminalRemoveOperationProperties p;
+    ZyrnInitiatorRemoveProperties paths(_options);
+    for (paths.resetPathIterator(); paths.hasNextPath();) p.addPath(paths.nextPath());
+    p.setForce(_options.isForce());
+    p.setRecursive(_options.isRecursive());
+    p.setRemoveEmptyDirs(_options.isRemoveEmptyDirs());
+    p.setPromptEvery(_options.isPromptEvery());
+    p.setPromptOnce(_options.isPromptOnce());
+    std::unique_ptr<zyr::terminal::ZyrTerminalOperation> operation(terminal.createOperation(p));
+    auto& remove = dynamic_cast<zyr::terminal::ZyrTerminalRemoveOperation&>(*operation);
+    PublicResultLines lines(p.getNumberOfPaths());
+    remove.setOutputListener(&lines);
+    PublicAnswer answer(_answer.value_or(false));
+    if (_answer) remove.setInteractionHandler(&answer);
+    return executePrinting(std::move(operation), line, [&lines] { lines.print(); });
 }
 
 }  // namespace zyrtest

@@ -18,8 +18,10 @@
 
 namespace _zyr::node {
 class ZyrnHandlers;
-class ZyrnTerminalEndPoint;
 }  // namespace _zyr::node
+namespace zyr::terminal {
+class ZyrTerminal;
+}
 
 namespace zyrtest {
 
@@ -43,8 +45,11 @@ public:
                  const _zyr::node::ZyrnInitiatorProperties& connection, const ClientTransfer& session,
                  const ClientCredentials& credentials, const _zyr::node::ZyrnHandlers& handlers, bool deflate,
                  std::string& secret);
-    // The operation as the next one of a terminal session.
-    uint16_t runIn(_zyr::node::ZyrnTerminalEndPoint& terminal);
+    // The operation as the next one of a terminal session, line number
+    // line of a script.
+    uint16_t runOn(zyr::terminal::ZyrTerminal& terminal, size_t line) const;
+    // "-v", which a terminal session does not offer.
+    bool isVerbose() const { return _options.isVerbose(); }
 
 private:
     template <class Make>

@@ -8,9 +8,13 @@
 #include "engine/operations/rename-link/ZyrnEndPointRenameLink.h"
 #include "engine/operations/rename-link/ZyrnRenameLinkFactory.h"
 #include "engine/operations/rename-link/ZyrnRenameLinkSets.h"
-#include "engine/transfer/node/ZyrnTerminalEndPoint.h"
+#include "engine/tools-api/ZyrTerminal.h"
+#include "engine/tools-api/ZyrTerminalFileOperations.h"
+#include "engine/tools-api/interaction/ZyrFileOperationInteractionHandlers.h"
+#include "engine/tools-api/output/ZyrFileOperationOutputListeners.h"
+#include "engine/tools-api/ZyrTerminalLinkOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalRenameOperationProperties.h"
 #include "testsupport/ProgramOption.h"
-#include "testsupport/TransferBlockSizes.h"
 #include "testsupport/client/ClientResultLines.h"
 #include "testsupport/client/ClientTransfer.h"
 #include "testsupport/client/SecretOnce.h"
@@ -39,6 +43,38 @@ public:
 
 private:
     VuriRenameLinkKind _kind;
+};
+
+// The result lines the tools API hands over, each end alike.
+class PublicResultLines : public zyr::output::ZyrRenameOutputListener,
+                          public zyr::output::ZyrLinkOutputListener,
+                          public ClientResultLines {
+public:
+    explicit PublicResultLines(VuriRenameLinkKind kind) : _kind(kind) {}
+#define ZYR_CLIENT_LINE(call)                                                                                   \
+    void call(uint32_t, uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path) \
+        override {                                                                                              \
+        put(sequence, ZyrdrRenameLinkOutputLog::line(_kind, status, reason, sequence, path));                   \
+    }
+    ZYR_CLIENT_LINE(onFileCompleted)
+    ZYR_CLIENT_LINE(onFileRejected)
+    ZYR_CLIENT_LINE(onFileError)
+#undef ZYR_CLIENT_LINE
+
+private:
+    VuriRenameLinkKind _kind;
+};
+
+// The scripted answer to every question, through the tools API.
+class PublicAnswer : public zyr::interaction::ZyrRenameInteractionHandler,
+                     public zyr::interaction::ZyrLinkInteractionHandler {
+public:
+    explicit PublicAnswer(bool yes) : _yes(yes) {}
+    bool onRenameRequested(const std::string&, const std::string&, bool) override { return _yes; }
+    bool onLinkRequested(const std::string&, const std::string&, bool) override { return _yes; }
+
+private:
+    bool _yes;
 };
 
 // The same answer to every question.
@@ -148,15 +184,38 @@ uint16_t ClientRenameLink::run(const std::string& host, const std::string& user,
                 });
 }
 
-uint16_t ClientRenameLink::runIn(_zyr::node::ZyrnTerminalEndPoint& terminal) {
-    std::unique_ptr<_zyr::node::ZyrnInitiatorRenameLinkProperties> p = _options();
-    applyTransferBlockSizes(*p);
-    return _run(
-        *p, _zyr::node::ZyrnHandlers(nullptr, nullptr, nullptr, nullptr),
-        [&terminal](_zyr::node::ZyrnInitiatorRenameLinkProperties& options,
-                    _zyr::node::ZyrnRenameLinkListeners* listeners, _zyr::node::ZyrnRenameLinkHandlers* questions) {
-            return terminal.createOperationEndPoint(options, listeners, questions);
-        });
+uint16_t ClientRenameLink::runOn(zyr::terminal::ZyrTerminal& terminal, size_t line) const {
+    PublicResultLines lines(_link ? VuriRenameLinkKind::LINK : VuriRenameLinkKind::RENAME);
+    PublicAnswer answer(_answer.value_or(false));
+    std::unique_ptr<zyr::terminal::ZyrTerminalOperation> operation;
+    if (_link) {
+        zyr::terminal::ZyrTerminalLinkOperationProperties p;
+        for (const std::string& source : _sources) p.addTarget(source);
+        p.setLinkNameOrDirectory(_destination);
+        p.setForce(_force);
+        p.setInteractive(_interactive);
+        p.setSymbolic(_symbolic);
+        p.setSymlinkTargetExpandRelativeToAbsolute(_expandRelative);
+        p.setLogical(_logical);
+        p.setPhysical(_physical);
+        p.setNoDereference(_noDereference);
+        operation.reset(terminal.createOperation(p));
+        auto& link = dynamic_cast<zyr::terminal::ZyrTerminalLinkOperation&>(*operation);
+        link.setOutputListener(&lines);
+        if (_answer) link.setInteractionHandler(&answer);
+    } else {
+        zyr::terminal::ZyrTerminalRenameOperationProperties p;
+        for (const std::string& source : _sources) p.addSource(source);
+        p.setDestination(_destination);
+        p.setForce(_force);
+        p.setInteractive(_interactive);
+        p.setNoOverwrite(_noOverwrite);
+        operation.reset(terminal.createOperation(p));
+        auto& rename = dynamic_cast<zyr::terminal::ZyrTerminalRenameOperation&>(*operation);
+        rename.setOutputListener(&lines);
+        if (_answer) rename.setInteractionHandler(&answer);
+    }
+    return executePrinting(std::move(operation), line, [&lines] { lines.print(); });
 }
 
 }  // namespace zyrtest

@@ -1,6 +1,7 @@
 #pragma once
 // What the test client prints of a file operation: its result lines in the
-// order of their sequences, then "exit 0xNNNN".
+// order of their sequences, then "exit 0xNNNN"; in a script, "line N"
+// before them.
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "engine/operations/ZyrnEndPoint.h"
+#include "engine/tools-api/ZyrTerminalOperation.h"
 
 namespace zyrtest {
 
@@ -35,6 +37,21 @@ inline uint16_t executePrinting(std::unique_ptr<_zyr::node::ZyrnEndPoint> point,
     const uint16_t code = point->getExitCode();
     point.reset();
     lines.print();
+    std::printf("exit 0x%04X\n", static_cast<unsigned>(code));
+    return code;
+}
+
+// Runs the operation of script line number line to its end and releases
+// it (which closes its output log), then prints "line N", what print prints
+// and the operation's reason as its exit code; that code. The line comes
+// once the operation has ended, after what the engine logs of its run.
+template <class Print>
+uint16_t executePrinting(std::unique_ptr<zyr::terminal::ZyrTerminalOperation> operation, size_t line, Print print) {
+    operation->execute();
+    const uint16_t code = operation->getReason();
+    operation.reset();
+    std::printf("line %zu\n", line);
+    print();
     std::printf("exit 0x%04X\n", static_cast<unsigned>(code));
     return code;
 }

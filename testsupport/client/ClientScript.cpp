@@ -1,17 +1,22 @@
 #include "testsupport/client/ClientScript.h"
 
 #include <openssl/crypto.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <type_traits>
 
-#include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
-#include "engine/transfer/node/ZyrnTerminalEndPoint.h"
-#include "engine/transfer/node/ZyrnTerminalEndPointFactory.h"
-#include "engine/transfer/node/ZyrnTerminalEndPointHandlers.h"
-#include "testsupport/client/SecretOnce.h"
+#include "engine/protocol/security/ZyrsKeyStore.h"
+#include "engine/tools-api/ZyrLibrary.h"
+#include "engine/tools-api/ZyrTerminal.h"
+#include "engine/tools-api/ZyrTerminalConnectProperties.h"
+#include "engine/tools-api/ZyrTerminalException.h"
+#include "engine/tools-api/ZyrTerminalProperties.h"
+#include "engine/tools-api/interaction/ZyrSecurityInteractionHandler.h"
 
 namespace zyrtest {
 
@@ -89,12 +94,90 @@ bool parseLine(const std::string& line, const ClientTransfer& defaults, Operatio
     return false;
 }
 
+// What a terminal session does not offer, or "" when the operation asks
+// for none of it.
+const char* unoffered(const Operation& operation, const ClientTransfer& defaults) {
+    if (const auto* transfer = std::get_if<ClientTransfer>(&operation)) {
+        if (transfer->record() != defaults.record()) return "a record file of its own";
+    }
+    if (const auto* remove = std::get_if<ClientRemove>(&operation)) {
+        if (remove->isVerbose()) return "rm -v";
+    }
+    return "";
+}
+
+// The session's questions: the user's name and, once, the secret read from
+// standard input, which is wiped when the session is over; a server key
+// that is not known is refused.
+class Questions : public zyr::interaction::ZyrSecurityInteractionHandler {
+public:
+    Questions(std::string user, std::string& secret) : _user(std::move(user)), _secret(secret) {
+        OPENSSL_cleanse(secret.data(), secret.size());
+    }
+    ~Questions() override { OPENSSL_cleanse(_secret.data(), _secret.size()); }
+    std::string onUsernameRequested(const std::string&, const std::string&) override { return _user; }
+    std::string onPassphraseRequested(const std::string&, const std::string&, const std::string&, const std::string&,
+                                      const std::string&) override {
+        if (_asked) return "";
+        _asked = true;
+        return _secret;
+    }
+    bool onUnknownServerKeyRequested(const std::string&, const std::string&, const std::string&, bool, bool,
+                                     const std::string&) override {
+        return false;
+    }
+
+private:
+    std::string _user;
+    std::string _secret;
+    bool _asked = false;
+};
+
+// The terminal's output log: the record file given before "script", or
+// one of the client's own, removed when the run is over, in which a change
+// of attributes leaves its result records.
+class OutputLog {
+public:
+    explicit OutputLog(const std::string& record) : _path(record) {
+        if (!_path.empty()) return;
+        std::string name = "/tmp/zyr_test_client.XXXXXX";
+        const int fd = ::mkstemp(name.data());
+        if (fd < 0) throw std::runtime_error("cannot make the output log");
+        ::close(fd);
+        _path = name;
+        _own = true;
+    }
+    ~OutputLog() {
+        if (_own) ::unlink(_path.c_str());
+    }
+    OutputLog(const OutputLog&) = delete;
+    OutputLog& operator=(const OutputLog&) = delete;
+    const std::string& path() const { return _path; }
+
+private:
+    std::string _path;
+    bool _own = false;
+};
+
+// Started for the script's run, cleaned up however it ends.
+struct Library {
+    Library() {
+        zyr::ZyrLibrary::init();
+        zyr::ZyrLibrary::startUp(0, 0, false, false, false, "");
+    }
+    ~Library() { zyr::ZyrLibrary::cleanUp(); }
+};
+
 }  // namespace
 
 bool ClientScript::load(const std::string& path, const ClientTransfer& defaults) {
     std::ifstream in(path);
     if (!in) {
         std::fprintf(stderr, "cannot read the script %s\n", path.c_str());
+        return false;
+    }
+    if (defaults.allowsDowngrade()) {
+        std::fprintf(stderr, "a terminal session gives up no security for an earlier server\n");
         return false;
     }
     _session = defaults;
@@ -108,56 +191,74 @@ bool ClientScript::load(const std::string& path, const ClientTransfer& defaults)
             std::fprintf(stderr, "line %zu of the script is not an operation\n", number);
             return false;
         }
+        if (const char* missing = unoffered(operation, defaults); missing[0] != '\0') {
+            std::fprintf(stderr, "line %zu of the script asks for %s, which a terminal session does not offer\n",
+                         number, missing);
+            return false;
+        }
         _operations.push_back(operation);
         _lineNumbers.push_back(number);
     }
     return true;
 }
 
-uint16_t ClientScript::run(const std::string& host, const std::string& user,
-                           const _zyr::node::ZyrnInitiatorProperties& connection, const ClientCredentials& credentials,
-                           bool deflate, std::string& secret) {
-    using Features = _zyr::proto::ZyrpProtocolVersionUtility;
-    _zyr::node::ZyrnTerminalEndPointInitiatorProperties p;
-    static_cast<_zyr::node::ZyrnInitiatorProperties&>(p) = connection;
-    p.setHost(host);
-    _session.applySession(p, user, credentials, deflate);
-    // What an engine's terminal may give up against an older server.
-    for (int32_t feature : {Features::FEATURE_SYMLINK_KEEP_TARGET_RELATIVE_, Features::FEATURE_CP_DEREF_SRC_,
-                            Features::FEATURE_TRANSFER_NO_DEAD_SYMLINK_})
-        p.addFeaturesToCompromise(feature);
-    SecretOnce answer(secret);
-    OPENSSL_cleanse(secret.data(), secret.size());
-    std::unique_ptr<_zyr::node::ZyrnTerminalEndPointHandlers> questions(
-        _zyr::node::ZyrnTerminalEndPointHandlers::createInstance(nullptr, &answer, nullptr));
-
-    std::unique_ptr<_zyr::node::ZyrnTerminalEndPoint> terminal =
-        _zyr::node::ZyrnTerminalEndPointFactory::build(p, nullptr, questions.get());
-    terminal->start();
+uint16_t ClientScript::run(const std::string& host, const std::string& user, const ClientConnect& connect,
+                           const std::string& caFile, const ClientCredentials& credentials, bool deflate,
+                           std::string& secret) {
+    Library library;
+    Questions questions(user, secret);
+    try {
+        // The process's trust anchors: the one step outside the tools API.
+        _zyr::security::ZyrsKeyStore::setup(caFile, "");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "cannot load the trusted certificates: %s\n", e.what());
+        return 0xFFFF;
+    }
+    std::unique_ptr<zyr::terminal::ZyrTerminalProperties> settings(
+        zyr::terminal::ZyrTerminalProperties::createInstance());
+    const OutputLog outputLog(_session.record());
+    settings->setOutputLogging(true, outputLog.path());
+    std::unique_ptr<zyr::terminal::ZyrTerminalConnectProperties> c(
+        zyr::terminal::ZyrTerminalConnectProperties::createInstance());
+    connect.applyTo(host, *c);
+    _session.applySession(*c, user, credentials, deflate);
+    std::unique_ptr<zyr::terminal::ZyrTerminal> terminal(zyr::terminal::ZyrTerminal::createInstance(*settings));
+    try {
+        terminal->connect(*c, &questions, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    } catch (const zyr::terminal::ZyrTerminalException& e) {
+        std::fprintf(stderr, "connect failed: %s\n", e.what());
+        return e.getReason();
+    }
     uint16_t first = 0;
     try {
         for (size_t i = 0; i < _operations.size(); ++i) {
-            std::printf("line %zu\n", _lineNumbers[i]);
             const uint16_t code = std::visit(
-                [&](auto& operation) {
-                    if constexpr (std::is_same_v<std::decay_t<decltype(operation)>, ClientTransfer>)
-                        return operation.runIn(*terminal, host, connection.getPort());
+                [&](const auto& operation) {
+                    using Kind = std::decay_t<decltype(operation)>;
+                    if constexpr (std::is_same_v<Kind, ClientTransfer>)
+                        return operation.runOn(*terminal, _lineNumbers[i], host, c->getPort());
+                    else if constexpr (std::is_same_v<Kind, ClientChangeAttributes>)
+                        return operation.runOn(*terminal, _lineNumbers[i], outputLog.path());
                     else
-                        return operation.runIn(*terminal);
+                        return operation.runOn(*terminal, _lineNumbers[i]);
                 },
                 _operations[i]);
             if (first == 0) first = code;
         }
+    } catch (const zyr::terminal::ZyrTerminalException& e) {
+        // The session can take no further operation: its reason ends it.
+        std::fprintf(stderr, "session failed: %s\n", e.what());
+        terminal->close();
+        return e.getReason();
     } catch (...) {
         // The session still ends in order; the operation's failure is the
         // one reported.
         try {
-            terminal->shutdown();
+            terminal->close();
         } catch (...) {}
         throw;
     }
-    terminal->shutdown();
-    terminal->printStatistics();
+    terminal->close();
     return first;
 }
 

@@ -17,10 +17,11 @@
 // ClientWorkingDirectory.h), after which the later lines' relative paths
 // start from PATH. The option words
 // given before "script" are every line's defaults, and their cipher,
-// digest and compression are the session's. Before each operation's own
-// lines the client prints "line N" (N counting from 1), and once the
-// session has ended, what it counted over every operation, when verbose
-// logging is on (as it is unless switched off): "Transport statistics :
+// digest and compression are the session's. Once an operation has ended,
+// before its own lines, the client prints "line N" (N counting from 1);
+// with verbose logging on (as it is unless switched off) the engine logs
+// before that what the session counted so far, and once the session has
+// ended, what it counted over every operation: "Transport statistics :
 // tx/rx SENT bytes/RECEIVED bytes", then "Session statistics (sender) :",
 // the same over all channels ("(sender, multiple aware) :") and the
 // receiver's two lines alike.
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "testsupport/client/ClientChangeAttributes.h"
+#include "testsupport/client/ClientConnect.h"
 #include "testsupport/client/ClientListing.h"
 #include "testsupport/client/ClientMakeDirectory.h"
 #include "testsupport/client/ClientRemoteTransfer.h"
@@ -43,15 +45,19 @@ namespace zyrtest {
 class ClientScript {
 public:
     // Reads the script; false, with the reason on standard error, when the
-    // file cannot be read or a line is not an operation.
+    // file cannot be read, a line is not an operation or asks for what a
+    // terminal session does not offer (a transfer's record file of its own,
+    // "rm -v", allow-downgrade).
     bool load(const std::string& path, const ClientTransfer& defaults);
 
-    // Runs the script as user against host, as ClientTransfer::run does a
-    // transfer (a terminal answers no proxy's question); the first failed
-    // operation's exit code, or 0.
-    uint16_t run(const std::string& host, const std::string& user,
-                 const _zyr::node::ZyrnInitiatorProperties& connection, const ClientCredentials& credentials,
-                 bool deflate, std::string& secret);
+    // Runs the script as user against host through the tools API, as
+    // ClientTransfer::run does a transfer (a terminal answers no proxy's
+    // question); the terminal's output log is the record=PATH given before
+    // "script", or a file of the client's own that goes with the run. The
+    // first failed operation's exit code, or 0, or the reason the session
+    // failed with. The library is started and cleaned up here.
+    uint16_t run(const std::string& host, const std::string& user, const ClientConnect& connect,
+                 const std::string& caFile, const ClientCredentials& credentials, bool deflate, std::string& secret);
 
 private:
     ClientTransfer _session;

@@ -9,11 +9,15 @@
 #include "engine/operations/VuriSessionNegotiationIntercepter.h"
 #include "engine/transfer/ZyrdtOutputParser.h"
 #include "engine/transfer/node/ZyrnEndPointTransfer.h"
-#include "engine/transfer/node/ZyrnTerminalEndPoint.h"
+#include "engine/tools-api/ZyrTerminal.h"
+#include "engine/tools-api/ZyrTerminalConnectProperties.h"
+#include "engine/tools-api/ZyrTerminalOperation.h"
+#include "engine/tools-api/ZyrTerminalTransferOperationProperties.h"
 #include "engine/transfer/node/ZyrnTransferHandlers.h"
 #include "sefo/_std/log.h"
 #include "testsupport/ProgramOption.h"
 #include "testsupport/client/ClientCredentials.h"
+#include "testsupport/client/ClientResultLines.h"
 #include "testsupport/client/SecretOnce.h"
 #include "testsupport/TransferBlockSizes.h"
 
@@ -41,6 +45,44 @@ bool parseMode(const std::string& name, ZyrdtCopyMode& mode) {
         }
     }
     return false;
+}
+
+// The saving of keep-on-abort and partial-dir=DIR: sent to the receiving
+// side, which names its temporary files as ".NAME.XXXXXX" beside the
+// destination, for every file.
+constexpr bool EXCHANGE = true;
+constexpr uint16_t RANDOM_SUFFIX = 6;
+constexpr int64_t EVERY_FILE = 0;
+
+// The tools API's numbers of the digests and ciphers, by the names the
+// option words give.
+int32_t digestId(const std::string& name) {
+    static const std::string* const names[] = {
+        &Vocabulary::DIGM_NONE_,   &Vocabulary::DIGM_SHA256_, &Vocabulary::DIGM_SHA160_, &Vocabulary::DIGM_SHA512_,
+        &Vocabulary::DIGM_SHA384_, &Vocabulary::DIGM_SHA224_, &Vocabulary::DIGM_MD5_,    &Vocabulary::DIGM_MM32_,
+        &Vocabulary::DIGM_MM128_,  &Vocabulary::DIGM_XXH3_,   &Vocabulary::DIGM_XXH128_, &Vocabulary::DIGM_XXH64_,
+        &Vocabulary::DIGM_XXH32_,
+    };
+    for (size_t id = 0; id < std::size(names); ++id) {
+        if (*names[id] == name) return static_cast<int32_t>(id);
+    }
+    return -1;
+}
+
+int32_t cryptId(const std::string& name) {
+    static const std::pair<const std::string*, int32_t> ids[] = {
+        {&Vocabulary::CRPTM_PLAIN_, 0},
+        {&Vocabulary::CRPTM_AES128_CBC_HMAC_, 2},
+        {&Vocabulary::CRPTM_AES128_CBC_VMAC_, 5},
+        {&Vocabulary::CRPTM_AES128_CTR_HMAC_, 11},
+        {&Vocabulary::CRPTM_AES128_CTR_VMAC_, 14},
+        {&Vocabulary::CRPTM_AES256_GCM_, 19},
+        {&Vocabulary::CRPTM_AES128_GCM_, 20},
+    };
+    for (const auto& [text, id] : ids) {
+        if (*text == name) return id;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -123,13 +165,24 @@ void ClientTransfer::applySession(_zyr::node::ZyrnInitiatorProperties& p, const 
     applyTransferBlockSizes(p);
 }
 
+void ClientTransfer::applySession(zyr::terminal::ZyrTerminalConnectProperties& p, const std::string& user,
+                                  const ClientCredentials& credentials, bool deflate) const {
+    constexpr int32_t UTF8 = 1;
+    p.setUsername(user);
+    credentials.applyTo(p);
+    p.clearTransportCharacterEncodings();
+    p.addTransportCharacterEncoding(UTF8);
+    p.clearDigestMethods();
+    p.addDigestMethod(digestId(_digest));
+    p.clearCryptMethods();
+    p.addCryptMethod(cryptId(_cipher));
+    p.setCompress(deflate);
+    p.setCompressHeader(deflate);
+    p.setCompressContent(deflate);
+}
+
 void ClientTransfer::_applySaving(_zyr::node::ZyrnProperties& p) const {
     if (!_keepOnAbort && _partialDirectory.empty()) return;
-    // Sent to the receiving side, which names its temporary files as
-    // ".NAME.XXXXXX" beside the destination.
-    constexpr bool EXCHANGE = true;
-    constexpr uint16_t RANDOM_SUFFIX = 6;
-    constexpr int64_t EVERY_FILE = 0;
     p.setAtomicLikeSaving(true, EXCHANGE, ".", "RAND", 0, RANDOM_SUFFIX, "", _partialDirectory, EVERY_FILE,
                           _keepOnAbort, !_partialDirectory.empty(), false);
 }
@@ -180,14 +233,34 @@ uint16_t ClientTransfer::run(const std::string& host, const std::string& user,
                 });
 }
 
-uint16_t ClientTransfer::runIn(_zyr::node::ZyrnTerminalEndPoint& terminal, const std::string& host, uint16_t port) {
-    ZyrnInitiatorTransferProperties p = _transferOptions(host, port);
-    _applySaving(p);
-    applyTransferBlockSizes(p);
-    return _run(p, _zyr::node::ZyrnHandlers(nullptr, nullptr, nullptr, nullptr),
-                [&terminal](ZyrnInitiatorTransferProperties& options, _zyr::node::ZyrnTransferHandlers* questions) {
-                    return terminal.createOperationEndPoint(options, nullptr, questions);
-                });
+uint16_t ClientTransfer::runOn(zyr::terminal::ZyrTerminal& terminal, size_t line, const std::string& host,
+                               uint16_t port) const {
+    using Settings = zyr::terminal::ZyrTerminalTransferOperationProperties;
+    std::unique_ptr<Settings> p(Settings::createInstance());
+    if (_upload) {
+        p->setDestinationHost(host, port);
+    } else {
+        p->setSourceHost(host, port);
+    }
+    for (const std::string& source : _sources) p->addSource(source);
+    p->setDestination(_destination);
+    p->setCopyInRecursive(_recursive);
+    // The tools API numbers the copy modes from 1.
+    p->setCopyMode(static_cast<int32_t>(_mode) + 1);
+    if (_perms) {
+        p->setPreservePermission(true);
+        p->setPreservePermissionTimestampsOnDirectoryExit(true);
+    }
+    if (!_resume.empty()) p->setResuming(true, _resume, false);
+    p->setVerifyPayload(_digest != Vocabulary::DIGM_NONE_);
+    if (_keepOnAbort || !_partialDirectory.empty()) {
+        p->setAtomicLikeSaving(true, EXCHANGE, ".", "RAND", 0, RANDOM_SUFFIX, "", _partialDirectory, EVERY_FILE,
+                               _keepOnAbort, !_partialDirectory.empty());
+    }
+    std::unique_ptr<zyr::terminal::ZyrTerminalOperation> operation(terminal.createOperation(*p));
+    const uint16_t code = executePrinting(std::move(operation), line, [] {});
+    if (!_record.empty()) std::printf("record %s\n", _record.c_str());
+    return code;
 }
 
 }  // namespace zyrtest

@@ -28,8 +28,11 @@
 
 namespace _zyr::node {
 class ZyrnHandlers;
-class ZyrnTerminalEndPoint;
 }  // namespace _zyr::node
+namespace zyr::terminal {
+class ZyrTerminal;
+class ZyrTerminalConnectProperties;
+}  // namespace zyr::terminal
 
 namespace zyrtest {
 
@@ -59,15 +62,22 @@ public:
                  const _zyr::node::ZyrnHandlers& handlers, bool deflate, std::string& secret);
     // Runs the transfer as the next operation of a terminal session to host
     // and port, which the session settings of a transfer opened (see
-    // applySession).
-    // Prints the lines above; answers the exit code.
-    uint16_t runIn(_zyr::node::ZyrnTerminalEndPoint& terminal, const std::string& host, uint16_t port);
+    // applySession), as line number line of a script. Prints the lines
+    // above after "line N"; answers the exit code.
+    uint16_t runOn(zyr::terminal::ZyrTerminal& terminal, size_t line, const std::string& host, uint16_t port) const;
 
     // The session settings a transfer asks for: the user, the credentials,
     // the encoding, this transfer's digest and cipher, compression and the
-    // block sizes.
+    // block sizes; for a terminal, all but the block sizes, which are the
+    // tools API's own.
     void applySession(_zyr::node::ZyrnInitiatorProperties& p, const std::string& user,
                       const ClientCredentials& credentials, bool deflate) const;
+    void applySession(zyr::terminal::ZyrTerminalConnectProperties& p, const std::string& user,
+                      const ClientCredentials& credentials, bool deflate) const;
+    // The record=PATH and allow-downgrade options, which a terminal session
+    // takes for the whole session or not at all.
+    const std::string& record() const { return _record; }
+    bool allowsDowngrade() const { return _allowDowngrade; }
 
 private:
     // keep-on-abort and partial-dir=DIR, when given.

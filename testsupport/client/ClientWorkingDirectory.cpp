@@ -12,7 +12,11 @@
 #include "engine/operations/working-directory/node/ZyrnEndPointChangeWorkingDirectory.h"
 #include "engine/operations/working-directory/node/ZyrnEndPointPrintWorkingDirectory.h"
 #include "engine/operations/working-directory/node/ZyrnPrintWorkingDirectoryFactory.h"
-#include "engine/transfer/node/ZyrnTerminalEndPoint.h"
+#include "engine/tools-api/ZyrTerminal.h"
+#include "engine/tools-api/ZyrTerminalChangeWorkingDirectoryOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalFileOperations.h"
+#include "engine/tools-api/output/ZyrWorkingDirectoryOutputListeners.h"
+#include "engine/tools-api/ZyrTerminalPrintWorkingDirectoryOperationProperties.h"
 #include "testsupport/client/ClientConnect.h"
 #include "testsupport/client/ClientResultLines.h"
 #include "testsupport/client/ClientTransfer.h"
@@ -26,16 +30,21 @@ using _zyr::node::ZyrnPrintWorkingDirectoryListeners;
 
 namespace {
 
-// The directory the server sent, as a line.
-class DirectoryLine : public _zyr::driver::pwd::responder::ZyrdrPrintWorkingDirectoryOutputListener {
+// The directory the server sent, as a line, from the framework or through
+// the tools API.
+class DirectoryLine : public _zyr::driver::pwd::responder::ZyrdrPrintWorkingDirectoryOutputListener,
+                      public zyr::output::ZyrPrintWorkingDirectoryOutputListener {
 public:
-    void onWorkingDirectoryReceived(const std::string& directory) override {
-        lines.put(++_count, "pwd " + _zyr::driver::VuriSafeName::escape(directory));
-    }
+    void onWorkingDirectoryReceived(const std::string& directory) override { _put(directory); }
+    void onWorkingDirectoryNotified(const std::string& directory) override { _put(directory); }
 
     ClientResultLines lines;
 
 private:
+    void _put(const std::string& directory) {
+        lines.put(++_count, "pwd " + _zyr::driver::VuriSafeName::escape(directory));
+    }
+
     uint32_t _count = 0;
 };
 
@@ -106,19 +115,22 @@ uint16_t ClientWorkingDirectory::run(const std::string& host, const std::string&
     });
 }
 
-uint16_t ClientWorkingDirectory::runIn(_zyr::node::ZyrnTerminalEndPoint& terminal) {
+uint16_t ClientWorkingDirectory::runOn(zyr::terminal::ZyrTerminal& terminal, size_t line) const {
+    std::unique_ptr<zyr::terminal::ZyrTerminalOperation> operation;
     DirectoryLine output;
     if (_change) {
-        ZyrnInitiatorChangeWorkingDirectoryProperties p;
+        zyr::terminal::ZyrTerminalChangeWorkingDirectoryOperationProperties p;
         p.setPhysical(_physical);
         p.setNewWorkingDirectory(_path);
-        return runPrinting(output.lines, [&] { return terminal.createOperationEndPoint(p, nullptr, nullptr); });
+        operation.reset(terminal.createOperation(p));
+    } else {
+        zyr::terminal::ZyrTerminalPrintWorkingDirectoryOperationProperties p;
+        p.setLogical(_logical);
+        p.setPhysical(_physical);
+        operation.reset(terminal.createOperation(p));
+        dynamic_cast<zyr::terminal::ZyrTerminalPrintWorkingDirectoryOperation&>(*operation).setOutputListener(&output);
     }
-    ZyrnInitiatorPrintWorkingDirectoryProperties p;
-    p.setLogical(_logical);
-    p.setPhysical(_physical);
-    ZyrnPrintWorkingDirectoryListeners listeners(nullptr, nullptr, &output, noConnectionListeners());
-    return runPrinting(output.lines, [&] { return terminal.createOperationEndPoint(p, &listeners, nullptr); });
+    return executePrinting(std::move(operation), line, [&output] { output.lines.print(); });
 }
 
 }  // namespace zyrtest

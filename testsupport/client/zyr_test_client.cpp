@@ -27,8 +27,9 @@
 // listing (see ClientListing.h), a copy the server makes within itself (see
 // ClientRemoteTransfer.h), the
 // next prints the server's working directory (see
-// ClientWorkingDirectory.h; "cd" runs in a script only); the last runs the operations of the file SCRIPT, one a line, in one terminal
-// session (see ClientScript.h). They verify the server against FILE.
+// ClientWorkingDirectory.h; "cd" runs in a script only); the last runs the
+// operations of the file SCRIPT, one a line, in one terminal session through
+// the tools API (see ClientScript.h). They verify the server against FILE.
 // CIPHER is the one transformation offered, in hexadecimal (31 AES-GCM,
 // 25 AES-CTR with HMAC, 15 AES-CBC with HMAC). The server's certificate is
 // verified against the trusted certificates of FILE; accept-unverified goes
@@ -264,6 +265,18 @@ int main(int argc, char** argv) {
     connect.readProxyPassword(std::cin);
     connect.setServer(static_cast<uint16_t>(std::atoi(argv[2])), trusted ? argv[5] + 3 : "");
 
+    if (!scriptPath.empty()) {
+        // A terminal session through the tools API, which sets the engine up.
+        int reason = 0;
+        try {
+            reason = script.run(argv[1], argv[3], connect, argv[5] + 3, options.credentials, options.deflate, password);
+        } catch (const std::exception& e) {
+            reason = reportFailure(e);
+        }
+        OPENSSL_cleanse(password.data(), password.size());
+        std::printf("reason 0x%04X\n", static_cast<unsigned>(reason));
+        return reason == 0 ? 0 : 1;
+    }
     zyrsesstest::ClientSystemScope system;
     if (trusted) {
         try {
@@ -297,12 +310,9 @@ int main(int argc, char** argv) {
             } else if (makingDirectories) {
                 reason = makeDirectory.run(argv[1], argv[3], connect.initiator(), transfer, options.credentials,
                                            connect.handlers(), options.deflate, password);
-            } else if (scriptPath.empty()) {
+            } else {
                 reason = transfer.run(argv[1], argv[3], connect.initiator(), options.credentials, connect.handlers(),
                                       options.deflate, password);
-            } else {
-                reason =
-                    script.run(argv[1], argv[3], connect.initiator(), options.credentials, options.deflate, password);
             }
         } catch (const std::exception& e) {
             reason = reportFailure(e);

@@ -117,7 +117,9 @@ TEST_F(EndToEndRemoteTransfer, TheClientWaitsForTheServersCopyDoesNotSpin) {
 class EndToEndRemoteTransferTerminal : public EndToEndRemoteTransfer,
                                        public ::testing::WithParamInterface<const char*> {};
 
-// Inside a terminal session the copy is one operation among others.
+// Inside a terminal session the copy is one operation among others, and
+// it copies as cp -r does: a source directory named without a trailing "/"
+// is made inside the destination directory that exists.
 TEST_P(EndToEndRemoteTransferTerminal, RunsInsideATerminalSession) {
     const std::string transport = GetParam();
     std::vector<std::string> options = {"terminal", "sessions=1"};
@@ -131,7 +133,7 @@ TEST_P(EndToEndRemoteTransferTerminal, RunsInsideATerminalSession) {
     EXPECT_NE(said.out.find("exit 0x0000"), std::string::npos) << said.out << said.err << server->errorOutput();
     EXPECT_NE(said.out.find("exit 0xAFFE"), std::string::npos) << said.out << said.err;
     EXPECT_TRUE(server->waitForLine("operation 1 seq 1 exit 0x0000", WAIT));
-    expectCopied(root + "/copy");
+    expectCopied(root + "/copy/tree");
     struct stat st {};
     EXPECT_NE(::lstat((root + "/copy/secret.txt").c_str(), &st), 0) << "read from outside the document root";
 }

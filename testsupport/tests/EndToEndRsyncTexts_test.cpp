@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/RunCommand.h"
+#include "testsupport/RsyncTexts.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/tests/EndToEndFixture.h"
 
@@ -22,20 +22,12 @@ namespace {
 
 using namespace zyrtest::e2e;
 
-struct TextRow {
-    const char* verb;  // "chmod" or "chown"
-    const char* text;
-    bool rsync;       // rsync accepts it
-    bool ours;        // the engine accepts it
-    const char* why;  // why the two differ, empty when they agree
-};
+// The option of a row is the client's verb as well: "chmod" or "chown".
+using TextRow = zyrtest::RsyncTextRow;
 
-// The mode grammar is chmod's, which is wider than rsync's: several
-// clauses in one item, several operators in a row, an operator before
-// octal digits, a clause without an operator, and a trailing comma that
-// adds nothing. Octal numbers run to 16 bits, of which the permission bits
-// count.
-const char* const WIDER = "the mode grammar is chmod's, wider than rsync's";
+using zyrtest::MODES_COPY_NEEDS_CLASS;
+using zyrtest::MODES_ONE_PREFIX;
+const char* const WIDER = zyrtest::MODES_WIDER;
 // A change of nothing cannot travel: the opening REQUEST must carry a mode
 // or an owner.
 const char* const NOTHING = "a request that changes nothing is refused";
@@ -93,8 +85,8 @@ const std::vector<TextRow> ROWS = {
     {"chmod", "u+x,", false, true, WIDER},
     {"chmod", "17777", false, true, WIDER},
     {"chmod", "0123456", false, true, WIDER},
-    {"chmod", "DD755", true, false, "a second D or F prefix is a mistake, not a repeat"},
-    {"chmod", "=u", true, false, "copying a class needs a class to copy into"},
+    {"chmod", "DD755", true, false, MODES_ONE_PREFIX},
+    {"chmod", "=u", true, false, MODES_COPY_NEEDS_CLASS},
     {"chown", "root", true, true, ""},
     {"chown", "root:root", true, true, ""},
     {"chown", ":root", true, true, ""},
@@ -128,26 +120,15 @@ protected:
     void SetUp() override {
         EndToEnd::SetUp();
         if (IsSkipped()) return;
-        if (!zyrtest::haveProgram("rsync")) GTEST_SKIP() << "rsync is missing";
+        if (!zyrtest::RsyncJudge::available()) GTEST_SKIP() << "rsync is missing";
         root = work.file("root");
-        ASSERT_EQ(zyrtest::runCommand({"sh", "-c",
-                                       "mkdir \"$1/root\" \"$1/src\" && echo f > \"$1/root/f\" && "
-                                       "echo f > \"$1/src/f\"",
-                                       "sh", work.path()})
-                      .status,
-                  0);
-    }
-
-    // rsync's verdict: a dry run that succeeds without a name left unresolved.
-    bool rsyncAccepts(const TextRow& row) {
-        const auto run = zyrtest::runCommand({"rsync", "-rn", std::string("--") + row.verb + "=" + row.text,
-                                              work.file("src") + "/", work.file("dst") + "/"});
-        return run.status == 0 && run.err.find("Unknown") == std::string::npos;
+        ::mkdir(root.c_str(), 0755);
+        work.write("root/f", "f\n");
     }
 
     // Ours: the test client's command on the server's file, under way.
     std::unique_ptr<zyrtest::SpawnedProgram> startOurs(const std::string& port, const TextRow& row) {
-        return startClient(port, "alice", PASSWORD, "31", "", false, {row.verb, row.text, "f"});
+        return startClient(port, "alice", PASSWORD, "31", "", false, {row.option, row.text, "f"});
     }
     // It ended well and reported the file OK.
     static bool oursAccepted(zyrtest::SpawnedProgram& client) {
@@ -159,6 +140,7 @@ protected:
 
     zyrtest::TempDir work;
     std::string root;
+    zyrtest::RsyncJudge rsync;
 };
 
 TEST_F(EndToEndRsyncTexts, ModeAndOwnerTextsAreAcceptedAndRefusedAsRsyncDoes) {
@@ -167,7 +149,7 @@ TEST_F(EndToEndRsyncTexts, ModeAndOwnerTextsAreAcceptedAndRefusedAsRsyncDoes) {
     ASSERT_FALSE(port.empty());
     std::vector<const TextRow*> rows;
     for (const TextRow& row : ROWS) {
-        if (owners || std::string(row.verb) != "chown") rows.push_back(&row);
+        if (owners || std::string(row.option) != "chown") rows.push_back(&row);
     }
     // A few clients at a time, each in a session of its own.
     constexpr size_t AT_ONCE = 6;
@@ -175,13 +157,8 @@ TEST_F(EndToEndRsyncTexts, ModeAndOwnerTextsAreAcceptedAndRefusedAsRsyncDoes) {
         const size_t end = std::min(rows.size(), first + AT_ONCE);
         std::vector<std::unique_ptr<zyrtest::SpawnedProgram>> clients;
         for (size_t i = first; i < end; ++i) clients.push_back(startOurs(port, *rows[i]));
-        for (size_t i = first; i < end; ++i) {
-            const TextRow& row = *rows[i];
-            SCOPED_TRACE(std::string(row.verb) + " \"" + row.text + "\"");
-            EXPECT_EQ(row.rsync != row.ours, row.why[0] != '\0') << "a difference needs its reason";
-            EXPECT_EQ(rsyncAccepts(row), row.rsync);
-            EXPECT_EQ(oursAccepted(*clients[i - first]), row.ours);
-        }
+        for (size_t i = first; i < end; ++i)
+            zyrtest::expectVerdicts(*rows[i], rsync.accepts(*rows[i]), oursAccepted(*clients[i - first]));
     }
     if (!owners) GTEST_SKIP() << "the owner rows need root";
 }

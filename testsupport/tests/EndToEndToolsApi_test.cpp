@@ -514,3 +514,63 @@ TEST_F(EndToEndToolsApi, TheProgramsAnswersDecideWhatIsOverwrittenAndWhatIsLeftO
 }
 
 }  // namespace
+
+namespace {
+
+// A program asks the server to copy a tree within its root: the copy is
+// one operation of the session, heard begin and end, and the copy is the
+// tree; a copy that fails at the server ends with the reason of the
+// server's copy (file not found), which the listener hears as a failure,
+// and a path out of the root is refused there with its own reason. The
+// session goes on throughout.
+TEST_F(EndToEndToolsApi, ARemoteInitiatedTransferCopiesWithinTheServerAndReportsItsFailures) {
+    ::mkdir((root + "/copy").c_str(), 0755);
+    ASSERT_EQ(::rename(source.c_str(), (root + "/tree").c_str()), 0);
+    const std::string port = startTerminalServer(1);
+    ASSERT_FALSE(port.empty());
+    const Said said =
+        probe(port, "alice", PASSWORD,
+              {"rcopy", "tree", "copy", "rcopy", "missing", "copy", "rcopy", "../outside", "copy", "pwd"});
+    ASSERT_EQ(said.status, 0) << said.out << said.err << server->errorOutput();
+    EXPECT_NE(said.out.find("op rcopy seq 1 exit 0 reason 0x0000 files 0 ends 2\n"), std::string::npos) << said.out;
+    EXPECT_EQ(zyrtest::treeContentsDigest(root + "/copy/tree"), zyrtest::treeContentsDigest(root + "/tree"));
+    EXPECT_NE(said.out.find("op rcopy seq 2 exit 90 reason 0xA001 files 0 ends 2\nfailed 0xA001\n"), std::string::npos)
+        << said.out;
+    // Refused before its endpoint was built: no sequence, nothing heard.
+    EXPECT_NE(said.out.find("op rcopy seq - exit 90 reason 0xAFFE files 0 ends 0\n"), std::string::npos) << said.out;
+    EXPECT_EQ(opLine(said.out, "pwd"), "op pwd seq 4 exit 0 reason 0x0000") << said.out;
+    EXPECT_NE(said.out.find("terminal exit 0 reason 0x0000\n"), std::string::npos) << said.out;
+}
+
+// The options of the held transfer reach the server's copy: a copy that
+// leaves out empty directories copies the files and not the empty one,
+// which a copy without that option takes along.
+TEST_F(EndToEndToolsApi, ARemoteInitiatedTransferCarriesItsOptionsToTheServersCopy) {
+    for (const char* dir : {"/all", "/some", "/tree", "/tree/empty", "/tree/full"}) ::mkdir((root + dir).c_str(), 0755);
+    zyrtest::makePatternFile(root + "/tree/full/f", 1000);
+    const std::string port = startTerminalServer(1);
+    ASSERT_FALSE(port.empty());
+    const Said said = probe(port, "alice", PASSWORD, {"rcopy", "tree", "all", "rcopy-noempty", "tree", "some"});
+    ASSERT_EQ(said.status, 0) << said.out << said.err << server->errorOutput();
+    EXPECT_EQ(opLine(said.out, "rcopy-noempty"), "op rcopy-noempty seq 2 exit 0 reason 0x0000 files 0 ends 2")
+        << said.out;
+    struct stat st {};
+    EXPECT_EQ(::stat((root + "/all/tree/empty").c_str(), &st), 0);
+    EXPECT_EQ(::stat((root + "/some/tree/full/f").c_str(), &st), 0);
+    EXPECT_NE(::stat((root + "/some/tree/empty").c_str(), &st), 0) << "the empty directory was copied";
+}
+
+// The transfer a remote-initiated one holds must be a transfer: a
+// make-directory's settings are refused when the operation is created.
+TEST_F(EndToEndToolsApi, ARemoteInitiatedTransferOfAnotherKindIsRefused) {
+    const std::string port = startTerminalServer(1);
+    ASSERT_FALSE(port.empty());
+    const Said said = probe(port, "alice", PASSWORD, {"rcopy-mkdir", "made"});
+    EXPECT_EQ(said.status, 1) << said.out << said.err;
+    EXPECT_NE(said.err.find("SefoIllegalArgumentException @ zyr::_spi::ZyrRemoteOperationSpiImpl"), std::string::npos)
+        << said.err;
+    struct stat st {};
+    EXPECT_NE(::stat((root + "/made").c_str(), &st), 0);
+}
+
+}  // namespace

@@ -260,20 +260,28 @@ TEST_P(EndToEndTerminal, RunsAScriptOfOperationsInOneSession) {
     expectQuiet(said.out + said.err);
 }
 
-// The figures after "prefix" in text's line that begins with it, read
+// Where text's last line that begins with prefix begins, or npos.
+size_t lastLine(const std::string& text, const std::string& prefix) {
+    const size_t at = text.rfind("\n" + prefix);
+    if (at != std::string::npos) return at + 1;
+    return text.rfind(prefix, 0) == 0 ? 0 : std::string::npos;
+}
+
+// The figures after "prefix" in text's last line that begins with it, read
 // with format; false when there is no such line.
 bool figuresAfter(const std::string& text, const std::string& prefix, const char* format, unsigned long long& first,
                   unsigned long long& second) {
-    size_t at = text.rfind(prefix, 0) == 0 ? 0 : text.find("\n" + prefix);
+    const size_t at = lastLine(text, prefix);
     if (at == std::string::npos) return false;
-    if (at != 0) ++at;
     return std::sscanf(text.c_str() + at + prefix.size(), format, &first, &second) == 2;
 }
 
 // After a session that uploads the tree and downloads it back, the client's
-// terminal prints what its session counted over both operations and the
-// server's terminal hands over its own: each side received what the other
-// sent, and each direction carried at least the tree's contents.
+// terminal prints what its session counted over both operations (the last
+// figures it prints: with verbose logging the engine also prints them as
+// they stood after each operation) and the server's terminal hands over its
+// own: each side received what the other sent, and each direction carried
+// at least the tree's contents.
 TEST_P(EndToEndTerminal, BothSidesCountTheSessionsBytesOverAllItsOperations) {
     const std::string transport = GetParam();
     const std::string port = startTerminalServer(transport);
@@ -288,7 +296,7 @@ TEST_P(EndToEndTerminal, BothSidesCountTheSessionsBytesOverAllItsOperations) {
     ASSERT_TRUE(figuresAfter(said.out, "Transport statistics : ", "tx/rx %llu bytes/%llu bytes", sent, received))
         << said.out;
     // Then the messages, each direction on the primary channel and over all.
-    const size_t figures = said.out.find("Transport statistics : ");
+    const size_t figures = lastLine(said.out, "Transport statistics : ");
     size_t last = figures;
     for (const char* label : {"Session statistics (sender) :", "Session statistics (sender, multiple aware) :",
                               "Session statistics (receiver) :", "Session statistics (receiver, multiple aware) :"}) {

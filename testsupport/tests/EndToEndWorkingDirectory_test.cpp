@@ -43,7 +43,9 @@ protected:
     }
 
     // What the client printed for each script line: its lines without the
-    // "line N" header, by N.
+    // "line N" header, by N; the lines the engine logs in between (the
+    // session's figures, the reason a refused operation ended with) are not
+    // the client's.
     static std::map<int, std::vector<std::string>> byLine(const std::string& out) {
         std::map<int, std::vector<std::string>> lines;
         std::istringstream in(out);
@@ -54,8 +56,9 @@ protected:
                 continue;
             }
             // What the client prints once the session has ended.
-            if (line.rfind("Transport statistics", 0) == 0 || line.rfind("reason ", 0) == 0) current = 0;
-            if (current != 0) lines[current].push_back(line);
+            if (line.rfind("reason ", 0) == 0) current = 0;
+            const bool ours = line.rfind("pwd ", 0) == 0 || line.rfind("exit ", 0) == 0;
+            if (current != 0 && ours) lines[current].push_back(line);
         }
         return lines;
     }

@@ -60,17 +60,6 @@ void ZyrdrMakeDirectoryEventListenerAPI::directoryOnError(const _zyr::driver::mk
           reasonOf(e, REFUSED));
 }
 
-using ChattrL = evt::chattr::ZyrChangeAttributeEventListener;
-void ZyrdrChangeAttributeEventListenerAPI::onBegin() {
-    _end(&ChattrL::changeAttributeStarted, 0);
-}
-void ZyrdrChangeAttributeEventListenerAPI::onCompleted() {
-    _end(&ChattrL::changeAttributeCompleted, 0);
-}
-void ZyrdrChangeAttributeEventListenerAPI::onFailed(uint16_t reason) {
-    _end(&ChattrL::changeAttributeFailed, reason);
-}
-
 using RenameL = evt::rename::ZyrRenameEventListener;
 void ZyrdrRenameEventListenerAPI::onBegin() {
     _end(&RenameL::renameStarted, 0);

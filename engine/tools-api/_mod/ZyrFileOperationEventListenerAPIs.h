@@ -40,6 +40,20 @@ protected:
     Public* _listener;
 };
 
+// The adapter of an operation that reports only its begin and its end
+// through Framework: each to its call of the public listener.
+template <class Framework, class Public, class Event, void (Public::*STARTED)(const Event&),
+          void (Public::*COMPLETED)(const Event&), void (Public::*FAILED)(const Event&)>
+class ZyrBeginEndForwarding : public Framework,
+                              public ZyrFileOperationForwarding<Public, Event, evt::ZyrFileOperationFileEvent> {
+public:
+    explicit ZyrBeginEndForwarding(Public* listener)
+        : ZyrFileOperationForwarding<Public, Event, evt::ZyrFileOperationFileEvent>(listener) {}
+    void onBegin() override { this->_end(STARTED, 0); }
+    void onCompleted() override { this->_end(COMPLETED, 0); }
+    void onFailed(uint16_t reason) override { this->_end(FAILED, reason); }
+};
+
 class ZyrdrrEventListenerAPI
     : public _zyr::driver::remove::VuriRemoveEventListener,
       public ZyrFileOperationForwarding<evt::remove::ZyrRemoveEventListener, evt::remove::ZyrRemoveEvent,
@@ -70,14 +84,13 @@ public:
 
 // A change of attributes reports only its begin and end.
 class ZyrdrChangeAttributeEventListenerAPI
-    : public _zyr::driver::chattr::VuriChangeAttributeEventListener,
-      public ZyrFileOperationForwarding<evt::chattr::ZyrChangeAttributeEventListener,
-                                        evt::chattr::ZyrChangeAttributeEvent, evt::ZyrFileOperationFileEvent> {
+    : public ZyrBeginEndForwarding<_zyr::driver::chattr::VuriChangeAttributeEventListener,
+                                   evt::chattr::ZyrChangeAttributeEventListener, evt::chattr::ZyrChangeAttributeEvent,
+                                   &evt::chattr::ZyrChangeAttributeEventListener::changeAttributeStarted,
+                                   &evt::chattr::ZyrChangeAttributeEventListener::changeAttributeCompleted,
+                                   &evt::chattr::ZyrChangeAttributeEventListener::changeAttributeFailed> {
 public:
-    using ZyrFileOperationForwarding::ZyrFileOperationForwarding;
-    void onBegin() override;
-    void onCompleted() override;
-    void onFailed(uint16_t reason) override;
+    using ZyrBeginEndForwarding::ZyrBeginEndForwarding;
 };
 
 class ZyrdrRenameEventListenerAPI

@@ -13,15 +13,4 @@ void ZyrdrListRawEventListenerAPI::onFailed(Event& event) {
     _end(&ListRawL::listRawFailed, event.getReason());
 }
 
-using PwdL = evt::pwd::ZyrPrintWorkingDirectoryEventListener;
-void ZyrdrPrintWorkingDirectoryEventListenerAPI::onBegin() {
-    _end(&PwdL::printWorkingDirectoryStarted, 0);
-}
-void ZyrdrPrintWorkingDirectoryEventListenerAPI::onCompleted() {
-    _end(&PwdL::printWorkingDirectoryCompleted, 0);
-}
-void ZyrdrPrintWorkingDirectoryEventListenerAPI::onFailed(uint16_t reason) {
-    _end(&PwdL::printWorkingDirectoryFailed, reason);
-}
-
 }  // namespace zyr::_mod

@@ -29,14 +29,14 @@ public:
 };
 
 class ZyrdrPrintWorkingDirectoryEventListenerAPI
-    : public _zyr::driver::pwd::VuriPrintWorkingDirectoryEventListener,
-      public ZyrFileOperationForwarding<evt::pwd::ZyrPrintWorkingDirectoryEventListener,
-                                        evt::pwd::ZyrPrintWorkingDirectoryEvent, evt::ZyrFileOperationFileEvent> {
+    : public ZyrBeginEndForwarding<_zyr::driver::pwd::VuriPrintWorkingDirectoryEventListener,
+                                   evt::pwd::ZyrPrintWorkingDirectoryEventListener,
+                                   evt::pwd::ZyrPrintWorkingDirectoryEvent,
+                                   &evt::pwd::ZyrPrintWorkingDirectoryEventListener::printWorkingDirectoryStarted,
+                                   &evt::pwd::ZyrPrintWorkingDirectoryEventListener::printWorkingDirectoryCompleted,
+                                   &evt::pwd::ZyrPrintWorkingDirectoryEventListener::printWorkingDirectoryFailed> {
 public:
-    using ZyrFileOperationForwarding::ZyrFileOperationForwarding;
-    void onBegin() override;
-    void onCompleted() override;
-    void onFailed(uint16_t reason) override;
+    using ZyrBeginEndForwarding::ZyrBeginEndForwarding;
 };
 
 // The change of the working directory has nothing to forward.

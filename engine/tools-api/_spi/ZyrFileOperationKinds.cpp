@@ -18,6 +18,9 @@
 #include "engine/operations/raw-listing/node/ZyrnInitiatorListRawProperties.h"
 #include "engine/operations/raw-listing/node/ZyrnEndPointListRaw.h"
 #include "engine/operations/raw-listing/node/ZyrnListRawSets.h"
+#include "engine/operations/remote-transfer/node/ZyrnInitiatorRemoteOperationProperties.h"
+#include "engine/operations/remote-transfer/node/ZyrnRemoteOperationFactory.h"
+#include "engine/operations/remote-transfer/node/ZyrnRemoteOperationSets.h"
 #include "engine/operations/working-directory/node/ZyrnChangeWorkingDirectorySets.h"
 #include "engine/operations/working-directory/node/ZyrnInitiatorChangeWorkingDirectoryProperties.h"
 #include "engine/operations/working-directory/node/ZyrnInitiatorPrintWorkingDirectoryProperties.h"
@@ -32,14 +35,19 @@
 #include "engine/tools-api/ZyrTerminalLinkOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalMakeDirectoryOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalRemoveOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalRemoteOperationOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalRenameOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalTransferOperationProperties.h"
 #include "engine/tools-api/_spi/ZyrCommandSpis.h"
 #include "engine/tools-api/_mod/ZyrFileOperationConfirmationAPIHandlers.h"
 #include "engine/tools-api/_mod/ZyrFileOperationEventListenerAPIs.h"
 #include "engine/tools-api/_mod/ZyrFileOperationOutputListenerAPIs.h"
 #include "engine/tools-api/_mod/ZyrListingListenerAPIs.h"
+#include "engine/tools-api/_mod/ZyrdrRemoteOperationEventListenerAPI.h"
 #include "engine/tools-api/_spi/ZyrFileOperationSpiImpl.h"
 #include "engine/tools-api/interaction/ZyrFileOperationInteractionHandlers.h"
+#include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
 
 namespace zyr::_spi {
 
@@ -413,6 +421,67 @@ struct ChangeWorkingDirectoryKind : CommonRules {
     static std::unique_ptr<Handlers> handlers(int*, const ZyrnHandlers& q) { return connectionHandlers<Handlers>(q); }
 };
 
+// A transfer that the peer runs. Its settings are those of the held
+// transfer set: the operation settings every kind shares (without a
+// run-until deadline) into both node sets, and the transfer's sides,
+// paths, modes and the options the peer's transfer takes into the inner
+// set; any other kind of held set is refused. The requesting side's half
+// only waits for the peer's end, so the public listener hears both halves.
+struct RemoteOperationKind
+    : CommonRules,
+      BothSidesKind<_zyr::node::ZyrnRemoteOperationListeners, _zyr::node::ZyrnRemoteOperationHandlers> {
+    static constexpr const char* CLAZZ_ = "zyr::_spi::ZyrRemoteOperationSpiImpl";
+    static constexpr const char* HEADER_ = "HOST";
+    static constexpr bool RUN_UNTIL_ = false;
+    using Spi = ZyrRemoteOperationSpi;
+    using Settings = terminal::ZyrTerminalRemoteOperationOperationProperties;
+    using Node = _zyr::node::ZyrnInitiatorRemoteOperationProperties;
+    using Inner = _zyr::node::ZyrnInitiatorTransferProperties;
+    using Factory = _zyr::node::ZyrnRemoteOperationFactory;
+    using Listener = evt::rop::ZyrRemoteOperationEventListener;
+    using EventAdapter = _mod::ZyrdrRemoteOperationEventListenerAPI;
+    using ConfirmationAdapter = void;
+    using OutputAdapter = void;
+
+    template <class Events>
+    static std::unique_ptr<Listeners> listeners(Events* events, int*, const ZyrnListeners& session) {
+        return std::make_unique<Listeners>(events, events, session);
+    }
+
+    // The transfer the server is to run comes from the settings' own copy of
+    // a transfer's settings; the operation's common settings are that
+    // transfer's.
+    static void setup(const Settings& settings, Node& n, Inner& transfer) {
+        using Transfer = terminal::ZyrTerminalTransferOperationProperties;
+        const terminal::ZyrTerminalOperationProperties& operation = settings.getOperationProperties();
+        if (typeid(operation) != typeid(Transfer)) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ_, __LINE__, "");
+        const _prop::ZyrTransferProperties& p = static_cast<const Transfer&>(operation)._getStore();
+        ZyrSpiUtility::setupOperation(p, n, false);
+        ZyrSpiUtility::setupOperation(p, transfer, false);
+        ZyrSpiUtility::setupTransferTarget(p, transfer);
+        transfer.setAnydirs(p.isAnydirs());
+        transfer.setCheckArchive(p.isCheckArchive());
+        transfer.setCopyInRecursive(p.isCopyInRecursive());
+        transfer.setNoCopyDirectoryStartInDot(p.isNoCopyDirectoryStartInDot());
+        transfer.setNoCopyEmptyDirectory(p.isNoCopyEmptyDirectory());
+        transfer.setNoCopyEmptyFile(p.isNoCopyEmptyFile());
+        transfer.setNoCopyFileStartInDot(p.isNoCopyFileStartInDot());
+        transfer.setNoDeadSymbolicLink(p.getNoDeadSymbolicLink());
+        transfer.setCopyHidden(p.isCopyHidden());
+        transfer.setCopySymbolicLink(p.isCopySymbolicLink());
+        transfer.setFollowSymbolicLink(p.isFollowSymbolicLink());
+        transfer.setDereferenceSource(p.isDereferenceSource());
+        transfer.setPreservePermission(p.isPreservePermission());
+        transfer.setPreserveWin32ReadOnly(p.isPreserveWin32ReadOnly());
+        transfer.setRegex(p.isRegex());
+        transfer.setResuming(p.isResuming(), p.getResumingInfoPath(), p.getIntegrityCheckOnResume());
+        transfer.setNoSessionIO(p.isNoSessionIO());
+        transfer.setVerifyPayload(p.isVerifyPayload());
+        transfer.setUseProperCopyAndSync(true);
+        n.setInitiatorProperties(&transfer);
+    }
+};
+
 // The public operation of a kind around its service object, which it owns.
 template <class Operation>
 class OperationImpl : public Operation {
@@ -517,6 +586,12 @@ terminal::ZyrTerminalOperation* createChangeWorkingDirectoryOperation(
     const terminal::ZyrTerminalOperationProperties& properties, const ZyrTerminalOperationContext& context) {
     return create<ChangeWorkingDirectoryKind, ZyrFileOperationSpiImpl<ChangeWorkingDirectoryKind>,
                   terminal::ZyrTerminalChangeWorkingDirectoryOperation>(properties, context);
+}
+
+terminal::ZyrTerminalOperation* createRemoteOperationOperation(
+    const terminal::ZyrTerminalOperationProperties& properties, const ZyrTerminalOperationContext& context) {
+    return create<RemoteOperationKind, ZyrFileOperationSpiImpl<RemoteOperationKind>,
+                  terminal::ZyrTerminalRemoteOperationOperation>(properties, context);
 }
 
 }  // namespace zyr::_spi

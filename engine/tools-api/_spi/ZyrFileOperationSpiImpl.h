@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "engine/operations/ZyrnEndPoint.h"
+#include "engine/tools-api/ZyrTerminalProperties.h"
 #include "engine/tools-api/_spi/ZyrOperationSpiBase.h"
 #include "engine/tools-api/_spi/ZyrSessionConversion.h"
 #include "engine/tools-api/_spi/ZyrSpiUtility.h"
@@ -13,6 +14,19 @@
 #include "sefo/_std/log.h"
 
 namespace zyr::_spi {
+
+// The second node set of a kind that has one, else nothing.
+template <class Kind>
+struct ZyrInnerSetOf {
+    struct type {};
+};
+template <class Kind>
+requires requires {
+    typename Kind::Inner;
+}
+struct ZyrInnerSetOf<Kind> {
+    using type = typename Kind::Inner;
+};
 
 // The service behind one operation on remote files (the life of
 // ZyrOperationSpiBase), in a terminal's session or as a command with a
@@ -25,8 +39,11 @@ namespace zyr::_spi {
 // line (HEADER_, null for none; as a command only with HEADER_ALWAYS_),
 // its event adapter, its confirmation
 // and output adapters (void for none), its listener and handler sets (listeners,
-// handlers) and its rules of exit codes and reason lines (toExitCode,
-// logReason).
+// handlers), its rules of exit codes and reason lines (toExitCode,
+// logReason), and, for a kind whose node settings refer to a second set
+// (Inner), that set, kept here and filled by the kind's setup from the
+// settings themselves. The terminal's rolling of the statistics logs and
+// its statistics security switch go into every kind's node settings.
 template <class Kind>
 class ZyrFileOperationSpiImpl : public Kind::Spi, public ZyrOperationSpiBase {
 public:
@@ -39,7 +56,14 @@ public:
         _properties.setHost(context.connect.getHost());
         _properties.setPort(context.connect.getPort());
         ZyrSpiUtility::setupOperation(settings._getStore(), _properties, Kind::RUN_UNTIL_);
-        Kind::setup(settings._getStore(), _properties);
+        if constexpr (HAS_INNER_)
+            Kind::setup(settings, _properties, _inner);
+        else
+            Kind::setup(settings._getStore(), _properties);
+        const terminal::ZyrTerminalProperties& t = context.terminal;
+        ZyrSpiUtility::setupRollingConfiguration(t.getStatisticsLogApplicationRollingConfiguration(),
+                                                 t.getStatisticsLogTransportRollingConfiguration(), _properties);
+        _properties.setStatisticsLogApplicationSecurityEx(t.isStatisticsLogApplicationSecurityEx());
     }
     // Command mode: the kind's own settings, then the command's whole
     // session.
@@ -94,6 +118,10 @@ private:
         if (!Kind::logReason(reason)) ZyrSpiUtility::logReason(reason);
     }
 
+    static constexpr bool HAS_INNER_ = requires { typename Kind::Inner; };
+
+    // Before the node settings, which refer to it.
+    typename ZyrInnerSetOf<Kind>::type _inner;
     typename Kind::Node _properties;
     std::unique_ptr<typename Kind::EventAdapter> _events;
     std::unique_ptr<typename Kind::Listeners> _listeners;

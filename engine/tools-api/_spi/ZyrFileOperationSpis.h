@@ -1,6 +1,6 @@
 #pragma once
-// The services behind the public operations on remote files and the
-// session's working directory: an
+// The services behind the public operations on remote files, the
+// session's working directory and the remote-initiated transfer: an
 // operation's service and its kind's listener, question and output
 // listener.
 #include "engine/tools-api/_spi/ZyrOperationSpi.h"
@@ -28,6 +28,9 @@ class ZyrRemoveEventListener;
 }
 namespace zyr::evt::rename {
 class ZyrRenameEventListener;
+}
+namespace zyr::evt::rop {
+class ZyrRemoteOperationEventListener;
 }
 namespace zyr::interaction {
 class ZyrLinkInteractionHandler;
@@ -96,5 +99,6 @@ using ZyrListRawSpi =
 using ZyrPrintWorkingDirectorySpi = ZyrFileOperationSpi<evt::pwd::ZyrPrintWorkingDirectoryEventListener, void,
                                                         output::ZyrPrintWorkingDirectoryOutputListener>;
 using ZyrChangeWorkingDirectorySpi = ZyrFileOperationSpi<evt::cwd::ZyrChangeWorkingDirectoryEventListener, void, void>;
+using ZyrRemoteOperationSpi = ZyrFileOperationSpi<evt::rop::ZyrRemoteOperationEventListener, void, void>;
 
 }  // namespace zyr::_spi

@@ -10,6 +10,8 @@
 #include "engine/runtime/ZyrpException.h"
 #include "engine/tools-api/ZyrLogRollingConfiguration.h"
 #include "engine/tools-api/_prop/ZyrOperationProperties.h"
+#include "engine/tools-api/_prop/ZyrTransferProperties.h"
+#include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
 #include "engine/operations/ZyrnInitiatorProperties.h"
 #include "engine/transfer/ZyrdtOutputLines.h"
 #include "sefo/_std/log.h"
@@ -210,12 +212,31 @@ void ZyrSpiUtility::setupOperation(const _prop::ZyrOperationProperties& p, _zyr:
 
 void ZyrSpiUtility::setupRollingConfiguration(const ZyrLogRollingConfiguration& application,
                                               const ZyrLogRollingConfiguration& transport,
-                                              _zyr::node::ZyrnInitiatorProperties& n) {
+                                              _zyr::node::ZyrnProperties& n) {
     n.setStatisticsLogApplicationRolling(application.isInFileSize(), application.isInDatePattern(),
                                          application.getFileSize(), application.getFileSizeNumberOfBackups(),
                                          application.getDatePattern());
     n.setStatisticsLogTransportRolling(transport.isInFileSize(), transport.isInDatePattern(), transport.getFileSize(),
                                        transport.getFileSizeNumberOfBackups(), transport.getDatePattern());
+}
+
+void ZyrSpiUtility::setupTransferTarget(const _prop::ZyrTransferProperties& p,
+                                        _zyr::node::ZyrnInitiatorTransferProperties& n) {
+    using _zyr::driver::transfer::ZyrdtCopyMode;
+    using _zyr::driver::transfer::ZyrdtFailActionMode;
+    using _zyr::driver::transfer::ZyrdtOverwriteMode;
+    constexpr int32_t COPY_MODE_BASE = 1;
+    constexpr int32_t OVERWRITE_MODE_BASE = 11;
+    constexpr int32_t FAIL_ACTION_BASE = 21;
+    n.setDstHost(p.getDestinationHost());
+    n.setDstPort(p.getDestinationPort());
+    n.setDestination(p.getDestinationPath());
+    n.setSrcHost(p.getSourceHost());
+    n.setSrcPort(p.getSourcePort());
+    for (uint64_t i = 0; i < p.getNumberOfSources(); ++i) n.addSource(p.getSource(i));
+    n.setCopyMode(static_cast<ZyrdtCopyMode>(p.getCopyMode() - COPY_MODE_BASE));
+    n.setOverwriteMode(static_cast<ZyrdtOverwriteMode>(p.getOverwriteMode() - OVERWRITE_MODE_BASE));
+    n.setFailActionMode(static_cast<ZyrdtFailActionMode>(p.getFailAction() - FAIL_ACTION_BASE));
 }
 
 }  // namespace zyr::_spi

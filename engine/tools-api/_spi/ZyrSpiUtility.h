@@ -10,13 +10,19 @@
 namespace sefo::_rt {
 class SefoException;
 }
+namespace zyr {
+class ZyrLogRollingConfiguration;
+}
 namespace zyr::_prop {
 class ZyrOperationProperties;
-}
+class ZyrTransferProperties;
+}  // namespace zyr::_prop
 namespace _zyr::node {
 class ZyrnException;
 class ZyrnInitiatorProperties;
+class ZyrnInitiatorTransferProperties;
 class ZyrnPoint;
+class ZyrnProperties;
 }  // namespace _zyr::node
 
 namespace zyr {
@@ -68,11 +74,15 @@ public:
     // run-until deadline only when withRunUntil.
     static void setupOperation(const _prop::ZyrOperationProperties& properties,
                                _zyr::node::ZyrnInitiatorProperties& node, bool withRunUntil = true);
-    // The five values of the application's and of the transport's
-    // statistics rolling into the node settings.
+    // How the application and the transport statistics logs roll.
     static void setupRollingConfiguration(const ZyrLogRollingConfiguration& application,
                                           const ZyrLogRollingConfiguration& transport,
-                                          _zyr::node::ZyrnInitiatorProperties& node);
+                                          _zyr::node::ZyrnProperties& node);
+    // A transfer's two sides, its destination, its sources in order and its
+    // modes, from their public bases (copy 1, overwrite 11, fail action 21)
+    // to the framework's from 0.
+    static void setupTransferTarget(const _prop::ZyrTransferProperties& properties,
+                                    _zyr::node::ZyrnInitiatorTransferProperties& node);
     // Logs a caught failure under tag: INFO with its messages, or DEBUG with
     // its whole text when the threshold is DEBUG or lower.
     static void logCaught(const char* tag, int32_t line, const char* format, const sefo::_rt::SefoException& e);

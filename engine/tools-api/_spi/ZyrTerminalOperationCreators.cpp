@@ -9,6 +9,7 @@
 #include "engine/tools-api/ZyrTerminalListRawOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalMakeDirectoryOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalPrintWorkingDirectoryOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalRemoteOperationOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalRemoveOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalRenameOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalTransferOperationProperties.h"
@@ -31,6 +32,7 @@ ZyrTerminalOperationCreator creatorOf(const std::type_info& kind) {
         {typeid(terminal::ZyrTerminalRenameOperationProperties), &createRenameOperation},
         {typeid(terminal::ZyrTerminalLinkOperationProperties), &createLinkOperation},
         {typeid(terminal::ZyrTerminalChangeAttributeOperationProperties), &createChangeAttributeOperation},
+        {typeid(terminal::ZyrTerminalRemoteOperationOperationProperties), &createRemoteOperationOperation},
     };
     for (const auto& [settings, create] : creators) {
         if (settings == std::type_index(kind)) return create;

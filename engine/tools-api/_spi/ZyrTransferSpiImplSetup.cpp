@@ -16,30 +16,13 @@
 
 namespace zyr::_spi {
 
-namespace {
-
 using _zyr::driver::transfer::ZyrdtCopyMode;
-using _zyr::driver::transfer::ZyrdtFailActionMode;
 using _zyr::driver::transfer::ZyrdtOverwriteMode;
-
-constexpr int32_t COPY_MODE_BASE = 1;
-constexpr int32_t OVERWRITE_MODE_BASE = 11;
-constexpr int32_t FAIL_ACTION_BASE = 21;
-
-}  // namespace
 
 // What both forms take of the transfer's own options.
 void ZyrTransferSpiImpl::_setupTransfer(const _prop::ZyrTransferProperties& p) {
     _zyr::node::ZyrnInitiatorTransferProperties& n = _properties;
-    n.setDstHost(p.getDestinationHost());
-    n.setDstPort(p.getDestinationPort());
-    n.setSrcHost(p.getSourceHost());
-    n.setSrcPort(p.getSourcePort());
-    n.setDestination(p.getDestinationPath());
-    for (uint64_t i = 0; i < p.getNumberOfSources(); ++i) n.addSource(p.getSource(i));
-    n.setCopyMode(static_cast<ZyrdtCopyMode>(p.getCopyMode() - COPY_MODE_BASE));
-    n.setOverwriteMode(static_cast<ZyrdtOverwriteMode>(p.getOverwriteMode() - OVERWRITE_MODE_BASE));
-    n.setFailActionMode(static_cast<ZyrdtFailActionMode>(p.getFailAction() - FAIL_ACTION_BASE));
+    ZyrSpiUtility::setupTransferTarget(p, n);
 #define ZYR_TRANSFER_CONVERT(type, field, getter, setter, initial) n.setter(p.getter());
     ZYR_TRANSFER_OPTIONS(ZYR_TRANSFER_CONVERT)
 #undef ZYR_TRANSFER_CONVERT
