@@ -3,7 +3,6 @@
 #include "engine/operations/chattr/node/ZyrnChangeAttributeFactory.h"
 #include "engine/operations/mkd/node/ZyrnMakeDirectoryFactory.h"
 #include "engine/operations/remove/node/ZyrnRemoveFactory.h"
-#include "engine/operations/remote-transfer/node/ZyrnRemoteOperationFactory.h"
 #include "engine/operations/working-directory/node/ZyrnPrintWorkingDirectoryFactory.h"
 #include "engine/operations/working-directory/node/ZyrnChangeWorkingDirectoryFactory.h"
 #include "engine/operations/chattr/node/ZyrnChangeAttributeSets.h"
@@ -20,6 +19,7 @@
 #include "engine/operations/raw-listing/node/ZyrnEndPointListRaw.h"
 #include "engine/operations/raw-listing/node/ZyrnListRawSets.h"
 #include "engine/operations/remote-transfer/node/ZyrnInitiatorRemoteOperationProperties.h"
+#include "engine/operations/remote-transfer/node/ZyrnRemoteOperationFactory.h"
 #include "engine/operations/remote-transfer/node/ZyrnRemoteOperationSets.h"
 #include "engine/operations/working-directory/node/ZyrnChangeWorkingDirectorySets.h"
 #include "engine/operations/working-directory/node/ZyrnInitiatorChangeWorkingDirectoryProperties.h"
@@ -432,12 +432,12 @@ struct RemoteOperationKind
       BothSidesKind<_zyr::node::ZyrnRemoteOperationListeners, _zyr::node::ZyrnRemoteOperationHandlers> {
     static constexpr const char* CLAZZ_ = "zyr::_spi::ZyrRemoteOperationSpiImpl";
     static constexpr const char* HEADER_ = "HOST";
+    static constexpr bool RUN_UNTIL_ = false;
     using Spi = ZyrRemoteOperationSpi;
     using Settings = terminal::ZyrTerminalRemoteOperationOperationProperties;
     using Node = _zyr::node::ZyrnInitiatorRemoteOperationProperties;
     using Inner = _zyr::node::ZyrnInitiatorTransferProperties;
     using Factory = _zyr::node::ZyrnRemoteOperationFactory;
-    static constexpr bool RUN_UNTIL_ = false;
     using Listener = evt::rop::ZyrRemoteOperationEventListener;
     using EventAdapter = _mod::ZyrdrRemoteOperationEventListenerAPI;
     using ConfirmationAdapter = void;
@@ -448,6 +448,9 @@ struct RemoteOperationKind
         return std::make_unique<Listeners>(events, events, session);
     }
 
+    // The transfer the server is to run comes from the settings' own copy of
+    // a transfer's settings; the operation's common settings are that
+    // transfer's.
     static void setup(const Settings& settings, Node& n, Inner& transfer) {
         using Transfer = terminal::ZyrTerminalTransferOperationProperties;
         const terminal::ZyrTerminalOperationProperties& operation = settings.getOperationProperties();

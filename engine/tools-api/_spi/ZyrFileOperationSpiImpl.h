@@ -39,11 +39,11 @@ struct ZyrInnerSetOf<Kind> {
 // line (HEADER_, null for none; as a command only with HEADER_ALWAYS_),
 // its event adapter, its confirmation
 // and output adapters (void for none), its listener and handler sets (listeners,
-// handlers) and its rules of exit codes and reason lines (toExitCode,
-// logReason). In a terminal's session the terminal's rolling of the
-// statistics logs and its statistics security switch go into every kind's
-// node settings. A kind whose node settings refer to a second set (Inner)
-// has that set kept here and filled by its setup from the whole settings.
+// handlers), its rules of exit codes and reason lines (toExitCode,
+// logReason), and, for a kind whose node settings refer to a second set
+// (Inner), that set, kept here and filled by the kind's setup from the
+// settings themselves. The terminal's rolling of the statistics logs and
+// its statistics security switch go into every kind's node settings.
 template <class Kind>
 class ZyrFileOperationSpiImpl : public Kind::Spi, public ZyrOperationSpiBase {
 public:

@@ -25,6 +25,10 @@ class ZyrnPoint;
 class ZyrnProperties;
 }  // namespace _zyr::node
 
+namespace zyr {
+class ZyrLogRollingConfiguration;
+}
+
 namespace zyr::_spi {
 
 // The rules every service object shares: how a caught failure or an
@@ -70,8 +74,7 @@ public:
     // run-until deadline only when withRunUntil.
     static void setupOperation(const _prop::ZyrOperationProperties& properties,
                                _zyr::node::ZyrnInitiatorProperties& node, bool withRunUntil = true);
-    // The five values of the application's and of the transport's
-    // statistics rolling into the node settings.
+    // How the application and the transport statistics logs roll.
     static void setupRollingConfiguration(const ZyrLogRollingConfiguration& application,
                                           const ZyrLogRollingConfiguration& transport,
                                           _zyr::node::ZyrnProperties& node);
