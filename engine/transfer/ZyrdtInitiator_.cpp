@@ -192,6 +192,10 @@ void ZyrdtInitiator_::setFileFilterEventHandler(interaction::VuriTransferFileFil
     _manager.setFileFilterEventHandler(handler);
 }
 
+void ZyrdtInitiator_::setLocalCopyWindow(std::shared_ptr<ZyrdtLocalCopyWindow> window) {
+    _dataChunkGenerator.setLocalCopyWindow(std::move(window));
+}
+
 bool ZyrdtInitiator_::isSourceAppendable() const {
     return _manager.isSourceAppendable();
 }

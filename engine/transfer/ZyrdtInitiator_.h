@@ -18,6 +18,8 @@ class ZyrnProperties;
 
 namespace _zyr::driver::transfer {
 
+class ZyrdtLocalCopyWindow;
+
 namespace interaction {
 class ZyrdtOverwriteConfirmationEventHandler;
 class VuriTransferFileFilterEventHandler;
@@ -72,6 +74,9 @@ public:
     void setOutputListener(initiator::ZyrdiTransferOutputListener* listener);
     void setOverwriteConfirmationEventHandler(interaction::ZyrdtOverwriteConfirmationEventHandler* handler);
     void setFileFilterEventHandler(interaction::VuriTransferFileFilterEventHandler* handler);
+    // A local copy's bound on the bytes read ahead of the receiving half;
+    // before start.
+    void setLocalCopyWindow(std::shared_ptr<ZyrdtLocalCopyWindow> window);
     bool isSourceAppendable() const;
     void addSource(const std::string& path);
     void finishAddingSource();

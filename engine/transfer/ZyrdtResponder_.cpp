@@ -240,6 +240,10 @@ void ZyrdtResponder_::setFileFilterEventHandler(interaction::VuriTransferFileFil
     _fileResponder.onFileFilterHandlerChanged();
 }
 
+void ZyrdtResponder_::setLocalCopyWindow(std::shared_ptr<ZyrdtLocalCopyWindow> window) {
+    _dataChunkWriter.setLocalCopyWindow(std::move(window));
+}
+
 ZyrdtResponder_::ZyrpSessionResponder_& ZyrdtResponder_::_checkResponder(int line) const {
     if (_sessionResponder == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, line);
     return *_sessionResponder;

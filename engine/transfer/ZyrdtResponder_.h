@@ -19,6 +19,8 @@ class ZyrnProperties;
 
 namespace _zyr::driver::transfer {
 
+class ZyrdtLocalCopyWindow;
+
 namespace interaction {
 class ZyrdtOverwriteConfirmationEventHandler;
 class VuriTransferFileFilterEventHandler;
@@ -79,6 +81,9 @@ public:
     void setOutputListener(responder::ZyrdrTransferOutputListener* listener);
     void setOverwriteConfirmationEventHandler(interaction::ZyrdtOverwriteConfirmationEventHandler* handler);
     void setFileFilterEventHandler(interaction::VuriTransferFileFilterEventHandler* handler);
+    // A local copy's bound on the bytes the sending half reads ahead: the
+    // writer gives back what it is done with; before start.
+    void setLocalCopyWindow(std::shared_ptr<ZyrdtLocalCopyWindow> window);
 
     void start() override;
     bool abort(uint16_t reason, bool immediately) override;

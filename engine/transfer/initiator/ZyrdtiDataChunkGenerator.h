@@ -17,6 +17,7 @@ class ZyruHashWrapper;
 
 namespace _zyr::driver::transfer {
 class ZyrdtFileQueue;
+class ZyrdtLocalCopyWindow;
 class ZyrdtFileReader;
 namespace session {
 class ZyrpSessionInitiator_;
@@ -57,6 +58,8 @@ public:
     void setManager(ZyrdtiManager* manager);
     // The requester's end wakes the wait for its next file.
     void setFileQueueOnAccepted(ZyrdtFileQueue* queue, ZyrdtModuleState* requesterState);
+    // A local copy reads each chunk only once the window has room for it.
+    void setLocalCopyWindow(std::shared_ptr<ZyrdtLocalCopyWindow> window) { _window = std::move(window); }
     ZyrdtModuleState& getState() { return _state; }
     ZyrdtDataChunkQueue& getDataChunkQueue() { return _chunks; }
 
@@ -99,6 +102,7 @@ private:
     void _failCurrentFile(uint16_t reason);
     size_t _readDataChunk(ZyrdtFileReader& reader, uint64_t fileSize, bool& end);
     Buffer _acquireBuffer(size_t request);
+    void _waitForWindow(size_t request);
     // digestDue: the chunk carries the digest of its data.
     void _createAndOfferDataChunk(uint64_t offset, size_t size, Buffer buffer, bool digestDue, bool fin, bool operation,
                                   ZyrdtFileReader* reader);
@@ -114,6 +118,7 @@ private:
     ZyrdtiManager* _managerPtr = nullptr;
     ZyrdtFileQueue* _acceptedFiles = nullptr;
     ZyrdtModuleState* _requesterState = nullptr;
+    std::shared_ptr<ZyrdtLocalCopyWindow> _window;
     ZyrdtModuleState _state;
     ZyrdtDataChunkQueue _chunks;
     ZyrdtiDataChunkGeneratorStatistics _statistics;

@@ -11,6 +11,7 @@
 #include "engine/runtime/ZyrSystem.h"
 #include "engine/runtime/ZyruHashWrapper.h"
 #include "engine/transfer/ZyrdtFileReader.h"
+#include "engine/transfer/ZyrdtLocalCopyWindow.h"
 #include "engine/transfer/initiator/ZyrdtiChunkSigner.h"
 #include "engine/transfer/initiator/ZyrdtiDataChunk.h"
 #include "engine/transfer/initiator/ZyrdtiDataChunkGenerator.h"
@@ -25,12 +26,35 @@ namespace {
 constexpr const char* CLAZZ = ZyrdtiDataChunkGenerator::TAG_;
 constexpr std::chrono::microseconds BUFFER_RETRY{16000};
 constexpr uint32_t SESSION_RETRY_MICROSECONDS = 2000;
+constexpr uint32_t WINDOW_WAIT_MICROSECONDS = 16000;
 
 // A payload buffer until a chunk takes it.
 struct PayloadRelease {
     void operator()(uint8_t* buffer) const { _zyr::_rt::ZyrSystem::releasePayloadBuffer(buffer); }
 };
 using PayloadBuffer = std::unique_ptr<uint8_t, PayloadRelease>;
+
+// What a local copy's window counted for one read and no chunk carries on
+// (the rest of a short read, or everything when the read fails) goes back
+// to it at once; the chunk's own bytes go back when the writer is done.
+class WindowShare {
+public:
+    WindowShare(ZyrdtLocalCopyWindow* window, size_t counted) : _window(window), _counted(counted) {}
+    ~WindowShare() { _giveBack(_counted); }
+    WindowShare(const WindowShare&) = delete;
+    WindowShare& operator=(const WindowShare&) = delete;
+    void carried(size_t bytes) {
+        _giveBack(_counted - std::min(bytes, _counted));
+        _counted = 0;
+    }
+
+private:
+    void _giveBack(size_t bytes) {
+        if (_window != nullptr && bytes != 0) _window->release(bytes);
+    }
+    ZyrdtLocalCopyWindow* _window;
+    size_t _counted;
+};
 }  // namespace
 
 uint8_t ZyrdtiDataChunkGenerator::_readCurrentFile() {
@@ -95,6 +119,8 @@ size_t ZyrdtiDataChunkGenerator::_readDataChunk(ZyrdtFileReader& reader, uint64_
 
     size_t request = std::min(blockSize, ZyrdtiManager::CHUNK_DATA_MAXIMUM_);
     if (_position < fileSize && fileSize - _position < request) request = static_cast<size_t>(fileSize - _position);
+    _waitForWindow(request);
+    WindowShare counted(_window.get(), request);
     _statistics.startMalloc();
     Buffer buffer = _acquireBuffer(request);
     _statistics.endMalloc(buffer.usable);
@@ -111,6 +137,7 @@ size_t ZyrdtiDataChunkGenerator::_readDataChunk(ZyrdtFileReader& reader, uint64_
         got += n;
         _throwOnAbort(__LINE__);
     }
+    counted.carried(got);
 
     if (got == 0 && _position != 0 && ended) {
         held.reset();
@@ -143,6 +170,16 @@ ZyrdtiDataChunkGenerator::Buffer ZyrdtiDataChunkGenerator::_acquireBuffer(size_t
         _throwOnAbort(__LINE__);
         if (isStop()) throw sefo::_rt::SefoException(CLAZZ, __LINE__);
         std::this_thread::sleep_for(BUFFER_RETRY);
+    }
+}
+
+// A local copy reads on only while the receiving half keeps up; each wait
+// is bounded and followed by the abort check.
+void ZyrdtiDataChunkGenerator::_waitForWindow(size_t request) {
+    if (!_window) return;
+    while (!_window->reserve(request, WINDOW_WAIT_MICROSECONDS)) {
+        _throwOnAbort(__LINE__);
+        if (isStop()) throw sefo::_rt::SefoException(CLAZZ, __LINE__);
     }
 }
 

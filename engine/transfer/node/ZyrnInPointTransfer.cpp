@@ -14,6 +14,7 @@
 #include "engine/session/ZyrpSessionProperties.h"
 #include "engine/transfer/ZyrdtFactory.h"
 #include "engine/transfer/ZyrdtInitiator_.h"
+#include "engine/transfer/ZyrdtLocalCopyWindow.h"
 #include "engine/transfer/ZyrdtResponder_.h"
 #include "engine/transfer/node/ZyrnEndPointTransferStatistics.h"
 #include "engine/transfer/node/ZyrnTransferHandlers.h"
@@ -302,6 +303,11 @@ void ZyrnInPointTransfer::_startSessionsAndHalves() {
     _serverSession->start();
     _clientSession->start();
     if (_initiator == nullptr || _responder == nullptr) throw _zyr::_rt::ZyrException(CLAZZ_, __LINE__);
+    // The sending half reads only as far ahead of the writer as the window
+    // allows.
+    auto window = std::make_shared<_zyr::driver::transfer::ZyrdtLocalCopyWindow>();
+    _initiator->setLocalCopyWindow(window);
+    _responder->setLocalCopyWindow(window);
     _initiator->start();
     _responder->start();
 }

@@ -58,6 +58,7 @@ void ZyrdtrDataChunkReceiver::notifyDataChunk(ZyrdtrDataChunk* given) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "A file bound to a file sequence was not found (%u).", sequence);
         _responder->respondFileToWriteFinished(sequence, REASON_FILE_ENTRY_NOT_FOUND_,
                                                ZyrpSessionResponder_::ACK_SEQUENCE_UNKNOWN_, nullptr, nullptr);
+        _responder->wakeForWriteAnswers(false);
         chunk.reset();
         _statistics.endNotifyChunk(0);
         return;

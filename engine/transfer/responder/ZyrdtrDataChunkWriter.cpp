@@ -7,6 +7,7 @@
 #include "engine/runtime/ZyruHashWrapper.h"
 #include "engine/transfer/VuriTransferIOManagedContext.h"
 #include "engine/transfer/ZyrdtDataChunkQueue.h"
+#include "engine/transfer/ZyrdtLocalCopyWindow.h"
 #include "engine/transfer/responder/ZyrdtrChunkDigestCheck.h"
 #include "engine/transfer/responder/ZyrdtrDataChunk.h"
 #include "engine/transfer/responder/ZyrdtrDataChunkDigester.h"
@@ -38,6 +39,16 @@ public:
 
 private:
     ZyrdtrDataChunkWriterStatistics& _statistics;
+};
+
+// Gives a chunk's bytes back to a local copy's window once the writer is
+// done with the chunk.
+struct WindowRelease {
+    ZyrdtLocalCopyWindow* window;
+    uint64_t bytes;
+    ~WindowRelease() {
+        if (window != nullptr) window->release(bytes);
+    }
 };
 
 ZyrdtrFile::WriterSetup writerSetupOf(const ZyrdtrManager& manager) {
@@ -153,12 +164,19 @@ uint8_t ZyrdtrDataChunkWriter::_performChunk() {
     if (_managerPtr == nullptr || _previousQueue == nullptr || _previousState == nullptr)
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     bool ended = false;
-    std::unique_ptr<ZyrdtDataChunk> polled = _previousQueue->pollFromStage(*_previousState, ended);
+    std::unique_ptr<ZyrdtDataChunk> polled = _previousQueue->poll();
+    if (!polled) {
+        // Nothing to write for now: the session hears of the answers held
+        // back before this waits for the next chunk.
+        _wakeForWriteAnswers(false);
+        polled = _previousQueue->pollFromStage(*_previousState, ended);
+    }
     if (ended) {
         _finish(STEP_FINISHED_);
         return STEP_FINISHED_;
     }
     if (!polled) return STEP_NO_CHUNK;
+    const WindowRelease release{_window.get(), polled->getDataSize()};
     auto* chunk = dynamic_cast<ZyrdtrDataChunk*>(polled.get());
     if (chunk == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     ZyrdtrFileRef file;
@@ -172,6 +190,7 @@ uint8_t ZyrdtrDataChunkWriter::_performChunk() {
     } else {
         _write(*file, *chunk);
     }
+    _wakeForWriteAnswers(true);
     return STEP_PROGRESS_;
 }
 
@@ -323,15 +342,21 @@ void ZyrdtrDataChunkWriter::_removeSkippingFile() {
 }
 
 void ZyrdtrDataChunkWriter::_finish(uint8_t result) {
+    _wakeForWriteAnswers(false);
     ZyrdtrManager& manager = _manager();
     manager.onModuleFinished(ZyrdtrManager::MODULE_DATA_CHUNK_WRITER_, result, _state);
     manager.pauseOnFinalWriting(false);
+}
+
+void ZyrdtrDataChunkWriter::_wakeForWriteAnswers(bool dueOnly) {
+    if (_responder != nullptr) _responder->wakeForWriteAnswers(dueOnly);
 }
 
 template <class Offer>
 bool ZyrdtrDataChunkWriter::_offerWithRetry(Offer&& offer) {
     ZyrpSessionResponder_& session = _session();
     while (!offer()) {
+        session.wakeForWriteAnswers(false);
         session.waitForRespond(0);
         if (_hasAbort()) return false;
     }

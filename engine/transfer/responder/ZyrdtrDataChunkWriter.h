@@ -18,6 +18,7 @@ class ZyruHashWrapper;
 }
 namespace _zyr::driver::transfer {
 class ZyrdtDataChunkQueue;
+class ZyrdtLocalCopyWindow;
 namespace session {
 class ZyrpSessionResponder_;
 }
@@ -54,6 +55,9 @@ public:
     void setSessionResponder(ZyrpSessionResponder_* responder) { _responder = responder; }
     // The previous stage's end wakes the wait for its next chunk.
     void setDataChunkQueueOnPreviousStage(ZyrdtDataChunkQueue* queue, ZyrdtModuleState* state);
+    // A local copy's window gets back the bytes of every chunk taken here
+    // once it is done with, whatever became of it.
+    void setLocalCopyWindow(std::shared_ptr<ZyrdtLocalCopyWindow> window) { _window = std::move(window); }
     ZyrdtModuleState& getState() { return _state; }
     bool isUsingDataChunkIntegrity() const { return _chunkCheck != nullptr; }
     bool isUsingFileIntegrity() const { return _fileDigest != nullptr; }
@@ -93,6 +97,10 @@ private:
                                const session::VuriTransferFileAnalysisInfo* analysisInfo);
     template <class Offer>
     bool _offerWithRetry(Offer&& offer);
+    // The write answers go out in batches: the session is woken for those
+    // held back before this module waits, and while it writes on once they
+    // are due.
+    void _wakeForWriteAnswers(bool dueOnly);
     static uint16_t _reasonOf(const sefo::_rt::SefoException& e);
 
     // Operation chunks: directories entered and left, and directories,
@@ -117,6 +125,7 @@ private:
     ZyrdtrManager* _managerPtr = nullptr;
     ZyrdtDataChunkQueue* _previousQueue = nullptr;
     ZyrdtModuleState* _previousState = nullptr;
+    std::shared_ptr<ZyrdtLocalCopyWindow> _window;
     uint32_t _skippingSequence = 0;
     ZyrdtrFileRef _skippingFile;
     std::unique_ptr<ZyrdtrChunkDigestCheck> _chunkCheck;

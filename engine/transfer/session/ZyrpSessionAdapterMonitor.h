@@ -21,7 +21,9 @@ namespace _zyr::driver::transfer::session {
 // dropped once the adapter is closed, the bounded waits of the workers and
 // the wait of the session's threads for the driver half to attach. Every
 // change that can end a wait (a message taken, a message queued, the
-// adapter closed, the transport gone, the half attached) wakes every waiter.
+// adapter closed, the transport gone, the half attached) wakes every waiter;
+// only a request that holds its wake-up back leaves the sleeping waiters
+// asleep until wakeHeld.
 class ZyrpSessionAdapterMonitor {
 public:
     using Lock = std::unique_lock<std::mutex>;
@@ -30,6 +32,10 @@ public:
     // How long a notification waits for a driver half that never attaches
     // (its loading failed) before it fails.
     static constexpr std::chrono::seconds HALF_ATTACH_LIMIT_{30};
+    // How many requests, and for how long, a worker's held wake-ups wait at
+    // most for the worker to wake the session.
+    static constexpr uint32_t HELD_LIMIT_ = 32;
+    static constexpr std::chrono::milliseconds HELD_AGE_{2};
 
     explicit ZyrpSessionAdapterMonitor(const char* tag) : _tag(tag) {}
 
@@ -48,6 +54,7 @@ public:
     }
     void wakeAllLocked() {
         ++_changes;
+        _held.store(0, std::memory_order_relaxed);
         _wake.notify_all();
         if (_ending) _endWake.notify_all();
     }
@@ -60,15 +67,29 @@ public:
     // when it took the request.
     template <class Closed, class Offer>
     bool request(Closed&& closed, int line, Offer&& offer) {
-        Lock guard = lock();
-        if (closed()) {
-            _logDropped(line);
-            return true;
-        }
-        if (!offer()) return false;
-        wakeAllLocked();
-        return true;
+        return _request(closed, line, offer, false);
     }
+    // A request as above whose wake-up is held back: the change counts, so
+    // that a session thread that has yet to wait takes the message, but a
+    // thread asleep wakes only with wakeHeld, the next change that wakes, or
+    // at the end of its own wait. A worker that queues many small requests
+    // in a row so wakes the session once for a batch of them, not for each.
+    template <class Closed, class Offer>
+    bool requestHoldingWake(Closed&& closed, int line, Offer&& offer) {
+        return _request(closed, line, offer, true);
+    }
+    // Wakes every waiter when a held request left them asleep; with due only,
+    // once HELD_LIMIT_ requests are held or the first has been held for
+    // HELD_AGE_.
+    void wakeHeld(bool dueOnly) {
+        if (_held.load(std::memory_order_relaxed) == 0) return;
+        Lock guard = lock();
+        const uint32_t held = _held.load(std::memory_order_relaxed);
+        if (held == 0) return;
+        if (dueOnly && held < HELD_LIMIT_ && std::chrono::steady_clock::now() - _heldSince < HELD_AGE_) return;
+        wakeAllLocked();
+    }
+
     // The same for the operations that answer nothing (flushes).
     template <class Closed, class Body>
     void underLockUnlessClosed(Closed&& closed, int line, Body&& body) {
@@ -217,6 +238,23 @@ public:
 private:
     static constexpr uint16_t REASON_SETUP_FAILURE_ = 0xBFFB;
 
+    template <class Closed, class Offer>
+    bool _request(Closed& closed, int line, Offer& offer, bool holdWake) {
+        Lock guard = lock();
+        if (closed()) {
+            _logDropped(line);
+            return true;
+        }
+        if (!offer()) return false;
+        if (!holdWake) {
+            wakeAllLocked();
+            return true;
+        }
+        ++_changes;
+        if (_held.fetch_add(1, std::memory_order_relaxed) == 0) _heldSince = std::chrono::steady_clock::now();
+        return true;
+    }
+
     void _logDropped(int line) const {
         _SEFOLogDebug(_tag, 0, line, "offer_req could_not_be_performed (%s:L%d).", _tag, line);
     }
@@ -228,6 +266,9 @@ private:
     bool _ending = false;
     uint64_t _changes = 0;
     uint64_t _seen = 0;
+    // The requests whose wake-up is held back, and since when the first.
+    std::atomic<uint32_t> _held{0};
+    std::chrono::steady_clock::time_point _heldSince{};
 };
 
 }  // namespace _zyr::driver::transfer::session

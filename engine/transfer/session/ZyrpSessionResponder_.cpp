@@ -36,6 +36,11 @@ bool ZyrpSessionResponder_::_request(int line, Offer&& offer) {
     return _monitor.request([this] { return isClosedForFurtherRequests(); }, line, offer);
 }
 
+template <class Offer>
+bool ZyrpSessionResponder_::_requestHoldingWake(int line, Offer&& offer) {
+    return _monitor.requestHoldingWake([this] { return isClosedForFurtherRequests(); }, line, offer);
+}
+
 template <class Body>
 void ZyrpSessionResponder_::_flush(int line, Body&& body) {
     _monitor.underLockUnlessClosed([this] { return isClosedForFurtherRequests(); }, line, body);
@@ -88,7 +93,7 @@ bool ZyrpSessionResponder_::respondFileToConfirm(uint32_t sequence, uint16_t rea
 
 bool ZyrpSessionResponder_::respondFileToWriteStarted(uint32_t sequence, uint16_t reason,
                                                       uint64_t acknowledgementSequence) {
-    return _request(__LINE__, [&] {
+    return _requestHoldingWake(__LINE__, [&] {
         return _fileResponses.offer(sequence, reason, 0, nullptr, 0, nullptr, acknowledgementSequence, false, true);
     });
 }
@@ -97,7 +102,7 @@ bool ZyrpSessionResponder_::respondFileToWriteFinished(uint32_t sequence, uint16
                                                        uint64_t acknowledgementSequence,
                                                        const sefo::io::SefoFileAttributes* attributes,
                                                        const VuriTransferFileAnalysisInfo* analysis) {
-    return _request(__LINE__, [&] {
+    return _requestHoldingWake(__LINE__, [&] {
         return _fileResponses.offer(sequence, reason, 0, attributes, 0, analysis, acknowledgementSequence, true, true);
     });
 }

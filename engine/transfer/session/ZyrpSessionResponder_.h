@@ -69,7 +69,11 @@ public:
     void requestHeaderBlockSizeRetryOptimization() {}
 
     // The answers; attributes and analysis may be null. The offer and
-    // confirm rounds gather; write started and finished go out at once.
+    // confirm rounds gather; write started and finished go out at once, each
+    // closing its message, but they wake the session only through
+    // wakeForWriteAnswers: a writer that answers for many small files in a
+    // row so wakes it once for a batch of answers, not twice a file. Whoever
+    // gives these answers wakes the session for them before it waits.
     virtual bool respondFileToPreConfirm(uint32_t sequence, uint16_t reason, uint64_t resumeSpec,
                                          const sefo::io::SefoFileAttributes* attributes, uint16_t deleteResultReason);
     virtual bool respondFileToConfirm(uint32_t sequence, uint16_t reason, uint64_t resumeSpec,
@@ -83,6 +87,9 @@ public:
                                     const VuriTransferFileAnalysisInfo* analysis, uint16_t reason) {
         return respondFileToWriteFinished(sequence, reason, ACK_SEQUENCE_UNKNOWN_, attributes, analysis);
     }
+    // Wakes the session for the write answers held back; with due only,
+    // once enough are held or the first has waited long enough.
+    void wakeForWriteAnswers(bool dueOnly) { _monitor.wakeHeld(dueOnly); }
     virtual void waitForRespond(uint32_t microseconds);
     virtual void flushFileResponses();
 
@@ -163,6 +170,8 @@ public:
 private:
     template <class Offer>
     bool _request(int line, Offer&& offer);
+    template <class Offer>
+    bool _requestHoldingWake(int line, Offer&& offer);
     template <class Body>
     void _flush(int line, Body&& body);
     void _applyHeaderBlockSize(uint32_t size);

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+namespace _zyr::driver::transfer {
+
+// How far the sending half of a local copy reads ahead of the receiving
+// half's writer. Both halves run in one process, and the loop-back between
+// their sessions holds far more than any file: without a bound the reader
+// would fill it with the whole file while the writer is still at its start,
+// so that every chunk is written long after it left the processor's caches
+// and each one is read into memory that first has to be mapped. The window
+// counts the payload bytes read but not yet done with on the receiving side
+// and keeps them within its bound.
+//
+// It only paces and never decides anything: a receiving side that gives
+// nothing back for STALL_ (a commit that syncs a large file, a question to
+// the user, a chunk that never reached the writer) does not hold the reader
+// up, the window then forgets what it counted. A wait is bounded, so that
+// the reader looks at abort and stop between its waits.
+class ZyrdtLocalCopyWindow {
+public:
+    // What a reader may have in flight: a few chunks of the largest size the
+    // sending side reads, few enough to stay in the processor's caches.
+    static constexpr uint64_t DEFAULT_BOUND_ = 4ULL << 20;
+    static constexpr std::chrono::milliseconds STALL_{50};
+
+    explicit ZyrdtLocalCopyWindow(uint64_t bound = DEFAULT_BOUND_);
+    ZyrdtLocalCopyWindow(const ZyrdtLocalCopyWindow&) = delete;
+    ZyrdtLocalCopyWindow& operator=(const ZyrdtLocalCopyWindow&) = delete;
+
+    // Counts bytes as in flight once they fit: at once while what is in
+    // flight and they stay within the bound (or nothing is in flight), else
+    // after the receiving side has given enough back, waiting at most the
+    // microseconds given. False when they did not fit yet: the caller checks
+    // for an abort and asks again.
+    bool reserve(uint64_t bytes, uint32_t microseconds);
+    // The receiving side is done with bytes it was given (written, or
+    // dropped). The reader is woken only once half the window is free, so
+    // that it reads on for several chunks instead of one per wake-up.
+    void release(uint64_t bytes);
+
+    uint64_t inFlight() const;
+
+private:
+    bool _fits(uint64_t bytes) const { return _inFlight == 0 || _inFlight + bytes <= _bound; }
+
+    const uint64_t _bound;
+    mutable std::mutex _lock;
+    std::condition_variable _released;
+    uint64_t _inFlight = 0;
+    // Counts the releases, so that a waiting reader sees whether any came.
+    uint64_t _releases = 0;
+    // The bytes a waiting reader asks for; 0 while none waits.
+    uint64_t _wanted = 0;
+    // Since when the reader waits without a release, and the releases then.
+    std::chrono::steady_clock::time_point _stalledSince{};
+    uint64_t _stalledReleases = 0;
+};
+
+}  // namespace _zyr::driver::transfer
