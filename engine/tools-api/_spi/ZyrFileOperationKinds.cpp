@@ -116,10 +116,12 @@ void eachPath(const Node& n, bool emptyStandsIn, Each each) {
 }
 
 // No own exit code and no own reason line.
-// Also: a run-until deadline, the session's tuning as a command, the header
-// line only in a terminal's session.
+// Also: a run-until deadline and the connection's bandwidth limits in a
+// terminal's session, the session's tuning as a command, the header line
+// only in a terminal's session.
 struct CommonRules {
     static constexpr bool RUN_UNTIL_ = true;
+    static constexpr bool BANDWIDTH_ = true;
     static constexpr bool TUNING_ = true;
     static constexpr bool HEADER_ALWAYS_ = false;
     static int toExitCode(uint16_t) { return -1; }
@@ -432,7 +434,9 @@ struct RemoteOperationKind
       BothSidesKind<_zyr::node::ZyrnRemoteOperationListeners, _zyr::node::ZyrnRemoteOperationHandlers> {
     static constexpr const char* CLAZZ_ = "zyr::_spi::ZyrRemoteOperationSpiImpl";
     static constexpr const char* HEADER_ = "HOST";
+    // Of the connection only its host and port.
     static constexpr bool RUN_UNTIL_ = false;
+    static constexpr bool BANDWIDTH_ = false;
     using Spi = ZyrRemoteOperationSpi;
     using Settings = terminal::ZyrTerminalRemoteOperationOperationProperties;
     using Node = _zyr::node::ZyrnInitiatorRemoteOperationProperties;

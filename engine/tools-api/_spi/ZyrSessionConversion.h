@@ -43,6 +43,16 @@ void warnOfRelaxedChecks(const Source& p, const char* clazz) {
     }
 }
 
+// The four bandwidth limits of a connection, the session's and each
+// connection's in both directions, as they are set.
+template <class Source>
+void setupBandwidthLimits(const Source& p, _zyr::node::ZyrnProperties& n) {
+    n.setBandwidthLimitationSend(p.getBandwidthLimitationSend());
+    n.setBandwidthLimitationRecv(p.getBandwidthLimitationRecv());
+    n.setBandwidthLimitationSendConnection(p.getBandwidthLimitationSendConnection());
+    n.setBandwidthLimitationRecvConnection(p.getBandwidthLimitationRecvConnection());
+}
+
 // Host and port, then every connection setting both forms share, in the
 // order the node reads them; warns of each relaxed check.
 template <class Source>
@@ -113,10 +123,7 @@ void setupConnection(const Source& p, _zyr::node::ZyrnInitiatorProperties& n, co
         p.nextEnvironmentVariableModifier(command, overwrite, name, value);
         n.addEnvironmentVariableModifier(command, overwrite, name, value);
     }
-    n.setBandwidthLimitationSend(p.getBandwidthLimitationSend());
-    n.setBandwidthLimitationRecv(p.getBandwidthLimitationRecv());
-    n.setBandwidthLimitationSendConnection(p.getBandwidthLimitationSendConnection());
-    n.setBandwidthLimitationRecvConnection(p.getBandwidthLimitationRecvConnection());
+    setupBandwidthLimits(p, n);
     // Without earlier-server compatibility, no security feature is given up
     // for an older server.
     n.setNoEarlierServerCompatibility(p.getNoEarlierServerCompatibility());
