@@ -67,12 +67,16 @@ public:
         _properties.setStatisticsLogApplicationSecurityEx(t.isStatisticsLogApplicationSecurityEx());
     }
     // Command mode: the kind's own settings, then the command's whole
-    // session.
+    // session (a kind with a second set converts both itself).
     template <class Command>
     ZyrFileOperationSpiImpl(const Command& command, ZyrRecordContext* recordContext)
         : ZyrOperationSpiBase(Kind::CLAZZ_, command, recordContext) {
-        Kind::setup(command._getStore(), _properties);
-        conversion::setupCommand(command, _properties, Kind::CLAZZ_, Kind::TUNING_);
+        if constexpr (HAS_INNER_) {
+            Kind::setupCommand(command, _properties, _inner);
+        } else {
+            Kind::setup(command._getStore(), _properties);
+            conversion::setupCommand(command, _properties, Kind::CLAZZ_, Kind::TUNING_);
+        }
     }
     ~ZyrFileOperationSpiImpl() override { _releaseEndPoint(); }
 

@@ -53,10 +53,27 @@ void setupBandwidthLimits(const Source& p, _zyr::node::ZyrnProperties& n) {
     n.setBandwidthLimitationRecvConnection(p.getBandwidthLimitationRecvConnection());
 }
 
-// Host and port, then every connection setting both forms share, in the
-// order the node reads them; warns of each relaxed check.
+// The environment-variable modifiers in the order given, duplicates
+// included.
 template <class Source>
-void setupConnection(const Source& p, _zyr::node::ZyrnInitiatorProperties& n, const char* clazz) {
+void setupEnvironmentVariableModifiers(const Source& p, _zyr::node::ZyrnInitiatorProperties& n) {
+    p.resetEnvironmentVariableModifierIterator();
+    while (p.hasNextEnvironmentVariableModifier()) {
+        uint8_t command = 0;
+        bool overwrite = false;
+        std::string name;
+        std::string value;
+        p.nextEnvironmentVariableModifier(command, overwrite, name, value);
+        n.addEnvironmentVariableModifier(command, overwrite, name, value);
+    }
+}
+
+// Host and port, then every connection setting both forms share, in the
+// order the node reads them (the environment-variable modifiers only with
+// environment); warns of each relaxed check.
+template <class Source>
+void setupConnection(const Source& p, _zyr::node::ZyrnInitiatorProperties& n, const char* clazz,
+                     bool environment = true) {
     n.setHost(p.getHost());
     n.setPort(p.getPort());
     n.setTransportProto(transportOf(p.getTransportProtocol(), clazz));
@@ -114,15 +131,7 @@ void setupConnection(const Source& p, _zyr::node::ZyrnInitiatorProperties& n, co
     n.setWinLogonUserAuthentication(p.isWinLogonUserAuthentication());
     n.setPubKeyAuthenticationPrior(p.isPubKeyAuthenticationPrior());
     n.setNumberOfPasswordPrompts(p.getNumberOfPasswordPrompts());
-    p.resetEnvironmentVariableModifierIterator();
-    while (p.hasNextEnvironmentVariableModifier()) {
-        uint8_t command = 0;
-        bool overwrite = false;
-        std::string name;
-        std::string value;
-        p.nextEnvironmentVariableModifier(command, overwrite, name, value);
-        n.addEnvironmentVariableModifier(command, overwrite, name, value);
-    }
+    if (environment) setupEnvironmentVariableModifiers(p, n);
     setupBandwidthLimits(p, n);
     // Without earlier-server compatibility, no security feature is given up
     // for an older server.
@@ -141,9 +150,10 @@ namespace zyr::_spi::conversion {
 // The whole session of a command into an operation's node settings: the
 // connection, the command's tuning (the Kelv target throughput and the
 // rate-control and profiling switches only with tuning), the common
-// operation settings, the application name and statistics settings. The
+// operation settings, the application name and statistics settings (the
+// environment-variable modifiers only with environment). The
 // record context adds its own when the operation is prepared.
 void setupCommand(const command::ZyrCommandProperties& p, _zyr::node::ZyrnInitiatorProperties& n, const char* clazz,
-                  bool tuning);
+                  bool tuning, bool environment = true);
 
 }  // namespace zyr::_spi::conversion
