@@ -1,6 +1,5 @@
 #include "testsupport/client/ClientChangeAttributes.h"
 
-#include <openssl/crypto.h>
 #include <sys/stat.h>
 
 #include <charconv>
@@ -9,38 +8,17 @@
 #include <fstream>
 #include <memory>
 
-#include "engine/operations/chattr/interaction/ZyrdrChangeAttributeOutput.h"
-#include "engine/operations/chattr/node/ZyrnChangeAttributeFactory.h"
-#include "engine/operations/chattr/node/ZyrnChangeAttributeSets.h"
-#include "engine/operations/chattr/node/ZyrnEndPointChangeAttribute.h"
-#include "engine/operations/chattr/node/ZyrnInitiatorChangeAttributeProperties.h"
 #include "engine/runtime/ZyruUnixModeModifierList.h"
+#include "engine/tools-api/ZyrFileOperationCommandProperties.h"
 #include "engine/tools-api/ZyrTerminal.h"
 #include "engine/tools-api/ZyrTerminalChangeAttributeOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalOperation.h"
+#include "testsupport/client/ClientCommand.h"
 #include "testsupport/client/ClientResultLines.h"
-#include "testsupport/client/ClientTransfer.h"
-#include "testsupport/client/SecretOnce.h"
 
 namespace zyrtest {
 
-using _zyr::driver::chattr::interaction::ZyrdrChangeAttributeOutputListener;
-using _zyr::driver::chattr::interaction::ZyrdrChangeAttributeOutputLog;
-using _zyr::node::ZyrnChangeAttributeListeners;
-using _zyr::node::ZyrnInitiatorChangeAttributeProperties;
-
 namespace {
-
-// The result lines of the files.
-class ResultLines : public ZyrdrChangeAttributeOutputListener {
-public:
-    void onFile(uint32_t, uint32_t sequence, const std::string& status, uint16_t reason,
-                const std::string& path) override {
-        lines.put(sequence, ZyrdrChangeAttributeOutputLog::line(status, reason, sequence, path));
-    }
-
-    ClientResultLines lines;
-};
 
 // The result records a change of attributes wrote to the terminal's output
 // log from offset from on ("%s %04X CA %08X %s": status, reason, sequence,
@@ -61,17 +39,6 @@ void printRecords(const std::string& outputLog, std::streamoff from) {
 std::streamoff endOf(const std::string& outputLog) {
     struct stat st {};
     return ::stat(outputLog.c_str(), &st) == 0 ? st.st_size : 0;
-}
-
-// Runs the endpoint that make builds from the option set and the result
-// set, and prints its lines.
-template <class Make>
-uint16_t runPrinting(ZyrnInitiatorChangeAttributeProperties& p, Make make) {
-    ResultLines lines;
-    ZyrnChangeAttributeListeners listeners(nullptr, nullptr, &lines,
-                                           _zyr::node::ZyrnListeners(nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                                     nullptr, nullptr, nullptr, nullptr, nullptr));
-    return executePrinting(make(p, &listeners), lines.lines);
 }
 
 }  // namespace
@@ -166,24 +133,10 @@ void ClientChangeAttributes::_fill(Settings& p) const {
     for (const std::string& path : _paths) p.addPath(path);
 }
 
-uint16_t ClientChangeAttributes::run(const std::string& host, const std::string& user,
-                                     const _zyr::node::ZyrnInitiatorProperties& connection,
-                                     const ClientTransfer& session, const ClientCredentials& credentials,
-                                     const _zyr::node::ZyrnHandlers& handlers, bool deflate, std::string& secret) {
-    ZyrnInitiatorChangeAttributeProperties p;
-    static_cast<_zyr::node::ZyrnInitiatorProperties&>(p) = connection;
-    p.setHost(host);
-    _fill(p);
-    session.applySession(p, user, credentials, deflate);
-    SecretOnce answer(secret);
-    OPENSSL_cleanse(secret.data(), secret.size());
-    _zyr::node::ZyrnChangeAttributeHandlers questions(nullptr, &answer, nullptr);
-    static_cast<_zyr::node::ZyrnHandlers&>(questions) =
-        _zyr::node::ZyrnHandlers(nullptr, &answer, nullptr, handlers.getWebSocketProxyAuthHandler());
-    return runPrinting(
-        p, [&questions](ZyrnInitiatorChangeAttributeProperties& options, ZyrnChangeAttributeListeners* listeners) {
-            return _zyr::node::ZyrnChangeAttributeFactory::build(options, listeners, &questions);
-        });
+uint16_t ClientChangeAttributes::run(ClientCommand& command) const {
+    const std::streamoff from = endOf(command.outputLog());
+    return command.run<zyr::command::ZyrChangeAttributeCommandProperties>(
+        [this](auto& p) { _fill(p); }, [](auto&) {}, [&] { printRecords(command.outputLog(), from); });
 }
 
 uint16_t ClientChangeAttributes::runOn(zyr::terminal::ZyrTerminal& terminal, size_t line,

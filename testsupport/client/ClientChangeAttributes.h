@@ -21,19 +21,13 @@
 #include <string>
 #include <vector>
 
-namespace _zyr::node {
-class ZyrnHandlers;
-class ZyrnInitiatorProperties;
-class ZyrnInitiatorChangeAttributeProperties;
-}  // namespace _zyr::node
 namespace zyr::terminal {
 class ZyrTerminal;
 }
 
 namespace zyrtest {
 
-class ClientCredentials;
-class ClientTransfer;
+class ClientCommand;
 
 class ClientChangeAttributes {
 public:
@@ -45,21 +39,16 @@ public:
     // mode not above.
     bool setOperands(const char* verb, const std::vector<std::string>& operands);
 
-    // The operation in a session of its own, with the session settings of
-    // session (a transfer's: cipher, digest, compression) and the
-    // credentials; the secret (wiped here) answers the passphrase question.
-    uint16_t run(const std::string& host, const std::string& user,
-                 const _zyr::node::ZyrnInitiatorProperties& connection, const ClientTransfer& session,
-                 const ClientCredentials& credentials, const _zyr::node::ZyrnHandlers& handlers, bool deflate,
-                 std::string& secret);
+    // The operation as a command of the tools API; its result records come
+    // from the command's output log.
+    uint16_t run(ClientCommand& command) const;
     // The operation as the next one of a terminal session, line number
     // line of a script; its result records come from the terminal's output
     // log at outputLog, where a change of attributes leaves them.
     uint16_t runOn(zyr::terminal::ZyrTerminal& terminal, size_t line, const std::string& outputLog) const;
 
 private:
-    // Into the framework's settings or the tools API's, which share the
-    // names.
+    // Into a terminal's or a command's settings, which share the names.
     template <class Settings>
     void _fill(Settings& p) const;
     // An owner or a group as a number (digits) or a name; none when empty;

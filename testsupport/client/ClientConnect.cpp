@@ -12,6 +12,7 @@
 #include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEventResponse.h"
 #include "engine/protocol/interaction/ZyrpWipedString.h"
 #include "engine/runtime/ZyrpException.h"
+#include "engine/tools-api/ZyrCommandProperties.h"
 #include "engine/tools-api/ZyrTerminalConnectProperties.h"
 #include "testsupport/ProgramOption.h"
 
@@ -127,24 +128,40 @@ _zyr::proto::ZyrpSession* ClientConnect::connect(const std::string& host,
                                               properties, intercepter);
 }
 
-void ClientConnect::applyTo(const std::string& host, zyr::terminal::ZyrTerminalConnectProperties& c) const {
-    // The transports by their numbers in the tools API.
-    constexpr int32_t TCP = 1, KELV = 2, WEBSOCKET = 3;
-    const std::string& proto = _initiator.getTransportProto();
+namespace {
+
+// The transports by their numbers in the tools API.
+constexpr int32_t TCP = 1, KELV = 2, WEBSOCKET = 3;
+
+// Into a terminal's or a command's connection settings, which name them
+// alike.
+template <class Settings>
+void fillConnection(const ZyrnInitiatorProperties& initiator, const std::string& host, Settings& c) {
+    const std::string& proto = initiator.getTransportProto();
     c.setTransportProtocol(proto == ZyrnInitiatorProperties::TRANSPORT_KELV_ ? KELV
                            : proto == ZyrnInitiatorProperties::TRANSPORT_WS_ ? WEBSOCKET
                                                                              : TCP);
-    c.setHost(host, _initiator.getPort());
-    c.setTransportTimeout(_initiator.getTransportTimeout());
-    c.setKelvPort(_initiator.getKelvPort());
+    c.setHost(host, initiator.getPort());
+    c.setTransportTimeout(initiator.getTransportTimeout());
+    c.setKelvPort(initiator.getKelvPort());
     c.setKelvCongControl(KELV_CONGESTION);
     c.setKelvSendingBufferSize(KELV_BUFFER);
     c.setKelvReceivingBufferSize(KELV_BUFFER);
     c.setKelvMss(KELV_MSS_UNSET);
-    c.setWebSocketNoSecure(_initiator.isWebSocketNoSecure());
-    c.setWebSocketCAFilePath(_initiator.getWebSocketCAFilePath());
-    c.setWebSocketProxy(_initiator.getWebSocketProxy());
-    c.setWebSocketProxyDirect(_initiator.isWebSocketProxyDirect());
+    c.setWebSocketNoSecure(initiator.isWebSocketNoSecure());
+    c.setWebSocketCAFilePath(initiator.getWebSocketCAFilePath());
+    c.setWebSocketProxy(initiator.getWebSocketProxy());
+    c.setWebSocketProxyDirect(initiator.isWebSocketProxyDirect());
+}
+
+}  // namespace
+
+void ClientConnect::applyTo(const std::string& host, zyr::terminal::ZyrTerminalConnectProperties& c) const {
+    fillConnection(_initiator, host, c);
+}
+
+void ClientConnect::applyTo(const std::string& host, zyr::command::ZyrCommandProperties& c) const {
+    fillConnection(_initiator, host, c);
 }
 
 uint16_t ClientConnect::reasonOf(const _zyr::node::ZyrnException& failure) {

@@ -25,6 +25,9 @@ class ZyrnException;
 namespace zyr::terminal {
 class ZyrTerminalConnectProperties;
 }
+namespace zyr::command {
+class ZyrCommandProperties;
+}
 
 namespace zyrtest {
 
@@ -56,8 +59,11 @@ public:
     _zyr::proto::ZyrpSession* connect(const std::string& host, _zyr::proto::ZyrpSessionProperties* properties,
                                       _zyr::proto::ZyrpSessionNegotiationIntercepter* intercepter);
     // The transport settings, the server and its port into a terminal's
-    // connection settings (a terminal asks no proxy's question).
+    // or a command's connection settings (neither asks a proxy's question).
     void applyTo(const std::string& host, zyr::terminal::ZyrTerminalConnectProperties& connection) const;
+    void applyTo(const std::string& host, zyr::command::ZyrCommandProperties& connection) const;
+    // Whether a proxy's question is to be answered (proxy-user=NAME).
+    bool answersProxy() const { return _proxy != nullptr; }
     // The transport settings, and the question handlers (the proxy's among
     // them), for an operation whose endpoint connects by itself.
     const _zyr::node::ZyrnInitiatorProperties& initiator() const { return _initiator; }

@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 
 #include "engine/protocol/interaction/ZyrpPassphraseInputEventHandler.h"
+#include "engine/tools-api/ZyrCommandProperties.h"
 #include "engine/tools-api/ZyrTerminalConnectProperties.h"
 #include "sefo/rt/SefoSystem.h"
 #include "testsupport/ProgramOption.h"
@@ -19,8 +20,8 @@ protected:
     }
 };
 
-// The choices into an endpoint's option set or a terminal's connection
-// settings, which name them alike.
+// The choices into an endpoint's option set or a terminal's or a command's
+// connection settings, which name them alike.
 template <class Settings>
 void applyChoices(const std::string& keyFile, bool agent, Settings& properties) {
     const bool publicKeys = agent || !keyFile.empty();
@@ -62,6 +63,10 @@ void ClientCredentials::applyTo(_zyr::node::ZyrnInitiatorProperties& properties)
 }
 
 void ClientCredentials::applyTo(zyr::terminal::ZyrTerminalConnectProperties& properties) const {
+    applyChoices(_keyFile, _agent, properties);
+}
+
+void ClientCredentials::applyTo(zyr::command::ZyrCommandProperties& properties) const {
     applyChoices(_keyFile, _agent, properties);
 }
 

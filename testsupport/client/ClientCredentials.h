@@ -12,6 +12,9 @@
 namespace zyr::terminal {
 class ZyrTerminalConnectProperties;
 }
+namespace zyr::command {
+class ZyrCommandProperties;
+}
 
 namespace zyrtest {
 
@@ -28,8 +31,10 @@ public:
     // The same choices for an operation whose endpoint makes its session
     // from an option set; the secret then answers the passphrase question.
     void applyTo(_zyr::node::ZyrnInitiatorProperties& properties) const;
-    // And for a terminal, whose passphrase question the secret answers.
+    // And for a terminal or a command, whose passphrase question the
+    // secret answers.
     void applyTo(zyr::terminal::ZyrTerminalConnectProperties& properties) const;
+    void applyTo(zyr::command::ZyrCommandProperties& properties) const;
 
     // The passphrase question's answer: none, since standard input was read
     // once, up front, and is not read again.

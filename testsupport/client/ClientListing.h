@@ -11,18 +11,13 @@
 #include <string>
 #include <vector>
 
-namespace _zyr::node {
-class ZyrnHandlers;
-class ZyrnInitiatorProperties;
-}  // namespace _zyr::node
 namespace zyr::terminal {
 class ZyrTerminal;
 }
 
 namespace zyrtest {
 
-class ClientCredentials;
-class ClientTransfer;
+class ClientCommand;
 
 class ClientListing {
 public:
@@ -32,18 +27,17 @@ public:
     bool parseOption(const char* word);
     bool setOperands(const char* verb, const std::vector<std::string>& words);
 
-    // The operation in a session of its own, with the session settings of
-    // session and the credentials; the secret (wiped here) answers the
-    // passphrase question.
-    uint16_t run(const std::string& host, const std::string& user,
-                 const _zyr::node::ZyrnInitiatorProperties& connection, const ClientTransfer& session,
-                 const ClientCredentials& credentials, const _zyr::node::ZyrnHandlers& handlers, bool deflate,
-                 std::string& secret);
+    // The operation as a command of the tools API.
+    uint16_t run(ClientCommand& command) const;
     // The operation as the next one of a terminal session, line number
     // line of a script.
     uint16_t runOn(zyr::terminal::ZyrTerminal& terminal, size_t line) const;
 
 private:
+    // Into a terminal's or a command's settings, which name them alike.
+    template <class Settings>
+    void _fill(Settings& p) const;
+
     bool _queryType = false;
     std::string _options;
     std::vector<std::string> _paths;

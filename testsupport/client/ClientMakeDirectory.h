@@ -8,18 +8,13 @@
 #include <string>
 #include <vector>
 
-namespace _zyr::node {
-class ZyrnHandlers;
-class ZyrnInitiatorProperties;
-}  // namespace _zyr::node
 namespace zyr::terminal {
 class ZyrTerminal;
 }
 
 namespace zyrtest {
 
-class ClientCredentials;
-class ClientTransfer;
+class ClientCommand;
 
 class ClientMakeDirectory {
 public:
@@ -31,18 +26,17 @@ public:
     // not one of its options).
     bool setOperands(const char* verb, const std::vector<std::string>& operands);
 
-    // The operation in a session of its own, with the session settings of
-    // session (a transfer's: cipher, digest, compression) and the
-    // credentials; the secret (wiped here) answers the passphrase question.
-    uint16_t run(const std::string& host, const std::string& user,
-                 const _zyr::node::ZyrnInitiatorProperties& connection, const ClientTransfer& session,
-                 const ClientCredentials& credentials, const _zyr::node::ZyrnHandlers& handlers, bool deflate,
-                 std::string& secret);
+    // The operation as a command of the tools API.
+    uint16_t run(ClientCommand& command) const;
     // The operation as the next one of a terminal session, line number
     // line of a script.
     uint16_t runOn(zyr::terminal::ZyrTerminal& terminal, size_t line) const;
 
 private:
+    // Into a terminal's or a command's settings, which name them alike.
+    template <class Settings>
+    void _fill(Settings& p) const;
+
     bool _parents = false;
     std::vector<std::string> _paths;
 };

@@ -8,18 +8,13 @@
 #include <string>
 #include <vector>
 
-namespace _zyr::node {
-class ZyrnHandlers;
-class ZyrnInitiatorProperties;
-}  // namespace _zyr::node
 namespace zyr::terminal {
 class ZyrTerminal;
 }
 
 namespace zyrtest {
 
-class ClientCredentials;
-class ClientTransfer;
+class ClientCommand;
 
 class ClientRemoteTransfer {
 public:
@@ -31,18 +26,19 @@ public:
     // otherwise.
     bool setOperands(const char* verb, const std::vector<std::string>& operands);
 
-    // The operation in a session of its own, with the session settings of
-    // session and the credentials; the secret (wiped here) answers the
-    // passphrase question.
-    uint16_t run(const std::string& host, const std::string& user,
-                 const _zyr::node::ZyrnInitiatorProperties& connection, const ClientTransfer& session,
-                 const ClientCredentials& credentials, const _zyr::node::ZyrnHandlers& handlers, bool deflate,
-                 std::string& secret);
+    // The operation as a command of the tools API, which copies a source
+    // directory to the destination's name, into an existing destination
+    // directory or not.
+    uint16_t run(ClientCommand& command) const;
     // The operation as the next one of a terminal session, line number
     // line of a script.
     uint16_t runOn(zyr::terminal::ZyrTerminal& terminal, size_t line) const;
 
 private:
+    // Into a terminal's or a command's transfer settings.
+    template <class Settings>
+    void _fill(Settings& transfer) const;
+
     bool _recursive = false;
     std::vector<std::string> _sources;
     std::string _destination;

@@ -1,46 +1,24 @@
 #include "testsupport/client/ClientRemove.h"
 
-#include <openssl/crypto.h>
-
 #include <cstring>
 
-#include "engine/operations/remove/interaction/ZyrdrRemoveConfirmation.h"
-#include "engine/operations/remove/node/ZyrnRemoveFactory.h"
-#include "engine/operations/remove/node/ZyrnRemoveSets.h"
 #include "engine/operations/remove/responder/ZyrdrRemoveOutputListener.h"
+#include "engine/tools-api/ZyrFileOperationCommandProperties.h"
 #include "engine/tools-api/ZyrTerminal.h"
 #include "engine/tools-api/ZyrTerminalFileOperations.h"
 #include "engine/tools-api/interaction/ZyrFileOperationInteractionHandlers.h"
 #include "engine/tools-api/output/ZyrFileOperationOutputListeners.h"
 #include "engine/tools-api/ZyrTerminalRemoveOperationProperties.h"
 #include "testsupport/ProgramOption.h"
+#include "testsupport/client/ClientCommand.h"
 #include "testsupport/client/ClientResultLines.h"
-#include "testsupport/client/ClientTransfer.h"
-#include "testsupport/client/SecretOnce.h"
 
 namespace zyrtest {
 
-using _zyr::driver::remove::interaction::ZyrdrRemoveConfirmationEvent;
-using _zyr::driver::remove::interaction::ZyrdrRemoveConfirmationEventDefaultHandler;
-using _zyr::driver::remove::interaction::ZyrdrRemoveConfirmationEventHandler;
-using _zyr::driver::remove::responder::ZyrdrRemoveOutputListener;
 using _zyr::driver::remove::responder::ZyrdrRemoveOutputListenerImpl;
 using _zyr::node::ZyrnInitiatorRemoveProperties;
 
 namespace {
-
-class ResultLines : public ZyrdrRemoveOutputListener, public ClientResultLines {
-public:
-    explicit ResultLines(uint64_t targets) : _targets(targets) {}
-    void onFile(uint32_t targetIndex, uint32_t sequence, const std::string& status, uint16_t reason,
-                const std::string& path, bool directoryEnter, bool directoryExit) override {
-        put(sequence, ZyrdrRemoveOutputListenerImpl::line(_targets, targetIndex, sequence, status, reason, path,
-                                                          directoryEnter, directoryExit));
-    }
-
-private:
-    const uint64_t _targets;
-};
 
 // The result lines the tools API hands over, each end alike.
 class PublicResultLines : public zyr::output::ZyrRemoveOutputListener, public ClientResultLines {
@@ -72,16 +50,6 @@ class PublicAnswer : public zyr::interaction::ZyrRemoveInteractionHandler {
 public:
     explicit PublicAnswer(bool yes) : _yes(yes) {}
     bool onRemoveRequested(const std::string&, bool, bool, bool, bool) override { return _yes; }
-
-private:
-    bool _yes;
-};
-
-// The same answer to every question.
-class ScriptedAnswer : public ZyrdrRemoveConfirmationEventHandler {
-public:
-    explicit ScriptedAnswer(bool yes) : _yes(yes) {}
-    std::optional<bool> confirm(const ZyrdrRemoveConfirmationEvent&) override { return _yes; }
 
 private:
     bool _yes;
@@ -150,42 +118,8 @@ bool ClientRemove::setOperands(const char*, const std::vector<std::string>& word
     return _options.getNumberOfPaths() > 0;
 }
 
-template <class Make>
-uint16_t ClientRemove::_run(ZyrnInitiatorRemoveProperties& p, const _zyr::node::ZyrnHandlers& connection,
-                            Make make) const {
-    ResultLines lines(p.getNumberOfPaths());
-    ScriptedAnswer scripted(_answer.value_or(false));
-    ZyrdrRemoveConfirmationEventDefaultHandler console;
-    ZyrdrRemoveConfirmationEventHandler* questions =
-        _answer ? static_cast<ZyrdrRemoveConfirmationEventHandler*>(&scripted) : &console;
-    _zyr::node::ZyrnRemoveHandlers handlers(questions, nullptr, nullptr, nullptr);
-    // The connection's questions, the proxy's among them, go in as they are.
-    static_cast<_zyr::node::ZyrnHandlers&>(handlers) = connection;
-    _zyr::node::ZyrnRemoveListeners listeners(nullptr, nullptr, &lines,
-                                              _zyr::node::ZyrnListeners(nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                                        nullptr, nullptr, nullptr, nullptr, nullptr));
-    return executePrinting(make(p, &listeners, &handlers), lines);
-}
-
-uint16_t ClientRemove::run(const std::string& host, const std::string& user,
-                           const _zyr::node::ZyrnInitiatorProperties& connection, const ClientTransfer& session,
-                           const ClientCredentials& credentials, const _zyr::node::ZyrnHandlers& handlers, bool deflate,
-                           std::string& secret) {
-    ZyrnInitiatorRemoveProperties p(_options);
-    static_cast<_zyr::node::ZyrnInitiatorProperties&>(p) = connection;
-    p.setHost(host);
-    session.applySession(p, user, credentials, deflate);
-    SecretOnce answer(secret);
-    OPENSSL_cleanse(secret.data(), secret.size());
-    return _run(p, _zyr::node::ZyrnHandlers(nullptr, &answer, nullptr, handlers.getWebSocketProxyAuthHandler()),
-                [](ZyrnInitiatorRemoveProperties& options, _zyr::node::ZyrnRemoveListeners* listeners,
-                   _zyr::node::ZyrnRemoveHandlers* questions) {
-                    return _zyr::node::ZyrnRemoveFactory::build(options, listeners, questions);
-                });
-}
-
-uint16_t ClientRemove::runOn(zyr::terminal::ZyrTerminal& terminal, size_t line) const {
-    zyr::terminal::ZyrTerminalRemoveOperationProperties p;
+template <class Settings>
+void ClientRemove::_fill(Settings& p) const {
     ZyrnInitiatorRemoveProperties paths(_options);
     for (paths.resetPathIterator(); paths.hasNextPath();) p.addPath(paths.nextPath());
     p.setForce(_options.isForce());
@@ -193,6 +127,22 @@ uint16_t ClientRemove::runOn(zyr::terminal::ZyrTerminal& terminal, size_t line) 
     p.setRemoveEmptyDirs(_options.isRemoveEmptyDirs());
     p.setPromptEvery(_options.isPromptEvery());
     p.setPromptOnce(_options.isPromptOnce());
+}
+
+uint16_t ClientRemove::run(ClientCommand& command) const {
+    PublicResultLines lines(_options.getNumberOfPaths());
+    PublicAnswer answer(_answer.value_or(false));
+    return command.run<zyr::command::ZyrRemoveCommandProperties>([this](auto& p) { _fill(p); },
+                                                                 [&](auto& spi) {
+                                                                     spi.setOutputListener(&lines);
+                                                                     if (_answer) spi.setInteractionHandler(&answer);
+                                                                 },
+                                                                 [&lines] { lines.print(); });
+}
+
+uint16_t ClientRemove::runOn(zyr::terminal::ZyrTerminal& terminal, size_t line) const {
+    zyr::terminal::ZyrTerminalRemoveOperationProperties p;
+    _fill(p);
     std::unique_ptr<zyr::terminal::ZyrTerminalOperation> operation(terminal.createOperation(p));
     auto& remove = dynamic_cast<zyr::terminal::ZyrTerminalRemoveOperation&>(*operation);
     PublicResultLines lines(p.getNumberOfPaths());

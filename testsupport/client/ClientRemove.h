@@ -16,17 +16,13 @@
 
 #include "engine/operations/remove/node/ZyrnInitiatorRemoveProperties.h"
 
-namespace _zyr::node {
-class ZyrnHandlers;
-}  // namespace _zyr::node
 namespace zyr::terminal {
 class ZyrTerminal;
 }
 
 namespace zyrtest {
 
-class ClientCredentials;
-class ClientTransfer;
+class ClientCommand;
 
 class ClientRemove {
 public:
@@ -38,23 +34,18 @@ public:
     // above.
     bool setOperands(const char* verb, const std::vector<std::string>& words);
 
-    // The operation in a session of its own, with the session settings of
-    // session and the credentials; the secret (wiped here) answers the
-    // passphrase question.
-    uint16_t run(const std::string& host, const std::string& user,
-                 const _zyr::node::ZyrnInitiatorProperties& connection, const ClientTransfer& session,
-                 const ClientCredentials& credentials, const _zyr::node::ZyrnHandlers& handlers, bool deflate,
-                 std::string& secret);
+    // The operation as a command of the tools API.
+    uint16_t run(ClientCommand& command) const;
     // The operation as the next one of a terminal session, line number
     // line of a script.
     uint16_t runOn(zyr::terminal::ZyrTerminal& terminal, size_t line) const;
-    // "-v", which a terminal session does not offer.
+    // "-v", which the tools API does not offer.
     bool isVerbose() const { return _options.isVerbose(); }
 
 private:
-    template <class Make>
-    uint16_t _run(_zyr::node::ZyrnInitiatorRemoveProperties& p, const _zyr::node::ZyrnHandlers& connection,
-                  Make make) const;
+    // Into a terminal's or a command's settings, which name them alike.
+    template <class Settings>
+    void _fill(Settings& p) const;
 
     _zyr::node::ZyrnInitiatorRemoveProperties _options;
     std::optional<bool> _answer;

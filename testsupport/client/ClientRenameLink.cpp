@@ -1,13 +1,10 @@
 #include "testsupport/client/ClientRenameLink.h"
 
-#include <openssl/crypto.h>
-
 #include <cstring>
+#include <memory>
 
 #include "engine/operations/rename-link/ZyrdrRenameLinkInteraction.h"
-#include "engine/operations/rename-link/ZyrnEndPointRenameLink.h"
-#include "engine/operations/rename-link/ZyrnRenameLinkFactory.h"
-#include "engine/operations/rename-link/ZyrnRenameLinkSets.h"
+#include "engine/tools-api/ZyrFileOperationCommandProperties.h"
 #include "engine/tools-api/ZyrTerminal.h"
 #include "engine/tools-api/ZyrTerminalFileOperations.h"
 #include "engine/tools-api/interaction/ZyrFileOperationInteractionHandlers.h"
@@ -15,35 +12,15 @@
 #include "engine/tools-api/ZyrTerminalLinkOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalRenameOperationProperties.h"
 #include "testsupport/ProgramOption.h"
+#include "testsupport/client/ClientCommand.h"
 #include "testsupport/client/ClientResultLines.h"
-#include "testsupport/client/ClientTransfer.h"
-#include "testsupport/client/SecretOnce.h"
 
 namespace zyrtest {
 
 using _zyr::driver::renamelink::VuriRenameLinkKind;
-using _zyr::driver::renamelink::responder::ZyrdrRenameLinkConfirmationEvent;
-using _zyr::driver::renamelink::responder::ZyrdrRenameLinkConfirmationHandler;
-using _zyr::driver::renamelink::responder::ZyrdrRenameLinkConsoleConfirmation;
-using _zyr::driver::renamelink::responder::ZyrdrRenameLinkOutputListener;
 using _zyr::driver::renamelink::responder::ZyrdrRenameLinkOutputLog;
 
 namespace {
-
-// The result lines of the files.
-class ResultLines : public ZyrdrRenameLinkOutputListener {
-public:
-    explicit ResultLines(VuriRenameLinkKind kind) : _kind(kind) {}
-    void onFile(uint32_t, uint32_t sequence, const std::string& status, uint16_t reason,
-                const std::string& path) override {
-        lines.put(sequence, ZyrdrRenameLinkOutputLog::line(_kind, status, reason, sequence, path));
-    }
-
-    ClientResultLines lines;
-
-private:
-    VuriRenameLinkKind _kind;
-};
 
 // The result lines the tools API hands over, each end alike.
 class PublicResultLines : public zyr::output::ZyrRenameOutputListener,
@@ -72,16 +49,6 @@ public:
     explicit PublicAnswer(bool yes) : _yes(yes) {}
     bool onRenameRequested(const std::string&, const std::string&, bool) override { return _yes; }
     bool onLinkRequested(const std::string&, const std::string&, bool) override { return _yes; }
-
-private:
-    bool _yes;
-};
-
-// The same answer to every question.
-class ScriptedAnswer : public ZyrdrRenameLinkConfirmationHandler {
-public:
-    explicit ScriptedAnswer(bool yes) : _yes(yes) {}
-    std::optional<bool> confirm(const ZyrdrRenameLinkConfirmationEvent&) override { return _yes; }
 
 private:
     bool _yes;
@@ -119,69 +86,39 @@ bool ClientRenameLink::setOperands(const char* verb, const std::vector<std::stri
     return true;
 }
 
-std::unique_ptr<_zyr::node::ZyrnInitiatorRenameLinkProperties> ClientRenameLink::_options() const {
-    std::unique_ptr<_zyr::node::ZyrnInitiatorRenameLinkProperties> p;
-    if (_link) {
-        auto link = std::make_unique<_zyr::node::ZyrnInitiatorLinkProperties>();
-        link->setForce(_force);
-        link->setInteractive(_interactive);
-        link->setSymbolic(_symbolic);
-        link->setSymlinkTargetExpandRelativeToAbsolute(_expandRelative);
-        link->setLogical(_logical);
-        link->setPhysical(_physical);
-        link->setNoDereference(_noDereference);
-        p = std::move(link);
-    } else {
-        auto rename = std::make_unique<_zyr::node::ZyrnInitiatorRenameProperties>();
-        rename->setForce(_force);
-        rename->setInteractive(_interactive);
-        rename->setNoOverwrite(_noOverwrite);
-        p = std::move(rename);
-    }
-    for (const std::string& source : _sources) p->addSource(source);
-    p->setDestination(_destination);
-    return p;
+template <class Settings>
+void ClientRenameLink::_fillLink(Settings& p) const {
+    for (const std::string& source : _sources) p.addTarget(source);
+    p.setLinkNameOrDirectory(_destination);
+    p.setForce(_force);
+    p.setInteractive(_interactive);
+    p.setSymbolic(_symbolic);
+    p.setSymlinkTargetExpandRelativeToAbsolute(_expandRelative);
+    p.setLogical(_logical);
+    p.setPhysical(_physical);
+    p.setNoDereference(_noDereference);
 }
 
-template <class Make>
-uint16_t ClientRenameLink::_run(_zyr::node::ZyrnInitiatorRenameLinkProperties& p,
-                                const _zyr::node::ZyrnHandlers& connection, Make make) const {
-    const VuriRenameLinkKind kind = _link ? VuriRenameLinkKind::LINK : VuriRenameLinkKind::RENAME;
-    ResultLines lines(kind);
-    ScriptedAnswer scripted(_answer.value_or(false));
-    ZyrdrRenameLinkConsoleConfirmation console;
-    ZyrdrRenameLinkConfirmationHandler* questions =
-        _answer ? static_cast<ZyrdrRenameLinkConfirmationHandler*>(&scripted) : &console;
-    _zyr::node::ZyrnRenameLinkHandlers handlers(questions, nullptr, nullptr, nullptr);
-    // The connection's questions, the proxy's among them, go in as they are.
-    static_cast<_zyr::node::ZyrnHandlers&>(handlers) = connection;
-    _zyr::node::ZyrnRenameLinkListeners listeners(
-        kind, nullptr, nullptr, &lines,
-        _zyr::node::ZyrnListeners(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                  nullptr));
-    return executePrinting(make(p, &listeners, &handlers), lines.lines);
+template <class Settings>
+void ClientRenameLink::_fillRename(Settings& p) const {
+    for (const std::string& source : _sources) p.addSource(source);
+    p.setDestination(_destination);
+    p.setForce(_force);
+    p.setInteractive(_interactive);
+    p.setNoOverwrite(_noOverwrite);
 }
 
-uint16_t ClientRenameLink::run(const std::string& host, const std::string& user,
-                               const _zyr::node::ZyrnInitiatorProperties& connection, const ClientTransfer& session,
-                               const ClientCredentials& credentials, const _zyr::node::ZyrnHandlers& handlers,
-                               bool deflate, std::string& secret) {
-    std::unique_ptr<_zyr::node::ZyrnInitiatorRenameLinkProperties> p = _options();
-    static_cast<_zyr::node::ZyrnInitiatorProperties&>(*p) = connection;
-    p->setHost(host);
-    session.applySession(*p, user, credentials, deflate);
-    SecretOnce answer(secret);
-    OPENSSL_cleanse(secret.data(), secret.size());
-    return _run(*p, _zyr::node::ZyrnHandlers(nullptr, &answer, nullptr, handlers.getWebSocketProxyAuthHandler()),
-                [this](_zyr::node::ZyrnInitiatorRenameLinkProperties& options,
-                       _zyr::node::ZyrnRenameLinkListeners* listeners, _zyr::node::ZyrnRenameLinkHandlers* questions) {
-                    if (_link) {
-                        return _zyr::node::ZyrnLinkFactory::build(
-                            static_cast<_zyr::node::ZyrnInitiatorLinkProperties&>(options), listeners, questions);
-                    }
-                    return _zyr::node::ZyrnRenameFactory::build(
-                        static_cast<_zyr::node::ZyrnInitiatorRenameProperties&>(options), listeners, questions);
-                });
+uint16_t ClientRenameLink::run(ClientCommand& command) const {
+    PublicResultLines lines(_link ? VuriRenameLinkKind::LINK : VuriRenameLinkKind::RENAME);
+    PublicAnswer answer(_answer.value_or(false));
+    const auto wire = [&](auto& spi) {
+        spi.setOutputListener(&lines);
+        if (_answer) spi.setInteractionHandler(&answer);
+    };
+    const auto print = [&lines] { lines.print(); };
+    if (_link)
+        return command.run<zyr::command::ZyrLinkCommandProperties>([this](auto& p) { _fillLink(p); }, wire, print);
+    return command.run<zyr::command::ZyrRenameCommandProperties>([this](auto& p) { _fillRename(p); }, wire, print);
 }
 
 uint16_t ClientRenameLink::runOn(zyr::terminal::ZyrTerminal& terminal, size_t line) const {
@@ -190,26 +127,14 @@ uint16_t ClientRenameLink::runOn(zyr::terminal::ZyrTerminal& terminal, size_t li
     std::unique_ptr<zyr::terminal::ZyrTerminalOperation> operation;
     if (_link) {
         zyr::terminal::ZyrTerminalLinkOperationProperties p;
-        for (const std::string& source : _sources) p.addTarget(source);
-        p.setLinkNameOrDirectory(_destination);
-        p.setForce(_force);
-        p.setInteractive(_interactive);
-        p.setSymbolic(_symbolic);
-        p.setSymlinkTargetExpandRelativeToAbsolute(_expandRelative);
-        p.setLogical(_logical);
-        p.setPhysical(_physical);
-        p.setNoDereference(_noDereference);
+        _fillLink(p);
         operation.reset(terminal.createOperation(p));
         auto& link = dynamic_cast<zyr::terminal::ZyrTerminalLinkOperation&>(*operation);
         link.setOutputListener(&lines);
         if (_answer) link.setInteractionHandler(&answer);
     } else {
         zyr::terminal::ZyrTerminalRenameOperationProperties p;
-        for (const std::string& source : _sources) p.addSource(source);
-        p.setDestination(_destination);
-        p.setForce(_force);
-        p.setInteractive(_interactive);
-        p.setNoOverwrite(_noOverwrite);
+        _fillRename(p);
         operation.reset(terminal.createOperation(p));
         auto& rename = dynamic_cast<zyr::terminal::ZyrTerminalRenameOperation&>(*operation);
         rename.setOutputListener(&lines);

@@ -19,28 +19,17 @@
 // "FL") in the order of the files, then "exit 0xNNNN", the operation's
 // exit code.
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/operations/link/ZyrnInitiatorLinkProperties.h"
-#include "engine/operations/rename/ZyrnInitiatorRenameProperties.h"
-
-namespace _zyr::node {
-class ZyrnEndPoint;
-class ZyrnHandlers;
-class ZyrnRenameLinkHandlers;
-class ZyrnRenameLinkListeners;
-}  // namespace _zyr::node
 namespace zyr::terminal {
 class ZyrTerminal;
 }
 
 namespace zyrtest {
 
-class ClientCredentials;
-class ClientTransfer;
+class ClientCommand;
 
 class ClientRenameLink {
 public:
@@ -53,25 +42,19 @@ public:
     // the verb.
     bool setOperands(const char* verb, const std::vector<std::string>& paths);
 
-    // The operation in a session of its own, with the session settings of
-    // session (a transfer's: cipher, digest, compression) and the
-    // credentials; the secret (wiped here) answers the passphrase question.
-    uint16_t run(const std::string& host, const std::string& user,
-                 const _zyr::node::ZyrnInitiatorProperties& connection, const ClientTransfer& session,
-                 const ClientCredentials& credentials, const _zyr::node::ZyrnHandlers& handlers, bool deflate,
-                 std::string& secret);
+    // The operation as a command of the tools API.
+    uint16_t run(ClientCommand& command) const;
     // The operation as the next one of a terminal session, line number
     // line of a script.
     uint16_t runOn(zyr::terminal::ZyrTerminal& terminal, size_t line) const;
 
 private:
-    // The option set of the verb with the options and paths.
-    std::unique_ptr<_zyr::node::ZyrnInitiatorRenameLinkProperties> _options() const;
-    // Runs the endpoint that make builds from the option set and the
-    // question and result sets, and prints its lines.
-    template <class Make>
-    uint16_t _run(_zyr::node::ZyrnInitiatorRenameLinkProperties& p, const _zyr::node::ZyrnHandlers& connection,
-                  Make make) const;
+    // Into a terminal's or a command's settings of the verb, which name
+    // them alike.
+    template <class Settings>
+    void _fillLink(Settings& p) const;
+    template <class Settings>
+    void _fillRename(Settings& p) const;
 
     bool _link = false;
     std::vector<std::string> _sources;

@@ -9,7 +9,6 @@
 #include <mutex>
 #include <string>
 
-#include "engine/operations/ZyrnEndPoint.h"
 #include "engine/tools-api/ZyrTerminalOperation.h"
 
 namespace zyrtest {
@@ -30,16 +29,6 @@ private:
     std::mutex _lock;
     std::map<uint32_t, std::string> _bySequence;
 };
-
-// Runs point to its end, then prints lines and the exit code; that code.
-inline uint16_t executePrinting(std::unique_ptr<_zyr::node::ZyrnEndPoint> point, ClientResultLines& lines) {
-    point->execute();
-    const uint16_t code = point->getExitCode();
-    point.reset();
-    lines.print();
-    std::printf("exit 0x%04X\n", static_cast<unsigned>(code));
-    return code;
-}
 
 // Runs the operation of script line number line to its end and releases
 // it (which closes its output log), then prints "line N", what print prints

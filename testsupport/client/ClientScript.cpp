@@ -1,8 +1,5 @@
 #include "testsupport/client/ClientScript.h"
 
-#include <openssl/crypto.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -10,13 +7,11 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "engine/protocol/security/ZyrsKeyStore.h"
-#include "engine/tools-api/ZyrLibrary.h"
 #include "engine/tools-api/ZyrTerminal.h"
 #include "engine/tools-api/ZyrTerminalConnectProperties.h"
 #include "engine/tools-api/ZyrTerminalException.h"
 #include "engine/tools-api/ZyrTerminalProperties.h"
-#include "engine/tools-api/interaction/ZyrSecurityInteractionHandler.h"
+#include "testsupport/client/ClientSession.h"
 
 namespace zyrtest {
 
@@ -106,68 +101,6 @@ const char* unoffered(const Operation& operation, const ClientTransfer& defaults
     return "";
 }
 
-// The session's questions: the user's name and, once, the secret read from
-// standard input, which is wiped when the session is over; a server key
-// that is not known is refused.
-class Questions : public zyr::interaction::ZyrSecurityInteractionHandler {
-public:
-    Questions(std::string user, std::string& secret) : _user(std::move(user)), _secret(secret) {
-        OPENSSL_cleanse(secret.data(), secret.size());
-    }
-    ~Questions() override { OPENSSL_cleanse(_secret.data(), _secret.size()); }
-    std::string onUsernameRequested(const std::string&, const std::string&) override { return _user; }
-    std::string onPassphraseRequested(const std::string&, const std::string&, const std::string&, const std::string&,
-                                      const std::string&) override {
-        if (_asked) return "";
-        _asked = true;
-        return _secret;
-    }
-    bool onUnknownServerKeyRequested(const std::string&, const std::string&, const std::string&, bool, bool,
-                                     const std::string&) override {
-        return false;
-    }
-
-private:
-    std::string _user;
-    std::string _secret;
-    bool _asked = false;
-};
-
-// The terminal's output log: the record file given before "script", or
-// one of the client's own, removed when the run is over, in which a change
-// of attributes leaves its result records.
-class OutputLog {
-public:
-    explicit OutputLog(const std::string& record) : _path(record) {
-        if (!_path.empty()) return;
-        std::string name = "/tmp/zyr_test_client.XXXXXX";
-        const int fd = ::mkstemp(name.data());
-        if (fd < 0) throw std::runtime_error("cannot make the output log");
-        ::close(fd);
-        _path = name;
-        _own = true;
-    }
-    ~OutputLog() {
-        if (_own) ::unlink(_path.c_str());
-    }
-    OutputLog(const OutputLog&) = delete;
-    OutputLog& operator=(const OutputLog&) = delete;
-    const std::string& path() const { return _path; }
-
-private:
-    std::string _path;
-    bool _own = false;
-};
-
-// Started for the script's run, cleaned up however it ends.
-struct Library {
-    Library() {
-        zyr::ZyrLibrary::init();
-        zyr::ZyrLibrary::startUp(0, 0, false, false, false, "");
-    }
-    ~Library() { zyr::ZyrLibrary::cleanUp(); }
-};
-
 }  // namespace
 
 bool ClientScript::load(const std::string& path, const ClientTransfer& defaults) {
@@ -205,18 +138,12 @@ bool ClientScript::load(const std::string& path, const ClientTransfer& defaults)
 uint16_t ClientScript::run(const std::string& host, const std::string& user, const ClientConnect& connect,
                            const std::string& caFile, const ClientCredentials& credentials, bool deflate,
                            std::string& secret) {
-    Library library;
-    Questions questions(user, secret);
-    try {
-        // The process's trust anchors: the one step outside the tools API.
-        _zyr::security::ZyrsKeyStore::setup(caFile, "");
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "cannot load the trusted certificates: %s\n", e.what());
-        return 0xFFFF;
-    }
+    ClientLibrary library;
+    ClientQuestions questions(user, secret);
+    if (!loadTrustedCertificates(caFile)) return 0xFFFF;
     std::unique_ptr<zyr::terminal::ZyrTerminalProperties> settings(
         zyr::terminal::ZyrTerminalProperties::createInstance());
-    const OutputLog outputLog(_session.record());
+    const ClientOutputLog outputLog(_session.record());
     settings->setOutputLogging(true, outputLog.path());
     std::unique_ptr<zyr::terminal::ZyrTerminalConnectProperties> c(
         zyr::terminal::ZyrTerminalConnectProperties::createInstance());

@@ -10,12 +10,15 @@
 #include "engine/transfer/ZyrdtOutputParser.h"
 #include "engine/transfer/node/ZyrnEndPointTransfer.h"
 #include "engine/tools-api/ZyrTerminal.h"
+#include "engine/tools-api/ZyrTransferCommandProperties.h"
+#include "engine/tools-api/_spi/ZyrCommandSpis.h"
 #include "engine/tools-api/ZyrTerminalConnectProperties.h"
 #include "engine/tools-api/ZyrTerminalOperation.h"
 #include "engine/tools-api/ZyrTerminalTransferOperationProperties.h"
 #include "engine/transfer/node/ZyrnTransferHandlers.h"
 #include "sefo/_std/log.h"
 #include "testsupport/ProgramOption.h"
+#include "testsupport/client/ClientCommand.h"
 #include "testsupport/client/ClientCredentials.h"
 #include "testsupport/client/ClientResultLines.h"
 #include "testsupport/client/SecretOnce.h"
@@ -165,8 +168,9 @@ void ClientTransfer::applySession(_zyr::node::ZyrnInitiatorProperties& p, const 
     applyTransferBlockSizes(p);
 }
 
-void ClientTransfer::applySession(zyr::terminal::ZyrTerminalConnectProperties& p, const std::string& user,
-                                  const ClientCredentials& credentials, bool deflate) const {
+template <class Settings>
+void ClientTransfer::_applySession(Settings& p, const std::string& user, const ClientCredentials& credentials,
+                                   bool deflate) const {
     constexpr int32_t UTF8 = 1;
     p.setUsername(user);
     credentials.applyTo(p);
@@ -179,6 +183,16 @@ void ClientTransfer::applySession(zyr::terminal::ZyrTerminalConnectProperties& p
     p.setCompress(deflate);
     p.setCompressHeader(deflate);
     p.setCompressContent(deflate);
+}
+
+void ClientTransfer::applySession(zyr::terminal::ZyrTerminalConnectProperties& p, const std::string& user,
+                                  const ClientCredentials& credentials, bool deflate) const {
+    _applySession(p, user, credentials, deflate);
+}
+
+void ClientTransfer::applySession(zyr::command::ZyrCommandProperties& p, const std::string& user,
+                                  const ClientCredentials& credentials, bool deflate) const {
+    _applySession(p, user, credentials, deflate);
 }
 
 void ClientTransfer::_applySaving(_zyr::node::ZyrnProperties& p) const {
@@ -211,8 +225,7 @@ uint16_t ClientTransfer::_run(ZyrnInitiatorTransferProperties& p, const _zyr::no
     const uint16_t code = point->getExitCode();
     point.reset();
     std::printf("exit 0x%04X\n", static_cast<unsigned>(code));
-    if (!_record.empty()) std::printf("record %s\n", _record.c_str());
-    return code;
+    return _printEnd(code);
 }
 
 uint16_t ClientTransfer::run(const std::string& host, const std::string& user,
@@ -233,34 +246,52 @@ uint16_t ClientTransfer::run(const std::string& host, const std::string& user,
                 });
 }
 
+template <class Settings>
+void ClientTransfer::_fill(Settings& p, const std::string& host, uint16_t port) const {
+    if (_upload) {
+        p.setDestinationHost(host, port);
+    } else {
+        p.setSourceHost(host, port);
+    }
+    for (const std::string& source : _sources) p.addSource(source);
+    p.setDestination(_destination);
+    p.setCopyInRecursive(_recursive);
+    // The tools API numbers the copy modes from 1.
+    p.setCopyMode(static_cast<int32_t>(_mode) + 1);
+    if (_perms) {
+        p.setPreservePermission(true);
+        p.setPreservePermissionTimestampsOnDirectoryExit(true);
+    }
+    if (!_resume.empty()) p.setResuming(true, _resume, false);
+    p.setVerifyPayload(_digest != Vocabulary::DIGM_NONE_);
+    if (_keepOnAbort || !_partialDirectory.empty()) {
+        p.setAtomicLikeSaving(true, EXCHANGE, ".", "RAND", 0, RANDOM_SUFFIX, "", _partialDirectory, EVERY_FILE,
+                              _keepOnAbort, !_partialDirectory.empty());
+    }
+}
+
+uint16_t ClientTransfer::_printEnd(uint16_t code) const {
+    if (!_record.empty()) std::printf("record %s\n", _record.c_str());
+    return code;
+}
+
 uint16_t ClientTransfer::runOn(zyr::terminal::ZyrTerminal& terminal, size_t line, const std::string& host,
                                uint16_t port) const {
     using Settings = zyr::terminal::ZyrTerminalTransferOperationProperties;
     std::unique_ptr<Settings> p(Settings::createInstance());
-    if (_upload) {
-        p->setDestinationHost(host, port);
-    } else {
-        p->setSourceHost(host, port);
-    }
-    for (const std::string& source : _sources) p->addSource(source);
-    p->setDestination(_destination);
-    p->setCopyInRecursive(_recursive);
-    // The tools API numbers the copy modes from 1.
-    p->setCopyMode(static_cast<int32_t>(_mode) + 1);
-    if (_perms) {
-        p->setPreservePermission(true);
-        p->setPreservePermissionTimestampsOnDirectoryExit(true);
-    }
-    if (!_resume.empty()) p->setResuming(true, _resume, false);
-    p->setVerifyPayload(_digest != Vocabulary::DIGM_NONE_);
-    if (_keepOnAbort || !_partialDirectory.empty()) {
-        p->setAtomicLikeSaving(true, EXCHANGE, ".", "RAND", 0, RANDOM_SUFFIX, "", _partialDirectory, EVERY_FILE,
-                               _keepOnAbort, !_partialDirectory.empty());
-    }
+    _fill(*p, host, port);
     std::unique_ptr<zyr::terminal::ZyrTerminalOperation> operation(terminal.createOperation(*p));
-    const uint16_t code = executePrinting(std::move(operation), line, [] {});
-    if (!_record.empty()) std::printf("record %s\n", _record.c_str());
-    return code;
+    return _printEnd(executePrinting(std::move(operation), line, [] {}));
+}
+
+uint16_t ClientTransfer::run(ClientCommand& command) const {
+    zyr::command::ZyrTransferCommandProperties p;
+    command.applyTo(p);
+    _fill(p, p.getHost(), p.getPort());
+    // A source directory named without a trailing "/" is created inside an
+    // existing destination directory, as in a terminal's session.
+    p.setUseProperCopyAndSync(true);
+    return _printEnd(command.execute(zyr::_spi::createCommandSpi(p), [] {}));
 }
 
 }  // namespace zyrtest

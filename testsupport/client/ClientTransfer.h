@@ -1,8 +1,11 @@
 #pragma once
 // The test client's transfers: "upload SRC... DST" sends local files and
 // trees to the server, "download SRC... DST" fetches the server's; the
-// server's paths are relative to its working directory. The transfer
-// endpoint makes its own session from an option set, as an engine does.
+// server's paths are relative to its working directory. A transfer runs as
+// a command of the tools API; one through a proxy that asks for a password
+// (proxy-user=) or with allow-downgrade, which the tools API does not
+// offer, on the framework's transfer endpoint, which makes its own session
+// from an option set.
 // Option words before the verb:
 //   recursive      copy directories with their contents
 //   perms          keep modes and times (directories' times as they are left)
@@ -33,9 +36,13 @@ namespace zyr::terminal {
 class ZyrTerminal;
 class ZyrTerminalConnectProperties;
 }  // namespace zyr::terminal
+namespace zyr::command {
+class ZyrCommandProperties;
+}
 
 namespace zyrtest {
 
+class ClientCommand;
 class ClientCredentials;
 
 class ClientTransfer {
@@ -52,6 +59,13 @@ public:
     // of the option set has.
     bool setCipher(uint8_t code);
 
+    // Runs the transfer as a command of the tools API. Prints the lines
+    // above; answers the exit code.
+    uint16_t run(ClientCommand& command) const;
+    // Whether the transfer asks for what the tools API does not offer, and
+    // runs on the framework's transfer endpoint: a proxy's question
+    // answered (proxy-user=NAME) or allow-downgrade.
+    bool needsEndPoint(bool answeringProxy) const { return answeringProxy || _allowDowngrade; }
     // Runs the transfer as user against host with the transport settings
     // of connection and the credentials; the secret read from standard
     // input (wiped here) answers the passphrase question, and the proxy's
@@ -74,12 +88,24 @@ public:
                       const ClientCredentials& credentials, bool deflate) const;
     void applySession(zyr::terminal::ZyrTerminalConnectProperties& p, const std::string& user,
                       const ClientCredentials& credentials, bool deflate) const;
+    void applySession(zyr::command::ZyrCommandProperties& p, const std::string& user,
+                      const ClientCredentials& credentials, bool deflate) const;
     // The record=PATH and allow-downgrade options, which a terminal session
     // takes for the whole session or not at all.
     const std::string& record() const { return _record; }
     bool allowsDowngrade() const { return _allowDowngrade; }
 
 private:
+    // Into a terminal's or a command's transfer settings, with the server
+    // at host and port.
+    template <class Settings>
+    void _fill(Settings& p, const std::string& host, uint16_t port) const;
+    // The user and the secret's choices, the encoding, the digest and the
+    // cipher, compression into a terminal's or a command's settings.
+    template <class Settings>
+    void _applySession(Settings& p, const std::string& user, const ClientCredentials& credentials, bool deflate) const;
+    // A run's end: the exit code and the record file's path printed.
+    uint16_t _printEnd(uint16_t code) const;
     // keep-on-abort and partial-dir=DIR, when given.
     void _applySaving(_zyr::node::ZyrnProperties& p) const;
     _zyr::node::ZyrnInitiatorTransferProperties _transferOptions(const std::string& host, uint16_t port) const;

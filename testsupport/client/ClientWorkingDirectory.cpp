@@ -1,41 +1,27 @@
 #include "testsupport/client/ClientWorkingDirectory.h"
 
-#include <openssl/crypto.h>
-
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
 
 #include "engine/operations/VuriSafeName.h"
-#include "engine/operations/ZyrnException.h"
-#include "engine/operations/working-directory/node/ZyrnEndPointChangeWorkingDirectory.h"
-#include "engine/operations/working-directory/node/ZyrnEndPointPrintWorkingDirectory.h"
-#include "engine/operations/working-directory/node/ZyrnPrintWorkingDirectoryFactory.h"
+#include "engine/tools-api/ZyrFileOperationCommandProperties.h"
 #include "engine/tools-api/ZyrTerminal.h"
 #include "engine/tools-api/ZyrTerminalChangeWorkingDirectoryOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalFileOperations.h"
 #include "engine/tools-api/output/ZyrWorkingDirectoryOutputListeners.h"
 #include "engine/tools-api/ZyrTerminalPrintWorkingDirectoryOperationProperties.h"
-#include "testsupport/client/ClientConnect.h"
+#include "testsupport/client/ClientCommand.h"
 #include "testsupport/client/ClientResultLines.h"
-#include "testsupport/client/ClientTransfer.h"
-#include "testsupport/client/SecretOnce.h"
 
 namespace zyrtest {
 
-using _zyr::node::ZyrnInitiatorChangeWorkingDirectoryProperties;
-using _zyr::node::ZyrnInitiatorPrintWorkingDirectoryProperties;
-using _zyr::node::ZyrnPrintWorkingDirectoryListeners;
-
 namespace {
 
-// The directory the server sent, as a line, from the framework or through
-// the tools API.
-class DirectoryLine : public _zyr::driver::pwd::responder::ZyrdrPrintWorkingDirectoryOutputListener,
-                      public zyr::output::ZyrPrintWorkingDirectoryOutputListener {
+// The directory the server sent, as a line, through the tools API.
+class DirectoryLine : public zyr::output::ZyrPrintWorkingDirectoryOutputListener {
 public:
-    void onWorkingDirectoryReceived(const std::string& directory) override { _put(directory); }
     void onWorkingDirectoryNotified(const std::string& directory) override { _put(directory); }
 
     ClientResultLines lines;
@@ -47,29 +33,6 @@ private:
 
     uint32_t _count = 0;
 };
-
-_zyr::node::ZyrnListeners noConnectionListeners() {
-    return _zyr::node::ZyrnListeners(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                     nullptr);
-}
-
-// Runs the endpoint that make builds and prints its lines; a refusal of
-// the operation (its negotiation failed) prints the reason as its exit
-// code.
-template <class Make>
-uint16_t runPrinting(ClientResultLines& lines, Make make) {
-    std::unique_ptr<_zyr::node::ZyrnEndPoint> point;
-    try {
-        point = make();
-    } catch (const _zyr::node::ZyrnException& e) {
-        const uint16_t code = ClientConnect::reasonOf(e);
-        std::fprintf(stderr, "refused: %s\n", e.what());
-        lines.print();
-        std::printf("exit 0x%04X\n", static_cast<unsigned>(code));
-        return code;
-    }
-    return executePrinting(std::move(point), lines);
-}
 
 }  // namespace
 
@@ -92,27 +55,14 @@ bool ClientWorkingDirectory::setOperands(const char* verb, const std::vector<std
     return i == operands.size();
 }
 
-uint16_t ClientWorkingDirectory::run(const std::string& host, const std::string& user,
-                                     const _zyr::node::ZyrnInitiatorProperties& connection,
-                                     const ClientTransfer& session, const ClientCredentials& credentials,
-                                     const _zyr::node::ZyrnHandlers& handlers, bool deflate, std::string& secret) {
-    ZyrnInitiatorPrintWorkingDirectoryProperties p;
-    static_cast<_zyr::node::ZyrnInitiatorProperties&>(p) = connection;
-    p.setHost(host);
-    p.setLogical(_logical);
-    p.setPhysical(_physical);
-    session.applySession(p, user, credentials, deflate);
-    SecretOnce answer(secret);
-    OPENSSL_cleanse(secret.data(), secret.size());
-    _zyr::node::ZyrnPrintWorkingDirectoryHandlers questions(nullptr, &answer, nullptr);
-    static_cast<_zyr::node::ZyrnHandlers&>(questions) =
-        _zyr::node::ZyrnHandlers(nullptr, &answer, nullptr, handlers.getWebSocketProxyAuthHandler());
+uint16_t ClientWorkingDirectory::run(ClientCommand& command) const {
     DirectoryLine output;
-    ZyrnPrintWorkingDirectoryListeners listeners(nullptr, nullptr, &output, noConnectionListeners());
-    return runPrinting(output.lines, [&] {
-        return std::unique_ptr<_zyr::node::ZyrnEndPoint>(
-            _zyr::node::ZyrnPrintWorkingDirectoryFactory::build(p, &listeners, &questions));
-    });
+    return command.run<zyr::command::ZyrPrintWorkingDirectoryCommandProperties>(
+        [this](auto& p) {
+            p.setLogical(_logical);
+            p.setPhysical(_physical);
+        },
+        [&output](auto& spi) { spi.setOutputListener(&output); }, [&output] { output.lines.print(); });
 }
 
 uint16_t ClientWorkingDirectory::runOn(zyr::terminal::ZyrTerminal& terminal, size_t line) const {

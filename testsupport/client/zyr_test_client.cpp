@@ -21,15 +21,17 @@
 //
 // The second form runs a transfer instead of the echo operation (see
 // ClientTransfer.h for its options and what it prints), the third a rename
-// or a link in a session of its own (see ClientRenameLink.h), the fourth a
-// make-directory (see ClientMakeDirectory.h), the next a remove or a
-// change-attributes (see ClientRemove.h, ClientChangeAttributes.h), a raw
-// listing (see ClientListing.h), a copy the server makes within itself (see
-// ClientRemoteTransfer.h), the
-// next prints the server's working directory (see
-// ClientWorkingDirectory.h; "cd" runs in a script only); the last runs the
-// operations of the file SCRIPT, one a line, in one terminal session through
-// the tools API (see ClientScript.h). They verify the server against FILE.
+// or a link (see ClientRenameLink.h), the fourth a make-directory (see
+// ClientMakeDirectory.h), the next a remove (not -v, which the tools API
+// does not offer) or a change-attributes (see ClientRemove.h,
+// ClientChangeAttributes.h), a raw listing (see ClientListing.h), a copy
+// the server makes within itself (see ClientRemoteTransfer.h), the next
+// prints the server's working directory (see ClientWorkingDirectory.h;
+// "cd" runs in a script only); each of them as a one-shot command of the
+// tools API with a session of its own (see ClientCommand.h). The last runs
+// the operations of the file SCRIPT, one a line, in one terminal session
+// through the tools API (see ClientScript.h). They verify the server
+// against FILE.
 // CIPHER is the one transformation offered, in hexadecimal (31 AES-GCM,
 // 25 AES-CTR with HMAC, 15 AES-CBC with HMAC). The server's certificate is
 // verified against the trusted certificates of FILE; accept-unverified goes
@@ -77,6 +79,7 @@
 #include "engine/session/tests/ZyrpClientSystemScope.h"
 #include "sefo/io/SefoIOException.h"
 #include "testsupport/ProgramOption.h"
+#include "testsupport/client/ClientCommand.h"
 #include "testsupport/client/ClientConnect.h"
 #include "testsupport/client/ClientCredentials.h"
 #include "testsupport/client/ClientChangeAttributes.h"
@@ -86,6 +89,7 @@
 #include "testsupport/client/ClientRemove.h"
 #include "testsupport/client/ClientRenameLink.h"
 #include "testsupport/client/ClientScript.h"
+#include "testsupport/client/ClientSession.h"
 #include "testsupport/client/ClientTransfer.h"
 #include "testsupport/client/ClientWorkingDirectory.h"
 #include "testsupport/client/SecondaryChannels.h"
@@ -184,6 +188,7 @@ int main(int argc, char** argv) {
     bool removing = false;
     bool changingAttributes = false;
     bool transferring = false;
+    bool movingFiles = false;  // an upload or a download
     std::string scriptPath;
     bool usable = argc >= 6;
     for (int i = 6; usable && i < argc; ++i) {
@@ -195,7 +200,7 @@ int main(int argc, char** argv) {
         }
         if (zyrtest::ClientTransfer::isVerb(argv[i])) {
             usable = transfer.setOperands(argv[i], std::vector<std::string>(argv + i + 1, argv + argc));
-            transferring = true;
+            transferring = movingFiles = true;
             break;
         }
         if (zyrtest::ClientRenameLink::isVerb(argv[i])) {
@@ -258,6 +263,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "a transfer verifies the server with ca=FILE and offers a cipher the option set names\n");
         return 2;
     }
+    if (removing && remove.isVerbose()) {
+        std::fprintf(stderr, "rm -v asks for what the tools API does not offer\n");
+        return 2;
+    }
     zyrtest::ClientScript script;
     if (!scriptPath.empty() && !script.load(scriptPath, transfer)) return 2;
     std::string password;
@@ -277,6 +286,43 @@ int main(int argc, char** argv) {
         std::printf("reason 0x%04X\n", static_cast<unsigned>(reason));
         return reason == 0 ? 0 : 1;
     }
+    if (transferring) {
+        // A single operation through the tools API, which sets the engine up.
+        zyrtest::ClientLibrary library;
+        if (!zyrtest::loadTrustedCertificates(argv[5] + 3)) return 2;
+        int reason = 0;
+        try {
+            if (movingFiles && transfer.needsEndPoint(connect.answersProxy())) {
+                reason = transfer.run(argv[1], argv[3], connect.initiator(), options.credentials, connect.handlers(),
+                                      options.deflate, password);
+            } else {
+                zyrtest::ClientCommand command(argv[1], argv[3], connect, transfer, options.credentials,
+                                               options.deflate, password);
+                if (renaming) {
+                    reason = renameLink.run(command);
+                } else if (removing) {
+                    reason = remove.run(command);
+                } else if (changingAttributes) {
+                    reason = changeAttributes.run(command);
+                } else if (listingRaw) {
+                    reason = listing.run(command);
+                } else if (copyingRemotely) {
+                    reason = remoteTransfer.run(command);
+                } else if (printingDirectory) {
+                    reason = workingDirectory.run(command);
+                } else if (makingDirectories) {
+                    reason = makeDirectory.run(command);
+                } else {
+                    reason = transfer.run(command);
+                }
+            }
+        } catch (const std::exception& e) {
+            reason = reportFailure(e);
+        }
+        OPENSSL_cleanse(password.data(), password.size());
+        std::printf("reason 0x%04X\n", static_cast<unsigned>(reason));
+        return reason == 0 ? 0 : 1;
+    }
     zyrsesstest::ClientSystemScope system;
     if (trusted) {
         try {
@@ -287,40 +333,6 @@ int main(int argc, char** argv) {
         }
     }
     int reason = 0;
-    if (transferring) {
-        try {
-            if (renaming) {
-                reason = renameLink.run(argv[1], argv[3], connect.initiator(), transfer, options.credentials,
-                                        connect.handlers(), options.deflate, password);
-            } else if (removing) {
-                reason = remove.run(argv[1], argv[3], connect.initiator(), transfer, options.credentials,
-                                    connect.handlers(), options.deflate, password);
-            } else if (changingAttributes) {
-                reason = changeAttributes.run(argv[1], argv[3], connect.initiator(), transfer, options.credentials,
-                                              connect.handlers(), options.deflate, password);
-            } else if (listingRaw) {
-                reason = listing.run(argv[1], argv[3], connect.initiator(), transfer, options.credentials,
-                                     connect.handlers(), options.deflate, password);
-            } else if (copyingRemotely) {
-                reason = remoteTransfer.run(argv[1], argv[3], connect.initiator(), transfer, options.credentials,
-                                            connect.handlers(), options.deflate, password);
-            } else if (printingDirectory) {
-                reason = workingDirectory.run(argv[1], argv[3], connect.initiator(), transfer, options.credentials,
-                                              connect.handlers(), options.deflate, password);
-            } else if (makingDirectories) {
-                reason = makeDirectory.run(argv[1], argv[3], connect.initiator(), transfer, options.credentials,
-                                           connect.handlers(), options.deflate, password);
-            } else {
-                reason = transfer.run(argv[1], argv[3], connect.initiator(), options.credentials, connect.handlers(),
-                                      options.deflate, password);
-            }
-        } catch (const std::exception& e) {
-            reason = reportFailure(e);
-        }
-        OPENSSL_cleanse(password.data(), password.size());
-        std::printf("reason 0x%04X\n", static_cast<unsigned>(reason));
-        return reason == 0 ? 0 : 1;
-    }
     zyrtest::ChannelRequest intercepter(options.channels);
     zyrtest::EchoOperation operation(true, options.chunks, options.size);
     try {

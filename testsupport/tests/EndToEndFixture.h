@@ -85,12 +85,12 @@ protected:
 
     // Starts a server and answers its TCP port, or an empty string; the
     // ports of its other listeners go to listening ("ws", "wss", "kelv").
-    std::string startServer(const std::vector<std::string>& options = {}) {
+    std::string startServer(const std::vector<std::string>& options = {}, const std::string& port = "0") {
         const auto from = [this](const std::string& name) {
             return serverFiles.empty() ? _dir->file(name) : serverFiles + "/" + name;
         };
         std::vector<std::string> argv = serverWrapper;
-        argv.insert(argv.end(), {ZYR_TEST_SERVER, "127.0.0.1", "0", from("key.pem"), from("cert.pem"), from("users")});
+        argv.insert(argv.end(), {ZYR_TEST_SERVER, "127.0.0.1", port, from("key.pem"), from("cert.pem"), from("users")});
         argv.insert(argv.end(), options.begin(), options.end());
         server = std::make_unique<SpawnedProgram>(argv, outputs.file("server.err"));
         while (auto line = server->readLine(WAIT)) {

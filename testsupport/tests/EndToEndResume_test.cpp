@@ -118,7 +118,12 @@ protected:
     }
 
     // A server for one session, ready; its port.
-    std::string startOneSessionServer() { return startServer({"root=" + root, "sessions=1", GIVE_UP}); }
+    // Every run of a test reaches the server at the same address, which the
+    // result records name.
+    std::string startOneSessionServer() {
+        serverPort = startServer({"root=" + root, "sessions=1", GIVE_UP}, serverPort);
+        return serverPort;
+    }
 
     // The client's words for a run: the transfer of name from the sending
     // side's directory into the receiving side's.
@@ -172,8 +177,14 @@ protected:
         zyrtest::makePatternFile((upload ? root : mine) + "/big.bin", destinationBytes, 9);
     }
     // An earlier run's record that says big.bin was still in transfer, as
-    // the client leaves it when the server dies.
-    std::string inTransferRecord() const { return work.write("earlier", "ST ---- FT 00000001 " + mine + "/big.bin\n"); }
+    // the client leaves it when the server dies: the transfer's sides (the
+    // server's by the port it listens on), then the file's record.
+    std::string inTransferRecord(bool upload, const std::string& port) const {
+        const std::string server = "127.0.0.1:" + port + ":";
+        const std::string sides = upload ? "SRC " + mine + "/big.bin\nDST " + server + ".\n"
+                                         : "SRC " + server + "big.bin\nDST " + mine + "\n";
+        return work.write("earlier", sides + "ST ---- FT 00000001 " + mine + "/big.bin\n");
+    }
 
     // The exit code a client printed; "none" when it printed none.
     static std::string exitOf(const Said& said) {
@@ -184,6 +195,7 @@ protected:
     std::string record(int run) const { return work.file("record-" + std::to_string(run)); }
 
     zyrtest::TempDir work;
+    std::string serverPort = "0";
     std::string root;  // the server's document root
     std::string mine;  // the client's files
 };
@@ -339,7 +351,7 @@ TEST_F(EndToEndResume, ALongerDestinationIsSentWhole) {
         ASSERT_FALSE(port.empty());
         const Said said =
             finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false,
-                                      transferWords(upload, "big.bin", {"resume=" + inTransferRecord()})));
+                                      transferWords(upload, "big.bin", {"resume=" + inTransferRecord(upload, port)})));
         EXPECT_EQ(exitOf(said), "0x0000") << said.out << said.err;
         EXPECT_EQ(serverReason(), "0x0000");
         EXPECT_EQ(zyrtest::runCommand({"cmp", from + "/big.bin", to + "/big.bin"}).status, 0);
@@ -375,9 +387,9 @@ TEST_F(EndToEndResume, KeepOnAbortNeverReplacesAGoodDestinationWithPartialData) 
 
         port = startOneSessionServer();
         ASSERT_FALSE(port.empty());
-        const Said said = finishSaying(
-            *startClient(port, "alice", PASSWORD, "31", "", false,
-                         transferWords(upload, "big.bin", {"keep-on-abort", "resume=" + inTransferRecord()})));
+        const Said said = finishSaying(*startClient(
+            port, "alice", PASSWORD, "31", "", false,
+            transferWords(upload, "big.bin", {"keep-on-abort", "resume=" + inTransferRecord(upload, port)})));
         EXPECT_EQ(exitOf(said), "0x0000") << said.out << said.err;
         ASSERT_TRUE(server->wait(WAIT).has_value());
         EXPECT_EQ(zyrtest::runCommand({"cmp", from + "/big.bin", to + "/big.bin"}).status, 0);

@@ -19,6 +19,7 @@ class ZyrLinkCommandProperties;
 class ZyrListRawCommandProperties;
 class ZyrMakeDirectoryCommandProperties;
 class ZyrPrintWorkingDirectoryCommandProperties;
+class ZyrRemoteOperationCommandProperties;
 class ZyrRemoveCommandProperties;
 class ZyrRenameCommandProperties;
 class ZyrTransferCommandProperties;
@@ -40,6 +41,10 @@ ZyrListRawSpi* createCommandSpi(const command::ZyrListRawCommandProperties& prop
                                 ZyrRecordContext* recordContext = nullptr);
 ZyrPrintWorkingDirectorySpi* createCommandSpi(const command::ZyrPrintWorkingDirectoryCommandProperties& properties,
                                               ZyrRecordContext* recordContext = nullptr);
+// A transfer the peer runs, described by the held transfer command (any
+// other kind of held command is SefoIllegalArgumentException).
+ZyrRemoteOperationSpi* createCommandSpi(const command::ZyrRemoteOperationCommandProperties& properties,
+                                        ZyrRecordContext* recordContext = nullptr);
 // An upload, a download, or a local copy when both sides are local.
 ZyrTransferSpi* createCommandSpi(const command::ZyrTransferCommandProperties& properties,
                                  ZyrRecordContext* recordContext = nullptr);

@@ -26,6 +26,8 @@
 #include "engine/operations/working-directory/node/ZyrnInitiatorPrintWorkingDirectoryProperties.h"
 #include "engine/operations/working-directory/node/ZyrnPrintWorkingDirectorySets.h"
 #include "engine/tools-api/ZyrFileOperationCommandProperties.h"
+#include "engine/tools-api/ZyrRemoteOperationCommandProperties.h"
+#include "engine/tools-api/ZyrTransferCommandProperties.h"
 #include "engine/tools-api/ZyrTerminalChangeAttributeOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalChangeWorkingDirectoryOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalListRawOperationProperties.h"
@@ -45,6 +47,7 @@
 #include "engine/tools-api/_mod/ZyrListingListenerAPIs.h"
 #include "engine/tools-api/_mod/ZyrdrRemoteOperationEventListenerAPI.h"
 #include "engine/tools-api/_spi/ZyrFileOperationSpiImpl.h"
+#include "engine/tools-api/_spi/ZyrSessionConversion.h"
 #include "engine/tools-api/interaction/ZyrFileOperationInteractionHandlers.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
@@ -116,10 +119,12 @@ void eachPath(const Node& n, bool emptyStandsIn, Each each) {
 }
 
 // No own exit code and no own reason line.
-// Also: a run-until deadline, the session's tuning as a command, the header
-// line only in a terminal's session.
+// Also: a run-until deadline and the connection's bandwidth limits in a
+// terminal's session, the session's tuning as a command, the header line
+// only in a terminal's session.
 struct CommonRules {
     static constexpr bool RUN_UNTIL_ = true;
+    static constexpr bool BANDWIDTH_ = true;
     static constexpr bool TUNING_ = true;
     static constexpr bool HEADER_ALWAYS_ = false;
     static int toExitCode(uint16_t) { return -1; }
@@ -432,7 +437,9 @@ struct RemoteOperationKind
       BothSidesKind<_zyr::node::ZyrnRemoteOperationListeners, _zyr::node::ZyrnRemoteOperationHandlers> {
     static constexpr const char* CLAZZ_ = "zyr::_spi::ZyrRemoteOperationSpiImpl";
     static constexpr const char* HEADER_ = "HOST";
+    // Of the connection only its host and port.
     static constexpr bool RUN_UNTIL_ = false;
+    static constexpr bool BANDWIDTH_ = false;
     using Spi = ZyrRemoteOperationSpi;
     using Settings = terminal::ZyrTerminalRemoteOperationOperationProperties;
     using Node = _zyr::node::ZyrnInitiatorRemoteOperationProperties;
@@ -458,6 +465,40 @@ struct RemoteOperationKind
         const _prop::ZyrTransferProperties& p = static_cast<const Transfer&>(operation)._getStore();
         ZyrSpiUtility::setupOperation(p, n, false);
         ZyrSpiUtility::setupOperation(p, transfer, false);
+        setupTransfer(p, transfer);
+        transfer.setUseProperCopyAndSync(true);
+        n.setInitiatorProperties(&transfer);
+    }
+    // As a command: the held transfer command's connection, session and
+    // operation settings into both sets (the transfer's own without its
+    // proxy choices), its transfer into the inner set; the host and port,
+    // the environment-variable modifiers and the statistics settings of the
+    // outer command into its own set.
+    static void setupCommand(const command::ZyrRemoteOperationCommandProperties& outer, Node& n, Inner& transfer) {
+        using Transfer = command::ZyrTransferCommandProperties;
+        const command::ZyrCommandProperties& inner = outer.getCommandProperties();
+        conversion::setupCommand(inner, n, CLAZZ_, false, false);
+        if (typeid(inner) != typeid(Transfer)) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ_, __LINE__, "");
+        const Transfer& t = static_cast<const Transfer&>(inner);
+        const Inner untouched;
+        conversion::setupCommand(inner, transfer, CLAZZ_, false);
+        transfer.setWebSocketProxyDirect(untouched.isWebSocketProxyDirect());
+        transfer.setWebSocketProxyBypassList(untouched.getWebSocketProxyBypassList());
+        setupTransfer(t._getStore(), transfer);
+        transfer.setUseProperCopyAndSync(t.isUseProperCopyAndSync());
+        n.setInitiatorProperties(&transfer);
+        n.setHost(outer.getHost());
+        n.setPort(outer.getPort());
+        conversion::setupEnvironmentVariableModifiers(outer, n);
+        ZyrSpiUtility::setupRollingConfiguration(outer.getStatisticsLogApplicationRollingConfiguration(),
+                                                 outer.getStatisticsLogTransportRollingConfiguration(), n);
+        n.setStatisticsLogApplicationSecurityEx(outer.isStatisticsLogApplicationSecurityEx());
+    }
+
+private:
+    // The transfer's sides, paths, modes and the options the peer's
+    // transfer takes.
+    static void setupTransfer(const _prop::ZyrTransferProperties& p, Inner& transfer) {
         ZyrSpiUtility::setupTransferTarget(p, transfer);
         transfer.setAnydirs(p.isAnydirs());
         transfer.setCheckArchive(p.isCheckArchive());
@@ -477,8 +518,6 @@ struct RemoteOperationKind
         transfer.setResuming(p.isResuming(), p.getResumingInfoPath(), p.getIntegrityCheckOnResume());
         transfer.setNoSessionIO(p.isNoSessionIO());
         transfer.setVerifyPayload(p.isVerifyPayload());
-        transfer.setUseProperCopyAndSync(true);
-        n.setInitiatorProperties(&transfer);
     }
 };
 
@@ -542,6 +581,10 @@ ZyrListRawSpi* createCommandSpi(const command::ZyrListRawCommandProperties& prop
 ZyrPrintWorkingDirectorySpi* createCommandSpi(const command::ZyrPrintWorkingDirectoryCommandProperties& properties,
                                               ZyrRecordContext* recordContext) {
     return createCommand<PrintWorkingDirectoryKind, Reporting<PrintWorkingDirectoryKind>>(properties, recordContext);
+}
+ZyrRemoteOperationSpi* createCommandSpi(const command::ZyrRemoteOperationCommandProperties& properties,
+                                        ZyrRecordContext* recordContext) {
+    return createCommand<RemoteOperationKind, ZyrFileOperationSpiImpl<RemoteOperationKind>>(properties, recordContext);
 }
 
 terminal::ZyrTerminalOperation* createRemoveOperation(const terminal::ZyrTerminalOperationProperties& properties,

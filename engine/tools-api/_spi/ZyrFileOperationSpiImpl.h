@@ -33,8 +33,8 @@ struct ZyrInnerSetOf<Kind> {
 // session of its own, for the Kind that says what differs (every kind is in
 // ZyrFileOperationKinds.cpp): its public interface (Spi), public settings
 // (Settings), node settings (Node) and the conversion of its own settings
-// (setup), whether it takes a run-until deadline in a terminal's session
-// (RUN_UNTIL_) and the session's tuning as a command (TUNING_), its
+// (setup), whether it takes a run-until deadline and the connection's
+// bandwidth limits in a terminal's session (RUN_UNTIL_, BANDWIDTH_) and the session's tuning as a command (TUNING_), its
 // factory of an endpoint with a session of its own (Factory), its header
 // line (HEADER_, null for none; as a command only with HEADER_ALWAYS_),
 // its event adapter, its confirmation
@@ -55,6 +55,7 @@ public:
         : ZyrOperationSpiBase(Kind::CLAZZ_, context.endpoint, context.recordContext) {
         _properties.setHost(context.connect.getHost());
         _properties.setPort(context.connect.getPort());
+        if constexpr (Kind::BANDWIDTH_) conversion::setupBandwidthLimits(context.connect, _properties);
         ZyrSpiUtility::setupOperation(settings._getStore(), _properties, Kind::RUN_UNTIL_);
         if constexpr (HAS_INNER_)
             Kind::setup(settings, _properties, _inner);
@@ -66,12 +67,16 @@ public:
         _properties.setStatisticsLogApplicationSecurityEx(t.isStatisticsLogApplicationSecurityEx());
     }
     // Command mode: the kind's own settings, then the command's whole
-    // session.
+    // session (a kind with a second set converts both itself).
     template <class Command>
     ZyrFileOperationSpiImpl(const Command& command, ZyrRecordContext* recordContext)
         : ZyrOperationSpiBase(Kind::CLAZZ_, command, recordContext) {
-        Kind::setup(command._getStore(), _properties);
-        conversion::setupCommand(command, _properties, Kind::CLAZZ_, Kind::TUNING_);
+        if constexpr (HAS_INNER_) {
+            Kind::setupCommand(command, _properties, _inner);
+        } else {
+            Kind::setup(command._getStore(), _properties);
+            conversion::setupCommand(command, _properties, Kind::CLAZZ_, Kind::TUNING_);
+        }
     }
     ~ZyrFileOperationSpiImpl() override { _releaseEndPoint(); }
 

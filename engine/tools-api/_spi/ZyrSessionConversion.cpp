@@ -50,8 +50,9 @@ void warnRelaxed(bool relaxed, const char* clazz, const char* what) {
     if (relaxed) _SEFOLogWarn(clazz, 0, __LINE__, "Security is relaxed: %s.", what);
 }
 
-void setupCommand(const command::ZyrCommandProperties& p, ZyrnInitiatorProperties& n, const char* clazz, bool tuning) {
-    setupConnection(p, n, clazz);
+void setupCommand(const command::ZyrCommandProperties& p, ZyrnInitiatorProperties& n, const char* clazz, bool tuning,
+                  bool environment) {
+    setupConnection(p, n, clazz, environment);
     n.setKelvExtensionBufferSize(p.getKelvExtensionBufferSize());
     if (tuning) {
         n.setKelvTargetThroughput(p.getKelvTargetThroughput());

@@ -43,10 +43,37 @@ void warnOfRelaxedChecks(const Source& p, const char* clazz) {
     }
 }
 
-// Host and port, then every connection setting both forms share, in the
-// order the node reads them; warns of each relaxed check.
+// The four bandwidth limits of a connection, the session's and each
+// connection's in both directions, as they are set.
 template <class Source>
-void setupConnection(const Source& p, _zyr::node::ZyrnInitiatorProperties& n, const char* clazz) {
+void setupBandwidthLimits(const Source& p, _zyr::node::ZyrnProperties& n) {
+    n.setBandwidthLimitationSend(p.getBandwidthLimitationSend());
+    n.setBandwidthLimitationRecv(p.getBandwidthLimitationRecv());
+    n.setBandwidthLimitationSendConnection(p.getBandwidthLimitationSendConnection());
+    n.setBandwidthLimitationRecvConnection(p.getBandwidthLimitationRecvConnection());
+}
+
+// The environment-variable modifiers in the order given, duplicates
+// included.
+template <class Source>
+void setupEnvironmentVariableModifiers(const Source& p, _zyr::node::ZyrnInitiatorProperties& n) {
+    p.resetEnvironmentVariableModifierIterator();
+    while (p.hasNextEnvironmentVariableModifier()) {
+        uint8_t command = 0;
+        bool overwrite = false;
+        std::string name;
+        std::string value;
+        p.nextEnvironmentVariableModifier(command, overwrite, name, value);
+        n.addEnvironmentVariableModifier(command, overwrite, name, value);
+    }
+}
+
+// Host and port, then every connection setting both forms share, in the
+// order the node reads them (the environment-variable modifiers only with
+// environment); warns of each relaxed check.
+template <class Source>
+void setupConnection(const Source& p, _zyr::node::ZyrnInitiatorProperties& n, const char* clazz,
+                     bool environment = true) {
     n.setHost(p.getHost());
     n.setPort(p.getPort());
     n.setTransportProto(transportOf(p.getTransportProtocol(), clazz));
@@ -104,19 +131,8 @@ void setupConnection(const Source& p, _zyr::node::ZyrnInitiatorProperties& n, co
     n.setWinLogonUserAuthentication(p.isWinLogonUserAuthentication());
     n.setPubKeyAuthenticationPrior(p.isPubKeyAuthenticationPrior());
     n.setNumberOfPasswordPrompts(p.getNumberOfPasswordPrompts());
-    p.resetEnvironmentVariableModifierIterator();
-    while (p.hasNextEnvironmentVariableModifier()) {
-        uint8_t command = 0;
-        bool overwrite = false;
-        std::string name;
-        std::string value;
-        p.nextEnvironmentVariableModifier(command, overwrite, name, value);
-        n.addEnvironmentVariableModifier(command, overwrite, name, value);
-    }
-    n.setBandwidthLimitationSend(p.getBandwidthLimitationSend());
-    n.setBandwidthLimitationRecv(p.getBandwidthLimitationRecv());
-    n.setBandwidthLimitationSendConnection(p.getBandwidthLimitationSendConnection());
-    n.setBandwidthLimitationRecvConnection(p.getBandwidthLimitationRecvConnection());
+    if (environment) setupEnvironmentVariableModifiers(p, n);
+    setupBandwidthLimits(p, n);
     // Without earlier-server compatibility, no security feature is given up
     // for an older server.
     n.setNoEarlierServerCompatibility(p.getNoEarlierServerCompatibility());
@@ -134,9 +150,10 @@ namespace zyr::_spi::conversion {
 // The whole session of a command into an operation's node settings: the
 // connection, the command's tuning (the Kelv target throughput and the
 // rate-control and profiling switches only with tuning), the common
-// operation settings, the application name and statistics settings. The
+// operation settings, the application name and statistics settings (the
+// environment-variable modifiers only with environment). The
 // record context adds its own when the operation is prepared.
 void setupCommand(const command::ZyrCommandProperties& p, _zyr::node::ZyrnInitiatorProperties& n, const char* clazz,
-                  bool tuning);
+                  bool tuning, bool environment = true);
 
 }  // namespace zyr::_spi::conversion

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/operations/mkd/node/ZyrnInitiatorMakeDirectoryProperties.h"
+#include "engine/tools-api/ZyrFileOperationCommandProperties.h"
 #include "engine/tools-api/ZyrTerminalChangeAttributeOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalConnectProperties.h"
 #include "engine/tools-api/ZyrTerminalLinkOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalMakeDirectoryOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalRemoveOperationProperties.h"
@@ -19,6 +22,7 @@
 #include "engine/tools-api/_mod/ZyrFileOperationEventListenerAPIs.h"
 #include "engine/tools-api/_mod/ZyrFileOperationOutputListenerAPIs.h"
 #include "engine/tools-api/_mod/ZyrtStatisticsListenerAPIs.h"
+#include "engine/tools-api/_spi/ZyrSessionConversion.h"
 #include "engine/tools-api/interaction/ZyrFileOperationInteractionHandlers.h"
 #include "engine/runtime/ZyruStatisticsRecorderDefaultParameters.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
@@ -26,6 +30,34 @@
 namespace {
 
 using namespace zyr::terminal;
+
+// A terminal's operations and a command take the four limits of their
+// connection as they are set, each into its own slot.
+TEST(ToolsApiFileOperationSettings, TheConnectionsBandwidthLimitsReachTheOperationsSettings) {
+    ZyrTerminalConnectProperties connect;
+    zyr::command::ZyrMakeDirectoryCommandProperties command;
+    const int64_t limits[] = {1000, 2000, 3000, -1};
+    connect.setBandwidthLimitationSend(limits[0]);
+    connect.setBandwidthLimitationRecv(limits[1]);
+    connect.setBandwidthLimitationSendConnection(limits[2]);
+    connect.setBandwidthLimitationRecvConnection(limits[3]);
+    command.setBandwidthLimitationSend(limits[3]);
+    command.setBandwidthLimitationRecv(limits[2]);
+    command.setBandwidthLimitationSendConnection(limits[1]);
+    command.setBandwidthLimitationRecvConnection(limits[0]);
+    _zyr::node::ZyrnInitiatorMakeDirectoryProperties fromTerminal;
+    _zyr::node::ZyrnInitiatorMakeDirectoryProperties fromCommand;
+    zyr::_spi::conversion::setupBandwidthLimits(connect, fromTerminal);
+    zyr::_spi::conversion::setupBandwidthLimits(command, fromCommand);
+    EXPECT_EQ(fromTerminal.getBandwidthLimitationSend(), limits[0]);
+    EXPECT_EQ(fromTerminal.getBandwidthLimitationRecv(), limits[1]);
+    EXPECT_EQ(fromTerminal.getBandwidthLimitationSendConnection(), limits[2]);
+    EXPECT_EQ(fromTerminal.getBandwidthLimitationRecvConnection(), limits[3]);
+    EXPECT_EQ(fromCommand.getBandwidthLimitationSend(), limits[3]);
+    EXPECT_EQ(fromCommand.getBandwidthLimitationRecv(), limits[2]);
+    EXPECT_EQ(fromCommand.getBandwidthLimitationSendConnection(), limits[1]);
+    EXPECT_EQ(fromCommand.getBandwidthLimitationRecvConnection(), limits[0]);
+}
 
 TEST(ToolsApiFileOperationSettings, PairedSwitchesExcludeEachOtherInTheTerminalForm) {
     ZyrTerminalRenameOperationProperties rename;

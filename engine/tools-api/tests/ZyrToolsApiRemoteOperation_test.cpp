@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/tools-api/ZyrFileOperationCommandProperties.h"
+#include "engine/tools-api/ZyrRemoteOperationCommandProperties.h"
 #include "engine/tools-api/ZyrTerminalConnectProperties.h"
 #include "engine/tools-api/ZyrTerminalFileOperations.h"
 #include "engine/tools-api/ZyrTerminalMakeDirectoryOperationProperties.h"
@@ -15,6 +17,8 @@
 #include "engine/tools-api/ZyrTerminalProperties.h"
 #include "engine/tools-api/ZyrTerminalRemoteOperationOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalTransferOperationProperties.h"
+#include "engine/tools-api/ZyrTransferCommandProperties.h"
+#include "engine/tools-api/_spi/ZyrCommandSpis.h"
 #include "engine/tools-api/_mod/ZyrdrRemoteOperationEventListenerAPI.h"
 #include "engine/tools-api/_spi/ZyrRecordContextImpl.h"
 #include "engine/tools-api/_spi/ZyrTerminalOperationCreators.h"
@@ -120,6 +124,39 @@ TEST(ToolsApiRemoteOperationSettings, OnlyAHeldTransferMakesAnOperation) {
     EXPECT_NE(dynamic_cast<ZyrTerminalRemoteOperationOperation*>(operation.get()), nullptr);
     EXPECT_FALSE(operation->isWorking());
     EXPECT_FALSE(operation->isFinished());
+}
+
+// The command form holds its own copy of the transfer command, also in its
+// clones, and only a held transfer command makes a service object.
+TEST(ToolsApiRemoteOperationSettings, TheCommandFormHoldsACopyAndTakesOnlyATransfer) {
+    using zyr::command::ZyrRemoteOperationCommandProperties;
+    using zyr::command::ZyrTransferCommandProperties;
+    ZyrRemoteOperationCommandProperties rop;
+    EXPECT_THROW(rop.getCommandProperties(), sefo::_rt::SefoIllegalStateException);
+    EXPECT_THROW(zyr::_spi::createCommandSpi(rop), sefo::_rt::SefoIllegalStateException);
+    zyr::command::ZyrListRawCommandProperties listing;
+    rop.setCommandProperties(listing);
+    try {
+        delete zyr::_spi::createCommandSpi(rop);
+        ADD_FAILURE() << "a listing command made a remote-initiated transfer";
+    } catch (const sefo::_rt::SefoIllegalArgumentException& e) {
+        EXPECT_NE(std::string(e.what()).find("zyr::_spi::ZyrRemoteOperationSpiImpl"), std::string::npos) << e.what();
+    }
+    auto transfer = std::make_unique<ZyrTransferCommandProperties>();
+    transfer->setHost("127.0.0.1", 7);
+    transfer->addSource("tree");
+    transfer->setDestination("copy");
+    rop.setCommandProperties(*transfer);
+    rop.setHost("127.0.0.1", 7);
+    std::unique_ptr<zyr::command::ZyrCommandProperties> clone(rop.createClone());
+    transfer->setDestination("elsewhere");
+    transfer.reset();
+    const auto& held = dynamic_cast<const ZyrRemoteOperationCommandProperties&>(*clone).getCommandProperties();
+    EXPECT_EQ(dynamic_cast<const ZyrTransferCommandProperties&>(held).getDestinationPath(), "copy");
+    EXPECT_EQ(clone->getPort(), 7);
+    std::unique_ptr<zyr::_spi::ZyrRemoteOperationSpi> spi(zyr::_spi::createCommandSpi(rop));
+    EXPECT_FALSE(spi->isWorking());
+    EXPECT_FALSE(spi->isFinished());
 }
 
 class Heard : public zyr::evt::rop::ZyrRemoteOperationEventListener {
