@@ -10,7 +10,11 @@
 //   upload SRC DST | download SRC DST   one transfer, to its end; SRC may
 //                      name several sources, separated by "|"
 //   abort SRC DST      an upload aborted (immediately, 0x9FFD) as soon as
-//                      its first bytes were read
+//                      its first bytes were read; "abort-ms M" tells how
+//                      long the abort took until the operation had ended
+//   abortat=BYTES      the aborts after it wait until BYTES were read
+//   bwlimit=BPS        the session's bandwidth limit from now on, in bits
+//                      per second each way (-1 for none)
 //   restart SRC DST    an upload started twice: the second start is refused
 //   outputs            the transfers after it hand their results to an output
 //                      listener, which prints "results PERFORMED SOURCES"
@@ -163,13 +167,18 @@ public:
         if (_files[file].bytes != _files[file].expected) _sizesAddUp = false;
     }
     bool anyMoved() const { return _moved.load(); }
-    void print(const char* verb, terminal::ZyrTerminalOperation& op) {
+    int64_t bytes() {
         std::lock_guard<std::mutex> hold(_mutex);
-        int64_t bytes = 0;
-        for (const auto& [file, state] : _files) bytes += state.bytes;
+        int64_t sum = 0;
+        for (const auto& [file, state] : _files) sum += state.bytes;
+        return sum;
+    }
+    void print(const char* verb, terminal::ZyrTerminalOperation& op) {
+        const int64_t moved = bytes();
+        std::lock_guard<std::mutex> hold(_mutex);
         std::printf("op %s seq %u exit %u reason 0x%04X files %u bytes %lld order %s sizes %s\n", verb,
                     static_cast<unsigned>(op.getSequence()), static_cast<unsigned>(op.getExitCode()),
-                    static_cast<unsigned>(op.getReason()), _completed, static_cast<long long>(bytes),
+                    static_cast<unsigned>(op.getReason()), _completed, static_cast<long long>(moved),
                     _inOrder ? "ok" : "bad", _sizesAddUp ? "ok" : "bad");
     }
 
@@ -331,6 +340,8 @@ struct Connection {
     Statistics* statistics;
     std::string record;
     std::string resume;
+    // The bytes an aborted upload reads before the abort.
+    int64_t abortAt = 0;
     bool outputs = false;
     // The transfers' questions: overwrite only paths holding overwrite (with
     // overwriting confirmed), transfer no file whose path holds skip.
@@ -625,6 +636,7 @@ bool runStep(ZyrTerminal& t, const Connection& c, const std::string& verb, const
         if (c.outputs) responder.setOutputListener(&received);
         if (asking) responder.setResponderInteractionHandler(&receivingAnswers);
     }
+    std::optional<Clock::time_point> aborted;
     if (verb == "upload" || verb == "download") {
         op->execute();
     } else {
@@ -638,13 +650,16 @@ bool runStep(ZyrTerminal& t, const Connection& c, const std::string& verb, const
             }
         }
         if (verb == "abort") {
-            while (op->isWorking() && !progress.anyMoved()) std::this_thread::sleep_for(POLL);
+            while (op->isWorking() && (!progress.anyMoved() || progress.bytes() < c.abortAt))
+                std::this_thread::sleep_for(POLL);
             terminal::ZyrTerminalAbortOptions now;
             now.setImmediately(true);
+            aborted = Clock::now();
             op->abort(ABORT_REASON, now);
         }
         while (op->isWorking()) std::this_thread::sleep_for(POLL);
         op->shutdown();
+        if (aborted) std::printf("abort-ms %.0f\n", millisecondsSince(*aborted));
     }
     if (!op->isFinished()) return false;
     progress.print(verb.c_str(), *op);
@@ -673,6 +688,15 @@ int run(Connection c, const std::vector<std::string>& steps) {
         }
         if (steps[i].rfind("resume=", 0) == 0) {
             c.resume = steps[i].substr(7);
+            continue;
+        }
+        if (steps[i].rfind("abortat=", 0) == 0) {
+            c.abortAt = std::atoll(steps[i].c_str() + 8);
+            continue;
+        }
+        if (steps[i].rfind("bwlimit=", 0) == 0) {
+            const int64_t limit = std::atoll(steps[i].c_str() + 8);
+            t->updateBandwidthManagement(limit, limit, -1, -1);
             continue;
         }
         if (steps[i].rfind("cycles=", 0) == 0) {
