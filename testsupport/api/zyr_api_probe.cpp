@@ -12,7 +12,9 @@
 //   abort SRC DST      an upload aborted (immediately, 0x9FFD) as soon as
 //                      its first bytes were read; "abort-ms M" tells how
 //                      long the abort took until the operation had ended
-//   abortat=BYTES      the aborts after it wait until BYTES were read
+//   abortdownload SRC DST  the same with a download, aborted once its first
+//                      bytes were written
+//   abortat=BYTES      the aborts after it wait until BYTES were moved
 //   bwlimit=BPS        the session's bandwidth limit from now on, in bits
 //                      per second each way (-1 for none)
 //   restart SRC DST    an upload started twice: the second start is refused
@@ -614,7 +616,7 @@ bool runPrintBesideListing(ZyrTerminal& t, const std::string& path) {
 // Runs one step in the terminal's session; false when it could not be run.
 bool runStep(ZyrTerminal& t, const Connection& c, const std::string& verb, const std::string& source,
              const std::string& destination) {
-    const bool upload = verb != "download";
+    const bool upload = verb != "download" && verb != "abortdownload";
     const auto settings = transferOf(c, upload, source, destination);
     std::unique_ptr<terminal::ZyrTerminalOperation> op(t.createOperation(*settings));
     Progress progress;
@@ -649,7 +651,7 @@ bool runStep(ZyrTerminal& t, const Connection& c, const std::string& verb, const
                 std::printf("refused %s\n", e.getMessages().c_str());
             }
         }
-        if (verb == "abort") {
+        if (verb == "abort" || verb == "abortdownload") {
             while (op->isWorking() && (!progress.anyMoved() || progress.bytes() < c.abortAt))
                 std::this_thread::sleep_for(POLL);
             terminal::ZyrTerminalAbortOptions now;

@@ -189,6 +189,26 @@ TEST_F(EndToEndToolsApi, AnAbortOfABandwidthLimitedUploadEndsPromptlyAndResumes)
     EXPECT_EQ(zyrtest::treeContentsDigest(root + "/limited"), zyrtest::treeContentsDigest(big));
 }
 
+// So does a download at the limit, aborted once 1 MiB was written: the
+// data still coming for it is dropped, and the session goes on.
+TEST_F(EndToEndToolsApi, AnAbortOfABandwidthLimitedDownloadEndsPromptlyAndTheSessionGoesOn) {
+    ::mkdir((root + "/offered").c_str(), 0755);
+    zyrtest::makePatternFile(root + "/offered/large", uint64_t{32} << 20, 5);
+    const std::string port = startTerminalServer(1);
+    ASSERT_FALSE(port.empty());
+    const Said said = probe(port, "alice", PASSWORD,
+                            {"bwlimit=" + std::to_string(4 << 20), "abortat=" + std::to_string(1 << 20),
+                             "abortdownload", "offered", back, "pwd"});
+    ASSERT_EQ(said.status, 0) << said.out << said.err << server->errorOutput();
+    EXPECT_EQ(opLine(said.out, "abortdownload").rfind("op abortdownload seq 1 exit 99 reason 0x9FFD ", 0), 0u)
+        << said.out;
+    const size_t at = said.out.find("abort-ms ");
+    ASSERT_NE(at, std::string::npos) << said.out;
+    EXPECT_LT(std::atof(said.out.c_str() + at + 9), 5000.0) << said.out;
+    EXPECT_EQ(opLine(said.out, "pwd").rfind("op pwd seq 2 exit 0 reason 0x0000", 0), 0u) << said.out;
+    EXPECT_NE(said.out.find("terminal exit 0 reason 0x0000\n"), std::string::npos) << said.out;
+}
+
 // An upload aborted through the API leaves its result records in the
 // terminal's output log, its sources' headers and a file's record holding
 // blanks; a later terminal's upload resumes from them, sends only what was
