@@ -25,6 +25,27 @@ using Self = ZyrnSessionOperationEndPoint;
 namespace {
 constexpr uint32_t POLL_USEC = 128000;
 constexpr uint32_t ABORT_POLL_USEC = 16000;
+
+// A scope in which the session's transports take no bandwidth grants.
+class BandwidthExemption {
+public:
+    explicit BandwidthExemption(_zyr::proto::ZyrpSession* session) : _session(session) {
+        if (_session != nullptr) _session->beginBandwidthExemption();
+    }
+    ~BandwidthExemption() {
+        if (_session == nullptr) return;
+        try {
+            _session->endBandwidthExemption();
+        } catch (const sefo::_rt::SefoException& e) {
+            _SEFOLogDebug("_zyr::node::ZyrnSessionOperationEndPoint", 0, __LINE__, "%s", e.what());
+        }
+    }
+    BandwidthExemption(const BandwidthExemption&) = delete;
+    BandwidthExemption& operator=(const BandwidthExemption&) = delete;
+
+private:
+    _zyr::proto::ZyrpSession* _session;
+};
 }  // namespace
 
 Self::ZyrnSessionOperationEndPoint(const char* clazz, ZyrpSession* session, Intercepter* intercepter,
@@ -177,6 +198,10 @@ bool Self::_stopHalf(uint16_t reason, bool immediately) {
     const auto stop = [&](auto* half) {
         if (half == nullptr) return;
         half->abort(reason, immediately);
+        // What the half left queued in the session goes out ahead of its
+        // reset and need not wait for the bandwidth limit: the abort ends
+        // once the peer has it, not when the limited rate would have sent it.
+        BandwidthExemption exempt(_session);
         while (half->isPerforming()) {
             std::this_thread::sleep_for(std::chrono::microseconds(ABORT_POLL_USEC));
             ZyrnEndPointUtility::checkSignal(this);

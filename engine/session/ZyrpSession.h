@@ -236,6 +236,11 @@ public:
     // The primary channel's figures plus the secondary channels'.
     void queryTransportStatistics(ZyrpTransportStatistics& statistics);
     void updateBandwidthManagement(int64_t a, int64_t b, int64_t c, int64_t d);
+    // While an exemption lasts the session's transports take no grant from
+    // their bandwidth buckets (an aborted operation's queued messages leave
+    // at once); exemptions nest.
+    void beginBandwidthExemption();
+    void endBandwidthExemption();
     void notifyKelvCongestionMode(const std::string& mode);
     void performPrivilegeSeparation();
     void revertPrivilegeSeparation();

@@ -131,6 +131,10 @@ void ZyrpSessionChannel::queryPresentationStatistics(float& send, float& encrypt
     if (_compressor != nullptr) compression = _compressor->getThroughputOfContent();
 }
 
+void ZyrpSessionChannel::setBandwidthExempt(bool exempt) {
+    if (_tep != nullptr) _tep->setBandwidthExempt(exempt);
+}
+
 void ZyrpSessionChannel::setBandwidthManagement(int64_t sendBps, int64_t receiveBps,
                                                 transport::ZyrtBandwidthManagedChannelContext* transmit,
                                                 transport::ZyrtBandwidthManagedChannelContext* receive,

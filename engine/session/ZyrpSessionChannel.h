@@ -80,6 +80,9 @@ public:
                                         _zyr::transport::ZyrtBandwidthManagedChannelContext* transmit,
                                         _zyr::transport::ZyrtBandwidthManagedChannelContext* receive, bool loadManager,
                                         bool disabled);
+    // While exempt, the channel's transport sends and receives without
+    // waiting for its bandwidth buckets.
+    void setBandwidthExempt(bool exempt);
     virtual void setTransportTimeout(uint32_t timeout, uint32_t second);
     virtual void notifyKelvCongestionMode(const std::string& mode);
     virtual void queryTransportEndPointDescription(std::string& protocol, std::string& local, std::string& foreign);

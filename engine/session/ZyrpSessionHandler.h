@@ -387,6 +387,10 @@ public:
     void queryChannelsEstablished(ZyrpProtocolChannelsEstablishedInfo& tcp, ZyrpProtocolChannelsEstablishedInfo& kelv,
                                   ZyrpProtocolChannelsEstablishedInfo& webSocket) const;
     void updateBandwidthManagement(int64_t a, int64_t b, int64_t c, int64_t d);
+    // Each begin exempts the session's transports from their bandwidth
+    // buckets until its end; nested exemptions end with the last.
+    void beginBandwidthExemption();
+    void endBandwidthExemption();
     void _checkPrimaryChannel() const;
     void _checkSecondaryChannelCluster() const;
     // Process separation carries secondary channels over IPC: this process
@@ -531,6 +535,8 @@ private:
     WebSocketProxyDefaultHandler* _webSocketProxyDefaultHandler = nullptr;
     ZyrpSessionIdentifier* _sessionIdentifier = nullptr;
     ZyrpSessionPrimaryChannel* _primaryChannel = nullptr;
+    std::mutex _exemptionLock;
+    uint32_t _exemptions = 0;
     ZyrpSessionSecondaryChannelCluster* _secondaryChannelCluster = nullptr;
     filter::ZyrpSessionChannelBondingFilter* _channelBondingFilter = nullptr;
     _zyr::util::ZyruThreadManager _threadManager;

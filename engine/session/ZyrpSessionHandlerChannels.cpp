@@ -80,6 +80,20 @@ void ZyrpSessionHandler::updateBandwidthManagement(int64_t a, int64_t b, int64_t
     if (_secondaryChannelCluster != nullptr) _secondaryChannelCluster->updateBandwidthManagement(c, d);
 }
 
+void ZyrpSessionHandler::beginBandwidthExemption() {
+    std::lock_guard<std::mutex> guard(_exemptionLock);
+    if (_exemptions++ > 0) return;
+    if (_primaryChannel != nullptr) _primaryChannel->setBandwidthExempt(true);
+    if (_secondaryChannelCluster != nullptr) _secondaryChannelCluster->setBandwidthExempt(true);
+}
+
+void ZyrpSessionHandler::endBandwidthExemption() {
+    std::lock_guard<std::mutex> guard(_exemptionLock);
+    if (_exemptions == 0 || --_exemptions > 0) return;
+    if (_primaryChannel != nullptr) _primaryChannel->setBandwidthExempt(false);
+    if (_secondaryChannelCluster != nullptr) _secondaryChannelCluster->setBandwidthExempt(false);
+}
+
 // --- Secondary channels
 
 void ZyrpSessionHandler::_loadSupposedSecondaryChannels(msg::ZyrpResponseMessage* response) {

@@ -125,6 +125,14 @@ void ZyrpSession::updateBandwidthManagement(int64_t a, int64_t b, int64_t c, int
     _checkHandler().updateBandwidthManagement(a, b, c, d);
 }
 
+void ZyrpSession::beginBandwidthExemption() {
+    _checkHandler().beginBandwidthExemption();
+}
+
+void ZyrpSession::endBandwidthExemption() {
+    _checkHandler().endBandwidthExemption();
+}
+
 // ---- forwarded to the primary channel
 
 void ZyrpSession::notifyKelvCongestionMode(const std::string& mode) {

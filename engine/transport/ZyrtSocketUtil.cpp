@@ -47,16 +47,24 @@ constexpr size_t DIRECT_RECV_MIN = 16384;
 // the receive buffer.
 constexpr size_t DIRECT_RECV_AHEAD = 256;
 
-// Sleeps between polls for a bandwidth grant or the sender's end: 0, 1, 2,
-// 4, 8, then 16 ms.
+// The pauses between polls for a bandwidth grant or the sender's end: 0, 1,
+// 2, 4, 8, then 16 ms. A wait ends early, on the condition, once done holds.
 class BackOff {
 public:
     void sleep() {
         std::this_thread::sleep_for(std::chrono::microseconds(_usec));
-        _usec = _usec == 0 ? 1000 : std::min(_usec * 2, 16000L);
+        _grow();
+    }
+    template <class Done>
+    void wait(std::mutex& mutex, std::condition_variable& wake, Done done) {
+        std::unique_lock<std::mutex> held(mutex);
+        wake.wait_for(held, std::chrono::microseconds(_usec), done);
+        _grow();
     }
 
 private:
+    void _grow() { _usec = _usec == 0 ? 1000 : std::min(_usec * 2, 16000L); }
+
     long _usec = 0;
 };
 
@@ -264,10 +272,24 @@ void ZyrtSocketUtil::_sendBuffered(Pieces& pieces, size_t buffered, int flags) {
 
 int ZyrtSocketUtil::_acquire(ZyrtBandwidthManagedChannelContext& channel, size_t count) {
     const int wanted = static_cast<int>(std::min<size_t>(count, INT_MAX));
+    const auto exempt = [this] { return _bandwidthExempt.load(std::memory_order_acquire); };
     BackOff backOff;
-    int granted;
-    while ((granted = channel.acquire(wanted)) == 0) backOff.sleep();
-    return granted;
+    for (;;) {
+        if (exempt()) return wanted;
+        const int granted = channel.acquire(wanted);
+        if (granted > 0) return granted;
+        backOff.wait(_grantMutex, _grantWake, exempt);
+    }
+}
+
+void ZyrtSocketUtil::setBandwidthExempt(bool exempt) {
+    {
+        // Under the wait's mutex, so that a wait that has just found no
+        // exemption cannot miss the wake.
+        std::lock_guard<std::mutex> held(_grantMutex);
+        _bandwidthExempt.store(exempt, std::memory_order_release);
+    }
+    _grantWake.notify_all();
 }
 
 void ZyrtSocketUtil::Pieces::add(const void* data, size_t length) {

@@ -90,6 +90,10 @@ public:
                                 ZyrtBandwidthManagedChannelContext* sessionSend,
                                 ZyrtBandwidthManagedChannelContext* sessionRecv, bool loadManager, bool disable);
     void queryBandwidthManagement(long long& sendLimit, long long& recvLimit, bool& loadManager, bool& disable) const;
+    // While exempt, sending and receiving take no grant from the bandwidth
+    // buckets: what an aborted operation left queued leaves at once instead
+    // of at the limited rate. Setting it ends a wait for a grant at once.
+    void setBandwidthExempt(bool exempt);
     void setTimeout(unsigned int timeout, unsigned int specified);
     unsigned int getTimeout() const;
     void setNoBlockRecvMessagetBoundary();
@@ -232,6 +236,10 @@ private:
     int64_t _recvLimit = -1;
     bool _loadManager = false;
     bool _bandwidthManagementDisabled = false;
+    // The exemption and the wake of a wait for a grant (setBandwidthExempt).
+    std::atomic<bool> _bandwidthExempt{false};
+    std::mutex _grantMutex;
+    std::condition_variable _grantWake;
     std::atomic<bool> _senderFinished{false};
     mutable std::mutex _monitorMutex;
     uint32_t _timeout = 0;

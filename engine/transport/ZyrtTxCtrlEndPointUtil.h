@@ -51,6 +51,9 @@ public:
     void queryBandwidthManagement(long long& sendLimit, long long& recvLimit, bool& loadManager, bool& disable) const {
         _forward([&](auto& u) { u.queryBandwidthManagement(sendLimit, recvLimit, loadManager, disable); });
     }
+    void setBandwidthExempt(bool exempt) {
+        _forward([&](auto& u) { u.setBandwidthExempt(exempt); });
+    }
     void setTimeout(unsigned int timeout, unsigned int specified) {
         _forward([&](auto& u) { u.setTimeout(timeout, specified); });
     }

@@ -10,7 +10,13 @@
 //   upload SRC DST | download SRC DST   one transfer, to its end; SRC may
 //                      name several sources, separated by "|"
 //   abort SRC DST      an upload aborted (immediately, 0x9FFD) as soon as
-//                      its first bytes were read
+//                      its first bytes were read; "abort-ms M" tells how
+//                      long the abort took until the operation had ended
+//   abortdownload SRC DST  the same with a download, aborted once its first
+//                      bytes were written
+//   abortat=BYTES      the aborts after it wait until BYTES were moved
+//   bwlimit=BPS        the session's bandwidth limit from now on, in bits
+//                      per second each way (-1 for none)
 //   restart SRC DST    an upload started twice: the second start is refused
 //   outputs            the transfers after it hand their results to an output
 //                      listener, which prints "results PERFORMED SOURCES"
@@ -172,13 +178,18 @@ public:
         if (_files[file].bytes != _files[file].expected) _sizesAddUp = false;
     }
     bool anyMoved() const { return _moved.load(); }
-    void print(const char* verb, terminal::ZyrTerminalOperation& op) {
+    int64_t bytes() {
         std::lock_guard<std::mutex> hold(_mutex);
-        int64_t bytes = 0;
-        for (const auto& [file, state] : _files) bytes += state.bytes;
+        int64_t sum = 0;
+        for (const auto& [file, state] : _files) sum += state.bytes;
+        return sum;
+    }
+    void print(const char* verb, terminal::ZyrTerminalOperation& op) {
+        const int64_t moved = bytes();
+        std::lock_guard<std::mutex> hold(_mutex);
         std::printf("op %s seq %u exit %u reason 0x%04X files %u bytes %lld order %s sizes %s\n", verb,
                     static_cast<unsigned>(op.getSequence()), static_cast<unsigned>(op.getExitCode()),
-                    static_cast<unsigned>(op.getReason()), _completed, static_cast<long long>(bytes),
+                    static_cast<unsigned>(op.getReason()), _completed, static_cast<long long>(moved),
                     _inOrder ? "ok" : "bad", _sizesAddUp ? "ok" : "bad");
     }
 
@@ -355,6 +366,8 @@ struct Connection {
     Statistics* statistics;
     std::string record;
     std::string resume;
+    // The bytes an aborted upload reads before the abort.
+    int64_t abortAt = 0;
     bool outputs = false;
     // The transfers' questions: overwrite only paths holding overwrite (with
     // overwriting confirmed), transfer no file whose path holds skip.
@@ -656,7 +669,7 @@ bool runPrintBesideListing(ZyrTerminal& t, const std::string& path) {
 // Runs one step in the terminal's session; false when it could not be run.
 bool runStep(ZyrTerminal& t, const Connection& c, const std::string& verb, const std::string& source,
              const std::string& destination) {
-    const bool upload = verb != "download";
+    const bool upload = verb != "download" && verb != "abortdownload";
     const auto settings = transferOf(c, upload, source, destination);
     std::unique_ptr<terminal::ZyrTerminalOperation> op(t.createOperation(*settings));
     Progress progress;
@@ -678,6 +691,7 @@ bool runStep(ZyrTerminal& t, const Connection& c, const std::string& verb, const
         if (c.outputs) responder.setOutputListener(&received);
         if (asking) responder.setResponderInteractionHandler(&receivingAnswers);
     }
+    std::optional<Clock::time_point> aborted;
     if (verb == "upload" || verb == "download") {
         op->execute();
     } else {
@@ -690,14 +704,17 @@ bool runStep(ZyrTerminal& t, const Connection& c, const std::string& verb, const
                 std::printf("refused %s\n", e.getMessages().c_str());
             }
         }
-        if (verb == "abort") {
-            while (op->isWorking() && !progress.anyMoved()) std::this_thread::sleep_for(POLL);
+        if (verb == "abort" || verb == "abortdownload") {
+            while (op->isWorking() && (!progress.anyMoved() || progress.bytes() < c.abortAt))
+                std::this_thread::sleep_for(POLL);
             terminal::ZyrTerminalAbortOptions now;
             now.setImmediately(true);
+            aborted = Clock::now();
             op->abort(ABORT_REASON, now);
         }
         while (op->isWorking()) std::this_thread::sleep_for(POLL);
         op->shutdown();
+        if (aborted) std::printf("abort-ms %.0f\n", millisecondsSince(*aborted));
     }
     if (!op->isFinished()) return false;
     progress.print(verb.c_str(), *op);
@@ -726,6 +743,15 @@ int run(Connection c, const std::vector<std::string>& steps) {
         }
         if (steps[i].rfind("resume=", 0) == 0) {
             c.resume = steps[i].substr(7);
+            continue;
+        }
+        if (steps[i].rfind("abortat=", 0) == 0) {
+            c.abortAt = std::atoll(steps[i].c_str() + 8);
+            continue;
+        }
+        if (steps[i].rfind("bwlimit=", 0) == 0) {
+            const int64_t limit = std::atoll(steps[i].c_str() + 8);
+            t->updateBandwidthManagement(limit, limit, -1, -1);
             continue;
         }
         if (steps[i].rfind("cycles=", 0) == 0) {

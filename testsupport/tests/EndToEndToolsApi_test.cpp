@@ -162,6 +162,53 @@ TEST_F(EndToEndToolsApi, AnAbortedUploadEndsWithTheAbortsReasonAndTheSessionGoes
     EXPECT_EQ(zyrtest::treeListing(root + "/tree"), zyrtest::treeListing(source));
 }
 
+// An upload at a low bandwidth limit (4 Mbit/s: a 32 MiB file takes a
+// minute), aborted once 8 MiB were read and queued for the session, ends
+// within seconds, not when the limited rate would have sent what was
+// queued: with the abort's reason, and the session goes on with the next
+// operation. Its records resume it to the end.
+TEST_F(EndToEndToolsApi, AnAbortOfABandwidthLimitedUploadEndsPromptlyAndResumes) {
+    const std::string big = work.file("limited");
+    ::mkdir(big.c_str(), 0755);
+    zyrtest::makePatternFile(big + "/large", uint64_t{32} << 20, 3);
+    const std::string port = startTerminalServer(2);
+    ASSERT_FALSE(port.empty());
+    const std::string record = work.file("records of limited");
+    const Said aborted = probe(port, "alice", PASSWORD,
+                               {"record=" + record, "bwlimit=" + std::to_string(4 << 20),
+                                "abortat=" + std::to_string(8 << 20), "abort", big, ".", "pwd"});
+    ASSERT_EQ(aborted.status, 0) << aborted.out << aborted.err << server->errorOutput();
+    EXPECT_EQ(opLine(aborted.out, "abort").rfind("op abort seq 1 exit 99 reason 0x9FFD ", 0), 0u) << aborted.out;
+    const size_t at = aborted.out.find("abort-ms ");
+    ASSERT_NE(at, std::string::npos) << aborted.out;
+    EXPECT_LT(std::atof(aborted.out.c_str() + at + 9), 5000.0) << aborted.out;
+    EXPECT_EQ(opLine(aborted.out, "pwd").rfind("op pwd seq 2 exit 0 reason 0x0000", 0), 0u) << aborted.out;
+    const Said resumed = probe(port, "alice", PASSWORD, {"resume=" + record, "upload", big, "."});
+    ASSERT_EQ(resumed.status, 0) << resumed.out << resumed.err << server->errorOutput();
+    EXPECT_EQ(opLine(resumed.out, "upload").rfind("op upload seq 1 exit 0 reason 0x0000 ", 0), 0u) << resumed.out;
+    EXPECT_EQ(zyrtest::treeContentsDigest(root + "/limited"), zyrtest::treeContentsDigest(big));
+}
+
+// So does a download at the limit, aborted once 1 MiB was written: the
+// data still coming for it is dropped, and the session goes on.
+TEST_F(EndToEndToolsApi, AnAbortOfABandwidthLimitedDownloadEndsPromptlyAndTheSessionGoesOn) {
+    ::mkdir((root + "/offered").c_str(), 0755);
+    zyrtest::makePatternFile(root + "/offered/large", uint64_t{32} << 20, 5);
+    const std::string port = startTerminalServer(1);
+    ASSERT_FALSE(port.empty());
+    const Said said = probe(port, "alice", PASSWORD,
+                            {"bwlimit=" + std::to_string(4 << 20), "abortat=" + std::to_string(1 << 20),
+                             "abortdownload", "offered", back, "pwd"});
+    ASSERT_EQ(said.status, 0) << said.out << said.err << server->errorOutput();
+    EXPECT_EQ(opLine(said.out, "abortdownload").rfind("op abortdownload seq 1 exit 99 reason 0x9FFD ", 0), 0u)
+        << said.out;
+    const size_t at = said.out.find("abort-ms ");
+    ASSERT_NE(at, std::string::npos) << said.out;
+    EXPECT_LT(std::atof(said.out.c_str() + at + 9), 5000.0) << said.out;
+    EXPECT_EQ(opLine(said.out, "pwd").rfind("op pwd seq 2 exit 0 reason 0x0000", 0), 0u) << said.out;
+    EXPECT_NE(said.out.find("terminal exit 0 reason 0x0000\n"), std::string::npos) << said.out;
+}
+
 // An upload aborted through the API leaves its result records in the
 // terminal's output log, its sources' headers and a file's record holding
 // blanks; a later terminal's upload resumes from them, sends only what was

@@ -121,6 +121,10 @@ void ZyrtTxCtrlEndPoint::queryBandwidthManagement(long long& sendLimit, long lon
     if (_util != nullptr) _util->queryBandwidthManagement(sendLimit, recvLimit, loadManager, disable);
 }
 
+void ZyrtTxCtrlEndPoint::setBandwidthExempt(bool exempt) {
+    if (_util != nullptr) _util->setBandwidthExempt(exempt);
+}
+
 void ZyrtTxCtrlEndPoint::setTimeout(unsigned int timeout, unsigned int specified) {
     _guarded(__LINE__)->setTimeout(timeout, specified);
 }

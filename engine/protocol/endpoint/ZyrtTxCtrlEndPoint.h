@@ -61,6 +61,9 @@ public:
                                 bool disable) override;
     void queryBandwidthManagement(long long& sendLimit, long long& recvLimit, bool& loadManager,
                                   bool& disable) const override;
+    // Exempts the connection from its bandwidth buckets, or ends the
+    // exemption; nothing without a transport.
+    void setBandwidthExempt(bool exempt);
     void setTimeout(unsigned int timeout, unsigned int specified) override;
     unsigned int getTimeout() const override;
     void setNoBlockRecvMessageBoundary() override;

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "engine/operations/VuriException.h"
 #include "engine/operations/VuriRunner.h"
 #include "engine/transfer/responder/ZyrdtrDataChunk.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
@@ -69,7 +68,12 @@ void ZyrdtrDataChunkReceiver::notifyDataChunk(ZyrdtrDataChunk* given) {
 
     while (!_queue.offer(chunk.get())) {
         _queue.waitForOffer(QUEUE_WAIT_MICROSECONDS);
-        if (VuriRunner::hasAbort(&manager)) throw VuriException(CLAZZ, __LINE__, true);
+        // An aborted transfer writes nothing more: what still arrives for it
+        // is dropped, and the session goes on with its other operations.
+        if (VuriRunner::hasAbort(&manager)) {
+            _statistics.endNotifyChunk(0);
+            return;
+        }
     }
     chunk.release();
 

@@ -319,6 +319,52 @@ TEST(ZyrtSocketUtil, SpeedLimitsGrantTheBytesThatReachTheSocket) {
     EXPECT_LT(secondsSince(fast), 0.5);
 }
 
+// At 80 kbit/s (2,500 bytes a quarter second) a megabyte would take 100 s
+// each way. An exemption set while a send and a receive wait for their
+// grants lets both finish at once; once it ends, the limit holds again.
+TEST(ZyrtSocketUtil, AnExemptionEndsTheWaitsForBandwidthAtOnce) {
+    zyrttest::LoopbackPair pair;
+    ZyrtSocketUtil util(pair.client);
+    util.setBandwidthManagement(80000, 80000, nullptr, nullptr, false, false);
+    const std::vector<uint8_t> bytes = pattern(1 << 20);
+    std::vector<uint8_t> seen;
+    std::vector<uint8_t> got(bytes.size());
+    std::atomic<int> done{0};
+    std::thread reader([&] { drain(pair.server, seen, bytes.size(), 20000); });
+    std::thread writer([&] { writeAll(pair.server, bytes.data(), bytes.size()); });
+    std::thread sender([&] {
+        util.s_send(bytes.data(), bytes.size(), 0);
+        util.s_flush();
+        ++done;
+    });
+    std::thread receiver([&] {
+        util.s_recv(got.data(), got.size(), 0, true);
+        ++done;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(done.load(), 0);
+    const auto start = Clock::now();
+    util.setBandwidthExempt(true);
+    sender.join();
+    receiver.join();
+    const double exempted = secondsSince(start);
+    writer.join();
+    reader.join();
+    EXPECT_LT(exempted, 5.0);
+    EXPECT_EQ(seen, bytes);
+    EXPECT_EQ(got, bytes);
+
+    util.setBandwidthExempt(false);
+    seen.clear();
+    std::thread again([&] { drain(pair.server, seen, 20000, 5000); });
+    const auto limited = Clock::now();
+    util.s_send(bytes.data(), 20000, 0);
+    util.s_flush();
+    again.join();
+    EXPECT_EQ(seen.size(), 20000U);
+    EXPECT_GE(secondsSince(limited), 1.0);
+}
+
 TEST(ZyrtSocketUtil, ClosingWhileAReceiveIsBlockedNeverReachesAReusedDescriptor) {
     zyrttest::LoopbackPair pair;
     auto util = std::make_unique<ZyrtSocketUtil>(pair.client);

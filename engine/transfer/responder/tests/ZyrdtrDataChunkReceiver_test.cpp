@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/operations/VuriException.h"
 #include "engine/transfer/responder/tests/ChunkPathRig.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
@@ -85,15 +84,16 @@ TEST_F(ReceiverTest, StartsPausedForARsyncCompatibleDeletionFirstAndStillQueues)
 }
 
 // A full queue holds the session thread only until the operation aborts;
-// the chunk is released (the sanitizer build sees a leak otherwise) and not
-// counted.
-TEST_F(ReceiverTest, AnAbortEndsTheWaitForAFullQueue) {
+// the chunk is then dropped without a failure, which would end the whole
+// session: it is released (the sanitizer build sees a leak otherwise) and
+// not counted.
+TEST_F(ReceiverTest, AnAbortEndsTheWaitForAFullQueueAndDropsTheChunk) {
     wire();
     accept(1, 100, "a");
     receiver.getDataChunkQueue().setCapacity(1);
     receiver.notifyDataChunk(chunkOf(1, 0, "ab"));
     manager.abort(0x9FFD);
-    EXPECT_THROW(receiver.notifyDataChunk(chunkOf(1, 2, "cd")), _zyr::driver::VuriException);
+    EXPECT_NO_THROW(receiver.notifyDataChunk(chunkOf(1, 2, "cd")));
     EXPECT_EQ(receiver.getDataChunkQueue().size(), 1u);
     EXPECT_EQ(manager.getNumberOfPayloadBytes(), 2u);
 }
