@@ -60,44 +60,4 @@ void ZyrdrMakeDirectoryEventListenerAPI::directoryOnError(const _zyr::driver::mk
           reasonOf(e, REFUSED));
 }
 
-using RenameL = evt::rename::ZyrRenameEventListener;
-void ZyrdrRenameEventListenerAPI::onBegin() {
-    _end(&RenameL::renameStarted, 0);
-}
-void ZyrdrRenameEventListenerAPI::onCompleted() {
-    _end(&RenameL::renameCompleted, 0);
-}
-void ZyrdrRenameEventListenerAPI::onFailed(uint16_t reason) {
-    _end(&RenameL::renameFailed, reason);
-}
-void ZyrdrRenameEventListenerAPI::fileOnCompleted(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& e) {
-    _file(&RenameL::fileCompleted, e.sourceIndex, e.sequence, e.path, e.done, false, reasonOf(e, COMPLETED));
-}
-void ZyrdrRenameEventListenerAPI::fileOnRejected(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& e) {
-    _file(&RenameL::fileRejected, e.sourceIndex, e.sequence, e.path, e.done, false, reasonOf(e, REFUSED));
-}
-void ZyrdrRenameEventListenerAPI::fileOnError(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& e) {
-    _file(&RenameL::fileErrorReceived, e.sourceIndex, e.sequence, e.path, e.done, false, reasonOf(e, REFUSED));
-}
-
-using LinkL = evt::link::ZyrLinkEventListener;
-void ZyrdrLinkEventListenerAPI::onBegin() {
-    _end(&LinkL::linkStarted, 0);
-}
-void ZyrdrLinkEventListenerAPI::onCompleted() {
-    _end(&LinkL::linkCompleted, 0);
-}
-void ZyrdrLinkEventListenerAPI::onFailed(uint16_t reason) {
-    _end(&LinkL::linkFailed, reason);
-}
-void ZyrdrLinkEventListenerAPI::fileOnCompleted(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& e) {
-    _file(&LinkL::fileCompleted, e.sourceIndex, e.sequence, e.path, e.done, false, reasonOf(e, COMPLETED));
-}
-void ZyrdrLinkEventListenerAPI::fileOnRejected(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& e) {
-    _file(&LinkL::fileRejected, e.sourceIndex, e.sequence, e.path, e.done, false, reasonOf(e, REFUSED));
-}
-void ZyrdrLinkEventListenerAPI::fileOnError(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& e) {
-    _file(&LinkL::fileErrorReceived, e.sourceIndex, e.sequence, e.path, e.done, false, reasonOf(e, REFUSED));
-}
-
 }  // namespace zyr::_mod

@@ -93,32 +93,51 @@ public:
     using ZyrBeginEndForwarding::ZyrBeginEndForwarding;
 };
 
-class ZyrdrRenameEventListenerAPI
-    : public _zyr::driver::renamelink::VuriRenameLinkEventListener,
-      public ZyrFileOperationForwarding<evt::rename::ZyrRenameEventListener, evt::rename::ZyrRenameEvent,
-                                        evt::rename::ZyrRenameFileEvent> {
+// A rename's and a link's adapter: the same reports of one framework
+// listener, each to its call of the public listener of its kind.
+template <class Public, class Event, class FileEvent, void (Public::*STARTED)(const Event&),
+          void (Public::*COMPLETED)(const Event&), void (Public::*FAILED)(const Event&)>
+class ZyrRenameLinkForwarding : public _zyr::driver::renamelink::VuriRenameLinkEventListener,
+                                public ZyrFileOperationForwarding<Public, Event, FileEvent> {
 public:
-    using ZyrFileOperationForwarding::ZyrFileOperationForwarding;
-    void onBegin() override;
-    void onCompleted() override;
-    void onFailed(uint16_t reason) override;
-    void fileOnCompleted(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& event) override;
-    void fileOnRejected(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& event) override;
-    void fileOnError(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& event) override;
+    explicit ZyrRenameLinkForwarding(Public* listener)
+        : ZyrFileOperationForwarding<Public, Event, FileEvent>(listener) {}
+    void onBegin() override { this->_end(STARTED, 0); }
+    void onCompleted() override { this->_end(COMPLETED, 0); }
+    void onFailed(uint16_t reason) override { this->_end(FAILED, reason); }
+    void fileOnCompleted(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& e) override {
+        _fileOf(&Public::fileCompleted, e, 0);
+    }
+    void fileOnRejected(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& e) override {
+        _fileOf(&Public::fileRejected, e, e.reason);
+    }
+    void fileOnError(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& e) override {
+        _fileOf(&Public::fileErrorReceived, e, e.reason);
+    }
+
+private:
+    void _fileOf(void (Public::*report)(const FileEvent&), const _zyr::driver::renamelink::VuriRenameLinkFileEvent& e,
+                 uint16_t reason) const {
+        this->_file(report, e.sourceIndex, e.sequence, e.path, e.done, false, reason);
+    }
+};
+
+class ZyrdrRenameEventListenerAPI
+    : public ZyrRenameLinkForwarding<
+          evt::rename::ZyrRenameEventListener, evt::rename::ZyrRenameEvent, evt::rename::ZyrRenameFileEvent,
+          &evt::rename::ZyrRenameEventListener::renameStarted, &evt::rename::ZyrRenameEventListener::renameCompleted,
+          &evt::rename::ZyrRenameEventListener::renameFailed> {
+public:
+    using ZyrRenameLinkForwarding::ZyrRenameLinkForwarding;
 };
 
 class ZyrdrLinkEventListenerAPI
-    : public _zyr::driver::renamelink::VuriRenameLinkEventListener,
-      public ZyrFileOperationForwarding<evt::link::ZyrLinkEventListener, evt::link::ZyrLinkEvent,
-                                        evt::link::ZyrLinkFileEvent> {
+    : public ZyrRenameLinkForwarding<evt::link::ZyrLinkEventListener, evt::link::ZyrLinkEvent,
+                                     evt::link::ZyrLinkFileEvent, &evt::link::ZyrLinkEventListener::linkStarted,
+                                     &evt::link::ZyrLinkEventListener::linkCompleted,
+                                     &evt::link::ZyrLinkEventListener::linkFailed> {
 public:
-    using ZyrFileOperationForwarding::ZyrFileOperationForwarding;
-    void onBegin() override;
-    void onCompleted() override;
-    void onFailed(uint16_t reason) override;
-    void fileOnCompleted(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& event) override;
-    void fileOnRejected(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& event) override;
-    void fileOnError(const _zyr::driver::renamelink::VuriRenameLinkFileEvent& event) override;
+    using ZyrRenameLinkForwarding::ZyrRenameLinkForwarding;
 };
 
 }  // namespace zyr::_mod
