@@ -8,11 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testsupport/FileTree.h"
@@ -333,17 +335,34 @@ TEST_F(EndToEndToolsApi, AMakeDirectoryOfAnExistingDirectoryEndsWithExitCodeOne)
 
 // Terminals connect and close many times in one process: each frees its
 // service object, session, sockets and threads (a leak fails the probe
-// under LeakSanitizer), and every session ends in order at the server.
-TEST_F(EndToEndToolsApi, ManyConnectsAndClosesLeaveNothingBehind) {
-    constexpr int CYCLES = 200;
-    const std::string port = startTerminalServer(CYCLES + 1);
+// under LeakSanitizer), and every session ends at the server with reason 0.
+// The server's lines are read while the probe runs: a few hundred sessions
+// print more than a pipe holds, and a server blocked on its output would
+// hold the next connect up until the transport time-out.
+class EndToEndToolsApiCycles : public EndToEndToolsApi, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EndToEndToolsApiCycles, ManyConnectsAndClosesLeaveNothingBehind) {
+    const int cycles = GetParam();
+    const std::string port = startTerminalServer(cycles + 1);
     ASSERT_FALSE(port.empty());
-    const Said said = probe(port, "alice", PASSWORD, {"cycles=" + std::to_string(CYCLES)});
+    std::string printed;
+    std::thread reading([&] {
+        while (auto line = server->readLine(WAIT)) printed += *line + "\n";
+    });
+    const Said said = probe(port, "alice", PASSWORD, {"cycles=" + std::to_string(cycles)});
+    // A probe that failed leaves the server waiting for connections.
+    if (said.status != 0) server->kill(SIGTERM);
+    reading.join();
     ASSERT_EQ(said.status, 0) << said.out << said.err << server->errorOutput();
-    EXPECT_NE(said.out.find("cycles 200\n"), std::string::npos) << said.out;
-    EXPECT_EQ(countOf(said.out, "question passphrase"), size_t{CYCLES + 1});
+    EXPECT_NE(said.out.find("cycles " + std::to_string(cycles) + "\n"), std::string::npos) << said.out;
+    EXPECT_EQ(countOf(said.out, "question passphrase"), size_t(cycles + 1));
     EXPECT_NE(said.out.find("terminal exit 0 reason 0x0000\n"), std::string::npos) << said.out;
+    EXPECT_EQ(countOf(printed, " reason 0x0000 echoed 0 corrupt 0 channels 1\n"), size_t(cycles + 1)) << printed;
 }
+
+INSTANTIATE_TEST_SUITE_P(Fast, EndToEndToolsApiCycles, ::testing::Values(200));
+// Labelled "slow" by the build.
+INSTANTIATE_TEST_SUITE_P(Slow, EndToEndToolsApiCycles, ::testing::Values(1000));
 
 // What GNU ls prints for directory with options, in the C locale the
 // accepting side's listing runs in, one entry per line.
