@@ -24,11 +24,12 @@ namespace zyr::_spi {
 
 ZyrTransferSpiImpl* ZyrTransferSpiImpl::createInstance(
     const terminal::ZyrTerminalTransferOperationProperties& properties,
-    const terminal::ZyrTerminalProperties& terminalProperties, const terminal::ZyrTerminalConnectProperties&,
-    _zyr::node::ZyrnTerminalEndPoint* terminalEndPoint, ZyrRecordContextImpl* recordContext) {
+    const terminal::ZyrTerminalProperties& terminalProperties,
+    const terminal::ZyrTerminalConnectProperties& connectProperties, _zyr::node::ZyrnTerminalEndPoint* terminalEndPoint,
+    ZyrRecordContextImpl* recordContext) {
     std::unique_ptr<ZyrTransferSpiImpl> spi(
         ZyrSpiUtility::allocate<ZyrTransferSpiImpl>(CLAZZ_, terminalEndPoint, recordContext));
-    spi->_setup(properties, terminalProperties);
+    spi->_setup(properties, terminalProperties, connectProperties);
     if (spi->_properties.isResuming()) spi->_validateResuming();
     return spi.release();
 }

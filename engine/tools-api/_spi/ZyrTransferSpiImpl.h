@@ -50,7 +50,9 @@ public:
     static constexpr uint16_t REASON_SOURCE_DIRECTORY_WITHOUT_RECURSION_ = 0xA013;
     static constexpr uint16_t REASON_FILE_TOO_LARGE_ = 0xAFFF;
 
-    // Values that do not convert are SefoIllegalArgumentException.
+    // Terminal mode: the connection's four bandwidth limits, as every
+    // operation in the session takes them. Values that do not convert are
+    // SefoIllegalArgumentException.
     static ZyrTransferSpiImpl* createInstance(const terminal::ZyrTerminalTransferOperationProperties& properties,
                                               const terminal::ZyrTerminalProperties& terminalProperties,
                                               const terminal::ZyrTerminalConnectProperties& connectProperties,
@@ -82,7 +84,8 @@ private:
     ZyrTransferSpiImpl(const command::ZyrTransferCommandProperties& properties, ZyrRecordContext* recordContext);
     // The option conversion of each mode, in ZyrTransferSpiImplSetup.cpp.
     void _setup(const terminal::ZyrTerminalTransferOperationProperties& properties,
-                const terminal::ZyrTerminalProperties& terminalProperties);
+                const terminal::ZyrTerminalProperties& terminalProperties,
+                const terminal::ZyrTerminalConnectProperties& connectProperties);
     void _setup(const command::ZyrTransferCommandProperties& properties);
     void _setupTransfer(const _prop::ZyrTransferProperties& properties);
     // A resume whose records name other sources or another destination than

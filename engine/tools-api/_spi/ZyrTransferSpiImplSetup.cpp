@@ -1,9 +1,10 @@
 // The conversion of a transfer's public options into the framework's option
 // set: the remote side's host and port, sources and destination, the modes
 // from their public bases (copy 1, overwrite 11, fail action 21) to the
-// framework's from 0, the options every operation shares, every plain option
-// unchanged, the filter rules in order, and the result-record file to
+// framework's from 0, the options every operation shares (in a terminal also
+// its connection's bandwidth limits), every plain option unchanged, the filter rules in order, and the result-record file to
 // resume from.
+#include "engine/tools-api/ZyrTerminalConnectProperties.h"
 #include "engine/tools-api/ZyrTerminalProperties.h"
 #include "engine/tools-api/ZyrTransferCommandProperties.h"
 #include "engine/tools-api/ZyrTerminalTransferOperationProperties.h"
@@ -40,7 +41,8 @@ void ZyrTransferSpiImpl::_setupTransfer(const _prop::ZyrTransferProperties& p) {
 }
 
 void ZyrTransferSpiImpl::_setup(const terminal::ZyrTerminalTransferOperationProperties& properties,
-                                const terminal::ZyrTerminalProperties& t) {
+                                const terminal::ZyrTerminalProperties& t,
+                                const terminal::ZyrTerminalConnectProperties& connect) {
     const _prop::ZyrTransferProperties& p = properties._getStore();
     _zyr::node::ZyrnInitiatorTransferProperties& n = _properties;
     const bool upload = _prop::ZyrTransferProperties::isLocal(p.getSourceHost());
@@ -50,6 +52,7 @@ void ZyrTransferSpiImpl::_setup(const terminal::ZyrTerminalTransferOperationProp
     // The terminal form always uses the proper copy and synchronisation.
     n.setUseProperCopyAndSync(true);
     ZyrSpiUtility::setupOperation(p, n);
+    conversion::setupBandwidthLimits(connect, n);
     ZyrSpiUtility::setupRollingConfiguration(t.getStatisticsLogApplicationRollingConfiguration(),
                                              t.getStatisticsLogTransportRollingConfiguration(), n);
     n.setStatisticsLogApplicationSecurityEx(t.isStatisticsLogApplicationSecurityEx());

@@ -18,13 +18,17 @@
 #include "engine/tools-api/ZyrTerminalMakeDirectoryOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalRemoveOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalRenameOperationProperties.h"
+#include "engine/tools-api/ZyrTerminalTransferOperationProperties.h"
 #include "engine/tools-api/_mod/ZyrFileOperationConfirmationAPIHandlers.h"
 #include "engine/tools-api/_mod/ZyrFileOperationEventListenerAPIs.h"
 #include "engine/tools-api/_mod/ZyrFileOperationOutputListenerAPIs.h"
 #include "engine/tools-api/_mod/ZyrtStatisticsListenerAPIs.h"
 #include "engine/tools-api/_spi/ZyrSessionConversion.h"
+#include "engine/tools-api/_spi/ZyrTransferSpiImpl.h"
+#include "engine/tools-api/tests/StandInTerminal.h"
 #include "engine/tools-api/interaction/ZyrFileOperationInteractionHandlers.h"
 #include "engine/runtime/ZyruStatisticsRecorderDefaultParameters.h"
+#include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 
 namespace {
@@ -57,6 +61,35 @@ TEST(ToolsApiFileOperationSettings, TheConnectionsBandwidthLimitsReachTheOperati
     EXPECT_EQ(fromCommand.getBandwidthLimitationRecv(), limits[2]);
     EXPECT_EQ(fromCommand.getBandwidthLimitationSendConnection(), limits[1]);
     EXPECT_EQ(fromCommand.getBandwidthLimitationRecvConnection(), limits[0]);
+}
+
+// A transfer made in a terminal takes the same four limits of the
+// connection as the other operations (the session here is a stand-in that
+// is never started).
+TEST(ToolsApiFileOperationSettings, ATransferInTheTerminalTakesTheConnectionsBandwidthLimits) {
+    zyrtest::StandInTerminal session;
+    ZyrTerminalConnectProperties& connect = session.connect;
+    connect.setBandwidthLimitationSend(1000);
+    connect.setBandwidthLimitationRecv(2000);
+    connect.setBandwidthLimitationSendConnection(3000);
+    connect.setBandwidthLimitationRecvConnection(4000);
+    for (const bool upload : {true, false}) {
+        ZyrTerminalTransferOperationProperties transfer;
+        if (upload) {
+            transfer.setDestinationHost("127.0.0.1", 7);
+        } else {
+            transfer.setSourceHost("127.0.0.1", 7);
+        }
+        transfer.addSource("tree");
+        transfer.setDestination("copy");
+        std::unique_ptr<zyr::_spi::ZyrTransferSpiImpl> spi(zyr::_spi::ZyrTransferSpiImpl::createInstance(
+            transfer, session.terminal, connect, &session.endpoint, session.records.get()));
+        const _zyr::node::ZyrnInitiatorTransferProperties& n = spi->_getProperties();
+        EXPECT_EQ(n.getBandwidthLimitationSend(), 1000) << upload;
+        EXPECT_EQ(n.getBandwidthLimitationRecv(), 2000) << upload;
+        EXPECT_EQ(n.getBandwidthLimitationSendConnection(), 3000) << upload;
+        EXPECT_EQ(n.getBandwidthLimitationRecvConnection(), 4000) << upload;
+    }
 }
 
 TEST(ToolsApiFileOperationSettings, PairedSwitchesExcludeEachOtherInTheTerminalForm) {

@@ -10,19 +10,16 @@
 
 #include "engine/tools-api/ZyrFileOperationCommandProperties.h"
 #include "engine/tools-api/ZyrRemoteOperationCommandProperties.h"
-#include "engine/tools-api/ZyrTerminalConnectProperties.h"
 #include "engine/tools-api/ZyrTerminalFileOperations.h"
 #include "engine/tools-api/ZyrTerminalMakeDirectoryOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalOperation.h"
-#include "engine/tools-api/ZyrTerminalProperties.h"
 #include "engine/tools-api/ZyrTerminalRemoteOperationOperationProperties.h"
 #include "engine/tools-api/ZyrTerminalTransferOperationProperties.h"
 #include "engine/tools-api/ZyrTransferCommandProperties.h"
 #include "engine/tools-api/_spi/ZyrCommandSpis.h"
 #include "engine/tools-api/_mod/ZyrdrRemoteOperationEventListenerAPI.h"
-#include "engine/tools-api/_spi/ZyrRecordContextImpl.h"
 #include "engine/tools-api/_spi/ZyrTerminalOperationCreators.h"
-#include "engine/transfer/node/ZyrnTerminalEndPoint.h"
+#include "engine/tools-api/tests/StandInTerminal.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
@@ -95,13 +92,8 @@ TEST(ToolsApiRemoteOperationSettings, TheCreatorAnswersTheExactClassOnly) {
 // The operation is made in a terminal's session, here a stand-in that is
 // never started; only a held transfer makes one.
 TEST(ToolsApiRemoteOperationSettings, OnlyAHeldTransferMakesAnOperation) {
-    _zyr::node::ZyrnTerminalEndPoint endpoint(nullptr, nullptr, nullptr, false);
-    std::unique_ptr<zyr::_spi::ZyrRecordContextImpl> records(
-        zyr::_spi::ZyrRecordContextImpl::createInstanceSingleRun("", false, false, 0, false, ""));
-    const ZyrTerminalProperties terminal;
-    ZyrTerminalConnectProperties connect;
-    connect.setHost("127.0.0.1", 7);
-    const zyr::_spi::ZyrTerminalOperationContext context{&endpoint, terminal, connect, nullptr, nullptr, records.get()};
+    zyrtest::StandInTerminal session;
+    const zyr::_spi::ZyrTerminalOperationContext context = session.context();
     const auto create = zyr::_spi::creatorOf(typeid(ZyrTerminalRemoteOperationOperationProperties));
     ASSERT_NE(create, nullptr);
 
