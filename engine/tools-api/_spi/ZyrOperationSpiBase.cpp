@@ -50,7 +50,7 @@ ZyrRecordContextImpl* contextOf(const command::ZyrCommandProperties& c, ZyrRecor
 ZyrOperationSpiBase::ZyrOperationSpiBase(const char* clazz, const command::ZyrCommandProperties& command,
                                          ZyrRecordContext* recordContext)
     : _clazz(clazz),
-      _adapters(!command.getPassphrase().empty(), nullptr),
+      _adapters(!command.getPassphrase().empty(), &_aborted),
       _context(contextOf(command, recordContext, _ownedContext)),
       _terminal(nullptr) {}
 
@@ -97,6 +97,7 @@ void ZyrOperationSpiBase::start() {
     try {
         _prepare();
         _endpoint->start();
+        _forwardEarlyAbort();
     } catch (const _zyr::node::ZyrnException& e) {
         _handleException(e);
         _onFinished();
@@ -111,8 +112,16 @@ void ZyrOperationSpiBase::start() {
 
 void ZyrOperationSpiBase::execute() {
     _refuseSecondRun();
+    // An abort that came while the endpoint was built ends a run started
+    // as start starts one, instead of a whole run on this thread.
+    bool started = false;
     try {
         _prepare();
+        if (_aborted.load()) {
+            _endpoint->start();
+            started = true;
+            _forwardEarlyAbort();
+        }
     } catch (const _zyr::node::ZyrnException& e) {
         _handleException(e);
         _onFinished();
@@ -123,7 +132,7 @@ void ZyrOperationSpiBase::execute() {
         _onFinished();
         return;
     }
-    _collect(true);
+    _collect(!started);
 }
 
 void ZyrOperationSpiBase::shutdown() {
@@ -167,13 +176,17 @@ void ZyrOperationSpiBase::_setResult(uint16_t reason, bool logReason) {
     _exitCode.store(_toExitCode(reason));
 }
 
+uint16_t ZyrOperationSpiBase::_failureReason(uint16_t reason) const {
+    return _aborted.load() && _abortReason.load() != 0 ? _abortReason.load() : reason;
+}
+
 void ZyrOperationSpiBase::_handleException(const _zyr::node::ZyrnException& failure) {
-    if (_reason.load() == 0) _setResult(U::toReason(failure), false);
+    if (_reason.load() == 0) _setResult(_failureReason(U::toReason(failure)), false);
     _afterFailure(failure);
 }
 
 void ZyrOperationSpiBase::_handleException(const SefoException& failure, uint16_t fallback) {
-    if (_reason.load() == 0) _setResult(U::toReason(_point.load(), fallback), true);
+    if (_reason.load() == 0) _setResult(_failureReason(U::toReason(_point.load(), fallback)), true);
     _afterFailure(failure);
 }
 
@@ -202,20 +215,43 @@ bool ZyrOperationSpiBase::isWorking() {
     return point != nullptr && point->isWorking();
 }
 
-void ZyrOperationSpiBase::onAbort(uint16_t reason, const ZyrAbortOptionsSpi& options) {
-    _zyr::node::ZyrnPoint* point = _point.load();
-    if (point == nullptr) return;
+void ZyrOperationSpiBase::_abortPoint(_zyr::node::ZyrnPoint& point, uint16_t reason, const ZyrAbortOptionsSpi& options,
+                                      bool on) const {
     _zyr::node::ZyrnAbortOptions framework;
     framework.setImmediately(options.isImmediately());
-    point->onAbort(reason, framework);
+    if (on) {
+        point.onAbort(reason, framework);
+    } else {
+        point.abort(reason, framework);
+    }
+}
+
+// The first abort is kept before the endpoint is looked at, so that one the
+// endpoint is not yet there for is found by _forwardEarlyAbort once it is.
+void ZyrOperationSpiBase::onAbort(uint16_t reason, const ZyrAbortOptionsSpi& options) {
+    _keepAbort(reason, options, true);
+    if (_zyr::node::ZyrnPoint* point = _point.load()) _abortPoint(*point, reason, options, true);
 }
 
 void ZyrOperationSpiBase::abort(uint16_t reason, const ZyrAbortOptionsSpi& options) {
-    _zyr::node::ZyrnPoint* point = _point.load();
-    if (point == nullptr) return;
-    _zyr::node::ZyrnAbortOptions framework;
-    framework.setImmediately(options.isImmediately());
-    point->abort(reason, framework);
+    _keepAbort(reason, options, false);
+    if (_zyr::node::ZyrnPoint* point = _point.load()) _abortPoint(*point, reason, options, false);
+}
+
+void ZyrOperationSpiBase::_keepAbort(uint16_t reason, const ZyrAbortOptionsSpi& options, bool on) {
+    uint16_t none = 0;
+    if (_abortReason.compare_exchange_strong(none, reason)) {
+        _abortImmediately.store(options.isImmediately());
+        _abortIsOn.store(on);
+    }
+    _aborted.store(true);
+}
+
+void ZyrOperationSpiBase::_forwardEarlyAbort() {
+    if (!_aborted.load()) return;
+    ZyrAbortOptionsSpi options;
+    options.setImmediately(_abortImmediately.load());
+    _abortPoint(*_endpoint, _abortReason.load(), options, _abortIsOn.load());
 }
 
 void ZyrOperationSpiBase::setSecurityInteractionHandler(interaction::ZyrSecurityInteractionHandler* handler) {

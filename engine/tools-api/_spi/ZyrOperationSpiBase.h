@@ -37,7 +37,11 @@ namespace zyr::_spi {
 // thrown as ZyrTerminalIOException or ZyrTerminalException (a command's
 // session ends with its one operation anyway). Every end of a
 // run writes "EXIT %u REASON %04X" to the operation's output log. Aborts
-// take no lock. Listener setters are refused once the endpoint exists.
+// take no lock; one that comes before the endpoint exists (while a command
+// connects, or while an operation is negotiated in the session) ends a
+// command's security questions and reaches the endpoint as soon as it is
+// built, and the run ends with the abort's reason. Listener setters are
+// refused once the endpoint exists.
 class ZyrOperationSpiBase : public virtual ZyrOperationSpi {
 public:
     ~ZyrOperationSpiBase() override;
@@ -119,8 +123,20 @@ private:
     void _handleException(const sefo::_rt::SefoException& failure, uint16_t fallback);
     void _afterFailure(const sefo::_rt::SefoException& failure);
     void _onFinished();
+    // The reason a failure ends the run with: an abort's, when one came.
+    uint16_t _failureReason(uint16_t reason) const;
+    // Keeps the first abort's reason and options, then sets the flag.
+    void _keepAbort(uint16_t reason, const ZyrAbortOptionsSpi& options, bool on);
+    // Hands an abort that came before the endpoint existed on to it.
+    void _forwardEarlyAbort();
+    void _abortPoint(_zyr::node::ZyrnPoint& point, uint16_t reason, const ZyrAbortOptionsSpi& options, bool on) const;
 
     std::mutex _lock;
+    // The first abort's reason and options; the flag is set after them.
+    std::atomic<uint16_t> _abortReason{0};
+    std::atomic<bool> _abortImmediately{false};
+    std::atomic<bool> _abortIsOn{false};
+    std::atomic<bool> _aborted{false};
     ZyrSessionAdapters _adapters;
     ZyrOutputLog _output;
     std::unique_ptr<_zyr::node::ZyrnPoint> _endpoint;

@@ -3,10 +3,16 @@
 // settings, keep every switch as set and clone deeply; names translate into
 // cipher and digest ids; a command's settings become its own session's.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/tools-api/ZyrCommand.h"
@@ -249,6 +255,42 @@ TEST(ToolsApiCommandConversion, OnlyTheLibrarysRecordContextIsTaken) {
         zyr::_spi::ZyrRecordContextImpl::createInstanceSingleRun("", false, false, 0, false, ""));
     std::unique_ptr<zyr::_spi::ZyrTransferSpiImpl> spi(zyr::_spi::ZyrTransferSpiImpl::createInstance(p, context.get()));
     EXPECT_TRUE(spi->_getProperties().isLoopback());
+}
+
+// A command aborted while it still connects (the server has taken the
+// connection into its backlog but never answers) ends with the abort's
+// reason once the connect gives up, not with the connect's time-out.
+TEST(ToolsApiCommandAbort, AnAbortWhileTheCommandConnectsEndsItWithTheAbortsReason) {
+    zyr::ZyrLibrary::init();
+    zyr::ZyrLibrary::startUp(0, 0, false, false, false, "");
+    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(silent, 1), 0);
+    ::getsockname(silent, reinterpret_cast<sockaddr*>(&a), &length);
+    ZyrTransferCommandProperties p;
+    p.setHost("127.0.0.1", ntohs(a.sin_port));
+    p.setDestinationHost("127.0.0.1", ntohs(a.sin_port));
+    p.addSource("src");
+    p.setDestination("dst");
+    p.setTransportTimeout(2);
+    std::unique_ptr<zyr::_spi::ZyrTransferSpiImpl> spi(zyr::_spi::ZyrTransferSpiImpl::createInstance(p, nullptr));
+    std::thread running([&] { spi->execute(); });
+    // The listener turns readable once the command's connection waits in
+    // its backlog.
+    pollfd waiting{silent, POLLIN, 0};
+    EXPECT_EQ(::poll(&waiting, 1, 30000), 1);
+    spi->abort(0x9FFD, zyr::_spi::ZyrAbortOptionsSpi());
+    running.join();
+    EXPECT_TRUE(spi->isFinished());
+    EXPECT_EQ(spi->getReason(), 0x9FFD);
+    EXPECT_EQ(spi->getExitCode(), 99);
+    ::close(silent);
+    EXPECT_TRUE(zyr::ZyrLibrary::cleanUp());
 }
 
 }  // namespace
