@@ -222,6 +222,24 @@ TEST_F(TerminalPair, AnUnhostedOperationIsRefusedAndTheSessionHostsTheNextOnes) 
     EXPECT_EQ(::stat(home.file("d/a.txt").c_str(), &st), 0);
 }
 
+// A shutdown whose peer is gone does not wait for the logout's answer: the
+// session has seen its transport end, so the logout fails at once, and the
+// session is closed and joined long before its transport time-out (30 s).
+TEST_F(TerminalPair, AShutdownWhosePeerIsGoneReturnsPromptly) {
+    startServer();
+    std::unique_ptr<ZyrnTerminalEndPoint> terminal = logIn();
+    ASSERT_NE(terminal, nullptr);
+    loopback.close();
+    server.join();
+    const auto began = std::chrono::steady_clock::now();
+    try {
+        terminal->shutdown();
+    } catch (const std::exception&) {
+        // The logout has no session to run in.
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(15));
+}
+
 // The accepting handler of a rename that counts how many are alive.
 class CountedRename : public _zyr::driver::renamelink::session::VuriRenameLinkSessionOperationHandler {
 public:
