@@ -48,7 +48,9 @@ public:
     bool isFinished();
     uint8_t getExitCode();
     uint16_t getReason();
-    // Without waiting, and waiting until the operation's halves stopped.
+    // Without waiting, and waiting until the operation's halves stopped. An
+    // abort while the command still connects ends its questions, and the
+    // run as soon as the connect returns, with the abort's reason.
     void onAbort(uint16_t reason);
     void abort(uint16_t reason);
     void setSecurityInteractionHandler(interaction::ZyrSecurityInteractionHandler* handler);
