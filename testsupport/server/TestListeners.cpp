@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -54,6 +56,13 @@ int listenOnTcp(const char* address, int port) {
     return sock;
 }
 
+// A connection reset before it was taken, a signal, or running out of
+// descriptors for a moment ends no listener: the next accept may succeed.
+bool acceptFailureIsPassing(int error) {
+    if (error == EMFILE || error == ENFILE) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return error == EINTR || error == ECONNABORTED || error == EMFILE || error == ENFILE || error == EPROTO;
+}
+
 int boundPort(int sock) {
     sockaddr_in a{};
     socklen_t length = sizeof a;
@@ -92,6 +101,7 @@ void TestListeners::acceptOn(Transport transport, Accept accept) {
     std::thread([this, transport, accept] {
         for (;;) {
             const int handle = accept();
+            if (handle < 0 && transport == Transport::TCP && acceptFailureIsPassing(errno)) continue;
             if (handle >= 0 || transport == Transport::TCP) put({transport, handle});
             if (handle < 0) return;
         }
