@@ -18,9 +18,8 @@ namespace _zyr::driver {
 // Requester (with notifyResponse); the operation's class derives from it
 // for its name and statistics.
 template <class Parts>
-class VuriOneRoundOwningHalf
-    : public VuriFileOperationHalf<typename Parts::Callbacks, typename Parts::Manager, typename Parts::Adapter,
-                                   typename Parts::SessionManager> {
+class VuriOneRoundOwningHalf : public VuriFileOperationHalf<typename Parts::Callbacks, typename Parts::Manager,
+                                                            typename Parts::Adapter, typename Parts::SessionManager> {
     using Base = VuriFileOperationHalf<typename Parts::Callbacks, typename Parts::Manager, typename Parts::Adapter,
                                        typename Parts::SessionManager>;
 

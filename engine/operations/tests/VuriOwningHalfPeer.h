@@ -38,8 +38,7 @@ public:
         : _seed(corpus, seed) {
         for (const std::string& file : files) std::ofstream(work.file(file)) << "x\n";
         _seed.session().setWorkingDirectory(work.path());
-        _intercepter =
-            std::make_unique<Intercepter>(&_seed.session(), _seed.handler.get(), _seed.properties());
+        _intercepter = std::make_unique<Intercepter>(&_seed.session(), _seed.handler.get(), _seed.properties());
         auto manager = std::make_unique<typename Op::SessionManager>(_intercepter.get(), _seed.handler.get(),
                                                                      &_seed.session(), true);
         _adapter = static_cast<typename Op::Adapter*>(manager->getSessionDriverHandle()->context);

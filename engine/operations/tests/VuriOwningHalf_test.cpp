@@ -64,19 +64,20 @@ namespace mkd = _zyr::driver::mkd;
 namespace chattr = _zyr::driver::chattr;
 
 struct RemoveOp
-    : OperationParts<rm::session::VuriRemoveSessionOperationHandler, rm::session::VuriRemoveSessionNegotiationIntercepter,
-                     rm::session::VuriRemoveSessionManager, rm::session::VuriRemoveInitiatorSessionAdapter,
-                     rm::VuriRemoveLoader> {
+    : OperationParts<rm::session::VuriRemoveSessionOperationHandler,
+                     rm::session::VuriRemoveSessionNegotiationIntercepter, rm::session::VuriRemoveSessionManager,
+                     rm::session::VuriRemoveInitiatorSessionAdapter, rm::VuriRemoveLoader> {
     using Listener = FileEnds<rm::VuriRemoveEventListener, rm::VuriRemoveFileEvent>;
     // The file x, not recursive.
     static constexpr const char* CORPUS_ = "remove_request";
     static constexpr const char* SEED_ = "list_to_be_continued";
 };
 
-struct MakeDirectoryOp : OperationParts<mkd::session::VuriMakeDirectorySessionOperationHandler,
-                                        mkd::session::VuriMakeDirectorySessionNegotiationIntercepter,
-                                        mkd::session::VuriMakeDirectorySessionManager,
-                                        mkd::session::VuriMakeDirectoryInitiatorSessionAdapter, mkd::VuriMakeDirectoryLoader> {
+struct MakeDirectoryOp
+    : OperationParts<mkd::session::VuriMakeDirectorySessionOperationHandler,
+                     mkd::session::VuriMakeDirectorySessionNegotiationIntercepter,
+                     mkd::session::VuriMakeDirectorySessionManager,
+                     mkd::session::VuriMakeDirectoryInitiatorSessionAdapter, mkd::VuriMakeDirectoryLoader> {
     struct Listener : mkd::VuriMakeDirectoryEventListener, Ends {
         void directoryOnRejected(const mkd::VuriMakeDirectoryDirectoryEvent& e) override { note(rejected, e.reason); }
         void directoryOnCompleted(const mkd::VuriMakeDirectoryDirectoryEvent& e) override { note(completed, e.reason); }
@@ -86,11 +87,11 @@ struct MakeDirectoryOp : OperationParts<mkd::session::VuriMakeDirectorySessionOp
     static constexpr const char* SEED_ = "list_to_be_continued";
 };
 
-struct ChangeAttributeOp : OperationParts<chattr::session::VuriChangeAttributeSessionOperationHandler,
-                                          chattr::session::VuriChangeAttributeSessionNegotiationIntercepter,
-                                          chattr::session::VuriChangeAttributeSessionManager,
-                                          chattr::session::VuriChangeAttributeInitiatorSessionAdapter,
-                                          chattr::VuriChangeAttributeLoader> {
+struct ChangeAttributeOp
+    : OperationParts<chattr::session::VuriChangeAttributeSessionOperationHandler,
+                     chattr::session::VuriChangeAttributeSessionNegotiationIntercepter,
+                     chattr::session::VuriChangeAttributeSessionManager,
+                     chattr::session::VuriChangeAttributeInitiatorSessionAdapter, chattr::VuriChangeAttributeLoader> {
     using Listener = FileEnds<chattr::VuriChangeAttributeEventListener, chattr::VuriChangeAttributeFileEvent>;
     // The file x to owner 1000:1000 (by numbers, as root only).
     static constexpr const char* CORPUS_ = "chattr_request";
