@@ -40,8 +40,7 @@ public:
 protected:
     VuriOneRoundRequestingHalf(const char* clazz, std::unique_ptr<SessionManager> sessionManager,
                                const VuriStringConverter* converter)
-        : Base(clazz, std::move(sessionManager), converter, Parts::PEER_REQUESTER_MODULE_),
-          _responder(this->_manager) {
+        : Base(clazz, std::move(sessionManager), converter, Parts::PEER_REQUESTER_MODULE_), _responder(this->_manager) {
         this->_manager.addModule(_responder.getState());
     }
     // A requesting half, just made, loaded, with a target supplier when the
