@@ -1,13 +1,16 @@
 // Make-directories and changes of modes and owners between the test client
 // and the test server, each its own process: rows that GNU mkdir, chmod,
 // chown and chgrp run on a twin of the server's tree, in one terminal
-// session over TCP and Kelv.
+// session over TCP and Kelv; and, with rm's, as an unprivileged user, for
+// whom the system refuses what is not the user's.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 
 #include "testsupport/tests/EndToEndCoreutilsRows.h"
+#include "testsupport/tests/EndToEndTestUser.h"
 
 namespace {
 
@@ -61,6 +64,69 @@ TEST_P(EndToEndAttributes, OwnersAgreeWithCoreutils) {
     };
     runRows(GetParam(), MAKE_TREE, rows);
 }
+
+// The server and coreutils run as a user made for the test, who owns the
+// trees but for a file, a directory it may not write to and one it may
+// not search, which are root's.
+class EndToEndUnprivileged : public EndToEndAttributes {
+protected:
+    void SetUp() override {
+        EndToEndAttributes::SetUp();
+        if (IsSkipped()) return;
+        if (!EndToEndTestUser::possible()) GTEST_SKIP() << "making a user needs root, useradd and setpriv";
+        user = std::make_unique<EndToEndTestUser>("zyrattr");
+        ASSERT_TRUE(user->made());
+        ::chmod(work.path().c_str(), 0755);
+        const std::string files = work.file("server");
+        ::mkdir(files.c_str(), 0700);
+        copyServerFiles(files);
+        for (const std::string& path : {files, files + "/key.pem", files + "/cert.pem", files + "/users", root, twin})
+            ASSERT_EQ(::chown(path.c_str(), user->uid, user->gid), 0) << path;
+        serverWrapper = user->wrapper();
+        coreutilsWrapper = user->wrapper();
+    }
+    void TearDown() override {
+        server.reset();
+        user.reset();
+    }
+
+    // The tree, the user's but for theirs, locked and closed.
+    std::string tree() const {
+        return "umask 022 && mkdir -p mine/sub locked closed && echo m > mine/m && echo s > mine/sub/s && "
+               "echo p > prot && chmod 444 prot && echo q > prot2 && chmod 444 prot2 && echo t > theirs && "
+               "echo c > closed/c && echo l > locked/l && chown -R " +
+               std::to_string(user->uid) + ":" + std::to_string(user->gid) +
+               " . && chown 0:0 theirs locked locked/l closed closed/c && chmod 700 closed";
+    }
+
+    std::unique_ptr<EndToEndTestUser> user;
+};
+
+// What is not the user's is refused with the system's reason: a directory
+// in one it may not write to or search is denied (0xA003), a mode of
+// another's file and an owner given away are not permitted (0xB802); its
+// own entries change. A write-protected file is asked about (rm asks only
+// on a terminal, so its twin keeps it by not being removed at all).
+TEST_P(EndToEndUnprivileged, RefusalsAgreeWithCoreutils) {
+    const CoreutilsRow rows[] = {
+        {"mkdir ct/mine/new", "mkdir mine/new", "0x0000"},
+        {"mkdir ct/locked/new", "mkdir locked/new 2>/dev/null; exit 0", "0xA003"},
+        {"mkdir ct/closed/new", "mkdir closed/new 2>/dev/null; exit 0", "0xA003"},
+        {"chmod 600 ct/mine/m", "chmod 600 mine/m", "0x0000"},
+        {"chmod 600 ct/theirs", "chmod 600 theirs 2>/dev/null; exit 0", "0xB802"},
+        {"chmod 600 ct/closed/c", "chmod 600 closed/c 2>/dev/null; exit 0", "0xA003"},
+        {"chown 0 ct/mine/m", "chown 0 mine/m 2>/dev/null; exit 0", "0xB802"},
+        {"answer=no rm ct/prot", "true", "0x2C03"},
+        {"answer=yes rm ct/prot2", "rm prot2", "0x0000"},
+        // Not the user's, so asked about too; once allowed, denied.
+        {"answer=yes rm ct/locked/l", "rm locked/l 2>/dev/null; exit 0", "0xA003"},
+        {"rm -r ct/mine", "rm -r mine", "0x0000"},
+    };
+    runRows(GetParam(), tree(), rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, EndToEndUnprivileged, ::testing::Values("tcp", "kelv"),
+                         [](const auto& info) { return std::string(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Transports, EndToEndAttributes, ::testing::Values("tcp", "kelv"),
                          [](const auto& info) { return std::string(info.param); });

@@ -57,10 +57,9 @@ protected:
         std::string lines;
         for (const CoreutilsRow& row : rows) {
             lines += std::string(row.ours) + "\n";
-            ASSERT_EQ(
-                zyrtest::runCommand({"sh", "-c", "cd \"$1/ct\" && " + std::string(row.coreutils), "sh", twin}).status,
-                0)
-                << row.coreutils;
+            std::vector<std::string> argv = coreutilsWrapper;
+            argv.insert(argv.end(), {"sh", "-c", "cd \"$1/ct\" && " + std::string(row.coreutils), "sh", twin});
+            ASSERT_EQ(zyrtest::runCommand(argv).status, 0) << row.coreutils;
         }
         Said said = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false,
                                               {"transport=" + transport, "script", work.write("rows", lines)}));
@@ -75,6 +74,8 @@ protected:
     zyrtest::TempDir work;
     std::string root;
     std::string twin;
+    // The words coreutils' command starts with (a change of user).
+    std::vector<std::string> coreutilsWrapper;
 };
 
 }  // namespace zyrtest::e2e
