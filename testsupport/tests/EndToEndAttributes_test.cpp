@@ -76,13 +76,7 @@ protected:
         if (!EndToEndTestUser::possible()) GTEST_SKIP() << "making a user needs root, useradd and setpriv";
         user = std::make_unique<EndToEndTestUser>("zyrattr");
         ASSERT_TRUE(user->made());
-        ::chmod(work.path().c_str(), 0755);
-        const std::string files = work.file("server");
-        ::mkdir(files.c_str(), 0700);
-        copyServerFiles(files);
-        for (const std::string& path : {files, files + "/key.pem", files + "/cert.pem", files + "/users", root, twin})
-            ASSERT_EQ(::chown(path.c_str(), user->uid, user->gid), 0) << path;
-        serverWrapper = user->wrapper();
+        serveAs(*user, work, {root, twin});
         coreutilsWrapper = user->wrapper();
     }
     void TearDown() override {

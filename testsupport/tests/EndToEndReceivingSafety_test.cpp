@@ -308,13 +308,7 @@ protected:
         ASSERT_TRUE(user->made());
         uid = user->uid;
         gid = user->gid;
-        ::chmod(work.path().c_str(), 0755);
-        const std::string files = work.file("server");
-        ::mkdir(files.c_str(), 0700);
-        copyServerFiles(files);
-        for (const std::string& path : {files, files + "/key.pem", files + "/cert.pem", files + "/users", root})
-            ASSERT_EQ(::chown(path.c_str(), uid, gid), 0) << path;
-        serverWrapper = user->wrapper();
+        serveAs(*user, work, {root});
     }
     void TearDown() override {
         server.reset();
