@@ -43,6 +43,8 @@ TEST_P(EndToEndAttributes, MakeDirectoriesAndModesAgreeWithCoreutils) {
         {"chmod u+x,g=u ct/keep/k", "chmod u+x,g=u keep/k", "0x0000"},
         {"chmod 700 ct/dirlink", "chmod 700 dirlink", "0x0000"},
         {"chmod -R a+X ct/p", "chmod -R a+X p", "0x0000"},
+        // A pattern that is none fails alone; the other path changes.
+        {"chmod 600 ct/[x ct/a.txt", "chmod 600 a.txt", "0xA00F"},
     };
     runRows(GetParam(), MAKE_TREE, rows);
 }

@@ -51,6 +51,9 @@ TEST_P(EndToEndRemoveTerminal, RemovesAgreeWithCoreutils) {
         {"rm ct/e", "rm e; exit 0", "0xA009"},
         {"rm -d ct/empty", "rm -d empty", "0x0000"},
         {"rm ct/missing", "rm missing; exit 0", "0xA001"},
+        // A pattern that is none (an unbalanced bracket) is that name's
+        // error only.
+        {"rm ct/[x", "rm '[x' 2>/dev/null; exit 0", "0xA001"},
         {"rm ct/dirlink", "rm dirlink", "0x0000"},
         {"rm -f ct/ro.txt", "rm -f ro.txt", "0x0000"},
         {"answer=no rm -i ct/b.txt", "echo n | rm -i b.txt", "0x2C03"},

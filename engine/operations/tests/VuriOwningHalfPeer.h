@@ -21,7 +21,7 @@ namespace zyroperationtest {
 
 // The owning half of a file operation loaded from a seed of the fuzz
 // corpora (whose paths name files in a fresh working directory), started,
-// with the peer's FIN taken. The test plays the requesting side at the
+// with the peer's FIN taken unless told otherwise. The test plays the requesting side at the
 // session adapter: it takes what the half sends and answers each file
 // request as it chooses, so that it can give answers our own requesting
 // side never gives. Op names the operation's Handler, Intercepter (whose
@@ -31,10 +31,11 @@ template <class Op>
 class OwningHalfPeer {
 public:
     // files: made in the working directory before the half starts;
-    // listener: the half's event listener, borrowed (may be null).
+    // listener: the half's event listener, borrowed (may be null); fin:
+    // whether the peer's FIN has come.
     template <class Listener = std::nullptr_t>
     OwningHalfPeer(const std::string& corpus, const std::string& seed, const std::vector<std::string>& files,
-                   Listener* listener = nullptr)
+                   Listener* listener = nullptr, bool fin = true)
         : _seed(corpus, seed) {
         for (const std::string& file : files) std::ofstream(work.file(file)) << "x\n";
         _seed.session().setWorkingDirectory(work.path());
@@ -47,7 +48,7 @@ public:
         if (half.initiator == nullptr) return;
         if constexpr (!std::is_same_v<Listener, std::nullptr_t>) half.initiator->setEventListener(listener);
         half.initiator->start();
-        half.initiator->notifyRequest(true);
+        if (fin) half.initiator->notifyRequest(true);
     }
     ~OwningHalfPeer() {
         if (half.initiator != nullptr) half.initiator->unload();

@@ -6,12 +6,15 @@
 // comes only then), it is never asked about again, and the operation ends
 // without failing instead of waiting for it for ever. Our own requesting
 // side never answers 0x9FFF; the test plays the peer at the session
-// adapter.
+// adapter. A half that waits for its peer costs next to nothing.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <chrono>
+#include <cstdio>
 #include <map>
+#include <thread>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,6 +30,7 @@
 #include "engine/operations/remove/session/VuriRemoveSessionNegotiationIntercepter.h"
 #include "engine/operations/tests/VuriOwningHalfPeer.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
+#include "testsupport/ProcessCpu.h"
 
 namespace {
 
@@ -172,6 +176,23 @@ TYPED_TEST(VuriOwningHalf, ARemovedFileWhoseReportIsRefusedEnds) {
         EXPECT_EQ(asked.begin()->second, 2);
         EXPECT_EQ(this->listener.rejected, std::vector<uint16_t>{reason});
         EXPECT_FALSE(std::filesystem::exists(this->peer->work.file("x")));
+        this->peer.reset();
+    }
+}
+
+// Waiting for more targets (no FIN yet) and for the answer to its report
+// (which never comes), the half's modules sleep: measured from the
+// process's scheduler statistics while the test thread sleeps.
+TYPED_TEST(VuriOwningHalf, AnIdleHalfDoesNotSpin) {
+    for (const bool fin : {false, true}) {
+        SCOPED_TRACE(fin ? "waiting for an answer" : "waiting for targets");
+        this->peer = std::make_unique<zyroperationtest::OwningHalfPeer<TypeParam>>(
+            TypeParam::CORPUS_, TypeParam::SEED_, std::vector<std::string>{"x"}, &this->listener, fin);
+        ASSERT_NE(this->peer->half.initiator, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const double share = zyrtest::cpuShareWhileSleeping(std::chrono::milliseconds(1500));
+        std::printf("idle owning half (%s): %.3f%% of a core\n", fin ? "answer" : "targets", share * 100);
+        EXPECT_LT(share, zyrtest::idleShareBound());
         this->peer.reset();
     }
 }
