@@ -119,6 +119,7 @@ protected:
     // and sets the manager up; the side adds its own modules before it
     // tells the manager it is loaded.
     void _bindAndSetup(const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
+        if (_sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(_clazz, __LINE__);
         _manager.notifyLoading();
         _adapter.reset(_sessionManager->bindTransactionHandler(this));
         if (_adapter == nullptr) throw sefo::_rt::SefoNullPointerException(_clazz, __LINE__);
@@ -152,6 +153,14 @@ protected:
     void _loadOwning(const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
         _bindAndSetup(properties, converter);
         _manager.notifyLoaded();
+    }
+    // An owning half, just made, loaded; one made over a null session
+    // manager throws SefoNullPointerException.
+    template <class Half>
+    static std::unique_ptr<Half> _loadedOwning(std::unique_ptr<Half> half, const _zyr::node::ZyrnProperties& properties,
+                                               const VuriStringConverter* converter) {
+        half->_loadOwning(properties, converter);
+        return half;
     }
     // An owning side's answer to one of its file requests, checked.
     void _checkFileResponse(bool ack, bool error) const {

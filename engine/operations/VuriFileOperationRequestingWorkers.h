@@ -12,8 +12,9 @@ namespace _zyr::driver {
 // The requesting side's modules of a file operation. Ops names the Manager
 // and its File and Queue, the modules' class names (RESPONDER_, MONITOR_,
 // SUPPLIER_) and numbers (MODULE_RESPONDER_, MODULE_MONITOR_,
-// MODULE_SUPPLIER_) and takes the handler's next path to supply
-// (nextPath(handler, path), false when none is left).
+// MODULE_SUPPLIER_) and names what holds the paths still to supply
+// (pathSource(manager), with hasNextSupplyingPath and
+// getNextSuppliyingPath).
 
 // The file responder answers each file to confirm, as the manager decides;
 // the file monitor acknowledges each file the owning side reports
@@ -72,6 +73,45 @@ private:
     const bool _confirming;
 };
 
+// The requesting side's responder of a file operation with one round per
+// item: acknowledges each item the owning side reports and ends it as
+// Ops::finish(manager, item) decides (the item's outcome is the owning
+// side's report); ends once the owning side's requester has finished and
+// nothing is left to answer. Ops names the Manager (with toAnswer()) and
+// the module's class name (RESPONDER_) and number (MODULE_RESPONDER_).
+template <class Ops>
+class VuriReportAcknowledger : public VuriSignalledWorker {
+public:
+    using Manager = typename Ops::Manager;
+
+    explicit VuriReportAcknowledger(Manager& manager)
+        : VuriSignalledWorker(Ops::RESPONDER_, Ops::MODULE_RESPONDER_, manager.signal()), _manager(manager) {
+        _setManager(&manager);
+    }
+    ~VuriReportAcknowledger() override { shutdown(); }
+
+protected:
+    uint8_t _step() override {
+        auto& adapter = _manager.adapter();
+        if (auto* item = _manager.toAnswer().poll()) {
+            while (!adapter.respondFile(item->getSequence(), 0)) {
+                if (_hasAbort()) throw VuriException(_tag, __LINE__, true);
+                adapter.waitForRespondFile(0);
+            }
+            Ops::finish(_manager, item);
+            return STEP_PROGRESS_;
+        }
+        if (!_lingerOver(adapter.hasBufferedFileResponses())) return STEP_WAIT_;
+        adapter.flushFileResponses();
+        if (!_manager.isFinReceived() || !_manager.toAnswer().empty()) return STEP_WAIT_;
+        _manager.onModuleFinished(Ops::MODULE_RESPONDER_, VuriManager::MODULE_RESULT_FINISHED_, getState());
+        return STEP_FINISHED_;
+    }
+
+private:
+    Manager& _manager;
+};
+
 // Sends the paths that did not fit into the opening REQUEST.
 template <class Ops>
 class VuriFileOperationPathSupplier : public VuriSignalledWorker {
@@ -85,14 +125,18 @@ public:
 protected:
     uint8_t _step() override {
         auto& adapter = _manager.adapter();
-        if (!_held.empty()) {
+        if (_holding) {
             // Sent once the REQUEST before it has gone.
             if (adapter.hasRequestMessage() || !adapter.requestPath(_held)) return STEP_WAIT_;
-            _held.clear();
+            _holding = false;
         }
-        std::string path;
-        if (Ops::nextPath(_manager, path)) {
-            if (!adapter.requestPath(path)) _held = std::move(path);
+        auto& paths = Ops::pathSource(_manager);
+        if (paths.hasNextSupplyingPath()) {
+            std::string path = paths.getNextSuppliyingPath();
+            if (!adapter.requestPath(path)) {
+                _held = std::move(path);
+                _holding = true;
+            }
             return STEP_PROGRESS_;
         }
         adapter.requestPathFinished();
@@ -103,6 +147,7 @@ protected:
 private:
     typename Ops::Manager& _manager;
     std::string _held;
+    bool _holding = false;
 };
 
 }  // namespace _zyr::driver

@@ -58,11 +58,12 @@ public:
         }
         // Every answer ends the item: one the requesting side had no room
         // for (0x9FFF) or did not permit (0x2C03) would otherwise hold the
-        // operation open for ever.
-        if (reason == Ops::FILE_REQQ_FULL_)
-            _SEFOLogInfo(Ops::CLAZZ_, 0, __LINE__, "File fail to request (%u).", sequence);
+        // operation open for ever. Only a failure of the other side (bit
+        // 15, bar its no room for this one item) ends the operation.
+        const bool full = reason == Ops::FILE_REQQ_FULL_;
+        if (full) _SEFOLogInfo(Ops::CLAZZ_, 0, __LINE__, "File fail to request (%u).", sequence);
         _manager.finishFile(file, M::STATE_REJECTED_, reason);
-        if ((reason & 0x8000) != 0) _manager.abort(reason);
+        if ((reason & 0x8000) != 0 && !full) _manager.abort(reason);
     }
 
 protected:

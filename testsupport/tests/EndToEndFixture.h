@@ -3,6 +3,7 @@
 // user file, made once a suite, and the test server and test client started
 // as processes of their own, their output read line by line.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "testsupport/RunCommand.h"
 #include "testsupport/SpawnedProgram.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/tests/EndToEndTestUser.h"
 
 namespace zyrtest::e2e {
 
@@ -204,6 +206,19 @@ protected:
         for (const char* name : {"key.pem", "cert.pem", "users"})
             std::filesystem::copy_file(_dir->file(name), directory + "/" + name);
         serverFiles = directory;
+    }
+
+    // Runs the server as user, who gets its files (copied into a directory
+    // of work, which anyone may now enter) and the paths given.
+    void serveAs(const EndToEndTestUser& user, zyrtest::TempDir& work, const std::vector<std::string>& owned) {
+        ::chmod(work.path().c_str(), 0755);
+        const std::string files = work.file("server");
+        ::mkdir(files.c_str(), 0700);
+        copyServerFiles(files);
+        std::vector<std::string> paths = {files, files + "/key.pem", files + "/cert.pem", files + "/users"};
+        paths.insert(paths.end(), owned.begin(), owned.end());
+        for (const std::string& path : paths) ASSERT_EQ(::chown(path.c_str(), user.uid, user.gid), 0) << path;
+        serverWrapper = user.wrapper();
     }
 
 private:

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -20,6 +21,7 @@
 #include "testsupport/SystemCallTrace.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/tests/EndToEndFixture.h"
+#include "testsupport/tests/EndToEndTestUser.h"
 
 namespace {
 
@@ -301,36 +303,19 @@ protected:
     void SetUp() override {
         ReceivingSafety::SetUp();
         if (IsSkipped()) return;
-        if (::geteuid() != 0) GTEST_SKIP() << "making a user needs root";
-        if (!zyrtest::haveProgram("useradd") || !zyrtest::haveProgram("setpriv")) GTEST_SKIP() << "no useradd";
-        user = "zyrsafety" + std::to_string(::getpid());
-        // Another test process may hold the user database's lock a moment.
-        for (int attempt = 0; attempt < 20 && !made; ++attempt) {
-            made = zyrtest::runCommand({"useradd", "-M", "-r", "-U", "-s", "/usr/sbin/nologin", user}).status == 0;
-            if (!made) std::this_thread::sleep_for(100ms);
-        }
-        ASSERT_TRUE(made) << "useradd " << user;
-        ASSERT_TRUE(zyrtest::lookUpUser(user.c_str(), uid, gid));
-        ASSERT_NE(uid, 0u);
-        ::chmod(work.path().c_str(), 0755);
-        const std::string files = work.file("server");
-        ::mkdir(files.c_str(), 0700);
-        copyServerFiles(files);
-        for (const std::string& path : {files, files + "/key.pem", files + "/cert.pem", files + "/users", root})
-            ASSERT_EQ(::chown(path.c_str(), uid, gid), 0) << path;
-        serverWrapper = {zyrtest::programPath("setpriv"), "--reuid=" + std::to_string(uid),
-                         "--regid=" + std::to_string(gid), "--clear-groups"};
+        if (!EndToEndTestUser::possible()) GTEST_SKIP() << "making a user needs root, useradd and setpriv";
+        user = std::make_unique<EndToEndTestUser>("zyrsafety");
+        ASSERT_TRUE(user->made());
+        uid = user->uid;
+        gid = user->gid;
+        serveAs(*user, work, {root});
     }
     void TearDown() override {
         server.reset();
-        for (int attempt = 0; attempt < 20 && made; ++attempt) {
-            made = zyrtest::runCommand({"userdel", user}).status != 0;
-            if (made) std::this_thread::sleep_for(100ms);
-        }
+        user.reset();
     }
 
-    std::string user;
-    bool made = false;
+    std::unique_ptr<EndToEndTestUser> user;
     uid_t uid = 0;
     gid_t gid = 0;
 };

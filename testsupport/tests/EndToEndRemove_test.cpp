@@ -12,7 +12,7 @@
 #include "testsupport/RunCommand.h"
 #include "testsupport/FileTree.h"
 #include "testsupport/TempDir.h"
-#include "testsupport/tests/EndToEndFixture.h"
+#include "testsupport/tests/EndToEndCoreutilsRows.h"
 
 namespace {
 
@@ -33,33 +33,7 @@ const char* const MAKE_TREE =
     "echo l > flat/y.log && mkdir -p mix/a/b mix/e1 mix/e2 mix/z/y/x mix/z/w mix/only/empty && echo 1 > mix/f1 && "
     "echo 2 > mix/a/f2 && echo 3 > mix/z/f3 && echo 4 > mix/z/y/f4";
 
-class EndToEndRemove : public EndToEnd {
-protected:
-    void SetUp() override {
-        EndToEnd::SetUp();
-        if (IsSkipped()) return;
-        root = work.file("root");
-        ::mkdir(root.c_str(), 0755);
-        twin = work.file("twin");
-        ::mkdir(twin.c_str(), 0755);
-    }
-
-    // Makes the fixture tree beneath dir, in a directory ct.
-    static void makeTree(const std::string& dir) {
-        ASSERT_EQ(
-            zyrtest::runCommand({"sh", "-c", "mkdir \"$1/ct\" && cd \"$1/ct\" && " + std::string(MAKE_TREE), "sh", dir})
-                .status,
-            0);
-    }
-
-    // What find says of every entry beneath dir, sorted: type, mode,
-    // owner, group, path and link target.
-    static std::string listing(const std::string& dir) { return zyrtest::treeWithOwners(dir); }
-
-    zyrtest::TempDir work;
-    std::string root;
-    std::string twin;
-};
+class EndToEndRemove : public EndToEndCoreutilsRows {};
 
 class EndToEndRemoveTerminal : public EndToEndRemove, public ::testing::WithParamInterface<const char*> {};
 
@@ -69,18 +43,7 @@ class EndToEndRemoveTerminal : public EndToEndRemove, public ::testing::WithPara
 // remove with its reason. A directory a remove empties stays, as rm leaves
 // it.
 TEST_P(EndToEndRemoveTerminal, RemovesAgreeWithCoreutils) {
-    const std::string transport = GetParam();
-    std::vector<std::string> options = {"root=" + root, "terminal", "sessions=1"};
-    if (transport != "tcp") options.push_back(transport + "=0");
-    const std::string tcp = startServer(options);
-    ASSERT_FALSE(tcp.empty());
-    const std::string port = transport == "tcp" ? tcp : listening[transport];
-    struct Row {
-        const char* ours;       // a script line, its paths beneath ct/
-        const char* coreutils;  // run in the twin's ct
-        const char* exit;       // the operation's exit code
-    };
-    const Row rows[] = {
+    const CoreutilsRow rows[] = {
         {"rm ct/a.txt", "rm a.txt", "0x0000"},
         {"rm ct/x1 ct/x2", "rm x1 x2", "0x0000"},
         {"rm -r ct/d", "rm -r d", "0x0000"},
@@ -88,6 +51,9 @@ TEST_P(EndToEndRemoveTerminal, RemovesAgreeWithCoreutils) {
         {"rm ct/e", "rm e; exit 0", "0xA009"},
         {"rm -d ct/empty", "rm -d empty", "0x0000"},
         {"rm ct/missing", "rm missing; exit 0", "0xA001"},
+        // A pattern that is none (an unbalanced bracket) is that name's
+        // error only.
+        {"rm ct/[x", "rm '[x' 2>/dev/null; exit 0", "0xA001"},
         {"rm ct/dirlink", "rm dirlink", "0x0000"},
         {"rm -f ct/ro.txt", "rm -f ro.txt", "0x0000"},
         {"answer=no rm -i ct/b.txt", "echo n | rm -i b.txt", "0x2C03"},
@@ -103,24 +69,7 @@ TEST_P(EndToEndRemoveTerminal, RemovesAgreeWithCoreutils) {
         {"answer=no rm -ri ct/keep", "echo n | rm -ri keep", "0x2C03"},
         {"answer=yes rm -ri ct/keep", "yes | rm -ri keep", "0x0000"},
     };
-    makeTree(root);
-    makeTree(twin);
-    std::string lines;
-    for (const Row& row : rows) {
-        lines += std::string(row.ours) + "\n";
-        ASSERT_EQ(zyrtest::runCommand({"sh", "-c", "cd \"$1/ct\" && " + std::string(row.coreutils), "sh", twin}).status,
-                  0)
-            << row.coreutils;
-    }
-
-    Said said = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false,
-                                          {"transport=" + transport, "script", work.write("rows", lines)}));
-    std::vector<std::string> exits;
-    for (size_t at = said.out.find("exit 0x"); at != std::string::npos; at = said.out.find("exit 0x", at + 1))
-        exits.push_back(said.out.substr(at + 5, 6));
-    ASSERT_EQ(exits.size(), std::size(rows)) << said.out << said.err;
-    for (size_t i = 0; i < exits.size(); ++i) EXPECT_EQ(exits[i], rows[i].exit) << rows[i].ours << "\n" << said.out;
-    EXPECT_EQ(listing(root), listing(twin));
+    runRows(GetParam(), MAKE_TREE, rows);
 }
 
 // A remove in a session of its own (the standalone endpoint) acts beneath

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <string>
 
-#include "engine/operations/VuriFileOperationHalf.h"
+#include "engine/operations/VuriOneRoundOwningHalf.h"
 #include "engine/operations/chattr/VuriChangeAttributeHalves.h"
 #include "engine/operations/chattr/VuriChangeAttributeStatistics.h"
 #include "engine/operations/chattr/initiator/ZyrdiChangeAttributeManager.h"
@@ -18,41 +16,37 @@ class ZyrnProperties;
 
 namespace _zyr::driver::chattr {
 
-// The owning side's half of a change-attributes: its manager and its three
-// modules (modifier, requester, finder; started in that order and stopped
-// in the reverse) over the session manager and the adapter, both of which
-// it owns.
-class VuriChangeAttributeInitiator
-    : public VuriFileOperationHalf<VuriChangeAttributeInitiatorCallbacks, initiator::ZyrdiChangeAttributeManager,
-                                   session::VuriChangeAttributeInitiatorSessionAdapter,
-                                   session::VuriChangeAttributeSessionManager> {
+struct VuriChangeAttributeInitiatorParts {
+    using Callbacks = VuriChangeAttributeInitiatorCallbacks;
+    using Manager = initiator::ZyrdiChangeAttributeManager;
+    using Adapter = session::VuriChangeAttributeInitiatorSessionAdapter;
+    using SessionManager = session::VuriChangeAttributeSessionManager;
+    using Finder = initiator::ZyrdiChangeAttributeFinder;
+    using Performer = initiator::ZyrdiChangeAttributeModifier;
+    using Requester = initiator::ZyrdiChangeAttributeRequester;
+};
+
+// The owning side's half of a change-attributes: the finder, the modifier
+// and the requester.
+class VuriChangeAttributeInitiator : public VuriOneRoundOwningHalf<VuriChangeAttributeInitiatorParts> {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::chattr::VuriChangeAttributeInitiator";
 
     // Set up and loaded; takes the session manager over.
     static std::unique_ptr<VuriChangeAttributeInitiator> load(
         std::unique_ptr<session::VuriChangeAttributeSessionManager> sessionManager,
-        const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter);
-    ~VuriChangeAttributeInitiator() override;
+        const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
+        return _loadedOwning(std::unique_ptr<VuriChangeAttributeInitiator>(
+                                 new VuriChangeAttributeInitiator(std::move(sessionManager), converter)),
+                             properties, converter);
+    }
 
-    void start() override;
     void queryStatistis(VuriChangeAttributeInitiatorStatistics& statistics) const { _queryStatistics(statistics); }
-
-    void notifyRequestPath(const std::string& target) override { _manager.targets().add(target); }
-    void notifyRequestPathFinished() override { _manager.targets().finish(); }
-    void notifyFileResponse(uint32_t sequence, bool ack, bool error, uint16_t reason) override;
-    // After the peer's FIN no trailing REQUEST comes: the targets are all
-    // there, whether or not the last list said so.
-    void notifyRequest(bool fin) override;
 
 private:
     VuriChangeAttributeInitiator(std::unique_ptr<session::VuriChangeAttributeSessionManager> sessionManager,
-                                 const VuriStringConverter* converter);
-    void _shutdownModules() override;
-
-    initiator::ZyrdiChangeAttributeFinder _finder;
-    initiator::ZyrdiChangeAttributeModifier _modifier;
-    initiator::ZyrdiChangeAttributeRequester _requester;
+                                 const VuriStringConverter* converter)
+        : VuriOneRoundOwningHalf(CLAZZ_, std::move(sessionManager), converter) {}
 };
 
 }  // namespace _zyr::driver::chattr

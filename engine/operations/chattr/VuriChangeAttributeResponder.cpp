@@ -4,49 +4,12 @@
 #include "engine/operations/chattr/VuriChangeAttributeWire.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
-#include "sefo/rt/SefoNullPointerException.h"
 
 namespace _zyr::driver::chattr {
 
 using Self = VuriChangeAttributeResponder;
 using R = VuriChangeAttributeReasons;
-using W = VuriChangeAttributeWire;
 using M = VuriFileOperationManager;
-
-Self::VuriChangeAttributeResponder(std::unique_ptr<session::VuriChangeAttributeSessionManager> sessionManager,
-                                   const VuriStringConverter* converter)
-    : VuriFileOperationHalf(CLAZZ_, std::move(sessionManager), converter, W::MODULE_REQUESTER_), _responder(_manager) {
-    _manager.addModule(_responder.getState());
-}
-
-Self::~VuriChangeAttributeResponder() {
-    _shutdownModules();
-}
-
-void Self::_shutdownModules() {
-    _responder.shutdown();
-    if (_supplier != nullptr) _supplier->shutdown();
-}
-
-std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriChangeAttributeSessionManager> sessionManager,
-                                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
-    if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
-    session::VuriChangeAttributeSessionManager& driver = *sessionManager;
-    std::unique_ptr<Self> half(new Self(std::move(sessionManager), converter));
-    half->_bindAndSetup(properties, converter);
-    if (!driver.getOperationHandler().isPathSupplyFinished()) {
-        half->_supplier = std::make_unique<responder::ZyrdrChangeAttributeTargetSupplier>(half->_manager);
-        half->_manager.addModule(half->_supplier->getState());
-    }
-    half->_manager.notifyLoaded();
-    return half;
-}
-
-void Self::start() {
-    _manager.notifyBegin();
-    if (_supplier != nullptr) _supplier->start();
-    _responder.start();
-}
 
 void Self::notifyFileRequest(const VuriChangeAttributeRequest& request) {
     _isReady();

@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/operations/VuriFileOperationHalf.h"
+#include "engine/operations/VuriOneRoundRequestingHalf.h"
 #include "engine/operations/chattr/VuriChangeAttributeHalves.h"
 #include "engine/operations/chattr/VuriChangeAttributeStatistics.h"
+#include "engine/operations/chattr/VuriChangeAttributeWire.h"
 #include "engine/operations/chattr/responder/ZyrdrChangeAttributeManager.h"
 #include "engine/operations/chattr/responder/ZyrdrChangeAttributeWorkers.h"
 #include "engine/operations/chattr/session/VuriChangeAttributeResponderSessionAdapter.h"
@@ -17,36 +18,38 @@ class ZyrnProperties;
 
 namespace _zyr::driver::chattr {
 
-// The requesting side's half of a change-attributes: its manager, the file
-// responder and, while paths are still to be sent, the target supplier,
-// over the session manager and the adapter, both of which it owns.
-class VuriChangeAttributeResponder
-    : public VuriFileOperationHalf<VuriChangeAttributeResponderCallbacks, responder::ZyrdrChangeAttributeManager,
-                                   session::VuriChangeAttributeResponderSessionAdapter,
-                                   session::VuriChangeAttributeSessionManager> {
+struct VuriChangeAttributeResponderParts {
+    using Callbacks = VuriChangeAttributeResponderCallbacks;
+    using Manager = responder::ZyrdrChangeAttributeManager;
+    using Adapter = session::VuriChangeAttributeResponderSessionAdapter;
+    using SessionManager = session::VuriChangeAttributeSessionManager;
+    using OutputListener = interaction::ZyrdrChangeAttributeOutputListener;
+    using Responder = responder::ZyrdrChangeAttributeResponder;
+    using Supplier = responder::ZyrdrChangeAttributeTargetSupplier;
+    static constexpr uint8_t PEER_REQUESTER_MODULE_ = VuriChangeAttributeWire::MODULE_REQUESTER_;
+};
+
+// The requesting side's half of a change-attributes: the file responder and,
+// while paths are still to be sent, the target supplier.
+class VuriChangeAttributeResponder : public VuriOneRoundRequestingHalf<VuriChangeAttributeResponderParts> {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::chattr::VuriChangeAttributeResponder";
 
     static std::unique_ptr<VuriChangeAttributeResponder> load(
         std::unique_ptr<session::VuriChangeAttributeSessionManager> sessionManager,
-        const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter);
-    ~VuriChangeAttributeResponder() override;
-
-    void setOutputListener(interaction::ZyrdrChangeAttributeOutputListener* listener) {
-        _manager.setOutputListener(listener);
+        const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
+        return _loadedRequesting(std::unique_ptr<VuriChangeAttributeResponder>(
+                                     new VuriChangeAttributeResponder(std::move(sessionManager), converter)),
+                                 properties, converter);
     }
-    void start() override;
-    void queryStatistics(VuriChangeAttributeResponderStatistics& statistics) const { _queryStatistics(statistics); }
 
+    void queryStatistics(VuriChangeAttributeResponderStatistics& statistics) const { _queryStatistics(statistics); }
     void notifyFileRequest(const VuriChangeAttributeRequest& request) override;
 
 private:
     VuriChangeAttributeResponder(std::unique_ptr<session::VuriChangeAttributeSessionManager> sessionManager,
-                                 const VuriStringConverter* converter);
-    void _shutdownModules() override;
-
-    responder::ZyrdrChangeAttributeResponder _responder;
-    std::unique_ptr<responder::ZyrdrChangeAttributeTargetSupplier> _supplier;
+                                 const VuriStringConverter* converter)
+        : VuriOneRoundRequestingHalf(CLAZZ_, std::move(sessionManager), converter) {}
 };
 
 }  // namespace _zyr::driver::chattr

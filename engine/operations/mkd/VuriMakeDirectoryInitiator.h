@@ -1,10 +1,8 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <string>
 
-#include "engine/operations/VuriFileOperationHalf.h"
+#include "engine/operations/VuriOneRoundOwningHalf.h"
 #include "engine/operations/mkd/VuriMakeDirectoryHalves.h"
 #include "engine/operations/mkd/VuriMakeDirectoryStatistics.h"
 #include "engine/operations/mkd/initiator/ZyrdiMakeDirectoryManager.h"
@@ -18,41 +16,41 @@ class ZyrnProperties;
 
 namespace _zyr::driver::mkd {
 
-// The owning side's half of a make-directory: its manager and its three
-// modules (creator, requester, finder; started in that order and stopped
-// in the reverse) over the session manager and the adapter, both of which
-// it owns.
-class VuriMakeDirectoryInitiator
-    : public VuriFileOperationHalf<VuriMakeDirectoryInitiatorCallbacks, initiator::ZyrdiMakeDirectoryManager,
-                                   session::VuriMakeDirectoryInitiatorSessionAdapter,
-                                   session::VuriMakeDirectorySessionManager> {
+struct VuriMakeDirectoryInitiatorParts {
+    using Callbacks = VuriMakeDirectoryInitiatorCallbacks;
+    using Manager = initiator::ZyrdiMakeDirectoryManager;
+    using Adapter = session::VuriMakeDirectoryInitiatorSessionAdapter;
+    using SessionManager = session::VuriMakeDirectorySessionManager;
+    using Finder = initiator::ZyrdiMakeDirectoryFinder;
+    using Performer = initiator::ZyrdiMakeDirectoryCreator;
+    using Requester = initiator::ZyrdiMakeDirectoryRequester;
+};
+
+// The owning side's half of a make-directory: the finder, the creator and
+// the requester.
+class VuriMakeDirectoryInitiator : public VuriOneRoundOwningHalf<VuriMakeDirectoryInitiatorParts> {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::mkd::VuriMakeDirectoryInitiator";
 
     // Set up and loaded; takes the session manager over.
     static std::unique_ptr<VuriMakeDirectoryInitiator> load(
         std::unique_ptr<session::VuriMakeDirectorySessionManager> sessionManager,
-        const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter);
-    ~VuriMakeDirectoryInitiator() override;
+        const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
+        return _loadedOwning(std::unique_ptr<VuriMakeDirectoryInitiator>(
+                                 new VuriMakeDirectoryInitiator(std::move(sessionManager), converter)),
+                             properties, converter);
+    }
 
-    void start() override;
-    void queryStatistis(VuriMakeDirectoryInitiatorStatistics& statistics) const;
-
-    void notifyRequestPath(const std::string& target) override;
-    void notifyRequestPathFinished() override;
-    void notifyFileResponse(uint32_t sequence, bool ack, bool error, uint16_t reason) override;
-    // After the peer's FIN no trailing REQUEST comes: the targets are all
-    // there, whether or not the last list said so.
-    void notifyRequest(bool fin) override;
+    void queryStatistis(VuriMakeDirectoryInitiatorStatistics& statistics) const {
+        _queryStatistics(statistics);
+        statistics.update(_manager.getNumberOfDirectoriesCompleted(), _manager.getNumberOfDirectoriesRejected(),
+                          _manager.getNumberOfDirectoriesError());
+    }
 
 private:
     VuriMakeDirectoryInitiator(std::unique_ptr<session::VuriMakeDirectorySessionManager> sessionManager,
-                               const VuriStringConverter* converter);
-    void _shutdownModules() override;
-
-    initiator::ZyrdiMakeDirectoryFinder _finder;
-    initiator::ZyrdiMakeDirectoryCreator _creator;
-    initiator::ZyrdiMakeDirectoryRequester _requester;
+                               const VuriStringConverter* converter)
+        : VuriOneRoundOwningHalf(CLAZZ_, std::move(sessionManager), converter) {}
 };
 
 }  // namespace _zyr::driver::mkd

@@ -25,12 +25,7 @@ struct VuriListRawSupplierOps {
     using Manager = responder::ZyrdrListRawManager;
     static constexpr const char* SUPPLIER_ = "_zyr::driver::listraw::responder::ZyrdrListRawPathSupplier";
     static constexpr uint8_t MODULE_SUPPLIER_ = VuriListRawWire::MODULE_SUPPLIER_;
-    static bool nextPath(Manager& manager, std::string& path) {
-        session::VuriListRawSessionManager& driver = manager.sessionManager();
-        if (!driver.hasNextSupplyingPath()) return false;
-        path = driver.getNextSuppliyingPath();
-        return true;
-    }
+    static session::VuriListRawSessionManager& pathSource(Manager& manager) { return manager.sessionManager(); }
 };
 
 // The requesting side's half of a raw listing: its manager, the command

@@ -38,6 +38,10 @@ public:
         return all;
     }
 
+    _zyr::proto::ZyrpSessionProperties& session() { return _session; }
+    const _zyr::node::ZyrnResponderProperties& properties() const { return _properties; }
+    _zyr::driver::VuriStringConverter& converter() { return _converter; }
+
     std::unique_ptr<Handler> handler;
 
 private:

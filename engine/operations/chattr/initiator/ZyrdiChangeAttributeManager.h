@@ -38,6 +38,7 @@ public:
     // Measuring runs change nothing.
     bool isMeasuring() const { return _measuring; }
 
+    void addTarget(const std::string& specifier) { _targets.add(specifier); }
     VuriOwningSideTargets& targets() { return _targets; }
     ZyrdiChangeAttributeQueue& accepted() { return _accepted; }
     ZyrdiChangeAttributeQueue& performed() { return _modified; }

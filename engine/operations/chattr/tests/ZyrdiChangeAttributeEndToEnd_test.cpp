@@ -17,7 +17,9 @@
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/FileTree.h"
+#include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/TreeWatch.h"
 
 namespace {
 
@@ -339,11 +341,15 @@ TEST(ZyrdiChangeAttributeEndToEnd, RefusalsOfTheSystemAreTheFilesReasons) {
     EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
-// A measuring run reports every file and changes nothing.
+// A measuring run reports every file and changes nothing: inotifywait on
+// the tree sees no event before the test's own.
 TEST(ZyrdiChangeAttributeEndToEnd, MeasuringTouchesNothing) {
+    if (!zyrtest::haveProgram("inotifywait")) GTEST_SKIP() << "inotifywait is missing";
     zyrsesstest::BothSidesSystemScope system;
     Fixture fixture;
     const std::string before = zyrtest::treeWithOwners(fixture.root());
+    zyrtest::TreeWatch watch(fixture.root());
+    ASSERT_TRUE(watch.ready());
     ZyrnInitiatorChangeAttributeProperties options;
     zyroperationtest::offerDefaults(options);
     options.setNoApplicationIO(true, 1, 1, 1, false, false, false);
@@ -356,6 +362,8 @@ TEST(ZyrdiChangeAttributeEndToEnd, MeasuringTouchesNothing) {
     Lines lines;
     EXPECT_EQ(zyrchattrtest::runOverLoopback(options, fixture.root(), &lines), 0);
     EXPECT_EQ(lines.outcomes(), "OK 0000\n");
+    const std::string first = watch.firstEventBeforeMark();
+    EXPECT_NE(first.find("zz-end"), std::string::npos) << "the run touched the tree: " << first;
     EXPECT_EQ(zyrtest::treeWithOwners(fixture.root()), before);
 }
 

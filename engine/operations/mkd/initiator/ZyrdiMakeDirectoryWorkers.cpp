@@ -124,10 +124,12 @@ void ZyrdiMakeDirectoryRequester::notifyResponse(uint32_t sequence, uint16_t rea
     }
     // Every answer ends the directory: one the requesting side had no room
     // for (0x9FFF) or did not permit (0x2C03) would otherwise hold the
-    // operation open for ever.
-    if (reason == R::FILE_REQQ_FULL_) _SEFOLogInfo(CLAZZ_, 0, __LINE__, "File fail to request (%u).", sequence);
+    // operation open for ever. Only a failure of the other side (bit 15,
+    // bar its no room for this one directory) ends the operation.
+    const bool full = reason == R::FILE_REQQ_FULL_;
+    if (full) _SEFOLogInfo(CLAZZ_, 0, __LINE__, "File fail to request (%u).", sequence);
     _manager.finishDirectory(directory, S::REJECTED_, reason);
-    if (R::isFailure(reason)) _manager.abort(reason);
+    if (R::isFailure(reason) && !full) _manager.abort(reason);
 }
 
 }  // namespace _zyr::driver::mkd::initiator

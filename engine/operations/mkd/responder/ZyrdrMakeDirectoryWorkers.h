@@ -3,41 +3,38 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/operations/VuriSignalledWorker.h"
+#include "engine/operations/VuriFileOperationRequestingWorkers.h"
+#include "engine/operations/mkd/VuriMakeDirectoryWire.h"
 #include "engine/operations/mkd/responder/ZyrdrMakeDirectoryManager.h"
+#include "engine/operations/mkd/session/VuriMakeDirectorySessionOperationHandler.h"
 
 namespace _zyr::driver::mkd::responder {
+
+struct ZyrdrMakeDirectoryWorkerParts {
+    using Manager = ZyrdrMakeDirectoryManager;
+    static constexpr const char* RESPONDER_ = "_zyr::driver::mkd::responder::ZyrdrMakeDirectoryResponder";
+    static constexpr const char* SUPPLIER_ = "_zyr::driver::mkd::responder::ZyrdrMakeDirectoryTargetSupplier";
+    static constexpr uint8_t MODULE_RESPONDER_ = VuriMakeDirectoryWire::MODULE_RESPONDER_;
+    static constexpr uint8_t MODULE_SUPPLIER_ = VuriMakeDirectoryWire::MODULE_SUPPLIER_;
+    // A directory that was there already completes with 0xA002; one
+    // neither made nor there is an error (0x2C05).
+    static void finish(Manager& manager, VuriMakeDirectoryDirectory* directory) {
+        using R = VuriMakeDirectoryReasons;
+        using S = VuriMakeDirectoryStates;
+        if (directory->created || directory->alreadyExists)
+            manager.finishDirectory(directory, S::COMPLETED_, directory->created ? 0 : R::FILE_ALREADY_EXISTS_);
+        else
+            manager.finishDirectory(directory, S::ERROR_, R::NOT_CREATED_);
+    }
+    static session::VuriMakeDirectorySessionOperationHandler& pathSource(Manager& manager) { return manager.handler(); }
+};
 
 // Module 1: answers each directory the owning side reports and writes its
 // result; ends once the owning side's requester has finished and nothing
 // is left to answer.
-class ZyrdrMakeDirectoryResponder : public VuriSignalledWorker {
-public:
-    static constexpr const char* CLAZZ_ = "_zyr::driver::mkd::responder::ZyrdrMakeDirectoryResponder";
-    explicit ZyrdrMakeDirectoryResponder(ZyrdrMakeDirectoryManager& manager);
-    ~ZyrdrMakeDirectoryResponder() override;
-
-protected:
-    uint8_t _step() override;
-
-private:
-    ZyrdrMakeDirectoryManager& _manager;
-};
+using ZyrdrMakeDirectoryResponder = VuriReportAcknowledger<ZyrdrMakeDirectoryWorkerParts>;
 
 // Module 2: sends the paths that did not fit into the opening REQUEST.
-class ZyrdrMakeDirectoryTargetSupplier : public VuriSignalledWorker {
-public:
-    static constexpr const char* CLAZZ_ = "_zyr::driver::mkd::responder::ZyrdrMakeDirectoryTargetSupplier";
-    explicit ZyrdrMakeDirectoryTargetSupplier(ZyrdrMakeDirectoryManager& manager);
-    ~ZyrdrMakeDirectoryTargetSupplier() override;
-
-protected:
-    uint8_t _step() override;
-
-private:
-    ZyrdrMakeDirectoryManager& _manager;
-    std::string _held;
-    bool _holding = false;
-};
+using ZyrdrMakeDirectoryTargetSupplier = VuriFileOperationPathSupplier<ZyrdrMakeDirectoryWorkerParts>;
 
 }  // namespace _zyr::driver::mkd::responder

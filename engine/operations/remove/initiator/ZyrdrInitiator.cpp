@@ -1,7 +1,5 @@
 #include "engine/operations/remove/initiator/ZyrdrInitiator.h"
 
-#include "sefo/rt/SefoNullPointerException.h"
-
 namespace _zyr::driver::remove::initiator {
 
 using Self = ZyrdrInitiator;
@@ -13,9 +11,7 @@ Self::ZyrdrInitiator(std::unique_ptr<session::VuriRemoveSessionManager> sessionM
       _requester(_manager, _finder.getState()),
       _remover(_manager, _requester) {
     _requester.setPerformerState(_remover.getState());
-    _manager.addModule(_finder.getState());
-    _manager.addModule(_remover.getState());
-    _manager.addModule(_requester.getState());
+    _addModules({&_remover, &_requester, &_finder});
 }
 
 Self::~ZyrdrInitiator() {
@@ -23,25 +19,16 @@ Self::~ZyrdrInitiator() {
 }
 
 void Self::_shutdownModules() {
-    _finder.shutdown();
-    _requester.shutdown();
-    _remover.shutdown();
+    _stopModules();
 }
 
 std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriRemoveSessionManager> sessionManager,
                                  const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
-    if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
-    std::unique_ptr<Self> half(new Self(std::move(sessionManager), converter));
-    half->_bindAndSetup(properties, converter);
-    half->_manager.notifyLoaded();
-    return half;
+    return _loadedOwning(std::unique_ptr<Self>(new Self(std::move(sessionManager), converter)), properties, converter);
 }
 
 void Self::start() {
-    _manager.notifyBegin();
-    _remover.start();
-    _requester.start();
-    _finder.start();
+    _startModules();
 }
 
 void Self::queryStatistis(VuriRemoveInitiatorStatistics& statistics) const {
@@ -56,6 +43,11 @@ void Self::notifyRequestPath(const std::string& target) {
 
 void Self::notifyRequestPathFinished() {
     _manager.finishTargets();
+}
+
+void Self::notifyRequest(bool fin) {
+    if (fin && _manager.isLoaded()) _manager.finishTargets();
+    VuriFileOperationHalf::notifyRequest(fin);
 }
 
 void Self::notifyFileResponse(uint32_t sequence, bool ack, bool error, uint16_t reason) {

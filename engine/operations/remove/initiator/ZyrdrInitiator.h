@@ -42,6 +42,9 @@ public:
     void notifyRequestPath(const std::string& target) override;
     void notifyRequestPathFinished() override;
     void notifyFileResponse(uint32_t sequence, bool ack, bool error, uint16_t reason) override;
+    // After the peer's FIN no trailing REQUEST comes: the targets are all
+    // there, whether or not the last list said so.
+    void notifyRequest(bool fin) override;
 
 private:
     ZyrdrInitiator(std::unique_ptr<session::VuriRemoveSessionManager> sessionManager,

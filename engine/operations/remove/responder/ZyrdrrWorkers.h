@@ -5,6 +5,7 @@
 
 #include "engine/operations/VuriFileOperationRequestingWorkers.h"
 #include "engine/operations/remove/responder/ZyrdrrManager.h"
+#include "engine/operations/remove/session/VuriRemoveSessionOperationHandler.h"
 
 namespace _zyr::driver::remove::responder {
 
@@ -18,7 +19,7 @@ struct ZyrdrrWorkerParts {
     static constexpr uint8_t MODULE_RESPONDER_ = VuriRemoveWire::MODULE_2_;
     static constexpr uint8_t MODULE_MONITOR_ = VuriRemoveWire::MODULE_1_;
     static constexpr uint8_t MODULE_SUPPLIER_ = VuriRemoveWire::MODULE_3_;
-    static bool nextPath(Manager& manager, std::string& path);
+    static session::VuriRemoveSessionOperationHandler& pathSource(Manager& manager) { return manager.handler(); }
 };
 
 // Module 2, the file responder: answers each entry to confirm, asking where

@@ -22,6 +22,7 @@
 #include "testsupport/RunCommand.h"
 #include "testsupport/SpawnedProgram.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/TreeWatch.h"
 
 namespace {
 
@@ -166,10 +167,8 @@ TEST(ZyrdiRemoveEndToEnd, MeasuringTouchesNothing) {
                   ("cd '" + r + "' && mkdir -p d/sub empty && echo f > d/f && echo g > d/sub/g && echo x > x").c_str()),
               0);
     const std::string before = zyrtest::treeWithOwners(r);
-    zyrtest::TempDir outputs;
-    zyrtest::SpawnedProgram watch({"/bin/sh", "-c", "exec inotifywait -mr --format '%e %w%f' \"$1\" 2>&1", "sh", r},
-                                  outputs.file("watch.err"));
-    ASSERT_TRUE(watch.waitForLine("Watches established", std::chrono::seconds(60)));
+    zyrtest::TreeWatch watch(r);
+    ASSERT_TRUE(watch.ready());
 
     _zyr::node::ZyrnInitiatorRemoveProperties options;
     zyroperationtest::offerDefaults(options);
@@ -185,12 +184,8 @@ TEST(ZyrdiRemoveEndToEnd, MeasuringTouchesNothing) {
     for (int i = 0; i < 7; ++i) all += "OK 0000\n";
     EXPECT_EQ(lines.outcomes(), all);
 
-    std::ofstream(r + "/zz-end") << "end\n";
-    const auto first = watch.readLine(std::chrono::seconds(60));
-    ASSERT_TRUE(first.has_value());
-    EXPECT_NE(first->find("zz-end"), std::string::npos) << "the run touched the tree: " << *first;
-    watch.kill(SIGTERM);
-    ::unlink((r + "/zz-end").c_str());
+    const std::string first = watch.firstEventBeforeMark();
+    EXPECT_NE(first.find("zz-end"), std::string::npos) << "the run touched the tree: " << first;
     EXPECT_EQ(zyrtest::treeWithOwners(r), before);
 }
 
