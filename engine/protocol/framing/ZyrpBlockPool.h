@@ -41,15 +41,22 @@ private:
 // next message in another's, so the hot path neither allocates nor lets the
 // heap hand its pages back only to fault them in again. Blocks are whole
 // pages; at most KEPT_BLOCKS_ and KEPT_BYTES_ in all are kept, about what
-// one stage queue holds (a stage that falls behind and catches up gives
-// back that much at once), and a request that no kept block fits drops
-// one. The pool does not wipe: the blocks carry ciphertext and message
-// bytes, never key material, and the decryption filter wipes decrypted
-// handshake messages, which carry tokens, before it lets their blocks go.
+// the stage queues of four bonded channels hold (stages that fall behind
+// and catch up give back that much at once), and a request that no kept
+// block fits drops one. A smaller bound made the blocks beyond it go
+// through the heap on every such swing, where, between the small
+// allocations around them, they left holes that the heap kept resident:
+// across a 10 GiB upload on four channels the sending side then held 150
+// to 170 MiB for about 55 MiB of blocks in use. The pool never holds more
+// than was in use at once, so the bound does not raise the peak; it is what
+// an idle process may keep after a transfer. The pool does not wipe: the
+// blocks carry ciphertext and message bytes, never key material, and the
+// decryption filter wipes decrypted handshake messages, which carry tokens,
+// before it lets their blocks go.
 class ZyrpBlockPool {
 public:
     static constexpr size_t KEPT_BLOCKS_ = 256;
-    static constexpr size_t KEPT_BYTES_ = size_t{16} << 20;
+    static constexpr size_t KEPT_BYTES_ = size_t{64} << 20;
     static constexpr size_t GRAIN_ = 4096;
 
     // The process's pool. It is never destroyed, so that a message let go

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -70,7 +71,7 @@ TEST(ZyrpBlockPool, KeepsNoMoreThanItsBounds) {
     };
     const Case cases[] = {
         {ZyrpBlockPool::KEPT_BLOCKS_ + 9, 1, ZyrpBlockPool::KEPT_BLOCKS_},
-        {40, size_t{1} << 20, ZyrpBlockPool::KEPT_BYTES_ >> 20},
+        {(ZyrpBlockPool::KEPT_BYTES_ >> 20) + 8, size_t{1} << 20, ZyrpBlockPool::KEPT_BYTES_ >> 20},
         {2, ZyrpBlockPool::KEPT_BYTES_ + 1, 0},
     };
     for (const Case& c : cases) {
@@ -79,6 +80,27 @@ TEST(ZyrpBlockPool, KeepsNoMoreThanItsBounds) {
         EXPECT_EQ(pool.keptBlocks(), c.keptBlocks) << c.count;
         EXPECT_LE(pool.keptBytes(), ZyrpBlockPool::KEPT_BYTES_);
     }
+}
+
+// The envelopes that the stage queues of four bonded channels hold at
+// once (16 MiB each, in blocks of a 512 KiB chunk and its headers) all come
+// back to the pool and serve the next such swing: it takes no block from
+// the heap.
+TEST(ZyrpBlockPool, ASwingOfFourStageQueuesIsServedFromThePool) {
+    constexpr size_t ENVELOPE = (size_t{512} << 10) + 120;
+    ZyrpBlockPool pool;
+    std::vector<ZyrpPooledBytes> first = takeMany(pool, 4 * ((size_t{16} << 20) / ENVELOPE), ENVELOPE);
+    std::vector<const uint8_t*> addresses;
+    for (const ZyrpPooledBytes& b : first) addresses.push_back(b.get());
+    first.clear();
+    EXPECT_EQ(pool.keptBlocks(), addresses.size());
+
+    std::vector<ZyrpPooledBytes> second = takeMany(pool, addresses.size(), ENVELOPE);
+    std::sort(addresses.begin(), addresses.end());
+    for (const ZyrpPooledBytes& b : second) {
+        EXPECT_TRUE(std::binary_search(addresses.begin(), addresses.end(), b.get()));
+    }
+    EXPECT_EQ(pool.keptBlocks(), 0u);
 }
 
 // Blocks taken in one thread and let go in another, as the stages do: each
