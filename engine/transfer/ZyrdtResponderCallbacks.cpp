@@ -83,7 +83,10 @@ std::string ZyrdtResponder_::_cutFirstDir(const std::string& path) {
 }
 
 void ZyrdtResponder_::_waitForLoaded() const {
-    for (int i = 0; i < LOAD_WAIT_TRIES && !_isLoaded(); ++i) std::this_thread::sleep_for(LOAD_WAIT_STEP);
+    // Only a side still being set up becomes loaded: one that has ended
+    // (unloading, unloaded) never does, and what the session still delivers
+    // for it goes on at once instead of holding the session's thread.
+    for (int i = 0; i < LOAD_WAIT_TRIES && _manager.isLoading(); ++i) std::this_thread::sleep_for(LOAD_WAIT_STEP);
 }
 
 bool ZyrdtResponder_::_cutsSourceDirectoryName(bool includesSourceDirectoryName) const {

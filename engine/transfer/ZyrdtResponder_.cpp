@@ -4,6 +4,7 @@
 
 #include "engine/protocol/framing/ZyrpCreate.h"
 #include "engine/transfer/ZyrdtFacadeModules.h"
+#include "engine/transfer/responder/ZyrdtrDataChunkDigester.h"
 #include "engine/transfer/responder/ZyrdtrFileDigestCalculator.h"
 #include "engine/transfer/responder/ZyrdtrFileFinder.h"
 #include "engine/transfer/responder/ZyrdtrFileSyncDeleter.h"
@@ -165,13 +166,17 @@ void ZyrdtResponder_::unload() {
         stopAndJoin(*_fileSyncDeleter);
     }
     if (_sourceSupplier != nullptr) stopAndJoin(*_sourceSupplier);
+    // The digest stage in front of the writer ends with it: once unloading
+    // began, it would otherwise wait for a load that never comes until the
+    // facade goes.
+    if (_dataChunkWriter.getDigester() != nullptr) stopAndJoin(*_dataChunkWriter.getDigester());
     stopAndJoin(_dataChunkWriter);
     _manager.notifyUnloaded();
 }
 
 void ZyrdtResponder_::_stopAndJoinAll() noexcept {
     stopAndJoinAll({&_fileResponder, _fileDigestCalculator.get(), _fileFinder.get(), _fileSyncRequester.get(),
-                    _fileSyncDeleter.get(), _sourceSupplier.get(), &_dataChunkWriter});
+                    _fileSyncDeleter.get(), _sourceSupplier.get(), _dataChunkWriter.getDigester(), &_dataChunkWriter});
 }
 
 bool ZyrdtResponder_::isPerforming() const {

@@ -54,7 +54,8 @@ class ZyrpSessionResponder_;
 //
 // The callbacks run on the session's threads; the peer can speak before
 // this side has finished loading, so most of them first wait (at most 3 s)
-// for the manager to be loaded. The facade keeps no lock: the module set is
+// while the manager is being loaded; once the side has ended they wait for
+// nothing, as it is never loaded again. The facade keeps no lock: the module set is
 // fixed before it registers, and the manager and the modules guard their
 // own data.
 class ZyrdtResponder_ : public ZyrdtResponderCallbacks {
@@ -146,7 +147,8 @@ private:
     void _stopAndJoinAll() noexcept;
     ZyrpSessionResponder_& _checkResponder(int line) const;
     bool _isLoaded() const { return _manager.isLoaded(); }
-    // Waits up to 3 s for the side to be loaded, then goes on either way.
+    // Waits up to 3 s while the side is being loaded, then goes on either
+    // way; a side that has ended is not waited for.
     void _waitForLoaded() const;
     bool _cutsSourceDirectoryName(bool includesSourceDirectoryName) const;
     std::string _targetPath(const std::string& normalised, bool isFile, bool isPath) const;

@@ -45,6 +45,15 @@ void ZyrdtrDataChunkReceiver::notifyDataChunk(ZyrdtrDataChunk* given) {
     ZyrdtrManager& manager = _checkManager(__LINE__);
     if (_responder == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     _statistics.startNotifyChunk();
+    // An aborted transfer writes nothing more: what still arrives for it is
+    // dropped at once, before it counts as received, so that the session's
+    // thread neither waits on a writer that takes nothing any more nor ends:
+    // the session goes on with its other operations, or, its transport gone,
+    // gets through what it had received and ends.
+    if (VuriRunner::hasAbort(&manager)) {
+        _statistics.endNotifyChunk(0);
+        return;
+    }
 
     // The writer may release the chunk as soon as the queue has it.
     const uint32_t sequence = chunk->getFileSequence();
@@ -68,8 +77,7 @@ void ZyrdtrDataChunkReceiver::notifyDataChunk(ZyrdtrDataChunk* given) {
 
     while (!_queue.offer(chunk.get())) {
         _queue.waitForOffer(QUEUE_WAIT_MICROSECONDS);
-        // An aborted transfer writes nothing more: what still arrives for it
-        // is dropped, and the session goes on with its other operations.
+        // So is a chunk whose transfer aborts while it waits for room.
         if (VuriRunner::hasAbort(&manager)) {
             _statistics.endNotifyChunk(0);
             return;

@@ -2,8 +2,10 @@
 // files, queueing them without a copy, FIN, and the end of the peer's chunks.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/transfer/responder/tests/ChunkPathRig.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -83,19 +85,41 @@ TEST_F(ReceiverTest, StartsPausedForARsyncCompatibleDeletionFirstAndStillQueues)
     EXPECT_EQ(receiver.getDataChunkQueue().size(), 1u);
 }
 
-// A full queue holds the session thread only until the operation aborts;
-// the chunk is then dropped without a failure, which would end the whole
-// session: it is released (the sanitizer build sees a leak otherwise) and
-// not counted.
+// A full queue holds the session thread only until the operation aborts
+// (here on another thread while it waits); the chunk is then dropped
+// without a failure, which would end the whole session: it is released (the
+// sanitizer build sees a leak otherwise) and not counted.
 TEST_F(ReceiverTest, AnAbortEndsTheWaitForAFullQueueAndDropsTheChunk) {
     wire();
     accept(1, 100, "a");
     receiver.getDataChunkQueue().setCapacity(1);
     receiver.notifyDataChunk(chunkOf(1, 0, "ab"));
-    manager.abort(0x9FFD);
+    std::thread aborting([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        manager.abort(0x9FFD);
+    });
     EXPECT_NO_THROW(receiver.notifyDataChunk(chunkOf(1, 2, "cd")));
+    aborting.join();
     EXPECT_EQ(receiver.getDataChunkQueue().size(), 1u);
     EXPECT_EQ(manager.getNumberOfPayloadBytes(), 2u);
+}
+
+// What arrives for an aborted transfer is dropped before anything else,
+// with room in the queue or not: it is neither queued for a writer that
+// writes nothing more nor counted as received, and a full queue is not
+// waited on for it. A peer that sent tens of megabytes before it was lost
+// so costs the session's thread no wait per chunk.
+TEST_F(ReceiverTest, AChunkForAnAbortedTransferIsDroppedAtOnceUncounted) {
+    wire();
+    ZyrdtrFileRef file = accept(1, 9, "a");
+    manager.abort(0x9FFD);
+    receiver.notifyDataChunk(finOf(chunkOf(1, 0, "abcd"), 4));
+    EXPECT_EQ(receiver.getDataChunkQueue().size(), 0u);
+    EXPECT_EQ(file->getAmountReceivedRemaining(), 9u);
+    EXPECT_EQ(file->getFileSize(), 9u);
+    EXPECT_EQ(manager.getNumberOfPayloadBytes(), 0u);
+    EXPECT_EQ(manager.getNumberOfFilesFinReceived(), 0u);
+    EXPECT_TRUE(session.answers.empty());
 }
 
 TEST_F(ReceiverTest, RefusesANullChunkAndAMissingManager) {
