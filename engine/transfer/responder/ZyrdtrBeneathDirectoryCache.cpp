@@ -18,7 +18,7 @@ ZyrdtrBeneathDirectoryCache::~ZyrdtrBeneathDirectoryCache() = default;
 // dropped at the next look.
 template <class Opening>
 std::shared_ptr<const ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectoryCache::_held(const std::string& path,
-                                                                                  Opening opening) {
+                                                                                 Opening opening) {
     const std::string key = ZyrdtrBeneathDirectory::trimmed(path);
     const uint64_t generation = ZyrdtrBeneathDirectory::treeGeneration();
     {
