@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -16,6 +17,16 @@ namespace _zyr::driver::transfer::responder {
 namespace {
 
 constexpr const char* CLAZZ = "_zyr::driver::transfer::responder::ZyrdtrBeneathDirectory";
+
+std::atomic<uint64_t> changesOfTheTree{0};
+
+// After the change, so that a directory resolved before it counts as older.
+int changed(int result) {
+    const int error = errno;
+    changesOfTheTree.fetch_add(1, std::memory_order_acq_rel);
+    errno = error;
+    return result;
+}
 
 [[noreturn]] void fail(int32_t line, const std::string& path, int error) {
     throw sefo::io::SefoIOException(CLAZZ, line,
@@ -41,6 +52,10 @@ std::string ZyrdtrBeneathDirectory::nameOf(const std::string& path) {
     const std::string p = trimmed(path);
     const size_t slash = p.rfind('/');
     return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+uint64_t ZyrdtrBeneathDirectory::treeGeneration() {
+    return changesOfTheTree.load(std::memory_order_acquire);
 }
 
 bool ZyrdtrBeneathDirectory::isPlainName(const std::string& name) {
@@ -148,11 +163,11 @@ bool ZyrdtrBeneathDirectory::isDirectory(const std::string& name) const {
 
 int ZyrdtrBeneathDirectory::renameTo(const std::string& name, const ZyrdtrBeneathDirectory& target,
                                      const std::string& targetName, unsigned int flags) const {
-    return ::renameat2(_fd, name.c_str(), target._fd, targetName.c_str(), flags);
+    return changed(::renameat2(_fd, name.c_str(), target._fd, targetName.c_str(), flags));
 }
 
 int ZyrdtrBeneathDirectory::remove(const std::string& name, bool directory) const {
-    return ::unlinkat(_fd, name.c_str(), directory ? AT_REMOVEDIR : 0);
+    return changed(::unlinkat(_fd, name.c_str(), directory ? AT_REMOVEDIR : 0));
 }
 
 bool ZyrdtrBeneathDirectory::canWrite(const std::string& name, bool effective) const {

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,10 @@ public:
     // Whether name is one plain component: not empty, ".", "..", and
     // without "/" or NUL.
     static bool isPlainName(const std::string& name);
+    // How often an entry beneath a destination was removed or renamed (by
+    // remove or renameTo) in this process: a directory resolved before
+    // may since lead elsewhere, or nowhere.
+    static uint64_t treeGeneration();
 
     ~ZyrdtrBeneathDirectory();
     ZyrdtrBeneathDirectory(const ZyrdtrBeneathDirectory&) = delete;
@@ -55,10 +60,10 @@ public:
     // Whether name is a directory itself, not a link to one.
     bool isDirectory(const std::string& name) const;
     // renameat2 onto a name of another (or the same) directory; flags 0 or
-    // RENAME_NOREPLACE. 0, or -1 with errno.
+    // RENAME_NOREPLACE. 0, or -1 with errno. Moves the tree's generation on.
     int renameTo(const std::string& name, const ZyrdtrBeneathDirectory& target, const std::string& targetName,
                  unsigned int flags) const;
-    // unlinkat; 0, or -1 with errno.
+    // unlinkat; 0, or -1 with errno. Moves the tree's generation on.
     int remove(const std::string& name, bool directory = false) const;
     // faccessat(W_OK) of name without following it, with the effective ids
     // when effective is set.

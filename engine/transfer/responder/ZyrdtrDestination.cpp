@@ -11,6 +11,7 @@
 #include "engine/transfer/ZyrdtAllocation.h"
 #include "engine/transfer/ZyrdtSafeName.h"
 #include "engine/transfer/responder/ZyrdtrBeneathDirectory.h"
+#include "engine/transfer/responder/ZyrdtrBeneathDirectoryCache.h"
 #include "sefo/io/SefoFileNotFoundException.h"
 #include "sefo/io/SefoIOException.h"
 
@@ -94,8 +95,8 @@ std::string ZyrdtrDestination::getBeneathRoot() const {
     {
         // A destination already held open as the root stays the root.
         std::lock_guard<std::mutex> guard(_rootLock);
-        if (_rootDirectory && _rootDirectory->getPath() == ZyrdtrBeneathDirectory::trimmed(path))
-            return _rootDirectory->getPath();
+        if (_directories && _directories->getRoot()->getPath() == ZyrdtrBeneathDirectory::trimmed(path))
+            return _directories->getRoot()->getPath();
     }
     // The common case, a destination that is there, takes one look.
     struct stat st {};
@@ -109,12 +110,36 @@ std::string ZyrdtrDestination::getBeneathRoot() const {
     return parent;
 }
 
+std::shared_ptr<ZyrdtrBeneathDirectoryCache> ZyrdtrDestination::getBeneathDirectories(const std::string& root) const {
+    std::lock_guard<std::mutex> guard(_rootLock);
+    if (!_directories || _directories->getRoot()->getPath() != ZyrdtrBeneathDirectory::trimmed(root)) {
+        _directories = std::make_shared<ZyrdtrBeneathDirectoryCache>(
+            std::shared_ptr<const ZyrdtrBeneathDirectory>(ZyrdtrBeneathDirectory::open(root, root)));
+    }
+    return _directories;
+}
+
+std::shared_ptr<ZyrdtrBeneathDirectoryCache> ZyrdtrDestination::_heldDirectories() const {
+    try {
+        return getBeneathDirectories(getBeneathRoot());
+    } catch (const sefo::_rt::SefoException&) {
+        return nullptr;
+    }
+}
+
+bool ZyrdtrDestination::opensHeldDirectory(const std::string& path) const {
+    const std::shared_ptr<ZyrdtrBeneathDirectoryCache> held = _heldDirectories();
+    return held && held->tryOpen(path) != nullptr;
+}
+
+bool ZyrdtrDestination::lookAtHeld(const std::string& path, struct stat& st) const {
+    const std::shared_ptr<ZyrdtrBeneathDirectoryCache> held = _heldDirectories();
+    return held && held->lookAt(path, st);
+}
+
 std::shared_ptr<const ZyrdtrBeneathDirectory> ZyrdtrDestination::getBeneathRootDirectory(
     const std::string& root) const {
-    std::lock_guard<std::mutex> guard(_rootLock);
-    if (!_rootDirectory || _rootDirectory->getPath() != ZyrdtrBeneathDirectory::trimmed(root))
-        _rootDirectory = ZyrdtrBeneathDirectory::open(root, root);
-    return _rootDirectory;
+    return getBeneathDirectories(root)->getRoot();
 }
 
 }  // namespace _zyr::driver::transfer::responder

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "engine/runtime/ZyrFile.h"
@@ -11,6 +12,7 @@
 namespace _zyr::driver::transfer::responder {
 
 class ZyrdtrBeneathDirectory;
+class ZyrdtrBeneathDirectoryCache;
 
 // The destination of a transfer as the receiving side resolved it: the
 // directory (or single file) into which received files are written. The
@@ -62,6 +64,16 @@ public:
     // are opened beneath it without opening the root each time. A root that
     // cannot be opened throws SefoIOException as ZyrdtrBeneathDirectory::open.
     std::shared_ptr<const ZyrdtrBeneathDirectory> getBeneathRootDirectory(const std::string& root) const;
+    // The directories opened beneath the root (as above) that files are
+    // written in, held while the tree keeps them; failures as above.
+    std::shared_ptr<ZyrdtrBeneathDirectoryCache> getBeneathDirectories(const std::string& root) const;
+    // Whether the directory at path opens beneath getBeneathRoot() through
+    // the directories held; false, never an exception, when it does not or
+    // the root cannot be opened.
+    bool opensHeldDirectory(const std::string& path) const;
+    // lstat of the entry at path (below getBeneathRoot()) through its
+    // directory held as above; false when it cannot be looked at so.
+    bool lookAtHeld(const std::string& path, struct stat& st) const;
 
 protected:
     explicit ZyrdtrDestination(const std::string& path) : ZyrFile(path) {}
@@ -69,8 +81,12 @@ protected:
     ZyrdtrDestination(const ZyrdtrDestination& other) : ZyrFile(&other) {}
 
 private:
+    // The directories held beneath getBeneathRoot(); null when it cannot be
+    // opened.
+    std::shared_ptr<ZyrdtrBeneathDirectoryCache> _heldDirectories() const;
+
     mutable std::mutex _rootLock;
-    mutable std::shared_ptr<const ZyrdtrBeneathDirectory> _rootDirectory;
+    mutable std::shared_ptr<ZyrdtrBeneathDirectoryCache> _directories;
 };
 
 }  // namespace _zyr::driver::transfer::responder

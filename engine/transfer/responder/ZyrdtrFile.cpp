@@ -341,7 +341,9 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
 
     if (!_noApplicationIO) {
         const std::string parent = ZyrdtrBeneathDirectory::parentOf(getPath());
-        if (!parent.empty() && !_zyr::_rt::ZyrFile(parent).exists(false)) {
+        const ZyrdtrDestination* destination = manager.getDestination();
+        if (!parent.empty() && !(destination != nullptr && destination->opensHeldDirectory(parent)) &&
+            !_zyr::_rt::ZyrFile(parent).exists(false)) {
             VuriManager::DOC_RJT_REASON reason{};
             if (!manager.acquireMkdir(_zyr::_rt::ZyrFile(parent), reason, false))
                 throw VuriException(CLAZZ, __LINE__, true);

@@ -15,6 +15,7 @@
 #include "engine/operations/VuriException.h"
 #include "engine/transfer/VuriTransferIOManagedContext.h"
 #include "engine/transfer/responder/ZyrdtrBeneathDirectory.h"
+#include "engine/transfer/responder/ZyrdtrBeneathDirectoryCache.h"
 #include "engine/transfer/responder/ZyrdtrDestination.h"
 #include "engine/transfer/responder/ZyrdtrTemporaryName.h"
 #include "sefo/_std/log.h"
@@ -126,9 +127,10 @@ ZyrdtrFileWriter::ZyrdtrFileWriter(const sefo::io::SefoFile& destination,
         throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "The destination has no file name.");
     _root = transferDestination != nullptr ? transferDestination->getBeneathRoot() : parentOf(path);
     try {
-        _destinationDirectory = transferDestination != nullptr
-                                    ? transferDestination->getBeneathRootDirectory(_root)->openBelow(parentOf(path))
-                                    : ZyrdtrBeneathDirectory::open(_root, parentOf(path));
+        _destinationDirectory =
+            transferDestination != nullptr
+                ? transferDestination->getBeneathDirectories(_root)->open(parentOf(path))
+                : std::shared_ptr<const ZyrdtrBeneathDirectory>(ZyrdtrBeneathDirectory::open(_root, parentOf(path)));
     } catch (const sefo::io::SefoIOException& e) {
         throw VuriException(CLAZZ, __LINE__, &e, 0);
     }
@@ -166,16 +168,28 @@ ZyrdtrFileWriter::~ZyrdtrFileWriter() {
 // ---- set-up -------------------------------------------------------------
 
 void ZyrdtrFileWriter::_openDestination(const ZyrdtrFileWriterSettings& s) {
+    const mode_t mode = static_cast<mode_t>(0666 & ~Sefo_umask_get_extra_fumask());
+    _appending = s.resumed;
+    _writingPath = _destinationDirectory->pathOf(_destinationName);
+    // The common case, a destination that is not there yet: made exclusively,
+    // it is a new, empty regular file, and nothing about it needs a look.
+    if (!s.resumed) {
+        _fd = _destinationDirectory->openFile(_destinationName, O_WRONLY | O_CREAT | O_EXCL, mode);
+        if (_fd >= 0) {
+            _openedEmpty = true;
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct get_fchannel done fd=%d[created], flock=%d.", _fd,
+                          s.useFileLock ? 1 : 0);
+            return;
+        }
+        if (errno != EEXIST) openFailure(__LINE__, "Opening the destination (" + _writingPath + ") was failed.", errno);
+    }
     // Truncated only once the lock is held (below), so that a file another
     // process has locked is left as it is.
     // Opened without waiting, so that a FIFO in the destination's place does
     // not stop the writer for ever; only a regular file is written in place,
     // never a FIFO or a device.
     const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | (s.resumed ? O_APPEND : 0);
-    _appending = s.resumed;
-    _fd = _destinationDirectory->openFile(_destinationName, flags,
-                                          static_cast<mode_t>(0666 & ~Sefo_umask_get_extra_fumask()));
-    _writingPath = _destinationDirectory->pathOf(_destinationName);
+    _fd = _destinationDirectory->openFile(_destinationName, flags, mode);
     if (_fd < 0) openFailure(__LINE__, "Opening the destination (" + _writingPath + ") was failed.", errno);
     struct stat st {};
     if (::fstat(_fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(_fd, F_SETFL, flags & ~(O_NONBLOCK | O_CREAT)) != 0) {

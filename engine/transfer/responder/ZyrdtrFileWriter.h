@@ -134,7 +134,7 @@ private:
     bool _locked = false;
 
     std::string _root;  // everything the writer touches stays beneath it
-    std::unique_ptr<ZyrdtrBeneathDirectory> _destinationDirectory;
+    std::shared_ptr<const ZyrdtrBeneathDirectory> _destinationDirectory;
     std::string _destinationName;
     std::unique_ptr<ZyrdtrBeneathDirectory> _temporaryDirectory;  // with a temporary file only
     std::string _temporaryName;

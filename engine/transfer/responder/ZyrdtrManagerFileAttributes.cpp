@@ -169,7 +169,8 @@ void ZyrdtrManager::_modifyMode(ZyrdtrFile& file, bool d, bool l, bool existingF
         // look finds it gone, to fail as any other change of it would.
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "modify_mode nothing to change %s", file.getPath().c_str());
         struct stat st {};
-        if (::lstat(file.getPath().c_str(), &st) != 0) _withEntryItself(file, [](const _zyr::_rt::ZyrFile&) {});
+        if (!_destination->lookAtHeld(file.getPath(), st) && ::lstat(file.getPath().c_str(), &st) != 0)
+            _withEntryItself(file, [](const _zyr::_rt::ZyrFile&) {});
         return;
     }
     const bool umaskAfter = rsync && !isPreserveFileAttributesMode(d, l);

@@ -25,7 +25,7 @@ bool VuriTransferFileRequestMessageQueue::offer(ZyrdtiFile* file, bool noApplica
             return _withinLimits(bundle) && bundle._lengthInFile() + fileLength < _maximumFileSize;
         },
         [&](ZyrpMultipleFileRequestMessage& bundle) {
-            _addRequest(bundle, *file, noApplicationIO, withModificationTime, byNames, reason);
+            _addRequest(bundle, *file, fileLength, noApplicationIO, withModificationTime, byNames, reason);
         });
 }
 
@@ -34,9 +34,9 @@ uint64_t VuriTransferFileRequestMessageQueue::_requestedLength(const ZyrdtiFile&
 }
 
 VuriTransferFileRequestMessageQueue::SizeAndTime VuriTransferFileRequestMessageQueue::_querySizeAndTime(
-    ZyrdtiFile& file, bool noApplicationIO, bool withModificationTime, uint32_t extraParts) {
+    ZyrdtiFile& file, uint64_t length, bool noApplicationIO, bool withModificationTime, uint32_t extraParts) {
     SizeAndTime result;
-    result.length = _requestedLength(file);
+    result.length = length;
     if (noApplicationIO) return result;
     file.readFileAttributes(extraParts);
     if (withModificationTime) {

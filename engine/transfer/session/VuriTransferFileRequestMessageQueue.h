@@ -36,18 +36,21 @@ protected:
     // follows the request of a directory, link, device or special file, and
     // a link's own length would be its target's. With no application I/O
     // nothing is read again; otherwise the attributes are read again with
-    // the extra parts asked for.
+    // the extra parts asked for. length: the file's requested length, as
+    // offer measured it once.
     struct SizeAndTime {
         uint64_t length = 0;
         bool hasModificationTime = false;
         int64_t modificationTime = 0;
     };
-    static SizeAndTime _querySizeAndTime(initiator::ZyrdtiFile& file, bool noApplicationIO, bool withModificationTime,
-                                         uint32_t extraParts);
+    static SizeAndTime _querySizeAndTime(initiator::ZyrdtiFile& file, uint64_t length, bool noApplicationIO,
+                                         bool withModificationTime, uint32_t extraParts);
 
-    // Writes one closed element for the file into the bundle.
+    // Writes one closed element for the file into the bundle; length is the
+    // file's requested length.
     virtual void _addRequest(_zyr::proto::msg::ZyrpMultipleFileRequestMessage& bundle, initiator::ZyrdtiFile& file,
-                             bool noApplicationIO, bool withModificationTime, bool byNames, uint16_t reason) = 0;
+                             uint64_t length, bool noApplicationIO, bool withModificationTime, bool byNames,
+                             uint16_t reason) = 0;
     uint32_t _getNumberOfSources() const { return _numberOfSources; }
     static uint64_t _requestedLength(const initiator::ZyrdtiFile& file);
 

@@ -22,7 +22,7 @@ constexpr char SEPARATOR = '/';
 }  // namespace
 
 void VuriTransferPreConfirmMessageQueue::_addRequest(_zyr::proto::msg::ZyrpMultipleFileRequestMessage& bundle,
-                                                     initiator::ZyrdtiFile& file, bool noApplicationIO,
+                                                     initiator::ZyrdtiFile& file, uint64_t length, bool noApplicationIO,
                                                      bool withModificationTime, bool, uint16_t reason) {
     if (_converter == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     const bool asLink = file.isToPerformAsLink();
@@ -35,7 +35,7 @@ void VuriTransferPreConfirmMessageQueue::_addRequest(_zyr::proto::msg::ZyrpMulti
     const bool found = reason != FILE_NOT_FOUND;
     SizeAndTime sizeAndTime;
     if (found)
-        sizeAndTime = _querySizeAndTime(file, noApplicationIO, withModificationTime,
+        sizeAndTime = _querySizeAndTime(file, length, noApplicationIO, withModificationTime,
                                         asDevice || asSpecial ? sefo::io::SefoFileAttributes::ATTR_DEVICE : 0);
 
     bundle.setFileSequence(file.getSequence());

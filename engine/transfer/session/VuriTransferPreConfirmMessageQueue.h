@@ -29,7 +29,8 @@ public:
 
 protected:
     void _addRequest(_zyr::proto::msg::ZyrpMultipleFileRequestMessage& bundle, initiator::ZyrdtiFile& file,
-                     bool noApplicationIO, bool withModificationTime, bool byNames, uint16_t reason) override;
+                     uint64_t length, bool noApplicationIO, bool withModificationTime, bool byNames,
+                     uint16_t reason) override;
 
 private:
     const VuriStringConverter* _converter = nullptr;

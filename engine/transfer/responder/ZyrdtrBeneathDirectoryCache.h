@@ -1,0 +1,54 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace _zyr::driver::transfer::responder {
+
+class ZyrdtrBeneathDirectory;
+
+// The directories of a destination that its files were written in, held
+// open beneath the destination's root so that the next file of the same
+// directory is created without resolving the directory again. An entry is
+// only as good as the tree it was resolved in: every removal and rename
+// beneath any destination (ZyrdtrBeneathDirectory::remove, renameTo) moves
+// the tree's generation on, and the first look after that drops every entry
+// held, so a directory replaced by a link, renamed or deleted is resolved
+// afresh, beneath the root, as it is the first time. A directory that cannot
+// be opened is never held.
+class ZyrdtrBeneathDirectoryCache {
+public:
+    // How many directories are held at most; a full cache starts over.
+    static constexpr size_t CAPACITY = 64;
+
+    // root: the directory held open as the root, everything is opened
+    // beneath it.
+    explicit ZyrdtrBeneathDirectoryCache(std::shared_ptr<const ZyrdtrBeneathDirectory> root);
+    ~ZyrdtrBeneathDirectoryCache();
+
+    const std::shared_ptr<const ZyrdtrBeneathDirectory>& getRoot() const { return _root; }
+    // The directory at path (absolute, at or below the root), as
+    // ZyrdtrBeneathDirectory::openBelow opens it and fails.
+    std::shared_ptr<const ZyrdtrBeneathDirectory> open(const std::string& path);
+    // As open, with null and errno in place of the exception.
+    std::shared_ptr<const ZyrdtrBeneathDirectory> tryOpen(const std::string& path);
+    // lstat of the entry at path (below the root) through its directory;
+    // false with errno when the entry or its directory cannot be looked at.
+    bool lookAt(const std::string& path, struct stat& st);
+
+private:
+    template <class Opening>
+    std::shared_ptr<const ZyrdtrBeneathDirectory> _held(const std::string& path, Opening opening);
+
+    std::shared_ptr<const ZyrdtrBeneathDirectory> _root;
+    std::mutex _lock;
+    uint64_t _generation = 0;
+    std::map<std::string, std::shared_ptr<const ZyrdtrBeneathDirectory>, std::less<>> _directories;
+};
+
+}  // namespace _zyr::driver::transfer::responder

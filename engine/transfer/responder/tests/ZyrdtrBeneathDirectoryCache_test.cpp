@@ -1,0 +1,130 @@
+#include "engine/transfer/responder/ZyrdtrBeneathDirectoryCache.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/operations/VuriException.h"
+#include "engine/transfer/responder/ZyrdtrBeneathDirectory.h"
+#include "engine/transfer/responder/ZyrdtrDestination.h"
+#include "engine/transfer/responder/ZyrdtrFileWriter.h"
+#include "sefo/io/SefoFile.h"
+#include "sefo/io/SefoIOException.h"
+#include "testsupport/TempDir.h"
+
+using _zyr::driver::VuriException;
+using _zyr::driver::transfer::responder::ZyrdtrBeneathDirectory;
+using _zyr::driver::transfer::responder::ZyrdtrBeneathDirectoryCache;
+using _zyr::driver::transfer::responder::ZyrdtrDestination;
+using _zyr::driver::transfer::responder::ZyrdtrFileWriter;
+using _zyr::driver::transfer::responder::ZyrdtrFileWriterSettings;
+
+namespace {
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// A tree with a directory "d" below the root "dst" and a directory
+// "outside" beside it.
+struct Tree {
+    zyrtest::TempDir tmp;
+    const std::string root = tmp.file("dst");
+    const std::string outside = tmp.file("outside");
+    Tree() {
+        ::mkdir(root.c_str(), 0700);
+        ::mkdir((root + "/d").c_str(), 0700);
+        ::mkdir(outside.c_str(), 0700);
+    }
+    // The way the receiving side replaces an entry: the directory removed
+    // (or renamed away) beneath the root, a link in its place.
+    void replaceWithLinkOut(bool rename) const {
+        const auto top = ZyrdtrBeneathDirectory::open(root, root);
+        ASSERT_EQ(rename ? top->renameTo("d", *top, "d.old", 0) : top->remove("d", true), 0);
+        ASSERT_EQ(::symlink(outside.c_str(), (root + "/d").c_str()), 0);
+    }
+};
+
+int errnoOf(const std::function<void()>& call) {
+    try {
+        call();
+        return 0;
+    } catch (const sefo::io::SefoIOException& e) {
+        return e.getErrno();
+    }
+}
+
+}  // namespace
+
+// A directory is opened once while the tree stays as it was; a missing
+// one is never held, so that it is found once it is made.
+TEST(ZyrdtrBeneathDirectoryCache, HoldsWhatOpenedAndNothingElse) {
+    Tree t;
+    ZyrdtrBeneathDirectoryCache cache(ZyrdtrBeneathDirectory::open(t.root, t.root));
+    const auto d = cache.open(t.root + "/d/");
+    EXPECT_EQ(d->getPath(), t.root + "/d");
+    EXPECT_EQ(cache.open(t.root + "/d"), d);
+    EXPECT_EQ(cache.open(t.root), cache.getRoot());
+
+    errno = 0;
+    EXPECT_EQ(cache.tryOpen(t.root + "/e"), nullptr);
+    EXPECT_EQ(errno, ENOENT);
+    ASSERT_EQ(::mkdir((t.root + "/e").c_str(), 0700), 0);
+    EXPECT_NE(cache.tryOpen(t.root + "/e"), nullptr);
+
+    struct stat st {};
+    EXPECT_FALSE(cache.lookAt(t.root + "/d/f", st));
+    EXPECT_EQ(errno, ENOENT);
+    ASSERT_EQ(::close(::creat((t.root + "/d/f").c_str(), 0600)), 0);
+    EXPECT_TRUE(cache.lookAt(t.root + "/d/f", st));
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(errnoOf([&] { cache.open(t.outside); }), EXDEV);
+}
+
+// A directory held, then deleted or renamed away and replaced by a link
+// that leads out of the destination: the next look resolves the name
+// afresh beneath the root and refuses it, so nothing reaches the outside.
+TEST(ZyrdtrBeneathDirectoryCache, AReplacedDirectoryIsResolvedAfresh) {
+    for (const bool rename : {false, true}) {
+        SCOPED_TRACE(rename ? "renamed" : "removed");
+        Tree t;
+        ZyrdtrBeneathDirectoryCache cache(ZyrdtrBeneathDirectory::open(t.root, t.root));
+        ASSERT_NE(cache.tryOpen(t.root + "/d"), nullptr);
+        t.replaceWithLinkOut(rename);
+        errno = 0;
+        EXPECT_EQ(cache.tryOpen(t.root + "/d"), nullptr);
+        EXPECT_EQ(errno, EXDEV);
+        EXPECT_EQ(errnoOf([&] { cache.open(t.root + "/d"); }), EXDEV);
+        struct stat st {};
+        EXPECT_FALSE(cache.lookAt(t.root + "/d/x", st));
+    }
+}
+
+// The same through the file writer of a transfer's destination: the first
+// file of "d" is written, "d" is renamed away and a link out of the
+// destination takes its name, and the second file of "d" is refused and
+// lands nowhere.
+TEST(ZyrdtrBeneathDirectoryCache, TheWriterNeverFollowsAReplacedDirectoryOut) {
+    Tree t;
+    const std::unique_ptr<ZyrdtrDestination> destination(ZyrdtrDestination::createInstance(t.root));
+    const ZyrdtrFileWriterSettings settings;
+    {
+        ZyrdtrFileWriter first(sefo::io::SefoFile(t.root + "/d/a"), nullptr, settings, destination.get());
+        first._write("a", 1, 0);
+        first._close(1);
+        first.onSavingCompleted();
+    }
+    ASSERT_TRUE(exists(t.root + "/d/a"));
+    t.replaceWithLinkOut(true);
+    EXPECT_THROW(ZyrdtrFileWriter(sefo::io::SefoFile(t.root + "/d/b"), nullptr, settings, destination.get()),
+                 VuriException);
+    EXPECT_FALSE(exists(t.outside + "/b"));
+}
