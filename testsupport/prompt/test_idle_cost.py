@@ -1,7 +1,8 @@
 """What waiting costs, read from /proc (the time every thread of a process
 spent on a CPU): an operation whose requesting side waits on the user's answer, and
-a logged-in terminal session that runs no operation, each use well under 1%
-of a core."""
+a logged-in terminal session that runs no operation, each side well under 1%
+of a core. The operation's probe runs both sides in one process, over the
+in-process loop-back, so it is held to the bound of two sides."""
 import os
 import re
 import select
@@ -48,7 +49,7 @@ class OperationWaitingOnAnAnswer(unittest.TestCase):
         probe.type(answer + b"\n")
         code = probe.read_until(rb"exit (0x[0-9A-F]{4})").group(1).decode()
         self.assertEqual(probe.wait(), 0)
-        self.assertLess(share, LIMIT)
+        self.assertLess(share, 2 * LIMIT)
         return code
 
     def test_rename_refused_after_a_wait(self):
