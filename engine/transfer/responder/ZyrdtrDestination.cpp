@@ -137,9 +137,4 @@ bool ZyrdtrDestination::lookAtHeld(const std::string& path, struct stat& st) con
     return held && held->lookAt(path, st);
 }
 
-std::shared_ptr<const ZyrdtrBeneathDirectory> ZyrdtrDestination::getBeneathRootDirectory(
-    const std::string& root) const {
-    return getBeneathDirectories(root)->getRoot();
-}
-
 }  // namespace _zyr::driver::transfer::responder

@@ -59,13 +59,11 @@ public:
     // Once the destination itself is held open as the root (below), it is
     // the root without another look.
     std::string getBeneathRoot() const;
-    // The directory root names (what getBeneathRoot returned), held open
-    // while it stays the root, so that the directories of the files written
-    // are opened beneath it without opening the root each time. A root that
-    // cannot be opened throws SefoIOException as ZyrdtrBeneathDirectory::open.
-    std::shared_ptr<const ZyrdtrBeneathDirectory> getBeneathRootDirectory(const std::string& root) const;
-    // The directories opened beneath the root (as above) that files are
-    // written in, held while the tree keeps them; failures as above.
+    // The directories that files are written in, opened beneath the
+    // directory root names (what getBeneathRoot returned; getRoot), which is
+    // held open while it stays the root, and held while the tree keeps them.
+    // A root that cannot be opened throws SefoIOException as
+    // ZyrdtrBeneathDirectory::open.
     std::shared_ptr<ZyrdtrBeneathDirectoryCache> getBeneathDirectories(const std::string& root) const;
     // Whether the directory at path opens beneath getBeneathRoot() through
     // the directories held; false, never an exception, when it does not or

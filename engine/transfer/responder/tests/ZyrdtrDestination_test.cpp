@@ -12,6 +12,7 @@
 
 #include "engine/operations/VuriException.h"
 #include "engine/transfer/responder/ZyrdtrBeneathDirectory.h"
+#include "engine/transfer/responder/ZyrdtrBeneathDirectoryCache.h"
 #include "engine/transfer/responder/ZyrdtrNoApplicationIODestination.h"
 #include "sefo/io/SefoIOException.h"
 #include "testsupport/TempDir.h"
@@ -153,16 +154,16 @@ TEST(ZyrdtrDestination, TheHeldRootOpensEachDirectoryBeneathIt) {
 
     const std::string before = destination->getBeneathRoot();
     EXPECT_EQ(before, tmp.path());
-    EXPECT_EQ(destination->getBeneathRootDirectory(before)->getPath(), tmp.path());
+    EXPECT_EQ(destination->getBeneathDirectories(before)->getRoot()->getPath(), tmp.path());
 
     ASSERT_EQ(mkdir(dst.c_str(), 0700), 0);
     ASSERT_EQ(mkdir((dst + "/sub").c_str(), 0700), 0);
     ASSERT_EQ(symlink(outside.c_str(), (dst + "/out").c_str()), 0);
     const std::string root = destination->getBeneathRoot();
     ASSERT_EQ(root, dst);
-    const auto held = destination->getBeneathRootDirectory(root);
+    const auto held = destination->getBeneathDirectories(root)->getRoot();
     EXPECT_EQ(held->getPath(), dst);
-    EXPECT_EQ(destination->getBeneathRootDirectory(root), held);
+    EXPECT_EQ(destination->getBeneathDirectories(root)->getRoot(), held);
 
     EXPECT_EQ(held->openBelow(dst + "/sub")->getPath(), dst + "/sub");
     EXPECT_EQ(errnoOf([&] { held->openBelow(dst + "/out"); }), EXDEV);
