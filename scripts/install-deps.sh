@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   # build tools
   build-essential cmake ninja-build ccache pkg-config git
-  clang-14 libclang-rt-14-dev clang-format-14
+  clang-14 libclang-rt-14-dev clang-format-14 lld
   # libraries
   libssl-dev libcrypto++-dev
   libboost-regex-dev libboost-filesystem-dev libboost-locale-dev libboost-thread-dev

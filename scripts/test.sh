@@ -4,20 +4,24 @@
 # tree again with clang, AddressSanitizer, UndefinedBehaviorSanitizer and
 # LeakSanitizer, runs the unit tests there and runs each fuzz target for a
 # few seconds. Pass --slow to run the slow tests under the sanitizers too.
+# Prints the wall time of each stage at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+source scripts/stage-times.sh
+
+stage "install" bash scripts/install-deps.sh
 source scripts/env.sh
 
 sanitized_labels="unit"
 if [ "${1:-}" = "--slow" ]; then sanitized_labels="unit|slow"; fi
 
-python3 scripts/check-layers.py
-bash scripts/check-format.sh
+stage "checks" bash -c 'python3 scripts/check-layers.py && bash scripts/check-format.sh'
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$JOBS"
-ctest --test-dir build -L "unit|slow" -j "$JOBS" --output-on-failure --timeout 900
+# Line tables are enough for the tests' stack traces and cost far less to
+# compile and link than full debug information.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZYR_DEBUG_INFO=lines >/dev/null
+stage "build" cmake --build build -j "$JOBS"
+stage "tests" ctest --test-dir build -L "unit|slow" -j "$JOBS" --output-on-failure --timeout 900
 
 # Sanitizers find what they find at -O1; line tables are enough for their
 # reports.
@@ -26,7 +30,7 @@ cmake -S . -B build-fuzz -G Ninja -DZYR_FUZZ=ON -DZYR_BENCHMARKS=OFF \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
-cmake --build build-fuzz -j "$JOBS"
+stage "sanitized build" cmake --build build-fuzz -j "$JOBS"
 # Memory errors, leaks and undefined behaviour fail the run.
-ctest --test-dir build-fuzz -L "$sanitized_labels" -j "$JOBS" --output-on-failure --timeout 900
-ctest --test-dir build-fuzz -L fuzz -j "$JOBS" --output-on-failure --no-tests=ignore
+stage "sanitized tests" ctest --test-dir build-fuzz -L "$sanitized_labels" -j "$JOBS" --output-on-failure --timeout 900
+stage "fuzz" ctest --test-dir build-fuzz -L fuzz -j "$JOBS" --output-on-failure --no-tests=ignore
