@@ -1,5 +1,6 @@
 #include "testsupport/ChildProcess.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/wait.h>
@@ -9,6 +10,10 @@
 #include <exception>
 #include <fstream>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include "testsupport/TempDir.h"
 
 namespace zyrtest {
 
@@ -29,6 +34,25 @@ int inChild(const std::function<int()>& body) {
     int status = 0;
     if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -101;
     return WEXITSTATUS(status);
+}
+
+std::string inChildCapturingStdout(const std::function<void()>& body) {
+    TempDir dir;
+    const std::string out = dir.file("stdout");
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    EXPECT_GE(pid, 0);
+    if (pid == 0) {
+        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, STDOUT_FILENO);
+        body();
+        std::fflush(nullptr);
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child reported a failure";
+    return readFile(out);
 }
 
 int currentUmask() {

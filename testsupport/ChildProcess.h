@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <string>
 
 namespace zyrtest {
 
@@ -12,6 +13,12 @@ namespace zyrtest {
 // a child that does not exit normally, or still runs after 90 seconds,
 // gives -101 (-100 when fork fails).
 int inChild(const std::function<int()>& body);
+
+// Runs body in a forked child with standard output sent to a file, and
+// answers what it printed. Process-wide state (standard output, the
+// loggers, the working folder) changes only in the child; a child that
+// reports a failure fails the test.
+std::string inChildCapturingStdout(const std::function<void()>& body);
 
 // The process umask, read without setting it (-1 when it cannot be read).
 int currentUmask();

@@ -137,6 +137,14 @@ bool havePythonModule(const std::string& module) {
     return present(found, "python3 module " + module);
 }
 
+std::string python() {
+    return ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+}
+
+bool havePython() {
+    return ::access("/usr/bin/python3", X_OK) == 0 || haveProgram("python3");
+}
+
 std::string toHex(const std::string& bytes) {
     static const char* d = "0123456789abcdef";
     std::string s;

@@ -26,6 +26,14 @@ bool haveProgram(const std::string& name);
 // True when python3 can import the module; missing in CI fails as above.
 bool havePythonModule(const std::string& module);
 
+// The python3 to run: /usr/bin/python3 when it is there, else python3 as
+// PATH finds it.
+std::string python();
+
+// True when /usr/bin/python3 is there or python3 is on PATH; missing in CI
+// fails as above.
+bool havePython();
+
 // True when the environment says this is a CI run (CI=true or CI=1).
 bool inCI();
 

@@ -68,21 +68,6 @@ int closeDescriptor(SEFOFileAppender* a) {
     return ::close(fd);
 }
 
-bool writeAll(int fd, const char* data, size_t length) {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, data, length);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += n;
-        length -= size_t(n);
-    }
-    return true;
-}
-
 // Opens a lazily opened appender at its first write; the caller holds its
 // mutex. False when it has no file to write to.
 bool openOnFirstWrite(SEFOFileAppender* a) {
@@ -191,11 +176,11 @@ void disableRollingAfterFailure(SEFOFileAppender* a, int error, bool sharedLockR
             }
             return;
         }
-        writeAll(a->fd, text, size_t(n));
+        sefo::_std::writeAll(a->fd, text, size_t(n));
         appenderLock(a, LOCK_UN);
         return;
     }
-    writeAll(a->fd, text, size_t(n));
+    sefo::_std::writeAll(a->fd, text, size_t(n));
 }
 
 bool sharedWithRolling(const SEFOFileAppender* a) {
@@ -330,11 +315,11 @@ int SEFOFileAppenderLog(SEFOFileAppender* appender, const char* line) {
         const size_t length = std::strlen(line);
         if (sharedWithRolling(appender)) {
             if (appenderLock(appender, LOCK_SH) == 0) {
-                writeAll(appender->fd, line, length);
+                sefo::_std::writeAll(appender->fd, line, length);
                 appenderLock(appender, LOCK_UN);
             }
         } else {
-            writeAll(appender->fd, line, length);
+            sefo::_std::writeAll(appender->fd, line, length);
         }
     }
     pthread_mutex_unlock(&appender->mutex);
@@ -349,7 +334,7 @@ int64_t SEFOFileAppenderLogPositioned(SEFOFileAppender* appender, const char* li
     if (keepsLinesInPlace(appender) && openOnFirstWrite(appender) && appender->fd >= 0) {
         const size_t length = std::strlen(line);
         // The descriptor appends, so it stands right after the line.
-        if (writeAll(appender->fd, line, length)) {
+        if (sefo::_std::writeAll(appender->fd, line, length)) {
             const off_t end = ::lseek(appender->fd, 0, SEEK_CUR);
             if (end >= off_t(length)) {
                 offset = int64_t(end) - int64_t(length);

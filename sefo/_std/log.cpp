@@ -18,6 +18,8 @@
 
 namespace {
 
+using sefo::_std::orEmpty;
+
 // A message holds at most 2,048 characters, a built line at most 2,047.
 constexpr size_t kBufferSize = 2049;
 constexpr size_t kLineCapacity = 2048;
@@ -39,22 +41,6 @@ void toSystemLog(int slot, const char* text) {
     }
     std::call_once(systemLogOpened, [] { ::openlog(nullptr, LOG_NDELAY | LOG_PID, LOG_USER); });
     ::syslog(kPriority[slot], "%s", text);
-}
-
-struct GlobalLock {
-    GlobalLock() { locked = pthread_mutex_lock(&_LOG_GLB) == 0; }
-    ~GlobalLock() {
-        if (locked) {
-            pthread_mutex_unlock(&_LOG_GLB);
-        }
-    }
-    GlobalLock(const GlobalLock&) = delete;
-    GlobalLock& operator=(const GlobalLock&) = delete;
-    bool locked;
-};
-
-const char* orEmpty(const char* s) {
-    return s != nullptr ? s : "";
 }
 
 unsigned long threadHandle() {
@@ -80,7 +66,7 @@ bool localNow(struct tm* out) {
 
 void stdWriter(int slot, const char* tag, int32_t line, const char* text) {
     text = orEmpty(text);
-    GlobalLock lock;
+    _SEFOLogGlobalLock lock;
     if (!consoleOff.load(std::memory_order_relaxed)) {
         if (slot == kTrace || slot == kDebug) {
             std::printf("%s:L%d:%s\n", orEmpty(tag), line, text);
@@ -93,7 +79,7 @@ void stdWriter(int slot, const char* tag, int32_t line, const char* text) {
 
 void faWriter(int slot, const char* tag, int32_t line, const char* text) {
     text = orEmpty(text);
-    GlobalLock lock;
+    _SEFOLogGlobalLock lock;
     if (_FA.appender != nullptr) {
         struct tm t;
         const bool haveTime = localNow(&t);
@@ -138,14 +124,14 @@ void printEStd(int slot, const char* tag, int32_t line, const char* text, bool s
 
 void eStdWriter(int slot, const char* tag, int32_t line, const char* text, bool shortForm) {
     text = orEmpty(text);
-    GlobalLock lock;
+    _SEFOLogGlobalLock lock;
     printEStd(slot, tag, line, text, shortForm);
     toSystemLog(slot, text);
 }
 
 void eFaWriter(int slot, const char* tag, int32_t line, const char* text, bool shortForm) {
     text = orEmpty(text);
-    GlobalLock lock;
+    _SEFOLogGlobalLock lock;
     if (_FA.appender != nullptr) {
         struct tm t;
         char buffer[kBufferSize];
@@ -212,7 +198,7 @@ void directE(int slot, const char* tag, int32_t line, const char* format, va_lis
     if (std::vsnprintf(message, kLineCapacity + 1, format, args) < 0) {
         text = format;
     }
-    GlobalLock lock;
+    _SEFOLogGlobalLock lock;
     printEStd(slot, tag, line, text, true);
     toSystemLog(slot, text);
 }
@@ -283,14 +269,6 @@ void output(SEFOLogHandler* handler, OutputForm form, const char* format, va_lis
     pthread_mutex_lock(&outputLock);
     writeOutput(&outputHandler, form, true, format, args);
     pthread_mutex_unlock(&outputLock);
-}
-
-void releaseAppender(SEFOFileAppender*& appender) {
-    if (appender != nullptr) {
-        SEFOFileAppenderDispose(appender);
-        std::free(appender);
-        appender = nullptr;
-    }
 }
 
 void applyRolling(SEFOFileAppender* appender, const SEFOLogRollingConf* conf) {
@@ -522,14 +500,14 @@ bool SEFOLogLoadRollingConf(SEFOLogRollingConf* conf, int32_t kind, int64_t file
 
 int64_t SEFOLogSetFileAppender(const char* path, const SEFOLogRollingConf* conf, bool lazyOpen, bool rollOnWrite,
                                bool shared) {
-    GlobalLock lock;
+    _SEFOLogGlobalLock lock;
     if (path != nullptr) {
         SEFOFileAppender* appender = SEFOFileAppenderNew(path, false, lazyOpen, rollOnWrite, shared);
         if (appender == nullptr) {
             return 0;
         }
         if (_FA.appender != nullptr) {
-            releaseAppender(_FA.appender);
+            _SEFOReleaseAppender(_FA.appender);
             _FA.useCount = 0;
         }
         _FA.appender = appender;
@@ -539,7 +517,7 @@ int64_t SEFOLogSetFileAppender(const char* path, const SEFOLogRollingConf* conf,
         _FA.useCount += 2;
         return _FA.useCount;
     }
-    releaseAppender(_FA.appender);
+    _SEFOReleaseAppender(_FA.appender);
     _FA.useCount = 0;
     configure(_LOGGER, &_STD_LOGGING);
     configure(_VLOGGER, &_VSTD_LOGGING);
@@ -547,7 +525,7 @@ int64_t SEFOLogSetFileAppender(const char* path, const SEFOLogRollingConf* conf,
 }
 
 int32_t SEFOLogPerformRollingFileAppender(void) {
-    GlobalLock lock;
+    _SEFOLogGlobalLock lock;
     if (!lock.locked) {
         return -1;
     }
@@ -563,10 +541,10 @@ void SEFOLogEnableStdout(void) {
 }
 
 void SEFOLogEnableOutput(void) {
-    GlobalLock lock;
+    _SEFOLogGlobalLock lock;
     pthread_mutex_lock(&outputLock);
-    releaseAppender(outputHandler.first);
-    releaseAppender(outputHandler.second);
+    _SEFOReleaseAppender(outputHandler.first);
+    _SEFOReleaseAppender(outputHandler.second);
     outputHandler.toStdout = 1;
     pthread_mutex_unlock(&outputLock);
 }
@@ -575,18 +553,18 @@ void SEFOLogDisableOutput(const char* path, bool truncate, const char* secondPat
     if (path == nullptr || path[0] == '\0') {
         path = ".zyr.out";
     }
-    GlobalLock lock;
+    _SEFOLogGlobalLock lock;
     pthread_mutex_lock(&outputLock);
     if (!SEFOFileAppenderEquals(outputHandler.first, path)) {
         SEFOFileAppender* appender = SEFOFileAppenderNew(path, truncate, false, true, false);
-        releaseAppender(outputHandler.first);
+        _SEFOReleaseAppender(outputHandler.first);
         outputHandler.first = appender;
     }
     if (secondPath == nullptr) {
-        releaseAppender(outputHandler.second);
+        _SEFOReleaseAppender(outputHandler.second);
     } else if (::strcasecmp(secondPath, path) != 0 && !SEFOFileAppenderEquals(outputHandler.second, secondPath)) {
         SEFOFileAppender* appender = SEFOFileAppenderNew(secondPath, true, false, true, false);
-        releaseAppender(outputHandler.second);
+        _SEFOReleaseAppender(outputHandler.second);
         outputHandler.second = appender;
     }
     outputHandler.toStdout = 0;
@@ -594,7 +572,7 @@ void SEFOLogDisableOutput(const char* path, bool truncate, const char* secondPat
 }
 
 static void setCallback(_SEFOLoggerState& logger, const SEFOLogging* table, const SEFOLogging* standard) {
-    GlobalLock lock;
+    _SEFOLogGlobalLock lock;
     if (table != nullptr) {
         configure(logger, table);
         return;
@@ -603,7 +581,7 @@ static void setCallback(_SEFOLoggerState& logger, const SEFOLogging* table, cons
     if (_FA.appender != nullptr) {
         _FA.useCount -= 1;
         if (_FA.useCount <= 0) {
-            releaseAppender(_FA.appender);
+            _SEFOReleaseAppender(_FA.appender);
             _FA.useCount = 0;
         }
     }
@@ -636,14 +614,14 @@ void SEFOLogSetVerboseLevel(int32_t level) {
 }
 
 const SEFOLogging* SEFOLogEnableVerbose(void) {
-    GlobalLock lock;
+    _SEFOLogGlobalLock lock;
     const SEFOLogging* table = _VLOGGER.configured.load(std::memory_order_acquire);
     _VLOGGER.active.store(table, std::memory_order_release);
     return table;
 }
 
 void SEFOLogDisableVerbose(void) {
-    GlobalLock lock;
+    _SEFOLogGlobalLock lock;
     _VLOGGER.active.store(nullptr, std::memory_order_release);
 }
 
@@ -708,8 +686,8 @@ void SEFOLogHandlerRelease(SEFOLogHandler* handler) {
     if (handler == nullptr) {
         return;
     }
-    releaseAppender(handler->first);
-    releaseAppender(handler->second);
+    _SEFOReleaseAppender(handler->first);
+    _SEFOReleaseAppender(handler->second);
     std::free(handler);
 }
 
@@ -778,3 +756,11 @@ void Sefo_sw_print_stat(void) {
 }
 
 }  // extern "C"
+
+void _SEFOReleaseAppender(SEFOFileAppender*& appender) {
+    if (appender != nullptr) {
+        SEFOFileAppenderDispose(appender);
+        std::free(appender);
+        appender = nullptr;
+    }
+}

@@ -33,6 +33,22 @@ extern _SEFOFileAppenderState _FA;
 // configuration operations.
 extern pthread_mutex_t _LOG_GLB;
 
+// Holds _LOG_GLB for its scope.
+struct _SEFOLogGlobalLock {
+    _SEFOLogGlobalLock() { locked = pthread_mutex_lock(&_LOG_GLB) == 0; }
+    ~_SEFOLogGlobalLock() {
+        if (locked) {
+            pthread_mutex_unlock(&_LOG_GLB);
+        }
+    }
+    _SEFOLogGlobalLock(const _SEFOLogGlobalLock&) = delete;
+    _SEFOLogGlobalLock& operator=(const _SEFOLogGlobalLock&) = delete;
+    bool locked;
+};
+
+// Disposes of and frees the appender, if there is one, and forgets it.
+void _SEFOReleaseAppender(SEFOFileAppender*& appender);
+
 // Where system-log entries go; by default the platform's system log. Tests
 // replace it to see the entries (none restores the default).
 typedef void (*SEFOSystemLogSink)(int priority, const char* text);

@@ -40,21 +40,6 @@ void say(const char* line) {
     std::fflush(stdout);
 }
 
-void releaseAppender(SEFOFileAppender*& appender) {
-    if (appender != nullptr) {
-        SEFOFileAppenderDispose(appender);
-        std::free(appender);
-        appender = nullptr;
-    }
-}
-
-struct GlobalLock {
-    GlobalLock() { pthread_mutex_lock(&_LOG_GLB); }
-    ~GlobalLock() { pthread_mutex_unlock(&_LOG_GLB); }
-    GlobalLock(const GlobalLock&) = delete;
-    GlobalLock& operator=(const GlobalLock&) = delete;
-};
-
 // Sets a logger from its flags byte: its configured table, and on or off.
 void applyLogger(_SEFOLoggerState& logger, uint8_t flags, uint8_t threshold, const SEFOLogging* standard,
                  const SEFOLogging* file) {
@@ -188,7 +173,7 @@ int SEFOLogExportViaIPC(unsigned char* buffer, size_t* length) {
     if (length == nullptr) {
         return -1;
     }
-    GlobalLock lock;
+    _SEFOLogGlobalLock lock;
     size_t recordSize = 0;
     if (_FA.appender != nullptr && SEFOFileAppenderExportViaIPC(_FA.appender, nullptr, &recordSize) != 1) {
         say("SEFOLogExportViaIPC : ERROR01");
@@ -236,7 +221,7 @@ int SEFOLogImportViaIPC(const unsigned char* buffer, size_t length) {
         say("SEFOLogImportViaIPC : ERROR01");
         return -1;
     }
-    GlobalLock lock;
+    _SEFOLogGlobalLock lock;
     if (!validLoggerFlags(buffer[0])) {
         say("SEFOLogImportViaIPC : ERROR02");
         return -1;
@@ -258,7 +243,7 @@ int SEFOLogImportViaIPC(const unsigned char* buffer, size_t length) {
     const unsigned char* p = buffer + 5;
     _FA.useCount = get<int32_t>(p);
     if ((buffer[4] & 0x80) == 0) {
-        releaseAppender(_FA.appender);
+        _SEFOReleaseAppender(_FA.appender);
         return 0;
     }
     SEFOFileAppender* appender = nullptr;
@@ -267,7 +252,7 @@ int SEFOLogImportViaIPC(const unsigned char* buffer, size_t length) {
         return -1;
     }
     SEFOFileAppenderClearRolling(appender);
-    releaseAppender(_FA.appender);
+    _SEFOReleaseAppender(_FA.appender);
     _FA.appender = appender;
     return 0;
 }

@@ -369,21 +369,6 @@ void Sefo_generate_hash_Murmur3_128(const void* data, uint32_t length, uint32_t 
 
 // ---------------------------------------------------------------- terminal
 
-static bool writeAll(int fd, const char* text, size_t length) {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, text, length);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        text += n;
-        length -= size_t(n);
-    }
-    return true;
-}
-
 int tputprompt(const char* text) {
     if (text == nullptr) {
         return -1;
@@ -392,9 +377,9 @@ int tputprompt(const char* text) {
     const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         std::fflush(stdout);
-        return writeAll(STDOUT_FILENO, text, length) ? 0 : -1;
+        return sefo::_std::writeAll(STDOUT_FILENO, text, length) ? 0 : -1;
     }
-    const bool ok = writeAll(fd, text, length);
+    const bool ok = sefo::_std::writeAll(fd, text, length);
     ::close(fd);
     return ok ? 0 : -1;
 }
@@ -614,6 +599,21 @@ char* _fgets(char* buffer, int size, FILE* stream) {
         return nullptr;
     }
     return std::fgets(buffer, size, stream);
+}
+
+bool writeAll(int fd, const char* data, size_t length) {
+    while (length > 0) {
+        const ssize_t n = ::write(fd, data, length);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += n;
+        length -= size_t(n);
+    }
+    return true;
 }
 
 }  // namespace sefo::_std

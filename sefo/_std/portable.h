@@ -92,4 +92,13 @@ int tremove(const char* path);
 char* tgetcwd(char* buffer, size_t size);
 char* _fgets(char* buffer, int size, FILE* stream);
 
+// Writes all length bytes to the descriptor, again after an interrupted
+// write. False when a write fails.
+bool writeAll(int fd, const char* data, size_t length);
+
+// The text, or "" for none.
+inline const char* orEmpty(const char* s) {
+    return s != nullptr ? s : "";
+}
+
 }  // namespace sefo::_std

@@ -12,15 +12,14 @@
 #include <unistd.h>
 
 #include "sefo/_std/log.h"
+#include "sefo/_std/portable.h"
 #include "sefo/_std/umask/umask.h"
 
 namespace {
 
-const char* const TAG = "sefo/_std/umask";
+using sefo::_std::orEmpty;
 
-const char* orEmpty(const char* s) {
-    return s ? s : "";
-}
+const char* const TAG = "sefo/_std/umask";
 
 // Open flags for a stdio mode text: the first of r, w and a chooses the
 // kind, a "+" anywhere makes it read-write, so that "rb+" and "wb+" open

@@ -6,14 +6,14 @@
 #include "zyrtpipc/_impl/trace.h"
 
 namespace {
-const char kTag[] = "zyrtpipc/_impl/const_stack";
+const char kConstStackTag[] = "zyrtpipc/_impl/const_stack";
 constexpr uint8_t kMaxEntries = 255;
 }  // namespace
 
 extern "C" {
 
 int ZYRTPIPC_InitConstructedStack(ZYRTPIPC_CONSTRUCTED_STACK* stack) {
-    if (stack == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kTag, EINVAL);
+    if (stack == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kConstStackTag, EINVAL);
     std::memset(stack, 0, sizeof(*stack));
     return 0;
 }
@@ -22,7 +22,7 @@ ZYRTPIPC_CONSTRUCTED_STACK_ELEMENT* ZYRTPIPC_CreateConstructedStackElement(uint8
     auto* entry =
         static_cast<ZYRTPIPC_CONSTRUCTED_STACK_ELEMENT*>(std::calloc(1, sizeof(ZYRTPIPC_CONSTRUCTED_STACK_ELEMENT)));
     if (entry == nullptr) {
-        ZYRTPIPC_SET_LAST_ERROR(kTag, ENOMEM);
+        ZYRTPIPC_SET_LAST_ERROR(kConstStackTag, ENOMEM);
         return nullptr;
     }
     entry->type = type;
@@ -31,15 +31,15 @@ ZYRTPIPC_CONSTRUCTED_STACK_ELEMENT* ZYRTPIPC_CreateConstructedStackElement(uint8
 }
 
 int ZYRTPIPC_PushConstructedStackElement(ZYRTPIPC_CONSTRUCTED_STACK* stack, ZYRTPIPC_CONSTRUCTED_STACK_ELEMENT* entry) {
-    if (stack == nullptr || entry == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kTag, EINVAL);
-    if (stack->count >= kMaxEntries) return ZYRTPIPC_SET_LAST_ERROR(kTag, ENOENT);
+    if (stack == nullptr || entry == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kConstStackTag, EINVAL);
+    if (stack->count >= kMaxEntries) return ZYRTPIPC_SET_LAST_ERROR(kConstStackTag, ENOENT);
     stack->slots[stack->count++] = entry;
     return 0;
 }
 
 int ZYRTPIPC_PopConstructedStackElement(ZYRTPIPC_CONSTRUCTED_STACK* stack, ZYRTPIPC_CONSTRUCTED_STACK_ELEMENT** entry) {
-    if (stack == nullptr || entry == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kTag, EINVAL);
-    if (stack->count == 0) return ZYRTPIPC_SET_LAST_ERROR(kTag, ENOENT);
+    if (stack == nullptr || entry == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kConstStackTag, EINVAL);
+    if (stack->count == 0) return ZYRTPIPC_SET_LAST_ERROR(kConstStackTag, ENOENT);
     --stack->count;
     *entry = stack->slots[stack->count];
     stack->slots[stack->count] = nullptr;

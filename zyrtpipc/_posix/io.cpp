@@ -12,11 +12,11 @@
 
 namespace {
 
-const char kTag[] = "zyrtpipc/_posix/io";
+const char kPosixIoTag[] = "zyrtpipc/_posix/io";
 
 int lockFailed(int result) {
     errno = result;
-    return ZYRTPIPC_LAST_ERROR(kTag);
+    return ZYRTPIPC_LAST_ERROR(kPosixIoTag);
 }
 
 // One write call; a signal's interruption is tried again.
@@ -54,7 +54,7 @@ extern "C" {
 ZYRTPIPC_FILTER* _ZYRTPIPC_POSIX_CreateFilter(int counterPid, int readFd, int writeFd) {
     auto* filter = static_cast<ZYRTPIPC_FILTER*>(std::calloc(1, sizeof(ZYRTPIPC_FILTER)));
     if (filter == nullptr) {
-        ZYRTPIPC_SET_LAST_ERROR(kTag, ENOMEM);
+        ZYRTPIPC_SET_LAST_ERROR(kPosixIoTag, ENOMEM);
         return nullptr;
     }
     pthread_mutex_t* locks[] = {&filter->sendLock, &filter->recvLock, &filter->seqLock};
@@ -92,7 +92,7 @@ void _ZYRTPIPC_POSIX_ReleaseFilter(ZYRTPIPC_FILTER* filter) {
 
 #define ZYRTPIPC_DEFINE_LOCK(function, call, lock)                           \
     int function(ZYRTPIPC_FILTER* filter) {                                  \
-        if (filter == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kTag, EINVAL); \
+        if (filter == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kPosixIoTag, EINVAL); \
         const int result = call(&filter->lock);                              \
         return result == 0 ? 0 : lockFailed(result);                         \
     }
@@ -119,8 +119,8 @@ int writeAll(ZYRTPIPC_FILTER* filter, struct iovec* pieces, int count) {
             --count;
         }
         const ssize_t written = writeOnce(filter, pieces, count);
-        if (written < 0) return ZYRTPIPC_LAST_ERROR(kTag);
-        if (static_cast<size_t>(written) > remaining) return ZYRTPIPC_SET_LAST_ERROR(kTag, EIO);
+        if (written < 0) return ZYRTPIPC_LAST_ERROR(kPosixIoTag);
+        if (static_cast<size_t>(written) > remaining) return ZYRTPIPC_SET_LAST_ERROR(kPosixIoTag, EIO);
         remaining -= static_cast<size_t>(written);
         // Advance over what went out; a write of 0 bytes is tried again.
         for (size_t left = static_cast<size_t>(written); left > 0;) {
@@ -147,7 +147,7 @@ int flush(ZYRTPIPC_FILTER* filter) {
 }  // namespace
 
 int _ZYRTPIPC_POSIX_sendv(ZYRTPIPC_FILTER* filter, struct iovec* pieces, int count) {
-    if (filter == nullptr || (pieces == nullptr && count > 0)) return ZYRTPIPC_SET_LAST_ERROR(kTag, EINVAL);
+    if (filter == nullptr || (pieces == nullptr && count > 0)) return ZYRTPIPC_SET_LAST_ERROR(kPosixIoTag, EINVAL);
     if (filter->corked == 0) return writeAll(filter, pieces, count);
     size_t size = 0;
     for (int i = 0; i < count; ++i) size += pieces[i].iov_len;
@@ -165,13 +165,13 @@ void _ZYRTPIPC_POSIX_cork(ZYRTPIPC_FILTER* filter) {
 }
 
 int _ZYRTPIPC_POSIX_uncork(ZYRTPIPC_FILTER* filter) {
-    if (filter == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kTag, EINVAL);
+    if (filter == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kPosixIoTag, EINVAL);
     if (filter->corked > 0 && --filter->corked > 0) return 0;
     return flush(filter);
 }
 
 ssize_t _ZYRTPIPC_POSIX_recv(ZYRTPIPC_FILTER* filter, void* buffer, size_t count) {
-    if (filter == nullptr || (buffer == nullptr && count > 0)) return ZYRTPIPC_SET_LAST_ERROR(kTag, EINVAL);
+    if (filter == nullptr || (buffer == nullptr && count > 0)) return ZYRTPIPC_SET_LAST_ERROR(kPosixIoTag, EINVAL);
     auto* out = static_cast<uint8_t*>(buffer);
     size_t done = 0;
     while (done < count) {
@@ -188,9 +188,9 @@ ssize_t _ZYRTPIPC_POSIX_recv(ZYRTPIPC_FILTER* filter, void* buffer, size_t count
         uint8_t* target = direct ? out + done : filter->recvBuffer;
         const size_t room = direct ? count - done : sizeof(filter->recvBuffer);
         const ssize_t got = readOnce(filter->readFd, target, room);
-        if (got < 0) return ZYRTPIPC_LAST_ERROR(kTag);
-        if (got == 0) return ZYRTPIPC_SET_LAST_ERROR(kTag, ECONNRESET);
-        if (static_cast<size_t>(got) > room) return ZYRTPIPC_SET_LAST_ERROR(kTag, EIO);
+        if (got < 0) return ZYRTPIPC_LAST_ERROR(kPosixIoTag);
+        if (got == 0) return ZYRTPIPC_SET_LAST_ERROR(kPosixIoTag, ECONNRESET);
+        if (static_cast<size_t>(got) > room) return ZYRTPIPC_SET_LAST_ERROR(kPosixIoTag, EIO);
         if (direct) {
             done += static_cast<size_t>(got);
         } else {
@@ -202,8 +202,8 @@ ssize_t _ZYRTPIPC_POSIX_recv(ZYRTPIPC_FILTER* filter, void* buffer, size_t count
 }
 
 int _ZYRTPIPC_POSIX_GenCmdSeq(ZYRTPIPC_FILTER* filter, uint16_t* seq) {
-    if (filter == nullptr || seq == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kTag, EINVAL);
-    if (pthread_mutex_lock(&filter->seqLock) != 0) return ZYRTPIPC_SET_LAST_ERROR(kTag, ENOENT);
+    if (filter == nullptr || seq == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kPosixIoTag, EINVAL);
+    if (pthread_mutex_lock(&filter->seqLock) != 0) return ZYRTPIPC_SET_LAST_ERROR(kPosixIoTag, ENOENT);
     *seq = filter->nextSeq;
     filter->nextSeq = filter->nextSeq + 1 == 0xFFFF ? 1 : filter->nextSeq + 1;
     const int result = pthread_mutex_unlock(&filter->seqLock);
@@ -211,22 +211,22 @@ int _ZYRTPIPC_POSIX_GenCmdSeq(ZYRTPIPC_FILTER* filter, uint16_t* seq) {
 }
 
 int _ZYRTPIPC_POSIX_push(ZYRTPIPC_FILTER* filter, uint8_t type, uint16_t value, int side) {
-    if (filter == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kTag, EINVAL);
+    if (filter == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kPosixIoTag, EINVAL);
     ZYRTPIPC_CONSTRUCTED_STACK& stack = stackOf(filter, side);
-    if (stack.count >= 255) return ZYRTPIPC_SET_LAST_ERROR(kTag, ENOENT);
+    if (stack.count >= 255) return ZYRTPIPC_SET_LAST_ERROR(kPosixIoTag, ENOENT);
     ZYRTPIPC_CONSTRUCTED_STACK_ELEMENT* entry = ZYRTPIPC_CreateConstructedStackElement(type, value);
-    if (entry == nullptr) return ZYRTPIPC_ERROR_TRACE(kTag);
+    if (entry == nullptr) return ZYRTPIPC_ERROR_TRACE(kPosixIoTag);
     if (ZYRTPIPC_PushConstructedStackElement(&stack, entry) != 0) {
         ZYRTPIPC_ReleaseConstructedStackElement(entry);
-        return ZYRTPIPC_ERROR_TRACE(kTag);
+        return ZYRTPIPC_ERROR_TRACE(kPosixIoTag);
     }
     return 0;
 }
 
 int _ZYRTPIPC_POSIX_pop(ZYRTPIPC_FILTER* filter, uint8_t* type, uint16_t* value, int side) {
-    if (filter == nullptr || type == nullptr || value == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kTag, EINVAL);
+    if (filter == nullptr || type == nullptr || value == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kPosixIoTag, EINVAL);
     ZYRTPIPC_CONSTRUCTED_STACK_ELEMENT* entry = nullptr;
-    if (ZYRTPIPC_PopConstructedStackElement(&stackOf(filter, side), &entry) != 0) return ZYRTPIPC_ERROR_TRACE(kTag);
+    if (ZYRTPIPC_PopConstructedStackElement(&stackOf(filter, side), &entry) != 0) return ZYRTPIPC_ERROR_TRACE(kPosixIoTag);
     *type = entry->type;
     *value = entry->value;
     ZYRTPIPC_ReleaseConstructedStackElement(entry);
@@ -234,13 +234,13 @@ int _ZYRTPIPC_POSIX_pop(ZYRTPIPC_FILTER* filter, uint8_t* type, uint16_t* value,
 }
 
 int _ZYRTPIPC_POSIX_IsVariablePrimitiveHeaderParsed(const ZYRTPIPC_FILTER* filter, uint8_t* parsed) {
-    if (filter == nullptr || parsed == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kTag, EINVAL);
+    if (filter == nullptr || parsed == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kPosixIoTag, EINVAL);
     *parsed = filter->variableHeaderParsed;
     return 0;
 }
 
 int _ZYRTPIPC_POSIX_SetVariablePrimitiveHeaderParsed(ZYRTPIPC_FILTER* filter, uint8_t parsed) {
-    if (filter == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kTag, EINVAL);
+    if (filter == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kPosixIoTag, EINVAL);
     filter->variableHeaderParsed = parsed != 0 ? 1 : 0;
     return 0;
 }
@@ -256,7 +256,7 @@ void ZYRTPIPC_ReleaseFilter(ZYRTPIPC_FILTER* filter) {
 }
 
 int ZYRTPIPC_GetCounterPID(const ZYRTPIPC_FILTER* filter) {
-    if (filter == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kTag, EINVAL);
+    if (filter == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kPosixIoTag, EINVAL);
     return filter->counterPid;
 }
 
@@ -265,12 +265,12 @@ int ZYRTPIPC_GenCmdSeq(ZYRTPIPC_FILTER* filter, uint16_t* seq) {
 }
 
 int ZYRTPIPC_send(ZYRTPIPC_FILTER* filter, const void* buffer, size_t count) {
-    if (filter == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kTag, EINVAL);
+    if (filter == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kPosixIoTag, EINVAL);
     return _ZYRTPIPC_POSIX_locked(filter, true, [&] { return _ZYRTPIPC_POSIX_send(filter, buffer, count); });
 }
 
 ssize_t ZYRTPIPC_recv(ZYRTPIPC_FILTER* filter, void* buffer, size_t count) {
-    if (filter == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kTag, EINVAL);
+    if (filter == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kPosixIoTag, EINVAL);
     return _ZYRTPIPC_POSIX_locked(filter, false, [&] { return _ZYRTPIPC_POSIX_recv(filter, buffer, count); });
 }
 

@@ -13,14 +13,14 @@
 
 namespace {
 
-const char kTag[] = "zyrtpipc/_posix/socket";
+const char kSocketTag[] = "zyrtpipc/_posix/socket";
 
 // The address and its length as Linux counts it: the path and its
 // terminator after the family.
 int makeAddress(const char* path, sockaddr_un& address, socklen_t& length) {
-    if (path == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kTag, EINVAL);
+    if (path == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kSocketTag, EINVAL);
     const size_t size = std::strlen(path);
-    if (size == 0 || size >= sizeof(address.sun_path)) return ZYRTPIPC_SET_LAST_ERROR(kTag, ENAMETOOLONG);
+    if (size == 0 || size >= sizeof(address.sun_path)) return ZYRTPIPC_SET_LAST_ERROR(kSocketTag, ENAMETOOLONG);
     std::memset(&address, 0, sizeof(address));
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path, size + 1);
@@ -32,9 +32,9 @@ int makeAddress(const char* path, sockaddr_un& address, socklen_t& length) {
 // (EADDRINUSE) when it is anything else.
 int ownSocket(const char* path) {
     struct stat status {};
-    if (::lstat(path, &status) != 0) return errno == ENOENT ? 0 : ZYRTPIPC_LAST_ERROR(kTag);
+    if (::lstat(path, &status) != 0) return errno == ENOENT ? 0 : ZYRTPIPC_LAST_ERROR(kSocketTag);
     if (!S_ISSOCK(status.st_mode) || status.st_uid != ::geteuid()) {
-        return ZYRTPIPC_SET_LAST_ERROR(kTag, EADDRINUSE);
+        return ZYRTPIPC_SET_LAST_ERROR(kSocketTag, EADDRINUSE);
     }
     return 1;
 }
@@ -66,22 +66,22 @@ int closeFailed(int fd) {
 extern "C" {
 
 int ZYRTPIPC_GetLocalSocketPath(pid_t pid, char* buffer, size_t capacity) {
-    if (buffer == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kTag, EINVAL);
+    if (buffer == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kSocketTag, EINVAL);
     const int size = std::snprintf(buffer, capacity, "/var/tmp/.zyrtp.%d", static_cast<int>(pid));
-    if (size < 0 || static_cast<size_t>(size) >= capacity) return ZYRTPIPC_SET_LAST_ERROR(kTag, ENAMETOOLONG);
+    if (size < 0 || static_cast<size_t>(size) >= capacity) return ZYRTPIPC_SET_LAST_ERROR(kSocketTag, ENAMETOOLONG);
     return 0;
 }
 
 int ZYRTPIPC_ListenLocalSocket(const char* path, int backlog, int* listenFd) {
-    if (listenFd == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kTag, EINVAL);
+    if (listenFd == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kSocketTag, EINVAL);
     sockaddr_un address{};
     socklen_t length = 0;
     if (makeAddress(path, address, length) != 0) return -1;
     const int existing = ownSocket(path);
     if (existing < 0) return -1;
-    if (existing == 1 && ::unlink(path) != 0 && errno != ENOENT) return ZYRTPIPC_LAST_ERROR(kTag);
+    if (existing == 1 && ::unlink(path) != 0 && errno != ENOENT) return ZYRTPIPC_LAST_ERROR(kSocketTag);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return ZYRTPIPC_LAST_ERROR(kTag);
+    if (fd < 0) return ZYRTPIPC_LAST_ERROR(kSocketTag);
     // The node is made by bind under the process umask: only the owner may
     // connect.
     const mode_t saved = ::umask(0177);
@@ -90,11 +90,11 @@ int ZYRTPIPC_ListenLocalSocket(const char* path, int backlog, int* listenFd) {
     ::umask(saved);
     if (bound != 0) {
         errno = bindError;
-        ZYRTPIPC_LAST_ERROR(kTag);
+        ZYRTPIPC_LAST_ERROR(kSocketTag);
         return closeFailed(fd);
     }
     if (::listen(fd, backlog) != 0) {
-        ZYRTPIPC_LAST_ERROR(kTag);
+        ZYRTPIPC_LAST_ERROR(kSocketTag);
         ::unlink(path);
         return closeFailed(fd);
     }
@@ -103,22 +103,22 @@ int ZYRTPIPC_ListenLocalSocket(const char* path, int backlog, int* listenFd) {
 }
 
 int ZYRTPIPC_AcceptLocalSocket(int listenFd, pid_t expectedPid, int timeoutMs, int* fd) {
-    if (fd == nullptr || timeoutMs < 0) return ZYRTPIPC_SET_LAST_ERROR(kTag, EINVAL);
+    if (fd == nullptr || timeoutMs < 0) return ZYRTPIPC_SET_LAST_ERROR(kSocketTag, EINVAL);
     const int64_t deadline = nowMs() + timeoutMs;
     for (;;) {
         const int64_t left = deadline - nowMs();
-        if (left <= 0) return ZYRTPIPC_SET_LAST_ERROR(kTag, ETIMEDOUT);
+        if (left <= 0) return ZYRTPIPC_SET_LAST_ERROR(kSocketTag, ETIMEDOUT);
         pollfd wait{listenFd, POLLIN, 0};
         const int ready = ::poll(&wait, 1, static_cast<int>(left));
-        if (ready < 0 && errno != EINTR) return ZYRTPIPC_LAST_ERROR(kTag);
+        if (ready < 0 && errno != EINTR) return ZYRTPIPC_LAST_ERROR(kSocketTag);
         if (ready <= 0) continue;
         const int client = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) {
             if (errno == EINTR || errno == ECONNABORTED || errno == EAGAIN) continue;
-            return ZYRTPIPC_LAST_ERROR(kTag);
+            return ZYRTPIPC_LAST_ERROR(kSocketTag);
         }
         if (!peerAllowed(client, expectedPid)) {
-            ZYRTPIPC_Log_warn__(kTag, __LINE__, "A local client of another user or process was refused.");
+            ZYRTPIPC_Log_warn__(kSocketTag, __LINE__, "A local client of another user or process was refused.");
             ::close(client);
             continue;
         }
@@ -128,12 +128,12 @@ int ZYRTPIPC_AcceptLocalSocket(int listenFd, pid_t expectedPid, int timeoutMs, i
 }
 
 int ZYRTPIPC_ConnectLocalSocket(const char* path, pid_t expectedPid, int* fd) {
-    if (fd == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kTag, EINVAL);
+    if (fd == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kSocketTag, EINVAL);
     sockaddr_un address{};
     socklen_t length = 0;
     if (makeAddress(path, address, length) != 0) return -1;
     const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (client < 0) return ZYRTPIPC_LAST_ERROR(kTag);
+    if (client < 0) return ZYRTPIPC_LAST_ERROR(kSocketTag);
     int connected = ::connect(client, reinterpret_cast<const sockaddr*>(&address), length);
     if (connected != 0 && errno == EINTR) {
         // The connection goes on in the background: wait for its outcome.
@@ -145,22 +145,22 @@ int ZYRTPIPC_ConnectLocalSocket(const char* path, pid_t expectedPid, int* fd) {
         if (error != 0) errno = error;
     }
     if (connected != 0) {
-        ZYRTPIPC_LAST_ERROR(kTag);
+        ZYRTPIPC_LAST_ERROR(kSocketTag);
         return closeFailed(client);
     }
     if (!peerAllowed(client, expectedPid)) {
         ::close(client);
-        return ZYRTPIPC_SET_LAST_ERROR(kTag, EACCES);
+        return ZYRTPIPC_SET_LAST_ERROR(kSocketTag, EACCES);
     }
     *fd = client;
     return 0;
 }
 
 int ZYRTPIPC_UnlinkLocalSocket(const char* path) {
-    if (path == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kTag, EINVAL);
+    if (path == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kSocketTag, EINVAL);
     const int existing = ownSocket(path);
     if (existing <= 0) return existing;
-    if (::unlink(path) != 0 && errno != ENOENT) return ZYRTPIPC_LAST_ERROR(kTag);
+    if (::unlink(path) != 0 && errno != ENOENT) return ZYRTPIPC_LAST_ERROR(kSocketTag);
     return 0;
 }
 

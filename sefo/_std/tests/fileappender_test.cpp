@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "sefo/_std/umask/umask.h"
+#include "sefo/_std/tests/TestAppender.h"
 #include "testsupport/TempDir.h"
 
 using zyrtest::readFile;
@@ -22,13 +23,7 @@ using zyrtest::TempDir;
 
 namespace {
 
-struct AppenderDeleter {
-    void operator()(SEFOFileAppender* a) const {
-        SEFOFileAppenderDispose(a);
-        std::free(a);
-    }
-};
-using Appender = std::unique_ptr<SEFOFileAppender, AppenderDeleter>;
+using sefo_std_test::Appender;
 
 Appender make(const std::string& path, bool lazy = false, bool rollOnWrite = true, bool shared = false,
               bool truncate = false) {

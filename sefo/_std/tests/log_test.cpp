@@ -18,10 +18,12 @@
 #include <vector>
 
 #include "sefo/_std/logprivate.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/TempDir.h"
 
 using zyrtest::readFile;
 using zyrtest::TempDir;
+using zyrtest::inChildCapturingStdout;
 
 namespace {
 
@@ -57,28 +59,6 @@ std::string threadHex() {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%016lx", static_cast<unsigned long>(pthread_self()));
     return buf;
-}
-
-// Runs body in a forked child with standard output sent to a file, and
-// answers what it printed. Process-wide state (standard output, the working
-// folder) changes only in the child.
-std::string inChildCapturingStdout(const std::function<void()>& body) {
-    TempDir dir;
-    const std::string out = dir.file("stdout");
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    EXPECT_GE(pid, 0);
-    if (pid == 0) {
-        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(fd, STDOUT_FILENO);
-        body();
-        std::fflush(nullptr);
-        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child reported a failure";
-    return readFile(out);
 }
 
 class Logging : public ::testing::Test {

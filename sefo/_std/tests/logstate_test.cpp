@@ -13,20 +13,17 @@
 #include <vector>
 
 #include "sefo/_std/logprivate.h"
+#include "sefo/_std/tests/TestAppender.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/TempDir.h"
 
 using zyrtest::readFile;
 using zyrtest::TempDir;
+using zyrtest::inChildCapturingStdout;
 
 namespace {
 
-struct AppenderDeleter {
-    void operator()(SEFOFileAppender* a) const {
-        SEFOFileAppenderDispose(a);
-        std::free(a);
-    }
-};
-using Appender = std::unique_ptr<SEFOFileAppender, AppenderDeleter>;
+using sefo_std_test::Appender;
 
 std::vector<unsigned char> exportAppender(SEFOFileAppender* a) {
     size_t n = 0;
@@ -35,27 +32,6 @@ std::vector<unsigned char> exportAppender(SEFOFileAppender* a) {
     EXPECT_EQ(SEFOFileAppenderExportViaIPC(a, buf.data(), &n), 0);
     EXPECT_EQ(n, buf.size());
     return buf;
-}
-
-// Runs body in a forked child (the loggers are process-wide) with standard
-// output sent to a file; answers what it printed.
-std::string inChild(const std::function<void()>& body) {
-    TempDir dir;
-    const std::string out = dir.file("stdout");
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    EXPECT_GE(pid, 0);
-    if (pid == 0) {
-        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(fd, STDOUT_FILENO);
-        body();
-        std::fflush(nullptr);
-        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child reported a failure";
-    return readFile(out);
 }
 
 const SEFOLogging kCallerTable = {};
@@ -141,7 +117,7 @@ TEST(AppenderRecord, MalformedRecordsAreRefused) {
 TEST(LoggersRecord, SizingAndRoundTripIntoAnotherProcess) {
     TempDir dir;
     const std::string path = dir.file("app.log");
-    const std::string printed = inChild([&] {
+    const std::string printed = inChildCapturingStdout([&] {
         size_t n = 8;
         std::vector<unsigned char> small(8);
         EXPECT_EQ(SEFOLogExportViaIPC(small.data(), &n), 1);
@@ -190,7 +166,7 @@ TEST(LoggersRecord, SizingAndRoundTripIntoAnotherProcess) {
 }
 
 TEST(LoggersRecord, ImportStopsAtTheFirstError) {
-    const std::string printed = inChild([] {
+    const std::string printed = inChildCapturingStdout([] {
         const unsigned char header[9] = {0x01, 6, 0x01, 2, 0x00, 2, 0, 0, 0};
         EXPECT_EQ(SEFOLogImportViaIPC(header, 1), -1);
         EXPECT_EQ(SEFOLogImportViaIPC(header, 3), -1);
@@ -219,7 +195,7 @@ TEST(LoggersRecord, ImportStopsAtTheFirstError) {
 }
 
 TEST(LoggersRecord, CallerTablesCannotTravel) {
-    const std::string printed = inChild([] {
+    const std::string printed = inChildCapturingStdout([] {
         std::vector<unsigned char> buf(64);
         size_t n = buf.size();
         SEFOLogSetCallbackLogging(&kCallerTable);
@@ -297,7 +273,7 @@ TEST(HandlerRecord, FailedImportClosesNoDescriptorOfOurs) {
 }
 
 TEST(HandlerRecord, StandardOutputHandlerAndMissingArguments) {
-    const std::string printed = inChild([] {
+    const std::string printed = inChildCapturingStdout([] {
         SEFOLogHandler* h = SEFOLogHandlerCreate(nullptr, nullptr, false, true, false);
         unsigned char buf[4];
         size_t n = sizeof buf;

@@ -42,7 +42,7 @@ std::pair<int, std::string> decode(const std::string& text, bool url) {
 
 // Runs body in a forked child (for process-wide state such as the
 // environment or standard input); fails when the child reports a failure.
-void inChild(const std::function<void()>& body) {
+void checkInChild(const std::function<void()>& body) {
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
@@ -277,7 +277,7 @@ TEST(MurmurHash3, KnownValues) {
 }
 
 TEST(Environment, BoundedLookup) {
-    inChild([] {
+    checkInChild([] {
         ::setenv("SEFO_TEST_VALUE", "hello", 1);
         ::unsetenv("SEFO_TEST_UNSET");
         char buffer[16];
@@ -466,7 +466,7 @@ TEST(Terminal, PasswordPromptInAPseudoTerminalNeverEchoes) {
 }
 
 TEST(Terminal, PasswordFromAPipeReadsWholeLines) {
-    inChild([] {
+    checkInChild([] {
         int in[2];
         int out[2];
         ASSERT_EQ(::pipe(in), 0);
@@ -488,7 +488,7 @@ TEST(Terminal, PasswordFromAPipeReadsWholeLines) {
 }
 
 TEST(Terminal, WidthIsZeroWithoutATerminal) {
-    inChild([] {
+    checkInChild([] {
         const int devnull = ::open("/dev/null", O_RDWR);
         for (int fd = 0; fd <= 2; ++fd) {
             ::dup2(devnull, fd);

@@ -12,7 +12,7 @@
 
 namespace {
 
-const char* const TAG = "sefo/_std/uprof";
+const char* const kUprofTag = "sefo/_std/uprof";
 
 // Work buffer of the first attempt; an entry that does not fit (a group
 // with many members) is retried with a larger buffer up to the cap, so that
@@ -32,7 +32,7 @@ int lookup(const char* fname, Entry* entry, std::vector<char>& work, Lookup call
             continue;
         }
         if (rc != 0) {
-            _SEFOLogInfo(TAG, 0, __LINE__, "Error on %s : %d.", fname, rc);
+            _SEFOLogInfo(kUprofTag, 0, __LINE__, "Error on %s : %d.", fname, rc);
             return -1;
         }
         return result != nullptr ? 1 : 0;

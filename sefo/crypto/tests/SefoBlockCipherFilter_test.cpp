@@ -17,7 +17,11 @@
 #include "sefo/security/base/SefoPublicKey.h"
 #include "testsupport/RunCommand.h"
 
-using namespace ciphertest;
+using ciphertest::crypt;
+using ciphertest::key;
+using ciphertest::make;
+using ciphertest::run;
+using ciphertest::runPieces;
 using sefo::crypto::SefoCipher;
 using zyrtest::fromHex;
 using zyrtest::toHex;

@@ -8,7 +8,9 @@
 #include "sefo/security/base/SefoNoSuchAlgorithmException.h"
 #include "sefo/security/base/SefoNoSuchPaddingException.h"
 
-using namespace ciphertest;
+using ciphertest::crypt;
+using ciphertest::key;
+using ciphertest::make;
 using sefo::crypto::SefoCipher;
 
 TEST(SefoCipher, AcceptedTransformationsAndTheirNames) {

@@ -16,7 +16,9 @@
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
-using namespace ciphertest;
+using ciphertest::key;
+using ciphertest::make;
+using ciphertest::run;
 using sefo::security::key::SefoPrivateKey;
 using sefo::security::key::SefoPublicKey;
 

@@ -12,7 +12,9 @@
 #include "sefo/security/base/SefoNoSuchPaddingException.h"
 #include "testsupport/RunCommand.h"
 
-using namespace ciphertest;
+using ciphertest::key;
+using ciphertest::make;
+using ciphertest::run;
 using zyrtest::fromHex;
 using zyrtest::toHex;
 

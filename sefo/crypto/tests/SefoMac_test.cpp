@@ -24,7 +24,7 @@ std::unique_ptr<SefoMac> mac(const std::string& name, bool hashMac = false) {
     return std::unique_ptr<SefoMac>(SefoMac::createInstance(name, hashMac));
 }
 
-SefoSecretKey key(const std::string& bytes) {
+SefoSecretKey hmacKey(const std::string& bytes) {
     return SefoSecretKey(bytes.data(), bytes.size(), "HMAC");
 }
 
@@ -86,7 +86,7 @@ TEST(SefoMac, HmacMatchesRfcVectors) {
             SCOPED_TRACE(std::string(c.name) + (hashMac ? " engine" : " own"));
             auto m = mac(c.name, hashMac);
             EXPECT_EQ(m->getAlgorithm(), c.name);
-            m->init(key(c.key), nullptr, 0);
+            m->init(hmacKey(c.key), nullptr, 0);
             EXPECT_EQ(code(*m, c.data), c.expected);
             EXPECT_EQ(code(*m, c.data), c.expected);  // reset gives the keyed start again
         }
@@ -120,7 +120,7 @@ TEST(SefoMac, HmacAgreesWithOpensslMac) {
             std::string expected = theirs.out.substr(0, theirs.out.find_first_of("\r\n"));
             for (char& ch : expected) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
             auto m = mac(c.name);
-            m->init(key(k), nullptr, 0);
+            m->init(hmacKey(k), nullptr, 0);
             EXPECT_EQ(code(*m, data), expected);
         }
     }
@@ -138,7 +138,7 @@ TEST(SefoMac, VmacMatchesPublishedVectors) {
         {repeat("abc", 16), "e8421f61d573d298", "09f2c80c8e1007a0c12fae19fe4504ae"},
         {repeat("abc", 100), "4492df6c5cac1bbe", "66438817154850c61d8a412164803bcb"},
     };
-    const auto k = key("abcdefghijklmnop");
+    const auto k = hmacKey("abcdefghijklmnop");
     for (const auto& c : cases) {
         auto v64 = mac("VmacAES64");
         v64->init(k, "bcdefghi", 8);
@@ -154,8 +154,8 @@ TEST(SefoMac, VmacMatchesPublishedVectors) {
 // A VMAC keyed again per message with the same key and a new nonce gives
 // the codes of a freshly keyed VMAC; a different key is really re-keyed.
 TEST(SefoMac, VmacPerMessageNonceMatchesFreshKeying) {
-    const auto k = key("abcdefghijklmnop");
-    const auto other = key("ponmlkjihgfedcba");
+    const auto k = hmacKey("abcdefghijklmnop");
+    const auto other = hmacKey("ponmlkjihgfedcba");
     auto reused = mac("VmacAES");
     const std::string data = repeat("xyz", 50);
     const char* nonces[] = {"bcdefghi", "nonce-02", "nonce-03", "bcdefghi"};
@@ -195,7 +195,7 @@ TEST(SefoMac, NamesAndRefusals) {
     EXPECT_THROW(m->update("x", 1), sefo::_rt::SefoIllegalStateException);
 
     // A short output is refused before the last bytes are fed.
-    m->init(key("Jefe"), nullptr, 0);
+    m->init(hmacKey("Jefe"), nullptr, 0);
     m->reset();
     const std::string data = "what do ya want for nothing?";
     std::string out(32, '\0');
@@ -204,7 +204,7 @@ TEST(SefoMac, NamesAndRefusals) {
     EXPECT_EQ(toHex(out), "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
 
     auto v = mac("VmacAES");
-    v->init(key("abcdefghijklmnop"), "bcdefghi", 8);
+    v->init(hmacKey("abcdefghijklmnop"), "bcdefghi", 8);
     char small[15];
     EXPECT_THROW(v->doFinal(nullptr, 0, small, sizeof(small)), sefo::security::SefoDigestException);
 }

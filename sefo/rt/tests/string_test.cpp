@@ -244,11 +244,11 @@ TEST(RtStringLineReaders, GetlineFromFile) {
 
 // Records what the logging library is handed.
 std::mutex logMutex;
-std::vector<std::string> logged;
+std::vector<std::string> loggedTexts;
 
 void record(const char*, uint64_t, int32_t, const char* text, bool) {
     std::lock_guard<std::mutex> g(logMutex);
-    logged.push_back(text);
+    loggedTexts.push_back(text);
 }
 
 const SEFOLogging RECORDER = {record, record, record, record, record, record, record, record, record};
@@ -278,8 +278,8 @@ TEST(RtStringLineReaders, GetlineFromStringStreamLogsNoContent) {
     SEFOLogSetCallbackLogging(nullptr);
     SEFOLogSetVerboseCallbackLogging(nullptr);
     std::lock_guard<std::mutex> g(logMutex);
-    EXPECT_FALSE(logged.empty());
-    for (const auto& text : logged) {
+    EXPECT_FALSE(loggedTexts.empty());
+    for (const auto& text : loggedTexts) {
         for (const char* piece : {"SECRE", "KEY", "LINE", "last"}) {
             EXPECT_EQ(std::string::npos, text.find(piece)) << text;
         }

@@ -1,4 +1,5 @@
 #include "sefo/security/_pki/SefoRawOpenSSLPrivateKey.h"
+#include "sefo/security/_pki/SefoRawHexDigit.h"
 #include "sefo/security/_pki/SefoRawLineEnd.h"
 
 #include <cstdlib>
@@ -27,19 +28,6 @@ std::vector<std::string> splitFields(const std::string& value) {
         }
         start = comma + 1;
     }
-}
-
-int hexDigit(char c) noexcept {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 }  // namespace

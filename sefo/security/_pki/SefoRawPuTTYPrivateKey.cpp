@@ -1,4 +1,5 @@
 #include "sefo/security/_pki/SefoRawPuTTYPrivateKey.h"
+#include "sefo/security/_pki/SefoRawHexDigit.h"
 #include "sefo/security/_pki/SefoRawLineEnd.h"
 
 #include <cerrno>
@@ -22,19 +23,6 @@ namespace {
 
 constexpr const char* CLAZZ = "sefo::security::_pki::key::SefoRawPuTTYPrivateKey";
 constexpr const char* VERSION2_HEADER = "PuTTY-User-Key-File-2";
-
-int hexDigit(char c) noexcept {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 }  // namespace
 

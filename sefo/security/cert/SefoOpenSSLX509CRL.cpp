@@ -19,6 +19,7 @@
 #include "sefo/security/cert/SefoCRLException.h"
 #include "sefo/security/cert/SefoOpenSSLCompatCRL.h"
 #include "sefo/security/cert/SefoOpenSSLExtensionValue.h"
+#include "sefo/security/cert/SefoOpenSSLInternalError.h"
 #include "sefo/security/cert/SefoOpenSSLUtility.h"
 #include "sefo/security/cert/SefoOpenSSLX500Principal.h"
 #include "sefo/security/cert/SefoOpenSSLX509CRLEntry.h"
@@ -28,16 +29,11 @@ namespace sefo::security::_pki::openssl {
 namespace {
 constexpr const char* CLAZZ = "sefo::security::_pki::openssl::SefoOpenSSLX509CRL";
 
-[[noreturn]] void internalError(int line) {
-    _SEFOLogUnexpected(CLAZZ, 0, line, "Internal error.");
-    throw sefo::_rt::SefoStdException(CLAZZ, line);
-}
-
 void readTime(const ASN1_TIME* time, struct tm* date) {
     // ASN1_TIME_to_tm reads UTCTime and GeneralizedTime alike and gives UTC.
     struct tm converted {};
     if (ASN1_TIME_to_tm(time, &converted) != 1) {
-        internalError(__LINE__);
+        internalError(CLAZZ, __LINE__);
     }
     *date = converted;
 }
@@ -129,12 +125,12 @@ void SefoOpenSSLX509CRL::_release() noexcept {
 void SefoOpenSSLX509CRL::_load(const X509_CRL* source) {
     X509_CRL* copy = X509_CRL_dup(source);
     if (copy == nullptr) {
-        internalError(__LINE__);
+        internalError(CLAZZ, __LINE__);
     }
     const int length = i2d_X509_CRL(copy, nullptr);
     if (length <= 0) {
         X509_CRL_free(copy);
-        internalError(__LINE__);
+        internalError(CLAZZ, __LINE__);
     }
     unsigned char* block = static_cast<unsigned char*>(std::calloc(static_cast<size_t>(length), 1));
     if (block == nullptr) {
@@ -145,7 +141,7 @@ void SefoOpenSSLX509CRL::_load(const X509_CRL* source) {
     if (i2d_X509_CRL(copy, &cursor) != length) {
         std::free(block);
         X509_CRL_free(copy);
-        internalError(__LINE__);
+        internalError(CLAZZ, __LINE__);
     }
     try {
         _store(block, static_cast<uint64_t>(length));
@@ -168,7 +164,7 @@ void SefoOpenSSLX509CRL::_ensureX509_CRL() {
     _signatureLength = 0;
     const X509_NAME* name = X509_CRL_get_issuer(_crl);
     if (name == nullptr) {
-        internalError(__LINE__);
+        internalError(CLAZZ, __LINE__);
     }
     _issuer = SefoOpenSSLX500Principal::createInstance(name);
 }
@@ -189,7 +185,7 @@ sefo::security::cert::SefoX509CRL* SefoOpenSSLX509CRL::createClone() const {
 
 const sefo::security::auth::x500::SefoX500Principal& SefoOpenSSLX509CRL::getIssuerX500Principal() const {
     if (_issuer == nullptr) {
-        internalError(__LINE__);
+        internalError(CLAZZ, __LINE__);
     }
     return *_issuer;
 }
@@ -201,7 +197,7 @@ void SefoOpenSSLX509CRL::getThisUpdate(struct tm* date) const {
     _checkCrl();
     const ASN1_TIME* time = X509_CRL_get0_lastUpdate(_crl);
     if (time == nullptr) {
-        internalError(__LINE__);
+        internalError(CLAZZ, __LINE__);
     }
     readTime(time, date);
 }
@@ -346,7 +342,7 @@ size_t SefoOpenSSLX509CRL::getSigAlgParams(void* buffer, size_t capacity) const 
     const int length = i2d_ASN1_TYPE(parameter, &der);
     ASN1_TYPE_free(parameter);
     if (length <= 0) {
-        internalError(__LINE__);
+        internalError(CLAZZ, __LINE__);
     }
     try {
         const size_t copied = copyOut(der, static_cast<size_t>(length), buffer, capacity, __LINE__);
@@ -382,7 +378,7 @@ size_t SefoOpenSSLX509CRL::getTBSCertList(void* buffer, size_t capacity) const {
     unsigned char* der = nullptr;
     const int length = i2d_re_X509_CRL_tbs(_crl, &der);
     if (length <= 0) {
-        internalError(__LINE__);
+        internalError(CLAZZ, __LINE__);
     }
     try {
         const size_t copied = copyOut(der, static_cast<size_t>(length), buffer, capacity, __LINE__);
@@ -398,7 +394,7 @@ int SefoOpenSSLX509CRL::getVersion() const {
     _checkCrl();
     const long raw = X509_CRL_get_version(_crl);
     if (raw < 0 || raw > 2) {
-        internalError(__LINE__);
+        internalError(CLAZZ, __LINE__);
     }
     return static_cast<int>(raw) + 1;
 }

@@ -13,16 +13,12 @@
 #include "sefo/security/cert/SefoOpenSSLASN1Integer.h"
 #include "sefo/security/cert/SefoOpenSSLCompatCRL.h"
 #include "sefo/security/cert/SefoOpenSSLExtensionValue.h"
+#include "sefo/security/cert/SefoOpenSSLInternalError.h"
 
 namespace sefo::security::_pki::openssl {
 
 namespace {
 constexpr const char* CLAZZ = "sefo::security::_pki::openssl::SefoOpenSSLX509CRLEntry";
-
-[[noreturn]] void internalError(int line) {
-    _SEFOLogUnexpected(CLAZZ, 0, line, "Internal error.");
-    throw sefo::_rt::SefoStdException(CLAZZ, line);
-}
 
 X509_REVOKED* _x509_revoked_dup(const X509_REVOKED* revoked) {
     return Sefo_openssl_compat_X509_REVOKED_dup(revoked);
@@ -99,12 +95,12 @@ void SefoOpenSSLX509CRLEntry::_release() noexcept {
 void SefoOpenSSLX509CRLEntry::_loadFrom(const X509_REVOKED* revoked) {
     X509_REVOKED* copy = _x509_revoked_dup(revoked);
     if (copy == nullptr) {
-        internalError(__LINE__);
+        internalError(CLAZZ, __LINE__);
     }
     const int length = i2d_X509_REVOKED(copy, nullptr);
     if (length <= 0) {
         X509_REVOKED_free(copy);
-        internalError(__LINE__);
+        internalError(CLAZZ, __LINE__);
     }
     unsigned char* block = static_cast<unsigned char*>(std::calloc(static_cast<size_t>(length), 1));
     if (block == nullptr) {
@@ -115,7 +111,7 @@ void SefoOpenSSLX509CRLEntry::_loadFrom(const X509_REVOKED* revoked) {
     if (i2d_X509_REVOKED(copy, &cursor) != length) {
         std::free(block);
         X509_REVOKED_free(copy);
-        internalError(__LINE__);
+        internalError(CLAZZ, __LINE__);
     }
     try {
         _store(block, static_cast<uint64_t>(length));
@@ -147,7 +143,7 @@ const sefo::_rt::SefoBigInteger& SefoOpenSSLX509CRLEntry::getSerialNumber() cons
         _checkRevoked();
         const ASN1_INTEGER* serial = Sefo_openssl_compat_X509_REVOKED_get0_serialNumber(_revoked);
         if (serial == nullptr) {
-            internalError(__LINE__);
+            internalError(CLAZZ, __LINE__);
         }
         _serialNumber = SefoOpenSSLASN1Integer::createInstance(serial);
     }
@@ -161,11 +157,11 @@ void SefoOpenSSLX509CRLEntry::getRevocationDate(struct tm* date) const {
     _checkRevoked();
     const ASN1_TIME* when = Sefo_openssl_compat_X509_REVOKED_get0_revocationDate(_revoked);
     if (when == nullptr) {
-        internalError(__LINE__);
+        internalError(CLAZZ, __LINE__);
     }
     struct tm converted {};
     if (ASN1_TIME_to_tm(when, &converted) != 1) {
-        internalError(__LINE__);
+        internalError(CLAZZ, __LINE__);
     }
     *date = converted;
 }

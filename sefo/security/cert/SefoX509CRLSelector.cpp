@@ -25,6 +25,7 @@
 #include "sefo/security/cert/SefoX500PrincipalImpl.h"
 #include "sefo/security/cert/SefoX509CRL.h"
 #include "sefo/security/cert/SefoX509Certificate.h"
+#include "sefo/security/cert/SefoX509CertificateClone.h"
 
 namespace sefo::security::cert {
 
@@ -94,17 +95,6 @@ int compareNumber(const SefoOpenSSLASN1Integer& number, const SefoBigInteger& bo
     return c > 0 ? -1 : (c < 0 ? 1 : 0);
 }
 
-std::unique_ptr<SefoX509Certificate> cloneCertificate(const SefoX509Certificate& certificate) {
-    std::unique_ptr<SefoCertificate> copy(certificate.createClone());
-    auto* x509 = dynamic_cast<SefoX509Certificate*>(copy.get());
-    if (x509 == nullptr) {
-        _SEFOLogUnexpected(kClazz, 0, __LINE__, "Internal error.");
-        throw SefoIllegalStateException(kClazz, __LINE__);
-    }
-    copy.release();
-    return std::unique_ptr<SefoX509Certificate>(x509);
-}
-
 }  // namespace
 
 SefoX509CRLSelector::SefoX509CRLSelector() = default;
@@ -133,7 +123,7 @@ void SefoX509CRLSelector::_clearCriteria() noexcept {
 
 void SefoX509CRLSelector::_copyCriteria(const SefoX509CRLSelector& other) {
     try {
-        if (other._certificateChecking) _certificateChecking = cloneCertificate(*other._certificateChecking);
+        if (other._certificateChecking) _certificateChecking = cloneCertificate(*other._certificateChecking, kClazz, __LINE__);
         if (other._maxCRLNumber) _maxCRLNumber.reset(other._maxCRLNumber->createClone());
         if (other._minCRLNumber) _minCRLNumber.reset(other._minCRLNumber->createClone());
         if (other._dateAndTime) {
@@ -253,7 +243,7 @@ const SefoX509Certificate& SefoX509CRLSelector::getCertificateChecking() const {
 }
 
 void SefoX509CRLSelector::setCertificateChecking(const SefoX509Certificate& certificate) {
-    auto copy = cloneCertificate(certificate);
+    auto copy = cloneCertificate(certificate, kClazz, __LINE__);
     _certificateChecking = std::move(copy);
 }
 

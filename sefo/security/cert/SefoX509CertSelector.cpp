@@ -20,6 +20,7 @@
 #include "sefo/security/cert/SefoSubjectAlternativeName.h"
 #include "sefo/security/cert/SefoX500Principal.h"
 #include "sefo/security/cert/SefoX509Certificate.h"
+#include "sefo/security/cert/SefoX509CertificateClone.h"
 #include "sefo/security/key/SefoKeyFactory.h"
 
 namespace sefo::security::cert {
@@ -73,17 +74,6 @@ std::unique_ptr<T> cloneOf(const T& value) {
     return std::unique_ptr<T>(value.createClone());
 }
 
-std::unique_ptr<SefoX509Certificate> cloneCertificate(const SefoX509Certificate& certificate) {
-    std::unique_ptr<SefoCertificate> copy(certificate.createClone());
-    auto* x509 = dynamic_cast<SefoX509Certificate*>(copy.get());
-    if (x509 == nullptr) {
-        _SEFOLogUnexpected(kClazz, 0, __LINE__, "Internal error.");
-        throw SefoIllegalStateException(kClazz, __LINE__);
-    }
-    copy.release();
-    return std::unique_ptr<SefoX509Certificate>(x509);
-}
-
 }  // namespace
 
 SefoX509CertSelector::SefoX509CertSelector() = default;
@@ -93,7 +83,7 @@ SefoCertSelector* SefoX509CertSelector::createClone() const {
     std::unique_ptr<SefoX509CertSelector> copy;
     try {
         copy.reset(new SefoX509CertSelector());
-        if (_certificate) copy->_certificate = cloneCertificate(*_certificate);
+        if (_certificate) copy->_certificate = cloneCertificate(*_certificate, kClazz, __LINE__);
         if (_issuer) copy->_issuer = cloneOf(*_issuer);
         if (_subject) copy->_subject = cloneOf(*_subject);
         if (_serialNumber) copy->_serialNumber = cloneOf(*_serialNumber);
@@ -374,7 +364,7 @@ void SefoX509CertSelector::getPrivateKeyValid(struct tm* out) const {
 // ---- object criteria ----
 
 void SefoX509CertSelector::setCertificate(const SefoX509Certificate& certificate) {
-    auto copy = cloneCertificate(certificate);
+    auto copy = cloneCertificate(certificate, kClazz, __LINE__);
     _certificate = std::move(copy);
 }
 

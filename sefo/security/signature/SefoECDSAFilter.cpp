@@ -22,6 +22,8 @@ namespace sefo::security::_filter::impl {
 
 namespace {
 
+using sefo::crypto::_filter::impl::SefoFilterUtility;
+
 constexpr const char* CLAZZ = "sefo::security::_filter::impl::SefoECDSAFilter";
 
 // Key-info type codes of the DER converter.
@@ -75,10 +77,6 @@ Field fieldOf(sefo::security::_pki::SefoDERConverter& converter, int type, const
         return Field::Binary;
     }
     throw sefo::_rt::SefoStdException(CLAZZ, __LINE__);
-}
-
-std::string translated(const CryptoPP::Exception& e) {
-    return sefo::crypto::_filter::impl::SefoFilterUtility::toExceptionMessage(e);
 }
 
 }  // namespace
@@ -146,7 +144,7 @@ void SefoECDSAFilter::_initSignVariant(const unsigned char* der, uint64_t length
         queue.MessageEnd();
         privateKey.BERDecode(queue);
     } catch (const CryptoPP::Exception& e) {
-        throw sefo::security::SefoInvalidKeyException(CLAZZ, __LINE__, translated(e));
+        throw sefo::security::SefoInvalidKeyException(CLAZZ, __LINE__, SefoFilterUtility::toExceptionMessage(e));
     }
     typename Scheme::Signer* signer = nullptr;
     try {
@@ -154,7 +152,7 @@ void SefoECDSAFilter::_initSignVariant(const unsigned char* der, uint64_t length
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
     } catch (const CryptoPP::Exception& e) {
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, translated(e));
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, SefoFilterUtility::toExceptionMessage(e));
     }
     _setSigner(signer);
 }
@@ -169,7 +167,7 @@ void SefoECDSAFilter::_initVerifyVariant(const unsigned char* der, uint64_t leng
         queue.MessageEnd();
         publicKey.BERDecode(queue);
     } catch (const CryptoPP::Exception& e) {
-        throw sefo::security::SefoInvalidKeyException(CLAZZ, __LINE__, translated(e));
+        throw sefo::security::SefoInvalidKeyException(CLAZZ, __LINE__, SefoFilterUtility::toExceptionMessage(e));
     }
     typename Scheme::Verifier* verifier = nullptr;
     try {
@@ -177,7 +175,7 @@ void SefoECDSAFilter::_initVerifyVariant(const unsigned char* der, uint64_t leng
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
     } catch (const CryptoPP::Exception& e) {
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, translated(e));
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, SefoFilterUtility::toExceptionMessage(e));
     }
     _setVerifier(verifier);
 }

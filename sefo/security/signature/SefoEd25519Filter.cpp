@@ -16,6 +16,8 @@ namespace sefo::security::_filter::impl {
 
 namespace {
 
+using sefo::crypto::_filter::impl::SefoFilterUtility;
+
 constexpr const char* CLAZZ = "sefo::security::_filter::impl::SefoEd25519Filter";
 
 void checkAlgorithm(const std::string& algorithm) {
@@ -23,10 +25,6 @@ void checkAlgorithm(const std::string& algorithm) {
         throw sefo::security::SefoInvalidKeyException(CLAZZ, __LINE__,
                                                       "The algorithm of the given key is not 'EdDSA'.");
     }
-}
-
-std::string translated(const CryptoPP::Exception& e) {
-    return sefo::crypto::_filter::impl::SefoFilterUtility::toExceptionMessage(e);
 }
 
 }  // namespace
@@ -45,7 +43,7 @@ void SefoEd25519Filter::initSign(const sefo::security::key::SefoPrivateKey& key)
             queue.MessageEnd();
             _privateKey.BERDecode(queue);
         } catch (const CryptoPP::Exception& e) {
-            throw sefo::security::SefoInvalidKeyException(CLAZZ, __LINE__, translated(e));
+            throw sefo::security::SefoInvalidKeyException(CLAZZ, __LINE__, SefoFilterUtility::toExceptionMessage(e));
         }
     }
     try {
@@ -53,7 +51,7 @@ void SefoEd25519Filter::initSign(const sefo::security::key::SefoPrivateKey& key)
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
     } catch (const CryptoPP::Exception& e) {
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, translated(e));
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, SefoFilterUtility::toExceptionMessage(e));
     }
     _newSignatureAccumulator(CLAZZ);
 }
@@ -72,7 +70,7 @@ void SefoEd25519Filter::initVerify(const sefo::security::key::SefoPublicKey& key
             queue.MessageEnd();
             _publicKey.BERDecode(queue);
         } catch (const CryptoPP::Exception& e) {
-            throw sefo::security::SefoInvalidKeyException(CLAZZ, __LINE__, translated(e));
+            throw sefo::security::SefoInvalidKeyException(CLAZZ, __LINE__, SefoFilterUtility::toExceptionMessage(e));
         }
     }
     try {
@@ -80,7 +78,7 @@ void SefoEd25519Filter::initVerify(const sefo::security::key::SefoPublicKey& key
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
     } catch (const CryptoPP::Exception& e) {
-        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, translated(e));
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, SefoFilterUtility::toExceptionMessage(e));
     }
     _newVerificationAccumulator(CLAZZ);
 }

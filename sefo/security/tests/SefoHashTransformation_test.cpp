@@ -31,13 +31,8 @@ namespace {
 
 // The system interpreter when present: a version-manager shim in PATH can
 // take seconds to start on a loaded machine.
-std::string python() {
-    return ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-}
-
-bool havePython() {
-    return ::access("/usr/bin/python3", X_OK) == 0 || havePython();
-}
+using zyrtest::havePython;
+using zyrtest::python;
 
 using Hash = std::unique_ptr<SefoHashTransformation>;
 

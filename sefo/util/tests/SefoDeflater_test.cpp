@@ -97,10 +97,6 @@ std::string randomBytes(size_t n) {
     return s;
 }
 
-bool havePython() {
-    return zyrtest::haveProgram("python3");
-}
-
 // One request to Python's zlib: 'D' decompresses data, 'C' compresses it
 // with the level and strategy; a non-empty dictionary is the preset one.
 struct PyRequest {
@@ -365,7 +361,7 @@ TEST(SefoInflater, PresetDictionary) {
 // Python's zlib inflates what we deflate and we inflate what it deflates,
 // across levels, strategies, a preset dictionary and reused (reset) streams.
 TEST(SefoDeflater, AgreesWithPythonZlib) {
-    if (!havePython()) GTEST_SKIP() << "python3 missing";
+    if (!zyrtest::haveProgram("python3")) GTEST_SKIP() << "python3 missing";
     const std::string dict = "epsilon zeta alpha gamma";
     struct Case {
         int level;
