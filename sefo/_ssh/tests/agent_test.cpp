@@ -26,10 +26,13 @@
 #include "sefo/_ssh/agent.h"
 #include "sefo/_ssh/openssh_marshal.h"
 #include "sefo/_ssh/uxsel.h"
+#include "sefo/security/_pki/tests/RawCredentialTestSupport.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
 namespace {
+
+using rawcredtest::sshString;
 
 // Runs fn in a forked child; answers what it reported ("" for success).
 std::string inChild(const std::function<std::string()>& fn) {
@@ -336,13 +339,6 @@ TEST(AgentClient, SocketFailureIsAnErrorNotAnExit) {
 }
 
 // ---- a real ssh-agent ----
-
-std::string sshString(const std::string& s) {
-    const uint32_t n = static_cast<uint32_t>(s.size());
-    std::string out{static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
-                    static_cast<char>(n)};
-    return out + s;
-}
 
 std::string base64(const std::string& data) {
     std::string out(4 * ((data.size() + 2) / 3) + 1, '\0');

@@ -11,6 +11,7 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoStdException.h"
+#include "sefo/security/_pki/tests/RawCredentialTestSupport.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
@@ -22,6 +23,9 @@ using sefo::security::_pki::SefoPKIRawCredential;
 using Raw = std::unique_ptr<SefoPKIRawCredential>;
 
 namespace {
+
+using rawcredtest::splitLines;
+using rawcredtest::toCRLF;
 
 const std::string SIG_PKCS8 = "-----BEGIN PRIVATE KEY-----";
 const std::string SIG_RSA_PRIV = "-----BEGIN RSA PRIVATE KEY-----";
@@ -41,28 +45,6 @@ std::string tool(const std::vector<std::string>& argv, const std::string& input 
     const zyrtest::CommandResult r = zyrtest::runCommand(argv, input);
     EXPECT_EQ(r.status, 0) << argv[0] << " " << argv[1] << ": " << r.err;
     return r.out;
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return lines;
-}
-
-std::string toCRLF(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') {
-            out += '\r';
-        }
-        out += c;
-    }
-    return out;
 }
 
 std::string replaceLine(const std::string& text, const std::string& prefix, const std::string& replacement) {
@@ -327,9 +309,9 @@ TEST(SefoPKIRawCredentialText, OversizedBlockIsRefused) {
 }
 
 // Reaches the protected slot, header and loading operations.
-class Probe : public SefoPKIRawCredential {
+class LoadingProbe : public SefoPKIRawCredential {
 public:
-    Probe() : SefoPKIRawCredential("probe", 3) {}
+    LoadingProbe() : SefoPKIRawCredential("probe", 3) {}
     void loadLine(const std::string&, bool&) override {}
     bool hasDecryptedBinaryPrivateKey() const override { return false; }
     const unsigned char* getDecryptedBinaryPrivateKeyPtr() const override { return nullptr; }
@@ -348,7 +330,7 @@ public:
 };
 
 TEST(SefoPKIRawCredentialSlots, QuerySizesCopiesAndRefuses) {
-    Probe p;
+    LoadingProbe p;
     uint64_t length = 99;
     EXPECT_THROW(p.queryModulus(nullptr, length), SefoIllegalStateException);
 
@@ -384,7 +366,7 @@ TEST(SefoPKIRawCredentialSlots, QuerySizesCopiesAndRefuses) {
 }
 
 TEST(SefoPKIRawCredentialSlots, PredicatesFollowTheLoadedParts) {
-    Probe p;
+    LoadingProbe p;
     const unsigned char one[] = {1};
     p._loadPublicExponent(one, 1);
     EXPECT_FALSE(p.hasRSAPublicKeyParameters());
@@ -427,7 +409,7 @@ TEST(SefoPKIRawCredentialHeaders, TakeValueReadsOnlyWellFormedHeaderLines) {
         {"Proc-Type 4,ENCRYPTED", "Proc-Type", "unchanged"},
         {"DEK-Info: x", "Proc-Type", "unchanged"},
     };
-    Probe p;
+    LoadingProbe p;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         std::string value = "unchanged";

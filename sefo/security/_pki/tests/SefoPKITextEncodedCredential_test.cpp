@@ -8,6 +8,7 @@
 
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/security/_pki/tests/RawCredentialTestSupport.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
@@ -18,21 +19,12 @@ using Cred = std::unique_ptr<SefoPKITextEncodedCredential>;
 
 namespace {
 
-std::string tool(const std::vector<std::string>& argv) {
+using rawcredtest::splitLines;
+
+std::string runTool(const std::vector<std::string>& argv) {
     const zyrtest::CommandResult r = zyrtest::runCommand(argv);
     EXPECT_EQ(r.status, 0) << argv[0] << ": " << r.err;
     return r.out;
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return lines;
 }
 
 // Blocks made by the real tools: a key pair, a certificate and a one-line key.
@@ -47,12 +39,12 @@ const Texts& texts() {
     static const Texts t = [] {
         zyrtest::TempDir dir;
         Texts out;
-        tool({"openssl", "genrsa", "-traditional", "-out", dir.file("k.pem"), "1024"});
+        runTool({"openssl", "genrsa", "-traditional", "-out", dir.file("k.pem"), "1024"});
         out.rsaPrivate = zyrtest::readFile(dir.file("k.pem"));
-        out.publicKey = tool({"openssl", "pkey", "-in", dir.file("k.pem"), "-pubout"});
+        out.publicKey = runTool({"openssl", "pkey", "-in", dir.file("k.pem"), "-pubout"});
         out.certificate =
-            tool({"openssl", "req", "-x509", "-new", "-key", dir.file("k.pem"), "-subj", "/CN=t", "-days", "1"});
-        tool({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-C", "c", "-f", dir.file("id")});
+            runTool({"openssl", "req", "-x509", "-new", "-key", dir.file("k.pem"), "-subj", "/CN=t", "-days", "1"});
+        runTool({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-C", "c", "-f", dir.file("id")});
         out.ed25519Line = zyrtest::readFile(dir.file("id.pub"));
         return out;
     }();

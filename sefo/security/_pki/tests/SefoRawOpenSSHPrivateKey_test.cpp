@@ -10,6 +10,7 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/_pki/SefoPKIRawCredential.h"
+#include "sefo/security/_pki/tests/RawCredentialTestSupport.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
@@ -21,30 +22,16 @@ using zyrtest::TempDir;
 
 namespace {
 
-std::unique_ptr<SefoPKIRawCredential> load(const std::string& text, const std::string& pass, int mode) {
-    return std::unique_ptr<SefoPKIRawCredential>(SefoPKIRawCredential::createByTextEncoded(text, "", pass, mode));
-}
-
-std::string toCRLF(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') {
-            out += '\r';
-        }
-        out += c;
-    }
-    return out;
-}
+using rawcredtest::blobOf;
+using rawcredtest::load;
+using rawcredtest::sshString;
+using rawcredtest::toCRLF;
 
 // The key blob of a one-line public key "type base64 comment".
 std::string blobOfPublicLine(const std::string& line) {
     const size_t a = line.find(' ');
     const size_t b = line.find_first_of(" \n", a + 1);
     return runCommand({"base64", "-d"}, line.substr(a + 1, b - a - 1)).out;
-}
-
-std::string blobOf(const SefoPKIRawCredential& raw) {
-    return std::string(reinterpret_cast<const char*>(raw.getRFC4253PublicKeyPtr()), raw.getRFC4253PublicKeyLength());
 }
 
 struct Generated {
@@ -159,15 +146,6 @@ TEST(SefoRawOpenSSHPrivateKey, EncryptedKeyRefusesAWrongOrMissingPassphraseAndKe
 namespace {
 
 // An openssh-key-v1 file built by hand, so that single fields can be spoiled.
-std::string sshString(const std::string& s) {
-    std::string out(4, '\0');
-    out[0] = static_cast<char>(s.size() >> 24);
-    out[1] = static_cast<char>(s.size() >> 16);
-    out[2] = static_cast<char>(s.size() >> 8);
-    out[3] = static_cast<char>(s.size());
-    return out + s;
-}
-
 std::string uint32Bytes(uint32_t v) {
     return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
                        static_cast<char>(v)};

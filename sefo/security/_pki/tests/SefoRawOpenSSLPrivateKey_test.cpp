@@ -11,6 +11,7 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/_pki/SefoPKIRawCredential.h"
+#include "sefo/security/_pki/tests/RawCredentialTestSupport.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
@@ -23,20 +24,8 @@ using zyrtest::TempDir;
 
 namespace {
 
-std::unique_ptr<SefoPKIRawCredential> load(const std::string& text, const std::string& pass, int mode) {
-    return std::unique_ptr<SefoPKIRawCredential>(SefoPKIRawCredential::createByTextEncoded(text, "", pass, mode));
-}
-
-std::string toCRLF(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') {
-            out += '\r';
-        }
-        out += c;
-    }
-    return out;
-}
+using rawcredtest::load;
+using rawcredtest::toCRLF;
 
 std::string run(const std::vector<std::string>& argv) {
     const auto r = runCommand(argv);

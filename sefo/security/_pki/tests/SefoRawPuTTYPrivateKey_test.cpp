@@ -12,6 +12,7 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/_pki/SefoPKIRawCredential.h"
+#include "sefo/security/_pki/tests/RawCredentialTestSupport.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
@@ -23,20 +24,8 @@ using zyrtest::TempDir;
 
 namespace {
 
-std::unique_ptr<SefoPKIRawCredential> load(const std::string& text, const std::string& pass, int mode) {
-    return std::unique_ptr<SefoPKIRawCredential>(SefoPKIRawCredential::createByTextEncoded(text, "", pass, mode));
-}
-
-std::string toCRLF(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') {
-            out += '\r';
-        }
-        out += c;
-    }
-    return out;
-}
+using rawcredtest::load;
+using rawcredtest::toCRLF;
 
 std::string bytes(const unsigned char* p, uint64_t n) {
     return std::string(reinterpret_cast<const char*>(p), n);
@@ -61,13 +50,13 @@ std::string privateNumbers(const SefoPKIRawCredential& raw) {
     return "";
 }
 
-struct Generated {
+struct GeneratedPuTTYKey {
     std::string ppk;
     std::string publicBlob;
     std::string opensshPrivate;
 };
 
-Generated generate(const TempDir& dir, const std::vector<std::string>& type, const std::string& ppkParams,
+GeneratedPuTTYKey generate(const TempDir& dir, const std::vector<std::string>& type, const std::string& ppkParams,
                    const std::string& pass) {
     const std::string passFile = dir.write("pass", pass);
     const std::string ppk = dir.file("key.ppk");
@@ -116,7 +105,7 @@ TEST(SefoRawPuTTYPrivateKey, FilesOfBothVersionsAndEveryKindLoadAndAgreeWithPutt
     };
     TempDir dir;
     for (const Case& c : cases) {
-        const Generated g = generate(dir, c.type, c.params, c.pass);
+        const GeneratedPuTTYKey g = generate(dir, c.type, c.params, c.pass);
         auto reference = load(g.opensshPrivate, "", 0);
         for (const std::string& text : {g.ppk, toCRLF(g.ppk)}) {
             SCOPED_TRACE(c.type[1] + " " + c.params + " pass=" + c.pass +
@@ -139,7 +128,7 @@ TEST(SefoRawPuTTYPrivateKey, WrongPassphraseTamperedMACAndMissingPassphraseAreRe
     TempDir dir;
     for (const std::string& params : {std::string("version=2"), std::string("version=3,kdf=argon2id") + CHEAP_ARGON2}) {
         SCOPED_TRACE(params);
-        const Generated g = generate(dir, {"-t", "ed25519"}, params, "secret");
+        const GeneratedPuTTYKey g = generate(dir, {"-t", "ed25519"}, params, "secret");
         // A wrong passphrase shows as a MAC mismatch, not as an allocation failure.
         try {
             load(g.ppk, "not the secret", 0);
@@ -164,7 +153,7 @@ TEST(SefoRawPuTTYPrivateKey, WrongPassphraseTamperedMACAndMissingPassphraseAreRe
 
         // An unencrypted file is authenticated without the passphrase, so a
         // passphrase given anyway changes nothing.
-        const Generated plain = generate(dir, {"-t", "ed25519"}, params, "");
+        const GeneratedPuTTYKey plain = generate(dir, {"-t", "ed25519"}, params, "");
         EXPECT_TRUE(load(plain.ppk, "unused", 0)->hasEdDSAPrivateKeyParameters());
 
         // Without decryption only the public key is read.
@@ -217,7 +206,7 @@ TEST(SefoRawPuTTYPrivateKey, HostileHeaderValuesAreRefusedBeforeAnyWork) {
         GTEST_SKIP() << "puttygen missing";
     }
     TempDir dir;
-    const Generated g = generate(dir, {"-t", "ed25519"}, std::string("version=3,kdf=argon2id") + CHEAP_ARGON2, "pw");
+    const GeneratedPuTTYKey g = generate(dir, {"-t", "ed25519"}, std::string("version=3,kdf=argon2id") + CHEAP_ARGON2, "pw");
     struct Case {
         const char* header;
         const char* value;

@@ -9,6 +9,7 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/security/_pki/SefoPKIRawCredential.h"
+#include "sefo/security/_pki/tests/RawCredentialTestSupport.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
@@ -20,23 +21,11 @@ using zyrtest::TempDir;
 
 namespace {
 
+using rawcredtest::blobOf;
+using rawcredtest::toCRLF;
+
 std::unique_ptr<SefoPKIRawCredential> load(const std::string& text, int mode) {
     return std::unique_ptr<SefoPKIRawCredential>(SefoPKIRawCredential::createByTextEncoded(text, "", "", mode));
-}
-
-std::string toCRLF(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') {
-            out += '\r';
-        }
-        out += c;
-    }
-    return out;
-}
-
-std::string blobOf(const SefoPKIRawCredential& raw) {
-    return std::string(reinterpret_cast<const char*>(raw.getRFC4253PublicKeyPtr()), raw.getRFC4253PublicKeyLength());
 }
 
 }  // namespace

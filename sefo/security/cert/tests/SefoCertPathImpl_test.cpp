@@ -21,24 +21,24 @@ using sefo::security::_pki::SefoCertPathImpl;
 using sefo::security::_pki::openssl::SefoOpenSSLX509Certificate;
 using sefo::security::cert::param::SefoCertificateFactoryCertPathCreationParameter;
 
-crltest::Authority* authority = nullptr;
+crltest::Authority* pathAuthority = nullptr;
 std::vector<std::string> ders;  // A, B, C
 std::vector<std::unique_ptr<SefoOpenSSLX509Certificate>> certs;
 
 class CertPathTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        authority = new crltest::Authority();
+        pathAuthority = new crltest::Authority();
         for (const char* name : {"leaf1001.pem", "leaf1002.pem", "ca.pem"}) {
-            ders.push_back(crltest::Authority::der("x509", authority->file(name)));
+            ders.push_back(crltest::Authority::der("x509", pathAuthority->file(name)));
             certs.push_back(std::make_unique<SefoOpenSSLX509Certificate>(ders.back().data(), ders.back().size()));
         }
     }
     static void TearDownTestSuite() {
         certs.clear();
         ders.clear();
-        delete authority;
-        authority = nullptr;
+        delete pathAuthority;
+        pathAuthority = nullptr;
     }
 
     static std::unique_ptr<SefoCertPathImpl> path(size_t count) {

@@ -94,9 +94,9 @@ std::unique_ptr<SefoCollectionCertStoreParameters> mixedParameters() {
     return p;
 }
 
-class DerivedParameters : public SefoCollectionCertStoreParameters {
+class DerivedStoreParameters : public SefoCollectionCertStoreParameters {
 public:
-    SefoCertStoreParameters* createClone() const override { return new DerivedParameters(); }
+    SefoCertStoreParameters* createClone() const override { return new DerivedStoreParameters(); }
 };
 
 TEST(SefoCertStoreTest, SearchesSeeOnlyTheirKindInOrder) {
@@ -135,7 +135,7 @@ TEST(SefoCertStoreTest, TypeNameIsCheckedWithoutCaseAndReportedCanonically) {
                                     std::string("Collections"), std::string("Collection\0x", 12)}) {
         EXPECT_THROW(SefoCertStore::createInstance(type, *parameters), SefoIllegalArgumentException) << type;
     }
-    EXPECT_THROW(SefoCertStore::createInstance("Collection", DerivedParameters()), SefoIllegalArgumentException);
+    EXPECT_THROW(SefoCertStore::createInstance("Collection", DerivedStoreParameters()), SefoIllegalArgumentException);
 }
 
 TEST(SefoCertStoreTest, StoreHoldsDeepCopies) {

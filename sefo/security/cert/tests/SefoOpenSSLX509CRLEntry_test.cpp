@@ -24,23 +24,23 @@ using sefo::security::_pki::openssl::SefoOpenSSLX509CRL;
 using sefo::security::_pki::openssl::SefoOpenSSLX509CRLEntry;
 using sefo::security::cert::SefoX509CRLEntry;
 
-crltest::Authority* authority = nullptr;
+crltest::Authority* entryAuthority = nullptr;
 std::string crlText;
 std::unique_ptr<SefoOpenSSLX509CRL> crl;
 
 class CrlEntryTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        authority = new crltest::Authority();
-        const std::string pem = authority->makeCrl("entries", {{"1001", "keyCompromise"}, {"1003", ""}}, true);
+        entryAuthority = new crltest::Authority();
+        const std::string pem = entryAuthority->makeCrl("entries", {{"1001", "keyCompromise"}, {"1003", ""}}, true);
         crlText = crltest::run({"openssl", "crl", "-in", pem, "-noout", "-text"});
         const std::string der = crltest::Authority::der("crl", pem);
         crl = std::make_unique<SefoOpenSSLX509CRL>(reinterpret_cast<const unsigned char*>(der.data()), der.size());
     }
     static void TearDownTestSuite() {
         crl.reset();
-        delete authority;
-        authority = nullptr;
+        delete entryAuthority;
+        entryAuthority = nullptr;
     }
 
     static std::vector<unsigned char> encoded(const SefoX509CRLEntry& entry) {
@@ -62,7 +62,7 @@ TEST_F(CrlEntryTest, EntriesAgreeWithOpenSSL) {
     const SefoX509CRLEntry& second = crl->getRevokedCertificate(size_t{1});
 
     // Serial numbers match the certificates and are built once.
-    const std::string der = crltest::Authority::der("x509", authority->file("leaf1001.pem"));
+    const std::string der = crltest::Authority::der("x509", entryAuthority->file("leaf1001.pem"));
     sefo::security::_pki::openssl::SefoOpenSSLX509Certificate leaf(der.data(), der.size());
     EXPECT_EQ(first.getSerialNumber().compareTo(leaf.getSerialNumber()), 0);
     EXPECT_NE(second.getSerialNumber().compareTo(leaf.getSerialNumber()), 0);

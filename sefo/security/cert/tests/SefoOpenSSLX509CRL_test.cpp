@@ -28,14 +28,14 @@ namespace {
 using sefo::security::_pki::openssl::SefoOpenSSLX509Certificate;
 using sefo::security::_pki::openssl::SefoOpenSSLX509CRL;
 
-crltest::Authority* authority = nullptr;
+crltest::Authority* crlAuthority = nullptr;
 
 class CrlTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { authority = new crltest::Authority(); }
+    static void SetUpTestSuite() { crlAuthority = new crltest::Authority(); }
     static void TearDownTestSuite() {
-        delete authority;
-        authority = nullptr;
+        delete crlAuthority;
+        crlAuthority = nullptr;
     }
 
     static std::unique_ptr<SefoOpenSSLX509CRL> load(const std::string& pem) {
@@ -44,7 +44,7 @@ protected:
     }
 
     static std::unique_ptr<SefoOpenSSLX509Certificate> certificate(const std::string& name) {
-        const std::string der = crltest::Authority::der("x509", authority->file(name));
+        const std::string der = crltest::Authority::der("x509", crlAuthority->file(name));
         return std::make_unique<SefoOpenSSLX509Certificate>(der.data(), der.size());
     }
 
@@ -82,7 +82,7 @@ TEST_F(CrlTest, QueriesAgreeWithOpenSSL) {
     };
     for (const CrlCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string pem = authority->makeCrl(c.name, c.revoked, c.withNumber, c.days);
+        const std::string pem = crlAuthority->makeCrl(c.name, c.revoked, c.withNumber, c.days);
         const std::string text = crltest::run({"openssl", "crl", "-in", pem, "-noout", "-text"});
         const auto crl = load(pem);
 
@@ -132,8 +132,8 @@ TEST_F(CrlTest, QueriesAgreeWithOpenSSL) {
         for (const char* serial : {"1001", "1002", "1003"}) {
             const std::string leaf = "leaf" + std::string(serial) + ".pem";
             const zyrtest::CommandResult verdict =
-                zyrtest::runCommand({"openssl", "verify", "-crl_check", "-CAfile", authority->file("ca.pem"),
-                                     "-CRLfile", pem, authority->file(leaf)});
+                zyrtest::runCommand({"openssl", "verify", "-crl_check", "-CAfile", crlAuthority->file("ca.pem"),
+                                     "-CRLfile", pem, crlAuthority->file(leaf)});
             const bool opensslRevoked = verdict.out.find("certificate revoked") != std::string::npos ||
                                         verdict.err.find("certificate revoked") != std::string::npos;
             EXPECT_EQ(opensslRevoked, verdict.status != 0) << verdict.out << verdict.err;
@@ -169,7 +169,7 @@ public:
 };
 
 TEST_F(CrlTest, RevocationLooksAtSerialNumbersOnly) {
-    const auto crl = load(authority->makeCrl("serials", {{"1001", ""}}, false));
+    const auto crl = load(crlAuthority->makeCrl("serials", {{"1001", ""}}, false));
     // Another issuer's certificate with a listed serial number counts as revoked.
     EXPECT_TRUE(crl->isRevoked(*certificate("foreign1001.pem")));
     EXPECT_FALSE(crl->isRevoked(*certificate("leaf1002.pem")));
@@ -177,14 +177,14 @@ TEST_F(CrlTest, RevocationLooksAtSerialNumbersOnly) {
 }
 
 TEST_F(CrlTest, TamperedSignatureIsRefused) {
-    const std::string pem = authority->makeCrl("tampered", {{"1002", ""}}, true);
+    const std::string pem = crlAuthority->makeCrl("tampered", {{"1002", ""}}, true);
     const std::string bad = crltest::run({"openssl", "crl", "-in", pem, "-badsig", "-outform", "DER"});
     SefoOpenSSLX509CRL crl(reinterpret_cast<const unsigned char*>(bad.data()), bad.size());
     EXPECT_THROW(crl.verify(certificate("ca.pem")->getPublicKey()), sefo::security::SefoSignatureException);
 }
 
 TEST_F(CrlTest, EncodingEqualityAndClones) {
-    const std::string pem = authority->makeCrl("copies", {{"1001", "keyCompromise"}, {"1003", ""}}, true);
+    const std::string pem = crlAuthority->makeCrl("copies", {{"1001", "keyCompromise"}, {"1003", ""}}, true);
     const std::string der = crltest::Authority::der("crl", pem);
     const auto* bytes = reinterpret_cast<const unsigned char*>(der.data());
     SefoOpenSSLX509CRL first(bytes, der.size());
@@ -219,7 +219,7 @@ TEST_F(CrlTest, EncodingEqualityAndClones) {
     EXPECT_TRUE(assigned.equals(first));
     EXPECT_EQ(assigned.getNumberOfRevokedCertificates(), 2u);
 
-    const auto other = load(authority->makeCrl("different", {{"1001", ""}}, false));
+    const auto other = load(crlAuthority->makeCrl("different", {{"1001", ""}}, false));
     EXPECT_FALSE(other->equals(first));
 
     // The signature value is the bit string openssl prints.
@@ -252,7 +252,7 @@ TEST_F(CrlTest, EncodingEqualityAndClones) {
 }
 
 TEST_F(CrlTest, NullPointersAndBadInput) {
-    const auto crl = load(authority->makeCrl("nulls", {}, false));
+    const auto crl = load(crlAuthority->makeCrl("nulls", {}, false));
     struct tm date {};
     bool flag = false;
     EXPECT_THROW(crl->getThisUpdate(nullptr), sefo::_rt::SefoNullPointerException);
@@ -262,7 +262,7 @@ TEST_F(CrlTest, NullPointersAndBadInput) {
     EXPECT_THROW(crl->getRevokedCertificate(size_t{0}), sefo::_rt::SefoIllegalStateException);
     EXPECT_FALSE(crl->isRevoked(*certificate("leaf1001.pem")));
 
-    const std::string der = crltest::Authority::der("crl", authority->file("nulls/crl.pem"));
+    const std::string der = crltest::Authority::der("crl", crlAuthority->file("nulls/crl.pem"));
     const auto* bytes = reinterpret_cast<const unsigned char*>(der.data());
     const std::string garbage = "\x30\x82\xff\xff junk";
     for (const std::string& input : {der.substr(0, der.size() / 2), der.substr(0, 2), garbage}) {
@@ -281,7 +281,7 @@ TEST_F(CrlTest, NullPointersAndBadInput) {
 
 TEST_F(CrlTest, NextUpdateAbsentLeavesTimeAlone) {
     // "openssl ca" always writes a nextUpdate; sign one without it here.
-    FILE* keyFile = std::fopen(authority->file("ca.key").c_str(), "r");
+    FILE* keyFile = std::fopen(crlAuthority->file("ca.key").c_str(), "r");
     ASSERT_NE(keyFile, nullptr);
     EVP_PKEY* key = PEM_read_PrivateKey(keyFile, nullptr, nullptr, nullptr);
     std::fclose(keyFile);

@@ -14,6 +14,7 @@
 #include "sefo/security/base/SefoPKCS8PrivateKey.h"
 #include "sefo/security/base/SefoX509EncodedKeySpec.h"
 #include "sefo/security/base/SefoX509PublicKey.h"
+#include "sefo/security/key/tests/KeyTestSupport.h"
 #include "sefo/security/signature/SefoSignature.h"
 #include "sefo/security/signature/tests/SignatureTestKit.h"
 #include "testsupport/TempDir.h"
@@ -28,19 +29,11 @@ using sefo::security::keyspec::SefoX509EncodedKeySpec;
 
 namespace {
 
+using keytest::encoded;
+using keytest::messageOf;
+
 std::unique_ptr<SefoKeyFactory> factory(const std::string& name) {
     return std::unique_ptr<SefoKeyFactory>(SefoKeyFactory::createInstance(name));
-}
-
-std::string encoded(const sefo::security::key::SefoKey& key) {
-    std::string out;
-    try {
-        key.getEncoded(nullptr, 0);
-    } catch (const sefo::_rt::SefoInsufficientBufferException& e) {
-        out.resize(e.getRequired());
-    }
-    out.resize(key.getEncoded(out.data(), out.size()));
-    return out;
 }
 
 // An encoded key of a class derived from the PKCS#8 one: not accepted.
@@ -49,16 +42,6 @@ public:
     using SefoPKCS8EncodedKeySpec::SefoPKCS8EncodedKeySpec;
     DerivedSpec* createClone() const override { return new DerivedSpec(*this); }
 };
-
-template <typename F>
-std::string messageOf(F f) {
-    try {
-        f();
-    } catch (const sefo::_rt::SefoException& e) {
-        return e.getMessage();
-    }
-    return "<no exception>";
-}
 
 }  // namespace
 

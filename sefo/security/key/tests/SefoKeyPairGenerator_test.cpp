@@ -15,6 +15,7 @@
 #include "sefo/security/base/SefoPublicKey.h"
 #include "sefo/security/base/SefoX509PublicKey.h"
 #include "sefo/security/key/SefoKeyPair.h"
+#include "sefo/security/key/tests/KeyTestSupport.h"
 #include "sefo/security/signature/SefoSignature.h"
 #include "sefo/security/signature/tests/SignatureTestKit.h"
 #include "testsupport/RunCommand.h"
@@ -26,29 +27,11 @@ using sefo::security::key::SefoKeyPairGenerator;
 
 namespace {
 
-std::string encoded(const sefo::security::key::SefoKey& key) {
-    std::string out;
-    try {
-        key.getEncoded(nullptr, 0);
-    } catch (const sefo::_rt::SefoInsufficientBufferException& e) {
-        out.resize(e.getRequired());
-    }
-    out.resize(key.getEncoded(out.data(), out.size()));
-    return out;
-}
+using keytest::encoded;
+using keytest::messageOf;
 
 std::unique_ptr<SefoKeyPair> generate(SefoKeyPairGenerator& generator) {
     return std::unique_ptr<SefoKeyPair>(generator.createKeyPair());
-}
-
-template <typename F>
-std::string messageOf(F f) {
-    try {
-        f();
-    } catch (const sefo::_rt::SefoException& e) {
-        return e.getMessage();
-    }
-    return "<no exception>";
 }
 
 std::string openssl(const std::vector<std::string>& args) {

@@ -20,6 +20,7 @@
 #include "sefo/security/key/SefoKeyStoreTrustedCertificateEntry.h"
 #include "sefo/security/key/SefoRSAPrivateKey.h"
 #include "sefo/security/key/SefoRSAPublicKey.h"
+#include "sefo/security/key/tests/KeyTestSupport.h"
 
 using sefo::_rt::SefoIllegalStateException;
 using sefo::security::key::SefoKey;
@@ -29,6 +30,8 @@ using sefo::security::key::_factory::SefoPKCS8PrivateKey;
 using sefo::security::key::_factory::SefoX509PublicKey;
 
 namespace {
+
+using keytest::messageOf;
 
 const std::string BYTES = "key bytes";
 const std::string MODIFYING = "The key store is modifying at an key entry.";
@@ -74,16 +77,6 @@ struct Keys {
 
 std::unique_ptr<SefoKeyStore> newStore() {
     return std::unique_ptr<SefoKeyStore>(SefoKeyStore::createInstance());
-}
-
-template <typename F>
-std::string messageOf(F f) {
-    try {
-        f();
-    } catch (const sefo::_rt::SefoException& e) {
-        return e.getMessage();
-    }
-    return "<no exception>";
 }
 
 void addKey(SefoKeyStore& store, const std::string& alias, const SefoKey& key) {

@@ -19,7 +19,7 @@ using namespace sefo::security::_filter::impl;
 
 namespace {
 
-std::unique_ptr<SefoSignatureFilter> make(const std::string& name) {
+std::unique_ptr<SefoSignatureFilter> makeFilter(const std::string& name) {
     return std::unique_ptr<SefoSignatureFilter>(SefoSignatureFilterFactory::createInstance(name));
 }
 
@@ -48,7 +48,7 @@ TEST(SignatureFilterFactory, NamesMakeTheirFilterInAnyCase) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto filter = make(c.name);
+        auto filter = makeFilter(c.name);
         ASSERT_NE(filter, nullptr);
         const auto& made = *filter;
         EXPECT_EQ(typeid(made), c.type);
@@ -64,7 +64,7 @@ TEST(SignatureFilterFactory, OtherNamesAreRefused) {
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         try {
-            make(name);
+            makeFilter(name);
             ADD_FAILURE() << "accepted";
         } catch (const sefo::security::SefoNoSuchAlgorithmException& e) {
             EXPECT_EQ(e.getMessage(), "The given algorithm is not supported.");
