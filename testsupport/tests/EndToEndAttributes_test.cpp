@@ -18,7 +18,7 @@ using namespace zyrtest::e2e;
 
 // Files and directories with known modes, a link to a file, one to a
 // directory beside it and one inside a directory that leads out of it.
-const char* const MAKE_TREE =
+const char* const MAKE_ATTRIBUTES_TREE =
     "umask 022 && mkdir -p d/sub e keep && echo a > a.txt && echo f > d/f && echo g > d/sub/g && "
     "ln -s ../keep d/lk && echo k > keep/k && echo x > e/x && ln -s keep dirlink && ln -s a.txt filelink";
 
@@ -46,7 +46,7 @@ TEST_P(EndToEndAttributes, MakeDirectoriesAndModesAgreeWithCoreutils) {
         // A pattern that is none fails alone; the other path changes.
         {"chmod 600 ct/[x ct/a.txt", "chmod 600 a.txt", "0xA00F"},
     };
-    runRows(GetParam(), MAKE_TREE, rows);
+    runRows(GetParam(), MAKE_ATTRIBUTES_TREE, rows);
 }
 
 // chown -R alone does not follow links (and changes a link met in the walk
@@ -64,7 +64,7 @@ TEST_P(EndToEndAttributes, OwnersAgreeWithCoreutils) {
         // A file that is not there is a file error (0xA00F).
         {"chown 55:66 ct/missing", "chown 55:66 missing 2>/dev/null; exit 0", "0xA00F"},
     };
-    runRows(GetParam(), MAKE_TREE, rows);
+    runRows(GetParam(), MAKE_ATTRIBUTES_TREE, rows);
 }
 
 // The server and coreutils run as a user made for the test, who owns the

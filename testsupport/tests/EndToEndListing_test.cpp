@@ -24,7 +24,7 @@ const std::string LONG = "-al --full-time --group-directories-first";
 // A tree beneath ct: plain files, a name with blanks, one with a newline,
 // one with a byte that is no UTF-8, one that begins with "-", a directory,
 // a link to it, a dangling link and a link out of the root.
-const char* const MAKE_TREE =
+const char* const MAKE_LISTING_TREE =
     "mkdir -p ct/sub ct/empty && echo a > ct/a && echo 'b b' > 'ct/a b  c' && printf 'n' > \"ct/$(printf "
     "'new\\nline')\" && printf 'x' > \"ct/$(printf 'bad\\377name')\" && echo d > ct/-rf && echo s > ct/sub/s && "
     "ln -s sub ct/link && ln -s nowhere ct/dangling && ln -s \"$2\" ct/out";
@@ -37,7 +37,7 @@ protected:
         if (!zyrtest::haveProgram("ls")) GTEST_SKIP() << "no ls";
         root = work.file("root");
         outside = work.file("outside");
-        ASSERT_EQ(zyrtest::runCommand({"sh", "-c", "mkdir \"$1\" \"$2\" && cd \"$1\" && " + std::string(MAKE_TREE),
+        ASSERT_EQ(zyrtest::runCommand({"sh", "-c", "mkdir \"$1\" \"$2\" && cd \"$1\" && " + std::string(MAKE_LISTING_TREE),
                                        "sh", root, outside})
                       .status,
                   0);

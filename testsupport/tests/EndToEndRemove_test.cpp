@@ -23,7 +23,7 @@ using namespace zyrtest::e2e;
 // directory, directories that a remove empties, and .log entries at several
 // depths and one directory holding nothing else, and a tree whose
 // directories end in files, in empty directories and in other trees.
-const char* const MAKE_TREE =
+const char* const MAKE_REMOVE_TREE =
     "mkdir -p d/sub/deeper e empty keep solo nest/inner && echo 1 > solo/one && echo i > nest/inner/i && echo a > "
     "a.txt && echo b > b.txt && echo c > c.txt && "
     "echo r > ro.txt && chmod 444 ro.txt && echo x > x1 && echo y > x2 && echo d > d/f && "
@@ -69,7 +69,7 @@ TEST_P(EndToEndRemoveTerminal, RemovesAgreeWithCoreutils) {
         {"answer=no rm -ri ct/keep", "echo n | rm -ri keep", "0x2C03"},
         {"answer=yes rm -ri ct/keep", "yes | rm -ri keep", "0x0000"},
     };
-    runRows(GetParam(), MAKE_TREE, rows);
+    runRows(GetParam(), MAKE_REMOVE_TREE, rows);
 }
 
 // A remove in a session of its own (the standalone endpoint) acts beneath

@@ -25,7 +25,7 @@ using namespace zyrtest::e2e;
 
 // The tree beneath the root: directories, a file, links within the root
 // (one to a link, one back up) and one out of it.
-const char* const MAKE_TREE =
+const char* const MAKE_WORKING_DIRECTORY_TREE =
     "mkdir -p a/b real/inner && echo f > a/f && ln -s real link && ln -s ../real a/up && ln -s link/inner deep && "
     "ln -s \"$2\" out";
 
@@ -39,7 +39,7 @@ protected:
         ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
         ASSERT_EQ(::mkdir(outside.c_str(), 0755), 0);
         ASSERT_EQ(
-            zyrtest::runCommand({"sh", "-c", "cd \"$1\" && " + std::string(MAKE_TREE), "sh", root, outside}).status, 0);
+            zyrtest::runCommand({"sh", "-c", "cd \"$1\" && " + std::string(MAKE_WORKING_DIRECTORY_TREE), "sh", root, outside}).status, 0);
     }
 
     // What the client printed for each script line: its lines without the
