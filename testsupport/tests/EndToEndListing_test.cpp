@@ -37,10 +37,11 @@ protected:
         if (!zyrtest::haveProgram("ls")) GTEST_SKIP() << "no ls";
         root = work.file("root");
         outside = work.file("outside");
-        ASSERT_EQ(zyrtest::runCommand({"sh", "-c", "mkdir \"$1\" \"$2\" && cd \"$1\" && " + std::string(MAKE_LISTING_TREE),
-                                       "sh", root, outside})
-                      .status,
-                  0);
+        ASSERT_EQ(
+            zyrtest::runCommand({"sh", "-c", "mkdir \"$1\" \"$2\" && cd \"$1\" && " + std::string(MAKE_LISTING_TREE),
+                                 "sh", root, outside})
+                .status,
+            0);
     }
 
     // What ls prints in the root for the words, its error lines where it

@@ -38,8 +38,10 @@ protected:
         outside = work.file("outside");
         ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
         ASSERT_EQ(::mkdir(outside.c_str(), 0755), 0);
-        ASSERT_EQ(
-            zyrtest::runCommand({"sh", "-c", "cd \"$1\" && " + std::string(MAKE_WORKING_DIRECTORY_TREE), "sh", root, outside}).status, 0);
+        ASSERT_EQ(zyrtest::runCommand(
+                      {"sh", "-c", "cd \"$1\" && " + std::string(MAKE_WORKING_DIRECTORY_TREE), "sh", root, outside})
+                      .status,
+                  0);
     }
 
     // What the client printed for each script line: its lines without the

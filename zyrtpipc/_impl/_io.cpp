@@ -233,18 +233,18 @@ int _ZYRTPIPC_recv_footer(ZYRTPIPC_FILTER* filter, uint8_t* type, uint8_t* primi
 
 #define ZYRTPIPC_DEFINE_FIXED(name, ctype, code)                                                                      \
     int _ZYRTPIPC_send_##name(ZYRTPIPC_FILTER* filter, ctype value, uint32_t) {                                       \
-        if (filter == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kIoTag, EINVAL);                                          \
+        if (filter == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kIoTag, EINVAL);                                        \
         return sendFixed(filter, code, value);                                                                        \
     }                                                                                                                 \
     int _ZYRTPIPC_recv_##name(ZYRTPIPC_FILTER* filter, uint32_t, ctype* value) {                                      \
         return recvFixed(filter, code, value);                                                                        \
     }                                                                                                                 \
     int ZYRTPIPC_send_##name(ZYRTPIPC_FILTER* filter, ctype value, uint32_t reserved) {                               \
-        if (filter == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kIoTag, EINVAL);                                          \
+        if (filter == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kIoTag, EINVAL);                                        \
         return _ZYRTPIPC_POSIX_locked(filter, true, [&] { return _ZYRTPIPC_send_##name(filter, value, reserved); });  \
     }                                                                                                                 \
     int ZYRTPIPC_recv_##name(ZYRTPIPC_FILTER* filter, uint32_t reserved, ctype* value) {                              \
-        if (filter == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kIoTag, EINVAL);                                          \
+        if (filter == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kIoTag, EINVAL);                                        \
         return _ZYRTPIPC_POSIX_locked(filter, false, [&] { return _ZYRTPIPC_recv_##name(filter, reserved, value); }); \
     }
 ZYRTPIPC_DEFINE_FIXED(bool, uint8_t, ZYRTPIPC_TYPE_BOOL)
@@ -362,7 +362,7 @@ int _ZYRTPIPC_recv_end(ZYRTPIPC_FILTER* filter) {
 
 // The public element functions: the implementation under the lock of its
 // direction.
-#define ZYRTPIPC_LOCKED(sending, call)                                   \
+#define ZYRTPIPC_LOCKED(sending, call)                                     \
     if (filter == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kIoTag, EINVAL); \
     return _ZYRTPIPC_POSIX_locked(filter, sending, [&] { return call; })
 

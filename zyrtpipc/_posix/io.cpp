@@ -90,11 +90,11 @@ void _ZYRTPIPC_POSIX_ReleaseFilter(ZYRTPIPC_FILTER* filter) {
     std::free(filter);
 }
 
-#define ZYRTPIPC_DEFINE_LOCK(function, call, lock)                           \
-    int function(ZYRTPIPC_FILTER* filter) {                                  \
+#define ZYRTPIPC_DEFINE_LOCK(function, call, lock)                                  \
+    int function(ZYRTPIPC_FILTER* filter) {                                         \
         if (filter == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kPosixIoTag, EINVAL); \
-        const int result = call(&filter->lock);                              \
-        return result == 0 ? 0 : lockFailed(result);                         \
+        const int result = call(&filter->lock);                                     \
+        return result == 0 ? 0 : lockFailed(result);                                \
     }
 ZYRTPIPC_DEFINE_LOCK(_ZYRTPIPC_POSIX_lock_s, pthread_mutex_lock, sendLock)
 ZYRTPIPC_DEFINE_LOCK(_ZYRTPIPC_POSIX_unlock_s, pthread_mutex_unlock, sendLock)
@@ -226,7 +226,8 @@ int _ZYRTPIPC_POSIX_push(ZYRTPIPC_FILTER* filter, uint8_t type, uint16_t value, 
 int _ZYRTPIPC_POSIX_pop(ZYRTPIPC_FILTER* filter, uint8_t* type, uint16_t* value, int side) {
     if (filter == nullptr || type == nullptr || value == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kPosixIoTag, EINVAL);
     ZYRTPIPC_CONSTRUCTED_STACK_ELEMENT* entry = nullptr;
-    if (ZYRTPIPC_PopConstructedStackElement(&stackOf(filter, side), &entry) != 0) return ZYRTPIPC_ERROR_TRACE(kPosixIoTag);
+    if (ZYRTPIPC_PopConstructedStackElement(&stackOf(filter, side), &entry) != 0)
+        return ZYRTPIPC_ERROR_TRACE(kPosixIoTag);
     *type = entry->type;
     *value = entry->value;
     ZYRTPIPC_ReleaseConstructedStackElement(entry);

@@ -17,9 +17,9 @@
 #include "testsupport/ChildProcess.h"
 #include "testsupport/TempDir.h"
 
+using zyrtest::inChildCapturingStdout;
 using zyrtest::readFile;
 using zyrtest::TempDir;
-using zyrtest::inChildCapturingStdout;
 
 namespace {
 

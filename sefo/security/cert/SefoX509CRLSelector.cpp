@@ -123,7 +123,8 @@ void SefoX509CRLSelector::_clearCriteria() noexcept {
 
 void SefoX509CRLSelector::_copyCriteria(const SefoX509CRLSelector& other) {
     try {
-        if (other._certificateChecking) _certificateChecking = cloneCertificate(*other._certificateChecking, kClazz, __LINE__);
+        if (other._certificateChecking)
+            _certificateChecking = cloneCertificate(*other._certificateChecking, kClazz, __LINE__);
         if (other._maxCRLNumber) _maxCRLNumber.reset(other._maxCRLNumber->createClone());
         if (other._minCRLNumber) _minCRLNumber.reset(other._minCRLNumber->createClone());
         if (other._dateAndTime) {

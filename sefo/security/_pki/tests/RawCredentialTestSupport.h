@@ -11,7 +11,7 @@
 namespace rawcredtest {
 
 inline std::unique_ptr<sefo::security::_pki::SefoPKIRawCredential> load(const std::string& text,
-                                                                       const std::string& pass, int mode) {
+                                                                        const std::string& pass, int mode) {
     return std::unique_ptr<sefo::security::_pki::SefoPKIRawCredential>(
         sefo::security::_pki::SefoPKIRawCredential::createByTextEncoded(text, "", pass, mode));
 }

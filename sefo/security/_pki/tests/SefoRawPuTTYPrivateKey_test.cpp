@@ -57,7 +57,7 @@ struct GeneratedPuTTYKey {
 };
 
 GeneratedPuTTYKey generate(const TempDir& dir, const std::vector<std::string>& type, const std::string& ppkParams,
-                   const std::string& pass) {
+                           const std::string& pass) {
     const std::string passFile = dir.write("pass", pass);
     const std::string ppk = dir.file("key.ppk");
     std::vector<std::string> argv = type;
@@ -206,7 +206,8 @@ TEST(SefoRawPuTTYPrivateKey, HostileHeaderValuesAreRefusedBeforeAnyWork) {
         GTEST_SKIP() << "puttygen missing";
     }
     TempDir dir;
-    const GeneratedPuTTYKey g = generate(dir, {"-t", "ed25519"}, std::string("version=3,kdf=argon2id") + CHEAP_ARGON2, "pw");
+    const GeneratedPuTTYKey g =
+        generate(dir, {"-t", "ed25519"}, std::string("version=3,kdf=argon2id") + CHEAP_ARGON2, "pw");
     struct Case {
         const char* header;
         const char* value;
