@@ -764,3 +764,9 @@ void _SEFOReleaseAppender(SEFOFileAppender*& appender) {
         appender = nullptr;
     }
 }
+
+#undef SEFO_TABLE_WRITERS
+#undef SEFO_STD
+#undef SEFO_FA
+#undef SEFO_LEVELED
+#undef SEFO_DIRECT_E

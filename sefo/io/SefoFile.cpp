@@ -1023,3 +1023,5 @@ std::string SefoFile::_makeExceptionMessage(const std::string& text, int err) co
 
 }  // namespace io
 }  // namespace sefo
+
+#undef SEFO_THROW_READ

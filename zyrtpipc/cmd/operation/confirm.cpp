@@ -17,3 +17,5 @@ ZYRTPIPC_OPERATION_CONFIRM_PAIR(OperationConfirmTransferInitiatorFileFilter, OPE
                                 FILE_FILTER, "cocf_transfer_initiator_ff")
 ZYRTPIPC_OPERATION_CONFIRM_PAIR(OperationConfirmTransferResponderFileFilter, OPERATION_CONFIRM_TRANSFER_RESPONDER_FF,
                                 FILE_FILTER, "cocf_transfer_responder_ff")
+
+#undef ZYRTPIPC_OPERATION_CONFIRM_PAIR

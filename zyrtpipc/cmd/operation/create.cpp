@@ -46,3 +46,5 @@ ZYRTPIPC_OPERATION_CREATE_PAIR(OperationCreateChattr, OPERATION_CREATE_CHATTR, Z
                                true)
 ZYRTPIPC_OPERATION_CREATE_PAIR(OperationCreateRop, OPERATION_CREATE_ROP, ZYRTPIPC_FIELDS_OPERATION_CREATE_ROP_RESPONSE,
                                "rop", false, true)
+
+#undef ZYRTPIPC_OPERATION_CREATE_PAIR

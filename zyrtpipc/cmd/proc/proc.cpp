@@ -12,3 +12,5 @@ ZYRTPIPC_PROC_COMMAND(CmdReqProcEnd, __ZYRTPIPC_CMD_REQ_PROC_END, CmdReqProc, ZY
                       ZYRTPIPC_FIELDS_NONE, "zyrtpipc/cmd/proc/end")
 ZYRTPIPC_PROC_COMMAND(CmdRespProcEnd, __ZYRTPIPC_CMD_RESP_PROC_END, CmdRespProc, ZYRTPIPC_CMD_ID_PROC_END,
                       ZYRTPIPC_FIELDS_NONE, "zyrtpipc/cmd/proc/end")
+
+#undef ZYRTPIPC_PROC_COMMAND
