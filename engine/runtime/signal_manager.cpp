@@ -28,7 +28,8 @@ void _zyr_std_signal_manager_setup(void (*handler)(int)) {
         sigemptyset(&action.sa_mask);
         action.sa_flags = 0;
         if (::sigaction(signum, &action, nullptr) != 0) {
-            _SEFOLogInfo(SIGNAL_TAG, 0, __LINE__, "Setting an new signal action was failed for a signal of %d.", signum);
+            _SEFOLogInfo(SIGNAL_TAG, 0, __LINE__, "Setting an new signal action was failed for a signal of %d.",
+                         signum);
         }
     }
     if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR) {

@@ -107,7 +107,8 @@ void ZyrpSessionSecondaryChannelCluster::validateMessageAuthenticationCode(uint1
 }
 
 void ZyrpSessionSecondaryChannelCluster::querySessionIdEncoded(uint8_t* buffer, uint16_t* capacity) const {
-    if (!_sessionIdentifier || capacity == nullptr) _zyr::internalError<sefo::_rt::SefoIllegalStateException>(CLAZZ, __LINE__);
+    if (!_sessionIdentifier || capacity == nullptr)
+        _zyr::internalError<sefo::_rt::SefoIllegalStateException>(CLAZZ, __LINE__);
     _sessionIdentifier->queryEncoded(buffer, *capacity);
 }
 

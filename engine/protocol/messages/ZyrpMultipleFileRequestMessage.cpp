@@ -27,7 +27,8 @@ bool ZyrpMultipleFileRequestMessage::hasTransferFileRequestExtraOptionsFlags(uin
 
 ZyrpMultipleFileRequestMessage::TransferOptions* ZyrpMultipleFileRequestMessage::_transferOptions() {
     Element& e = _element();
-    if (!e.hasTransferFileRequestExtraOptions()) e.setOperationType(_struct::body::ZyrpStructFileRequestExtraOptionsExtensionBody::OPTYPE_TRANSFER_);
+    if (!e.hasTransferFileRequestExtraOptions())
+        e.setOperationType(_struct::body::ZyrpStructFileRequestExtraOptionsExtensionBody::OPTYPE_TRANSFER_);
     return e.getTransferFileRequestExtraOptions();
 }
 

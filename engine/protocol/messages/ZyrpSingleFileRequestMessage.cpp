@@ -38,7 +38,8 @@ void ZyrpSingleFileRequestMessage::fixDirectoryRequest() {
 
 ZyrpSingleFileRequestMessage::TransferOptions* ZyrpSingleFileRequestMessage::_transferOptions() {
     ExtraOptions& options = _extraOptions.building(CLAZZ_, __LINE__);
-    if (!options.hasTransferFileRequestExtraOptions()) options.setOperationType(_struct::body::ZyrpStructFileRequestExtraOptionsExtensionBody::OPTYPE_TRANSFER_);
+    if (!options.hasTransferFileRequestExtraOptions())
+        options.setOperationType(_struct::body::ZyrpStructFileRequestExtraOptionsExtensionBody::OPTYPE_TRANSFER_);
     return options.getTransferFileRequestExtraOptions();
 }
 

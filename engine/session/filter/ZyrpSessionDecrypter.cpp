@@ -22,7 +22,8 @@ ZyrpSessionDecrypter::ZyrpSessionDecrypter(ZyrpSessionHub* handler, ZyrpSessionC
                                            ZyrpSessionReceiver* receiver, bool header, bool content, uint8_t cipher,
                                            const uint8_t* key, size_t keyLength, uint8_t digest, bool noDataIntegrity,
                                            const uint8_t* aaData, size_t aaDataLength)
-    : ZyrpSessionReceivingStage(CLAZZ, DECRYPTER_THREAD, DECRYPTER_START_FAILED, false, handler, channel, header, content),
+    : ZyrpSessionReceivingStage(CLAZZ, DECRYPTER_THREAD, DECRYPTER_START_FAILED, false, handler, channel, header,
+                                content),
       _receiver(receiver) {
     _ownIO.reset(msg::filter::ZyrpMessageIOFilter::createDecryptionIOFilter(cipher, key, keyLength, digest,
                                                                             noDataIntegrity, aaData, aaDataLength));
@@ -33,7 +34,8 @@ ZyrpSessionDecrypter::ZyrpSessionDecrypter(ZyrpSessionHub* handler, ZyrpSessionC
 ZyrpSessionDecrypter::ZyrpSessionDecrypter(ZyrpSessionHub* handler, ZyrpSessionChannel* channel,
                                            ZyrpSessionReceiver* receiver, bool header, bool content,
                                            msg::filter::ZyrpMessageIOFilter* io)
-    : ZyrpSessionReceivingStage(CLAZZ, DECRYPTER_THREAD, DECRYPTER_START_FAILED, false, handler, channel, header, content),
+    : ZyrpSessionReceivingStage(CLAZZ, DECRYPTER_THREAD, DECRYPTER_START_FAILED, false, handler, channel, header,
+                                content),
       _receiver(receiver) {
     if (io == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     _io = io;
