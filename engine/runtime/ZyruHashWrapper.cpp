@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/runtime/ZyrInternalError.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoNullPointerException.h"
@@ -27,15 +28,10 @@ namespace {
 
 const char* const CLAZZ = "_zyr::util::ZyruHashWrapper";
 
-[[noreturn]] void internalError(int line) {
-    _SEFOLogUnexpected(CLAZZ, 0, line, "Internal error.");
-    throw SefoStdException(CLAZZ, line);
-}
-
 template <class T>
 ZyruHashWrapper* make(T* object, int nullLine, int allocLine) {
     if (object == nullptr) {
-        internalError(nullLine);
+        _zyr::internalError(CLAZZ, nullLine);
     }
     try {
         return new ZyruHashWrapper(object);
@@ -121,7 +117,7 @@ ZyruHashWrapper* ZyruHashWrapper::createClone() const {
     } catch (const std::bad_alloc& e) {
         throw SefoStdException(CLAZZ, _nonCryptographicHash != nullptr ? 140 : (_checksum != nullptr ? 150 : 164), e);
     }
-    internalError(164);
+    _zyr::internalError(CLAZZ, 164);
 }
 
 uint32_t ZyruHashWrapper::getHashLength() const {
@@ -134,7 +130,7 @@ uint32_t ZyruHashWrapper::getHashLength() const {
     if (_digest != nullptr) {
         return _digest->getDigestLength();
     }
-    internalError(185);
+    _zyr::internalError(CLAZZ, 185);
 }
 
 void ZyruHashWrapper::reset() {
@@ -145,7 +141,7 @@ void ZyruHashWrapper::reset() {
     } else if (_digest != nullptr) {
         _digest->reset();
     } else {
-        internalError(202);
+        _zyr::internalError(CLAZZ, 202);
     }
 }
 
@@ -157,7 +153,7 @@ void ZyruHashWrapper::update(const void* data, uint64_t length) {
     } else if (_digest != nullptr) {
         _digest->update(data, length);
     } else {
-        internalError(221);
+        _zyr::internalError(CLAZZ, 221);
     }
 }
 
@@ -171,12 +167,12 @@ uint64_t ZyruHashWrapper::hash(void* out, uint64_t capacity) {
     if (_digest != nullptr) {
         return _digest->digest(out, capacity);
     }
-    internalError(237);
+    _zyr::internalError(CLAZZ, 237);
 }
 
 uint64_t ZyruHashWrapper::_sum_value(void* out, uint64_t capacity) {
     if (_checksum == nullptr) {
-        internalError(246);
+        _zyr::internalError(CLAZZ, 246);
     }
     if (out == nullptr || capacity < 4) {
         throw SefoInsufficientBufferException(CLAZZ, 254, 4);

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const TAG = "_zyr/_std/setuid_util";
+const char* const SETUID_TAG = "_zyr/_std/setuid_util";
 constexpr int MAX_GROUPS = 1000;
 
 // After a permanent switch to uid/gid no id of the process may differ, and
@@ -61,7 +61,7 @@ extern "C" {
 int _zyr_std_remove_primary_group(gid_t primary, gid_t* groups, int count) {
     int kept = 0;
     for (int i = 0; i < count; ++i) {
-        _SEFOLogDebug(TAG, 0, __LINE__, "supp_group : %d", static_cast<int>(groups[i]));
+        _SEFOLogDebug(SETUID_TAG, 0, __LINE__, "supp_group : %d", static_cast<int>(groups[i]));
         if (groups[i] != primary) groups[kept++] = groups[i];
     }
     return kept;
@@ -85,16 +85,16 @@ int _zyr_std_seteuid_to_process(void) {
 
 int _zyr_std_setuid_to_process_from_username(const char* username) {
     if (::getuid() != 0) {
-        _SEFOLogDebug(TAG, 0, __LINE__, "cannot switch uid/gid");
+        _SEFOLogDebug(SETUID_TAG, 0, __LINE__, "cannot switch uid/gid");
         return 0;
     }
     uid_t uid = 0;
     gid_t gid = 0;
     const int rc = Sefo_uprof_get_uid(username, &uid, &gid);
     if (rc != 0) return rc;
-    _SEFOLogDebug(TAG, 0, __LINE__, "uid/gid : %d/%d", static_cast<int>(uid), static_cast<int>(gid));
+    _SEFOLogDebug(SETUID_TAG, 0, __LINE__, "uid/gid : %d/%d", static_cast<int>(uid), static_cast<int>(gid));
     if (uid == 0) {
-        _SEFOLogDebug(TAG, 0, __LINE__, "no need to switch uid/gid");
+        _SEFOLogDebug(SETUID_TAG, 0, __LINE__, "no need to switch uid/gid");
         return 0;
     }
     std::vector<gid_t> groups;
@@ -106,9 +106,9 @@ int _zyr_std_setuid_to_process_from_username(const char* username) {
     int count = MAX_GROUPS;
     if (Sefo_uprof_get_groups(username, gid, groups.data(), &count) == -1) return -1;
     if (count > 0) {
-        _SEFOLogDebug(TAG, 0, __LINE__, "num_groups : %d", count);
+        _SEFOLogDebug(SETUID_TAG, 0, __LINE__, "num_groups : %d", count);
         count = _zyr_std_remove_primary_group(gid, groups.data(), count);
-        _SEFOLogDebug(TAG, 0, __LINE__, "num_groups : %d", count);
+        _SEFOLogDebug(SETUID_TAG, 0, __LINE__, "num_groups : %d", count);
     }
     // The supplementary list is always replaced, also by an empty one, so
     // that none of root's groups stays with the child.

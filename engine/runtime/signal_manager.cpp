@@ -5,7 +5,7 @@
 #include "sefo/_std/log.h"
 
 namespace {
-const char* const TAG = "_zyr::_std::signal";
+const char* const SIGNAL_TAG = "_zyr::_std::signal";
 }
 
 extern "C" {
@@ -18,7 +18,7 @@ void _zyr_std_signal_manager_setup(void (*handler)(int)) {
         struct sigaction current;
         std::memset(&current, 0, sizeof current);
         if (::sigaction(signum, nullptr, &current) != 0) {
-            _SEFOLogInfo(TAG, 0, __LINE__, "Querying an signal action was failed for a signal of %d.", signum);
+            _SEFOLogInfo(SIGNAL_TAG, 0, __LINE__, "Querying an signal action was failed for a signal of %d.", signum);
         } else if (current.sa_handler == SIG_IGN) {
             continue;
         }
@@ -28,14 +28,15 @@ void _zyr_std_signal_manager_setup(void (*handler)(int)) {
         sigemptyset(&action.sa_mask);
         action.sa_flags = 0;
         if (::sigaction(signum, &action, nullptr) != 0) {
-            _SEFOLogInfo(TAG, 0, __LINE__, "Setting an new signal action was failed for a signal of %d.", signum);
+            _SEFOLogInfo(SIGNAL_TAG, 0, __LINE__, "Setting an new signal action was failed for a signal of %d.",
+                         signum);
         }
     }
     if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR) {
-        _SEFOLogInfo(TAG, 0, __LINE__, "Ignoring a signal of SIGPIPE(%d) was failed.", SIGPIPE);
+        _SEFOLogInfo(SIGNAL_TAG, 0, __LINE__, "Ignoring a signal of SIGPIPE(%d) was failed.", SIGPIPE);
     }
     if (std::signal(SIGALRM, SIG_IGN) == SIG_ERR) {
-        _SEFOLogInfo(TAG, 0, __LINE__, "Ignoring a signal of SIGALRM(%d) was failed.", SIGALRM);
+        _SEFOLogInfo(SIGNAL_TAG, 0, __LINE__, "Ignoring a signal of SIGALRM(%d) was failed.", SIGALRM);
     }
 }
 

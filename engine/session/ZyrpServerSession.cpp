@@ -20,6 +20,7 @@
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/runtime/ZyrSystem.h"
 #include "engine/runtime/ZyrpException.h"
+#include "engine/session/ZyrpHeldMessage.h"
 #include "engine/session/ZyrpSecondaryChannelBoundException.h"
 #include "engine/session/ZyrpSession.h"
 #include "engine/session/ZyrpSessionHandler.h"
@@ -49,14 +50,6 @@ constexpr const char* CLAZZ = "_zyr::proto::ZyrpServerSession";
 constexpr const char* NOT_ESTABLISHED = "Unexpected state of the session negotiated, not established.";
 // The longest sleep of a wait that polls the handler's flags.
 constexpr std::chrono::microseconds POLL_INTERVAL{16000};
-
-void releaseMessage(ZyrpMessage* m) {
-    if (m != nullptr && m->release()) delete m;
-}
-using Held = std::unique_ptr<ZyrpMessage, void (*)(ZyrpMessage*)>;
-Held hold(ZyrpMessage* m) {
-    return Held(m, &releaseMessage);
-}
 }  // namespace
 
 // ---- building
@@ -363,12 +356,12 @@ void ZyrpServerSession::sendWelcome() {
     ZyrpWelcomeMessage* welcome = nullptr;
     ZyrpSignalMessage* signal = nullptr;
     _handler->nextWelcome(&welcome, &signal);
-    Held heldSignal = hold(signal);
+    Held<ZyrpSignalMessage> heldSignal(signal);
     if (welcome == nullptr) {
         if (signal != nullptr) _SNIOnMessage(&Intercepter::onNextMessage, Intercepter::STEP_NONE_, signal, false);
         throw ZyrpException(CLAZZ, __LINE__, 0);
     }
-    Held heldWelcome = hold(welcome);
+    Held<ZyrpWelcomeMessage> heldWelcome(welcome);
     _SNIOnMessage(&Intercepter::onNextMessage, Intercepter::STEP_NONE_, welcome, false);
     _sendReported(
         welcome, Intercepter::STEP_NONE_, Intercepter::STEP_WELCOME_, false,
@@ -423,7 +416,7 @@ void ZyrpServerSession::sendResponse(bool opParamExchange) {
     _checkPrimaryChannel();
     if (_handler->isNegotiated()) return;
     ZyrpResponseMessage* response = _nextResponse();
-    Held held = hold(response);
+    Held<ZyrpResponseMessage> held(response);
     _SNIOnMessage(&Intercepter::onNextMessage, Intercepter::STEP_HELLO_, response, opParamExchange);
     _reservePayloadBuffer();
     _sendReported(
@@ -483,7 +476,7 @@ void ZyrpServerSession::send2ndResponse(bool opParamExchange) {
     _checkPrimaryChannel();
     if (_handler->isNegotiated()) return;
     ZyrpResponseMessage* response = _nextResponse();
-    Held held = hold(response);
+    Held<ZyrpResponseMessage> held(response);
     _SNIOnMessage(&Intercepter::onNextMessage, Intercepter::STEP_REQUEST_, response, opParamExchange);
     response->_fix2send();
     const bool encrypted = _encryptionFilter != nullptr && !_primaryChannel->isLocalLoopback();

@@ -22,6 +22,7 @@
 #include "engine/runtime/ZyrInterProcessException.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpHandshakeCipher.h"
+#include "engine/session/ZyrpHeldMessage.h"
 #include "engine/session/ZyrpServerSession.h"
 #include "engine/session/ZyrpSessionChannelDefaultHandler.h"
 #include "engine/session/ZyrpSessionEventHandler.h"
@@ -60,15 +61,6 @@ namespace {
 const char* const CLAZZ = ZyrpSession::CLASS_NAME_;
 constexpr uint16_t REASON_NEGOTIATION_FAILED = 0x9009;
 constexpr int64_t PROGRESS_INTERVAL = 5000000;
-
-// Gives a message back to its holder when the step that took it ends.
-struct Released {
-    void operator()(ZyrpMessage* message) const {
-        if (message != nullptr && message->release()) delete message;
-    }
-};
-template <class M>
-using Held = std::unique_ptr<M, Released>;
 
 int64_t monotonicMicros() {
     struct timespec now {};

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/protocol/security/ZyrsCaughtLog.h"
+#include "engine/runtime/ZyrInternalError.h"
 #include "engine/session/ZyrpChannelsEstablishedRecords.h"
 #include "engine/session/ZyrpSecondaryChannelBindException.h"
 #include "engine/session/ZyrpSessionChannel.h"
@@ -23,11 +24,6 @@ namespace _zyr::proto {
 
 namespace {
 const char* const CLAZZ = "_zyr::proto::ZyrpSessionSecondaryChannelCluster";
-
-[[noreturn]] void internalError(int32_t line) {
-    _SEFOLogUnexpected(CLAZZ, 0, line, "Internal error.");
-    throw sefo::_rt::SefoIllegalStateException(CLAZZ, line);
-}
 }  // namespace
 
 ZyrpSessionSecondaryChannelCluster* ZyrpSessionSecondaryChannelCluster::createInstance(
@@ -111,7 +107,8 @@ void ZyrpSessionSecondaryChannelCluster::validateMessageAuthenticationCode(uint1
 }
 
 void ZyrpSessionSecondaryChannelCluster::querySessionIdEncoded(uint8_t* buffer, uint16_t* capacity) const {
-    if (!_sessionIdentifier || capacity == nullptr) internalError(__LINE__);
+    if (!_sessionIdentifier || capacity == nullptr)
+        _zyr::internalError<sefo::_rt::SefoIllegalStateException>(CLAZZ, __LINE__);
     _sessionIdentifier->queryEncoded(buffer, *capacity);
 }
 
@@ -280,7 +277,7 @@ bool ZyrpSessionSecondaryChannelCluster::isTransportClosedAllChannels() const {
 // ------------------------------------------- settings shared with the primary
 
 const ZyrpSessionPrimaryChannel& ZyrpSessionSecondaryChannelCluster::_checkPrimary() const {
-    if (_primary == nullptr) internalError(__LINE__);
+    if (_primary == nullptr) _zyr::internalError<sefo::_rt::SefoIllegalStateException>(CLAZZ, __LINE__);
     return *_primary;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/protocol/endpoint/ZyrtLocalLoopback.h"
 #include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
 #include "engine/protocol/security/ZyrsCaughtLog.h"
+#include "engine/runtime/ZyrInternalError.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpMessageDispatch.h"
 #include "engine/session/ZyrpMessageEvent.h"
@@ -36,11 +37,6 @@ void raise(ZyrpMessageEventListener* listener, void (ZyrpMessageEventListener::*
     ZyrpMessageEvent e;
     e.setMessage(message);
     (listener->*event)(e);
-}
-
-[[noreturn]] void internalError(int line) {
-    _SEFOLogUnexpected(CLAZZ, 0, line, "Internal error.");
-    throw sefo::_rt::SefoStdException(CLAZZ, line);
 }
 }  // namespace
 
@@ -100,7 +96,7 @@ void ZyrpSessionSender::setNoBlockRecvMessageBoundary() {
     if (_tep != nullptr) {
         _tep->setNoBlockRecvMessageBoundary();
     } else if (_loopback == nullptr) {
-        internalError(__LINE__);
+        _zyr::internalError(CLAZZ, __LINE__);
     }
 }
 
@@ -148,7 +144,7 @@ bool ZyrpSessionSender::_isFinished() {
     }
     if (_encrypter != nullptr) return _encrypter->isFinished();
     if (_compressor != nullptr) return _compressor->isFinished();
-    internalError(__LINE__);
+    _zyr::internalError(CLAZZ, __LINE__);
 }
 
 void ZyrpSessionSender::_pollNextMessage(ZyrpMessageSlots& s) {
@@ -170,7 +166,7 @@ void ZyrpSessionSender::_pollNextMessage(ZyrpMessageSlots& s) {
     } else if (_compressor != nullptr) {
         s.pullFrom(_compressor);
     } else {
-        internalError(__LINE__);
+        _zyr::internalError(CLAZZ, __LINE__);
     }
 }
 
@@ -296,7 +292,7 @@ void ZyrpSessionSender::_writeEnvelope(E* envelope, void (transport::ZyrtEndPoin
                                        void (Stage::*done)(E*)) {
     try {
         envelope->_fix2send();
-        if (_tep == nullptr) internalError(__LINE__);
+        if (_tep == nullptr) _zyr::internalError(CLAZZ, __LINE__);
         const auto since = ZyrpContentThroughput::Clock::now();
         (static_cast<transport::ZyrtEndPoint*>(_tep)->*send)(envelope);
         if (envelope->isDataChunkAsNonEncoded()) _content.add(envelope->_length(), since);

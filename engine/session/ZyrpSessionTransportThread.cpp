@@ -37,7 +37,7 @@ void ZyrpSessionTransportThread::start() {
     try {
         _thread.start(this, _threadName);
     } catch (const sefo::_rt::SefoException& e) {
-        security::logCaught(_tag, __LINE__, _startFailed, e);
+        _zyr::security::logCaught(_tag, __LINE__, _startFailed, e);
         throw;
     }
 }

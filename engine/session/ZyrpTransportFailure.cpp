@@ -23,19 +23,19 @@ ZyrpTransportFailure ZyrpTransportFailure::ofCaught(const char* tag, int line) {
     try {
         throw;
     } catch (const ZyrpException& e) {
-        security::logCaught(tag, line, "%s", e);
+        _zyr::security::logCaught(tag, line, "%s", e);
         return {ZyrpReasonCodes::REASON_INTERNAL_ERROR, false};
     } catch (const transport::io::ZyrtIOException& e) {
-        security::logCaught(tag, line, "%s", e);
+        _zyr::security::logCaught(tag, line, "%s", e);
         return {ZyrpReasonCodes::REASON_NET_UNAVAIL, true};
     } catch (const sefo::_rt::SefoStdException& e) {
-        security::logCaught(tag, line, "%s", e);
+        _zyr::security::logCaught(tag, line, "%s", e);
         return {ZyrpReasonCodes::REASON_INTERNAL_ERROR, false};
     } catch (const sefo::_rt::SefoRuntimeException& e) {
-        security::logCaught(tag, line, "%s", e);
+        _zyr::security::logCaught(tag, line, "%s", e);
         return {ZyrpReasonCodes::REASON_INTERNAL_ERROR, false};
     } catch (const sefo::_rt::SefoException& e) {
-        security::logCaught(tag, line, "%s", e);
+        _zyr::security::logCaught(tag, line, "%s", e);
         return {ZyrpReasonCodes::REASON_GENERAL_ERROR, false};
     } catch (const std::exception& e) {
         _SEFOLogUnexpected(tag, 0, line, "Unexpected std::exception was caught.%s", e.what());
@@ -77,7 +77,7 @@ void logCaughtInFlight(const char* tag, int line) {
     try {
         throw;
     } catch (const sefo::_rt::SefoException& e) {
-        security::logCaught(tag, line, "%s", e);
+        _zyr::security::logCaught(tag, line, "%s", e);
     } catch (const std::exception& e) {
         _SEFOLogUnexpected(tag, 0, line, "Unexpected std::exception was caught.%s", e.what());
     } catch (...) {

@@ -13,9 +13,6 @@ namespace {
 
 const char* const CLAZZ = "_zyr::transport::ZyrtBandwidthManagedChannelContext";
 
-// Limits above this many bits per second are treated as no limit.
-constexpr long long LIMIT_CEILING = 10000000000LL;
-
 }  // namespace
 
 ZyrtBandwidthManagedChannelContext::ZyrtBandwidthManagedChannelContext() {
@@ -40,7 +37,7 @@ void ZyrtBandwidthManagedChannelContext::setParentBandwidthManagement(ZyrtBandwi
 void ZyrtBandwidthManagedChannelContext::setBandwidthManagement(long long bitsPerSecond) {
     std::lock_guard<std::mutex> held(_mutex);
     _limitation = bitsPerSecond;
-    if (_limitation > LIMIT_CEILING) {
+    if (_limitation > ZyrtBandwidthManager::LIMIT_CEILING_) {
         _limitation = -1;
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_bwmgt %s to unlimited [given_over_5gbps] (given : %lld bps).",
                       _direction(), bitsPerSecond);

@@ -19,9 +19,6 @@ namespace {
 
 const char* const CLAZZ = "_zyr::transport::ZyrtBandwidthManager";
 
-// Limits above this many bits per second are treated as no limit.
-constexpr long long LIMIT_CEILING = 10000000000LL;
-
 void logCaught(const sefo::_rt::SefoException& e, int32_t line, const char* format) {
     if (ZYRLogGetLevel() > 2) {
         _SEFOLogInfo(CLAZZ, 0, line, format, e.getMessages().c_str());
@@ -258,7 +255,7 @@ void ZyrtBandwidthManager::setTotalBandwidthManagement(long long bitsPerSecond) 
     if (_tornDown) return;
     _ZYR_TRANSPORT_BW_MAN* block = _checkBlock(__LINE__);
     long long limit = bitsPerSecond;
-    if (limit > LIMIT_CEILING) {
+    if (limit > LIMIT_CEILING_) {
         limit = -1;
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_total_bwmgt %s to unlimited [given_over_5gbps] (given : %lld bps).",
                       _direction(), bitsPerSecond);

@@ -37,6 +37,9 @@ public:
     static constexpr long long INTERVAL_ = 250000;
     static constexpr int INTERVAL_COUNT_ = 4;
     static constexpr int INTERVAL_COUNT_SHIFT_ = 2;
+    // Limits above this many bits per second, of a bucket or of the
+    // manager, are treated as no limit.
+    static constexpr long long LIMIT_CEILING_ = 10000000000LL;
 
     static ZyrtBandwidthManager DEFAULT_MANAGER_INBOUND_;
     static ZyrtBandwidthManager DEFAULT_MANAGER_OUTBOUND_;

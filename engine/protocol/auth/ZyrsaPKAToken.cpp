@@ -40,7 +40,7 @@ using sefo::security::key::SefoPublicKey;
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::auth::token::ZyrsaPKAToken";
-constexpr size_t RESPONSE_HEAD = 8;
+constexpr size_t PKA_RESPONSE_HEAD = 8;
 
 // The signature name of an algorithm byte 1 to 7; null for any other.
 const char* signatureName(uint8_t algorithm) {
@@ -144,14 +144,14 @@ bool ZyrsaPKAToken::queryResponse(uint8_t* buffer, size_t& length, uint32_t& err
     if (parts > MAX_FIELD_LENGTH_) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__, std::string("Unexpected length of response."));
     }
-    uint8_t* payload = _queryWithPayload(buffer, length, error, false, RESPONSE_HEAD + parts);
+    uint8_t* payload = _queryWithPayload(buffer, length, error, false, PKA_RESPONSE_HEAD + parts);
     if (payload == nullptr) return false;
     payload[0] = _algorithm;
     payload[1] = 0;
     putU16(payload + 2, static_cast<uint16_t>(_certEncoded.size()));
     putU16(payload + 4, static_cast<uint16_t>(_message.size()));
     putU16(payload + 6, static_cast<uint16_t>(_signature.size()));
-    uint8_t* at = payload + RESPONSE_HEAD;
+    uint8_t* at = payload + PKA_RESPONSE_HEAD;
     for (const ZyrsaTokenBytes* part : {&_certEncoded, &_message, &_signature}) {
         if (!part->empty()) std::memcpy(at, part->data(), part->size());
         at += part->size();
@@ -164,15 +164,15 @@ void ZyrsaPKAToken::load(const uint8_t* buffer, size_t length, size_t& consumed)
     if (hasFlags(FLAG_CHALLENGE_)) return;
     const uint8_t* at = buffer + consumed;
     size_t remaining = length - consumed;
-    if (remaining < RESPONSE_HEAD) {
+    if (remaining < PKA_RESPONSE_HEAD) {
         throw ZyrsaAuthException(CLAZZ, __LINE__, std::string("Insufficient length of PKA token."));
     }
     const uint8_t algorithm = at[0];
     const size_t c = getU16(at + 2);
     const size_t m = getU16(at + 4);
     const size_t s = getU16(at + 6);
-    at += RESPONSE_HEAD;
-    remaining -= RESPONSE_HEAD;
+    at += PKA_RESPONSE_HEAD;
+    remaining -= PKA_RESPONSE_HEAD;
     if (remaining < c) {
         throw ZyrsaAuthException(CLAZZ, __LINE__,
                                  std::string("Insufficient length of PKA token in encoded certificate."));
@@ -187,7 +187,7 @@ void ZyrsaPKAToken::load(const uint8_t* buffer, size_t length, size_t& consumed)
     copyInto(_certEncoded, at, c);
     copyInto(_message, at + c, m);
     copyInto(_signature, at + c + m, s);
-    consumed += RESPONSE_HEAD + c + m + s;
+    consumed += PKA_RESPONSE_HEAD + c + m + s;
 }
 
 void ZyrsaPKAToken::resetToMakeResponse() {

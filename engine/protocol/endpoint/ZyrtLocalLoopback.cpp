@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/protocol/endpoint/ZyrtEndPointRefusal.h"
+#include "engine/protocol/endpoint/ZyrtMessageReference.h"
 #include "engine/protocol/endpoint/ZyrtLocalLoopbackQueue.h"
 #include "engine/protocol/endpoint/ZyrtMessageHolders.h"
 #include "engine/protocol/framing/ZyrpHelloMessage.h"
@@ -33,10 +34,6 @@ using namespace _zyr::proto::msg;
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::transport::ZyrtLocalLoopbackChannelEndPoint";
-
-void dropReference(ZyrpMessage* m) {
-    if (m != nullptr && m->release()) delete m;
-}
 
 template <class M, auto Slot>
 void storeAs(ZyrtMessageHolders& holders, ZyrpMessage* message) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "engine/protocol/endpoint/ZyrtMessageReference.h"
 #include "engine/protocol/framing/ZyrpMessage.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
 #include "engine/transport/ZyrtIOException.h"
@@ -22,10 +23,6 @@ bool travels(const ZyrpMessage& m) {
     return m.isWelcome() || m.isHello() || m.isRequest() || m.isResponse() || m.isFileRequest() || m.isDataChunk() ||
            m.isFileResponse() || m.isFileSyncRequest() || m.isFileSyncResponse() || m.isTextBlock() || m.isSignal() ||
            m.isNop();
-}
-
-void dropReference(ZyrpMessage* m) {
-    if (m->release()) delete m;
 }
 }  // namespace
 

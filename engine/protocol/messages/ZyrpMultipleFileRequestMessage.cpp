@@ -2,10 +2,6 @@
 
 namespace _zyr::proto::msg {
 
-namespace {
-constexpr uint8_t TRANSFER = 1;
-}
-
 ZyrpMultipleFileRequestMessage::ZyrpMultipleFileRequestMessage(ZyrpMessageHeader* header)
     : ZyrpMultipleFileMessageOn(header, CLAZZ_, "Unknown next message body on MultipleFileRequestMessage.") {
     header->setCommandType(CMD_);
@@ -31,7 +27,8 @@ bool ZyrpMultipleFileRequestMessage::hasTransferFileRequestExtraOptionsFlags(uin
 
 ZyrpMultipleFileRequestMessage::TransferOptions* ZyrpMultipleFileRequestMessage::_transferOptions() {
     Element& e = _element();
-    if (!e.hasTransferFileRequestExtraOptions()) e.setOperationType(TRANSFER);
+    if (!e.hasTransferFileRequestExtraOptions())
+        e.setOperationType(_struct::body::ZyrpStructFileRequestExtraOptionsExtensionBody::OPTYPE_TRANSFER_);
     return e.getTransferFileRequestExtraOptions();
 }
 

@@ -8,10 +8,6 @@ namespace _zyr::proto::msg {
 
 using _struct::body::ZyrpStructAbortExtensionBody;
 
-namespace {
-constexpr uint8_t TRANSFER = 1;
-}
-
 ZyrpSingleFileRequestMessage::ZyrpSingleFileRequestMessage(ZyrpMessageHeader* header, uint32_t fileSequence)
     : ZyrpSingleFileMessageOn(header, fileSequence, CLAZZ_,
                               "Unknown next message body on ZyrpSingleFileRequestMessage."),
@@ -42,7 +38,8 @@ void ZyrpSingleFileRequestMessage::fixDirectoryRequest() {
 
 ZyrpSingleFileRequestMessage::TransferOptions* ZyrpSingleFileRequestMessage::_transferOptions() {
     ExtraOptions& options = _extraOptions.building(CLAZZ_, __LINE__);
-    if (!options.hasTransferFileRequestExtraOptions()) options.setOperationType(TRANSFER);
+    if (!options.hasTransferFileRequestExtraOptions())
+        options.setOperationType(_struct::body::ZyrpStructFileRequestExtraOptionsExtensionBody::OPTYPE_TRANSFER_);
     return options.getTransferFileRequestExtraOptions();
 }
 

@@ -19,7 +19,7 @@ namespace _zyr::proto::security {
 namespace {
 
 const char* const CLAZZ = "_zyr::proto::security::ZyrpProtectedKeyManager";
-const char* const CHECK_FAILED = "Validation of protected key bytes for master encryption was failed.";
+const char* const MASTER_CHECK_FAILED = "Validation of protected key bytes for master encryption was failed.";
 
 // The wrapped form is as long as the modulus: 256 bytes for 2048 bits.
 constexpr size_t MINIMUM_RSA_BLOCK = 256;
@@ -75,7 +75,7 @@ bool ZyrpProtectedKeyManager::notifyProtectedKeyBytes(const void* bytes, size_t 
     if (master.size() != MASTER_KEY_LENGTH ||
         !ZyrpProtectedKeyManagerUtility::verifyDigest(digestAlgorithm, master.data(), master.size(), digest,
                                                       digestLength)) {
-        throw ZyrpException(CLAZZ, __LINE__, CHECK_FAILED, 0);
+        throw ZyrpException(CLAZZ, __LINE__, MASTER_CHECK_FAILED, 0);
     }
     _masterKey = std::move(master);
     _protectedMasterKey = std::move(wrapped);

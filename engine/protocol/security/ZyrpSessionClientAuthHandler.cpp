@@ -15,6 +15,7 @@
 #include "engine/protocol/security/ZyrsKeyFile.h"
 #include "engine/protocol/security/ZyrsSecretBytes.h"
 #include "engine/runtime/ZyrCLITerminalLogHandler.h"
+#include "engine/runtime/ZyrInternalError.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/runtime/ZyrsaAuthException.h"
 #include "sefo/_std/log.h"
@@ -41,11 +42,6 @@ bool isPasswordKind(uint8_t type) {
            type == ZyrsaAuthToken::TYPE_PASSWORD_ || type == ZyrsaAuthToken::TYPE_ENCRYPTED_;
 }
 
-[[noreturn]] void internalError(int32_t line) {
-    _SEFOLogUnexpected(CLAZZ, 0, line, "Internal error.");
-    throw sefo::_rt::SefoIllegalStateException(CLAZZ, line);
-}
-
 }  // namespace
 
 ZyrpSessionClientAuthHandler* ZyrpSessionClientAuthHandler::createInstance(ZyrpProtectedKeyManager* keyManager,
@@ -67,7 +63,7 @@ ZyrpSessionClientAuthHandler::~ZyrpSessionClientAuthHandler() {
 }
 
 ZyrpSessionSecurityProperties& ZyrpSessionClientAuthHandler::_checkSessProps() const {
-    if (_properties == nullptr) internalError(__LINE__);
+    if (_properties == nullptr) _zyr::internalError<sefo::_rt::SefoIllegalStateException>(CLAZZ, __LINE__);
     return *_properties;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/protocol/security/ZyrsKeyFile.h"
 #include "engine/protocol/security/ZyrsX509File.h"
 #include "engine/runtime/ZyrCLITerminalLogHandler.h"
+#include "engine/runtime/ZyrInternalError.h"
 #include "engine/runtime/ZyrEngineServices.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/runtime/ZyrsaAuthException.h"
@@ -40,11 +41,6 @@ constexpr uint16_t REASON_OTHER_SIGNAL = 0xBFF9;
 
 using _zyr::auth::ZyrsaAuthException;
 using sefo::security::SefoPKITextEncodedCredential;
-
-[[noreturn]] void internalError(int32_t line) {
-    _SEFOLogUnexpected(CLAZZ, 0, line, "Internal error.");
-    throw sefo::_rt::SefoIllegalStateException(CLAZZ, line);
-}
 
 bool isPrivateKeyBlock(const SefoPKITextEncodedCredential& block) {
     using C = SefoPKITextEncodedCredential;
@@ -174,7 +170,7 @@ bool ZyrpSessionClientAuthHandler::_fetchSshAgentKeys() {
 
 void ZyrpSessionClientAuthHandler::_fetchFileBoundKeys() {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "fetch_file_bound_keys ...");
-    if (!_finder) internalError(__LINE__);
+    if (!_finder) _zyr::internalError<sefo::_rt::SefoIllegalStateException>(CLAZZ, __LINE__);
     uint32_t counter = 0;
     for (;;) {
         std::unique_ptr<_zyr::security::ZyrsKeyFile> file(_finder->createNext());
@@ -270,7 +266,7 @@ size_t ZyrpSessionClientAuthHandler::_makePKATokenResponse(uint8_t* out, size_t 
 }
 
 bool ZyrpSessionClientAuthHandler::_nextPKAFile() {
-    if (!_finder) internalError(__LINE__);
+    if (!_finder) _zyr::internalError<sefo::_rt::SefoIllegalStateException>(CLAZZ, __LINE__);
     _keyFile.reset(_finder->createNext());
     return _keyFile != nullptr;
 }
@@ -307,7 +303,7 @@ size_t ZyrpSessionClientAuthHandler::_makePKATokenResponseOverKeyFile(uint8_t* o
                                                                       _zyr::auth::token::ZyrsaPKAToken& token) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "make_pka_resp_over_kfile ...");
     if (out == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
-    if (!_keyFile) internalError(__LINE__);
+    if (!_keyFile) _zyr::internalError<sefo::_rt::SefoIllegalStateException>(CLAZZ, __LINE__);
     ZyrpSessionSecurityProperties& props = _checkSessProps();
     const bool prior = props.isPubKeyAuthenticationPrior();
     size_t written = 0;

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/runtime/ZyrInterProcessUtility.h"
+#include "engine/runtime/tests/SharedMemoryFile.h"
 #include "sefo/io/SefoSharedMemoryObject.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -27,12 +28,7 @@ std::unique_ptr<ZyrMemoryManager> privateManager(int64_t limit) {
         ZyrMemoryManager::createWithSetup(static_cast<uint64_t>(limit), false, false));
 }
 
-bool shmExists(const std::string& name, mode_t* mode = nullptr) {
-    struct stat st {};
-    if (::stat(("/dev/shm" + name).c_str(), &st) != 0) return false;
-    if (mode != nullptr) *mode = st.st_mode & 07777;
-    return true;
-}
+using zyrtest::shmExists;
 
 TEST(ZyrMemoryManagerTest, WithoutLimitNothingIsCountedOrRefused) {
     auto mm = privateManager(-1);

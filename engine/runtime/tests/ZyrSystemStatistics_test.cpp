@@ -8,16 +8,13 @@
 #include <thread>
 #include <vector>
 
+#include "engine/runtime/tests/SharedMemoryFile.h"
+
 using _zyr::_rt::ZyrSystemStatistics;
 
 namespace {
 
-bool shmExists(const std::string& name, mode_t* mode = nullptr) {
-    struct stat st {};
-    if (::stat(("/dev/shm" + name).c_str(), &st) != 0) return false;
-    if (mode != nullptr) *mode = st.st_mode & 07777;
-    return true;
-}
+using zyrtest::shmExists;
 
 TEST(ZyrSystemStatisticsTest, CountsOnlyBetweenSetupAndTeardown) {
     ZyrSystemStatistics stats;

@@ -17,7 +17,7 @@
 
 using _zyr::util::ZyruThreadManager;
 
-namespace {
+namespace thread_manager_test {
 
 std::mutex linesMutex;
 std::vector<std::pair<int, std::string>> lines;
@@ -67,8 +67,6 @@ protected:
         _SEFOLogSetSystemLogSink(nullptr);
     }
 };
-
-}  // namespace
 
 TEST_F(ThreadManager, JoinWithoutStartReturnsAtOnce) {
     ZyruThreadManager m;
@@ -191,3 +189,5 @@ TEST_F(ThreadManager, ManagerDestroyedOnItsOwnThread) {
     }
     EXPECT_EQ(countContaining("Unexpected hang up"), 0);
 }
+
+}  // namespace thread_manager_test

@@ -14,15 +14,16 @@ namespace _zyr::proto::filter {
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::proto::filter::ZyrpSessionDecrypter";
-constexpr const char* THREAD = "_zyr::proto::filter::ZyrpSessionDecrypter_thread";
-constexpr const char* START_FAILED = "Starting a decrypter thread was failed. %s";
+constexpr const char* DECRYPTER_THREAD = "_zyr::proto::filter::ZyrpSessionDecrypter_thread";
+constexpr const char* DECRYPTER_START_FAILED = "Starting a decrypter thread was failed. %s";
 }  // namespace
 
 ZyrpSessionDecrypter::ZyrpSessionDecrypter(ZyrpSessionHub* handler, ZyrpSessionChannel* channel,
                                            ZyrpSessionReceiver* receiver, bool header, bool content, uint8_t cipher,
                                            const uint8_t* key, size_t keyLength, uint8_t digest, bool noDataIntegrity,
                                            const uint8_t* aaData, size_t aaDataLength)
-    : ZyrpSessionReceivingStage(CLAZZ, THREAD, START_FAILED, false, handler, channel, header, content),
+    : ZyrpSessionReceivingStage(CLAZZ, DECRYPTER_THREAD, DECRYPTER_START_FAILED, false, handler, channel, header,
+                                content),
       _receiver(receiver) {
     _ownIO.reset(msg::filter::ZyrpMessageIOFilter::createDecryptionIOFilter(cipher, key, keyLength, digest,
                                                                             noDataIntegrity, aaData, aaDataLength));
@@ -33,7 +34,8 @@ ZyrpSessionDecrypter::ZyrpSessionDecrypter(ZyrpSessionHub* handler, ZyrpSessionC
 ZyrpSessionDecrypter::ZyrpSessionDecrypter(ZyrpSessionHub* handler, ZyrpSessionChannel* channel,
                                            ZyrpSessionReceiver* receiver, bool header, bool content,
                                            msg::filter::ZyrpMessageIOFilter* io)
-    : ZyrpSessionReceivingStage(CLAZZ, THREAD, START_FAILED, false, handler, channel, header, content),
+    : ZyrpSessionReceivingStage(CLAZZ, DECRYPTER_THREAD, DECRYPTER_START_FAILED, false, handler, channel, header,
+                                content),
       _receiver(receiver) {
     if (io == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     _io = io;

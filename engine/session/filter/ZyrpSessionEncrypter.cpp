@@ -18,15 +18,16 @@ namespace _zyr::proto::filter {
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::proto::filter::ZyrpSessionEncrypter";
-constexpr const char* THREAD = "_zyr::proto::filter::ZyrpSessionEncrypter_thread";
-constexpr const char* START_FAILED = "Starting a encrypter thread was failed. %s";
+constexpr const char* ENCRYPTER_THREAD = "_zyr::proto::filter::ZyrpSessionEncrypter_thread";
+constexpr const char* ENCRYPTER_START_FAILED = "Starting a encrypter thread was failed. %s";
 }  // namespace
 
 ZyrpSessionEncrypter::ZyrpSessionEncrypter(ZyrpSessionHub* handler, ZyrpSessionChannel* channel,
                                            ZyrpSessionSender* sender, bool header, bool content, uint8_t cipher,
                                            const uint8_t* key, size_t keyLength, uint8_t digest, bool noDataIntegrity,
                                            const uint8_t* aaData, size_t aaDataLength)
-    : ZyrpSessionSendingStage(CLAZZ, THREAD, START_FAILED, handler, channel, header, content), _sender(sender) {
+    : ZyrpSessionSendingStage(CLAZZ, ENCRYPTER_THREAD, ENCRYPTER_START_FAILED, handler, channel, header, content),
+      _sender(sender) {
     _ownIO.reset(msg::filter::ZyrpMessageIOFilter::createEncryptionIOFilter(cipher, key, keyLength, digest,
                                                                             noDataIntegrity, aaData, aaDataLength));
     _io = _ownIO.get();
@@ -36,7 +37,8 @@ ZyrpSessionEncrypter::ZyrpSessionEncrypter(ZyrpSessionHub* handler, ZyrpSessionC
 ZyrpSessionEncrypter::ZyrpSessionEncrypter(ZyrpSessionHub* handler, ZyrpSessionChannel* channel,
                                            ZyrpSessionSender* sender, bool header, bool content,
                                            msg::filter::ZyrpMessageIOFilter* io)
-    : ZyrpSessionSendingStage(CLAZZ, THREAD, START_FAILED, handler, channel, header, content), _sender(sender) {
+    : ZyrpSessionSendingStage(CLAZZ, ENCRYPTER_THREAD, ENCRYPTER_START_FAILED, handler, channel, header, content),
+      _sender(sender) {
     if (io == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     _io = io;
     _takeEncryptionFilter();

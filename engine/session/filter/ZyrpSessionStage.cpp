@@ -35,7 +35,7 @@ void ZyrpSessionStage::start() {
     try {
         _thread.start(this, _threadName);
     } catch (const sefo::_rt::SefoException& e) {
-        security::logCaught(_tag, __LINE__, _startFailed, e);
+        _zyr::security::logCaught(_tag, __LINE__, _startFailed, e);
         throw;
     }
 }
@@ -58,7 +58,7 @@ void ZyrpSessionStage::run() {
     try {
         _run();
     } catch (const sefo::_rt::SefoException& e) {
-        security::logCaught(_tag, __LINE__, "%s", e);
+        _zyr::security::logCaught(_tag, __LINE__, "%s", e);
         _slots.releaseAll();
         _abort(e);
     } catch (const std::exception& e) {

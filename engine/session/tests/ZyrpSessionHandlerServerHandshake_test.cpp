@@ -14,7 +14,7 @@
 #include "engine/session/tests/ZyrpAcceptingHandshakeDriver.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
-namespace {
+namespace session_handler_server_handshake_test {
 
 using _zyr::proto::msg::ZyrpReasonCodes;
 using _zyr::proto::msg::ZyrpResponseMessage;
@@ -328,4 +328,4 @@ TEST_F(AcceptingHandshakeTest, SecondaryChannelOffersTakeTheirPorts) {
     }
 }
 
-}  // namespace
+}  // namespace session_handler_server_handshake_test

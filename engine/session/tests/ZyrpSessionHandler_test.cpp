@@ -29,7 +29,7 @@ using zyrsesstest::ZyrpSessionHandler;
 using zyrsesstest::ZyrpSessionHandlerTestAccess;
 using zyrsesstest::ZyrpSessionProperties;
 
-namespace {
+namespace session_handler_test {
 
 class SessionHandlerTest : public SessionLogCapture {};
 
@@ -45,8 +45,6 @@ ZyrpSessionProperties* propertiesWith(uint8_t transformation, uint8_t digest) {
     p->setMessageDigset(digest, 160);
     return p;
 }
-
-}  // namespace
 
 TEST_F(SessionHandlerTest, EachRoleHasItsOwnSecurityMachineryAndTheLoopbackNone) {
     struct Case {
@@ -359,3 +357,5 @@ TEST_F(SessionOperationsTest, ATransportFailureAbortsTheSessionAndNeverThrows) {
               1u);
     op.unloadDriver();
 }
+
+}  // namespace session_handler_test

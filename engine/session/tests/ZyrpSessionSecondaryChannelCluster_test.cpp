@@ -34,7 +34,7 @@ using _zyr::proto::ZyrpSessionSecondaryChannelCluster;
 using _zyr::transport::ZyrtTxCtrlEndPoint;
 using Bytes = std::vector<uint8_t>;
 
-namespace {
+namespace secondary_channel_cluster_test {
 
 const Bytes KEY(32, 0x5A);
 const Bytes SESSION_ID(128, 0x11);
@@ -130,8 +130,6 @@ protected:
     ZyrtTxCtrlEndPoint* primaryTep = nullptr;
     std::unique_ptr<ZyrpSessionPrimaryChannel> primary;
 };
-
-}  // namespace
 
 TEST_F(SecondaryChannelCluster, AcceptedConnectionBindsOnlyToTheChannelItsProofNames) {
     auto c = cluster(true, 2);
@@ -326,3 +324,5 @@ TEST(SecondaryChannelSetup, ABoundChannelIsSetUpOnceWhileTheSessionStartsItsChan
         EXPECT_EQ(std::count(events.begin(), events.end(), "setup"), 1) << "round " << round;
     }
 }
+
+}  // namespace secondary_channel_cluster_test

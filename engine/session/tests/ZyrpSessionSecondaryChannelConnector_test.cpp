@@ -28,7 +28,7 @@ using _zyr::proto::ZyrpSessionSecondaryChannelCluster;
 using _zyr::proto::ZyrpSessionSecondaryChannelConnector;
 using _zyr::transport::ZyrtTxCtrlEndPoint;
 
-namespace {
+namespace secondary_channel_connector_test {
 
 const std::vector<uint8_t> SESSION_ID(128, 0x11);
 
@@ -121,4 +121,4 @@ TEST_F(SecondaryChannelConnector, BothWebSocketKindsOfferedConnectOverTls) {
     EXPECT_TRUE(cipherOver(false, false, true).empty());
 }
 
-}  // namespace
+}  // namespace secondary_channel_connector_test

@@ -19,8 +19,6 @@ using _zyr::transport::ZyrtBandwidthManager;
 
 namespace {
 
-constexpr long long QUARTER = 250000;
-
 class ZyrtBandwidthBucketTest : public ::testing::Test {
 protected:
     ZyrtFakeClock clock;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "engine/runtime/tests/SharedMemoryFile.h"
 #include "engine/transport/ZyrtBandwidthManagedChannelContext.h"
 #include "engine/transport/tests/ZyrtFakeClock.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
@@ -18,14 +19,7 @@ using _zyr::transport::ZyrtBandwidthManager;
 
 namespace {
 
-constexpr long long QUARTER = 250000;
-
-bool shmExists(const std::string& name, mode_t* mode = nullptr) {
-    struct stat st {};
-    if (::stat(("/dev/shm" + name).c_str(), &st) != 0) return false;
-    if (mode != nullptr) *mode = st.st_mode & 07777;
-    return true;
-}
+using zyrtest::shmExists;
 
 class ZyrtBandwidthManagerTest : public ::testing::Test {
 protected:

@@ -6,6 +6,10 @@
 
 #include "engine/transport/ZyrtClock.h"
 
+// A quarter of a second in the clock's microseconds: the interval a bandwidth
+// bucket refills in.
+inline constexpr long long QUARTER = 250000;
+
 // A clock that moves only when the test moves it, and fails its reads while
 // the test says so; installed for the life of the object.
 class ZyrtFakeClock {

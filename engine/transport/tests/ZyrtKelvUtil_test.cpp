@@ -15,6 +15,7 @@
 #include "engine/transport/ZyrtKelvUtilStatisticsDefaultListener.h"
 #include "engine/transport/ZyrtKelvUtilStatisticsRecorder.h"
 #include "engine/transport/ZyrtTxCtrlEndPointUtil.h"
+#include "engine/transport/tests/TextLines.h"
 #include "engine/transport/kelv/kelv_internal.h"
 #include "engine/transport/kelv/tests/KelvPair.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -56,12 +57,7 @@ std::string protocolText(ZyrtKelvUtil& util) {
     return protocol;
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) result.push_back(line);
-    return result;
-}
+using zyrttest::lines;
 
 }  // namespace
 

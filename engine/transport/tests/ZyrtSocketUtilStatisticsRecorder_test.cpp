@@ -9,6 +9,7 @@
 #include "engine/runtime/ZyruStatisticsRecorderDefaultParameters.h"
 #include "engine/transport/ZyrtSocketUtil.h"
 #include "engine/transport/ZyrtSocketUtilStatisticsDefaultListener.h"
+#include "engine/transport/tests/TextLines.h"
 #include "engine/transport/tests/ZyrtLoopbackPair.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "testsupport/TempDir.h"
@@ -18,12 +19,7 @@ using _zyr::transport::ZyrtSocketUtilStatisticsDefaultListener;
 
 namespace {
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) result.push_back(line);
-    return result;
-}
+using zyrttest::lines;
 
 }  // namespace
 

@@ -6,7 +6,7 @@ namespace _zyr::proto::msg::_struct::body {
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::proto::msg::_struct::body::ZyrpStructDataChunkExtraInfo";
-constexpr size_t FIXED_ = 4;
+constexpr size_t EXTRA_INFO_FIXED_ = 4;
 }  // namespace
 
 void ZyrpStructDataChunkExtraInfo::setSpecificAlignmentLength(uint32_t length) {
@@ -47,10 +47,10 @@ void ZyrpStructDataChunkExtraInfo::s_send(filter::ZyrpMessageIOFilter* io) {
 size_t ZyrpStructDataChunkExtraInfo::s_recv(filter::ZyrpMessageIOFilter* io, size_t room) {
     if (_netio != 0) return 0;
     // The flags say whether the length follows: read them first.
-    ZyrpStructFieldReader fixed(io, FIXED_, room, CLAZZ, __LINE__);
+    ZyrpStructFieldReader fixed(io, EXTRA_INFO_FIXED_, room, CLAZZ, __LINE__);
     _flags.assign(fixed.u8());
     if (_flags.has(FLAGS_SPECIFIC_ALIGNMENT_LENGTH_)) {
-        ZyrpStructFieldReader length(io, 4, room - FIXED_, CLAZZ, __LINE__);
+        ZyrpStructFieldReader length(io, 4, room - EXTRA_INFO_FIXED_, CLAZZ, __LINE__);
         _specificAlignmentLength = length.u32();
     }
     _netio = _length();

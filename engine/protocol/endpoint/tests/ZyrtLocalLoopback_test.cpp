@@ -22,13 +22,14 @@
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
 
-using namespace _zyr::proto::msg;
 using _zyr::transport::ZyrtLocalLoopback;
 using _zyr::transport::ZyrtLocalLoopbackChannel;
 using _zyr::transport::ZyrtLocalLoopbackQueue;
 using _zyr::transport::io::ZyrtIOException;
 
-namespace {
+namespace local_loopback_test {
+
+using namespace _zyr::proto::msg;
 
 struct Holders {
     ZyrpSignalMessage* signal = nullptr;
@@ -45,8 +46,6 @@ ZyrpNopMessage* fixedNop() {
     nop->_fix2send();
     return nop;
 }
-
-}  // namespace
 
 // The sender's object itself crosses with one more reference: after both
 // sides let go it is gone (AddressSanitizer reports a double delete or a
@@ -261,3 +260,5 @@ TEST(ZyrtLocalLoopbackChannel, TeardownStopsAWaitingReceiver) {
     channel.reset();
     handshake.join();
 }
+
+}  // namespace local_loopback_test

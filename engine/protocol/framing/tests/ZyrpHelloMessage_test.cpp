@@ -22,7 +22,7 @@ using zyrptest::Bytes;
 using zyrptest::Reading;
 using zyrptest::written;
 
-namespace {
+namespace hello_message_test {
 
 Bytes send(ZyrpHelloMessage* m) {
     std::unique_ptr<ZyrpHelloMessage> owned(m);
@@ -163,8 +163,6 @@ void expectRefused(const Bytes& bytes, const char* what) {
     }
 }
 
-}  // namespace
-
 TEST(ZyrpHelloMessage, GoldenBytesWritten) {
     EXPECT_EQ(send(primary()), EMPTY);
     EXPECT_EQ(send(full()), FULL);
@@ -302,3 +300,5 @@ TEST(ZyrpHelloMessage, PeerLengthsBeyondTheMessageAreRefusedBeforeAllocation) {
     EXPECT_THROW(receive(Bytes(FULL.begin(), FULL.end() - 3)), ZyrtIOException);
     EXPECT_THROW(receive(Bytes(EMPTY.begin(), EMPTY.begin() + 20)), ZyrtIOException);
 }
+
+}  // namespace hello_message_test

@@ -29,10 +29,11 @@
 #include "engine/protocol/messages/tests/ZyrpFileMessageWire.h"
 #include "testsupport/RunCommand.h"
 
-using namespace _zyr::proto::msg;
 using zyrptest::Bytes;
 
-namespace {
+namespace file_messages_cross_check_test {
+
+using namespace _zyr::proto::msg;
 
 // The summary of a decoded payload: "kind|element;element...", each
 // element's fields joined by ':'; bytes in hex, absent parts as '-'.
@@ -551,4 +552,4 @@ TEST(ZyrpFileMessagesCrossCheck, WhatTheCodecWritesReadsHereIntoItsFields) {
     }
 }
 
-}  // namespace
+}  // namespace file_messages_cross_check_test

@@ -32,7 +32,7 @@ using _zyr::proto::interaction::handler::ZyrpKnownHostsKeyConfirmationEventHandl
 using _zyr::proto::security::ZyrpSessionServerCertHandler;
 using zyrs_test::ZyrsTestPKI;
 
-namespace {
+namespace server_cert_handler_test {
 
 // Answers as scripted and remembers the question.
 class ScriptedHandler : public ZyrpKnownHostsKeyConfirmationEventHandler {
@@ -126,8 +126,6 @@ struct KnownHostsCase {
     bool changedFlag;   // the question's alternative-key flag
     std::string after;  // "=" for unchanged
 };
-
-}  // namespace
 
 TEST(ZyrpSessionServerCertHandler, KnownHostsDecisions) {
     if (!zyrtest::haveProgram("openssl") || !zyrtest::haveProgram("base64")) GTEST_SKIP() << "openssl/base64";
@@ -369,3 +367,5 @@ TEST(ZyrpKnownHostsKeyConfirmationEventDefaultHandler, PromptsAndAnswers) {
     const sefo::util::interaction::SefoInteractiveEvent otherEvent;
     EXPECT_THROW(wrong.createPerform(otherEvent), sefo::_rt::SefoIllegalArgumentException);
 }
+
+}  // namespace server_cert_handler_test

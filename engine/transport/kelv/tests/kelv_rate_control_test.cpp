@@ -14,7 +14,7 @@
 
 #include "engine/transport/kelv/tests/KelvFeed.h"
 
-namespace {
+namespace kelv_rate_control_test {
 
 using kelvtest::KelvFeed;
 
@@ -212,8 +212,6 @@ TEST(KelvRateControl, ClaimedPeakRateIsBoundedByWhatThisSideSent) {
     }
 }
 
-}  // namespace
-
 TEST(KelvPacing, ResentBytesComeOutOfThePacedRate) {
     // A long list of ranges to resend and a sender woken every 125 us: what
     // goes out over 50 ms, resent or new, stays within the rate.
@@ -300,3 +298,5 @@ TEST(KelvPeak, DatagramsReadTogetherKeepTheirArrivalTimes) {
     ::close(rx);
     ::close(tx);
 }
+
+}  // namespace kelv_rate_control_test
