@@ -52,9 +52,12 @@ endfunction()
 # test keeps the build type's optimisation. An executable of the default run
 # may hold slow tests beside the others: SLOW_TESTS <gtest filter> after the
 # sources gives the tests it matches the label "slow" and the slow time-out,
-# and runs them one at a time. Tests that measure what an idle or waiting
-# worker costs a core (the names below) run one at a time as well: beside a
-# full machine's other tests every wake-up costs more than it does alone.
+# and runs them one at a time among themselves (a resource lock), beside the
+# quick tests. Slow tests start first (their COST), so that a long one does
+# not run alone at the end of the run while the other cores idle. Tests that
+# measure what an idle or waiting worker costs a core (the names below) run
+# with nothing beside them: beside a full machine's other tests every wake-up
+# costs more than it does alone.
 set(ZYR_CPU_SHARE_TESTS "*Idle*:*CostsUnder*:*WithoutSpinning*:*DoesNotSpin*")
 
 function(_zyr_test_exe exe label layer)
@@ -65,8 +68,10 @@ function(_zyr_test_exe exe label layer)
   target_link_libraries(${exe} PRIVATE ${layer} zyr_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   if(label STREQUAL "slow")
     set(timeout 900)
+    set(cost 100)
   else()
     set(timeout 120)
+    set(cost 0)
   endif()
   if(T_SLOW_TESTS)
     set(apart "${T_SLOW_TESTS}:${ZYR_CPU_SHARE_TESTS}")
@@ -76,13 +81,13 @@ function(_zyr_test_exe exe label layer)
   gtest_discover_tests(${exe}
     TEST_FILTER "*:-${apart}"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS ${label} TIMEOUT ${timeout}
+    PROPERTIES LABELS ${label} TIMEOUT ${timeout} COST ${cost}
     DISCOVERY_TIMEOUT 60)
   if(T_SLOW_TESTS)
     gtest_discover_tests(${exe}
       TEST_FILTER "${T_SLOW_TESTS}"
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS slow TIMEOUT 900 RUN_SERIAL TRUE
+      PROPERTIES LABELS slow TIMEOUT 900 COST 200 RESOURCE_LOCK zyr_slow_cases
       DISCOVERY_TIMEOUT 60)
     set(cpuShare "${ZYR_CPU_SHARE_TESTS}-${T_SLOW_TESTS}")
   else()
