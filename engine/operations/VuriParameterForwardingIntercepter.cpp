@@ -15,7 +15,6 @@ namespace _zyr::driver::_session {
 
 using _zyr::proto::msg::ZyrpRequestMessage;
 using _zyr::proto::msg::ZyrpResponseMessage;
-using Self = VuriParameterForwardingIntercepter;
 
 namespace {
 constexpr int LEVEL_OPERATION = 2;
@@ -29,7 +28,7 @@ bool carriesParameters(int step, _zyr::proto::msg::ZyrpMessage* message, bool se
 }
 }  // namespace
 
-Self::VuriParameterForwardingIntercepter(const char* clazz, ZyrpSessionProperties* properties,
+VuriParameterForwardingIntercepter::VuriParameterForwardingIntercepter(const char* clazz, ZyrpSessionProperties* properties,
                                          VuriSessionOperationHandler* handler,
                                          const _zyr::node::ZyrnInitiatorProperties& nodeProperties,
                                          AuthenticationListener* listener)
@@ -37,24 +36,24 @@ Self::VuriParameterForwardingIntercepter(const char* clazz, ZyrpSessionPropertie
     if (handler != nullptr) _setOperationHandler(handler);
 }
 
-Self::VuriParameterForwardingIntercepter(const char* clazz, ZyrpSessionProperties* properties,
+VuriParameterForwardingIntercepter::VuriParameterForwardingIntercepter(const char* clazz, ZyrpSessionProperties* properties,
                                          VuriSessionOperationHandler* handler,
                                          const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriSessionNegotiationIntercepter(properties, responderProperties), _clazz(clazz), _handler(handler) {
     if (handler != nullptr) _setOperationHandler(handler);
 }
 
-void Self::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
+void VuriParameterForwardingIntercepter::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
     _SEFOLogUnexpected(_clazz, 0, __LINE__, "Internal error.");
     throw _zyr::ipc::ZyrInterProcessException(_clazz, __LINE__);
 }
 
-void Self::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
+void VuriParameterForwardingIntercepter::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
     _SEFOLogUnexpected(_clazz, 0, __LINE__, "Internal error.");
     throw _zyr::ipc::ZyrInterProcessException(_clazz, __LINE__);
 }
 
-void Self::_forward(Hook hook, int step, ZyrpMessage* message, bool opParamExchange) {
+void VuriParameterForwardingIntercepter::_forward(Hook hook, int step, ZyrpMessage* message, bool opParamExchange) {
     if (message == nullptr) throw sefo::_rt::SefoNullPointerException(_clazz, __LINE__);
     if (!opParamExchange) return;
     const bool sent = hook == Hook::NEXT || hook == Hook::COMPLETE || hook == Hook::FAIL;
@@ -83,7 +82,7 @@ void Self::_forward(Hook hook, int step, ZyrpMessage* message, bool opParamExcha
 }
 
 #define ZYR_FORWARDING_HOOK_(Name, Which)                                                                      \
-    void Self::Name(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) { \
+    void VuriParameterForwardingIntercepter::Name(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) { \
         VuriSessionNegotiationIntercepter::Name(properties, step, message, opParamExchange);                   \
         _forward(Hook::Which, step, message, opParamExchange);                                                 \
     }
@@ -95,7 +94,7 @@ ZYR_FORWARDING_HOOK_(onFailed, FAILED)
 ZYR_FORWARDING_HOOK_(onNotified, NOTIFIED)
 #undef ZYR_FORWARDING_HOOK_
 
-void Self::_giveUpFeatures(ZyrpSessionProperties& properties, ZyrpMessage* message,
+void VuriParameterForwardingIntercepter::_giveUpFeatures(ZyrpSessionProperties& properties, ZyrpMessage* message,
                            std::initializer_list<int32_t> features, std::set<int32_t>& givenUp, const char* name) {
     _SEFOLogDebug(_clazz, 0, __LINE__, "on_next_msg_after_welcome_override_proto_ver ...");
     const uint8_t peer = properties.getPeerProtocolVersion();
@@ -109,7 +108,7 @@ void Self::_giveUpFeatures(ZyrpSessionProperties& properties, ZyrpMessage* messa
                   _zyr::proto::ZyrpProtocolVersion::getVersionRevised(peer), givenUp.size());
 }
 
-void Self::_giveUpOneRoundFeatures(ZyrpSessionProperties& properties, ZyrpMessage* message, std::set<int32_t>& givenUp,
+void VuriParameterForwardingIntercepter::_giveUpOneRoundFeatures(ZyrpSessionProperties& properties, ZyrpMessage* message, std::set<int32_t>& givenUp,
                                    const char* name) {
     using U = _zyr::proto::ZyrpProtocolVersionUtility;
     _giveUpFeatures(

@@ -6,7 +6,6 @@
 
 namespace _zyr::driver::remove::initiator {
 
-using Self = ZyrdiRemoveOutputListenerImpl;
 
 namespace {
 const char* yesNo(bool on) {
@@ -17,14 +16,14 @@ bool isEnterOrExit(const VuriRemoveFile& file) {
 }
 }  // namespace
 
-void Self::onFileDetermined(uint32_t targetIndex, const std::string& path) {
+void ZyrdiRemoveOutputListenerImpl::onFileDetermined(uint32_t targetIndex, const std::string& path) {
     if (_parameter == nullptr) return;
     std::string head = "TARGET";
     if (_numberOfPaths >= 2) head += std::to_string(targetIndex);
     _write(_parameter, head + " " + VuriSafeName::escape(path));
 }
 
-void Self::onParametersDetermined(bool force, bool recursive, bool deleteEmptyDirectory, bool promptEvery,
+void ZyrdiRemoveOutputListenerImpl::onParametersDetermined(bool force, bool recursive, bool deleteEmptyDirectory, bool promptEvery,
                                   bool promptOnce) {
     if (_parameter == nullptr) return;
     _write(_parameter, std::string("OPT force ") + yesNo(force));
@@ -34,12 +33,12 @@ void Self::onParametersDetermined(bool force, bool recursive, bool deleteEmptyDi
     _write(_parameter, std::string("OPT prompt_once ") + yesNo(promptOnce));
 }
 
-void Self::onFileDeleted(const VuriRemoveFile& file) {
+void ZyrdiRemoveOutputListenerImpl::onFileDeleted(const VuriRemoveFile& file) {
     if (_fileOperation == nullptr || isEnterOrExit(file) || !file.deleted) return;
     _writeFileOperation("FileDeleted[FR] " + VuriSafeName::escape(file.path));
 }
 
-void Self::onFileEnded(const VuriRemoveFile& file, const std::string& status, uint16_t reason, bool completed) {
+void ZyrdiRemoveOutputListenerImpl::onFileEnded(const VuriRemoveFile& file, const std::string& status, uint16_t reason, bool completed) {
     if (isEnterOrExit(file)) return;
     const std::string line = responder::ZyrdrRemoveOutputListenerImpl::line(
         _numberOfPaths, file.getTargetIndex(), file.getSequence(), status, reason, file.getSpecifier(), false, false);

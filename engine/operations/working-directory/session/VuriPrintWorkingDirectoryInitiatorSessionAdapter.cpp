@@ -2,11 +2,10 @@
 
 namespace _zyr::driver::pwd::session {
 
-using Self = VuriPrintWorkingDirectoryInitiatorSessionAdapter;
 
-Self::~VuriPrintWorkingDirectoryInitiatorSessionAdapter() = default;
+VuriPrintWorkingDirectoryInitiatorSessionAdapter::~VuriPrintWorkingDirectoryInitiatorSessionAdapter() = default;
 
-void Self::_onTextBlock(VuriPrintWorkingDirectoryInitiatorCallbacks& half, bool sent,
+void VuriPrintWorkingDirectoryInitiatorSessionAdapter::_onTextBlock(VuriPrintWorkingDirectoryInitiatorCallbacks& half, bool sent,
                         const _zyr::driver::_session::VuriTextBlock& block) {
     if (sent) {
         half.completeText(block.sequence, block.length);
@@ -15,7 +14,7 @@ void Self::_onTextBlock(VuriPrintWorkingDirectoryInitiatorCallbacks& half, bool 
     }
 }
 
-void Self::notifyRequest(RequestMessage* message) {
+void VuriPrintWorkingDirectoryInitiatorSessionAdapter::notifyRequest(RequestMessage* message) {
     if (message != nullptr) _notifyRequestOf(*message, _waitForHalf());
 }
 
